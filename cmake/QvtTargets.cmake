@@ -1,0 +1,33 @@
+# Helpers that give every library the same shape: sources globbed from its folder,
+# tests from its tests/ folder into one binary labelled with the folder name.
+
+# qvt_library(<target> <folder-label> [LINKS libs...])
+# Builds a shared library from the *.cpp of the current folder.
+function(qvt_library target)
+  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} SHARED ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+endfunction()
+
+# qvt_tests(<label> LINKS libs...)
+# One test binary <label>_tests from tests/*_test.cpp; every test carries the label.
+# Child programs of multi-process tests live in the same binary (see testsupport/).
+function(qvt_tests label)
+  if(NOT QVT_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  set(bin ${label}_tests)
+  add_executable(${bin} ${srcs})
+  target_link_libraries(${bin} PRIVATE ${ARG_LINKS} qvt_testsupport GTest::gtest GTest::gmock)
+  gtest_discover_tests(${bin}
+    PROPERTIES LABELS ${label}
+    DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()

@@ -1,0 +1,59 @@
+// Registry of child functions and the temporary-folder helper of the test binaries.
+#include "testsupport/child_process.h"
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <stdexcept>
+
+namespace testsupport {
+namespace {
+
+std::map<std::string, ChildMain>& Registry() {
+  static std::map<std::string, ChildMain> registry;
+  return registry;
+}
+
+}  // namespace
+
+bool RegisterChild(const char* name, ChildMain fn) {
+  Registry()[name] = fn;
+  return true;
+}
+
+std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+std::vector<std::string> ChildArgv(const std::string& name, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{SelfPath(), "--qvt-child", name};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+int MaybeRunChild(int argc, char** argv) {
+  if (argc < 3 || std::strcmp(argv[1], "--qvt-child") != 0) return -1;
+  auto it = Registry().find(argv[2]);
+  if (it == Registry().end()) return 127;
+  std::vector<std::string> args(argv + 3, argv + argc);
+  return it->second(args);
+}
+
+TempDir::TempDir() {
+  std::random_device rd;
+  auto base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto candidate = base / ("qvt-test-" + std::to_string(rd()));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate.string();
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary test folder");
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace testsupport
