@@ -51,7 +51,10 @@ unsigned char ToUpper1252(unsigned char c) { return Tables().upper[c]; }
 unsigned char ToLower1252(unsigned char c) { return Tables().lower[c]; }
 bool IsAlpha1252(unsigned char c) { return Tables().alpha[c]; }
 bool IsUpper1252(unsigned char c) { return Tables().alpha[c] && Tables().lower[c] != c; }
-bool IsLower1252(unsigned char c) { return Tables().alpha[c] && Tables().upper[c] != c; }
+// "ß", "µ" and "ƒ" are small letters without a capital in the code page.
+bool IsLower1252(unsigned char c) {
+  return Tables().alpha[c] && (Tables().upper[c] != c || c == 0xDF || c == 0xB5 || c == 0x83);
+}
 bool IsDigitAscii(unsigned char c) { return c >= '0' && c <= '9'; }
 
 void UpperInPlace1252(char* text, std::size_t n) {
