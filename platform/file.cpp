@@ -95,7 +95,8 @@ FileStatus File::ReadAt(std::int64_t offset, void* dst, std::size_t n, std::size
   auto* out = static_cast<char*>(dst);
   std::size_t done = 0;
   while (done < n) {
-    std::int64_t got = calls.ReadAt(os_file_, out + done, n - done, offset + static_cast<std::int64_t>(done));
+    std::int64_t got =
+        calls.ReadAt(os_file_, out + done, n - done, offset + static_cast<std::int64_t>(done));
     if (got < 0) {
       if (got == -EINTR) continue;
       *bytes_read = done;
@@ -115,7 +116,8 @@ FileStatus File::WriteAt(std::int64_t offset, const void* src, std::size_t n) {
   const auto* in = static_cast<const char*>(src);
   std::size_t done = 0;
   while (done < n) {
-    std::int64_t put = calls.WriteAt(os_file_, in + done, n - done, offset + static_cast<std::int64_t>(done));
+    std::int64_t put =
+        calls.WriteAt(os_file_, in + done, n - done, offset + static_cast<std::int64_t>(done));
     if (put < 0) {
       if (put == -EINTR) continue;
       return ErrnoStatus(static_cast<int>(-put), "write", path_);
@@ -171,7 +173,8 @@ FileStatus File::LockError(int sys_error, std::string_view operation) const {
   if (sys_error == EBADF)
     return FileStatus(FileCode::kAccessDenied, sys_error,
                       LayerStatus(FileCode::kAccessDenied, operation, path_,
-                                  "an exclusive lock needs the file opened for writing").text());
+                                  "an exclusive lock needs the file opened for writing")
+                          .text());
   return ErrnoStatus(sys_error, operation, path_);
 }
 

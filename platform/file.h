@@ -90,8 +90,7 @@ class PLATFORM_API File {
 
  private:
   FileStatus CheckOpen(std::string_view operation) const;
-  FileStatus CheckRange(std::string_view operation, std::int64_t offset,
-                        std::int64_t length) const;
+  FileStatus CheckRange(std::string_view operation, std::int64_t offset, std::int64_t length) const;
   FileStatus LockError(int sys_error, std::string_view operation) const;
 
   int os_file_ = -1;

@@ -59,7 +59,8 @@ FileStatus CopyContents(File& source, File& target, std::int64_t target_offset) 
     if (FileStatus status = source.ReadAt(offset, buffer.data(), buffer.size(), &got); !status.ok())
       return status;
     if (got == 0) return FileStatus::Ok();
-    if (FileStatus status = target.WriteAt(target_offset + offset, buffer.data(), got); !status.ok())
+    if (FileStatus status = target.WriteAt(target_offset + offset, buffer.data(), got);
+        !status.ok())
       return status;
     offset += static_cast<std::int64_t>(got);
   }
@@ -121,7 +122,8 @@ FileStatus RenameFile(std::string_view from, std::string_view to) {
                                      : HoldExclusively(from, "rename", &guard, &native_from);
   if (!status.ok()) return status;
 
-  if (::renameat2(AT_FDCWD, native_from.c_str(), AT_FDCWD, native_to.c_str(), RENAME_NOREPLACE) == 0)
+  if (::renameat2(AT_FDCWD, native_from.c_str(), AT_FDCWD, native_to.c_str(), RENAME_NOREPLACE) ==
+      0)
     return FileStatus::Ok();
   int err = errno;
   if ((err == EINVAL || err == ENOSYS) && !info.is_folder) {
@@ -162,7 +164,8 @@ FileStatus CopyFile(std::string_view source, std::string_view target, CopyMode m
   if (mode == CopyMode::kAppend) {
     if (status = to.Size(&start); !status.ok()) return fail(CopyStep::kTransfer, status);
   }
-  if (status = CopyContents(from, to, start); !status.ok()) return fail(CopyStep::kTransfer, status);
+  if (status = CopyContents(from, to, start); !status.ok())
+    return fail(CopyStep::kTransfer, status);
   if (status = to.Close(); !status.ok()) return fail(CopyStep::kTransfer, status);
   if (mode == CopyMode::kReplace) {
     FileInfo info;
@@ -202,7 +205,8 @@ FileStatus CreateTempFile(std::string_view path_pattern, std::uint32_t first_num
       padded.append(text, length);
       name.replace(hash_end - digits, digits, padded);
     }
-    FileStatus status = file->Open(name, OpenOptions{.write = true, .exclusive = true, .share = share});
+    FileStatus status =
+        file->Open(name, OpenOptions{.write = true, .exclusive = true, .share = share});
     if (status.ok()) {
       *path = std::move(name);
       return status;

@@ -15,16 +15,16 @@ namespace platform {
 
 enum class FileCode : std::uint8_t {
   kOk = 0,
-  kNotFound,           // the file or a folder on its path does not exist
-  kExists,             // the name is taken (exclusive create, rename target, new folder)
-  kAccessDenied,       // no permission, read-only file system, or the name is a folder
-  kShareRefused,       // another open file's share mode refuses this open, delete or rename
-  kLockRefused,        // another open file holds a lock on the bytes
-  kLocksUnsupported,   // the file system offers no byte-range locks for the file
-  kBadPath,            // the path cannot be made native (unmapped drive, UNC, bad bytes)
-  kInvalidArgument,    // the call itself is wrong (negative offset, reserved lock range)
-  kNoSpace,            // disk full or quota exceeded
-  kIoError,            // any other failure of the operating system
+  kNotFound,          // the file or a folder on its path does not exist
+  kExists,            // the name is taken (exclusive create, rename target, new folder)
+  kAccessDenied,      // no permission, read-only file system, or the name is a folder
+  kShareRefused,      // another open file's share mode refuses this open, delete or rename
+  kLockRefused,       // another open file holds a lock on the bytes
+  kLocksUnsupported,  // the file system offers no byte-range locks for the file
+  kBadPath,           // the path cannot be made native (unmapped drive, UNC, bad bytes)
+  kInvalidArgument,   // the call itself is wrong (negative offset, reserved lock range)
+  kNoSpace,           // disk full or quota exceeded
+  kIoError,           // any other failure of the operating system
 };
 
 // A plain word for the code ("not found", "lock refused"); never null.

@@ -112,7 +112,7 @@ FileStatus CreateFolder(std::string_view path) {
   std::string native;
   if (FileStatus status = NativePath(path, &native); !status.ok()) return status;
   return ::mkdir(native.c_str(), 0777) == 0 ? FileStatus::Ok()
-                                             : ErrnoStatus(errno, "create folder", path);
+                                            : ErrnoStatus(errno, "create folder", path);
 }
 
 FileStatus RemoveFolder(std::string_view path) {
@@ -165,7 +165,8 @@ FileStatus GetDiskSpace(std::string_view path, DiskSpace* space) {
   if (FileStatus status = NativePath(path, &native); !status.ok()) return status;
   struct statvfs vfs;
   if (::statvfs(native.c_str(), &vfs) != 0) return ErrnoStatus(errno, "disk space", path);
-  space->available = static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
+  space->available =
+      static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
   space->total = static_cast<std::int64_t>(vfs.f_blocks) * static_cast<std::int64_t>(vfs.f_frsize);
   return FileStatus::Ok();
 }

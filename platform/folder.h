@@ -32,7 +32,7 @@ struct FolderEntry {
 
 // What the name stands for, following symbolic links. kNotFound when it does not exist.
 [[nodiscard]] PLATFORM_API FileStatus GetFileInfo(std::string_view path, FileInfo* info);
-PLATFORM_API bool IsFile(std::string_view path);    // exists and is not a folder
+PLATFORM_API bool IsFile(std::string_view path);  // exists and is not a folder
 PLATFORM_API bool IsFolder(std::string_view path);
 
 // Lists the entries of a folder whose names match a wildcard: `pattern_path` is the

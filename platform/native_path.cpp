@@ -166,7 +166,8 @@ std::string FindIgnoringCase(const std::string& folder, std::string_view name125
 std::string Resolve(const std::string& root, const std::vector<std::string_view>& components,
                     bool trailing_separator) {
   std::string as_written = root;
-  for (std::string_view component : components) as_written = Join(as_written, NameToUtf8(component));
+  for (std::string_view component : components)
+    as_written = Join(as_written, NameToUtf8(component));
   if (as_written.empty() || ExistsAsWritten(as_written)) {
     if (trailing_separator && !as_written.empty() && as_written.back() != '/') as_written += '/';
     return as_written;
@@ -218,7 +219,7 @@ FileStatus NativePath(std::string_view path, std::string* native) {
     if (!status.ok()) return status;
     rest = path.substr(end);
   } else if (IsSeparator(path[0])) {
-    root = "/";
+    root.push_back('/');  // not = "/": g++ 12 warns falsely (-Wrestrict) under ASan
   }
 
   std::vector<std::string_view> components;

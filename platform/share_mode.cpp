@@ -39,7 +39,13 @@
 namespace platform {
 namespace {
 
-enum ShareByte : int { kReads = 0, kWrites = 1, kDeniesRead = 2, kDeniesWrite = 3, kShareBytes = 4 };
+enum ShareByte : int {
+  kReads = 0,
+  kWrites = 1,
+  kDeniesRead = 2,
+  kDeniesWrite = 3,
+  kShareBytes = 4
+};
 
 bool IsUnsupported(int sys_error) {
   return sys_error == EINVAL || sys_error == ENOLCK || sys_error == EOPNOTSUPP;

@@ -17,11 +17,11 @@ namespace {
 // The POSIX calls, with a failure or a limit switched on where a test asks for it.
 class FaultyCalls : public FileSystemCalls {
  public:
-  int write_error = 0;           // errno of every write
-  std::size_t write_limit = 0;   // at most this many bytes per write (0: no limit)
-  int interrupt_reads = 0;       // that many reads fail with EINTR first
+  int write_error = 0;          // errno of every write
+  std::size_t write_limit = 0;  // at most this many bytes per write (0: no limit)
+  int interrupt_reads = 0;      // that many reads fail with EINTR first
   int sync_error = 0;
-  int lock_error = 0;            // errno of every SetLock
+  int lock_error = 0;  // errno of every SetLock
 
   std::int64_t WriteAt(int os_file, const void* src, std::size_t n, std::int64_t offset) override {
     if (write_error != 0) return -write_error;
@@ -35,7 +35,9 @@ class FaultyCalls : public FileSystemCalls {
     }
     return FileSystemCalls::ReadAt(os_file, dst, n > 3 ? 3 : n, offset);  // always short
   }
-  int Sync(int os_file) override { return sync_error ? -sync_error : FileSystemCalls::Sync(os_file); }
+  int Sync(int os_file) override {
+    return sync_error ? -sync_error : FileSystemCalls::Sync(os_file);
+  }
   int SetLock(int os_file, ByteLock lock, std::int64_t offset, std::int64_t length) override {
     if (lock_error != 0) return -lock_error;
     return FileSystemCalls::SetLock(os_file, lock, offset, length);
@@ -109,8 +111,9 @@ TEST_F(FileFaultTest, FailedCopyReportsTheTransferStep) {
   calls_.write_error = ENOSPC;
   ScopedFileSystemCalls seam(&calls_);
   CopyStep step = CopyStep::kNone;
-  EXPECT_EQ(CopyFile(tmp_.File("source.txt"), tmp_.File("target.txt"), CopyMode::kReplace, &step).code(),
-            FileCode::kNoSpace);
+  EXPECT_EQ(
+      CopyFile(tmp_.File("source.txt"), tmp_.File("target.txt"), CopyMode::kReplace, &step).code(),
+      FileCode::kNoSpace);
   EXPECT_EQ(step, CopyStep::kTransfer);
 }
 

@@ -28,17 +28,20 @@ ShareMode ParseShare(const std::string& word) {
   return ShareMode::kDenyNone;
 }
 
-const char* Word(const FileStatus& status) { return status.ok() ? "ok" : FileCodeName(status.code()); }
+const char* Word(const FileStatus& status) {
+  return status.ok() ? "ok" : FileCodeName(status.code());
+}
 
 // file_holder <path> <r|rw> <none|write|read|all> [<offset> <length>]: opens the file,
 // reports the result, locks the range when given and reports that, then keeps everything
 // until its input ends.
 QVT_TEST_CHILD(file_holder) {
   File file;
-  FileStatus status =
-      file.Open(args.at(0), OpenOptions{.write = args.at(1) == "rw", .share = ParseShare(args.at(2))});
+  FileStatus status = file.Open(
+      args.at(0), OpenOptions{.write = args.at(1) == "rw", .share = ParseShare(args.at(2))});
   Report(Word(status));
-  if (status.ok() && args.size() >= 4) Report(Word(file.LockBytes(std::stoll(args[3]), std::stoll(args[4]))));
+  if (status.ok() && args.size() >= 4)
+    Report(Word(file.LockBytes(std::stoll(args[3]), std::stoll(args[4]))));
   platform_test::WaitForEndOfInput();
   return 0;
 }
@@ -138,7 +141,8 @@ TEST_F(FileLockTest, KilledHolderLeavesNothingLocked) {
 
   child.Kill();
   EXPECT_EQ(child.Wait(), 128 + SIGKILL);
-  ASSERT_TRUE(first_.Open(path_, OpenOptions{.write = true, .share = ShareMode::kDenyReadWrite}).ok());
+  ASSERT_TRUE(
+      first_.Open(path_, OpenOptions{.write = true, .share = ShareMode::kDenyReadWrite}).ok());
   EXPECT_TRUE(first_.LockBytes(0, 4096).ok());
 }
 

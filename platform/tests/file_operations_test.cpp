@@ -124,7 +124,8 @@ TEST_F(FileOperationsTest, CopyFailuresSayWhere) {
   };
   const Case cases[] = {
       {"missing source", tmp_.File("fehlt.txt"), b_, CopyStep::kOpenSource, FileCode::kNotFound},
-      {"target in a missing folder", a_, tmp_.File("x/y.txt"), CopyStep::kOpenTarget, FileCode::kNotFound},
+      {"target in a missing folder", a_, tmp_.File("x/y.txt"), CopyStep::kOpenTarget,
+       FileCode::kNotFound},
       {"onto itself", a_, tmp_.File("A.TXT"), CopyStep::kOpenTarget, FileCode::kShareRefused},
   };
   for (const Case& c : cases) {
@@ -140,7 +141,8 @@ TEST_F(FileOperationsTest, TempFilesAreCreatedExclusivelyFromThePattern) {
   const std::string pattern = tmp_.File("S0######.$BB");
   File first;
   std::string first_name;
-  ASSERT_TRUE(CreateTempFile(pattern, 1234567, ShareMode::kDenyReadWrite, &first, &first_name).ok());
+  ASSERT_TRUE(
+      CreateTempFile(pattern, 1234567, ShareMode::kDenyReadWrite, &first, &first_name).ok());
   EXPECT_EQ(first_name, tmp_.File("S0234567.$BB"));  // the last six digits
   EXPECT_TRUE(first.writable());
 
@@ -154,18 +156,22 @@ TEST_F(FileOperationsTest, TempFilesAreCreatedExclusivelyFromThePattern) {
 
   File wrapped;
   std::string wrapped_name;
-  ASSERT_TRUE(CreateTempFile(tmp_.File("T#.tmp"), 9, ShareMode::kDenyNone, &wrapped, &wrapped_name).ok());
+  ASSERT_TRUE(
+      CreateTempFile(tmp_.File("T#.tmp"), 9, ShareMode::kDenyNone, &wrapped, &wrapped_name).ok());
   EXPECT_EQ(wrapped_name, tmp_.File("T9.tmp"));
 
   File fixed;
   std::string fixed_name;
-  EXPECT_EQ(CreateTempFile(a_, 0, ShareMode::kDenyNone, &fixed, &fixed_name).code(), FileCode::kExists);
-  EXPECT_EQ(CreateTempFile(tmp_.File("##########"), 0, ShareMode::kDenyNone, &fixed, &fixed_name).code(),
-            FileCode::kInvalidArgument);
+  EXPECT_EQ(CreateTempFile(a_, 0, ShareMode::kDenyNone, &fixed, &fixed_name).code(),
+            FileCode::kExists);
+  EXPECT_EQ(
+      CreateTempFile(tmp_.File("##########"), 0, ShareMode::kDenyNone, &fixed, &fixed_name).code(),
+      FileCode::kInvalidArgument);
 }
 
 TEST_F(FileOperationsTest, TempFilesRunOutOfNames) {
-  for (int digit = 0; digit < 10; ++digit) std::ofstream(tmp_.File("T" + std::to_string(digit))) << "";
+  for (int digit = 0; digit < 10; ++digit)
+    std::ofstream(tmp_.File("T" + std::to_string(digit))) << "";
   File file;
   std::string name;
   FileStatus status = CreateTempFile(tmp_.File("T#"), 3, ShareMode::kDenyNone, &file, &name);

@@ -25,9 +25,9 @@ class NativePathTest : public ::testing::Test {
     ASSERT_EQ(::mkdir(tmp_.File("qvt/Both").c_str(), 0777), 0);
     Touch("qvt/daten/qvt1aa00.rel");
     Touch("qvt/daten/Kunden.DB");
-    Touch("qvt/m\xC3\xBCller.txt");        // "müller.txt" on disk (UTF-8)
-    Touch("qvt/\xC5\x93uvre.txt");         // "œuvre.txt": a letter from 0x80-0x9F of 1252
-    Touch("qvt/\xE6\x97\xA5.txt");         // a name 1252 cannot hold
+    Touch("qvt/m\xC3\xBCller.txt");  // "müller.txt" on disk (UTF-8)
+    Touch("qvt/\xC5\x93uvre.txt");   // "œuvre.txt": a letter from 0x80-0x9F of 1252
+    Touch("qvt/\xE6\x97\xA5.txt");   // a name 1252 cannot hold
     ASSERT_TRUE(SetDriveMap("C=" + tmp_.path() + ";d:=" + tmp_.path() + "/qvt/daten/").ok());
   }
   void TearDown() override { (void)SetDriveMap(""); }
@@ -46,15 +46,15 @@ TEST_F(NativePathTest, MapsDrivesAndMatchesLetterCase) {
       {"C:\\QVT\\DATEN\\QVT1AA00.REL", "/qvt/daten/qvt1aa00.rel"},
       {"c:/qvt/Daten/Qvt1aa00.Rel", "/qvt/daten/qvt1aa00.rel"},
       {"C:\\\\QVT\\\\DATEN\\\\KUNDEN.db", "/qvt/daten/Kunden.DB"},  // doubled separators
-      {"D:KUNDEN.DB", "/qvt/daten/Kunden.DB"},                     // "D:" counts as "D:\"
-      {"C:\\QVT\\DATEN\\", "/qvt/daten/"},                           // trailing separator kept
-      {"C:\\QVT\\DATEN\\NEU.REL", "/qvt/daten/NEU.REL"},             // new file as written
-      {"C:\\QVT\\NEU\\Sub\\X.Txt", "/qvt/NEU/Sub/X.Txt"},            // new folders as written
-      {"C:\\QVT\\M\xDCLLER.TXT", "/qvt/m\xC3\xBCller.txt"},          // Ü (1252) finds ü (UTF-8)
-      {"C:\\QVT\\\x8CUVRE.TXT", "/qvt/\xC5\x93uvre.txt"},            // Œ (0x8C) finds œ
-      {"C:\\QVT\\\xC4nderung.txt", "/qvt/\xC3\x84nderung.txt"},      // new: Ä written as UTF-8
-      {"C:\\QVT\\BOTH", "/qvt/Both"},                                // no exact: first in order
-      {"C:\\QVT\\both", "/qvt/both"},                                // exact match preferred
+      {"D:KUNDEN.DB", "/qvt/daten/Kunden.DB"},                      // "D:" counts as "D:\"
+      {"C:\\QVT\\DATEN\\", "/qvt/daten/"},                          // trailing separator kept
+      {"C:\\QVT\\DATEN\\NEU.REL", "/qvt/daten/NEU.REL"},            // new file as written
+      {"C:\\QVT\\NEU\\Sub\\X.Txt", "/qvt/NEU/Sub/X.Txt"},           // new folders as written
+      {"C:\\QVT\\M\xDCLLER.TXT", "/qvt/m\xC3\xBCller.txt"},         // Ü (1252) finds ü (UTF-8)
+      {"C:\\QVT\\\x8CUVRE.TXT", "/qvt/\xC5\x93uvre.txt"},           // Œ (0x8C) finds œ
+      {"C:\\QVT\\\xC4nderung.txt", "/qvt/\xC3\x84nderung.txt"},     // new: Ä written as UTF-8
+      {"C:\\QVT\\BOTH", "/qvt/Both"},                               // no exact: first in order
+      {"C:\\QVT\\both", "/qvt/both"},                               // exact match preferred
       {"C:\\QVT\\..\\QVT\\DATEN", "/qvt/../qvt/daten"},
   };
   for (const Case& c : cases) {

@@ -99,8 +99,9 @@ TEST_F(ShareModeTest, RefusedTruncationLeavesTheContents) {
   File holder;
   ASSERT_TRUE(holder.Open(path_, Options(kReadDenyWrite)).ok());
   File truncating;
-  EXPECT_EQ(truncating.Open(path_, OpenOptions{.write = true, .create = true, .truncate = true}).code(),
-            FileCode::kShareRefused);
+  EXPECT_EQ(
+      truncating.Open(path_, OpenOptions{.write = true, .create = true, .truncate = true}).code(),
+      FileCode::kShareRefused);
   std::ifstream in(path_);
   std::stringstream text;
   text << in.rdbuf();

@@ -29,7 +29,11 @@ TEST(WildcardTest, MatchesAsWindowsListings) {
       {"", "*", true},
       {"x", "", false},
       {"M\xDCLLER.TXT", "m\xFCller*", true},  // Ü and ü (1252)
-      {"\x8A" "ECKE", "\x9A" "ecke", true},    // Š and š
+      {"\x8A"
+       "ECKE",
+       "\x9A"
+       "ecke",
+       true},  // Š and š
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " ~ " + c.pattern);
