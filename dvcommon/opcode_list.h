@@ -1,5 +1,6 @@
 // The one list of the script instruction set: every opcode in number order with the
-// form of its operands. Opcode n is the n-th row (0 to 356); insert nothing, only append.
+// form of its operands. Opcode n is the n-th row (0 to 356); compiled programs store the
+// numbers, so rows never move.
 // Everything that must agree with the list (the Opcode enum, the mnemonic and length
 // tables here, the run time's handler table) is generated from it with an X macro:
 //   #define ROW(mnemonic, form) ...   DV_OPCODE_LIST(ROW)
