@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Qvtcom/exec_cmd.h"
-#include "platform/command_line.h"
+#include "Qvtcom/native_command.h"
 #include "platform/last_error.h"
 #include "platform/shell_execute.h"
 
@@ -71,7 +71,8 @@ extern "C" int DVShellExecute(int32_t /*window*/, DVStrArg operation, DVStrArg f
       return kShellNoAssociation;
     }
     return ShellResultCode(platform::ShellExecute(
-        Text(target), platform::SplitCommandArguments(Text(arguments)), Text(start_folder)));
+        NativeFileName(Text(target)), NativeArgumentList(Text(arguments)),
+        start_folder.Empty() ? std::string() : NativeFileName(Text(start_folder))));
   } catch (const std::bad_alloc&) {
     platform::SetLastError(ENOMEM);
     return kShellOutOfMemory;
