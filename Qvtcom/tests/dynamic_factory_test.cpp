@@ -1,0 +1,103 @@
+// The factory registry: creation by stored name, a later factory asked first, an element
+// leaving the registry when its factory goes (as when a library unloads), and loading on
+// several threads while factories come and go.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "Qvtcom/dynamic_factory.h"
+#include "Qvtcom/memfile.h"
+#include "Qvtcom/persistent_memfile.h"
+#include "Qvtcom/qvterror.h"
+#include "Qvtcom/qvtsocketerror.h"
+#include "Qvtcom/tests/store_sample.h"
+
+namespace {
+
+// Answers to the stored name of StoreSample, as a newer library's class might.
+class SampleReplacement : public persistent {
+ public:
+  static constexpr const char kStoredName[] = "class StoreSample";
+  const char* StoredName() const override { return kStoredName; }
+};
+
+TEST(DynamicFactory, CreatesByStoredName) {
+  struct Case {
+    const char* name;
+    const std::type_info* type;
+  };
+  const Case cases[] = {
+      {"class QVTError", &typeid(QVTError)},
+      {"class QVTSocketError", &typeid(QVTSocketError)},
+      {"class QVTCommError", &typeid(QVTCommError)},
+      {"class StoreSample", &typeid(storetest::StoreSample)},
+      {"QVTError", nullptr},
+      {"class qvterror", nullptr},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<persistent> object = dynamic::create(c.name);
+    if (c.type == nullptr) {
+      EXPECT_EQ(object, nullptr);
+      EXPECT_EQ(dynamic::registered_type(c.name), nullptr);
+    } else {
+      ASSERT_NE(object, nullptr);
+      EXPECT_EQ(typeid(*object), *c.type);
+      EXPECT_EQ(*dynamic::registered_type(c.name), *c.type);
+    }
+  }
+}
+
+TEST(DynamicFactory, LaterFactoryIsAskedFirstUntilItGoes) {
+  {
+    dynamic::factory<SampleReplacement> replacement;
+    EXPECT_EQ(typeid(*dynamic::create("class StoreSample")), typeid(SampleReplacement));
+    {
+      dynamic::factory<storetest::StoreSample> again;
+      EXPECT_EQ(typeid(*dynamic::create("class StoreSample")), typeid(storetest::StoreSample));
+    }
+    EXPECT_EQ(typeid(*dynamic::create("class StoreSample")), typeid(SampleReplacement));
+  }
+  EXPECT_EQ(typeid(*dynamic::create("class StoreSample")), typeid(storetest::StoreSample));
+}
+
+}  // namespace
+
+namespace {
+
+// Libraries may load (and register factories) on one thread while others load objects.
+TEST(DynamicFactoryThreads, LoadWhileFactoriesComeAndGo) {
+  std::atomic<bool> stop{false};
+  std::thread registrar([&] {
+    while (!stop.load()) {
+      dynamic::factory<SampleReplacement> replacement;
+    }
+  });
+  std::vector<std::thread> loaders;
+  std::atomic<int> loaded{0};
+  for (int t = 0; t < 4; ++t) {
+    loaders.emplace_back([&] {
+      for (int i = 0; i < 500; ++i) {
+        QVTMemFile file;
+        {
+          persistent_QVTMemFile out(file);
+          QVTError error("Fehler", 2, i + 1);
+          error.flush(out);
+        }
+        persistent_QVTMemFile in(file);
+        const auto object = persistent::load(in);
+        const auto* error = dynamic_cast<const QVTError*>(object.get());
+        if (error != nullptr && error->ErrorCode() == i + 1) loaded.fetch_add(1);
+      }
+    });
+  }
+  for (std::thread& t : loaders) t.join();
+  stop.store(true);
+  registrar.join();
+  EXPECT_EQ(loaded.load(), 4 * 500);
+}
+
+}  // namespace
