@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "Qvtcom/native_command.h"
+
 namespace {
 
 class StreamSource final : public qvtcom::CharSource {
@@ -30,7 +32,8 @@ persistent_file::~persistent_file() {
 std::FILE* persistent_file::open(const char* path, const char* mode) {
   if (ownsStream_ && stream_ != nullptr) std::fclose(stream_);
   SetBinary(false);
-  stream_ = std::fopen(path, mode);
+  // Stored documents name their files Windows-style; the system wants native UTF-8 paths.
+  stream_ = std::fopen(NativeFileName(path).c_str(), mode);
   ownsStream_ = stream_ != nullptr;
   knownEnd_ = -1;
   return stream_;

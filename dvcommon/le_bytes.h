@@ -1,4 +1,5 @@
-// Fixed-width little-endian numbers and fixed-length text fields on byte buffers.
+// Fixed-width little-endian numbers and fixed-length text fields on byte buffers, in the
+// names the script formats use, over the base library's byte-order helpers.
 // Stored script formats (the DX program image, constants inside its segments) go through
 // these helpers and nothing else: least-significant byte first, no struct ever copied.
 // REQUIRES for every function: the buffer holds the bytes named (callers check lengths).
@@ -9,32 +10,19 @@
 #include <cstring>
 #include <string_view>
 
+#include "Qvtcom/byte_order.h"
+
 namespace dvcommon {
 
-inline void PutU32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
-inline std::uint32_t GetU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
+inline void PutU32(std::uint8_t* p, std::uint32_t v) { qvtcom::PutFixed32LE(p, v); }
+inline std::uint32_t GetU32(const std::uint8_t* p) { return qvtcom::GetFixed32LE(p); }
 
 inline void PutI32(std::uint8_t* p, std::int32_t v) { PutU32(p, static_cast<std::uint32_t>(v)); }
 inline std::int32_t GetI32(const std::uint8_t* p) { return static_cast<std::int32_t>(GetU32(p)); }
 
 // 64-bit values are stored low word first.
-inline void PutU64(std::uint8_t* p, std::uint64_t v) {
-  PutU32(p, static_cast<std::uint32_t>(v));
-  PutU32(p + 4, static_cast<std::uint32_t>(v >> 32));
-}
-
-inline std::uint64_t GetU64(const std::uint8_t* p) {
-  return static_cast<std::uint64_t>(GetU32(p)) | (static_cast<std::uint64_t>(GetU32(p + 4)) << 32);
-}
+inline void PutU64(std::uint8_t* p, std::uint64_t v) { qvtcom::PutFixed64LE(p, v); }
+inline std::uint64_t GetU64(const std::uint8_t* p) { return qvtcom::GetFixed64LE(p); }
 
 inline void PutI64(std::uint8_t* p, std::int64_t v) { PutU64(p, static_cast<std::uint64_t>(v)); }
 inline std::int64_t GetI64(const std::uint8_t* p) { return static_cast<std::int64_t>(GetU64(p)); }
