@@ -1,6 +1,8 @@
 // File over the seam in file_system_calls.h. Surprises handled here:
 // - The file is opened with O_CLOEXEC: a started program would otherwise inherit the
-//   open file and with it every lock and share mode until it ends.
+//   open file and with it every lock and share mode until it ends. (A child forked
+//   without exec still shares them until it exits; the system starts programs only
+//   through posix_spawn.)
 // - Truncation is done after the share mode check, never with O_TRUNC: Windows refuses to
 //   truncate a file that another holder's share mode protects, and O_TRUNC would cut it
 //   before the check could refuse.

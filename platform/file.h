@@ -20,7 +20,7 @@ namespace platform {
 enum class ShareMode {
   kDenyNone,       // others may read and write
   kDenyWrite,      // others may only read
-  kDenyRead,       // others may only write (they still need read access here, so: none)
+  kDenyRead,       // others may only write; as every open here also reads: no other open
   kDenyReadWrite,  // exclusive: no other open at all
 };
 

@@ -31,7 +31,7 @@ struct DriveEntry {
 struct DriveMap {
   bool loaded = false;
   std::vector<DriveEntry> entries;
-  FileStatus error;  // why the last spec was refused; drive paths report it
+  FileStatus error;  // why the last setting was refused; drive paths report it
 };
 
 std::mutex& MapMutex() {
@@ -75,12 +75,12 @@ FileStatus BadEntry(std::string_view entry) {
                      "not of the form C=/absolute/folder or \\\\server\\share=/absolute/folder");
 }
 
-FileStatus ParseDriveMap(std::string_view spec, std::vector<DriveEntry>* entries) {
+FileStatus ParseDriveMap(std::string_view setting, std::vector<DriveEntry>* entries) {
   entries->clear();
-  while (!spec.empty()) {
-    std::size_t end = spec.find(';');
-    std::string_view entry = spec.substr(0, end);
-    spec = end == std::string_view::npos ? std::string_view() : spec.substr(end + 1);
+  while (!setting.empty()) {
+    std::size_t end = setting.find(';');
+    std::string_view entry = setting.substr(0, end);
+    setting = end == std::string_view::npos ? std::string_view() : setting.substr(end + 1);
     if (entry.empty()) continue;
     std::size_t eq = entry.find('=');
     if (eq == std::string_view::npos) return BadEntry(entry);
@@ -101,10 +101,10 @@ FileStatus ParseDriveMap(std::string_view spec, std::vector<DriveEntry>* entries
   return FileStatus::Ok();
 }
 
-FileStatus InstallMap(std::string_view spec) {  // REQUIRES: MapMutex() held
+FileStatus InstallMap(std::string_view setting) {  // REQUIRES: MapMutex() held
   DriveMap& map = Map();
   map.loaded = true;
-  map.error = ParseDriveMap(spec, &map.entries);
+  map.error = ParseDriveMap(setting, &map.entries);
   if (!map.error.ok()) map.entries.clear();
   return map.error;
 }
@@ -235,9 +235,9 @@ FileStatus NativePath(std::string_view path, std::string* native) {
   return FileStatus::Ok();
 }
 
-FileStatus SetDriveMap(std::string_view spec) {
+FileStatus SetDriveMap(std::string_view setting) {
   std::lock_guard<std::mutex> lock(MapMutex());
-  return InstallMap(spec);
+  return InstallMap(setting);
 }
 
 FileStatus LoadDriveMapFromEnvironment() {

@@ -27,11 +27,11 @@ namespace platform {
 //   written. A trailing separator is kept.
 [[nodiscard]] PLATFORM_API FileStatus NativePath(std::string_view path, std::string* native);
 
-// Replaces the drive map. `spec` has the form of the setting QVT_DRIVES:
+// Replaces the drive map. `setting` has the form of QVT_DRIVES:
 // entries "KEY=/absolute/folder" separated by ';', KEY a drive letter ("C" or "C:") or a
 // share "\\server\share". On a bad entry the map becomes empty, remembers the error (drive
 // paths then fail with its text) and the error is returned.
-[[nodiscard]] PLATFORM_API FileStatus SetDriveMap(std::string_view spec);
+[[nodiscard]] PLATFORM_API FileStatus SetDriveMap(std::string_view setting);
 
 // Reads the environment variable QVT_DRIVES into the drive map (unset: an empty map).
 // NativePath does this by itself at its first use.

@@ -139,10 +139,10 @@ TEST_F(NativePathTest, DriveMapComesFromTheEnvironmentAndRefusesBadEntries) {
 TEST(NativePathThreads, ResolvesWhileTheMapChanges) {
   testsupport::TempDir tmp;
   std::ofstream(tmp.File("Datei.txt")) << "x";
-  const std::string spec = "C=" + tmp.path();
-  ASSERT_TRUE(SetDriveMap(spec).ok());
+  const std::string setting = "C=" + tmp.path();
+  ASSERT_TRUE(SetDriveMap(setting).ok());
   std::thread writer([&] {
-    for (int i = 0; i < 200; ++i) ASSERT_TRUE(SetDriveMap(spec).ok());
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(SetDriveMap(setting).ok());
   });
   for (int i = 0; i < 200; ++i) {
     std::string native;
