@@ -31,8 +31,13 @@ void CheckLength(std::int32_t length) {
 
 bool MeansYes(const char* text) {
   switch (text[0]) {
-    case 'J': case 'j': case 'Y': case 'y': return true;
-    default: return false;
+    case 'J':
+    case 'j':
+    case 'Y':
+    case 'y':
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -105,9 +110,7 @@ void DBFieldBase::FillNull() {
   if (data_ != nullptr) fillnull(data_);
 }
 
-std::int32_t DBFieldBase::GetInt() const {
-  return data_ != nullptr ? qvtcom::ParseCInt(data_) : 0;
-}
+std::int32_t DBFieldBase::GetInt() const { return data_ != nullptr ? qvtcom::ParseCInt(data_) : 0; }
 
 double DBFieldBase::GetDouble() const {
   return data_ != nullptr ? qvtcom::ParseCDouble(data_) : 0.0;
@@ -167,7 +170,7 @@ char* DBFieldBase::Format(const char* text) {
       formatn(MeansYes(text) ? 1.0 : qvtcom::ParseCDouble(text), buffer, length_, 0);
       return buffer;
     case kFieldDate: {
-      const char* format = length_ == 10 ? kDateFormatLong
+      const char* format = length_ == 10  ? kDateFormatLong
                            : length_ == 8 ? kDateFormatShort
                                           : nullptr;
       const tval date = format != nullptr ? scandate(text) : kInvalidTime;

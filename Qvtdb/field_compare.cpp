@@ -22,8 +22,9 @@ int Sign(T a, T b) {
 std::string_view Bytes(const char* value, std::int32_t length) {
   if (value == nullptr || length <= 0) return {};
   const void* zero = std::memchr(value, 0, static_cast<std::size_t>(length));
-  const std::size_t n = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - value)
-                                        : static_cast<std::size_t>(length);
+  const std::size_t n = zero != nullptr
+                            ? static_cast<std::size_t>(static_cast<const char*>(zero) - value)
+                            : static_cast<std::size_t>(length);
   return {value, n};
 }
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/collation.h"
 #include "Qvtdb/export.h"
+#include "platform/collation.h"
 
 // Flags of AlphaCompare, those of the Windows string comparison.
 inline constexpr std::uint32_t kAlphaStringSort = platform::kCompareStringSort;
@@ -22,8 +22,7 @@ QVTDB_API bool IsHighestValue(const char* value, std::int32_t length);
 // bytes, or its text up to a zero byte that comes earlier; a negative length compares the
 // whole zero-terminated texts. The highest value sorts after every text and equals
 // itself: the collation alone would put "ÿÿÿ" (0xFF bytes) before "zzz".
-QVTDB_API int AlphaCompare(const char* a, const char* b, std::int32_t length,
-                           std::uint32_t flags);
+QVTDB_API int AlphaCompare(const char* a, const char* b, std::int32_t length, std::uint32_t flags);
 
 // Dates typed by a user (scandate) in the first length bytes; the highest value counts as
 // 31.12.9999, an unreadable date as the lowest time.

@@ -49,11 +49,16 @@ constexpr fieldtype EnumType(std::int32_t code) {
   if (IsDateType(code)) return kFieldDate;
   if (IsNumericType(code)) return kFieldNumeric;
   switch (code) {
-    case kTypeYesNo: return kFieldYesNo;
-    case kTypeBinary: return kFieldBinary;
-    case kTypeVarText: return kFieldVarText;
-    case kTypeLongBinary: return kFieldLongBinary;
-    default: return kFieldText;
+    case kTypeYesNo:
+      return kFieldYesNo;
+    case kTypeBinary:
+      return kFieldBinary;
+    case kTypeVarText:
+      return kFieldVarText;
+    case kTypeLongBinary:
+      return kFieldLongBinary;
+    default:
+      return kFieldText;
   }
 }
 

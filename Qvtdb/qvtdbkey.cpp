@@ -31,11 +31,16 @@ int CompareFlags(const char* a, const char* b, std::int32_t length) {
 int CompareField(fieldtype type, const char* a, const char* b, std::int32_t length,
                  std::uint32_t textFlags) {
   switch (type) {
-    case kFieldNumeric: return DoubleCompare(a, b, length);
-    case kFieldDate: return DateCompare(a, b, length);
-    case kFieldText: return AlphaCompare(a, b, length, textFlags);
-    case kFieldYesNo: return CompareFlags(a, b, length);
-    default: return 0;
+    case kFieldNumeric:
+      return DoubleCompare(a, b, length);
+    case kFieldDate:
+      return DateCompare(a, b, length);
+    case kFieldText:
+      return AlphaCompare(a, b, length, textFlags);
+    case kFieldYesNo:
+      return CompareFlags(a, b, length);
+    default:
+      return 0;
   }
 }
 
@@ -48,7 +53,8 @@ const DBField& LinkedField(const QVTKey& definition, std::int32_t j) {
 // A field's value within the key: its bytes up to the first zero, at most length.
 SString FieldText(const char* bytes, std::int32_t length) {
   const void* zero = std::memchr(bytes, 0, static_cast<std::size_t>(length));
-  const auto n = zero != nullptr ? static_cast<int>(static_cast<const char*>(zero) - bytes) : length;
+  const auto n =
+      zero != nullptr ? static_cast<int>(static_cast<const char*>(zero) - bytes) : length;
   return SString(bytes, n);
 }
 

@@ -19,16 +19,15 @@ dynamic::factory<QVTKey> keyFactory;
 void CheckKeyLength(std::int32_t keyLength) {
   if (keyLength < 0) throw QVTError(sformat("QVTKey: invalid key length %d", keyLength), 2);
   if (keyLength > kMaxKeyLength) {
-    throw QVTError(
-        sformat("QVTKey: key too long (%d bytes, at most %d)", keyLength, kMaxKeyLength), 2);
+    throw QVTError(sformat("QVTKey: key too long (%d bytes, at most %d)", keyLength, kMaxKeyLength),
+                   2);
   }
 }
 
 void CheckFieldCount(std::int32_t fieldCount) {
   if (fieldCount < 0 || fieldCount > kMaxKeyFields) {
     throw QVTError(
-        sformat("QVTKey: invalid number of key fields %d (at most %d)", fieldCount,
-                kMaxKeyFields),
+        sformat("QVTKey: invalid number of key fields %d (at most %d)", fieldCount, kMaxKeyFields),
         2);
   }
 }

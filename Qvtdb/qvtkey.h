@@ -95,15 +95,15 @@ class QVTDB_API QVTKey : public persistent {
  private:
   void DropBinding();
 
-  std::vector<DBField*> fieldLinks_;         // one per key field once prepared; not owned
+  std::vector<DBField*> fieldLinks_;  // one per key field once prepared; not owned
   bool linked_ = false;
-  std::vector<std::int32_t> fieldNumbers_;   // field numbers within the record type
+  std::vector<std::int32_t> fieldNumbers_;  // field numbers within the record type
   std::int32_t fieldCount_ = 0;
   std::int32_t keyLength_ = 0;
   std::int32_t flags_ = 0;
-  LockOwner* owner_ = nullptr;               // not owned
+  LockOwner* owner_ = nullptr;  // not owned
   std::unique_ptr<char[]> oldKey_;
   std::unique_ptr<char[]> aktKey_;
-  KeyPath* path_ = nullptr;                  // set by the table that opens the index
+  KeyPath* path_ = nullptr;  // set by the table that opens the index
   QVTDBKey request_;
 };

@@ -1,11 +1,11 @@
 // Store helpers of the engine's field and key tests.
 #include "Qvtdb/tests/store_util.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <gtest/gtest.h>
 
 #include "Qvtcom/memfile.h"
 #include "Qvtcom/persistent_file.h"
