@@ -46,10 +46,8 @@ QVTDB_API TableLockWait TableLockWaitCallback();
 QVTDB_API int SharedBufferFlag();
 QVTDB_API bool IsTableServerClient();
 QVTDB_API bool IsTableServerProcess();
-// The machine-wide instance count as the library saw it at load; the table-server logon
-// sends it.
+// The base library's machine-wide instance count, which the table-server logon sends.
 QVTDB_API std::int32_t InstanceCount();
-QVTDB_API void SetInstanceCount(std::int32_t count);
 
 // The process semaphore for table-server transactions (count 1, maximum 10000).
 QVTDB_API platform::Semaphore& TransactionSemaphore();

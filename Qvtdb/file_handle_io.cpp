@@ -107,13 +107,13 @@ int FileHandle::Commit() {
   if (!IsValid() || lockCount_ > 0) return 4;
   // Windows closed and reopened the handle so that other stations saw the new length;
   // here a sync makes length and data durable and keeps the open file, its share mode
-  // and its place (a reopen could be refused and leave the handle dead).
+  // and its position (a reopen could be refused and leave the handle dead, and a position
+  // reset to 0 would send pending buffered bytes to the start of the file).
   platform::FileStatus status = file_.Sync();
   if (!status.ok()) {
     qvtdb::NoteLastError(status);
     return 4;
   }
-  osPosition_ = 0;
   return 0;
 }
 

@@ -2,7 +2,6 @@
 // Windows ended these texts with the message of FormatMessage; here the platform layer's
 // English strerror texts take their place, and its own refusals, which carry no system
 // number, get a sentence that says what Windows would have said.
-#include "Qvtcom/qvterror_last_error.h"
 #include "Qvtdb/system_error_internal.h"
 #include "platform/last_error.h"
 
@@ -41,7 +40,6 @@ std::string SystemTextOf(const platform::FileStatus& status) {
 void NoteLastError(const platform::FileStatus& status) {
   if (status.sys_error() == 0) return;
   platform::SetLastError(status.sys_error());
-  qvtcom::SetCurrentLastError(status.sys_error());
 }
 
 }  // namespace qvtdb

@@ -12,8 +12,8 @@
 #include "Qvtcom/dynamic_factory.h"
 #include "Qvtcom/memfile.h"
 #include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/qvterror_last_error.h"
 #include "Qvtcom/qvtsocketerror.h"
+#include "platform/last_error.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST(EngineMessages, CodesWithoutTextAreEmpty) {
 }
 
 TEST(EngineErrors, CodeZeroTakesTheLastErrorNumber) {
-  qvtcom::SetCurrentLastError(13);
+  platform::SetLastError(13);
   const QVTFileError error("text", 0);
   EXPECT_EQ(error.ErrorCode(), 13);
   EXPECT_EQ(error.ErrNo(), 13);
@@ -139,7 +139,7 @@ TEST(EngineErrors, FactoriesCreateErrorsByStoredName) {
 }
 
 TEST(EngineErrors, StoredErrorsComeBackWithTheirClass) {
-  qvtcom::SetCurrentLastError(5);
+  platform::SetLastError(5);
   const QVTFileError original("X.REL : LD_READFalsche Position", 58);
   const QVTLFileError index(SString("IS_OPENDateieroeffnung"), 1);
   for (const QVTFileError* error : {&original, static_cast<const QVTFileError*>(&index)}) {
