@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -36,6 +38,13 @@ int MaybeRunChild(int argc, char** argv) {
   if (it == Registry().end()) return 127;
   std::vector<std::string> args(argv + 3, argv + argc);
   return it->second(args);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 TempDir::TempDir() {

@@ -27,6 +27,9 @@ std::string SelfPath();
 // Runs a registered child when argv asks for one; returns -1 when argv is a normal test run.
 int MaybeRunChild(int argc, char** argv);
 
+// The whole contents of a file, "" when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
 class TempDir {
  public:

@@ -44,30 +44,6 @@ void PutWord(Bytes& bytes, std::size_t at, std::uint32_t value) {
   qvtcom::PutFixed32LE(bytes.data() + at, value);
 }
 
-// "" when the load succeeds, else the QVTError's text; anything else fails the test.
-std::string LoadFromMemFile(const Bytes& bytes) {
-  QVTMemFile file;
-  storetest::Fill(file, bytes);
-  persistent_QVTMemFile store(file);
-  try {
-    persistent::load(store);
-  } catch (const QVTError& e) {
-    return e.ErrorText().GetData();
-  }
-  return "";
-}
-
-std::string LoadFromStream(const Bytes& bytes) {
-  storetest::Stream stream = storetest::StreamWith(std::string(bytes.begin(), bytes.end()));
-  persistent_file store(stream.get());
-  try {
-    persistent::load(store);
-  } catch (const QVTError& e) {
-    return e.ErrorText().GetData();
-  }
-  return "";
-}
-
 // A store that, like a socket, cannot tell how many bytes are left. It notes the largest
 // read asked of it: a damaged length word must not turn into one huge request.
 class TrickleStore final : public persistent_store {
@@ -124,16 +100,16 @@ TEST(PersistentDamage, LengthWordsAreCheckedBeforeAnythingIsAllocated) {
     SCOPED_TRACE(c.what);
     Bytes damaged = error;
     PutWord(damaged, c.at, c.value);
-    EXPECT_EQ(LoadFromMemFile(damaged), c.memFileError);
-    EXPECT_EQ(LoadFromStream(damaged), c.streamError);
+    EXPECT_EQ(storetest::LoadErrorFromMemFile(damaged), c.memFileError);
+    EXPECT_EQ(storetest::LoadErrorFromStream(damaged), c.streamError);
   }
 }
 
 TEST(PersistentDamage, NameFillingItsWholeBufferIsJustAnUnknownClass) {
   Bytes bytes(4 + 128 + 2, 'x');
   PutWord(bytes, 0, 128);
-  EXPECT_EQ(LoadFromMemFile(bytes), qvtcom::kObjectCreationError);
-  EXPECT_EQ(LoadFromStream(bytes), qvtcom::kObjectCreationError);
+  EXPECT_EQ(storetest::LoadErrorFromMemFile(bytes), qvtcom::kObjectCreationError);
+  EXPECT_EQ(storetest::LoadErrorFromStream(bytes), qvtcom::kObjectCreationError);
 }
 
 TEST(PersistentDamage, StoreWithoutKnownSizeReadsDamagedLengthsInChunks) {
@@ -166,8 +142,8 @@ TEST(PersistentDamage, EveryTruncationIsRefused) {
     for (std::size_t cut = 0; cut < image.size(); ++cut) {
       SCOPED_TRACE(cut);
       const Bytes part(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut));
-      EXPECT_NE(LoadFromMemFile(part), "");
-      EXPECT_NE(LoadFromStream(part), "");
+      EXPECT_NE(storetest::LoadErrorFromMemFile(part), "");
+      EXPECT_NE(storetest::LoadErrorFromStream(part), "");
     }
   }
 }
@@ -217,9 +193,9 @@ TEST(PersistentDamage, RandomMutationsLoadOrFailCleanly) {
   int refused = 0;
   for (int i = 0; i < 4000; ++i) {
     const Bytes bytes = Mutate(images[i % 2], random);
-    const std::string memFile = LoadFromMemFile(bytes);
+    const std::string memFile = storetest::LoadErrorFromMemFile(bytes);
     if (!memFile.empty()) ++refused;
-    if (i % 8 == 0) LoadFromStream(bytes);  // streams cost a temporary file each
+    if (i % 8 == 0) storetest::LoadErrorFromStream(bytes);  // streams cost a temporary file each
   }
   EXPECT_GT(refused, 1000);  // the mutations do reach the checks
 }

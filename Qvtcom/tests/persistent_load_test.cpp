@@ -18,6 +18,8 @@
 namespace {
 
 using storetest::Bytes;
+using storetest::LoadErrorFromMemFile;
+using storetest::LoadErrorFromStream;
 
 // A binary header as flush writes it, for any name block length and version.
 Bytes Header(const std::string& name, std::int32_t blockLength, std::int16_t version) {
@@ -34,30 +36,6 @@ Bytes Header(const std::string& name, std::int32_t blockLength, std::int16_t ver
 
 Bytes Header(const std::string& name, std::int16_t version) {
   return Header(name, static_cast<std::int32_t>(name.size() / 4 * 4 + 4), version);
-}
-
-// The error text of loading bytes, or "" when the load succeeds.
-std::string LoadErrorFromMemFile(const Bytes& bytes) {
-  QVTMemFile file;
-  storetest::Fill(file, bytes);
-  persistent_QVTMemFile store(file);
-  try {
-    persistent::load(store);
-  } catch (const QVTError& e) {
-    return e.ErrorText().GetData();
-  }
-  return "";
-}
-
-std::string LoadErrorFromStream(const Bytes& bytes) {
-  storetest::Stream stream = storetest::StreamWith(std::string(bytes.begin(), bytes.end()));
-  persistent_file store(stream.get());
-  try {
-    persistent::load(store);
-  } catch (const QVTError& e) {
-    return e.ErrorText().GetData();
-  }
-  return "";
 }
 
 std::string LoadErrorFromText(const std::string& text) {

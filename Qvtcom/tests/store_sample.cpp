@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "Qvtcom/dynamic_factory.h"
+#include "Qvtcom/persistent_file.h"
+#include "Qvtcom/persistent_memfile.h"
 #include "Qvtcom/persistent_stream.h"
+#include "Qvtcom/qvterror.h"
 
 namespace storetest {
 namespace {
@@ -52,6 +55,29 @@ std::string StreamContent(std::FILE* stream) {
   int c;
   while ((c = std::getc(stream)) != EOF) content.push_back(static_cast<char>(c));
   return content;
+}
+
+std::string LoadErrorFromMemFile(const Bytes& bytes) {
+  QVTMemFile file;
+  Fill(file, bytes);
+  persistent_QVTMemFile store(file);
+  try {
+    persistent::load(store);
+  } catch (const QVTError& e) {
+    return e.ErrorText().GetData();
+  }
+  return "";
+}
+
+std::string LoadErrorFromStream(const Bytes& bytes) {
+  Stream stream = StreamWith(std::string(bytes.begin(), bytes.end()));
+  persistent_file store(stream.get());
+  try {
+    persistent::load(store);
+  } catch (const QVTError& e) {
+    return e.ErrorText().GetData();
+  }
+  return "";
 }
 
 }  // namespace storetest

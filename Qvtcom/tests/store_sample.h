@@ -42,6 +42,11 @@ struct StreamCloser {
 };
 using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 Stream StreamWith(const std::string& bytes);
+
+// The QVTError text of loading the bytes through a memory file or a C stream; "" when
+// the load succeeds. Any other exception fails the calling test.
+std::string LoadErrorFromMemFile(const Bytes& bytes);
+std::string LoadErrorFromStream(const Bytes& bytes);
 std::string StreamContent(std::FILE* stream);
 
 }  // namespace storetest

@@ -16,13 +16,6 @@
 namespace platform {
 namespace {
 
-std::string Contents(const std::string& native) {
-  std::ifstream in(native, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class FileOperationsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,12 +63,12 @@ TEST_F(FileOperationsTest, RenameNeverReplacesAnExistingFile) {
     SCOPED_TRACE(c.name);
     FileStatus status = RenameFile(a_, c.to);
     EXPECT_EQ(status.code(), c.code) << status.text();
-    EXPECT_EQ(Contents(a_), "aaaa");
-    EXPECT_EQ(Contents(b_), "bb");
+    EXPECT_EQ(testsupport::ReadWholeFile(a_), "aaaa");
+    EXPECT_EQ(testsupport::ReadWholeFile(b_), "bb");
   }
   ASSERT_TRUE(RenameFile(tmp_.File("A.TXT"), tmp_.File("C.TXT")).ok());
   EXPECT_FALSE(IsFile(a_));
-  EXPECT_EQ(Contents(tmp_.File("C.TXT")), "aaaa");
+  EXPECT_EQ(testsupport::ReadWholeFile(tmp_.File("C.TXT")), "aaaa");
 
   ASSERT_TRUE(CreateFolder(tmp_.File("ordner")).ok());  // folders move too
   ASSERT_TRUE(RenameFile(tmp_.File("ordner"), tmp_.File("Ordner2")).ok());
@@ -98,21 +91,21 @@ TEST_F(FileOperationsTest, CopyReplacesOrAppends) {
   CopyStep step = CopyStep::kTransfer;
   ASSERT_TRUE(CopyFile(a_, tmp_.File("long.txt"), CopyMode::kReplace, &step).ok());
   EXPECT_EQ(step, CopyStep::kNone);
-  EXPECT_EQ(Contents(tmp_.File("long.txt")), "aaaa");  // truncated to the copy
+  EXPECT_EQ(testsupport::ReadWholeFile(tmp_.File("long.txt")), "aaaa");  // truncated to the copy
   FileInfo info;
   ASSERT_TRUE(GetFileInfo(tmp_.File("long.txt"), &info).ok());
   EXPECT_EQ(info.modified_ns, modified);
 
   ASSERT_TRUE(CopyFile(a_, b_, CopyMode::kAppend).ok());
-  EXPECT_EQ(Contents(b_), "bbaaaa");
+  EXPECT_EQ(testsupport::ReadWholeFile(b_), "bbaaaa");
   ASSERT_TRUE(CopyFile(b_, tmp_.File("neu.txt"), CopyMode::kAppend).ok());  // created
-  EXPECT_EQ(Contents(tmp_.File("neu.txt")), "bbaaaa");
+  EXPECT_EQ(testsupport::ReadWholeFile(tmp_.File("neu.txt")), "bbaaaa");
 
   std::string big(200'000, 'x');
   for (std::size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>('a' + i % 26);
   std::ofstream(tmp_.File("big.bin"), std::ios::binary) << big;
   ASSERT_TRUE(CopyFile(tmp_.File("big.bin"), tmp_.File("big2.bin"), CopyMode::kReplace).ok());
-  EXPECT_EQ(Contents(tmp_.File("big2.bin")), big);  // several chunks
+  EXPECT_EQ(testsupport::ReadWholeFile(tmp_.File("big2.bin")), big);  // several chunks
 }
 
 TEST_F(FileOperationsTest, CopyFailuresSayWhere) {
@@ -134,7 +127,7 @@ TEST_F(FileOperationsTest, CopyFailuresSayWhere) {
     EXPECT_EQ(CopyFile(c.source, c.target, CopyMode::kReplace, &step).code(), c.code);
     EXPECT_EQ(step, c.step);
   }
-  EXPECT_EQ(Contents(a_), "aaaa");  // copying onto itself destroyed nothing
+  EXPECT_EQ(testsupport::ReadWholeFile(a_), "aaaa");  // copying onto itself destroyed nothing
 }
 
 TEST_F(FileOperationsTest, TempFilesAreCreatedExclusivelyFromThePattern) {
@@ -152,7 +145,7 @@ TEST_F(FileOperationsTest, TempFilesAreCreatedExclusivelyFromThePattern) {
   std::string second_name;
   ASSERT_TRUE(CreateTempFile(pattern, 234567, ShareMode::kDenyNone, &second, &second_name).ok());
   EXPECT_EQ(second_name, tmp_.File("S0234569.$BB"));
-  EXPECT_EQ(Contents(b_), "bb");
+  EXPECT_EQ(testsupport::ReadWholeFile(b_), "bb");
 
   File wrapped;
   std::string wrapped_name;

@@ -12,13 +12,6 @@
 namespace platform {
 namespace {
 
-std::string Contents(const std::string& native) {
-  std::ifstream in(native, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class FileTest : public ::testing::Test {
  protected:
   testsupport::TempDir tmp_;
@@ -48,7 +41,7 @@ TEST_F(FileTest, WritesAndReadsAtOffsets) {
   ASSERT_TRUE(file.Sync().ok());
   ASSERT_TRUE(file.Close().ok());
   EXPECT_FALSE(file.is_open());
-  EXPECT_EQ(Contents(path_), "abCD");
+  EXPECT_EQ(testsupport::ReadWholeFile(path_), "abCD");
 }
 
 TEST_F(FileTest, OpenFlags) {
@@ -73,7 +66,7 @@ TEST_F(FileTest, OpenFlags) {
     EXPECT_EQ(file.Open(path_, c.options).code(), c.code);
     EXPECT_EQ(file.is_open(), c.code == FileCode::kOk);
     EXPECT_EQ(file.writable(), c.code == FileCode::kOk && c.options.write);
-    EXPECT_EQ(Contents(path_), c.contents_after);
+    EXPECT_EQ(testsupport::ReadWholeFile(path_), c.contents_after);
   }
 }
 
@@ -120,7 +113,7 @@ TEST_F(FileTest, MovedFileKeepsItsOpenFile) {
   third = std::move(second);
   EXPECT_EQ(third.path(), path_);
   ASSERT_TRUE(third.Close().ok());
-  EXPECT_EQ(Contents(path_), "ok");
+  EXPECT_EQ(testsupport::ReadWholeFile(path_), "ok");
 }
 
 }  // namespace

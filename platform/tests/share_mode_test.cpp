@@ -102,10 +102,7 @@ TEST_F(ShareModeTest, RefusedTruncationLeavesTheContents) {
   EXPECT_EQ(
       truncating.Open(path_, OpenOptions{.write = true, .create = true, .truncate = true}).code(),
       FileCode::kShareRefused);
-  std::ifstream in(path_);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), "contents");
+  EXPECT_EQ(testsupport::ReadWholeFile(path_), "contents");
 }
 
 TEST_F(ShareModeTest, RefusalTextNamesThePath) {
