@@ -14,7 +14,7 @@ namespace dvrun {
 class MacTask;
 
 // Thrown by the exit handler to end the innermost run of the dispatch loop.
-class Break {};
+class DVRUN_API Break {};
 
 // Runs instructions of the current task until the scheduler has nothing left to run or a
 // Break ends this run. Nested runs (the unwinding of THROW) end with Break.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Dvrun/loader_internal.h"
+#include "Dvrun/machine.h"
 
 namespace dvrun {
 namespace {
@@ -77,6 +78,7 @@ ScriptProgram::~ScriptProgram() {
   }
   std::lock_guard<std::recursive_mutex> guard(libraries_lock_);
   libraries_.clear();
+  if (Machine().program == this) Machine().program = nullptr;
 }
 
 ScriptModule* ScriptProgram::FindModule(std::string_view name) {

@@ -221,6 +221,79 @@ done:   LEAVE
   EXPECT_EQ(f.task.sp, f.task.stack_base());
 }
 
+TEST(Dispatch, IndirectIndexedAndReferenceWordForms) {
+  ScriptFixture f(R"(
+.segment DATA
+a:      .word 0, 0
+out:    .word 0, 0
+.segment CODE
+main:   ENTER done, 1
+        LOADADR a
+        PUSH
+        LOAD 11
+        STOREINTIND
+        LOAD 1
+        PUSH
+        LOAD 22
+        STOREWORDIDX a
+        LOADADR a
+        PUSH
+        LOADWORDIND
+        STOREINT out
+        LOADADR a
+        ADDOFF 4
+        STOREWORDBP 1
+        LOADWORDREFBP 1
+        STOREINT out+4
+done:   LEAVE
+        RETURN 0
+.entry MAIN VOID main
+)");
+  f.Run("MAIN");
+  EXPECT_EQ(f.DataInt(0), 11);
+  EXPECT_EQ(f.DataInt(4), 22);
+  EXPECT_EQ(f.DataInt(8), 11);
+  EXPECT_EQ(f.DataInt(12), 22);
+  EXPECT_EQ(f.task.sp, f.task.stack_base());
+}
+
+TEST(Dispatch, StringsAreSharedOnLoadAndStore) {
+  ScriptFixture f(R"(
+.segment CONST
+abc:    .text "abc"
+.segment DATA
+s1:     .strings 1
+s2:     .strings 1
+s3:     .strings 1
+.segment CODE
+main:   ENTER done, 2
+        MAKESTRINGBP 1
+        LOADSTRINGCONST abc
+        STORESTRING s1
+        LOADSTRING s1
+        STORESTRINGBP 1
+        LOADSTRINGBP 1
+        STORESTRING s2
+        LOADADR s3
+        STOREWORDBP 2
+        LOADSTRING s2
+        STORESTRINGREFBP 2
+        MAKESTRING
+        DELSTRING
+done:   DELSTRINGBP 1
+        LEAVE
+        RETURN 0
+.entry MAIN VOID main
+)");
+  f.Run("MAIN");
+  for (std::int32_t offset : {0, 8, 16}) {
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(f.DataString(offset), "abc");
+    EXPECT_EQ(f.DataString(offset).CharsAddr(), f.DataString(0).CharsAddr()) << "one shared buffer";
+  }
+  EXPECT_EQ(f.io.output, "");
+}
+
 TEST(Dispatch, LoadAddressOfFrameCellAndJumpThroughTheAccumulator) {
   ScriptFixture f(R"(
 .segment DATA

@@ -492,5 +492,40 @@ main:   RETURN 0
   }
 }
 
+TEST(Loader, ImportsOfAnUnknownKindAreRefusedByName) {
+  ScriptProgram program;
+  auto image = Altered(".global G INT 4 1\n", [](dvcommon::DxProgram& p) {
+    p.imports[0].kind = static_cast<dvcommon::ImportKind>(7);
+  });
+  Refusal r = RefusalOf([&] { LoadImage(program, "KIND", image); });
+  EXPECT_EQ(r.text, "Invalid Object TypeG");
+  EXPECT_EQ(r.code, kErrInvalidObjectType);
+}
+
+TEST(Loader, TheDebuggerHearsOfLoadsAndUnloads) {
+  test::RecordingCallBack debugger;
+  Machine().debugger = &debugger;
+  {
+    ScriptProgram program;
+    LoadImage(program, "A", Assemble(kSeven));
+    EXPECT_EQ(debugger.codes, (std::vector<int>{4138}));
+  }
+  EXPECT_EQ(debugger.codes, (std::vector<int>{4138, 4139}));
+  Machine().debugger = nullptr;
+}
+
+TEST(Loader, BloadReadsWholeFiles) {
+  testsupport::TempDir dir;
+  WriteFile(dir.File("DATEN.BIN"), {1, 2, 3, 4, 5});
+  void* whole = bload(dir.File("DATEN.BIN").c_str(), nullptr, 0, 0);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(std::memcmp(whole, "\1\2\3\4\5", 5), 0);
+  bunload(whole);
+  char buffer[3] = {};
+  EXPECT_EQ(bload(dir.File("DATEN.BIN").c_str(), buffer, 3, 0), buffer);
+  EXPECT_EQ(std::memcmp(buffer, "\1\2\3", 3), 0);
+  EXPECT_EQ(bload(dir.File("FEHLT.BIN").c_str(), nullptr, 0, 0), nullptr);
+}
+
 }  // namespace
 }  // namespace dvrun
