@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +14,7 @@
 #include "Qvtcom/exec_cmd.h"
 #include "Qvtcom/script_process_exports.h"
 #include "Qvtcom/sstring.h"
+#include "platform/environment.h"
 #include "platform/last_error.h"
 #include "testsupport/child_process.h"
 
@@ -36,7 +36,7 @@ QVT_TEST_CHILD(record_call) {
   return 0;
 }
 
-QVT_TEST_CHILD(exit_with) { return std::atoi(args.at(0).c_str()); }
+QVT_TEST_CHILD(exit_with) { return std::stoi(args.at(0)); }
 
 std::string ReadWhenThere(const std::string& path) {
   // The child runs on its own; its file is the only sign that it has finished.
@@ -107,13 +107,14 @@ TEST(DVGetLastError, GivesNumberAndSystemText) {
 // Replaces PATH for the life of the object.
 class ScopedPath {
  public:
-  explicit ScopedPath(const std::string& path) : saved_(std::getenv("PATH")) {
-    setenv("PATH", path.c_str(), 1);
+  explicit ScopedPath(const std::string& path)
+      : saved_(platform::EnvironmentVariable("PATH")) {
+    EXPECT_TRUE(platform::SetEnvironmentVariable("PATH", path));
   }
-  ~ScopedPath() { setenv("PATH", saved_.c_str(), 1); }
+  ~ScopedPath() { EXPECT_TRUE(platform::SetEnvironmentVariable("PATH", saved_)); }
 
  private:
-  std::string saved_;
+  std::optional<std::string> saved_;
 };
 
 TEST(DVShellExecute, StartsProgramWithParametersInFolder) {
@@ -141,7 +142,7 @@ TEST(DVShellExecute, OpensDocumentsThroughXdgOpen) {
   fs::permissions(bin.File("xdg-open"), fs::perms::owner_all);
   std::string document = "Rechnung $HOME;ls|x.txt";
   { std::ofstream(dir.File(document)) << "text"; }
-  ScopedPath path(bin.path() + ":" + std::getenv("PATH"));
+  ScopedPath path(bin.path() + ":" + platform::EnvironmentVariable("PATH").value_or(""));
   EXPECT_GT(DVShellExecute(0, Arg(""), Arg(document.c_str()), Arg(""), Arg(dir.path().c_str()), 1),
             32);
   EXPECT_EQ(ReadWhenThere(bin.File("xdg-open.log")), dir.File(document) + "\n");
