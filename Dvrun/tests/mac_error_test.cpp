@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Qvtcom/qvterror_last_error.h"
+#include "platform/last_error.h"
 
 namespace dvrun {
 namespace {
@@ -22,10 +22,10 @@ TEST(MacError, IsAQVTErrorOfClassOne) {
 }
 
 TEST(MacError, CodeZeroTakesTheSystemErrorNumber) {
-  qvtcom::SetCurrentLastError(2);
+  platform::SetLastError(2);
   QVTMacError error("Resource of bad Type - File/Task", 0);
   EXPECT_EQ(error.ErrorCode(), 2);
-  qvtcom::SetCurrentLastError(0);
+  platform::SetLastError(0);
 }
 
 }  // namespace
