@@ -1,0 +1,3 @@
+// Export macro of the script run time (built with hidden visibility).
+#pragma once
+#define DVRUN_API __attribute__((visibility("default")))

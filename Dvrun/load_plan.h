@@ -1,0 +1,30 @@
+// The loader's own checks of a decoded program, on top of the image check of dvcommon
+// (dx_check.h), made before anything is allocated: the version, the kinds of imported
+// symbols, GLOBAL imports against the variables the process already shares, that typed
+// values in a segment are aligned and overlap neither each other nor a word that a
+// relocation or patch place rewrites, and the record layouts of every descriptor the
+// program uses (no record type that holds itself, bounded nesting and size).
+// Internal to the run time.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "Dvrun/record_layout.h"
+#include "dvcommon/dx_program.h"
+
+namespace dvrun::internal {
+
+struct LoadPlan {
+  // Layouts of the descriptors the program uses, by CONST offset. Nested members point
+  // at layouts of the same map.
+  std::map<std::int32_t, std::unique_ptr<RecordLayout>> layouts;
+};
+
+// Throws QVTMacError: "Invalid Macro File" (13) for a version below 1.03 and, followed by
+// " : " and the fault, for the checks above; "Invalid Object Type" + name (6) for an
+// import of a kind other than 2, 3 and 4 or a GLOBAL that does not fit the shared one.
+LoadPlan PlanLoad(const dvcommon::DxProgram& program);
+
+}  // namespace dvrun::internal

@@ -1,0 +1,93 @@
+// MacTask: one script task with its own stack and saved registers, and the per-task
+// state that the machine, the exceptions and the error reports use (user stacks, try
+// records, markers, error state). The scheduler's queues, events and waits build on it.
+// A task is used by the run-time thread; hosts create and delete it while it does not run.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "Dvrun/export.h"
+#include "Dvrun/stack_val.h"
+#include "Qvtcom/script_arena.h"
+#include "Qvtcom/sstring.h"
+
+namespace dvrun {
+
+class ScriptProgram;
+
+// A separate block of cells that SP moves into (MKUSRSTK, run-time errors): thrown-value
+// lists are built on one.
+struct UserStack {
+  SAddr buffer = 0;
+  SAddr saved_sp = 0;  // SP when the user stack was made; RMUSRSTK goes back to it
+  std::int32_t cells = 0;
+};
+
+// One active try block (PUSHTRY).
+struct TryRecord {
+  SAddr bp = 0;
+  SAddr sp = 0;
+  SAddr handler = 0;
+};
+
+enum TaskRequest : std::int32_t {
+  kRequestNone = 0,
+  kRequestYield = 1,
+  kRequestWait = 2,
+  kRequestEnd = 3,
+};
+
+class DVRUN_API MacTask {
+ public:
+  static constexpr std::int32_t kHostTaskCells = 500;     // the task of a MacMacro
+  static constexpr std::int32_t kStartedTaskCells = 1000;  // STARTTASK, STARTTHREAD, RunMacro
+
+  // A task of `cells` stack cells in `program` (which may be null for tests of the
+  // machine alone). Throws std::bad_alloc when the arena has no room.
+  MacTask(ScriptProgram* program, std::int32_t cells);
+  ~MacTask();
+  MacTask(const MacTask&) = delete;
+  MacTask& operator=(const MacTask&) = delete;
+
+  // Points the task at `entry`: the start code calls it and ends the task when it
+  // returns. `pushed` are the cells below the call (a result cell, then the arguments);
+  // SP is left on the cell above them, BP at the stack base. The markers, error state and
+  // requested state are reset; user stacks and try records are dropped.
+  // REQUIRES: pushed.size() < stack_cells().
+  void Start(SAddr entry, std::span<const StackVal> pushed = {});
+
+  SAddr stack_base() const { return stack_base_; }
+  std::int32_t stack_cells() const { return stack_cells_; }
+  SAddr stack_end() const { return stack_base_ + static_cast<SAddr>(stack_cells_) * 16; }
+  SAddr start_code() const { return start_code_; }
+  // Cell i of the stack (0 = the stack base).
+  StackVal& StackCell(std::int32_t i);
+
+  // Frees every user stack (newest first) and drops the try records.
+  void DropUserStacks();
+
+  ScriptProgram* program = nullptr;
+  // Registers while the task is not current.
+  SAddr ip = 0;
+  SAddr sp = 0;
+  SAddr bp = 0;
+  std::vector<UserStack> user_stacks;  // the newest last
+  std::vector<TryRecord> tries;        // the newest last
+  SAddr thrown_list = 0;               // SP at the last THROW: the cell above the count
+  std::int32_t current_line = 0;       // LINENUMBER
+  std::int32_t error_line = 0;         // the current line when an error was recorded
+  SAddr source_name = 0;               // SOURCENAME: a text in the program's CONST
+  std::int32_t error_state = 0;        // above 0: an error is stored (2: a system error)
+  SString error_text;
+  std::int32_t requested_state = kRequestNone;
+  std::int32_t handle = 0;             // the task's handle row, 0 for none
+
+ private:
+  SAddr stack_base_ = 0;
+  std::int32_t stack_cells_ = 0;
+  SAddr start_code_ = 0;  // CALL, entry, ENDTASK, BREAK
+};
+
+}  // namespace dvrun

@@ -1,0 +1,429 @@
+// Assembled programs run by the machine: INT arithmetic and logic, jumps and loops, calls
+// with frames, parameters and results, the load and store forms, stack moves, the ends
+// of a task, markers, the threaded-code table's invalid and not-yet-supported entries.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "Dvrun/dispatch.h"
+#include "Dvrun/handler_table.h"
+#include "Dvrun/mac_error.h"
+#include "Dvrun/tests/script_test_support.h"
+
+namespace dvrun {
+namespace {
+
+using test::ScriptFixture;
+
+std::string BinaryProgram(const std::string& op, std::int32_t left, std::int32_t right) {
+  return ".segment DATA\nresult: .word 0\n.segment CODE\n"
+         "main: LOAD " + std::to_string(left) + "\n PUSH\n LOAD " + std::to_string(right) + "\n " + op +
+         "\n STOREINT result\n RETURN 0\n.entry MAIN VOID main\n";
+}
+
+TEST(Dispatch, IntegerOperatorsTakeTheLeftOperandFromThePushedCell) {
+  struct Case {
+    const char* op;
+    std::int32_t left, right, expected;
+  };
+  const Case cases[] = {
+      {"ADDINT", 5, 7, 12},          {"ADDINT", INT_MAX, 1, INT_MIN},  {"SUBINT", 3, 10, -7},
+      {"MULINT", 65536, 65536, 0},   {"MULINT", -4, 5, -20},           {"DIVINT", -7, 2, -3},
+      {"DIVINT", INT_MIN, -1, INT_MIN}, {"MODINT", -7, 2, -1},         {"MODINT", 7, -2, 1},
+      {"MODINT", INT_MIN, -1, 0},    {"AND", 12, 10, 8},               {"OR", 12, 10, 14},
+      {"XOR", 12, 10, 6},            {"LOGAND", 2, 0, 0},              {"LOGAND", 2, -1, 1},
+      {"LOGOR", 0, 0, 0},            {"LOGOR", 0, 5, 1},               {"CMPABSINT", 4, 4, 1},
+      {"CMPABSINT", 4, 5, 0},        {"CMPLESSINT", -1, 0, 1},         {"CMPLESSINT", 0, -1, 0},
+      {"CMPGREATERINT", 3, 2, 1},    {"CMPGREATERINT", 2, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.left) + " " + std::to_string(c.right));
+    ScriptFixture f(BinaryProgram(c.op, c.left, c.right));
+    f.Run("MAIN");
+    EXPECT_EQ(f.DataInt(0), c.expected);
+    EXPECT_EQ(f.task.sp, f.task.stack_base()) << "the operator lowers SP by one cell";
+  }
+}
+
+TEST(Dispatch, UnaryOperatorsWorkOnTheAccumulator) {
+  struct Case {
+    const char* op;
+    std::int32_t value, expected;
+  };
+  const Case cases[] = {{"NOT", 0, 1}, {"NOT", 7, 0}, {"INVERTINT", 5, -5}, {"INVERTINT", INT_MIN, INT_MIN}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.value));
+    ScriptFixture f(".segment DATA\nresult: .word 0\n.segment CODE\nmain: LOAD " + std::to_string(c.value) + "\n " +
+                    c.op + "\n STOREINT result\n RETURN 0\n.entry MAIN VOID main\n");
+    f.Run("MAIN");
+    EXPECT_EQ(f.DataInt(0), c.expected);
+  }
+}
+
+TEST(Dispatch, ConditionalJumpsRunALoop) {
+  ScriptFixture f(R"(
+.segment DATA
+sum:    .word 0
+i:      .word 0
+down:   .word 0
+.segment CODE
+main:   LOAD 1
+        STOREINT i
+loop:   LOADINT sum
+        PUSH
+        LOADINT i
+        ADDINT
+        STOREINT sum
+        LOADINT i
+        PUSH
+        LOAD 1
+        ADDINT
+        STOREINT i
+        PUSH
+        LOAD 10
+        CMPGREATERINT
+        JUMPIFZERO loop
+        LOAD 3
+        STOREINT down
+again:  LOADINT down
+        JUMPIFNOTZERO step
+        JUMP out
+step:   PUSH
+        LOAD 1
+        SUBINT
+        STOREINT down
+        JUMP again
+out:    RETURN 0
+.entry MAIN VOID main
+)");
+  f.Run("MAIN");
+  EXPECT_EQ(f.DataInt(0), 55);
+  EXPECT_EQ(f.DataInt(4), 11);
+  EXPECT_EQ(f.DataInt(8), 0);
+}
+
+TEST(Dispatch, CallWithParametersLeavesTheResultCellAsAccumulator) {
+  ScriptFixture f(R"(
+.segment DATA
+result: .word 0
+.segment CODE
+main:   ENTER mend, 0
+        LOAD 0
+        PUSH            ; the result cell
+        LOAD 3
+        PUSH            ; first argument
+        LOAD 4
+        PUSH            ; second argument
+        CALL add2
+        PUSH            ; the result cell is the accumulator now
+        LOAD 2
+        MULINT
+        STOREINT result
+mend:   LEAVE
+        RETURN 0
+add2:   ENTER aend, 1
+        LOADINTBP -4
+        PUSH
+        LOADINTBP -3
+        ADDINT
+        STOREINTBP 1
+        LOADINTBP 1
+        STOREINTBP -5
+aend:   LEAVE
+        RETURN 3
+.entry MAIN VOID main
+)");
+  f.Run("MAIN");
+  EXPECT_EQ(f.DataInt(0), 14);
+  EXPECT_EQ(Machine().sp, f.task.stack_base());
+  EXPECT_EQ(Machine().bp, f.task.stack_base());
+  EXPECT_EQ(Machine().ip, f.task.start_code() + 12) << "past ENDTASK of the start code";
+}
+
+TEST(Dispatch, HostPushedCellsReachTheEntry) {
+  ScriptFixture f(R"(
+.segment CODE
+twice:  ENTER done, 0
+        LOADINTBP -3
+        PUSH
+        LOAD 2
+        MULINT
+        STOREINTBP -4
+done:   LEAVE
+        RETURN 2
+.entry TWICE INT twice INT
+)");
+  f.Run("TWICE", {test::IntCell(0), test::IntCell(21)});
+  EXPECT_EQ(f.task.sp, f.task.stack_base());
+  EXPECT_EQ(f.task.StackCell(0).integer, 42);
+}
+
+TEST(Dispatch, LoadAndStoreForms) {
+  ScriptFixture f(R"(
+.segment DATA
+arr:    .word 10, 20, 30
+ptr:    .word arr+8
+out:    .space 24
+.segment CODE
+main:   ENTER done, 1
+        LOAD 1
+        PUSH
+        LOADINTIDX arr
+        STOREINT out
+        LOADWORD ptr
+        PUSH
+        LOADINTIND
+        STOREINT out+4
+        LOAD 77
+        STOREINTBP 1
+        LOADINTBP 1
+        STOREINT out+8
+        LOADADR out
+        ADDOFF 12
+        STOREWORDBP 1
+        LOAD 99
+        STOREINTREFBP 1
+        LOADINTREFBP 1
+        PUSH
+        LOAD 1
+        ADDINT
+        STOREINT out+16
+        LOADWORDBP 1
+        STOREWORD out+20
+        LOAD 0
+        PUSH
+        LOAD 5
+        STOREINTIDX arr
+        LOADWORD ptr
+        PUSH
+        LOAD 6
+        STOREWORDIND
+        LOAD 2
+        PUSH
+        LOADWORDIDX arr
+        STOREWORDREFBP 1
+done:   LEAVE
+        RETURN 0
+.entry MAIN VOID main
+)");
+  f.Run("MAIN");
+  SAddr data = f.module->SegmentBase(dvcommon::Segment::kData);
+  EXPECT_EQ(f.DataInt(0), 5);
+  EXPECT_EQ(f.DataInt(4), 20);
+  EXPECT_EQ(f.DataInt(8), 6);
+  EXPECT_EQ(f.DataInt(16), 20) << "LOADINTIDX";
+  EXPECT_EQ(f.DataInt(20), 30) << "LOADINTIND";
+  EXPECT_EQ(f.DataInt(24), 77) << "frame cell";
+  EXPECT_EQ(f.DataInt(28), 6) << "STOREINTREFBP, then STOREWORDREFBP of arr[2]";
+  EXPECT_EQ(f.DataInt(32), 100);
+  EXPECT_EQ(static_cast<SAddr>(f.DataInt(36)), data + 28) << "LOADWORDBP of the address";
+  EXPECT_EQ(f.task.sp, f.task.stack_base());
+}
+
+TEST(Dispatch, IndirectIndexedAndReferenceWordForms) {
+  ScriptFixture f(R"(
+.segment DATA
+a:      .word 0, 0
+out:    .word 0, 0
+.segment CODE
+main:   ENTER done, 1
+        LOADADR a
+        PUSH
+        LOAD 11
+        STOREINTIND
+        LOAD 1
+        PUSH
+        LOAD 22
+        STOREWORDIDX a
+        LOADADR a
+        PUSH
+        LOADWORDIND
+        STOREINT out
+        LOADADR a
+        ADDOFF 4
+        STOREWORDBP 1
+        LOADWORDREFBP 1
+        STOREINT out+4
+done:   LEAVE
+        RETURN 0
+.entry MAIN VOID main
+)");
+  f.Run("MAIN");
+  EXPECT_EQ(f.DataInt(0), 11);
+  EXPECT_EQ(f.DataInt(4), 22);
+  EXPECT_EQ(f.DataInt(8), 11);
+  EXPECT_EQ(f.DataInt(12), 22);
+  EXPECT_EQ(f.task.sp, f.task.stack_base());
+}
+
+TEST(Dispatch, StringsAreSharedOnLoadAndStore) {
+  ScriptFixture f(R"(
+.segment CONST
+abc:    .text "abc"
+.segment DATA
+s1:     .strings 1
+s2:     .strings 1
+s3:     .strings 1
+.segment CODE
+main:   ENTER done, 2
+        MAKESTRINGBP 1
+        LOADSTRINGCONST abc
+        STORESTRING s1
+        LOADSTRING s1
+        STORESTRINGBP 1
+        LOADSTRINGBP 1
+        STORESTRING s2
+        LOADADR s3
+        STOREWORDBP 2
+        LOADSTRING s2
+        STORESTRINGREFBP 2
+        MAKESTRING
+        DELSTRING
+done:   DELSTRINGBP 1
+        LEAVE
+        RETURN 0
+.entry MAIN VOID main
+)");
+  f.Run("MAIN");
+  for (std::int32_t offset : {0, 8, 16}) {
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(f.DataString(offset), "abc");
+    EXPECT_EQ(f.DataString(offset).CharsAddr(), f.DataString(0).CharsAddr()) << "one shared buffer";
+  }
+  EXPECT_EQ(f.io.output, "");
+}
+
+TEST(Dispatch, LoadAddressOfFrameCellAndJumpThroughTheAccumulator) {
+  ScriptFixture f(R"(
+.segment DATA
+cell:   .word 0
+hit:    .word 0
+.segment CODE
+main:   ENTER done, 2
+        LOADADRBP 2
+        STOREWORD cell
+        LOADADR there
+        JUMPIND
+        LOAD 1
+        STOREINT hit
+there:  LOAD 2
+        STOREINT hit
+done:   LEAVE
+        RETURN 0
+.entry MAIN VOID main
+)");
+  f.Run("MAIN");
+  // Frame: the return address at the base, the clean-up entry, the saved BP (BP), 2 locals.
+  EXPECT_EQ(static_cast<SAddr>(f.DataInt(0)), f.task.stack_base() + 2 * 16 + 2 * 16);
+  EXPECT_EQ(f.DataInt(4), 2);
+}
+
+TEST(Dispatch, StackMovesAndTheEndsOfATask) {
+  struct Case {
+    const char* code;
+    std::int32_t cells_above_base;  // where SP is when the task has ended
+  };
+  const Case cases[] = {
+      {"PUSHN 3\n POPN 1\n EXIT", 3},  // the CALL's return cell, then 3 - 1
+      {"PUSH\n PUSH\n POP\n BREAK", 2},
+      {"PUSHN 5\n CLEARSTACK\n ENDTASK", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ScriptFixture f(std::string(".segment DATA\nflag: .word 0\n.segment CODE\nmain: ") + c.code +
+                    "\n LOAD 1\n STOREINT flag\n RETURN 0\n.entry MAIN VOID main\n");
+    f.Run("MAIN");
+    EXPECT_EQ(f.task.sp, f.task.stack_base() + 16 * static_cast<SAddr>(c.cells_above_base));
+    EXPECT_EQ(f.DataInt(0), 0) << "nothing after the end runs";
+    EXPECT_EQ(f.task.requested_state, kRequestEnd);
+  }
+}
+
+TEST(Dispatch, MarkersSetTheTaskAndReachTheDebugger) {
+  ScriptFixture f(R"(
+.segment CONST
+src:    .text "PROG.DV"
+.segment CODE
+main:   SOURCENAME src
+        LINENUMBER 12
+        NOP
+        RETURN 0
+.entry MAIN VOID main
+)");
+  test::RecordingCallBack debugger;
+  std::vector<std::intptr_t> lines;
+  std::string source;
+  debugger.answer = [&](int code, void* first, void*) -> intptr_t {
+    if (code == 4131) lines.push_back(reinterpret_cast<std::intptr_t>(first));
+    if (code == 4130) source = static_cast<const char*>(first);
+    return 0;
+  };
+  Machine().debugger = &debugger;
+  f.Run("MAIN");
+  EXPECT_EQ(debugger.codes, (std::vector<int>{4130, 4131, 4129}));
+  EXPECT_EQ(lines, (std::vector<std::intptr_t>{12}));
+  EXPECT_EQ(source, "PROG.DV");
+  EXPECT_EQ(f.task.current_line, 12);
+  EXPECT_STREQ(ArenaPtr(f.task.source_name), "PROG.DV");
+}
+
+TEST(Dispatch, InvalidAndUnsupportedInstructionsRaiseScriptErrors) {
+  struct Case {
+    const char* code;
+    const char* report;
+  };
+  const Case cases[] = {
+      {".word 0x10165", "Unhandled Error :\nInvalid Opcode,7,1,"},  // opcode 357
+      {".word 0x10171", "Unhandled Error :\nInvalid Opcode,7,1,"},  // opcode 369
+      {".word 0x10190", "Unhandled Error :\nInvalid Opcode,7,1,"},  // opcode 400
+      {"LOADLONG x", "Unhandled Error :\nInstruction not supported yet : LOADLONG,7,1,"},
+      {"DBOPEN", "Unhandled Error :\nInstruction not supported yet : DBOPEN,7,1,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ScriptFixture f(std::string(".segment DATA\nx: .word 0, 0\n.segment CODE\nmain: ") + c.code +
+                    "\n RETURN 0\n.entry MAIN VOID main\n");
+    f.Run("MAIN");
+    EXPECT_EQ(f.io.output, c.report);
+    EXPECT_EQ(f.task.requested_state, kRequestEnd);
+  }
+}
+
+TEST(Dispatch, DeepRecursionIsAStackOverflowNotAWriteBeyondTheStack) {
+  ScriptFixture f(R"(
+.segment CODE
+main:   ENTER done, 0
+        CALL main
+done:   LEAVE
+        RETURN 0
+.entry MAIN VOID main
+)");
+  f.Run("MAIN");
+  EXPECT_EQ(f.io.output, "Unhandled Error :\nStack overflow,8,1,");
+}
+
+TEST(Dispatch, PoppingBelowTheStackIsRefused) {
+  ScriptFixture f(".segment CODE\nmain: POPN 3\n RETURN 0\n.entry MAIN VOID main\n");
+  f.Run("MAIN");
+  EXPECT_EQ(f.io.output, "Unhandled Error :\nStack underflow,8,1,");
+}
+
+TEST(Dispatch, FrameIndexOutsideTheTaskStackIsRefused) {
+  ScriptFixture f(".segment CODE\nmain: LOADINTBP -7\n RETURN 0\n.entry MAIN VOID main\n");
+  f.Run("MAIN");
+  EXPECT_EQ(f.io.output, "Unhandled Error :\nFrame cell outside the task stack,8,1,");
+}
+
+TEST(Dispatch, TableEntriesAreFixed) {
+  EXPECT_EQ(HandlerIndexForWord(0x10000 | 7), 9u) << "opcode n at n + 2";
+  EXPECT_EQ(HandlerIndexForWord(0x10000 | 357), kInvalidHandlerIndex);
+  EXPECT_EQ(HandlerIndexForWord(0x10000 | 400), kInvalidHandlerIndex);
+  EXPECT_EQ(HandlerAt(kExitHandlerIndex), HandlerAt(1));
+  EXPECT_EQ(HandlerAt(kStepTrapIndex + kDispatchTableSize), HandlerAt(kStepTrapIndex)) << "words are masked";
+  EXPECT_TRUE(IsSupportedOpcode(dvcommon::Opcode::kADDINT));
+  EXPECT_FALSE(IsSupportedOpcode(dvcommon::Opcode::kADDLONG));
+}
+
+}  // namespace
+}  // namespace dvrun

@@ -1,0 +1,92 @@
+// Helpers for the run time's tests: assembling programs with the test assembler, a
+// call-back that records what it is sent, and a fixture holding one program with one
+// loaded module and a task to run its entries.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Dvrun/mac_task.h"
+#include "Dvrun/machine.h"
+#include "Dvrun/program_loader.h"
+#include "Dvrun/script_program.h"
+#include "Dvrun/task_runner.h"
+#include "Qvtcom/callmeback.h"
+#include "dvcommon/testing/dx_assembler.h"
+
+namespace dvrun::test {
+
+inline std::vector<std::uint8_t> Assemble(std::string_view source) {
+  std::vector<std::uint8_t> image;
+  dvcommon::DxStatus status = dvcommon::AssembleDxImage(source, &image);
+  if (!status.ok()) throw std::runtime_error(status.message());
+  return image;
+}
+
+// Records the codes it is sent, the texts of output (4100) and error boxes (4126), and
+// answers through `answer` when one is set.
+class RecordingCallBack : public CallMeBack {
+ public:
+  intptr_t Call(int code, void* first, void* second) override {
+    codes.push_back(code);
+    if (code == 4100) output.append(static_cast<const char*>(first));
+    if (code == 4126) boxes.emplace_back(static_cast<const char*>(first));
+    return answer ? answer(code, first, second) : 0;
+  }
+
+  std::vector<int> codes;
+  std::string output;
+  std::vector<std::string> boxes;
+  std::function<intptr_t(int, void*, void*)> answer;
+};
+
+// One program with the module "TEST" assembled from `source`, its I/O call-back recording,
+// and a task of 500 cells.
+class ScriptFixture {
+ public:
+  explicit ScriptFixture(std::string_view source, CallMeBack* host = nullptr)
+      : program(host), image_(Assemble(source)) {
+    program.set_io_callback(&io);
+    module = LoadModule(&program, "TEST", std::span<const std::uint8_t>(image_), host);
+  }
+  ~ScriptFixture() {
+    Machine().program = nullptr;
+    Machine().debugger = nullptr;
+  }
+
+  // Runs the entry with `pushed` cells below the call until the task ends.
+  void Run(std::string_view entry, const std::vector<StackVal>& pushed = {}) {
+    task.Start(FindEntryOrFail(&program, entry), pushed);
+    RunTaskToEnd(task);
+  }
+
+  char* Data(std::int32_t offset) { return ArenaPtr(module->SegmentBase(dvcommon::Segment::kData) + offset); }
+  std::int32_t DataInt(std::int32_t offset) {
+    std::int32_t v;
+    std::memcpy(&v, Data(offset), sizeof v);
+    return v;
+  }
+  const SString& DataString(std::int32_t offset) { return *reinterpret_cast<const SString*>(Data(offset)); }
+
+  RecordingCallBack io;
+  ScriptProgram program;
+  ScriptModule* module = nullptr;
+  MacTask task{&program, MacTask::kHostTaskCells};
+
+ private:
+  std::vector<std::uint8_t> image_;
+};
+
+inline StackVal IntCell(std::int32_t v) {
+  StackVal cell{};
+  cell.integer = v;
+  return cell;
+}
+
+}  // namespace dvrun::test
