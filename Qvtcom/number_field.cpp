@@ -1,0 +1,48 @@
+// formatn over std::to_chars: "%.*f" and to_chars with a precision both print the exact
+// decimal expansion correctly rounded, so the field is the same as the C library's
+// without depending on its locale. The width is applied by rightbound.
+#include "Qvtcom/number_field.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "Qvtcom/c_numbers.h"
+#include "Qvtcom/text_fields.h"
+
+namespace {
+
+// value printed like "%.*f" with the given precision (a negative one means 6, as in C).
+std::string PrintFixed(double value, int decimals) {
+  if (decimals < 0) decimals = 6;
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  // The largest double has 309 integer digits.
+  std::string text(320 + static_cast<size_t>(decimals), '\0');
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
+                                    std::chars_format::fixed, decimals);
+  text.resize(static_cast<size_t>(result.ptr - text.data()));
+  return text;
+}
+
+}  // namespace
+
+double formatn(double value, char* dest, int width, int decimals) {
+  std::string text;
+  if (decimals < 5) {
+    int exponent = 0;
+    double mantissa = std::frexp(value, &exponent);
+    const double nudge = std::ldexp(1.0, -52);
+    mantissa = mantissa >= 0 ? mantissa + nudge : mantissa - nudge;
+    text = PrintFixed(std::ldexp(mantissa, exponent), decimals);
+  } else {
+    text = PrintFixed(value, 6);
+    if (text.find('.') != std::string::npos) {
+      while (!text.empty() && text.back() == '0') text.pop_back();
+      if (!text.empty() && text.back() == '.') text.pop_back();
+    }
+  }
+  rightbound(dest, text.c_str(), width);
+  return qvtcom::ParseCDouble(dest);
+}

@@ -1,0 +1,59 @@
+// The script arena: one per-process region of up to 4 GiB in which everything a script
+// can address lives (segments, stacks, records, the string space). An address inside it
+// is an SAddr, a 32-bit offset from the arena's base; offset 0 is never handed out and
+// stays null. The arena is set up when the base library loads; every function here is
+// thread-safe.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Qvtcom/export.h"
+
+using SAddr = uint32_t;
+
+namespace qvtcom {
+// Base of the arena, set once while the library loads (before any SAddr exists). Use
+// ArenaBase()/ArenaPtr() instead of reading it.
+extern QVTCOM_API char* g_arena_base;
+
+// A few bytes at a fixed place of the arena for the base library's shared constants
+// (the empty text of SString). Never handed out by ArenaAlloc.
+inline constexpr SAddr kArenaStaticData = 4096;
+inline constexpr uint32_t kArenaStaticSize = 64;
+}  // namespace qvtcom
+
+// The arena's base address.
+QVTCOM_API char* ArenaBase();
+
+// The real address of an arena offset; nullptr for 0.
+inline char* ArenaPtr(SAddr addr) { return addr ? qvtcom::g_arena_base + addr : nullptr; }
+
+// The arena offset of a real address.
+// REQUIRES: ArenaContains(p, 0).
+QVTCOM_API SAddr ArenaAddr(const void* p);
+
+// True when the n bytes at p lie wholly inside the arena's reservation (committed or not).
+QVTCOM_API bool ArenaContains(const void* p, std::size_t n);
+
+// A zero-filled block of at least n bytes (n = 0 gives a block too), aligned to 16 bytes.
+// Throws std::bad_alloc when the arena has no room left.
+QVTCOM_API SAddr ArenaAlloc(uint32_t n);
+
+// Returns a block of ArenaAlloc. 0 and addresses that are not the start of a live block
+// are ignored.
+QVTCOM_API void ArenaFree(SAddr addr);
+
+// The usable size of the live block at addr; 0 when addr does not start a live block.
+QVTCOM_API uint32_t ArenaBlockSize(SAddr addr);
+
+namespace qvtcom {
+// Figures for tests and diagnostics.
+struct ArenaStats {
+  uint64_t reserved;   // size of the reservation
+  uint64_t committed;  // bytes currently backed by memory
+  uint64_t in_use;     // bytes in live blocks
+  uint64_t blocks;     // number of live blocks
+};
+QVTCOM_API ArenaStats GetArenaStats();
+}  // namespace qvtcom

@@ -1,0 +1,25 @@
+// The string space: the allocator behind every SString buffer. Blocks come from arenas
+// of at least 32768 bytes inside the script arena, so every buffer has an SAddr and a
+// script can address it. Any thread may allocate and release; one lock guards it all.
+// Blocks are aligned to 4 bytes.
+#pragma once
+
+#include <cstdint>
+
+#include "Qvtcom/export.h"
+
+// A block of at least n bytes. Throws std::bad_alloc when the script arena has no room
+// (or n exceeds 2^31 - 16).
+QVTCOM_API char* FastAlloc(unsigned n);
+
+// Returns a block of FastAlloc; nullptr is ignored.
+// REQUIRES: p came from FastAlloc and was not released yet.
+QVTCOM_API void FastFree(void* p);
+
+// Kept for callers that ask for string-space figures; always 0.
+QVTCOM_API int StringSpaceInfo();
+
+namespace qvtcom {
+// The number of string-space arenas alive now (for tests and diagnostics).
+QVTCOM_API int StringSpaceArenaCount();
+}  // namespace qvtcom

@@ -1,0 +1,35 @@
+// Address space that is reserved first and given memory page by page: the script arena
+// keeps one large reservation and commits only what it uses. All sizes and addresses
+// passed to Commit/Decommit are whole pages inside a range that ReserveAddressSpace gave.
+// The functions are thread-safe; callers keep their own book of what is committed.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/export.h"
+
+namespace platform {
+
+// The size of one page of memory in bytes (a power of two).
+PLATFORM_API std::size_t PageSize();
+
+// Reserves size bytes (rounded up to whole pages) of address space that no access may
+// touch yet and that takes no memory. Returns nullptr when the system refuses; *error
+// (when given) then receives the error number.
+PLATFORM_API void* ReserveAddressSpace(std::size_t size, int* error = nullptr);
+
+// Gives a whole reservation back. REQUIRES: base and size as reserved.
+PLATFORM_API void ReleaseAddressSpace(void* base, std::size_t size);
+
+// Makes the pages readable and writable. Pages that were never committed or were
+// decommitted read as zero. Returns 0 or the error number (ENOMEM when the system has
+// no room for one more mapping).
+// REQUIRES: addr and size page-aligned, inside one reservation.
+[[nodiscard]] PLATFORM_API int CommitPages(void* addr, std::size_t size);
+
+// Drops the pages' contents and memory and takes all access away again; the range stays
+// reserved. Returns 0 or the error number.
+// REQUIRES: addr and size page-aligned, inside one reservation.
+[[nodiscard]] PLATFORM_API int DecommitPages(void* addr, std::size_t size);
+
+}  // namespace platform
