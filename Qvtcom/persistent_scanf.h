@@ -8,6 +8,7 @@
 #include <concepts>
 #include <cstddef>
 #include <span>
+#include <type_traits>
 
 #include "Qvtcom/export.h"
 
@@ -39,7 +40,11 @@ class ScanArg {
       : kind_(Kind::kInteger), target_(target), size_(sizeof(T)) {}
   ScanArg(float* target) : kind_(Kind::kFloat), target_(target), size_(sizeof(float)) {}  // NOLINT
   ScanArg(double* target) : kind_(Kind::kDouble), target_(target), size_(sizeof(double)) {}  // NOLINT
-  ScanArg(char* oneChar) : kind_(Kind::kChars), target_(oneChar), size_(1) {}  // NOLINT
+  // Only a real char pointer: a char array must take the array form below instead of
+  // decaying to one character.
+  template <typename P>
+    requires std::same_as<std::remove_cvref_t<P>, char*>
+  ScanArg(P&& oneChar) : kind_(Kind::kChars), target_(oneChar), size_(1) {}  // NOLINT
   template <std::size_t N>
   ScanArg(char (&buffer)[N]) : kind_(Kind::kChars), target_(buffer), size_(N) {}  // NOLINT
   ScanArg(void** target) : kind_(Kind::kPointer), target_(target), size_(sizeof(void*)) {}  // NOLINT

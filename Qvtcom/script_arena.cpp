@@ -7,10 +7,11 @@
 //   untouched rest of the arena; a block freed next to it gives its room back to it.
 // - A bitmap records which pages are committed. A page a live block touches is always
 //   committed. When a free run forms, its whole pages beyond the first kKeepCommitted
-//   bytes are decommitted, so big releases give memory back while a run that is freed
-//   and reused at once (a string-space arena, a task stack) does not pay system calls
-//   each time. A new block is zero-filled: freshly committed pages are zero already,
-//   pages that stayed committed are cleared with memset.
+//   bytes (kKeepCommittedAtTop above the top) are decommitted, so big releases give
+//   memory back while a run that is freed and reused at once (a string-space arena, a
+//   task stack) does not pay system calls each time. A new block is zero-filled:
+//   freshly committed pages are zero already, pages that stayed committed are cleared
+//   with memset.
 // - One mutex guards everything (mu_); the arena object lives until the process ends so
 //   that strings released by static destructors still find it.
 #include "Qvtcom/script_arena.h"
@@ -42,7 +43,11 @@ constexpr uint64_t kMinReservation = uint64_t{64} << 20;
 constexpr uint64_t kAlignment = 16;
 constexpr uint64_t kFirstBlock =
     (qvtcom::kArenaStaticData + qvtcom::kArenaStaticSize + kAlignment - 1) & ~(kAlignment - 1);
-constexpr uint64_t kKeepCommitted = 64 * 1024;
+// Committed bytes a free run keeps at its start: in the arena's interior and above the
+// top. Reuse of freshly freed room then costs no system call, as with a heap's trim
+// threshold.
+constexpr uint64_t kKeepCommitted = 256 * 1024;
+constexpr uint64_t kKeepCommittedAtTop = 1024 * 1024;
 
 class Arena {
  public:
@@ -134,7 +139,8 @@ class Arena {
     uint64_t end = begin + used->second;
     in_use_ -= used->second;
     used_.erase(used);
-    qvtcom::PoisonBytes(base_ + begin, end - begin);
+    // Beyond the committed bytes a run keeps, the pages are decommitted and fault anyway.
+    qvtcom::PoisonBytes(base_ + begin, std::min(end - begin, kKeepCommittedAtTop + 2 * page_));
 
     auto next = free_by_addr_.lower_bound(addr);
     if (next != free_by_addr_.end() && next->first == end) {
@@ -149,14 +155,13 @@ class Arena {
         EraseFree(prev);
       }
     }
-    uint64_t run_end = end;
     if (end == top_) {
       top_ = begin;
-      run_end = reserved_;
+      DecommitRun(begin + kKeepCommittedAtTop, reserved_);
     } else {
       InsertFree(begin, end - begin);
+      DecommitRun(begin + kKeepCommitted, end);
     }
-    DecommitRun(begin + kKeepCommitted, run_end);
   }
 
   bool IsCommitted(uint64_t page) const { return committed_[page / 64] >> (page % 64) & 1; }

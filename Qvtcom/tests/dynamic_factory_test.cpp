@@ -1,0 +1,60 @@
+// The factory registry: creation by stored name, a later factory asked first, and an
+// element leaving the registry when its factory goes (as when a library unloads).
+#include <gtest/gtest.h>
+
+#include "Qvtcom/dynamic_factory.h"
+#include "Qvtcom/qvterror.h"
+#include "Qvtcom/qvtsocketerror.h"
+#include "Qvtcom/tests/store_sample.h"
+
+namespace {
+
+// Answers to the stored name of StoreSample, as a newer library's class might.
+class SampleReplacement : public persistent {
+ public:
+  static constexpr const char kStoredName[] = "class StoreSample";
+  const char* StoredName() const override { return kStoredName; }
+};
+
+TEST(DynamicFactory, CreatesByStoredName) {
+  struct Case {
+    const char* name;
+    const std::type_info* type;
+  };
+  const Case cases[] = {
+      {"class QVTError", &typeid(QVTError)},
+      {"class QVTSocketError", &typeid(QVTSocketError)},
+      {"class QVTCommError", &typeid(QVTCommError)},
+      {"class StoreSample", &typeid(storetest::StoreSample)},
+      {"QVTError", nullptr},
+      {"class qvterror", nullptr},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<persistent> object = dynamic::create(c.name);
+    if (c.type == nullptr) {
+      EXPECT_EQ(object, nullptr);
+      EXPECT_EQ(dynamic::registered_type(c.name), nullptr);
+    } else {
+      ASSERT_NE(object, nullptr);
+      EXPECT_EQ(typeid(*object), *c.type);
+      EXPECT_EQ(*dynamic::registered_type(c.name), *c.type);
+    }
+  }
+}
+
+TEST(DynamicFactory, LaterFactoryIsAskedFirstUntilItGoes) {
+  {
+    dynamic::factory<SampleReplacement> replacement;
+    EXPECT_EQ(typeid(*dynamic::create("class StoreSample")), typeid(SampleReplacement));
+    {
+      dynamic::factory<storetest::StoreSample> again;
+      EXPECT_EQ(typeid(*dynamic::create("class StoreSample")), typeid(storetest::StoreSample));
+    }
+    EXPECT_EQ(typeid(*dynamic::create("class StoreSample")), typeid(SampleReplacement));
+  }
+  EXPECT_EQ(typeid(*dynamic::create("class StoreSample")), typeid(storetest::StoreSample));
+}
+
+}  // namespace

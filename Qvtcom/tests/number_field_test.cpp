@@ -1,0 +1,51 @@
+// formatn: the rounding nudge below 5 decimals, trailing zeros dropped from 5 on, fields
+// that are too narrow, and the value read back from the field.
+#include "Qvtcom/number_field.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+namespace {
+
+TEST(NumberField, Formatn) {
+  struct Case {
+    double value;
+    int width;
+    int decimals;
+    const char* field;
+    double read_back;
+  } cases[] = {
+      {2.675, 6, 2, "  2.68", 2.68},
+      {1.5, 10, 6, "       1.5", 1.5},
+      {-2.5, 4, 0, "  -3", -3.0},
+      {2.5, 3, 0, "  3", 3.0},
+      {0.0, 5, 2, " 0.00", 0.0},
+      {1234.5, 12, 5, "      1234.5", 1234.5},
+      {100.0, 8, 6, "     100", 100.0},
+      {123456.0, 3, 1, "6.0", 6.0},
+      {-0.125, 7, 2, "  -0.13", -0.13},
+      {0.1234567, 10, 7, "  0.123457", 0.123457},
+      {7.0, 0, 2, "", 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value) + "/" + std::to_string(c.width) + "/" +
+                 std::to_string(c.decimals));
+    char field[32];
+    EXPECT_DOUBLE_EQ(formatn(c.value, field, c.width, c.decimals), c.read_back);
+    EXPECT_STREQ(field, c.field);
+  }
+}
+
+TEST(NumberField, DecimalPointIgnoresTheLocale) {
+  // Where a German locale is installed it would print "2,68" through the C library.
+  const std::string old = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  char field[16];
+  EXPECT_DOUBLE_EQ(formatn(2.675, field, 6, 2), 2.68);
+  EXPECT_STREQ(field, "  2.68");
+  std::setlocale(LC_ALL, old.c_str());
+}
+
+}  // namespace

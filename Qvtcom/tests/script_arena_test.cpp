@@ -1,0 +1,155 @@
+// The script arena: addresses and alignment, zero-filled blocks also after reuse, memory
+// given back after large releases, exhaustion, and concurrent use.
+#include "Qvtcom/script_arena.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <new>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool AllZero(const char* p, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] != 0) return false;
+  return true;
+}
+
+TEST(ScriptArena, AddressesAreOffsetsFromTheBase) {
+  EXPECT_EQ(ArenaPtr(0), nullptr);
+  const SAddr a = ArenaAlloc(40);
+  ASSERT_NE(a, 0u);
+  EXPECT_EQ(a % 16, 0u);
+  EXPECT_EQ(ArenaPtr(a), ArenaBase() + a);
+  EXPECT_EQ(ArenaAddr(ArenaPtr(a)), a);
+  EXPECT_TRUE(ArenaContains(ArenaPtr(a), 40));
+  EXPECT_GE(ArenaBlockSize(a), 40u);
+  EXPECT_EQ(ArenaBlockSize(a + 16), 0u);
+  int local = 0;
+  EXPECT_FALSE(ArenaContains(&local, sizeof local));
+  EXPECT_FALSE(ArenaContains(ArenaBase() - 1, 1));
+  const uint64_t reserved = qvtcom::GetArenaStats().reserved;
+  EXPECT_TRUE(ArenaContains(ArenaBase(), 0));
+  EXPECT_FALSE(ArenaContains(ArenaBase() + 16, reserved));
+  ArenaFree(a);
+  EXPECT_EQ(ArenaBlockSize(a), 0u);
+  ArenaFree(a);  // not live any more: ignored
+  ArenaFree(0);
+}
+
+TEST(ScriptArena, BlocksAreZeroFilledAlsoWhenReused) {
+  for (uint32_t n : {1u, 100u, 5000u, 70000u}) {
+    SCOPED_TRACE(n);
+    const SAddr a = ArenaAlloc(n);
+    ASSERT_TRUE(AllZero(ArenaPtr(a), n));
+    std::memset(ArenaPtr(a), 0xAB, n);
+    ArenaFree(a);
+    const SAddr b = ArenaAlloc(n);
+    EXPECT_TRUE(AllZero(ArenaPtr(b), n));
+    ArenaFree(b);
+  }
+  const SAddr empty = ArenaAlloc(0);
+  EXPECT_NE(empty, 0u);
+  ArenaFree(empty);
+}
+
+TEST(ScriptArena, NeighboursMergeAndServeALargerBlock) {
+  // Three blocks in a row; releasing them in any order leaves one free run that a
+  // request of their joint size can use again.
+  const SAddr a = ArenaAlloc(4096);
+  const SAddr b = ArenaAlloc(4096);
+  const SAddr c = ArenaAlloc(4096);
+  const SAddr fence = ArenaAlloc(16);  // keeps the run away from the top
+  ASSERT_EQ(b, a + 4096);
+  ASSERT_EQ(c, b + 4096);
+  ArenaFree(c);
+  ArenaFree(a);
+  ArenaFree(b);
+  const SAddr joint = ArenaAlloc(3 * 4096);
+  EXPECT_EQ(joint, a);
+  ArenaFree(joint);
+  ArenaFree(fence);
+}
+
+TEST(ScriptArena, LargeReleasesGiveMemoryBack) {
+  constexpr uint32_t kSize = 16u << 20;
+  const uint64_t before = qvtcom::GetArenaStats().committed;
+  const SAddr a = ArenaAlloc(kSize);
+  std::memset(ArenaPtr(a), 1, kSize);
+  EXPECT_GE(qvtcom::GetArenaStats().committed, uint64_t{kSize});
+  ArenaFree(a);
+  EXPECT_LE(qvtcom::GetArenaStats().committed, before + (1u << 20));
+  // The pages come back zero.
+  const SAddr b = ArenaAlloc(kSize);
+  EXPECT_TRUE(AllZero(ArenaPtr(b), kSize));
+  ArenaFree(b);
+}
+
+TEST(ScriptArena, ExhaustionThrowsAndLosesNothing) {
+  EXPECT_THROW(ArenaAlloc(0xFFFFFFFFu), std::bad_alloc);
+  const SAddr keep = ArenaAlloc(64);
+  std::memcpy(ArenaPtr(keep), "still here", 11);
+  std::vector<SAddr> big;
+  bool exhausted = false;
+  for (int i = 0; i < 64 && !exhausted; ++i) {
+    try {
+      big.push_back(ArenaAlloc(256u << 20));
+    } catch (const std::bad_alloc&) {
+      exhausted = true;
+    }
+  }
+  EXPECT_TRUE(exhausted);
+  for (SAddr a : big) ArenaFree(a);
+  EXPECT_STREQ(ArenaPtr(keep), "still here");
+  ArenaFree(keep);
+  const SAddr again = ArenaAlloc(256u << 20);
+  EXPECT_NE(again, 0u);
+  ArenaFree(again);
+}
+
+TEST(ScriptArenaThreads, ConcurrentBlocksKeepTheirContents) {
+  constexpr int kThreads = 8;
+  constexpr int kOperations = 100000;
+  std::vector<int> damaged(kThreads, 0);
+  auto worker = [&](int id) {
+    std::mt19937 random(static_cast<unsigned>(99 + id));
+    struct Slot {
+      SAddr addr = 0;
+      uint32_t size = 0;
+      char fill = 0;
+    };
+    std::vector<Slot> slots(64);
+    auto check = [&](const Slot& s) {
+      const char* p = ArenaPtr(s.addr);
+      if (p[0] != s.fill || p[s.size - 1] != s.fill || p[s.size / 2] != s.fill) ++damaged[id];
+    };
+    for (int op = 0; op < kOperations; ++op) {
+      Slot& slot = slots[random() % slots.size()];
+      if (slot.addr) {
+        check(slot);
+        ArenaFree(slot.addr);
+        slot.addr = 0;
+        continue;
+      }
+      slot.size = 1 + random() % (random() % 100 == 0 ? 200000 : 2000);
+      slot.fill = static_cast<char>(1 + id);
+      slot.addr = ArenaAlloc(slot.size);
+      if (!AllZero(ArenaPtr(slot.addr), std::min<uint32_t>(slot.size, 64))) ++damaged[id];
+      std::memset(ArenaPtr(slot.addr), slot.fill, slot.size);
+    }
+    for (Slot& slot : slots) {
+      if (!slot.addr) continue;
+      check(slot);
+      ArenaFree(slot.addr);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) threads.emplace_back(worker, i);
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < kThreads; ++i) EXPECT_EQ(damaged[i], 0) << "thread " << i;
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// The seam under File: every open, close, read, write, size, truncate, sync and lock call
+// of the platform layer's files goes through the installed FileSystemCalls, so a test can
+// replace one call with a failing or counting one (derive from the default and override).
+// An open file is named by the layer's number for it (`os_file`); callers outside the
+// platform layer never see one. Each call returns its result (>= 0) or the system's error
+// number negated. Installing is thread-safe; the installed object must outlive its use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/export.h"
+
+namespace platform {
+
+enum class ByteLock { kShared, kExclusive, kUnlock };
+
+class PLATFORM_API FileSystemCalls {
+ public:
+  virtual ~FileSystemCalls();
+
+  // open(2) with `flags` and `mode` as it takes them; a folder is refused with -EISDIR.
+  virtual int Open(const char* native_path, int flags, unsigned mode);
+  virtual int Close(int os_file);
+  // One read or write at `offset`; may move fewer bytes than asked (File loops).
+  virtual std::int64_t ReadAt(int os_file, void* dst, std::size_t n, std::int64_t offset);
+  virtual std::int64_t WriteAt(int os_file, const void* src, std::size_t n, std::int64_t offset);
+  virtual std::int64_t Size(int os_file);
+  virtual int Truncate(int os_file, std::int64_t size);
+  virtual int Sync(int os_file);
+  // Open-file-description lock on [offset, offset + length); never waits: a held range
+  // gives -EAGAIN (or -EACCES).
+  virtual int SetLock(int os_file, ByteLock lock, std::int64_t offset, std::int64_t length);
+  // 0 when `lock` could be had now, 1 when another open file holds a lock in its way.
+  // The asking open file's own locks never count.
+  virtual int TestLock(int os_file, ByteLock lock, std::int64_t offset, std::int64_t length);
+};
+
+// The calls in use: the POSIX ones unless a test installed others.
+PLATFORM_API FileSystemCalls& CurrentFileSystemCalls();
+
+// Installs `calls` (nullptr: the POSIX ones again) and returns the previous ones.
+PLATFORM_API FileSystemCalls* InstallFileSystemCalls(FileSystemCalls* calls);
+
+// Installs calls for the life of a scope (a test's), then puts the previous ones back.
+class ScopedFileSystemCalls {
+ public:
+  explicit ScopedFileSystemCalls(FileSystemCalls* calls)
+      : previous_(InstallFileSystemCalls(calls)) {}
+  ~ScopedFileSystemCalls() { InstallFileSystemCalls(previous_); }
+  ScopedFileSystemCalls(const ScopedFileSystemCalls&) = delete;
+  ScopedFileSystemCalls& operator=(const ScopedFileSystemCalls&) = delete;
+
+ private:
+  FileSystemCalls* previous_;
+};
+
+}  // namespace platform

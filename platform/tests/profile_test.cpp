@@ -1,0 +1,128 @@
+// The profile: one INI file per key under $XDG_CONFIG_HOME/qvt, round trips of texts
+// and numbers, and concurrent writers that lose nothing.
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "testsupport/child_process.h"
+
+namespace platform {
+namespace {
+
+// Points XDG_CONFIG_HOME at a scratch folder for the life of the fixture.
+class ProfileTest : public ::testing::Test {
+ protected:
+  ProfileTest() {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
+    setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
+  }
+  ~ProfileTest() override {
+    if (saved_) {
+      setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+  }
+  std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  testsupport::TempDir dir_;
+  std::optional<std::string> saved_;
+};
+
+TEST_F(ProfileTest, KeyIsAnIniFileInTheConfigFolder) {
+  Profile profile("Q.V.T.-Software");
+  EXPECT_EQ(profile.FilePath(), dir_.path() + "/qvt/Q.V.T.-Software.ini");
+  EXPECT_EQ(profile.GetString("Settings", "User", "none"), "none");
+  ASSERT_TRUE(profile.WriteString("Settings", "User", "M\xfcller"));
+  ASSERT_TRUE(profile.WriteInt("Settings", "MaxTableCache", 25));
+  ASSERT_TRUE(profile.WriteString("Recent", "File1", "C:\\qvt\\daten\\x.rel"));
+  EXPECT_EQ(FileText(profile.FilePath()),
+            "[Settings]\nUser=M\xfcller\nMaxTableCache=25\n\n[Recent]\nFile1=C:\\qvt\\daten\\x.rel\n");
+  EXPECT_EQ(profile.GetString("settings", "user", ""), "M\xfcller");
+  EXPECT_EQ(profile.GetInt("Settings", "MaxTableCache", 0), 25);
+  EXPECT_EQ(std::filesystem::status(dir_.path() + "/qvt").permissions() &
+                std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+}
+
+TEST_F(ProfileTest, NumbersAndTextsRoundTrip) {
+  Profile profile("Q.V.T.-Software");
+  for (std::int32_t n : {0, -1, 2147483647, -2147483647 - 1}) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(profile.WriteInt("N", "v", n));
+    EXPECT_EQ(profile.GetInt("N", "v", 99), n);
+  }
+  for (const char* text : {"", " lead", "trail ", "\"quoted\"", "a=b;c[d]", "\x80\xff"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(profile.WriteString("T", "v", text));
+    EXPECT_EQ(profile.GetString("T", "v", "default"), text);
+  }
+}
+
+TEST_F(ProfileTest, IntReadsLeadingNumberElseDefault) {
+  Profile profile("Q.V.T.-Software");
+  struct Case {
+    const char* stored;
+    std::int32_t expected;
+  };
+  const Case cases[] = {{"42", 42}, {"+7", 7}, {"-3", -3}, {"12abc", 12}, {"abc", -1},
+                        {"", -1},   {"99999999999", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ASSERT_TRUE(profile.WriteString("N", "v", c.stored));
+    EXPECT_EQ(profile.GetInt("N", "v", -1), c.expected);
+  }
+}
+
+TEST_F(ProfileTest, UnstorableKeysAndValuesAreRefused) {
+  EXPECT_FALSE(Profile("../escape").WriteString("S", "n", "v"));
+  EXPECT_FALSE(Profile("a\\b").WriteString("S", "n", "v"));
+  EXPECT_FALSE(Profile("").WriteString("S", "n", "v"));
+  EXPECT_EQ(Profile("../escape").GetString("S", "n", "d"), "d");
+  Profile profile("Q.V.T.-Software");
+  EXPECT_FALSE(profile.WriteString("S", "n", "two\nlines"));
+  EXPECT_FALSE(profile.WriteString("S", "a=b", "v"));
+  EXPECT_FALSE(std::filesystem::exists(profile.FilePath()));
+}
+
+// The same fixture under a name that the thread sanitizer run picks up.
+class ProfileThreads : public ProfileTest {};
+
+TEST_F(ProfileThreads, ConcurrentWritersLoseNothing) {
+  Profile profile("Q.V.T.-Software");
+  constexpr int kThreads = 4;
+  constexpr int kValues = 25;
+  std::thread writers[kThreads];
+  for (int t = 0; t < kThreads; ++t) {
+    writers[t] = std::thread([&profile, t] {
+      for (int i = 0; i < kValues; ++i) {
+        EXPECT_TRUE(profile.WriteInt("W" + std::to_string(t), "v" + std::to_string(i), i));
+      }
+    });
+  }
+  for (auto& w : writers) w.join();
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kValues; ++i) {
+      EXPECT_EQ(profile.GetInt("W" + std::to_string(t), "v" + std::to_string(i), -1), i);
+    }
+  }
+  // No temporary files stay behind.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path() + "/qvt")) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 2);  // the profile and its lock file
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,60 @@
+// Reserved address space: committed pages are usable and start as zero, decommitted
+// pages lose their contents, untouched reserved pages fault, absurd sizes are refused.
+#include "platform/virtual_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+TEST(VirtualMemory, CommitDecommitCycle) {
+  const std::size_t page = platform::PageSize();
+  ASSERT_GE(page, 4096u);
+  ASSERT_EQ(page & (page - 1), 0u);
+  const std::size_t size = 64 * page;
+  char* base = static_cast<char*>(platform::ReserveAddressSpace(size));
+  ASSERT_NE(base, nullptr);
+  ASSERT_EQ(platform::CommitPages(base + page, 2 * page), 0);
+  EXPECT_EQ(base[page], 0);
+  std::memset(base + page, 0x77, 2 * page);
+  ASSERT_EQ(platform::DecommitPages(base + 2 * page, page), 0);
+  EXPECT_EQ(base[page + page - 1], 0x77);  // the page before stays
+  ASSERT_EQ(platform::CommitPages(base + 2 * page, page), 0);
+  EXPECT_EQ(base[2 * page], 0);
+  EXPECT_EQ(base[3 * page - 1], 0);
+  EXPECT_EQ(platform::CommitPages(base, 0), 0);
+  platform::ReleaseAddressSpace(base, size);
+}
+
+TEST(VirtualMemoryDeathTest, UncommittedPagesFault) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::size_t page = platform::PageSize();
+  char* base = static_cast<char*>(platform::ReserveAddressSpace(4 * page));
+  ASSERT_NE(base, nullptr);
+  ASSERT_EQ(platform::CommitPages(base, page), 0);
+  ASSERT_EQ(platform::DecommitPages(base, page), 0);
+  volatile char* p = base;
+  EXPECT_DEATH(p[0] = 1, "");
+  EXPECT_DEATH(p[3 * page] = 1, "");
+  platform::ReleaseAddressSpace(base, 4 * page);
+}
+
+TEST(VirtualMemory, ImpossibleReservationIsRefused) {
+  int error = 0;
+  EXPECT_EQ(platform::ReserveAddressSpace(std::size_t{1} << 62, &error), nullptr);
+  EXPECT_NE(error, 0);
+}
+
+TEST(VirtualMemory, ReservationOfFourGibibytesTakesNoMemory) {
+  const std::size_t size = std::size_t{4} << 30;
+  char* base = static_cast<char*>(platform::ReserveAddressSpace(size));
+  ASSERT_NE(base, nullptr);
+  const std::size_t page = platform::PageSize();
+  ASSERT_EQ(platform::CommitPages(base + size - page, page), 0);
+  base[size - 1] = 1;
+  EXPECT_EQ(base[size - 1], 1);
+  platform::ReleaseAddressSpace(base, size);
+}
+
+}  // namespace
