@@ -116,6 +116,39 @@ TEST_F(LFileTest, GetFreeTakesTheFreeListHeadOrGrowsTheFile) {
   EXPECT_EQ(info.end, 384);
 }
 
+// ClearFreeRecs inside a caller's transaction keeps what that transaction changed: a
+// fresh header read there would give the slot taken before out a second time.
+TEST_F(LFileTest, ClearFreeRecsForgetsTheListAndKeepsTheEnd) {
+  CreateRecordFile(Path(), 112);
+  UsedFile file = Use(Path());
+  std::int64_t a = 0, b = 0, c = 0;
+  file->GetFree(&a);
+  file->SetFree(a);
+  file->TransOn();
+  file->GetFree(&b);  // the list's only slot
+  file->GetFree(&c);  // grows the file
+  file->SetFree(b);
+  file->ClearFreeRecs();
+  file->TransOff();
+  LFileInfo info;
+  file->FileInfo(info);
+  EXPECT_EQ(info.free_head, 0);
+  EXPECT_EQ(info.free_count, 0);
+  EXPECT_EQ(info.end, 384);
+  std::int64_t next = 0;
+  file->GetFree(&next);
+  EXPECT_EQ(next, 384);
+}
+
+TEST_F(LFileTest, UseFileOpensTheTableServersGateOnce) {
+  CreateRecordFile(Path(), 112);
+  UsedFile file = Use(Path());
+  EXPECT_TRUE(file->TBLServLock(0));
+  EXPECT_FALSE(file->TBLServLock(0));
+  file->TBLServUnlock();
+  EXPECT_TRUE(file->TBLServLock(10));
+}
+
 TEST_F(LFileTest, VariableLengthRecordChainsAndShrinks) {
   CreateRecordFile(Path(), 112);
   UsedFile file = Use(Path());
