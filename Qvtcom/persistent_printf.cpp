@@ -188,9 +188,10 @@ std::string FormatText(const char* format, std::span<const FormatArg> args) {
   auto takeInt = [&]() -> int {
     const FormatArg& a = take();
     assert(a.kind() == FormatArg::Kind::kSigned || a.kind() == FormatArg::Kind::kUnsigned);
-    return static_cast<int>(a.kind() == FormatArg::Kind::kSigned ? a.AsSigned()
-                                                                  : static_cast<std::int64_t>(a.AsUnsigned()));
+    return a.kind() == FormatArg::Kind::kSigned ? static_cast<int>(a.AsSigned())
+                                                : static_cast<int>(a.AsUnsigned());
   };
+
 
   for (const char* p = format; *p != 0; ++p) {
     if (*p != '%') {

@@ -54,7 +54,8 @@ class FormatArg {
 
 // Formats like the C library's printf in the "C" locale. Length prefixes "hh" and "h"
 // narrow integers as in C; "l", "ll", "L", "I64", "I32", "j", "z" and "t" are accepted
-// and the value keeps the width it was passed with. "%n" is not supported.
+// and the value keeps the width it was passed with. "%n" is not supported, and "#" has
+// no effect on %g (trailing zeros go).
 // REQUIRES: the arguments match the conversions in number and kind.
 QVTCOM_API std::string FormatText(const char* format, std::span<const FormatArg> args);
 

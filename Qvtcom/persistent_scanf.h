@@ -38,8 +38,10 @@ class ScanArg {
     requires(!std::same_as<T, char> && !std::same_as<T, bool>)
   ScanArg(T* target)  // NOLINT: implicit on purpose, built from scanf's arguments
       : kind_(Kind::kInteger), target_(target), size_(sizeof(T)) {}
-  ScanArg(float* target) : kind_(Kind::kFloat), target_(target), size_(sizeof(float)) {}  // NOLINT
-  ScanArg(double* target) : kind_(Kind::kDouble), target_(target), size_(sizeof(double)) {}  // NOLINT
+  ScanArg(float* target)  // NOLINT
+      : kind_(Kind::kFloat), target_(target), size_(sizeof(float)) {}
+  ScanArg(double* target)  // NOLINT
+      : kind_(Kind::kDouble), target_(target), size_(sizeof(double)) {}
   // Only a real char pointer: a char array must take the array form below instead of
   // decaying to one character.
   template <typename P>
@@ -47,7 +49,8 @@ class ScanArg {
   ScanArg(P&& oneChar) : kind_(Kind::kChars), target_(oneChar), size_(1) {}  // NOLINT
   template <std::size_t N>
   ScanArg(char (&buffer)[N]) : kind_(Kind::kChars), target_(buffer), size_(N) {}  // NOLINT
-  ScanArg(void** target) : kind_(Kind::kPointer), target_(target), size_(sizeof(void*)) {}  // NOLINT
+  ScanArg(void** target)  // NOLINT
+      : kind_(Kind::kPointer), target_(target), size_(sizeof(void*)) {}
 
   // A character buffer of the given size in bytes.
   static ScanArg Buffer(char* buffer, std::size_t size) {

@@ -3,7 +3,7 @@
 
 #include "Qvtcom/dynamic_factory.h"
 #include "Qvtcom/persistent_stream.h"
-#include "Qvtcom/qvterror_last_error.h"
+#include "platform/last_error.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ QVTError::QVTError() = default;
 QVTError::QVTError(const char* text, std::int32_t errorClass, std::int32_t code)
     : text_(text), class_(errorClass) {
   // The number is read once the text is stored, so it is the one of that moment.
-  systemError_ = qvtcom::CurrentLastError();
+  systemError_ = platform::LastError();
   code_ = code != 0 ? code : systemError_;
 }
 

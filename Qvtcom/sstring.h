@@ -1,11 +1,9 @@
-// SString: the value string of the whole system. Two 32-bit words: the script-arena
-// offset of the characters and the length word (bits 0-30 the length, bit 31 the fixed
-// flag), so a script holds a STRING in 8 bytes and every string can be handed to it.
-// Copies share a reference-counted buffer from the string space; every change makes the
-// buffer private first. The characters are 1252 bytes, may contain zero bytes and are
-// always followed by one. Reference counts change with plain increments: one string
-// value may be read by several threads, but strings that share a buffer are copied and
-// released on one thread at a time (hand them between threads under your own lock).
+// SString: the value string of the whole system, two 32-bit words (the script-arena
+// offset of the characters, the length word with the fixed flag in bit 31), so a script
+// holds a STRING in 8 bytes. Copies share a counted buffer; changes copy it first. The
+// characters are 1252 bytes, may contain zeros and are always followed by one. Counts
+// change with plain increments: one value may be read by several threads, but strings
+// sharing a buffer are copied and released on one thread at a time.
 #pragma once
 
 #include <cstdint>

@@ -13,7 +13,8 @@
 // Allocation keeps a block that was just split at the head of the free list, so the
 // next request finds it at once; a released block goes into second place. Neighbours
 // are merged on release, and an arena that becomes wholly free goes back to the script
-// arena at once. mu guards everything.
+// arena at once. mu guards everything; it is taken before the script arena's own lock
+// (ArenaAlloc/ArenaFree run under it), never after.
 #include "Qvtcom/string_space.h"
 
 #include <cstring>

@@ -1,11 +1,11 @@
 // The process's time log. Ticks are milliseconds of the monotonic clock (the wall-clock
 // milliseconds the log always measured; the C library's clock() here counts processor
-// time). The entries are kept in order and freed once they are written.
+// time). The entries are kept in order and freed once they are written; the file name is
+// a system path (platform/native_path.h).
 #include "Qvtcom/time_log.h"
 
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,6 +14,7 @@
 #include "Qvtcom/qvttime.h"
 #include "Qvtcom/time_format.h"
 #include "platform/clock.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -51,8 +52,12 @@ void AppendPadded(std::string& out, int64_t value, size_t width) {
 void EndLocked(TimeLog& log) {
   log.active = false;
   if (!log.file_name) return;
-  std::FILE* file = std::fopen(log.file_name->c_str(), "wb");
-  if (file == nullptr) return;
+  platform::File file;
+  platform::OpenOptions create;
+  create.write = true;
+  create.create = true;
+  create.truncate = true;
+  if (!file.Open(*log.file_name, create).ok()) return;
   std::string text = "Timelog started : " + log.start_text + "\n";
   for (const Entry& entry : log.entries) {
     AppendPadded(text, entry.since_start, 8);
@@ -63,8 +68,8 @@ void EndLocked(TimeLog& log) {
     text += '\n';
   }
   // Write errors go unreported, as the log promises; the entries are done with.
-  (void)std::fwrite(text.data(), 1, text.size(), file);
-  std::fclose(file);
+  (void)file.WriteAt(0, text.data(), text.size());
+  (void)file.Close();
   log.entries.clear();
   log.file_name.reset();
 }

@@ -6,7 +6,7 @@
 #include "Qvtcom/export.h"
 
 // Ends a running log (EndLogTime), then starts a new one that EndLogTime writes to
-// file_name, stamped with the current local time.
+// file_name (a system path, Windows form too), stamped with the current local time.
 QVTCOM_API void StartLogTime(const char* file_name);
 // Adds an entry with a copy of text; nothing while no log runs or while it is paused.
 QVTCOM_API void LogTime(const char* text);

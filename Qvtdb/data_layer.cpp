@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "Qvtcom/library_startup.h"
 #include "Qvtdb/file_handle.h"
 
 namespace {
@@ -19,7 +20,6 @@ struct DataLayer {
   std::atomic<int> sharedBuffer{0};
   std::atomic<bool> client{false};
   std::atomic<bool> server{false};
-  std::atomic<std::int32_t> instanceCount{0};
   platform::Semaphore transactions{1, 10000};
   std::mutex cacheMutex;
   std::map<std::string, std::unique_ptr<QVTMemFile>> definitions;  // guarded by cacheMutex
@@ -63,8 +63,9 @@ TableLockWait TableLockWaitCallback() { return Layer().tableLockWait; }
 int SharedBufferFlag() { return Layer().sharedBuffer; }
 bool IsTableServerClient() { return Layer().client; }
 bool IsTableServerProcess() { return Layer().server; }
-std::int32_t InstanceCount() { return Layer().instanceCount; }
-void SetInstanceCount(std::int32_t count) { Layer().instanceCount = count; }
+// Windows copied the count at every entry of the library (each thread start); reading it
+// when it is needed gives the same value without a copy to keep.
+std::int32_t InstanceCount() { return GetInstanceCount(); }
 platform::Semaphore& TransactionSemaphore() { return Layer().transactions; }
 
 QVTMemFile* FindCachedDefinition(const std::string& name) {

@@ -46,10 +46,8 @@ QVTDB_API TableLockWait TableLockWaitCallback();
 QVTDB_API int SharedBufferFlag();
 QVTDB_API bool IsTableServerClient();
 QVTDB_API bool IsTableServerProcess();
-// The machine-wide instance count as the library saw it at load; the table-server logon
-// sends it.
+// The base library's machine-wide instance count, which the table-server logon sends.
 QVTDB_API std::int32_t InstanceCount();
-QVTDB_API void SetInstanceCount(std::int32_t count);
 
 // The process semaphore for table-server transactions (count 1, maximum 10000).
 QVTDB_API platform::Semaphore& TransactionSemaphore();
@@ -58,7 +56,8 @@ QVTDB_API platform::Semaphore& TransactionSemaphore();
 // Find returns null when the name is not cached; the memory file stays the cache's.
 QVTDB_API QVTMemFile* FindCachedDefinition(const std::string& name);
 // Stores a definition under the name (replacing one cached before) and returns it.
-QVTDB_API QVTMemFile* CacheDefinition(const std::string& name, std::unique_ptr<QVTMemFile> definition);
+QVTDB_API QVTMemFile* CacheDefinition(const std::string& name,
+                                      std::unique_ptr<QVTMemFile> definition);
 QVTDB_API int CachedDefinitionCount();
 
 }  // namespace qvtdb

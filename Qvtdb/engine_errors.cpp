@@ -8,9 +8,11 @@
 namespace {
 
 // Registered while the library loads, beside those of the base library: the engine is
-// what receives stored error objects from the table server.
+// what receives stored error objects from the table server. The index file's error is
+// registered too, or an index error raised in the server could not come back.
 dynamic::factory<QVTError> errorFactory;
 dynamic::factory<QVTFileError> fileErrorFactory;
+dynamic::factory<QVTLFileError> indexFileErrorFactory;
 dynamic::factory<QVTSocketError> socketErrorFactory;
 
 }  // namespace
@@ -22,6 +24,7 @@ QVTFileError::QVTFileError(const QVTFileError& other) = default;
 QVTFileError& QVTFileError::operator=(const QVTFileError& other) = default;
 QVTFileError::~QVTFileError() = default;
 
+QVTLFileError::QVTLFileError() = default;
 QVTLFileError::QVTLFileError(SString text, std::int32_t openFailed)
     : QVTFileError(text, 0), openFailed_(openFailed) {}
 QVTLFileError::QVTLFileError(const QVTLFileError& other) = default;
@@ -30,8 +33,7 @@ QVTLFileError::~QVTLFileError() = default;
 
 namespace qvtdb {
 
-SString FileHandleErrorText(const char* fileName, int operation, int code,
-                            const char* systemText) {
+SString FileHandleErrorText(const char* fileName, int operation, int code, const char* systemText) {
   SString text("FileHandle::");
   text += OperationName(operation);
   text += " () : Datei : ";
@@ -52,8 +54,7 @@ QVTFileError RecordFileError(const char* fileName, int operation, int code) {
   return QVTFileError(text, code);
 }
 
-QVTFileError WrapFileError(const QVTError& caught, const char* fileName, int operation,
-                           int code) {
+QVTFileError WrapFileError(const QVTError& caught, const char* fileName, int operation, int code) {
   const int messageCode = code != 0 ? code : caught.ErrorCode();
   SString text(caught.ErrorText());
   text += " : ";

@@ -25,10 +25,12 @@ class QVTDB_API QVTFileError : public QVTError {
 };
 
 // An index-file error. Its extra number is the raiser's (1 when an index file could not
-// be opened, else 0); nothing reads it. It is stored under QVTFileError's class name, so
-// a peer that receives it over a connection creates it again as a QVTFileError.
+// be opened, else 0); nothing reads it, and it is not stored.
 class QVTDB_API QVTLFileError : public QVTFileError {
  public:
+  QVT_STORED_CLASS(QVTLFileError)
+
+  QVTLFileError();
   // Class 2, code 0, so the code is the thread's last error number.
   QVTLFileError(SString text, std::int32_t openFailed);
   QVTLFileError(const QVTLFileError& other);

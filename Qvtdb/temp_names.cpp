@@ -20,6 +20,10 @@ constexpr int kMaxTries = 10000;
 
 // One result per thread: two threads calling at once must not share a string.
 thread_local SString lastTempName;
+// Within one tenth of a second the clock gives the same digits: the calls then start
+// behind the number the thread took last instead of probing the taken names again.
+thread_local std::uint32_t lastClockDigits = kNameNumbers;
+thread_local std::uint32_t lastNumberTaken = 0;
 
 // The last six digits of the low 32 bits printed as a signed number.
 std::uint32_t ClockDigits() {
@@ -29,7 +33,7 @@ std::uint32_t ClockDigits() {
 
 SString TempName(const char* extension, std::uint32_t number) {
   char digits[8];
-  std::snprintf(digits, sizeof digits, "%06u", static_cast<unsigned>(number % kNameNumbers));
+  std::snprintf(digits, sizeof digits, "%06u", static_cast<unsigned>(number));
   SString name(QVTTempPath);
   name += "S0";
   name += digits;
@@ -40,15 +44,19 @@ SString TempName(const char* extension, std::uint32_t number) {
 }  // namespace
 
 const char* MakeTemp(const char* extension) {
-  const std::uint32_t first = ClockDigits();
+  const std::uint32_t clock = ClockDigits();
+  const std::uint32_t first = clock == lastClockDigits ? lastNumberTaken + 1 : clock;
+  lastClockDigits = clock;
   platform::OpenOptions options;
   options.write = true;
   options.exclusive = true;
   for (int i = 0; i < kMaxTries; ++i) {
-    SString name = TempName(extension, first + static_cast<std::uint32_t>(i));
+    const std::uint32_t number = (first + static_cast<std::uint32_t>(i)) % kNameNumbers;
+    SString name = TempName(extension, number);
     platform::File file;
     platform::FileStatus status = file.Open(name.GetData(), options);
     if (status.ok()) {
+      lastNumberTaken = number;
       status = file.Close();
       qvtdb::NoteLastError(status);
       lastTempName = name;

@@ -13,6 +13,12 @@ namespace platform {
 // set). Bytes as the environment holds them.
 PLATFORM_API std::optional<std::string> EnvironmentVariable(const std::string& name);
 
+// Sets an environment variable of this process, or removes it for nullopt; false
+// (LastError) for a name that is empty or holds '='. Other threads must not read the
+// environment meanwhile (the C library's rule), so call it at start-up or in tests.
+PLATFORM_API bool SetEnvironmentVariable(const std::string& name,
+                                         const std::optional<std::string>& value);
+
 // The native folder of the running program file, without a trailing slash; empty when
 // the system cannot tell.
 PLATFORM_API std::string ProgramFolder();

@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <condition_variable>
+
+#include "platform/last_error.h"
 
 namespace platform {
 namespace detail {
@@ -101,6 +104,10 @@ WaitResult Event::Wait(Milliseconds timeout) {
 }
 
 int WaitForAnyEvent(std::span<Event* const> events, Milliseconds timeout) {
+  if (events.empty()) {
+    SetLastError(EINVAL);  // nothing could ever release the caller
+    return kWaitTimedOut;
+  }
   // The deadline is fixed before anything else, so time spent registering counts.
   const bool unlimited = timeout == kInfinite;
   const auto deadline = unlimited ? std::chrono::steady_clock::time_point::max()

@@ -62,7 +62,8 @@ inline constexpr int kWaitTimedOut = -1;
 
 // Waits until one of the events releases the caller; returns its index in events, or
 // kWaitTimedOut. When several are set already, the first of them in the list wins and
-// only its signal is consumed.
+// only its signal is consumed. An empty list gives kWaitTimedOut at once (LastError
+// EINVAL).
 PLATFORM_API int WaitForAnyEvent(std::span<Event* const> events, Milliseconds timeout = kInfinite);
 
 }  // namespace platform

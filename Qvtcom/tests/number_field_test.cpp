@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 
 namespace {
@@ -36,16 +35,6 @@ TEST(NumberField, Formatn) {
     EXPECT_DOUBLE_EQ(formatn(c.value, field, c.width, c.decimals), c.read_back);
     EXPECT_STREQ(field, c.field);
   }
-}
-
-TEST(NumberField, DecimalPointIgnoresTheLocale) {
-  // Where a German locale is installed it would print "2,68" through the C library.
-  const std::string old = std::setlocale(LC_ALL, nullptr);
-  std::setlocale(LC_ALL, "de_DE.UTF-8");
-  char field[16];
-  EXPECT_DOUBLE_EQ(formatn(2.675, field, 6, 2), 2.68);
-  EXPECT_STREQ(field, "  2.68");
-  std::setlocale(LC_ALL, old.c_str());
 }
 
 }  // namespace

@@ -176,7 +176,9 @@ TEST(PersistentDamage, EveryTruncationIsRefused) {
 // all), cut or extended data, and plain noise.
 Bytes Mutate(const Bytes& image, std::mt19937& random) {
   Bytes bytes = image;
-  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
   static constexpr std::uint32_t kWords[] = {0, 1, 4, 127, 128, 129, 0x7FFFFFFF, 0x80000000,
                                              2000000000, 0xFFFFFFFF, 0x10000, 5};
   const int steps = 1 + static_cast<int>(pick(3));
@@ -189,13 +191,17 @@ Bytes Mutate(const Bytes& image, std::mt19937& random) {
         bytes[pick(bytes.size())] = static_cast<unsigned char>(pick(256));
         break;
       case 2:
-        if (bytes.size() >= 4) PutWord(bytes, pick(bytes.size() - 3), kWords[pick(std::size(kWords))]);
+        if (bytes.size() >= 4) {
+          PutWord(bytes, pick(bytes.size() - 3), kWords[pick(std::size(kWords))]);
+        }
         break;
       case 3:
         bytes.resize(pick(bytes.size()));
         break;
       case 4:
-        for (std::size_t n = pick(16); n > 0; --n) bytes.push_back(static_cast<unsigned char>(pick(256)));
+        for (std::size_t n = pick(16); n > 0; --n) {
+          bytes.push_back(static_cast<unsigned char>(pick(256)));
+        }
         break;
       default:
         for (auto& b : bytes) b = static_cast<unsigned char>(pick(256));
@@ -222,7 +228,8 @@ TEST(PersistentDamage, RandomTextMutationsLoadOrFailCleanly) {
   testsupport::TempDir dir;
   const std::string path = dir.File("object.txt");
   const std::string text =
-      "class StoreSample\n3\nStoreSample\n-2\n-5000000000\nKunde\n*eot*\n\n*eot*\nEnd StoreSample\n";
+      "class StoreSample\n3\nStoreSample\n-2\n-5000000000\nKunde\n*eot*\n\n*eot*\n"
+      "End StoreSample\n";
   const Bytes image(text.begin(), text.end());
   std::mt19937 random(7);
   for (int i = 0; i < 300; ++i) {

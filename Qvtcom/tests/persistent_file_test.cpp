@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Qvtcom/persistent_file.h"
+#include "Qvtcom/sstring.h"
 #include "Qvtcom/tests/store_sample.h"
 #include "testsupport/child_process.h"
 
@@ -42,7 +43,7 @@ TEST(PersistentFile, ModesAndOpen) {
   EXPECT_FALSE(store.IsBinary());  // text whatever the outcome or the mode text
   ASSERT_NE(store.open(dir.File("x").c_str(), "wb"), nullptr);
   EXPECT_FALSE(store.IsBinary());
-  EXPECT_EQ(store.printf("%s|%5.2f|%I64d|%c\n", "a", 2.5, std::int64_t{-1}, 'Y'), 0);
+  EXPECT_EQ(store.printf("%s|%5.2f|%I64d|%c\n", SString("a"), 2.5, std::int64_t{-1}, 'Y'), 0);
   store.close();
   storetest::Stream in(std::fopen(dir.File("x").c_str(), "r"));
   EXPECT_EQ(storetest::StreamContent(in.get()), "a| 2.50|-1|Y\n");

@@ -9,8 +9,8 @@
 #include "Qvtcom/persistent_file.h"
 #include "Qvtcom/persistent_memfile.h"
 #include "Qvtcom/qvterror.h"
-#include "Qvtcom/qvterror_last_error.h"
 #include "Qvtcom/tests/store_sample.h"
+#include "platform/last_error.h"
 #include "testsupport/child_process.h"
 
 namespace {
@@ -43,9 +43,9 @@ const std::string kSampleText =
     "End StoreSample\n";
 
 QVTError MakeError() {
-  qvtcom::SetCurrentLastError(17);
+  platform::SetLastError(17);
   QVTError error("Disk voll", 2, 5);
-  qvtcom::SetCurrentLastError(0);
+  platform::SetLastError(0);
   return error;
 }
 

@@ -11,8 +11,8 @@
 #include "Qvtcom/persistent_file.h"
 #include "Qvtcom/persistent_memfile.h"
 #include "Qvtcom/qvterror.h"
-#include "Qvtcom/qvterror_last_error.h"
 #include "Qvtcom/tests/store_sample.h"
+#include "platform/last_error.h"
 #include "testsupport/child_process.h"
 
 namespace {
@@ -138,7 +138,7 @@ TEST(PersistentLoad, ErrorsCarryClassZeroAndTheLastErrorAsCode) {
   QVTMemFile file;
   storetest::Fill(file, Header("class Nobody", 1));
   persistent_QVTMemFile store(file);
-  qvtcom::SetCurrentLastError(33);
+  platform::SetLastError(33);
   try {
     persistent::load(store);
     ADD_FAILURE() << "no error";
@@ -147,7 +147,7 @@ TEST(PersistentLoad, ErrorsCarryClassZeroAndTheLastErrorAsCode) {
     EXPECT_EQ(e.ErrNo(), 33);
     EXPECT_EQ(e.ErrorCode(), 33);
   }
-  qvtcom::SetCurrentLastError(0);
+  platform::SetLastError(0);
 }
 
 }  // namespace

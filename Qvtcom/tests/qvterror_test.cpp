@@ -3,22 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "Qvtcom/qvterror.h"
-#include "Qvtcom/qvterror_last_error.h"
 #include "Qvtcom/qvtsocketerror.h"
+#include "platform/last_error.h"
 
 namespace {
 
 class ErrorClasses : public ::testing::Test {
  protected:
-  void TearDown() override { qvtcom::SetCurrentLastError(0); }
+  void TearDown() override { platform::SetLastError(0); }
 };
 
 TEST_F(ErrorClasses, CodeZeroTakesTheSystemErrorNumber) {
-  qvtcom::SetCurrentLastError(32);
+  platform::SetLastError(32);
   const QVTError byDefault("Sperre", 2);
   const QVTError withCode("Sperre", 2, 5);
   const QVTCommError comm("COM1", 1);
-  qvtcom::SetCurrentLastError(0);
+  platform::SetLastError(0);
   EXPECT_EQ(byDefault.ErrorCode(), 32);
   EXPECT_EQ(byDefault.ErrNo(), 32);
   EXPECT_EQ(withCode.ErrorCode(), 5);
@@ -29,7 +29,7 @@ TEST_F(ErrorClasses, CodeZeroTakesTheSystemErrorNumber) {
 }
 
 TEST_F(ErrorClasses, DefaultErrorIsEmpty) {
-  qvtcom::SetCurrentLastError(9);
+  platform::SetLastError(9);
   const QVTError error;
   EXPECT_TRUE(error.ErrorText().Empty());
   EXPECT_EQ(error.ErrorCode(), 0);
@@ -69,14 +69,14 @@ TEST_F(ErrorClasses, SocketErrorTexts) {
 }
 
 TEST_F(ErrorClasses, SocketErrorZeroTakesTheLastError) {
-  qvtcom::SetCurrentLastError(10054);
+  platform::SetLastError(10054);
   const QVTSocketError error(0, "socket");
   EXPECT_STREQ(error.ErrorText().GetData(), "socket:Unknown Socket Error");
   EXPECT_EQ(error.ErrorCode(), 10054);
 }
 
 TEST_F(ErrorClasses, ThrownByValueCaughtByReference) {
-  qvtcom::SetCurrentLastError(3);
+  platform::SetLastError(3);
   try {
     throw QVTSocketError(10060, "recv");
   } catch (const QVTError& e) {
@@ -91,7 +91,7 @@ TEST_F(ErrorClasses, ThrownByValueCaughtByReference) {
 }
 
 TEST_F(ErrorClasses, AssignmentCopiesAllFourFields) {
-  qvtcom::SetCurrentLastError(4);
+  platform::SetLastError(4);
   const QVTError source("Quelle", 7, 8);
   QVTError target("Ziel", 1, 1);
   target = source;

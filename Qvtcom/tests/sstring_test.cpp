@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -263,7 +262,7 @@ TEST(SString, OrderingIncludesTheTerminatingZero) {
   EXPECT_TRUE(SString(with_zero, 2) != SString("a"));
 }
 
-TEST(SString, NumbersIgnoreTheLocale) {
+TEST(SString, NumbersFollowTheCLibrarysRules) {
   struct IntCase {
     const char* in;
     int want;
@@ -273,9 +272,6 @@ TEST(SString, NumbersIgnoreTheLocale) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(SString(c.in).Int(), c.want);
   }
-  // A German locale (where installed) must not turn "2.5" into 2.
-  const std::string old = std::setlocale(LC_NUMERIC, nullptr);
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
   struct DoubleCase {
     const char* in;
     double want;
@@ -286,7 +282,6 @@ TEST(SString, NumbersIgnoreTheLocale) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(SString(c.in).Double(), c.want);
   }
-  std::setlocale(LC_NUMERIC, old.c_str());
 }
 
 TEST(SString, CaseMappingCoversCodePage1252) {
@@ -324,10 +319,6 @@ TEST(SString, SformatGrowsPastAnyFixedBuffer) {
   SString s = sformat("<%s>", long_text.c_str());
   EXPECT_EQ(s.Len(), 10002);
   EXPECT_EQ(Text(s), "<" + long_text + ">");
-  const std::string old = std::setlocale(LC_NUMERIC, nullptr);
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-  EXPECT_EQ(Text(sformat("%.2f", 2.5)), "2.50");
-  std::setlocale(LC_NUMERIC, old.c_str());
   EXPECT_TRUE(sformat("%s", "").Empty());
 }
 

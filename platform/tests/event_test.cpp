@@ -60,6 +60,7 @@ TEST(Event, WaitForAnyPrefersFirstSetEventAndConsumesOnlyIt) {
   EXPECT_TRUE(second.IsSet());
   EXPECT_EQ(WaitForAnyEvent(events, kNoWait), 1);
   EXPECT_EQ(WaitForAnyEvent(events, Milliseconds(5)), kWaitTimedOut);
+  EXPECT_EQ(WaitForAnyEvent({}, kInfinite), kWaitTimedOut);
 }
 
 // Starts n threads that wait on the event and count their releases.

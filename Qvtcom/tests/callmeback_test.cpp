@@ -1,0 +1,80 @@
+// CallMeBack: the validity test refuses destroyed objects and small integers without
+// reading through them; copies are objects of their own.
+#include "Qvtcom/callmeback.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class Receiver : public CallMeBack {
+ public:
+  intptr_t Call(int code, void* first, void* /*second*/) override {
+    return code + reinterpret_cast<intptr_t>(first);
+  }
+};
+
+TEST(CallMeBack, LiveObjectIsValidAndAnswers) {
+  Receiver receiver;
+  CallMeBack* callback = &receiver;
+  ASSERT_TRUE(IsValidCallMeBack(callback));
+  EXPECT_EQ(callback->Call(4100, reinterpret_cast<void*>(2), nullptr), 4102);
+}
+
+TEST(CallMeBack, DestroyedObjectIsInvalid) {
+  auto* receiver = new Receiver;
+  CallMeBack* kept = receiver;
+  EXPECT_TRUE(IsValidCallMeBack(kept));
+  delete receiver;
+  EXPECT_FALSE(IsValidCallMeBack(kept));
+}
+
+TEST(CallMeBack, SmallIntegersAndNullAreInvalid) {
+  for (uintptr_t value : {uintptr_t{0}, uintptr_t{1}, uintptr_t{1999}, uintptr_t{2000}}) {
+    SCOPED_TRACE(value);
+    EXPECT_FALSE(IsValidCallMeBack(reinterpret_cast<const CallMeBack*>(value)));
+  }
+  // An address that was never a CallMeBack is refused as well.
+  int not_a_callback = 0;
+  EXPECT_FALSE(IsValidCallMeBack(reinterpret_cast<const CallMeBack*>(&not_a_callback)));
+}
+
+TEST(CallMeBack, CopyIsAnObjectOfItsOwn) {
+  auto original = std::make_unique<Receiver>();
+  Receiver copy(*original);
+  Receiver assigned;
+  assigned = *original;
+  original.reset();
+  EXPECT_TRUE(IsValidCallMeBack(&copy));
+  EXPECT_TRUE(IsValidCallMeBack(&assigned));
+}
+
+TEST(CallMeBackThreads, ValidityChecksRaceWithDestruction) {
+  constexpr int kObjects = 2000;
+  std::vector<Receiver*> objects;
+  for (int i = 0; i < kObjects; ++i) objects.push_back(new Receiver);
+  std::atomic<bool> go{false};
+  std::thread destroyer([&] {
+    while (!go.load()) std::this_thread::yield();
+    for (Receiver* r : objects) delete r;
+  });
+  std::thread creator([&] {
+    while (!go.load()) std::this_thread::yield();
+    for (int i = 0; i < kObjects; ++i) {
+      Receiver r;
+      EXPECT_TRUE(IsValidCallMeBack(&r));
+    }
+  });
+  go = true;
+  // Each answer may be either, but the check never reads a destroyed object.
+  for (Receiver* r : objects) (void)IsValidCallMeBack(r);
+  destroyer.join();
+  creator.join();
+  for (Receiver* r : objects) EXPECT_FALSE(IsValidCallMeBack(r));
+}
+
+}  // namespace
