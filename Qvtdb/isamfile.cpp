@@ -81,7 +81,8 @@ int IsamFile::IsOpen(const char* name, int share, int cacheBuffers, int openMode
 bool IsamFile::LoadDirectory() {
   const std::int32_t size = header_.directory_size;
   const std::int32_t count = header_.path_count;
-  if (size < ifmt::kDirEntrySize || size > record_length_) return false;
+  // The directory fills one record, and the pages are records of the same size.
+  if (size < ifmt::kDirEntrySize || size != record_length_) return false;
   if (!fmt::IsDataSlot(header_, slot_size_, header_.directory_position)) return false;
   if (count < 0 || count > size / ifmt::kDirEntrySize - 1) return false;
   directory_size_ = size;

@@ -32,7 +32,7 @@ class QVTDB_API IsamFile : public LFile {
   virtual void IsCreate(const char* name, int pageSize);
   // Opens an existing index file and loads its directory: 0. When the file cannot be
   // opened, QVTLFileError IS_OPEN 112 (extra value 1) is raised; 1 when it opened but its
-  // header describes no directory (a plain record file, a damaged header).
+  // header describes no directory of page size (a plain record file, a damaged header).
   virtual int IsOpen(const char* name, int share, int cacheBuffers, int openMode);
 
   // The directory lock, nested: the outermost IsamLock locks record 0 (waiting as Lock
@@ -87,8 +87,6 @@ class QVTDB_API IsamFile : public LFile {
   // Reads the directory record into the directory buffer, bypassing the cache.
   void ReadDirectory();
   void WriteDirectory();
-
-  bool directory_released_ = false;  // a derived destructor already released the directory
 
  private:
   friend class KeyPath;

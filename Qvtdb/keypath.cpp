@@ -11,6 +11,7 @@
 #include "Qvtdb/keypath.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "Qvtdb/isam_errors.h"
@@ -160,6 +161,9 @@ void KeyPath::SetIndex(int index) {
 void KeyPath::RemoveFromPage() { qvtdb::isam_page::RemoveAt(page_.data(), entry_offset_); }
 
 void KeyPath::InsertIntoPage() {
+  // Pages hold at most P - 16 bytes of entries, merged pages at most one and a half of
+  // that: one more entry always fits into the two pages of the buffer.
+  assert(ifmt::kPageHeadSize + Used() + WorkSize() <= static_cast<int>(page_.size()));
   qvtdb::isam_page::InsertAt(page_.data(), entry_offset_, work_.data(), WorkSize());
 }
 

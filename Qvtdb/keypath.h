@@ -135,9 +135,6 @@ class QVTDB_API KeyPath {
   virtual void RemoveFromPage();
   virtual void InsertIntoPage();
 
-  // Set by a derived destructor that released the buffers itself.
-  bool buffers_released_ = false;
-
  private:
   friend class IsamFile;
   enum class Place { kNone, kHere, kStale };
