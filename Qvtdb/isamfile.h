@@ -103,8 +103,8 @@ class QVTDB_API IsamFile : public LFile {
   std::vector<KeyPath*> paths_;  // guarded by paths_mutex_
   int directory_size_ = 0;
   std::int64_t directory_position_ = 0;
-  std::int32_t directory_counter_ = 0;      // as last read or changed
-  std::int32_t counter_at_lock_ = 0;        // as read by the outermost IsamLock
+  std::int32_t directory_counter_ = 0;         // as last read or changed
+  std::int32_t counter_at_lock_ = 0;           // as read by the outermost IsamLock
   std::optional<std::int32_t> known_counter_;  // the state this object's cache matches
   int path_count_ = 0;
   int lock_count_ = 0;

@@ -30,8 +30,10 @@ std::string CutName(const char* name) {
 
 KeyPath::KeyPath(IsamFile* file, int keyLength, const char* name, const LockOwner* owner)
     : file_(file), name_(CutName(name)) {
-  if (file == nullptr) throw qvtdb::IsamError("", qvtdb::kOpIsPath, qvtdb::kMsgIsamRequestWithoutFile);
-  if (keyLength < 0 || keyLength > kMaxKeyLength) Raise(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
+  if (file == nullptr)
+    throw qvtdb::IsamError("", qvtdb::kOpIsPath, qvtdb::kMsgIsamRequestWithoutFile);
+  if (keyLength < 0 || keyLength > kMaxKeyLength)
+    Raise(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
   entry_index_ = file->FindPath(name_.c_str(), owner);
   if (entry_index_ == 0) {
     if (file->DirectorySize() < ifmt::MinPageSize(keyLength))
@@ -62,7 +64,8 @@ void KeyPath::Raise(int operation, int code) const {
 
 void KeyPath::CheckRequest(const DBKeyRequest& request, int operation) const {
   // The work entry and the key buffers hold at most 128 key bytes.
-  if (request.KeyLength() < 0 || request.KeyLength() > kMaxKeyLength || request.KeyBytes() == nullptr)
+  if (request.KeyLength() < 0 || request.KeyLength() > kMaxKeyLength ||
+      request.KeyBytes() == nullptr)
     Raise(operation, qvtdb::kMsgWrongRecordLength);
 }
 
@@ -130,7 +133,8 @@ void KeyPath::WritePage(const unsigned char* image) {
 
 std::int64_t KeyPath::ChildAt(int index) const {
   if (index <= Count())
-    return ifmt::EntryLeft(page_.data() + qvtdb::isam_page::EntryOffset(page_.data(), shape_, index));
+    return ifmt::EntryLeft(page_.data() +
+                           qvtdb::isam_page::EntryOffset(page_.data(), shape_, index));
   return ifmt::PageRightmost(page_.data());
 }
 

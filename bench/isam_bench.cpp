@@ -48,8 +48,8 @@ void SetKey(DBKeyRequest& request, long n, std::int64_t position) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1])
-                                                : std::filesystem::temp_directory_path();
+  const std::filesystem::path folder =
+      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
   const long keys = argc > 2 ? std::max(1L, std::atol(argv[2])) : 1000000L;
   const std::string name = (folder / "QVT1BENCH.IDX").string();
 

@@ -1,13 +1,14 @@
 // Page editing without a file: the exact bytes of entries and page heads, finding entries
 // in pages of fixed and variable keys, the checks of damaged pages, and the split rule
 // (the classic middle, and where it must move so that no half is empty or too big).
+#include "Qvtdb/isam_page.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "Qvtdb/isam_format.h"
-#include "Qvtdb/isam_page.h"
 
 namespace {
 
@@ -22,15 +23,17 @@ std::vector<unsigned char> Entry(const std::string& key, std::int64_t left, std:
 }
 
 // A page buffer of two pages holding entries with the given key lengths (keys "a", "bb"...).
-std::vector<unsigned char> PageWith(const page::PageShape& shape, const std::vector<int>& key_lengths,
+std::vector<unsigned char> PageWith(const page::PageShape& shape,
+                                    const std::vector<int>& key_lengths,
                                     std::int64_t rightmost = 0) {
   std::size_t room = 2 * static_cast<std::size_t>(shape.page_size);
   for (int k : key_lengths) room += static_cast<std::size_t>(fmt::kEntryHeadSize + k);
   std::vector<unsigned char> buffer(room, 0);
   fmt::SetPageRightmost(buffer.data(), rightmost);
   for (std::size_t i = 0; i < key_lengths.size(); ++i) {
-    const auto entry = Entry(std::string(static_cast<std::size_t>(key_lengths[i]), static_cast<char>('a' + i)),
-                             rightmost != 0 ? 1000 + static_cast<std::int64_t>(i) : 0, 7);
+    const auto entry =
+        Entry(std::string(static_cast<std::size_t>(key_lengths[i]), static_cast<char>('a' + i)),
+              rightmost != 0 ? 1000 + static_cast<std::int64_t>(i) : 0, 7);
     page::InsertAt(buffer.data(), fmt::kPageHeadSize + fmt::PageUsed(buffer.data()), entry.data(),
                    static_cast<int>(entry.size()));
   }
@@ -45,10 +48,12 @@ TEST(IsamPage, EntriesAndPageHeadHaveTheirBytes) {
   page::InsertAt(buffer.data(), fmt::kPageHeadSize, second.data(), 26);
   page::InsertAt(buffer.data(), fmt::kPageHeadSize, first.data(), 26);  // in front of it
   fmt::SetPageRightmost(buffer.data(), 0x1122);
+  // clang-format off
   const std::vector<unsigned char> expected = {
-      0x22, 0x11, 0, 0, 0, 0, 0, 0,  2, 0, 0, 0,  52, 0, 0, 0,          // rightmost, count, used
+      0x22, 0x11, 0, 0, 0, 0, 0, 0,  2, 0, 0, 0,  52, 0, 0, 0,  // rightmost, count, used
       2, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0,  5, 0, 0, 0, 0, 0, 0, 0,  'A', 'A',
       2, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0,  8, 7, 6, 5, 4, 3, 2, 1,  'B', 'B'};
+  // clang-format on
   EXPECT_EQ(std::vector<unsigned char>(buffer.begin(), buffer.begin() + 68), expected);
   EXPECT_EQ(page::EntryOffset(buffer.data(), shape, 2), 16 + 26);
   EXPECT_EQ(page::EntryOffset(buffer.data(), shape, 3), 16 + 52);
@@ -57,7 +62,8 @@ TEST(IsamPage, EntriesAndPageHeadHaveTheirBytes) {
   EXPECT_EQ(fmt::PageCount(buffer.data()), 1);
   EXPECT_EQ(fmt::PageUsed(buffer.data()), 26);
   EXPECT_EQ(fmt::EntryRecord(buffer.data() + 16), 0x0102030405060708);
-  EXPECT_EQ(std::vector<unsigned char>(buffer.begin() + 42, buffer.begin() + 68), std::vector<unsigned char>(26, 0))
+  EXPECT_EQ(std::vector<unsigned char>(buffer.begin() + 42, buffer.begin() + 68),
+            std::vector<unsigned char>(26, 0))
       << "the freed tail is zero";
 }
 
@@ -83,14 +89,18 @@ TEST(IsamPage, DamagedPagesAreRecognised) {
   };
   const Case cases[] = {
       {"sound leaf", fixed, [](unsigned char*) {}, false},
-      {"sound internal page", variable, [](unsigned char* p) { fmt::SetPageRightmost(p, 640); }, false},
+      {"sound internal page", variable, [](unsigned char* p) { fmt::SetPageRightmost(p, 640); },
+       false},
       {"negative count", fixed, [](unsigned char* p) { fmt::SetPageCount(p, -1); }, true},
       {"more bytes than a page", fixed, [](unsigned char* p) { fmt::SetPageUsed(p, 497); }, true},
-      {"count beyond the bytes", fixed, [](unsigned char* p) { fmt::SetPageCount(p, 1000000); }, true},
+      {"count beyond the bytes", fixed, [](unsigned char* p) { fmt::SetPageCount(p, 1000000); },
+       true},
       {"key of 129 bytes", variable, [](unsigned char* p) { fmt::Put32(p + 16, 129); }, true},
       {"negative key length", variable, [](unsigned char* p) { fmt::Put32(p + 16, -24); }, true},
-      {"key length other than the path's", fixed, [](unsigned char* p) { fmt::Put32(p + 16, 3); }, true},
-      {"leaf entry with a child", fixed, [](unsigned char* p) { fmt::SetEntryLeft(p + 16, 640); }, true},
+      {"key length other than the path's", fixed, [](unsigned char* p) { fmt::Put32(p + 16, 3); },
+       true},
+      {"leaf entry with a child", fixed, [](unsigned char* p) { fmt::SetEntryLeft(p + 16, 640); },
+       true},
       {"entry sizes short of the bytes used", fixed,
        [](unsigned char* p) { fmt::SetPageUsed(p, fmt::PageUsed(p) + 1); }, true},
   };
@@ -131,7 +141,10 @@ TEST(IsamPage, SplitKeepsTheClassicMiddleWhereItIsSafe) {
       // A merged page of 9 small and 4 large entries (824 bytes): the classic left half
       // (520 bytes, up to half of 824) would overflow a 472-byte page; the middle moves
       // left until it fits.
-      {"variable, left half would overflow", {472, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 128, 128, 128}, 11},
+      {"variable, left half would overflow",
+       {472, 0},
+       {0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 128, 128, 128},
+       11},
       {"no split fits", {100, 0}, {66, 66, 66}, 0},
   };
   for (const Case& c : cases) {

@@ -24,10 +24,12 @@ using lfile_test::FileBytes;
 using lfile_test::Hex;
 
 // A file image: `size` zero bytes with the given pieces written over them.
-std::vector<unsigned char> Image(std::size_t size,
-                                 const std::vector<std::pair<std::size_t, std::vector<unsigned char>>>& pieces) {
+std::vector<unsigned char> Image(
+    std::size_t size,
+    const std::vector<std::pair<std::size_t, std::vector<unsigned char>>>& pieces) {
   std::vector<unsigned char> image(size, 0);
-  for (const auto& [offset, bytes] : pieces) std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
+  for (const auto& [offset, bytes] : pieces)
+    std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
   return image;
 }
 
@@ -41,19 +43,24 @@ TEST(IsamFileGolden, NewIndexFile) {
   testsupport::TempDir dir;
   const std::string name = dir.File("QVT1AB00.IDX");
   CreateIndex(name, 512);  // slot size 640
+  // clang-format off
   const auto expected = Image(1280, {
       {0, kBanner},
-      {32, Hex("80020000 00020000 0000000000000000 0005000000000000"     // S, L, free, end
-               "0000000000000000 0000000000000000 8002000000000000"      // free count, continuations, directory
-               "00000000 00020000 8002000000000000")},                   // paths, directory size, first data
-      {640, Hex("00020000")},                                            // the directory record: marker 512
+      // S, L, free-list head, end; free count, continuations, directory position;
+      // path count, directory size, first data position
+      {32, Hex("80020000 00020000 0000000000000000 0005000000000000"
+               "0000000000000000 0000000000000000 8002000000000000"
+               "00000000 00020000 8002000000000000")},
+      {640, Hex("00020000")},  // the directory record: marker 512
   });
+  // clang-format on
   EXPECT_EQ(FileBytes(name), expected);
 }
 
 // Four keys in a path of 4-byte keys on 120-byte pages (three entries fit): the fourth
 // insert splits the root leaf. The lower half goes to a new page, the upper half stays at
 // the old position, and a new root holds the middle key.
+// clang-format off
 const std::vector<unsigned char>& SmallTreeImage() {
   static const std::vector<unsigned char> image = Image(1280, {
       {0, kBanner},
@@ -82,6 +89,7 @@ const std::vector<unsigned char>& SmallTreeImage() {
   });
   return image;
 }
+// clang-format on
 
 TEST(IsamFileGolden, SmallTreeIsBuiltAndReadBack) {
   testsupport::TempDir dir;
@@ -91,7 +99,8 @@ TEST(IsamFileGolden, SmallTreeIsBuiltAndReadBack) {
     UsedIsam file = OpenIndex(name);
     LockOwner owner("Golden");
     KeyPath path(file.get(), 4, "AB.1", &owner);
-    for (const auto& [key, position] : Entries{{"CCCC", 3000}, {"AAAA", 1000}, {"DDDD", 4000}, {"BBBB", 2000}}) {
+    for (const auto& [key, position] :
+         Entries{{"CCCC", 3000}, {"AAAA", 1000}, {"DDDD", 4000}, {"BBBB", 2000}}) {
       auto request = FixedRequest(4, key, position);
       ASSERT_EQ(path.Insert(*request, &owner), 0);
     }
@@ -152,7 +161,8 @@ TEST(IsamFilePaths, SixteenCharacterNameIsFoundWhenTheNextPathHasEntries) {
   auto request = FixedRequest(4, "KEY1", 640);
   ASSERT_EQ(second.Insert(*request, &owner), 0);
   EXPECT_EQ(file->FindPath(long_name, &owner), 1);
-  EXPECT_EQ(file->FindPath("ABCDEFGHIJKLMNOPQRS", &owner), 1) << "names count by their first 16 characters";
+  EXPECT_EQ(file->FindPath("ABCDEFGHIJKLMNOPQRS", &owner), 1)
+      << "names count by their first 16 characters";
   KeyPath again(file.get(), 4, long_name, &owner);
   EXPECT_EQ(file->FindPath("XY.2", &owner), 2);
 }
@@ -164,8 +174,9 @@ TEST(IsamFileOpen, FailuresAreReported) {
     OpenIndex(missing);
     FAIL() << "a missing index file opened";
   } catch (const QVTLFileError& error) {
-    EXPECT_EQ(std::string(error.ErrorText().GetData()),
-              "\nISAM-Datei : " + missing + Cp1252(" , Schlüsselpfad : 0\nIS_OPEN : Dateieroeffnung\n"));
+    EXPECT_EQ(
+        std::string(error.ErrorText().GetData()),
+        "\nISAM-Datei : " + missing + Cp1252(" , Schlüsselpfad : 0\nIS_OPEN : Dateieroeffnung\n"));
     EXPECT_EQ(error.OpenFailed(), 1);
     EXPECT_EQ(error.ErrorClass(), 2);
   }
@@ -180,7 +191,8 @@ TEST(IsamFileOpen, FailuresAreReported) {
   const std::string text = qvtdb_test::ErrorTextOf([&] { CreateIndex(nowhere, 512); });
   EXPECT_TRUE(text.ends_with(" : " + nowhere + " : IS_CREATEDateianlage")) << text;
   // A page too small for the directory head.
-  const std::string small = qvtdb_test::ErrorTextOf([&] { CreateIndex(dir.File("klein.IDX"), 39); });
+  const std::string small =
+      qvtdb_test::ErrorTextOf([&] { CreateIndex(dir.File("klein.IDX"), 39); });
   EXPECT_TRUE(small.ends_with("IS_CREATEDateianlage")) << small;
 }
 

@@ -35,7 +35,8 @@ std::string KeyNumber(int n) {
 Entries BulkEntries(int worker) {
   Entries entries;
   for (int j = 0; j < kBulkKeys; ++j)
-    entries.emplace_back(KeyNumber((j * 7919) % 20000), (2 * static_cast<std::int64_t>(j) + worker) * 128);
+    entries.emplace_back(KeyNumber((j * 7919) % 20000),
+                         (2 * static_cast<std::int64_t>(j) + worker) * 128);
   return entries;
 }
 
@@ -67,8 +68,10 @@ QVT_TEST_CHILD(keypath_worker) {
         }
       } else {
         const std::size_t second = command.find(':', 2);
-        auto request = FixedRequest(kKeyLength, command.substr(2, second - 2), std::stoll(command.substr(second + 1)));
-        const int result = command[0] == 'I' ? path.Insert(*request, &owner) : path.Delete(*request, &owner);
+        auto request = FixedRequest(kKeyLength, command.substr(2, second - 2),
+                                    std::stoll(command.substr(second + 1)));
+        const int result =
+            command[0] == 'I' ? path.Insert(*request, &owner) : path.Delete(*request, &owner);
         if (result != 0) return 5;
       }
     }
@@ -80,7 +83,8 @@ QVT_TEST_CHILD(keypath_worker) {
 }
 
 // Runs a worker with these commands to its end.
-void RunWorker(const std::string& file, const std::string& path, const std::vector<std::string>& commands) {
+void RunWorker(const std::string& file, const std::string& path,
+               const std::vector<std::string>& commands) {
   std::vector<std::string> args{file, path};
   args.insert(args.end(), commands.begin(), commands.end());
   auto worker = platform::ChildProcess::Start(testsupport::ChildArgv("keypath_worker", args));
@@ -110,7 +114,9 @@ TEST(KeyPathProcesses, TwoProcessesInsertAtOnce) {
   std::vector<platform::ChildProcess> workers;
   for (int worker = 1; worker <= 2; ++worker) {
     auto child = platform::ChildProcess::Start(
-        testsupport::ChildArgv("keypath_worker", {name, "AB.1", "wait", "bulk:" + std::to_string(worker)}), options);
+        testsupport::ChildArgv("keypath_worker",
+                               {name, "AB.1", "wait", "bulk:" + std::to_string(worker)}),
+        options);
     ASSERT_TRUE(child.has_value());
     workers.push_back(std::move(*child));
   }
@@ -136,7 +142,8 @@ TEST(KeyPathProcesses, TwoProcessesInsertAtOnce) {
   EXPECT_TRUE(check.ok()) << check.problem;
   EXPECT_EQ(check.entries, 2 * kBulkKeys);
   auto request = FixedRequest(kKeyLength, "");
-  EXPECT_TRUE(ReadAll(path, *request, &owner) == expected) << "the path is not the union of both workers' keys";
+  EXPECT_TRUE(ReadAll(path, *request, &owner) == expected)
+      << "the path is not the union of both workers' keys";
 }
 
 // The page size keeps pages small (five entries), so deletes free pages and inserts take

@@ -88,8 +88,7 @@ TEST_F(KeyPathTest, DuplicatesAscendByPosition) {
   const Case cases[] = {
       {"DUPL", 0, KeyPath::kFound, "DUPL", 100},    // the lowest position of the key
       {"DUPL", 200, KeyPath::kFound, "DUPL", 200},  // exactly
-      {"DUPL", 150, KeyPath::kGreater, "DUPL", 200},
-      {"ABCE", 0, KeyPath::kGreater, "DUPL", 100},
+      {"DUPL", 150, KeyPath::kGreater, "DUPL", 200}, {"ABCE", 0, KeyPath::kGreater, "DUPL", 100},
       {"A", 0, KeyPath::kGreater, "ABCD", 900},
   };
   for (const Case& c : cases) {
@@ -164,7 +163,7 @@ TEST_F(KeyPathTest, EmptiedRootTakesOverItsChildInPlace) {
   Open(120);
   for (const char* key : {"AAAA", "BBBB", "CCCC", "DDDD"}) Insert(key, 256);
   const std::int64_t root = Directory().root;  // holds CCCC over [AAAA BBBB], [DDDD]
-  ASSERT_EQ(Delete("DDDD", 256), 0);  // [DDDD] empties; merging empties the root
+  ASSERT_EQ(Delete("DDDD", 256), 0);           // [DDDD] empties; merging empties the root
   EXPECT_EQ(Directory().root, root);
   const KeyPath::TreeCheck check = Check();
   EXPECT_TRUE(check.ok()) << check.problem;
@@ -175,7 +174,8 @@ TEST_F(KeyPathTest, EmptiedRootTakesOverItsChildInPlace) {
 
 TEST_F(KeyPathTest, InternalEntryGivesWayToItsPredecessor) {
   Open(232);  // seven entries per page; the eighth splits 4 | middle | 3
-  for (const char* key : {"A000", "B000", "C000", "D000", "E000", "F000", "G000", "H000", "D500", "D600"})
+  for (const char* key :
+       {"A000", "B000", "C000", "D000", "E000", "F000", "G000", "H000", "D500", "D600"})
     Insert(key, 256);
   ASSERT_EQ(Delete("E000", 256), 0);
   const auto bytes = lfile_test::FileBytes(name_);
@@ -203,15 +203,17 @@ TEST_F(KeyPathTest, OverlongRequestsAreRefused) {
   overlong.SetPosition(2048);
   const std::string name = name_;
   auto refused = [&](const char* operation) {
-    return "\nISAM-Datei : " + name + platform::FromUtf8(platform::CodePage::k1252, " , Schlüsselpfad : 0\n") +
-           operation + " : " + platform::FromUtf8(platform::CodePage::k1252, "Falsche Recordlänge") + "\n";
+    return "\nISAM-Datei : " + name +
+           platform::FromUtf8(platform::CodePage::k1252, " , Schlüsselpfad : 0\n") + operation +
+           " : " + platform::FromUtf8(platform::CodePage::k1252, "Falsche Recordlänge") + "\n";
   };
   EXPECT_EQ(qvtdb_test::ErrorTextOf([&] { path.Insert(overlong, &owner_); }), refused("IS_INSERT"));
   EXPECT_EQ(qvtdb_test::ErrorTextOf([&] { path.Search(overlong, &owner_); }), refused("IS_SEARCH"));
   EXPECT_EQ(qvtdb_test::ErrorTextOf([&] { path.Delete(overlong, &owner_); }), refused("IS_DELETE"));
   EXPECT_EQ(qvtdb_test::ErrorTextOf([&] { path.Next(overlong, &owner_, 0); }), refused("IS_NEXT"));
-  EXPECT_EQ(qvtdb_test::ErrorTextOf([&] { KeyPath(file_.get(), kMaxKeyLength + 1, "AB.2", &owner_); }),
-            refused("IS_PATH"));
+  EXPECT_EQ(
+      qvtdb_test::ErrorTextOf([&] { KeyPath(file_.get(), kMaxKeyLength + 1, "AB.2", &owner_); }),
+      refused("IS_PATH"));
   EXPECT_EQ(file_->FindPath("AB.2", &owner_), 0) << "the refused path is not registered";
 
   auto probe = TextKeyRequest::WithCapacity(kMaxKeyLength);
@@ -244,12 +246,14 @@ TEST_F(KeyPathTest, PageSizesTooSmallForThePathAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key_length);
     const std::string name = "P." + std::to_string(c.key_length);
-    const std::string text = qvtdb_test::ErrorTextOf([&] { KeyPath(file_.get(), c.key_length, name.c_str(), &owner_); });
+    const std::string text =
+        qvtdb_test::ErrorTextOf([&] { KeyPath(file_.get(), c.key_length, name.c_str(), &owner_); });
     EXPECT_EQ(text == "<no error>", c.accepted) << text;
   }
   CreateIndex(dir_.File("QVT1AC00.IDX"), 319);
   UsedIsam smaller = OpenIndex(dir_.File("QVT1AC00.IDX"));
-  EXPECT_NE(qvtdb_test::ErrorTextOf([&] { KeyPath(smaller.get(), 128, "P.128", &owner_); }), "<no error>");
+  EXPECT_NE(qvtdb_test::ErrorTextOf([&] { KeyPath(smaller.get(), 128, "P.128", &owner_); }),
+            "<no error>");
 }
 
 // A file whose tree is `levels` pages deep along its right edge: every internal page holds
@@ -284,7 +288,8 @@ void BuildDeepTree(const std::string& name, int levels) {
     root = positions.front();
   }
   // The directory record is slot 256 (slot size 256): path 1's root field.
-  lfile_test::PatchBytes(name, 256 + 16 + fmt::kDirEntrySize + fmt::kDirRoot, lfile_test::Le64(root));
+  lfile_test::PatchBytes(name, 256 + 16 + fmt::kDirEntrySize + fmt::kDirRoot,
+                         lfile_test::Le64(root));
 }
 
 TEST_F(KeyPathTest, TreeDeeperThanTheFrameStackIsReported) {
@@ -315,23 +320,26 @@ TEST_F(KeyPathTest, DamagedAndFreedPagesAreErrors) {
   // A count that cannot be: the page is refused, the lock released.
   lfile_test::PatchBytes(name_, root + 16 + fmt::kPageCount, lfile_test::Le32(1000));
   file_->Flush(0);
-  EXPECT_EQ(qvtdb_test::ErrorTextOf([&] { path_->Search(*request, &owner_); }), IsamText("IS_READ : Lesefehler"));
+  EXPECT_EQ(qvtdb_test::ErrorTextOf([&] { path_->Search(*request, &owner_); }),
+            IsamText("IS_READ : Lesefehler"));
   EXPECT_FALSE(file_->DirectoryLocked());
 
   // The root record freed (marker 0): an access to a deleted index record.
   lfile_test::PatchBytes(name_, root, lfile_test::Le32(0));
   file_->Flush(0);
   EXPECT_EQ(qvtdb_test::ErrorTextOf([&] { path_->Search(*request, &owner_); }),
-            name_ + " : IS_READ" + platform::FromUtf8(platform::CodePage::k1252, "Zugriff auf gelöschtem ISAM-Satz!"));
+            name_ + " : IS_READ" +
+                platform::FromUtf8(platform::CodePage::k1252, "Zugriff auf gelöschtem ISAM-Satz!"));
 }
 
 TEST_F(KeyPathTest, PathWithoutItsFileReportsIt) {
   Open(512);
   file_.reset();
   auto request = FixedRequest(4, "AAAA");
-  EXPECT_EQ(qvtdb_test::ErrorTextOf([&] { path_->Search(*request, &owner_); }),
-            "\nISAM-Datei : " + platform::FromUtf8(platform::CodePage::k1252, " , Schlüsselpfad : 0\n") +
-                "IS_SEARCH : ISAM - Request ohne File\n");
+  EXPECT_EQ(
+      qvtdb_test::ErrorTextOf([&] { path_->Search(*request, &owner_); }),
+      "\nISAM-Datei : " + platform::FromUtf8(platform::CodePage::k1252, " , Schlüsselpfad : 0\n") +
+          "IS_SEARCH : ISAM - Request ohne File\n");
 }
 
 }  // namespace
