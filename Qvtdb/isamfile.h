@@ -52,8 +52,12 @@ class QVTDB_API IsamFile : public LFile {
   int FindPath(const char* name, const LockOwner* owner);
   // Registers a path of fixed key length keyLength (0: variable) named by the first 16
   // characters of `name`; returns its entry. Raises QVTLFileError IS_PATH 105 when the name
-  // exists, IS_PATH 106 when the directory is full.
+  // exists, IS_PATH 106 when the directory is full, IS_PATH 52 for a key length outside
+  // 0..128 or one that the page size cannot hold (isam_format::MinPageSize).
   int AddPath(int keyLength, const char* name, const LockOwner* owner);
+  // FindPath, and AddPath when the path is not there, in one transaction: two processes
+  // that open a new path at the same time both get the one entry.
+  int FindOrAddPath(int keyLength, const char* name, const LockOwner* owner);
 
   // The directory as last read (current while the directory lock is held).
   // REQUIRES: 1 <= index <= the path count when the entry was found or added.
@@ -98,6 +102,10 @@ class QVTDB_API IsamFile : public LFile {
   // Runs body inside a transaction and the directory lock, releasing both on an error.
   template <typename Body>
   void InDirectory(const LockOwner* owner, Body&& body);
+  // The directory steps of FindPath and AddPath. REQUIRES: inside InDirectory.
+  int FindEntry(const char* name);
+  int AddEntry(int keyLength, const char* name);
+  void CheckKeyLength(int keyLength) const;
 
   std::mutex paths_mutex_;
   std::vector<KeyPath*> paths_;  // guarded by paths_mutex_

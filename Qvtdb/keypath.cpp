@@ -34,12 +34,7 @@ KeyPath::KeyPath(IsamFile* file, int keyLength, const char* name, const LockOwne
     throw qvtdb::IsamError("", qvtdb::kOpIsPath, qvtdb::kMsgIsamRequestWithoutFile);
   if (keyLength < 0 || keyLength > kMaxKeyLength)
     Raise(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
-  entry_index_ = file->FindPath(name_.c_str(), owner);
-  if (entry_index_ == 0) {
-    if (file->DirectorySize() < ifmt::MinPageSize(keyLength))
-      Raise(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
-    entry_index_ = file->AddPath(keyLength, name_.c_str(), owner);
-  }
+  entry_index_ = file->FindOrAddPath(keyLength, name_.c_str(), owner);
   const ifmt::DirectoryEntry entry = ifmt::DecodeDirectoryEntry(Entry());
   if (entry.key_length < 0 || entry.key_length > kMaxKeyLength ||
       file->DirectorySize() < ifmt::MinPageSize(entry.key_length))

@@ -1,5 +1,6 @@
-// Key paths shared by processes (the test binary is its own child): two processes insert
-// 50,000 keys each into one path at once and the result is exactly the union; Next goes on
+// Key paths shared by processes (the test binary is its own child): two processes open a
+// new path and insert 50,000 keys each into it at once, and the result is exactly the
+// union in one path; Next goes on
 // correctly after another process deleted the entry it stood on, also when pages were freed
 // and taken again; pages another process freed are never used from a stale cache.
 #include <gtest/gtest.h>
@@ -51,14 +52,22 @@ QVT_TEST_CHILD(keypath_worker) {
     UsedIsam file = OpenIndex(args.at(0), 32);
     if (file == nullptr) return 2;
     LockOwner owner("Arbeiter");
-    KeyPath path(file.get(), kKeyLength, args.at(1).c_str(), &owner);
+    std::unique_ptr<KeyPath> opened;  // opened at the first command that needs it
+    auto path_of = [&]() -> KeyPath& {
+      if (!opened)
+        opened = std::make_unique<KeyPath>(file.get(), kKeyLength, args.at(1).c_str(), &owner);
+      return *opened;
+    };
     for (std::size_t i = 2; i < args.size(); ++i) {
       const std::string& command = args[i];
       if (command == "wait") {
         std::cout << "ready" << std::endl;
         std::string go;
         if (!std::getline(std::cin, go) || go != "go") return 3;
-      } else if (command.rfind("bulk:", 0) == 0) {
+        continue;
+      }
+      KeyPath& path = path_of();
+      if (command.rfind("bulk:", 0) == 0) {
         const int worker = std::stoi(command.substr(5));
         Entries entries = BulkEntries(worker);
         std::shuffle(entries.begin(), entries.end(), std::mt19937(static_cast<unsigned>(worker)));
@@ -98,15 +107,12 @@ KeyPath::TreeCheck CheckPath(KeyPath& path, const LockOwner* owner) {
   return path.CheckTree(*probe, owner);
 }
 
+// Both workers also open the new path at the same moment: it is registered once.
 TEST(KeyPathProcesses, TwoProcessesInsertAtOnce) {
   testsupport::TempDir dir;
   const std::string name = dir.File("QVT1AB00.IDX");
   CreateIndex(name, 512);
   LockOwner owner("Pruefer");
-  {
-    UsedIsam file = OpenIndex(name);
-    KeyPath registered(file.get(), kKeyLength, "AB.1", &owner);
-  }
 
   platform::ProcessOptions options;
   options.pipe_input = true;
@@ -137,6 +143,7 @@ TEST(KeyPathProcesses, TwoProcessesInsertAtOnce) {
   std::sort(expected.begin(), expected.end());  // by key, then by position
 
   UsedIsam file = OpenIndex(name);
+  EXPECT_EQ(file->FindPath("AB.1", &owner), 1) << "the path was registered twice";
   KeyPath path(file.get(), kKeyLength, "AB.1", &owner);
   const KeyPath::TreeCheck check = CheckPath(path, &owner);
   EXPECT_TRUE(check.ok()) << check.problem;
