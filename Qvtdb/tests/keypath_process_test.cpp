@@ -1,8 +1,8 @@
 // Key paths shared by processes (the test binary is its own child): two processes open a
-// new path and insert 50,000 keys each into it at once, and the result is exactly the
-// union in one path; Next goes on
-// correctly after another process deleted the entry it stood on, also when pages were freed
-// and taken again; pages another process freed are never used from a stale cache.
+// new path and insert 50,000 keys each into it at once, and the result is exactly the union
+// in one path; Next goes on correctly after another process deleted the entry it stood on,
+// also when pages were freed and taken again; pages another process freed are never used
+// from a stale cache.
 #include <gtest/gtest.h>
 
 #include <algorithm>
