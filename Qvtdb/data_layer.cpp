@@ -1,0 +1,92 @@
+// The data layer's process-wide state (see the header). The flags and call-backs are set
+// by the main thread before other threads use tables; the definition cache has its own
+// lock, since table objects of several threads fill and read it.
+#include "Qvtdb/data_layer.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+#include "Qvtcom/library_startup.h"
+#include "Qvtdb/file_handle.h"
+
+namespace {
+
+struct DataLayer {
+  int mode = 0;
+  LdErrorFunction errorFunction = nullptr;
+  std::atomic<RecordLockWait> recordLockWait{nullptr};
+  std::atomic<TableLockWait> tableLockWait{nullptr};
+  std::atomic<int> sharedBuffer{0};
+  std::atomic<bool> client{false};
+  std::atomic<bool> server{false};
+  platform::Semaphore transactions{1, 10000};
+  std::mutex cacheMutex;
+  std::map<std::string, std::unique_ptr<QVTMemFile>> definitions;  // guarded by cacheMutex
+};
+
+// Never destroyed: other libraries' static objects may still use it while the process ends.
+DataLayer& Layer() {
+  static DataLayer* layer = new DataLayer;
+  return *layer;
+}
+
+// Created while the library loads, as the process semaphore must exist before any table.
+[[maybe_unused]] const bool layerReadyAtLoad = (Layer(), true);
+
+}  // namespace
+
+void ld_init(int mode, LdErrorFunction errorFunction, RecordLockWait recordLockWait,
+             TableLockWait tableLockWait, int sharedBuffer, int maxHandles) {
+  DataLayer& layer = Layer();
+  layer.mode = mode;
+  layer.errorFunction = errorFunction;
+  layer.recordLockWait = recordLockWait;
+  layer.tableLockWait = tableLockWait;
+  layer.sharedBuffer = layer.server ? sharedBuffer : 0;
+  FileHandle::SetMaxHandles(maxHandles);
+}
+
+void SetQVTDBClientFlag() { Layer().client = true; }
+void SetQVTDBServerFlag() { Layer().server = true; }
+
+void ClearDBMap() {
+  DataLayer& layer = Layer();
+  std::lock_guard<std::mutex> guard(layer.cacheMutex);
+  layer.definitions.clear();
+}
+
+namespace qvtdb {
+
+RecordLockWait RecordLockWaitCallback() { return Layer().recordLockWait; }
+TableLockWait TableLockWaitCallback() { return Layer().tableLockWait; }
+int SharedBufferFlag() { return Layer().sharedBuffer; }
+bool IsTableServerClient() { return Layer().client; }
+bool IsTableServerProcess() { return Layer().server; }
+// Windows copied the count at every entry of the library (each thread start); reading it
+// when it is needed gives the same value without a copy to keep.
+std::int32_t InstanceCount() { return GetInstanceCount(); }
+platform::Semaphore& TransactionSemaphore() { return Layer().transactions; }
+
+QVTMemFile* FindCachedDefinition(const std::string& name) {
+  DataLayer& layer = Layer();
+  std::lock_guard<std::mutex> guard(layer.cacheMutex);
+  auto it = layer.definitions.find(name);
+  return it == layer.definitions.end() ? nullptr : it->second.get();
+}
+
+QVTMemFile* CacheDefinition(const std::string& name, std::unique_ptr<QVTMemFile> definition) {
+  DataLayer& layer = Layer();
+  std::lock_guard<std::mutex> guard(layer.cacheMutex);
+  std::unique_ptr<QVTMemFile>& slot = layer.definitions[name];
+  slot = std::move(definition);
+  return slot.get();
+}
+
+int CachedDefinitionCount() {
+  DataLayer& layer = Layer();
+  std::lock_guard<std::mutex> guard(layer.cacheMutex);
+  return static_cast<int>(layer.definitions.size());
+}
+
+}  // namespace qvtdb
