@@ -1,0 +1,103 @@
+// Tests of the record file's slot cache: write-through and write-back, least recently used
+// eviction, Flush and LClose, and that a slot another station changed is read from the
+// file when the free list depends on it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Qvtdb/lfile.h"
+#include "Qvtdb/tests/lfile_test_support.h"
+#include "testsupport/child_process.h"
+
+namespace {
+
+using namespace lfile_test;
+
+class LFileCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override { CreateRecordFile(path_, 112); }
+
+  // The record bytes of the fixed-length slot at position as the file holds them.
+  std::vector<unsigned char> OnDisk(std::int64_t position) const {
+    const std::vector<unsigned char> bytes = FileBytes(path_);
+    if (position + 128 > static_cast<std::int64_t>(bytes.size())) return {};
+    return std::vector<unsigned char>(bytes.begin() + position + 16, bytes.begin() + position + 128);
+  }
+
+  testsupport::TempDir dir_;
+  const std::string path_ = dir_.File("QVT1AD00.REL");
+};
+
+TEST_F(LFileCacheTest, WriteThroughWritesAtOnceAndServesReads) {
+  UsedFile file = Use(path_, 2, LFile::kWriteThrough);
+  std::int64_t position = 0;
+  file->GetFree(&position);
+  file->Write(position, Pattern(112, 1).data());
+  EXPECT_EQ(OnDisk(position), Pattern(112, 1));
+  ASSERT_NE(file->FindCacheBuffer(position), nullptr);
+  EXPECT_EQ(file->FindCacheBuffer(position)->state, LFileCacheBuffer::kValid);
+  std::vector<unsigned char> read(112);
+  file->Read(position, read.data(), nullptr);
+  EXPECT_EQ(read, Pattern(112, 1));
+}
+
+TEST_F(LFileCacheTest, WriteBackWaitsForEvictionOrFlush) {
+  UsedFile file = Use(path_, 2, LFile::kWriteBack);
+  std::int64_t p1 = 0, p2 = 0, p3 = 0, p4 = 0;  // four slots, two buffers
+  for (std::int64_t* p : {&p1, &p2, &p3, &p4}) file->GetFree(p);
+  file->Write(p1, Pattern(112, 1).data());
+  file->Write(p2, Pattern(112, 2).data());
+  file->Write(p3, Pattern(112, 3).data());  // no buffer free: written at once
+  EXPECT_TRUE(OnDisk(p1).empty() || OnDisk(p1) != Pattern(112, 1));
+  EXPECT_TRUE(OnDisk(p2).empty() || OnDisk(p2) != Pattern(112, 2));
+  EXPECT_EQ(OnDisk(p3), Pattern(112, 3));
+
+  // A read that misses takes the least recently used buffer and writes it first.
+  std::vector<unsigned char> read(112);
+  file->Read(p4, read.data(), nullptr);
+  const bool p1_written = OnDisk(p1) == Pattern(112, 1);
+  const bool p2_written = OnDisk(p2) == Pattern(112, 2);
+  EXPECT_NE(p1_written, p2_written);  // exactly one of the two was evicted
+  // Reads still see both.
+  file->Read(p1, read.data(), nullptr);
+  EXPECT_EQ(read, Pattern(112, 1));
+  file->Read(p2, read.data(), nullptr);
+  EXPECT_EQ(read, Pattern(112, 2));
+
+  file->Flush(1);
+  EXPECT_EQ(OnDisk(p1), Pattern(112, 1));
+  EXPECT_EQ(OnDisk(p2), Pattern(112, 2));
+  ASSERT_NE(file->FindCacheBuffer(p1), nullptr);
+  EXPECT_EQ(file->FindCacheBuffer(p1)->state, LFileCacheBuffer::kValid);
+  file->Flush(0);
+  EXPECT_EQ(file->FindCacheBuffer(p1), nullptr);
+}
+
+TEST_F(LFileCacheTest, LastLCloseWritesTheCache) {
+  std::int64_t position = 0;
+  {
+    UsedFile file = Use(path_, 4, LFile::kWriteBack);
+    file->GetFree(&position);
+    file->Write(position, Pattern(112, 5).data());
+  }
+  EXPECT_EQ(OnDisk(position), Pattern(112, 5));
+}
+
+// A cached slot is only this process's copy: a slot that another station freed meanwhile
+// must not be taken for the record it held.
+TEST_F(LFileCacheTest, FreeListReadsBypassAStaleCachedSlot) {
+  UsedFile cached = Use(path_, 4, LFile::kWriteThrough);
+  UsedFile other_station = Use(path_);
+  std::int64_t position = 0;
+  cached->GetFree(&position);
+  cached->Write(position, Pattern(112, 6).data());
+  ASSERT_NE(cached->FindCacheBuffer(position), nullptr);
+
+  other_station->SetFree(position);
+  std::int64_t taken = 0;
+  cached->GetFree(&taken);
+  EXPECT_EQ(taken, position);
+}
+
+}  // namespace
