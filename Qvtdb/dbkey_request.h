@@ -1,0 +1,54 @@
+// DBKeyRequest: key bytes with a record position, the request through which the index
+// searches, inserts and deletes. Its Compare tells the index how an entry stands to it:
+// byte-wise up to the first zero byte; equal keys are ordered by record position, and a
+// request with position 0 matches any position. Used by one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Qvtcom/persistent.h"
+#include "Qvtdb/export.h"
+
+class QVTDB_API DBKeyRequest : public persistent {
+ public:
+  QVT_STORED_CLASS(DBKeyRequest)
+
+  // No key bytes (length 0), position 0.
+  DBKeyRequest();
+  // n + 1 zero bytes of key, position 0. Throws QVTError for a negative n.
+  explicit DBKeyRequest(std::int32_t keyLength);
+  // Key length and bytes of the other request; position 0.
+  DBKeyRequest(const DBKeyRequest& other);
+  DBKeyRequest& operator=(const DBKeyRequest&) = delete;
+  ~DBKeyRequest() override;
+
+  // Stored form (text mode lines in brackets): ["DBKeyRequest"], key length, the key
+  // bytes raw, the position as 64 bits, two reserved integers 0, ["End DBKeyRequest"].
+  // Loading allocates the key bytes for the stored length.
+  void serialize(persistent_store& store, direction dir) override;
+
+  // The order of an index entry relative to this request: -1 the entry is less, 0 equal,
+  // 1 greater. Keys compare byte-wise (unsigned) over the key length, stopping at a zero
+  // byte (a length of 0: as zero-terminated texts); equal keys by record position unless
+  // this request's position is 0.
+  virtual int Compare(const char* entryKey, std::int64_t entryPosition) const;
+
+  std::int64_t Position() const { return position_; }
+  void SetPosition(std::int64_t position) { position_ = position; }
+  // key length + 1 bytes, the last one 0.
+  char* KeyBytes() { return key_.get(); }
+  const char* KeyBytes() const { return key_.get(); }
+  std::int32_t KeyLength() const { return keyLength_; }
+
+ protected:
+  // Frees the key bytes and allocates n + 1 zero bytes. Throws QVTError for a negative n.
+  void AllocKeyBytes(std::int32_t n);
+  // The record positions' part of Compare: 0 when this position is 0 or both are equal.
+  int ComparePositions(std::int64_t entryPosition) const;
+
+ private:
+  std::int64_t position_ = 0;
+  std::unique_ptr<char[]> key_;
+  std::int32_t keyLength_ = 0;
+};

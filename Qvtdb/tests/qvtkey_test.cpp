@@ -1,0 +1,267 @@
+// The order of key values, which is the order of every index: typed keys field by field
+// (German collation, numbers, dates, flags), descending keys, the highest value as an
+// upper bound, byte-ordered keys, duplicates by record position; key display texts; and
+// the 128-byte limit of key definitions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Qvtcom/qvterror.h"
+#include "Qvtdb/qvtkey.h"
+#include "Qvtdb/tests/key_fixture.h"
+#include "Qvtdb/tests/store_util.h"
+
+namespace {
+
+using fieldtest::Ansi;
+using fieldtest::KeyFixture;
+using fieldtest::kBlob;
+using fieldtest::kDate;
+using fieldtest::kFlag;
+using fieldtest::kName;
+using fieldtest::kNumber;
+
+struct Entry {
+  std::string key;
+  std::int64_t position;
+};
+
+class KeyOrder : public ::testing::Test, protected KeyFixture {
+ protected:
+  // Every pair of the list compares in list order, in both roles, and each entry equals
+  // itself: the list is strictly ascending as the index sees it.
+  static void ExpectAscending(QVTKey& key, const std::vector<Entry>& entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const Entry& a = entries[i];
+      EXPECT_EQ(Compare(key, a.key, a.position, a.key, a.position), 0) << "entry " << i;
+      for (std::size_t j = i + 1; j < entries.size(); ++j) {
+        const Entry& b = entries[j];
+        EXPECT_EQ(Compare(key, a.key, a.position, b.key, b.position), -1) << i << " < " << j;
+        EXPECT_EQ(Compare(key, b.key, b.position, a.key, a.position), 1) << j << " > " << i;
+      }
+    }
+  }
+
+  static std::string Highest(const QVTKey& key) {
+    return std::string(static_cast<std::size_t>(key.KeyLength()), '\xFF') + '\0';
+  }
+};
+
+TEST_F(KeyOrder, NumbersAscendAndDescend) {
+  auto key = Define({kNumber});
+  ExpectAscending(*key, {{Typed(*key, {"  -10"}), 1},
+                         {Typed(*key, {"    9"}), 1},
+                         {Typed(*key, {"   10"}), 1},
+                         {Typed(*key, {"99998"}), 1},
+                         {Highest(*key), 1}});
+  auto descending = Define({kNumber}, kKeyDescending);
+  ExpectAscending(*descending, {{Typed(*key, {"   10"}), 1}, {Typed(*key, {"    9"}), 1}});
+}
+
+TEST_F(KeyOrder, DatesAscendUpToTheHighestValue) {
+  auto key = Define({kDate});
+  ExpectAscending(*key, {{Typed(*key, {""}), 1},
+                         {Typed(*key, {"31.12.1999"}), 1},
+                         {Typed(*key, {"31.12.2003"}), 1},
+                         {Typed(*key, {"01.02.2004"}), 1},
+                         {Highest(*key), 1}});
+}
+
+TEST_F(KeyOrder, TextsFollowTheGermanCollation) {
+  auto key = Define({kName});
+  std::vector<Entry> entries;
+  // "ÿ" is a kind of "y" to the collation, so nine of them sort before "Zebra"; ten fill
+  // the field with 0xFF bytes and are the highest value itself, above every text.
+  for (const char* name : {"", "Apfel", "Äpfel", "Bauer", "meier", "Meier", "Muller", "Müller",
+                           "ÿÿÿÿÿÿÿÿÿ", "Zebra", "ÿÿÿÿÿÿÿÿÿÿ"}) {
+    entries.push_back({Typed(*key, {Ansi(name)}), 1});
+  }
+  ExpectAscending(*key, entries);
+}
+
+TEST_F(KeyOrder, IgnoringCaseLeavesEqualWordsToTheirPositions) {
+  auto key = Define({kName}, kKeyIgnoreCase);
+  ExpectAscending(*key, {{Typed(*key, {"MEIER"}), 3},
+                         {Typed(*key, {"meier"}), 5},
+                         {Typed(*key, {"Meier"}), 9},
+                         {Typed(*key, {"Meiers"}), 1}});
+  // With a descending key the keys turn round but equal keys still ascend by position.
+  auto descending = Define({kName}, kKeyIgnoreCase | kKeyDescending);
+  ExpectAscending(*descending, {{Typed(*key, {"Meiers"}), 1},
+                                {Typed(*key, {"MEIER"}), 3},
+                                {Typed(*key, {"meier"}), 5}});
+}
+
+TEST_F(KeyOrder, FieldsDecideInKeyOrder) {
+  auto key = Define({kName, kNumber, kFlag});
+  ExpectAscending(*key, {{Typed(*key, {"Meier", "    2", "1"}), 7},
+                         {Typed(*key, {"Meier", "   10", "0"}), 7},
+                         {Typed(*key, {"Meier", "   10", "1"}), 7},
+                         {Typed(*key, {Ansi("Müller"), "    1", "0"}), 7},
+                         {Highest(*key), 7}});
+}
+
+TEST_F(KeyOrder, BinaryFieldsTakeNoPart) {
+  auto key = Define({kBlob, kName});
+  const std::string a = Typed(*key, {std::string("\x01\x02\x03\x04", 4), "A"});
+  const std::string b = Typed(*key, {std::string("\x09\x09\x09\x09", 4), "A"});
+  EXPECT_EQ(Compare(*key, a, 0, b, 0), 0);
+  ExpectAscending(*key, {{b, 1}, {a, 2}, {Typed(*key, {"", "B"}), 1}});
+}
+
+TEST_F(KeyOrder, ARequestWithoutPositionMatchesEveryDuplicate) {
+  auto key = Define({kName});
+  const std::string meier = Typed(*key, {"Meier"});
+  for (const std::int64_t position : {std::int64_t{1}, std::int64_t{500}, std::int64_t{1} << 40}) {
+    SCOPED_TRACE(position);
+    EXPECT_EQ(Compare(*key, meier, position, meier, 0), 0);
+  }
+  EXPECT_EQ(Compare(*key, meier, 4, meier, 5), -1);
+  EXPECT_EQ(Compare(*key, meier, -1, meier, 5), -1);  // positions compare signed
+}
+
+TEST_F(KeyOrder, ByteOrderedKeysCompareBytesUpToTheFirstZero) {
+  // The previous generation's keys are 850 text ordered by byte: "Ä" (0x8E) after "Z".
+  auto key = Define({kName}, kKeyByteOrdered);
+  const std::string umlaut = Typed(*key, {"\x8E" "pfel"});
+  ExpectAscending(*key, {{Typed(*key, {"Apfel"}), 1},
+                         {Typed(*key, {"Zebra"}), 1},
+                         {umlaut, 1},
+                         {Highest(*key), 1}});
+  std::string a = Typed(*key, {"AB"});
+  std::string b = a;
+  a[4] = 'X';  // bytes after a zero do not count
+  b[4] = 'Y';
+  EXPECT_EQ(Compare(*key, a, 0, b, 0), 0);
+  // A typed key holds 1252 text and puts "Äpfel" before "Zebra", as the collation does.
+  auto typed = Define({kName});
+  EXPECT_EQ(Compare(*typed, Typed(*key, {"Zebra"}), 1, Typed(*key, {"\xC4pfel"}), 1), 1);
+}
+
+TEST(DBKeyRequest, ComparesBytesThenPositions) {
+  DBKeyRequest request(4);
+  std::memcpy(request.KeyBytes(), "AB\0C", 4);
+  EXPECT_EQ(request.Compare("AB\0D", 9), 0);  // stops at the zero; position 0 matches all
+  EXPECT_EQ(request.Compare("AA", 9), -1);
+  EXPECT_EQ(request.Compare("\xFF", 9), 1);  // unsigned bytes
+  request.SetPosition(9);
+  EXPECT_EQ(request.Compare("AB", 9), 0);
+  EXPECT_EQ(request.Compare("AB", 10), 1);
+  EXPECT_EQ(request.Compare("AB", 8), -1);
+
+  DBKeyRequest copy(request);
+  EXPECT_EQ(copy.Position(), 0);
+  EXPECT_EQ(copy.KeyLength(), 4);
+  EXPECT_EQ(std::string(copy.KeyBytes(), 5), std::string("AB\0C\0", 5));
+
+  DBKeyRequest texts;  // length 0: whole zero-terminated texts
+  EXPECT_EQ(texts.Compare("", 1), 0);
+  EXPECT_EQ(texts.Compare("A", 1), 1);
+  EXPECT_THROW(DBKeyRequest(-1), QVTError);
+}
+
+class KeyDefinition : public ::testing::Test, protected KeyFixture {};
+
+TEST_F(KeyDefinition, KeyStringShowsFieldsPaddedAndTheLastTrimmed) {
+  auto key = Define({kName, kBlob, kNumber});
+  QVTDBKey value;
+  value.SetDefinition(key->KeyLength(), key.get());
+  value.Set(Typed(*key, {"Meier", std::string("\x01\x00\x02\x00", 4), "42   "}).data(), 0);
+  EXPECT_EQ(value.GetKeyString(), "Meier     42");
+
+  auto numberLast = Define({kName, kNumber});
+  value.SetDefinition(numberLast->KeyLength(), numberLast.get());
+  value.Set(Typed(*numberLast, {"AB", "   42"}).data(), 0);
+  EXPECT_EQ(value.GetKeyString(), "AB           42");
+}
+
+TEST_F(KeyDefinition, CopiesKeepTheirOwnDefinition) {
+  auto key = Define({kName, kNumber}, kKeyIgnoreCase);
+  std::memcpy(key->AktKey(), "current", 7);
+  QVTKey copy(*key);
+  EXPECT_TRUE(copy == *key);
+  EXPECT_EQ(copy.FieldNumber(1), kNumber);
+  EXPECT_EQ(copy.Field(1), &fields[kNumber]);
+  EXPECT_STREQ(copy.AktKey(), "current");
+  EXPECT_EQ(copy.Request().Definition(), &copy);
+
+  const std::string meier = Typed(*key, {"MEIER", "    1"});
+  auto value = std::make_unique<QVTDBKey>();
+  value->SetDefinition(key->KeyLength(), key.get());
+  value->Set(Typed(*key, {"meier", "    1"}).data(), 4);
+  QVTDBKey valueCopy(*value);
+  EXPECT_TRUE(valueCopy.OwnsDefinition());
+  EXPECT_NE(valueCopy.Definition(), key.get());
+  value.reset();
+  key.reset();  // the copy's definition is its own
+  EXPECT_EQ(valueCopy.Compare(meier.data(), 3), 0);  // copies have position 0
+  EXPECT_EQ(valueCopy.GetKeyString(), "meier         1");
+}
+
+TEST_F(KeyDefinition, DefinitionsDifferByCountFlagsOrLength) {
+  auto a = Define({kName, kNumber});
+  auto b = Define({kDate, kNumber});  // other fields of the same total length
+  EXPECT_TRUE(*a == *b);
+  auto c = Define({kName, kNumber}, kKeyDescending);
+  EXPECT_FALSE(*a == *c);
+  auto d = Define({kName});
+  EXPECT_FALSE(*a == *d);
+}
+
+// Keys are at most 128 bytes: the table builds them in a 128-byte work area and the index
+// keeps 128 key bytes in its work entry, so a longer definition is refused when it is made.
+TEST_F(KeyDefinition, KeysLongerThan128BytesAreRefused) {
+  QVTKey key;
+  key.Alloc(1, 0);
+  key.SetFieldNumber(0, kName);
+  EXPECT_NO_THROW(key.SetKeyLength(128));
+  try {
+    key.SetKeyLength(129);
+    ADD_FAILURE() << "a 129-byte key was accepted";
+  } catch (const QVTError& error) {
+    EXPECT_STREQ(error.what(), "QVTKey: key too long (129 bytes, at most 128)");
+  }
+  EXPECT_EQ(key.KeyLength(), 128);
+  EXPECT_THROW(key.AllocKeyBuffers(129, nullptr), QVTError);
+  EXPECT_THROW(key.AllocKeyBuffers(-1, nullptr), QVTError);
+  EXPECT_EQ(key.AktKey(), nullptr);
+  EXPECT_THROW(key.Alloc(129, 0), QVTError);
+  EXPECT_THROW(key.Alloc(-1, 0), QVTError);
+
+  // Thirteen ten-byte fields need 130 bytes: linking them to a 128-byte key fails.
+  QVTKey wide;
+  wide.Alloc(13, 0);
+  for (int j = 0; j < 13; ++j) wide.SetFieldNumber(j, kName);
+  wide.AllocKeyBuffers(128, nullptr);
+  EXPECT_THROW(wide.LinkFields(fields, fieldtest::kFieldCount), QVTError);
+  EXPECT_FALSE(wide.IsLinked());
+
+  // Stored definitions with a longer key do not load.
+  QVTKey loaded;
+  EXPECT_THROW(fieldtest::LoadText(loaded, "QVTKey\n1\n200\n0\n1\n0\n0\nEnd QVTKey\n"), QVTError);
+  EXPECT_EQ(loaded.KeyLength(), 0);
+}
+
+TEST_F(KeyDefinition, LinkingChecksFieldNumbers) {
+  QVTKey key;
+  key.Alloc(2, 0);
+  key.SetFieldNumber(0, kName);
+  key.SetFieldNumber(1, 6);  // the record type has 5 fields
+  key.AllocKeyBuffers(20, nullptr);
+  EXPECT_THROW(key.LinkFields(fields, fieldtest::kFieldCount), QVTError);
+  EXPECT_FALSE(key.IsLinked());
+  EXPECT_EQ(key.Field(0), nullptr);
+
+  // A typed key without linked fields cannot compare; a byte-ordered one can.
+  QVTDBKey value;
+  value.SetDefinition(key.KeyLength(), &key);
+  EXPECT_THROW(value.Compare(std::string(21, '\0').data(), 0), QVTError);
+  key.SetFlags(kKeyByteOrdered);
+  EXPECT_EQ(value.Compare(std::string(21, '\0').data(), 0), 0);
+}
+
+}  // namespace
