@@ -34,7 +34,7 @@ IsamFile* Use(const SString& path, int share, int buffers, int flags) {
 void Release(IsamFile* file) { ReleaseIsamFile(file); }
 
 void CreateIndex(QVTFile& table, const SString& path, int share, int buffers) {
-  if (FileExists(path.GetData()) != 0 && FileDelete(path.GetData()) == 0) {
+  if (FileExistsEx(path.GetData()) != 0 && FileDelete(path.GetData()) == 0) {
     throw QVTFileError(
         (SString("QVTFile::DOpenIsam () : ") + path + SString(" : delete failed")).GetData(), 0);
   }

@@ -235,7 +235,7 @@ int QVTFile::RemoveFile() {
   // Windows refused to delete a file that another program held open, and so does the
   // platform layer; that refusal is reported instead of being passed off as done.
   auto remove = [](const SString& path) {
-    if (FileExists(path.GetData()) != 0 && FileDelete(path.GetData()) == 0) {
+    if (FileExistsEx(path.GetData()) != 0 && FileDelete(path.GetData()) == 0) {
       throw QVTFileError(
           (SString("QVTFile::RemoveFile () : ") + path + SString(" : delete failed")).GetData(),
           0);

@@ -88,7 +88,7 @@ SString Base(const QVTFile& table) {
 void CreateTableFiles(QVTFile& table) {
   const SString base = Base(table);
   CreationLock lock(base + SString(".LCK"));
-  if (FileExists(table.RecordFilePath().GetData()) != 0) return;
+  if (FileExistsEx(table.RecordFilePath().GetData()) != 0) return;
 
   if (table.FileType() == QVTFile::kIsam) {
     index_access::CreateIndex(table, base + SString(".IDX"), FileHandle::kShareDenyNone,
@@ -101,7 +101,7 @@ void CreateTableFiles(QVTFile& table) {
     table.serialize(store, persistent::storing);
   }
   const SString temporary = base + SString(".TMP");
-  if (FileExists(temporary.GetData()) != 0) {
+  if (FileExistsEx(temporary.GetData()) != 0) {
     if (const platform::FileStatus status = platform::DeleteFile(temporary.GetData());
         !status.ok())
       Fail(temporary, status);

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "Qvtcom/dynamic_factory.h"
+#include "Qvtcom/persistent_errors.h"
 #include "Qvtcom/persistent_stream.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtcom/sstring.h"
@@ -31,15 +32,17 @@ dynamic::factory<QVTFile> tableFactory;
 constexpr std::int64_t kMinStoredFieldBytes = 16;
 constexpr std::int64_t kMinStoredKeyBytes = 20;
 
-void CheckStoredCount(persistent_store& store, std::int64_t count, std::int64_t bytesEach,
-                      std::int64_t limit, qvtdb::TableMessage message, int slot) {
-  const std::int64_t left = store.BytesLeft();
-  const bool fits = left < 0 || count * bytesEach <= left || !store.IsBinary();
-  if (count < 0 || count > limit || !fits) {
+void CheckStoredCount(persistent_store& store, std::int32_t count, std::int64_t bytesEach,
+                      std::int32_t limit, qvtdb::TableMessage message, int slot) {
+  if (count < 0 || count > limit) {
     throw QVTError(message == qvtdb::kTmBadFieldCount
-                       ? sformat(qvtdb::TableMessageText(message), slot, static_cast<int>(count))
-                       : sformat(qvtdb::TableMessageText(message), static_cast<int>(count)));
+                       ? sformat(qvtdb::TableMessageText(message), slot, count)
+                       : sformat(qvtdb::TableMessageText(message), count));
   }
+  // The entries (count + 1 with entry 0) must fit the bytes that are left.
+  const std::int64_t left = store.BytesLeft();
+  if (store.IsBinary() && left >= 0 && (std::int64_t{count} + 1) * bytesEach > left)
+    throw QVTError(qvtcom::kReadBeyondEof);
 }
 
 }  // namespace
@@ -107,7 +110,7 @@ void QVTFile::serialize(persistent_store& store, direction dir) {
     std::int32_t n = 0;
     store >> n;
     if (n == 0) continue;
-    CheckStoredCount(store, std::int64_t{n} + 1, kMinStoredFieldBytes, qvtdb::kMaxFieldsPerType,
+    CheckStoredCount(store, n, kMinStoredFieldBytes, qvtdb::kMaxFieldsPerType,
                      qvtdb::kTmBadFieldCount, t);
     loaded.AllocDBFields(t, n);
     for (std::int32_t i = 0; i <= n; ++i) loaded.field_tables_[t][i].serialize(store, dir);
@@ -119,7 +122,7 @@ void QVTFile::serialize(persistent_store& store, direction dir) {
                            loaded.key_count_, keyCount));
   }
   if (keyCount != 0) {
-    CheckStoredCount(store, std::int64_t{keyCount} + 1, kMinStoredKeyBytes, qvtdb::kMaxKeyPaths,
+    CheckStoredCount(store, keyCount, kMinStoredKeyBytes, qvtdb::kMaxKeyPaths,
                      qvtdb::kTmBadKeyCount, 0);
     loaded.AllocKeys(keyCount);
     for (std::int32_t k = 0; k <= keyCount; ++k) loaded.keys_[k].serialize(store, dir);
@@ -220,7 +223,7 @@ SString QVTFile::DBName(const char* name) {
     case 4:
       return upper.Left(2) + SString(".DB");
     case 8:
-      return upper.Mid(4, 2) + SString(".DB");
+      return upper.Mid(5, 2) + SString(".DB");  // characters 5 and 6 (Mid counts from 1)
     default:
       return upper;
   }
