@@ -85,7 +85,9 @@ void QVTFile::StoreDefinitionInto(QVTMemFile& image) {
 
 int QVTFile::DBDOpen(const char* path) {
   FileHandle file;
-  file.Open(path, FileHandle::kShareDenyWrite, 4096);  // raises the handle's error
+  // Shared for reading and writing: FileHandle opens for writing when it may, so a
+  // deny-write open would refuse every other program reading the same definition.
+  file.Open(path, FileHandle::kShareDenyNone, 4096);  // raises the handle's error
   const std::string image = ReadDefinitionFile(file, path);
   file.Close();
   LoadDefinitionFromBytes(reinterpret_cast<const unsigned char*>(image.data()), image.size(),
