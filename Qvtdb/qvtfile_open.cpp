@@ -164,6 +164,8 @@ int QVTFile::TBLReorgOpen(SString mainPath, SString formPath, SString dataPath, 
 }
 
 int QVTFile::OpenDataFiles() {
+  // Files left open by a failed open (or by DBDOpenRel) are given back first.
+  if (record_file_ != nullptr || index_file_ != nullptr) CloseDataFiles();
   const int share =
       IsServer() || reorg_ ? FileHandle::kShareExclusive : FileHandle::kShareDenyNone;
   try {

@@ -136,6 +136,7 @@ void QVTFile::LoadDefinition(const SString& path, bool useCache) {
 }
 
 void QVTFile::ReadStoredDefinition(int share) {
+  if (record_file_ != nullptr || index_file_ != nullptr) CloseDataFiles();
   record_file_ = UseFile(record_path_.GetData(), share, 0, 0, flags_);
   LFileInfo info;
   record_file_->FileInfo(info);

@@ -124,7 +124,12 @@ TEST_F(TableOpen, ChangedRecordLengthIsReported) {
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText().GetData(), "AA : Satzl\xE4nge ge\xE4ndert 64 neu : 63 alt");
   }
+  // The failed open kept the record file; trying again gives it back first.
+  EXPECT_EQ(table.GetUseCount(), 1);
+  EXPECT_THROW(table.Open("AA"), QVTError);
+  EXPECT_EQ(table.GetUseCount(), 1);
   table.Close();
+  EXPECT_EQ(table.GetUseCount(), 0);
 }
 
 TEST_F(TableOpen, UnknownFileTypeIsRefused) {
