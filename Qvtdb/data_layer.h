@@ -56,7 +56,8 @@ QVTDB_API platform::Semaphore& TransactionSemaphore();
 // Find returns null when the name is not cached; the memory file stays the cache's.
 QVTDB_API QVTMemFile* FindCachedDefinition(const std::string& name);
 // Stores a definition under the name (replacing one cached before) and returns it.
-QVTDB_API QVTMemFile* CacheDefinition(const std::string& name, std::unique_ptr<QVTMemFile> definition);
+QVTDB_API QVTMemFile* CacheDefinition(const std::string& name,
+                                      std::unique_ptr<QVTMemFile> definition);
 QVTDB_API int CachedDefinitionCount();
 
 }  // namespace qvtdb

@@ -33,8 +33,7 @@ QVTLFileError::~QVTLFileError() = default;
 
 namespace qvtdb {
 
-SString FileHandleErrorText(const char* fileName, int operation, int code,
-                            const char* systemText) {
+SString FileHandleErrorText(const char* fileName, int operation, int code, const char* systemText) {
   SString text("FileHandle::");
   text += OperationName(operation);
   text += " () : Datei : ";
@@ -55,8 +54,7 @@ QVTFileError RecordFileError(const char* fileName, int operation, int code) {
   return QVTFileError(text, code);
 }
 
-QVTFileError WrapFileError(const QVTError& caught, const char* fileName, int operation,
-                           int code) {
+QVTFileError WrapFileError(const QVTError& caught, const char* fileName, int operation, int code) {
   const int messageCode = code != 0 ? code : caught.ErrorCode();
   SString text(caught.ErrorText());
   text += " : ";

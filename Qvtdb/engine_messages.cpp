@@ -11,20 +11,22 @@
 namespace qvtdb {
 namespace {
 
+// clang-format off
 constexpr std::array<std::string_view, kOperationCount> kOperationNames = {
-    "",              "Open",          "Commit",         "Read",           "Write",
-    "FLock",         "FUnlock",       "UnlockHandle",   "FileSize",       "FilePos",
-    "Fill",          "Flush",         "FRead",          "FWrite",         "Get",
-    "Put",           "FSeek",         "IoCompletion",   "FlushDirect",    "FWriteDirect",
-    "BLoad",         "Rewind",        "LD_GETFREE",     "LD_SETFREE",     "LD_LREAD",
-    "LD_LWRITE",     "LD_GETINDEX",   "LD_WRITEINDEX",  "LD_LOCK",        "LD_UNLOCK",
-    "LD_READ",       "LD_WRITE",      "LD_FLUSH",       "LD_CREATE",      "LD_OPEN",
-    "LD_ISCREATE",   "LD_ISOPEN",     "LD_KILL",        "BDB_BLOCKWRITE", "BDB_BLOCKREAD",
-    "BDB_BLOCKDELETE", "LD_NEXTREC",  "BDB_OPEN",       "LD_DESTRUCTOR",  "IS_READ",
-    "IS_PUSH",       "IS_POP",        "IS_PRINTROOT",   "IS_INSERT",      "IS_PATH",
-    "IS_ISAMLOCK",   "IS_SETCOMP",    "IS_DELETE",      "IS_SEARCH",      "IS_NEXT",
-    "IS_CREATE",     "IS_OPEN",
+    /* 0 */ "",               "Open",           "Commit",         "Read",           "Write",
+    /* 5 */ "FLock",          "FUnlock",        "UnlockHandle",   "FileSize",       "FilePos",
+    /*10 */ "Fill",           "Flush",          "FRead",          "FWrite",         "Get",
+    /*15 */ "Put",            "FSeek",          "IoCompletion",   "FlushDirect",    "FWriteDirect",
+    /*20 */ "BLoad",          "Rewind",         "LD_GETFREE",     "LD_SETFREE",     "LD_LREAD",
+    /*25 */ "LD_LWRITE",      "LD_GETINDEX",    "LD_WRITEINDEX",  "LD_LOCK",        "LD_UNLOCK",
+    /*30 */ "LD_READ",        "LD_WRITE",       "LD_FLUSH",       "LD_CREATE",      "LD_OPEN",
+    /*35 */ "LD_ISCREATE",    "LD_ISOPEN",      "LD_KILL",        "BDB_BLOCKWRITE", "BDB_BLOCKREAD",
+    /*40 */ "BDB_BLOCKDELETE", "LD_NEXTREC",     "BDB_OPEN",       "LD_DESTRUCTOR",  "IS_READ",
+    /*45 */ "IS_PUSH",        "IS_POP",         "IS_PRINTROOT",   "IS_INSERT",      "IS_PATH",
+    /*50 */ "IS_ISAMLOCK",    "IS_SETCOMP",     "IS_DELETE",      "IS_SEARCH",      "IS_NEXT",
+    /*55 */ "IS_CREATE",      "IS_OPEN",
 };
+// clang-format on
 static_assert(kOperationNames.size() == 57);
 // Spot checks that the enumeration and the names agree at each group's edge.
 static_assert(kOperationNames[kOpRewind] == "Rewind");

@@ -70,9 +70,8 @@ int FileExistsEx(const char* path) {
   const platform::FileStatus status = OpenForReading(path, file);
   if (status.ok()) return 1;
   const platform::FileCode code = status.code();
-  return code == platform::FileCode::kShareRefused || code == platform::FileCode::kAccessDenied
-             ? 2
-             : 0;
+  return code == platform::FileCode::kShareRefused || code == platform::FileCode::kAccessDenied ? 2
+                                                                                                : 0;
 }
 
 int FileDelete(const char* path) { return SystemResult(platform::DeleteFile(path)); }
@@ -83,10 +82,9 @@ int FileRename(const char* oldPath, const char* newPath) {
 
 int FileCopy(const char* source, const char* target, int append) {
   platform::CopyStep failedStep = platform::CopyStep::kNone;
-  const platform::FileStatus status =
-      platform::CopyFile(source, target, append ? platform::CopyMode::kAppend
-                                                : platform::CopyMode::kReplace,
-                         &failedStep);
+  const platform::FileStatus status = platform::CopyFile(
+      source, target, append ? platform::CopyMode::kAppend : platform::CopyMode::kReplace,
+      &failedStep);
   qvtdb::NoteLastError(status);
   if (status.ok()) return 0;
   switch (failedStep) {

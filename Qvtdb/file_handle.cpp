@@ -19,7 +19,7 @@
 namespace {
 
 struct OpenHandles {
-  DList list;        // FileHandle, most recently used first; its lock guards all three
+  DList list;  // FileHandle, most recently used first; its lock guards all three
   int count = 0;
   int maximum = 60;  // recorded for ld_init, not enforced
 };

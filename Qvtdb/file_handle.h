@@ -106,7 +106,9 @@ class QVTDB_API FileHandle {
   void SetCRLF();
   void SetLiteral(char literal);  // 0: none
   void SetAppendLine(int appendLine);
-  // Reads one line into `line` and returns it. REQUIRES: a delimiter was set.
+  // Reads one line into `line` and returns it; the end flag is set with the last line.
+  // Without a delimiter the rest of the file is one line. Raises "invalid with unbuffered
+  // file" without a buffer and "end of file" once the end flag is set.
   SString* Get(SString& line);
   // Writes n bytes, then the delimiter when one is set.
   void Put(const char* text, int n);
@@ -198,8 +200,8 @@ class QVTDB_API FileHandle {
   unsigned shareBits_ = 0;
   int shareFlag_ = 0;
   int lockCount_ = 0;
-  DList locks_;      // LockEntry, newest first
-  DList spareLocks_; // LockEntry, recycled
+  DList locks_;       // LockEntry, newest first
+  DList spareLocks_;  // LockEntry, recycled
   int osLockCount_ = 0;
   unsigned appendLine_ = 0;
   char literal_ = 0;
@@ -210,10 +212,10 @@ class QVTDB_API FileHandle {
   int bufferSize_ = 0;
   char* buffer_ = nullptr;  // bufferSize_ + 1 bytes
   char* bufferPos_ = nullptr;
-  int bufferMode_ = 0;  // 0 reading, 1 writing
-  int bufferCount_ = 0; // reading: bytes not yet consumed; writing: bytes not yet written
+  int bufferMode_ = 0;   // 0 reading, 1 writing
+  int bufferCount_ = 0;  // reading: bytes not yet consumed; writing: bytes not yet written
   bool bufferAtFileStart_ = false;  // the buffer was filled from position 0
   int pendingDelimiterRest_ = 0;    // index in the delimiter where the last buffer cut it
-  char* loadedBlock_ = nullptr;  // the block BLoad handed out last (the caller's)
+  char* loadedBlock_ = nullptr;     // the block BLoad handed out last (the caller's)
   const FileHandle* validTag_ = this;
 };

@@ -24,8 +24,7 @@ int FileHandle::ReadAt(void* dst, int n, std::int64_t position, int operation) {
   if (n < 0) Raise(operation, kMsgReadFailed);
   shortRead_ = 0;
   std::size_t got = 0;
-  platform::FileStatus status =
-      file_.ReadAt(position, dst, static_cast<std::size_t>(n), &got);
+  platform::FileStatus status = file_.ReadAt(position, dst, static_cast<std::size_t>(n), &got);
   if (!status.ok()) Raise(operation, kMsgReadFailed, &status);
   if (got < static_cast<std::size_t>(n)) shortRead_ = 1;
   osPosition_ = position + static_cast<std::int64_t>(got);
@@ -44,8 +43,7 @@ void FileHandle::WriteAt(const void* src, int n, std::int64_t position, int oper
   // never count. When the test itself cannot be made (no locks on this file system), no
   // lock can exist either and the write goes on.
   platform::FileStatus locked = file_.TestBytes(position, n);
-  if (locked.code() == platform::FileCode::kLockRefused)
-    Raise(operation, kMsgWriteFailed, &locked);
+  if (locked.code() == platform::FileCode::kLockRefused) Raise(operation, kMsgWriteFailed, &locked);
   platform::FileStatus status = file_.WriteAt(position, src, static_cast<std::size_t>(n));
   if (!status.ok()) Raise(operation, kMsgWriteFailed, &status);
   osPosition_ = position + n;
@@ -119,7 +117,8 @@ int FileHandle::Commit() {
 
 int FileHandle::Flush() {
   Touch(qvtdb::kOpFlush);
-  if (bufferMode_ == 1 && bufferCount_ > 0) WriteAt(buffer_, bufferCount_, osPosition_, qvtdb::kOpWrite);
+  if (bufferMode_ == 1 && bufferCount_ > 0)
+    WriteAt(buffer_, bufferCount_, osPosition_, qvtdb::kOpWrite);
   bufferPos_ = buffer_;
   bufferCount_ = 0;
   return 0;

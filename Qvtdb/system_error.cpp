@@ -16,21 +16,17 @@ std::string SystemTextOf(const platform::FileStatus& status) {
   using platform::FileCode;
   std::string text;
   switch (status.code()) {
-    case FileCode::kOk:
-      return text;
+    case FileCode::kOk: return text;
     case FileCode::kLocksUnsupported:
       text = "the file system offers no byte-range locks for this file";
-      if (status.sys_error() != 0) text += " (" + platform::SystemErrorText(status.sys_error()) + ")";
+      if (status.sys_error() != 0)
+        text += " (" + platform::SystemErrorText(status.sys_error()) + ")";
       break;
-    case FileCode::kShareRefused:
-      text = "the file is in use by another open file";
-      break;
-    case FileCode::kLockRefused:
-      text = "another open file has locked a portion of the file";
-      break;
+    case FileCode::kShareRefused: text = "the file is in use by another open file"; break;
+    case FileCode::kLockRefused: text = "another open file has locked a portion of the file"; break;
     default:
       text = status.sys_error() != 0 ? platform::SystemErrorText(status.sys_error())
-                                      : std::string(platform::FileCodeName(status.code()));
+                                     : std::string(platform::FileCodeName(status.code()));
       break;
   }
   if (text.size() > kMaxSystemText) text.resize(kMaxSystemText);

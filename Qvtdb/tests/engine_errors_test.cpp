@@ -24,10 +24,21 @@ TEST(EngineMessages, OperationNames) {
   struct Case {
     int operation;
     const char* name;
-  } cases[] = {{-1, ""},         {0, ""},           {1, "Open"},         {7, "UnlockHandle"},
-               {17, "IoCompletion"}, {21, "Rewind"}, {22, "LD_GETFREE"},   {24, "LD_LREAD"},
-               {30, "LD_READ"},  {38, "BDB_BLOCKWRITE"}, {43, "LD_DESTRUCTOR"}, {44, "IS_READ"},
-               {47, "IS_PRINTROOT"}, {56, "IS_OPEN"}, {57, ""}};
+  } cases[] = {{-1, ""},
+               {0, ""},
+               {1, "Open"},
+               {7, "UnlockHandle"},
+               {17, "IoCompletion"},
+               {21, "Rewind"},
+               {22, "LD_GETFREE"},
+               {24, "LD_LREAD"},
+               {30, "LD_READ"},
+               {38, "BDB_BLOCKWRITE"},
+               {43, "LD_DESTRUCTOR"},
+               {44, "IS_READ"},
+               {47, "IS_PRINTROOT"},
+               {56, "IS_OPEN"},
+               {57, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
     EXPECT_STREQ(OperationName(c.operation), c.name);
@@ -48,9 +59,9 @@ TEST(EngineMessages, TextsAreCodePage1252Bytes) {
       {53, "keine Q.V.T.-Datei"},
       {59, "Mehrfachdatenbank, diff. sharemodes"},
       {61, "Record-Kennung zerst\xF6rt"},
-      {62, "kann nicht ge\xF6""ffnet werden"},
+      {62, "kann nicht ge\366ffnet werden"},  // \366 = \xF6, kept apart from the "f"
       {63, "kein Transaktionsabschlu\xDF"},
-      {66, "kann nicht ge\xF6""ffnet werden"},
+      {66, "kann nicht ge\366ffnet werden"},
       {67, "Positionierung nicht m\xF6glich"},
       {72, "swap nicht m\xF6glich"},
       {103, "Einf\xFCgen im Knoten versucht"},
@@ -99,12 +110,14 @@ TEST(EngineErrors, CodeZeroTakesTheLastErrorNumber) {
 }
 
 TEST(EngineErrors, RecordFileTexts) {
-  const QVTFileError named = qvtdb::RecordFileError("X.REL", qvtdb::kOpLdRead, qvtdb::kMsgWrongPosition);
+  const QVTFileError named =
+      qvtdb::RecordFileError("X.REL", qvtdb::kOpLdRead, qvtdb::kMsgWrongPosition);
   EXPECT_EQ(named.ErrorText(), "X.REL : LD_READFalsche Position");
   EXPECT_EQ(named.ErrorCode(), 58);
   EXPECT_EQ(named.ErrorClass(), 2);
-  EXPECT_EQ(qvtdb::RecordFileError(nullptr, qvtdb::kOpLdGetFree, qvtdb::kMsgWrongBlockType).ErrorText(),
-            "LD_GETFREEFalscher Blocktyp");
+  EXPECT_EQ(
+      qvtdb::RecordFileError(nullptr, qvtdb::kOpLdGetFree, qvtdb::kMsgWrongBlockType).ErrorText(),
+      "LD_GETFREEFalscher Blocktyp");
   // An unknown code composes with the empty text.
   EXPECT_EQ(qvtdb::RecordFileError("X.REL", qvtdb::kOpLdOpen, 200).ErrorText(), "X.REL : LD_OPEN");
 }
@@ -129,8 +142,8 @@ TEST(EngineErrors, WrappedErrorsKeepTheLowerTextInFront) {
 }
 
 TEST(EngineErrors, FactoriesCreateErrorsByStoredName) {
-  for (const char* name : {"class QVTError", "class QVTFileError", "class QVTLFileError",
-                           "class QVTSocketError"}) {
+  for (const char* name :
+       {"class QVTError", "class QVTFileError", "class QVTLFileError", "class QVTSocketError"}) {
     SCOPED_TRACE(name);
     std::unique_ptr<persistent> object = dynamic::create(name);
     ASSERT_NE(object, nullptr);

@@ -43,10 +43,8 @@ TEST_F(FileFunctions, Existence) {
     int exists;
     int existsEx;
   } cases[] = {
-      {Path("file.txt"), 1, 1},
-      {Path("FILE.TXT"), 1, 1},  // letter case does not matter
-      {Path("missing.txt"), 0, 0},
-      {Path("folder"), 0, 2},
+      {Path("file.txt"), 1, 1},    {Path("FILE.TXT"), 1, 1},  // letter case does not matter
+      {Path("missing.txt"), 0, 0}, {Path("folder"), 0, 2},
       {Path("held.txt"), 0, 2},  // open without sharing elsewhere
   };
   for (const Case& c : cases) {
@@ -173,9 +171,17 @@ TEST(FileNames, ParseFilenameSpecial) {
   struct Case {
     const char* name;
     int kind;
-  } cases[] = {{"com2:", 3},         {"COM1:9600", 3}, {"PIPE:reader", 4}, {"pipe:", 4},
-               {"SOCKET:host:5342", 2}, {"socket:", 2}, {"C:\\QVT\\X.REL", 1}, {"DATA:", 1},
-               {"plain.txt", 1},     {"", 1},          {"SOCKETS:", 1}};
+  } cases[] = {{"com2:", 3},
+               {"COM1:9600", 3},
+               {"PIPE:reader", 4},
+               {"pipe:", 4},
+               {"SOCKET:host:5342", 2},
+               {"socket:", 2},
+               {"C:\\QVT\\X.REL", 1},
+               {"DATA:", 1},
+               {"plain.txt", 1},
+               {"", 1},
+               {"SOCKETS:", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ParseFilenameSpecial(SString(c.name)), c.kind);
@@ -186,8 +192,8 @@ TEST(FileNames, VerifyPath) {
   struct Case {
     const char* path;
     const char* verified;
-  } cases[] = {{"C:", "C:"},          {"C:\\QVT\\", "C:\\QVT\\"}, {"C:\\QVT", "C:\\QVT\\"},
-               {"daten", "daten\\"},  {"C:\\*.REL", "C:\\*.REL"}, {"", ""}};
+  } cases[] = {{"C:", "C:"},         {"C:\\QVT\\", "C:\\QVT\\"}, {"C:\\QVT", "C:\\QVT\\"},
+               {"daten", "daten\\"}, {"C:\\*.REL", "C:\\*.REL"}, {"", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(VerifyPath(SString(c.path)), c.verified);

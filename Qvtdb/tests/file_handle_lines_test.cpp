@@ -49,13 +49,23 @@ TEST(FileHandleLines, GetSplitsLinesAsConfigured) {
       {"continuation line", "abc\\\r\ndef\r\n", 64, "\r\n", 0, 1, {"abcdef"}},
       {"backslash without continuation", "a\\b\\\r\nc\r\n", 64, "\r\n", 0, 0, {"a\\b\\", "c"}},
       {"zero bytes belong to the line", "a\0b\r\n"s, 64, "\r\n", 0, 0, {"a\0b"s}},
-      {"line longer than the buffer", "0123456789abcdef\r\nz\r\n", 5, "\r\n", 0, 0,
+      {"line longer than the buffer",
+       "0123456789abcdef\r\nz\r\n",
+       5,
+       "\r\n",
+       0,
+       0,
        {"0123456789abcdef", "z"}},
       // Regressions: where the buffer ends must not change the lines. A line feed that a
       // refill puts first ends the line collected so far (it must not join two lines); a
       // pair split at the end of the file, or a file ending with the buffer, gives no
       // extra empty line; an empty line at a buffer's start stays.
-      {"lone line feed first after a refill mid-line", "abcd\nxy\n", 4, "\r\n", 0, 0,
+      {"lone line feed first after a refill mid-line",
+       "abcd\nxy\n",
+       4,
+       "\r\n",
+       0,
+       0,
        {"abcd", "xy"}},
       {"pair split by the end of the last buffer", "ab\r\nz\r\n", 6, "\r\n", 0, 0, {"ab", "z"}},
       {"file ends with the buffer", "ab\r\n", 4, "\r\n", 0, 0, {"ab"}},

@@ -27,7 +27,8 @@ TEST_F(FileHandleTest, OpenStatesAndResults) {
   const std::string missing = Path("missing.txt");
   FileHandle handle;
   EXPECT_EQ(handle.GetStatus(), FileHandle::kStateNeverOpened);
-  EXPECT_EQ(handle.Open(missing.c_str(), FileHandle::kShareDenyNone, 0, true), FileHandle::kNotFound);
+  EXPECT_EQ(handle.Open(missing.c_str(), FileHandle::kShareDenyNone, 0, true),
+            FileHandle::kNotFound);
   EXPECT_EQ(handle.GetStatus(), FileHandle::kStateNeverOpened);
   EXPECT_EQ(handle.IsValid(), 0);
 
@@ -116,7 +117,8 @@ TEST_F(FileHandleTest, ErrorTextsAreExact) {
        ErrorTextOf([&] { closed.QueryLockOwner(0); })},
       {"lock list without a file", prefix + " () : Datei : " + missing + "swap failed",
        ErrorTextOf([&] { closed.QueryFileLocks(nullptr); })},
-      {"owner unlock without a file", prefix + "UnlockHandle () : Datei : " + missing + "swap failed",
+      {"owner unlock without a file",
+       prefix + "UnlockHandle () : Datei : " + missing + "swap failed",
        ErrorTextOf([&] { closed.UnlockApplication(nullptr); })},
       {"negative seek", prefix + "FSeek () : Datei : " + empty + "seek failed",
        ErrorTextOf([&] { unbuffered.FSeek(-1); })},
@@ -256,9 +258,9 @@ TEST_F(FileHandleTest, WholeFileBlocks) {
   FileHandle::BUnload(piece);
 
   FileHandle missing;
-  EXPECT_EQ(ErrorTextOf([&] { missing.BLoad(Path("none").c_str(), nullptr); }),
-            "FileHandle::BLoad () : Datei : " + Path("none") +
-                "file not foundNo such file or directory");
+  EXPECT_EQ(
+      ErrorTextOf([&] { missing.BLoad(Path("none").c_str(), nullptr); }),
+      "FileHandle::BLoad () : Datei : " + Path("none") + "file not foundNo such file or directory");
 }
 
 TEST_F(FileHandleTest, FileObjectsComeFromTheLibrarysAllocator) {

@@ -2,11 +2,11 @@
 // engine error raised by a call.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "Qvtcom/qvterror.h"
 
