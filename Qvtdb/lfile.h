@@ -68,7 +68,11 @@ class QVTDB_API LFile : public FileHandle {
   // Gives up every slot: free list empty, end at the first data position (user block kept).
   virtual void ResetFile();
 
+  // A slot for a new record: the free-list head, or the end, which then grows by a slot.
+  // A head that is no free slot raises 22 "LD_GETFREE" with 57 (or 60 for a broken link).
   virtual void GetFree(std::int64_t* position);
+  // Puts the slot at the head of the free list; 23 "LD_SETFREE" with 58 when position is
+  // no data slot (slot 0 or the user block would be overwritten by the next GetFree).
   virtual void SetFree(std::int64_t position);
 
   // Fixed-length records: L bytes at offset 16 of the slot.
@@ -77,8 +81,10 @@ class QVTDB_API LFile : public FileHandle {
 
   // Variable-length records. ReadDyn: *length holds the capacity on entry and the bytes
   // delivered on return; 51 when the record (or a slot of it) is free, else 0.
-  virtual int ReadDyn(std::int64_t position, void* destination, int* length, const LockOwner* owner);
-  virtual int WriteDyn(std::int64_t position, const void* source, int length, const LockOwner* owner);
+  virtual int ReadDyn(std::int64_t position, void* destination, int* length,
+                      const LockOwner* owner);
+  virtual int WriteDyn(std::int64_t position, const void* source, int length,
+                       const LockOwner* owner);
   // Frees the record's slots; 51 (and nothing changes) when its first slot is free.
   virtual int DeleteDyn(std::int64_t position, const LockOwner* owner);
   // Forgets the free list (its slots become unreachable); the end stays.
@@ -192,9 +198,9 @@ void LFile::InTransaction(Body&& body) {
 
 // Opens a record file for one more user: in the table server's process a file that is
 // already open is shared (34 "LD_OPEN" with 59 when its share code differs); otherwise a
-// new LFile is opened. Bit 0 of flags asks for the previous generation's format.
-QVTDB_API LFile* UseFile(const char* name, int share, int cacheBuffers, int cacheMode,
-                         int flags);
+// new LFile is opened, and its errors pass on. Bit 0 of flags asks for the previous
+// generation's format, which is not provided here: 34 "LD_OPEN" with 54.
+QVTDB_API LFile* UseFile(const char* name, int share, int cacheBuffers, int cacheMode, int flags);
 // Releases one use; the last one flushes the cache and deletes the file object.
 QVTDB_API void LClose(LFile* file);
 // Counts the listed record files, those whose file is open, and the bytes of record

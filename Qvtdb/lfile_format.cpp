@@ -58,10 +58,9 @@ Header DecodeHeader(const unsigned char* src) {
 }
 
 int HeaderProblem(const Header& header, std::int32_t slot_size) {
-  constexpr int kBadRecordLength = 52;  // "Falsche Recordlänge"
+  constexpr int kBadRecordLength = 52;    // "Falsche Recordlänge"
   constexpr int kBadFreeManagement = 60;  // "Verwaltung freie Records"
-  if (header.record_length < 1 || header.record_length > kMaxRecordLength)
-    return kBadRecordLength;
+  if (header.record_length < 1 || header.record_length > kMaxRecordLength) return kBadRecordLength;
   if (header.first_data_position < slot_size || header.first_data_position % slot_size != 0)
     return kBadFreeManagement;
   if (header.end < header.first_data_position || header.end % slot_size != 0)

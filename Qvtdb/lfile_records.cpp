@@ -39,7 +39,8 @@ bool LFile::AtOrBeyondEnd(std::int64_t position) {
 void LFile::Read(std::int64_t position, void* destination, const LockOwner* /*owner*/) {
   CheckPosition(position, qvtdb::kOpLdRead);
   ReadSlot(position);
-  std::memcpy(destination, RecordBuffer() + fmt::kSlotData, static_cast<std::size_t>(record_length_));
+  std::memcpy(destination, RecordBuffer() + fmt::kSlotData,
+              static_cast<std::size_t>(record_length_));
 }
 
 void LFile::Write(std::int64_t position, const void* source) {
@@ -50,7 +51,8 @@ void LFile::Write(std::int64_t position, const void* source) {
   WriteSlot(position);
 }
 
-int LFile::ReadDyn(std::int64_t position, void* destination, int* length, const LockOwner* /*owner*/) {
+int LFile::ReadDyn(std::int64_t position, void* destination, int* length,
+                   const LockOwner* /*owner*/) {
   int capacity = std::max(*length, 0);
   *length = 0;
   CheckPosition(position, qvtdb::kOpLdRead);
@@ -77,7 +79,8 @@ int LFile::ReadDyn(std::int64_t position, void* destination, int* length, const 
   return 0;
 }
 
-int LFile::WriteDyn(std::int64_t position, const void* source, int length, const LockOwner* /*owner*/) {
+int LFile::WriteDyn(std::int64_t position, const void* source, int length,
+                    const LockOwner* /*owner*/) {
   CheckPosition(position, qvtdb::kOpLdWrite);
   if (length < 0 || length > fmt::kMaxRecordLength)
     RaiseError(qvtdb::kOpLdWrite, qvtdb::kMsgWrongRecordLength);

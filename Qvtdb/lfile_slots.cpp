@@ -81,10 +81,9 @@ void LFile::WriteSlot(std::int64_t position) {
   if (cache_mode_ != kNoCache && !cache_.empty()) {
     target = FindCacheBuffer(position);
     if (target == nullptr) {
-      const auto free_buffer =
-          std::find_if(cache_.begin(), cache_.end(), [](const LFileCacheBuffer& b) {
-            return b.state == LFileCacheBuffer::kFree;
-          });
+      const auto free_buffer = std::find_if(
+          cache_.begin(), cache_.end(),
+          [](const LFileCacheBuffer& b) { return b.state == LFileCacheBuffer::kFree; });
       if (free_buffer != cache_.end()) target = &*free_buffer;
     }
   }

@@ -22,7 +22,8 @@ class LFileCacheTest : public ::testing::Test {
   std::vector<unsigned char> OnDisk(std::int64_t position) const {
     const std::vector<unsigned char> bytes = FileBytes(path_);
     if (position + 128 > static_cast<std::int64_t>(bytes.size())) return {};
-    return std::vector<unsigned char>(bytes.begin() + position + 16, bytes.begin() + position + 128);
+    return std::vector<unsigned char>(bytes.begin() + position + 16,
+                                      bytes.begin() + position + 128);
   }
 
   testsupport::TempDir dir_;

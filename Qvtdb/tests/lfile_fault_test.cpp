@@ -27,8 +27,7 @@ class FaultyCalls : public platform::FileSystemCalls {
     if (offset == fail_read_at) return kSystemIoError;
     return FileSystemCalls::ReadAt(os_file, dst, n, offset);
   }
-  std::int64_t WriteAt(int os_file, const void* src, std::size_t n,
-                       std::int64_t offset) override {
+  std::int64_t WriteAt(int os_file, const void* src, std::size_t n, std::int64_t offset) override {
     if (offset == fail_write_at) return kSystemIoError;
     return FileSystemCalls::WriteAt(os_file, src, n, offset);
   }
@@ -75,9 +74,17 @@ TEST_F(LFileFaultTest, ErrorInsideATransactionReleasesTheHeaderLock) {
   };
   const Case cases[] = {
       {"header read", 32, kNoFault, [](LFile& f) { f.TransOn(); }, "LD_GETINDEX"},
-      {"header write", kNoFault, 32, [](LFile& f) { std::int64_t p; f.GetFree(&p); },
+      {"header write", kNoFault, 32,
+       [](LFile& f) {
+         std::int64_t p;
+         f.GetFree(&p);
+       },
        "LD_WRITEINDEX"},
-      {"free-list head read", 512, kNoFault, [](LFile& f) { std::int64_t p; f.GetFree(&p); },
+      {"free-list head read", 512, kNoFault,
+       [](LFile& f) {
+         std::int64_t p;
+         f.GetFree(&p);
+       },
        "LD_LREAD"},
       {"chain slot write", kNoFault, 256,
        [](LFile& f) { f.WriteDyn(128, Pattern(200, 2).data(), 200, nullptr); }, "LD_LWRITE"},
@@ -139,10 +146,18 @@ TEST_F(LFileFaultTest, DamagedFilesRaiseAndReleaseTheHeaderLock) {
   const Case cases[] = {
       {"free-list head in use",
        [](const std::string& path) { PatchBytes(path, 32 + fmt::kHdrFreeHead, Le64(256)); },
-       [](LFile& f) { std::int64_t p; f.GetFree(&p); }, "LD_GETFREEFalscher Blocktyp", true},
+       [](LFile& f) {
+         std::int64_t p;
+         f.GetFree(&p);
+       },
+       "LD_GETFREEFalscher Blocktyp", true},
       {"free slot linked off the data slots",
        [](const std::string& path) { PatchBytes(path, 512 + fmt::kSlotNext, Le64(64)); },
-       [](LFile& f) { std::int64_t p; f.GetFree(&p); }, "LD_GETFREEVerwaltung freie Records", true},
+       [](LFile& f) {
+         std::int64_t p;
+         f.GetFree(&p);
+       },
+       "LD_GETFREEVerwaltung freie Records", true},
       {"chain that loops, deleted",
        [](const std::string& path) { PatchBytes(path, 384 + fmt::kSlotNext, Le64(256)); },
        [](LFile& f) { f.DeleteDyn(128, nullptr); }, "LD_KILLRecord-Kennung zerst\xF6rt", false},
@@ -190,8 +205,7 @@ TEST_F(LFileFaultTest, DamagedHeaderIsRefusedOnOpen) {
   };
   const Case cases[] = {
       {"record length 0", fmt::kHdrRecordLength, Le32(0), "LD_OPENFalsche Recordl\xE4nge"},
-      {"record length 40000", fmt::kHdrRecordLength, Le32(40000),
-       "LD_OPENFalsche Recordl\xE4nge"},
+      {"record length 40000", fmt::kHdrRecordLength, Le32(40000), "LD_OPENFalsche Recordl\xE4nge"},
       {"end off a slot", fmt::kHdrEnd, Le64(700), "LD_OPENVerwaltung freie Records"},
       {"free-list head behind the end", fmt::kHdrFreeHead, Le64(4096),
        "LD_OPENVerwaltung freie Records"},

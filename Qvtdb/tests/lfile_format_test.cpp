@@ -34,13 +34,13 @@ TEST(LFileFormat, HeaderBytesAreLittleEndianFieldByField) {
       0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,  // free-list head
       0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11,  // end
       0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // free count
-      0x21, 0, 0, 0, 0, 0, 0, 0,                       // continuation count
-      0x31, 0, 0, 0, 0, 0, 0, 0,                       // directory position
-      0x41, 0, 0, 0,                                   // key-path count
-      0x51, 0, 0, 0,                                   // directory size
-      0x61, 0, 0, 0, 0, 0, 0, 0,                       // first data position
-      0x71, 0, 0, 0, 0, 0, 0, 0,                       // user block position
-      0x81, 0, 0, 0,                                   // user block length
+      0x21, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // continuation count
+      0x31, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // directory position
+      0x41, 0x00, 0x00, 0x00,                          // key-path count
+      0x51, 0x00, 0x00, 0x00,                          // directory size
+      0x61, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // first data position
+      0x71, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // user block position
+      0x81, 0x00, 0x00, 0x00,                          // user block length
       0x01, 0x00, 0x00, 0x7F,                          // reserved
   };
   std::array<unsigned char, fmt::kHeaderSize> bytes{};
@@ -54,8 +54,7 @@ TEST(LFileFormat, SlotSizeIsTheSmallestMultipleOf128HoldingTheRecordAndItsHead) 
     std::int32_t record_length;
     std::int32_t slot_size;
   };
-  const Case cases[] = {{1, 128}, {112, 128}, {113, 256}, {240, 256}, {241, 384},
-                        {32767, 32896}};
+  const Case cases[] = {{1, 128}, {112, 128}, {113, 256}, {240, 256}, {241, 384}, {32767, 32896}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record_length);
     EXPECT_EQ(fmt::SlotSizeFor(c.record_length), c.slot_size);
@@ -102,13 +101,23 @@ TEST(LFileFormat, DamagedHeadersAreNamed) {
   const Case cases[] = {
       {"sound", [](fmt::Header&) {}, 0},
       {"empty free list", [](fmt::Header& h) { h.free_head = 0; }, 0},
-      {"no data slot yet", [](fmt::Header& h) { h.end = 256; h.free_head = 0; }, 0},
+      {"no data slot yet",
+       [](fmt::Header& h) {
+         h.end = 256;
+         h.free_head = 0;
+       },
+       0},
       {"record length 0", [](fmt::Header& h) { h.record_length = 0; }, 52},
       {"record length negative", [](fmt::Header& h) { h.record_length = -5; }, 52},
       {"record length 32768", [](fmt::Header& h) { h.record_length = 32768; }, 52},
       {"first data in slot 0", [](fmt::Header& h) { h.first_data_position = 0; }, 60},
       {"first data off a slot", [](fmt::Header& h) { h.first_data_position = 200; }, 60},
-      {"end before first data", [](fmt::Header& h) { h.end = 128; h.free_head = 0; }, 60},
+      {"end before first data",
+       [](fmt::Header& h) {
+         h.end = 128;
+         h.free_head = 0;
+       },
+       60},
       {"end off a slot", [](fmt::Header& h) { h.end = 900; }, 60},
       {"free head at the end", [](fmt::Header& h) { h.free_head = 896; }, 60},
       {"free head off a slot", [](fmt::Header& h) { h.free_head = 300; }, 60},

@@ -2,6 +2,8 @@
 // after the eleventh refusal (the 200 ms pause is replaced by a counting one), a process
 // killed while it holds the header lock and a record lock, and reads of slots that
 // another station has locked.
+#include "Qvtdb/lfile_lock.h"
+
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -10,7 +12,6 @@
 
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/lfile.h"
-#include "Qvtdb/lfile_lock.h"
 #include "Qvtdb/tests/lfile_test_support.h"
 #include "platform/process.h"
 #include "testsupport/child_process.h"
@@ -140,8 +141,8 @@ TEST_F(LFileLockTest, KilledHolderLeavesNothingLocked) {
   platform::ProcessOptions options;
   options.pipe_input = true;
   options.pipe_output = true;
-  auto child = platform::ChildProcess::Start(testsupport::ChildArgv("lfile_lock_holder", {path_}),
-                                             options);
+  auto child =
+      platform::ChildProcess::Start(testsupport::ChildArgv("lfile_lock_holder", {path_}), options);
   ASSERT_TRUE(child.has_value());
   std::string line;
   ASSERT_TRUE(child->ReadOutputLine(&line));

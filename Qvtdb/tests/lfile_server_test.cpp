@@ -16,12 +16,12 @@ namespace {
 
 using namespace lfile_test;
 
-#define SERVER_CHECK(condition)                                             \
-  do {                                                                      \
-    if (!(condition)) {                                                     \
-      std::cerr << __LINE__ << ": " << #condition << " does not hold\n";    \
-      return 1;                                                             \
-    }                                                                       \
+#define SERVER_CHECK(condition)                                          \
+  do {                                                                   \
+    if (!(condition)) {                                                  \
+      std::cerr << __LINE__ << ": " << #condition << " does not hold\n"; \
+      return 1;                                                          \
+    }                                                                    \
   } while (false)
 
 QVT_TEST_CHILD(lfile_server_sharing) {
@@ -75,8 +75,8 @@ QVT_TEST_CHILD(lfile_server_sharing) {
 
 TEST(LFileServer, OneObjectPerFileNameAndOneSharedBuffer) {
   testsupport::TempDir dir;
-  auto child = platform::ChildProcess::Start(testsupport::ChildArgv("lfile_server_sharing",
-                                                                    {dir.path()}));
+  auto child =
+      platform::ChildProcess::Start(testsupport::ChildArgv("lfile_server_sharing", {dir.path()}));
   ASSERT_TRUE(child.has_value());
   ASSERT_EQ(child->Wait(), platform::WaitResult::kSignalled);
   EXPECT_EQ(child->ExitCode(), 0);

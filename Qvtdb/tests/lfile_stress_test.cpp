@@ -147,7 +147,8 @@ TEST(LFileStress, TwoProcessesShareOneFile) {
   for (int i = 1; i <= 2; ++i) {
     model_files.push_back(dir.File("model" + std::to_string(i) + ".txt"));
     auto worker = platform::ChildProcess::Start(
-        testsupport::ChildArgv("lfile_stress_worker", {path, std::to_string(i), model_files.back()}),
+        testsupport::ChildArgv("lfile_stress_worker",
+                               {path, std::to_string(i), model_files.back()}),
         options);
     ASSERT_TRUE(worker.has_value());
     workers.push_back(std::move(*worker));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Qvtdb/tests/lfile_test_support.h"
+#include "platform/file_system_calls.h"
 #include "testsupport/child_process.h"
 
 namespace {
@@ -115,6 +116,39 @@ TEST_F(LFileTest, GetFreeTakesTheFreeListHeadOrGrowsTheFile) {
   EXPECT_EQ(info.end, 384);
 }
 
+// ClearFreeRecs inside a caller's transaction keeps what that transaction changed: a
+// fresh header read there would give the slot taken before out a second time.
+TEST_F(LFileTest, ClearFreeRecsForgetsTheListAndKeepsTheEnd) {
+  CreateRecordFile(Path(), 112);
+  UsedFile file = Use(Path());
+  std::int64_t a = 0, b = 0, c = 0;
+  file->GetFree(&a);
+  file->SetFree(a);
+  file->TransOn();
+  file->GetFree(&b);  // the list's only slot
+  file->GetFree(&c);  // grows the file
+  file->SetFree(b);
+  file->ClearFreeRecs();
+  file->TransOff();
+  LFileInfo info;
+  file->FileInfo(info);
+  EXPECT_EQ(info.free_head, 0);
+  EXPECT_EQ(info.free_count, 0);
+  EXPECT_EQ(info.end, 384);
+  std::int64_t next = 0;
+  file->GetFree(&next);
+  EXPECT_EQ(next, 384);
+}
+
+TEST_F(LFileTest, UseFileOpensTheTableServersGateOnce) {
+  CreateRecordFile(Path(), 112);
+  UsedFile file = Use(Path());
+  EXPECT_TRUE(file->TBLServLock(0));
+  EXPECT_FALSE(file->TBLServLock(0));
+  file->TBLServUnlock();
+  EXPECT_TRUE(file->TBLServLock(10));
+}
+
 TEST_F(LFileTest, VariableLengthRecordChainsAndShrinks) {
   CreateRecordFile(Path(), 112);
   UsedFile file = Use(Path());
@@ -133,8 +167,8 @@ TEST_F(LFileTest, VariableLengthRecordChainsAndShrinks) {
   EXPECT_EQ(head3.next, 0);
   EXPECT_EQ(HeaderOf(bytes).continuation_count, 2);
   EXPECT_EQ(ReadRecord(*file, first, 1000), long_record);
-  EXPECT_EQ(ReadRecord(*file, first, 150), std::vector<unsigned char>(long_record.begin(),
-                                                                      long_record.begin() + 150));
+  EXPECT_EQ(ReadRecord(*file, first, 150),
+            std::vector<unsigned char>(long_record.begin(), long_record.begin() + 150));
 
   std::int64_t scan = 0;
   EXPECT_EQ(file->NextRecord(&scan), 0);
@@ -206,16 +240,36 @@ TEST_F(LFileTest, NextRecordSkipsFreeAndContinuationSlots) {
   EXPECT_EQ(found, (std::vector<std::int64_t>{fixed, chained, last}));
 }
 
-TEST_F(LFileTest, NestedTransactionsReadAndWriteTheHeaderOnce) {
+// Counts the header lock's system calls and the header's reads and writes.
+class HeaderCallCounter : public platform::FileSystemCalls {
+ public:
+  int SetLock(int os_file, platform::ByteLock lock, std::int64_t offset,
+              std::int64_t length) override {
+    if (offset == 0) ++(lock == platform::ByteLock::kUnlock ? unlocks : locks);
+    return FileSystemCalls::SetLock(os_file, lock, offset, length);
+  }
+  std::int64_t ReadAt(int os_file, void* dst, std::size_t n, std::int64_t offset) override {
+    if (offset == fmt::kHeaderOffset) ++header_reads;
+    return FileSystemCalls::ReadAt(os_file, dst, n, offset);
+  }
+  std::int64_t WriteAt(int os_file, const void* src, std::size_t n, std::int64_t offset) override {
+    if (offset == fmt::kHeaderOffset) ++header_writes;
+    return FileSystemCalls::WriteAt(os_file, src, n, offset);
+  }
+  int locks = 0, unlocks = 0, header_reads = 0, header_writes = 0;
+};
+
+TEST_F(LFileTest, NestedTransactionsLockReadAndWriteTheHeaderOnce) {
   CreateRecordFile(Path(), 112);
   UsedFile file = Use(Path());
+  HeaderCallCounter counter;
+  platform::ScopedFileSystemCalls installed(&counter);
   std::int64_t a = 0, b = 0;
   file->TransOn();
   file->TransOn();
   file->GetFree(&a);
   file->TransOff();
-  // Still inside the outer transaction: nothing is written yet.
-  EXPECT_EQ(HeaderOf(FileBytes(Path())).end, 128);
+  EXPECT_EQ(HeaderOf(FileBytes(Path())).end, 128);  // nothing written inside
   file->GetFree(&b);
   EXPECT_EQ(file->TransactionDepth(), 1);
   file->TransOff();
@@ -223,6 +277,33 @@ TEST_F(LFileTest, NestedTransactionsReadAndWriteTheHeaderOnce) {
   EXPECT_EQ(HeaderOf(FileBytes(Path())).end, 384);
   file->TransOff();  // at depth 0 nothing happens
   EXPECT_EQ(file->TransactionDepth(), 0);
+  EXPECT_EQ(counter.locks, 1);
+  EXPECT_EQ(counter.unlocks, 1);
+  EXPECT_EQ(counter.header_reads, 1);
+  EXPECT_EQ(counter.header_writes, 1);
+
+  // A transaction that changes nothing does not write the header.
+  file->TransOn();
+  file->TransOff();
+  EXPECT_EQ(counter.header_reads, 2);
+  EXPECT_EQ(counter.header_writes, 1);
+}
+
+// The header kept between transactions is only a hint: a scan must find the records that
+// another station appended since this one last looked at the header.
+TEST_F(LFileTest, ScanFindsRecordsAnotherStationAppended) {
+  CreateRecordFile(Path(), 112);
+  UsedFile reader = Use(Path());
+  UsedFile writer = Use(Path());
+  std::int64_t scan = 0;
+  EXPECT_EQ(reader->NextRecord(&scan), -1);
+  std::int64_t position = 0;
+  writer->GetFree(&position);
+  writer->WriteDyn(position, Pattern(20, 1).data(), 20, nullptr);
+  scan = 0;
+  EXPECT_EQ(reader->NextRecord(&scan), 0);
+  EXPECT_EQ(scan, position);
+  EXPECT_EQ(ReadRecord(*reader, position), Pattern(20, 1));
 }
 
 TEST_F(LFileTest, ResetFileKeepsTheUserBlock) {
@@ -263,7 +344,10 @@ TEST_F(LFileTest, PositionsOutsideTheDataSlotsAreRefused) {
        "LD_READFalsche Position"},
       {"Write to slot 0", [&] { file->Write(0, buffer.data()); }, "LD_WRITEFalsche Position"},
       {"ReadDyn in the user block",
-       [&] { int n = 400; file->ReadDyn(128, buffer.data(), &n, nullptr); },
+       [&] {
+         int n = 400;
+         file->ReadDyn(128, buffer.data(), &n, nullptr);
+       },
        "LD_READFalsche Position"},
       {"WriteDyn to slot 0", [&] { file->WriteDyn(0, buffer.data(), 10, nullptr); },
        "LD_WRITEFalsche Position"},

@@ -79,10 +79,14 @@ inline std::vector<unsigned char> Hex(const std::string& text) {
   int high = -1;
   for (char c : text) {
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else continue;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else
+      continue;
     if (high < 0) {
       high = digit;
     } else {
@@ -96,8 +100,8 @@ inline std::vector<unsigned char> Hex(const std::string& text) {
 // Record contents that differ per position and length.
 inline std::vector<unsigned char> Pattern(int length, int seed) {
   std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
-  for (int i = 0; i < length; ++i) bytes[static_cast<std::size_t>(i)] =
-      static_cast<unsigned char>(seed * 31 + i * 7 + (i >> 8));
+  for (int i = 0; i < length; ++i)
+    bytes[static_cast<std::size_t>(i)] = static_cast<unsigned char>(seed * 31 + i * 7 + (i >> 8));
   return bytes;
 }
 
