@@ -32,6 +32,14 @@ void CheckFieldCount(std::int32_t fieldCount) {
   }
 }
 
+// Field n of a field table. The table may hold objects of a class derived from DBField
+// (the document model's fields), so it is stepped by the size its objects report.
+DBField* FieldAt(DBField* fields, std::int32_t n) {
+  const auto step = static_cast<std::size_t>(fields->SizeOf());
+  return reinterpret_cast<DBField*>(reinterpret_cast<char*>(fields) +
+                                    step * static_cast<std::size_t>(n));
+}
+
 std::unique_ptr<char[]> NewKeyBuffer(std::int32_t keyLength) {
   return std::make_unique<char[]>(static_cast<std::size_t>(keyLength) + 1);
 }
@@ -107,8 +115,9 @@ void QVTKey::LinkFields(DBField* fields, std::int32_t fieldCount) {
                              fields == nullptr ? 0 : fieldCount),
                      2);
     }
-    links[static_cast<std::size_t>(j)] = &fields[number];
-    total += fields[number].GetLa();
+    DBField* field = FieldAt(fields, number);
+    links[static_cast<std::size_t>(j)] = field;
+    total += field->GetLa();
   }
   if (total > keyLength_) {
     throw QVTError(sformat("QVTKey: key fields take %lld bytes, the key has %d (at most %d)",

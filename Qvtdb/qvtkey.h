@@ -47,7 +47,8 @@ class QVTDB_API QVTKey : public persistent {
   // size (numbers 0). Throws QVTError for a negative count or more than kMaxKeyFields.
   void Alloc(std::int32_t fieldCount, std::int32_t flags);
   // Sets the key length of a definition being built. Throws QVTError when it is negative
-  // or above kMaxKeyLength. Key buffers that exist are made again for the new length.
+  // or above kMaxKeyLength. Key buffers that exist are made again for the new length
+  // (AllocKeyBuffers), so the fields must then be linked again.
   void SetKeyLength(std::int32_t keyLength);
   void SetFlags(std::int32_t flags) { flags_ = flags; }
   // REQUIRES: 0 <= j < FieldCount().
@@ -61,9 +62,9 @@ class QVTDB_API QVTKey : public persistent {
   void AllocKeyBuffers(std::int32_t keyLength, LockOwner* owner);
 
   // Links the key's fields to a record type's field table (fieldCount + 1 fields, field 0
-  // unused): the j-th link becomes fields[FieldNumber(j)]. Throws QVTError, linking
-  // nothing, when a number lies outside 1 to fieldCount or the fields are longer together
-  // than the key.
+  // unused, stepped by the SizeOf of its objects): the j-th link becomes field
+  // FieldNumber(j). Throws QVTError, linking nothing, when a number lies outside 1 to
+  // fieldCount or the fields are longer together than the key.
   void LinkFields(DBField* fields, std::int32_t fieldCount);
   // The j-th linked field; null when the key is not linked or j is out of range.
   DBField* Field(std::int32_t j) const;

@@ -246,6 +246,27 @@ TEST_F(KeyDefinition, KeysLongerThan128BytesAreRefused) {
   EXPECT_EQ(loaded.KeyLength(), 0);
 }
 
+// A field class of the document model: larger than DBField, stepped by its SizeOf.
+struct WideField : DBField {
+  std::int32_t SizeOf() const override { return static_cast<std::int32_t>(sizeof(WideField)); }
+  char extra[40] = {};
+};
+
+TEST_F(KeyDefinition, LinksFieldsOfDerivedClasses) {
+  WideField wide[4];
+  wide[1].SetLaTy(6, kTypeFixedText);
+  wide[2].SetLaTy(3, 0);
+  wide[3].SetLaTy(10, kTypeDate);
+  QVTKey key;
+  key.Alloc(2, 0);
+  key.SetFieldNumber(0, 3);
+  key.SetFieldNumber(1, 2);
+  key.AllocKeyBuffers(13, nullptr);
+  key.LinkFields(wide, 3);
+  EXPECT_EQ(key.Field(0), &wide[3]);
+  EXPECT_EQ(key.Field(1), &wide[2]);
+}
+
 TEST_F(KeyDefinition, LinkingChecksFieldNumbers) {
   QVTKey key;
   key.Alloc(2, 0);
