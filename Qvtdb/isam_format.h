@@ -93,10 +93,14 @@ inline void Put64(unsigned char* p, std::int64_t v) {
 }
 
 // Page head, on a page image.
-inline std::int64_t PageRightmost(const unsigned char* page) { return Get64(page + kPageRightmost); }
+inline std::int64_t PageRightmost(const unsigned char* page) {
+  return Get64(page + kPageRightmost);
+}
 inline std::int32_t PageCount(const unsigned char* page) { return Get32(page + kPageCount); }
 inline std::int32_t PageUsed(const unsigned char* page) { return Get32(page + kPageUsed); }
-inline void SetPageRightmost(unsigned char* page, std::int64_t v) { Put64(page + kPageRightmost, v); }
+inline void SetPageRightmost(unsigned char* page, std::int64_t v) {
+  Put64(page + kPageRightmost, v);
+}
 inline void SetPageCount(unsigned char* page, std::int32_t v) { Put32(page + kPageCount, v); }
 inline void SetPageUsed(unsigned char* page, std::int32_t v) { Put32(page + kPageUsed, v); }
 

@@ -49,11 +49,13 @@ const char* CheckPage(const unsigned char* page, const PageShape& shape) {
   if (!leaf && fmt::PageRightmost(page) < 0) return "negative child position";
   int offset = fmt::kPageHeadSize;
   for (std::int32_t i = 0; i < count; ++i) {
-    if (offset + fmt::kEntryHeadSize > fmt::kPageHeadSize + used) return "entries overrun the bytes used";
+    if (offset + fmt::kEntryHeadSize > fmt::kPageHeadSize + used)
+      return "entries overrun the bytes used";
     const unsigned char* entry = page + offset;
     const std::int32_t k = fmt::EntryKeyLength(entry);
     if (k < 0 || k > kMaxKeyLength) return "key length out of range";
-    if (shape.fixed_key_length != 0 && k != shape.fixed_key_length) return "key length differs from the path's";
+    if (shape.fixed_key_length != 0 && k != shape.fixed_key_length)
+      return "key length differs from the path's";
     const std::int64_t left = fmt::EntryLeft(entry);
     if (leaf ? left != 0 : left <= 0) return "children do not match the page kind";
     offset += fmt::kEntryHeadSize + k;

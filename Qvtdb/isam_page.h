@@ -40,8 +40,8 @@ QVTDB_API const char* CheckPage(const unsigned char* page, const PageShape& shap
 // Where an over-full page image splits: entries 1..middle-1 form the left page, entry
 // `middle` moves up to the parent, the entries behind it form the right page.
 struct Split {
-  int middle = 0;       // 0: the page cannot be split within the page size
-  int left_bytes = 0;   // bytes of entries 1..middle-1
+  int middle = 0;      // 0: the page cannot be split within the page size
+  int left_bytes = 0;  // bytes of entries 1..middle-1
   int middle_offset = 0;
   int middle_size = 0;
 };

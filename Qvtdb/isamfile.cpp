@@ -81,7 +81,8 @@ int IsamFile::IsOpen(const char* name, int share, int cacheBuffers, int openMode
 bool IsamFile::LoadDirectory() {
   const std::int32_t size = header_.directory_size;
   const std::int32_t count = header_.path_count;
-  if (size < ifmt::kDirEntrySize || size > record_length_) return false;
+  // The directory fills one record, and the pages are records of the same size.
+  if (size < ifmt::kDirEntrySize || size != record_length_) return false;
   if (!fmt::IsDataSlot(header_, slot_size_, header_.directory_position)) return false;
   if (count < 0 || count > size / ifmt::kDirEntrySize - 1) return false;
   directory_size_ = size;
@@ -200,35 +201,57 @@ void IsamFile::InDirectory(const LockOwner* owner, Body&& body) {
   });
 }
 
+int IsamFile::FindEntry(const char* name) {
+  int found = 0;
+  for (int i = 1; i <= path_count_; ++i)
+    if (NameMatches(DirectoryEntryBytes(i), name)) found = i;
+  return found;
+}
+
+int IsamFile::AddEntry(int keyLength, const char* name) {
+  if (FindEntry(name) != 0) RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgKeyPathExists);
+  if (path_count_ * ifmt::kDirEntrySize + ifmt::kDirReserve >= directory_size_)
+    RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgTooManyKeyPaths);
+  ifmt::DirectoryEntry entry;
+  entry.key_length = keyLength;
+  std::memcpy(entry.name, name, ::strnlen(name, ifmt::kDirNameSize));
+  const int added = path_count_ + 1;
+  ifmt::EncodeDirectoryEntry(entry, DirectoryEntryBytes(added));
+  *DirectoryEntryBytes(added + 1) = 0;  // ends a name of 16 characters
+  SetPathCount(added);
+  DirectoryChanged();
+  return added;
+}
+
+void IsamFile::CheckKeyLength(int keyLength) const {
+  // Keys of up to 128 bytes, and pages that split into two halves that fit.
+  if (keyLength < 0 || keyLength > kMaxKeyLength || directory_size_ < ifmt::MinPageSize(keyLength))
+    RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
+}
+
 int IsamFile::FindPath(const char* name, const LockOwner* owner) {
   int found = 0;
-  InDirectory(owner, [&] {
-    for (int i = 1; i <= path_count_; ++i)
-      if (NameMatches(DirectoryEntryBytes(i), name)) found = i;
-  });
+  InDirectory(owner, [&] { found = FindEntry(name); });
   return found;
 }
 
 int IsamFile::AddPath(int keyLength, const char* name, const LockOwner* owner) {
-  if (keyLength < 0 || keyLength > kMaxKeyLength)
-    RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
+  CheckKeyLength(keyLength);
   int added = 0;
-  InDirectory(owner, [&] {
-    for (int i = 1; i <= path_count_; ++i)
-      if (NameMatches(DirectoryEntryBytes(i), name))
-        RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgKeyPathExists);
-    if (path_count_ * ifmt::kDirEntrySize + ifmt::kDirReserve >= directory_size_)
-      RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgTooManyKeyPaths);
-    ifmt::DirectoryEntry entry;
-    entry.key_length = keyLength;
-    std::memcpy(entry.name, name, ::strnlen(name, ifmt::kDirNameSize));
-    added = path_count_ + 1;
-    ifmt::EncodeDirectoryEntry(entry, DirectoryEntryBytes(added));
-    *DirectoryEntryBytes(added + 1) = 0;  // ends a name of 16 characters
-    SetPathCount(added);
-    DirectoryChanged();
-  });
+  InDirectory(owner, [&] { added = AddEntry(keyLength, name); });
   return added;
+}
+
+int IsamFile::FindOrAddPath(int keyLength, const char* name, const LockOwner* owner) {
+  int index = 0;
+  InDirectory(owner, [&] {
+    index = FindEntry(name);
+    if (index == 0) {
+      CheckKeyLength(keyLength);
+      index = AddEntry(keyLength, name);
+    }
+  });
+  return index;
 }
 
 void IsamFile::ReadPage(std::int64_t position, unsigned char* page, const LockOwner* /*owner*/) {

@@ -32,7 +32,7 @@ class QVTDB_API IsamFile : public LFile {
   virtual void IsCreate(const char* name, int pageSize);
   // Opens an existing index file and loads its directory: 0. When the file cannot be
   // opened, QVTLFileError IS_OPEN 112 (extra value 1) is raised; 1 when it opened but its
-  // header describes no directory (a plain record file, a damaged header).
+  // header describes no directory of page size (a plain record file, a damaged header).
   virtual int IsOpen(const char* name, int share, int cacheBuffers, int openMode);
 
   // The directory lock, nested: the outermost IsamLock locks record 0 (waiting as Lock
@@ -52,8 +52,12 @@ class QVTDB_API IsamFile : public LFile {
   int FindPath(const char* name, const LockOwner* owner);
   // Registers a path of fixed key length keyLength (0: variable) named by the first 16
   // characters of `name`; returns its entry. Raises QVTLFileError IS_PATH 105 when the name
-  // exists, IS_PATH 106 when the directory is full.
+  // exists, IS_PATH 106 when the directory is full, IS_PATH 52 for a key length outside
+  // 0..128 or one that the page size cannot hold (isam_format::MinPageSize).
   int AddPath(int keyLength, const char* name, const LockOwner* owner);
+  // FindPath, and AddPath when the path is not there, in one transaction: two processes
+  // that open a new path at the same time both get the one entry.
+  int FindOrAddPath(int keyLength, const char* name, const LockOwner* owner);
 
   // The directory as last read (current while the directory lock is held).
   // REQUIRES: 1 <= index <= the path count when the entry was found or added.
@@ -88,8 +92,6 @@ class QVTDB_API IsamFile : public LFile {
   void ReadDirectory();
   void WriteDirectory();
 
-  bool directory_released_ = false;  // a derived destructor already released the directory
-
  private:
   friend class KeyPath;
   friend IsamFile* UseIsamFile(const char*, int, int, int, int);
@@ -100,13 +102,17 @@ class QVTDB_API IsamFile : public LFile {
   // Runs body inside a transaction and the directory lock, releasing both on an error.
   template <typename Body>
   void InDirectory(const LockOwner* owner, Body&& body);
+  // The directory steps of FindPath and AddPath. REQUIRES: inside InDirectory.
+  int FindEntry(const char* name);
+  int AddEntry(int keyLength, const char* name);
+  void CheckKeyLength(int keyLength) const;
 
   std::mutex paths_mutex_;
   std::vector<KeyPath*> paths_;  // guarded by paths_mutex_
   int directory_size_ = 0;
   std::int64_t directory_position_ = 0;
-  std::int32_t directory_counter_ = 0;      // as last read or changed
-  std::int32_t counter_at_lock_ = 0;        // as read by the outermost IsamLock
+  std::int32_t directory_counter_ = 0;         // as last read or changed
+  std::int32_t counter_at_lock_ = 0;           // as read by the outermost IsamLock
   std::optional<std::int32_t> known_counter_;  // the state this object's cache matches
   int path_count_ = 0;
   int lock_count_ = 0;

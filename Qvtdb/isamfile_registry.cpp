@@ -63,8 +63,7 @@ IsamFile* UseIsamFile(const char* name, int share, int cacheBuffers, int openMod
     IsamRegistry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
     for (IsamFile* file : registry.files) {
-      if (file->use_count_ <= 0 || !SameNameIgnoringCase(file->GetName().GetData(), name))
-        continue;
+      if (file->use_count_ <= 0 || !SameNameIgnoringCase(file->GetName().GetData(), name)) continue;
       if (file->GetShareMode() != share)
         throw qvtdb::RecordFileError(file->GetName().GetData(), qvtdb::kOpLdOpen,
                                      qvtdb::kMsgShareModeMismatch);

@@ -11,6 +11,7 @@
 #include "Qvtdb/keypath.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "Qvtdb/isam_errors.h"
@@ -29,14 +30,11 @@ std::string CutName(const char* name) {
 
 KeyPath::KeyPath(IsamFile* file, int keyLength, const char* name, const LockOwner* owner)
     : file_(file), name_(CutName(name)) {
-  if (file == nullptr) throw qvtdb::IsamError("", qvtdb::kOpIsPath, qvtdb::kMsgIsamRequestWithoutFile);
-  if (keyLength < 0 || keyLength > kMaxKeyLength) Raise(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
-  entry_index_ = file->FindPath(name_.c_str(), owner);
-  if (entry_index_ == 0) {
-    if (file->DirectorySize() < ifmt::MinPageSize(keyLength))
-      Raise(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
-    entry_index_ = file->AddPath(keyLength, name_.c_str(), owner);
-  }
+  if (file == nullptr)
+    throw qvtdb::IsamError("", qvtdb::kOpIsPath, qvtdb::kMsgIsamRequestWithoutFile);
+  if (keyLength < 0 || keyLength > kMaxKeyLength)
+    Raise(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
+  entry_index_ = file->FindOrAddPath(keyLength, name_.c_str(), owner);
   const ifmt::DirectoryEntry entry = ifmt::DecodeDirectoryEntry(Entry());
   if (entry.key_length < 0 || entry.key_length > kMaxKeyLength ||
       file->DirectorySize() < ifmt::MinPageSize(entry.key_length))
@@ -61,7 +59,8 @@ void KeyPath::Raise(int operation, int code) const {
 
 void KeyPath::CheckRequest(const DBKeyRequest& request, int operation) const {
   // The work entry and the key buffers hold at most 128 key bytes.
-  if (request.KeyLength() < 0 || request.KeyLength() > kMaxKeyLength || request.KeyBytes() == nullptr)
+  if (request.KeyLength() < 0 || request.KeyLength() > kMaxKeyLength ||
+      request.KeyBytes() == nullptr)
     Raise(operation, qvtdb::kMsgWrongRecordLength);
 }
 
@@ -129,7 +128,8 @@ void KeyPath::WritePage(const unsigned char* image) {
 
 std::int64_t KeyPath::ChildAt(int index) const {
   if (index <= Count())
-    return ifmt::EntryLeft(page_.data() + qvtdb::isam_page::EntryOffset(page_.data(), shape_, index));
+    return ifmt::EntryLeft(page_.data() +
+                           qvtdb::isam_page::EntryOffset(page_.data(), shape_, index));
   return ifmt::PageRightmost(page_.data());
 }
 
@@ -160,6 +160,9 @@ void KeyPath::SetIndex(int index) {
 void KeyPath::RemoveFromPage() { qvtdb::isam_page::RemoveAt(page_.data(), entry_offset_); }
 
 void KeyPath::InsertIntoPage() {
+  // Pages hold at most P - 16 bytes of entries, merged pages at most one and a half of
+  // that: one more entry always fits into the two pages of the buffer.
+  assert(ifmt::kPageHeadSize + Used() + WorkSize() <= static_cast<int>(page_.size()));
   qvtdb::isam_page::InsertAt(page_.data(), entry_offset_, work_.data(), WorkSize());
 }
 

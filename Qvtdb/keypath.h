@@ -135,9 +135,6 @@ class QVTDB_API KeyPath {
   virtual void RemoveFromPage();
   virtual void InsertIntoPage();
 
-  // Set by a derived destructor that released the buffers itself.
-  bool buffers_released_ = false;
-
  private:
   friend class IsamFile;
   enum class Place { kNone, kHere, kStale };
@@ -182,11 +179,11 @@ class QVTDB_API KeyPath {
   std::int64_t pos_ = 0;           // current page position
   int idx_ = 0;                    // current entry index, 1-based
   int entry_offset_ = qvtdb::isam_format::kPageHeadSize;
-  int entry_index_ = 0;            // the path's entry in the directory (1..n)
+  int entry_index_ = 0;  // the path's entry in the directory (1..n)
   Place place_ = Place::kNone;
-  bool touched_ = false;           // this operation changed the path
+  bool touched_ = false;  // this operation changed the path
   std::string name_;
-  std::vector<unsigned char> page_;   // two pages: an entry fits in before a split
+  std::vector<unsigned char> page_;  // two pages: an entry fits in before a split
   std::vector<unsigned char> left_image_;
   std::vector<unsigned char> right_image_;
   std::array<unsigned char, qvtdb::isam_format::kMaxEntrySize + 1> work_{};

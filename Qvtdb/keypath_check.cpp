@@ -93,8 +93,8 @@ KeyPath::TreeCheck KeyPath::CheckTree(DBKeyRequest& probe, const LockOwner* owne
       check.problem = "directory counts " + std::to_string(directory.entry_count) +
                       " entries, the tree holds " + std::to_string(check.entries);
     if (check.pages > 0)
-      check.fill = static_cast<double>(used_bytes) /
-                   (static_cast<double>(check.pages) * shape_.Capacity());
+      check.fill =
+          static_cast<double>(used_bytes) / (static_cast<double>(check.pages) * shape_.Capacity());
     return 0;
   });
   // The lock took note of changes of the path: a position kept is searched again.

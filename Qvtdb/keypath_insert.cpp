@@ -59,7 +59,8 @@ void KeyPath::InsertEntry(std::int64_t left, const LockOwner* owner) {
     std::memcpy(left_image_.data() + ifmt::kPageHeadSize, page + ifmt::kPageHeadSize,
                 static_cast<std::size_t>(split.left_bytes));
 
-    std::memcpy(work_.data(), page + split.middle_offset, static_cast<std::size_t>(split.middle_size));
+    std::memcpy(work_.data(), page + split.middle_offset,
+                static_cast<std::size_t>(split.middle_size));
     work_[static_cast<std::size_t>(split.middle_size)] = 0;
 
     Touch();

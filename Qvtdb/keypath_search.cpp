@@ -130,8 +130,8 @@ int KeyPath::Search(DBKeyRequest& request, const LockOwner* owner) {
       ClearStack();
       return kNoGreater;
     }
-    if (request.Position() == 0 &&
-        request.Compare(PaddedKey(Current(), request.KeyLength()), ifmt::EntryRecord(Current())) == 0)
+    if (request.Position() == 0 && request.Compare(PaddedKey(Current(), request.KeyLength()),
+                                                   ifmt::EntryRecord(Current())) == 0)
       result = kFound;
     Push();
     GetEntry(request);

@@ -27,8 +27,9 @@ inline void CreateIndex(const std::string& path, int page_size) {
 
 // cache_mode 1 (write-through) as tables open their index files.
 inline UsedIsam OpenIndex(const std::string& path, int cache_buffers = 16, int cache_mode = 1) {
-  return UsedIsam(UseIsamFile(path.c_str(), FileHandle::kShareDenyNone, cache_buffers, cache_mode, 0),
-                  &ReleaseIsamFile);
+  return UsedIsam(
+      UseIsamFile(path.c_str(), FileHandle::kShareDenyNone, cache_buffers, cache_mode, 0),
+      &ReleaseIsamFile);
 }
 
 // A request whose key is a text of any length up to 128 bytes: entries compare as
@@ -43,7 +44,8 @@ class TextKeyRequest : public DBKeyRequest {
   }
   // A request of fixed capacity, for results and for the checker's probe.
   static std::unique_ptr<TextKeyRequest> WithCapacity(int length) {
-    auto request = std::make_unique<TextKeyRequest>(std::string(static_cast<std::size_t>(length), 'x'));
+    auto request =
+        std::make_unique<TextKeyRequest>(std::string(static_cast<std::size_t>(length), 'x'));
     std::memset(request->KeyBytes(), 0, static_cast<std::size_t>(length));
     return request;
   }
@@ -58,7 +60,8 @@ class TextKeyRequest : public DBKeyRequest {
 inline std::unique_ptr<DBKeyRequest> FixedRequest(int length, const std::string& key,
                                                   std::int64_t position = 0) {
   auto request = std::make_unique<DBKeyRequest>(length);
-  std::memcpy(request->KeyBytes(), key.data(), std::min(key.size(), static_cast<std::size_t>(length)));
+  std::memcpy(request->KeyBytes(), key.data(),
+              std::min(key.size(), static_cast<std::size_t>(length)));
   request->SetPosition(position);
   return request;
 }

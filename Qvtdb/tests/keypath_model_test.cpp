@@ -67,19 +67,22 @@ TEST_P(KeyPathModel, RandomOperationsMatchAMultimap) {
       pool.push_back(key.substr(0, static_cast<std::size_t>(c.fixed_length)));
     } else if (i > 0 && below(5) == 0) {
       const std::string& other = pool[static_cast<std::size_t>(below(i))];
-      pool.push_back(other.substr(0, 1 + static_cast<std::size_t>(below(static_cast<int>(other.size())))));
+      pool.push_back(
+          other.substr(0, 1 + static_cast<std::size_t>(below(static_cast<int>(other.size())))));
     } else {
       std::string key(1 + static_cast<std::size_t>(below(kMaxKeyLength)), ' ');
       for (char& ch : key) ch = static_cast<char>('A' + below(4));
       pool.push_back(key);
     }
   }
-  auto request_for = [&](const std::string& key, std::int64_t position) -> std::unique_ptr<DBKeyRequest> {
+  auto request_for = [&](const std::string& key,
+                         std::int64_t position) -> std::unique_ptr<DBKeyRequest> {
     if (c.fixed_length != 0) return FixedRequest(c.fixed_length, key, position);
     return std::make_unique<TextKeyRequest>(key, position);
   };
   // Results come back in a request of full capacity, so no key is cut.
-  auto wide_request = [&](const std::string& key, std::int64_t position) -> std::unique_ptr<DBKeyRequest> {
+  auto wide_request = [&](const std::string& key,
+                          std::int64_t position) -> std::unique_ptr<DBKeyRequest> {
     if (c.fixed_length != 0) return FixedRequest(c.fixed_length, key, position);
     auto request = TextKeyRequest::WithCapacity(kMaxKeyLength);
     std::memcpy(request->KeyBytes(), key.data(), key.size());
@@ -102,8 +105,9 @@ TEST_P(KeyPathModel, RandomOperationsMatchAMultimap) {
     auto it = model.begin();
     for (const KeyPath::IndexEntry& entry : entries) {
       if (std::string(entry.key.c_str()) != it->first || entry.position != it->second)
-        return ::testing::AssertionFailure() << "entry " << entry.key << "/" << entry.position
-                                             << " where the model has " << it->first << "/" << it->second;
+        return ::testing::AssertionFailure()
+               << "entry " << entry.key << "/" << entry.position << " where the model has "
+               << it->first << "/" << it->second;
       ++it;
     }
     return ::testing::AssertionSuccess();
@@ -127,7 +131,8 @@ TEST_P(KeyPathModel, RandomOperationsMatchAMultimap) {
       std::int64_t position = 1 + below(50) * 128;
       const auto range = model.equal_range(key);
       const auto n = std::distance(range.first, range.second);
-      if (n > 0 && below(5) != 0) position = std::next(range.first, below(static_cast<int>(n)))->second;
+      if (n > 0 && below(5) != 0)
+        position = std::next(range.first, below(static_cast<int>(n)))->second;
       auto request = request_for(key, position);
       const bool present = Contains(model, key, position);
       ASSERT_EQ(path.Delete(*request, &owner), present ? 0 : KeyPath::kMissing);
@@ -166,7 +171,9 @@ TEST_P(KeyPathModel, RandomOperationsMatchAMultimap) {
       }
       // Forwards the first entry above the cursor, backwards the last one below it.
       auto it = LowerBound(model, cursor_key, cursor_position);
-      if (backwards == 0 && it != model.end() && it->first == cursor_key && it->second == cursor_position) ++it;
+      if (backwards == 0 && it != model.end() && it->first == cursor_key &&
+          it->second == cursor_position)
+        ++it;
       const bool none = backwards != 0 ? it == model.begin() : it == model.end();
       if (model.empty()) {
         ASSERT_EQ(result, KeyPath::kEmpty);

@@ -1,0 +1,256 @@
+// The index file: the exact bytes of a new index file and of a small tree (golden images
+// written out here, read back and rebuilt), the directory with its path limit and names,
+// opening and creating errors, and sharing in the table server's process.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/isam_errors.h"
+#include "Qvtdb/tests/file_test_util.h"
+#include "Qvtdb/tests/isam_test_support.h"
+#include "Qvtdb/tests/lfile_test_support.h"
+#include "platform/codepage.h"
+#include "platform/process.h"
+#include "testsupport/child_process.h"
+
+namespace {
+
+using namespace isam_test;
+using lfile_test::FileBytes;
+using lfile_test::Hex;
+
+// A file image: `size` zero bytes with the given pieces written over them.
+std::vector<unsigned char> Image(
+    std::size_t size,
+    const std::vector<std::pair<std::size_t, std::vector<unsigned char>>>& pieces) {
+  std::vector<unsigned char> image(size, 0);
+  for (const auto& [offset, bytes] : pieces)
+    std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
+  return image;
+}
+
+std::vector<unsigned char> Text(const std::string& text) { return {text.begin(), text.end()}; }
+
+const std::vector<unsigned char> kBanner = Text(std::string("Q.V.T.-Software GmbH 1995\n\x1A", 27));
+
+std::string Cp1252(const char* utf8) { return platform::FromUtf8(platform::CodePage::k1252, utf8); }
+
+TEST(IsamFileGolden, NewIndexFile) {
+  testsupport::TempDir dir;
+  const std::string name = dir.File("QVT1AB00.IDX");
+  CreateIndex(name, 512);  // slot size 640
+  // clang-format off
+  const auto expected = Image(1280, {
+      {0, kBanner},
+      // S, L, free-list head, end; free count, continuations, directory position;
+      // path count, directory size, first data position
+      {32, Hex("80020000 00020000 0000000000000000 0005000000000000"
+               "0000000000000000 0000000000000000 8002000000000000"
+               "00000000 00020000 8002000000000000")},
+      {640, Hex("00020000")},  // the directory record: marker 512
+  });
+  // clang-format on
+  EXPECT_EQ(FileBytes(name), expected);
+}
+
+// Four keys in a path of 4-byte keys on 120-byte pages (three entries fit): the fourth
+// insert splits the root leaf. The lower half goes to a new page, the upper half stays at
+// the old position, and a new root holds the middle key.
+// clang-format off
+const std::vector<unsigned char>& SmallTreeImage() {
+  static const std::vector<unsigned char> image = Image(1280, {
+      {0, kBanner},
+      {32, Hex("00010000 78000000 0000000000000000 0005000000000000"
+               "0000000000000000 0000000000000000 0001000000000000"
+               "01000000 78000000 0001000000000000")},
+      // Directory (slot 256): head with change counter 5, path AB.1: 4 entries, counter 4,
+      // key length 4, root 1024.
+      {256, Hex("78000000")},
+      {272 + 8, Hex("05000000")},
+      {272 + 40, Hex("0400000000000000 04000000 04000000 0004000000000000")},
+      {272 + 64, Text("AB.1")},
+      // Page 512: the upper half, DDDD at 4000.
+      {512, Hex("78000000")},
+      {528, Hex("0000000000000000 01000000 1C000000"
+                "04000000 00000000 0000000000000000 A00F000000000000 44444444")},
+      // Page 768: the lower half, AAAA at 1000 and BBBB at 2000.
+      {768, Hex("78000000")},
+      {784, Hex("0000000000000000 02000000 38000000"
+                "04000000 00000000 0000000000000000 E803000000000000 41414141"
+                "04000000 00000000 0000000000000000 D007000000000000 42424242")},
+      // Page 1024: the root, CCCC at 3000 over page 768, rightmost child 512.
+      {1024, Hex("78000000")},
+      {1040, Hex("0002000000000000 01000000 1C000000"
+                 "04000000 00000000 0003000000000000 B80B000000000000 43434343")},
+  });
+  return image;
+}
+// clang-format on
+
+TEST(IsamFileGolden, SmallTreeIsBuiltAndReadBack) {
+  testsupport::TempDir dir;
+  const std::string name = dir.File("QVT1AB00.IDX");
+  CreateIndex(name, 120);
+  {
+    UsedIsam file = OpenIndex(name);
+    LockOwner owner("Golden");
+    KeyPath path(file.get(), 4, "AB.1", &owner);
+    for (const auto& [key, position] :
+         Entries{{"CCCC", 3000}, {"AAAA", 1000}, {"DDDD", 4000}, {"BBBB", 2000}}) {
+      auto request = FixedRequest(4, key, position);
+      ASSERT_EQ(path.Insert(*request, &owner), 0);
+    }
+  }
+  EXPECT_EQ(FileBytes(name), SmallTreeImage());
+
+  // The image, written out, reads back as the same tree.
+  const std::string copy = dir.File("QVT1AC00.IDX");
+  const auto& image = SmallTreeImage();
+  qvtdb_test::WriteBytes(copy, std::string(image.begin(), image.end()));
+  UsedIsam file = OpenIndex(copy);
+  ASSERT_NE(file, nullptr);
+  LockOwner owner("Golden");
+  KeyPath path(file.get(), 4, "AB.1", &owner);
+  auto request = FixedRequest(4, "");
+  EXPECT_EQ(ReadAll(path, *request, &owner),
+            (Entries{{"AAAA", 1000}, {"BBBB", 2000}, {"CCCC", 3000}, {"DDDD", 4000}}));
+  auto probe = FixedRequest(4, "");
+  const KeyPath::TreeCheck check = path.CheckTree(*probe, &owner);
+  EXPECT_TRUE(check.ok()) << check.problem;
+  EXPECT_EQ(check.height, 2);
+}
+
+TEST(IsamFilePaths, DirectoryOf720BytesHoldsSixteenPaths) {
+  testsupport::TempDir dir;
+  const std::string name = dir.File("QVT1AB00.IDX");
+  CreateIndex(name, 720);
+  UsedIsam file = OpenIndex(name);
+  LockOwner owner("Pfade");
+  for (int i = 1; i <= 16; ++i) {
+    const std::string path = "AB." + std::to_string(i);
+    EXPECT_EQ(file->AddPath(8, path.c_str(), &owner), i);
+  }
+  const std::string prefix = "\nISAM-Datei : " + name + Cp1252(" , Schlüsselpfad : 0\n");
+  EXPECT_EQ(qvtdb_test::ErrorTextOf([&] { file->AddPath(8, "AB.17", &owner); }),
+            prefix + Cp1252("IS_PATH : Zu viele Schlüsselpfade\n"));
+  EXPECT_EQ(qvtdb_test::ErrorTextOf([&] { file->AddPath(8, "AB.3", &owner); }),
+            prefix + Cp1252("IS_PATH : Schlüsselpfad existiert bereits\n"));
+  EXPECT_EQ(file->FindPath("AB.7", &owner), 7);
+  EXPECT_EQ(file->FindPath("AB.77", &owner), 0);
+  // The header carries the count: a second opening of the file sees all sixteen.
+  UsedIsam again = OpenIndex(name);
+  EXPECT_EQ(again->FindPath("AB.16", &owner), 16);
+}
+
+// Fault guarded: a name of 16 characters has no zero in its field; it ended at the first
+// byte of the next entry, the next path's entry count, so once that path held entries the
+// name was no longer found (and a second path of the same name was registered).
+TEST(IsamFilePaths, SixteenCharacterNameIsFoundWhenTheNextPathHasEntries) {
+  testsupport::TempDir dir;
+  const std::string name = dir.File("QVT1AB00.IDX");
+  CreateIndex(name, 512);
+  UsedIsam file = OpenIndex(name);
+  LockOwner owner("Pfade");
+  const char* long_name = "ABCDEFGHIJKLMNOP";
+  { KeyPath first(file.get(), 4, long_name, &owner); }
+  KeyPath second(file.get(), 4, "XY.2", &owner);
+  auto request = FixedRequest(4, "KEY1", 640);
+  ASSERT_EQ(second.Insert(*request, &owner), 0);
+  EXPECT_EQ(file->FindPath(long_name, &owner), 1);
+  EXPECT_EQ(file->FindPath("ABCDEFGHIJKLMNOPQRS", &owner), 1)
+      << "names count by their first 16 characters";
+  KeyPath again(file.get(), 4, long_name, &owner);
+  EXPECT_EQ(file->FindPath("XY.2", &owner), 2);
+}
+
+TEST(IsamFileOpen, FailuresAreReported) {
+  testsupport::TempDir dir;
+  const std::string missing = dir.File("QVT1XX00.IDX");
+  try {
+    OpenIndex(missing);
+    FAIL() << "a missing index file opened";
+  } catch (const QVTLFileError& error) {
+    EXPECT_EQ(
+        std::string(error.ErrorText().GetData()),
+        "\nISAM-Datei : " + missing + Cp1252(" , Schlüsselpfad : 0\nIS_OPEN : Dateieroeffnung\n"));
+    EXPECT_EQ(error.OpenFailed(), 1);
+    EXPECT_EQ(error.ErrorClass(), 2);
+  }
+
+  // A plain record file has no directory: no index file object.
+  const std::string plain = dir.File("QVT1AA00.REL");
+  lfile_test::CreateRecordFile(plain, 512);
+  EXPECT_EQ(OpenIndex(plain), nullptr);
+
+  // Creating in a folder that does not exist: the record file's error, wrapped.
+  const std::string nowhere = dir.File("fehlt/QVT1AB00.IDX");
+  const std::string text = qvtdb_test::ErrorTextOf([&] { CreateIndex(nowhere, 512); });
+  EXPECT_TRUE(text.ends_with(" : " + nowhere + " : IS_CREATEDateianlage")) << text;
+  // A page too small for the directory head.
+  const std::string small =
+      qvtdb_test::ErrorTextOf([&] { CreateIndex(dir.File("klein.IDX"), 39); });
+  EXPECT_TRUE(small.ends_with("IS_CREATEDateianlage")) << small;
+}
+
+TEST(IsamFileOpen, PreviousGenerationIsNotBuilt) {
+  testsupport::TempDir dir;
+  const std::string name = dir.File("QVT1AB00.IDX");
+  CreateIndex(name, 512);
+  EXPECT_EQ(qvtdb_test::ErrorTextOf([&] { UseIsamFile(name.c_str(), 64, 0, 1, 1); }),
+            name + " : LD_OPENFalsche Datenbank - Version");
+}
+
+TEST(IsamFileOpen, IsamBuffersAreAProcessWideSetting) {
+  const int before = SetIsamBuffers(7);
+  EXPECT_EQ(IsamBuffers(), 7);
+  EXPECT_EQ(SetIsamBuffers(before), 7);
+}
+
+#define SERVER_CHECK(condition)                                          \
+  do {                                                                   \
+    if (!(condition)) {                                                  \
+      std::cerr << __LINE__ << ": " << #condition << " does not hold\n"; \
+      return 1;                                                          \
+    }                                                                    \
+  } while (false)
+
+// The server flag cannot be taken back: this runs in a child process of its own.
+QVT_TEST_CHILD(isam_server_sharing) {
+  SetQVTDBServerFlag();
+  const std::string name = args.at(0);
+  CreateIndex(name, 512);
+  IsamFile* first = UseIsamFile(name.c_str(), 64, 4, 1, 0);
+  std::string lower = name;
+  lower.replace(lower.size() - 12, 12, "qvt1ab00.idx");
+  IsamFile* second = UseIsamFile(lower.c_str(), 64, 4, 1, 0);
+  SERVER_CHECK(first != nullptr && first == second);
+  SERVER_CHECK(first->UseCount() == 2);
+  try {
+    UseIsamFile(name.c_str(), 16, 4, 1, 0);
+    SERVER_CHECK(!"a second share code was accepted");
+  } catch (const QVTFileError& error) {
+    SERVER_CHECK(error.ErrorCode() == 59);
+  }
+  ReleaseIsamFile(second);
+  SERVER_CHECK(first->UseCount() == 1);
+  ReleaseIsamFile(first);
+  IsamFile* fresh = UseIsamFile(name.c_str(), 16, 4, 1, 0);
+  SERVER_CHECK(fresh != nullptr && fresh->UseCount() == 1);
+  ReleaseIsamFile(fresh);
+  return 0;
+}
+
+TEST(IsamFileOpen, ServerProcessSharesOneObjectPerName) {
+  testsupport::TempDir dir;
+  auto child = platform::ChildProcess::Start(
+      testsupport::ChildArgv("isam_server_sharing", {dir.File("QVT1AB00.IDX")}));
+  ASSERT_TRUE(child.has_value());
+  ASSERT_EQ(child->Wait(), platform::WaitResult::kSignalled);
+  EXPECT_EQ(child->ExitCode(), 0);
+}
+
+}  // namespace
