@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -271,7 +272,11 @@ void Print(const char* what, std::size_t n, double engine, double sqlite, double
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000000;
+  int n = 1000000;
+  if (argc > 1) {
+    const char* end = argv[1] + std::strlen(argv[1]);
+    if (std::from_chars(argv[1], end, n).ec != std::errc() || n < 1) Die("usage: table_bench [records]");
+  }
   std::mt19937 random(12345);
   std::vector<Customer> data(static_cast<std::size_t>(n));
   std::vector<int> order(static_cast<std::size_t>(n));
