@@ -1,0 +1,104 @@
+// The path list "Pfade.cfg": which folder a table's files are in.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Qvtcom/qvterror.h"
+#include "Qvtcom/qvttime.h"
+#include "Qvtcom/time_format.h"
+#include "Qvtdb/path_list.h"
+#include "Qvtdb/qvtfile.h"
+#include "Qvtdb/tests/table_fixture.h"
+#include "platform/environment.h"
+
+namespace {
+
+std::string Folder(const char* name, const SString& main, const SString& data) {
+  return QVTFile::search_path(main, data, name).GetData();
+}
+
+TEST(PathList, EntriesRouteTablesToTheirFolders) {
+  testsupport::TempDir dir;
+  const SString main((dir.path() + "/").c_str());
+  const SString data((dir.path() + "/daten/").c_str());
+  tabletest::WriteFile(dir.File("Pfade.cfg"),
+                       [] {
+                         const std::string text =
+                             "AA,.\\daten\\\r\n"
+                             "bb,C:\\klein\\\r\n"
+                             "ohne Komma\r\n"
+                             "CC,/srv/cc/\n"
+                             "AA,/zweite/\n"
+                             "DD,/srv/%QVT_TEST_PFAD%/\r\n"
+                             "EE,/srv/%Y/\r\n";
+                         return std::vector<unsigned char>(text.begin(), text.end());
+                       }());
+  ASSERT_TRUE(platform::SetEnvironmentVariable("QVT_TEST_PFAD", std::string("mandant7")));
+  QVTFile::ReloadVolumes();
+
+  struct Case {
+    const char* name;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {"AA", dir.path() + "/daten\\"},  // ".\" is the main folder; the first line wins
+      {"aa", dir.path() + "/daten\\"},  // names are compared upper-cased
+      {"BB", std::string(data.GetData())},  // a lower-case entry never matches
+      {"CC", "/srv/cc/"},
+      {"DD", "/srv/mandant7/"},
+      {"EE", std::string("/srv/") + StringTime(GetSysTime(), "%Y").GetData() + "/"},
+      {"ZZ", std::string(data.GetData())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Folder(c.name, main, data), c.folder);
+  }
+  ASSERT_TRUE(platform::SetEnvironmentVariable("QVT_TEST_PFAD", std::nullopt));
+  QVTFile::ReloadVolumes();
+}
+
+TEST(PathList, DataFolderListComesFirstAndIsReadOnce) {
+  testsupport::TempDir dir;
+  const SString main((dir.path() + "/").c_str());
+  const SString data((dir.path() + "/").c_str());
+  const std::string first = "AA,/eins/\r\n";
+  tabletest::WriteFile(dir.File("Pfade.cfg"), std::vector<unsigned char>(first.begin(), first.end()));
+  QVTFile::ReloadVolumes();
+  EXPECT_EQ(Folder("AA", main, data), "/eins/");
+  const std::string second = "AA,/zwei/\r\n";
+  tabletest::WriteFile(dir.File("Pfade.cfg"), std::vector<unsigned char>(second.begin(), second.end()));
+  EXPECT_EQ(Folder("AA", main, data), "/eins/");  // kept until ReloadVolumes
+  QVTFile::ReloadVolumes();
+  EXPECT_EQ(Folder("AA", main, data), "/zwei/");
+  QVTFile::ReloadVolumes();
+}
+
+TEST(PathList, ManyEntriesAreAllKept) {
+  testsupport::TempDir dir;
+  const SString main((dir.path() + "/").c_str());
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "T" + std::to_string(i) + ",/f" + std::to_string(i) + "/\r\n";
+  tabletest::WriteFile(dir.File("Pfade.cfg"), std::vector<unsigned char>(text.begin(), text.end()));
+  QVTFile::ReloadVolumes();
+  EXPECT_EQ(Folder("T39", main, main), "/f39/");
+  QVTFile::ReloadVolumes();
+}
+
+TEST(PathList, UnsetVariablesStayAsWritten) {
+  EXPECT_STREQ(qvtdb::ExpandEnvironmentVariables("/a/%QVT_NICHT_GESETZT%/b").GetData(),
+               "/a/%QVT_NICHT_GESETZT%/b");
+  EXPECT_STREQ(qvtdb::ExpandEnvironmentVariables("100%").GetData(), "100%");
+}
+
+TEST(SymbolFile, OneSymbolPerFieldAfterTheHeading) {
+  testsupport::TempDir dir;
+  QVTFile table;
+  tabletest::BuildCustomerDefinition(table);
+  SString path(dir.File("AA.SYM").c_str());
+  EXPECT_EQ(table.WriteSymbolFile(path, 0), 0);
+  const std::vector<unsigned char> bytes = tabletest::ReadFile(dir.File("AA.SYM"));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "SYMBOLE\r\nNR\r\nNAME\r\nORT\r\nNOTIZ\r\n");
+  EXPECT_THROW(table.WriteSymbolFile(path, 2), QVTError);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Key values of the current record: key bytes at fixed offsets, the previous generation's
+// byte-ordered form, change detection, display keys and field lookups by name.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Qvtdb/qvtfile.h"
+
+namespace {
+
+// A table definition of one record type with the given fields and one key over the
+// fields `keyFields` (flags as given); buffer laid out and keys linked.
+struct KeyTable {
+  KeyTable(std::initializer_list<DBField> fields, std::initializer_list<int> keyFields,
+           std::int32_t flags) {
+    table.SetFileType(QVTFile::kIsam);
+    table.SetAccessMode(QVTFile::kAccessFixed);
+    table.SetIndexNodeLength(512);
+    table.AllocDBFields(0, static_cast<int>(fields.size()));
+    int i = 1;
+    std::int32_t length = 1;
+    std::int32_t keyLength = 0;
+    for (const DBField& field : fields) {
+      table.GetDBFields()[i++] = field;
+      length += field.GetLa() + 1;
+    }
+    table.SetBufferLength(length);
+    table.SetRecordLength(length);
+    table.AllocKeys(1);
+    table.Key(1).Alloc(static_cast<std::int32_t>(keyFields.size()), flags);
+    int j = 0;
+    for (int number : keyFields) {
+      table.Key(1).SetFieldNumber(j++, number);
+      keyLength += table.GetDBFields()[number].GetLa();
+    }
+    table.Key(1).SetKeyLength(keyLength);
+    table.AllocRecordBuffer(0);
+    table.LinkKeyFields();
+  }
+  DBField& operator[](int i) { return table.GetDBFields()[i]; }
+  std::string Key() { return std::string(table.BuildKey(1), static_cast<std::size_t>(table.GetKeylen(1))); }
+
+  QVTFile table;
+};
+
+TEST(KeyValues, FieldsSitAtFixedOffsets) {
+  KeyTable t({DBField("A", 5, 8), DBField("B", 3, 8)}, {1, 2}, 0);
+  t[1] = "AB";
+  t[2] = "X";
+  EXPECT_EQ(t.Key(), std::string("AB\0\0\0X\0\0", 8));
+}
+
+TEST(KeyValues, PreviousGenerationForm) {
+  KeyTable t({DBField("DATUM", 10, 10), DBField("BETRAG", 4, 2), DBField("NAME", 6, 8)}, {1, 2, 3},
+             kKeyByteOrdered);
+  t[1] = "31.12.2004";
+  t[3] = "M\xFC";  // "Mü": the key holds the OEM byte 0x81
+  EXPECT_EQ(t.Key(), std::string("2004.12.31") + std::string("0.00") + "M\x81" + std::string(4, '\0'));
+  EXPECT_STREQ(t[2].GetData(), "0.00");  // the empty number was set in the record
+}
+
+TEST(KeyValues, ChangeDetectionAndDuplicates) {
+  KeyTable t({DBField("A", 5, 8), DBField("B", 3, 8)}, {1}, 0);
+  t[1] = "AB";
+  EXPECT_NE(t.table.KeyChange(1), 0);  // nothing read yet: every key counts as changed
+  EXPECT_FALSE(t.table.IsDuplicate());  // but without a current record no duplicate
+  t.table.RememberKeys();
+  EXPECT_EQ(t.table.KeyChange(1), 0);
+  EXPECT_EQ(t.table.KeyChange(2), 0);  // no such key path
+  t[2] = "Z";
+  EXPECT_EQ(t.table.KeyChange(1), 0);
+  t[1] = "AC";
+  EXPECT_NE(t.table.KeyChange(1), 0);
+  t.table.ClearOldKeys();
+  EXPECT_EQ(std::string(t.table.GetOldKey(1), 5), std::string(5, '\0'));
+
+  QVTDBKey* current = t.table.MakeAktDBKey(1);
+  EXPECT_EQ(std::string(current->KeyBytes(), 2), "AB");
+  QVTFile::DeleteDBKey(current);
+  QVTFile::DeleteDBKey(nullptr);
+}
+
+TEST(KeyValues, DisplayKeyAndLookups) {
+  KeyTable t({DBField("Nummer", 4, 8), DBField("Name", 3, 8)}, {1, 2}, 0);
+  t[1] = "  12";
+  t[2] = "AB ";
+  EXPECT_STREQ(t.table.GetDisplayKey(1).GetData(), "12/AB");
+  EXPECT_STREQ(t.table.KeySymbol(1, 1).GetData(), "Name");
+  EXPECT_EQ(t.table.FieldLink("Name"), &t[2]);
+  EXPECT_EQ(t.table.FieldLink("name"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// Opening and closing tables: creation of missing files with the definition in the record
+// file, the errors of opening, the reorganisation open with the stored definition,
+// exclusive tables, the definition cache, and replacing the index.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Qvtcom/qvterror.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/engine_errors.h"
+#include "Qvtdb/file_functions.h"
+#include "Qvtdb/isamfile.h"
+#include "Qvtdb/keypath.h"
+#include "Qvtdb/lfile.h"
+#include "Qvtdb/statistics.h"
+#include "Qvtdb/tests/table_fixture.h"
+
+namespace {
+
+using tabletest::Installation;
+
+std::string ErrorOf(void (*action)()) {
+  try {
+    action();
+  } catch (const QVTError& error) {
+    return error.ErrorText().GetData();
+  }
+  return "<no error>";
+}
+
+class TableOpen : public ::testing::Test {
+ protected:
+  void Rewrite(void (*adjust)(QVTFile&)) {
+    QVTFile table;
+    tabletest::BuildCustomerDefinition(table);
+    adjust(table);
+    tabletest::WriteFile(inst_.File("AA.DB"),
+                         tabletest::DefinitionFile(tabletest::DefinitionImage(table)));
+    ClearDBMap();
+  }
+
+  Installation inst_;
+};
+
+TEST_F(TableOpen, MissingTableIsCreatedWithItsDefinitionAndKeyPaths) {
+  {
+    QVTFile table;
+    ASSERT_EQ(table.Open("AAXY"), 0);  // the first two characters name the table
+    EXPECT_TRUE(table.IsOpenFile());
+    EXPECT_EQ(table.RecType(), 0);
+    EXPECT_EQ(table.GetUseCount(), 1);
+    EXPECT_EQ(std::string(table.RecordFilePath().GetData()), inst_.File("QVT1AA00.REL"));
+    table.Close();
+    EXPECT_FALSE(table.IsOpenFile());
+  }
+  EXPECT_EQ(FileExists(inst_.File("QVT1AA00.REL").c_str()), 1);
+  EXPECT_EQ(FileExists(inst_.File("QVT1AA00.IDX").c_str()), 1);
+  EXPECT_EQ(FileExists(inst_.File("QVT1AA00.TMP").c_str()), 0);
+  EXPECT_EQ(FileExists(inst_.File("QVT1AA00.LCK").c_str()), 0);
+
+  // The record file carries the definition it was made with.
+  QVTFile stored;
+  stored.DBDOpenRel("AA");
+  QVTFile designed;
+  tabletest::BuildCustomerDefinition(designed);
+  EXPECT_EQ(tabletest::DefinitionImage(stored), tabletest::DefinitionImage(designed));
+  QVTFileInfo info;
+  stored.FileInfo(info);
+  EXPECT_NE(info.record_file.user_block_position, 0);
+  EXPECT_EQ(info.record_file.slot_count, 0);
+  stored.Close();
+
+  // One key path per key, named by the table and the key number.
+  IsamFile* index = UseIsamFile(inst_.File("QVT1AA00.IDX").c_str(), 64, 10, 1, 0);
+  ASSERT_NE(index, nullptr);
+  LockOwner owner("test");
+  EXPECT_GT(index->FindPath("AA.1", &owner), 0);
+  EXPECT_GT(index->FindPath("AA.2", &owner), 0);
+  EXPECT_EQ(index->FindPath("AA.3", &owner), 0);
+  ReleaseIsamFile(index);
+}
+
+TEST_F(TableOpen, OpeningErrors) {
+  QVTFile open;
+  open.Open("AA");
+  struct Case {
+    const char* what;
+    std::string expected;
+    void (*action)();
+  };
+  static QVTFile* shared = nullptr;
+  shared = &open;
+  const Case cases[] = {
+      {"open twice", "Datei bereits ge\xF6" "ffnet OPEN : AA ", [] { shared->Open("AA"); }},
+      {"no definition file",
+       inst_.File("ZZ.DB") + " nicht gefunden",
+       [] {
+         QVTFile table;
+         table.Open("ZZ");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ErrorOf(c.action), c.expected);
+  }
+  try {
+    QVTFile table;
+    table.Open("ZZ");
+  } catch (const QVTFileError& error) {
+    EXPECT_EQ(error.ErrorCode(), 10);
+  }
+}
+
+TEST_F(TableOpen, ChangedRecordLengthIsReported) {
+  { QVTFile().Open("AA"); }
+  Rewrite([](QVTFile& t) {
+    t.SetBufferLength(t.BufferLength() + 1);
+    t.SetRecordLength(t.RecordLength() + 1);
+  });
+  QVTFile table;
+  try {
+    table.Open("AA");
+    FAIL() << "opened";
+  } catch (const QVTError& error) {
+    EXPECT_STREQ(error.ErrorText().GetData(), "AA : Satzl\xE4nge ge\xE4ndert 64 neu : 63 alt");
+  }
+  // The failed open kept the record file; trying again gives it back first.
+  EXPECT_EQ(table.GetUseCount(), 1);
+  EXPECT_THROW(table.Open("AA"), QVTError);
+  EXPECT_EQ(table.GetUseCount(), 1);
+  table.Close();
+  EXPECT_EQ(table.GetUseCount(), 0);
+}
+
+TEST_F(TableOpen, UnknownFileTypeIsRefused) {
+  Rewrite([](QVTFile& t) { t.SetFileType(4); });
+  EXPECT_EQ(ErrorOf([] { QVTFile().Open("AA"); }), "Typ nicht implementiert");
+}
+
+TEST_F(TableOpen, DefinitionOnlyOpensNoFile) {
+  QVTFile table;
+  EXPECT_EQ(table.Open("AA", true), 0);
+  EXPECT_FALSE(table.IsOpenFile());
+  EXPECT_EQ(table.KeyCount(), 2);
+  EXPECT_EQ(FileExists(inst_.File("QVT1AA00.REL").c_str()), 0);
+}
+
+TEST_F(TableOpen, DefinitionsAreCachedUntilClearDBMap) {
+  { QVTFile().Open("AA", true); }
+  Rewrite([](QVTFile& t) { t.SetNames("Kunden neu", "AA", ""); });
+  {
+    QVTFile table;
+    tabletest::Installation::UsePaths(inst_.Folder());  // clears the cache
+    table.Open("AA", true);
+    EXPECT_STREQ(table.GetFullName(), "Kunden neu");
+  }
+  QVTFile table;
+  tabletest::WriteFile(inst_.File("AA.DB"), {0, 0});  // damaged, but the cache answers
+  table.Open("AA", true);
+  EXPECT_STREQ(table.GetFullName(), "Kunden neu");
+}
+
+TEST_F(TableOpen, ReorgOpenUsesTheStoredDefinitionAndExcludesOthers) {
+  { QVTFile().Open("AA"); }
+  Rewrite([](QVTFile& t) { t.SetNames("Kunden neu", "AA", ""); });
+  QVTFile reorg;
+  ASSERT_EQ(reorg.ReorgOpen("AA"), 0);
+  EXPECT_TRUE(reorg.IsReorg());
+  EXPECT_STREQ(reorg.GetFullName(), "Kunden");
+  QVTFile other;
+  EXPECT_THROW(other.Open("AA"), QVTFileError);
+  other.Close();
+  reorg.Close();
+  EXPECT_EQ(reorg.TransactionNesting(), 0);
+  QVTFile again;
+  EXPECT_EQ(again.Open("AA"), 0);
+  EXPECT_STREQ(again.GetFullName(), "Kunden neu");
+}
+
+TEST_F(TableOpen, ReorgOpenOfAMissingTableCreatesIt) {
+  QVTFile reorg;
+  ASSERT_EQ(reorg.ReorgOpen("AA"), 0);
+  EXPECT_TRUE(reorg.IsOpenFile());
+  EXPECT_EQ(FileExistsEx(inst_.File("QVT1AA00.REL").c_str()), 2);  // exists, held exclusively
+}
+
+TEST_F(TableOpen, ExclusiveTableHoldsOneTransactionWhileOpen) {
+  Rewrite([](QVTFile& t) { t.SetOptions(QVTFile::kOptionExclusive); });
+  QVTFile table;
+  table.Open("AA");
+  EXPECT_EQ(table.TransactionNesting(), 1);
+  table.d_trans_on();
+  table.d_trans_off();
+  EXPECT_EQ(table.TransactionNesting(), 1);
+  table.Close();
+  EXPECT_EQ(table.TransactionNesting(), 0);
+
+  QVTFile reorg;
+  reorg.ReorgOpen("AA");
+  reorg.Close();
+  EXPECT_EQ(reorg.TransactionNesting(), 0);
+}
+
+TEST_F(TableOpen, RemoveFileDeletesBothFilesAndRefusesWhileInUse) {
+  QVTFile user;
+  user.Open("AA");
+  QVTFile remover;
+  remover.Open("AA");
+  EXPECT_THROW(remover.RemoveFile(), QVTFileError);  // `user` still has it open
+  user.Close();
+  EXPECT_EQ(remover.RemoveFile(), 0);
+  EXPECT_EQ(FileExists(inst_.File("QVT1AA00.REL").c_str()), 0);
+  EXPECT_EQ(FileExists(inst_.File("QVT1AA00.IDX").c_str()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// Reading and writing an ISAM table: new records enter every key path, a changed secondary
+// key is rewritten alone, a changed primary key makes a new record, deleting removes every
+// key, and the reads by key, by position and in key order follow.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Qvtcom/qvterror.h"
+#include "Qvtdb/statistics.h"
+#include "Qvtdb/tests/table_fixture.h"
+#include "Qvtdb/tests/table_test_util.h"
+
+namespace {
+
+using tabletest::Insert;
+using tabletest::Key1;
+using tabletest::Key2;
+using tabletest::NameOf;
+using tabletest::NrOf;
+using tabletest::OrtOf;
+
+class TableReadWrite : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(table_.Open("AA"), 0); }
+
+  // Customers 1..n inserted in a shuffled order; names repeat every 7 numbers.
+  void InsertCustomers(int n) {
+    std::vector<int> nrs(static_cast<std::size_t>(n));
+    std::iota(nrs.begin(), nrs.end(), 1);
+    std::shuffle(nrs.begin(), nrs.end(), std::mt19937(7));
+    for (int nr : nrs) Insert(table_, nr, Name(nr), "Ort" + std::to_string(nr));
+  }
+  static std::string Name(int nr) { return "Name" + std::to_string(nr % 7); }
+
+  tabletest::Installation inst_;
+  QVTFile table_;
+};
+
+TEST_F(TableReadWrite, RecordsComeBackInOrderAlongBothKeys) {
+  InsertCustomers(300);
+  std::vector<int> byNr(300);
+  std::iota(byNr.begin(), byNr.end(), 1);
+  EXPECT_EQ(tabletest::ScanNrs(table_, 1), byNr);
+
+  std::vector<int> byName = byNr;
+  std::sort(byName.begin(), byName.end(), [](int a, int b) {
+    return std::make_pair(Name(a), a) < std::make_pair(Name(b), b);
+  });
+  EXPECT_EQ(tabletest::ScanNrs(table_, 2), byName);
+
+  std::vector<int> backwards(byNr.rbegin(), byNr.rend());
+  EXPECT_EQ(tabletest::ScanNrsBackwards(table_, 1, Key1(table_, 300)), backwards);
+}
+
+TEST_F(TableReadWrite, KeyedReadsAndReadsByPosition) {
+  InsertCustomers(20);
+  const std::int64_t position = [&] {
+    EXPECT_EQ(table_.Read(1, Key1(table_, 5).data(), 0), 0);
+    return table_.GetCurrent();
+  }();
+  EXPECT_EQ(OrtOf(table_), "Ort5");
+
+  EXPECT_EQ(table_.Read(1, Key1(table_, 99).data(), 0), 1);  // absent
+  EXPECT_FALSE(table_.IsValid());
+  EXPECT_EQ(table_.Read(1, Key1(table_, 0).data(), 0, true), 0);  // the next greater
+  EXPECT_EQ(NrOf(table_), 1);
+  EXPECT_EQ(table_.Read(1, Key1(table_, 99).data(), 0, true), 1);  // none greater
+
+  EXPECT_EQ(table_.Read(0, nullptr, position), 0);
+  EXPECT_EQ(NrOf(table_), 5);
+  EXPECT_EQ(table_.GetCurrent(), position);
+
+  // Key built from the buffer when none is given.
+  tabletest::SetCustomer(table_, 12, Name(12), "");
+  EXPECT_EQ(table_.Read(2, nullptr, 0), 0);
+  EXPECT_EQ(OrtOf(table_), "Ort12");
+
+  EXPECT_EQ(table_.Read(1, Key1(table_, 10).data(), 0), 0);
+  EXPECT_EQ(table_.ReadLast(), 0);
+  EXPECT_EQ(NrOf(table_), 9);
+
+  // ReadKeyPath switches the stepping to key 2 at the current record.
+  EXPECT_EQ(table_.ReadKeyPath(2), 0);
+  EXPECT_EQ(NrOf(table_), 9);
+  EXPECT_EQ(table_.ReadNext(), 0);
+  EXPECT_EQ(NrOf(table_), 16);  // Name2 again, the next number with that name
+
+  std::int64_t recno = 0;
+  EXPECT_EQ(table_.ReadRecno(&recno), 1);
+  EXPECT_EQ(recno, 0);
+  EXPECT_FALSE(table_.IsValid());
+}
+
+TEST_F(TableReadWrite, ChangingAFieldOutsideTheKeysTouchesNoKeyPath) {
+  InsertCustomers(10);
+  ASSERT_EQ(table_.Read(1, Key1(table_, 3).data(), 0), 0);
+  const std::int64_t position = table_.GetCurrent();
+  const int counter1 = tabletest::PathCounter(table_, "AA.1");
+  const int counter2 = tabletest::PathCounter(table_, "AA.2");
+  table_.GetDBFields()[tabletest::kOrt] = "Neustadt";
+  table_.Write();
+  EXPECT_EQ(table_.GetCurrent(), position);
+  EXPECT_EQ(tabletest::PathCounter(table_, "AA.1"), counter1);
+  EXPECT_EQ(tabletest::PathCounter(table_, "AA.2"), counter2);
+  ASSERT_EQ(table_.Read(1, Key1(table_, 3).data(), 0), 0);
+  EXPECT_EQ(OrtOf(table_), "Neustadt");
+}
+
+TEST_F(TableReadWrite, ChangedSecondaryKeyIsRewrittenAlone) {
+  InsertCustomers(10);
+  ASSERT_EQ(table_.Read(1, Key1(table_, 3).data(), 0), 0);
+  const std::int64_t position = table_.GetCurrent();
+  const int counter1 = tabletest::PathCounter(table_, "AA.1");
+  const int counter2 = tabletest::PathCounter(table_, "AA.2");
+  table_.GetDBFields()[tabletest::kName] = "Zimmermann";
+  table_.Write();
+  EXPECT_EQ(table_.GetCurrent(), position);
+  EXPECT_EQ(tabletest::PathCounter(table_, "AA.1"), counter1);
+  EXPECT_GT(tabletest::PathCounter(table_, "AA.2"), counter2);
+  EXPECT_EQ(table_.Read(2, Key2(table_, Name(3), 3).data(), 0), 1);
+  ASSERT_EQ(table_.Read(2, Key2(table_, "Zimmermann", 3).data(), 0), 0);
+  EXPECT_EQ(table_.GetCurrent(), position);
+  EXPECT_EQ(tabletest::ScanNrs(table_, 2).back(), 3);
+}
+
+TEST_F(TableReadWrite, ChangedPrimaryKeyWritesANewRecord) {
+  InsertCustomers(10);
+  ASSERT_EQ(table_.Read(1, Key1(table_, 3).data(), 0), 0);
+  const std::int64_t old = table_.GetCurrent();
+  EXPECT_EQ(table_.IsUniq(), 0);
+  EXPECT_FALSE(table_.IsDuplicate());
+  table_.GetDBFields()[tabletest::kNr] = 42;
+  EXPECT_EQ(table_.IsUniq(), 1);
+  EXPECT_TRUE(table_.IsDuplicate());
+  table_.Write();
+  EXPECT_NE(table_.GetCurrent(), old);
+  ASSERT_EQ(table_.Read(1, Key1(table_, 3).data(), 0), 0);
+  EXPECT_EQ(table_.GetCurrent(), old);
+  ASSERT_EQ(table_.Read(1, Key1(table_, 42).data(), 0), 0);
+  EXPECT_EQ(OrtOf(table_), "Ort3");
+  EXPECT_EQ(tabletest::ScanNrs(table_, 1).size(), 11u);
+  EXPECT_EQ(tabletest::ScanNrs(table_, 2).size(), 11u);
+}
+
+TEST_F(TableReadWrite, DeleteRemovesEveryKeyAndFreesTheSlot) {
+  InsertCustomers(10);
+  ASSERT_EQ(table_.Read(1, Key1(table_, 4).data(), 0), 0);
+  const std::int64_t position = table_.GetCurrent();
+  EXPECT_EQ(table_.Delete(), 0);
+  EXPECT_EQ(NrOf(table_), 0);  // the buffer is cleared
+  table_.DropCurrent();
+  EXPECT_EQ(table_.Read(1, Key1(table_, 4).data(), 0), 1);
+  EXPECT_EQ(table_.Read(2, Key2(table_, Name(4), 4).data(), 0), 1);
+  EXPECT_EQ(tabletest::ScanNrs(table_, 1).size(), 9u);
+  EXPECT_EQ(tabletest::ScanNrs(table_, 2).size(), 9u);
+  EXPECT_EQ(Insert(table_, 77, "Neu", "Ort77"), position);  // the free slot comes first
+  EXPECT_EQ(table_.Delete(), 0);
+  table_.DropCurrent();
+  EXPECT_EQ(table_.Delete(), 0);  // no current record: nothing to do
+}
+
+TEST_F(TableReadWrite, PhysicalOrderVisitsEveryRecord) {
+  InsertCustomers(5);
+  std::vector<int> nrs;
+  std::int64_t position = 0;
+  std::int64_t last = 0;
+  while (table_.NextDataRecord(&position) == 0) {
+    EXPECT_GT(position, last);
+    last = position;
+    ASSERT_EQ(table_.DRead(&position, 0), 0);
+    nrs.push_back(NrOf(table_));
+  }
+  std::sort(nrs.begin(), nrs.end());
+  EXPECT_EQ(nrs, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(TableReadWrite, IndexRebuiltFromTheRecordsHasTheSameOrder) {
+  InsertCustomers(200);
+  const std::vector<int> before = tabletest::ScanNrs(table_, 2);
+  table_.RemoveIsamFile();
+  EXPECT_TRUE(tabletest::ScanNrs(table_, 1).empty());
+  std::int64_t position = 0;
+  while (table_.NextDataRecord(&position) == 0) {
+    ASSERT_EQ(table_.DRead(&position, 0), 0);
+    table_.ReIndexRecord(&position);
+  }
+  EXPECT_EQ(tabletest::ScanNrs(table_, 2), before);
+  EXPECT_EQ(tabletest::ScanNrs(table_, 1).size(), 200u);
+}
+
+TEST_F(TableReadWrite, StatisticsOfBothFiles) {
+  InsertCustomers(3);
+  QVTFileInfo info;
+  table_.FileInfo(info);
+  EXPECT_EQ(info.record_file.record_length, table_.RecordLength());
+  EXPECT_EQ(info.record_file.slot_count, 3);
+  EXPECT_EQ(info.index_file.record_length, table_.IndexNodeLength());
+  EXPECT_GT(table_.GetStatusCounter(), 0);
+}
+
+TEST_F(TableReadWrite, MaximumKeyBound) {
+  InsertCustomers(10);
+  ASSERT_EQ(table_.Read(1, Key1(table_, 5).data(), 0), 0);
+  EXPECT_EQ(table_.TestMaxselect(0), 0);
+  EXPECT_EQ(table_.TestMaxselect(1), -1);
+  QVTDBKey* above = table_.MakeOldDBKey(1);
+  above->Set(Key1(table_, 8).data(), 0);
+  table_.SetMinMaxKey(nullptr, above);
+  EXPECT_EQ(table_.TestMaxselect(0), -1);
+  above->Set(Key1(table_, 2).data(), 0);
+  table_.SetMinMaxKey(nullptr, above);
+  EXPECT_EQ(table_.TestMaxselect(0), 0);
+  QVTFile::DeleteDBKey(above);
+}
+
+TEST(TableEncrypted, FileHoldsInvertedTextAndReadsGivePlainText) {
+  tabletest::Installation inst;
+  {
+    QVTFile design;
+    tabletest::BuildCustomerDefinition(design);
+    design.SetEncrypted(true);
+    tabletest::WriteFile(inst.File("AA.DB"),
+                         tabletest::DefinitionFile(tabletest::DefinitionImage(design)));
+  }
+  QVTFile table;
+  table.Open("AA");
+  Insert(table, 1, "Geheimname", "Geheimort");
+  EXPECT_EQ(NameOf(table), "Geheimname");
+  table.Close();
+  const std::vector<unsigned char> bytes = tabletest::ReadFile(inst.File("QVT1AA00.REL"));
+  EXPECT_EQ(std::search(bytes.begin(), bytes.end(), std::begin("Geheim"), std::end("Geheim") - 1),
+            bytes.end());
+  table.Open("AA");
+  ASSERT_EQ(table.Read(2, Key2(table, "Geheimname", 1).data(), 0), 0);
+  EXPECT_EQ(OrtOf(table), "Geheimort");
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Set-up helpers of the table object's tests (see the header).
+#include "Qvtdb/tests/table_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "Qvtcom/byte_order.h"
+#include "Qvtcom/memfile.h"
+#include "Qvtcom/persistent_memfile.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/qvt_paths.h"
+
+namespace tabletest {
+
+void BuildCustomerDefinition(QVTFile& table, std::int32_t indexNodeLength) {
+  table.SetNames("Kunden", "AA", "");
+  table.SetFileType(QVTFile::kIsam);
+  table.SetAccessMode(QVTFile::kAccessFixed);
+  table.SetIndexNodeLength(indexNodeLength);
+  table.AllocDBFields(0, kFieldCount);
+  DBField* fields = table.GetDBFields();
+  fields[kNr] = DBField("NR", 8, 0);
+  fields[kName] = DBField("NAME", 20, 8);
+  fields[kOrt] = DBField("ORT", 20, 8);
+  fields[kNotiz] = DBField("NOTIZ", 10, 13);
+  const std::int32_t length = 1 + 9 + 21 + 21 + 11;
+  table.SetBufferLength(length);
+  table.SetRecordLength(length);
+  table.AllocKeys(2);
+  table.Key(1).Alloc(1, 0);
+  table.Key(1).SetFieldNumber(0, kNr);
+  table.Key(1).SetKeyLength(8);
+  table.Key(2).Alloc(2, 0);
+  table.Key(2).SetFieldNumber(0, kName);
+  table.Key(2).SetFieldNumber(1, kNr);
+  table.Key(2).SetKeyLength(28);
+}
+
+std::vector<unsigned char> DefinitionImage(QVTFile& table) {
+  QVTMemFile file;
+  {
+    persistent_QVTMemFile store(file);
+    table.serialize(store, persistent::storing);
+  }
+  return std::vector<unsigned char>(file.Data(), file.Data() + file.Size());
+}
+
+std::vector<unsigned char> DefinitionFile(const std::vector<unsigned char>& image,
+                                          const std::string& trailer) {
+  std::vector<unsigned char> bytes(4 + image.size() + trailer.size());
+  qvtcom::PutFixed32LE(bytes.data(), static_cast<std::uint32_t>(image.size()));
+  std::copy(image.begin(), image.end(), bytes.begin() + 4);
+  std::copy(trailer.begin(), trailer.end(), bytes.begin() + 4 + static_cast<long>(image.size()));
+  return bytes;
+}
+
+void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << path;
+}
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+Installation::Installation() {
+  UsePaths(dir_.path());
+  QVTFile table;
+  BuildCustomerDefinition(table);
+  WriteFile(dir_.File("AA.DB"), DefinitionFile(DefinitionImage(table)));
+}
+
+Installation::~Installation() {
+  ClearDBMap();
+  QVTFile::ReloadVolumes();
+}
+
+void Installation::UsePaths(const std::string& folder) {
+  const SString path = SString((folder + "/").c_str());
+  QVTMainPath = path;
+  QVTDataPath = path;
+  QVTFormPath = path;
+  QVTTempPath = path;
+  ClearDBMap();
+  QVTFile::ReloadVolumes();
+}
+
+void SetCustomer(QVTFile& table, int nr, const std::string& name, const std::string& ort) {
+  DBField* fields = table.GetDBFields();
+  fields[kNr] = nr;
+  fields[kName] = name.c_str();
+  fields[kOrt] = ort.c_str();
+}
+
+int NrOf(QVTFile& table) { return table.GetDBFields()[kNr].GetInt(); }
+std::string NameOf(QVTFile& table) { return table.GetDBFields()[kName].GetData(); }
+std::string OrtOf(QVTFile& table) { return table.GetDBFields()[kOrt].GetData(); }
+
+std::string NameFor(int nr) {
+  char name[16];
+  std::snprintf(name, sizeof name, "K%05d", (nr * 7919) % 613);
+  return name;
+}
+
+}  // namespace tabletest

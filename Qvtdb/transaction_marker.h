@@ -1,0 +1,19 @@
+// The table transaction's marker in the record file: one byte in the unused rest of slot 0
+// (file offset 120, behind the record file's 80-byte header), set while a table
+// transaction of an ISAM table runs and cleared, still under the header lock, when it ends
+// cleanly. A marker found set by the next transaction or open means that a writer died
+// or failed in the middle of a change, so the index may be incomplete. Sibling-only.
+#pragma once
+
+#include <cstdint>
+
+class LFile;
+
+namespace qvtdb::transaction_marker {
+
+inline constexpr std::int64_t kOffset = 120;
+
+bool IsSet(LFile& file);
+void Set(LFile& file, bool on);
+
+}  // namespace qvtdb::transaction_marker

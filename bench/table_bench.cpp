@@ -1,0 +1,310 @@
+// Table engine against SQLite and Berkeley DB, on one data set of customers with two keys
+// (number; name + number), each engine in a fresh folder:
+//   insert      N records one by one, each write its own transaction
+//   lookup      N/10 random reads by the first key
+//   scan key 1  all records in number order
+//   scan key 2  all records in (name, number) order
+// SQLite runs in WAL mode with synchronous=NORMAL, one autocommit insert per record;
+// Berkeley DB uses two B-trees (records by number, numbers by name + number) without an
+// environment. Usage: table_bench [records] (default 1,000,000). Prints seconds, rates,
+// and the engine's times as multiples of the other two.
+#include <db.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Qvtcom/byte_order.h"
+#include "Qvtcom/memfile.h"
+#include "Qvtcom/persistent_memfile.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/qvtfile.h"
+
+namespace {
+
+struct Customer {
+  int nr;
+  std::string name;
+  std::string ort;
+};
+
+struct Figures {
+  double insert = 0, lookup = 0, scan1 = 0, scan2 = 0;
+};
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+[[noreturn]] void Die(const std::string& what) {
+  std::fprintf(stderr, "table_bench: %s\n", what.c_str());
+  std::exit(1);
+}
+
+void Check(std::size_t got, std::size_t expected, const char* what) {
+  if (got != expected) Die(std::string(what) + ": " + std::to_string(got) + " of " + std::to_string(expected));
+}
+
+// ---- This engine ----
+
+Figures RunEngine(const std::filesystem::path& folder, const std::vector<Customer>& data,
+                  const std::vector<int>& probes) {
+  const SString path((folder.string() + "/").c_str());
+  QVTMainPath = QVTDataPath = QVTFormPath = QVTTempPath = path;
+  ClearDBMap();
+  QVTFile::ReloadVolumes();
+  {
+    QVTFile design;
+    design.SetNames("Kunden", "AA", "");
+    design.SetFileType(QVTFile::kIsam);
+    design.SetAccessMode(QVTFile::kAccessFixed);
+    design.SetIndexNodeLength(2048);
+    design.AllocDBFields(0, 3);
+    design.GetDBFields()[1] = DBField("NR", 8, 0);
+    design.GetDBFields()[2] = DBField("NAME", 20, 8);
+    design.GetDBFields()[3] = DBField("ORT", 20, 8);
+    design.SetBufferLength(1 + 9 + 21 + 21);
+    design.SetRecordLength(1 + 9 + 21 + 21);
+    design.AllocKeys(2);
+    design.Key(1).Alloc(1, 0);
+    design.Key(1).SetFieldNumber(0, 1);
+    design.Key(1).SetKeyLength(8);
+    design.Key(2).Alloc(2, 0);
+    design.Key(2).SetFieldNumber(0, 2);
+    design.Key(2).SetFieldNumber(1, 1);
+    design.Key(2).SetKeyLength(28);
+    QVTMemFile image;
+    {
+      persistent_QVTMemFile store(image);
+      design.serialize(store, persistent::storing);
+    }
+    unsigned char length[4];
+    qvtcom::PutFixed32LE(length, image.Size());
+    std::ofstream out(folder / "AA.DB", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(length), 4);
+    out.write(reinterpret_cast<const char*>(image.Data()), image.Size());
+  }
+  QVTFile table;
+  table.Open("AA");
+  DBField* fields = table.GetDBFields();
+  Figures f;
+  f.insert = Seconds([&] {
+    for (const Customer& c : data) {
+      table.DropCurrent();
+      table.clearbuf();
+      fields[1] = c.nr;
+      fields[2] = c.name.c_str();
+      fields[3] = c.ort.c_str();
+      table.Write();
+    }
+  });
+  f.lookup = Seconds([&] {
+    std::size_t found = 0;
+    for (int nr : probes) {
+      table.clearbuf();
+      fields[1] = nr;
+      if (table.Read(1, nullptr, 0) == 0 && fields[1].GetInt() == nr) ++found;
+    }
+    Check(found, probes.size(), "engine lookups");
+  });
+  auto scan = [&](int k) {
+    std::size_t n = 0;
+    const char lowest[kMaxKeyLength + 1] = {};
+    for (int r = table.Read(k, lowest, 0, true); r == 0; r = table.ReadNext()) ++n;
+    Check(n, data.size(), "engine scan");
+  };
+  f.scan1 = Seconds([&] { scan(1); });
+  f.scan2 = Seconds([&] { scan(2); });
+  table.Close();
+  return f;
+}
+
+// ---- SQLite ----
+
+void Exec(sqlite3* db, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) Die(error ? error : sql);
+}
+
+Figures RunSqlite(const std::filesystem::path& folder, const std::vector<Customer>& data,
+                  const std::vector<int>& probes) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open((folder / "bench.sqlite").string().c_str(), &db) != SQLITE_OK) Die("sqlite open");
+  Exec(db, "PRAGMA journal_mode=WAL");
+  Exec(db, "PRAGMA synchronous=NORMAL");
+  Exec(db, "CREATE TABLE kunden(nr INTEGER NOT NULL, name TEXT NOT NULL, ort TEXT)");
+  Exec(db, "CREATE UNIQUE INDEX k1 ON kunden(nr)");
+  Exec(db, "CREATE INDEX k2 ON kunden(name, nr)");
+  Figures f;
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO kunden VALUES(?,?,?)", -1, &insert, nullptr);
+  f.insert = Seconds([&] {
+    for (const Customer& c : data) {
+      sqlite3_bind_int(insert, 1, c.nr);
+      sqlite3_bind_text(insert, 2, c.name.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_text(insert, 3, c.ort.c_str(), -1, SQLITE_STATIC);
+      if (sqlite3_step(insert) != SQLITE_DONE) Die("sqlite insert");
+      sqlite3_reset(insert);
+    }
+  });
+  sqlite3_finalize(insert);
+  sqlite3_stmt* lookup = nullptr;
+  sqlite3_prepare_v2(db, "SELECT nr, name, ort FROM kunden WHERE nr = ?", -1, &lookup, nullptr);
+  f.lookup = Seconds([&] {
+    std::size_t found = 0;
+    for (int nr : probes) {
+      sqlite3_bind_int(lookup, 1, nr);
+      if (sqlite3_step(lookup) == SQLITE_ROW && sqlite3_column_int(lookup, 0) == nr) ++found;
+      sqlite3_reset(lookup);
+    }
+    Check(found, probes.size(), "sqlite lookups");
+  });
+  sqlite3_finalize(lookup);
+  auto scan = [&](const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    std::size_t n = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      if (sqlite3_column_text(statement, 2) != nullptr) ++n;
+    }
+    sqlite3_finalize(statement);
+    Check(n, data.size(), "sqlite scan");
+  };
+  f.scan1 = Seconds([&] { scan("SELECT nr, name, ort FROM kunden ORDER BY nr"); });
+  f.scan2 = Seconds([&] { scan("SELECT nr, name, ort FROM kunden ORDER BY name, nr"); });
+  sqlite3_close(db);
+  return f;
+}
+
+// ---- Berkeley DB ----
+
+DB* OpenBtree(const std::filesystem::path& file) {
+  DB* db = nullptr;
+  if (db_create(&db, nullptr, 0) != 0) Die("db_create");
+  db->set_cachesize(db, 0, 64 * 1024 * 1024, 1);
+  if (db->open(db, nullptr, file.string().c_str(), nullptr, DB_BTREE, DB_CREATE, 0644) != 0)
+    Die("db open");
+  return db;
+}
+
+// Numbers as big-endian bytes, so the B-tree's byte order is number order.
+void BigEndian(int nr, unsigned char out[4]) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(static_cast<unsigned>(nr) >> (24 - 8 * i));
+}
+
+Figures RunBdb(const std::filesystem::path& folder, const std::vector<Customer>& data,
+               const std::vector<int>& probes) {
+  DB* records = OpenBtree(folder / "records.db");
+  DB* names = OpenBtree(folder / "names.db");
+  Figures f;
+  f.insert = Seconds([&] {
+    for (const Customer& c : data) {
+      unsigned char nr[4];
+      BigEndian(c.nr, nr);
+      std::string value = c.name + '\0' + c.ort;
+      DBT key{}, record{};
+      key.data = nr;
+      key.size = 4;
+      record.data = value.data();
+      record.size = static_cast<u_int32_t>(value.size());
+      if (records->put(records, nullptr, &key, &record, 0) != 0) Die("db put");
+      std::string nameKey = c.name + '\0' + std::string(reinterpret_cast<char*>(nr), 4);
+      DBT secondary{};
+      secondary.data = nameKey.data();
+      secondary.size = static_cast<u_int32_t>(nameKey.size());
+      if (names->put(names, nullptr, &secondary, &key, 0) != 0) Die("db put");
+    }
+  });
+  f.lookup = Seconds([&] {
+    std::size_t found = 0;
+    for (int probe : probes) {
+      unsigned char nr[4];
+      BigEndian(probe, nr);
+      DBT key{}, record{};
+      key.data = nr;
+      key.size = 4;
+      if (records->get(records, nullptr, &key, &record, 0) == 0 && record.size > 0) ++found;
+    }
+    Check(found, probes.size(), "db lookups");
+  });
+  auto scan = [&](DB* db, bool fetch) {
+    DBC* cursor = nullptr;
+    db->cursor(db, nullptr, &cursor, 0);
+    DBT key{}, value{};
+    std::size_t n = 0;
+    while (cursor->get(cursor, &key, &value, DB_NEXT) == 0) {
+      if (fetch) {  // the record behind the index entry, as a keyed scan reads it
+        DBT record{};
+        if (records->get(records, nullptr, &value, &record, 0) != 0) Die("db scan");
+      }
+      ++n;
+    }
+    cursor->close(cursor);
+    Check(n, data.size(), "db scan");
+  };
+  f.scan1 = Seconds([&] { scan(records, false); });
+  f.scan2 = Seconds([&] { scan(names, true); });
+  names->close(names, 0);
+  records->close(records, 0);
+  return f;
+}
+
+void Print(const char* what, std::size_t n, double engine, double sqlite, double bdb) {
+  std::printf("%-11s %9zu  engine %8.2f s %10.0f/s | sqlite %8.2f s %10.0f/s | bdb %8.2f s %10.0f/s"
+              " | engine/sqlite %5.2f  engine/bdb %5.2f\n",
+              what, n, engine, n / engine, sqlite, n / sqlite, bdb, n / bdb, engine / sqlite,
+              engine / bdb);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int n = 1000000;
+  if (argc > 1) {
+    const char* end = argv[1] + std::strlen(argv[1]);
+    if (std::from_chars(argv[1], end, n).ec != std::errc() || n < 1) Die("usage: table_bench [records]");
+  }
+  std::mt19937 random(12345);
+  std::vector<Customer> data(static_cast<std::size_t>(n));
+  std::vector<int> order(static_cast<std::size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), random);
+  for (int i = 0; i < n; ++i) {
+    const int nr = order[static_cast<std::size_t>(i)];
+    char name[24];
+    std::snprintf(name, sizeof name, "K%06d", static_cast<int>(random() % 200000));
+    data[static_cast<std::size_t>(i)] = {nr, name, "Ort " + std::to_string(nr % 977)};
+  }
+  std::vector<int> probes(static_cast<std::size_t>(std::max(1, n / 10)));
+  for (int& probe : probes) probe = static_cast<int>(random() % static_cast<unsigned>(n));
+
+  const auto base = std::filesystem::temp_directory_path() /
+                    ("qvt-table-bench-" + std::to_string(std::random_device()()));
+  std::filesystem::create_directories(base / "engine");
+  std::filesystem::create_directories(base / "sqlite");
+  std::filesystem::create_directories(base / "bdb");
+  std::printf("table_bench: %d records with two keys, %zu lookups, in %s\n", n, probes.size(),
+              base.string().c_str());
+  const Figures engine = RunEngine(base / "engine", data, probes);
+  const Figures sqlite = RunSqlite(base / "sqlite", data, probes);
+  const Figures bdb = RunBdb(base / "bdb", data, probes);
+  Print("insert", data.size(), engine.insert, sqlite.insert, bdb.insert);
+  Print("lookup", probes.size(), engine.lookup, sqlite.lookup, bdb.lookup);
+  Print("scan key 1", data.size(), engine.scan1, sqlite.scan1, bdb.scan1);
+  Print("scan key 2", data.size(), engine.scan2, sqlite.scan2, bdb.scan2);
+  std::filesystem::remove_all(base);
+  return 0;
+}
