@@ -1,16 +1,26 @@
 // Demo of what the libraries already do: value strings in the string space, German
-// sorting of 1252 texts, dates with German names, the expression evaluator and the
-// Windows-style paths of documents made native. Output is UTF-8 for the terminal.
+// sorting of 1252 texts, dates with German names, the expression evaluator, and a
+// customer table in the record database, created from its definition file in a scratch
+// folder, written and read back along both keys. Output is UTF-8 for the terminal.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Qvtcom/calendar.h"
+#include "Qvtcom/byte_order.h"
 #include "Qvtcom/expression.h"
+#include "Qvtcom/memfile.h"
+#include "Qvtcom/persistent_memfile.h"
+#include "Qvtcom/qvterror.h"
 #include "Qvtcom/qvttime.h"
 #include "Qvtcom/sstring.h"
 #include "Qvtcom/time_format.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/qvtfile.h"
 #include "platform/codepage.h"
 #include "platform/collation.h"
 
@@ -54,6 +64,98 @@ void ShowExpressions() {
   }
 }
 
+
+// Table "KU" (Kunden): NR numeric 8, NAME text 20, ORT text 20; key 1 NR, key 2 NAME + NR.
+enum : int { kNr = 1, kName = 2, kOrt = 3 };
+
+void DescribeCustomers(QVTFile& table) {
+  table.SetNames("Kunden", "KU", "");
+  table.SetFileType(QVTFile::kIsam);
+  table.SetAccessMode(QVTFile::kAccessFixed);
+  table.SetIndexNodeLength(512);
+  table.AllocDBFields(0, 3);
+  DBField* fields = table.GetDBFields();
+  fields[kNr] = DBField("NR", 8, 0);
+  fields[kName] = DBField("NAME", 20, 8);
+  fields[kOrt] = DBField("ORT", 20, 8);
+  const std::int32_t length = 1 + 9 + 21 + 21;
+  table.SetBufferLength(length);
+  table.SetRecordLength(length);
+  table.AllocKeys(2);
+  table.Key(1).Alloc(1, 0);
+  table.Key(1).SetFieldNumber(0, kNr);
+  table.Key(1).SetKeyLength(8);
+  table.Key(2).Alloc(2, 0);
+  table.Key(2).SetFieldNumber(0, kName);
+  table.Key(2).SetFieldNumber(1, kNr);
+  table.Key(2).SetKeyLength(28);
+}
+
+// The definition file as the designer writes it: a length word, the stored definition,
+// then the designer's own data (none here).
+void WriteDefinitionFile(const std::string& path) {
+  QVTFile table;
+  DescribeCustomers(table);
+  QVTMemFile image;
+  {
+    persistent_QVTMemFile store(image);
+    table.serialize(store, persistent::storing);
+  }
+  unsigned char length[4];
+  qvtcom::PutFixed32LE(length, static_cast<std::uint32_t>(image.Size()));
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(length), 4);
+  out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
+}
+
+void ShowTable(QVTFile& table, int keyPath, const char* title) {
+  std::printf("%s\n", title);
+  const char lowest[129] = {};
+  for (int result = table.Read(keyPath, lowest, 0, true); result == 0; result = table.ReadNext()) {
+    DBField* fields = table.GetDBFields();
+    char line[80];  // padded as 1252 bytes, one byte a character, then converted
+    std::snprintf(line, sizeof line, "    %3d  %-12s %s", fields[kNr].GetInt(),
+                  fields[kName].GetData(), fields[kOrt].GetData());
+    std::printf("%s\n", Utf8(line).c_str());
+  }
+}
+
+void ShowDatabase() {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("qvt-demo-" + std::to_string(GetSysTime()));
+  std::filesystem::create_directories(folder);
+  const SString path((folder.string() + "/").c_str());
+  QVTMainPath = path;
+  QVTDataPath = path;
+  QVTFormPath = path;
+  QVTTempPath = path;
+  WriteDefinitionFile((folder / "KU.DB").string());
+  try {
+    QVTFile table;
+    table.Open("KU");  // the table does not exist yet: it is created from KU.DB
+    const struct { int nr; const char* name; const char* ort; } customers[] = {
+        {4, "M\xFCller", "K\xF6ln"}, {1, "Zander", "Bremen"}, {3, "\xC4rger", "Hamburg"},
+        {2, "Mueller", "M\xFCnchen"}, {5, "Arger", "Stra\xDF" "burg"}};
+    for (const auto& c : customers) {
+      table.DropCurrent();
+      table.clearbuf();
+      DBField* fields = table.GetDBFields();
+      fields[kNr] = c.nr;
+      fields[kName] = c.name;
+      fields[kOrt] = c.ort;
+      table.Write();
+    }
+    std::printf("Table:     %s created in %s\n", "QVT1KU00.REL/.IDX", folder.string().c_str());
+    ShowTable(table, 1, "  by number (key 1):");
+    ShowTable(table, 2, "  by name (key 2):");
+    table.Close();
+  } catch (const QVTError& e) {
+    std::printf("Table:     error: %s\n", Utf8(e.ErrorText().GetData()).c_str());
+  }
+  ClearDBMap();
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 
 int main() {
@@ -61,5 +163,6 @@ int main() {
   ShowCollation();
   ShowDates();
   ShowExpressions();
+  ShowDatabase();
   return 0;
 }
