@@ -94,8 +94,6 @@ class QVTDB_API IsamFile : public LFile {
 
  private:
   friend class KeyPath;
-  friend IsamFile* UseIsamFile(const char*, int, int, int, int);
-  friend void ReleaseIsamFile(IsamFile*);
 
   void AttachPath(KeyPath* path);
   void DetachPath(KeyPath* path);

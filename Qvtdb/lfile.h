@@ -21,6 +21,11 @@
 #include "Qvtdb/lock_owner.h"
 #include "platform/semaphore.h"
 
+namespace qvtdb {
+template <typename File>
+class SharedFileList;
+}  // namespace qvtdb
+
 // One slot held in a record file's cache.
 struct LFileCacheBuffer {
   enum State { kFree = 0, kValid = 1, kNotWritten = 2 };
@@ -179,8 +184,8 @@ class QVTDB_API LFile : public FileHandle {
   bool listed_ = false;  // on the process-wide list of record files
   platform::Semaphore trans_semaphore_{0, 10000};
 
-  friend LFile* UseFile(const char*, int, int, int, int);
-  friend void LClose(LFile*);
+  template <typename File>
+  friend class qvtdb::SharedFileList;  // the use count
   friend void CountFiles(std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*);
 };
 

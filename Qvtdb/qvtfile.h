@@ -331,6 +331,19 @@ class QVTDB_API QVTFile : public persistent {
   // be incomplete, so the table stays marked for repair), and the outermost end.
   void AbandonTransaction();
   void EndTransaction();
+  // Opens a transaction level (d_trans_on) and runs body in it; when body raises, the
+  // level is given up (AbandonTransaction) and the error passes on. Otherwise the level
+  // stays open: the caller ends it with d_trans_off after its own last steps.
+  template <typename Body>
+  void InTransactionLevel(Body&& body) {
+    d_trans_on();
+    try {
+      body();
+    } catch (...) {
+      AbandonTransaction();
+      throw;
+    }
+  }
   // table_repair.cpp: rebuilds the index when a writer died inside a transaction and
   // the table can be had exclusively; otherwise leaves it as it is.
   void RepairAfterInterruptedWrite();

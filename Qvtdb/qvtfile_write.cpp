@@ -20,6 +20,10 @@ namespace {
   throw QVTError(message.GetData());
 }
 
+[[noreturn]] void ThrowWrongFileType() {
+  throw QVTError(qvtdb::TableMessageText(qvtdb::kTmWrongFileType));
+}
+
 // Runs a key-path change; a non-zero result or an index error becomes `text`.
 template <typename Change>
 void ChangeKey(const char* text, const char* key, Change&& change) {
@@ -67,7 +71,7 @@ int QVTFile::DWrite(std::int64_t* position) {
         file.WriteDyn(at, record_pointer_, buffer_length_, &lock_owner_);
         break;
       default:
-        throw QVTError(qvtdb::TableMessageText(qvtdb::kTmWrongFileType));
+        ThrowWrongFileType();
     }
   } catch (...) {
     restore();
@@ -107,9 +111,8 @@ int QVTFile::Write(std::int64_t* position) {
     return 0;
   }
   LocalRecordFile("Write");
-  d_trans_on();
   std::int64_t written = 0;
-  try {
+  InTransactionLevel([&] {
     switch (file_type_) {
       case kSingleRecord:
       case kSingleRecordToo:
@@ -124,12 +127,9 @@ int QVTFile::Write(std::int64_t* position) {
         written = WriteIsamRecord();
         break;
       default:
-        throw QVTError(qvtdb::TableMessageText(qvtdb::kTmWrongFileType));
+        ThrowWrongFileType();
     }
-  } catch (...) {
-    AbandonTransaction();
-    throw;
-  }
+  });
   if (file_type_ == kSingleRecord || file_type_ == kSingleRecordToo) {
     d_trans_off();
     return 0;
@@ -153,8 +153,7 @@ int QVTFile::Delete() {
     return result;
   }
   LocalRecordFile("Delete");
-  d_trans_on();
-  try {
+  InTransactionLevel([&] {
     switch (file_type_) {
       case kIsam:
         for (int k = 1; k <= key_count_; ++k) {
@@ -169,12 +168,9 @@ int QVTFile::Delete() {
       case kByPosition:
         break;
       default:
-        throw QVTError(qvtdb::TableMessageText(qvtdb::kTmWrongFileType));
+        ThrowWrongFileType();
     }
-  } catch (...) {
-    AbandonTransaction();
-    throw;
-  }
+  });
   ClearOldKeys();
   UnLock(current_position_);
   d_trans_off();
@@ -217,18 +213,14 @@ int QVTFile::ReIndexRecord(std::int64_t* position) {
     return 0;
   }
   LocalRecordFile("ReIndexRecord");
-  d_trans_on();
-  try {
+  InTransactionLevel([&] {
     for (int k = 1; k <= key_count_; ++k) {
       QVTKey& key = keys_[k];
       std::memcpy(key.AktKey(), BuildKey(k), static_cast<std::size_t>(key.KeyLength()));
       ChangeKey("ISAM-insert", key.AktKey(),
                 [&] { return qvtdb::index_access::Insert(key, key.AktKey(), at); });
     }
-  } catch (...) {
-    AbandonTransaction();
-    throw;
-  }
+  });
   d_trans_off();
   return 0;
 }

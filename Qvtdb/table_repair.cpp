@@ -60,8 +60,7 @@ void QVTFile::RepairAfterInterruptedWrite() {
   }
   if (MarkerSet(*record_file_)) {
     RemoveIsamFile();
-    d_trans_on();
-    try {
+    InTransactionLevel([&] {
       std::int64_t position = 0;
       for (;;) {
         const std::int64_t before = position;
@@ -71,10 +70,7 @@ void QVTFile::RepairAfterInterruptedWrite() {
         std::int64_t at = position;
         if (DRead(&at, 0) == 0) ReIndexRecord(&at);
       }
-    } catch (...) {
-      AbandonTransaction();
-      throw;
-    }
+    });
     d_trans_off();
     clearbuf();
     record_file_->TransOn();

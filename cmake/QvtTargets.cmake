@@ -31,3 +31,19 @@ function(qvt_tests label)
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
+
+# qvt_fuzz_target(<target> <source> LINKS libs...)
+# A fuzz program from one source. With clang it is a libFuzzer program; with other
+# compilers it is linked with Qvtcom/fuzz/fuzz_driver.cpp, which replays the input files
+# named on its command line.
+function(qvt_fuzz_target target source)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${target} ${source})
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${target} ${source} ${PROJECT_SOURCE_DIR}/Qvtcom/fuzz/fuzz_driver.cpp)
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS})
+endfunction()

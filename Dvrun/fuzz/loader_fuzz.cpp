@@ -2,7 +2,8 @@
 // fresh program whose host answers every EXTERN symbol with one cell of the script arena.
 // Loading must end in a module (unloaded again) or a QVTMacError; anything else - another
 // exception, a crash, a sanitizer report - is a finding.
-// Built by -DQVT_FUZZ=ON: with clang as a libFuzzer target, otherwise with fuzz_main.cpp.
+// Built by -DQVT_FUZZ=ON: with clang as a libFuzzer target, otherwise with
+// Qvtcom/fuzz/fuzz_driver.cpp.
 #include <cstdint>
 #include <cstdlib>
 #include <span>

@@ -64,15 +64,13 @@ pass:   POPTRY
 
 std::string WithCatch(const std::string& body) { return std::string(kCatchParts) + body; }
 
-TEST(Exceptions, ScriptThrowIsCaughtByTypeNames) {
-  ScriptFixture f(R"(
+// main opens a try block with `handler` and a user stack and throws (INT 42, STRING
+// "boom"); the test adds what follows the THROW, `handler` and `done`.
+constexpr const char* kThrowIntAndString = R"(
 .segment CONST
 tint:   .text "INT"
 tstr:   .text "STRING"
 msg:    .text "boom"
-.segment DATA
-code:   .word 0
-text:   .strings 1
 .segment CODE
 main:   ENTER done, 0
         PUSHTRY handler
@@ -92,6 +90,14 @@ main:   ENTER done, 0
         LOAD 6
         PUSH
         THROW
+)";
+
+TEST(Exceptions, ScriptThrowIsCaughtByTypeNames) {
+  ScriptFixture f(R"(
+.segment DATA
+code:   .word 0
+text:   .strings 1
+)" + std::string(kThrowIntAndString) + R"(
         POPTRY
         JUMP done
 handler: LOADADR tint
@@ -143,31 +149,7 @@ TEST(Exceptions, FiltersOfAnotherShapePassTheThrowOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptFixture f(std::string(R"(
-.segment CONST
-tint:   .text "INT"
-tstr:   .text "STRING"
-msg:    .text "boom"
-.segment CODE
-main:   ENTER done, 0
-        PUSHTRY handler
-        MKUSRSTK 100
-        LOADADR tint
-        PUSH
-        LOAD 3
-        PUSH
-        LOAD 42
-        PUSH
-        LOADADR tstr
-        PUSH
-        LOAD 6
-        PUSH
-        LOADSTRINGCONST msg
-        PUSH
-        LOAD 6
-        PUSH
-        THROW
-handler: )") + c.catch_list + R"(
+    ScriptFixture f(std::string(kThrowIntAndString) + "handler: " + c.catch_list + R"(
         CATCHFILTER nomatch
         POPTRY
         JUMP done

@@ -4,16 +4,18 @@
 // allocated, whatever the image says.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
 #include "Dvrun/mac_error.h"
 #include "Dvrun/shared_variables.h"
 #include "Dvrun/tests/script_test_support.h"
+#include "dvcommon/testing/image_mutator.h"
 
 namespace dvrun {
 namespace {
+
+using dvcommon::ImageMutator;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -73,61 +75,13 @@ hilfe:  RETURN 0
 
 constexpr const char* kHelper = ".segment CODE\nhilfe: RETURN 0\n.entry HILFE INT hilfe\n";
 
-class Mutator {
- public:
-  explicit Mutator(std::uint32_t seed) : random_(seed) {}
-
-  void Mutate(Bytes& image) {
-    int changes = Pick(1, 4);
-    for (int i = 0; i < changes && !image.empty(); ++i) {
-      switch (Pick(0, 5)) {
-        case 0:
-          image[Index(image.size())] = static_cast<std::uint8_t>(Pick(0, 255));
-          break;
-        case 1:
-        case 2:  // lengths, counts, offsets and segment numbers are words
-          if (image.size() >= 4) PutWord(image, Index(image.size() / 4) * 4, InterestingWord());
-          break;
-        case 3:
-          image.resize(Index(image.size()));
-          break;
-        case 4: {
-          std::size_t at = Index(image.size() / 4) * 4;
-          std::size_t n = std::min(image.size() - at, static_cast<std::size_t>(Pick(1, 8)) * 4);
-          image.erase(image.begin() + static_cast<std::ptrdiff_t>(at),
-                      image.begin() + static_cast<std::ptrdiff_t>(at + n));
-          break;
-        }
-        default: {
-          std::size_t at = Index(image.size() / 4) * 4;
-          std::size_t n = std::min(image.size() - at, static_cast<std::size_t>(Pick(1, 8)) * 4);
-          Bytes run(image.begin() + static_cast<std::ptrdiff_t>(at), image.begin() + static_cast<std::ptrdiff_t>(at + n));
-          image.insert(image.begin() + static_cast<std::ptrdiff_t>(at), run.begin(), run.end());
-          break;
-        }
-      }
-    }
-  }
-
- private:
-  static void PutWord(Bytes& image, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) image[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-  }
-  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  std::size_t Index(std::size_t size) {
-    return size == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, size - 1)(random_);
-  }
-  std::uint32_t InterestingWord() {
-    static constexpr std::uint32_t kWords[] = {0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 28, 64, 84, 92, 168,
-                                               0xFFFFFFFF, 0xFFFFFFFC, 0x7FFFFFFF, 0x80000000, 0x01000000,
-                                               0x10000, 0x20000, 0x30000, 9001, 9002, 9003, 9004, 9005, 9006,
-                                               9007, 9008, 9009, 9099};
-    if (Pick(0, 3) == 0) return static_cast<std::uint32_t>(Pick(0, 400));
-    return kWords[Index(std::size(kWords))];
-  }
-
-  std::mt19937 random_;
-};
+// Values the loader treats specially: lengths, counts, offsets, segment numbers, record types.
+ImageMutator NewMutator() {
+  return ImageMutator(20240611, {0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 28, 64, 84, 92, 168,
+                                 0xFFFFFFFF, 0xFFFFFFFC, 0x7FFFFFFF, 0x80000000, 0x01000000,
+                                 0x10000, 0x20000, 0x30000, 9001, 9002, 9003, 9004, 9005, 9006,
+                                 9007, 9008, 9009, 9099});
+}
 
 TEST(LoaderMutation, TenThousandMutatedImagesAreRefusedOrLoadCleanly) {
   SAddr cells = ArenaAlloc(64);
@@ -145,7 +99,7 @@ TEST(LoaderMutation, TenThousandMutatedImagesAreRefusedOrLoadCleanly) {
   FreeSharedVariables();
   const auto baseline = qvtcom::GetArenaStats().blocks;
 
-  Mutator mutator(20240611);
+  ImageMutator mutator = NewMutator();
   int loaded = 0;
   for (int i = 0; i < 10000; ++i) {
     Bytes image = seeds[static_cast<std::size_t>(i) % seeds.size()];

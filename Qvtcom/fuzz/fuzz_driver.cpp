@@ -1,6 +1,7 @@
-// Stand-alone driver for the fuzz targets where libFuzzer is missing (g++): runs the
-// target once over each file named on the command line, so inputs that a clang fuzzing
-// run found can be replayed and debugged with any compiler.
+// Stand-alone driver for the fuzz targets of every library (qvt_fuzz_target) where
+// libFuzzer is missing (g++): runs the target once over each file named on the command
+// line, so inputs that a clang fuzzing run found can be replayed and debugged with any
+// compiler.
 #include <cstdint>
 #include <cstdio>
 #include <vector>

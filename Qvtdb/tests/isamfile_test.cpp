@@ -3,18 +3,17 @@
 // opening and creating errors, and sharing in the table server's process.
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/isam_errors.h"
+#include "Qvtdb/tests/child_test_support.h"
 #include "Qvtdb/tests/file_test_util.h"
 #include "Qvtdb/tests/isam_test_support.h"
 #include "Qvtdb/tests/lfile_test_support.h"
 #include "platform/codepage.h"
-#include "platform/process.h"
 #include "testsupport/child_process.h"
 
 namespace {
@@ -210,14 +209,6 @@ TEST(IsamFileOpen, IsamBuffersAreAProcessWideSetting) {
   EXPECT_EQ(SetIsamBuffers(before), 7);
 }
 
-#define SERVER_CHECK(condition)                                          \
-  do {                                                                   \
-    if (!(condition)) {                                                  \
-      std::cerr << __LINE__ << ": " << #condition << " does not hold\n"; \
-      return 1;                                                          \
-    }                                                                    \
-  } while (false)
-
 // The server flag cannot be taken back: this runs in a child process of its own.
 QVT_TEST_CHILD(isam_server_sharing) {
   SetQVTDBServerFlag();
@@ -227,30 +218,26 @@ QVT_TEST_CHILD(isam_server_sharing) {
   std::string lower = name;
   lower.replace(lower.size() - 12, 12, "qvt1ab00.idx");
   IsamFile* second = UseIsamFile(lower.c_str(), 64, 4, 1, 0);
-  SERVER_CHECK(first != nullptr && first == second);
-  SERVER_CHECK(first->UseCount() == 2);
+  CHILD_CHECK(first != nullptr && first == second);
+  CHILD_CHECK(first->UseCount() == 2);
   try {
     UseIsamFile(name.c_str(), 16, 4, 1, 0);
-    SERVER_CHECK(!"a second share code was accepted");
+    CHILD_CHECK(!"a second share code was accepted");
   } catch (const QVTFileError& error) {
-    SERVER_CHECK(error.ErrorCode() == 59);
+    CHILD_CHECK(error.ErrorCode() == 59);
   }
   ReleaseIsamFile(second);
-  SERVER_CHECK(first->UseCount() == 1);
+  CHILD_CHECK(first->UseCount() == 1);
   ReleaseIsamFile(first);
   IsamFile* fresh = UseIsamFile(name.c_str(), 16, 4, 1, 0);
-  SERVER_CHECK(fresh != nullptr && fresh->UseCount() == 1);
+  CHILD_CHECK(fresh != nullptr && fresh->UseCount() == 1);
   ReleaseIsamFile(fresh);
   return 0;
 }
 
 TEST(IsamFileOpen, ServerProcessSharesOneObjectPerName) {
   testsupport::TempDir dir;
-  auto child = platform::ChildProcess::Start(
-      testsupport::ChildArgv("isam_server_sharing", {dir.File("QVT1AB00.IDX")}));
-  ASSERT_TRUE(child.has_value());
-  ASSERT_EQ(child->Wait(), platform::WaitResult::kSignalled);
-  EXPECT_EQ(child->ExitCode(), 0);
+  child_test::ExpectChildSucceeds("isam_server_sharing", {dir.File("QVT1AB00.IDX")});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Qvtdb/lfile_lock.h"
+#include "Qvtdb/tests/child_test_support.h"
 #include "Qvtdb/tests/isam_test_support.h"
 #include "platform/process.h"
 #include "testsupport/child_process.h"
@@ -61,9 +62,7 @@ QVT_TEST_CHILD(keypath_worker) {
     for (std::size_t i = 2; i < args.size(); ++i) {
       const std::string& command = args[i];
       if (command == "wait") {
-        std::cout << "ready" << std::endl;
-        std::string go;
-        if (!std::getline(std::cin, go) || go != "go") return 3;
+        if (!child_test::SayReadyAndWaitForGo()) return 3;
         continue;
       }
       KeyPath& path = path_of();
@@ -114,28 +113,10 @@ TEST(KeyPathProcesses, TwoProcessesInsertAtOnce) {
   CreateIndex(name, 512);
   LockOwner owner("Pruefer");
 
-  platform::ProcessOptions options;
-  options.pipe_input = true;
-  options.pipe_output = true;
-  std::vector<platform::ChildProcess> workers;
-  for (int worker = 1; worker <= 2; ++worker) {
-    auto child = platform::ChildProcess::Start(
-        testsupport::ChildArgv("keypath_worker",
-                               {name, "AB.1", "wait", "bulk:" + std::to_string(worker)}),
-        options);
-    ASSERT_TRUE(child.has_value());
-    workers.push_back(std::move(*child));
-  }
-  for (platform::ChildProcess& worker : workers) {
-    std::string line;
-    ASSERT_TRUE(worker.ReadOutputLine(&line));
-    ASSERT_EQ(line, "ready");
-  }
-  for (platform::ChildProcess& worker : workers) ASSERT_TRUE(worker.WriteInput("go\n"));
-  for (platform::ChildProcess& worker : workers) {
-    ASSERT_EQ(worker.Wait(), platform::WaitResult::kSignalled);
-    ASSERT_EQ(worker.ExitCode(), 0);
-  }
+  std::vector<std::vector<std::string>> worker_args;
+  for (int worker = 1; worker <= 2; ++worker)
+    worker_args.push_back({name, "AB.1", "wait", "bulk:" + std::to_string(worker)});
+  ASSERT_NO_FATAL_FAILURE(child_test::RunWorkersTogether("keypath_worker", worker_args));
 
   Entries expected = BulkEntries(1);
   const Entries second = BulkEntries(2);

@@ -18,8 +18,8 @@
 
 #include "Qvtdb/lfile.h"
 #include "Qvtdb/lfile_lock.h"
+#include "Qvtdb/tests/child_test_support.h"
 #include "Qvtdb/tests/lfile_test_support.h"
-#include "platform/process.h"
 #include "testsupport/child_process.h"
 
 namespace {
@@ -78,9 +78,7 @@ QVT_TEST_CHILD(lfile_stress_worker) {
   try {
     UsedFile file = Use(args.at(0));
     LockOwner owner(("Arbeiter " + args.at(1)).c_str());
-    std::cout << "ready" << std::endl;
-    std::string go;
-    if (!std::getline(std::cin, go) || go != "go") return 2;
+    if (!child_test::SayReadyAndWaitForGo()) return 2;
 
     auto pick = [&] {
       auto it = model.begin();
@@ -139,30 +137,13 @@ TEST(LFileStress, TwoProcessesShareOneFile) {
   const std::string path = dir.File("QVT1ZZ00.REL");
   CreateRecordFile(path, kRecordLength);
 
-  platform::ProcessOptions options;
-  options.pipe_input = true;
-  options.pipe_output = true;
-  std::vector<platform::ChildProcess> workers;
+  std::vector<std::vector<std::string>> worker_args;
   std::vector<std::string> model_files;
   for (int i = 1; i <= 2; ++i) {
     model_files.push_back(dir.File("model" + std::to_string(i) + ".txt"));
-    auto worker = platform::ChildProcess::Start(
-        testsupport::ChildArgv("lfile_stress_worker",
-                               {path, std::to_string(i), model_files.back()}),
-        options);
-    ASSERT_TRUE(worker.has_value());
-    workers.push_back(std::move(*worker));
+    worker_args.push_back({path, std::to_string(i), model_files.back()});
   }
-  for (platform::ChildProcess& worker : workers) {
-    std::string line;
-    ASSERT_TRUE(worker.ReadOutputLine(&line));
-    ASSERT_EQ(line, "ready");
-  }
-  for (platform::ChildProcess& worker : workers) ASSERT_TRUE(worker.WriteInput("go\n"));
-  for (platform::ChildProcess& worker : workers) {
-    ASSERT_EQ(worker.Wait(), platform::WaitResult::kSignalled);
-    ASSERT_EQ(worker.ExitCode(), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(child_test::RunWorkersTogether("lfile_stress_worker", worker_args));
 
   Model records;
   for (const std::string& model_file : model_files) {

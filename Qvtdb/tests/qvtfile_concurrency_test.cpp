@@ -6,25 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <numeric>
-#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Qvtdb/lfile_lock.h"
+#include "Qvtdb/tests/child_test_support.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
-#include "platform/process.h"
 
 namespace {
 
 void Yield() { std::this_thread::yield(); }
 
 // args: installation folder, writer number w, writer count n, records per writer. Says
-// "ready", waits for a line, opens AA (creating it when missing) and inserts the customers
+// "ready", waits for "go", opens AA (creating it when missing) and inserts the customers
 // w, w + n, w + 2n ... in a shuffled order.
 QVT_TEST_CHILD(table_inserter) {
   tabletest::Installation::UsePaths(args.at(0));
@@ -35,9 +33,7 @@ QVT_TEST_CHILD(table_inserter) {
   std::vector<int> nrs(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) nrs[static_cast<std::size_t>(i)] = i * writers + writer;
   std::shuffle(nrs.begin(), nrs.end(), std::mt19937(static_cast<unsigned>(writer + 1)));
-  std::cout << "ready" << std::endl;
-  std::string go;
-  if (!std::getline(std::cin, go)) return 2;
+  if (!child_test::SayReadyAndWaitForGo()) return 2;
   QVTFile table;
   table.Open("AA");
   for (int nr : nrs) tabletest::Insert(table, nr, tabletest::NameFor(nr), "O" + std::to_string(nr));
@@ -46,28 +42,11 @@ QVT_TEST_CHILD(table_inserter) {
 }
 
 void RunWriters(const std::string& folder, int writers, int count) {
-  std::vector<platform::ChildProcess> children;
-  for (int w = 0; w < writers; ++w) {
-    platform::ProcessOptions options;
-    options.pipe_input = true;
-    options.pipe_output = true;
-    std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(
-        testsupport::ChildArgv("table_inserter", {folder, std::to_string(w), std::to_string(writers),
-                                                  std::to_string(count)}),
-        options);
-    ASSERT_TRUE(child.has_value());
-    children.push_back(std::move(*child));
-  }
-  for (auto& child : children) {
-    std::string line;
-    ASSERT_TRUE(child.ReadOutputLine(&line));
-    ASSERT_EQ(line, "ready");
-  }
-  for (auto& child : children) ASSERT_TRUE(child.WriteInput("go\n"));
-  for (auto& child : children) {
-    ASSERT_EQ(child.Wait(), platform::WaitResult::kSignalled);
-    EXPECT_EQ(child.ExitCode(), 0);
-  }
+  std::vector<std::vector<std::string>> writer_args;
+  for (int w = 0; w < writers; ++w)
+    writer_args.push_back(
+        {folder, std::to_string(w), std::to_string(writers), std::to_string(count)});
+  child_test::RunWorkersTogether("table_inserter", writer_args);
 }
 
 // Every customer 0 .. total-1 along key 1 in number order and along key 2 in (name,

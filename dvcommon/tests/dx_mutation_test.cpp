@@ -3,12 +3,11 @@
 // Run under AddressSanitizer, this shows that the reader never reads outside the image.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "dvcommon/dx_check.h"
 #include "dvcommon/dx_reader.h"
 #include "dvcommon/dx_writer.h"
 #include "dvcommon/testing/dx_assembler.h"
+#include "dvcommon/testing/image_mutator.h"
 #include "dvcommon/tests/dx_bytes.h"
 #include "dvcommon/tests/small_program.h"
 
@@ -45,57 +44,13 @@ ende:   DELRECORDBP outer, 1
 .entry MAIN INT main REAL
 )";
 
-class Mutator {
- public:
-  explicit Mutator(std::uint32_t seed) : random_(seed) {}
-
-  void Mutate(Bytes& image) {
-    int changes = Pick(1, 4);
-    for (int i = 0; i < changes && !image.empty(); ++i) {
-      switch (Pick(0, 5)) {
-        case 0:  // any byte
-          image[Index(image.size())] = static_cast<std::uint8_t>(Pick(0, 255));
-          break;
-        case 1:
-        case 2:  // a word: lengths, counts, offsets and segment numbers are words
-          if (image.size() >= 4) test::WriteWord(image, Index(image.size() / 4) * 4, InterestingWord());
-          break;
-        case 3:  // cut the image short
-          image.resize(Index(image.size()));
-          break;
-        case 4: {  // drop a run of words
-          std::size_t at = Index(image.size() / 4) * 4;
-          std::size_t n = std::min(image.size() - at, static_cast<std::size_t>(Pick(1, 8)) * 4);
-          image.erase(image.begin() + static_cast<std::ptrdiff_t>(at), image.begin() + static_cast<std::ptrdiff_t>(at + n));
-          break;
-        }
-        default: {  // repeat a run of words
-          std::size_t at = Index(image.size() / 4) * 4;
-          std::size_t n = std::min(image.size() - at, static_cast<std::size_t>(Pick(1, 8)) * 4);
-          Bytes run(image.begin() + static_cast<std::ptrdiff_t>(at), image.begin() + static_cast<std::ptrdiff_t>(at + n));
-          image.insert(image.begin() + static_cast<std::ptrdiff_t>(at), run.begin(), run.end());
-          break;
-        }
-      }
-    }
-  }
-
- private:
-  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  std::size_t Index(std::size_t size) {
-    return size == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, size - 1)(random_);
-  }
-  std::int64_t InterestingWord() {
-    static constexpr std::int64_t kWords[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 15, 16, 17, 20, 24, 28, 64, 84, 92,
-                                              168, -1, -4, -16, 0x7FFFFFFF, 0x80000000, 0xFFFF,
-                                              0x10000, 0x20000, 0x30000, 9001, 9002, 9003, 9004, 9005, 9006,
-                                              9007, 9008, 9009, 9099};
-    if (Pick(0, 3) == 0) return Pick(0, 400);
-    return kWords[Index(std::size(kWords))];
-  }
-
-  std::mt19937 random_;
-};
+// Values the reader treats specially: lengths, counts, offsets, segment numbers, record types.
+ImageMutator NewMutator() {
+  return ImageMutator(20240611, {0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 15, 16, 17, 20, 24, 28, 64, 84, 92,
+                                 168, 0xFFFFFFFF, 0xFFFFFFFC, 0xFFFFFFF0, 0x7FFFFFFF, 0x80000000, 0xFFFF,
+                                 0x10000, 0x20000, 0x30000, 9001, 9002, 9003, 9004, 9005, 9006,
+                                 9007, 9008, 9009, 9099});
+}
 
 TEST(DxMutation, TenThousandMutatedImagesAreReadOrRefusedCleanly) {
   std::vector<Bytes> seeds(3);
@@ -109,7 +64,7 @@ TEST(DxMutation, TenThousandMutatedImagesAreReadOrRefusedCleanly) {
     ASSERT_TRUE(status.ok()) << status.message();
   }
 
-  Mutator mutator(20240611);
+  ImageMutator mutator = NewMutator();
   int read = 0;
   for (int i = 0; i < 10000; ++i) {
     Bytes image = seeds[static_cast<std::size_t>(i) % seeds.size()];
