@@ -1,7 +1,7 @@
 // Tests of the line buffer: lines read back as written through insertions and deletions
 // in the middle (against a plain vector as model, with fewer cache buffers than lines),
 // the errors for unwritten and out-of-range lines, and the life of the temporary file.
-#include "Qvtdb/big_buf.h"
+#include "Qvtdb/records/big_buf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of the block file: blocks stored, replaced in place, read back after reopening
 // and deleted; names without regard to case and never matching a longer name; names too
 // long for an index key refused.
-#include "Qvtdb/block_file.h"
+#include "Qvtdb/index/block_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "Qvtdb/dbkey_request.h"
-#include "Qvtdb/file_handle.h"
+#include "Qvtdb/index/dbkey_request.h"
+#include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/tests/file_test_util.h"
 #include "testsupport/child_process.h"
 

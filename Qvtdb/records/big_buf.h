@@ -12,7 +12,7 @@
 
 #include "Qvtcom/sstring.h"
 #include "Qvtdb/export.h"
-#include "Qvtdb/lock_owner.h"
+#include "Qvtdb/files/lock_owner.h"
 
 class LFile;
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Qvtdb/export.h"
-#include "Qvtdb/lock_owner.h"
+#include "Qvtdb/files/lock_owner.h"
 
 class DBKeyRequest;
 class IsamFile;

@@ -3,7 +3,7 @@
 // write-back cache mode; the header transaction opened by Construct is held until Close,
 // so the header is written only once and slot writes stay in the cache as long as it
 // has room. Lines are numbered from 1; lines_[n - 1] is line n's record position.
-#include "Qvtdb/big_buf.h"
+#include "Qvtdb/records/big_buf.h"
 
 #include <algorithm>
 #include <exception>
@@ -11,8 +11,8 @@
 
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/engine_errors.h"
-#include "Qvtdb/file_functions.h"
-#include "Qvtdb/lfile.h"
+#include "Qvtdb/files/file_functions.h"
+#include "Qvtdb/records/lfile.h"
 
 namespace {
 

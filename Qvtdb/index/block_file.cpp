@@ -2,7 +2,7 @@
 // its key; the entry's record position is the block's first slot. Write takes the slot
 // and enters the name inside one record-file transaction, so two stations adding the
 // same name cannot both take a slot for it unnoticed by the header lock.
-#include "Qvtdb/block_file.h"
+#include "Qvtdb/index/block_file.h"
 
 #include <cstring>
 #include <exception>
@@ -10,13 +10,13 @@
 
 #include "Qvtcom/byte_order.h"
 #include "Qvtcom/sstring.h"
-#include "Qvtdb/dbkey_request.h"
+#include "Qvtdb/index/dbkey_request.h"
 #include "Qvtdb/engine_errors.h"
-#include "Qvtdb/isam_errors.h"
-#include "Qvtdb/isamfile.h"
-#include "Qvtdb/keypath.h"
-#include "Qvtdb/lfile.h"
-#include "Qvtdb/lfile_format.h"
+#include "Qvtdb/index/isam_errors.h"
+#include "Qvtdb/index/isamfile.h"
+#include "Qvtdb/index/keypath.h"
+#include "Qvtdb/records/lfile.h"
+#include "Qvtdb/records/lfile_format.h"
 #include "platform/case_map.h"
 
 namespace {
