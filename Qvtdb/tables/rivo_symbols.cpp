@@ -63,7 +63,7 @@ std::vector<std::string> DefinitionSymbols(const char* name, int kind) {
 int RivoFile::ReadSymbols(int kind, const char* fileName) {
   SString name(fileName != nullptr ? fileName : "");
   if (name.Empty() && kind >= 0 && kind < kKinds) {
-    name = QVTFormPath;
+    name = QVTFormPath();
     name += QVTFile::DBName(table_names_[kind == 0 ? 0 : 1].GetData());
   }
   const std::string_view path(name.Len() > 0 ? name.GetData() : "",
