@@ -29,7 +29,7 @@
 #include "Qvtcom/persistent_memfile.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
-#include "Qvtdb/qvtfile.h"
+#include "Qvtdb/tables/qvtfile.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "Qvtcom/time_format.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
-#include "Qvtdb/qvtfile.h"
+#include "Qvtdb/tables/qvtfile.h"
 #include "platform/codepage.h"
 #include "platform/collation.h"
 

@@ -1,14 +1,14 @@
 // Page editing without a file: the exact bytes of entries and page heads, finding entries
 // in pages of fixed and variable keys, the checks of damaged pages, and the split rule
 // (the classic middle, and where it must move so that no half is empty or too big).
-#include "Qvtdb/isam_page.h"
+#include "Qvtdb/index/isam_page.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Qvtdb/isam_format.h"
+#include "Qvtdb/index/isam_format.h"
 
 namespace {
 

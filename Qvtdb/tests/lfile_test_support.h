@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "Qvtcom/byte_order.h"
-#include "Qvtdb/lfile.h"
-#include "Qvtdb/lfile_format.h"
+#include "Qvtdb/records/lfile.h"
+#include "Qvtdb/records/lfile_format.h"
 
 namespace lfile_test {
 

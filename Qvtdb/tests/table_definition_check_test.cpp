@@ -11,7 +11,7 @@
 
 #include "Qvtcom/byte_order.h"
 #include "Qvtcom/qvterror.h"
-#include "Qvtdb/qvtfile.h"
+#include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "testsupport/child_process.h"
 

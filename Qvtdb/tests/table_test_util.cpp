@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Qvtcom/byte_order.h"
-#include "Qvtdb/isamfile.h"
+#include "Qvtdb/index/isamfile.h"
 #include "Qvtdb/tests/table_fixture.h"
 
 namespace tabletest {
