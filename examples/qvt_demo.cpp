@@ -102,7 +102,7 @@ void WriteDefinitionFile(const std::string& path) {
     table.serialize(store, persistent::storing);
   }
   unsigned char length[4];
-  qvtcom::PutFixed32LE(length, static_cast<std::uint32_t>(image.Size()));
+  qvtcom::PutU32(length, static_cast<std::uint32_t>(image.Size()));
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(length), 4);
   out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));

@@ -79,46 +79,33 @@ constexpr int MinPageSize(int fixed_key_length) {
 
 // --- field access -------------------------------------------------------------------
 
-inline std::int32_t Get32(const unsigned char* p) {
-  return static_cast<std::int32_t>(qvtcom::GetFixed32LE(p));
-}
-inline std::int64_t Get64(const unsigned char* p) {
-  return static_cast<std::int64_t>(qvtcom::GetFixed64LE(p));
-}
-inline void Put32(unsigned char* p, std::int32_t v) {
-  qvtcom::PutFixed32LE(p, static_cast<std::uint32_t>(v));
-}
-inline void Put64(unsigned char* p, std::int64_t v) {
-  qvtcom::PutFixed64LE(p, static_cast<std::uint64_t>(v));
-}
-
 // Page head, on a page image.
 inline std::int64_t PageRightmost(const unsigned char* page) {
-  return Get64(page + kPageRightmost);
+  return qvtcom::GetI64(page + kPageRightmost);
 }
-inline std::int32_t PageCount(const unsigned char* page) { return Get32(page + kPageCount); }
-inline std::int32_t PageUsed(const unsigned char* page) { return Get32(page + kPageUsed); }
+inline std::int32_t PageCount(const unsigned char* page) { return qvtcom::GetI32(page + kPageCount); }
+inline std::int32_t PageUsed(const unsigned char* page) { return qvtcom::GetI32(page + kPageUsed); }
 inline void SetPageRightmost(unsigned char* page, std::int64_t v) {
-  Put64(page + kPageRightmost, v);
+  qvtcom::PutI64(page + kPageRightmost, v);
 }
-inline void SetPageCount(unsigned char* page, std::int32_t v) { Put32(page + kPageCount, v); }
-inline void SetPageUsed(unsigned char* page, std::int32_t v) { Put32(page + kPageUsed, v); }
+inline void SetPageCount(unsigned char* page, std::int32_t v) { qvtcom::PutI32(page + kPageCount, v); }
+inline void SetPageUsed(unsigned char* page, std::int32_t v) { qvtcom::PutI32(page + kPageUsed, v); }
 
 // Entry fields, on the first byte of an entry.
-inline std::int32_t EntryKeyLength(const unsigned char* e) { return Get32(e + kEntryKeyLength); }
+inline std::int32_t EntryKeyLength(const unsigned char* e) { return qvtcom::GetI32(e + kEntryKeyLength); }
 inline std::int32_t EntrySize(const unsigned char* e) { return kEntryHeadSize + EntryKeyLength(e); }
-inline std::int64_t EntryLeft(const unsigned char* e) { return Get64(e + kEntryLeft); }
-inline std::int64_t EntryRecord(const unsigned char* e) { return Get64(e + kEntryRecord); }
+inline std::int64_t EntryLeft(const unsigned char* e) { return qvtcom::GetI64(e + kEntryLeft); }
+inline std::int64_t EntryRecord(const unsigned char* e) { return qvtcom::GetI64(e + kEntryRecord); }
 inline const unsigned char* EntryKey(const unsigned char* e) { return e + kEntryKey; }
-inline void SetEntryLeft(unsigned char* e, std::int64_t v) { Put64(e + kEntryLeft, v); }
-inline void SetEntryRecord(unsigned char* e, std::int64_t v) { Put64(e + kEntryRecord, v); }
+inline void SetEntryLeft(unsigned char* e, std::int64_t v) { qvtcom::PutI64(e + kEntryLeft, v); }
+inline void SetEntryRecord(unsigned char* e, std::int64_t v) { qvtcom::PutI64(e + kEntryRecord, v); }
 // Writes a whole entry head; the key bytes follow at kEntryKey.
 inline void SetEntryHead(unsigned char* e, std::int32_t key_length, std::int64_t left,
                          std::int64_t record) {
-  Put32(e + kEntryKeyLength, key_length);
-  Put32(e + kEntryUnused, 0);
-  Put64(e + kEntryLeft, left);
-  Put64(e + kEntryRecord, record);
+  qvtcom::PutI32(e + kEntryKeyLength, key_length);
+  qvtcom::PutI32(e + kEntryUnused, 0);
+  qvtcom::PutI64(e + kEntryLeft, left);
+  qvtcom::PutI64(e + kEntryRecord, record);
 }
 
 // One directory entry as numbers.
@@ -138,18 +125,18 @@ struct DirectoryEntry {
 
 // REQUIRES: dst/src hold kDirEntrySize bytes.
 inline void EncodeDirectoryEntry(const DirectoryEntry& entry, unsigned char* dst) {
-  Put64(dst + kDirEntryCount, entry.entry_count);
-  Put32(dst + kDirChangeCounter, entry.change_counter);
-  Put32(dst + kDirKeyLength, entry.key_length);
-  Put64(dst + kDirRoot, entry.root);
+  qvtcom::PutI64(dst + kDirEntryCount, entry.entry_count);
+  qvtcom::PutI32(dst + kDirChangeCounter, entry.change_counter);
+  qvtcom::PutI32(dst + kDirKeyLength, entry.key_length);
+  qvtcom::PutI64(dst + kDirRoot, entry.root);
   std::memcpy(dst + kDirName, entry.name, kDirNameSize);
 }
 inline DirectoryEntry DecodeDirectoryEntry(const unsigned char* src) {
   DirectoryEntry entry;
-  entry.entry_count = Get64(src + kDirEntryCount);
-  entry.change_counter = Get32(src + kDirChangeCounter);
-  entry.key_length = Get32(src + kDirKeyLength);
-  entry.root = Get64(src + kDirRoot);
+  entry.entry_count = qvtcom::GetI64(src + kDirEntryCount);
+  entry.change_counter = qvtcom::GetI32(src + kDirChangeCounter);
+  entry.key_length = qvtcom::GetI32(src + kDirKeyLength);
+  entry.root = qvtcom::GetI64(src + kDirRoot);
   std::memcpy(entry.name, src + kDirName, kDirNameSize);
   return entry;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Qvtcom/byte_order.h"
 #include "Qvtdb/index/isam_errors.h"
 #include "Qvtdb/index/isam_format.h"
 #include "Qvtdb/index/isamfile_registry_internal.h"
@@ -107,7 +108,7 @@ void IsamFile::ReadDirectory() {
   if (fmt::SlotMarker(slot) != record_length_)
     RaiseError(qvtdb::kOpIsIsamLock, qvtdb::kMsgIsamStartDeleted);
   std::memcpy(directory_.data(), slot + fmt::kSlotData, directory_.size());
-  directory_counter_ = ifmt::Get32(directory_.data() + ifmt::kDirChangeCounter);
+  directory_counter_ = qvtcom::GetI32(directory_.data() + ifmt::kDirChangeCounter);
 }
 
 void IsamFile::WriteDirectory() {
@@ -150,7 +151,7 @@ void IsamFile::IsamUnlock(const LockOwner* owner) {
   if (--lock_count_ > 0) return;
   try {
     if (directory_counter_ != counter_at_lock_) {
-      ifmt::Put32(directory_.data() + ifmt::kDirChangeCounter, directory_counter_);
+      qvtcom::PutI32(directory_.data() + ifmt::kDirChangeCounter, directory_counter_);
       WriteDirectory();
       Flush(1);
     }

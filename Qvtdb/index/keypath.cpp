@@ -14,6 +14,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "Qvtcom/byte_order.h"
 #include "Qvtdb/index/isam_errors.h"
 #include "Qvtdb/index/isamfile.h"
 
@@ -81,7 +82,7 @@ bool KeyPath::LockPath(int operation, const LockOwner* owner) {
 }
 
 void KeyPath::UnlockPath(const LockOwner* owner) {
-  const std::int32_t counter = ifmt::Get32(Entry() + ifmt::kDirChangeCounter);
+  const std::int32_t counter = qvtcom::GetI32(Entry() + ifmt::kDirChangeCounter);
   if (counter != seen_counter_) {
     seen_counter_ = counter;
     file_->DirectoryChanged();
@@ -91,11 +92,11 @@ void KeyPath::UnlockPath(const LockOwner* owner) {
 
 unsigned char* KeyPath::Entry() const { return file_->DirectoryEntryBytes(entry_index_); }
 
-std::int64_t KeyPath::Root() const { return ifmt::Get64(Entry() + ifmt::kDirRoot); }
+std::int64_t KeyPath::Root() const { return qvtcom::GetI64(Entry() + ifmt::kDirRoot); }
 
 void KeyPath::SetRoot(std::int64_t root) {
   Touch();
-  ifmt::Put64(Entry() + ifmt::kDirRoot, root);
+  qvtcom::PutI64(Entry() + ifmt::kDirRoot, root);
 }
 
 void KeyPath::Touch() {
@@ -103,14 +104,14 @@ void KeyPath::Touch() {
   // Raised before the first page changes: should the operation fail half-way, other
   // processes still learn that the path changed.
   unsigned char* counter = Entry() + ifmt::kDirChangeCounter;
-  ifmt::Put32(counter, ifmt::NextCounter(ifmt::Get32(counter)));
+  qvtcom::PutI32(counter, ifmt::NextCounter(qvtcom::GetI32(counter)));
   touched_ = true;
 }
 
 void KeyPath::CountKeys(int delta) {
   Touch();
   unsigned char* count = Entry() + ifmt::kDirEntryCount;
-  ifmt::Put64(count, ifmt::Get64(count) + delta);
+  qvtcom::PutI64(count, qvtcom::GetI64(count) + delta);
 }
 
 // --- pages ----------------------------------------------------------------------------

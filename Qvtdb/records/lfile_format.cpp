@@ -6,54 +6,37 @@
 
 namespace qvtdb::lfile_format {
 
-namespace {
-
-void Put32(unsigned char* dst, std::int32_t value) {
-  qvtcom::PutFixed32LE(dst, static_cast<std::uint32_t>(value));
-}
-void Put64(unsigned char* dst, std::int64_t value) {
-  qvtcom::PutFixed64LE(dst, static_cast<std::uint64_t>(value));
-}
-std::int32_t Get32(const unsigned char* src) {
-  return static_cast<std::int32_t>(qvtcom::GetFixed32LE(src));
-}
-std::int64_t Get64(const unsigned char* src) {
-  return static_cast<std::int64_t>(qvtcom::GetFixed64LE(src));
-}
-
-}  // namespace
-
 void EncodeHeader(const Header& header, unsigned char* dst) {
-  Put32(dst + kHdrSlotSize, header.slot_size);
-  Put32(dst + kHdrRecordLength, header.record_length);
-  Put64(dst + kHdrFreeHead, header.free_head);
-  Put64(dst + kHdrEnd, header.end);
-  Put64(dst + kHdrFreeCount, header.free_count);
-  Put64(dst + kHdrContinuationCount, header.continuation_count);
-  Put64(dst + kHdrDirectoryPosition, header.directory_position);
-  Put32(dst + kHdrPathCount, header.path_count);
-  Put32(dst + kHdrDirectorySize, header.directory_size);
-  Put64(dst + kHdrFirstDataPosition, header.first_data_position);
-  Put64(dst + kHdrUserBlockPosition, header.user_block_position);
-  Put32(dst + kHdrUserBlockLength, header.user_block_length);
-  Put32(dst + kHdrReserved, header.reserved);
+  qvtcom::PutI32(dst + kHdrSlotSize, header.slot_size);
+  qvtcom::PutI32(dst + kHdrRecordLength, header.record_length);
+  qvtcom::PutI64(dst + kHdrFreeHead, header.free_head);
+  qvtcom::PutI64(dst + kHdrEnd, header.end);
+  qvtcom::PutI64(dst + kHdrFreeCount, header.free_count);
+  qvtcom::PutI64(dst + kHdrContinuationCount, header.continuation_count);
+  qvtcom::PutI64(dst + kHdrDirectoryPosition, header.directory_position);
+  qvtcom::PutI32(dst + kHdrPathCount, header.path_count);
+  qvtcom::PutI32(dst + kHdrDirectorySize, header.directory_size);
+  qvtcom::PutI64(dst + kHdrFirstDataPosition, header.first_data_position);
+  qvtcom::PutI64(dst + kHdrUserBlockPosition, header.user_block_position);
+  qvtcom::PutI32(dst + kHdrUserBlockLength, header.user_block_length);
+  qvtcom::PutI32(dst + kHdrReserved, header.reserved);
 }
 
 Header DecodeHeader(const unsigned char* src) {
   Header header;
-  header.slot_size = Get32(src + kHdrSlotSize);
-  header.record_length = Get32(src + kHdrRecordLength);
-  header.free_head = Get64(src + kHdrFreeHead);
-  header.end = Get64(src + kHdrEnd);
-  header.free_count = Get64(src + kHdrFreeCount);
-  header.continuation_count = Get64(src + kHdrContinuationCount);
-  header.directory_position = Get64(src + kHdrDirectoryPosition);
-  header.path_count = Get32(src + kHdrPathCount);
-  header.directory_size = Get32(src + kHdrDirectorySize);
-  header.first_data_position = Get64(src + kHdrFirstDataPosition);
-  header.user_block_position = Get64(src + kHdrUserBlockPosition);
-  header.user_block_length = Get32(src + kHdrUserBlockLength);
-  header.reserved = Get32(src + kHdrReserved);
+  header.slot_size = qvtcom::GetI32(src + kHdrSlotSize);
+  header.record_length = qvtcom::GetI32(src + kHdrRecordLength);
+  header.free_head = qvtcom::GetI64(src + kHdrFreeHead);
+  header.end = qvtcom::GetI64(src + kHdrEnd);
+  header.free_count = qvtcom::GetI64(src + kHdrFreeCount);
+  header.continuation_count = qvtcom::GetI64(src + kHdrContinuationCount);
+  header.directory_position = qvtcom::GetI64(src + kHdrDirectoryPosition);
+  header.path_count = qvtcom::GetI32(src + kHdrPathCount);
+  header.directory_size = qvtcom::GetI32(src + kHdrDirectorySize);
+  header.first_data_position = qvtcom::GetI64(src + kHdrFirstDataPosition);
+  header.user_block_position = qvtcom::GetI64(src + kHdrUserBlockPosition);
+  header.user_block_length = qvtcom::GetI32(src + kHdrUserBlockLength);
+  header.reserved = qvtcom::GetI32(src + kHdrReserved);
   return header;
 }
 
@@ -70,9 +53,9 @@ int HeaderProblem(const Header& header, std::int32_t slot_size) {
   return 0;
 }
 
-std::int32_t SlotMarker(const unsigned char* slot) { return Get32(slot + kSlotMarker); }
-std::int64_t SlotNext(const unsigned char* slot) { return Get64(slot + kSlotNext); }
-void SetSlotMarker(unsigned char* slot, std::int32_t marker) { Put32(slot + kSlotMarker, marker); }
-void SetSlotNext(unsigned char* slot, std::int64_t next) { Put64(slot + kSlotNext, next); }
+std::int32_t SlotMarker(const unsigned char* slot) { return qvtcom::GetI32(slot + kSlotMarker); }
+std::int64_t SlotNext(const unsigned char* slot) { return qvtcom::GetI64(slot + kSlotNext); }
+void SetSlotMarker(unsigned char* slot, std::int32_t marker) { qvtcom::PutI32(slot + kSlotMarker, marker); }
+void SetSlotNext(unsigned char* slot, std::int64_t next) { qvtcom::PutI64(slot + kSlotNext, next); }
 
 }  // namespace qvtdb::lfile_format

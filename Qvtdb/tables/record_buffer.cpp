@@ -122,17 +122,17 @@ std::int64_t QVTFile::GetRecordLink() const {
   if (record_link_ == nullptr) return 0;
   const auto* bytes = reinterpret_cast<const unsigned char*>(record_link_);
   if (Is(kFlagPreviousGeneration))
-    return static_cast<std::int32_t>(qvtcom::GetFixed32LE(bytes));
-  return static_cast<std::int64_t>(qvtcom::GetFixed64LE(bytes));
+    return static_cast<std::int32_t>(qvtcom::GetU32(bytes));
+  return static_cast<std::int64_t>(qvtcom::GetU64(bytes));
 }
 
 void QVTFile::SetRecordLink(std::int64_t link) {
   if (record_link_ == nullptr) return;
   auto* bytes = reinterpret_cast<unsigned char*>(record_link_);
   if (Is(kFlagPreviousGeneration)) {
-    qvtcom::PutFixed32LE(bytes, static_cast<std::uint32_t>(link));
+    qvtcom::PutU32(bytes, static_cast<std::uint32_t>(link));
   } else {
-    qvtcom::PutFixed64LE(bytes, static_cast<std::uint64_t>(link));
+    qvtcom::PutU64(bytes, static_cast<std::uint64_t>(link));
   }
 }
 

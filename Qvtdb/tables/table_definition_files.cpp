@@ -35,7 +35,7 @@ std::string ReadDefinitionFile(FileHandle& file, const char* path) {
   }
   unsigned char prefix[kLengthPrefix] = {};
   const int got = size >= kLengthPrefix ? file.FRead(prefix, kLengthPrefix, 0) : 0;
-  const std::int64_t declared = static_cast<std::int32_t>(qvtcom::GetFixed32LE(prefix));
+  const std::int64_t declared = static_cast<std::int32_t>(qvtcom::GetU32(prefix));
   const std::int64_t available = size - kLengthPrefix;
   if (got != kLengthPrefix || declared < 0 || declared > available) {
     const SString detail =

@@ -57,7 +57,7 @@ int PathCounter(QVTFile& table, const char* name) {
   LockOwner owner("counter");
   const int entry = table.IndexFile()->FindPath(name, &owner);
   if (entry <= 0) return -1;
-  return static_cast<std::int32_t>(qvtcom::GetFixed32LE(table.IndexFile()->DirectoryEntryBytes(entry) + 8));
+  return static_cast<std::int32_t>(qvtcom::GetU32(table.IndexFile()->DirectoryEntryBytes(entry) + 8));
 }
 
 }  // namespace tabletest

@@ -1,16 +1,16 @@
 // Fixed-width little-endian helpers and fixed text fields, byte for byte.
-#include "dvcommon/le_bytes.h"
+#include "Qvtcom/byte_order.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace dvcommon {
+namespace qvtcom {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = std::vector<unsigned char>;
 
-TEST(LeBytes, WordsAreLeastSignificantByteFirst) {
+TEST(ByteOrder, WordsAreLeastSignificantByteFirst) {
   struct Case {
     std::int64_t value;
     Bytes bytes;
@@ -32,7 +32,7 @@ TEST(LeBytes, WordsAreLeastSignificantByteFirst) {
   }
 }
 
-TEST(LeBytes, SixtyFourBitValuesAreLowWordFirst) {
+TEST(ByteOrder, SixtyFourBitValuesAreLowWordFirst) {
   Bytes b(8);
   PutI64(b.data(), 0x0102030405060708);
   EXPECT_EQ(b, (Bytes{8, 7, 6, 5, 4, 3, 2, 1}));
@@ -44,7 +44,7 @@ TEST(LeBytes, SixtyFourBitValuesAreLowWordFirst) {
   EXPECT_EQ(GetF64(b.data()), 1.5);
 }
 
-TEST(LeBytes, FixedTextFieldsAreZeroFilledAndNeedTheirZero) {
+TEST(ByteOrder, FixedTextFieldsAreZeroFilledAndNeedTheirZero) {
   Bytes field(8, 0xCC);
   PutFixedText(field.data(), field.size(), "ABC");
   EXPECT_EQ(field, (Bytes{'A', 'B', 'C', 0, 0, 0, 0, 0}));
@@ -61,4 +61,4 @@ TEST(LeBytes, FixedTextFieldsAreZeroFilledAndNeedTheirZero) {
 }
 
 }  // namespace
-}  // namespace dvcommon
+}  // namespace qvtcom
