@@ -14,7 +14,7 @@
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/source_file.h"
 #include "Dvclib/symbol_space.h"
-#include "dvcommon/le_bytes.h"
+#include "Qvtcom/byte_order.h"
 
 namespace dvclib {
 
@@ -59,9 +59,9 @@ std::int32_t CodeEmitter::Store(Opcode op, int words, std::int32_t first, std::i
   MacSegment& code = segments_[Segment::kCode];
   if (!code.Fits(4 * words)) MacError(msg::kSegmentOverflow, code.Name());
   std::uint8_t* at = code.Bytes() + code.Length();
-  dvcommon::PutU32(at, static_cast<std::uint32_t>(op) | (static_cast<std::uint32_t>(words) << 16));
-  if (words > 1) dvcommon::PutI32(at + 4, first);
-  if (words > 2) dvcommon::PutI32(at + 8, second);
+  qvtcom::PutU32(at, static_cast<std::uint32_t>(op) | (static_cast<std::uint32_t>(words) << 16));
+  if (words > 1) qvtcom::PutI32(at + 4, first);
+  if (words > 2) qvtcom::PutI32(at + 8, second);
   std::int32_t operand_offset = code.Length() + 4;
   code.Grow(4 * words);
   return operand_offset;

@@ -6,7 +6,7 @@
 
 #include "Dvclib/compiler_messages.h"
 #include "Dvclib/mac_type.h"
-#include "dvcommon/le_bytes.h"
+#include "Qvtcom/byte_order.h"
 
 namespace dvclib {
 
@@ -45,24 +45,24 @@ void MacValue::SetChar(std::int32_t v) {
   *Element(1) = static_cast<std::uint8_t>(v);
   type = TypeCode::kChar;
 }
-std::int32_t MacValue::GetInt() const { return dvcommon::GetI32(Element(4)); }
+std::int32_t MacValue::GetInt() const { return qvtcom::GetI32(Element(4)); }
 void MacValue::SetInt(std::int32_t v) {
-  dvcommon::PutI32(Element(4), v);
+  qvtcom::PutI32(Element(4), v);
   type = TypeCode::kInt;
 }
-std::int64_t MacValue::GetLongInt() const { return dvcommon::GetI64(Element(8)); }
+std::int64_t MacValue::GetLongInt() const { return qvtcom::GetI64(Element(8)); }
 void MacValue::SetLongInt(std::int64_t v) {
-  dvcommon::PutI64(Element(8), v);
+  qvtcom::PutI64(Element(8), v);
   type = TypeCode::kLongInt;
 }
-double MacValue::GetReal() const { return dvcommon::GetF64(Element(8)); }
+double MacValue::GetReal() const { return qvtcom::GetF64(Element(8)); }
 void MacValue::SetReal(double v) {
-  dvcommon::PutF64(Element(8), v);
+  qvtcom::PutF64(Element(8), v);
   type = TypeCode::kReal;
 }
-std::int32_t MacValue::GetRecordPointer() const { return dvcommon::GetI32(Element(4)); }
+std::int32_t MacValue::GetRecordPointer() const { return qvtcom::GetI32(Element(4)); }
 void MacValue::SetRecordPointer(std::int32_t v) {
-  dvcommon::PutI32(Element(4), v);
+  qvtcom::PutI32(Element(4), v);
   type = TypeCode::kRecord;
 }
 void MacValue::SetString(std::string_view v) {

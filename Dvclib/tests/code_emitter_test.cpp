@@ -9,7 +9,7 @@
 #include "Dvclib/compiler_messages.h"
 #include "Dvclib/symbol_space.h"
 #include "Dvclib/tests/compiler_fixture.h"
-#include "dvcommon/le_bytes.h"
+#include "Qvtcom/byte_order.h"
 
 namespace dvclib {
 namespace {
@@ -26,7 +26,7 @@ class CodeEmitterTest : public testing::CompilerTest {
   }
 
   std::uint32_t CodeWord(std::int32_t offset) const {
-    return dvcommon::GetU32(segments_[Segment::kCode].Bytes() + offset);
+    return qvtcom::GetU32(segments_[Segment::kCode].Bytes() + offset);
   }
 
   SegmentSet segments_;
