@@ -166,7 +166,7 @@ void BlockFile::ReadRecordHeader(std::int64_t position, BlockRecordHeader* heade
     throw qvtdb::RecordFileError(file_->GetName().GetData(), qvtdb::kOpBdbBlockRead,
                                  qvtdb::kMsgWrongPosition);
   header->marker = fmt::SlotMarker(bytes);
-  header->unused = static_cast<std::int32_t>(qvtcom::GetFixed32LE(bytes + fmt::kSlotUnused));
+  header->unused = qvtcom::GetI32(bytes + fmt::kSlotUnused);
   header->next = fmt::SlotNext(bytes);
 }
 
