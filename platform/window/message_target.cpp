@@ -4,7 +4,6 @@
 // runs; other threads only test ids (IsWindow), under the registry's mutex.
 #include "platform/window/message_target.h"
 
-#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -18,7 +17,6 @@ struct TargetRegistry {
   std::mutex mu;
   std::unordered_map<WindowId, MessageTarget*> targets;  // guarded by mu
   WindowId next_id = 1;                                  // guarded by mu
-  std::atomic<WindowId> main_window{0};
 };
 
 TargetRegistry& TheTargets() {
@@ -67,17 +65,5 @@ bool PostMessage(WindowId target, std::uint32_t message, std::uintptr_t wparam,
 }
 
 bool IsWindow(WindowId target) { return FindTarget(target) != nullptr; }
-
-void SetMainWindow(WindowId target) { TheTargets().main_window.store(target); }
-
-WindowId MainWindow() {
-  WindowId id = TheTargets().main_window.load();
-  return IsWindow(id) ? id : 0;
-}
-
-QWidget* MainWidget() {
-  MessageTarget* target = FindTarget(MainWindow());
-  return target == nullptr ? nullptr : target->Widget();
-}
 
 }  // namespace qvtwin

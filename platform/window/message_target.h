@@ -3,8 +3,7 @@
 // (from another thread the caller waits, and an exception thrown by the handler is thrown
 // again in the caller); PostMessage queues the message and returns. Targets are named by
 // a WindowId from a registry of live targets, so a message to a window that is gone is
-// answered 0 (send) or dropped (post) instead of reaching freed memory. The application's
-// main window is one registered target. Qt-free header.
+// answered 0 (send) or dropped (post) instead of reaching freed memory. Qt-free header.
 #pragma once
 
 #include <cstdint>
@@ -48,12 +47,5 @@ QVTWINDOW_API bool PostMessage(WindowId target, std::uint32_t message, std::uint
                                std::intptr_t lparam);
 // True while the target exists.
 QVTWINDOW_API bool IsWindow(WindowId target);
-
-// The application's main window: the target that dialogs without a parent belong to and
-// that takes the call-back messages. 0 when none is set (or it is gone).
-QVTWINDOW_API void SetMainWindow(WindowId target);
-QVTWINDOW_API WindowId MainWindow();
-// The main window's widget, or null. REQUIRES: IsGuiThread().
-QVTWINDOW_API QWidget* MainWidget();
 
 }  // namespace qvtwin
