@@ -9,7 +9,7 @@
 #include "Dvrun/program_loader.h"
 #include "Qvtcom/library_startup.h"
 #include "dvcommon/dx_layout.h"
-#include "dvcommon/le_bytes.h"
+#include "Qvtcom/byte_order.h"
 #include "platform/native_path.h"
 
 namespace dvrun {
@@ -19,8 +19,8 @@ namespace {
 using FindResourceFunction = int (*)(const char* name, int type, const void** data, std::uint32_t* length);
 constexpr const char* kFindResourceExport = "DVFindResource";
 
-void PutWord(SAddr at, std::uint32_t value) { dvcommon::PutU32(reinterpret_cast<std::uint8_t*>(ArenaPtr(at)), value); }
-std::uint32_t GetWord(SAddr at) { return dvcommon::GetU32(reinterpret_cast<const std::uint8_t*>(ArenaPtr(at))); }
+void PutWord(SAddr at, std::uint32_t value) { qvtcom::PutU32(reinterpret_cast<std::uint8_t*>(ArenaPtr(at)), value); }
+std::uint32_t GetWord(SAddr at) { return qvtcom::GetU32(reinterpret_cast<const std::uint8_t*>(ArenaPtr(at))); }
 
 [[noreturn]] void CannotLoadLibrary(std::string_view name) {
   ThrowMacError(kTextCannotLoadLibrary, kErrCannotLoadLibrary, name);

@@ -19,7 +19,7 @@
 #include "Qvtcom/sstring.h"
 #include "dvcommon/dx_const.h"
 #include "dvcommon/dx_reader.h"
-#include "dvcommon/le_bytes.h"
+#include "Qvtcom/byte_order.h"
 
 namespace dvrun::internal {
 namespace {
@@ -35,8 +35,8 @@ constexpr int kCodeModuleLoaded = 4138;    // debugger
 
 std::size_t Index(Segment s) { return static_cast<std::size_t>(s); }
 
-void PutWord(SAddr at, std::uint32_t value) { dvcommon::PutU32(reinterpret_cast<std::uint8_t*>(ArenaPtr(at)), value); }
-std::uint32_t GetWord(SAddr at) { return dvcommon::GetU32(reinterpret_cast<const std::uint8_t*>(ArenaPtr(at))); }
+void PutWord(SAddr at, std::uint32_t value) { qvtcom::PutU32(reinterpret_cast<std::uint8_t*>(ArenaPtr(at)), value); }
+std::uint32_t GetWord(SAddr at) { return qvtcom::GetU32(reinterpret_cast<const std::uint8_t*>(ArenaPtr(at))); }
 
 class ModuleBuild {
  public:
@@ -95,11 +95,11 @@ class ModuleBuild {
   // script arena (scripts reach it through 32-bit addresses).
   SAddr AskHost(const dvcommon::DxImport& import) const {
     std::uint8_t payload[dvcommon::kImportPlacesOffset] = {};
-    dvcommon::PutFixedText(payload, dvcommon::kNameSize, import.name);
-    dvcommon::PutI32(payload + dvcommon::kImportTypeOffset, static_cast<std::int32_t>(import.type));
-    dvcommon::PutI32(payload + dvcommon::kImportKindOffset, static_cast<std::int32_t>(import.kind));
-    dvcommon::PutI32(payload + dvcommon::kImportSizeOffset, import.size);
-    dvcommon::PutI32(payload + dvcommon::kImportCountOffset, import.count);
+    qvtcom::PutFixedText(payload, dvcommon::kNameSize, import.name);
+    qvtcom::PutI32(payload + dvcommon::kImportTypeOffset, static_cast<std::int32_t>(import.type));
+    qvtcom::PutI32(payload + dvcommon::kImportKindOffset, static_cast<std::int32_t>(import.kind));
+    qvtcom::PutI32(payload + dvcommon::kImportSizeOffset, import.size);
+    qvtcom::PutI32(payload + dvcommon::kImportCountOffset, import.count);
     intptr_t answer = 0;
     if (module_.host != nullptr) {
       int code = import.type == TypeCode::kDbField ? kCodeExternField : kCodeExternVariable;
