@@ -24,7 +24,9 @@ function(qvt_tests label)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  # Tests of concurrency between threads (tests/threads/) build with the others.
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/tests/threads/*.cpp)
   if(NOT srcs)
     return()
   endif()

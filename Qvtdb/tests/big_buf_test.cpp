@@ -23,8 +23,10 @@ constexpr int kLineLength = 24;
 
 class BigBufTest : public ::testing::Test {
  protected:
-  BigBufTest() : saved_temp_(QVTTempPath) { QVTTempPath = (dir_.path() + "/").c_str(); }
-  ~BigBufTest() override { QVTTempPath = saved_temp_; }
+  BigBufTest() : saved_temp_(QVTTempPath()) {
+    qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, (dir_.path() + "/").c_str());
+  }
+  ~BigBufTest() override { qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, saved_temp_); }
 
   void Put(BigBuf& buf, int line, const std::string& text) {
     std::memset(record_, 0, sizeof record_);
@@ -155,7 +157,7 @@ TEST_F(BigBufTest, TemporaryFileLivesAsLongAsTheBuffer) {
 }
 
 TEST_F(BigBufTest, UncreatableFileIsReported) {
-  QVTTempPath = (dir_.path() + "/missing-folder/").c_str();
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, (dir_.path() + "/missing-folder/").c_str());
   BigBuf buf;
   const std::string text =
       qvtdb_test::ErrorTextOf([&] { buf.Construct(record_, kLineLength, 5, 0); });
