@@ -51,23 +51,26 @@ int InitQVTPathes() {
   std::string current;
   if (!platform::GetCurrentFolder(&current).ok()) throw QVTError("InitQVTPathes: no current folder");
   if (current.size() > 260) current.resize(260);
-  QVTMainPath = VerifyPath(SString(current.c_str()));
-  QVTDataPath = QVTMainPath + SString("Mandant0\\");
-  QVTFormPath = QVTMainPath + SString("Formular\\");
-  QVTTempPath = VerifyPath(StartupTempFolder());
+  using qvtdb::InstallPath;
+  const SString main = VerifyPath(SString(current.c_str()));
+  qvtdb::SetInstallPath(InstallPath::kMain, main);
+  qvtdb::SetInstallPath(InstallPath::kData, main + SString("Mandant0\\"));
+  qvtdb::SetInstallPath(InstallPath::kForm, main + SString("Formular\\"));
+  qvtdb::SetInstallPath(InstallPath::kTemp, VerifyPath(StartupTempFolder()));
   qvtdb::ReloadPathList();
 
   if (ReadTBLClientConfig("TBLCLI.CFG")) {
-    QVTRelMainPath = qvtdb::ConfiguredRelativeMainPath();
-    QVTRelDataPath = QVTRelMainPath + SString("Mandant0\\");
-    QVTRelFormPath = QVTRelMainPath + SString("Formular\\");
+    const SString relativeMain = qvtdb::ConfiguredRelativeMainPath();
+    qvtdb::SetInstallPath(InstallPath::kRelMain, relativeMain);
+    qvtdb::SetInstallPath(InstallPath::kRelData, relativeMain + SString("Mandant0\\"));
+    qvtdb::SetInstallPath(InstallPath::kRelForm, relativeMain + SString("Formular\\"));
     SString host;
     SString port;
     GetTBLServer(host);
     GetTBLPort(port);
     TBLServConnect(host, port);
-    qvtdb::RunServerRequest("InitQVTPathes: connection failure", [](persistent_Socket& store) {
-      store << SocketCmd{tblproto::kRelativeMainPath, 0} << QVTRelMainPath;
+    qvtdb::RunServerRequest("InitQVTPathes: connection failure", [&](persistent_Socket& store) {
+      store << SocketCmd{tblproto::kRelativeMainPath, 0} << relativeMain;
       std::int32_t unused = 0;
       store >> unused;
     });

@@ -45,7 +45,7 @@ void ClientReadRecord(persistent_store& store, QVTFile& table) {
 
 // The table definition cache of client mode, apart from the local one.
 std::string ClientDefinitionKey(const SString& name) {
-  return std::string("TBL:") + (QVTRelFormPath + QVTFile::DBName(name.GetData())).GetData();
+  return std::string("TBL:") + (QVTRelFormPath() + QVTFile::DBName(name.GetData())).GetData();
 }
 
 // A command with the handle as its only argument and no results.
@@ -81,7 +81,7 @@ class TableServerClientLink final : public TableServerLink {
     const char* failure =
         reorg ? "QVTFile::ReorgOpen(): connection failure" : "QVTFile::Open(): connection failure";
     const SString shortName = SString(name != nullptr ? name : "").Left(2);
-    SString serviceName = SString("QVTDB-") + QVTRelDataPath + shortName;
+    SString serviceName = SString("QVTDB-") + QVTRelDataPath() + shortName;
     serviceName.ToUpper();
     const std::int32_t id = TBLServiceRequest(serviceName);
     if (id == 0) {
@@ -90,13 +90,14 @@ class TableServerClientLink final : public TableServerLink {
     }
     table.SetServiceId(id);
     const std::string key = ClientDefinitionKey(shortName);
-    QVTMemFile* cached = reorg ? nullptr : qvtdb::FindCachedDefinition(key);
+    const std::shared_ptr<const QVTMemFile> cached =
+        reorg ? nullptr : qvtdb::FindCachedDefinition(key);
     const bool wanted = cached == nullptr;
     std::int32_t handle = 0;
     qvtdb::RunTableCommand(
         failure, SocketCmd{reorg ? tblproto::kReorgOpen : tblproto::kOpen, id},
         [&](persistent_store& s) {
-          s << QVTRelFormPath << QVTRelDataPath << shortName << std::int32_t{wanted ? 1 : 0};
+          s << QVTRelFormPath() << QVTRelDataPath() << shortName << std::int32_t{wanted ? 1 : 0};
         },
         [&](persistent_store& s) {
           s >> handle;
@@ -109,7 +110,9 @@ class TableServerClientLink final : public TableServerLink {
       table.serialize(store, persistent::storing);
       qvtdb::CacheDefinition(key, std::move(entry));
     } else if (!wanted) {
-      persistent_QVTMemFile store(*cached);
+      QVTMemFile image;  // the cached image is shared and stays unchanged
+      image.Write(cached->Data(), cached->Size());
+      persistent_QVTMemFile store(image);
       table.serialize(store, persistent::loading);
     }
   }

@@ -109,6 +109,7 @@ bool ReadTBLClientConfig(const char* fileName) {
   bool server = false;
   char line[1024];
   while (std::fgets(line, sizeof line, file) != nullptr) {
+    line[std::strcspn(line, "\r\n")] = 0;  // the line end is no part of a value
     int index = 0;
     const char* value = scanconline(kKeywords, line, index);
     switch (index) {

@@ -11,9 +11,9 @@ namespace tabletest {
 TableModeSession::TableModeSession(TableMode mode, const std::string& folder) {
   if (mode != TableMode::kServer) return;
   server_ = std::make_unique<testsupport::TableServerProcess>(folder);
-  QVTRelMainPath = "";
-  QVTRelDataPath = "";
-  QVTRelFormPath = "";
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelMain, "");
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelData, "");
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelForm, "");
   qvtdb::SetTableServerSecret(testsupport::TableServerProcess::kSecret);
   TBLServConnect("127.0.0.1", std::to_string(server_->Port()).c_str());
 }
