@@ -36,11 +36,6 @@ constexpr std::chrono::milliseconds kBusyWait{100};
 // A client must log on within this time.
 constexpr std::chrono::milliseconds kLogonTimeout{10000};
 
-// A request the protocol does not allow: the connection ends.
-struct ProtocolViolation {
-  std::string why;
-};
-
 void ConnReadBytes(persistent_store& in, void* buffer, std::size_t n) {
   if (n != 0 && in.read(buffer, n, 1) != 1) throw QVTError(qvtcom::kReadBeyondEof);
 }
@@ -71,8 +66,8 @@ void ConnReadKey(persistent_store& in, ClientKey& key) {
 
 }  // namespace
 
-TableConnection::TableConnection(ServerShared& shared, SSocket& socket)
-    : shared_(shared), socket_(socket), peer_(socket.PeerAddress()) {
+TableConnection::TableConnection(ServerShared& shared, SSocket* socket)
+    : shared_(shared), socket_(socket), peer_(socket != nullptr ? socket->PeerAddress() : "-") {
   main_path_ = SString((shared_.paths.Root() + "/").c_str());
   user_name_ = SString(peer_.c_str());
 }
@@ -89,11 +84,11 @@ void TableConnection::Refuse(const std::string& why) {
 
 bool TableConnection::Logon() {
   const std::string challenge = platform::RandomHex(tblproto::kChallengeBytes);
-  socket_.SetTimeout(kLogonTimeout);
-  socket_.WriteLine((std::string(tblproto::kGreetingPrefix) + challenge).c_str());
+  socket_->SetTimeout(kLogonTimeout);
+  socket_->WriteLine((std::string(tblproto::kGreetingPrefix) + challenge).c_str());
   char line[tblproto::kMaxLogonLine + 1];
-  socket_.ReadLine(line, tblproto::kMaxLogonLine);
-  socket_.SetTimeout(platform::kInfinite);
+  socket_->ReadLine(line, tblproto::kMaxLogonLine);
+  socket_->SetTimeout(platform::kInfinite);
   // "QVTC:<instance>:<proof>"
   const std::string text(line);
   const std::string tag = std::string(tblproto::kLogonTag) + ":";
@@ -114,7 +109,7 @@ void TableConnection::Run() {
   try {
     if (!Logon()) return;
     for (;;) {
-      persistent_Socket in(socket_, 0);
+      persistent_Socket in(*socket_, 0);
       in.SetReadLimit(tblproto::kMaxFrameBytes);
       if (!Serve(in)) return;
     }
@@ -123,12 +118,13 @@ void TableConnection::Run() {
   } catch (const QVTError& error) {
     // The peer went away or sent a frame that cannot be read; a plain disconnect is the
     // normal end of a client that did not log off.
-    if (!shared_.stopping && socket_.IsConnected()) Refuse(error.ErrorText().GetData());
+    if (!shared_.stopping && socket_->IsConnected()) Refuse(error.ErrorText().GetData());
   }
 }
 
 void TableConnection::Reply(const QVTMemFile& reply) {
-  if (reply.Size() != 0 && socket_.Write(reply.Data(), reply.Size()) != reply.Size())
+  if (socket_ == nullptr) return;
+  if (reply.Size() != 0 && socket_->Write(reply.Data(), reply.Size()) != reply.Size())
     throw QVTError(qvtcom::kStoreWriteError);
 }
 
@@ -160,7 +156,7 @@ void TableConnection::Forget(std::int32_t handle) {
   }
 }
 
-bool TableConnection::Serve(persistent_Socket& in) {
+bool TableConnection::Serve(persistent_store& in) {
   SocketCmd header;
   in >> header;
   if (header.command >= tblproto::kOpen) {
@@ -170,7 +166,7 @@ bool TableConnection::Serve(persistent_Socket& in) {
 }
 
 bool TableConnection::ServeSessionCommand(std::int32_t command, std::int32_t word,
-                                          persistent_Socket& in) {
+                                          persistent_store& in) {
   QVTMemFile reply;
   persistent_QVTMemFile out(reply);
   switch (command) {
@@ -220,7 +216,7 @@ bool TableConnection::ServeSessionCommand(std::int32_t command, std::int32_t wor
 }
 
 bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t service,
-                                        persistent_Socket& in) {
+                                        persistent_store& in) {
   // Read the whole request; `run` is what happens under the engine gate.
   QVTFile* table = nullptr;
   std::function<void(persistent_store&)> run;

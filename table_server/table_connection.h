@@ -19,21 +19,29 @@ class persistent_store;
 
 namespace tblserver {
 
+// A request the protocol does not allow: the connection ends.
+struct ProtocolViolation {
+  std::string why;
+};
+
 class TableConnection {
  public:
-  TableConnection(ServerShared& shared, SSocket& socket);
+  // Without a socket (fuzzing) requests are served by Serve and the answers dropped.
+  TableConnection(ServerShared& shared, SSocket* socket);
   ~TableConnection();  // closes every table the client left open
   TableConnection(const TableConnection&) = delete;
   TableConnection& operator=(const TableConnection&) = delete;
 
+  // REQUIRES: a socket. Logon, then requests until the end.
   void Run();
+  // One request read from `in`; false when it ends the connection (log-off). A request
+  // the protocol does not allow throws ProtocolViolation; unreadable bytes throw QVTError.
+  bool Serve(persistent_store& in);
 
  private:
   bool Logon();
-  // One request; false ends the connection.
-  bool Serve(persistent_Socket& in);
-  bool ServeSessionCommand(std::int32_t command, std::int32_t word, persistent_Socket& in);
-  bool ServeTableCommand(std::int32_t command, std::int32_t service, persistent_Socket& in);
+  bool ServeSessionCommand(std::int32_t command, std::int32_t word, persistent_store& in);
+  bool ServeTableCommand(std::int32_t command, std::int32_t service, persistent_store& in);
   QVTFile* TableFor(std::int32_t handle);
   void Reply(const QVTMemFile& reply);
   void Refuse(const std::string& why);
@@ -42,7 +50,7 @@ class TableConnection {
   void ReleaseTransactions(QVTFile& table);
 
   ServerShared& shared_;
-  SSocket& socket_;
+  SSocket* socket_;
   std::string peer_;
   SString main_path_;   // native, ending in "/"
   SString user_name_;

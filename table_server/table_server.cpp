@@ -38,7 +38,7 @@ void TableServer::AcceptLoop() {
     connection.socket = std::move(socket);
     connection.thread = std::thread([this, &connection] {
       {
-        TableConnection session(shared_, *connection.socket);
+        TableConnection session(shared_, connection.socket.get());
         session.Run();
       }
       connection.socket->Close();
