@@ -7,7 +7,7 @@
 #include "Qvtdb/qvtfile.h"
 #include "Qvtdb/tests/table_fixture.h"
 
-namespace {
+namespace record_buffer_test {
 
 using tabletest::kName;
 using tabletest::kNotiz;
@@ -112,4 +112,4 @@ TEST(RecordBuffer, InversionKeeps255AndSkipsBinaryFields) {
   EXPECT_STREQ(fields[kName].GetData(), "A\xFF" "B");
 }
 
-}  // namespace
+}  // namespace record_buffer_test
