@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/test_size.h"
+
 #include <algorithm>
 #include <cstring>
 #include <random>
@@ -17,7 +19,8 @@ namespace {
 
 TEST(StringSpaceThreads, EightThreadsAllocateAndReleaseConcurrently) {
   constexpr int kThreads = 8;
-  constexpr int kOperations = 1000000;
+  // Under a sanitizer a fifth of the operations still reuses every slot many times.
+  constexpr int kOperations = testsupport::SizeFor(1000000, 200000);
   constexpr int kSlots = 256;
   constexpr unsigned kLargest = 50000;
   const int arenas_before = qvtcom::StringSpaceArenaCount();
