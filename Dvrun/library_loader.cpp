@@ -9,7 +9,7 @@
 #include "Dvrun/program_loader.h"
 #include "Qvtcom/library_startup.h"
 #include "dvcommon/dx_layout.h"
-#include "dvcommon/le_bytes.h"
+#include "Qvtcom/byte_order.h"
 #include "platform/native_path.h"
 
 namespace dvrun {

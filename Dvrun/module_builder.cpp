@@ -19,7 +19,7 @@
 #include "Qvtcom/sstring.h"
 #include "dvcommon/dx_const.h"
 #include "dvcommon/dx_reader.h"
-#include "dvcommon/le_bytes.h"
+#include "Qvtcom/byte_order.h"
 
 namespace dvrun::internal {
 namespace {
@@ -93,11 +93,11 @@ class ModuleBuild {
   // script arena (scripts reach it through 32-bit addresses).
   SAddr AskHost(const dvcommon::DxImport& import) const {
     std::uint8_t payload[dvcommon::kImportPlacesOffset] = {};
-    dvcommon::PutFixedText(payload, dvcommon::kNameSize, import.name);
-    dvcommon::PutI32(payload + dvcommon::kImportTypeOffset, static_cast<std::int32_t>(import.type));
-    dvcommon::PutI32(payload + dvcommon::kImportKindOffset, static_cast<std::int32_t>(import.kind));
-    dvcommon::PutI32(payload + dvcommon::kImportSizeOffset, import.size);
-    dvcommon::PutI32(payload + dvcommon::kImportCountOffset, import.count);
+    qvtcom::PutFixedText(payload, dvcommon::kNameSize, import.name);
+    qvtcom::PutI32(payload + dvcommon::kImportTypeOffset, static_cast<std::int32_t>(import.type));
+    qvtcom::PutI32(payload + dvcommon::kImportKindOffset, static_cast<std::int32_t>(import.kind));
+    qvtcom::PutI32(payload + dvcommon::kImportSizeOffset, import.size);
+    qvtcom::PutI32(payload + dvcommon::kImportCountOffset, import.count);
     intptr_t answer = 0;
     if (module_.host != nullptr) {
       int code = import.type == TypeCode::kDbField ? kCodeExternField : kCodeExternVariable;

@@ -9,7 +9,7 @@
 #include "Dvrun/machine.h"
 #include "Dvrun/object_registry.h"
 #include "Qvtcom/sstring.h"
-#include "dvcommon/le_bytes.h"
+#include "Qvtcom/byte_order.h"
 
 namespace dvrun {
 namespace {

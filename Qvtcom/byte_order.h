@@ -1,40 +1,91 @@
-// Fixed-width little-endian integers on byte buffers. Every stored or transmitted
-// format of the system reads and writes its integer fields through these helpers, so
-// byte order, width and alignment are decided in this one place: the buffers need no
-// alignment, and the values come out the same on any host.
+// Fixed-width little-endian numbers and fixed-length text fields on byte buffers: the one
+// set of byte-order helpers of the whole system. Every stored or transmitted format (record
+// and index files, table definitions, stored objects, compiled programs) reads and writes
+// its fields through these, so byte order, width and alignment are decided in this one
+// place: least-significant byte first, 64-bit values low word first, no alignment needed,
+// no struct ever copied.
+// REQUIRES for every function: the buffer holds the bytes named (callers check lengths).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace qvtcom {
 
-inline void PutFixed16LE(unsigned char* dst, std::uint16_t value) {
+inline void PutU16(unsigned char* dst, std::uint16_t value) {
   dst[0] = static_cast<unsigned char>(value);
   dst[1] = static_cast<unsigned char>(value >> 8);
 }
 
-inline void PutFixed32LE(unsigned char* dst, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) dst[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-inline void PutFixed64LE(unsigned char* dst, std::uint64_t value) {
-  for (int i = 0; i < 8; ++i) dst[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-inline std::uint16_t GetFixed16LE(const unsigned char* src) {
+inline std::uint16_t GetU16(const unsigned char* src) {
   return static_cast<std::uint16_t>(src[0] | (src[1] << 8));
 }
 
-inline std::uint32_t GetFixed32LE(const unsigned char* src) {
+inline void PutU32(unsigned char* dst, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) dst[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+inline std::uint32_t GetU32(const unsigned char* src) {
   std::uint32_t value = 0;
   for (int i = 3; i >= 0; --i) value = (value << 8) | src[i];
   return value;
 }
 
-inline std::uint64_t GetFixed64LE(const unsigned char* src) {
+inline void PutU64(unsigned char* dst, std::uint64_t value) {
+  for (int i = 0; i < 8; ++i) dst[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+inline std::uint64_t GetU64(const unsigned char* src) {
   std::uint64_t value = 0;
   for (int i = 7; i >= 0; --i) value = (value << 8) | src[i];
   return value;
+}
+
+// Signed values are stored in two's complement.
+inline void PutI32(unsigned char* dst, std::int32_t value) {
+  PutU32(dst, static_cast<std::uint32_t>(value));
+}
+inline std::int32_t GetI32(const unsigned char* src) {
+  return static_cast<std::int32_t>(GetU32(src));
+}
+inline void PutI64(unsigned char* dst, std::int64_t value) {
+  PutU64(dst, static_cast<std::uint64_t>(value));
+}
+inline std::int64_t GetI64(const unsigned char* src) {
+  return static_cast<std::int64_t>(GetU64(src));
+}
+
+// An IEEE double, stored as its 64-bit pattern.
+inline void PutF64(unsigned char* dst, double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  PutU64(dst, bits);
+}
+
+inline double GetF64(const unsigned char* src) {
+  std::uint64_t bits = GetU64(src);
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// A text field of `width` bytes: the text, then zero bytes to the end of the field.
+// REQUIRES: text.size() < width, so that at least one terminating zero is written.
+inline void PutFixedText(unsigned char* dst, std::size_t width, std::string_view text) {
+  std::memcpy(dst, text.data(), text.size());
+  std::memset(dst + text.size(), 0, width - text.size());
+}
+
+// The text of a fixed field up to its first zero byte. Returns false, leaving *text
+// alone, when the field holds no zero byte (the text would run past the field).
+inline bool GetFixedText(const unsigned char* src, std::size_t width, std::string_view* text) {
+  const void* end = std::memchr(src, 0, width);
+  if (end == nullptr) return false;
+  *text = std::string_view(reinterpret_cast<const char*>(src),
+                           static_cast<std::size_t>(static_cast<const unsigned char*>(end) - src));
+  return true;
 }
 
 }  // namespace qvtcom

@@ -32,9 +32,9 @@ void WriteHeader(persistent_store& store, const char* name, std::int16_t version
   }
   const auto blockLength = static_cast<std::uint32_t>(length / 4 * 4 + 4);
   unsigned char lengthBytes[4];
-  qvtcom::PutFixed32LE(lengthBytes, blockLength);
+  qvtcom::PutU32(lengthBytes, blockLength);
   unsigned char versionBytes[2];
-  qvtcom::PutFixed16LE(versionBytes, static_cast<std::uint16_t>(version));
+  qvtcom::PutU16(versionBytes, static_cast<std::uint16_t>(version));
   if (store.write(lengthBytes, 4, 1) != 1 || store.write(block, blockLength, 1) != 1 ||
       store.write(versionBytes, 2, 1) != 1) {
     throw QVTError(qvtcom::kStoreWriteError);
@@ -56,7 +56,7 @@ void ReadHeader(persistent_store& store, char* name, std::int16_t& version) {
   }
   unsigned char lengthBytes[4];
   if (store.readint(lengthBytes) != 1) throw QVTError(qvtcom::kLoadDiskError);
-  const auto blockLength = static_cast<std::int32_t>(qvtcom::GetFixed32LE(lengthBytes));
+  const auto blockLength = static_cast<std::int32_t>(qvtcom::GetU32(lengthBytes));
   // Checked before anything is read: the name buffer holds kMaxStoredNameBlock bytes.
   if (blockLength < 0 || blockLength > qvtcom::kMaxStoredNameBlock) {
     throw QVTError(qvtcom::kLoadFileCorruptError);
@@ -66,7 +66,7 @@ void ReadHeader(persistent_store& store, char* name, std::int16_t& version) {
   }
   unsigned char versionBytes[2];
   if (store.read(versionBytes, 2, 1) != 1) throw QVTError(qvtcom::kLoadDiskError);
-  version = static_cast<std::int16_t>(qvtcom::GetFixed16LE(versionBytes));
+  version = static_cast<std::int16_t>(qvtcom::GetU16(versionBytes));
 }
 
 }  // namespace

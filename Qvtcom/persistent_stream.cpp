@@ -84,7 +84,7 @@ persistent_store& operator<<(persistent_store& store, std::int32_t value) {
     return store;
   }
   unsigned char bytes[4];
-  qvtcom::PutFixed32LE(bytes, static_cast<std::uint32_t>(value));
+  qvtcom::PutU32(bytes, static_cast<std::uint32_t>(value));
   WriteBytes(store, bytes, 4);
   return store;
 }
@@ -96,7 +96,7 @@ persistent_store& operator>>(persistent_store& store, std::int32_t& value) {
   }
   unsigned char bytes[4];
   if (store.readint(bytes) != 1) throw QVTError(qvtcom::kReadBeyondEof);
-  value = static_cast<std::int32_t>(qvtcom::GetFixed32LE(bytes));
+  value = static_cast<std::int32_t>(qvtcom::GetU32(bytes));
   return store;
 }
 
@@ -106,7 +106,7 @@ persistent_store& operator<<(persistent_store& store, std::int64_t value) {
     return store;
   }
   unsigned char bytes[8];
-  qvtcom::PutFixed64LE(bytes, static_cast<std::uint64_t>(value));
+  qvtcom::PutU64(bytes, static_cast<std::uint64_t>(value));
   WriteBytes(store, bytes, 8);
   return store;
 }
@@ -118,7 +118,7 @@ persistent_store& operator>>(persistent_store& store, std::int64_t& value) {
   }
   unsigned char bytes[8];
   ReadBytes(store, bytes, 8);
-  value = static_cast<std::int64_t>(qvtcom::GetFixed64LE(bytes));
+  value = static_cast<std::int64_t>(qvtcom::GetU64(bytes));
   return store;
 }
 
@@ -150,7 +150,7 @@ persistent_store& operator>>(persistent_store& store, SString& value) {
   }
   unsigned char bytes[4];
   if (store.readint(bytes) != 1) throw QVTError(qvtcom::kReadBeyondEof);
-  const auto n = static_cast<std::int32_t>(qvtcom::GetFixed32LE(bytes));
+  const auto n = static_cast<std::int32_t>(qvtcom::GetU32(bytes));
   if (n < 0 || n > qvtcom::kMaxStoredStringLength) throw QVTError(qvtcom::kLoadFileCorruptError);
   if (n == 0) {
     value.Clear();

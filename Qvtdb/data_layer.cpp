@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "Qvtcom/library_startup.h"
-#include "Qvtdb/file_handle.h"
+#include "Qvtdb/files/file_handle.h"
 
 namespace {
 

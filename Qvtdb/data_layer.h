@@ -11,7 +11,7 @@
 
 #include "Qvtcom/memfile.h"
 #include "Qvtdb/export.h"
-#include "Qvtdb/lock_owner.h"
+#include "Qvtdb/files/lock_owner.h"
 #include "platform/semaphore.h"
 
 class LFile;

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "Qvtdb/file_functions.h"
+#include "Qvtdb/files/file_functions.h"
 
 SString QVTMainPath;
 SString QVTDataPath;

@@ -18,7 +18,7 @@
 #include "Dvrun/script_program.h"
 #include "Dvrun/task_runner.h"
 #include "dvcommon/dx_writer.h"
-#include "dvcommon/le_bytes.h"
+#include "Qvtcom/byte_order.h"
 #include "dvcommon/opcodes.h"
 
 namespace {
@@ -48,7 +48,7 @@ class CodeWriter {
   std::vector<std::uint8_t>& Code() const { return program_.segment(Segment::kCode).bytes; }
   void Word(std::uint32_t w) {
     Code().resize(Code().size() + 4);
-    dvcommon::PutU32(Code().data() + Code().size() - 4, w);
+    qvtcom::PutU32(Code().data() + Code().size() - 4, w);
   }
 
   dvcommon::DxProgram& program_;

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "Qvtdb/dbkey_request.h"
-#include "Qvtdb/isamfile.h"
-#include "Qvtdb/keypath.h"
+#include "Qvtdb/index/dbkey_request.h"
+#include "Qvtdb/index/isamfile.h"
+#include "Qvtdb/index/keypath.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "Qvtcom/persistent_memfile.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
-#include "Qvtdb/qvtfile.h"
+#include "Qvtdb/tables/qvtfile.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ Figures RunEngine(const std::filesystem::path& folder, const std::vector<Custome
       design.serialize(store, persistent::storing);
     }
     unsigned char length[4];
-    qvtcom::PutFixed32LE(length, image.Size());
+    qvtcom::PutU32(length, image.Size());
     std::ofstream out(folder / "AA.DB", std::ios::binary);
     out.write(reinterpret_cast<const char*>(length), 4);
     out.write(reinterpret_cast<const char*>(image.Data()), image.Size());

@@ -1,11 +1,16 @@
 # Helpers that give every library the same shape: sources globbed from its folder,
 # tests from its tests/ folder into one binary labelled with the folder name.
 
-# qvt_library(<target> <folder-label> [LINKS libs...])
-# Builds a shared library from the *.cpp of the current folder.
+# qvt_library(<target> [LINKS libs...] [PRIVATE_LINKS libs...] [SUBDIRS folders...])
+# Builds a shared library from the *.cpp of the current folder and of the named sub-folders
+# (a library split by layer is still one library).
 function(qvt_library target)
-  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS;SUBDIRS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub IN LISTS ARG_SUBDIRS)
+    file(GLOB sub_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+    list(APPEND srcs ${sub_srcs})
+  endforeach()
   add_library(${target} SHARED ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})

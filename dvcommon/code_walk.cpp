@@ -1,7 +1,7 @@
 // The code walk of code_walk.h.
 #include "dvcommon/code_walk.h"
 
-#include "dvcommon/le_bytes.h"
+#include "Qvtcom/byte_order.h"
 
 namespace dvcommon {
 
@@ -13,7 +13,7 @@ DxStatus CodeMap::Build(std::span<const std::uint8_t> code, CodeMap* map) {
   std::vector<Word> words(code.size() / 4);
   std::size_t i = 0;
   while (i < words.size()) {
-    std::uint32_t word = GetU32(code.data() + i * 4);
+    std::uint32_t word = qvtcom::GetU32(code.data() + i * 4);
     std::uint32_t opcode = InstructionWordOpcode(word);
     std::uint32_t length = InstructionWordLength(word);
     auto at = static_cast<std::int64_t>(i) * 4;

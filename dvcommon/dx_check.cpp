@@ -8,7 +8,7 @@
 
 #include "dvcommon/code_walk.h"
 #include "dvcommon/dx_const.h"
-#include "dvcommon/le_bytes.h"
+#include "Qvtcom/byte_order.h"
 
 namespace dvcommon {
 namespace {
@@ -172,7 +172,7 @@ class ProgramChecker {
     if (target.segment != Segment::kConst || !IsWordSite(Segment::kConst, target.offset)) {
       return DxStatus::Corrupt(-1, "call cell is no word in CONST");
     }
-    if (GetU32(Bytes(Segment::kConst).data() + target.offset) != 0 || const_targets_.count(target.offset) != 0) {
+    if (qvtcom::GetU32(Bytes(Segment::kConst).data() + target.offset) != 0 || const_targets_.count(target.offset) != 0) {
       return DxStatus::Corrupt(-1, "call cell is not unbound (its word is not 0)");
     }
     if (!ReadText(Bytes(Segment::kConst), std::int64_t{target.offset} + kCallCellNameOffset, &name)) {

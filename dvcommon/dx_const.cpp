@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "dvcommon/le_bytes.h"
+#include "Qvtcom/byte_order.h"
 
 namespace dvcommon {
 namespace {
@@ -20,7 +20,7 @@ std::size_t Grow(std::vector<std::uint8_t>* segment, std::size_t n) {
 bool ReadText(std::span<const std::uint8_t> segment, std::int64_t offset, std::string_view* text) {
   if (offset < 0 || offset >= static_cast<std::int64_t>(segment.size())) return false;
   auto at = static_cast<std::size_t>(offset);
-  return GetFixedText(segment.data() + at, segment.size() - at, text);
+  return qvtcom::GetFixedText(segment.data() + at, segment.size() - at, text);
 }
 
 DxStatus ReadRecordDescriptor(std::span<const std::uint8_t> const_segment, std::int64_t offset,
@@ -33,8 +33,8 @@ DxStatus ReadRecordDescriptor(std::span<const std::uint8_t> const_segment, std::
     return fault(offset, "outside CONST or not word-aligned");
   }
   const std::uint8_t* p = const_segment.data() + offset;
-  std::int32_t member_count = GetI32(p + kDescriptorMemberCountOffset);
-  std::int32_t record_size = GetI32(p + kDescriptorRecordSizeOffset);
+  std::int32_t member_count = qvtcom::GetI32(p + kDescriptorMemberCountOffset);
+  std::int32_t record_size = qvtcom::GetI32(p + kDescriptorRecordSizeOffset);
   if (member_count < 0 || record_size < 0) return fault(offset, "negative member count or size");
   if (offset + kDescriptorMembersOffset + std::int64_t{member_count} * kMemberSize > size) {
     return fault(offset, MessageText() << member_count << " members run past the end of CONST");
@@ -48,18 +48,18 @@ DxStatus ReadRecordDescriptor(std::span<const std::uint8_t> const_segment, std::
     std::int64_t row = offset + kDescriptorMembersOffset + std::int64_t{i} * kMemberSize;
     const std::uint8_t* m = const_segment.data() + row;
     RecordMember member;
-    std::int32_t type = GetI32(m + kMemberTypeOffset);
+    std::int32_t type = qvtcom::GetI32(m + kMemberTypeOffset);
     member.type = static_cast<TypeCode>(type);
-    member.total_size = GetI32(m + kMemberTotalSizeOffset);
-    member.count = GetI32(m + kMemberCountOffset);
-    member.nested_descriptor = GetI32(m + kMemberNestedOffset);
+    member.total_size = qvtcom::GetI32(m + kMemberTotalSizeOffset);
+    member.count = qvtcom::GetI32(m + kMemberCountOffset);
+    member.nested_descriptor = qvtcom::GetI32(m + kMemberNestedOffset);
     std::string_view name;
     if (!IsValidTypeCode(type)) return fault(row, MessageText() << "member type " << type << " is unknown");
     if (member.total_size < 0 || member.count < 0) return fault(row, "negative member size or count");
     if (std::int64_t{member.count} * TypeSize(member.type) > member.total_size) {
       return fault(row, "member elements exceed the member's size");
     }
-    if (!GetFixedText(m + kMemberNameOffset, kNameSize, &name)) {
+    if (!qvtcom::GetFixedText(m + kMemberNameOffset, kNameSize, &name)) {
       return fault(row, "member name without terminating zero");
     }
     member.name = std::string(name);
@@ -89,17 +89,17 @@ std::int32_t AppendRecordDescriptor(std::vector<std::uint8_t>* segment, const Re
   const auto& members = descriptor.members;
   std::size_t at = Grow(segment, kDescriptorMembersOffset + members.size() * kMemberSize);
   std::uint8_t* p = segment->data() + at;
-  PutI32(p + kDescriptorMemberCountOffset, static_cast<std::int32_t>(members.size()));
-  PutI32(p + kDescriptorRecordSizeOffset, descriptor.record_size);
+  qvtcom::PutI32(p + kDescriptorMemberCountOffset, static_cast<std::int32_t>(members.size()));
+  qvtcom::PutI32(p + kDescriptorRecordSizeOffset, descriptor.record_size);
   std::uint8_t* m = p + kDescriptorMembersOffset;
   for (const RecordMember& member : members) {
     std::string_view name = member.name;
     name = name.substr(0, static_cast<std::size_t>(kMaxNameLength));
-    PutI32(m + kMemberTypeOffset, static_cast<std::int32_t>(member.type));
-    PutI32(m + kMemberTotalSizeOffset, member.total_size);
-    PutI32(m + kMemberCountOffset, member.count);
-    PutFixedText(m + kMemberNameOffset, kNameSize, name);
-    PutI32(m + kMemberNestedOffset, member.nested_descriptor);
+    qvtcom::PutI32(m + kMemberTypeOffset, static_cast<std::int32_t>(member.type));
+    qvtcom::PutI32(m + kMemberTotalSizeOffset, member.total_size);
+    qvtcom::PutI32(m + kMemberCountOffset, member.count);
+    qvtcom::PutFixedText(m + kMemberNameOffset, kNameSize, name);
+    qvtcom::PutI32(m + kMemberNestedOffset, member.nested_descriptor);
     m += kMemberSize;
   }
   return static_cast<std::int32_t>(at);

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "dvcommon/dx_check.h"
-#include "dvcommon/le_bytes.h"
+#include "Qvtcom/byte_order.h"
 
 namespace dvcommon {
 namespace {
@@ -25,7 +25,7 @@ class ImageDecoder {
 
   DxStatus Run(DxProgram* program) {
     if (image_.size() < static_cast<std::size_t>(kRecordHeaderSize) ||
-        GetI32(image_.data() + kRecordTypeOffset) != static_cast<std::int32_t>(DxRecordType::kHeader)) {
+        qvtcom::GetI32(image_.data() + kRecordTypeOffset) != static_cast<std::int32_t>(DxRecordType::kHeader)) {
       return DxStatus::NotDxImage("image does not start with a program header record");
     }
     std::int64_t position = 0;
@@ -54,7 +54,7 @@ class ImageDecoder {
       return Fault(position, MessageText() << "image ends at " << ImageSize() << " without an end record");
     }
     const std::uint8_t* p = image_.data() + position;
-    std::int32_t length = GetI32(p + kRecordLengthOffset);
+    std::int32_t length = qvtcom::GetI32(p + kRecordLengthOffset);
     if (length < kRecordHeaderSize) {
       return Fault(position, MessageText() << "record at " << position << ": length " << length
                                            << " is shorter than its header");
@@ -64,9 +64,9 @@ class ImageDecoder {
                                            << " runs past the end of the image");
     }
     record->start = position;
-    record->type = GetI32(p + kRecordTypeOffset);
-    record->index = GetI32(p + kRecordIndexOffset);
-    record->count = GetI32(p + kRecordCountOffset);
+    record->type = qvtcom::GetI32(p + kRecordTypeOffset);
+    record->index = qvtcom::GetI32(p + kRecordIndexOffset);
+    record->count = qvtcom::GetI32(p + kRecordCountOffset);
     record->payload = image_.subspan(static_cast<std::size_t>(position + kRecordHeaderSize),
                                      static_cast<std::size_t>(length - kRecordHeaderSize));
     return DxStatus();
@@ -90,7 +90,7 @@ class ImageDecoder {
 
   static DxStatus ReadName(const Record& r, std::int32_t offset, std::string* name) {
     std::string_view text;
-    if (!GetFixedText(r.payload.data() + offset, kNameSize, &text)) {
+    if (!qvtcom::GetFixedText(r.payload.data() + offset, kNameSize, &text)) {
       return Fault(r, MessageText() << "name at payload offset " << offset << " has no terminating zero");
     }
     *name = std::string(text);
@@ -127,9 +127,9 @@ class ImageDecoder {
     const std::uint8_t* p = r.payload.data();
     DxHeader& h = program_.header;
     if (auto s = ReadName(r, kHeaderNameOffset, &h.name); !s.ok()) return s;
-    h.major = GetI32(p + kHeaderMajorOffset);
-    h.minor = GetI32(p + kHeaderMinorOffset);
-    h.reserved = GetI32(p + kHeaderReservedOffset);
+    h.major = qvtcom::GetI32(p + kHeaderMajorOffset);
+    h.minor = qvtcom::GetI32(p + kHeaderMinorOffset);
+    h.reserved = qvtcom::GetI32(p + kHeaderReservedOffset);
     return DxStatus();
   }
 
@@ -158,9 +158,9 @@ class ImageDecoder {
     auto& out = program_.segment(number).relocations;
     for (std::int32_t i = 0; i < r.count; ++i) {
       const std::uint8_t* p = r.payload.data() + std::int64_t{i} * kRelocationSize;
-      out.push_back(DxRelocation{GetI32(p + kRelocationSiteOffset),
-                                 static_cast<Segment>(GetI32(p + kRelocationTargetSegmentOffset)),
-                                 GetI32(p + kRelocationTargetOffsetOffset)});
+      out.push_back(DxRelocation{qvtcom::GetI32(p + kRelocationSiteOffset),
+                                 static_cast<Segment>(qvtcom::GetI32(p + kRelocationTargetSegmentOffset)),
+                                 qvtcom::GetI32(p + kRelocationTargetOffsetOffset)});
     }
     return DxStatus();
   }
@@ -173,13 +173,13 @@ class ImageDecoder {
     for (std::int32_t i = 0; i < r.count; ++i) {
       const std::uint8_t* p = r.payload.data() + std::int64_t{i} * kVariableSize;
       DxVariable v;
-      v.mode = static_cast<VariableMode>(GetI32(p + kVariableModeOffset));
-      v.offset = GetI32(p + kVariableOffsetOffset);
-      v.type = static_cast<TypeCode>(GetI32(p + kVariableTypeOffset));
-      v.count = GetI32(p + kVariableCountOffset);
-      v.source_segment = static_cast<Segment>(GetI32(p + kVariableSourceSegmentOffset));
-      v.source_offset = GetI32(p + kVariableSourceOffsetOffset);
-      v.descriptor_offset = GetI32(p + kVariableDescriptorOffset);
+      v.mode = static_cast<VariableMode>(qvtcom::GetI32(p + kVariableModeOffset));
+      v.offset = qvtcom::GetI32(p + kVariableOffsetOffset);
+      v.type = static_cast<TypeCode>(qvtcom::GetI32(p + kVariableTypeOffset));
+      v.count = qvtcom::GetI32(p + kVariableCountOffset);
+      v.source_segment = static_cast<Segment>(qvtcom::GetI32(p + kVariableSourceSegmentOffset));
+      v.source_offset = qvtcom::GetI32(p + kVariableSourceOffsetOffset);
+      v.descriptor_offset = qvtcom::GetI32(p + kVariableDescriptorOffset);
       out.push_back(v);
     }
     return DxStatus();
@@ -190,15 +190,15 @@ class ImageDecoder {
     const std::uint8_t* p = r.payload.data();
     DxEntry entry;
     if (auto s = ReadName(r, kEntryNameOffset, &entry.name); !s.ok()) return s;
-    entry.result_type = static_cast<TypeCode>(GetI32(p + kEntryResultTypeOffset));
-    if (GetI32(p + kEntrySegmentOffset) != static_cast<std::int32_t>(Segment::kCode)) {
+    entry.result_type = static_cast<TypeCode>(qvtcom::GetI32(p + kEntryResultTypeOffset));
+    if (qvtcom::GetI32(p + kEntrySegmentOffset) != static_cast<std::int32_t>(Segment::kCode)) {
       return Fault(r, MessageText() << "entry " << entry.name << " lies outside CODE");
     }
-    entry.code_offset = GetI32(p + kEntryCodeOffset);
+    entry.code_offset = qvtcom::GetI32(p + kEntryCodeOffset);
     for (std::int32_t i = 0; i < r.count; ++i) {
       const std::uint8_t* q = p + kEntryParametersOffset + std::int64_t{i} * kParameterSize;
-      entry.parameters.push_back(DxParameter{static_cast<TypeCode>(GetI32(q + kParameterTypeOffset)),
-                                             static_cast<PassingKind>(GetI32(q + kParameterPassingOffset))});
+      entry.parameters.push_back(DxParameter{static_cast<TypeCode>(qvtcom::GetI32(q + kParameterTypeOffset)),
+                                             static_cast<PassingKind>(qvtcom::GetI32(q + kParameterPassingOffset))});
     }
     program_.entries.push_back(std::move(entry));
     return DxStatus();
@@ -209,18 +209,18 @@ class ImageDecoder {
     const std::uint8_t* p = r.payload.data();
     DxImport import;
     if (auto s = ReadName(r, kImportNameOffset, &import.name); !s.ok()) return s;
-    if (GetI32(p + kImportKindOffset) != r.index) {
-      return Fault(r, MessageText() << "symbol " << import.name << ": kind " << GetI32(p + kImportKindOffset)
+    if (qvtcom::GetI32(p + kImportKindOffset) != r.index) {
+      return Fault(r, MessageText() << "symbol " << import.name << ": kind " << qvtcom::GetI32(p + kImportKindOffset)
                                     << " differs from the record index " << r.index);
     }
-    import.type = static_cast<TypeCode>(GetI32(p + kImportTypeOffset));
+    import.type = static_cast<TypeCode>(qvtcom::GetI32(p + kImportTypeOffset));
     import.kind = static_cast<ImportKind>(r.index);
-    import.size = GetI32(p + kImportSizeOffset);
-    import.count = GetI32(p + kImportCountOffset);
+    import.size = qvtcom::GetI32(p + kImportSizeOffset);
+    import.count = qvtcom::GetI32(p + kImportCountOffset);
     for (std::int32_t i = 0; i < r.count; ++i) {
       const std::uint8_t* q = p + kImportPlacesOffset + std::int64_t{i} * kPlaceSize;
-      import.places.push_back(DxPatchPlace{static_cast<Segment>(GetI32(q + kPlaceSegmentOffset)),
-                                           GetI32(q + kPlaceOffsetOffset)});
+      import.places.push_back(DxPatchPlace{static_cast<Segment>(qvtcom::GetI32(q + kPlaceSegmentOffset)),
+                                           qvtcom::GetI32(q + kPlaceOffsetOffset)});
     }
     program_.imports.push_back(std::move(import));
     return DxStatus();
@@ -232,16 +232,16 @@ class ImageDecoder {
     PAKDebug d;
     if (auto s = ReadName(r, kDebugQualifiedNameOffset, &d.qualified_name); !s.ok()) return s;
     if (auto s = ReadName(r, kDebugNameOffset, &d.name); !s.ok()) return s;
-    d.kind = static_cast<ObjectKind>(GetI32(p + kDebugKindOffset));
-    d.type = static_cast<TypeCode>(GetI32(p + kDebugTypeOffset));
-    d.mode = static_cast<AddressingMode>(GetI32(p + kDebugModeOffset));
-    d.segment = static_cast<Segment>(GetI32(p + kDebugSegmentOffset));
-    d.offset = GetI32(p + kDebugOffsetOffset);
-    d.frame_index = GetI32(p + kDebugFrameIndexOffset);
-    d.size = GetI32(p + kDebugSizeOffset);
-    d.count = GetI32(p + kDebugCountOffset);
-    d.address = GetU32(p + kDebugAddressOffset);
-    d.line = GetI32(p + kDebugLineOffset);
+    d.kind = static_cast<ObjectKind>(qvtcom::GetI32(p + kDebugKindOffset));
+    d.type = static_cast<TypeCode>(qvtcom::GetI32(p + kDebugTypeOffset));
+    d.mode = static_cast<AddressingMode>(qvtcom::GetI32(p + kDebugModeOffset));
+    d.segment = static_cast<Segment>(qvtcom::GetI32(p + kDebugSegmentOffset));
+    d.offset = qvtcom::GetI32(p + kDebugOffsetOffset);
+    d.frame_index = qvtcom::GetI32(p + kDebugFrameIndexOffset);
+    d.size = qvtcom::GetI32(p + kDebugSizeOffset);
+    d.count = qvtcom::GetI32(p + kDebugCountOffset);
+    d.address = qvtcom::GetU32(p + kDebugAddressOffset);
+    d.line = qvtcom::GetI32(p + kDebugLineOffset);
     program_.debug_records.push_back(std::move(d));
     return DxStatus();
   }

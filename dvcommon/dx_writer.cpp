@@ -1,5 +1,5 @@
 // Encoding of DxProgram records. Each record is appended with a zeroed payload of its
-// rounded length, then filled field by field through le_bytes.h.
+// rounded length, then filled field by field through the byte-order helpers.
 #include "dvcommon/dx_writer.h"
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string_view>
 
-#include "dvcommon/le_bytes.h"
+#include "Qvtcom/byte_order.h"
 
 namespace dvcommon {
 namespace {
@@ -23,10 +23,10 @@ class ImageBuilder {
     auto length = static_cast<std::size_t>(kRecordHeaderSize + RoundUp4(static_cast<std::int64_t>(payload_size)));
     image_->resize(start + length, 0);
     std::uint8_t* p = image_->data() + start;
-    PutI32(p + kRecordTypeOffset, static_cast<std::int32_t>(type));
-    PutI32(p + kRecordIndexOffset, index);
-    PutI32(p + kRecordLengthOffset, static_cast<std::int32_t>(length));
-    PutI32(p + kRecordCountOffset, count);
+    qvtcom::PutI32(p + kRecordTypeOffset, static_cast<std::int32_t>(type));
+    qvtcom::PutI32(p + kRecordIndexOffset, index);
+    qvtcom::PutI32(p + kRecordLengthOffset, static_cast<std::int32_t>(length));
+    qvtcom::PutI32(p + kRecordCountOffset, count);
     return start + kRecordHeaderSize;
   }
 
@@ -69,7 +69,7 @@ DxStatus CheckNames(const DxProgram& program) {
   return DxStatus();
 }
 
-void PutName(std::uint8_t* field, std::string_view name) { PutFixedText(field, kNameSize, name); }
+void PutName(std::uint8_t* field, std::string_view name) { qvtcom::PutFixedText(field, kNameSize, name); }
 
 void WriteNameRecord(ImageBuilder& out, DxRecordType type, std::string_view name) {
   std::size_t p = out.BeginRecord(type, 1, 1, kNamePayloadSize);
@@ -81,9 +81,9 @@ void WriteHeader(ImageBuilder& out, const DxHeader& header) {
   std::string_view name = header.name;
   name = name.substr(0, std::min(name.find('\0'), static_cast<std::size_t>(kMaxNameLength)));
   PutName(out.at(p + kHeaderNameOffset), name);
-  PutI32(out.at(p + kHeaderMajorOffset), header.major);
-  PutI32(out.at(p + kHeaderMinorOffset), header.minor);
-  PutI32(out.at(p + kHeaderReservedOffset), header.reserved);
+  qvtcom::PutI32(out.at(p + kHeaderMajorOffset), header.major);
+  qvtcom::PutI32(out.at(p + kHeaderMinorOffset), header.minor);
+  qvtcom::PutI32(out.at(p + kHeaderReservedOffset), header.reserved);
 }
 
 void WriteSegment(ImageBuilder& out, std::int32_t number, const DxSegment& segment) {
@@ -96,9 +96,9 @@ void WriteRelocations(ImageBuilder& out, std::int32_t number, const DxSegment& s
   std::size_t p = out.BeginRecord(DxRecordType::kRelocations, number, Word(entries.size()),
                                   entries.size() * kRelocationSize);
   for (const DxRelocation& r : entries) {
-    PutI32(out.at(p + kRelocationSiteOffset), r.site);
-    PutI32(out.at(p + kRelocationTargetSegmentOffset), static_cast<std::int32_t>(r.target_segment));
-    PutI32(out.at(p + kRelocationTargetOffsetOffset), r.target_offset);
+    qvtcom::PutI32(out.at(p + kRelocationSiteOffset), r.site);
+    qvtcom::PutI32(out.at(p + kRelocationTargetSegmentOffset), static_cast<std::int32_t>(r.target_segment));
+    qvtcom::PutI32(out.at(p + kRelocationTargetOffsetOffset), r.target_offset);
     p += kRelocationSize;
   }
 }
@@ -108,13 +108,13 @@ void WriteVariables(ImageBuilder& out, std::int32_t number, const DxSegment& seg
   std::size_t p = out.BeginRecord(DxRecordType::kVariables, number, Word(entries.size()),
                                   entries.size() * kVariableSize);
   for (const DxVariable& v : entries) {
-    PutI32(out.at(p + kVariableModeOffset), static_cast<std::int32_t>(v.mode));
-    PutI32(out.at(p + kVariableOffsetOffset), v.offset);
-    PutI32(out.at(p + kVariableTypeOffset), static_cast<std::int32_t>(v.type));
-    PutI32(out.at(p + kVariableCountOffset), v.count);
-    PutI32(out.at(p + kVariableSourceSegmentOffset), static_cast<std::int32_t>(v.source_segment));
-    PutI32(out.at(p + kVariableSourceOffsetOffset), v.source_offset);
-    PutI32(out.at(p + kVariableDescriptorOffset), v.descriptor_offset);
+    qvtcom::PutI32(out.at(p + kVariableModeOffset), static_cast<std::int32_t>(v.mode));
+    qvtcom::PutI32(out.at(p + kVariableOffsetOffset), v.offset);
+    qvtcom::PutI32(out.at(p + kVariableTypeOffset), static_cast<std::int32_t>(v.type));
+    qvtcom::PutI32(out.at(p + kVariableCountOffset), v.count);
+    qvtcom::PutI32(out.at(p + kVariableSourceSegmentOffset), static_cast<std::int32_t>(v.source_segment));
+    qvtcom::PutI32(out.at(p + kVariableSourceOffsetOffset), v.source_offset);
+    qvtcom::PutI32(out.at(p + kVariableDescriptorOffset), v.descriptor_offset);
     p += kVariableSize;
   }
 }
@@ -125,13 +125,13 @@ void WriteEntry(ImageBuilder& out, const DxEntry& entry) {
                                   Word(params.size()),
                                   kEntryParametersOffset + params.size() * kParameterSize);
   PutName(out.at(p + kEntryNameOffset), entry.name);
-  PutI32(out.at(p + kEntryResultTypeOffset), static_cast<std::int32_t>(entry.result_type));
-  PutI32(out.at(p + kEntrySegmentOffset), static_cast<std::int32_t>(Segment::kCode));
-  PutI32(out.at(p + kEntryCodeOffset), entry.code_offset);
+  qvtcom::PutI32(out.at(p + kEntryResultTypeOffset), static_cast<std::int32_t>(entry.result_type));
+  qvtcom::PutI32(out.at(p + kEntrySegmentOffset), static_cast<std::int32_t>(Segment::kCode));
+  qvtcom::PutI32(out.at(p + kEntryCodeOffset), entry.code_offset);
   p += kEntryParametersOffset;
   for (const DxParameter& param : params) {
-    PutI32(out.at(p + kParameterTypeOffset), static_cast<std::int32_t>(param.type));
-    PutI32(out.at(p + kParameterPassingOffset), static_cast<std::int32_t>(param.passing));
+    qvtcom::PutI32(out.at(p + kParameterTypeOffset), static_cast<std::int32_t>(param.type));
+    qvtcom::PutI32(out.at(p + kParameterPassingOffset), static_cast<std::int32_t>(param.passing));
     p += kParameterSize;
   }
 }
@@ -142,14 +142,14 @@ void WriteImport(ImageBuilder& out, const DxImport& import) {
   std::size_t p = out.BeginRecord(DxRecordType::kImport, kind, Word(places.size()),
                                   kImportPlacesOffset + places.size() * kPlaceSize);
   PutName(out.at(p + kImportNameOffset), import.name);
-  PutI32(out.at(p + kImportTypeOffset), static_cast<std::int32_t>(import.type));
-  PutI32(out.at(p + kImportKindOffset), kind);
-  PutI32(out.at(p + kImportSizeOffset), import.size);
-  PutI32(out.at(p + kImportCountOffset), import.count);
+  qvtcom::PutI32(out.at(p + kImportTypeOffset), static_cast<std::int32_t>(import.type));
+  qvtcom::PutI32(out.at(p + kImportKindOffset), kind);
+  qvtcom::PutI32(out.at(p + kImportSizeOffset), import.size);
+  qvtcom::PutI32(out.at(p + kImportCountOffset), import.count);
   p += kImportPlacesOffset;
   for (const DxPatchPlace& place : places) {
-    PutI32(out.at(p + kPlaceSegmentOffset), static_cast<std::int32_t>(place.segment));
-    PutI32(out.at(p + kPlaceOffsetOffset), place.offset);
+    qvtcom::PutI32(out.at(p + kPlaceSegmentOffset), static_cast<std::int32_t>(place.segment));
+    qvtcom::PutI32(out.at(p + kPlaceOffsetOffset), place.offset);
     p += kPlaceSize;
   }
 }
@@ -159,16 +159,16 @@ void WriteDebug(ImageBuilder& out, const PAKDebug& d) {
                                   kDebugPayloadSize);
   PutName(out.at(p + kDebugQualifiedNameOffset), d.qualified_name);
   PutName(out.at(p + kDebugNameOffset), d.name);
-  PutI32(out.at(p + kDebugKindOffset), static_cast<std::int32_t>(d.kind));
-  PutI32(out.at(p + kDebugTypeOffset), static_cast<std::int32_t>(d.type));
-  PutI32(out.at(p + kDebugModeOffset), static_cast<std::int32_t>(d.mode));
-  PutI32(out.at(p + kDebugSegmentOffset), static_cast<std::int32_t>(d.segment));
-  PutI32(out.at(p + kDebugOffsetOffset), d.offset);
-  PutI32(out.at(p + kDebugFrameIndexOffset), d.frame_index);
-  PutI32(out.at(p + kDebugSizeOffset), d.size);
-  PutI32(out.at(p + kDebugCountOffset), d.count);
-  PutU32(out.at(p + kDebugAddressOffset), d.address);
-  PutI32(out.at(p + kDebugLineOffset), d.line);
+  qvtcom::PutI32(out.at(p + kDebugKindOffset), static_cast<std::int32_t>(d.kind));
+  qvtcom::PutI32(out.at(p + kDebugTypeOffset), static_cast<std::int32_t>(d.type));
+  qvtcom::PutI32(out.at(p + kDebugModeOffset), static_cast<std::int32_t>(d.mode));
+  qvtcom::PutI32(out.at(p + kDebugSegmentOffset), static_cast<std::int32_t>(d.segment));
+  qvtcom::PutI32(out.at(p + kDebugOffsetOffset), d.offset);
+  qvtcom::PutI32(out.at(p + kDebugFrameIndexOffset), d.frame_index);
+  qvtcom::PutI32(out.at(p + kDebugSizeOffset), d.size);
+  qvtcom::PutI32(out.at(p + kDebugCountOffset), d.count);
+  qvtcom::PutU32(out.at(p + kDebugAddressOffset), d.address);
+  qvtcom::PutI32(out.at(p + kDebugLineOffset), d.line);
 }
 
 }  // namespace

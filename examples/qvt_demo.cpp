@@ -20,7 +20,7 @@
 #include "Qvtcom/time_format.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
-#include "Qvtdb/qvtfile.h"
+#include "Qvtdb/tables/qvtfile.h"
 #include "platform/codepage.h"
 #include "platform/collation.h"
 
@@ -102,7 +102,7 @@ void WriteDefinitionFile(const std::string& path) {
     table.serialize(store, persistent::storing);
   }
   unsigned char length[4];
-  qvtcom::PutFixed32LE(length, static_cast<std::uint32_t>(image.Size()));
+  qvtcom::PutU32(length, static_cast<std::uint32_t>(image.Size()));
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(length), 4);
   out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));

@@ -41,7 +41,7 @@ Bytes SampleImage() {
 }
 
 void PutWord(Bytes& bytes, std::size_t at, std::uint32_t value) {
-  qvtcom::PutFixed32LE(bytes.data() + at, value);
+  qvtcom::PutU32(bytes.data() + at, value);
 }
 
 // A store that, like a socket, cannot tell how many bytes are left. It notes the largest

@@ -24,7 +24,7 @@ using storetest::LoadErrorFromStream;
 // A binary header as flush writes it, for any name block length and version.
 Bytes Header(const std::string& name, std::int32_t blockLength, std::int16_t version) {
   Bytes bytes(4);
-  qvtcom::PutFixed32LE(bytes.data(), static_cast<std::uint32_t>(blockLength));
+  qvtcom::PutU32(bytes.data(), static_cast<std::uint32_t>(blockLength));
   Bytes block(static_cast<std::size_t>(blockLength), 0);
   std::copy(name.begin(), name.begin() + std::min<std::size_t>(name.size(), block.size()),
             block.begin());

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Qvtdb/file_handle.h"
+#include "Qvtdb/files/file_handle.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "Qvtcom/memfile.h"
 #include "Qvtcom/persistent_memfile.h"
 #include "Qvtcom/qvterror.h"
-#include "Qvtdb/dbfield.h"
+#include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/tests/store_util.h"
 
 namespace {

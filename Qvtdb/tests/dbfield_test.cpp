@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Qvtcom/qvterror.h"
-#include "Qvtdb/dbfield.h"
+#include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/tests/store_util.h"
 
 namespace {

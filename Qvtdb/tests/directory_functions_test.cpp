@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Qvtdb/file_functions.h"
-#include "Qvtdb/script_file_functions.h"
+#include "Qvtdb/files/file_functions.h"
+#include "Qvtdb/files/script_file_functions.h"
 #include "Qvtdb/tests/file_test_util.h"
 #include "testsupport/child_process.h"
 

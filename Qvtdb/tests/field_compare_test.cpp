@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Qvtdb/field_compare.h"
+#include "Qvtdb/fields/field_compare.h"
 #include "Qvtdb/tests/store_util.h"
 
 namespace {

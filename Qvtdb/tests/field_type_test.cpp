@@ -1,8 +1,8 @@
 // Type codes: the class of every code range (EnumType) and the SQL column types.
 #include <gtest/gtest.h>
 
-#include "Qvtdb/dbfield.h"
-#include "Qvtdb/field_type.h"
+#include "Qvtdb/fields/dbfield.h"
+#include "Qvtdb/fields/field_type.h"
 
 namespace {
 

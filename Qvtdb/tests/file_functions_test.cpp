@@ -1,7 +1,7 @@
 // The file functions, library and script forms: existence, copy and append, rename (never
 // onto an existing file), delete, times and sizes, creating, temporary names (created
 // exclusively), attributes, and the name helpers.
-#include "Qvtdb/file_functions.h"
+#include "Qvtdb/files/file_functions.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 
 #include "Qvtcom/qvttime.h"
 #include "Qvtdb/engine_errors.h"
-#include "Qvtdb/file_handle.h"
+#include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/qvt_paths.h"
-#include "Qvtdb/script_file_functions.h"
+#include "Qvtdb/files/script_file_functions.h"
 #include "Qvtdb/tests/file_test_util.h"
 #include "testsupport/child_process.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtdb/file_handle.h"
+#include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/tests/file_test_util.h"
 #include "testsupport/child_process.h"
 

@@ -1,6 +1,6 @@
 // FileHandle: open states and results, share codes, buffered and positional I/O with the
 // end and position rules, Commit, whole-file blocks, and the exact English error texts.
-#include "Qvtdb/file_handle.h"
+#include "Qvtdb/files/file_handle.h"
 
 #include <gtest/gtest.h>
 

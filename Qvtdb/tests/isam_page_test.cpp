@@ -1,14 +1,14 @@
 // Page editing without a file: the exact bytes of entries and page heads, finding entries
 // in pages of fixed and variable keys, the checks of damaged pages, and the split rule
 // (the classic middle, and where it must move so that no half is empty or too big).
-#include "Qvtdb/isam_page.h"
+#include "Qvtdb/index/isam_page.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Qvtdb/isam_format.h"
+#include "Qvtdb/index/isam_format.h"
 
 namespace {
 
@@ -95,9 +95,9 @@ TEST(IsamPage, DamagedPagesAreRecognised) {
       {"more bytes than a page", fixed, [](unsigned char* p) { ifmt::SetPageUsed(p, 497); }, true},
       {"count beyond the bytes", fixed, [](unsigned char* p) { ifmt::SetPageCount(p, 1000000); },
        true},
-      {"key of 129 bytes", variable, [](unsigned char* p) { ifmt::Put32(p + 16, 129); }, true},
-      {"negative key length", variable, [](unsigned char* p) { ifmt::Put32(p + 16, -24); }, true},
-      {"key length other than the path's", fixed, [](unsigned char* p) { ifmt::Put32(p + 16, 3); },
+      {"key of 129 bytes", variable, [](unsigned char* p) { qvtcom::PutI32(p + 16, 129); }, true},
+      {"negative key length", variable, [](unsigned char* p) { qvtcom::PutI32(p + 16, -24); }, true},
+      {"key length other than the path's", fixed, [](unsigned char* p) { qvtcom::PutI32(p + 16, 3); },
        true},
       {"leaf entry with a child", fixed, [](unsigned char* p) { ifmt::SetEntryLeft(p + 16, 640); },
        true},

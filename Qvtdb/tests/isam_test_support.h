@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "Qvtdb/dbkey_request.h"
-#include "Qvtdb/isamfile.h"
-#include "Qvtdb/keypath.h"
+#include "Qvtdb/index/dbkey_request.h"
+#include "Qvtdb/index/isamfile.h"
+#include "Qvtdb/index/keypath.h"
 
 namespace isam_test {
 

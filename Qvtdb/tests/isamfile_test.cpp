@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Qvtdb/data_layer.h"
-#include "Qvtdb/isam_errors.h"
+#include "Qvtdb/index/isam_errors.h"
 #include "Qvtdb/tests/child_test_support.h"
 #include "Qvtdb/tests/file_test_util.h"
 #include "Qvtdb/tests/isam_test_support.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "Qvtdb/dbfield.h"
-#include "Qvtdb/qvtkey.h"
+#include "Qvtdb/fields/dbfield.h"
+#include "Qvtdb/fields/qvtkey.h"
 
 namespace fieldtest {
 

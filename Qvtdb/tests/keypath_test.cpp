@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtdb/isam_format.h"
+#include "Qvtdb/index/isam_format.h"
 #include "Qvtdb/tests/file_test_util.h"
 #include "Qvtdb/tests/isam_test_support.h"
 #include "Qvtdb/tests/lfile_test_support.h"

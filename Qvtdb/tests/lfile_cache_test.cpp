@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtdb/lfile.h"
+#include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tests/lfile_test_support.h"
 #include "testsupport/child_process.h"
 

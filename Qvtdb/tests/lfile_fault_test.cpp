@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtdb/lfile.h"
+#include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tests/lfile_test_support.h"
 #include "platform/file_system_calls.h"
 #include "testsupport/child_process.h"

@@ -1,7 +1,7 @@
 // Tests of the record-file layout helpers: the header's 80 bytes field by field against
 // a literal image, the slot-size rule, the slot head, and the checks that keep a damaged
 // header from being used.
-#include "Qvtdb/lfile_format.h"
+#include "Qvtdb/records/lfile_format.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // after the eleventh refusal (the 200 ms pause is replaced by a counting one), a process
 // killed while it holds the header lock and a record lock, and reads of slots that
 // another station has locked.
-#include "Qvtdb/lfile_lock.h"
+#include "Qvtdb/records/lfile_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Qvtdb/data_layer.h"
-#include "Qvtdb/lfile.h"
+#include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tests/lfile_test_support.h"
 #include "platform/process.h"
 #include "testsupport/child_process.h"

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "Qvtdb/lfile.h"
-#include "Qvtdb/lfile_lock.h"
+#include "Qvtdb/records/lfile.h"
+#include "Qvtdb/records/lfile_lock.h"
 #include "Qvtdb/tests/child_test_support.h"
 #include "Qvtdb/tests/lfile_test_support.h"
 #include "testsupport/child_process.h"

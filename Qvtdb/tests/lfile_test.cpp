@@ -1,7 +1,7 @@
 // Tests of the record file's layout and records in one process: the bytes of new files
 // against golden images, slot allocation and the free list, variable-length chains as
 // they lie in the file, record scans, transactions, and ResetFile beside a user block.
-#include "Qvtdb/lfile.h"
+#include "Qvtdb/records/lfile.h"
 
 #include <gtest/gtest.h>
 

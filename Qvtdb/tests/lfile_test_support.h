@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "Qvtcom/byte_order.h"
-#include "Qvtdb/lfile.h"
-#include "Qvtdb/lfile_format.h"
+#include "Qvtdb/records/lfile.h"
+#include "Qvtdb/records/lfile_format.h"
 
 namespace lfile_test {
 
@@ -47,13 +47,13 @@ inline void PatchBytes(const std::string& path, std::int64_t offset,
 
 inline std::vector<unsigned char> Le32(std::int32_t value) {
   std::vector<unsigned char> bytes(4);
-  qvtcom::PutFixed32LE(bytes.data(), static_cast<std::uint32_t>(value));
+  qvtcom::PutU32(bytes.data(), static_cast<std::uint32_t>(value));
   return bytes;
 }
 
 inline std::vector<unsigned char> Le64(std::int64_t value) {
   std::vector<unsigned char> bytes(8);
-  qvtcom::PutFixed64LE(bytes.data(), static_cast<std::uint64_t>(value));
+  qvtcom::PutU64(bytes.data(), static_cast<std::uint64_t>(value));
   return bytes;
 }
 

@@ -6,8 +6,8 @@
 #include "Qvtcom/qvterror.h"
 #include "Qvtcom/qvttime.h"
 #include "Qvtcom/time_format.h"
-#include "Qvtdb/path_list.h"
-#include "Qvtdb/qvtfile.h"
+#include "Qvtdb/tables/path_list.h"
+#include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "platform/environment.h"
 

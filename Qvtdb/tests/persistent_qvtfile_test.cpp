@@ -1,6 +1,6 @@
 // persistent_QVTFile: stored objects written through a buffered FileHandle read back
 // alike, and reading past the end is an error.
-#include "Qvtdb/persistent_qvtfile.h"
+#include "Qvtdb/files/persistent_qvtfile.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "Qvtdb/lfile_lock.h"
+#include "Qvtdb/records/lfile_lock.h"
 #include "Qvtdb/tests/child_test_support.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"

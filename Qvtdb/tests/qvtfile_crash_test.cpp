@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "Qvtdb/lfile_lock.h"
+#include "Qvtdb/records/lfile_lock.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
 #include "platform/process.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Qvtdb/qvtfile.h"
+#include "Qvtdb/tables/qvtfile.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/engine_errors.h"
-#include "Qvtdb/file_functions.h"
-#include "Qvtdb/isamfile.h"
-#include "Qvtdb/keypath.h"
-#include "Qvtdb/lfile.h"
-#include "Qvtdb/statistics.h"
+#include "Qvtdb/files/file_functions.h"
+#include "Qvtdb/index/isamfile.h"
+#include "Qvtdb/index/keypath.h"
+#include "Qvtdb/records/lfile.h"
+#include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tests/table_fixture.h"
 
 namespace {

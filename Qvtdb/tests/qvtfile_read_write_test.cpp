@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Qvtcom/qvterror.h"
-#include "Qvtdb/statistics.h"
+#include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
 

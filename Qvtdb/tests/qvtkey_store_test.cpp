@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Qvtcom/qvterror.h"
-#include "Qvtdb/qvtkey.h"
+#include "Qvtdb/fields/qvtkey.h"
 #include "Qvtdb/tests/key_fixture.h"
 #include "Qvtdb/tests/store_util.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Qvtdb/qvtfile.h"
+#include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tests/table_fixture.h"
 
 namespace record_buffer_test {

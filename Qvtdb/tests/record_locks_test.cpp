@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtdb/file_handle.h"
+#include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/tests/file_test_util.h"
 #include "platform/file_system_calls.h"
 #include "platform/process.h"

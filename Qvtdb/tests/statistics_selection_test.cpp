@@ -5,8 +5,8 @@
 
 #include "Qvtcom/persistent_errors.h"
 #include "Qvtcom/qvterror.h"
-#include "Qvtdb/selection.h"
-#include "Qvtdb/statistics.h"
+#include "Qvtdb/tables/selection.h"
+#include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tests/store_util.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "Qvtcom/byte_order.h"
 #include "Qvtcom/qvterror.h"
-#include "Qvtdb/qvtfile.h"
+#include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "testsupport/child_process.h"
 
@@ -24,9 +24,9 @@ void Patch(Bytes& image, std::vector<std::int32_t> from, std::vector<std::int32_
   Bytes needle(from.size() * 4);
   Bytes replacement(to.size() * 4);
   for (std::size_t i = 0; i < from.size(); ++i)
-    qvtcom::PutFixed32LE(&needle[i * 4], static_cast<std::uint32_t>(from[i]));
+    qvtcom::PutU32(&needle[i * 4], static_cast<std::uint32_t>(from[i]));
   for (std::size_t i = 0; i < to.size(); ++i)
-    qvtcom::PutFixed32LE(&replacement[i * 4], static_cast<std::uint32_t>(to[i]));
+    qvtcom::PutU32(&replacement[i * 4], static_cast<std::uint32_t>(to[i]));
   auto at = std::search(image.begin(), image.end(), needle.begin(), needle.end());
   ASSERT_NE(at, image.end());
   std::copy(replacement.begin(), replacement.end(), at);
@@ -61,17 +61,17 @@ std::vector<Case> DamagedFiles() {
   }
   {
     Bytes longer = good;
-    qvtcom::PutFixed32LE(longer.data(), 0x10000000);
+    qvtcom::PutU32(longer.data(), 0x10000000);
     cases.push_back({"length beyond the file", longer, "Tabellendefinition"});
   }
   {
     Bytes slots = image;
-    qvtcom::PutFixed32LE(&slots[kSlotCountOffset], 4);
+    qvtcom::PutU32(&slots[kSlotCountOffset], 4);
     cases.push_back({"four record-type slots", tabletest::DefinitionFile(slots), "Satzarten"});
   }
   {
     Bytes fields = image;
-    qvtcom::PutFixed32LE(&fields[kSlotCountOffset + 4], 0x7FFFFFFF);
+    qvtcom::PutU32(&fields[kSlotCountOffset + 4], 0x7FFFFFFF);
     cases.push_back({"huge field count", tabletest::DefinitionFile(fields), "Feldern"});
   }
   {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Qvtcom/qvterror.h"
-#include "Qvtdb/qvtfile.h"
+#include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tests/store_util.h"
 #include "Qvtdb/tests/table_fixture.h"
 

@@ -53,7 +53,7 @@ std::vector<unsigned char> DefinitionImage(QVTFile& table) {
 std::vector<unsigned char> DefinitionFile(const std::vector<unsigned char>& image,
                                           const std::string& trailer) {
   std::vector<unsigned char> bytes(4 + image.size() + trailer.size());
-  qvtcom::PutFixed32LE(bytes.data(), static_cast<std::uint32_t>(image.size()));
+  qvtcom::PutU32(bytes.data(), static_cast<std::uint32_t>(image.size()));
   std::copy(image.begin(), image.end(), bytes.begin() + 4);
   std::copy(trailer.begin(), trailer.end(), bytes.begin() + 4 + static_cast<long>(image.size()));
   return bytes;

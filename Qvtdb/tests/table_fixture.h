@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtdb/qvtfile.h"
+#include "Qvtdb/tables/qvtfile.h"
 #include "testsupport/child_process.h"
 
 namespace tabletest {

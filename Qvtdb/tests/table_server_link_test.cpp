@@ -10,8 +10,8 @@
 
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/data_layer.h"
-#include "Qvtdb/statistics.h"
-#include "Qvtdb/table_server_link.h"
+#include "Qvtdb/tables/statistics.h"
+#include "Qvtdb/tables/table_server_link.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "platform/process.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Qvtcom/byte_order.h"
-#include "Qvtdb/isamfile.h"
+#include "Qvtdb/index/isamfile.h"
 #include "Qvtdb/tests/table_fixture.h"
 
 namespace tabletest {
@@ -57,7 +57,7 @@ int PathCounter(QVTFile& table, const char* name) {
   LockOwner owner("counter");
   const int entry = table.IndexFile()->FindPath(name, &owner);
   if (entry <= 0) return -1;
-  return static_cast<std::int32_t>(qvtcom::GetFixed32LE(table.IndexFile()->DirectoryEntryBytes(entry) + 8));
+  return static_cast<std::int32_t>(qvtcom::GetU32(table.IndexFile()->DirectoryEntryBytes(entry) + 8));
 }
 
 }  // namespace tabletest

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "Qvtdb/qvtfile.h"
+#include "Qvtdb/tables/qvtfile.h"
 
 namespace tabletest {
 

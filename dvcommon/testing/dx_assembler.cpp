@@ -11,7 +11,7 @@
 
 #include "dvcommon/dx_const.h"
 #include "dvcommon/dx_writer.h"
-#include "dvcommon/le_bytes.h"
+#include "Qvtcom/byte_order.h"
 #include "dvcommon/opcodes.h"
 
 namespace dvcommon {
@@ -149,7 +149,7 @@ class Assembler {
     if (Number(token)) {
       std::int32_t value;
       if (auto s = Int32(token, &value); !s.ok()) return s;
-      PutI32(Bytes().data() + site, value);
+      qvtcom::PutI32(Bytes().data() + site, value);
       return DxStatus();
     }
     if (!address_allowed) return Error(MessageText() << "operand " << token << " must be a number");
@@ -173,7 +173,7 @@ class Assembler {
     if (segment_ != Segment::kCode) return Error("instructions belong in CODE");
     std::int32_t at = Here();
     Bytes().resize(Bytes().size() + 4, 0);
-    PutU32(Bytes().data() + at, EncodeInstructionWord(*op));
+    qvtcom::PutU32(Bytes().data() + at, EncodeInstructionWord(*op));
     for (int i = 0; i < form.count; ++i) {
       OperandKind kind = i == 0 ? form.first : form.second;
       if (IsAddressOperand(kind) && Number(t[1 + i])) return Error("an address operand needs a symbol");
@@ -344,12 +344,12 @@ class Assembler {
       if (d == ".long") {
         auto n = Number(t[1]);
         if (!n) return Error("bad number " + t[1]);
-        PutI64(Bytes().data() + at, *n);
+        qvtcom::PutI64(Bytes().data() + at, *n);
       } else {
         double x = 0;
         auto r = std::from_chars(t[1].data(), t[1].data() + t[1].size(), x);
         if (r.ec != std::errc() || r.ptr != t[1].data() + t[1].size()) return Error("bad real " + t[1]);
-        PutF64(Bytes().data() + at, x);
+        qvtcom::PutF64(Bytes().data() + at, x);
       }
       return DxStatus();
     }
@@ -417,7 +417,7 @@ class Assembler {
       std::vector<std::uint8_t>& bytes = program_.segment(r->segment).bytes;
       if (auto import = imports_.find(r->symbol); import != imports_.end()) {
         if (r->addend != 0) return DxStatus::InvalidProgram(MessageText() << "line " << r->line << ": offset on an imported symbol");
-        PutI32(bytes.data() + r->site, -1);
+        qvtcom::PutI32(bytes.data() + r->site, -1);
         program_.imports[import->second].places.push_back(DxPatchPlace{r->segment, r->site});
         continue;
       }
@@ -425,7 +425,7 @@ class Assembler {
       auto label = FindLabel(r->symbol, r->line, &status);
       if (!label) return status;
       std::int32_t target = label->offset + r->addend;
-      PutI32(bytes.data() + r->site, target);
+      qvtcom::PutI32(bytes.data() + r->site, target);
       program_.segment(r->segment).relocations.push_back(DxRelocation{r->site, label->segment, target});
     }
     return DxStatus();

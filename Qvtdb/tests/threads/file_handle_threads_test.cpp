@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "Qvtdb/file_handle.h"
+#include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/tests/file_test_util.h"
 #include "testsupport/child_process.h"
 

@@ -1,0 +1,87 @@
+// The raw value comparisons. A value is read only up to its first zero byte within the
+// length, so a short zero-terminated text is never read past its end.
+#include "Qvtdb/fields/field_compare.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "Qvtcom/c_numbers.h"
+#include "Qvtcom/time_scan.h"
+
+namespace {
+
+constexpr char kHighestDate[] = "31.12.9999";
+
+template <typename T>
+int Sign(T a, T b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// The first length bytes of value, or fewer when a zero byte comes first.
+std::string_view Bytes(const char* value, std::int32_t length) {
+  if (value == nullptr || length <= 0) return {};
+  const void* zero = std::memchr(value, 0, static_cast<std::size_t>(length));
+  const std::size_t n = zero != nullptr
+                            ? static_cast<std::size_t>(static_cast<const char*>(zero) - value)
+                            : static_cast<std::size_t>(length);
+  return {value, n};
+}
+
+std::string_view WholeText(const char* value) {
+  return value != nullptr ? std::string_view(value) : std::string_view();
+}
+
+// -2 when neither value is the highest, else the order that the highest value decides.
+int HighestOrder(const char* a, const char* b, std::int32_t length) {
+  const bool highA = IsHighestValue(a, length);
+  const bool highB = IsHighestValue(b, length);
+  if (!highA && !highB) return -2;
+  return Sign(highA, highB);
+}
+
+double NumberOf(const char* value, std::int32_t length) {
+  if (IsHighestValue(value, length)) {
+    return qvtcom::ParseCDouble(std::string(static_cast<std::size_t>(length), '9').c_str());
+  }
+  return qvtcom::ParseCDouble(std::string(Bytes(value, length)).c_str());
+}
+
+tval DateOf(const char* value, std::int32_t length) {
+  if (IsHighestValue(value, length)) return scandate(kHighestDate);
+  return scandate(std::string(Bytes(value, length)).c_str());
+}
+
+}  // namespace
+
+bool IsHighestValue(const char* value, std::int32_t length) {
+  if (value == nullptr || length <= 0) return false;
+  for (std::int32_t i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(value[i]) != 0xFF) return false;
+  }
+  return true;
+}
+
+int AlphaCompare(const char* a, const char* b, std::int32_t length, std::uint32_t flags) {
+  if (length == 0) return 0;
+  const platform::TextCase mode = platform::TextCaseFromFlags(flags);
+  if (length < 0) return platform::CollateCompare(WholeText(a), WholeText(b), mode);
+  const int highest = HighestOrder(a, b, length);
+  if (highest != -2) return highest;
+  // A value that ends before length compares as its text up to the zero; a full-length
+  // value as its length bytes. Neither is read past the field.
+  return platform::CollateCompare(Bytes(a, length), Bytes(b, length), mode);
+}
+
+int DateCompare(const char* a, const char* b, std::int32_t length) {
+  return Sign(DateOf(a, length), DateOf(b, length));
+}
+
+int DoubleCompare(const char* a, const char* b, std::int32_t length) {
+  return Sign(NumberOf(a, length), NumberOf(b, length));
+}
+
+int BoolCompare(const char* a, const char* b) {
+  const auto first = [](const char* v) { return v != nullptr ? static_cast<signed char>(*v) : 0; };
+  return Sign(first(a), first(b));
+}

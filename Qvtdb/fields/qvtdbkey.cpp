@@ -1,0 +1,171 @@
+// QVTDBKey: the typed, field-by-field comparison that orders the index of a typed key,
+// the display text of a key, and the stored form with its definition. The walk over the
+// key fields never passes this key's own length, so a key shorter than its definition
+// compares on the fields it holds.
+#include "Qvtdb/fields/qvtdbkey.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "Qvtcom/dynamic_factory.h"
+#include "Qvtcom/persistent_stream.h"
+#include "Qvtcom/qvterror.h"
+#include "Qvtdb/fields/dbfield.h"
+#include "Qvtdb/fields/field_compare.h"
+#include "Qvtdb/fields/qvtkey.h"
+
+namespace {
+
+dynamic::factory<QVTDBKey> keyValueFactory;
+
+// A flag field: the highest value above both flags, else the first bytes.
+int CompareFlags(const char* a, const char* b, std::int32_t length) {
+  const bool highA = IsHighestValue(a, length);
+  const bool highB = IsHighestValue(b, length);
+  if (highA || highB) return highA == highB ? 0 : (highA ? 1 : -1);
+  return BoolCompare(a, b);
+}
+
+// One key field of entry a against request b; the classes without key order give 0.
+int CompareField(fieldtype type, const char* a, const char* b, std::int32_t length,
+                 std::uint32_t textFlags) {
+  switch (type) {
+    case kFieldNumeric:
+      return DoubleCompare(a, b, length);
+    case kFieldDate:
+      return DateCompare(a, b, length);
+    case kFieldText:
+      return AlphaCompare(a, b, length, textFlags);
+    case kFieldYesNo:
+      return CompareFlags(a, b, length);
+    default:
+      return 0;
+  }
+}
+
+const DBField& LinkedField(const QVTKey& definition, std::int32_t j) {
+  const DBField* field = definition.Field(j);
+  if (field == nullptr) throw QVTError("QVTDBKey: key fields are not linked", 2);
+  return *field;
+}
+
+// A field's value within the key: its bytes up to the first zero, at most length.
+SString FieldText(const char* bytes, std::int32_t length) {
+  const void* zero = std::memchr(bytes, 0, static_cast<std::size_t>(length));
+  const auto n =
+      zero != nullptr ? static_cast<int>(static_cast<const char*>(zero) - bytes) : length;
+  return SString(bytes, n);
+}
+
+}  // namespace
+
+QVTDBKey::QVTDBKey() = default;
+
+QVTDBKey::QVTDBKey(const QVTDBKey& other) : DBKeyRequest(other) { CopyDefinition(other); }
+
+QVTDBKey::~QVTDBKey() { DropDefinition(); }
+
+void QVTDBKey::DropDefinition() {
+  if (ownsDefinition_) delete definition_;
+  definition_ = nullptr;
+  ownsDefinition_ = false;
+}
+
+void QVTDBKey::Set(const char* keyBytes, std::int64_t position) {
+  const auto n = static_cast<std::size_t>(KeyLength());
+  if (keyBytes != nullptr) {
+    std::memmove(KeyBytes(), keyBytes, n);
+  } else {
+    std::memset(KeyBytes(), 0, n);
+  }
+  SetPosition(position);
+}
+
+void QVTDBKey::SetDefinition(std::int32_t keyLength, QVTKey* definition) {
+  AllocKeyBytes(keyLength);
+  if (definition == definition_) return;  // never free the definition being set
+  DropDefinition();
+  definition_ = definition;
+}
+
+void QVTDBKey::CopyDefinition(const QVTDBKey& other) {
+  if (&other == this) return;
+  std::unique_ptr<QVTKey> copy;
+  if (other.definition_ != nullptr) copy = std::make_unique<QVTKey>(*other.definition_);
+  DropDefinition();
+  definition_ = copy.release();
+  ownsDefinition_ = definition_ != nullptr;
+}
+
+int QVTDBKey::Compare(const char* entryKey, std::int64_t entryPosition) const {
+  if (definition_ == nullptr || definition_->IsByteOrdered()) {
+    return DBKeyRequest::Compare(entryKey, entryPosition);
+  }
+  std::string noEntry;
+  if (entryKey == nullptr) {
+    noEntry.assign(static_cast<std::size_t>(KeyLength()) + 1, '\0');
+    entryKey = noEntry.data();
+  }
+  const char* mine = KeyBytes();
+  const std::uint32_t textFlags = definition_->IgnoresCase() ? kAlphaIgnoreCase : kAlphaStringSort;
+  int result = 0;
+  std::int32_t offset = 0;
+  for (std::int32_t j = 0; j < definition_->FieldCount() && result == 0; ++j) {
+    const DBField& field = LinkedField(*definition_, j);
+    const std::int32_t length = field.GetLa();
+    if (length > KeyLength() - offset) break;
+    result = CompareField(field.GetType(), entryKey + offset, mine + offset, length, textFlags);
+    offset += length;
+  }
+  if (definition_->IsDescending()) result = -result;
+  if (result != 0) return result;
+  return ComparePositions(entryPosition);
+}
+
+SString QVTDBKey::GetKeyString() const {
+  SString text;
+  if (definition_ == nullptr) return text;
+  const std::int32_t count = definition_->FieldCount();
+  std::int32_t offset = 0;
+  for (std::int32_t j = 0; j < count; ++j) {
+    const DBField& field = LinkedField(*definition_, j);
+    const std::int32_t length = field.GetLa();
+    if (length > KeyLength() - offset) break;
+    const std::int32_t code = field.GetTy();
+    if (code != kTypeBinary && code != kTypeVarText && code != kTypeLongBinary) {
+      SString value = FieldText(KeyBytes() + offset, length);
+      if (j < count - 1) {
+        value.LBound(length);
+      } else {
+        value.RTrim();
+      }
+      text += value;
+    }
+    offset += length;
+  }
+  return text;
+}
+
+void QVTDBKey::serialize(persistent_store& store, direction dir) {
+  DBKeyRequest::serialize(store, dir);
+  const std::int32_t reserved = 0;
+  if (dir == storing) {
+    store << persistent_label{"QVTDBKey"};
+    if (definition_ != nullptr) {
+      definition_->serialize(store, dir);
+    } else {
+      QVTKey().serialize(store, dir);
+    }
+    store << reserved << reserved << persistent_label{"End QVTDBKey"};
+    return;
+  }
+  store >> persistent_label{"QVTDBKey"};
+  auto definition = std::make_unique<QVTKey>();
+  definition->serialize(store, dir);
+  std::int32_t ignored = 0;
+  store >> ignored >> ignored >> persistent_label{"End QVTDBKey"};
+  DropDefinition();
+  definition_ = definition.release();
+  ownsDefinition_ = true;
+}

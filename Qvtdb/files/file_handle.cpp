@@ -1,0 +1,224 @@
+// FileHandle: construction, open and close, the process-wide list of open handles, and
+// the error texts. I/O is in file_handle_io.cpp, lines in file_handle_lines.cpp, locks in
+// file_handle_locks.cpp, whole-file blocks in file_handle_blocks.cpp.
+//
+// The open-handle list is kept most recently used first: every I/O and lock operation
+// moves its handle to the front (Touch). The list's own lock is the process-wide lock
+// that guards the list, the count and the maximum.
+#include "Qvtdb/files/file_handle.h"
+
+#include <exception>
+#include <mutex>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Qvtdb/engine_errors.h"
+#include "Qvtdb/system_error_internal.h"
+
+namespace {
+
+struct OpenHandles {
+  DList list;  // FileHandle, most recently used first; its lock guards all three
+  int count = 0;
+  int maximum = 60;  // recorded for ld_init, not enforced
+};
+
+// Never destroyed: handles of other libraries' static objects may close after this
+// library's statics are gone.
+OpenHandles& Handles() {
+  static OpenHandles* handles = new OpenHandles;
+  return *handles;
+}
+
+[[maybe_unused]] const bool handlesReadyAtLoad = (Handles(), true);
+
+platform::ShareMode ShareModeOfBits(unsigned bits) {
+  switch (bits & 3u) {
+    case 3: return platform::ShareMode::kDenyNone;
+    case 1: return platform::ShareMode::kDenyWrite;
+    case 2: return platform::ShareMode::kDenyRead;
+    default: return platform::ShareMode::kDenyReadWrite;
+  }
+}
+
+// The share code of Open as the system's share bits (1 others read, 2 others write).
+unsigned ShareBitsOfCode(int share) {
+  switch (share) {
+    case FileHandle::kShareDenyNone: return 3;
+    case FileHandle::kShareDenyWrite: return 1;
+    case FileHandle::kShareDenyRead: return 2;
+    default: return static_cast<unsigned>(share) & 3u;
+  }
+}
+
+}  // namespace
+
+FileHandle::FileHandle() = default;
+
+FileHandle::~FileHandle() {
+  try {
+    Close();
+  } catch (const QVTError&) {
+    // A failed write of pending buffered bytes: a destructor cannot report it, which is
+    // why the header asks callers that must know to Close first.
+  }
+  validTag_ = nullptr;
+}
+
+void* FileHandle::operator new(std::size_t size) { return ::operator new(size); }
+void FileHandle::operator delete(void* block) { ::operator delete(block); }
+
+int FileHandle::Open(const char* name, int share, int bufferSize, bool noThrow) {
+  platform::FileStatus failure;
+  const int result = OpenFile(name, share, bufferSize, &failure);
+  if (result != kOpened && !noThrow) Raise(qvtdb::kOpOpen, result, &failure);
+  return result;
+}
+
+int FileHandle::OpenFile(const char* name, int share, int bufferSize,
+                         platform::FileStatus* failure) {
+  if (IsValid()) Close();
+  delete[] buffer_;
+  buffer_ = nullptr;
+  bufferSize_ = bufferSize > 0 ? bufferSize : 0;
+  if (bufferSize_ > 0) buffer_ = new char[static_cast<std::size_t>(bufferSize_) + 1];
+  bufferPos_ = nullptr;
+  bufferMode_ = 0;
+  pendingDelimiterRest_ = 0;
+  bufferCount_ = 0;
+
+  name_ = name;
+  const unsigned bits = ShareBitsOfCode(share);
+  platform::OpenOptions options;
+  options.write = true;
+  options.share = ShareModeOfBits(bits);
+  readOnly_ = false;
+  platform::FileStatus status = file_.Open(name_.GetData(), options);
+  if (!status.ok() && status.code() != platform::FileCode::kNotFound) {
+    options.write = false;
+    status = file_.Open(name_.GetData(), options);
+    readOnly_ = status.ok();
+  }
+  osLockCount_ = 0;
+  if (!status.ok()) {
+    qvtdb::NoteLastError(status);
+    *failure = status;
+    return status.code() == platform::FileCode::kNotFound ? kNotFound : kOpenFailed;
+  }
+  shareBits_ = bits;
+  shareFlag_ = 1;
+  osPosition_ = 0;
+  eof_ = 0;
+  shortRead_ = 0;
+  Register();
+  SetEndFlagsWhenEmpty(qvtdb::kOpOpen);
+  return kOpened;
+}
+
+void FileHandle::Close() {
+  std::exception_ptr flushError;
+  if (buffer_ != nullptr) {
+    try {
+      FlushPending();
+    } catch (const QVTError&) {
+      flushError = std::current_exception();  // the file is closed all the same
+    }
+    delete[] buffer_;
+    buffer_ = nullptr;
+    bufferPos_ = nullptr;
+    bufferSize_ = 0;
+    bufferCount_ = 0;
+    bufferMode_ = 0;
+  }
+  delimiter_.Clear();
+  hasDelimiter_ = false;
+  while (auto* entry = static_cast<LockEntry*>(locks_.GetTop())) (void)ReleaseLock(entry);
+  FreeLockEntries();
+  Unregister();
+  if (flushError) std::rethrow_exception(flushError);
+}
+
+int FileHandle::DisableShare() {
+  shareFlag_ = 0;
+  return 0;
+}
+
+void FileHandle::Register() {
+  OpenHandles& handles = Handles();
+  std::lock_guard<DList> guard(handles.list);
+  state_ = kStateOpen;
+  handles.list.Insert(this, &openLink_);
+  ++handles.count;
+}
+
+void FileHandle::Unregister() {
+  OpenHandles& handles = Handles();
+  std::lock_guard<DList> guard(handles.list);
+  if (!file_.is_open()) return;
+  // A close error cannot be reported any more than on Windows; write errors show on the
+  // writes themselves and on Commit.
+  (void)file_.Close();
+  handles.list.Delete(&openLink_);
+  --handles.count;
+  state_ = kStateClosed;
+}
+
+void FileHandle::Touch(int operation) {
+  OpenHandles& handles = Handles();
+  {
+    std::lock_guard<DList> guard(handles.list);
+    if (file_.is_open()) {
+      if (handles.list.TopNode() != &openLink_) {
+        handles.list.Delete(&openLink_);
+        handles.list.Insert(this, &openLink_);
+      }
+      return;
+    }
+  }
+  Raise(operation, qvtdb::kMsgSwapFailed);
+}
+
+void FileHandle::Raise(int operation, int code, const platform::FileStatus* failure) const {
+  std::string systemText;
+  if (failure != nullptr) {
+    qvtdb::NoteLastError(*failure);
+    systemText = qvtdb::SystemTextOf(*failure);
+  }
+  throw QVTFileError(
+      qvtdb::FileHandleErrorText(name_.GetData(), operation, code, systemText.c_str()), code);
+}
+
+int FileHandle::OpenHandleCount() {
+  OpenHandles& handles = Handles();
+  std::lock_guard<DList> guard(handles.list);
+  return handles.count;
+}
+
+int FileHandle::MaxHandles() {
+  OpenHandles& handles = Handles();
+  std::lock_guard<DList> guard(handles.list);
+  return handles.maximum;
+}
+
+void FileHandle::SetMaxHandles(int maximum) {
+  OpenHandles& handles = Handles();
+  std::lock_guard<DList> guard(handles.list);
+  handles.maximum = maximum;
+}
+
+void FileHandle::UnlockAllHandles() {
+  OpenHandles& handles = Handles();
+  std::lock_guard<DList> guard(handles.list);
+  // UnlockHandle moves each handle to the front of the list, so walk a copy.
+  std::vector<FileHandle*> open;
+  for (DLink* link = handles.list.TopNode(); link != nullptr; link = link->NextLink())
+    open.push_back(static_cast<FileHandle*>(link->Data()));
+  for (FileHandle* handle : open) {
+    try {
+      handle->UnlockHandle();
+    } catch (const QVTError&) {
+      // One handle's failure must not keep the others' locks: every handle is tried.
+    }
+  }
+}

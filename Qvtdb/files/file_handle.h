@@ -1,0 +1,221 @@
+// FileHandle: the engine's operating-system file. An optional read/write buffer with
+// line input and output (configurable delimiter, literal character, line continuation),
+// positional block I/O with 64-bit offsets, and one-byte record locks with named owners.
+// Every other file class of the engine derives from it. All open handles of the process
+// stand in one list (most recently used first).
+//
+// Record locks work on two levels: between processes and stations the system's byte lock
+// decides (an open-file-description lock, which belongs to this handle's open file as a
+// Windows lock belongs to one handle); within a process all owners of one handle share
+// its lock list, which tells owners apart, makes a lock re-entrant for its owner and tells
+// who holds it. Failures raise QVTFileError (engine_errors.h) with English texts; lock
+// calls report through their results.
+//
+// Thread safety: the open-handle list is guarded by a process-wide lock; a single handle,
+// its buffer and its lock list are used by one thread at a time.
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Qvtcom/dlist.h"
+#include "Qvtcom/sstring.h"
+#include "Qvtdb/export.h"
+#include "Qvtdb/files/lock_owner.h"
+#include "platform/file.h"
+
+class QVTDB_API FileHandle {
+ public:
+  // Share codes of Open (the C run time's deny codes). Any other code gives its low two
+  // bits as the system's share bits (1 others may read, 2 others may write).
+  static constexpr int kShareDenyNone = 64;
+  static constexpr int kShareDenyWrite = 32;  // others may read
+  static constexpr int kShareDenyRead = 48;   // others may write
+  static constexpr int kShareExclusive = 16;  // others may do nothing
+
+  // Open results.
+  static constexpr int kOpened = 0;
+  static constexpr int kOpenFailed = 2;
+  static constexpr int kNotFound = 10;
+
+  // GetStatus.
+  static constexpr int kStateClosed = 0;
+  static constexpr int kStateOpen = 1;
+  static constexpr int kStateNeverOpened = 2;
+
+  // FUnlock results besides 0.
+  static constexpr int kUnlockFailed = 1;
+  static constexpr int kNotLocked = 23;
+
+  FileHandle();
+  // Closes the file. Pending buffered writes are written; an error in doing so is lost,
+  // so callers that must know call Close first.
+  virtual ~FileHandle();
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  // Every file object of any library is created and deleted through these.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
+
+  // Opens an existing file for reading and writing, or for reading only when writing is
+  // refused for any reason but a missing file. bufferSize 0: unbuffered. Returns kOpened,
+  // kNotFound or kOpenFailed; unless noThrow, the last two raise under "Open".
+  int Open(const char* name, int share, int bufferSize = 0, bool noThrow = false);
+  // Writes pending buffered bytes, releases every lock and closes; safe to call again.
+  void Close();
+  int IsValid() const { return file_.is_open() ? 1 : 0; }
+  int GetStatus() const { return state_; }
+  // The system's share bits (1 others may read, 2 others may write).
+  unsigned GetShareMode() const { return shareBits_; }
+  // 1: record locks are taken in the system as well; 0: in this process only.
+  int GetShareFlag() const { return shareFlag_; }
+  int DisableShare();
+  int FEof() const { return eof_; }
+  bool IsReadOnly() const { return readOnly_; }
+  const SString& FileName() const { return name_; }
+  // True while the object is alive (its tag holds its own address).
+  bool HasValidTag() const { return validTag_ == this; }
+
+  // Positional block I/O, unbuffered; the position is not changed.
+  // Reads up to n bytes; fewer only at the end of the file.
+  int FRead(void* dst, int n, const std::int64_t& position);
+  // Writes all n bytes or raises "write failed". A write into bytes that another open
+  // file has locked is refused, as Windows refuses it.
+  void FWrite(const void* src, int n, const std::int64_t& position);
+  // Moves the system's file position; the buffer is not touched.
+  void FSeek(const std::int64_t& position);
+  // The position of the next buffered read or write.
+  std::int64_t FilePos();
+  // Pending writes included.
+  std::int64_t FileSize();
+  void Rewind();
+  // Makes the file's length and data durable, as the record file needs after a
+  // transaction that grew it. 4 when the handle is not open or holds any lock, 0 done.
+  int Commit();
+
+  // Buffered sequential I/O at the system's file position.
+  // Returns the bytes delivered; raises "end of file" once the end flag is set.
+  int FRead(void* dst, int n);
+  int FWrite(const void* src, int n);  // 0
+
+  // Lines.
+  void SetDelimiter(const SString& delimiter);
+  void SetCRLF();
+  void SetLiteral(char literal);  // 0: none
+  void SetAppendLine(int appendLine);
+  // Reads one line into `line` and returns it; the end flag is set with the last line.
+  // Without a delimiter the rest of the file is one line. Raises "invalid with unbuffered
+  // file" without a buffer and "end of file" once the end flag is set.
+  SString* Get(SString& line);
+  // Writes n bytes, then the delimiter when one is set.
+  void Put(const char* text, int n);
+  void Put(const char* text);
+  void Put(const SString& text);
+
+  // Whole files and blocks. A block is released with BUnload.
+  // Opens `name` (sharing everything, unbuffered; kept open) and returns its whole content
+  // with a zero behind it; *size (when given) receives the byte count.
+  char* BLoad(const char* name, int* size);
+  // Position 0: the block loaded last. Otherwise n bytes at the position (and a zero),
+  // which become the block loaded last.
+  char* BLoad(std::int64_t position, int n);
+  // Replaces the file by the n bytes, opened exclusively; the file stays open.
+  void BSave(const char* name, const void* data, int n);
+  static void BUnload(char* block);
+
+  // Record locks on the byte at `position`. FLock: 0 granted, 1 held by another owner (of
+  // this handle, another handle or another process). FUnlock: 0 (also when another owner
+  // holds the lock, which stays), 1 the system refused the unlock, 23 nothing locked
+  // there; an owner that locked n times unlocks n times; a null owner removes the lock
+  // whoever holds it.
+  int FLock(std::int64_t position, const LockOwner* owner);
+  int FUnlock(std::int64_t position, const LockOwner* owner);
+  // The same at the system's file position (how script file objects lock).
+  int FLock(const LockOwner* owner);
+  int FUnlock(const LockOwner* owner);
+  // The holder's name of the lock at `position`; empty when none or no name.
+  SString QueryLockOwner(std::int64_t position);
+  // "<position>\r\n<owner name>\r\n" for each lock (of `owner` only, unless null), the
+  // newest first.
+  SString QueryFileLocks(const LockOwner* owner);
+  // Release every lock of this handle, or of one owner.
+  void UnlockHandle();
+  void UnlockApplication(const LockOwner* owner);
+  // UnlockHandle on every open handle of the process; errors of one handle are ignored.
+  static void UnlockAllHandles();
+
+  // The open-handle count and the recorded (not enforced) maximum.
+  static int OpenHandleCount();
+  static int MaxHandles();
+  static void SetMaxHandles(int maximum);
+
+ protected:
+  // Writes pending buffered bytes; the buffer is empty afterwards (in either mode).
+  int Flush();
+  // Writes pending bytes, then reads the next buffer full; returns the bytes now held.
+  int Fill();
+
+ private:
+  struct LockEntry;
+
+  // Open without raising; `failure` receives the system's refusal.
+  int OpenFile(const char* name, int share, int bufferSize, platform::FileStatus* failure);
+  // Raises QVTFileError with the handle's text. `failure` (optional) supplies the
+  // system's error number and text.
+  [[noreturn]] void Raise(int operation, int code,
+                          const platform::FileStatus* failure = nullptr) const;
+  // The prologue of every I/O and lock operation: moves the handle to the front of the
+  // open-handle list, or raises "swap failed" under `operation` when no file is open.
+  void Touch(int operation);
+
+  int ReadAt(void* dst, int n, std::int64_t position, int operation);
+  void WriteAt(const void* src, int n, std::int64_t position, int operation);
+  void FlushPending();  // Flush only when bytes wait to be written
+  void SetEndFlagsWhenEmpty(int operation);
+  // Scans one line (no continuation) into `line`.
+  void ReadLine(std::string& line);
+  // Fill for Get: skips the rest of a CR LF pair that the last buffer cut; returns the
+  // bytes then waiting (0 at the end of the file).
+  int FillForLine();
+  // Open-handle list: enter after a successful open, leave on close.
+  void Register();
+  void Unregister();
+
+  LockEntry* FindLock(std::int64_t position) const;
+  // Releases one entry: system unlock when shared, then onto the spare list. 0 or 1.
+  int ReleaseLock(LockEntry* entry);
+  void FreeLockEntries();
+
+  bool readOnly_ = false;
+  DLink openLink_;  // place in the open-handle list
+  SString name_;
+  platform::File file_;
+  int state_ = kStateNeverOpened;
+  std::int64_t osPosition_ = 0;  // where the next sequential system read or write goes
+  int eof_ = 0;
+  int shortRead_ = 0;
+  unsigned shareBits_ = 0;
+  int shareFlag_ = 0;
+  int lockCount_ = 0;
+  DList locks_;       // LockEntry, newest first
+  DList spareLocks_;  // LockEntry, recycled
+  int osLockCount_ = 0;
+  unsigned appendLine_ = 0;
+  char literal_ = 0;
+  SString delimiter_;
+  bool hasDelimiter_ = false;
+  std::bitset<256> delimiterChars_;
+  std::bitset<256> stopChars_;  // where Get's scan stops: delimiter characters, '"', '\\'
+  int bufferSize_ = 0;
+  char* buffer_ = nullptr;  // bufferSize_ + 1 bytes
+  char* bufferPos_ = nullptr;
+  int bufferMode_ = 0;   // 0 reading, 1 writing
+  int bufferCount_ = 0;  // reading: bytes not yet consumed; writing: bytes not yet written
+  bool bufferAtFileStart_ = false;  // the buffer was filled from position 0
+  int pendingDelimiterRest_ = 0;    // index in the delimiter where the last buffer cut it
+  char* loadedBlock_ = nullptr;     // the block BLoad handed out last (the caller's)
+  const FileHandle* validTag_ = this;
+};

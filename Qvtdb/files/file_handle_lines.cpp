@@ -1,0 +1,153 @@
+// FileHandle's line input and output over the buffer.
+//
+// Get scans the buffered bytes for the characters where it must decide something (the
+// delimiter's characters, the double quote and the backslash); everything else, zero bytes
+// included, belongs to the line. Inside a literal (quotes of the literal character) a
+// delimiter character belongs to the line. A carriage-return/line-feed delimiter consumes
+// the pair, or a lone line feed or carriage return; any other delimiter is a set of single
+// characters. When the buffer ends between the carriage return and the line feed of a
+// pair, the line feed is skipped as the next buffer comes in; a line feed at the very start
+// of the file is skipped too. After each line the buffer is refilled when it is used up,
+// so the end flag is set with the last line and never after an extra empty one.
+#include <cstring>
+
+#include "Qvtdb/engine_errors.h"
+#include "Qvtdb/files/file_handle.h"
+
+namespace {
+
+bool IsCrLf(const SString& delimiter) { return delimiter == "\r\n"; }
+
+// Steps p over the characters that continue the delimiter from its index k on; k ends at
+// the index of the first delimiter character not found.
+char* SkipDelimiterRun(char* p, const char* end, const SString& delimiter, int& k) {
+  while (p < end && k < delimiter.Len() && *p == delimiter.GetData()[k]) {
+    ++p;
+    ++k;
+  }
+  return p;
+}
+
+}  // namespace
+
+void FileHandle::SetDelimiter(const SString& delimiter) {
+  delimiter_ = delimiter;
+  hasDelimiter_ = true;
+  delimiterChars_.reset();
+  for (int i = 0; i < delimiter.Len(); ++i)
+    delimiterChars_.set(static_cast<unsigned char>(delimiter.GetData()[i]));
+  stopChars_ = delimiterChars_;
+  stopChars_.set('"');
+  stopChars_.set('\\');
+}
+
+void FileHandle::SetCRLF() { SetDelimiter(SString("\r\n")); }
+
+void FileHandle::SetLiteral(char literal) { literal_ = literal; }
+
+void FileHandle::SetAppendLine(int appendLine) { appendLine_ = static_cast<unsigned>(appendLine); }
+
+SString* FileHandle::Get(SString& line) {
+  Touch(qvtdb::kOpGet);
+  if (buffer_ == nullptr) Raise(qvtdb::kOpGet, qvtdb::kMsgUnbuffered);
+  if (eof_) Raise(qvtdb::kOpGet, qvtdb::kMsgEndOfFile);
+  if (bufferMode_ == 1) Fill();
+  std::string text;
+  ReadLine(text);
+  while (appendLine_ != 0 && !text.empty() && text.back() == '\\' && !eof_) {
+    text.pop_back();
+    ReadLine(text);
+  }
+  line.Assign(text.data(), static_cast<int>(text.size()));
+  return &line;
+}
+
+// Appends one line to `line` (which a continuation may bring non-empty).
+void FileHandle::ReadLine(std::string& line) {
+  const char* delimiter = delimiter_.GetData();
+  const int delimiterLength = delimiter_.Len();
+  const bool crlf = IsCrLf(delimiter_);
+  const std::size_t lineStart = line.size();
+  bool inQuotes = false;
+  for (;;) {
+    if (bufferCount_ == 0 && FillForLine() == 0) break;  // the file ends the line
+    char* start = bufferPos_;
+    char* const end = bufferPos_ + bufferCount_;
+    char* p = start;
+    bool ended = false;
+    while (p < end) {
+      const unsigned char c = static_cast<unsigned char>(*p);
+      if (!stopChars_[c] || c == '\\') {
+        ++p;
+        continue;
+      }
+      if (literal_ != 0 && c == static_cast<unsigned char>(literal_)) {
+        inQuotes = !inQuotes;
+        ++p;
+        continue;
+      }
+      if (!delimiterChars_[c] || inQuotes) {
+        ++p;
+        continue;
+      }
+      const void* at = std::memchr(delimiter, c, static_cast<std::size_t>(delimiterLength));
+      int found = static_cast<int>(static_cast<const char*>(at) - delimiter);
+      if (found > 0 && p == buffer_ && bufferAtFileStart_ && line.size() == lineStart) {
+        // The rest of a delimiter at the very start of the file belongs to no line.
+        p = SkipDelimiterRun(p, end, delimiter_, found);
+        start = p;
+        continue;
+      }
+      line.append(start, p);
+      if (crlf) {
+        p = SkipDelimiterRun(p, end, delimiter_, found);
+        // The buffer ended inside the pair: its rest comes first in the next buffer.
+        if (p == end && found < delimiterLength) pendingDelimiterRest_ = found;
+      } else {
+        ++p;
+      }
+      ended = true;
+      break;
+    }
+    if (ended) {
+      bufferCount_ = static_cast<int>(end - p);
+      bufferPos_ = p;
+      break;
+    }
+    line.append(start, end);
+    bufferPos_ = end;
+    bufferCount_ = 0;
+  }
+  // Read ahead when the buffer is used up, so that the end flag is set exactly with the
+  // last line and a CR LF pair split by the buffer's end is completed now.
+  while (bufferCount_ == 0 && !shortRead_ && FillForLine() != 0) {
+  }
+  eof_ = (bufferCount_ == 0 && shortRead_) ? 1 : 0;
+}
+
+int FileHandle::FillForLine() {
+  for (;;) {
+    if (Fill() == 0) {
+      pendingDelimiterRest_ = 0;
+      return 0;
+    }
+    if (pendingDelimiterRest_ > 0) {
+      int k = pendingDelimiterRest_;
+      char* const end = bufferPos_ + bufferCount_;
+      bufferPos_ = SkipDelimiterRun(bufferPos_, end, delimiter_, k);
+      bufferCount_ = static_cast<int>(end - bufferPos_);
+      pendingDelimiterRest_ = bufferCount_ == 0 && k < delimiter_.Len() ? k : 0;
+    }
+    if (bufferCount_ > 0) return bufferCount_;
+  }
+}
+
+void FileHandle::Put(const char* text, int n) {
+  Touch(qvtdb::kOpPut);
+  FWrite(text, n);
+  if (hasDelimiter_ && !delimiter_.Empty()) FWrite(delimiter_.GetData(), delimiter_.Len());
+}
+
+void FileHandle::Put(const char* text) { Put(text, static_cast<int>(std::strlen(text))); }
+
+void FileHandle::Put(const SString& text) { Put(text.GetData(), text.Len()); }

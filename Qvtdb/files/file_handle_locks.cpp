@@ -1,0 +1,148 @@
+// FileHandle's record locks: the handle's lock list and the system's byte locks.
+//
+// A lock entry stands for one locked byte of the handle. While the share flag is set, the
+// first lock of a byte also takes the byte in the system, as an exclusive lock of this
+// handle's open file: other handles (of this process too) and other processes are refused
+// until the entry goes. A process that ends, also by a kill, closes its open files and
+// with them every byte lock, so nothing stays locked behind it.
+//
+// Two Linux differences are handled here:
+// - A handle opened for reading only cannot take exclusive byte locks; it takes shared
+//   ones, which refuse and are refused by the exclusive locks of writers.
+// - When the file system offers no byte locks for the file, that is an error: the locks
+//   would otherwise hold in this process only, and other stations would write through.
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "Qvtdb/engine_errors.h"
+#include "Qvtdb/files/file_handle.h"
+
+struct FileHandle::LockEntry {
+  DLink link;
+  std::int64_t position = 0;
+  int useCount = 0;
+  const LockOwner* owner = nullptr;
+  bool heldBySystem = false;  // the byte is locked in the system as well
+};
+
+FileHandle::LockEntry* FileHandle::FindLock(std::int64_t position) const {
+  for (DLink* link = locks_.TopNode(); link != nullptr; link = link->NextLink()) {
+    auto* entry = static_cast<LockEntry*>(link->Data());
+    if (entry->position == position) return entry;
+  }
+  return nullptr;
+}
+
+int FileHandle::FLock(std::int64_t position, const LockOwner* owner) {
+  Touch(qvtdb::kOpFLock);
+  if (LockEntry* entry = FindLock(position)) {
+    if (entry->owner != owner) return 1;
+    ++entry->useCount;
+    return 0;
+  }
+  bool heldBySystem = false;
+  if (shareFlag_) {
+    const platform::LockKind kind =
+        readOnly_ ? platform::LockKind::kShared : platform::LockKind::kExclusive;
+    platform::FileStatus status = file_.LockBytes(position, 1, kind);
+    if (status.code() == platform::FileCode::kLockRefused) return 1;
+    if (!status.ok()) Raise(qvtdb::kOpFLock, qvtdb::kMsgNone, &status);
+    heldBySystem = true;
+    ++osLockCount_;
+  }
+  auto* entry = static_cast<LockEntry*>(spareLocks_.GetTop());
+  if (entry != nullptr) {
+    spareLocks_.Delete(&entry->link);
+  } else {
+    entry = new LockEntry;
+  }
+  entry->position = position;
+  entry->owner = owner;
+  entry->useCount = 1;
+  entry->heldBySystem = heldBySystem;
+  locks_.Insert(entry, &entry->link);
+  ++lockCount_;
+  return 0;
+}
+
+int FileHandle::FUnlock(std::int64_t position, const LockOwner* owner) {
+  Touch(qvtdb::kOpFUnlock);
+  LockEntry* entry = FindLock(position);
+  if (entry == nullptr) return kNotLocked;
+  if (owner != nullptr) {
+    if (entry->owner != owner) return 0;
+    if (entry->useCount > 1) {
+      --entry->useCount;
+      return 0;
+    }
+  }
+  return ReleaseLock(entry);
+}
+
+int FileHandle::ReleaseLock(LockEntry* entry) {
+  int result = 0;
+  if (entry->heldBySystem) {
+    platform::FileStatus status = file_.UnlockBytes(entry->position, 1);
+    if (status.ok()) {
+      --osLockCount_;
+    } else {
+      result = kUnlockFailed;
+    }
+  }
+  locks_.Delete(&entry->link);
+  spareLocks_.Insert(entry, &entry->link);
+  --lockCount_;
+  return result;
+}
+
+void FileHandle::FreeLockEntries() {
+  while (auto* entry = static_cast<LockEntry*>(spareLocks_.GetTop())) {
+    spareLocks_.Delete(&entry->link);
+    delete entry;
+  }
+}
+
+int FileHandle::FLock(const LockOwner* owner) { return FLock(osPosition_, owner); }
+
+int FileHandle::FUnlock(const LockOwner* owner) { return FUnlock(osPosition_, owner); }
+
+SString FileHandle::QueryLockOwner(std::int64_t position) {
+  Touch(qvtdb::kOpFLock);
+  const LockEntry* entry = FindLock(position);
+  if (entry == nullptr || entry->owner == nullptr) return SString();
+  return entry->owner->name;
+}
+
+SString FileHandle::QueryFileLocks(const LockOwner* owner) {
+  Touch(qvtdb::kOpNone);
+  std::string text;
+  for (DLink* link = locks_.TopNode(); link != nullptr; link = link->NextLink()) {
+    const auto* entry = static_cast<const LockEntry*>(link->Data());
+    if (owner != nullptr && entry->owner != owner) continue;
+    char position[32];
+    std::snprintf(position, sizeof position, "%" PRId64 "\r\n", entry->position);
+    text += position;
+    if (entry->owner != nullptr)
+      text.append(entry->owner->name.GetData(), static_cast<std::size_t>(entry->owner->name.Len()));
+    text += "\r\n";
+  }
+  return SString(text.data(), static_cast<int>(text.size()));
+}
+
+// A byte whose system unlock fails stays locked only until the handle closes; the entry
+// goes all the same, so the handle's own list never claims a lock it gave up.
+void FileHandle::UnlockHandle() {
+  Touch(qvtdb::kOpUnlockHandle);
+  while (auto* entry = static_cast<LockEntry*>(locks_.GetTop())) (void)ReleaseLock(entry);
+}
+
+void FileHandle::UnlockApplication(const LockOwner* owner) {
+  Touch(qvtdb::kOpUnlockHandle);
+  DLink* link = locks_.TopNode();
+  while (link != nullptr) {
+    auto* entry = static_cast<LockEntry*>(link->Data());
+    link = link->NextLink();
+    if (entry->owner == owner) (void)ReleaseLock(entry);
+  }
+}

@@ -1,0 +1,320 @@
+// IsamFile: creating and opening index files, the directory and its lock, page records.
+// The directory record is read again at every outermost IsamLock. Its head carries the
+// directory change counter, which every change of any key path raises; an IsamLock that
+// finds another value than this object last left or saw knows that someone else changed
+// the index and empties the page cache, so that pages another station changed or freed
+// are read again from the file. UseIsamFile and the process-wide list: isamfile_registry.cpp.
+#include "Qvtdb/index/isamfile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Qvtcom/byte_order.h"
+#include "Qvtdb/index/isam_errors.h"
+#include "Qvtdb/index/isam_format.h"
+#include "Qvtdb/index/isamfile_registry_internal.h"
+#include "Qvtdb/index/keypath.h"
+
+namespace fmt = qvtdb::lfile_format;
+namespace ifmt = qvtdb::isam_format;
+
+namespace {
+
+// Case-sensitive comparison of a stored name field with the wanted name cut to its 16
+// characters: a name of 16 characters has no terminating zero in its field.
+bool NameMatches(const unsigned char* entry, const char* name) {
+  return std::strncmp(reinterpret_cast<const char*>(entry + ifmt::kDirName), name,
+                      ifmt::kDirNameSize) == 0;
+}
+
+}  // namespace
+
+IsamFile::IsamFile() = default;
+
+IsamFile::~IsamFile() {
+  std::lock_guard<std::mutex> lock(paths_mutex_);
+  for (KeyPath* path : paths_) path->file_ = nullptr;
+  paths_.clear();
+  if (listed_) qvtdb::UnlistIsamFile(this);
+}
+
+void IsamFile::RaiseIsamError(int operation, int code, std::int32_t openFailed) const {
+  throw qvtdb::IsamError(name_.Empty() ? "" : name_.GetData(), operation, code, openFailed);
+}
+
+void IsamFile::IsCreate(const char* name, int pageSize) {
+  try {
+    if (pageSize < ifmt::kDirEntrySize) {
+      name_ = name;
+      RaiseError(qvtdb::kOpLdCreate, qvtdb::kMsgWrongRecordLength);
+    }
+    LCreate(name, pageSize, nullptr, 0);
+    InTransaction([&] {
+      std::int64_t position = 0;
+      GetFree(&position);
+      header_.directory_position = position;
+      header_.path_count = 0;
+      header_.directory_size = pageSize;
+      header_changed_ = 1;
+      directory_position_ = position;
+      directory_size_ = pageSize;
+      path_count_ = 0;
+      directory_.assign(static_cast<std::size_t>(pageSize), 0);
+      WriteDirectory();
+    });
+    Flush(1);
+  } catch (const QVTFileError& error) {
+    RaiseWrapped(error, qvtdb::kOpIsCreate, qvtdb::kMsgFileCreation);
+  }
+  ++use_count_;
+}
+
+int IsamFile::IsOpen(const char* name, int share, int cacheBuffers, int openMode) {
+  try {
+    LOpen(name, share, cacheBuffers, openMode);
+  } catch (const QVTFileError&) {
+    name_ = name;
+    RaiseIsamError(qvtdb::kOpIsOpen, qvtdb::kMsgFileOpening, 1);
+  }
+  return LoadDirectory() ? 0 : 1;
+}
+
+bool IsamFile::LoadDirectory() {
+  const std::int32_t size = header_.directory_size;
+  const std::int32_t count = header_.path_count;
+  // The directory fills one record, and the pages are records of the same size.
+  if (size < ifmt::kDirEntrySize || size != record_length_) return false;
+  if (!fmt::IsDataSlot(header_, slot_size_, header_.directory_position)) return false;
+  if (count < 0 || count > size / ifmt::kDirEntrySize - 1) return false;
+  directory_size_ = size;
+  directory_position_ = header_.directory_position;
+  path_count_ = count;
+  directory_.assign(static_cast<std::size_t>(size), 0);
+  if (!listed_) {
+    qvtdb::ListIsamFile(this);
+    listed_ = true;
+  }
+  return true;
+}
+
+void IsamFile::ReadDirectory() {
+  try {
+    // Not from a valid cache buffer: another process may have written the directory.
+    ReadSlotForChange(directory_position_);
+  } catch (const QVTFileError& error) {
+    RaiseWrapped(error, qvtdb::kOpIsIsamLock, qvtdb::kMsgIsamStartDeleted);
+  }
+  const unsigned char* slot = RecordBuffer();
+  if (fmt::SlotMarker(slot) != record_length_)
+    RaiseError(qvtdb::kOpIsIsamLock, qvtdb::kMsgIsamStartDeleted);
+  std::memcpy(directory_.data(), slot + fmt::kSlotData, directory_.size());
+  directory_counter_ = qvtcom::GetI32(directory_.data() + ifmt::kDirChangeCounter);
+}
+
+void IsamFile::WriteDirectory() {
+  unsigned char* slot = RecordBuffer();
+  std::memset(slot, 0, static_cast<std::size_t>(slot_size_));
+  fmt::SetSlotMarker(slot, record_length_);
+  std::memcpy(slot + fmt::kSlotData, directory_.data(), directory_.size());
+  WriteSlot(directory_position_);
+}
+
+void IsamFile::IsamLock(const LockOwner* owner) {
+  if (lock_count_ > 0) {
+    ++lock_count_;
+    return;
+  }
+  if (Lock(0, &own_owner_) != 0) {
+    // The lock-wait call-back gave up: working on the tree unlocked would corrupt it.
+    RaiseError(qvtdb::kOpIsIsamLock, qvtdb::kMsgRecordNotLocked);
+  }
+  lock_count_ = 1;
+  lock_owner_ = owner;
+  try {
+    ReadDirectory();
+    counter_at_lock_ = directory_counter_;
+    if (!known_counter_.has_value() || *known_counter_ != directory_counter_) {
+      Flush(0);
+      known_counter_ = directory_counter_;
+    }
+  } catch (...) {
+    lock_count_ = 0;
+    lock_owner_ = nullptr;
+    known_counter_.reset();
+    Unlock(&own_owner_);
+    throw;
+  }
+}
+
+void IsamFile::IsamUnlock(const LockOwner* owner) {
+  if (lock_count_ == 0 || owner != lock_owner_) return;
+  if (--lock_count_ > 0) return;
+  try {
+    if (directory_counter_ != counter_at_lock_) {
+      qvtcom::PutI32(directory_.data() + ifmt::kDirChangeCounter, directory_counter_);
+      WriteDirectory();
+      Flush(1);
+    }
+  } catch (...) {
+    known_counter_.reset();  // what the file holds is no longer known
+    lock_owner_ = nullptr;
+    Unlock(&own_owner_);
+    throw;
+  }
+  known_counter_ = directory_counter_;
+  lock_owner_ = nullptr;
+  Unlock(&own_owner_);
+}
+
+void IsamFile::DirectoryChanged() { directory_counter_ = ifmt::NextCounter(directory_counter_); }
+
+void IsamFile::SetPathCount(int count) {
+  header_.path_count = count;
+  header_changed_ = 1;
+  path_count_ = count;
+}
+
+unsigned char* IsamFile::DirectoryEntryBytes(int index) {
+  return directory_.data() + static_cast<std::size_t>(index) * ifmt::kDirEntrySize;
+}
+
+template <typename Body>
+void IsamFile::InDirectory(const LockOwner* owner, Body&& body) {
+  InTransaction([&] {
+    IsamLock(owner);
+    try {
+      // The path count is the header's, read by this transaction: other processes may
+      // have added paths since the file was opened.
+      const int count = header_.path_count;
+      if (count < 0 || count > directory_size_ / ifmt::kDirEntrySize - 1)
+        RaiseError(qvtdb::kOpIsPath, qvtdb::kMsgDirectoryDamaged);
+      path_count_ = count;
+      body();
+    } catch (...) {
+      try {
+        IsamUnlock(owner);
+      } catch (const QVTError&) {
+        // The error that ended the body is the one the caller gets; the lock is released.
+      }
+      throw;
+    }
+    IsamUnlock(owner);
+  });
+}
+
+int IsamFile::FindEntry(const char* name) {
+  int found = 0;
+  for (int i = 1; i <= path_count_; ++i)
+    if (NameMatches(DirectoryEntryBytes(i), name)) found = i;
+  return found;
+}
+
+int IsamFile::AddEntry(int keyLength, const char* name) {
+  if (FindEntry(name) != 0) RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgKeyPathExists);
+  if (path_count_ * ifmt::kDirEntrySize + ifmt::kDirReserve >= directory_size_)
+    RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgTooManyKeyPaths);
+  ifmt::DirectoryEntry entry;
+  entry.key_length = keyLength;
+  std::memcpy(entry.name, name, ::strnlen(name, ifmt::kDirNameSize));
+  const int added = path_count_ + 1;
+  ifmt::EncodeDirectoryEntry(entry, DirectoryEntryBytes(added));
+  *DirectoryEntryBytes(added + 1) = 0;  // ends a name of 16 characters
+  SetPathCount(added);
+  DirectoryChanged();
+  return added;
+}
+
+void IsamFile::CheckKeyLength(int keyLength) const {
+  // Keys of up to 128 bytes, and pages that split into two halves that fit.
+  if (keyLength < 0 || keyLength > kMaxKeyLength || directory_size_ < ifmt::MinPageSize(keyLength))
+    RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
+}
+
+int IsamFile::FindPath(const char* name, const LockOwner* owner) {
+  int found = 0;
+  InDirectory(owner, [&] { found = FindEntry(name); });
+  return found;
+}
+
+int IsamFile::AddPath(int keyLength, const char* name, const LockOwner* owner) {
+  CheckKeyLength(keyLength);
+  int added = 0;
+  InDirectory(owner, [&] { added = AddEntry(keyLength, name); });
+  return added;
+}
+
+int IsamFile::FindOrAddPath(int keyLength, const char* name, const LockOwner* owner) {
+  int index = 0;
+  InDirectory(owner, [&] {
+    index = FindEntry(name);
+    if (index == 0) {
+      CheckKeyLength(keyLength);
+      index = AddEntry(keyLength, name);
+    }
+  });
+  return index;
+}
+
+void IsamFile::ReadPage(std::int64_t position, unsigned char* page, const LockOwner* /*owner*/) {
+  if (position % slot_size_ != 0 || position < header_.first_data_position ||
+      position == directory_position_)
+    RaiseError(qvtdb::kOpIsRead, qvtdb::kMsgWrongPosition);
+  try {
+    ReadSlot(position);
+  } catch (const QVTFileError& error) {
+    RaiseWrapped(error, qvtdb::kOpIsRead, qvtdb::kMsgIsamDeletedEntry);
+  }
+  const unsigned char* slot = RecordBuffer();
+  if (fmt::SlotMarker(slot) != record_length_)
+    RaiseError(qvtdb::kOpIsRead, qvtdb::kMsgIsamDeletedEntry);
+  std::memcpy(page, slot + fmt::kSlotData, static_cast<std::size_t>(record_length_));
+}
+
+void IsamFile::WritePage(std::int64_t position, const unsigned char* page) {
+  if (position % slot_size_ != 0 || position < header_.first_data_position ||
+      position == directory_position_)
+    RaiseError(qvtdb::kOpLdWrite, qvtdb::kMsgWrongPosition);
+  unsigned char* slot = RecordBuffer();
+  std::memset(slot, 0, static_cast<std::size_t>(slot_size_));
+  fmt::SetSlotMarker(slot, record_length_);
+  std::memcpy(slot + fmt::kSlotData, page, static_cast<std::size_t>(record_length_));
+  WriteSlot(position);
+}
+
+std::int64_t IsamFile::NewPage() {
+  std::int64_t position = 0;
+  GetFree(&position);
+  return position;
+}
+
+void IsamFile::FreePage(std::int64_t position) {
+  // A freed page keeps no key bytes: SetFree writes the record buffer as it finds it.
+  std::memset(RecordBuffer(), 0, static_cast<std::size_t>(slot_size_));
+  SetFree(position);
+}
+
+std::vector<std::int64_t> IsamFile::FreeListPositions() {
+  std::vector<std::int64_t> positions;
+  InTransaction([&] {
+    const std::int64_t most = (header_.end - header_.first_data_position) / slot_size_;
+    for (std::int64_t position = header_.free_head; position != 0;
+         position = fmt::SlotNext(RecordBuffer())) {
+      if (static_cast<std::int64_t>(positions.size()) >= most ||
+          !fmt::IsDataSlot(header_, slot_size_, position))
+        RaiseError(qvtdb::kOpLdGetFree, qvtdb::kMsgFreeRecords);
+      positions.push_back(position);
+      ReadSlotForChange(position);
+    }
+  });
+  return positions;
+}
+
+void IsamFile::AttachPath(KeyPath* path) {
+  std::lock_guard<std::mutex> lock(paths_mutex_);
+  paths_.push_back(path);
+}
+
+void IsamFile::DetachPath(KeyPath* path) {
+  std::lock_guard<std::mutex> lock(paths_mutex_);
+  paths_.erase(std::remove(paths_.begin(), paths_.end(), path), paths_.end());
+}

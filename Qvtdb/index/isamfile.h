@@ -1,0 +1,133 @@
+// IsamFile, the index file: a record file whose records are the key-path directory and
+// the B-tree pages of its key paths (KeyPath, keypath.h). It adds the directory and the
+// directory lock, which is the lock of record 0 and excludes other processes and stations
+// for the length of a key-path operation. Index files are opened with UseIsamFile and
+// released with ReleaseIsamFile. Byte layout: isam_format.h.
+// Thread safety: one IsamFile is used by one thread at a time (its tables serialise); the
+// process-wide list of index files and the list of key paths have their own locks.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "Qvtdb/export.h"
+#include "Qvtdb/records/lfile.h"
+
+class KeyPath;
+
+class QVTDB_API IsamFile : public LFile {
+ public:
+  IsamFile();
+  // Leaves the process-wide list; key paths still attached lose their file and report
+  // 104 ("ISAM - Request ohne File") when used. Nothing is written: ReleaseIsamFile
+  // flushes first.
+  ~IsamFile() override;
+
+  // Creates (or empties) the index file `name` with pages of `pageSize` bytes: the record
+  // file, its directory record and an empty directory. A failure raises the record file's
+  // error wrapped with IS_CREATE 111. Afterwards the object counts one use; creators
+  // release it with ReleaseIsamFile and open the file with UseIsamFile.
+  virtual void IsCreate(const char* name, int pageSize);
+  // Opens an existing index file and loads its directory: 0. When the file cannot be
+  // opened, QVTLFileError IS_OPEN 112 (extra value 1) is raised; 1 when it opened but its
+  // header describes no directory of page size (a plain record file, a damaged header).
+  virtual int IsOpen(const char* name, int share, int cacheBuffers, int openMode);
+
+  // The directory lock, nested: the outermost IsamLock locks record 0 (waiting as Lock
+  // does), reads the directory again and, when another process or another file object
+  // changed the index since this object last looked, empties the page cache, so no page
+  // is used stale. The outermost IsamUnlock of the same owner writes a changed directory,
+  // writes cached pages to the file and unlocks. An IsamUnlock by another owner or
+  // without a lock does nothing.
+  virtual void IsamLock(const LockOwner* owner);
+  virtual void IsamUnlock(const LockOwner* owner);
+  // Stores the key-path count in the header. REQUIRES: inside a transaction.
+  virtual void SetPathCount(int count);
+
+  // The directory entry (1..n) of the path `name`, compared case-sensitively over at most
+  // 16 characters (the last of several that match), or 0. Runs in a transaction and the
+  // directory lock.
+  int FindPath(const char* name, const LockOwner* owner);
+  // Registers a path of fixed key length keyLength (0: variable) named by the first 16
+  // characters of `name`; returns its entry. Raises QVTLFileError IS_PATH 105 when the name
+  // exists, IS_PATH 106 when the directory is full, IS_PATH 52 for a key length outside
+  // 0..128 or one that the page size cannot hold (isam_format::MinPageSize).
+  int AddPath(int keyLength, const char* name, const LockOwner* owner);
+  // FindPath, and AddPath when the path is not there, in one transaction: two processes
+  // that open a new path at the same time both get the one entry.
+  int FindOrAddPath(int keyLength, const char* name, const LockOwner* owner);
+
+  // The directory as last read (current while the directory lock is held).
+  // REQUIRES: 1 <= index <= the path count when the entry was found or added.
+  unsigned char* DirectoryEntryBytes(int index);
+  int DirectorySize() const { return directory_size_; }
+  std::int64_t DirectoryPosition() const { return directory_position_; }
+  // Raises the directory change counter, so the directory is written at the outermost
+  // IsamUnlock. REQUIRES: the directory lock is held.
+  void DirectoryChanged();
+  bool DirectoryLocked() const { return lock_count_ > 0; }
+
+  // Pages. ReadPage copies the page at position (through the cache) and raises IS_READ 110
+  // when the record is free or the read fails, IS_READ 58 for a position that is no page.
+  void ReadPage(std::int64_t position, unsigned char* page, const LockOwner* owner);
+  // Writes a page image of page size bytes as a record of its own (marker = page size,
+  // next and the slot's tail zero).
+  void WritePage(std::int64_t position, const unsigned char* page);
+  std::int64_t NewPage();
+  void FreePage(std::int64_t position);
+
+  // The positions on the free list, read from the file in a transaction (for checks).
+  std::vector<std::int64_t> FreeListPositions();
+
+  [[noreturn]] void RaiseIsamError(int operation, int code, std::int32_t openFailed = 0) const;
+
+ protected:
+  // Takes directory size, position and path count from the header, makes the zeroed
+  // directory buffer and enters the file into the process-wide list. False when the
+  // header describes no directory.
+  bool LoadDirectory();
+  // Reads the directory record into the directory buffer, bypassing the cache.
+  void ReadDirectory();
+  void WriteDirectory();
+
+ private:
+  friend class KeyPath;
+
+  void AttachPath(KeyPath* path);
+  void DetachPath(KeyPath* path);
+  // Runs body inside a transaction and the directory lock, releasing both on an error.
+  template <typename Body>
+  void InDirectory(const LockOwner* owner, Body&& body);
+  // The directory steps of FindPath and AddPath. REQUIRES: inside InDirectory.
+  int FindEntry(const char* name);
+  int AddEntry(int keyLength, const char* name);
+  void CheckKeyLength(int keyLength) const;
+
+  std::mutex paths_mutex_;
+  std::vector<KeyPath*> paths_;  // guarded by paths_mutex_
+  int directory_size_ = 0;
+  std::int64_t directory_position_ = 0;
+  std::int32_t directory_counter_ = 0;         // as last read or changed
+  std::int32_t counter_at_lock_ = 0;           // as read by the outermost IsamLock
+  std::optional<std::int32_t> known_counter_;  // the state this object's cache matches
+  int path_count_ = 0;
+  int lock_count_ = 0;
+  const LockOwner* lock_owner_ = nullptr;
+  bool listed_ = false;  // on the process-wide list of index files
+  std::vector<unsigned char> directory_;
+};
+
+// Opens an index file for one more user. In the table server's process an index file of
+// the same name (letter case ignored) that is already open is shared (its share code must
+// be the same, else 34 "LD_OPEN" 59); otherwise a new one is opened with IsOpen. Null when
+// IsOpen reports that the file is no index file. Bit 0 of flags asks for the previous
+// generation's format, which this library does not build (34 "LD_OPEN" 54).
+QVTDB_API IsamFile* UseIsamFile(const char* name, int share, int cacheBuffers, int openMode,
+                                int flags);
+// Releases one use; the last one writes cached pages and deletes the object.
+QVTDB_API void ReleaseIsamFile(IsamFile* file);
+// The number of cache buffers for index files opened later; returns the previous number.
+QVTDB_API int SetIsamBuffers(int count);
+QVTDB_API int IsamBuffers();

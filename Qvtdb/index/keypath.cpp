@@ -1,0 +1,203 @@
+// KeyPath's life, its lock, and the small steps the tree operations are made of: pages,
+// the stack of frames, the current entry and the work entry. The operations themselves:
+// keypath_search.cpp (Search, Next), keypath_insert.cpp, keypath_delete.cpp; the checker:
+// keypath_check.cpp.
+//
+// Position: (current page, current index) plus a stack of frames, each the (page, index)
+// through which the search went down. StartSearch pushes (root, 1) first; popping that
+// bottom frame means running off the top of the tree. After a Search or Next that found
+// an entry, the current position is pushed as well, so a path with a position has at
+// least two frames.
+#include "Qvtdb/index/keypath.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "Qvtcom/byte_order.h"
+#include "Qvtdb/index/isam_errors.h"
+#include "Qvtdb/index/isamfile.h"
+
+namespace ifmt = qvtdb::isam_format;
+
+namespace {
+
+std::string CutName(const char* name) {
+  if (name == nullptr) return {};
+  return std::string(name, ::strnlen(name, ifmt::kDirNameSize));
+}
+
+}  // namespace
+
+KeyPath::KeyPath(IsamFile* file, int keyLength, const char* name, const LockOwner* owner)
+    : file_(file), name_(CutName(name)) {
+  if (file == nullptr)
+    throw qvtdb::IsamError("", qvtdb::kOpIsPath, qvtdb::kMsgIsamRequestWithoutFile);
+  if (keyLength < 0 || keyLength > kMaxKeyLength)
+    Raise(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
+  entry_index_ = file->FindOrAddPath(keyLength, name_.c_str(), owner);
+  const ifmt::DirectoryEntry entry = ifmt::DecodeDirectoryEntry(Entry());
+  if (entry.key_length < 0 || entry.key_length > kMaxKeyLength ||
+      file->DirectorySize() < ifmt::MinPageSize(entry.key_length))
+    Raise(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
+  shape_.page_size = file->DirectorySize();
+  shape_.fixed_key_length = entry.key_length;
+  seen_counter_ = entry.change_counter;
+  const auto page_size = static_cast<std::size_t>(shape_.page_size);
+  page_.assign(2 * page_size, 0);
+  left_image_.assign(page_size, 0);
+  right_image_.assign(page_size, 0);
+  file->AttachPath(this);
+}
+
+KeyPath::~KeyPath() {
+  if (file_ != nullptr) file_->DetachPath(this);
+}
+
+void KeyPath::Raise(int operation, int code) const {
+  throw qvtdb::IsamError(file_ != nullptr ? file_->GetName().GetData() : "", operation, code);
+}
+
+void KeyPath::CheckRequest(const DBKeyRequest& request, int operation) const {
+  // The work entry and the key buffers hold at most 128 key bytes.
+  if (request.KeyLength() < 0 || request.KeyLength() > kMaxKeyLength ||
+      request.KeyBytes() == nullptr)
+    Raise(operation, qvtdb::kMsgWrongRecordLength);
+}
+
+// --- lock -----------------------------------------------------------------------------
+
+bool KeyPath::LockPath(int operation, const LockOwner* owner) {
+  if (file_ == nullptr) throw qvtdb::IsamError("", operation, qvtdb::kMsgIsamRequestWithoutFile);
+  file_->IsamLock(owner);
+  const ifmt::DirectoryEntry entry = ifmt::DecodeDirectoryEntry(Entry());
+  if (entry.key_length != shape_.fixed_key_length || entry.root < 0 || entry.entry_count < 0) {
+    file_->IsamUnlock(owner);
+    Raise(qvtdb::kOpIsIsamLock, qvtdb::kMsgDirectoryDamaged);
+  }
+  touched_ = false;
+  const bool changed = entry.change_counter != seen_counter_;
+  seen_counter_ = entry.change_counter;
+  return changed;
+}
+
+void KeyPath::UnlockPath(const LockOwner* owner) {
+  const std::int32_t counter = qvtcom::GetI32(Entry() + ifmt::kDirChangeCounter);
+  if (counter != seen_counter_) {
+    seen_counter_ = counter;
+    file_->DirectoryChanged();
+  }
+  file_->IsamUnlock(owner);
+}
+
+unsigned char* KeyPath::Entry() const { return file_->DirectoryEntryBytes(entry_index_); }
+
+std::int64_t KeyPath::Root() const { return qvtcom::GetI64(Entry() + ifmt::kDirRoot); }
+
+void KeyPath::SetRoot(std::int64_t root) {
+  Touch();
+  qvtcom::PutI64(Entry() + ifmt::kDirRoot, root);
+}
+
+void KeyPath::Touch() {
+  if (touched_) return;
+  // Raised before the first page changes: should the operation fail half-way, other
+  // processes still learn that the path changed.
+  unsigned char* counter = Entry() + ifmt::kDirChangeCounter;
+  qvtcom::PutI32(counter, ifmt::NextCounter(qvtcom::GetI32(counter)));
+  touched_ = true;
+}
+
+void KeyPath::CountKeys(int delta) {
+  Touch();
+  unsigned char* count = Entry() + ifmt::kDirEntryCount;
+  qvtcom::PutI64(count, qvtcom::GetI64(count) + delta);
+}
+
+// --- pages ----------------------------------------------------------------------------
+
+void KeyPath::ReadPage(const LockOwner* owner) {
+  file_->ReadPage(pos_, page_.data(), owner);
+  if (qvtdb::isam_page::CheckPage(page_.data(), shape_) != nullptr)
+    Raise(qvtdb::kOpIsRead, qvtdb::kMsgIsamReadError);
+}
+
+void KeyPath::WritePage(const unsigned char* image) {
+  Touch();
+  file_->WritePage(pos_, image);
+}
+
+std::int64_t KeyPath::ChildAt(int index) const {
+  if (index <= Count())
+    return ifmt::EntryLeft(page_.data() +
+                           qvtdb::isam_page::EntryOffset(page_.data(), shape_, index));
+  return ifmt::PageRightmost(page_.data());
+}
+
+// --- stack ----------------------------------------------------------------------------
+
+void KeyPath::ClearStack() { stack_.clear(); }
+
+void KeyPath::Push() {
+  if (static_cast<int>(stack_.size()) + 1 >= ifmt::kMaxStackDepth)
+    Raise(qvtdb::kOpIsPush, qvtdb::kMsgIsamStackError);
+  stack_.push_back({pos_, idx_});
+}
+
+void KeyPath::Pop() {
+  if (stack_.empty()) Raise(qvtdb::kOpIsPop, qvtdb::kMsgIsamStackError);
+  pos_ = stack_.back().page;
+  idx_ = stack_.back().index;
+  stack_.pop_back();
+}
+
+// --- entries --------------------------------------------------------------------------
+
+void KeyPath::SetIndex(int index) {
+  idx_ = index;
+  entry_offset_ = qvtdb::isam_page::EntryOffset(page_.data(), shape_, index);
+}
+
+void KeyPath::RemoveFromPage() { qvtdb::isam_page::RemoveAt(page_.data(), entry_offset_); }
+
+void KeyPath::InsertIntoPage() {
+  // Pages hold at most P - 16 bytes of entries, merged pages at most one and a half of
+  // that: one more entry always fits into the two pages of the buffer.
+  assert(ifmt::kPageHeadSize + Used() + WorkSize() <= static_cast<int>(page_.size()));
+  qvtdb::isam_page::InsertAt(page_.data(), entry_offset_, work_.data(), WorkSize());
+}
+
+const char* KeyPath::PaddedKey(const unsigned char* entry, int request_length) {
+  const int k = ifmt::EntryKeyLength(entry);
+  std::memcpy(padded_key_.data(), ifmt::EntryKey(entry), static_cast<std::size_t>(k));
+  const int end = std::max(k, request_length);
+  std::memset(padded_key_.data() + k, 0, static_cast<std::size_t>(end - k + 1));
+  return padded_key_.data();
+}
+
+void KeyPath::LoadWork(const DBKeyRequest& request) {
+  const int k = shape_.fixed_key_length != 0 ? shape_.fixed_key_length : request.KeyLength();
+  const int n = std::min(k, request.KeyLength());
+  unsigned char* key = work_.data() + ifmt::kEntryKey;
+  std::memcpy(key, request.KeyBytes(), static_cast<std::size_t>(n));
+  std::memset(key + n, 0, static_cast<std::size_t>(k - n + 1));
+  ifmt::SetEntryHead(work_.data(), k, 0, request.Position());
+}
+
+int KeyPath::CompareEntry(const DBKeyRequest& request) {
+  const unsigned char* entry = Current();
+  const std::int64_t theirs = ifmt::EntryRecord(entry);
+  const int order = request.Compare(PaddedKey(entry, request.KeyLength()), theirs);
+  if (order != 0) return order < 0 ? -1 : 1;
+  const std::int64_t mine = ifmt::EntryRecord(work_.data());
+  return theirs < mine ? -1 : (theirs > mine ? 1 : 0);
+}
+
+void KeyPath::GetEntry(DBKeyRequest& request) {
+  const unsigned char* entry = Current();
+  const int length = request.KeyLength();
+  const int n = std::min(ifmt::EntryKeyLength(entry), length);
+  std::memcpy(request.KeyBytes(), ifmt::EntryKey(entry), static_cast<std::size_t>(n));
+  std::memset(request.KeyBytes() + n, 0, static_cast<std::size_t>(length - n));
+  request.SetPosition(ifmt::EntryRecord(entry));
+}

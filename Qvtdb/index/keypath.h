@@ -1,0 +1,213 @@
+// KeyPath: one named B-tree of an index file (IsamFile). Entries are (key bytes, record
+// position) pairs in ascending order; equal keys are kept in ascending record position.
+// The tree does not know the keys' layout: every operation takes a request (DBKeyRequest or
+// a derived key) that holds the key and position looked for and compares itself with the
+// entries. Every operation holds the index file's directory lock from start to end, so it
+// sees a consistent tree even while other processes change it; a position kept between
+// operations is found again by searching when the path changed meanwhile.
+// Thread safety: one KeyPath is used by one thread at a time (its table serialises).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Qvtcom/qvterror.h"
+#include "Qvtdb/index/dbkey_request.h"
+#include "Qvtdb/export.h"
+#include "Qvtdb/index/isam_format.h"
+#include "Qvtdb/index/isam_page.h"
+#include "Qvtdb/files/lock_owner.h"
+
+class IsamFile;
+
+class QVTDB_API KeyPath {
+ public:
+  // Results of Search, Next, Insert and Delete.
+  static constexpr int kFound = 0;        // Search: exact (or the first entry of the key)
+  static constexpr int kGreater = 1;      // Search: on the next greater entry; Next: at the start
+  static constexpr int kNoGreater = -1;   // Search: no entry is greater; Next: at the end
+  static constexpr int kEmpty = 20;       // the path holds no entry
+  static constexpr int kNoPosition = 21;  // Next: nothing was found before
+  static constexpr int kMissing = 1;      // Delete: no such entry
+
+  // Finds the path `name` (its first 16 characters) in the directory of `file`, or
+  // registers it with fixed key length keyLength (0: keys of variable length). The
+  // directory's key length holds for a path that exists. Raises QVTLFileError IS_PATH 52
+  // for a key length outside 0..128 or a page size too small for the path's keys
+  // (qvtdb::isam_format::MinPageSize), IS_PATH 104 without a file; errors of FindPath/AddPath.
+  KeyPath(IsamFile* file, int keyLength, const char* name, const LockOwner* owner);
+  // Leaves the index file's list of paths. Writes nothing: every operation has published
+  // its changes when it returned.
+  virtual ~KeyPath();
+  KeyPath(const KeyPath&) = delete;
+  KeyPath& operator=(const KeyPath&) = delete;
+
+  // Positions on the first entry not less than (request key, request position) and copies
+  // its key bytes and position into the request: kFound (equal; with request position 0
+  // the key's entry of lowest position), kGreater, kNoGreater (no position afterwards,
+  // the request unchanged) or kEmpty (request position set to 0).
+  int Search(DBKeyRequest& request, const LockOwner* owner);
+  // Moves to the following (backwards 0) or preceding entry and copies it into the
+  // request: 0, kNoGreater at the end, kGreater at the start, kEmpty, kNoPosition; on any
+  // result but 0 the request position becomes 0 and the path has no position. When the
+  // path changed since the last step, the request's key and position (the entry returned
+  // last) are searched again; when that entry is gone, the entry that follows it (or
+  // precedes it, backwards) is returned.
+  int Next(DBKeyRequest& request, const LockOwner* owner, int backwards);
+  // Inserts (request key, request position); 0, also when exactly that entry exists.
+  virtual int Insert(DBKeyRequest& request, const LockOwner* owner);
+  // Deletes exactly (request key, request position): 0, or kMissing.
+  // After Insert and Delete the path stands at the request's entry: Next goes on from
+  // there.
+  int Delete(DBKeyRequest& request, const LockOwner* owner);
+
+  const std::string& Name() const { return name_; }
+  int KeyLength() const { return shape_.fixed_key_length; }
+  int PageSize() const { return shape_.page_size; }
+  IsamFile* File() const { return file_; }
+  int Depth() const { return static_cast<int>(stack_.size()); }
+
+  // --- checks (tests and maintenance) -------------------------------------------------
+  struct IndexEntry {
+    std::string key;  // the stored key bytes
+    std::int64_t position = 0;
+    friend bool operator==(const IndexEntry&, const IndexEntry&) = default;
+  };
+  struct TreeCheck {
+    std::string problem;  // empty when the tree is sound
+    std::int64_t entries = 0;
+    int height = 0;  // pages on a path from the root to a leaf
+    std::int64_t pages = 0;
+    double fill = 0;  // bytes used by entries / bytes the pages offer
+    bool ok() const { return problem.empty(); }
+  };
+  // Walks the whole tree under the directory lock and checks: every page readable and
+  // sound, all leaves at one depth below the frame limit, no empty page but an empty
+  // root, every page reached once and none on the free list, the entries in ascending
+  // order by probe's comparison (probe is loaded with each entry in turn, so it must
+  // compare as the requests that built the tree do), and the directory's entry count.
+  // Appends the entries in order to `entries` when given.
+  TreeCheck CheckTree(DBKeyRequest& probe, const LockOwner* owner,
+                      std::vector<IndexEntry>* entries = nullptr);
+
+ protected:
+  // Locks the directory for operation; true when the path changed since this object
+  // last looked.
+  virtual bool LockPath(int operation, const LockOwner* owner);
+  // Publishes a change of the path (raises the directory change counter) and unlocks.
+  virtual void UnlockPath(const LockOwner* owner);
+  // Reads the current page into the page buffer and checks it (IS_READ 100 when damaged).
+  virtual void ReadPage(const LockOwner* owner);
+  // Writes a page image at the current page position.
+  virtual void WritePage(const unsigned char* image);
+  // Order of the current entry relative to the request (and the work entry's position):
+  // -1 less, 0 equal, 1 greater.
+  virtual int CompareEntry(const DBKeyRequest& request);
+  // Copies the current entry's key (request key length bytes, zero-filled) and position.
+  virtual void GetEntry(DBKeyRequest& request);
+  // Loads the work entry from the request and descends from the root: kFound, kGreater
+  // (on the first greater entry of a leaf), kNoGreater (past the last entry of a leaf),
+  // kEmpty.
+  virtual int StartSearch(const DBKeyRequest& request, const LockOwner* owner);
+  virtual int Descend(const DBKeyRequest& request, const LockOwner* owner);
+  // In-order successor / predecessor: 0, kNoGreater / kGreater when there is none (the
+  // stack is then empty), kNoPosition without a position.
+  virtual int NextEntry(const LockOwner* owner);
+  virtual int PrevEntry(const LockOwner* owner);
+  // Adds delta to the path's entry count (and raises its change counter).
+  virtual void CountKeys(int delta);
+  // Inserts the work entry with this left child before the current entry, splitting
+  // upwards as far as needed.
+  virtual void InsertEntry(std::int64_t left, const LockOwner* owner);
+  // Deletes the current entry (the request's) and rebalances.
+  virtual void DeleteEntry(const DBKeyRequest& request, const LockOwner* owner);
+  // Makes a new root page holding only the work entry; clears the stack.
+  virtual void NewRoot(std::int64_t left, std::int64_t rightmost);
+  virtual void ClearStack();
+  // Saves (page, index) as a frame; IS_PUSH 102 when the depth would reach 30.
+  virtual void Push();
+  // Restores (page, index) from the top frame (the page is not read); IS_POP 102 without.
+  virtual void Pop();
+  // Makes entry index (1..count + 1) of the page buffer current.
+  virtual void SetIndex(int index);
+  virtual void RemoveFromPage();
+  virtual void InsertIntoPage();
+
+ private:
+  friend class IsamFile;
+  enum class Place { kNone, kHere, kStale };
+  struct Frame {
+    std::int64_t page = 0;
+    int index = 0;
+  };
+
+  template <typename Body>
+  int Locked(int operation, const LockOwner* owner, Body&& body);
+  void CheckRequest(const DBKeyRequest& request, int operation) const;
+  // Next on a path that changed: searches the request's entry again and steps from it.
+  int Refind(DBKeyRequest& request, const LockOwner* owner, int backwards);
+  [[noreturn]] void Raise(int operation, int code) const;
+  // Delete helpers (keypath_delete.cpp).
+  void RemoveLeafEntry(const LockOwner* owner);
+  void Rebalance(const LockOwner* owner);
+  void CollapseRoot(const LockOwner* owner);
+  // Fields of this path's directory entry (current while the directory is locked).
+  unsigned char* Entry() const;
+  std::int64_t Root() const;
+  void SetRoot(std::int64_t root);
+  // Marks the path changed (once per operation) before the first page changes.
+  void Touch();
+  // The current page's fields and entries.
+  int Count() const { return qvtdb::isam_format::PageCount(page_.data()); }
+  int Used() const { return qvtdb::isam_format::PageUsed(page_.data()); }
+  bool IsInternal() const { return qvtdb::isam_format::PageRightmost(page_.data()) != 0; }
+  unsigned char* Current() { return page_.data() + entry_offset_; }
+  // The child below entry i, or the rightmost child for i = count + 1.
+  std::int64_t ChildAt(int index) const;
+  // The entry's key, zero-filled to at least the request's key length, so a comparison
+  // never reads past the entry.
+  const char* PaddedKey(const unsigned char* entry, int request_length);
+  void LoadWork(const DBKeyRequest& request);
+  int WorkSize() const { return qvtdb::isam_format::EntrySize(work_.data()); }
+
+  std::vector<Frame> stack_;
+  IsamFile* file_ = nullptr;  // not owned; null once the index file is gone
+  qvtdb::isam_page::PageShape shape_;
+  std::int32_t seen_counter_ = 0;  // the path's change counter as this object last saw it
+  std::int64_t pos_ = 0;           // current page position
+  int idx_ = 0;                    // current entry index, 1-based
+  int entry_offset_ = qvtdb::isam_format::kPageHeadSize;
+  int entry_index_ = 0;  // the path's entry in the directory (1..n)
+  Place place_ = Place::kNone;
+  bool touched_ = false;  // this operation changed the path
+  std::string name_;
+  std::vector<unsigned char> page_;  // two pages: an entry fits in before a split
+  std::vector<unsigned char> left_image_;
+  std::vector<unsigned char> right_image_;
+  std::array<unsigned char, qvtdb::isam_format::kMaxEntrySize + 1> work_{};
+  std::array<char, kMaxKeyLength + 2> padded_key_{};
+};
+
+// Runs one operation between LockPath and UnlockPath. On an error the path loses its
+// position and the lock is released before the error passes on.
+template <typename Body>
+int KeyPath::Locked(int operation, const LockOwner* owner, Body&& body) {
+  const bool changed = LockPath(operation, owner);
+  int result = 0;
+  try {
+    result = body(changed);
+  } catch (...) {
+    ClearStack();
+    place_ = Place::kNone;
+    try {
+      UnlockPath(owner);
+    } catch (const QVTError&) {
+      // The error that ended the operation is the one the caller gets.
+    }
+    throw;
+  }
+  UnlockPath(owner);
+  return result;
+}

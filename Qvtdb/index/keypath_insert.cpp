@@ -1,0 +1,99 @@
+// Inserting into a key path. An entry goes into its leaf; a page that no longer fits in
+// P - 16 bytes splits: the entries before the middle move to a new page, those behind it
+// stay at the old position (so the parent's links to it stay right), and the middle goes
+// up into the parent, before the entry the search went down from, with the new page as
+// its left child. A root that splits gets a new root page above it.
+#include <algorithm>
+#include <cstring>
+
+#include "Qvtdb/index/isamfile.h"
+#include "Qvtdb/index/keypath.h"
+
+namespace ifmt = qvtdb::isam_format;
+
+int KeyPath::Insert(DBKeyRequest& request, const LockOwner* owner) {
+  CheckRequest(request, qvtdb::kOpIsInsert);
+  return Locked(qvtdb::kOpIsInsert, owner, [&](bool /*changed*/) {
+    const int found = StartSearch(request, owner);
+    if (found != kFound) {
+      CountKeys(1);
+      if (found == kEmpty) {
+        NewRoot(0, 0);
+      } else {
+        if (IsInternal()) Raise(qvtdb::kOpIsInsert, qvtdb::kMsgInsertInNode);
+        InsertEntry(0, owner);
+      }
+    }
+    ClearStack();
+    place_ = Place::kStale;  // Next goes on from the request's entry
+    return 0;
+  });
+}
+
+void KeyPath::InsertEntry(std::int64_t left, const LockOwner* owner) {
+  for (;;) {
+    ifmt::SetEntryLeft(work_.data(), left);
+    InsertIntoPage();
+    if (Used() <= shape_.Capacity()) {
+      WritePage(page_.data());
+      return;
+    }
+    const unsigned char* page = page_.data();
+    const qvtdb::isam_page::Split split = qvtdb::isam_page::ChooseSplit(page, shape_);
+    if (split.middle == 0) Raise(qvtdb::kOpIsInsert, qvtdb::kMsgWrongRecordLength);
+    const int count = Count();
+    const int behind = split.middle_offset + split.middle_size;
+    const int right_bytes = Used() - split.left_bytes - split.middle_size;
+
+    std::fill(right_image_.begin(), right_image_.end(), 0);
+    ifmt::SetPageRightmost(right_image_.data(), ifmt::PageRightmost(page));
+    ifmt::SetPageCount(right_image_.data(), count - split.middle);
+    ifmt::SetPageUsed(right_image_.data(), right_bytes);
+    std::memcpy(right_image_.data() + ifmt::kPageHeadSize, page + behind,
+                static_cast<std::size_t>(right_bytes));
+
+    std::fill(left_image_.begin(), left_image_.end(), 0);
+    ifmt::SetPageRightmost(left_image_.data(), ifmt::EntryLeft(page + split.middle_offset));
+    ifmt::SetPageCount(left_image_.data(), split.middle - 1);
+    ifmt::SetPageUsed(left_image_.data(), split.left_bytes);
+    std::memcpy(left_image_.data() + ifmt::kPageHeadSize, page + ifmt::kPageHeadSize,
+                static_cast<std::size_t>(split.left_bytes));
+
+    std::memcpy(work_.data(), page + split.middle_offset,
+                static_cast<std::size_t>(split.middle_size));
+    work_[static_cast<std::size_t>(split.middle_size)] = 0;
+
+    Touch();
+    const std::int64_t old_page = pos_;
+    const std::int64_t new_page = file_->NewPage();
+    pos_ = new_page;
+    WritePage(left_image_.data());
+    pos_ = old_page;
+    WritePage(right_image_.data());
+
+    Pop();
+    if (stack_.empty()) {  // the root split
+      NewRoot(new_page, old_page);
+      return;
+    }
+    ReadPage(owner);
+    SetIndex(idx_);
+    left = new_page;
+  }
+}
+
+void KeyPath::NewRoot(std::int64_t left, std::int64_t rightmost) {
+  Touch();
+  const std::int64_t root = file_->NewPage();
+  SetRoot(root);
+  ifmt::SetEntryLeft(work_.data(), left);
+  std::fill(left_image_.begin(), left_image_.end(), 0);
+  ifmt::SetPageRightmost(left_image_.data(), rightmost);
+  ifmt::SetPageCount(left_image_.data(), 1);
+  ifmt::SetPageUsed(left_image_.data(), WorkSize());
+  std::memcpy(left_image_.data() + ifmt::kPageHeadSize, work_.data(),
+              static_cast<std::size_t>(WorkSize()));
+  pos_ = root;
+  WritePage(left_image_.data());
+  ClearStack();
+}

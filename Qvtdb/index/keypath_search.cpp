@@ -1,0 +1,186 @@
+// Searching and stepping along a key path: the descent from the root, the in-order
+// successor and predecessor over the stack of frames, and the public Search and Next.
+// Pages of fixed-length keys are searched by bisection, pages of variable-length keys
+// entry by entry; both find the first entry that is not less than the target.
+#include <cstring>
+
+#include "Qvtdb/index/isamfile.h"
+#include "Qvtdb/index/keypath.h"
+
+namespace ifmt = qvtdb::isam_format;
+
+int KeyPath::StartSearch(const DBKeyRequest& request, const LockOwner* owner) {
+  ClearStack();
+  LoadWork(request);
+  pos_ = Root();
+  idx_ = 1;
+  Push();  // the bottom frame: popping it means leaving the tree at the top
+  if (pos_ == 0) return kEmpty;
+  return Descend(request, owner);
+}
+
+int KeyPath::Descend(const DBKeyRequest& request, const LockOwner* owner) {
+  for (;;) {
+    ReadPage(owner);
+    const int count = Count();
+    int index = 1;
+    int order = 1;
+    if (shape_.fixed_key_length != 0) {
+      int high = count + 1;
+      while (index < high) {
+        const int middle = (index + high) / 2;
+        SetIndex(middle);
+        if (CompareEntry(request) < 0) {
+          index = middle + 1;
+        } else {
+          high = middle;
+        }
+      }
+      if (index <= count) {
+        SetIndex(index);
+        order = CompareEntry(request);
+      }
+    } else {
+      SetIndex(1);
+      for (; index <= count; ++index) {
+        order = CompareEntry(request);
+        if (order >= 0) break;
+        entry_offset_ += ifmt::EntrySize(Current());
+      }
+      idx_ = index;
+    }
+
+    std::int64_t child = 0;
+    if (index <= count) {
+      if (order == 0) return kFound;
+      child = ifmt::EntryLeft(Current());
+      if (child == 0) return kGreater;
+    } else {
+      SetIndex(count + 1);
+      child = ifmt::PageRightmost(page_.data());
+      if (child == 0) return kNoGreater;
+    }
+    Push();
+    pos_ = child;
+  }
+}
+
+int KeyPath::NextEntry(const LockOwner* owner) {
+  if (stack_.empty()) return kNoPosition;
+  ++idx_;
+  // Into the subtree behind the entry, down to its leftmost leaf.
+  while (IsInternal()) {
+    const std::int64_t child = ChildAt(idx_);
+    Push();
+    pos_ = child;
+    ReadPage(owner);
+    idx_ = 1;
+  }
+  // Up while past the end of a page; the entry a frame went down before is next.
+  while (idx_ > Count()) {
+    Pop();
+    if (stack_.empty()) return kNoGreater;
+    ReadPage(owner);
+  }
+  SetIndex(idx_);
+  return 0;
+}
+
+int KeyPath::PrevEntry(const LockOwner* owner) {
+  if (stack_.empty()) return kNoPosition;
+  // Into the subtree before the entry, down to its rightmost leaf.
+  while (IsInternal()) {
+    const std::int64_t child = ChildAt(idx_);
+    Push();
+    pos_ = child;
+    ReadPage(owner);
+    idx_ = Count() + 1;
+  }
+  // Back; up while before the start of a page.
+  --idx_;
+  while (idx_ < 1) {
+    Pop();
+    if (stack_.empty()) return kGreater;
+    ReadPage(owner);
+    --idx_;
+  }
+  SetIndex(idx_);
+  return 0;
+}
+
+int KeyPath::Search(DBKeyRequest& request, const LockOwner* owner) {
+  CheckRequest(request, qvtdb::kOpIsSearch);
+  return Locked(qvtdb::kOpIsSearch, owner, [&](bool /*changed*/) {
+    place_ = Place::kNone;
+    int result = StartSearch(request, owner);
+    if (result == kEmpty) {
+      ClearStack();
+      request.SetPosition(0);
+      return kEmpty;
+    }
+    if (result == kNoGreater && Depth() > 1) {
+      // The leaf ended; the next entry, if there is one, stands in a page above.
+      idx_ = Count();
+      if (NextEntry(owner) == 0) {
+        const int order = CompareEntry(request);
+        result = order > 0 ? kGreater : (order == 0 ? kFound : kNoGreater);
+      }
+    }
+    if (result == kNoGreater) {
+      ClearStack();
+      return kNoGreater;
+    }
+    if (request.Position() == 0 && request.Compare(PaddedKey(Current(), request.KeyLength()),
+                                                   ifmt::EntryRecord(Current())) == 0)
+      result = kFound;
+    Push();
+    GetEntry(request);
+    place_ = Place::kHere;
+    return result;
+  });
+}
+
+int KeyPath::Refind(DBKeyRequest& request, const LockOwner* owner, int backwards) {
+  switch (StartSearch(request, owner)) {
+    case kEmpty:
+      return kEmpty;
+    case kFound:
+      return backwards != 0 ? PrevEntry(owner) : NextEntry(owner);
+    case kGreater:
+      // The entry returned last is gone; this one followed it.
+      return backwards != 0 ? PrevEntry(owner) : 0;
+    default:  // kNoGreater: past the last entry of a leaf
+      if (backwards != 0) return PrevEntry(owner);
+      idx_ = Count();
+      return NextEntry(owner);
+  }
+}
+
+int KeyPath::Next(DBKeyRequest& request, const LockOwner* owner, int backwards) {
+  CheckRequest(request, qvtdb::kOpIsNext);
+  return Locked(qvtdb::kOpIsNext, owner, [&](bool changed) {
+    int moved = kNoPosition;
+    bool here = place_ == Place::kHere && !changed;
+    if (here) {
+      Pop();  // the current position, pushed last
+      ReadPage(owner);
+      here = idx_ >= 1 && idx_ <= Count();
+    }
+    if (here) {
+      SetIndex(idx_);
+      moved = backwards != 0 ? PrevEntry(owner) : NextEntry(owner);
+    } else if (place_ != Place::kNone) {
+      moved = Refind(request, owner, backwards);
+    }
+    if (moved != 0) {
+      ClearStack();
+      place_ = Place::kNone;
+      request.SetPosition(0);
+      return moved;
+    }
+    Push();
+    GetEntry(request);
+    place_ = Place::kHere;
+    return 0;
+  });
+}

@@ -1,0 +1,142 @@
+// LFile's life: construction, opening, creating a new file with its slot 0 and user
+// block, the record and cache buffers, statistics and the table server's gate. The
+// transaction is in lfile_transaction.cpp, locks in lfile_lock.cpp, slots and cache in
+// lfile_slots.cpp, the free list in lfile_free_list.cpp, records in lfile_records.cpp,
+// the process-wide list with UseFile and LClose in lfile_registry.cpp.
+#include "Qvtdb/records/lfile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Qvtdb/files/file_functions.h"
+#include "Qvtdb/records/lfile_registry_internal.h"
+
+namespace fmt = qvtdb::lfile_format;
+
+LFile::LFile() = default;
+
+LFile::~LFile() {
+  // Cache buffers go without being written: LClose flushes before it deletes.
+  cache_.clear();
+  if (listed_) qvtdb::UnlistRecordFile(this);
+  // FileHandle's destructor closes the file, which also releases a header lock that a
+  // transaction left behind.
+}
+
+void LFile::SetRecordLength(int recordLength, int cacheBuffers) {
+  record_length_ = recordLength;
+  slot_size_ = fmt::SlotSizeFor(recordLength);
+  AllocBuffers(recordLength, cacheBuffers);
+}
+
+void LFile::AllocBuffers(int /*recordLength*/, int cacheBuffers) {
+  const std::size_t buffer_size = static_cast<std::size_t>(slot_size_) + 1;
+  cache_.clear();
+  for (int i = 0; i < cacheBuffers; ++i) {
+    LFileCacheBuffer& buffer = cache_.emplace_back();
+    buffer.block.assign(static_cast<std::size_t>(slot_size_), 0);
+  }
+  record_buffer_ = qvtdb::ListRecordFile(this, &own_buffer_, buffer_size);
+  listed_ = true;
+}
+
+void LFile::LOpen(const char* name, int share, int cacheBuffers, int cacheMode) {
+  name_ = name;
+  share_code_ = share;
+  Open(name, share, 0, false);
+  unsigned char bytes[fmt::kHeaderSize] = {};
+  try {
+    FRead(bytes, fmt::kHeaderSize, fmt::kHeaderOffset);
+  } catch (const QVTFileError& error) {
+    RaiseWrapped(error, qvtdb::kOpLdGetIndex, 0);
+  }
+  const fmt::Header header = fmt::DecodeHeader(bytes);
+  // A record length outside 1..32767 would make every slot computation meaningless.
+  if (header.record_length < 1 || header.record_length > fmt::kMaxRecordLength)
+    RaiseError(qvtdb::kOpLdOpen, qvtdb::kMsgWrongRecordLength);
+  if (const int problem = fmt::HeaderProblem(header, fmt::SlotSizeFor(header.record_length));
+      problem != 0)
+    RaiseError(qvtdb::kOpLdOpen, problem);
+  SetRecordLength(header.record_length, cacheBuffers);
+  header_ = header;
+  header_changed_ = 0;
+  cache_mode_ = cacheMode;
+  use_count_ = 1;
+}
+
+void LFile::LCreate(const char* name, int recordLength, const void* userBlock,
+                    int userBlockLength) {
+  name_ = name;
+  if (recordLength < 1 || recordLength > fmt::kMaxRecordLength)
+    RaiseError(qvtdb::kOpLdCreate, qvtdb::kMsgWrongRecordLength);
+  SetRecordLength(recordLength, 0);
+  try {
+    FileCreate(name);
+    Open(name, kShareDenyNone, 0, false);
+  } catch (const QVTFileError& error) {
+    RaiseWrapped(error, qvtdb::kOpLdCreate, qvtdb::kMsgOpenFailed);
+  }
+
+  unsigned char* slot = RecordBuffer();
+  std::memset(slot, 0, static_cast<std::size_t>(slot_size_));
+  std::memcpy(slot + fmt::kBannerOffset, fmt::kBanner.data(), fmt::kBanner.size());
+  fmt::Header header;
+  header.slot_size = slot_size_;
+  header.record_length = recordLength;
+  header.end = slot_size_;
+  header.first_data_position = slot_size_;
+  const bool with_user_block = userBlock != nullptr && userBlockLength > 0;
+  if (with_user_block) {
+    header.user_block_position = header.end;
+    header.end += fmt::UserBlockSpan(slot_size_, userBlockLength);
+    header.first_data_position = header.end;
+    header.user_block_length = userBlockLength;
+  }
+  fmt::EncodeHeader(header, slot + fmt::kHeaderOffset);
+  try {
+    FWrite(slot, slot_size_, 0);
+    if (with_user_block) FWrite(userBlock, userBlockLength, header.user_block_position);
+  } catch (const QVTFileError& error) {
+    RaiseWrapped(error, qvtdb::kOpLdCreate, qvtdb::kMsgWriteFailed);
+  }
+}
+
+bool LFile::TBLServLock(int milliseconds) {
+  return trans_semaphore_.Wait(platform::Milliseconds(std::max(milliseconds, 0))) ==
+         platform::WaitResult::kSignalled;
+}
+
+void LFile::TBLServUnlock() {
+  // A release beyond the maximum is refused and changes nothing, as on Windows.
+  [[maybe_unused]] const bool released = trans_semaphore_.Release(1);
+}
+
+std::int64_t LFile::FileSize() {
+  std::int64_t end = 0;
+  InTransaction([&] { end = header_.end; });
+  return end;
+}
+
+void LFile::FileInfo(LFileInfo& info) {
+  InTransaction([&] {
+    info.slot_size = slot_size_;
+    info.record_length = record_length_;
+    info.free_head = header_.free_head;
+    info.end = header_.end;
+    info.free_count = header_.free_count;
+    info.continuation_count = header_.continuation_count;
+    info.slot_count = (header_.end - header_.first_data_position) / slot_size_;
+    info.share_flag = GetShareFlag() != 0;
+    info.first_data_position = header_.first_data_position;
+    info.user_block_position = header_.user_block_position;
+    info.user_block_length = header_.user_block_length;
+  });
+}
+
+void LFile::RaiseError(int operation, int code) const {
+  throw qvtdb::RecordFileError(name_.Empty() ? nullptr : name_.GetData(), operation, code);
+}
+
+void LFile::RaiseWrapped(const QVTFileError& caught, int operation, int code) const {
+  throw qvtdb::WrapFileError(caught, name_.GetData(), operation, code);
+}

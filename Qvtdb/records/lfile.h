@@ -1,0 +1,214 @@
+// LFile, the engine's record file: fixed-size slots behind a banner and header, records
+// of one fixed length or chained into variable-length records, a free list, and a header
+// lock that is the file's transaction, so that processes on several stations can share
+// the file. Callers open record files with UseFile and release them with LClose.
+// Thread safety: one LFile is used by one thread at a time (its users serialise); the
+// process-wide list of record files has its own lock. Byte layout: lfile_format.h.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <unordered_set>
+#include <vector>
+
+#include "Qvtcom/sstring.h"
+#include "Qvtdb/engine_errors.h"
+#include "Qvtdb/export.h"
+#include "Qvtdb/files/file_handle.h"
+#include "Qvtdb/records/lfile_format.h"
+#include "Qvtdb/records/lfile_info.h"
+#include "Qvtdb/files/lock_owner.h"
+#include "platform/semaphore.h"
+
+namespace qvtdb {
+template <typename File>
+class SharedFileList;
+}  // namespace qvtdb
+
+// One slot held in a record file's cache.
+struct LFileCacheBuffer {
+  enum State { kFree = 0, kValid = 1, kNotWritten = 2 };
+  std::int64_t position = 0;
+  int state = kFree;
+  std::vector<unsigned char> block;  // S bytes
+};
+
+class QVTDB_API LFile : public FileHandle {
+ public:
+  // Cache modes of LOpen: no cache, every write goes to the file at once, or writes
+  // wait in the cache until the buffer is evicted or flushed.
+  enum CacheMode { kNoCache = 0, kWriteThrough = 1, kWriteBack = 2 };
+
+  LFile();
+  ~LFile() override;
+  LFile(const LFile&) = delete;
+  LFile& operator=(const LFile&) = delete;
+
+  // Opens an existing record file unbuffered (FileHandle::Open raises its errors) and
+  // reads its header; the record length decides the slot size. A header that cannot
+  // describe a record file raises 34 "LD_OPEN" with 52 or 60.
+  virtual void LOpen(const char* name, int share, int cacheBuffers, int cacheMode);
+  // Creates (or empties) the file and writes slot 0, and the user block behind it when
+  // one is given. The object is not ready for record access afterwards: creators delete
+  // it and open the file with UseFile.
+  virtual void LCreate(const char* name, int recordLength, const void* userBlock,
+                       int userBlockLength);
+
+  // The header transaction. The outermost TransOn takes the header lock (waiting as
+  // Lock does) and reads the header; the outermost TransOff writes it when it changed,
+  // releases the lock, and commits a file that grew. Nested pairs do neither.
+  virtual void TransOn();
+  virtual void TransOff();
+
+  // The table server's gate around a file (a semaphore, count 0 until UseFile opens).
+  virtual bool TBLServLock(int milliseconds);
+  virtual void TBLServUnlock();
+
+  // The header's end, read inside a transaction.
+  virtual std::int64_t FileSize();
+  virtual void FileInfo(LFileInfo& info);
+  // Writes every cache buffer not yet written; keep 1 leaves the buffers valid, 0 frees them.
+  virtual void Flush(int keep);
+  // Gives up every slot: free list empty, end at the first data position (user block kept).
+  virtual void ResetFile();
+
+  // A slot for a new record: the free-list head, or the end, which then grows by a slot.
+  // A head that is no free slot raises 22 "LD_GETFREE" with 57 (or 60 for a broken link).
+  virtual void GetFree(std::int64_t* position);
+  // Puts the slot at the head of the free list; 23 "LD_SETFREE" with 58 when position is
+  // no data slot (slot 0 or the user block would be overwritten by the next GetFree).
+  virtual void SetFree(std::int64_t position);
+
+  // Fixed-length records: L bytes at offset 16 of the slot.
+  virtual void Read(std::int64_t position, void* destination, const LockOwner* owner);
+  virtual void Write(std::int64_t position, const void* source);
+
+  // Variable-length records. ReadDyn: *length holds the capacity on entry and the bytes
+  // delivered on return; 51 when the record (or a slot of it) is free, else 0.
+  virtual int ReadDyn(std::int64_t position, void* destination, int* length,
+                      const LockOwner* owner);
+  virtual int WriteDyn(std::int64_t position, const void* source, int length,
+                       const LockOwner* owner);
+  // Frees the record's slots; 51 (and nothing changes) when its first slot is free.
+  virtual int DeleteDyn(std::int64_t position, const LockOwner* owner);
+  // Forgets the free list (its slots become unreachable); the end stays.
+  virtual void ClearFreeRecs();
+
+  // Locks a record (or, at position 0, the header and the whole file) for owner. A
+  // refused lock is retried every 200 ms; after the eleventh refusal the record-lock wait
+  // call-back of ld_init decides and its result is returned (without one, the wait goes
+  // on). 0 when the lock is held.
+  virtual int Lock(std::int64_t position, const LockOwner* owner);
+  // Releases owner's lock at position 0 (header or whole-file lock).
+  virtual int Unlock(const LockOwner* owner);
+
+  virtual LFileCacheBuffer* FindCacheBuffer(std::int64_t position);
+  // The next record behind *position (from the first data slot when it is 0): 0 with
+  // *position on it, -1 at the end, 5 when a slot cannot be read (*position on it).
+  virtual int NextRecord(std::int64_t* position);
+
+  // Reads the slot at position into the record buffer, through the cache.
+  virtual void ReadSlot(std::int64_t position);
+  virtual void AllocBuffers(int recordLength, int cacheBuffers);
+  // Takes the header lock for the own lock owner and reads the header; raises (with the
+  // lock released) when it cannot be read or is damaged.
+  virtual void ReadHeader();
+  // Writes a changed header, then releases the header lock (also when the write fails).
+  virtual void WriteHeader();
+  virtual void SetRecordLength(int recordLength, int cacheBuffers);
+
+  const SString& GetName() const { return name_; }
+  int GetLen() const { return record_length_; }
+  int GetShareMode() const { return share_code_; }
+  void SetNoFaults(int noFaults) { no_faults_ = noFaults; }
+  void StatusChange() { ++status_counter_; }
+  int GetStatusCounter() const { return status_counter_; }
+
+  // The owner of the header lock; a table gives it its own display name.
+  LockOwner& OwnLockOwner() { return own_owner_; }
+  int SlotSize() const { return slot_size_; }
+  int UseCount() const { return use_count_; }
+  int TransactionDepth() const { return trans_depth_; }
+  // The header as last read or changed (current only inside a transaction).
+  const qvtdb::lfile_format::Header& HeaderCopy() const { return header_; }
+
+ protected:
+  // Writes the record buffer to the slot at position, through the cache.
+  void WriteSlot(std::int64_t position);
+  // Reads a slot for a change of the free list or of a record's chain: from the file,
+  // not from a valid cache buffer (another process may have changed it), but from a
+  // buffer not yet written, which is newer than the file.
+  void ReadSlotForChange(std::int64_t position);
+  // The slot bytes straight from the file into the record buffer; the part of a slot
+  // behind the end of the physical file reads as zeros.
+  void ReadSlotFromFile(std::int64_t position);
+  unsigned char* RecordBuffer() { return record_buffer_->data(); }
+  // Raises `operation` with 58 for a position before the first data slot or off a slot.
+  void CheckPosition(std::int64_t position, int operation) const;
+  // Whether position lies at or behind the end; outside a transaction the end is
+  // refreshed from the file first, since other processes may have appended slots.
+  bool AtOrBeyondEnd(std::int64_t position);
+  // Frees the continuation slots of a chain from position on, checking each link;
+  // `seen` holds the slots already met in this operation.
+  void FreeContinuations(std::int64_t position, int operation,
+                         std::unordered_set<std::int64_t>& seen);
+
+  // Runs body as one transaction level. When body raises, the level is given up and,
+  // at the outermost level, the header is written and the header lock released before
+  // the error passes on (else every station would wait for the lock for ever).
+  template <typename Body>
+  void InTransaction(Body&& body);
+  void AbandonTransaction();
+
+  // Raise QVTFileError texts of the record file (see engine errors).
+  [[noreturn]] void RaiseError(int operation, int code) const;
+  [[noreturn]] void RaiseWrapped(const QVTFileError& caught, int operation, int code) const;
+
+  qvtdb::lfile_format::Header header_;
+  int header_changed_ = 0;
+  LockOwner own_owner_;
+  SString name_;
+  int record_length_ = 0;
+  int slot_size_ = 0;
+  std::atomic<int> use_count_{0};  // UseFile users; shared between threads in the server
+  std::int64_t trans_start_end_ = 0;
+  int share_code_ = 0;
+  int cache_mode_ = kNoCache;
+  std::vector<unsigned char> own_buffer_;
+  std::vector<unsigned char>* record_buffer_ = &own_buffer_;  // own or process-shared
+  int no_faults_ = 0;
+  int trans_depth_ = 0;
+  std::list<LFileCacheBuffer> cache_;  // most recently used first
+  int status_counter_ = 0;
+  bool listed_ = false;  // on the process-wide list of record files
+  platform::Semaphore trans_semaphore_{0, 10000};
+
+  template <typename File>
+  friend class qvtdb::SharedFileList;  // the use count
+  friend void CountFiles(std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*);
+};
+
+template <typename Body>
+void LFile::InTransaction(Body&& body) {
+  TransOn();
+  try {
+    body();
+  } catch (...) {
+    AbandonTransaction();
+    throw;
+  }
+  TransOff();
+}
+
+// Opens a record file for one more user: in the table server's process a file that is
+// already open is shared (34 "LD_OPEN" with 59 when its share code differs); otherwise a
+// new LFile is opened, and its errors pass on. Bit 0 of flags asks for the previous
+// generation's format, which is not provided here: 34 "LD_OPEN" with 54.
+QVTDB_API LFile* UseFile(const char* name, int share, int cacheBuffers, int cacheMode, int flags);
+// Releases one use; the last one flushes the cache and deletes the file object.
+QVTDB_API void LClose(LFile* file);
+// Counts the listed record files, those whose file is open, and the bytes of record
+// buffers and cache buffers.
+QVTDB_API void CountFiles(std::int32_t* open, std::int32_t* files, std::int32_t* bufferBytes,
+                          std::int32_t* cacheBytes);

@@ -1,0 +1,200 @@
+// Records in a record file: fixed-length records in one slot each, and variable-length
+// records whose slots are chained through their next field (first slot: total length as
+// marker; continuation slots: remaining length | 0x8000). Chains read from the file are
+// checked as they are walked: a link off the data slots, a slot that is not a
+// continuation where one must be, or a slot met twice raises 61 instead of looping or
+// freeing a slot in use.
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "Qvtdb/records/lfile.h"
+
+namespace fmt = qvtdb::lfile_format;
+
+void LFile::CheckPosition(std::int64_t position, int operation) const {
+  if (position < header_.first_data_position || position % slot_size_ != 0)
+    RaiseError(operation, qvtdb::kMsgWrongPosition);
+}
+
+bool LFile::AtOrBeyondEnd(std::int64_t position) {
+  if (position < header_.end) return false;
+  if (trans_depth_ == 0) {
+    // Outside a transaction the copy's end may be old: other processes append records.
+    // Only the end is taken, without the header lock, so a long transaction of another
+    // process does not stop a scan; the end is a stopping hint, nothing is allocated.
+    unsigned char bytes[fmt::kHeaderSize] = {};
+    try {
+      if (FRead(bytes, fmt::kHeaderSize, fmt::kHeaderOffset) == fmt::kHeaderSize) {
+        const fmt::Header header = fmt::DecodeHeader(bytes);
+        if (fmt::HeaderProblem(header, slot_size_) == 0) header_.end = header.end;
+      }
+    } catch (const QVTFileError&) {
+      // The copy's end stands; the slot reads that follow report a file that fails.
+    }
+  }
+  return position >= header_.end;
+}
+
+void LFile::Read(std::int64_t position, void* destination, const LockOwner* /*owner*/) {
+  CheckPosition(position, qvtdb::kOpLdRead);
+  ReadSlot(position);
+  std::memcpy(destination, RecordBuffer() + fmt::kSlotData,
+              static_cast<std::size_t>(record_length_));
+}
+
+void LFile::Write(std::int64_t position, const void* source) {
+  CheckPosition(position, qvtdb::kOpLdWrite);
+  unsigned char* slot = RecordBuffer();
+  std::memcpy(slot + fmt::kSlotData, source, static_cast<std::size_t>(record_length_));
+  fmt::SetSlotMarker(slot, record_length_);
+  WriteSlot(position);
+}
+
+int LFile::ReadDyn(std::int64_t position, void* destination, int* length,
+                   const LockOwner* /*owner*/) {
+  int capacity = std::max(*length, 0);
+  *length = 0;
+  CheckPosition(position, qvtdb::kOpLdRead);
+  auto* out = static_cast<unsigned char*>(destination);
+  // A record below 32768 bytes takes at most this many slots; more means a loop.
+  const int most_slots = fmt::kMaxRecordLength / record_length_ + 1;
+  for (int slots = 1;; ++slots) {
+    if (no_faults_ != 0 && AtOrBeyondEnd(position)) break;
+    if (slots > most_slots) RaiseError(qvtdb::kOpLdRead, qvtdb::kMsgRecordMarkDestroyed);
+    ReadSlot(position);
+    const unsigned char* slot = RecordBuffer();
+    const std::int32_t marker = fmt::SlotMarker(slot);
+    if (marker == 0) return qvtdb::kMsgDeletedRecord;
+    const int take = std::min({marker & fmt::kMaxRecordLength, record_length_, capacity});
+    std::memcpy(out + *length, slot + fmt::kSlotData, static_cast<std::size_t>(take));
+    *length += take;
+    capacity -= take;
+    const std::int64_t next = fmt::SlotNext(slot);
+    if (next == 0 || capacity <= 0) break;
+    if (next < header_.first_data_position || next % slot_size_ != 0)
+      RaiseError(qvtdb::kOpLdRead, qvtdb::kMsgRecordMarkDestroyed);
+    position = next;
+  }
+  return 0;
+}
+
+int LFile::WriteDyn(std::int64_t position, const void* source, int length,
+                    const LockOwner* /*owner*/) {
+  CheckPosition(position, qvtdb::kOpLdWrite);
+  if (length < 0 || length > fmt::kMaxRecordLength)
+    RaiseError(qvtdb::kOpLdWrite, qvtdb::kMsgWrongRecordLength);
+  const auto* in = static_cast<const unsigned char*>(source);
+  InTransaction([&] {
+    if (position >= header_.end) RaiseError(qvtdb::kOpLdWrite, qvtdb::kMsgWrongPosition);
+    std::unordered_set<std::int64_t> seen;  // slots of the new chain and of the old one
+    std::int32_t flag = 0;
+    int remaining = length;
+    int offset = 0;
+    bool on_old_chain = false;  // this slot continues the record's previous chain
+    std::int64_t old_rest = 0;
+    for (;;) {
+      if (!seen.insert(position).second)
+        RaiseError(qvtdb::kOpLdWrite, qvtdb::kMsgRecordMarkDestroyed);
+      // A slot at or behind the end this transaction began with was taken in it: its
+      // bytes are no record of ours (after ResetFile they are an old one's).
+      std::int64_t old_next = 0;
+      if (position < trans_start_end_) {
+        ReadSlotForChange(position);
+        const std::int32_t marker = fmt::SlotMarker(RecordBuffer());
+        if (on_old_chain && (marker & fmt::kContinuationFlag) == 0)
+          RaiseError(qvtdb::kOpLdWrite, qvtdb::kMsgRecordMarkDestroyed);
+        if (marker != 0) old_next = fmt::SlotNext(RecordBuffer());
+        if (old_next != 0 && !fmt::IsDataSlot(header_, slot_size_, old_next))
+          RaiseError(qvtdb::kOpLdWrite, qvtdb::kMsgRecordMarkDestroyed);
+      }
+      const int take = std::min(record_length_, remaining);
+      std::int64_t next = 0;
+      bool next_on_old_chain = false;
+      if (remaining > take) {
+        if (old_next != 0) {
+          next = old_next;
+          next_on_old_chain = true;
+        } else {
+          GetFree(&next);  // reads into the record buffer: the slot is built afterwards
+          ++header_.continuation_count;
+        }
+        old_next = 0;
+      }
+      unsigned char* slot = RecordBuffer();
+      fmt::SetSlotMarker(slot, remaining | flag);
+      fmt::SetSlotNext(slot, next);
+      std::memcpy(slot + fmt::kSlotData, in + offset, static_cast<std::size_t>(take));
+      WriteSlot(position);
+      if (remaining == take) {
+        old_rest = old_next;
+        break;
+      }
+      position = next;
+      flag = fmt::kContinuationFlag;
+      remaining -= take;
+      offset += take;
+      on_old_chain = next_on_old_chain;
+    }
+    FreeContinuations(old_rest, qvtdb::kOpLdWrite, seen);
+  });
+  return 0;
+}
+
+int LFile::DeleteDyn(std::int64_t position, const LockOwner* /*owner*/) {
+  int result = 0;
+  InTransaction([&] {
+    if (!fmt::IsDataSlot(header_, slot_size_, position))
+      RaiseError(qvtdb::kOpLdKill, qvtdb::kMsgWrongPosition);
+    ReadSlotForChange(position);
+    if (fmt::SlotMarker(RecordBuffer()) == 0) {
+      // Already free (deleted twice, perhaps by two stations): freeing it again would
+      // put it on the free list twice and hand it out to two records.
+      result = qvtdb::kMsgDeletedRecord;
+      return;
+    }
+    const std::int64_t next = fmt::SlotNext(RecordBuffer());
+    SetFree(position);
+    std::unordered_set<std::int64_t> seen{position};
+    FreeContinuations(next, qvtdb::kOpLdKill, seen);
+  });
+  return result;
+}
+
+void LFile::FreeContinuations(std::int64_t position, int operation,
+                              std::unordered_set<std::int64_t>& seen) {
+  while (position != 0) {
+    if (!fmt::IsDataSlot(header_, slot_size_, position) || !seen.insert(position).second)
+      RaiseError(operation, qvtdb::kMsgRecordMarkDestroyed);
+    ReadSlotForChange(position);
+    if ((fmt::SlotMarker(RecordBuffer()) & fmt::kContinuationFlag) == 0)
+      RaiseError(operation, qvtdb::kMsgRecordMarkDestroyed);
+    const std::int64_t next = fmt::SlotNext(RecordBuffer());
+    SetFree(position);
+    --header_.continuation_count;
+    header_changed_ = 1;
+    position = next;
+  }
+}
+
+int LFile::NextRecord(std::int64_t* position) {
+  std::int64_t candidate;
+  if (*position == 0)
+    candidate = header_.first_data_position != 0 ? header_.first_data_position : slot_size_;
+  else
+    candidate = *position + slot_size_;
+  for (;; candidate += slot_size_) {
+    if (AtOrBeyondEnd(candidate)) return -1;
+    try {
+      ReadSlotFromFile(candidate);
+    } catch (const QVTFileError&) {
+      if (no_faults_ != 0) continue;  // reorganisation skips what it cannot read
+      *position = candidate;
+      return qvtdb::kMsgReadFailed;
+    }
+    if (fmt::IsRecordMarker(fmt::SlotMarker(RecordBuffer()))) {
+      *position = candidate;
+      return 0;
+    }
+  }
+}

@@ -1,0 +1,123 @@
+// Creating a missing table. The old way (every opener that found no record file created
+// one, truncating whatever another had just made) lost records when two stations opened a
+// new table at once. Here:
+//   1. take the creation lock: an exclusive byte lock on "<base>.LCK" in the data folder
+//      (waiting while another process holds it);
+//   2. when the record file exists now, another process made it: done;
+//   3. for ISAM tables make the index file with all key paths (no record file refers to
+//      it yet, so a stale index from an earlier, removed table may be replaced);
+//   4. build the record file with its definition under "<base>.TMP" and rename it to
+//      "<base>.REL", which never replaces an existing file;
+//   5. release the lock and delete the lock file when nobody else has it open.
+// A creator that dies leaves at most the lock file and the temporary file, which the next
+// creator reuses; the record file appears whole or not at all.
+#include "Qvtdb/tables/table_creation_internal.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "Qvtcom/memfile.h"
+#include "Qvtcom/persistent_memfile.h"
+#include "Qvtcom/qvterror.h"
+#include "Qvtdb/engine_errors.h"
+#include "Qvtdb/files/file_functions.h"
+#include "Qvtdb/tables/index_access_internal.h"
+#include "Qvtdb/records/lfile.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "platform/file.h"
+#include "platform/file_operations.h"
+
+namespace qvtdb {
+namespace {
+
+constexpr auto kLockPoll = std::chrono::milliseconds(5);
+
+[[noreturn]] void Fail(const SString& path, const platform::FileStatus& status) {
+  throw QVTFileError(
+      (SString("QVTFile::Create () : ") + path + SString(" : ") + SString(status.text().c_str()))
+          .GetData(),
+      0);
+}
+
+// The exclusive creation lock of one table, held for the object's life.
+class CreationLock {
+ public:
+  explicit CreationLock(const SString& path) : path_(path) {
+    platform::OpenOptions options;
+    options.write = true;
+    options.create = true;
+    for (;;) {
+      platform::FileStatus status = file_.Open(path_.GetData(), options);
+      if (status.code() == platform::FileCode::kShareRefused) {
+        // The holder is deleting the lock file this moment; a new one follows.
+        std::this_thread::sleep_for(kLockPoll);
+        continue;
+      }
+      if (!status.ok()) Fail(path_, status);
+      for (;;) {
+        status = file_.LockBytes(0, 1);
+        if (status.ok()) return;
+        if (status.code() != platform::FileCode::kLockRefused) Fail(path_, status);
+        std::this_thread::sleep_for(kLockPoll);
+      }
+    }
+  }
+  CreationLock(const CreationLock&) = delete;
+  CreationLock& operator=(const CreationLock&) = delete;
+
+  ~CreationLock() {
+    (void)file_.UnlockBytes(0, 1);
+    (void)file_.Close();
+    // Refused while another creator waits with the file open; the last one deletes it.
+    (void)platform::DeleteFile(path_.GetData());
+  }
+
+ private:
+  SString path_;
+  platform::File file_;
+};
+
+SString Base(const QVTFile& table) {
+  return table.DataFolder() + QVTFile::QVTName(table.TableName());
+}
+
+}  // namespace
+
+void CreateTableFiles(QVTFile& table) {
+  const SString base = Base(table);
+  CreationLock lock(base + SString(".LCK"));
+  if (FileExistsEx(table.RecordFilePath().GetData()) != 0) return;
+
+  if (table.FileType() == QVTFile::kIsam) {
+    index_access::CreateIndex(table, base + SString(".IDX"), FileHandle::kShareDenyNone,
+                              index_access::CacheBuffers());
+  }
+
+  QVTMemFile image;
+  {
+    persistent_QVTMemFile store(image);
+    table.serialize(store, persistent::storing);
+  }
+  const SString temporary = base + SString(".TMP");
+  if (FileExistsEx(temporary.GetData()) != 0) {
+    if (const platform::FileStatus status = platform::DeleteFile(temporary.GetData());
+        !status.ok())
+      Fail(temporary, status);
+  }
+  {
+    std::unique_ptr<LFile> creator(new LFile);
+    creator->LCreate(temporary.GetData(), table.RecordLength(), image.Data(),
+                     static_cast<int>(image.Size()));
+    creator->Close();
+  }
+  if (const platform::FileStatus status =
+          platform::RenameFile(temporary.GetData(), table.RecordFilePath().GetData());
+      !status.ok()) {
+    (void)platform::DeleteFile(temporary.GetData());
+    Fail(table.RecordFilePath(), status);
+  }
+}
+
+}  // namespace qvtdb

@@ -1,0 +1,170 @@
+// Where definitions come from: the definition file ".DB" of the form folder (a 4-byte
+// little-endian length, the binary definition, then what the designer stores behind it),
+// the copy in a record file's user block, and the process's definition cache. Every source
+// is read whole into memory first, within a size limit, and loaded from there, so a
+// damaged or truncated source ends in one clear QVTError naming it and changes nothing.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "Qvtcom/byte_order.h"
+#include "Qvtcom/memfile.h"
+#include "Qvtcom/persistent_memfile.h"
+#include "Qvtcom/qvterror.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/engine_errors.h"
+#include "Qvtdb/files/file_handle.h"
+#include "Qvtdb/records/lfile.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/table_definition_internal.h"
+#include "Qvtdb/tables/table_messages.h"
+
+namespace {
+
+constexpr int kLengthPrefix = 4;
+
+// The definition image of a definition file: the bytes behind the length prefix.
+std::string ReadDefinitionFile(FileHandle& file, const char* path) {
+  const std::int64_t size = file.FileSize();
+  if (size > qvtdb::kMaxDefinitionFileSize) {
+    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmDefinitionTooLarge), path,
+                           static_cast<long long>(size),
+                           static_cast<long long>(qvtdb::kMaxDefinitionFileSize))
+                       .GetData());
+  }
+  unsigned char prefix[kLengthPrefix] = {};
+  const int got = size >= kLengthPrefix ? file.FRead(prefix, kLengthPrefix, 0) : 0;
+  const std::int64_t declared = static_cast<std::int32_t>(qvtcom::GetU32(prefix));
+  const std::int64_t available = size - kLengthPrefix;
+  if (got != kLengthPrefix || declared < 0 || declared > available) {
+    const SString detail =
+        sformat(qvtdb::TableMessageText(qvtdb::kTmDefinitionTruncated),
+                static_cast<long long>(got == kLengthPrefix ? declared : kLengthPrefix),
+                static_cast<long long>(size));
+    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmDefinitionDamaged), path,
+                           detail.GetData())
+                       .GetData());
+  }
+  // The designer's data behind the definition is not needed, but the length is a hint
+  // only: the definition is loaded from everything behind the prefix.
+  std::string image(static_cast<std::size_t>(available), '\0');
+  if (available > 0 &&
+      file.FRead(image.data(), static_cast<int>(available), std::int64_t{kLengthPrefix}) !=
+          available) {
+    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmDefinitionDamaged), path,
+                           "read failed")
+                       .GetData());
+  }
+  return image;
+}
+
+}  // namespace
+
+void QVTFile::LoadDefinitionFromBytes(const unsigned char* bytes, std::size_t n,
+                                      const char* source) {
+  QVTMemFile image;
+  if (n > 0 && image.Write(bytes, static_cast<std::uint32_t>(n)) != n)
+    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmDefinitionDamaged), source,
+                           "out of memory")
+                       .GetData());
+  persistent_QVTMemFile store(image);
+  try {
+    serialize(store, loading);
+  } catch (const QVTError& error) {
+    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmDefinitionDamaged), source,
+                           error.ErrorText().GetData())
+                       .GetData());
+  }
+}
+
+void QVTFile::StoreDefinitionInto(QVTMemFile& image) {
+  persistent_QVTMemFile store(image);
+  serialize(store, storing);
+}
+
+int QVTFile::DBDOpen(const char* path) {
+  FileHandle file;
+  // Shared for reading and writing: FileHandle opens for writing when it may, so a
+  // deny-write open would refuse every other program reading the same definition.
+  file.Open(path, FileHandle::kShareDenyNone, 4096);  // raises the handle's error
+  const std::string image = ReadDefinitionFile(file, path);
+  file.Close();
+  LoadDefinitionFromBytes(reinterpret_cast<const unsigned char*>(image.data()), image.size(),
+                          path);
+  record_type_byte_ = nullptr;
+  AllocRecordBuffer(record_link_flag_);
+  return 0;
+}
+
+void QVTFile::LoadDefinitionFileShared(const SString& path, bool cache) {
+  FileHandle file;
+  if (file.Open(path.GetData(), FileHandle::kShareDenyNone, 4096, true) != FileHandle::kOpened) {
+    throw QVTFileError((path + SString(qvtdb::TableMessageText(qvtdb::kTmNotFound))).GetData(),
+                       FileHandle::kNotFound);
+  }
+  const std::string image = ReadDefinitionFile(file, path.GetData());
+  file.Close();
+  LoadDefinitionFromBytes(reinterpret_cast<const unsigned char*>(image.data()), image.size(),
+                          path.GetData());
+  if (cache) {
+    auto entry = std::make_unique<QVTMemFile>(path.GetData());
+    StoreDefinitionInto(*entry);
+    qvtdb::CacheDefinition(path.GetData(), std::move(entry));
+  }
+}
+
+void QVTFile::LoadDefinition(const SString& path, bool useCache) {
+  if (useCache) {
+    if (const QVTMemFile* cached = qvtdb::FindCachedDefinition(path.GetData())) {
+      LoadDefinitionFromBytes(cached->Data(), cached->Size(), path.GetData());
+      return;
+    }
+  }
+  try {
+    DBDOpen(path.GetData());
+  } catch (const QVTFileError& error) {
+    if (error.ErrorCode() != FileHandle::kNotFound) throw;
+    throw QVTFileError((path + SString(qvtdb::TableMessageText(qvtdb::kTmNotFound))).GetData(),
+                       FileHandle::kNotFound);
+  }
+  if (useCache) {
+    auto entry = std::make_unique<QVTMemFile>(path.GetData());
+    StoreDefinitionInto(*entry);
+    qvtdb::CacheDefinition(path.GetData(), std::move(entry));
+  }
+}
+
+void QVTFile::ReadStoredDefinition(int share) {
+  if (record_file_ != nullptr || index_file_ != nullptr) CloseDataFiles();
+  record_file_ = UseFile(record_path_.GetData(), share, 0, 0, flags_);
+  LFileInfo info;
+  record_file_->FileInfo(info);
+  if (info.user_block_position == 0) return;
+  if (info.user_block_length < 0 || info.user_block_length > qvtdb::kMaxDefinitionFileSize) {
+    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmDefinitionTooLarge),
+                           record_path_.GetData(), static_cast<long long>(info.user_block_length),
+                           static_cast<long long>(qvtdb::kMaxDefinitionFileSize))
+                       .GetData());
+  }
+  std::string image(static_cast<std::size_t>(info.user_block_length), '\0');
+  const int got = record_file_->FRead(image.data(), info.user_block_length,
+                                      info.user_block_position);
+  LoadDefinitionFromBytes(reinterpret_cast<const unsigned char*>(image.data()),
+                          static_cast<std::size_t>(got > 0 ? got : 0), record_path_.GetData());
+  SetRecType(0);
+  AllocRecordBuffer(record_link_flag_);
+}
+
+const char* QVTFile::DBDOpenRel(const char* name) {
+  if (locally_open_ != 0) {
+    throw QVTError(
+        sformat(qvtdb::TableMessageText(qvtdb::kTmAlreadyOpen), name != nullptr ? name : "")
+            .GetData());
+  }
+  table_name_ = SString(name != nullptr ? name : "");
+  data_folder_ = search_path(QVTMainPath, QVTDataPath, table_name_);
+  record_path_ = data_folder_ + QVTName(table_name_) + SString(".REL");
+  ReadStoredDefinition(FileHandle::kShareDenyNone);
+  return nullptr;
+}
