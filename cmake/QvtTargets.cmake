@@ -17,9 +17,16 @@ function(qvt_library target)
 endfunction()
 
 # Every test program compiles the test framework's header once, as a precompiled header.
+# Test code is compiled for build speed: -O1 (the libraries it tests keep their level),
+# and under AddressSanitizer without the use-after-scope checks, which cost most of the
+# compile time of assertion-heavy code; the libraries keep them.
 function(qvt_test_program bin)
   add_executable(${bin} ${ARGN})
   target_precompile_headers(${bin} PRIVATE <gtest/gtest.h>)
+  target_compile_options(${bin} PRIVATE -O1)
+  if(QVT_ASAN)
+    target_compile_options(${bin} PRIVATE -fno-sanitize-address-use-after-scope)
+  endif()
   # With the precompiled header GCC 12 inlines deeper and reports false -Warray-bounds
   # and -Wstringop-overflow findings inside the standard and framework headers.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

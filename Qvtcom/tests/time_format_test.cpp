@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Qvtcom/tests/sstring_test_support.h"
+
 #include "Qvtcom/tests/time_test_support.h"
 
 #include <string>
@@ -18,7 +20,7 @@ const std::string kMaerzShort = "M\xE4r";
 
 using timetest::At;
 
-std::string Text(const SString& s) { return std::string(s.GetData(), s.Len()); }
+using sstringtest::Text;
 
 TEST(StringTime, Directives) {
   struct Case {
