@@ -1,6 +1,7 @@
 // The handle table: a high-water mark for rows never used, a free list for returned ones.
 #include "Dvrun/handle_table.h"
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -143,17 +144,20 @@ void HandleTable::ReleaseTaskHandles(MacTask* task) {
       pending.push_back({row, r.kind, r.object, releasers_[static_cast<std::size_t>(r.kind)]});
     }
   }
-  // Releasers run without the lock: closing a file or table may take other locks.
+  // Releasers run without the lock: closing a file or table may take other locks. A
+  // failure must not keep the other rows open, so the first one is kept for the end.
+  std::exception_ptr first_failure;
   for (const Pending& p : pending) {
     try {
       if (p.releaser != nullptr) p.releaser(p.object);
-    } catch (const std::exception&) {
-      // Swallowed by design: the other rows must still be released.
+    } catch (...) {
+      if (!first_failure) first_failure = std::current_exception();
     }
     std::lock_guard<std::recursive_mutex> guard(lock_);
     Row& r = rows_[static_cast<std::size_t>(p.row)];
     if (r.owner == task && r.kind == p.kind) FreeRow(p.row);
   }
+  if (first_failure) std::rethrow_exception(first_failure);
 }
 
 HandleTable& Handles() {

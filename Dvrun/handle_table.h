@@ -33,8 +33,8 @@ class DVRUN_API HandleTable {
   static constexpr std::int32_t kRows = 600;
 
   // Closes what a row of a kind refers to when its task leaves it behind (the file,
-  // counter and database statements register theirs). Failures may throw; they are
-  // swallowed by ReleaseTaskHandles.
+  // counter and database statements register theirs). Failures may throw; the first one
+  // reaches the caller of ReleaseTaskHandles.
   using Releaser = void (*)(void* object);
 
   HandleTable();
@@ -61,7 +61,8 @@ class DVRUN_API HandleTable {
 
   // Frees the File, Counter and DB rows owned by `task`: File and Counter rows through
   // their releasers; a DB row that the host lent only loses its attached flag, any other
-  // DB row is released. Task rows stay. A failure on one row does not stop the walk.
+  // DB row is released. Task rows stay. A failure on one row does not stop the walk; once
+  // every row is free, the first failure is thrown again.
   void ReleaseTaskHandles(MacTask* task);
 
   void SetReleaser(std::int32_t kind, Releaser releaser);

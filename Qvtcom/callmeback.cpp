@@ -3,30 +3,22 @@
 // unregister in any order at start and exit.
 #include "Qvtcom/callmeback.h"
 
-#include <mutex>
-#include <unordered_set>
+#include "Qvtcom/live_objects.h"
 
 namespace {
 
 constexpr uintptr_t kLowestValidAddress = 2000;
 constexpr uintptr_t kDestroyedTag = 1;
 
-struct LiveSet {
-  std::mutex mutex;
-  std::unordered_set<const CallMeBack*> objects;  // guarded by mutex
-};
-
-LiveSet& Live() {
-  static LiveSet* live = new LiveSet;
+LiveObjects& LiveCallBacks() {
+  static LiveObjects* live = new LiveObjects;
   return *live;
 }
 
 }  // namespace
 
 CallMeBack::CallMeBack() : validity_tag_(reinterpret_cast<uintptr_t>(this)) {
-  LiveSet& live = Live();
-  std::lock_guard<std::mutex> lock(live.mutex);
-  live.objects.insert(this);
+  LiveCallBacks().Enter(this);
 }
 
 CallMeBack::CallMeBack(const CallMeBack& /*other*/) : CallMeBack() {}
@@ -34,16 +26,12 @@ CallMeBack::CallMeBack(const CallMeBack& /*other*/) : CallMeBack() {}
 CallMeBack& CallMeBack::operator=(const CallMeBack& /*other*/) noexcept { return *this; }
 
 CallMeBack::~CallMeBack() {
-  LiveSet& live = Live();
-  std::lock_guard<std::mutex> lock(live.mutex);
-  live.objects.erase(this);
+  LiveCallBacks().Leave(this);
   validity_tag_ = kDestroyedTag;
 }
 
 bool IsValidCallMeBack(const CallMeBack* object) {
   const auto address = reinterpret_cast<uintptr_t>(object);
   if (address <= kLowestValidAddress) return false;
-  LiveSet& live = Live();
-  std::lock_guard<std::mutex> lock(live.mutex);
-  return live.objects.count(object) != 0 && object->validity_tag_ == address;
+  return LiveCallBacks().ContainsAnd(object, [&] { return object->validity_tag_ == address; });
 }

@@ -23,7 +23,6 @@ class QVTDB_API CallBackApp {
   virtual int GetMessageStatus(void* message);
 
   void* Context() const { return context_; }
-  bool HasValidTag() const { return tag_ == reinterpret_cast<std::uintptr_t>(this); }
 
  protected:
   int message_status_ = 0;
@@ -31,4 +30,10 @@ class QVTDB_API CallBackApp {
  private:
   void* context_;
   std::uintptr_t tag_;
+
+  friend QVTDB_API bool IsValidCallBackApp(const CallBackApp* app);
 };
+
+// True while app points at a live CallBackApp (its tag holds its own address); nothing is
+// read through a pointer that the process-wide set of live objects does not hold.
+QVTDB_API bool IsValidCallBackApp(const CallBackApp* app);

@@ -22,7 +22,7 @@ struct DataLayer {
   std::atomic<bool> server{false};
   platform::Semaphore transactions{1, 10000};
   std::mutex cacheMutex;
-  std::map<std::string, std::unique_ptr<QVTMemFile>> definitions;  // guarded by cacheMutex
+  std::map<std::string, std::shared_ptr<const QVTMemFile>> definitions;  // guarded by cacheMutex
 };
 
 // Never destroyed: other libraries' static objects may still use it while the process ends.
@@ -52,8 +52,9 @@ void SetQVTDBServerFlag() { Layer().server = true; }
 
 void ClearDBMap() {
   DataLayer& layer = Layer();
+  std::map<std::string, std::shared_ptr<const QVTMemFile>> dropped;
   std::lock_guard<std::mutex> guard(layer.cacheMutex);
-  layer.definitions.clear();
+  dropped.swap(layer.definitions);
 }
 
 namespace qvtdb {
@@ -68,19 +69,20 @@ bool IsTableServerProcess() { return Layer().server; }
 std::int32_t InstanceCount() { return GetInstanceCount(); }
 platform::Semaphore& TransactionSemaphore() { return Layer().transactions; }
 
-QVTMemFile* FindCachedDefinition(const std::string& name) {
+std::shared_ptr<const QVTMemFile> FindCachedDefinition(const std::string& name) {
   DataLayer& layer = Layer();
   std::lock_guard<std::mutex> guard(layer.cacheMutex);
   auto it = layer.definitions.find(name);
-  return it == layer.definitions.end() ? nullptr : it->second.get();
+  return it == layer.definitions.end() ? nullptr : it->second;
 }
 
-QVTMemFile* CacheDefinition(const std::string& name, std::unique_ptr<QVTMemFile> definition) {
+std::shared_ptr<const QVTMemFile> CacheDefinition(const std::string& name,
+                                                  std::unique_ptr<QVTMemFile> definition) {
   DataLayer& layer = Layer();
+  std::shared_ptr<const QVTMemFile> entry(std::move(definition));
   std::lock_guard<std::mutex> guard(layer.cacheMutex);
-  std::unique_ptr<QVTMemFile>& slot = layer.definitions[name];
-  slot = std::move(definition);
-  return slot.get();
+  layer.definitions[name] = entry;
+  return entry;
 }
 
 int CachedDefinitionCount() {

@@ -52,12 +52,14 @@ QVTDB_API std::int32_t InstanceCount();
 // The process semaphore for table-server transactions (count 1, maximum 10000).
 QVTDB_API platform::Semaphore& TransactionSemaphore();
 
-// The definition cache: loaded table definitions by name (compared bytewise).
-// Find returns null when the name is not cached; the memory file stays the cache's.
-QVTDB_API QVTMemFile* FindCachedDefinition(const std::string& name);
+// The definition cache: loaded table definitions by name (compared bytewise). An entry is
+// shared with whoever found it, so a replace or ClearDBMap on another thread never frees
+// a definition that is still being read; a cached definition is never changed.
+// Find returns null when the name is not cached.
+QVTDB_API std::shared_ptr<const QVTMemFile> FindCachedDefinition(const std::string& name);
 // Stores a definition under the name (replacing one cached before) and returns it.
-QVTDB_API QVTMemFile* CacheDefinition(const std::string& name,
-                                      std::unique_ptr<QVTMemFile> definition);
+QVTDB_API std::shared_ptr<const QVTMemFile> CacheDefinition(
+    const std::string& name, std::unique_ptr<QVTMemFile> definition);
 QVTDB_API int CachedDefinitionCount();
 
 }  // namespace qvtdb

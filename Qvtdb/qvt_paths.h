@@ -1,8 +1,9 @@
 // The installation paths that every library reads: main folder, the client firm's data
 // folder, the form folder, the temporary folder, and their twins relative to the table
-// server's root. Each ends in a backslash once set. The program's main thread sets them
-// (InitQVTPathes, the client-firm switch) before or after other threads use tables; they
-// are read without locks. Scripts call the getters and setters by their export names.
+// server's root. Each ends in a backslash once set. Any thread may read and set them: the
+// strings live behind one lock, and each getter hands out a private copy (a buffer of its
+// own), since string copies that share a buffer count it without atomics. Scripts call the
+// getters and setters by their export names.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +11,14 @@
 #include "Qvtcom/sstring.h"
 #include "Qvtdb/export.h"
 
-extern QVTDB_API SString QVTMainPath;
-extern QVTDB_API SString QVTDataPath;
-extern QVTDB_API SString QVTFormPath;
-extern QVTDB_API SString QVTTempPath;
-extern QVTDB_API SString QVTRelMainPath;
-extern QVTDB_API SString QVTRelDataPath;
-extern QVTDB_API SString QVTRelFormPath;
+// The current paths, each a private copy.
+QVTDB_API SString QVTMainPath();
+QVTDB_API SString QVTDataPath();
+QVTDB_API SString QVTFormPath();
+QVTDB_API SString QVTTempPath();
+QVTDB_API SString QVTRelMainPath();
+QVTDB_API SString QVTRelDataPath();
+QVTDB_API SString QVTRelFormPath();
 
 extern "C" {
 
@@ -38,6 +40,12 @@ QVTDB_API int GetQVTTempPath(SString* path);
 }  // extern "C"
 
 namespace qvtdb {
+
+enum class InstallPath { kMain, kData, kForm, kTemp, kRelMain, kRelData, kRelForm };
+
+// Stores a path as given (start-up and tests; scripts use the setters above, which build
+// the path and end it in a backslash).
+QVTDB_API void SetInstallPath(InstallPath which, const SString& path);
 
 // Grows each time the cached entries of the path list file "Pfade.cfg" must be read again;
 // the path list compares it with the value its cache was built at.

@@ -63,7 +63,9 @@ void Check(std::size_t got, std::size_t expected, const char* what) {
 Figures RunEngine(const std::filesystem::path& folder, const std::vector<Customer>& data,
                   const std::vector<int>& probes) {
   const SString path((folder.string() + "/").c_str());
-  QVTMainPath = QVTDataPath = QVTFormPath = QVTTempPath = path;
+  for (qvtdb::InstallPath which : {qvtdb::InstallPath::kMain, qvtdb::InstallPath::kData,
+                                   qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
+    qvtdb::SetInstallPath(which, path);
   ClearDBMap();
   QVTFile::ReloadVolumes();
   {

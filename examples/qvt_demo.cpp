@@ -125,10 +125,9 @@ void ShowDatabase() {
       std::filesystem::temp_directory_path() / ("qvt-demo-" + std::to_string(GetSysTime()));
   std::filesystem::create_directories(folder);
   const SString path((folder.string() + "/").c_str());
-  QVTMainPath = path;
-  QVTDataPath = path;
-  QVTFormPath = path;
-  QVTTempPath = path;
+  for (qvtdb::InstallPath which : {qvtdb::InstallPath::kMain, qvtdb::InstallPath::kData,
+                                   qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
+    qvtdb::SetInstallPath(which, path);
   WriteDefinitionFile((folder / "KU.DB").string());
   try {
     QVTFile table;

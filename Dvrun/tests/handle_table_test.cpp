@@ -100,7 +100,9 @@ TEST(HandleTable, ReleaseTaskHandlesClosesWhatTheTaskLeftBehind) {
   std::int32_t foreign_row = table.AllocHandleOf(&foreign, kHandleFile);
   Machine().task = nullptr;
 
-  table.ReleaseTaskHandles(&task);
+  // A failing releaser used to be swallowed: the first failure must reach the caller, and
+  // only after the other rows are released.
+  EXPECT_EQ(ErrorOf([&] { table.ReleaseTaskHandles(&task); }), "cannot close");
 
   EXPECT_EQ(released, (std::vector<void*>{&counter, &opened})) << "a lent table is not closed";
   for (std::int32_t row : {file_row, counter_row, opened_row, lent_row}) {

@@ -62,6 +62,20 @@ std::int32_t TextLength(const char* text) {
 
 DBFieldBase::DBFieldBase(std::int32_t length, std::int32_t typeCode) { SetLaTy(length, typeCode); }
 
+DBFieldBase::DBFieldBase(const DBFieldBase& other)
+    : persistent(other), data_(other.data_), length_(other.length_), typeCode_(other.typeCode_) {}
+
+DBFieldBase& DBFieldBase::operator=(const DBFieldBase& other) {
+  if (this != &other) {
+    persistent::operator=(other);
+    data_ = other.data_;
+    owns_data_ = false;
+    length_ = other.length_;
+    typeCode_ = other.typeCode_;
+  }
+  return *this;
+}
+
 DBFieldBase::~DBFieldBase() = default;
 
 std::int32_t DBFieldBase::SizeOf() const { return static_cast<std::int32_t>(sizeof(DBFieldBase)); }
@@ -87,18 +101,23 @@ void DBFieldBase::SetLaTy(std::int32_t length, std::int32_t typeCode) {
 
 char* DBFieldBase::Alloc(std::int32_t n) {
   data_ = NewZeroedBuffer(n < 0 ? length_ : n);
+  owns_data_ = true;
   return data_;
 }
 
 char* DBFieldBase::Verify(std::int32_t n) {
   // Zeroed although nobody may rely on it: no field ever shows undefined bytes.
-  if (data_ == nullptr) data_ = NewZeroedBuffer(n);
+  if (data_ == nullptr) {
+    data_ = NewZeroedBuffer(n);
+    owns_data_ = true;
+  }
   return data_;
 }
 
 void DBFieldBase::Delete() {
-  delete[] data_;
+  if (owns_data_) delete[] data_;
   data_ = nullptr;
+  owns_data_ = false;
   length_ = 0;
 }
 

@@ -1,8 +1,9 @@
 // DBFieldBase, a typed field value (value buffer, length, type code), and DBField, a
 // field of a table definition (a DBFieldBase with its symbol name). The type code decides
 // how texts are converted into the field, how values compare and show (field_type.h).
-// The value buffer is not owned: it belongs to whoever allocated it (a record buffer, an
-// array of values), and a buffer that Alloc, Verify or Assign made is freed by Delete.
+// The value buffer is either the field's own (made by Alloc, Verify or Assign, freed by
+// Delete) or borrowed through SetData from whoever allocated it (a record buffer, an array
+// of values), which Delete only lets go of. Copies share the buffer but never own it.
 // A field is used by one thread at a time.
 #pragma once
 
@@ -23,9 +24,10 @@ class QVTDB_API DBFieldBase : public persistent {
   DBFieldBase() = default;
   // A field description without a buffer. Throws QVTError for a negative length.
   DBFieldBase(std::int32_t length, std::int32_t typeCode);
-  // Copies share the value buffer, as they share it with the record buffer.
-  DBFieldBase(const DBFieldBase&) = default;
-  DBFieldBase& operator=(const DBFieldBase&) = default;
+  // Copies share the value buffer, as they share it with the record buffer; the copy
+  // borrows it.
+  DBFieldBase(const DBFieldBase& other);
+  DBFieldBase& operator=(const DBFieldBase& other);
   ~DBFieldBase() override;
 
   // Stored form: in text mode the lines "DBFieldBase", length, type code and
@@ -64,15 +66,20 @@ class QVTDB_API DBFieldBase : public persistent {
   void SetLa(std::int32_t length);
   void SetLaTy(std::int32_t length, std::int32_t typeCode);
   char* GetData() const { return data_; }
-  // Points the field at a buffer of length + 1 bytes; the previous one is not freed.
-  void SetData(char* data) { data_ = data; }
+  // Points the field at a borrowed buffer of length + 1 bytes; the previous one is not
+  // freed.
+  void SetData(char* data) {
+    data_ = data;
+    owns_data_ = false;
+  }
 
   // A new zeroed buffer of n + 1 bytes (n < 0: length + 1); the old buffer is not freed
   // and the length stays.
   char* Alloc(std::int32_t n = -1);
   // A buffer of n + 1 bytes, only when the field has none.
   char* Verify(std::int32_t n);
-  // Frees the buffer (only one that Alloc, Verify or Assign made) and sets the length 0.
+  // Frees the field's own buffer (one that Alloc, Verify or Assign made; a borrowed one is
+  // only let go of) and sets the length 0.
   void Delete();
   // Zeroes length + 1 bytes of the buffer.
   void Clear();
@@ -118,6 +125,7 @@ class QVTDB_API DBFieldBase : public persistent {
   char* CopyText(const char* text);
 
   char* data_ = nullptr;
+  bool owns_data_ = false;  // data_ came from Alloc or Verify
   std::int32_t length_ = 0;
   std::int32_t typeCode_ = kTypeFreeText;
 };

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Qvtcom/live_objects.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/system_error_internal.h"
 
@@ -32,6 +33,13 @@ OpenHandles& Handles() {
 }
 
 [[maybe_unused]] const bool handlesReadyAtLoad = (Handles(), true);
+
+// Every FileHandle object from construction to destruction, open or not. Never destroyed,
+// for the same reason as the open-handle list.
+LiveObjects& LiveFileHandles() {
+  static LiveObjects* live = new LiveObjects;
+  return *live;
+}
 
 platform::ShareMode ShareModeOfBits(unsigned bits) {
   switch (bits & 3u) {
@@ -54,7 +62,7 @@ unsigned ShareBitsOfCode(int share) {
 
 }  // namespace
 
-FileHandle::FileHandle() = default;
+FileHandle::FileHandle() { LiveFileHandles().Enter(this); }
 
 FileHandle::~FileHandle() {
   try {
@@ -63,7 +71,12 @@ FileHandle::~FileHandle() {
     // A failed write of pending buffered bytes: a destructor cannot report it, which is
     // why the header asks callers that must know to Close first.
   }
+  LiveFileHandles().Leave(this);
   validTag_ = nullptr;
+}
+
+bool IsValidFileHandle(const FileHandle* handle) {
+  return LiveFileHandles().ContainsAnd(handle, [&] { return handle->validTag_ == handle; });
 }
 
 void* FileHandle::operator new(std::size_t size) { return ::operator new(size); }

@@ -76,8 +76,6 @@ class QVTDB_API FileHandle {
   int FEof() const { return eof_; }
   bool IsReadOnly() const { return readOnly_; }
   const SString& FileName() const { return name_; }
-  // True while the object is alive (its tag holds its own address).
-  bool HasValidTag() const { return validTag_ == this; }
 
   // Positional block I/O, unbuffered; the position is not changed.
   // Reads up to n bytes; fewer only at the end of the file.
@@ -218,4 +216,11 @@ class QVTDB_API FileHandle {
   int pendingDelimiterRest_ = 0;    // index in the delimiter where the last buffer cut it
   char* loadedBlock_ = nullptr;     // the block BLoad handed out last (the caller's)
   const FileHandle* validTag_ = this;
+
+  friend QVTDB_API bool IsValidFileHandle(const FileHandle* handle);
 };
+
+// True while handle points at a live FileHandle (its tag holds its own address). Safe for
+// a pointer to a destroyed handle: nothing is read through it unless the process-wide set
+// of live handles holds it.
+QVTDB_API bool IsValidFileHandle(const FileHandle* handle);

@@ -34,7 +34,7 @@ std::uint32_t ClockDigits() {
 SString TempName(const char* extension, std::uint32_t number) {
   char digits[8];
   std::snprintf(digits, sizeof digits, "%06u", static_cast<unsigned>(number));
-  SString name(QVTTempPath);
+  SString name(QVTTempPath());
   name += "S0";
   name += digits;
   name += extension;

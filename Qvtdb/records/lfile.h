@@ -105,7 +105,8 @@ class QVTDB_API LFile : public FileHandle {
 
   virtual LFileCacheBuffer* FindCacheBuffer(std::int64_t position);
   // The next record behind *position (from the first data slot when it is 0): 0 with
-  // *position on it, -1 at the end, 5 when a slot cannot be read (*position on it).
+  // *position on it, -1 at the end (the header's, or the physical end of the file, behind
+  // which no slot holds a record), 5 when a slot cannot be read (*position on it).
   virtual int NextRecord(std::int64_t* position);
 
   // Reads the slot at position into the record buffer, through the cache.
@@ -141,8 +142,8 @@ class QVTDB_API LFile : public FileHandle {
   // buffer not yet written, which is newer than the file.
   void ReadSlotForChange(std::int64_t position);
   // The slot bytes straight from the file into the record buffer; the part of a slot
-  // behind the end of the physical file reads as zeros.
-  void ReadSlotFromFile(std::int64_t position);
+  // behind the end of the physical file reads as zeros. Returns the bytes the file had.
+  int ReadSlotFromFile(std::int64_t position);
   unsigned char* RecordBuffer() { return record_buffer_->data(); }
   // Raises `operation` with 58 for a position before the first data slot or off a slot.
   void CheckPosition(std::int64_t position, int operation) const;

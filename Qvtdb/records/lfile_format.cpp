@@ -48,7 +48,14 @@ int HeaderProblem(const Header& header, std::int32_t slot_size) {
     return kBadFreeManagement;
   if (header.end < header.first_data_position || header.end % slot_size != 0)
     return kBadFreeManagement;
+  if (header.end > kMaxEnd) return kBadFreeManagement;
   if (header.free_head != 0 && !IsDataSlot(header, slot_size, header.free_head))
+    return kBadFreeManagement;
+  // The counts count data slots, so they lie between 0 and the slots the file has; a
+  // count outside that would overflow as GetFree and SetFree change it.
+  const std::int64_t slots = (header.end - header.first_data_position) / slot_size;
+  if (header.free_count < 0 || header.free_count > slots) return kBadFreeManagement;
+  if (header.continuation_count < 0 || header.continuation_count > slots)
     return kBadFreeManagement;
   return 0;
 }

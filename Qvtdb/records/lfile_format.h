@@ -79,6 +79,10 @@ inline constexpr int kSlotHeadSize = 16;
 inline constexpr std::int32_t kContinuationFlag = 0x8000;
 inline constexpr std::int32_t kMaxRecordLength = kContinuationFlag - 1;
 
+// The largest end a header may give (2^62 bytes): far beyond any real file, and far enough
+// below the 64-bit limit that growing the end by a slot never overflows.
+inline constexpr std::int64_t kMaxEnd = std::int64_t{1} << 62;
+
 // The smallest multiple of 128 that holds L + 16 bytes: 112 -> 128, 113 -> 256.
 constexpr std::int32_t SlotSizeFor(std::int32_t record_length) {
   return ((record_length + 15) / kSlotUnit + 1) * kSlotUnit;
@@ -117,7 +121,9 @@ QVTDB_API Header DecodeHeader(const unsigned char* src);
 // What is wrong with a header read from a file, for a slot size S computed from its
 // record length: 0 when nothing is; else the message code to report (52 for a record
 // length outside 1..32767, 60 when first data position, end or free-list head are not
-// slot positions in their order). Index-file fields are not examined.
+// slot positions in their order, the end lies beyond kMaxEnd, or the free or continuation
+// count is negative or above the number of data slots). Index-file fields are not
+// examined.
 QVTDB_API int HeaderProblem(const Header& header, std::int32_t slot_size);
 
 // True when `position` is a data slot position of the file: on a slot boundary,

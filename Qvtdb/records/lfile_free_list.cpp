@@ -18,7 +18,8 @@ void LFile::GetFree(std::int64_t* position) {
         RaiseError(qvtdb::kOpLdGetFree, qvtdb::kMsgFreeRecords);
       *position = head;
       header_.free_head = next;
-      --header_.free_count;
+      // The count is only a statistic; a header that undercounts must not go negative.
+      if (header_.free_count > 0) --header_.free_count;
     } else {
       *position = header_.end;
       header_.end += slot_size_;

@@ -185,13 +185,18 @@ int LFile::NextRecord(std::int64_t* position) {
     candidate = *position + slot_size_;
   for (;; candidate += slot_size_) {
     if (AtOrBeyondEnd(candidate)) return -1;
+    int got = 0;
     try {
-      ReadSlotFromFile(candidate);
+      got = ReadSlotFromFile(candidate);
     } catch (const QVTFileError&) {
       if (no_faults_ != 0) continue;  // reorganisation skips what it cannot read
       *position = candidate;
       return qvtdb::kMsgReadFailed;
     }
+    // Behind the physical end every slot reads as free: a header whose end lies far
+    // beyond the file (damaged, or slots handed out but never written) would make the
+    // scan step through empty slots for hours.
+    if (got == 0) return -1;
     if (fmt::IsRecordMarker(fmt::SlotMarker(RecordBuffer()))) {
       *position = candidate;
       return 0;

@@ -22,7 +22,7 @@ LFileCacheBuffer* LFile::FindCacheBuffer(std::int64_t position) {
   return nullptr;
 }
 
-void LFile::ReadSlotFromFile(std::int64_t position) {
+int LFile::ReadSlotFromFile(std::int64_t position) {
   unsigned char* slot = RecordBuffer();
   int got = 0;
   try {
@@ -32,6 +32,7 @@ void LFile::ReadSlotFromFile(std::int64_t position) {
   }
   // A slot that was handed out but never written may lie behind the physical end.
   if (got < slot_size_) std::memset(slot + got, 0, static_cast<std::size_t>(slot_size_ - got));
+  return got;
 }
 
 void LFile::ReadSlot(std::int64_t position) {

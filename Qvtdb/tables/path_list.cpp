@@ -36,16 +36,14 @@ PathList& TheList() {
   return *list;
 }
 
+// False when the file does not exist. A file that exists but cannot be read throws: taking
+// the fallback then would put tables into the wrong folder, and caching it would keep them
+// there.
 bool LoadFile(const SString& path, const SString& mainPath, PathList& list) {
   if (FileExists(path.GetData()) == 0) return false;
   FileHandle file;
   int size = 0;
-  char* text = nullptr;
-  try {
-    text = file.BLoad(path.GetData(), &size);
-  } catch (const QVTError&) {
-    return false;
-  }
+  char* text = file.BLoad(path.GetData(), &size);
   std::string content(text, static_cast<std::size_t>(size));
   FileHandle::BUnload(text);
   std::size_t start = 0;
@@ -65,7 +63,9 @@ bool LoadFile(const SString& path, const SString& mainPath, PathList& list) {
   return true;
 }
 
+// Leaves the list unloaded when a read fails, so the next lookup reads the file again.
 void Load(const SString& mainPath, const SString& dataPath, PathList& list) {
+  list.loaded = false;
   list.names.clear();
   list.folders.clear();
   if (!LoadFile(dataPath + SString("Pfade.cfg"), mainPath, list))

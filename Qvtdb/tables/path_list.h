@@ -11,7 +11,8 @@
 namespace qvtdb {
 
 // The folder of table `name`: the first matching entry of the path list, else dataPath.
-// The list comes from dataPath + "Pfade.cfg", or else mainPath + "Pfade.cfg".
+// The list comes from dataPath + "Pfade.cfg", or else mainPath + "Pfade.cfg". A list file
+// that exists but cannot be read throws the read's QVTFileError and stays unloaded.
 QVTDB_API SString SearchPath(const SString& mainPath, const SString& dataPath,
                              const SString& name);
 // Marks the path list as not loaded.

@@ -97,8 +97,8 @@ int QVTFile::Open(const char* name, bool definitionOnly) {
     return 0;
   }
   if (locally_open_ != 0) ThrowAlreadyOpen(qvtdb::kTmAlreadyOpen, n);
-  OpenLocalPaths(QVTMainPath, QVTDataPath, n);
-  if (file_type_ == 0) LoadDefinition(QVTFormPath + DBName(n.GetData()), true);
+  OpenLocalPaths(QVTMainPath(), QVTDataPath(), n);
+  if (file_type_ == 0) LoadDefinition(QVTFormPath() + DBName(n.GetData()), true);
   SetRecType(0);
   if (definitionOnly) return 0;
   return FinishOpen();
@@ -118,16 +118,16 @@ int QVTFile::ReorgOpen(const char* name) {
   } catch (const QVTFileError&) {
     // No record file yet: create the files from the definition file, then close them.
     CloseDataFiles();
-    OpenLocalPaths(QVTMainPath, QVTDataPath, n);
-    if (file_type_ == 0) LoadDefinition(QVTFormPath + DBName(n.GetData()), true);
+    OpenLocalPaths(QVTMainPath(), QVTDataPath(), n);
+    if (file_type_ == 0) LoadDefinition(QVTFormPath() + DBName(n.GetData()), true);
     OpenDataFiles();
     CloseDataFiles();
   }
   if (locally_open_ != 0) ThrowAlreadyOpen(qvtdb::kTmAlreadyOpenReorg, n);
-  OpenLocalPaths(QVTMainPath, QVTDataPath, n);
+  OpenLocalPaths(QVTMainPath(), QVTDataPath(), n);
   if (file_type_ == 0) {
-    const SString path = QVTFormPath + DBName(n.GetData());
-    if (const QVTMemFile* cached = qvtdb::FindCachedDefinition(path.GetData())) {
+    const SString path = QVTFormPath() + DBName(n.GetData());
+    if (const auto cached = qvtdb::FindCachedDefinition(path.GetData())) {
       LoadDefinitionFromBytes(cached->Data(), cached->Size(), path.GetData());
     } else {
       LoadDefinitionFileShared(path, true);
@@ -172,7 +172,7 @@ int QVTFile::OpenDataFiles() {
     record_file_ = UseFile(record_path_.GetData(), share, 0, 0, flags_);
   } catch (const QVTFileError& error) {
     if (error.ErrorCode() != FileHandle::kNotFound) throw;
-    if (file_type_ == 0) LoadDefinition(QVTFormPath + DBName(table_name_.GetData()), false);
+    if (file_type_ == 0) LoadDefinition(QVTFormPath() + DBName(table_name_.GetData()), false);
     qvtdb::CreateTableFiles(*this);
     record_file_ = UseFile(record_path_.GetData(), share, 0, 0, flags_);
     created_data_files_ = true;

@@ -237,7 +237,12 @@ bool QVTFile::DBDCompare(QVTFile& other) {
   if (key_count_ != other.key_count_ || record_length_ != other.record_length_ ||
       index_node_length_ != other.index_node_length_)
     return true;
-  for (int t = 0; t < types; ++t) {
+  // Record types are compared slot by slot: a definition may leave a slot free (types 0
+  // and 2), and counting up to the number of defined types would ask for the free one.
+  for (int t = 0; t < kRecordTypeSlots; ++t) {
+    const bool here = field_tables_[t] != nullptr;
+    if (here != (other.field_tables_[t] != nullptr)) return true;
+    if (!here) continue;
     SetRecType(t);
     other.SetRecType(t);
     if (field_count_ != other.field_count_) return true;

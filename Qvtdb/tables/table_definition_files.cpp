@@ -116,7 +116,7 @@ void QVTFile::LoadDefinitionFileShared(const SString& path, bool cache) {
 
 void QVTFile::LoadDefinition(const SString& path, bool useCache) {
   if (useCache) {
-    if (const QVTMemFile* cached = qvtdb::FindCachedDefinition(path.GetData())) {
+    if (const auto cached = qvtdb::FindCachedDefinition(path.GetData())) {
       LoadDefinitionFromBytes(cached->Data(), cached->Size(), path.GetData());
       return;
     }
@@ -163,7 +163,7 @@ const char* QVTFile::DBDOpenRel(const char* name) {
             .GetData());
   }
   table_name_ = SString(name != nullptr ? name : "");
-  data_folder_ = search_path(QVTMainPath, QVTDataPath, table_name_);
+  data_folder_ = search_path(QVTMainPath(), QVTDataPath(), table_name_);
   record_path_ = data_folder_ + QVTName(table_name_) + SString(".REL");
   ReadStoredDefinition(FileHandle::kShareDenyNone);
   return nullptr;

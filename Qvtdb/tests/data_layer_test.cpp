@@ -26,7 +26,7 @@ TEST(DataLayer, LdInitStoresTheCallBacksAndLimits) {
 TEST(DataLayer, ClearDBMapEmptiesTheDefinitionCache) {
   ClearDBMap();  // on an empty cache: nothing happens
   EXPECT_EQ(qvtdb::CachedDefinitionCount(), 0);
-  QVTMemFile* stored = qvtdb::CacheDefinition("QVT1AA00", std::make_unique<QVTMemFile>());
+  const auto stored = qvtdb::CacheDefinition("QVT1AA00", std::make_unique<QVTMemFile>());
   qvtdb::CacheDefinition("qvt1aa00", std::make_unique<QVTMemFile>());  // names are bytes
   EXPECT_EQ(qvtdb::FindCachedDefinition("QVT1AA00"), stored);
   EXPECT_EQ(qvtdb::CachedDefinitionCount(), 2);

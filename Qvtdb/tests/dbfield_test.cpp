@@ -225,6 +225,30 @@ TEST(DBFieldBuffer, AllocVerifyClearFillNull) {
   other.Delete();
 }
 
+// Delete freed whatever buffer the field pointed at, also one lent by SetData (a place in
+// a record buffer) or shared by a copy: a free of foreign memory or a double free.
+TEST(DBFieldBuffer, DeleteFreesOnlyTheFieldsOwnBuffer) {
+  std::string record(16, 'x');
+  DBField lent("F", 4, kTypeFreeText);
+  lent.SetData(record.data() + 3);
+  lent.Delete();
+  EXPECT_EQ(lent.GetData(), nullptr);
+  EXPECT_EQ(lent.GetLa(), 0);
+  EXPECT_EQ(record, std::string(16, 'x'));
+
+  DBField owner("F", 4, kTypeFreeText);
+  owner.Alloc();
+  owner = "abcd";
+  DBField copy(owner);
+  DBField assigned;
+  assigned = owner;
+  EXPECT_EQ(copy.GetData(), owner.GetData());
+  copy.Delete();
+  assigned.Delete();
+  EXPECT_EQ(Stored(owner), Padded("abcd", 4)) << "the copies only let go of the buffer";
+  owner.Delete();
+}
+
 TEST(DBFieldErrors, NoBufferOrBadLengthIsAClearError) {
   DBField field("F", 5, kTypeFixedText);
   EXPECT_THROW(field.Format("abc"), QVTError);

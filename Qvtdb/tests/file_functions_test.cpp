@@ -133,8 +133,8 @@ TEST_F(FileFunctions, CreateTruncatesAndReportsFailure) {
 // Regression: temporary names were found by check-then-create; now each name is created
 // exclusively, so a name handed out is never one that exists already.
 TEST_F(FileFunctions, TemporaryNamesAreNewFilesCreatedExclusively) {
-  const SString savedTemp = QVTTempPath;
-  QVTTempPath = (dir_.path() + "/").c_str();
+  const SString savedTemp = QVTTempPath();
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, (dir_.path() + "/").c_str());
   std::set<std::string> names;
   for (int i = 0; i < 100; ++i) {
     const std::string name = MakeTemp(".TMP");
@@ -149,7 +149,7 @@ TEST_F(FileFunctions, TemporaryNamesAreNewFilesCreatedExclusively) {
   EXPECT_EQ(MakeTemp(Arg(".$BB"), &scriptName), 0);
   EXPECT_EQ(names.count(scriptName.GetData()), 0u);
   EXPECT_EQ(FileExists(scriptName.GetData()), 1);
-  QVTTempPath = savedTemp;
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, savedTemp);
 }
 
 TEST_F(FileFunctions, Attributes) {

@@ -267,7 +267,12 @@ TEST_F(FileHandleTest, FileObjectsComeFromTheLibrarysAllocator) {
   std::unique_ptr<FileHandle> handle(new FileHandle);
   WriteBytes(Path("n.txt"), "n");
   EXPECT_EQ(handle->Open(Path("n.txt").c_str(), FileHandle::kShareDenyNone), 0);
-  EXPECT_TRUE(handle->HasValidTag());
+  const FileHandle* kept = handle.get();
+  EXPECT_TRUE(IsValidFileHandle(kept));
+  handle.reset();
+  // A stale pointer is refused without being read through (AddressSanitizer would see it).
+  EXPECT_FALSE(IsValidFileHandle(kept));
+  EXPECT_FALSE(IsValidFileHandle(nullptr));
 }
 
 }  // namespace

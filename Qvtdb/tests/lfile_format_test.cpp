@@ -123,6 +123,14 @@ TEST(LFileFormat, DamagedHeadersAreNamed) {
       {"free head off a slot", [](fmt::Header& h) { h.free_head = 300; }, 60},
       {"free head in the user block", [](fmt::Header& h) { h.free_head = 128; }, 60},
       {"free head negative", [](fmt::Header& h) { h.free_head = -128; }, 60},
+      // Counts outside 0..data slots overflowed in GetFree and SetFree.
+      {"free count of every data slot", [](fmt::Header& h) { h.free_count = 5; }, 0},
+      {"free count negative", [](fmt::Header& h) { h.free_count = -1; }, 60},
+      {"free count above the data slots", [](fmt::Header& h) { h.free_count = 6; }, 60},
+      {"free count at the 64-bit limit", [](fmt::Header& h) { h.free_count = INT64_MAX; }, 60},
+      {"continuation count negative", [](fmt::Header& h) { h.continuation_count = -3; }, 60},
+      {"end where growing overflows",
+       [](fmt::Header& h) { h.end = INT64_MAX - INT64_MAX % 128; }, 60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

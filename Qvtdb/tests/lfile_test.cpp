@@ -240,6 +240,24 @@ TEST_F(LFileTest, NextRecordSkipsFreeAndContinuationSlots) {
   EXPECT_EQ(found, (std::vector<std::int64_t>{fixed, chained, last}));
 }
 
+// A header whose end lay far beyond the file made a scan read empty slot after empty slot
+// for hours; the scan stops at the physical end.
+TEST_F(LFileTest, ScanStopsAtThePhysicalEndOfTheFile) {
+  CreateRecordFile(Path(), 112);
+  std::int64_t record = 0;
+  {
+    UsedFile file = Use(Path());
+    file->GetFree(&record);
+    file->Write(record, Pattern(112, 4).data());
+  }
+  PatchBytes(Path(), fmt::kHeaderOffset + fmt::kHdrEnd, Le64(std::int64_t{1} << 50));
+  UsedFile file = Use(Path());
+  std::int64_t scan = 0;
+  EXPECT_EQ(file->NextRecord(&scan), 0);
+  EXPECT_EQ(scan, record);
+  EXPECT_EQ(file->NextRecord(&scan), -1);
+}
+
 // Counts the header lock's system calls and the header's reads and writes.
 class HeaderCallCounter : public platform::FileSystemCalls {
  public:

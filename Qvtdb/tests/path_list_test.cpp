@@ -9,7 +9,9 @@
 #include "Qvtdb/tables/path_list.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tests/table_fixture.h"
+#include "Qvtdb/engine_errors.h"
 #include "platform/environment.h"
+#include "platform/file_system_calls.h"
 
 namespace {
 
@@ -70,6 +72,25 @@ TEST(PathList, DataFolderListComesFirstAndIsReadOnce) {
   EXPECT_EQ(Folder("AA", main, data), "/eins/");  // kept until ReloadVolumes
   QVTFile::ReloadVolumes();
   EXPECT_EQ(Folder("AA", main, data), "/zwei/");
+  QVTFile::ReloadVolumes();
+}
+
+// A read error of "Pfade.cfg" was swallowed and the fallback cached as loaded, so tables
+// went to the wrong folder until the next reload.
+TEST(PathList, AListThatCannotBeReadIsAnErrorAndNotCached) {
+  struct FailingReads : platform::FileSystemCalls {
+    std::int64_t ReadAt(int, void*, std::size_t, std::int64_t) override { return -5; }  // EIO
+  } failing;
+  testsupport::TempDir dir;
+  const SString main((dir.path() + "/").c_str());
+  const std::string text = "AA,/eins/\r\n";
+  tabletest::WriteFile(dir.File("Pfade.cfg"), std::vector<unsigned char>(text.begin(), text.end()));
+  QVTFile::ReloadVolumes();
+  {
+    platform::ScopedFileSystemCalls installed(&failing);
+    EXPECT_THROW(Folder("AA", main, main), QVTFileError);
+  }
+  EXPECT_EQ(Folder("AA", main, main), "/eins/");
   QVTFile::ReloadVolumes();
 }
 

@@ -13,13 +13,15 @@ using qvtdb_test::Arg;
 class QvtPaths : public ::testing::Test {
  protected:
   void SetUp() override {
-    QVTMainPath = "C:\\QVT\\";
-    QVTRelMainPath = "QVTSRV\\";
+    qvtdb::SetInstallPath(qvtdb::InstallPath::kMain, "C:\\QVT\\");
+    qvtdb::SetInstallPath(qvtdb::InstallPath::kRelMain, "QVTSRV\\");
   }
   void TearDown() override {
-    for (SString* path : {&QVTMainPath, &QVTDataPath, &QVTFormPath, &QVTRelMainPath,
-                          &QVTRelDataPath, &QVTRelFormPath})
-      path->Clear();
+    using qvtdb::InstallPath;
+    for (InstallPath which : {InstallPath::kMain, InstallPath::kData, InstallPath::kForm,
+                              InstallPath::kTemp, InstallPath::kRelMain, InstallPath::kRelData,
+                              InstallPath::kRelForm})
+      qvtdb::SetInstallPath(which, SString());
   }
 };
 
@@ -40,8 +42,8 @@ TEST_F(QvtPaths, DataPathRules) {
     SCOPED_TRACE(c.given);
     const std::uint32_t generation = qvtdb::PathListGeneration();
     EXPECT_EQ(SetQVTDataPath(Arg(c.given)), 0);
-    EXPECT_EQ(QVTDataPath, c.data);
-    EXPECT_EQ(QVTRelDataPath, c.relData);
+    EXPECT_EQ(QVTDataPath(), c.data);
+    EXPECT_EQ(QVTRelDataPath(), c.relData);
     EXPECT_NE(qvtdb::PathListGeneration(), generation);
   }
 }
@@ -49,21 +51,21 @@ TEST_F(QvtPaths, DataPathRules) {
 TEST_F(QvtPaths, FormAndMainPathRules) {
   const std::uint32_t generation = qvtdb::PathListGeneration();
   EXPECT_EQ(SetQVTFormPath(Arg("5")), 0);  // no client-firm rule here
-  EXPECT_EQ(QVTFormPath, "C:\\QVT\\5\\");
-  EXPECT_EQ(QVTRelFormPath, "QVTSRV\\5\\");
+  EXPECT_EQ(QVTFormPath(), "C:\\QVT\\5\\");
+  EXPECT_EQ(QVTRelFormPath(), "QVTSRV\\5\\");
   EXPECT_EQ(SetQVTFormPath(Arg("E:\\Formular")), 0);
-  EXPECT_EQ(QVTFormPath, "E:\\Formular\\");
+  EXPECT_EQ(QVTFormPath(), "E:\\Formular\\");
   EXPECT_EQ(qvtdb::PathListGeneration(), generation);
 
   EXPECT_EQ(SetQVTMainPath(Arg("Neu")), 0);
-  EXPECT_EQ(QVTMainPath, "C:\\QVT\\Neu\\");
-  EXPECT_EQ(QVTRelMainPath, "QVTSRV\\");
+  EXPECT_EQ(QVTMainPath(), "C:\\QVT\\Neu\\");
+  EXPECT_EQ(QVTRelMainPath(), "QVTSRV\\");
   EXPECT_EQ(SetQVTMainPath(Arg("F:\\QVT")), 0);
-  EXPECT_EQ(QVTMainPath, "F:\\QVT\\");
+  EXPECT_EQ(QVTMainPath(), "F:\\QVT\\");
 }
 
 TEST_F(QvtPaths, GettersCopyThePaths) {
-  QVTTempPath = "/tmp/qvt/";
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, "/tmp/qvt/");
   ASSERT_EQ(SetQVTDataPath(Arg("1")), 0);
   ASSERT_EQ(SetQVTFormPath(Arg("Formular")), 0);
   SString path;
@@ -75,7 +77,6 @@ TEST_F(QvtPaths, GettersCopyThePaths) {
   EXPECT_EQ(path, "C:\\QVT\\");
   EXPECT_EQ(GetQVTTempPath(&path), 0);
   EXPECT_EQ(path, "/tmp/qvt/");
-  QVTTempPath.Clear();
 }
 
 }  // namespace

@@ -165,6 +165,19 @@ TEST(TableDefinition, CompareFindsChangesThatNeedAReorganisation) {
   }
 }
 
+// Record types in slots 0 and 2 loaded, but the comparison counted types up to the number
+// defined and asked for the free slot 1: "Invalid Record Type" instead of a result.
+TEST(TableDefinition, CompareTakesRecordTypesBySlot) {
+  QVTFile gap;
+  QVTFile shifted;
+  for (QVTFile* t : {&gap, &shifted}) tabletest::BuildCustomerDefinition(*t);
+  gap.AllocDBFields(2, 1);
+  shifted.AllocDBFields(1, 1);
+  EXPECT_FALSE(gap.DBDCompare(gap));
+  EXPECT_TRUE(gap.DBDCompare(shifted));
+  EXPECT_TRUE(shifted.DBDCompare(gap));
+}
+
 TEST(TableDefinition, LoadingOverAnotherDefinitionReplacesItWhole) {
   QVTFile table;
   tabletest::BuildCustomerDefinition(table);

@@ -84,10 +84,9 @@ Installation::~Installation() {
 
 void Installation::UsePaths(const std::string& folder) {
   const SString path = SString((folder + "/").c_str());
-  QVTMainPath = path;
-  QVTDataPath = path;
-  QVTFormPath = path;
-  QVTTempPath = path;
+  for (qvtdb::InstallPath which : {qvtdb::InstallPath::kMain, qvtdb::InstallPath::kData,
+                                   qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
+    qvtdb::SetInstallPath(which, path);
   ClearDBMap();
   QVTFile::ReloadVolumes();
 }

@@ -1,0 +1,69 @@
+// The message-box seam: one installed handler under a lock; the default writes the text
+// as UTF-8 to the standard error stream (the terminal is an edge of the system's 1252
+// texts) and answers as a closed box.
+#include "Qvtappl/message_box.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/codepage.h"
+
+namespace {
+
+std::mutex messageBoxMutex;
+MessageBoxHandler* messageBoxHandler = nullptr;  // guarded by messageBoxMutex
+
+int ClosedBoxAnswer(int style) { return (style & 0x0F) == kMbYesNo ? kIdNo : kIdOk; }
+
+int ShowOnStandardError(const std::string& text, int style) {
+  const std::string utf8 = platform::ToUtf8(platform::CodePage::k1252, text);
+  std::fprintf(stderr, "%s\n", utf8.c_str());
+  return ClosedBoxAnswer(style);
+}
+
+}  // namespace
+
+MessageBoxHandler::~MessageBoxHandler() = default;
+
+int QVTMessageBox(const char* text, int style, CallMeBack* owner) {
+  MessageBoxHandler* handler = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(messageBoxMutex);
+    handler = messageBoxHandler;
+  }
+  const std::string shown = text != nullptr ? text : "";
+  if (handler == nullptr) return ShowOnStandardError(shown, style);
+  return handler->Show(shown, style, owner);
+}
+
+MessageBoxHandler* SetMessageBoxHandler(MessageBoxHandler* handler) {
+  const std::lock_guard<std::mutex> lock(messageBoxMutex);
+  return std::exchange(messageBoxHandler, handler);
+}
+
+ScriptedMessageBoxes::ScriptedMessageBoxes(std::vector<int> replies)
+    : replies_(replies.begin(), replies.end()), previous_(SetMessageBoxHandler(this)) {}
+
+ScriptedMessageBoxes::~ScriptedMessageBoxes() { SetMessageBoxHandler(previous_); }
+
+int ScriptedMessageBoxes::Show(const std::string& text, int style, CallMeBack* /*owner*/) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  shown_.push_back({text, style});
+  if (replies_.empty()) {
+    ++unexpected_;
+    return ClosedBoxAnswer(style);
+  }
+  const int reply = replies_.front();
+  replies_.pop_front();
+  return reply;
+}
+
+std::vector<ScriptedMessageBoxes::Shown> ScriptedMessageBoxes::shown() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return shown_;
+}
+
+int ScriptedMessageBoxes::unexpected() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return unexpected_;
+}

@@ -1,0 +1,70 @@
+// QVTMessageBox, the modal message box of documents, framework and shell, as a seam: a
+// window program installs a handler that shows a real box; tests install a
+// ScriptedMessageBoxes that answers from a list of replies and keeps what was asked.
+// Without a handler the text goes to the standard error stream and the box answers as
+// a user who closes it: OK, or No for a yes/no question.
+// Texts are 1252. Installing and showing are thread-safe; a handler is called on the
+// showing thread and must be thread-safe itself when several threads show boxes.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Qvtappl/export.h"
+#include "Qvtcom/callmeback.h"
+
+// Box styles (buttons in the low four bits, icon above) and answers.
+inline constexpr int kMbOk = 0;
+inline constexpr int kMbYesNo = 4;
+inline constexpr int kMbIconStop = 16;
+inline constexpr int kMbIconQuestion = 32;
+inline constexpr int kMbIconExclamation = 48;
+inline constexpr int kMbIconInformation = 64;
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdYes = 6;
+inline constexpr int kIdNo = 7;
+
+class QVTAPPL_API MessageBoxHandler {
+ public:
+  virtual ~MessageBoxHandler();
+  // Shows the box and answers the id of the button chosen.
+  virtual int Show(const std::string& text, int style, CallMeBack* owner) = 0;
+};
+
+// Shows a modal box through the installed handler; answers the button id (6 yes, 7 no).
+QVTAPPL_API int QVTMessageBox(const char* text, int style, CallMeBack* owner = nullptr);
+
+// Installs handler (null: the standard-error default) and answers the one it replaces.
+// The handler stays the caller's and must outlive its installation.
+QVTAPPL_API MessageBoxHandler* SetMessageBoxHandler(MessageBoxHandler* handler);
+
+// A handler that answers from a script of replies, for tests: each box takes the next
+// reply; a box beyond the script answers as the default does and is counted as
+// unexpected. Installs itself for its lifetime and puts the previous handler back.
+class QVTAPPL_API ScriptedMessageBoxes final : public MessageBoxHandler {
+ public:
+  struct Shown {
+    std::string text;
+    int style;
+  };
+
+  explicit ScriptedMessageBoxes(std::vector<int> replies = {});
+  ~ScriptedMessageBoxes() override;
+  ScriptedMessageBoxes(const ScriptedMessageBoxes&) = delete;
+  ScriptedMessageBoxes& operator=(const ScriptedMessageBoxes&) = delete;
+
+  int Show(const std::string& text, int style, CallMeBack* owner) override;
+
+  std::vector<Shown> shown() const;
+  int unexpected() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<int> replies_;  // guarded by mutex_
+  std::vector<Shown> shown_;  // guarded by mutex_
+  int unexpected_ = 0;        // guarded by mutex_
+  MessageBoxHandler* previous_;
+};

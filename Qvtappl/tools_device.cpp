@@ -1,0 +1,62 @@
+// Device helpers: the arithmetic of LogSize here, everything that touches a real context
+// in the window side's ToolsDeviceContext.
+#include "Qvtappl/tools_device.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kDefaultScreenPixelsPerInch = 96;
+
+std::atomic<const ToolsDeviceContext*> screenContext{nullptr};
+
+// Logical units per inch of a mapping mode; 0 for modes without a fixed unit.
+int DeviceUnitsPerInch(int mappingMode) {
+  switch (mappingMode) {
+    case kMapLoMetric:
+      return 254;
+    case kMapHiMetric:
+      return 2540;
+    case kMapLoEnglish:
+      return 100;
+    case kMapHiEnglish:
+      return 1000;
+    case kMapTwips:
+      return 1440;
+    default:
+      return 0;
+  }
+}
+
+std::int32_t DevicePixelsToUnits(std::int32_t pixels, int unitsPerInch, int pixelsPerInch) {
+  if (pixelsPerInch <= 0) return pixels;
+  const double units = std::round(static_cast<double>(pixels) * unitsPerInch / pixelsPerInch);
+  constexpr double kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::clamp(units, kLow, kHigh));
+}
+
+}  // namespace
+
+ToolsDeviceContext::~ToolsDeviceContext() = default;
+
+void CalibrateDC(ToolsDeviceContext& dc, int mappingMode) { dc.Calibrate(mappingMode); }
+
+int ResX(const ToolsDeviceContext& dc) { return dc.PixelsPerInchX(); }
+
+int ResY(const ToolsDeviceContext& dc) { return dc.PixelsPerInchY(); }
+
+void SetScreenDeviceContext(const ToolsDeviceContext* screen) { screenContext.store(screen); }
+
+CSize LogSize(const CSize& pixels, int mappingMode) {
+  const int unitsPerInch = DeviceUnitsPerInch(mappingMode);
+  if (unitsPerInch == 0) return pixels;
+  const ToolsDeviceContext* screen = screenContext.load();
+  const int perInchX = screen != nullptr ? screen->PixelsPerInchX() : kDefaultScreenPixelsPerInch;
+  const int perInchY = screen != nullptr ? screen->PixelsPerInchY() : kDefaultScreenPixelsPerInch;
+  return {DevicePixelsToUnits(pixels.cx, unitsPerInch, perInchX),
+          DevicePixelsToUnits(pixels.cy, unitsPerInch, perInchY)};
+}

@@ -1,0 +1,79 @@
+// BigBuf, the line buffer: a numbered list of fixed-length lines kept outside memory.
+// Every line is a record of a temporary record file (".$BB" in the temporary folder,
+// created exclusively and opened without sharing), and a table in memory maps line
+// numbers (from 1) to record positions, so lines are inserted and deleted in the middle
+// without moving record data. The caller owns one record buffer of the line length: Read
+// fills it with a line, Write stores it as a line.
+// Thread safety: a line buffer belongs to one thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Qvtcom/sstring.h"
+#include "Qvtdb/export.h"
+#include "Qvtdb/files/lock_owner.h"
+
+class LFile;
+
+class QVTDB_API BigBuf {
+ public:
+  // A buffer that is not set up yet; Construct follows.
+  BigBuf();
+  // Construct(buffer, lineLength, maximum, cacheBuffers).
+  BigBuf(void* buffer, int lineLength, int maximum, int cacheBuffers);
+  // Close, with its errors lost (the file is a temporary one and goes with them).
+  virtual ~BigBuf();
+  BigBuf(const BigBuf&) = delete;
+  BigBuf& operator=(const BigBuf&) = delete;
+
+  // Creates the temporary file and opens it for the life of the buffer, with a header
+  // transaction that stays open, so slot writes collect in the write-back cache. A file
+  // that cannot be created raises QVTError "BIGBUF - Cannot create : <name>".
+  // REQUIRES: the buffer is not set up yet; lineLength in 1..32767; maximum >= 1.
+  void Construct(void* buffer, int lineLength, int maximum, int cacheBuffers);
+  // A new empty line buffer over the same record buffer, with the same sizes and a
+  // temporary file of its own; the lines are not copied.
+  BigBuf* Clone() const;
+  // Ends the transaction, releases the file and deletes it. Raises what releasing the
+  // file raises; the file is deleted all the same. Safe to call again.
+  void Close();
+
+  // Gives up every line; the file's slots are used again from the first one.
+  virtual void Clear();
+  // Fills the record buffer with line n. A line that was never written, or n outside
+  // 1..maximum, raises QVTError "Fehler : Lesen falscher Cache - Record".
+  virtual void Read(int line);
+  // Stores the record buffer as line n (1..maximum, else QVTError "BIGBUF - Zeile ...").
+  virtual void Write(int line);
+  // Makes line n a new empty line; the old line n and those behind it move up by one.
+  // Insert(count + 1) appends. A full buffer (count = maximum) or n outside 1..count + 1
+  // raises QVTError "BIGBUF - Zeile ...".
+  virtual void Insert(int line);
+  // Removes line n (1..count) and frees its record; the lines behind it move down. A line
+  // number outside 1..count changes nothing.
+  virtual void Delete(int line);
+  virtual int GetCount();
+  // Sets the count (0..maximum, else QVTError "BIGBUF - Zeile ...") and returns it.
+  virtual int SetCount(int count);
+  // The highest line number a caller should use: maximum - 1.
+  virtual int GetMaxLine();
+
+  // The temporary file's name (empty before Construct).
+  const SString& FileName() const { return name_; }
+
+ private:
+  [[noreturn]] void RaiseLineError(int line) const;
+  std::int64_t& Slot(int line) { return lines_[static_cast<std::size_t>(line - 1)]; }
+
+  int count_ = 0;
+  SString name_;
+  LFile* file_ = nullptr;  // through UseFile, released with LClose
+  // Record position of line n at n - 1, 0 = no record yet; maximum + 2 entries.
+  std::vector<std::int64_t> lines_;
+  void* buffer_ = nullptr;  // the caller's
+  int line_length_ = 0;
+  int maximum_ = 0;
+  int cache_buffers_ = 0;
+  LockOwner owner_;
+};

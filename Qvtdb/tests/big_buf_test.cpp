@@ -1,0 +1,168 @@
+// Tests of the line buffer: lines read back as written through insertions and deletions
+// in the middle (against a plain vector as model, with fewer cache buffers than lines),
+// the errors for unwritten and out-of-range lines, and the life of the temporary file.
+#include "Qvtdb/records/big_buf.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tests/file_test_util.h"
+#include "testsupport/child_process.h"
+
+namespace {
+
+constexpr int kLineLength = 24;
+
+class BigBufTest : public ::testing::Test {
+ protected:
+  BigBufTest() : saved_temp_(QVTTempPath()) {
+    qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, (dir_.path() + "/").c_str());
+  }
+  ~BigBufTest() override { qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, saved_temp_); }
+
+  void Put(BigBuf& buf, int line, const std::string& text) {
+    std::memset(record_, 0, sizeof record_);
+    std::memcpy(record_, text.data(), text.size());
+    buf.Write(line);
+  }
+  std::string Get(BigBuf& buf, int line) {
+    std::memset(record_, '#', sizeof record_);
+    buf.Read(line);
+    return std::string(record_);
+  }
+
+  testsupport::TempDir dir_;
+  SString saved_temp_;
+  char record_[kLineLength + 1] = {};
+};
+
+TEST_F(BigBufTest, InsertAndDeleteRenumberLines) {
+  BigBuf buf(record_, kLineLength, 10, 2);
+  EXPECT_EQ(buf.GetCount(), 0);
+  EXPECT_EQ(buf.GetMaxLine(), 9);
+  buf.Insert(1);
+  Put(buf, 1, "A");
+  buf.Insert(2);
+  Put(buf, 2, "B");
+
+  buf.Insert(1);  // a new empty line 1 in front of A and B
+  EXPECT_EQ(buf.GetCount(), 3);
+  EXPECT_EQ(qvtdb_test::ErrorTextOf([&] { buf.Read(1); }),
+            "Fehler : Lesen falscher Cache - Record");
+  EXPECT_EQ(Get(buf, 2), "A");
+  EXPECT_EQ(Get(buf, 3), "B");
+  Put(buf, 1, "new");
+
+  buf.Delete(2);
+  EXPECT_EQ(buf.GetCount(), 2);
+  EXPECT_EQ(Get(buf, 1), "new");
+  EXPECT_EQ(Get(buf, 2), "B");
+
+  buf.Delete(5);  // no such line: nothing changes, the last line is kept
+  EXPECT_EQ(buf.GetCount(), 2);
+  EXPECT_EQ(Get(buf, 2), "B");
+
+  buf.Clear();
+  EXPECT_EQ(buf.GetCount(), 0);
+  EXPECT_EQ(qvtdb_test::ErrorTextOf([&] { buf.Read(1); }),
+            "Fehler : Lesen falscher Cache - Record");
+  buf.Insert(1);
+  Put(buf, 1, "again");
+  EXPECT_EQ(Get(buf, 1), "again");
+}
+
+TEST_F(BigBufTest, FollowsAModelThroughRandomEdits) {
+  // Many more lines than cache buffers, so slots go to the file and come back, and
+  // freed records are used again by later lines.
+  constexpr int kMaximum = 200;
+  BigBuf buf(record_, kLineLength, kMaximum, 4);
+  std::vector<std::string> model;
+  std::mt19937 random(7);
+  for (int step = 0; step < 2000; ++step) {
+    const int count = static_cast<int>(model.size());
+    const unsigned choice = random() % 10;
+    if (choice < 5 && count < kMaximum) {
+      const int line = static_cast<int>(random() % static_cast<unsigned>(count + 1)) + 1;
+      buf.Insert(line);
+      const std::string text = "line " + std::to_string(step);
+      Put(buf, line, text);
+      model.insert(model.begin() + (line - 1), text);
+    } else if (choice < 8 && count > 0) {
+      const int line = static_cast<int>(random() % static_cast<unsigned>(count)) + 1;
+      buf.Delete(line);
+      model.erase(model.begin() + (line - 1));
+    } else if (count > 0) {
+      const int line = static_cast<int>(random() % static_cast<unsigned>(count)) + 1;
+      const std::string text = "changed " + std::to_string(step);
+      Put(buf, line, text);
+      model[static_cast<std::size_t>(line - 1)] = text;
+    }
+  }
+  ASSERT_EQ(buf.GetCount(), static_cast<int>(model.size()));
+  for (int line = 1; line <= buf.GetCount(); ++line)
+    ASSERT_EQ(Get(buf, line), model[static_cast<std::size_t>(line - 1)]) << "line " << line;
+}
+
+TEST_F(BigBufTest, RefusesLinesOutsideTheBuffer) {
+  BigBuf buf(record_, kLineLength, 3, 0);
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"write line 0", [&] { buf.Write(0); }},
+      {"write beyond the maximum", [&] { buf.Write(4); }},
+      {"insert behind the last line + 1", [&] { buf.Insert(2); }},
+      {"count beyond the maximum", [&] { buf.SetCount(4); }},
+      {"negative count", [&] { buf.SetCount(-1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NE(qvtdb_test::ErrorTextOf(c.call).find("BIGBUF - Zeile"), std::string::npos);
+  }
+  EXPECT_EQ(qvtdb_test::ErrorTextOf([&] { buf.Read(99); }),
+            "Fehler : Lesen falscher Cache - Record");
+  for (int line = 1; line <= 3; ++line) buf.Insert(line);
+  EXPECT_NE(qvtdb_test::ErrorTextOf([&] { buf.Insert(1); }).find("BIGBUF - Zeile"),
+            std::string::npos);  // full
+}
+
+TEST_F(BigBufTest, TemporaryFileLivesAsLongAsTheBuffer) {
+  std::string name;
+  std::string clone_name;
+  {
+    BigBuf buf(record_, kLineLength, 5, 1);
+    name = buf.FileName().GetData();
+    EXPECT_EQ(name.substr(name.size() - 4), ".$BB");
+    EXPECT_EQ(name.rfind(dir_.path(), 0), 0u);
+    buf.Insert(1);
+    Put(buf, 1, "kept");
+    std::unique_ptr<BigBuf> clone(buf.Clone());
+    clone_name = clone->FileName().GetData();
+    EXPECT_NE(clone_name, name);
+    EXPECT_EQ(clone->GetCount(), 0);  // lines are not copied
+    EXPECT_TRUE(std::filesystem::exists(name));
+    EXPECT_TRUE(std::filesystem::exists(clone_name));
+  }
+  EXPECT_FALSE(std::filesystem::exists(name));
+  EXPECT_FALSE(std::filesystem::exists(clone_name));
+}
+
+TEST_F(BigBufTest, UncreatableFileIsReported) {
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, (dir_.path() + "/missing-folder/").c_str());
+  BigBuf buf;
+  const std::string text =
+      qvtdb_test::ErrorTextOf([&] { buf.Construct(record_, kLineLength, 5, 0); });
+  EXPECT_EQ(text.rfind("BIGBUF - Cannot create : " + dir_.path() + "/missing-folder/S0", 0), 0u)
+      << text;
+}
+
+}  // namespace
