@@ -48,10 +48,21 @@ function(qvt_tests label)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   file(GLOB thread_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/threads/*.cpp)
+  # Fixtures and helpers (tests/*.cpp not named *_test.cpp) serve both programs.
+  set(support_srcs ${srcs})
+  list(FILTER support_srcs EXCLUDE REGEX "_test\\.cpp$")
+  list(FILTER srcs INCLUDE REGEX "_test\\.cpp$")
+  set(support)
+  if(support_srcs)
+    set(support ${label}_test_support)
+    add_library(${support} OBJECT ${support_srcs})
+    target_link_libraries(${support} PUBLIC ${ARG_LINKS} qvt_testsupport GTest::gtest)
+    target_compile_options(${support} PRIVATE -O1)
+  endif()
   if(srcs)
     set(bin ${label}_tests)
     qvt_test_program(${bin} ${srcs})
-    target_link_libraries(${bin} PRIVATE ${ARG_LINKS} qvt_testsupport GTest::gtest)
+    target_link_libraries(${bin} PRIVATE ${support} ${ARG_LINKS} qvt_testsupport GTest::gtest)
     gtest_discover_tests(${bin}
       PROPERTIES LABELS ${label}
       DISCOVERY_TIMEOUT 60
@@ -60,7 +71,7 @@ function(qvt_tests label)
   if(thread_srcs)
     set(bin ${label}_thread_tests)
     qvt_test_program(${bin} ${thread_srcs})
-    target_link_libraries(${bin} PRIVATE ${ARG_LINKS} qvt_testsupport GTest::gtest)
+    target_link_libraries(${bin} PRIVATE ${support} ${ARG_LINKS} qvt_testsupport GTest::gtest)
     gtest_discover_tests(${bin}
       PROPERTIES LABELS threads
       DISCOVERY_TIMEOUT 60
