@@ -28,9 +28,9 @@ function(qvt_test_program bin)
     target_compile_options(${bin} PRIVATE -fno-sanitize-address-use-after-scope)
   endif()
   # With the precompiled header GCC 12 inlines deeper and reports false -Warray-bounds
-  # and -Wstringop-overflow findings inside the standard and framework headers.
+  # and -Wstringop-overflow/-overread findings inside the standard and framework headers.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${bin} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+    target_compile_options(${bin} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
 endfunction()
 
