@@ -11,11 +11,13 @@ mode=${1:-demo}
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-# What the build needs (libssl-dev: the platform layer's cryptographic hashes); the tests
-# add the test framework, the German locale for the locale tests, clang with its fuzzer
-# run time, and the peers of the benchmarks.
-packages=(build-essential cmake ninja-build ccache libssl-dev)
-test_packages=(libgtest-dev locales clang libclang-rt-14-dev libsqlite3-dev libdb-dev)
+# What the build needs (libssl-dev: the platform layer's cryptographic hashes; Qt 6 for
+# the window programs); the tests add the test framework, the fixed test font, the German
+# locale for the locale tests, clang with its fuzzer run time, and the peers of the
+# benchmarks.
+packages=(build-essential cmake ninja-build ccache libssl-dev qt6-base-dev)
+test_packages=(libgtest-dev fonts-dejavu-core locales clang libclang-rt-14-dev libsqlite3-dev
+               libdb-dev)
 
 case "$mode" in
   demo) ;;
