@@ -366,12 +366,12 @@ TEST_F(TableServerProtocol, BusyAnswersResendAndServerErrorsArriveAsThemselves) 
 
 TEST_F(TableServerProtocol, ASecondOpenTakesTheCachedDefinition) {
   std::vector<Exchange> script = OpenExchanges();
-  script.push_back({Bytes().Head(1001, kService).I32(kHandle).data, Bytes().I32(1).data});
-  script.push_back({Bytes().Head(50, kService).data, Bytes().I32(1).data});
-  script.push_back({Bytes().Head(49, 10).Str("QVTDB-AA").data, Bytes().I32(kService).data});
-  script.push_back({Bytes().Head(1000, kService).Str("").Str("").Str("AA").I32(0).data,
-                    Bytes().I32(1).I32(kHandle).data});  // no definition follows
-  script.push_back({Bytes().Head(1002, kService).I32(kHandle).data, Bytes().I32(1).data});
+  script.push_back({FrameBytes().Head(1001, kService).I32(kHandle).data, FrameBytes().I32(1).data});
+  script.push_back({FrameBytes().Head(50, kService).data, FrameBytes().I32(1).data});
+  script.push_back({FrameBytes().Head(49, 10).Str("QVTDB-AA").data, FrameBytes().I32(kService).data});
+  script.push_back({FrameBytes().Head(1000, kService).Str("").Str("").Str("AA").I32(0).data,
+                    FrameBytes().I32(1).I32(kHandle).data});  // no definition follows
+  script.push_back({FrameBytes().Head(1002, kService).I32(kHandle).data, FrameBytes().I32(1).data});
   server_.Play(script);
   Connect();
   QVTFile first;
