@@ -105,7 +105,6 @@ TEST_F(PrecompileTest, Comments) {
 }
 
 TEST_F(PrecompileTest, DefineValueLosesItsComment) {
-  Delivered("#define A 12 // twelve\n");
   // The table is emptied with the preprocessor; look while one exists.
   MemSourceFile* source = CurrentMemSource("T.DV", "#define A 12 // twelve\n#define B\n");
   PreCompile preprocessor(source);
