@@ -13,6 +13,11 @@
 
 namespace dvrun::internal {
 
+#define DVRUN_LOAD_STORE_OPCODES(X, TYPE)                                                  \
+  X(LOAD##TYPE) X(LOAD##TYPE##IDX) X(LOAD##TYPE##IND) X(LOAD##TYPE##REFBP)                 \
+  X(STORE##TYPE) X(STORE##TYPE##IDX) X(STORE##TYPE##IND) X(STORE##TYPE##REFBP)
+#define DVRUN_FRAME_OPCODES(X, TYPE) X(LOAD##TYPE##BP) X(STORE##TYPE##BP)
+
 #define DVRUN_SUPPORTED_OPCODES(X)                                                         \
   /* task control and markers */                                                           \
   X(BREAK) X(NOP) X(ENDTASK) X(EXIT) X(LINENUMBER) X(SOURCENAME)                            \
@@ -22,21 +27,45 @@ namespace dvrun::internal {
   /* user stacks and exceptions */                                                         \
   X(MKUSRSTK) X(RMUSRSTK) X(PUSHTRY) X(POPTRY) X(THROW) X(RETHROW) X(ENDTHROW)             \
   X(CATCHFILTER)                                                                           \
-  /* logic, addresses and INT/WORD values */                                               \
+  /* logic, addresses, checks and INT arithmetic */                                        \
   X(NOT) X(AND) X(OR) X(XOR) X(LOGAND) X(LOGOR)                                            \
-  X(LOAD) X(ADDOFF) X(LOADADR) X(LOADADRBP)                                                \
-  X(LOADINT) X(LOADINTIDX) X(LOADINTIND) X(LOADINTBP) X(LOADINTREFBP)                      \
-  X(LOADWORD) X(LOADWORDIDX) X(LOADWORDIND) X(LOADWORDBP) X(LOADWORDREFBP)                 \
-  X(STOREINT) X(STOREINTIDX) X(STOREINTIND) X(STOREINTBP) X(STOREINTREFBP)                 \
-  X(STOREWORD) X(STOREWORDIDX) X(STOREWORDIND) X(STOREWORDBP) X(STOREWORDREFBP)            \
+  X(LOAD) X(ADDOFF) X(LOADADR) X(LOADADRBP) X(DREF) X(CHECKBOUND) X(SEARCHTBL)             \
+  X(LOADAICHAR) X(LOADAIINT) X(LOADAILONG) X(LOADAIREAL) X(LOADAISTRING)                   \
+  X(LOADAIDBFIELD) X(LOADAIWORD)                                                           \
   X(ADDINT) X(SUBINT) X(MULINT) X(DIVINT) X(MODINT) X(INVERTINT)                           \
   X(CMPABSINT) X(CMPLESSINT) X(CMPGREATERINT)                                              \
-  /* strings in the accumulator, in variables and in the frame */                          \
+  /* loads and stores */                                                                   \
+  DVRUN_LOAD_STORE_OPCODES(X, BYTE) DVRUN_LOAD_STORE_OPCODES(X, INT)                       \
+  DVRUN_LOAD_STORE_OPCODES(X, WORD) DVRUN_LOAD_STORE_OPCODES(X, LONG)                      \
+  DVRUN_LOAD_STORE_OPCODES(X, REAL) DVRUN_LOAD_STORE_OPCODES(X, STRING)                    \
+  DVRUN_LOAD_STORE_OPCODES(X, DBFIELD)                                                     \
+  DVRUN_FRAME_OPCODES(X, INT) DVRUN_FRAME_OPCODES(X, WORD) DVRUN_FRAME_OPCODES(X, LONG)    \
+  DVRUN_FRAME_OPCODES(X, REAL) DVRUN_FRAME_OPCODES(X, STRING)                              \
+  DVRUN_FRAME_OPCODES(X, DBFIELD)                                                          \
+  /* LONGINT and REAL arithmetic, conversions */                                           \
+  X(ADDLONG) X(SUBLONG) X(MULLONG) X(DIVLONG) X(MODLONG) X(INVERTLONG)                     \
+  X(CMPABSLONG) X(CMPLESSLONG) X(CMPGREATERLONG)                                           \
+  X(ADDREAL) X(SUBREAL) X(MULREAL) X(DIVREAL) X(INVERTREAL)                                \
+  X(CMPABSREAL) X(CMPLESSREAL) X(CMPGREATERREAL)                                           \
+  X(CVTITOR) X(CVTRTOI) X(CVTLTOR) X(CVTRTOL) X(CVTITOL) X(CVTDTOI) X(CVTDTOL)             \
+  X(CVTDTOR) X(CVTDTOS) X(CVTDTOD) X(CVTITOD) X(CVTLTOD) X(CVTRTOD) X(CVTSTOD)             \
+  /* strings and field values */                                                           \
   X(LOADSTRINGCONST) X(MAKESTRING) X(DELSTRING) X(MAKESTRINGBP) X(DELSTRINGBP)             \
-  X(LOADSTRING) X(STORESTRING) X(LOADSTRINGBP) X(STORESTRINGBP)                            \
-  X(LOADSTRINGREFBP) X(STORESTRINGREFBP)                                                   \
-  /* records of the frame */                                                               \
-  X(MAKERECORDBP) X(DELRECORDBP)
+  X(MAKEDBFIELD) X(DELDBFIELD) X(MAKEDBFIELDBP) X(DELDBFIELDBP)                            \
+  X(ADDSTRING) X(CMPABSSTRING) X(CMPLESSSTRING) X(CMPGREATERSTRING)                         \
+  /* built-in functions */                                                                 \
+  X(SIN) X(COS) X(TAN) X(ASIN) X(ACOS) X(ATAN) X(DEGTORAD) X(RADTODEG)                     \
+  X(ABSINT) X(ABSREAL) X(RTOI) X(RTOL) X(ITOR) X(LTOI) X(LTOR)                             \
+  X(RTOS) X(RTOSF) X(ITOS) X(LTOS) X(STOR) X(STOI) X(STOL) X(CTOS) X(STOC)                 \
+  X(DTOI) X(DTOL) X(DTOR) X(DTOS) X(STRLEFT) X(STRRIGHT) X(STRMID) X(STRLEN)               \
+  X(STRUCASE) X(STRLCASE) X(STRSPACE) X(NEWSTR) X(STRLTRIM) X(STRRTRIM) X(INSTRING)        \
+  X(STRHEX) X(EMPTY) X(STRPTR) X(BREAKSTR) X(SYSTEM)                                       \
+  X(SYSTIME) X(STIMEF) X(SCANTIMEF) X(TSECVAL) X(TMINVAL) X(THOURVAL) X(TDAYVAL)           \
+  X(TWEEKVAL) X(TGETTENTH) X(TGETSECS) X(TGETMINS) X(TGETHOURS) X(TGETDAYS) X(TGETWEEKS)   \
+  X(TISVALID) X(SEED) X(RANDOM)                                                            \
+  /* records and arrays */                                                                 \
+  X(MAKERECORD) X(MAKEARRAY) X(DELRECORD) X(DELARRAY)                                      \
+  X(MAKERECORDBP) X(DELRECORDBP) X(MAKEARRAYBP) X(DELARRAYBP)
 
 template <dvcommon::Opcode op>
 void Run();

@@ -1,5 +1,4 @@
-// Handlers of logic, addresses and INT and WORD values: immediates and addresses, the
-// five addressing forms of loads and stores, and 32-bit arithmetic and comparison.
+// Handlers of logic, immediates and addresses, and 32-bit arithmetic and comparison.
 // Binary operators take the left operand from the pushed cell and the right one from the
 // accumulator, write the result into the pushed cell and lower SP onto it.
 // INT arithmetic wraps as 32-bit two's complement, also for the most negative value
@@ -18,36 +17,6 @@ using dvcommon::Opcode;
 namespace {
 
 std::int32_t Wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
-
-// -- the five forms of a 32-bit load and store (INT and WORD move the same bits)
-
-void LoadDirect() { Accumulator().integer = LoadWord(static_cast<SAddr>(NextOperand())); }
-void LoadIndexed() {
-  SAddr array = static_cast<SAddr>(NextOperand());
-  std::int32_t index = Pushed().integer;
-  PopCell();
-  Accumulator().integer = LoadWord(array + static_cast<SAddr>(index) * 4);
-}
-void LoadIndirect() {
-  SAddr at = Pushed().pointer;
-  PopCell();
-  Accumulator().integer = LoadWord(at);
-}
-void LoadFrame() { Accumulator().integer = Cell(FrameCellAddress(NextOperand())).integer; }
-void LoadFrameReference() { Accumulator().integer = LoadWord(Cell(FrameCellAddress(NextOperand())).pointer); }
-
-void StoreDirect() { StoreWord(static_cast<SAddr>(NextOperand()), Accumulator().integer); }
-void StoreIndexed() {
-  SAddr array = static_cast<SAddr>(NextOperand());
-  StoreWord(array + static_cast<SAddr>(Pushed().integer) * 4, Accumulator().integer);
-  PopCell();
-}
-void StoreIndirect() {
-  StoreWord(Pushed().pointer, Accumulator().integer);
-  PopCell();
-}
-void StoreFrame() { Cell(FrameCellAddress(NextOperand())).integer = Accumulator().integer; }
-void StoreFrameReference() { StoreWord(Cell(FrameCellAddress(NextOperand())).pointer, Accumulator().integer); }
 
 // Left operand in the pushed cell, right one in the accumulator; the result replaces the
 // left one, which becomes the accumulator.
@@ -95,30 +64,30 @@ template <> void Run<Opcode::kADDOFF>() {
 }
 template <> void Run<Opcode::kLOADADR>() { Accumulator().pointer = static_cast<SAddr>(NextOperand()); }
 template <> void Run<Opcode::kLOADADRBP>() { Accumulator().pointer = FrameCellAddress(NextOperand()); }
+template <> void Run<Opcode::kDREF>() { Accumulator().integer = ReadData<std::int32_t>(Accumulator().pointer); }
 
-// -- loads and stores
+template <> void Run<Opcode::kCHECKBOUND>() {
+  std::int32_t bound = NextOperand();
+  std::int32_t value = Accumulator().integer;
+  if (value < 0 || value > bound) ThrowMacError(kTextIndexRange, kErrIndexRange);
+}
 
-template <> void Run<Opcode::kLOADINT>() { LoadDirect(); }
-template <> void Run<Opcode::kLOADINTIDX>() { LoadIndexed(); }
-template <> void Run<Opcode::kLOADINTIND>() { LoadIndirect(); }
-template <> void Run<Opcode::kLOADINTBP>() { LoadFrame(); }
-template <> void Run<Opcode::kLOADINTREFBP>() { LoadFrameReference(); }
-template <> void Run<Opcode::kLOADWORD>() { LoadDirect(); }
-template <> void Run<Opcode::kLOADWORDIDX>() { LoadIndexed(); }
-template <> void Run<Opcode::kLOADWORDIND>() { LoadIndirect(); }
-template <> void Run<Opcode::kLOADWORDBP>() { LoadFrame(); }
-template <> void Run<Opcode::kLOADWORDREFBP>() { LoadFrameReference(); }
-
-template <> void Run<Opcode::kSTOREINT>() { StoreDirect(); }
-template <> void Run<Opcode::kSTOREINTIDX>() { StoreIndexed(); }
-template <> void Run<Opcode::kSTOREINTIND>() { StoreIndirect(); }
-template <> void Run<Opcode::kSTOREINTBP>() { StoreFrame(); }
-template <> void Run<Opcode::kSTOREINTREFBP>() { StoreFrameReference(); }
-template <> void Run<Opcode::kSTOREWORD>() { StoreDirect(); }
-template <> void Run<Opcode::kSTOREWORDIDX>() { StoreIndexed(); }
-template <> void Run<Opcode::kSTOREWORDIND>() { StoreIndirect(); }
-template <> void Run<Opcode::kSTOREWORDBP>() { StoreFrame(); }
-template <> void Run<Opcode::kSTOREWORDREFBP>() { StoreFrameReference(); }
+// The largest i from n down to 1 with table[i] = v; entry 0 is the default and never
+// compared.
+template <> void Run<Opcode::kSEARCHTBL>() {
+  SAddr table = static_cast<SAddr>(NextOperand());
+  std::int32_t count = Accumulator().integer;
+  PopCell();
+  std::int32_t value = Accumulator().integer;
+  std::int32_t found = 0;
+  for (std::int32_t i = count; i >= 1; --i) {
+    if (ReadData<std::int32_t>(CheckedElement(table, i, 4)) == value) {
+      found = i;
+      break;
+    }
+  }
+  Accumulator().integer = found;
+}
 
 // -- INT arithmetic and comparison
 

@@ -22,4 +22,14 @@ template <> void Run<Opcode::kDELRECORDBP>() {
   DeleteRecordAt(instance, descriptor);
 }
 
+// Records and arrays of the accumulator need no work: their storage lives in variables.
+template <> void Run<Opcode::kMAKERECORD>() {}
+template <> void Run<Opcode::kMAKEARRAY>() {}
+template <> void Run<Opcode::kDELRECORD>() {}
+template <> void Run<Opcode::kDELARRAY>() {}
+
+// A bare ARRAY local holds no storage of its own until the script assigns a reference.
+template <> void Run<Opcode::kMAKEARRAYBP>() { Cell(FrameCellAddress(NextOperand())).pointer = 0; }
+template <> void Run<Opcode::kDELARRAYBP>() { Cell(FrameCellAddress(NextOperand())).pointer = 0; }
+
 }  // namespace dvrun::internal

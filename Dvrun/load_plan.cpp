@@ -172,6 +172,11 @@ class Planner {
     std::int32_t member_offset = 0;
     for (std::size_t i = 0; i < descriptor.members.size(); ++i) {
       const dvcommon::RecordMember& m = descriptor.members[i];
+      // A member of a type without size holds nothing; a huge count of it would only make
+      // every record creation walk elements that are not there.
+      if (dvcommon::TypeSize(m.type) == 0 && m.count > 0) {
+        Refuse(MessageText() << "member " << m.name << " has elements of a type without size");
+      }
       RecordMemberLayout member{m.type, member_offset, m.count, nullptr};
       if (m.type == TypeCode::kRecord) {
         auto site = dvcommon::NestedDescriptorSite(offset, static_cast<std::int64_t>(i));

@@ -3,6 +3,7 @@
 #include "Dvrun/machine.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -24,6 +25,8 @@ namespace {
 struct ArenaStatics {
   ArenaStatics() {
     g_machine.arena = ArenaBase();
+    std::uint64_t reserved = qvtcom::GetArenaStats().reserved;
+    g_machine.arena_limit = reserved >= (std::uint64_t{1} << 32) ? (std::uint64_t{1} << 32) - 16 : reserved;
     exit_code = ArenaAlloc(8);
     StoreWord(exit_code, static_cast<std::int32_t>(kExitHandlerIndex));
     StoreWord(exit_code + 4, static_cast<std::int32_t>(kExitHandlerIndex));
@@ -49,6 +52,11 @@ ArenaStatics& Statics() {
 
 void ThrowStackOverflow() { ThrowMacError(kTextStackOverflow, kErrOutOfResources); }
 void ThrowStackUnderflow() { ThrowMacError(kTextStackUnderflow, kErrOutOfResources); }
+void ThrowBadAddress(SAddr at) {
+  char text[48];
+  std::snprintf(text, sizeof text, "Invalid address %u", static_cast<unsigned>(at));
+  ThrowMacError(text, kErrOutOfResources);
+}
 void ThrowBadFrameIndex() { ThrowMacError("Frame cell outside the task stack", kErrOutOfResources); }
 
 bool FindStackRegion(SAddr cell, SAddr* floor, SAddr* limit) {

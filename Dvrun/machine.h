@@ -46,6 +46,9 @@ struct MachineState {
   SAddr frame_floor = 0;
   SAddr frame_limit = 0;
   char* arena = nullptr;  // ArenaBase(), kept here so that handlers reach it directly
+  // Offsets at or above this lie outside the arena's reservation; no data access reaches
+  // them.
+  std::uint64_t arena_limit = 0;
   MacTask* task = nullptr;
   ScriptProgram* program = nullptr;
   std::atomic<std::int32_t> run_state{kRunStateStopped};

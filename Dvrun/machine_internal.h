@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "Dvrun/machine.h"
 #include "Dvrun/stack_val.h"
+#include "Qvtcom/sstring.h"
 
 namespace dvrun::internal {
 
@@ -27,6 +29,49 @@ inline std::int32_t LoadWord(SAddr at) {
   return v;
 }
 inline void StoreWord(SAddr at, std::int32_t v) { std::memcpy(g_machine.arena + at, &v, sizeof v); }
+
+[[noreturn]] void ThrowBadAddress(SAddr at);
+
+// The lowest offset a script may read or write: below it lie the arena's guard page and
+// the base library's constants, so a null pointer of a script fails cleanly.
+inline constexpr SAddr kLowestDataAddress = qvtcom::kArenaStaticData;
+
+// `at` when the n bytes there lie inside the script arena; a run-time error otherwise.
+inline SAddr CheckedData(SAddr at, std::uint32_t n) {
+  if (at < kLowestDataAddress || std::uint64_t{at} + n > g_machine.arena_limit) ThrowBadAddress(at);
+  return at;
+}
+// `base` + `index` elements of `size` bytes, checked as one element of data.
+inline SAddr CheckedElement(SAddr base, std::int64_t index, std::uint32_t size) {
+  std::int64_t at = std::int64_t{base} + index * std::int64_t{size};
+  if (at < 0 || at > 0xFFFFFFFFll) ThrowBadAddress(base);
+  return CheckedData(static_cast<SAddr>(at), size);
+}
+
+// Script data of any type at any alignment, inside the arena.
+template <typename T>
+inline T ReadData(SAddr at) {
+  T v;
+  std::memcpy(&v, g_machine.arena + CheckedData(at, sizeof(T)), sizeof v);
+  return v;
+}
+template <typename T>
+inline void WriteData(SAddr at, T v) {
+  std::memcpy(g_machine.arena + CheckedData(at, sizeof(T)), &v, sizeof v);
+}
+
+// An SString in script memory at any alignment: its two words are copied out, worked on
+// here and written back with Store().
+class StringSlot {
+ public:
+  explicit StringSlot(SAddr at) : at_(CheckedData(at, 8)) { std::memcpy(raw_, g_machine.arena + at_, 8); }
+  SString& get() { return *std::launder(reinterpret_cast<SString*>(raw_)); }
+  void Store() { std::memcpy(g_machine.arena + at_, raw_, 8); }
+
+ private:
+  SAddr at_;
+  alignas(SString) unsigned char raw_[8];
+};
 
 // The operand word at IP; IP moves past it.
 inline std::int32_t NextOperand() {

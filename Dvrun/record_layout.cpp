@@ -43,6 +43,8 @@ SAddr NewRecord(const RecordLayout& layout) {
   SAddr instance = ArenaAlloc(static_cast<std::uint32_t>(layout.size));
   try {
     for (const RecordMemberLayout& m : layout.members) {
+      // Only strings and nested records are built; every other member stays zero bytes.
+      if (m.type != TypeCode::kString && m.type != TypeCode::kRecord) continue;
       std::int32_t step = dvcommon::TypeSize(m.type);
       for (std::int32_t i = 0; i < m.count; ++i) {
         std::int32_t at = m.offset + i * step;
@@ -65,6 +67,7 @@ SAddr NewRecord(const RecordLayout& layout) {
 void DeleteRecord(SAddr instance, const RecordLayout& layout) {
   if (instance == 0) return;
   for (const RecordMemberLayout& m : layout.members) {
+    if (m.type != TypeCode::kString && m.type != TypeCode::kRecord) continue;
     std::int32_t step = dvcommon::TypeSize(m.type);
     for (std::int32_t i = 0; i < m.count; ++i) {
       std::int32_t at = m.offset + i * step;

@@ -377,7 +377,6 @@ TEST(Dispatch, InvalidAndUnsupportedInstructionsRaiseScriptErrors) {
       {".word 0x10165", "Unhandled Error :\nInvalid Opcode,7,1,"},  // opcode 357
       {".word 0x10171", "Unhandled Error :\nInvalid Opcode,7,1,"},  // opcode 369
       {".word 0x10190", "Unhandled Error :\nInvalid Opcode,7,1,"},  // opcode 400
-      {"LOADLONG x", "Unhandled Error :\nInstruction not supported yet : LOADLONG,7,1,"},
       {"DBOPEN", "Unhandled Error :\nInstruction not supported yet : DBOPEN,7,1,"},
   };
   for (const Case& c : cases) {
@@ -422,7 +421,7 @@ TEST(Dispatch, TableEntriesAreFixed) {
   EXPECT_EQ(HandlerAt(kExitHandlerIndex), HandlerAt(1));
   EXPECT_EQ(HandlerAt(kStepTrapIndex + kDispatchTableSize), HandlerAt(kStepTrapIndex)) << "words are masked";
   EXPECT_TRUE(IsSupportedOpcode(dvcommon::Opcode::kADDINT));
-  EXPECT_FALSE(IsSupportedOpcode(dvcommon::Opcode::kADDLONG));
+  EXPECT_FALSE(IsSupportedOpcode(dvcommon::Opcode::kDBOPEN));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "Dvrun/mac_error.h"
 #include "Dvrun/tests/script_test_support.h"
 #include "Qvtcom/sstring.h"
 
@@ -113,6 +114,31 @@ done:   LEAVE
   EXPECT_EQ(FindRecordLayout(descriptor - 4), nullptr) << "only descriptor addresses have layouts";
   UnloadModule(&program, "REC");
   EXPECT_EQ(FindRecordLayout(descriptor), nullptr);
+}
+
+TEST(Records, MembersOfATypeWithoutSizeAreRefused) {
+  // A VOID member of two thousand million elements takes no byte of the record, but would
+  // make every record creation walk its elements.
+  auto image = test::Assemble(R"(
+.segment CONST
+huge:   .descriptor 4
+        .member VOID 0 2147483647 NICHTS
+        .member INT 4 1 NR
+.segment CODE
+main:   ENTER done, 1
+        MAKERECORDBP huge, 1
+done:   LEAVE
+        RETURN 0
+)");
+  ScriptProgram program;
+  try {
+    LoadModule(&program, "HUGE", std::span<const std::uint8_t>(image), nullptr);
+    FAIL() << "the module loaded";
+  } catch (const QVTMacError& e) {
+    EXPECT_EQ(e.ErrorCode(), kErrInvalidMacroFile);
+    EXPECT_NE(std::string(e.ErrorText()).find("NICHTS"), std::string::npos) << e.ErrorText();
+  }
+  EXPECT_TRUE(program.Modules().empty());
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+// Option words of the compiler ("/D /L:PROG /E ..."), also reachable from a "#compile"
+// line, and the two settings that carry over from one compile to the next: the
+// predefinitions text and the output folder. Process-wide, like the switches.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Dvclib/export.h"
+#include "Qvtcom/sstring.h"
+
+namespace dvclib {
+
+// Applies the option words of `options` one by one and consumes them: afterwards the
+// string is empty, or holds the words that followed "/R". Words are upper-cased; a word
+// of one character, one not starting with "/" and an unknown one are ignored. Opening a
+// list or error file may throw MacFatal. Always returns 0.
+DVCLIB_API int SetCompilerOptions(SString& options);
+// The same for a text; returns what is left after "/R".
+DVCLIB_API std::string ApplyCompilerOptions(std::string_view options);
+
+// Lines of "#define"s run before every compile; empty switches them off.
+DVCLIB_API void SetPreDefines(std::string_view text);
+DVCLIB_API const std::string& PreDefines();
+
+// Folder for compiled program files; "\\" is appended to a folder without one; empty
+// means the current folder.
+DVCLIB_API void SetOutputPath(std::string_view folder);
+DVCLIB_API const std::string& OutputPath();
+
+}  // namespace dvclib

@@ -1,0 +1,3 @@
+// Export macro of the script compiler (built with hidden visibility).
+#pragma once
+#define DVCLIB_API __attribute__((visibility("default")))

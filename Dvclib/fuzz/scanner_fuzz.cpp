@@ -1,0 +1,59 @@
+// Fuzz target of the preprocessor, token reader and scanner: any bytes as a source text,
+// read to its end. Every bad input must end as a compiler message (counted, or the fatal
+// MacFatal), never as a crash or a hang. Messages go nowhere; includes look in a folder
+// that does not exist.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Dvclib/compiler_messages.h"
+#include "Dvclib/compiler_streams.h"
+#include "Dvclib/compiler_switches.h"
+#include "Dvclib/mac_type.h"
+#include "Dvclib/precompile.h"
+#include "Dvclib/scanner.h"
+#include "Dvclib/source_file.h"
+#include "Qvtcom/library_startup.h"
+
+namespace {
+
+char g_fuzz_include_folder[] = "/nonexistent-include-folder";
+
+void ScanWholeSource(const std::string& text) {
+  auto* source = new dvclib::MemSourceFile();
+  source->SetName("FUZZ.DV");
+  source->SetLineBuffer(text);
+  source->SetCurrent();
+  try {
+    dvclib::TypeTable types;
+    dvclib::TokenReader reader(source);
+    dvclib::Scanner scanner(reader, types);
+    while (scanner.Next() == 0) {
+    }
+  } catch (const dvclib::MacFatal&) {
+  }
+  dvclib::ClearSourceFiles(nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The base library frees its own folder text at unload: put it back after each run.
+  char* saved_include_path = IncludePath;
+  IncludePath = g_fuzz_include_folder;
+  dvclib::ErrorFile = nullptr;
+  dvclib::ListFile = nullptr;
+  dvclib::TotalErrors = 0;
+  std::string text(reinterpret_cast<const char*>(data), size);
+  ScanWholeSource(text + "\r\n");
+  dvclib::TotalErrors = 0;
+  try {
+    dvclib::PreCompileString(text);
+  } catch (const dvclib::MacFatal&) {
+  }
+  // "#compile" lines may have switched listings on.
+  dvclib::CloseListFile();
+  dvclib::CloseErrorFile();
+  IncludePath = saved_include_path;
+  return 0;
+}

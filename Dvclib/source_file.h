@@ -1,0 +1,86 @@
+// The compiler's input: sources read line by line. A SourceFile reads a file from disk, a
+// MemSourceFile a text held in memory (the designer's generated source). Included files
+// form a chain through `next`; one source is current, and its name and line number
+// prefix every message. Sources are made with new; ClearSourceFiles destroys them.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "Dvclib/export.h"
+
+namespace dvclib {
+
+class DVCLIB_API SourceFile {
+ public:
+  // Longest piece of a file line returned at once; longer lines come in pieces.
+  static constexpr int kLineBufferSize = 512;
+
+  // An empty source: no name, no stream (the base of MemSourceFile).
+  SourceFile();
+  // Opens the file (any letter case, Windows form or not) for reading; fatal
+  // "Can't open : <path>" when it cannot be opened.
+  explicit SourceFile(std::string_view path);
+  virtual ~SourceFile();
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+
+  // The next line without its line end, or null at the end of the source. The text stays
+  // valid until the next call. A file line longer than 511 characters is returned in
+  // pieces, each counted as a line.
+  virtual const char* ReadLine();
+
+  // Writes a listed source line: only while the source is not at its end, a list stream
+  // is set and a listing switch is on; "<n>: " in front when LineNumberSwitch is on.
+  void List(std::string_view text) const;
+
+  // Makes this source the current one.
+  void SetCurrent();
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string_view name) { name_ = name; }
+  int LineNumber() const { return line_number_; }
+  bool AtEnd() const { return at_end_; }
+  SourceFile* Next() const { return next_; }
+  void SetNext(SourceFile* next) { next_ = next; }
+
+ protected:
+  std::string name_;
+  int line_number_ = 0;
+  bool at_end_ = false;
+  SourceFile* next_ = nullptr;
+
+ private:
+  std::FILE* stream_ = nullptr;
+  char buffer_[kLineBufferSize] = {};
+};
+
+class DVCLIB_API MemSourceFile : public SourceFile {
+ public:
+  MemSourceFile() = default;
+
+  // Takes the text to read (any content), resets the line count, the end and the chain.
+  // A line ends at CR, CR LF or LF; a last piece without a line end is never returned, so
+  // a text to compile ends with a line end.
+  void SetLineBuffer(std::string text);
+
+  // The next line (listed through List), or null at the end. Each call counts a line,
+  // also the one that finds the end.
+  const char* ReadLine() override;
+
+ private:
+  std::string text_;
+  std::size_t cursor_ = 0;
+};
+
+// The source whose name and line prefix messages; null when none.
+DVCLIB_API SourceFile* CurrentSource();
+DVCLIB_API void SetCurrentSource(SourceFile* source);
+
+// With a current source, or with a null argument: destroys every source from the current
+// one along the chain of enclosing sources, and none is current afterwards. Otherwise
+// destroys only the given source.
+DVCLIB_API void ClearSourceFiles(SourceFile* source);
+
+}  // namespace dvclib

@@ -1,0 +1,248 @@
+// Message lines, counting and the fatal limits; sources from files and memory; the
+// option words.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Dvclib/compiler_messages.h"
+#include "Dvclib/compiler_options.h"
+#include "Dvclib/tests/compiler_fixture.h"
+#include "testsupport/child_process.h"
+
+namespace dvclib {
+namespace {
+
+using MessagesTest = testing::CompilerTest;
+
+TEST_F(MessagesTest, LinesCarrySourceSeverityAndNumberAndEndWithCrLf) {
+  MemSourceFile* source = CurrentMemSource("PROG.DV", std::string(12, '\n'));
+  for (int i = 0; i < 12; ++i) ASSERT_NE(source->ReadLine(), nullptr);
+
+  EXPECT_EQ(MacError(msg::kSymbolNotDefined, "COUNTER"), 2);
+  EXPECT_EQ(MacError(msg::kRedefined, "A"), 1);
+  EXPECT_EQ(MacError(msg::kMissingQuote, '"'), 2);
+  EXPECT_EQ(MacError(msg::kTooManyIndices, 5), 2);
+  EXPECT_EQ(MacError(msg::kModOnNonInteger), 3);
+  EXPECT_EQ(MacError(msg::kPlainText, "just text"), 0);
+  EXPECT_EQ(Errors(),
+            "PROG.DV(12) : error M1019: Symbol not defined -> COUNTER\r\n"
+            "PROG.DV(12) : warning M1101: Redefined A\r\n"
+            "PROG.DV(12) : error M1001: Error in String Constant - Missing \"\r\n"
+            "PROG.DV(12) : error M1008: Too Many Indices (5)\r\n"
+            "PROG.DV(12) : error M1035: % operator on non-integer Expression\r\n"
+            "PROG.DV(12) : just text\r\n");
+  // Warnings count like errors; a plain text does not count.
+  EXPECT_EQ(TotalErrors, 5);
+}
+
+TEST_F(MessagesTest, NoSourcePrefixWithoutCurrentSource) {
+  MacError(msg::kUnknownError, "from the host");
+  EXPECT_EQ(Errors(), "error M1000: Unknown Error from the host\r\n");
+}
+
+TEST_F(MessagesTest, TextIsWrittenAsUtf8) {
+  MacError(msg::kSymbolNotDefined, "GR\xD6\xDF" "E");
+  EXPECT_EQ(Errors(), "error M1019: Symbol not defined -> GR\xC3\x96\xC3\x9F" "E\r\n");
+}
+
+TEST_F(MessagesTest, OverlongLineIsCutTo1023Characters) {
+  MacError(msg::kSymbolNotDefined, std::string(2000, 'X'));
+  std::string errors = Errors();
+  ASSERT_GE(errors.size(), 2u);
+  EXPECT_EQ(errors.size(), 1023u + 2u);
+  EXPECT_EQ(errors.substr(errors.size() - 3), "X\r\n");
+}
+
+TEST_F(MessagesTest, FatalRowThrowsWithPrefixAndCountsTwice) {
+  CurrentMemSource("P.DV", "x\r\n")->ReadLine();
+  try {
+    MacError(msg::kInvalidToken, "\xE4x");
+    FAIL() << "no MacFatal";
+  } catch (const MacFatal& fatal) {
+    EXPECT_STREQ(fatal.what(), "QVTMAC-Error : P.DV(1) : error M1002: Invalid Token (\xE4x)");
+    EXPECT_EQ(fatal.ErrorClass(), 0);
+    EXPECT_EQ(fatal.ErrorCode(), 0);
+  }
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(TotalErrors, 2);
+}
+
+TEST_F(MessagesTest, HundredAndFirstCountedMessageIsFatalAndNotWritten) {
+  for (int i = 0; i < 100; ++i) MacError(msg::kDivisionByZero);
+  MacError(msg::kPlainText, "plain texts do not count");
+  EXPECT_THROW(
+      {
+        try {
+          MacError(msg::kDivisionByZero);
+        } catch (const MacFatal& fatal) {
+          EXPECT_STREQ(fatal.what(), "QVTMAC-Error : TotalErrors exceeds 100, stop compilation");
+          throw;
+        }
+      },
+      MacFatal);
+  std::string errors = Errors();
+  std::size_t lines = 0;
+  for (std::size_t at = errors.find("\r\n"); at != std::string::npos; at = errors.find("\r\n", at + 1)) ++lines;
+  EXPECT_EQ(lines, 101u);
+}
+
+TEST_F(MessagesTest, FatalTextIsCutTo511Characters) {
+  try {
+    MacFatalError("Can't open : %s", std::string(700, 'p'));
+  } catch (const MacFatal& fatal) {
+    EXPECT_EQ(std::string(fatal.what()).size(), 511u);
+  }
+}
+
+TEST(MessageFormat, ConversionsTakeTheirArgumentInTheRequestedForm) {
+  // A number given for %s, a text for %d and a missing argument never misread.
+  EXPECT_EQ(FormatMessageText("%s|%d|%ld|%c|%%|%4.4d", {"a", 7, 9L, 'z', 42}), "a|7|9|z|%|0042");
+  EXPECT_EQ(FormatMessageText("%s %d %c", {12, "x", 65}), "12 0 A");
+  EXPECT_EQ(FormatMessageText("%s and %s", {"one"}), "one and ");
+  EXPECT_EQ(FormatMessageText("100%", {}), "100%");
+}
+
+using SourcesTest = testing::CompilerTest;
+
+std::vector<std::string> ReadAllLines(SourceFile* source) {
+  std::vector<std::string> lines;
+  while (const char* line = source->ReadLine()) lines.emplace_back(line);
+  return lines;
+}
+
+TEST_F(SourcesTest, MemorySourceLineEnds) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"A\r\nB", {"A"}},
+      {"A\r\nB\r\n", {"A", "B"}},
+      {"A\nB\n", {"A", "B"}},
+      {"A\r\rB\r", {"A", "", "B"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    MemSourceFile source;
+    source.SetLineBuffer(c.text);
+    EXPECT_EQ(ReadAllLines(&source), c.lines);
+    // The call that finds the end counts a line too.
+    EXPECT_EQ(source.LineNumber(), static_cast<int>(c.lines.size()) + 1);
+  }
+}
+
+TEST_F(SourcesTest, FileLinesLongerThan511CharactersComeInPieces) {
+  testsupport::TempDir dir;
+  std::ofstream(dir.File("long.dv"), std::ios::binary) << std::string(1000, 'a') << "\r\nB\n";
+  SourceFile source(dir.File("long.dv"));
+  std::vector<std::string> lines = ReadAllLines(&source);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].size(), 511u);
+  EXPECT_EQ(lines[1].size(), 489u);
+  EXPECT_EQ(lines[2], "B");
+  EXPECT_TRUE(source.AtEnd());
+}
+
+TEST_F(SourcesTest, FileIsFoundInAnyLetterCase) {
+  testsupport::TempDir dir;
+  std::ofstream(dir.File("Prog.Dv"), std::ios::binary) << "X\n";
+  SourceFile source(dir.File("PROG.DV"));
+  EXPECT_EQ(ReadAllLines(&source), std::vector<std::string>{"X"});
+}
+
+TEST_F(SourcesTest, MissingFileIsFatal) {
+  try {
+    SourceFile source("/nonexistent/folder/X.DV");
+    FAIL() << "opened";
+  } catch (const MacFatal& fatal) {
+    EXPECT_STREQ(fatal.what(), "QVTMAC-Error : Can't open : /nonexistent/folder/X.DV");
+  }
+}
+
+TEST_F(SourcesTest, ListingOfMemoryLines) {
+  CaptureListing();
+  SourceListSwitch = kFlagOn;
+  MemSourceFile source;
+  source.SetLineBuffer("A\r\nB\r\n");
+  source.ReadLine();
+  LineNumberSwitch = kFlagOn;
+  source.ReadLine();
+  source.ReadLine();
+  EXPECT_EQ(Listing(), "A\n2: B\n");
+}
+
+TEST_F(SourcesTest, ClearSourceFilesFreesTheChainFromTheCurrentSource) {
+  auto* outer = new MemSourceFile();
+  auto* inner = new MemSourceFile();
+  inner->SetNext(outer);
+  inner->SetCurrent();
+  ClearSourceFiles(outer);
+  EXPECT_EQ(CurrentSource(), nullptr);
+  // Without a current source only the given one goes.
+  ClearSourceFiles(new MemSourceFile());
+}
+
+using OptionsTest = testing::CompilerTest;
+
+TEST_F(OptionsTest, WordsSetSwitchesAndStopAfterR) {
+  SString options(" /d /LS  -x /N /R A B");
+  EXPECT_EQ(SetCompilerOptions(options), 0);
+  EXPECT_EQ(DebugSwitch, kFlagOn);
+  EXPECT_EQ(SourceListSwitch, kFlagOn);
+  EXPECT_EQ(LineNumberSwitch, kFlagOn);
+  EXPECT_EQ(RunSwitch, kFlagOn);
+  EXPECT_STREQ(options.GetData(), "A B");
+
+  SString more("/ND /NLS /NN /C /P /S X");
+  SetCompilerOptions(more);
+  EXPECT_EQ(DebugSwitch, kFlagOff);
+  EXPECT_EQ(SourceListSwitch, kFlagOff);
+  EXPECT_EQ(LineNumberSwitch, kFlagOff);
+  EXPECT_EQ(CompileSwitch, kFlagOn);
+  EXPECT_EQ(PauseSwitch, kFlagOn);
+  EXPECT_EQ(StatSwitch, kFlagOn);
+  EXPECT_TRUE(more.Empty());
+}
+
+TEST_F(OptionsTest, ListAndErrorFileWords) {
+  testsupport::TempDir dir;
+  CloseErrorFile();
+  ApplyCompilerOptions("/L:" + dir.File("out") + " /e:" + dir.File("msgs.txt"));
+  EXPECT_EQ(OpCodeListSwitch, kFlagOn);
+  ASSERT_NE(ListFile, nullptr);
+  ASSERT_NE(ErrorFile, nullptr);
+  MacError(msg::kDivisionByZero);
+  ApplyCompilerOptions("/NL /NE");
+  EXPECT_EQ(ListFile, nullptr);
+  EXPECT_EQ(ErrorFile, nullptr);
+  EXPECT_EQ(OpCodeListSwitch, kFlagOff);
+  // The word is upper-cased as a whole, and ".COD" goes to a name without extension.
+  EXPECT_EQ(testsupport::ReadWholeFile(dir.File("MSGS.TXT")), "error M1017: Division by Zero\r\n");
+  EXPECT_EQ(testsupport::ReadWholeFile(dir.File("OUT.COD")), "");
+  std::ifstream listing(dir.File("OUT.COD"));
+  EXPECT_TRUE(listing.good());
+}
+
+TEST_F(OptionsTest, UncreatableListFileIsFatal) {
+  EXPECT_THROW(ApplyCompilerOptions("/L:/nonexistent/folder/x"), MacFatal);
+}
+
+TEST_F(OptionsTest, ListFileWithoutArgumentIsStandardOutputAndStaysOpen) {
+  OpenListFile();
+  EXPECT_EQ(ListFile, stdout);
+  CloseListFile();
+  EXPECT_EQ(ListFile, nullptr);
+}
+
+TEST_F(OptionsTest, OutputPathGetsItsBackslash) {
+  SetOutputPath("C:\\OUT");
+  EXPECT_EQ(OutputPath(), "C:\\OUT\\");
+  SetOutputPath("");
+  EXPECT_EQ(OutputPath(), "");
+}
+
+}  // namespace
+}  // namespace dvclib
