@@ -195,6 +195,29 @@ TEST(IsamFileOpen, FailuresAreReported) {
   EXPECT_TRUE(small.ends_with("IS_CREATEDateianlage")) << small;
 }
 
+// A free list that loops in a file whose header end lies far beyond the file kept the
+// walk going for hours: the end is no bound, every slot met must be.
+TEST(IsamFileOpen, LoopingFreeListIsDamage) {
+  testsupport::TempDir dir;
+  const std::string name = dir.File("QVT1AC00.IDX");
+  CreateIndex(name, 512);
+  std::int64_t first = 0, second = 0;
+  {
+    UsedIsam file = OpenIndex(name);
+    first = file->NewPage();
+    second = file->NewPage();
+    file->FreePage(first);
+    file->FreePage(second);
+    ASSERT_EQ(file->FreeListPositions(), (std::vector<std::int64_t>{second, first}));
+  }
+  lfile_test::PatchBytes(name, first + lfile_test::fmt::kSlotNext, lfile_test::Le64(second));
+  UsedIsam file = OpenIndex(name);
+  const std::int64_t far_end = file->SlotSize() * (std::int64_t{1} << 40);
+  lfile_test::PatchBytes(name, lfile_test::fmt::kHeaderOffset + lfile_test::fmt::kHdrEnd,
+                         lfile_test::Le64(far_end));
+  EXPECT_THROW(file->FreeListPositions(), QVTFileError);
+}
+
 TEST(IsamFileOpen, PreviousGenerationIsNotBuilt) {
   testsupport::TempDir dir;
   const std::string name = dir.File("QVT1AB00.IDX");
