@@ -3,6 +3,7 @@
 // opening and creating errors, and sharing in the table server's process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,7 +105,15 @@ TEST(IsamFileGolden, SmallTreeIsBuiltAndReadBack) {
       ASSERT_EQ(path.Insert(*request, &owner), 0);
     }
   }
-  EXPECT_EQ(FileBytes(name), SmallTreeImage());
+  // The file is extended ahead of its header's end in steps: the image up to the end,
+  // then zeros.
+  std::vector<unsigned char> bytes = FileBytes(name);
+  const std::size_t end = SmallTreeImage().size();
+  ASSERT_GE(bytes.size(), end);
+  EXPECT_TRUE(std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(end), bytes.end(),
+                          [](unsigned char b) { return b == 0; }));
+  bytes.resize(end);
+  EXPECT_EQ(bytes, SmallTreeImage());
 
   // The image, written out, reads back as the same tree.
   const std::string copy = dir.File("QVT1AC00.IDX");
