@@ -59,6 +59,10 @@ MacMacro::MacMacro(SString program_name, std::optional<std::span<const std::uint
 }
 
 MacMacro::~MacMacro() {
+  // The switch that ended the task may still be busy with it (4155 goes out just before
+  // the end is marked); a host deleting from inside its 4155 answer runs on the run-time
+  // thread and has taken the task over.
+  if (task_->scheduled.load() && !IsRunTimeThread()) WaitPumping(task_->done_event);
   try {
     if (task_->handle != 0) Handles().FreeHandle(task_->handle, kHandleTask);
   } catch (const QVTError&) {

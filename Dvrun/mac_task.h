@@ -126,6 +126,7 @@ class DVRUN_API MacTask {
   CompletionWait* completion = nullptr;  // a host waiting for the end of the task or call
   std::vector<TaskContext> contexts;   // host calls in progress, the newest last
   std::atomic<bool> held{false};       // a host is about to call into the task: not chosen
+  std::atomic<bool> scheduled{false};  // made runnable at least once
   std::int32_t critical_depth = 0;     // BEGCRIT nesting of this task
   std::vector<SAddr> context_names;    // PUSHCONTEXT texts, the newest last
   std::string name;                    // the program name, for TaskInfo

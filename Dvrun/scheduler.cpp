@@ -83,6 +83,7 @@ class Scheduler final : public TaskScheduler {
   bool OnRunLoop() const { return runloop_id_.load() == std::this_thread::get_id(); }
 
   void MakeRunnable(MacTask* task) {
+    task->scheduled = true;
     {
       std::lock_guard<std::mutex> rq(run_queue_lock_);
       task->requested_state = kRequestNone;
@@ -419,14 +420,18 @@ class Scheduler final : public TaskScheduler {
       NotifyDebugger(kCodeTaskSwitched, IpArgument());
       if (stepping) SSTOn();
     }
-    if (ended) {
+    if (ended && call_ended) {
+      // The end of a host's call is no end of the task: the task goes on with what it
+      // was doing, and 4155 is not sent.
+      outgoing->done_event.Set();
+    } else if (ended) {
       ScriptProgram* program = outgoing->program;
-      bool owned = outgoing->owned_by_runtime && !call_ended;
+      bool owned = outgoing->owned_by_runtime;
       if (completion != nullptr || owned) {
         // Somebody waits for this end, or the run time frees the task: the answer cannot
-        // take it over.
-        outgoing->done_event.Set();
+        // take it over, and the waiter always learns of the end.
         OfferTaskEnded(program, outgoing);
+        outgoing->done_event.Set();
         if (owned) FreeStartedTask(outgoing);
       } else if (OfferTaskEnded(program, outgoing) == 0) {
         outgoing->done_event.Set();

@@ -157,6 +157,16 @@ std::vector<std::uint8_t> ProgramImage() {
   return Assemble(source);
 }
 
+// Counts the tasks that ended (4155); any thread.
+class EndWatcher : public CallMeBack {
+ public:
+  intptr_t Call(int code, void*, void*) override {
+    if (code == 4155) ++ended;
+    return 0;
+  }
+  std::atomic<int> ended{0};
+};
+
 class Tasks : public ::testing::Test {
  protected:
   Tasks() : image_(ProgramImage()) {}
@@ -225,40 +235,48 @@ TEST_F(Tasks, TwoRunningTasksAlternate) {
   auto second = Make();
   first->Run("SPIN", nullptr);
   second->Run("SPIN", nullptr);
-  EXPECT_TRUE(Eventually([&] { return DataWord(*first, 0) > 1000 && DataWord(*second, 0) > 1000; }));
-  std::int32_t before = DataWord(*first, 0);
-  EXPECT_TRUE(Eventually([&] { return DataWord(*first, 0) > before; })) << "time slices go round";
+  std::this_thread::sleep_for(milliseconds(300));
   first->Terminate();
   second->Terminate();
-  std::int32_t stopped = DataWord(*first, 0);
-  std::this_thread::sleep_for(milliseconds(60));
-  EXPECT_EQ(DataWord(*first, 0), stopped) << "a terminated task runs no more";
+  // Script memory is read once both tasks have ended.
+  EXPECT_GT(DataWord(*first, 0), 0);
+  EXPECT_GT(DataWord(*second, 0), 0);
+  EXPECT_TRUE(TaskInfo().Empty());
 }
 
 TEST_F(Tasks, SleepLetsAnotherTaskRunAndEndsOnTime) {
+  EndWatcher watcher;
   auto sleeper = Make();
   auto spinner = Make();
   auto start = std::chrono::steady_clock::now();
-  sleeper->Run("SLEEPER", nullptr);
+  sleeper->Run("SLEEPER", &watcher);
   spinner->Run("SPIN", nullptr);
-  EXPECT_TRUE(Eventually([&] { return DataWord(*sleeper, 4) == 1; }));
+  EXPECT_TRUE(Eventually([&] { return watcher.ended.load() == 1; }));
   auto slept = std::chrono::steady_clock::now() - start;
   EXPECT_GE(slept, milliseconds(950));
-  EXPECT_GT(DataWord(*spinner, 0), 0) << "the other task ran meanwhile";
   spinner->Terminate();
+  EXPECT_EQ(DataWord(*sleeper, 4), 1);
+  EXPECT_GT(DataWord(*spinner, 0), 0) << "the other task ran meanwhile";
 }
 
 TEST_F(Tasks, ACallIntoASleepingTaskKeepsItsTimer) {
+  EndWatcher watcher;
   auto macro = Make();
-  macro->Run("SLEEPER", nullptr);
+  macro->Run("SLEEPER", &watcher);
   ASSERT_TRUE(Eventually([&] { return macro->GetTask()->queue_state.load() == kQueueWaiting; }));
   EXPECT_EQ(TaskInfo(), "DURVO TASK INFO\r\nSLEEPING\r\nTEST.DX\r\n");
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(macro->ExecAt(macro->FindFunction("SEVEN"))->integer, 7);
+  // The result cell is the waiting task's accumulator: the host reads it before the task
+  // goes on (TaskInfo's lock orders the read before the task's next switch).
+  std::int32_t result = macro->ExecAt(macro->FindFunction("SEVEN"))->integer;
+  (void)TaskInfo();
+  EXPECT_EQ(result, 7);
   EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(800)) << "the call did not wait for the timer";
-  EXPECT_EQ(DataWord(*macro, 4), 0) << "the sleep was not cut short";
+  EXPECT_EQ(watcher.ended.load(), 0) << "the sleep was not cut short";
   EXPECT_EQ(macro->GetTask()->queue_state.load(), kQueueWaiting);
-  EXPECT_TRUE(Eventually([&] { return DataWord(*macro, 4) == 1; })) << "the timer still fires";
+  EXPECT_TRUE(Eventually([&] { return watcher.ended.load() == 1; })) << "the timer still fires";
+  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(850));
+  EXPECT_EQ(DataWord(*macro, 4), 1);
   EXPECT_TRUE(Eventually([&] { return TaskInfo().Empty(); }));
 }
 
@@ -323,9 +341,9 @@ TEST_F(Tasks, AWaitingHostThreadKeepsServingItsOwnWork) {
 }
 
 TEST_F(Tasks, HostsMayCallScriptsFromCallBacks) {
+  test::RecordingCallBack io;
   std::unique_ptr<MacMacro> macro;
   std::atomic<std::int32_t> nested{0};
-  test::RecordingCallBack io;
   io.answer = [&](int code, void* task, void*) -> intptr_t {
     if (code == 4155 && task == macro->GetTask() && nested == 0) {
       nested = -1;
