@@ -91,14 +91,34 @@ void persistent::flush(persistent_store& store) {
   serialize(store, storing);
 }
 
-std::unique_ptr<persistent> persistent::load(persistent_store& store) {
+namespace {
+
+// Reads one object; with a list, only the classes named in it are created.
+std::unique_ptr<persistent> LoadStoredObject(persistent_store& store,
+                                             const std::span<const char* const>* allowed) {
   char name[qvtcom::kMaxStoredNameBlock + 1];
   std::int16_t storedVersion = 0;
   ReadHeader(store, name, storedVersion);
   if (name[0] == 0) throw QVTError(qvtcom::kLoadFileCorruptError);
+  if (allowed != nullptr) {
+    bool listed = false;
+    for (const char* candidate : *allowed) listed = listed || std::strcmp(candidate, name) == 0;
+    if (!listed) throw QVTError(qvtcom::kObjectCreationError);
+  }
   std::unique_ptr<persistent> object = dynamic::create(name);
   if (object == nullptr) throw QVTError(qvtcom::kObjectCreationError);
   if (object->version() != storedVersion) throw QVTError(qvtcom::kLoadObjectVersionError);
-  object->serialize(store, loading);
+  object->serialize(store, persistent::loading);
   return object;
+}
+
+}  // namespace
+
+std::unique_ptr<persistent> persistent::load(persistent_store& store) {
+  return LoadStoredObject(store, nullptr);
+}
+
+std::unique_ptr<persistent> persistent::load(persistent_store& store,
+                                             std::span<const char* const> allowed) {
+  return LoadStoredObject(store, &allowed);
 }

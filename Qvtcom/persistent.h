@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "Qvtcom/export.h"
 
@@ -43,4 +44,9 @@ class QVTCOM_API persistent {
   // "Load - File Corrupt Error", "Object Creation Error" or "Load - Object Version Error"
   // (and the store's own errors); the object is the caller's.
   static std::unique_ptr<persistent> load(persistent_store& store);
+  // As load, for stores fed by a peer: only the stored class names in `allowed` (as
+  // kStoredName spells them) are created; any other throws "Object Creation Error"
+  // before an object exists.
+  static std::unique_ptr<persistent> load(persistent_store& store,
+                                          std::span<const char* const> allowed);
 };

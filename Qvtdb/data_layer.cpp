@@ -48,6 +48,7 @@ void ld_init(int mode, LdErrorFunction errorFunction, RecordLockWait recordLockW
 }
 
 void SetQVTDBClientFlag() { Layer().client = true; }
+void ClearQVTDBClientFlag() { Layer().client = false; }
 void SetQVTDBServerFlag() { Layer().server = true; }
 
 void ClearDBMap() {

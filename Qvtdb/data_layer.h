@@ -33,6 +33,8 @@ QVTDB_API void ld_init(int mode, LdErrorFunction errorFunction, RecordLockWait r
 
 // Marks a process that works through a table server, or the table server's own process.
 QVTDB_API void SetQVTDBClientFlag();
+// Back to local tables after client mode (a process whose tests use both).
+QVTDB_API void ClearQVTDBClientFlag();
 QVTDB_API void SetQVTDBServerFlag();
 
 // Empties the definition cache, so changed table definitions are read again.

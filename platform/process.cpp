@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -345,6 +346,11 @@ bool StartDetached(const std::vector<std::string>& argv, const ProcessOptions& o
 
 bool OpenDocument(const std::string& document) {
   return StartDetached({"xdg-open", document});
+}
+
+void EndProcessNow(int exit_code) {
+  std::fflush(nullptr);
+  _exit(exit_code);
 }
 
 }  // namespace platform

@@ -91,4 +91,10 @@ class PLATFORM_API ChildProcess {
 // as an argument vector. True when xdg-open started; it runs on in the background.
 [[nodiscard]] PLATFORM_API bool OpenDocument(const std::string& document);
 
+// Ends the process at once with the exit code, from any thread: the C streams are
+// flushed, but no static destructor and no exit handler runs, so nothing is torn down
+// under threads that still run (what a fatal error needs; exit() would destroy statics
+// that other threads use).
+[[noreturn]] PLATFORM_API void EndProcessNow(int exit_code);
+
 }  // namespace platform

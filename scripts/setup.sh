@@ -9,7 +9,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
-          libbenchmark-dev libffi-dev libsqlite3-dev libdb-dev lua5.4)
+          libbenchmark-dev libffi-dev libsqlite3-dev libdb-dev libssl-dev
+          qt6-base-dev fonts-dejavu-core lua5.4)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -124,13 +124,10 @@ int QVTFile::Read(int keyPath, const void* key, std::int64_t position, bool orNe
       keyLength = keys_[keyPath].KeyLength();
     }
     std::int64_t found = 0;
-    int result = 1;
-    try {
-      result = qvtdb::RequireTableServerLink("DVDBRead()")
-                   .Read(*this, keyPath, keyBytes, keyLength, position, orNext, &found);
-    } catch (const QVTError&) {
-      throw QVTError("DVDBRead(): connection failure");
-    }
+    // A lost connection arrives as "DVDBRead(): connection failure"; a server's own error
+    // passes on as the server raised it.
+    const int result = qvtdb::RequireTableServerLink("DVDBRead()")
+                           .Read(*this, keyPath, keyBytes, keyLength, position, orNext, &found);
     return result == 0 ? MakeCurrent(found) : DropCurrent();
   }
   switch (file_type_) {

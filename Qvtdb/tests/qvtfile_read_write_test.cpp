@@ -1,6 +1,7 @@
 // Reading and writing an ISAM table: new records enter every key path, a changed secondary
 // key is rewritten alone, a changed primary key makes a new record, deleting removes every
-// key, and the reads by key, by position and in key order follow.
+// key, and the reads by key, by position and in key order follow. The suite runs on local
+// files and through a table server, with the same results.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tests/table_fixture.h"
+#include "Qvtdb/tests/table_mode.h"
 #include "Qvtdb/tests/table_test_util.h"
 
 namespace {
@@ -24,7 +26,7 @@ using tabletest::NameOf;
 using tabletest::NrOf;
 using tabletest::OrtOf;
 
-class TableReadWrite : public ::testing::Test {
+class TableReadWrite : public ::testing::TestWithParam<tabletest::TableMode> {
  protected:
   void SetUp() override { ASSERT_EQ(table_.Open("AA"), 0); }
 
@@ -37,11 +39,20 @@ class TableReadWrite : public ::testing::Test {
   }
   static std::string Name(int nr) { return "Name" + std::to_string(nr % 7); }
 
+  // The change counters live in the index file, which only the local mode sees.
+  bool SeesIndexFile() const { return !mode_.IsServer(); }
+
   tabletest::Installation inst_;
+  tabletest::TableModeSession mode_{GetParam(), inst_.Folder()};
   QVTFile table_;
 };
 
-TEST_F(TableReadWrite, RecordsComeBackInOrderAlongBothKeys) {
+INSTANTIATE_TEST_SUITE_P(Modes, TableReadWrite,
+                         ::testing::Values(tabletest::TableMode::kLocal,
+                                           tabletest::TableMode::kServer),
+                         tabletest::TableModeName);
+
+TEST_P(TableReadWrite, RecordsComeBackInOrderAlongBothKeys) {
   InsertCustomers(300);
   std::vector<int> byNr(300);
   std::iota(byNr.begin(), byNr.end(), 1);
@@ -57,7 +68,7 @@ TEST_F(TableReadWrite, RecordsComeBackInOrderAlongBothKeys) {
   EXPECT_EQ(tabletest::ScanNrsBackwards(table_, 1, Key1(table_, 300)), backwards);
 }
 
-TEST_F(TableReadWrite, KeyedReadsAndReadsByPosition) {
+TEST_P(TableReadWrite, KeyedReadsAndReadsByPosition) {
   InsertCustomers(20);
   const std::int64_t position = [&] {
     EXPECT_EQ(table_.Read(1, Key1(table_, 5).data(), 0), 0);
@@ -96,39 +107,43 @@ TEST_F(TableReadWrite, KeyedReadsAndReadsByPosition) {
   EXPECT_FALSE(table_.IsValid());
 }
 
-TEST_F(TableReadWrite, ChangingAFieldOutsideTheKeysTouchesNoKeyPath) {
+TEST_P(TableReadWrite, ChangingAFieldOutsideTheKeysTouchesNoKeyPath) {
   InsertCustomers(10);
   ASSERT_EQ(table_.Read(1, Key1(table_, 3).data(), 0), 0);
   const std::int64_t position = table_.GetCurrent();
-  const int counter1 = tabletest::PathCounter(table_, "AA.1");
-  const int counter2 = tabletest::PathCounter(table_, "AA.2");
+  const int counter1 = SeesIndexFile() ? tabletest::PathCounter(table_, "AA.1") : 0;
+  const int counter2 = SeesIndexFile() ? tabletest::PathCounter(table_, "AA.2") : 0;
   table_.GetDBFields()[tabletest::kOrt] = "Neustadt";
   table_.Write();
   EXPECT_EQ(table_.GetCurrent(), position);
-  EXPECT_EQ(tabletest::PathCounter(table_, "AA.1"), counter1);
-  EXPECT_EQ(tabletest::PathCounter(table_, "AA.2"), counter2);
+  if (SeesIndexFile()) {
+    EXPECT_EQ(tabletest::PathCounter(table_, "AA.1"), counter1);
+    EXPECT_EQ(tabletest::PathCounter(table_, "AA.2"), counter2);
+  }
   ASSERT_EQ(table_.Read(1, Key1(table_, 3).data(), 0), 0);
   EXPECT_EQ(OrtOf(table_), "Neustadt");
 }
 
-TEST_F(TableReadWrite, ChangedSecondaryKeyIsRewrittenAlone) {
+TEST_P(TableReadWrite, ChangedSecondaryKeyIsRewrittenAlone) {
   InsertCustomers(10);
   ASSERT_EQ(table_.Read(1, Key1(table_, 3).data(), 0), 0);
   const std::int64_t position = table_.GetCurrent();
-  const int counter1 = tabletest::PathCounter(table_, "AA.1");
-  const int counter2 = tabletest::PathCounter(table_, "AA.2");
+  const int counter1 = SeesIndexFile() ? tabletest::PathCounter(table_, "AA.1") : 0;
+  const int counter2 = SeesIndexFile() ? tabletest::PathCounter(table_, "AA.2") : 0;
   table_.GetDBFields()[tabletest::kName] = "Zimmermann";
   table_.Write();
   EXPECT_EQ(table_.GetCurrent(), position);
-  EXPECT_EQ(tabletest::PathCounter(table_, "AA.1"), counter1);
-  EXPECT_GT(tabletest::PathCounter(table_, "AA.2"), counter2);
+  if (SeesIndexFile()) {
+    EXPECT_EQ(tabletest::PathCounter(table_, "AA.1"), counter1);
+    EXPECT_GT(tabletest::PathCounter(table_, "AA.2"), counter2);
+  }
   EXPECT_EQ(table_.Read(2, Key2(table_, Name(3), 3).data(), 0), 1);
   ASSERT_EQ(table_.Read(2, Key2(table_, "Zimmermann", 3).data(), 0), 0);
   EXPECT_EQ(table_.GetCurrent(), position);
   EXPECT_EQ(tabletest::ScanNrs(table_, 2).back(), 3);
 }
 
-TEST_F(TableReadWrite, ChangedPrimaryKeyWritesANewRecord) {
+TEST_P(TableReadWrite, ChangedPrimaryKeyWritesANewRecord) {
   InsertCustomers(10);
   ASSERT_EQ(table_.Read(1, Key1(table_, 3).data(), 0), 0);
   const std::int64_t old = table_.GetCurrent();
@@ -147,7 +162,7 @@ TEST_F(TableReadWrite, ChangedPrimaryKeyWritesANewRecord) {
   EXPECT_EQ(tabletest::ScanNrs(table_, 2).size(), 11u);
 }
 
-TEST_F(TableReadWrite, DeleteRemovesEveryKeyAndFreesTheSlot) {
+TEST_P(TableReadWrite, DeleteRemovesEveryKeyAndFreesTheSlot) {
   InsertCustomers(10);
   ASSERT_EQ(table_.Read(1, Key1(table_, 4).data(), 0), 0);
   const std::int64_t position = table_.GetCurrent();
@@ -164,7 +179,7 @@ TEST_F(TableReadWrite, DeleteRemovesEveryKeyAndFreesTheSlot) {
   EXPECT_EQ(table_.Delete(), 0);  // no current record: nothing to do
 }
 
-TEST_F(TableReadWrite, PhysicalOrderVisitsEveryRecord) {
+TEST_P(TableReadWrite, PhysicalOrderVisitsEveryRecord) {
   InsertCustomers(5);
   std::vector<int> nrs;
   std::int64_t position = 0;
@@ -179,7 +194,7 @@ TEST_F(TableReadWrite, PhysicalOrderVisitsEveryRecord) {
   EXPECT_EQ(nrs, (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
-TEST_F(TableReadWrite, IndexRebuiltFromTheRecordsHasTheSameOrder) {
+TEST_P(TableReadWrite, IndexRebuiltFromTheRecordsHasTheSameOrder) {
   InsertCustomers(200);
   const std::vector<int> before = tabletest::ScanNrs(table_, 2);
   table_.RemoveIsamFile();
@@ -193,7 +208,7 @@ TEST_F(TableReadWrite, IndexRebuiltFromTheRecordsHasTheSameOrder) {
   EXPECT_EQ(tabletest::ScanNrs(table_, 1).size(), 200u);
 }
 
-TEST_F(TableReadWrite, StatisticsOfBothFiles) {
+TEST_P(TableReadWrite, StatisticsOfBothFiles) {
   InsertCustomers(3);
   QVTFileInfo info;
   table_.FileInfo(info);
@@ -203,7 +218,7 @@ TEST_F(TableReadWrite, StatisticsOfBothFiles) {
   EXPECT_GT(table_.GetStatusCounter(), 0);
 }
 
-TEST_F(TableReadWrite, MaximumKeyBound) {
+TEST_P(TableReadWrite, MaximumKeyBound) {
   InsertCustomers(10);
   ASSERT_EQ(table_.Read(1, Key1(table_, 5).data(), 0), 0);
   EXPECT_EQ(table_.TestMaxselect(0), 0);

@@ -1,0 +1,40 @@
+// Test fixtures of the field tests: a mask with a few fields to refer to, and a stand-in
+// print item that counts how often its field refreshed it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "Qvtappl/dfield.h"
+
+namespace appltest {
+
+// A referenced mask of count fields, numbered from 1, each with its own 8-byte value.
+class FakeMask : public ReferencedMask {
+ public:
+  explicit FakeMask(int count, bool open = true);
+  bool IsTableOpen() const override { return open_; }
+  std::int32_t FieldCount() const override { return static_cast<std::int32_t>(fields_.size()); }
+  DField* FieldAt(std::int32_t index) const override;
+  void SetOpen(bool open) { open_ = open; }
+
+ private:
+  bool open_;
+  std::deque<std::string> values_;
+  std::deque<DField> fields_;
+};
+
+// Counts refreshes of bound items through the field library's refresh hook; installs the
+// hook for its lifetime.
+class RefreshCounter {
+ public:
+  RefreshCounter();
+  ~RefreshCounter();
+  int count(const CPrintItem* item) const;
+};
+
+// A distinct, never dereferenced item pointer.
+CPrintItem* FakeItem(int n);
+
+}  // namespace appltest

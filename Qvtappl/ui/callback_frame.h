@@ -1,0 +1,49 @@
+// CallBackFrame: the call-back service of a program's main window, the base of its main
+// frame. Any thread calls the frame's CallMeBack::Call with a code and an argument; every
+// code except 2201 runs on the GUI thread through the private message 1041, and an error
+// raised there is thrown again in the calling thread with its class, text and codes (each
+// call carries its own). Message 4100 shows a numbered message. The frame's own codes
+// (wait cursor, forms, windows) are added by overriding OnCallBack. Qt-free header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Qvtappl/ui/export.h"
+#include "Qvtcom/callmeback.h"
+#include "platform/window/message_target.h"
+
+// Private messages of the main frame.
+inline constexpr std::uint32_t kMsgCallBack = 1041;     // wparam code, lparam argument
+inline constexpr std::uint32_t kMsgShowMessage = 4100;  // wparam kind, lparam the text
+
+// Call-back codes that this layer serves.
+inline constexpr int kCallFatalEnd = 2053;  // shut the data layer down, end with code 1
+inline constexpr int kCallRun = 2200;       // run a's Call(2200) on the GUI thread
+inline constexpr int kCallRunHere = 2201;   // run a's Call(2201) in the calling thread
+inline constexpr int kCallRunModal = 2217;  // as 2200, counted as a modal call-back
+
+class QVTAPPL_UI_API CallBackFrame : public qvtwin::MessageTarget, public CallMeBack {
+ public:
+  // From any thread. Answers what the code's handler answered.
+  std::intptr_t Call(int code, void* a, void* b) override;
+  std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam,
+                          std::intptr_t lparam) override;
+  // Code-2217 call-backs running now (a close of the program waits for them).
+  int ModalCallBacks() const { return modal_callbacks_; }
+
+ protected:
+  // On the GUI thread: carries a code out. This layer serves 2053, 2200 and 2217 and
+  // answers a for every other code.
+  virtual std::intptr_t OnCallBack(int code, void* a);
+  // Message 4100 (text 1252, zero-terminated, the sender's): kind -1 goes to the status
+  // bar, 0 is shown modally, any other kind in a window that closes itself after 3 s.
+  virtual void ShowMessage(int kind, const char* text);
+  virtual void SetStatusText(const std::string& /*text*/) {}
+
+ private:
+  int modal_callbacks_ = 0;  // GUI thread only
+};
+
+// The registered main window (GetQVTMainWnd) as a message target, or null.
+QVTAPPL_UI_API qvtwin::MessageTarget* MainWindowTarget();

@@ -1,0 +1,36 @@
+// errmsg: look the message up, fill it, hand it to the main window.
+#include "Qvtappl/ui/errmsg.h"
+
+#include "Qvtappl/ui/callback_frame.h"
+#include "Qvtappl/ui/message_file.h"
+
+NumberedMessage BuildNumberedMessage(int n, std::span<const FormatArg> args) {
+  NumberedMessage message;
+  if (n <= 0) {
+    message.text = FormatChecked("%s", args, kMessageMaxLength);
+    return message;
+  }
+  MessageLookup lookup = ReadNumberedMessage(MessageFilePath(), n);
+  message.kind = lookup.message.kind;
+  if (!lookup.found) {
+    message.text = "QVTERRS nicht gefunden";
+    return message;
+  }
+  message.text = FormatChecked(lookup.message.format, args, kMessageMaxLength);
+  return message;
+}
+
+void ErrMsgArgs(int n, std::span<const FormatArg> args) {
+  NumberedMessage message = BuildNumberedMessage(n, args);
+  qvtwin::MessageTarget* main = MainWindowTarget();
+  if (main == nullptr) return;
+  // The send returns when the message has been shown, so the text may stay ours.
+  qvtwin::SendMessage(main->Id(), kMsgShowMessage,
+                      static_cast<std::uintptr_t>(static_cast<std::intptr_t>(message.kind)),
+                      reinterpret_cast<std::intptr_t>(message.text.c_str()));
+}
+
+void AppMessage(int n, DVStrArg text) {
+  SString adopted = SString::Adopt(text);
+  errmsg(n, adopted);
+}

@@ -1,0 +1,64 @@
+// ErrorExit and the end of the process after a fatal error.
+#include "Qvtappl/ui/fatal_exit.h"
+
+#include <atomic>
+
+#include "Qvtappl/main_window.h"
+#include "Qvtappl/ui/callback_frame.h"
+#include "Qvtappl/ui/error_dialog.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/files/file_handle.h"
+#include "platform/process.h"
+
+namespace {
+
+void FatalDefaultShutdown() {
+  FileHandle::UnlockAllHandles();
+  ClearDBMap();
+}
+
+std::atomic<DataLayerShutdown> g_fatal_shutdown{&FatalDefaultShutdown};
+
+[[noreturn]] void FatalExitAfterDialog() {
+  if (CallMeBack* main = GetQVTMainWnd()) {
+    try {
+      main->Call(kCallFatalEnd, nullptr, nullptr);  // does not come back when served
+    } catch (...) {
+      // The main window could not be told; the process ends all the same.
+    }
+  }
+  EndProcessAfterShutdown();
+}
+
+}  // namespace
+
+void SetDataLayerShutdown(DataLayerShutdown shutdown) {
+  g_fatal_shutdown.store(shutdown == nullptr ? &FatalDefaultShutdown : shutdown);
+}
+
+void EndProcessAfterShutdown() {
+  try {
+    g_fatal_shutdown.load()();
+  } catch (...) {
+    // A failing shut-down must not keep the process alive.
+  }
+  platform::EndProcessNow(1);
+}
+
+void ErrorExit(const char* text) {
+  try {
+    ErrorDlg shown(text);
+  } catch (...) {
+    // The error display has failed as well; ending is all that is left.
+  }
+  FatalExitAfterDialog();
+}
+
+void ErrorExit(QVTError error) {
+  try {
+    ErrorDlg shown(error);
+  } catch (...) {
+    // As above.
+  }
+  FatalExitAfterDialog();
+}

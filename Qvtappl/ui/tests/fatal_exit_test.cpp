@@ -1,0 +1,68 @@
+// The fatal exit from a worker thread, in a child process: the error is shown and
+// answered, the data layer is shut down, the process ends with exit code 1 and no static
+// destructor runs under the live threads.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "Qvtappl/ui/fatal_exit.h"
+#include "platform/process.h"
+#include "platform/window/dialog.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/ids.h"
+#include "platform/window/text.h"
+#include "testsupport/child_process.h"
+#include "ui_test_support.h"
+
+namespace {
+
+std::string g_fatal_marker_folder;
+
+void FatalTouch(const std::string& name) { std::ofstream(g_fatal_marker_folder + "/" + name) << "x"; }
+
+struct FatalStaticWitness {
+  ~FatalStaticWitness() { FatalTouch("static-destructor"); }
+};
+
+}  // namespace
+
+// args: marker folder. Ends through ErrorExit on a worker thread.
+QVT_TEST_CHILD(fatal_exit_on_worker) {
+  g_fatal_marker_folder = args.at(0);
+  static FatalStaticWitness witness;
+  uitest::TestFrame frame;
+  SetDataLayerShutdown([] { FatalTouch("shutdown"); });
+  qvtwin::AnswerNextModal([](QDialog& dialog) {
+    auto* label = qvtwin::FindControlAs<QLabel>(&dialog, 1002);
+    std::printf("%s\n", label == nullptr ? "?" : qvtwin::FromQString(label->text()).c_str());
+    std::fflush(stdout);
+    qvtwin::ClickControl(&dialog, qvtwin::kIdOk);
+  });
+  std::thread worker([] { ErrorExit(QVTError("Tabelle KU defekt")); });
+  worker.detach();
+  qvtwin::WaitOnGuiThread([] { return false; }, std::chrono::seconds(60));
+  return 0;
+}
+
+namespace {
+
+TEST(FatalExit, WorkerEndsTheProcessWithCodeOneAfterShutdownWithoutStaticDestructors) {
+  testsupport::TempDir markers;
+  platform::ProcessOptions options;
+  options.pipe_output = true;
+  auto child = platform::ChildProcess::Start(
+      testsupport::ChildArgv("fatal_exit_on_worker", {markers.path()}), options);
+  ASSERT_TRUE(child.has_value());
+  std::string shown;
+  ASSERT_TRUE(child->ReadOutputLine(&shown));
+  EXPECT_EQ(shown, "Tabelle KU defekt");
+  ASSERT_EQ(child->Wait(platform::Milliseconds(60000)), platform::WaitResult::kSignalled);
+  EXPECT_EQ(child->ExitCode(), 1);
+  EXPECT_FALSE(testsupport::ReadWholeFile(markers.File("shutdown")).empty());
+  EXPECT_TRUE(testsupport::ReadWholeFile(markers.File("static-destructor")).empty());
+}
+
+}  // namespace

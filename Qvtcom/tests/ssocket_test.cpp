@@ -1,0 +1,152 @@
+// Sockets and socket stores over a loopback connection: exact reads, lines, the peer's
+// close, Terminate, and when a buffered store sends.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Qvtcom/persistent_errors.h"
+#include "Qvtcom/persistent_socket.h"
+#include "Qvtcom/persistent_stream.h"
+#include "Qvtcom/qvtsocketerror.h"
+#include "Qvtcom/ssocket.h"
+
+namespace {
+
+// A connected pair over 127.0.0.1.
+struct SocketPair {
+  SocketPair() {
+    EXPECT_TRUE(SSocketInit());
+    EXPECT_EQ(listener.Bind(0, "127.0.0.1"), 0);
+    EXPECT_EQ(listener.Listen(4), 0);
+    EXPECT_EQ(client.Connect("127.0.0.1", listener.LocalPort()), 0);
+    EXPECT_TRUE(listener.Accept(server));
+  }
+  // Both ends go at once, so neither waits for the other's close.
+  ~SocketPair() {
+    client.CloseHandle();
+    server.CloseHandle();
+  }
+  SSocket listener;
+  SSocket client;
+  SSocket server{listener};
+};
+
+std::string ReadExactly(SSocket& socket, std::size_t n) {
+  std::string got(n, '\0');
+  EXPECT_EQ(socket.Read(got.data(), n), n);
+  return got;
+}
+
+TEST(SSocket, UnresolvableHostFailsWithInvalidArgument) {
+  SSocket socket;
+  EXPECT_EQ(socket.Connect("no-such-host.invalid", 5342), -1);
+  EXPECT_FALSE(socket.IsConnected());
+  EXPECT_EQ(GetLastSocketError(), 10022);
+}
+
+TEST(SSocket, ReadsExactlyAndByLines) {
+  SocketPair pair;
+  EXPECT_EQ(pair.server.Read(nullptr, 0), 0u);
+  pair.client.Write("abc\r\nrest-of-it", 15);
+  char line[20];
+  EXPECT_EQ(pair.server.ReadLine(line, 19), 3u);
+  EXPECT_STREQ(line, "abc");
+  char rest[10];
+  EXPECT_EQ(pair.server.Read(rest, 10), 10u);
+  EXPECT_EQ(std::string(rest, 10), "rest-of-it");
+
+  pair.client.WriteLine("toolongline");
+  EXPECT_EQ(pair.server.ReadLine(line, 4), 4u);  // the rest of the line is dropped
+  EXPECT_STREQ(line, "tool");
+}
+
+TEST(SSocket, PeerCloseDuringReadThrowsAndDisconnects) {
+  SocketPair pair;
+  std::thread closer([&] { pair.client.CloseHandle(); });
+  char buffer[8];
+  try {
+    pair.server.Read(buffer, sizeof buffer);
+    FAIL() << "no error";
+  } catch (const QVTSocketError& error) {
+    EXPECT_NE(std::string(error.ErrorText().GetData()).find("recv"), std::string::npos);
+  }
+  EXPECT_FALSE(pair.server.IsConnected());
+  closer.join();
+}
+
+TEST(SSocket, TerminateReleasesAWaitingReadWithWhatArrived) {
+  SocketPair pair;
+  pair.client.Write("ab", 2);  // one segment: once "a" is read, "b" is there too
+  EXPECT_EQ(ReadExactly(pair.server, 1), "a");
+  std::size_t got = 99;
+  char buffer[8];
+  std::thread reader([&] { got = pair.server.Read(buffer, sizeof buffer); });
+  pair.server.Terminate();
+  reader.join();
+  EXPECT_EQ(got, 1u);
+  EXPECT_EQ(buffer[0], 'b');
+}
+
+TEST(PersistentSocket, SmallWritesWaitForTheFirstReadLargeOnesGoAtOnce) {
+  SocketPair pair;
+  {
+    persistent_Socket store(pair.client, 64);
+    store << std::int32_t{7};
+    pair.client.Write("M", 1);  // straight past the store: arrives before the buffered 7
+    EXPECT_EQ(ReadExactly(pair.server, 1), "M");
+    const std::vector<char> big(100, 'x');
+    EXPECT_EQ(store.write(big.data(), 1, big.size()), big.size());
+    // The buffered int went first, then the large block directly.
+    EXPECT_EQ(ReadExactly(pair.server, 4), std::string("\x07\0\0\0", 4));
+    EXPECT_EQ(ReadExactly(pair.server, 100), std::string(100, 'x'));
+    store << std::int32_t{8};
+    pair.server.Write("\x01\0\0\0", 4);
+    std::int32_t answer = 0;
+    store >> answer;  // sends the 8 first
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(ReadExactly(pair.server, 4), std::string("\x08\0\0\0", 4));
+    store << std::int32_t{9};
+  }
+  EXPECT_EQ(ReadExactly(pair.server, 4), std::string("\x09\0\0\0", 4));  // the destructor's
+}
+
+// Fault guarded: a write cut short by Terminate was reported as complete, leaving half
+// a request on the wire and the connection out of step.
+TEST(PersistentSocket, WriteCutShortIsNotReportedComplete) {
+  SocketPair pair;
+  pair.client.Terminate();
+  persistent_Socket store(pair.client, 0);
+  const std::vector<char> huge(64 << 20, 'y');  // more than the socket buffers take
+  EXPECT_EQ(store.write(huge.data(), huge.size(), 1), 0u);
+  EXPECT_FALSE(pair.client.IsConnected());
+  EXPECT_THROW(store << std::int32_t{1}, QVTError);
+}
+
+TEST(PersistentSocket, ReadLimitRefusesLongerStoredLengths) {
+  SocketPair pair;
+  persistent_Socket store(pair.server, 0);
+  store.SetReadLimit(16);
+  const unsigned char claim[] = {0xFF, 0xFF, 0xFF, 0x0F};  // a text of 268 MB
+  pair.client.Write(claim, sizeof claim);
+  SString text;
+  try {
+    store >> text;
+    FAIL() << "no error";
+  } catch (const QVTError& error) {
+    EXPECT_STREQ(error.ErrorText().GetData(), qvtcom::kReadBeyondEof);
+  }
+}
+
+TEST(PersistentSocket, SocketCmdIsEightLittleEndianBytes) {
+  SocketPair pair;
+  {
+    persistent_Socket store(pair.client, 100);
+    store << SocketCmd{1012, 0x01020304};
+  }
+  EXPECT_EQ(ReadExactly(pair.server, 8), std::string("\xF4\x03\0\0\x04\x03\x02\x01", 8));
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Fuzz target for the Rivo reader: the input's first byte picks a previous-generation
+// descriptor (0: its symbol list is parsed) or a Rivo file (1: the rest is written to a
+// scratch file and read record by record, each binary value decoded). Every input must
+// end in a result or a QVTError; anything else is a finding.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <random>
+#include <string_view>
+
+#include "Qvtcom/qvterror.h"
+#include "Qvtdb/tables/rivo_file.h"
+
+namespace {
+
+// A folder of this process's own, so parallel fuzz jobs do not share scratch files.
+const std::filesystem::path& ScratchFolder() {
+  static const std::filesystem::path folder = [] {
+    std::random_device random;
+    for (;;) {
+      const auto path = std::filesystem::temp_directory_path() /
+                        ("rivo_fuzz_" + std::to_string(random()));
+      if (std::filesystem::create_directory(path)) return path;
+    }
+  }();
+  return folder;
+}
+
+std::string ScratchFile(const char* name, std::string_view bytes) {
+  const std::string path = (ScratchFolder() / name).string();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+void ReadRivo(std::string_view bytes) {
+  const std::string symbols = ScratchFile("SYMBOLS.SYM", "SYMBOLE\r\nA\r\nB\r\nC\r\n");
+  const std::string data = ScratchFile("DATA.RIV", bytes);
+  RivoFile rivo;
+  for (int kind = 0; kind < RivoFile::kKinds; ++kind) rivo.ReadSymbols(kind, symbols.c_str());
+  rivo.SetOem(!bytes.empty() && (bytes.front() & 1) != 0);
+  if (rivo.OpenRivo(data.c_str()) != 0) return;
+  int kind = 0;
+  for (int records = 0; records < 10000; ++records) {
+    const int result = rivo.ReadRecord(kind);
+    for (int i = 0; i < rivo.SymbolCount(kind); ++i) {
+      const SString& value = rivo.Value(kind, i);
+      qvtdb::DecodeRivoBinary(
+          std::string_view(value.Len() > 0 ? value.GetData() : "",
+                           static_cast<std::size_t>(value.Len())),
+          64);
+    }
+    if (result == RivoFile::kEnd) break;
+    kind = result;
+  }
+  rivo.Close();
+  std::filesystem::remove(data);
+  std::filesystem::remove(symbols);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  try {
+    if (data[0] == 0)
+      qvtdb::DescriptorSymbols(rest);
+    else
+      ReadRivo(rest);
+  } catch (const QVTError&) {
+    // A clear error is a good end for a damaged file.
+  }
+  return 0;
+}

@@ -1,0 +1,178 @@
+// RivoFile's records: reading one record's lines into the values of its kind, and copying
+// values into the linked fields. A record is read line by line until a marker line; the
+// end flag follows the file handle's, which is set with the last line, so a file that
+// ends with a marker gives kEnd at the next call. Symbol files: rivo_symbols.cpp.
+#include "Qvtdb/tables/rivo_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Qvtdb/engine_errors.h"
+#include "Qvtdb/fields/dbfield.h"
+#include "platform/codepage.h"
+
+namespace {
+
+constexpr std::string_view kRivoBinStart = "*bin*";
+constexpr std::string_view kRivoBinEnd = "*endbin*";
+constexpr std::string_view kRivoMarkers[RivoFile::kKinds] = {"*eor*", "*faktu*", "*text*"};
+constexpr int kRivoLineBuffer = 4096;
+
+std::string_view RivoTrimmed(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+RivoFile::RivoFile() = default;
+
+RivoFile::~RivoFile() = default;
+
+int RivoFile::OpenRivo(const char* name) {
+  const int result = Open(name, kShareDenyWrite, kRivoLineBuffer);
+  SetCRLF();
+  end_ = 0;
+  return result;
+}
+
+bool RivoFile::ReadLine(std::string& line, bool convert) {
+  SString text;
+  try {
+    Get(text);
+  } catch (const QVTFileError&) {
+    end_ = 1;
+    return false;
+  }
+  end_ = FEof();
+  line.assign(text.Len() > 0 ? text.GetData() : "", static_cast<std::size_t>(text.Len()));
+  if (convert && oem_ != 0 && !line.empty())
+    platform::Cp850ToCp1252InPlace(line.data(), line.size());
+  return true;
+}
+
+int RivoFile::ReadRecord(int kind) {
+  if (end_ != 0) return kEnd;
+  std::vector<SString>& values = values_[kind];
+  const int wanted = symbol_count_[kind];
+  int read = 0;
+  int result = kEndOfGroup;
+  std::string line;
+  for (;;) {
+    if (!ReadLine(line, true)) {
+      result = kEnd;
+      break;
+    }
+    if (!line.empty() && line.front() == '*') {
+      if (line == kRivoBinStart) {
+        // The first line after "*bin*" always belongs to the value, the others up to
+        // "*endbin*" or the end of the file; they are taken as they are.
+        std::string part;
+        bool first = true;
+        bool failed = false;
+        while (first || end_ == 0) {
+          if (!ReadLine(part, false)) {
+            failed = true;
+            break;
+          }
+          if (!first && part == kRivoBinEnd) break;
+          line += part;
+          first = false;
+        }
+        if (failed) {
+          result = kEnd;
+          break;
+        }
+      } else {
+        const std::string_view trimmed = RivoTrimmed(line);
+        int marker = -1;
+        for (int k = 0; k < kKinds; ++k)
+          if (trimmed == kRivoMarkers[k]) marker = k;
+        if (marker >= 0) {
+          result = marker;
+          break;
+        }
+      }
+    }
+    if (read < wanted) {
+      const std::string_view value = RivoTrimmed(line);
+      values[static_cast<std::size_t>(read++)] =
+          SString(value.data(), static_cast<int>(value.size()));
+    }
+  }
+  for (int i = read; i < wanted; ++i) values[static_cast<std::size_t>(i)] = SString();
+  return result;
+}
+
+int RivoFile::AllocPrimaryKeyFieldLinks(int kind, int n) {
+  key_links_[kind].assign(static_cast<std::size_t>(n), -1);
+  key_link_count_[kind] = n;
+  return n;
+}
+
+int RivoFile::CopyKeyFields(int kind) {
+  bool all_empty = true;
+  for (int i = 0; i < key_link_count_[kind]; ++i) {
+    const std::int32_t symbol = key_links_[kind][static_cast<std::size_t>(i)];
+    if (symbol < 0 || symbol >= symbol_count_[kind]) continue;
+    DBFieldBase* field = field_links_[kind][static_cast<std::size_t>(symbol)];
+    if (field == nullptr) continue;
+    const SString& value = values_[kind][static_cast<std::size_t>(symbol)];
+    const char* converted = field->Format(value.Len() > 0 ? value.GetData() : "");
+    if (converted != nullptr && converted[0] != 0) all_empty = false;
+  }
+  return key_link_count_[kind] > 0 && all_empty ? 1 : 0;
+}
+
+int RivoFile::CopyFields(int kind) {
+  for (int i = 0; i < symbol_count_[kind]; ++i) {
+    DBFieldBase* field = field_links_[kind][static_cast<std::size_t>(i)];
+    if (field == nullptr) continue;
+    const SString& value = values_[kind][static_cast<std::size_t>(i)];
+    const std::string_view text(value.Len() > 0 ? value.GetData() : "",
+                                static_cast<std::size_t>(value.Len()));
+    if (text.substr(0, kRivoBinStart.size()) == kRivoBinStart) {
+      if (field->GetData() == nullptr) continue;
+      field->Clear();
+      const std::string bytes = qvtdb::DecodeRivoBinary(text, field->GetLa());
+      std::memcpy(field->GetData(), bytes.data(), bytes.size());
+    } else {
+      field->Format(text.data());
+    }
+  }
+  return 0;
+}
+
+namespace qvtdb {
+
+std::string DecodeRivoBinary(std::string_view value, int capacity) {
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string_view rest = value.substr(std::min(value.size(), kRivoBinStart.size()));
+  // The count: decimal digits, at most the capacity (more digits cannot raise it).
+  long long count = 0;
+  std::size_t i = 0;
+  while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') {
+    count = std::min<long long>(count * 10 + (rest[i] - '0'), capacity);
+    ++i;
+  }
+  const std::size_t semicolon = rest.find(';');
+  if (semicolon == std::string_view::npos || count <= 0) return {};
+  std::string bytes(static_cast<std::size_t>(count), '\0');
+  std::size_t at = semicolon + 1;
+  for (std::size_t b = 0; b < bytes.size(); ++b) {
+    if (at + 2 > rest.size()) break;
+    const int high = digit(rest[at]);
+    const int low = digit(rest[at + 1]);
+    if (high < 0 || low < 0) break;
+    bytes[b] = static_cast<char>(high * 16 + low);
+    at += 2;
+    if (at < rest.size() && rest[at] == ' ') ++at;
+  }
+  return bytes;
+}
+
+}  // namespace qvtdb

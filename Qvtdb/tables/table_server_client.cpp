@@ -1,0 +1,381 @@
+// The table operations in client mode: the TableServerLink that speaks the table
+// commands over the process's server connection. Each member is one request; the
+// argument and result forms follow the command table of table_server_protocol.h.
+// A lost connection ends the connection (table_server_request_internal.h) and reports
+// the operation's own "connection failure" text.
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Qvtcom/memfile.h"
+#include "Qvtcom/persistent_errors.h"
+#include "Qvtcom/persistent_memfile.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/statistics.h"
+#include "Qvtdb/tables/table_server_link.h"
+#include "Qvtdb/tables/table_server_request_internal.h"
+#include "Qvtdb/tables/table_server_session.h"
+
+namespace {
+
+using tblproto::Command;
+
+SocketCmd ClientHeader(Command command, const QVTFile& table) {
+  return SocketCmd{command, table.ServiceId()};
+}
+
+std::int32_t ClientHandle(const QVTFile& table) { return table.RemoteHandle(); }
+
+void ClientWriteBytes(persistent_store& store, const void* bytes, std::size_t n) {
+  if (n != 0 && store.write(bytes, n, 1) != 1) throw QVTError(qvtcom::kStoreWriteError);
+}
+
+void ClientWriteRecord(persistent_store& store, QVTFile& table) {
+  ClientWriteBytes(store, table.RecordPointer(), static_cast<std::size_t>(table.BufferLength()));
+}
+
+void ClientReadRecord(persistent_store& store, QVTFile& table) {
+  const auto n = static_cast<std::size_t>(table.BufferLength());
+  if (n != 0 && store.read(table.RecordPointer(), n, 1) != 1)
+    throw QVTError(qvtcom::kReadBeyondEof);
+}
+
+// The table definition cache of client mode, apart from the local one.
+std::string ClientDefinitionKey(const SString& name) {
+  return std::string("TBL:") + (QVTRelFormPath() + QVTFile::DBName(name.GetData())).GetData();
+}
+
+// A command with the handle as its only argument and no results.
+void ClientSimpleCommand(QVTFile& table, Command command, const char* failureText) {
+  qvtdb::RunTableCommand(
+      failureText, ClientHeader(command, table),
+      [&](persistent_store& s) { s << ClientHandle(table); }, [](persistent_store&) {});
+}
+
+// A read answered by result, position and record.
+int ClientReadCommand(QVTFile& table, Command command, const char* failureText,
+                      const std::function<void(persistent_store&)>& arguments,
+                      std::int64_t* found) {
+  std::int32_t result = 1;
+  std::int64_t position = 0;
+  qvtdb::RunTableCommand(
+      failureText, ClientHeader(command, table),
+      [&](persistent_store& s) {
+        s << ClientHandle(table);
+        arguments(s);
+      },
+      [&](persistent_store& s) {
+        s >> result >> position;
+        ClientReadRecord(s, table);
+      });
+  if (found != nullptr) *found = position;
+  return result;
+}
+
+class TableServerClientLink final : public TableServerLink {
+ public:
+  void Open(QVTFile& table, const char* name, bool reorg) override {
+    const char* failure =
+        reorg ? "QVTFile::ReorgOpen(): connection failure" : "QVTFile::Open(): connection failure";
+    const SString shortName = SString(name != nullptr ? name : "").Left(2);
+    SString serviceName = SString("QVTDB-") + QVTRelDataPath() + shortName;
+    serviceName.ToUpper();
+    const std::int32_t id = TBLServiceRequest(serviceName);
+    if (id == 0) {
+      throw QVTError(reorg ? "QVTFile::ReorgOpen(): keine TBLServiceID"
+                           : "QVTFile::Open(): keine TBLServiceID");
+    }
+    table.SetServiceId(id);
+    const std::string key = ClientDefinitionKey(shortName);
+    const std::shared_ptr<const QVTMemFile> cached =
+        reorg ? nullptr : qvtdb::FindCachedDefinition(key);
+    const bool wanted = cached == nullptr;
+    std::int32_t handle = 0;
+    qvtdb::RunTableCommand(
+        failure, SocketCmd{reorg ? tblproto::kReorgOpen : tblproto::kOpen, id},
+        [&](persistent_store& s) {
+          s << QVTRelFormPath() << QVTRelDataPath() << shortName << std::int32_t{wanted ? 1 : 0};
+        },
+        [&](persistent_store& s) {
+          s >> handle;
+          if (wanted) table.serialize(s, persistent::loading);
+        });
+    table.SetRemoteHandle(handle);
+    if (wanted && !reorg) {
+      auto entry = std::make_unique<QVTMemFile>(key.c_str());
+      persistent_QVTMemFile store(*entry);
+      table.serialize(store, persistent::storing);
+      qvtdb::CacheDefinition(key, std::move(entry));
+    } else if (!wanted) {
+      QVTMemFile image;  // the cached image is shared and stays unchanged
+      image.Write(cached->Data(), cached->Size());
+      persistent_QVTMemFile store(image);
+      table.serialize(store, persistent::loading);
+    }
+  }
+
+  void Close(QVTFile& table) override { CloseWith(table, tblproto::kClose, "QVTFile::Close(): connection failure"); }
+
+  int RemoveFile(QVTFile& table) override {
+    return CloseWith(table, tblproto::kRemoveFile, "QVTFile::RemoveFile(): connection failure");
+  }
+
+  int RemoveIsamFile(QVTFile& table) override {
+    return IntCommand(table, tblproto::kRemoveIsamFile,
+                      "QVTFile::RemoveIsamFile(): connection failure");
+  }
+
+  int Read(QVTFile& table, int keyPath, const char* key, int keyLength, std::int64_t position,
+           bool orNext, std::int64_t* found) override {
+    return ClientReadCommand(
+        table, tblproto::kRead, "DVDBRead(): connection failure",
+        [&](persistent_store& s) {
+          s << std::int32_t{keyPath} << std::int32_t{keyLength};
+          if (keyLength > 0) ClientWriteBytes(s, key, static_cast<std::size_t>(keyLength));
+          s << position << std::int32_t{orNext ? 1 : 0};
+        },
+        found);
+  }
+
+  int ReadKeyPath(QVTFile& table, int keyPath, std::int64_t* found) override {
+    return ClientReadCommand(
+        table, tblproto::kReadKeyPath, "DVDBRead(): connection failure",
+        [&](persistent_store& s) {
+          s << std::int32_t{keyPath};
+          ClientWriteRecord(s, table);
+          s << table.GetCurrent();
+        },
+        found);
+  }
+
+  int Move(QVTFile& table, int step, std::int64_t* found) override {
+    return ClientReadCommand(
+        table, tblproto::kMove, "DVDBMove(): connection failure",
+        [&](persistent_store& s) { s << std::int32_t{step}; }, found);
+  }
+
+  int ReadNextWithFilter(QVTFile& table, std::int64_t* found) override {
+    return ClientReadCommand(
+        table, tblproto::kReadNextWithFilter, "ReadNextWithFilter(): connection failure",
+        [&](persistent_store& s) { s << std::int32_t{1}; }, found);
+  }
+
+  int DRead(QVTFile& table, std::int64_t position, int lockFlag, std::int64_t* found) override {
+    return ClientReadCommand(
+        table, tblproto::kDRead, "QVTFile::DRead(): connection failure",
+        [&](persistent_store& s) { s << position << std::int32_t{lockFlag}; }, found);
+  }
+
+  int NextDataRecord(QVTFile& table, std::int64_t* position) override {
+    const std::int64_t from = *position;
+    return ClientReadCommand(
+        table, tblproto::kNextDataRecord, "QVTFile::NextDataRecord(): connection failure",
+        [&](persistent_store& s) { s << from; }, position);
+  }
+
+  std::int64_t Write(QVTFile& table, std::int64_t position) override {
+    std::int64_t written = 0;
+    qvtdb::RunTableCommand(
+        "DVDBWrite(): connection failure", ClientHeader(tblproto::kWrite, table),
+        [&](persistent_store& s) {
+          s << ClientHandle(table);
+          ClientWriteRecord(s, table);
+          s << position;
+        },
+        [&](persistent_store& s) {
+          std::int32_t unused = 0;
+          s >> unused >> written;
+        });
+    return written;
+  }
+
+  void DWrite(QVTFile& table, std::int64_t position) override {
+    RecordCommand(table, tblproto::kDWrite, "QVTFile::DWrite(): connection failure", position);
+  }
+
+  void ReIndexRecord(QVTFile& table, std::int64_t position) override {
+    RecordCommand(table, tblproto::kReIndexRecord, "DVDBWrite(): connection failure", position);
+  }
+
+  int Delete(QVTFile& table) override {
+    return IntCommand(table, tblproto::kDelete, "DVDBDelete(): connection failure");
+  }
+
+  int IsUniq(QVTFile& table, const char* key, int keyLength) override {
+    std::int32_t result = 0;
+    qvtdb::RunTableCommand(
+        "IsUniq : connection failure", ClientHeader(tblproto::kIsUniq, table),
+        [&](persistent_store& s) {
+          s << ClientHandle(table) << std::int32_t{1} << std::int32_t{keyLength};
+          if (keyLength > 0) ClientWriteBytes(s, key, static_cast<std::size_t>(keyLength));
+        },
+        [&](persistent_store& s) { s >> result; }, true);
+    return result;
+  }
+
+  void Clear(QVTFile& table) override {
+    ClientSimpleCommand(table, tblproto::kClear, "QVTFile::Clear(): connection failure");
+  }
+
+  int Lock(QVTFile& table, std::int64_t position) override {
+    std::int32_t result = 0;
+    qvtdb::RunTableCommand(
+        "QVTFile::Lock(): connection failure", ClientHeader(tblproto::kLock, table),
+        [&](persistent_store& s) { s << ClientHandle(table) << position << std::int32_t{0}; },
+        [&](persistent_store& s) { s >> result; });
+    return result;
+  }
+
+  void UnLock(QVTFile& table, std::int64_t position) override {
+    qvtdb::RunTableCommand(
+        "QVTFile::UnLock(): connection failure", ClientHeader(tblproto::kUnLock, table),
+        [&](persistent_store& s) { s << ClientHandle(table) << position; },
+        [](persistent_store&) {});
+  }
+
+  void UnLockApplication(QVTFile& table) override {
+    ClientSimpleCommand(table, tblproto::kUnLockApplication,
+                        "QVTFile::UnLockApplication(): connection failure");
+  }
+
+  SString QueryLockOwner(QVTFile& table, std::int64_t position) override {
+    SString owner;
+    qvtdb::RunTableCommand(
+        "QVTFile::QweryLockOwner(): connection failure",
+        ClientHeader(tblproto::kQueryLockOwner, table),
+        [&](persistent_store& s) { s << ClientHandle(table) << position; },
+        [&](persistent_store& s) { s >> owner; });
+    return owner;
+  }
+
+  SString QueryFileLocks(QVTFile& table, bool all) override {
+    SString locks;
+    qvtdb::RunTableCommand(
+        "QVTFile::QueryFileLocks(): connection failure",
+        ClientHeader(tblproto::kQueryFileLocks, table),
+        [&](persistent_store& s) { s << ClientHandle(table) << std::int32_t{all ? 1 : 0}; },
+        [&](persistent_store& s) { s >> locks; });
+    return locks;
+  }
+
+  void TransOn(QVTFile& table) override {
+    ClientSimpleCommand(table, tblproto::kTransOn, "QVTFile::TransOn(): connection failure");
+  }
+
+  void TransOff(QVTFile& table) override {
+    ClientSimpleCommand(table, tblproto::kTransOff, "QVTFile::TransOff(): connection failure");
+  }
+
+  void ClearFreeRecs(QVTFile& table) override {
+    ClientSimpleCommand(table, tblproto::kClearFreeRecs,
+                        "QVTFile::ClearFreeRecs(): connection failure");
+  }
+
+  std::int64_t GetFree(QVTFile& table) override {
+    std::int64_t position = 0;
+    qvtdb::RunTableCommand(
+        "QVTFile::GetFree(): connection failure", ClientHeader(tblproto::kGetFree, table),
+        [&](persistent_store& s) { s << ClientHandle(table); },
+        [&](persistent_store& s) { s >> position; });
+    return position;
+  }
+
+  void SetFree(QVTFile& table, std::int64_t position) override {
+    qvtdb::RunTableCommand(
+        "QVTFile::SetFree(): connection failure", ClientHeader(tblproto::kSetFree, table),
+        [&](persistent_store& s) { s << ClientHandle(table) << position; },
+        [](persistent_store&) {});
+  }
+
+  void FileInfo(QVTFile& table, QVTFileInfo& info) override {
+    qvtdb::RunTableCommand(
+        "QVTFile::FileInfo(): connection failure", ClientHeader(tblproto::kFileInfo, table),
+        [&](persistent_store& s) { s << ClientHandle(table); },
+        [&](persistent_store& s) { info.serialize(s, persistent::loading); });
+  }
+
+  int GetStatusCounter(QVTFile& table) override {
+    if (GetServerVersion() < 0.6 - 1e-9) return 0;
+    std::int32_t counter = 0;
+    qvtdb::RunTableCommand(
+        "QVTFile::GetStatusCounter(): connection failure",
+        ClientHeader(tblproto::kGetStatusCounter, table),
+        [&](persistent_store& s) { s << ClientHandle(table); },
+        [&](persistent_store& s) { s >> counter; });
+    return counter;
+  }
+
+  void SetMinMaxKey(QVTFile& table, const QVTDBKey* minimum, const QVTDBKey* maximum) override {
+    qvtdb::RunTableCommand(
+        "QVTFile::SetMinMaxKey(): connection failure",
+        ClientHeader(tblproto::kSetMinMaxKey, table),
+        [&](persistent_store& s) {
+          s << ClientHandle(table);
+          for (const QVTDBKey* bound : {minimum, maximum}) {
+            s << std::int32_t{bound != nullptr ? 1 : 0};
+            if (bound != nullptr) const_cast<QVTDBKey*>(bound)->serialize(s, persistent::storing);
+          }
+        },
+        [](persistent_store&) {});
+  }
+
+ private:
+  int IntCommand(QVTFile& table, Command command, const char* failureText) {
+    std::int32_t result = 0;
+    qvtdb::RunTableCommand(
+        failureText, ClientHeader(command, table),
+        [&](persistent_store& s) { s << ClientHandle(table); },
+        [&](persistent_store& s) { s >> result; });
+    return result;
+  }
+
+  void RecordCommand(QVTFile& table, Command command, const char* failureText,
+                     std::int64_t position) {
+    qvtdb::RunTableCommand(
+        failureText, ClientHeader(command, table),
+        [&](persistent_store& s) {
+          s << ClientHandle(table);
+          ClientWriteRecord(s, table);
+          s << position;
+        },
+        [](persistent_store& s) {
+          std::int32_t unused = 0;
+          s >> unused;
+        });
+  }
+
+  // Close and RemoveFile: sent only with a connection and a service id; the service is
+  // given back afterwards and the table forgets its service and handle either way.
+  int CloseWith(QVTFile& table, Command command, const char* failureText) {
+    const std::int32_t id = table.ServiceId();
+    int result = 0;
+    if (id != 0 && qvtdb::TableServerConnection() != nullptr) {
+      try {
+        if (command == tblproto::kRemoveFile) {
+          result = IntCommand(table, command, failureText);
+        } else {
+          ClientSimpleCommand(table, command, failureText);
+        }
+      } catch (...) {
+        table.SetServiceId(0);
+        table.SetRemoteHandle(0);
+        throw;
+      }
+      TBLServiceRelease(id);
+    }
+    table.SetServiceId(0);
+    table.SetRemoteHandle(0);
+    return result;
+  }
+};
+
+}  // namespace
+
+// Installed by TBLServConnect; lives as long as the process.
+void InstallTableServerClientLink() {
+  static TableServerClientLink* link = new TableServerClientLink;
+  SetTableServerLink(link);
+}

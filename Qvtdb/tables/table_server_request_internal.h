@@ -1,0 +1,81 @@
+// One request over the table-server connection, as the session and the table operations
+// send it: the connection's lock held by a persistent_SafeSocket for the whole exchange,
+// reads capped at one frame, and one rule for failures: anything that leaves the stream
+// out of step (a socket error, a short or malformed answer) ends the connection and is
+// reported as the operation's "connection failure" text; a server's stored error object
+// is read whole and thrown as a plain QVTError, and the connection stays.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "Qvtcom/persistent_socket.h"
+#include "Qvtcom/persistent_stream.h"
+#include "Qvtcom/qvterror.h"
+#include "Qvtcom/ssocket.h"
+#include "Qvtdb/tables/table_server_protocol.h"
+
+namespace qvtdb {
+
+// A server error object read whole from a status-0 answer (not a QVTError, so that the
+// request's own catch cannot mistake it for a broken stream).
+struct ServerErrorReply {
+  QVTError error;
+  bool out_of_step;  // the object's bytes could not be read past
+};
+
+std::shared_ptr<SSocket> SharedTableServerConnection();
+// Ends the connection when it is still `socket` (another thread may have replaced it).
+void DropTableServerConnection(const std::shared_ptr<SSocket>& socket);
+// Reads the error object that follows status 0 and throws ServerErrorReply.
+[[noreturn]] void ThrowServerErrorReply(persistent_store& store);
+
+// Runs body(store) as one exchange; see the file comment. failureText names the operation.
+template <typename Body>
+decltype(auto) RunServerRequest(const char* failureText, Body&& body) {
+  std::shared_ptr<SSocket> socket = SharedTableServerConnection();
+  if (socket == nullptr || !socket->IsConnected()) throw QVTError(failureText);
+  try {
+    persistent_SafeSocket store(*socket, tblproto::kRequestBufferSize);
+    store.SetReadLimit(tblproto::kMaxFrameBytes);
+    if constexpr (std::is_void_v<decltype(body(store))>) {
+      body(store);
+      store.Flush();
+    } else {
+      auto result = body(store);
+      store.Flush();
+      return result;
+    }
+  } catch (const ServerErrorReply& reply) {
+    if (reply.out_of_step) DropTableServerConnection(socket);
+    throw QVTError(reply.error);
+  } catch (const QVTError&) {
+    DropTableServerConnection(socket);
+    throw QVTError(failureText);
+  }
+}
+
+// A table command: writes the header and the arguments (sendArgs), reads the status, sends
+// the whole request again while the server answers "busy" (unless once), throws the
+// server's error object on status 0, and reads the results (readResults) otherwise.
+template <typename SendArgs, typename ReadResults>
+void RunTableCommand(const char* failureText, SocketCmd header, SendArgs&& sendArgs,
+                     ReadResults&& readResults, bool once = false) {
+  RunServerRequest(failureText, [&](persistent_Socket& store) {
+    for (;;) {
+      store << header;
+      sendArgs(store);
+      std::int32_t status = 0;
+      store >> status;
+      if (status == tblproto::kStatusBusy && !once) {
+        store.SetReadLimit(tblproto::kMaxFrameBytes);
+        continue;
+      }
+      if (status == tblproto::kStatusError) ThrowServerErrorReply(store);
+      readResults(store);
+      return;
+    }
+  });
+}
+
+}  // namespace qvtdb

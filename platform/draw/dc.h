@@ -1,0 +1,180 @@
+// Dc: a drawing context in the manner of a GDI device context. It keeps the mapping mode
+// with window and viewport origins and extents, the selected font, pen and brush, text
+// colour, background mode and text alignment, and turns every drawing call into device
+// units before a concrete context draws it (PainterDc over QPainter in platform/window,
+// RecordingDc for tests). Logical units go through LPtoDP with GDI's rounding, so drawing
+// code sees the same numbers on every device. One thread uses a context at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/draw/export.h"
+
+namespace qvtdraw {
+
+// Mapping modes by their GDI numbers.
+enum MapMode : int {
+  kMmText = 1,         // one unit is one pixel, y down
+  kMmLoMetric = 2,     // 0.1 mm, y up
+  kMmHiMetric = 3,     // 0.01 mm, y up
+  kMmLoEnglish = 4,    // 0.01 inch, y up
+  kMmHiEnglish = 5,    // 0.001 inch, y up
+  kMmTwips = 6,        // 1/1440 inch, y up
+  kMmIsotropic = 7,    // extents set by the caller, equal scale on both axes
+  kMmAnisotropic = 8,  // extents set by the caller
+};
+
+// Background modes and text alignment flags as GDI numbers them.
+enum BkMode : int { kTransparent = 1, kOpaque = 2 };
+enum TextAlign : std::uint32_t {
+  kTaLeft = 0, kTaRight = 2, kTaCenter = 6,
+  kTaTop = 0, kTaBottom = 8, kTaBaseline = 24,
+};
+
+// A colour as 0x00BBGGRR.
+using Color = std::uint32_t;
+constexpr Color Rgb(unsigned r, unsigned g, unsigned b) {
+  return static_cast<Color>(r | (g << 8) | (b << 16));
+}
+
+struct Point {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+struct Size {
+  std::int32_t cx = 0;
+  std::int32_t cy = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+struct Rect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// A font as a LOGFONT asks for it: a negative height is the character height, a positive
+// one the cell height, in logical units of the context it is selected into.
+struct FontSpec {
+  std::string face = "DejaVu Sans";
+  std::int32_t height = -12;
+  std::int32_t weight = 400;  // 700 is bold
+  bool italic = false;
+  bool underline = false;
+};
+
+// Text metrics in the units they are asked in.
+struct TextMetrics {
+  std::int32_t height = 0;
+  std::int32_t ascent = 0;
+  std::int32_t descent = 0;
+  std::int32_t average_char_width = 0;
+  std::int32_t max_char_width = 0;
+  std::int32_t external_leading = 0;
+};
+
+struct Pen {
+  Color color = 0;
+  std::int32_t width = 0;  // logical units; 0 is one pixel
+  bool null = false;       // draws nothing
+};
+struct Brush {
+  Color color = Rgb(255, 255, 255);
+  bool null = false;  // fills nothing
+};
+
+class QVTDRAW_API Dc {
+ public:
+  virtual ~Dc();
+
+  // Mapping. SetMapMode with a fixed mode sets the extents from the device resolution;
+  // SetWindowExt and SetViewportExt count only in the isotropic and anisotropic modes.
+  int SetMapMode(int mode);
+  int GetMapMode() const { return map_mode_; }
+  Point SetWindowOrg(Point origin);
+  Point SetViewportOrg(Point origin);
+  Size SetWindowExt(Size extent);
+  Size SetViewportExt(Size extent);
+  Point GetWindowOrg() const { return window_org_; }
+  Point GetViewportOrg() const { return viewport_org_; }
+  Size GetWindowExt() const { return window_ext_; }
+  Size GetViewportExt() const { return viewport_ext_; }
+  Point LPtoDP(Point logical) const;
+  Point DPtoLP(Point device) const;
+  Rect LPtoDP(const Rect& logical) const;
+  // Lengths without origins, signs kept (a y-up mode gives a negative cy).
+  Size LPtoDPSize(Size logical) const;
+  Size DPtoLPSize(Size device) const;
+
+  // Pixels per inch of the device.
+  virtual int LogPixelsX() const = 0;
+  virtual int LogPixelsY() const = 0;
+  // True for a printer or a recording of a printed page.
+  virtual bool IsPrinting() const { return false; }
+
+  // Drawing state; each setter returns the value it replaced.
+  Color SetTextColor(Color color);
+  Color SetBkColor(Color color);
+  int SetBkMode(int mode);
+  std::uint32_t SetTextAlign(std::uint32_t flags);
+  FontSpec SelectFont(const FontSpec& font);
+  Pen SelectPen(const Pen& pen);
+  Brush SelectBrush(const Brush& brush);
+  Color GetTextColor() const { return text_color_; }
+  Color GetBkColor() const { return bk_color_; }
+  int GetBkMode() const { return bk_mode_; }
+  std::uint32_t GetTextAlign() const { return text_align_; }
+  const FontSpec& GetFont() const { return font_; }
+
+  // Drawing in logical units. Texts are 1252 bytes.
+  void MoveTo(Point p);
+  void LineTo(Point p);
+  void Rectangle(const Rect& r);  // outline with the pen, inside with the brush
+  void FillRect(const Rect& r, Color color);
+  void TextOut(Point p, std::string_view text);
+  // Size of a text and metrics of the selected font, in logical units (positive).
+  Size GetTextExtent(std::string_view text);
+  TextMetrics GetTextMetrics();
+
+ protected:
+  Dc() = default;
+
+  // The selected font with its height in device pixels (negative: character height).
+  FontSpec DeviceFont() const;
+
+  // What a concrete context draws, all in device pixels.
+  virtual void DeviceLine(Point from, Point to, const Pen& pen, std::int32_t width) = 0;
+  virtual void DeviceRectangle(const Rect& r, const Pen& pen, std::int32_t width,
+                               const Brush& brush) = 0;
+  virtual void DeviceFill(const Rect& r, Color color) = 0;
+  // The text's reference point after the alignment was applied is `at` (top-left of the
+  // text cell); opaque mode fills the cell with the background colour first.
+  virtual void DeviceText(Point at, std::string_view text, const FontSpec& font) = 0;
+  virtual Size DeviceTextExtent(std::string_view text, const FontSpec& font) = 0;
+  virtual TextMetrics DeviceTextMetrics(const FontSpec& font) = 0;
+
+ private:
+  void FixExtents();
+  void AdjustIsotropic();
+  std::int32_t DeviceWidth(std::int32_t logical) const;
+
+  int map_mode_ = kMmText;
+  Point window_org_;
+  Point viewport_org_;
+  Size window_ext_{1, 1};
+  Size viewport_ext_{1, 1};
+  Point current_;
+  Color text_color_ = 0;
+  Color bk_color_ = Rgb(255, 255, 255);
+  int bk_mode_ = kOpaque;
+  std::uint32_t text_align_ = kTaLeft | kTaTop;
+  FontSpec font_;
+  Pen pen_;
+  Brush brush_;
+};
+
+}  // namespace qvtdraw

@@ -1,0 +1,44 @@
+// RecordingDc: a Dc that draws nothing and writes each drawing call as one line of text in
+// device pixels ("line 10,20 30,40", "text 5,7 h-16 'Summe'"), with fixed text metrics:
+// every character is half the font's pixel height wide (rounded up) and the cell is the
+// pixel height. Tests of drawing code compare those lines instead of pixels.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/draw/dc.h"
+#include "platform/draw/export.h"
+
+namespace qvtdraw {
+
+class QVTDRAW_API RecordingDc : public Dc {
+ public:
+  // A screen of 96 pixels per inch unless told otherwise.
+  explicit RecordingDc(int pixels_per_inch_x = 96, int pixels_per_inch_y = 96,
+                       bool printing = false);
+
+  int LogPixelsX() const override { return ppi_x_; }
+  int LogPixelsY() const override { return ppi_y_; }
+  bool IsPrinting() const override { return printing_; }
+
+  const std::vector<std::string>& Lines() const { return lines_; }
+  void Clear() { lines_.clear(); }
+
+ protected:
+  void DeviceLine(Point from, Point to, const Pen& pen, std::int32_t width) override;
+  void DeviceRectangle(const Rect& r, const Pen& pen, std::int32_t width,
+                       const Brush& brush) override;
+  void DeviceFill(const Rect& r, Color color) override;
+  void DeviceText(Point at, std::string_view text, const FontSpec& font) override;
+  Size DeviceTextExtent(std::string_view text, const FontSpec& font) override;
+  TextMetrics DeviceTextMetrics(const FontSpec& font) override;
+
+ private:
+  int ppi_x_;
+  int ppi_y_;
+  bool printing_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace qvtdraw

@@ -1,0 +1,92 @@
+// Mapping modes, rounding, text alignment and the recording context.
+#include <gtest/gtest.h>
+
+#include "platform/draw/recording_dc.h"
+
+namespace qvtdraw {
+namespace {
+
+TEST(DcMapping, FixedModesMapLogicalUnitsToPixels) {
+  struct Case {
+    int mode;
+    Point logical;
+    Point device;  // at 96 pixels per inch
+  };
+  const Case cases[] = {
+      {kMmText, {10, 20}, {10, 20}},
+      {kMmLoMetric, {254, -254}, {96, 96}},  // one inch, y up
+      {kMmHiMetric, {2540, 1270}, {96, -48}},
+      {kMmLoEnglish, {100, -50}, {96, 48}},
+      {kMmHiEnglish, {1000, -1000}, {96, 96}},
+      {kMmHiEnglish, {5, -5}, {0, 0}},   // 0.48 pixel rounds down
+      {kMmHiEnglish, {6, -6}, {1, 1}},   // 0.576 pixel rounds up
+      {kMmHiEnglish, {-6, 6}, {-1, -1}},  // halves and above away from zero
+      {kMmTwips, {1440, -720}, {96, 48}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    RecordingDc dc;
+    dc.SetMapMode(c.mode);
+    EXPECT_EQ(dc.LPtoDP(c.logical), c.device);
+  }
+}
+
+TEST(DcMapping, OriginsAndExtentsOfTheFreeModes) {
+  RecordingDc dc;
+  dc.SetMapMode(kMmAnisotropic);
+  dc.SetWindowExt({1000, 500});
+  dc.SetViewportExt({200, -200});
+  dc.SetWindowOrg({100, 0});
+  dc.SetViewportOrg({10, 300});
+  EXPECT_EQ(dc.LPtoDP(Point{600, 250}), (Point{110, 200}));
+  EXPECT_EQ(dc.DPtoLP(Point{110, 200}), (Point{600, 250}));
+
+  // Isotropic keeps one scale: the x axis would be 5 times finer, so it is shrunk.
+  dc.SetMapMode(kMmIsotropic);
+  dc.SetWindowExt({100, 100});
+  dc.SetViewportExt({500, -100});
+  EXPECT_EQ(dc.GetViewportExt(), (Size{100, -100}));
+
+  // A fixed mode ignores extents given by the caller.
+  dc.SetMapMode(kMmLoMetric);
+  dc.SetWindowExt({1, 1});
+  EXPECT_EQ(dc.GetWindowExt(), (Size{254, 254}));
+}
+
+TEST(DcText, AlignmentFontHeightAndExtentsFollowTheMapping) {
+  RecordingDc dc;
+  dc.SetMapMode(kMmHiEnglish);
+  FontSpec font;
+  font.height = -166;  // 16 pixels at 96 per inch
+  dc.SelectFont(font);
+  dc.SetBkMode(kTransparent);
+  dc.SetTextAlign(kTaRight | kTaBaseline);
+  dc.TextOut({1000, -1000}, "Summe");
+  // 5 characters of 8 pixels end at x 96; the baseline 12 pixels below the top.
+  ASSERT_EQ(dc.Lines().size(), 1u);
+  EXPECT_EQ(dc.Lines()[0], "text 56,84 h-16 #000000 'Summe'");
+  Size extent = dc.GetTextExtent("Summe");
+  EXPECT_EQ(extent, (Size{417, 167}));  // positive logical units
+  EXPECT_EQ(dc.GetTextMetrics().height, 167);
+}
+
+TEST(DcDrawing, LinesRectanglesAndNullPens) {
+  RecordingDc dc;
+  dc.SelectPen({Rgb(255, 0, 0), 2});
+  dc.MoveTo({1, 2});
+  dc.LineTo({3, 4});
+  dc.SelectPen({0, 0, true});
+  dc.LineTo({9, 9});  // a null pen moves without drawing
+  dc.SelectBrush({0, true});
+  dc.Rectangle({0, 0, 5, 5});
+  dc.FillRect({1, 1, 2, 2}, Rgb(0, 0, 255));
+  const std::vector<std::string> expected = {
+      "line 1,2 3,4 pen #0000ff w2",
+      "rect 0,0 5,5 pen none w0 brush none",
+      "fill 1,1 2,2 #ff0000",
+  };
+  EXPECT_EQ(dc.Lines(), expected);
+}
+
+}  // namespace
+}  // namespace qvtdraw

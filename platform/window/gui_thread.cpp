@@ -1,0 +1,166 @@
+// Calls into the GUI thread. Work for the GUI thread waits in a queue of our own under a
+// std::mutex; Qt is only asked to wake the GUI thread, which then drains the queue. So the
+// hand-over of a call's function, result and error is ordered by our mutex, which
+// ThreadSanitizer sees (Qt's own locks it cannot).
+//
+// A caller on another thread waits on its call's own completion record: result and error
+// live there, never in a shared slot, so calls that nest (a worker's dialog running while
+// a second worker's call is served inside it) keep their errors apart.
+#include "platform/window/gui_thread.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/window/idle.h"
+
+namespace qvtwin {
+
+namespace {
+
+// One function waiting for the GUI thread.
+struct GuiTask {
+  std::function<void()> body;
+};
+
+struct GuiQueue {
+  std::mutex mu;
+  std::deque<std::shared_ptr<GuiTask>> tasks;  // guarded by mu
+};
+
+GuiQueue& TheGuiQueue() {
+  static GuiQueue* queue = new GuiQueue;  // lives to the end of the process
+  return *queue;
+}
+
+// Runs on the GUI thread: takes the queued tasks one at a time and runs them outside the
+// lock, so a task may queue further tasks or wait in a nested loop.
+void DrainGuiQueue() {
+  GuiQueue& queue = TheGuiQueue();
+  for (;;) {
+    std::shared_ptr<GuiTask> task;
+    {
+      std::lock_guard<std::mutex> lock(queue.mu);
+      if (queue.tasks.empty()) return;
+      task = std::move(queue.tasks.front());
+      queue.tasks.pop_front();
+    }
+    task->body();
+  }
+}
+
+bool EnqueueGuiTask(std::shared_ptr<GuiTask> task) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return false;
+  {
+    std::lock_guard<std::mutex> lock(TheGuiQueue().mu);
+    TheGuiQueue().tasks.push_back(std::move(task));
+  }
+  QMetaObject::invokeMethod(app, &DrainGuiQueue, Qt::QueuedConnection);
+  return true;
+}
+
+// The completion record of one blocking call.
+struct GuiCall {
+  std::mutex mu;
+  std::condition_variable done_cv;
+  bool done = false;            // guarded by mu
+  std::intptr_t result = 0;     // guarded by mu
+  std::exception_ptr error;     // guarded by mu
+};
+
+}  // namespace
+
+bool HasGuiThread() { return QCoreApplication::instance() != nullptr; }
+
+bool IsGuiThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+std::intptr_t RunOnGuiThread(const std::function<std::intptr_t()>& fn) {
+  if (IsGuiThread()) return fn();
+  auto call = std::make_shared<GuiCall>();
+  auto task = std::make_shared<GuiTask>();
+  // The caller waits until the task ran, so the task may hold fn by reference.
+  task->body = [call, &fn] {
+    std::intptr_t result = 0;
+    std::exception_ptr error;
+    try {
+      result = fn();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::lock_guard<std::mutex> lock(call->mu);
+    call->result = result;
+    call->error = error;
+    call->done = true;
+    call->done_cv.notify_all();
+  };
+  if (!EnqueueGuiTask(task)) throw std::runtime_error("no GUI thread to run the call");
+  std::unique_lock<std::mutex> lock(call->mu);
+  while (!call->done) {
+    // The GUI thread may end while the call waits in its queue: look again now and then.
+    if (call->done_cv.wait_for(lock, std::chrono::milliseconds(200)) ==
+            std::cv_status::timeout &&
+        !call->done && !HasGuiThread()) {
+      throw std::runtime_error("the GUI thread ended before running the call");
+    }
+  }
+  if (call->error) std::rethrow_exception(call->error);
+  return call->result;
+}
+
+bool PostToGuiThread(std::function<void()> fn) {
+  auto task = std::make_shared<GuiTask>();
+  task->body = [fn = std::move(fn)] {
+    try {
+      fn();
+    } catch (...) {
+      // A posted function has no caller to hand its error to.
+    }
+  };
+  return EnqueueGuiTask(std::move(task));
+}
+
+bool WaitOnGuiThread(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  if (done()) return true;
+  QEventLoop loop;
+  QTimer poll;
+  poll.setInterval(10);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const bool has_deadline = timeout.count() >= 0;
+  auto check = [&] {
+    if (done() || (has_deadline && std::chrono::steady_clock::now() >= deadline))
+      loop.quit();
+  };
+  QObject::connect(&poll, &QTimer::timeout, &loop, check);
+  // Also look after every batch of events, so a call served in the loop ends it at once.
+  QMetaObject::Connection after_events;
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+    after_events = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                    &loop, check);
+  }
+  poll.start();
+  loop.exec();
+  QObject::disconnect(after_events);
+  return done();
+}
+
+bool PumpMessagesAndIdle() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (QCoreApplication::closingDown()) return false;
+  RunIdleHandlers();
+  return true;
+}
+
+}  // namespace qvtwin

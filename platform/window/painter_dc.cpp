@@ -1,0 +1,93 @@
+// PainterDc: device pixels straight onto the painter. A negative font height is the
+// character height (ascent + descent less the internal leading, as GDI has it); Qt's pixel
+// size is the em height, which is that character height for the fonts we use.
+#include "platform/window/painter_dc.h"
+
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <cstdlib>
+
+#include "platform/window/text.h"
+
+namespace qvtwin {
+
+namespace {
+
+QColor PainterColor(qvtdraw::Color c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+QPen PainterPen(const qvtdraw::Pen& pen, std::int32_t width) {
+  if (pen.null) return QPen(Qt::NoPen);
+  QPen result(PainterColor(pen.color));
+  result.setWidth(width);
+  return result;
+}
+
+}  // namespace
+
+PainterDc::PainterDc(QPainter& painter, bool printing) : painter_(painter), printing_(printing) {}
+
+int PainterDc::LogPixelsX() const {
+  QPaintDevice* device = painter_.device();
+  return device != nullptr ? device->logicalDpiX() : 96;
+}
+
+int PainterDc::LogPixelsY() const {
+  QPaintDevice* device = painter_.device();
+  return device != nullptr ? device->logicalDpiY() : 96;
+}
+
+QFont PainterDc::MakeFont(const qvtdraw::FontSpec& font) const {
+  QFont result(ToQString(font.face));
+  result.setPixelSize(std::max(1, std::abs(font.height)));
+  result.setWeight(font.weight >= 600 ? QFont::Bold : QFont::Normal);
+  result.setItalic(font.italic);
+  result.setUnderline(font.underline);
+  return result;
+}
+
+void PainterDc::DeviceLine(qvtdraw::Point from, qvtdraw::Point to, const qvtdraw::Pen& pen,
+                           std::int32_t width) {
+  painter_.setPen(PainterPen(pen, width));
+  painter_.drawLine(from.x, from.y, to.x, to.y);
+}
+
+void PainterDc::DeviceRectangle(const qvtdraw::Rect& r, const qvtdraw::Pen& pen,
+                                std::int32_t width, const qvtdraw::Brush& brush) {
+  painter_.setPen(PainterPen(pen, width));
+  painter_.setBrush(brush.null ? QBrush(Qt::NoBrush) : QBrush(PainterColor(brush.color)));
+  QRect rect = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).normalized();
+  // GDI's rectangle excludes the right and bottom edge.
+  painter_.drawRect(rect.adjusted(0, 0, -1, -1));
+}
+
+void PainterDc::DeviceFill(const qvtdraw::Rect& r, qvtdraw::Color color) {
+  QRect rect = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).normalized();
+  painter_.fillRect(rect.adjusted(0, 0, -1, -1), PainterColor(color));
+}
+
+void PainterDc::DeviceText(qvtdraw::Point at, std::string_view text,
+                           const qvtdraw::FontSpec& font) {
+  QFont qfont = MakeFont(font);
+  QFontMetrics metrics(qfont, painter_.device());
+  QString value = ToQString(text);
+  if (GetBkMode() == qvtdraw::kOpaque) {
+    painter_.fillRect(QRect(at.x, at.y, metrics.horizontalAdvance(value), metrics.height()),
+                      PainterColor(GetBkColor()));
+  }
+  painter_.setFont(qfont);
+  painter_.setPen(PainterColor(GetTextColor()));
+  painter_.drawText(QPoint(at.x, at.y + metrics.ascent()), value);
+}
+
+qvtdraw::Size PainterDc::DeviceTextExtent(std::string_view text, const qvtdraw::FontSpec& font) {
+  QFontMetrics metrics(MakeFont(font), painter_.device());
+  return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+}
+
+qvtdraw::TextMetrics PainterDc::DeviceTextMetrics(const qvtdraw::FontSpec& font) {
+  QFontMetrics metrics(MakeFont(font), painter_.device());
+  return {metrics.height(),       metrics.ascent(),          metrics.descent(),
+          metrics.averageCharWidth(), metrics.maxWidth(), metrics.leading()};
+}
+
+}  // namespace qvtwin

@@ -1,0 +1,59 @@
+// Fuzz target for the server's reading of client requests: the input is a stream of
+// requests as they arrive after the logon, served by one connection of a server over a
+// scratch data root that holds the customer table "AA". Serving must end in answers, a
+// refused request (ProtocolViolation) or a QVTError; anything else is a finding.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "Qvtcom/memfile.h"
+#include "Qvtcom/persistent_memfile.h"
+#include "Qvtcom/qvterror.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/tests/table_fixture.h"
+#include "table_server/server_shared.h"
+#include "platform/message_auth.h"
+#include "table_server/table_connection.h"
+
+namespace {
+
+tblserver::ServerShared& FuzzServer() {
+  static tblserver::ServerShared* shared = [] {
+    SetQVTDBServerFlag();
+    ld_init(0, nullptr, nullptr, nullptr, 0, 250);
+    const std::string root =
+        (std::filesystem::temp_directory_path() / ("qvt_request_fuzz_" + platform::RandomHex(6)))
+            .string();
+    std::filesystem::create_directories(root);
+    QVTFile design;
+    tabletest::BuildCustomerDefinition(design);
+    tabletest::WriteFile(root + "/AA.DB",
+                         tabletest::DefinitionFile(tabletest::DefinitionImage(design)));
+    tblserver::ServerConfig config;
+    config.data_root = root;
+    config.secret = "fuzz";
+    return new tblserver::ServerShared(config);
+  }();
+  return *shared;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  tblserver::ServerShared& shared = FuzzServer();
+  QVTMemFile file;
+  void* copy = std::malloc(size == 0 ? 1 : size);
+  if (size != 0) std::memcpy(copy, data, size);
+  file.Attach(copy, static_cast<std::uint32_t>(size));
+  persistent_QVTMemFile in(file);
+  tblserver::TableConnection connection(shared, nullptr);
+  try {
+    while (in.BytesLeft() > 0 && connection.Serve(in)) {
+    }
+  } catch (const tblserver::ProtocolViolation&) {
+  } catch (const QVTError&) {
+  }
+  return 0;
+}

@@ -1,0 +1,513 @@
+// The table server's side of the protocol (table_server_protocol.h). Each request is read
+// whole (header and arguments, within one frame's byte budget) before anything is done;
+// the table operation then runs under the engine gate and its answer is built in memory,
+// so a slow client never holds the gate. An error of the operation is answered with
+// status 0 and the stored error object, and the connection goes on; a request the
+// protocol does not allow (unknown command or handle, bad lengths, paths outside the
+// root) ends this connection only.
+#include "table_server/table_connection.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include "Qvtcom/memfile.h"
+#include "Qvtcom/persistent_errors.h"
+#include "Qvtcom/persistent_memfile.h"
+#include "Qvtcom/persistent_socket.h"
+#include "Qvtcom/persistent_stream.h"
+#include "Qvtcom/qvterror.h"
+#include "Qvtcom/ssocket.h"
+#include "Qvtdb/index/key_limits.h"
+#include "Qvtdb/fields/qvtdbkey.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/selection.h"
+#include "Qvtdb/tables/statistics.h"
+#include "Qvtdb/tables/table_server_protocol.h"
+#include "platform/message_auth.h"
+
+namespace tblserver {
+
+namespace {
+
+// How long a request waits for another connection's transaction before "busy" goes back.
+constexpr std::chrono::milliseconds kBusyWait{100};
+// A client must log on within this time.
+constexpr std::chrono::milliseconds kLogonTimeout{10000};
+
+void ConnReadBytes(persistent_store& in, void* buffer, std::size_t n) {
+  if (n != 0 && in.read(buffer, n, 1) != 1) throw QVTError(qvtcom::kReadBeyondEof);
+}
+
+void ConnWriteBytes(persistent_store& out, const void* data, std::size_t n) {
+  if (n != 0 && out.write(data, n, 1) != 1) throw QVTError(qvtcom::kStoreWriteError);
+}
+
+std::size_t ConnRecordLength(const QVTFile& table) {
+  return static_cast<std::size_t>(table.BufferLength());
+}
+
+void ConnWriteRecord(persistent_store& out, QVTFile& table) {
+  ConnWriteBytes(out, table.RecordPointer(), ConnRecordLength(table));
+}
+
+// A key of the client's: its length checked against the key work area before it is read.
+struct ClientKey {
+  std::int32_t length = 0;
+  char bytes[kMaxKeyLength + 4] = {};
+};
+
+void ConnReadKey(persistent_store& in, ClientKey& key) {
+  in >> key.length;
+  if (key.length < 0 || key.length > kMaxKeyLength) throw ProtocolViolation{"bad key length"};
+  ConnReadBytes(in, key.bytes, static_cast<std::size_t>(key.length));
+}
+
+}  // namespace
+
+TableConnection::TableConnection(ServerShared& shared, SSocket* socket)
+    : shared_(shared), socket_(socket), peer_(socket != nullptr ? socket->PeerAddress() : "-") {
+  main_path_ = SString((shared_.paths.Root() + "/").c_str());
+  user_name_ = SString(peer_.c_str());
+}
+
+TableConnection::~TableConnection() {
+  std::lock_guard<std::mutex> gate(shared_.engine_mutex);
+  while (!tables_.empty()) Forget(tables_.begin()->first);
+}
+
+void TableConnection::Refuse(const std::string& why) {
+  std::fprintf(stderr, "table server: connection from %s ended: %s\n", peer_.c_str(),
+               why.c_str());
+}
+
+bool TableConnection::Logon() {
+  const std::string challenge = platform::RandomHex(tblproto::kChallengeBytes);
+  socket_->SetTimeout(kLogonTimeout);
+  socket_->WriteLine((std::string(tblproto::kGreetingPrefix) + challenge).c_str());
+  char line[tblproto::kMaxLogonLine + 1];
+  socket_->ReadLine(line, tblproto::kMaxLogonLine);
+  socket_->SetTimeout(platform::kInfinite);
+  // "QVTC:<instance>:<proof>"
+  const std::string text(line);
+  const std::string tag = std::string(tblproto::kLogonTag) + ":";
+  const auto second = text.find(':', tag.size());
+  if (text.compare(0, tag.size(), tag) != 0 || second == std::string::npos) {
+    Refuse("not a logon line");
+    return false;
+  }
+  const std::string proof = text.substr(second + 1);
+  if (!platform::ConstantTimeEqual(proof, tblproto::LogonProof(shared_.config.secret, challenge))) {
+    Refuse("wrong secret");
+    return false;
+  }
+  return true;
+}
+
+void TableConnection::Run() {
+  try {
+    if (!Logon()) return;
+    for (;;) {
+      persistent_Socket in(*socket_, 0);
+      in.SetReadLimit(tblproto::kMaxFrameBytes);
+      if (!Serve(in)) return;
+    }
+  } catch (const ProtocolViolation& violation) {
+    Refuse(violation.why);
+  } catch (const QVTError& error) {
+    // The peer went away or sent a frame that cannot be read; a plain disconnect is the
+    // normal end of a client that did not log off.
+    if (!shared_.stopping && socket_->IsConnected()) Refuse(error.ErrorText().GetData());
+  }
+}
+
+void TableConnection::Reply(const QVTMemFile& reply) {
+  if (socket_ == nullptr) return;
+  if (reply.Size() != 0 && socket_->Write(reply.Data(), reply.Size()) != reply.Size())
+    throw QVTError(qvtcom::kStoreWriteError);
+}
+
+QVTFile* TableConnection::TableFor(std::int32_t handle) {
+  const auto it = tables_.find(handle);
+  if (it == tables_.end()) throw ProtocolViolation{"unknown table handle"};
+  return it->second.get();
+}
+
+void TableConnection::ReleaseTransactions(QVTFile& table) {
+  const auto it = shared_.transaction_owners.find(table.RecordFilePath().GetData());
+  if (it != shared_.transaction_owners.end() && it->second == &table) {
+    shared_.transaction_owners.erase(it);
+    shared_.transaction_ended.notify_all();
+  }
+}
+
+void TableConnection::Forget(std::int32_t handle) {
+  const auto it = tables_.find(handle);
+  if (it == tables_.end()) return;
+  std::unique_ptr<QVTFile> table = std::move(it->second);
+  tables_.erase(it);
+  ReleaseTransactions(*table);
+  try {
+    while (table->TransactionNesting() > 0) table->d_trans_off();
+    table->Close();
+  } catch (const QVTError& error) {
+    Refuse(std::string("closing a table: ") + error.ErrorText().GetData());
+  }
+}
+
+bool TableConnection::Serve(persistent_store& in) {
+  SocketCmd header;
+  in >> header;
+  if (header.command >= tblproto::kOpen) {
+    return ServeTableCommand(header.command, header.service, in);
+  }
+  return ServeSessionCommand(header.command, header.service, in);
+}
+
+bool TableConnection::ServeSessionCommand(std::int32_t command, std::int32_t word,
+                                          persistent_store& in) {
+  QVTMemFile reply;
+  persistent_QVTMemFile out(reply);
+  switch (command) {
+    case tblproto::kLogoff:
+      return false;
+    case tblproto::kServiceRequest: {
+      SString name;
+      in >> name;
+      if (word != tblproto::kServiceRequestWord ||
+          std::strncmp(name.GetData(), "QVTDB-", 6) != 0) {
+        out << std::int32_t{0};
+      } else {
+        const std::int32_t id = next_service_++;
+        services_[id] = name.GetData();
+        out << id;
+      }
+      break;
+    }
+    case tblproto::kServiceRelease:
+      out << std::int32_t{services_.erase(word) != 0 ? 1 : 0};
+      break;
+    case tblproto::kRelativeMainPath: {
+      SString path;
+      in >> path;
+      std::string native;
+      std::string why;
+      if (!shared_.paths.Folder(path.GetData(), &native, &why)) throw ProtocolViolation{why};
+      main_path_ = SString(native.c_str());
+      out << std::int32_t{1};
+      break;
+    }
+    case tblproto::kVersion:
+      out << tblproto::kVersionMajor << tblproto::kVersionMinor;
+      break;
+    case tblproto::kUserShortName:
+    case tblproto::kUserLongName: {
+      SString name;
+      in >> name;
+      if (command == tblproto::kUserShortName) user_name_ = name;
+      break;
+    }
+    default:
+      throw ProtocolViolation{"unknown command " + std::to_string(command)};
+  }
+  Reply(reply);
+  return true;
+}
+
+bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t service,
+                                        persistent_store& in) {
+  // Read the whole request; `run` is what happens under the engine gate.
+  QVTFile* table = nullptr;
+  std::function<void(persistent_store&)> run;
+  std::int32_t handle = 0;
+  const bool opens = command == tblproto::kOpen || command == tblproto::kReorgOpen;
+  if (opens) {
+    if (services_.count(service) == 0) throw ProtocolViolation{"open without a service"};
+  } else {
+    in >> handle;
+    table = TableFor(handle);
+  }
+  std::int64_t position = 0;
+  std::int32_t value = 0;
+  ClientKey key;
+  std::vector<char> record;
+  auto readRecord = [&] {
+    record.resize(ConnRecordLength(*table));
+    ConnReadBytes(in, record.data(), record.size());
+  };
+  auto takeRecord = [&] {
+    if (!record.empty()) std::memcpy(table->RecordPointer(), record.data(), record.size());
+  };
+  auto moveTo = [&](std::int64_t at) {
+    if (at != 0 && at != table->GetCurrent()) table->MakeCurrent(at);
+  };
+  auto answerRead = [&](persistent_store& out, int result) {
+    out << std::int32_t{result} << table->GetCurrent();
+    ConnWriteRecord(out, *table);
+  };
+
+  switch (command) {
+    case tblproto::kOpen:
+    case tblproto::kReorgOpen: {
+      SString formPath;
+      SString dataPath;
+      SString name;
+      in >> formPath >> dataPath >> name >> value;
+      std::string form;
+      std::string data;
+      std::string why;
+      if (!shared_.paths.Folder(formPath.GetData(), &form, &why) ||
+          !shared_.paths.Folder(dataPath.GetData(), &data, &why)) {
+        throw ProtocolViolation{why};
+      }
+      if (!PathConfinement::IsTableName(name.GetData())) throw ProtocolViolation{"bad table name"};
+      const bool reorg = command == tblproto::kReorgOpen;
+      const bool wanted = reorg || value != 0;
+      run = [this, form, data, name, reorg, wanted](persistent_store& out) {
+        auto opened = std::make_unique<QVTFile>();
+        opened->Owner().name = user_name_;
+        if (reorg) {
+          opened->TBLReorgOpen(main_path_, SString(form.c_str()), SString(data.c_str()), name);
+        } else {
+          opened->TBLOpen(main_path_, SString(form.c_str()), SString(data.c_str()), name);
+        }
+        const std::int32_t id = next_handle_++;
+        out << id;
+        if (wanted) opened->serialize(out, persistent::storing);
+        tables_[id] = std::move(opened);
+      };
+      break;
+    }
+    case tblproto::kClose:
+      run = [this, handle](persistent_store&) { Forget(handle); };
+      break;
+    case tblproto::kRemoveFile:
+      run = [this, handle, table](persistent_store& out) {
+        ReleaseTransactions(*table);
+        const int result = table->RemoveFile();
+        tables_.erase(handle);
+        out << std::int32_t{result};
+      };
+      break;
+    case tblproto::kClear:
+      run = [table](persistent_store&) { table->clearbuf(); };
+      break;
+    case tblproto::kDelete:
+      run = [table](persistent_store& out) { out << std::int32_t{table->Delete()}; };
+      break;
+    case tblproto::kLock:
+      in >> position >> value;
+      run = [table, position](persistent_store& out) { out << std::int32_t{table->Lock(position)}; };
+      break;
+    case tblproto::kMove:
+      in >> value;
+      run = [&, value](persistent_store& out) {
+        const int result = value < 0 ? table->ReadLast() : table->ReadNext();
+        answerRead(out, result);
+      };
+      break;
+    case tblproto::kTransOn:
+      run = [this, table](persistent_store&) {
+        table->d_trans_on();
+        shared_.transaction_owners[table->RecordFilePath().GetData()] = table;
+      };
+      break;
+    case tblproto::kTransOff:
+      run = [this, table](persistent_store&) {
+        table->d_trans_off();
+        if (table->TransactionNesting() == 0) ReleaseTransactions(*table);
+      };
+      break;
+    case tblproto::kUnLock:
+      in >> position;
+      run = [table, position](persistent_store&) { table->UnLock(position); };
+      break;
+    case tblproto::kWrite:
+      readRecord();
+      in >> position;
+      run = [&, position](persistent_store& out) {
+        moveTo(position);
+        takeRecord();
+        std::int64_t at = position;
+        table->Write(position != 0 ? &at : nullptr);
+        out << std::int32_t{0} << table->GetCurrent();
+      };
+      break;
+    case tblproto::kUnLockApplication:
+      run = [table](persistent_store&) { table->UnLockApplication(); };
+      break;
+    case tblproto::kRead: {
+      in >> value;
+      ConnReadKey(in, key);
+      std::int32_t orNext = 0;
+      in >> position >> orNext;
+      run = [&, keyPath = value, position, orNext](persistent_store& out) {
+        const int result =
+            table->Read(keyPath, key.length > 0 ? key.bytes : nullptr, position, orNext != 0);
+        answerRead(out, result);
+      };
+      break;
+    }
+    case tblproto::kReadKeyPath:
+      in >> value;
+      readRecord();
+      in >> position;
+      run = [&, keyPath = value, position](persistent_store& out) {
+        moveTo(position);
+        takeRecord();
+        answerRead(out, table->ReadKeyPath(keyPath));
+      };
+      break;
+    case tblproto::kDRead: {
+      std::int32_t lockFlag = 0;
+      in >> position >> lockFlag;
+      run = [&, position, lockFlag](persistent_store& out) {
+        std::int64_t at = position;
+        const int result = table->DRead(position != 0 ? &at : nullptr, lockFlag);
+        out << std::int32_t{result} << (position != 0 ? at : table->GetCurrent());
+        ConnWriteRecord(out, *table);
+      };
+      break;
+    }
+    case tblproto::kGetFree:
+      run = [table](persistent_store& out) {
+        std::int64_t at = 0;
+        table->GetFree(&at);
+        out << at;
+      };
+      break;
+    case tblproto::kSetFree:
+      in >> position;
+      run = [table, position](persistent_store&) { table->SetFree(position); };
+      break;
+    case tblproto::kDWrite:
+    case tblproto::kReIndexRecord:
+      readRecord();
+      in >> position;
+      run = [&, position, command](persistent_store& out) {
+        takeRecord();
+        std::int64_t at = position;
+        if (command == tblproto::kDWrite) {
+          table->DWrite(position != 0 ? &at : nullptr);
+        } else {
+          table->ReIndexRecord(position != 0 ? &at : nullptr);
+        }
+        out << std::int32_t{0};
+      };
+      break;
+    case tblproto::kFileInfo:
+      run = [table](persistent_store& out) {
+        QVTFileInfo info;
+        table->FileInfo(info);
+        info.serialize(out, persistent::storing);
+      };
+      break;
+    case tblproto::kNextDataRecord:
+      in >> position;
+      run = [table, position](persistent_store& out) {
+        std::int64_t at = position;
+        int result = table->NextDataRecord(&at);
+        if (result == 0) result = table->DRead(&at, -1);
+        out << std::int32_t{result} << at;
+        ConnWriteRecord(out, *table);
+      };
+      break;
+    case tblproto::kRemoveIsamFile:
+      run = [table](persistent_store& out) { out << std::int32_t{table->RemoveIsamFile()}; };
+      break;
+    case tblproto::kIsUniq:
+      in >> value;
+      ConnReadKey(in, key);
+      run = [&](persistent_store& out) {
+        // Probes key path 1 and puts the current record back.
+        const std::int64_t current = table->GetCurrent();
+        const std::vector<char> buffer(table->RecordPointer(),
+                                       table->RecordPointer() + ConnRecordLength(*table));
+        const int found = table->Read(1, key.bytes, 0);
+        if (current != 0) table->MakeCurrent(current);
+        std::memcpy(table->RecordPointer(), buffer.data(), buffer.size());
+        out << std::int32_t{found == 0 ? 0 : 1};
+      };
+      break;
+    case tblproto::kClearFreeRecs:
+      run = [table](persistent_store&) { table->ClearFreeRecs(); };
+      break;
+    case tblproto::kReadNextWithFilter:
+      in >> value;
+      run = [&](persistent_store& out) { answerRead(out, table->ReadNextWithFilter()); };
+      break;
+    case tblproto::kClearFilter:
+      run = [table](persistent_store&) { table->ClearSelectList(); };
+      break;
+    case tblproto::kAddFilter: {
+      auto selection = std::make_shared<SingleSelection>();
+      selection->serialize(in, persistent::loading);
+      run = [table, selection](persistent_store& out) {
+        table->AddSelection(new SingleSelection(*selection));
+        out << std::int32_t{0};
+      };
+      break;
+    }
+    case tblproto::kSetMinMaxKey: {
+      std::shared_ptr<QVTDBKey> bounds[2];
+      for (auto& bound : bounds) {
+        in >> value;
+        if (value != 0) {
+          bound = std::make_shared<QVTDBKey>();
+          bound->serialize(in, persistent::loading);
+        }
+      }
+      run = [table, bounds](persistent_store&) {
+        table->SetMinMaxKey(bounds[0].get(), bounds[1].get());
+      };
+      break;
+    }
+    case tblproto::kQueryLockOwner:
+      in >> position;
+      run = [table, position](persistent_store& out) { out << table->QueryLockOwner(position); };
+      break;
+    case tblproto::kQueryFileLocks:
+      in >> value;
+      run = [table, all = value](persistent_store& out) { out << table->QueryFileLocks(all != 0); };
+      break;
+    case tblproto::kGetStatusCounter:
+      run = [table](persistent_store& out) { out << std::int32_t{table->GetStatusCounter()}; };
+      break;
+    default:
+      throw ProtocolViolation{"unknown command " + std::to_string(command)};
+  }
+
+  QVTMemFile reply;
+  {
+    std::unique_lock<std::mutex> gate(shared_.engine_mutex);
+    // Another connection's transaction on this table: wait a little, then answer busy.
+    auto heldByOther = [&] {
+      if (table == nullptr) return false;
+      const auto it = shared_.transaction_owners.find(table->RecordFilePath().GetData());
+      return it != shared_.transaction_owners.end() && it->second != table;
+    };
+    if (heldByOther() &&
+        !shared_.transaction_ended.wait_for(gate, kBusyWait, [&] { return !heldByOther(); })) {
+      persistent_QVTMemFile out(reply);
+      out << tblproto::kStatusBusy;
+    } else {
+      QVTMemFile results;
+      try {
+        persistent_QVTMemFile out(results);
+        out << tblproto::kStatusOk;
+        run(out);
+        reply.Write(results.Data(), results.Size());
+      } catch (const QVTError& error) {
+        persistent_QVTMemFile out(reply);
+        out << tblproto::kStatusError;
+        QVTError plain(error);
+        plain.flush(out);
+      }
+    }
+  }
+  Reply(reply);
+  return true;
+}
+
+}  // namespace tblserver

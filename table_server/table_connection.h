@@ -1,0 +1,63 @@
+// One client connection of the table server: the logon check, then requests until the
+// client logs off, the connection breaks, or the client sends what the protocol does not
+// allow (which ends only this connection). Runs on a thread of its own.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Qvtcom/sstring.h"
+#include "table_server/server_shared.h"
+
+class QVTFile;
+class QVTMemFile;
+class SSocket;
+class persistent_Socket;
+class persistent_store;
+
+namespace tblserver {
+
+// A request the protocol does not allow: the connection ends.
+struct ProtocolViolation {
+  std::string why;
+};
+
+class TableConnection {
+ public:
+  // Without a socket (fuzzing) requests are served by Serve and the answers dropped.
+  TableConnection(ServerShared& shared, SSocket* socket);
+  ~TableConnection();  // closes every table the client left open
+  TableConnection(const TableConnection&) = delete;
+  TableConnection& operator=(const TableConnection&) = delete;
+
+  // REQUIRES: a socket. Logon, then requests until the end.
+  void Run();
+  // One request read from `in`; false when it ends the connection (log-off). A request
+  // the protocol does not allow throws ProtocolViolation; unreadable bytes throw QVTError.
+  bool Serve(persistent_store& in);
+
+ private:
+  bool Logon();
+  bool ServeSessionCommand(std::int32_t command, std::int32_t word, persistent_store& in);
+  bool ServeTableCommand(std::int32_t command, std::int32_t service, persistent_store& in);
+  QVTFile* TableFor(std::int32_t handle);
+  void Reply(const QVTMemFile& reply);
+  void Refuse(const std::string& why);
+  // Closes the table of the handle and forgets it (engine gate held by the caller).
+  void Forget(std::int32_t handle);
+  void ReleaseTransactions(QVTFile& table);
+
+  ServerShared& shared_;
+  SSocket* socket_;
+  std::string peer_;
+  SString main_path_;   // native, ending in "/"
+  SString user_name_;
+  std::map<std::int32_t, std::string> services_;
+  std::map<std::int32_t, std::unique_ptr<QVTFile>> tables_;
+  std::int32_t next_service_ = 1;
+  std::int32_t next_handle_ = 1;
+};
+
+}  // namespace tblserver

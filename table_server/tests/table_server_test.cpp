@@ -1,0 +1,212 @@
+// The table server program against real clients: refusals end only the refused
+// connection, four writers at once lose nothing, and a server killed during writes comes
+// back with whole tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Qvtcom/persistent_socket.h"
+#include "Qvtcom/persistent_stream.h"
+#include "Qvtcom/qvterror.h"
+#include "Qvtcom/ssocket.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/table_server_protocol.h"
+#include "Qvtdb/tables/table_server_session.h"
+#include "Qvtdb/tests/table_fixture.h"
+#include "Qvtdb/tests/table_test_util.h"
+#include "platform/process.h"
+#include "testsupport/child_process.h"
+#include "testsupport/table_server_process.h"
+
+namespace {
+
+using testsupport::TableServerProcess;
+
+void UseServerRoot() {
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelMain, "");
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelData, "");
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelForm, "");
+  qvtdb::SetTableServerSecret(TableServerProcess::kSecret);
+}
+
+void ConnectTo(int port) { TBLServConnect("127.0.0.1", std::to_string(port).c_str()); }
+
+// The client process ends in local mode again.
+struct ClientMode {
+  ~ClientMode() {
+    TBLServDisconnect();
+    ClearQVTDBClientFlag();
+    ClearDBMap();
+  }
+};
+
+// A raw connection that has read the greeting and answers it with `secret`.
+struct RawClient {
+  explicit RawClient(int port, const std::string& secret = TableServerProcess::kSecret) {
+    EXPECT_EQ(socket.Connect("127.0.0.1", static_cast<std::uint16_t>(port)), 0);
+    char greeting[20];
+    socket.ReadLine(greeting, 19);
+    const std::string challenge = std::string(greeting).substr(5);
+    socket.WriteLine(("QVTC:1:" + tblproto::LogonProof(secret, challenge)).c_str());
+  }
+  // True when the server has closed the connection (a read fails).
+  bool Refused() {
+    try {
+      char byte;
+      socket.Read(&byte, 1);
+      return false;
+    } catch (const QVTError&) {
+      return true;
+    }
+  }
+  SSocket socket;
+};
+
+TEST(TableServer, RefusedClientsDoNotStopTheOthers) {
+  tabletest::Installation inst;
+  TableServerProcess server(inst.Folder());
+  ClientMode mode;
+  UseServerRoot();
+  ConnectTo(server.Port());
+  QVTFile table;
+  table.Open("AA");
+  tabletest::Insert(table, 1, "Erster", "Ort1");
+
+  {
+    RawClient wrongSecret(server.Port(), "falsch");
+    EXPECT_TRUE(wrongSecret.Refused());
+  }
+  {
+    RawClient garbage(server.Port());
+    const std::string junk("\xFF\xFF\xFF\x7F\x01\x02\x03\x04 not a request", 24);
+    garbage.socket.Write(junk.data(), junk.size());
+    EXPECT_TRUE(garbage.Refused());
+  }
+  {
+    RawClient escaping(server.Port());
+    persistent_Socket store(escaping.socket, 8000);
+    store << SocketCmd{tblproto::kServiceRequest, tblproto::kServiceRequestWord}
+          << SString("QVTDB-AA");
+    std::int32_t id = 0;
+    store >> id;
+    ASSERT_NE(id, 0);
+    store << SocketCmd{tblproto::kOpen, id} << SString("..\\..\\") << SString("..\\..\\etc\\")
+          << SString("AA") << std::int32_t{1};
+    store.Flush();
+    EXPECT_TRUE(escaping.Refused());
+  }
+  {
+    RawClient hugeText(server.Port());
+    const std::string request =
+        std::string("\x35\0\0\0\0\0\0\0", 8) + std::string("\x00\x00\x00\x7F", 4);  // 2 GB name
+    hugeText.socket.Write(request.data(), request.size());
+    EXPECT_TRUE(hugeText.Refused());
+  }
+
+  // The first client was served throughout.
+  tabletest::Insert(table, 2, "Zweiter", "Ort2");
+  EXPECT_EQ(tabletest::ScanNrs(table, 1), (std::vector<int>{1, 2}));
+}
+
+// args: port, first number, count. Inserts customers through the server.
+QVT_TEST_CHILD(server_writer) {
+  UseServerRoot();
+  try {
+    ConnectTo(std::stoi(args.at(0)));
+    QVTFile table;
+    table.Open("AA");
+    const int first = std::stoi(args.at(1));
+    const int count = std::stoi(args.at(2));
+    for (int nr = first; nr < first + count; ++nr)
+      tabletest::Insert(table, nr, tabletest::NameFor(nr), "Ort");
+    table.Close();
+    TBLServLogoff();
+  } catch (const QVTError& error) {
+    std::fprintf(stderr, "%s\n", error.ErrorText().GetData());
+    return 1;
+  }
+  return 0;
+}
+
+TEST(TableServer, FourClientsWritingOneTableLoseNothing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const int kEach = 100;  // sanitizers slow every request down
+#else
+  const int kEach = 400;
+#endif
+  tabletest::Installation inst;
+  TableServerProcess server(inst.Folder());
+  std::vector<platform::ChildProcess> writers;
+  for (int i = 0; i < 4; ++i) {
+    auto child = platform::ChildProcess::Start(testsupport::ChildArgv(
+        "server_writer",
+        {std::to_string(server.Port()), std::to_string(1 + i * kEach), std::to_string(kEach)}));
+    ASSERT_TRUE(child.has_value());
+    writers.push_back(std::move(*child));
+  }
+  for (auto& writer : writers) {
+    ASSERT_EQ(writer.Wait(), platform::WaitResult::kSignalled);
+    EXPECT_EQ(writer.ExitCode(), 0);
+  }
+  ClientMode mode;
+  UseServerRoot();
+  ConnectTo(server.Port());
+  QVTFile table;
+  table.Open("AA");
+  std::vector<int> expected(4 * kEach);
+  for (int i = 0; i < 4 * kEach; ++i) expected[static_cast<std::size_t>(i)] = i + 1;
+  EXPECT_EQ(tabletest::ScanNrs(table, 1), expected);
+  std::vector<int> byName = tabletest::ScanNrs(table, 2);
+  std::sort(byName.begin(), byName.end());
+  EXPECT_EQ(byName, expected);
+}
+
+TEST(TableServer, KilledDuringWritesAndRestartedTheTableIsWhole) {
+  tabletest::Installation inst;
+  TableServerProcess server(inst.Folder());
+  ClientMode mode;
+  UseServerRoot();
+  ConnectTo(server.Port());
+  std::atomic<int> written{0};
+  std::atomic<bool> stopped{false};
+  std::string failure;  // the writer's, read after join
+  {
+    QVTFile table;
+    table.Open("AA");
+    std::thread writer([&] {
+      try {
+        for (int nr = 1;; ++nr) {
+          tabletest::Insert(table, nr, tabletest::NameFor(nr), "Ort");
+          written = nr;
+        }
+      } catch (const QVTError& error) {
+        failure = error.ErrorText().GetData();
+      }
+      stopped = true;
+    });
+    while (written < 150 && !stopped) std::this_thread::yield();
+    server.Kill();
+    writer.join();
+  }
+  EXPECT_NE(failure.find("(): connection failure"), std::string::npos) << failure;
+
+  server.Restart();
+  ConnectTo(server.Port());
+  QVTFile table;
+  table.Open("AA");
+  const std::vector<int> byNr = tabletest::ScanNrs(table, 1);
+  std::vector<int> byName = tabletest::ScanNrs(table, 2);
+  std::sort(byName.begin(), byName.end());
+  EXPECT_EQ(byName, byNr);  // both key paths name the same records
+  ASSERT_GE(static_cast<int>(byNr.size()), written.load());
+  for (int nr = 1; nr <= written; ++nr) EXPECT_EQ(byNr[static_cast<std::size_t>(nr - 1)], nr);
+}
+
+}  // namespace
