@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-std::string HexOf(const unsigned char* bytes, std::size_t n) {
+std::string AuthHexOf(const unsigned char* bytes, std::size_t n) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
   text.reserve(2 * n);
@@ -35,13 +35,13 @@ std::string HmacSha256Hex(std::string_view key, std::string_view message) {
            &length) == nullptr) {
     throw std::runtime_error("HMAC-SHA-256 failed");
   }
-  return HexOf(digest, length);
+  return AuthHexOf(digest, length);
 }
 
 std::string RandomHex(int n) {
   std::vector<unsigned char> bytes(static_cast<std::size_t>(n));
   if (n > 0 && RAND_bytes(bytes.data(), n) != 1) throw std::runtime_error("no random bytes");
-  return HexOf(bytes.data(), bytes.size());
+  return AuthHexOf(bytes.data(), bytes.size());
 }
 
 bool ConstantTimeEqual(std::string_view a, std::string_view b) {

@@ -24,7 +24,7 @@ namespace platform {
 
 namespace {
 
-thread_local int tls_last_socket_error = 0;
+thread_local int tls_socket_last_error = 0;
 
 struct ErrnoToSocketError {
   int errno_value;
@@ -52,22 +52,22 @@ int SocketErrorFromErrno() {
       break;
     }
   }
-  tls_last_socket_error = result;
+  tls_socket_last_error = result;
   return result;
 }
 
 int SocketFail(int error) {
-  tls_last_socket_error = error;
+  tls_socket_last_error = error;
   return error;
 }
 
-int PollTimeout(Milliseconds timeout) {
+int SocketPollTimeout(Milliseconds timeout) {
   if (timeout == kInfinite) return -1;
   const auto ms = timeout.count();
   return ms > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(ms < 0 ? 0 : ms);
 }
 
-bool ResolveIPv4(const char* host, in_addr* out) {
+bool SocketResolveIPv4(const char* host, in_addr* out) {
   if (inet_pton(AF_INET, host, out) == 1) return true;
   addrinfo hints{};
   hints.ai_family = AF_INET;
@@ -79,7 +79,7 @@ bool ResolveIPv4(const char* host, in_addr* out) {
   return true;
 }
 
-int SetNonBlocking(int fd) {
+int SocketSetNonBlocking(int fd) {
   const int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return SocketErrorFromErrno();
   return 0;
@@ -87,8 +87,8 @@ int SetNonBlocking(int fd) {
 
 }  // namespace
 
-int LastSocketError() { return tls_last_socket_error; }
-void SetLastSocketError(int error) { tls_last_socket_error = error; }
+int LastSocketError() { return tls_socket_last_error; }
+void SetLastSocketError(int error) { tls_socket_last_error = error; }
 
 TcpSocket::TcpSocket() : wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
@@ -110,7 +110,7 @@ int TcpSocket::Bind(std::uint16_t port, const char* address) {
   where.sin_family = AF_INET;
   where.sin_port = htons(port);
   where.sin_addr.s_addr = htonl(INADDR_ANY);
-  if (address != nullptr && address[0] != 0 && !ResolveIPv4(address, &where.sin_addr)) {
+  if (address != nullptr && address[0] != 0 && !SocketResolveIPv4(address, &where.sin_addr)) {
     return SocketFail(kSocketInvalidArgument);
   }
   if (bind(fd_, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0) {
@@ -121,7 +121,7 @@ int TcpSocket::Bind(std::uint16_t port, const char* address) {
 
 int TcpSocket::Listen(int backlog) {
   if (listen(fd_, backlog) != 0) return SocketErrorFromErrno();
-  return SetNonBlocking(fd_);
+  return SocketSetNonBlocking(fd_);
 }
 
 std::uint16_t TcpSocket::LocalPort() const {
@@ -151,7 +151,7 @@ int TcpSocket::Connect(const char* host, std::uint16_t port) {
   sockaddr_in where{};
   where.sin_family = AF_INET;
   where.sin_port = htons(port);
-  if (host == nullptr || !ResolveIPv4(host, &where.sin_addr)) {
+  if (host == nullptr || !SocketResolveIPv4(host, &where.sin_addr)) {
     return SocketFail(kSocketInvalidArgument);
   }
   int rc;
@@ -159,7 +159,7 @@ int TcpSocket::Connect(const char* host, std::uint16_t port) {
     rc = connect(fd_, reinterpret_cast<const sockaddr*>(&where), sizeof where);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) return SocketErrorFromErrno();
-  return SetNonBlocking(fd_);
+  return SocketSetNonBlocking(fd_);
 }
 
 int TcpSocket::Send(const void* data, std::size_t n, std::size_t* done) {
@@ -192,7 +192,7 @@ SocketReady TcpSocket::Wait(bool forWrite, Milliseconds timeout) {
   fds[1].events = POLLIN;
   int rc;
   do {
-    rc = poll(fds, 2, PollTimeout(timeout));
+    rc = poll(fds, 2, SocketPollTimeout(timeout));
   } while (rc < 0 && errno == EINTR);
   if (rc < 0) {
     SocketErrorFromErrno();

@@ -32,9 +32,9 @@ namespace tblserver {
 namespace {
 
 // How long a request waits for another connection's transaction before "busy" goes back.
-constexpr std::chrono::milliseconds kBusyWait{100};
+constexpr std::chrono::milliseconds kConnBusyWait{100};
 // A client must log on within this time.
-constexpr std::chrono::milliseconds kLogonTimeout{10000};
+constexpr std::chrono::milliseconds kConnLogonTimeout{10000};
 
 void ConnReadBytes(persistent_store& in, void* buffer, std::size_t n) {
   if (n != 0 && in.read(buffer, n, 1) != 1) throw QVTError(qvtcom::kReadBeyondEof);
@@ -84,7 +84,7 @@ void TableConnection::Refuse(const std::string& why) {
 
 bool TableConnection::Logon() {
   const std::string challenge = platform::RandomHex(tblproto::kChallengeBytes);
-  socket_->SetTimeout(kLogonTimeout);
+  socket_->SetTimeout(kConnLogonTimeout);
   socket_->WriteLine((std::string(tblproto::kGreetingPrefix) + challenge).c_str());
   char line[tblproto::kMaxLogonLine + 1];
   socket_->ReadLine(line, tblproto::kMaxLogonLine);
@@ -488,7 +488,7 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       return it != shared_.transaction_owners.end() && it->second != table;
     };
     if (heldByOther() &&
-        !shared_.transaction_ended.wait_for(gate, kBusyWait, [&] { return !heldByOther(); })) {
+        !shared_.transaction_ended.wait_for(gate, kConnBusyWait, [&] { return !heldByOther(); })) {
       persistent_QVTMemFile out(reply);
       out << tblproto::kStatusBusy;
     } else {

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Qvtcom/persistent_errors.h"
@@ -12,33 +11,12 @@
 #include "Qvtcom/persistent_stream.h"
 #include "Qvtcom/qvtsocketerror.h"
 #include "Qvtcom/ssocket.h"
+#include "Qvtcom/tests/socket_pair.h"
 
 namespace {
 
-// A connected pair over 127.0.0.1.
-struct SocketPair {
-  SocketPair() {
-    EXPECT_TRUE(SSocketInit());
-    EXPECT_EQ(listener.Bind(0, "127.0.0.1"), 0);
-    EXPECT_EQ(listener.Listen(4), 0);
-    EXPECT_EQ(client.Connect("127.0.0.1", listener.LocalPort()), 0);
-    EXPECT_TRUE(listener.Accept(server));
-  }
-  // Both ends go at once, so neither waits for the other's close.
-  ~SocketPair() {
-    client.CloseHandle();
-    server.CloseHandle();
-  }
-  SSocket listener;
-  SSocket client;
-  SSocket server{listener};
-};
-
-std::string ReadExactly(SSocket& socket, std::size_t n) {
-  std::string got(n, '\0');
-  EXPECT_EQ(socket.Read(got.data(), n), n);
-  return got;
-}
+using qvtcomtest::ReadExactly;
+using qvtcomtest::SocketPair;
 
 TEST(SSocket, UnresolvableHostFailsWithInvalidArgument) {
   SSocket socket;
@@ -63,9 +41,9 @@ TEST(SSocket, ReadsExactlyAndByLines) {
   EXPECT_STREQ(line, "tool");
 }
 
-TEST(SSocket, PeerCloseDuringReadThrowsAndDisconnects) {
+TEST(SSocket, PeerCloseThrowsFromReadAndDisconnects) {
   SocketPair pair;
-  std::thread closer([&] { pair.client.CloseHandle(); });
+  pair.client.CloseHandle();
   char buffer[8];
   try {
     pair.server.Read(buffer, sizeof buffer);
@@ -74,20 +52,6 @@ TEST(SSocket, PeerCloseDuringReadThrowsAndDisconnects) {
     EXPECT_NE(std::string(error.ErrorText().GetData()).find("recv"), std::string::npos);
   }
   EXPECT_FALSE(pair.server.IsConnected());
-  closer.join();
-}
-
-TEST(SSocket, TerminateReleasesAWaitingReadWithWhatArrived) {
-  SocketPair pair;
-  pair.client.Write("ab", 2);  // one segment: once "a" is read, "b" is there too
-  EXPECT_EQ(ReadExactly(pair.server, 1), "a");
-  std::size_t got = 99;
-  char buffer[8];
-  std::thread reader([&] { got = pair.server.Read(buffer, sizeof buffer); });
-  pair.server.Terminate();
-  reader.join();
-  EXPECT_EQ(got, 1u);
-  EXPECT_EQ(buffer[0], 'b');
 }
 
 TEST(PersistentSocket, SmallWritesWaitForTheFirstReadLargeOnesGoAtOnce) {

@@ -29,7 +29,7 @@ void InstallTableServerClientLink();  // table_server_client.cpp
 
 namespace {
 
-struct ClientSession {
+struct ClientSessionData {
   std::mutex mutex;  // guards every member
   std::shared_ptr<SSocket> connection;
   SString host;
@@ -41,8 +41,8 @@ struct ClientSession {
 };
 
 // Never destroyed: table objects of static lifetime may still close at process end.
-ClientSession& Session() {
-  static ClientSession* session = new ClientSession;
+ClientSessionData& ClientSessionState() {
+  static ClientSessionData* session = new ClientSessionData;
   return *session;
 }
 
@@ -103,7 +103,7 @@ bool ReadTBLClientConfig(const char* fileName) {
   if (file == nullptr) return false;
   static const char* const kKeywords[] = {"TBLSERVER", "TBLPORT", "TBLRELPATH", "TCPNODELAY",
                                           "TBLSECRET", nullptr};
-  ClientSession& session = Session();
+  ClientSessionData& session = ClientSessionState();
   std::lock_guard<std::mutex> guard(session.mutex);
   session.port = "5342";
   bool server = false;
@@ -141,14 +141,14 @@ bool ReadTBLClientConfig(const char* fileName) {
 }
 
 int GetTBLServer(SString& host) {
-  std::lock_guard<std::mutex> guard(Session().mutex);
-  host = Session().host;
+  std::lock_guard<std::mutex> guard(ClientSessionState().mutex);
+  host = ClientSessionState().host;
   return 0;
 }
 
 int GetTBLPort(SString& port) {
-  std::lock_guard<std::mutex> guard(Session().mutex);
-  port = Session().port;
+  std::lock_guard<std::mutex> guard(ClientSessionState().mutex);
+  port = ClientSessionState().port;
   return 0;
 }
 
@@ -156,7 +156,7 @@ int TBLServConnect(SString host, SString port) {
   if (!SSocketInit()) throw QVTError("Kann WinSock 2.0 nicht initialisieren");
   SetQVTDBClientFlag();
   InstallTableServerClientLink();
-  ClientSession& session = Session();
+  ClientSessionData& session = ClientSessionState();
   std::unique_lock<std::mutex> guard(session.mutex);
   if (session.connection != nullptr) {
     if (std::strcmp(host.GetData(), session.host.GetData()) == 0 &&
@@ -199,7 +199,7 @@ int TBLServConnect(SString host, SString port) {
 }
 
 int TBLServDisconnect() {
-  ClientSession& session = Session();
+  ClientSessionData& session = ClientSessionState();
   std::shared_ptr<SSocket> socket;
   {
     std::lock_guard<std::mutex> guard(session.mutex);
@@ -261,8 +261,8 @@ int SetUserShortName(SString name) { return SessionSendUserName(tblproto::kUserS
 int SetUserLongName(SString name) { return SessionSendUserName(tblproto::kUserLongName, name); }
 
 double GetServerVersion() {
-  std::lock_guard<std::mutex> guard(Session().mutex);
-  return Session().version;
+  std::lock_guard<std::mutex> guard(ClientSessionState().mutex);
+  return ClientSessionState().version;
 }
 
 bool TBLServTransOn(int milliseconds) {
@@ -277,12 +277,12 @@ namespace qvtdb {
 SSocket* TableServerConnection() { return SharedTableServerConnection().get(); }
 
 std::shared_ptr<SSocket> SharedTableServerConnection() {
-  std::lock_guard<std::mutex> guard(Session().mutex);
-  return Session().connection;
+  std::lock_guard<std::mutex> guard(ClientSessionState().mutex);
+  return ClientSessionState().connection;
 }
 
 void DropTableServerConnection(const std::shared_ptr<SSocket>& socket) {
-  ClientSession& session = Session();
+  ClientSessionData& session = ClientSessionState();
   std::shared_ptr<SSocket> dropped;
   {
     std::lock_guard<std::mutex> guard(session.mutex);
@@ -293,13 +293,13 @@ void DropTableServerConnection(const std::shared_ptr<SSocket>& socket) {
 }
 
 SString ConfiguredRelativeMainPath() {
-  std::lock_guard<std::mutex> guard(Session().mutex);
-  return Session().relativeMainPath;
+  std::lock_guard<std::mutex> guard(ClientSessionState().mutex);
+  return ClientSessionState().relativeMainPath;
 }
 
 void SetTableServerSecret(const SString& secret) {
-  std::lock_guard<std::mutex> guard(Session().mutex);
-  Session().secret = secret;
+  std::lock_guard<std::mutex> guard(ClientSessionState().mutex);
+  ClientSessionState().secret = secret;
 }
 
 void ThrowServerErrorReply(persistent_store& store) {

@@ -364,6 +364,27 @@ TEST_F(TableServerProtocol, BusyAnswersResendAndServerErrorsArriveAsThemselves) 
   EXPECT_EQ(server_.received.size(), script.size());
 }
 
+TEST_F(TableServerProtocol, ASecondOpenTakesTheCachedDefinition) {
+  std::vector<Exchange> script = OpenExchanges();
+  script.push_back({Bytes().Head(1001, kService).I32(kHandle).data, Bytes().I32(1).data});
+  script.push_back({Bytes().Head(50, kService).data, Bytes().I32(1).data});
+  script.push_back({Bytes().Head(49, 10).Str("QVTDB-AA").data, Bytes().I32(kService).data});
+  script.push_back({Bytes().Head(1000, kService).Str("").Str("").Str("AA").I32(0).data,
+                    Bytes().I32(1).I32(kHandle).data});  // no definition follows
+  script.push_back({Bytes().Head(1002, kService).I32(kHandle).data, Bytes().I32(1).data});
+  server_.Play(script);
+  Connect();
+  QVTFile first;
+  first.Open("AA");
+  first.Close();
+  QVTFile second;
+  second.Open("AA");
+  EXPECT_EQ(second.KeyCount(), 2);
+  server_.Finish();
+  ASSERT_EQ(server_.received.size(), script.size());
+  for (std::size_t i = 0; i < script.size(); ++i) EXPECT_EQ(server_.received[i], script[i].request);
+}
+
 TEST_F(TableServerProtocol, ABrokenConnectionIsAConnectionFailureAndEndsIt) {
   std::vector<Exchange> script = OpenExchanges();
   script.push_back({Bytes().Head(1004, kService).I32(kHandle).I64(9).I32(0).data, "", true});

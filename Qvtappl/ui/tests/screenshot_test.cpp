@@ -1,0 +1,101 @@
+// Each dialog of the kit rendered under the offscreen platform: the image must show
+// something. The images stay in the build folder's screenshots/ for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "Qvtappl/ui/app_chooser.h"
+#include "Qvtappl/ui/dbd_chooser.h"
+#include "Qvtappl/ui/error_dialog.h"
+#include "Qvtappl/ui/error_message.h"
+#include "Qvtappl/ui/lock_wait.h"
+#include "Qvtappl/ui/small_dialogs.h"
+#include "platform/window/dialog.h"
+#include "platform/window/idle.h"
+#include "platform/window/ids.h"
+#include "ui_test_support.h"
+
+namespace {
+
+// Answers the next modal dialog by taking its picture, then pressing the button.
+void ShootNextModal(const std::string& name, std::vector<std::string>& empty, int button) {
+  qvtwin::AnswerNextModal([name, &empty, button](QDialog& dialog) {
+    if (!qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(dialog, name)))
+      empty.push_back(name);
+    qvtwin::ClickControl(&dialog, button);
+  });
+}
+
+class EndlessLock : public LockTarget {
+ public:
+  int TryLock() override { return ++tries < 3 ? 1 : 0; }
+  std::string Holder() override { return "Kasse 3"; }
+  std::string Name() const override { return "KUNDEN.DAT"; }
+  int tries = 0;
+};
+
+TEST(Screenshots, EveryDialogRendersSomething) {
+  uitest::TestFrame frame;
+  std::vector<std::string> empty;
+
+  qvtwin::AnswerNextModal([&](QDialog& dialog) {
+    if (!qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(dialog, "607-problem")))
+      empty.push_back("607");
+    ShootNextModal("609-details", empty, qvtwin::kIdOk);
+    qvtwin::ClickControl(&dialog, 1003);
+    qvtwin::ClickControl(&dialog, qvtwin::kIdOk);
+  });
+  { ErrorDlg shown("Die Tabelle KU kann nicht ge\xF6" "ffnet werden: ", QVTError("Datei fehlt")); }
+
+  ShootNextModal("604-message", empty, qvtwin::kIdOk);
+  ErrorMessage("Satz wurde gespeichert", frame.Widget()).DoModal();
+
+  OpenApp chooser({{"Kunden", "KU", "KU.DB", 0}, {"Artikel", "AR", "AR.DB", 0}});
+  ShootNextModal("602-chooser", empty, qvtwin::kIdCancel);
+  chooser.DoModal();
+
+  CDBDApps files;
+  ShootNextModal("131-files", empty, qvtwin::kIdCancel);
+  files.DoModal();
+
+  CListboxDlg list;
+  for (const char* line : {"Drucker 1", "Drucker 2", "PDF"}) list.AddString(line);
+  list.SetTitle("Drucker");
+  ShootNextModal("605-list", empty, qvtwin::kIdOk);
+  list.DoModal();
+
+  CTextboxDlg text("/nonexistent/NOTIZ.TXT", "Notiz", nullptr);
+  ShootNextModal("606-text", empty, qvtwin::kIdCancel);
+  text.DoModal();
+
+  CCmdLineDlg command;
+  command.command_line = "lp rechnung.txt";
+  ShootNextModal("611-command", empty, qvtwin::kIdOk);
+  command.DoModal();
+
+  // The modeless lock dialogs: pictured from an idle step while they wait.
+  bool shot_610 = false, shot_603 = false;
+  qvtwin::ScopedIdleHandler shoot([&](int) {
+    if (qvtwin::Dialog* dialog = qvtwin::FindDialog(610); dialog != nullptr && !shot_610) {
+      shot_610 = true;
+      if (!qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*dialog, "610-lock-wait")))
+        empty.push_back("610");
+    }
+    if (qvtwin::Dialog* dialog = qvtwin::FindDialog(603); dialog != nullptr && !shot_603) {
+      shot_603 = true;
+      if (!qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*dialog, "603-loop-lock")))
+        empty.push_back("603");
+    }
+    return false;
+  });
+  CLockWait wait(std::make_unique<EndlessLock>());
+  EXPECT_EQ(wait.Call(kCallRun, &wait, nullptr), 0);
+  CLoopLock loop;
+  loop.SetLockInfo("Kunde 4711", 1, std::make_unique<EndlessLock>());
+  EXPECT_EQ(loop.Call(kCallRunModal, &loop, nullptr), 0);
+  EXPECT_TRUE(shot_610);
+  EXPECT_TRUE(shot_603);
+  EXPECT_TRUE(empty.empty()) << empty.front();
+}
+
+}  // namespace
