@@ -30,29 +30,29 @@ using dvcommon::Opcode;
 
 namespace {
 
-constexpr int kCodeInkey = 4101;       // I/O call-back
-constexpr int kCodeBeginCritical = 4127;
-constexpr int kCodeEndCritical = 4128;
-constexpr int kCodeContextPushed = 4134;  // debugger
-constexpr int kCodeContextPopped = 4135;  // debugger
-constexpr int kCodeDebugBreak = 4137;     // debugger
-constexpr int kCodeFrameWindow = 4144;    // I/O call-back, then host call-back
+constexpr int kTaskCodeInkey = 4101;       // I/O call-back
+constexpr int kTaskCodeBeginCritical = 4127;
+constexpr int kTaskCodeEndCritical = 4128;
+constexpr int kTaskCodeContextPushed = 4134;  // debugger
+constexpr int kTaskCodeContextPopped = 4135;  // debugger
+constexpr int kTaskCodeDebugBreak = 4137;     // debugger
+constexpr int kTaskCodeFrameWindow = 4144;    // I/O call-back, then host call-back
 
-CallMeBack* IoCallBack() { return g_machine.program != nullptr ? g_machine.program->io_callback() : nullptr; }
-CallMeBack* HostCallBack() { return g_machine.program != nullptr ? g_machine.program->host_callback() : nullptr; }
+CallMeBack* TaskIoCallBack() { return g_machine.program != nullptr ? g_machine.program->io_callback() : nullptr; }
+CallMeBack* TaskHostCallBack() { return g_machine.program != nullptr ? g_machine.program->host_callback() : nullptr; }
 
-std::string TextOf(const SString& s) { return std::string(s.GetData(), static_cast<std::size_t>(s.Len())); }
+std::string TaskText(const SString& s) { return std::string(s.GetData(), static_cast<std::size_t>(s.Len())); }
 
 // Takes the string of a cell and releases it there.
-std::string TakeString(StackVal& cell) {
-  std::string text = TextOf(cell.string());
+std::string TakeTaskString(StackVal& cell) {
+  std::string text = TaskText(cell.string());
   cell.string().Clear();
   return text;
 }
 
 // STARTTASK and STARTTHREAD: the task gets a Task row owned by the starting task and
 // joins the ready list; the run time frees both when the task ends.
-std::int32_t StartTask(MacTask* task) {
+std::int32_t StartScriptTask(MacTask* task) {
   std::unique_ptr<MacTask> owned(task);
   task->owned_by_runtime = true;
   task->handle = Handles().AllocHandleFor(task, kHandleTask, g_machine.task);
@@ -62,7 +62,7 @@ std::int32_t StartTask(MacTask* task) {
 }
 
 // The next key of the console when one waits, else -1.
-int ConsoleKey() {
+int TaskConsoleKey() {
   pollfd input{STDIN_FILENO, POLLIN, 0};
   if (poll(&input, 1, 0) != 1 || (input.revents & POLLIN) == 0) return -1;
   unsigned char c = 0;
@@ -78,7 +78,7 @@ template <> void Run<Opcode::kDUMMY>() { IdleWait(); }
 template <> void Run<Opcode::kBEGCRIT>() {
   g_machine.switch_off.fetch_add(1);
   ++g_machine.task->critical_depth;
-  if (CallMeBack* io = IoCallBack()) io->Call(kCodeBeginCritical, nullptr, nullptr);
+  if (CallMeBack* io = TaskIoCallBack()) io->Call(kTaskCodeBeginCritical, nullptr, nullptr);
 }
 
 template <> void Run<Opcode::kENDCRIT>() {
@@ -86,7 +86,7 @@ template <> void Run<Opcode::kENDCRIT>() {
     --g_machine.task->critical_depth;
     g_machine.switch_off.fetch_sub(1);
   }
-  if (CallMeBack* io = IoCallBack()) io->Call(kCodeEndCritical, nullptr, nullptr);
+  if (CallMeBack* io = TaskIoCallBack()) io->Call(kTaskCodeEndCritical, nullptr, nullptr);
 }
 
 template <> void Run<Opcode::kSLEEP>() {
@@ -97,24 +97,24 @@ template <> void Run<Opcode::kSLEEP>() {
 // -- modules and tasks
 
 template <> void Run<Opcode::kLOADFILE>() {
-  std::string name = TakeString(Accumulator());
-  LoadModule(g_machine.program, name, std::nullopt, HostCallBack());
+  std::string name = TakeTaskString(Accumulator());
+  LoadModule(g_machine.program, name, std::nullopt, TaskHostCallBack());
 }
 
-template <> void Run<Opcode::kUNLOADFILE>() { UnloadModule(g_machine.program, TakeString(Accumulator())); }
+template <> void Run<Opcode::kUNLOADFILE>() { UnloadModule(g_machine.program, TakeTaskString(Accumulator())); }
 
 template <> void Run<Opcode::kSTARTTASK>() {
   BuiltinCall call(2);
-  std::string program = TakeString(call.arg(1));
-  std::string function = TakeString(call.arg(2));
-  call.result().integer = StartTask(NewTaskWithProgram(program, function));
+  std::string program = TakeTaskString(call.arg(1));
+  std::string function = TakeTaskString(call.arg(2));
+  call.result().integer = StartScriptTask(NewTaskWithProgram(program, function));
 }
 
 template <> void Run<Opcode::kSTARTTHREAD>() {
   BuiltinCall call(2);
-  std::string program = TakeString(call.arg(1));
-  std::string function = TakeString(call.arg(2));
-  call.result().integer = StartTask(NewTaskInProgram(g_machine.program, program, function));
+  std::string program = TakeTaskString(call.arg(1));
+  std::string function = TakeTaskString(call.arg(2));
+  call.result().integer = StartScriptTask(NewTaskInProgram(g_machine.program, program, function));
 }
 
 // The thrown list below the task handle goes to that task: it is woken, becomes current
@@ -160,15 +160,15 @@ template <> void Run<Opcode::kSETIOCB>() {
 template <> void Run<Opcode::kWNGETFRAME>() {
   BuiltinCall call(0);
   std::intptr_t window = 0;
-  if (CallMeBack* io = IoCallBack()) window = io->Call(kCodeFrameWindow, nullptr, nullptr);
-  if (window == 0 && HostCallBack() != nullptr) window = HostCallBack()->Call(kCodeFrameWindow, nullptr, nullptr);
+  if (CallMeBack* io = TaskIoCallBack()) window = io->Call(kTaskCodeFrameWindow, nullptr, nullptr);
+  if (window == 0 && TaskHostCallBack() != nullptr) window = TaskHostCallBack()->Call(kTaskCodeFrameWindow, nullptr, nullptr);
   call.result().integer =
       static_cast<std::int32_t>(RegisterObject(ObjectKind::kWindow, reinterpret_cast<void*>(window)));
 }
 
 template <> void Run<Opcode::kWNGETRSC>() {
   BuiltinCall call(3);
-  std::string name = TakeString(call.arg(1));
+  std::string name = TakeTaskString(call.arg(1));
   std::int32_t type = call.arg(2).integer & 0xFFFF;
   StringSlot target(call.arg(3).pointer);
   SString bytes;
@@ -195,10 +195,10 @@ template <> void Run<Opcode::kGETCHAR>() {
 template <> void Run<Opcode::kINKEY>() {
   BuiltinCall call(0);
   std::intptr_t key = -1;
-  if (CallMeBack* io = IoCallBack()) {
-    key = io->Call(kCodeInkey, nullptr, nullptr);
+  if (CallMeBack* io = TaskIoCallBack()) {
+    key = io->Call(kTaskCodeInkey, nullptr, nullptr);
   } else {
-    key = ConsoleKey();
+    key = TaskConsoleKey();
   }
   if (key != -1) {
     char c = static_cast<char>(key);
@@ -211,19 +211,19 @@ template <> void Run<Opcode::kINKEY>() {
 template <> void Run<Opcode::kPUSHCONTEXT>() {
   SAddr text = static_cast<SAddr>(NextOperand());
   g_machine.task->context_names.push_back(text);
-  NotifyDebugger(kCodeContextPushed, ArenaPtr(text));
+  NotifyDebugger(kTaskCodeContextPushed, ArenaPtr(text));
 }
 
 template <> void Run<Opcode::kPOPCONTEXT>() {
   auto& names = g_machine.task->context_names;
   if (!names.empty()) names.pop_back();
-  NotifyDebugger(kCodeContextPopped, names.empty() ? nullptr : ArenaPtr(names.back()));
+  NotifyDebugger(kTaskCodeContextPopped, names.empty() ? nullptr : ArenaPtr(names.back()));
 }
 
 template <> void Run<Opcode::kDBGBREAK>() {
   CallMeBack* debugger = g_machine.debugger;
   if (debugger == nullptr) ThrowMacError(kTextDebugBreak, kErrDebugBreak);
-  debugger->Call(kCodeDebugBreak, &g_machine.ip, nullptr);
+  debugger->Call(kTaskCodeDebugBreak, &g_machine.ip, nullptr);
   if (g_machine.debugger == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 

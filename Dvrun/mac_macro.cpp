@@ -21,13 +21,13 @@ namespace dvrun {
 
 namespace {
 
-constexpr int kCodeErrorBox = 4126;
+constexpr int kMacroCodeErrorBox = 4126;
 
-std::string TextOf(const SString& s) { return std::string(s.GetData(), static_cast<std::size_t>(s.Len())); }
+std::string MacroText(const SString& s) { return std::string(s.GetData(), static_cast<std::size_t>(s.Len())); }
 
 // Points the task at a host call of `entry`: the context is saved, the start code calls
 // the entry and ends the call, and the cell at the saved SP becomes the result cell.
-StackVal* PrepareCall(MacTask& task, SAddr entry) {
+StackVal* PrepareHostCall(MacTask& task, SAddr entry) {
   if (task.sp + 2 * 16 > task.stack_end()) ThrowMacError(kTextStackOverflow, kErrOutOfResources);
   task.error_state = 0;
   task.error_text.Clear();
@@ -46,7 +46,7 @@ StackVal* PrepareCall(MacTask& task, SAddr entry) {
 
 MacMacro::MacMacro(SString program_name, std::optional<std::span<const std::uint8_t>> image, CallMeBack* host)
     : program_(std::make_unique<ScriptProgram>(host)) {
-  std::string name = TextOf(program_name);
+  std::string name = MacroText(program_name);
   LoadModule(program_.get(), name, image, host);
   task_ = std::make_unique<MacTask>(program_.get(), MacTask::kHostTaskCells);
   task_->name = name;
@@ -105,7 +105,7 @@ StackVal* MacMacro::ExecAt(SAddr entry) {
     std::optional<QVTMacError> refused;
     internal::HoldAndRun(task, [&] {
       try {
-        result = PrepareCall(*task, entry);
+        result = PrepareHostCall(*task, entry);
         task->completion = &wait;
       } catch (const QVTMacError& e) {
         refused.emplace(e);
@@ -118,7 +118,7 @@ StackVal* MacMacro::ExecAt(SAddr entry) {
   WaitPumping(task->done_event);
   if (task->error_state > 0) {
     CallMeBack* box = program_->io_callback() != nullptr ? program_->io_callback() : program_->host_callback();
-    if (box != nullptr) box->Call(kCodeErrorBox, const_cast<char*>(task->error_text.GetData()), nullptr);
+    if (box != nullptr) box->Call(kMacroCodeErrorBox, const_cast<char*>(task->error_text.GetData()), nullptr);
   }
   last_call_failed_ = task->failed || task->error_state > 0;
   // A failed call must not look like a result: INT 0 and no string.
@@ -135,7 +135,7 @@ StackVal* MacMacro::ExecNested(SAddr entry) {
   TaskScheduler* scheduler = m.scheduler;
   std::int32_t run_state = m.run_state.load();
   MacTask* task = task_.get();
-  StackVal* result = PrepareCall(*task, entry);
+  StackVal* result = PrepareHostCall(*task, entry);
   std::int32_t requested = task->requested_state.load();
   task->requested_state = kRequestNone;
   RunTaskToEnd(*task);
@@ -176,7 +176,7 @@ void MacMacro::Terminate() {
 
 bool RunMacro(SString file, SString function) {
   EnsureRunTimeThreads();
-  std::unique_ptr<MacTask> task(NewTaskWithProgram(TextOf(file), TextOf(function)));
+  std::unique_ptr<MacTask> task(NewTaskWithProgram(MacroText(file), MacroText(function)));
   task->handle = Handles().AllocHandleFor(task.get(), kHandleTask, task.get());
   CompletionWait wait;
   task->completion = &wait;

@@ -33,18 +33,18 @@ namespace {
 class Scheduler;
 Scheduler& Sched();
 
-constexpr int kCodeRunStarted = 4132;    // debugger: RUNLOOP loaded a task
-constexpr int kCodeRunStopped = 4133;    // debugger: RUNLOOP has nothing left
-constexpr int kCodeTaskSwitched = 4138;  // debugger: another task runs
-constexpr int kCodeTaskEnded = 4155;     // host, then I/O call-back
-constexpr int kCodeIdle = 4157;          // debugger: the idle task waited
-constexpr int kCodeMadeRunnable = 4158;  // host, then I/O call-back
-constexpr std::int32_t kWaitInCriticalCode = 16;
-constexpr auto kTimeSlice = platform::Milliseconds(25);
-constexpr auto kIdleWait = platform::Milliseconds(100);
-constexpr auto kStopWait = platform::Milliseconds(2000);
+constexpr int kSchedCodeRunStarted = 4132;    // debugger: RUNLOOP loaded a task
+constexpr int kSchedCodeRunStopped = 4133;    // debugger: RUNLOOP has nothing left
+constexpr int kSchedCodeTaskSwitched = 4138;  // debugger: another task runs
+constexpr int kSchedCodeTaskEnded = 4155;     // host, then I/O call-back
+constexpr int kSchedCodeIdle = 4157;          // debugger: the idle task waited
+constexpr int kSchedCodeMadeRunnable = 4158;  // host, then I/O call-back
+constexpr std::int32_t kSchedWaitInCriticalCode = 16;
+constexpr auto kSchedTimeSlice = platform::Milliseconds(25);
+constexpr auto kSchedIdleWait = platform::Milliseconds(100);
+constexpr auto kSchedStopWait = platform::Milliseconds(2000);
 
-void* IpArgument() { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(Machine().ip)); }
+void* SchedulerIpArgument() { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(Machine().ip)); }
 
 class Scheduler final : public TaskScheduler {
  public:
@@ -102,8 +102,8 @@ class Scheduler final : public TaskScheduler {
       }
     }
     if (ScriptProgram* program = task->program) {
-      if (program->host_callback() != nullptr) program->host_callback()->Call(kCodeMadeRunnable, task, nullptr);
-      if (program->io_callback() != nullptr) program->io_callback()->Call(kCodeMadeRunnable, task, nullptr);
+      if (program->host_callback() != nullptr) program->host_callback()->Call(kSchedCodeMadeRunnable, task, nullptr);
+      if (program->io_callback() != nullptr) program->io_callback()->Call(kSchedCodeMadeRunnable, task, nullptr);
     }
   }
 
@@ -117,7 +117,7 @@ class Scheduler final : public TaskScheduler {
     MachineState& m = Machine();
     MacTask* task = m.task;
     if (task == nullptr || task == idle()) return;
-    if (task->critical_depth > 0) ThrowMacError("Wait inside CRITICAL", kWaitInCriticalCode);
+    if (task->critical_depth > 0) ThrowMacError("Wait inside CRITICAL", kSchedWaitInCriticalCode);
     {
       std::lock_guard<std::mutex> st(state_lock_);
       DropPendingLocked(task);
@@ -143,8 +143,8 @@ class Scheduler final : public TaskScheduler {
   }
 
   void IdleWait() {
-    pulse_.Wait(kIdleWait);
-    NotifyDebugger(kCodeIdle, IpArgument());
+    pulse_.Wait(kSchedIdleWait);
+    NotifyDebugger(kSchedCodeIdle, SchedulerIpArgument());
   }
 
   void PushContext(MacTask* task) {
@@ -417,7 +417,7 @@ class Scheduler final : public TaskScheduler {
     // Call-backs without the switch lock: a host may call ExecAt or Terminate from them.
     if (announce) {
       bool stepping = SSTOff();
-      NotifyDebugger(kCodeTaskSwitched, IpArgument());
+      NotifyDebugger(kSchedCodeTaskSwitched, SchedulerIpArgument());
       if (stepping) SSTOn();
     }
     if (ended && call_ended) {
@@ -445,9 +445,9 @@ class Scheduler final : public TaskScheduler {
   static std::intptr_t OfferTaskEnded(ScriptProgram* program, MacTask* task) {
     if (program == nullptr) return 0;
     std::intptr_t answer = 0;
-    if (program->host_callback() != nullptr) answer = program->host_callback()->Call(kCodeTaskEnded, task, nullptr);
+    if (program->host_callback() != nullptr) answer = program->host_callback()->Call(kSchedCodeTaskEnded, task, nullptr);
     if (answer == 0 && program->io_callback() != nullptr) {
-      answer = program->io_callback()->Call(kCodeTaskEnded, task, nullptr);
+      answer = program->io_callback()->Call(kSchedCodeTaskEnded, task, nullptr);
     }
     return answer;
   }
@@ -488,14 +488,14 @@ class Scheduler final : public TaskScheduler {
         m.scheduler = this;
         LoadForRun(task);
       }
-      NotifyDebugger(kCodeRunStarted, IpArgument());
+      NotifyDebugger(kSchedCodeRunStarted, SchedulerIpArgument());
       m.run_state.store(kRunStateRunning);
       RunDispatch();
       {
         std::lock_guard<std::recursive_mutex> sw(switch_lock_);
         SaveTask();
       }
-      NotifyDebugger(kCodeRunStopped, IpArgument());
+      NotifyDebugger(kSchedCodeRunStopped, SchedulerIpArgument());
     }
     runloop_id_.store(std::thread::id());
     runloop_running_.store(false);
@@ -504,7 +504,7 @@ class Scheduler final : public TaskScheduler {
 
   void TaskLoop() {
     SetThreadName("TASKLOOP");
-    while (taskloop_stop_.Wait(kTimeSlice) != platform::WaitResult::kSignalled) {
+    while (taskloop_stop_.Wait(kSchedTimeSlice) != platform::WaitResult::kSignalled) {
       std::lock_guard<std::mutex> rq(run_queue_lock_);
       MachineState& m = Machine();
       if (m.run_state.load() < kRunStateStopped) {
@@ -524,7 +524,7 @@ class Scheduler final : public TaskScheduler {
       Machine().run_state.store(kRunStateSwitchRequested);
       pulse_.Pulse();
       (void)wake_.Release();
-      if (runloop_ended_.Wait(kStopWait) != platform::WaitResult::kSignalled) {
+      if (runloop_ended_.Wait(kSchedStopWait) != platform::WaitResult::kSignalled) {
         runloop_.detach();
         return;
       }
@@ -563,11 +563,11 @@ Scheduler& Sched() {
   return scheduler;
 }
 
-std::mutex cmd_args_lock;
-std::array<std::string, 20> cmd_args;
+std::mutex sched_cmd_args_lock;
+std::array<std::string, 20> sched_cmd_args;
 
 // "NAME" gets ".DX"; a name whose last part has an extension stays.
-std::string WithExtension(std::string file) {
+std::string SchedulerWithExtension(std::string file) {
   std::size_t slash = file.find_last_of("\\/:");
   std::size_t dot = file.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) file += ".DX";
@@ -604,7 +604,7 @@ SString TaskInfo() { return Sched().Info(); }
 MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_view function) {
   MacTask* current = Machine().task;
   if (file.empty() && current != nullptr && current != Sched().idle()) file = current->name;
-  file = WithExtension(file);
+  file = SchedulerWithExtension(file);
   LoadModule(program, file, std::nullopt, nullptr);
   try {
     SAddr entry = FindEntryOrFail(program, function);
@@ -627,15 +627,15 @@ MacTask* NewTaskWithProgram(std::string file, std::string_view function) {
 }
 
 void SetCmdArg(std::int32_t index, const char* text) {
-  if (index < 0 || index >= static_cast<std::int32_t>(cmd_args.size())) return;
-  std::lock_guard<std::mutex> guard(cmd_args_lock);
-  cmd_args[static_cast<std::size_t>(index)] = text != nullptr ? text : "";
+  if (index < 0 || index >= static_cast<std::int32_t>(sched_cmd_args.size())) return;
+  std::lock_guard<std::mutex> guard(sched_cmd_args_lock);
+  sched_cmd_args[static_cast<std::size_t>(index)] = text != nullptr ? text : "";
 }
 
 SString GetCmdArg(std::int32_t index) {
-  if (index < 1 || index >= static_cast<std::int32_t>(cmd_args.size())) return SString();
-  std::lock_guard<std::mutex> guard(cmd_args_lock);
-  const std::string& text = cmd_args[static_cast<std::size_t>(index)];
+  if (index < 1 || index >= static_cast<std::int32_t>(sched_cmd_args.size())) return SString();
+  std::lock_guard<std::mutex> guard(sched_cmd_args_lock);
+  const std::string& text = sched_cmd_args[static_cast<std::size_t>(index)];
   return SString(text.c_str(), static_cast<int>(text.size()));
 }
 
