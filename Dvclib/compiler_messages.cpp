@@ -8,6 +8,7 @@
 #include "Dvclib/compiler_streams.h"
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/source_file.h"
+#include "dvcommon/script_types.h"
 #include "platform/last_error.h"
 
 namespace dvclib {
@@ -113,6 +114,13 @@ std::string FormatMessageText(std::string_view format, std::initializer_list<Mes
     i = j;
   }
   return out;
+}
+
+std::string TypePairText(std::int32_t first_type, std::int32_t second_type) {
+  std::string text(dvcommon::TypeName(static_cast<dvcommon::TypeCode>(first_type)));
+  text += '/';
+  text += dvcommon::TypeName(static_cast<dvcommon::TypeCode>(second_type));
+  return text;
 }
 
 int MacErrorList(int row, std::initializer_list<MessageArg> args) {

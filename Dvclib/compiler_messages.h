@@ -26,7 +26,7 @@ class DVCLIB_API MacFatal : public QVTError {
 };
 
 // Thrown after a recoverable error to skip the rest of the statement.
-struct SkipError {};
+struct DVCLIB_API SkipError {};
 
 // One argument of a message format: a text for "%s", a number for "%d" and "%ld", a
 // character for "%c". An argument of another kind is shown in the requested form (a
@@ -58,10 +58,13 @@ class MessageArg {
 DVCLIB_API std::string FormatMessageText(std::string_view format,
                                          std::initializer_list<MessageArg> args);
 
+// The argument of row 17 ("Different Data Types %s"): the two type names joined by "/".
+DVCLIB_API std::string TypePairText(std::int32_t first_type, std::int32_t second_type);
+
 // Reports a row of the message table; returns its severity. A counted message (severity
 // above 0) raises TotalErrors; the 101st counted message of a compile and every severity-4
-// row throw MacFatal instead of writing a line. A row outside the table is reported as
-// row 0.
+// row throw MacFatal instead of writing a line. While no error stream is set, lines are
+// counted but not written. A row outside the table is reported as row 0.
 DVCLIB_API int MacErrorList(int row, std::initializer_list<MessageArg> args);
 
 template <typename... Args>

@@ -19,8 +19,6 @@ namespace {
 using FindResourceFunction = int (*)(const char* name, int type, const void** data, std::uint32_t* length);
 constexpr const char* kFindResourceExport = "DVFindResource";
 
-void PutWord(SAddr at, std::uint32_t value) { qvtcom::PutU32(reinterpret_cast<std::uint8_t*>(ArenaPtr(at)), value); }
-std::uint32_t GetWord(SAddr at) { return qvtcom::GetU32(reinterpret_cast<const std::uint8_t*>(ArenaPtr(at))); }
 
 [[noreturn]] void CannotLoadLibrary(std::string_view name) {
   ThrowMacError(kTextCannotLoadLibrary, kErrCannotLoadLibrary, name);

@@ -11,8 +11,18 @@
 #include <vector>
 
 #include "Dvrun/script_program.h"
+#include "Qvtcom/byte_order.h"
+#include "Qvtcom/script_arena.h"
 
 namespace dvrun {
+
+// The 32-bit words of loaded code and data, little-endian at their arena offsets.
+inline void PutWord(SAddr at, std::uint32_t value) {
+  qvtcom::PutU32(reinterpret_cast<std::uint8_t*>(ArenaPtr(at)), value);
+}
+inline std::uint32_t GetWord(SAddr at) {
+  return qvtcom::GetU32(reinterpret_cast<const std::uint8_t*>(ArenaPtr(at)));
+}
 
 // Case-insensitive comparison of module and library names (ASCII letters, as the file
 // system of the original compared them).

@@ -35,8 +35,6 @@ constexpr int kCodeModuleLoaded = 4138;    // debugger
 
 std::size_t Index(Segment s) { return static_cast<std::size_t>(s); }
 
-void PutWord(SAddr at, std::uint32_t value) { qvtcom::PutU32(reinterpret_cast<std::uint8_t*>(ArenaPtr(at)), value); }
-std::uint32_t GetWord(SAddr at) { return qvtcom::GetU32(reinterpret_cast<const std::uint8_t*>(ArenaPtr(at))); }
 
 class ModuleBuild {
  public:

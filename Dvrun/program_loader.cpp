@@ -19,8 +19,6 @@ using dvcommon::TypeCode;
 
 constexpr int kCodeModuleUnloaded = 4139;  // debugger
 
-void PutWord(SAddr at, std::uint32_t value) { qvtcom::PutU32(reinterpret_cast<std::uint8_t*>(ArenaPtr(at)), value); }
-std::uint32_t GetWord(SAddr at) { return qvtcom::GetU32(reinterpret_cast<const std::uint8_t*>(ArenaPtr(at))); }
 
 // Ends a module's loading mark however the load ends.
 class LoadingMark {

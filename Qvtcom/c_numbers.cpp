@@ -14,40 +14,34 @@
 namespace qvtcom {
 namespace {
 
-bool IsCSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 const char* SkipSpace(const char* p) {
   while (IsCSpace(*p)) ++p;
   return p;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // For a number from_chars found out of range: does its decimal exponent point above 1
 // (overflow) rather than below (underflow)?
 bool Overflows(const char* p, const char* end) {
   long magnitude = 0;
   bool leading = true;
-  for (; p < end && IsDigit(*p); ++p) {
+  for (; p < end && qvtcom::IsCDigit(*p); ++p) {
     if (*p != '0') leading = false;
     if (!leading) ++magnitude;
   }
   if (p < end && *p == '.') {
-    for (++p; p < end && IsDigit(*p); ++p) {
+    for (++p; p < end && qvtcom::IsCDigit(*p); ++p) {
       if (!leading) break;
       if (*p != '0') leading = false;
       else --magnitude;
     }
-    while (p < end && IsDigit(*p)) ++p;
+    while (p < end && qvtcom::IsCDigit(*p)) ++p;
   }
   long exponent = 0;
   if (p < end && (*p == 'e' || *p == 'E')) {
     ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    for (; p < end && IsDigit(*p); ++p)
+    for (; p < end && qvtcom::IsCDigit(*p); ++p)
       if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
     if (negative) exponent = -exponent;
   }
@@ -61,7 +55,7 @@ int ParseCInt(const char* text) {
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   long long value = 0;
-  for (; IsDigit(*p); ++p) {
+  for (; qvtcom::IsCDigit(*p); ++p) {
     value = value * 10 + (*p - '0');
     if (value > 1LL + INT_MAX) value = 1LL + INT_MAX;
   }

@@ -9,6 +9,10 @@
 
 namespace qvtcom {
 
+// White space and digits as the C locale classes them, whatever the process locale.
+inline bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool IsCDigit(char c) { return c >= '0' && c <= '9'; }
+
 // atoi: leading white space, an optional sign, decimal digits up to the first other
 // character. 0 without digits; values beyond the int range saturate.
 QVTCOM_API int ParseCInt(const char* text);

@@ -6,6 +6,8 @@
 // An error unwinds to get_exp by a private exception and becomes its code.
 #include "Qvtcom/expression.h"
 
+#include "Qvtcom/c_numbers.h"
+
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -25,10 +27,9 @@ struct EvalError {
   int code;
 };
 
-bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+using qvtcom::IsCSpace;
 bool IsOperatorChar(char c) { return c != '\0' && std::strchr("+-*/()", c) != nullptr; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The value of the decimal text at the start of a number token, as the C library's
 // conversion reads it ("1.2.3" is 1.2, "." is 0), without regard to the locale. A token
@@ -59,7 +60,7 @@ class Evaluator {
       kind_ = TokenKind::kOperator;
     } else if (IsAsciiLetter(*pos_)) {
       throw EvalError{kExpressionEmptyOrLetter};
-    } else if (IsDigit(*pos_) || *pos_ == '.') {
+    } else if (qvtcom::IsCDigit(*pos_) || *pos_ == '.') {
       while (*pos_ != '\0' && *pos_ != ' ' && *pos_ != '\r' && !IsOperatorChar(*pos_)) ++pos_;
       if (static_cast<size_t>(pos_ - start) > kMaxNumberLength) {
         throw EvalError{kExpressionMissingOperand};

@@ -2,14 +2,15 @@
 // sign, digits; out-of-range values clamp), with our own code so that no locale applies.
 #include "Qvtcom/time_scan.h"
 
+#include "Qvtcom/c_numbers.h"
+
 #include <cstring>
 #include <limits>
 #include <string_view>
 
 namespace {
 
-bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using qvtcom::IsCSpace;
 
 int32_t AtoI(std::string_view field) {
   size_t i = 0;
@@ -18,7 +19,7 @@ int32_t AtoI(std::string_view field) {
   if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
   int64_t value = 0;
   constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-  for (; i < field.size() && IsDigit(field[i]); ++i) {
+  for (; i < field.size() && qvtcom::IsCDigit(field[i]); ++i) {
     value = value * 10 + (field[i] - '0');
     if (value > kLimit) value = kLimit;  // saturate; the clamp below finishes the job
   }
@@ -65,10 +66,10 @@ tval ScanText(std::string_view rest, const char* format) {
       continue;
     }
     size_t width = 0;
-    if (IsDigit(p[1])) {
+    if (qvtcom::IsCDigit(p[1])) {
       width = static_cast<size_t>(*++p - '0');
     } else {
-      while (width < rest.size() && IsDigit(rest[width])) ++width;
+      while (width < rest.size() && qvtcom::IsCDigit(rest[width])) ++width;
     }
     const char letter = p[1];
     if (letter == '\0') break;

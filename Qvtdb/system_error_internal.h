@@ -17,4 +17,11 @@ std::string SystemTextOf(const platform::FileStatus& status);
 // refusal without a number leaves the last error as it is.
 void NoteLastError(const platform::FileStatus& status);
 
+// What the script-callable file functions return for a platform call: 1 when it
+// succeeded, else 0 with the failure noted as the thread's last error.
+inline int SystemResult(const platform::FileStatus& status) {
+  NoteLastError(status);
+  return status.ok() ? 1 : 0;
+}
+
 }  // namespace qvtdb

@@ -16,33 +16,78 @@ function(qvt_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
+# Every test program compiles the test framework's header once, as a precompiled header.
+# Test code is compiled for build speed: -O1 (the libraries it tests keep their level),
+# and under AddressSanitizer without the use-after-scope checks, which cost most of the
+# compile time of assertion-heavy code; the libraries keep them.
+function(qvt_test_program bin)
+  add_executable(${bin} ${ARGN})
+  target_precompile_headers(${bin} PRIVATE <gtest/gtest.h>)
+  target_compile_options(${bin} PRIVATE -O1)
+  if(QVT_ASAN)
+    target_compile_options(${bin} PRIVATE -fno-sanitize-address-use-after-scope)
+  endif()
+  # With the precompiled header GCC 12 inlines deeper and reports false -Warray-bounds
+  # and -Wstringop-overflow/-overread findings inside the standard and framework headers.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${bin} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
+endfunction()
+
 # qvt_tests(<label> LINKS libs...)
-# One test binary <label>_tests from tests/*_test.cpp; every test carries the label.
+# Test programs of the current folder:
+#  - <label>_tests from tests/*.cpp, every test labelled <label>;
+#  - <label>_thread_tests from tests/threads/*.cpp, labelled "threads": tests whose point
+#    is concurrency between threads. The ThreadSanitizer configuration
+#    builds and runs only these programs (the target qvt_thread_tests builds all of them).
 # Child programs of multi-process tests live in the same binary (see testsupport/).
 function(qvt_tests label)
   if(NOT QVT_BUILD_TESTS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  # Tests of concurrency between threads (tests/threads/) build with the others.
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp
-       ${CMAKE_CURRENT_SOURCE_DIR}/tests/threads/*.cpp)
-  if(NOT srcs)
-    return()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  file(GLOB thread_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/threads/*.cpp)
+  # Fixtures and helpers (tests/*.cpp not named *_test.cpp) serve both programs.
+  set(support_srcs ${srcs})
+  list(FILTER support_srcs EXCLUDE REGEX "_test\\.cpp$")
+  list(FILTER srcs INCLUDE REGEX "_test\\.cpp$")
+  set(support)
+  if(support_srcs)
+    set(support ${label}_test_support)
+    add_library(${support} OBJECT ${support_srcs})
+    target_link_libraries(${support} PUBLIC ${ARG_LINKS} qvt_testsupport GTest::gtest)
+    target_compile_options(${support} PRIVATE -O1)
   endif()
-  set(bin ${label}_tests)
-  add_executable(${bin} ${srcs})
-  target_link_libraries(${bin} PRIVATE ${ARG_LINKS} qvt_testsupport GTest::gtest GTest::gmock)
-  gtest_discover_tests(${bin}
-    PROPERTIES LABELS ${label}
-    DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  if(srcs)
+    set(bin ${label}_tests)
+    qvt_test_program(${bin} ${srcs})
+    target_link_libraries(${bin} PRIVATE ${support} ${ARG_LINKS} qvt_testsupport GTest::gtest)
+    gtest_discover_tests(${bin}
+      PROPERTIES LABELS ${label}
+      DISCOVERY_TIMEOUT 60
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  endif()
+  if(thread_srcs)
+    set(bin ${label}_thread_tests)
+    qvt_test_program(${bin} ${thread_srcs})
+    target_link_libraries(${bin} PRIVATE ${support} ${ARG_LINKS} qvt_testsupport GTest::gtest)
+    gtest_discover_tests(${bin}
+      PROPERTIES LABELS threads
+      DISCOVERY_TIMEOUT 60
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    add_dependencies(qvt_thread_tests ${bin})
+  endif()
 endfunction()
 
 # qvt_fuzz_target(<target> <source> LINKS libs...)
-# A fuzz program from one source. With clang it is a libFuzzer program; with other
-# compilers it is linked with Qvtcom/fuzz/fuzz_driver.cpp, which replays the input files
-# named on its command line.
+# A fuzz program from one source, with its seed inputs in seeds/<target>/ beside the
+# source, or in seeds/ when the folder has one target. With
+# clang it is a libFuzzer program and the libraries it links are
+# instrumented for coverage too; with other compilers it is linked with
+# Qvtcom/fuzz/fuzz_driver.cpp, which replays the input files named on its command line.
+# Every target is listed in the build folder's fuzz_targets.txt as "<name> <seed folder>",
+# which scripts/fuzz.sh reads.
 function(qvt_fuzz_target target source)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -53,4 +98,9 @@ function(qvt_fuzz_target target source)
     add_executable(${target} ${source} ${PROJECT_SOURCE_DIR}/Qvtcom/fuzz/fuzz_driver.cpp)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LINKS})
+  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${target})
+  if(NOT IS_DIRECTORY ${seeds})
+    set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QVT_FUZZ_TARGETS "${target} ${seeds}")
 endfunction()

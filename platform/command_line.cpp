@@ -2,10 +2,11 @@
 // 2008, where "" inside quotes is a literal quote and the quoted part goes on).
 #include "platform/command_line.h"
 
+#include "platform/char_class_internal.h"
+
 namespace platform {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
   while (pos < text.size() && IsBlank(text[pos])) ++pos;

@@ -4,6 +4,8 @@
 // same on every run.
 #include "platform/folder.h"
 
+#include "platform/char_class_internal.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,7 +50,6 @@ FileInfo InfoFromStat(const struct stat& st) {
   return info;
 }
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // Splits "C:\QVT\*.REL" into the folder "C:\QVT\" and the pattern "*.REL".
 void SplitPattern(std::string_view pattern_path, std::string_view* folder,

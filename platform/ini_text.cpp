@@ -3,6 +3,8 @@
 // not changed are written back byte for byte.
 #include "platform/ini_text.h"
 
+#include "platform/char_class_internal.h"
+
 #include <vector>
 
 #include "platform/case_map.h"
@@ -10,7 +12,6 @@
 namespace platform {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);

@@ -7,6 +7,8 @@
 // disk whose UTF-8 name has no 1252 form can never match.
 #include "platform/native_path.h"
 
+#include "platform/char_class_internal.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -45,7 +47,6 @@ DriveMap& Map() {  // guarded by MapMutex()
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 char Upper(char c) { return static_cast<char>(ToUpper1252(static_cast<unsigned char>(c))); }
 

@@ -1,55 +1,130 @@
 #!/usr/bin/env bash
-# Set-up on a fresh Debian 12 machine: installs what is missing, configures and builds.
-#   scripts/setup.sh demo   build, then run the example on its embedded demo
-#   scripts/setup.sh test   build, then run every test (also under the sanitizers)
+# Set-up on a fresh Debian 12 machine: installs what is missing (as root, or through sudo),
+# configures and builds.
+#   scripts/setup.sh demo   build the demo program and run it on its embedded demo
+#   scripts/setup.sh test   build everything, run every test (also under the sanitizers)
+#                           and every fuzz target briefly on its seeds
+# Each phase prints its wall and CPU time (user + system of everything it ran).
 set -euo pipefail
 
 mode=${1:-demo}
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
-          libbenchmark-dev libffi-dev libsqlite3-dev libdb-dev libssl-dev
-          qt6-base-dev fonts-dejavu-core)
-
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-jobs=$(nproc)
-
-build() {  # build <folder> [cmake options...]
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-}
+# What the build needs (libssl-dev: the platform layer's cryptographic hashes; Qt 6 for
+# the window programs); the tests add the test framework, the fixed test font, the German
+# locale for the locale tests, clang with its fuzzer run time, and the peers of the
+# benchmarks.
+packages=(build-essential cmake ninja-build ccache libssl-dev qt6-base-dev)
+test_packages=(libgtest-dev fonts-dejavu-core locales clang libclang-rt-14-dev libsqlite3-dev
+               libdb-dev)
 
 case "$mode" in
-  demo)
-    build build
-    ./build/bin/qvt_demo
-    ;;
-  test)
-    build build
-    ./build/bin/qvt_demo >/dev/null
-    ctest --test-dir build -j "$jobs" --output-on-failure --timeout 900
-    # The sanitizer builds run the tests again; the thread sanitizer takes the
-    # tests labelled "threads", which exercise shared state across threads.
-    build build-asan -DQVT_ASAN=ON -DQVT_BUILD_BENCHMARKS=OFF
-    ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 1800
-    build build-tsan -DQVT_TSAN=ON -DQVT_BUILD_BENCHMARKS=OFF
-    ctest --test-dir build-tsan -j "$jobs" --output-on-failure --timeout 1800 -R 'Threads|Concurrent'
-    ;;
+  demo) ;;
+  test) packages+=("${test_packages[@]}") ;;
   *)
     echo "usage: $0 demo|test" >&2
     exit 2
     ;;
 esac
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
+jobs=$(nproc)
+ticks=$(getconf CLK_TCK)
+summary=()
+
+# CPU ticks of every finished child of this shell (user + system, their children included).
+children_ticks() {
+  local stat
+  read -r -a stat < /proc/$$/stat
+  echo $((stat[15] + stat[16]))
+}
+
+# phase <name> <command...>: runs the command and reports its wall and CPU time.
+phase() {
+  local name=$1
+  shift
+  local start_ns start_ticks
+  start_ns=$(date +%s%N)
+  start_ticks=$(children_ticks)
+  "$@"
+  local wall cpu
+  wall=$((($(date +%s%N) - start_ns) / 1000000))
+  cpu=$((($(children_ticks) - start_ticks) * 1000 / ticks))
+  local line
+  line=$(printf '%-28s %8.1f s wall %8.1f s CPU' "$name" "$((wall))e-3" "$((cpu))e-3")
+  summary+=("$line")
+  echo "== $line"
+}
+
+install_packages() {
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "installing: ${missing[*]}"
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+  if [ "$mode" = test ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    echo "generating the locale de_DE.UTF-8"
+    "${sudo_cmd[@]}" sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+    "${sudo_cmd[@]}" locale-gen >/dev/null
+  fi
+}
+
+configure() {  # configure <folder> [cmake options...]
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+build() {  # build <folder> [targets...]
+  local dir=$1
+  shift
+  if (($#)); then
+    cmake --build "$dir" -j "$jobs" --target "$@"
+  else
+    cmake --build "$dir" -j "$jobs"
+  fi
+}
+
+run_tests() {  # run_tests <folder> [ctest options...]
+  local dir=$1
+  shift
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 900 "$@"
+}
+
+phase "install packages" install_packages
+
+case "$mode" in
+  demo)
+    configure build -DQVT_BUILD_TESTS=OFF -DQVT_BUILD_BENCHMARKS=OFF
+    phase "build demo" build build qvt_demo
+    ./build/bin/qvt_demo
+    ;;
+  test)
+    configure build -DQVT_BUILD_TESTS=ON -DQVT_BUILD_BENCHMARKS=ON
+    phase "build normal" build build
+    ./build/bin/qvt_demo >/dev/null
+    phase "tests normal" run_tests build
+    # AddressSanitizer with UndefinedBehaviorSanitizer: every test again.
+    configure build-asan -DQVT_ASAN=ON -DQVT_BUILD_BENCHMARKS=OFF
+    phase "build asan" build build-asan
+    ASAN_OPTIONS=detect_leaks=1 phase "tests asan" run_tests build-asan --timeout 1800
+    # ThreadSanitizer: only the programs of thread tests (label "threads").
+    configure build-tsan -DQVT_TSAN=ON -DQVT_BUILD_BENCHMARKS=OFF
+    phase "build tsan" build build-tsan qvt_thread_tests
+    phase "tests tsan" run_tests build-tsan -L threads --timeout 1800
+    # Every fuzz target, briefly, on its seeds.
+    phase "fuzz smoke" scripts/fuzz.sh --all 5
+    ;;
+esac
+
+echo
+echo "== time of each phase"
+printf '%s\n' "${summary[@]}"

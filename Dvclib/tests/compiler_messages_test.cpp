@@ -26,15 +26,17 @@ TEST_F(MessagesTest, LinesCarrySourceSeverityAndNumberAndEndWithCrLf) {
   EXPECT_EQ(MacError(msg::kTooManyIndices, 5), 2);
   EXPECT_EQ(MacError(msg::kModOnNonInteger), 3);
   EXPECT_EQ(MacError(msg::kPlainText, "just text"), 0);
+  EXPECT_EQ(MacError(msg::kDifferentTypes, TypePairText(6, 3)), 2);
   EXPECT_EQ(Errors(),
             "PROG.DV(12) : error M1019: Symbol not defined -> COUNTER\r\n"
             "PROG.DV(12) : warning M1101: Redefined A\r\n"
             "PROG.DV(12) : error M1001: Error in String Constant - Missing \"\r\n"
             "PROG.DV(12) : error M1008: Too Many Indices (5)\r\n"
             "PROG.DV(12) : error M1035: % operator on non-integer Expression\r\n"
-            "PROG.DV(12) : just text\r\n");
+            "PROG.DV(12) : just text\r\n"
+            "PROG.DV(12) : error M1016: Different Data Types STRING/INT\r\n");
   // Warnings count like errors; a plain text does not count.
-  EXPECT_EQ(TotalErrors, 5);
+  EXPECT_EQ(TotalErrors, 6);
 }
 
 TEST_F(MessagesTest, NoSourcePrefixWithoutCurrentSource) {

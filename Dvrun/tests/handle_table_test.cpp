@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Dvrun/tests/script_test_support.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,15 +18,7 @@
 namespace dvrun {
 namespace {
 
-std::string ErrorOf(const std::function<void()>& action, std::int32_t* code = nullptr) {
-  try {
-    action();
-  } catch (const QVTMacError& e) {
-    if (code != nullptr) *code = e.ErrorCode();
-    return e.ErrorText().GetData();
-  }
-  return "(no error)";
-}
+using test::ErrorOf;
 
 TEST(HandleTable, RowsStartAtOneAndEndAt599) {
   HandleTable table;

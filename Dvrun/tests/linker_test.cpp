@@ -15,25 +15,9 @@ namespace {
 
 using dvcommon::Segment;
 using test::Assemble;
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const QVTMacError& e) {
-    return e.ErrorText().GetData();
-  }
-  return "(no error)";
-}
-
-ScriptModule* LoadImage(ScriptProgram& program, std::string_view name, const std::vector<std::uint8_t>& image) {
-  return LoadModule(&program, name, std::span<const std::uint8_t>(image), nullptr);
-}
-
-std::uint32_t WordAt(SAddr at) {
-  std::uint32_t v;
-  std::memcpy(&v, ArenaPtr(at), sizeof v);
-  return v;
-}
+using test::ErrorOf;
+using test::LoadImage;
+using test::WordAt;
 
 constexpr const char* kCaller = R"(
 .library DVTESTLIB.DLL

@@ -73,7 +73,7 @@ hilfe:  RETURN 0
 .debug EXTERN:ZAHL ZAHL 2 INT 1 EXTERN 0 0 4 1 0
 )";
 
-constexpr const char* kHelper = ".segment CODE\nhilfe: RETURN 0\n.entry HILFE INT hilfe\n";
+constexpr const char* kHelperModule = ".segment CODE\nhilfe: RETURN 0\n.entry HILFE INT hilfe\n";
 
 // Values the loader treats specially: lengths, counts, offsets, segment numbers, record types.
 ImageMutator NewMutator() {
@@ -89,8 +89,8 @@ TEST(LoaderMutation, TenThousandMutatedImagesAreRefusedOrLoadCleanly) {
   host.answer = [&](int code, void*, void*) -> intptr_t {
     return code == 4097 || code == 4098 ? reinterpret_cast<intptr_t>(ArenaPtr(cells)) : 0;
   };
-  const std::vector<Bytes> seeds = {test::Assemble(kRichProgram), test::Assemble(kHelper)};
-  Bytes helper = test::Assemble(kHelper);
+  const std::vector<Bytes> seeds = {test::Assemble(kRichProgram), test::Assemble(kHelperModule)};
+  Bytes helper = test::Assemble(kHelperModule);
   {
     ScriptProgram program(&host);
     LoadModule(&program, "HELFER", std::span<const std::uint8_t>(helper), &host);

@@ -24,6 +24,8 @@ namespace {
 
 using dvcommon::Segment;
 using test::Assemble;
+using test::LoadImage;
+using test::WordAt;
 
 struct Refusal {
   std::string text;
@@ -39,20 +41,9 @@ Refusal RefusalOf(const std::function<void()>& action) {
   return {"(loaded)", 0};
 }
 
-ScriptModule* LoadImage(ScriptProgram& program, std::string_view name, const std::vector<std::uint8_t>& image,
-                        CallMeBack* host = nullptr) {
-  return LoadModule(&program, name, std::span<const std::uint8_t>(image), host);
-}
-
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::uint32_t WordAt(SAddr at) {
-  std::uint32_t v;
-  std::memcpy(&v, ArenaPtr(at), sizeof v);
-  return v;
 }
 
 // Points the script include folder at a test folder for the life of the object.

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Dvrun/mac_error.h"
 #include "Dvrun/mac_task.h"
 #include "Dvrun/machine.h"
 #include "Dvrun/program_loader.h"
@@ -21,6 +22,30 @@
 #include "dvcommon/testing/dx_assembler.h"
 
 namespace dvrun::test {
+
+// The text of the run-time error that `action` raises (and its code through `code`), or
+// "(no error)".
+inline std::string ErrorOf(const std::function<void()>& action, std::int32_t* code = nullptr) {
+  try {
+    action();
+  } catch (const QVTMacError& e) {
+    if (code != nullptr) *code = e.ErrorCode();
+    return e.ErrorText().GetData();
+  }
+  return "(no error)";
+}
+
+inline ScriptModule* LoadImage(ScriptProgram& program, std::string_view name,
+                               const std::vector<std::uint8_t>& image, CallMeBack* host = nullptr) {
+  return LoadModule(&program, name, std::span<const std::uint8_t>(image), host);
+}
+
+// The 32-bit word at an arena offset, at any alignment.
+inline std::uint32_t WordAt(SAddr at) {
+  std::uint32_t v;
+  std::memcpy(&v, ArenaPtr(at), sizeof v);
+  return v;
+}
 
 inline std::vector<std::uint8_t> Assemble(std::string_view source) {
   std::vector<std::uint8_t> image;

@@ -37,7 +37,7 @@ void PutHeader(Bytes& b, const std::string& name) {
   b.push_back(0);
 }
 
-int calcEntry = 0;
+int stored_calc_entry = 0;
 
 // A field with every kind of extension, created in kind order; the list holds them in
 // reverse (each new node goes to the front).
@@ -50,7 +50,7 @@ std::unique_ptr<DField> MakeStoredField(appltest::FakeMask& mask) {
   field->SetGroup("Kopf");
   field->SetJob(301);
   field->SetVerweisSymbol("KU.NR");
-  field->SetCalcFX(&calcEntry);
+  field->SetCalcFX(&stored_calc_entry);
   field->SetPrintDataExtension(appltest::FakeItem(4));
   field->SetIfDef("DEMO");
   field->SetComment("Zeile 1\nZeile 2");
@@ -203,7 +203,7 @@ TEST(DFieldStore, LoadingReversesTheListOrder) {
 
 TEST(DFieldStore, OnlyRunTimeBindingsStoreAsAFieldWithoutExtensions) {
   DField field;
-  field.SetCalcFX(&calcEntry);
+  field.SetCalcFX(&stored_calc_entry);
   field.SetPrintDataExtension(appltest::FakeItem(5));
   const Bytes bytes = appltest::WriteBinary([&](persistent_store& s) { field.flush(s); });
   Bytes expected;

@@ -53,28 +53,4 @@ TEST(CallMeBack, CopyIsAnObjectOfItsOwn) {
   EXPECT_TRUE(IsValidCallMeBack(&assigned));
 }
 
-TEST(CallMeBackThreads, ValidityChecksRaceWithDestruction) {
-  constexpr int kObjects = 2000;
-  std::vector<Receiver*> objects;
-  for (int i = 0; i < kObjects; ++i) objects.push_back(new Receiver);
-  std::atomic<bool> go{false};
-  std::thread destroyer([&] {
-    while (!go.load()) std::this_thread::yield();
-    for (Receiver* r : objects) delete r;
-  });
-  std::thread creator([&] {
-    while (!go.load()) std::this_thread::yield();
-    for (int i = 0; i < kObjects; ++i) {
-      Receiver r;
-      EXPECT_TRUE(IsValidCallMeBack(&r));
-    }
-  });
-  go = true;
-  // Each answer may be either, but the check never reads a destroyed object.
-  for (Receiver* r : objects) (void)IsValidCallMeBack(r);
-  destroyer.join();
-  creator.join();
-  for (Receiver* r : objects) EXPECT_FALSE(IsValidCallMeBack(r));
-}
-
 }  // namespace

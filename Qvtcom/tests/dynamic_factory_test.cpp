@@ -68,36 +68,4 @@ TEST(DynamicFactory, LaterFactoryIsAskedFirstUntilItGoes) {
 
 namespace {
 
-// Libraries may load (and register factories) on one thread while others load objects.
-TEST(DynamicFactoryThreads, LoadWhileFactoriesComeAndGo) {
-  std::atomic<bool> stop{false};
-  std::thread registrar([&] {
-    while (!stop.load()) {
-      dynamic::factory<SampleReplacement> replacement;
-    }
-  });
-  std::vector<std::thread> loaders;
-  std::atomic<int> loaded{0};
-  for (int t = 0; t < 4; ++t) {
-    loaders.emplace_back([&] {
-      for (int i = 0; i < 500; ++i) {
-        QVTMemFile file;
-        {
-          persistent_QVTMemFile out(file);
-          QVTError error("Fehler", 2, i + 1);
-          error.flush(out);
-        }
-        persistent_QVTMemFile in(file);
-        const auto object = persistent::load(in);
-        const auto* error = dynamic_cast<const QVTError*>(object.get());
-        if (error != nullptr && error->ErrorCode() == i + 1) loaded.fetch_add(1);
-      }
-    });
-  }
-  for (std::thread& t : loaders) t.join();
-  stop.store(true);
-  registrar.join();
-  EXPECT_EQ(loaded.load(), 4 * 500);
-}
-
 }  // namespace

@@ -4,16 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "Qvtcom/tests/time_test_support.h"
+
 #include "Qvtcom/calendar.h"
 #include "platform/clock.h"
 
 namespace {
 
-tval At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-        int tenth = 0) {
-  return jdatum(year, month, day) * kTenthsPerDay + hour * kTenthsPerHour +
-         minute * kTenthsPerMinute + second * kTenthsPerSecond + tenth;
-}
+using timetest::At;
 
 TEST(QVTTime, DefaultIsFirstOfJanuaryOfYearOne) {
   const QVTTime bt;

@@ -9,8 +9,8 @@
 
 namespace {
 
-int values[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-void* V(int i) { return &values[i]; }
+int slist_values[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+void* SV(int i) { return &slist_values[i]; }
 
 std::vector<int> Contents(const SList& list) {
   std::vector<int> items;
@@ -27,15 +27,15 @@ std::vector<int> Contents(const SList& list) {
 TEST(SList, InsertsInFrontAndAddsAtTheEnd) {
   SList list;
   SLink mine;
-  EXPECT_EQ(list.Add(V(2), &mine), &mine);
+  EXPECT_EQ(list.Add(SV(2), &mine), &mine);
   EXPECT_EQ(mine.Flag(), 0);
-  SLink* pushed = list.Push(V(1));
+  SLink* pushed = list.Push(SV(1));
   EXPECT_EQ(pushed->Flag(), SLink::kAllocatedByList);
-  list.Add(V(3));
-  list.Insert(V(0));
+  list.Add(SV(3));
+  list.Insert(SV(0));
   EXPECT_EQ(Contents(list), (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_EQ(list.GetTop(), V(0));
-  EXPECT_EQ(list.Next(pushed), V(2));
+  EXPECT_EQ(list.GetTop(), SV(0));
+  EXPECT_EQ(list.Next(pushed), SV(2));
   EXPECT_EQ(list.Next(nullptr), nullptr);
   while (list.Pop() != nullptr) {
   }
@@ -49,33 +49,33 @@ TEST(SList, RemovesFromTheFront) {
   EXPECT_EQ(list.GetCount(), 0);
 
   SLink mine;
-  list.Add(V(1), &mine);
-  list.Add(V(2));
-  list.Add(V(3));
+  list.Add(SV(1), &mine);
+  list.Add(SV(2));
+  list.Add(SV(3));
   list.Delete(&mine);  // the first, a caller's link: unlinked, not freed
   EXPECT_EQ(mine.NextLink(), nullptr);
   EXPECT_EQ(Contents(list), (std::vector<int>{2, 3}));
   list.Delete(nullptr);  // null names the first
   EXPECT_EQ(Contents(list), (std::vector<int>{3}));
-  EXPECT_EQ(list.Pop(), V(3));
+  EXPECT_EQ(list.Pop(), SV(3));
   EXPECT_EQ(list.GetTop(), nullptr);
   EXPECT_EQ(list.GetEnd(), nullptr);
 
   // The list is usable again, the caller's link too; Add after emptying sets both ends.
-  list.Add(V(4), &mine);
-  list.Add(V(5));
+  list.Add(SV(4), &mine);
+  list.Add(SV(5));
   EXPECT_EQ(Contents(list), (std::vector<int>{4, 5}));
-  EXPECT_EQ(list.Pop(), V(4));
-  EXPECT_EQ(list.Pop(), V(5));
+  EXPECT_EQ(list.Pop(), SV(4));
+  EXPECT_EQ(list.Pop(), SV(5));
 }
 
 // Deleting a link other than the first used to make its successor the first link, losing the
 // elements before it.
 TEST(SList, DeletingALaterLinkRemovesOnlyThatElement) {
   SList list;
-  list.Add(V(1));
-  SLink* second = list.Add(V(2));
-  SLink* third = list.Add(V(3));
+  list.Add(SV(1));
+  SLink* second = list.Add(SV(2));
+  SLink* third = list.Add(SV(3));
   list.Delete(third);  // the last: the end moves back
   EXPECT_EQ(Contents(list), (std::vector<int>{1, 2}));
   list.Delete(second);
@@ -90,9 +90,9 @@ TEST(SList, DeletingALaterLinkRemovesOnlyThatElement) {
 TEST(SListIterator, WalksAndSurvivesDeletingTheCurrentElement) {
   SList list;
   SLink mine;
-  list.Add(V(1));
-  list.Add(V(2), &mine);
-  list.Add(V(3));
+  list.Add(SV(1));
+  list.Add(SV(2), &mine);
+  list.Add(SV(3));
   SListIterator it(list);
   EXPECT_EQ(it.Current(), list.TopNode());
   std::vector<int> seen;

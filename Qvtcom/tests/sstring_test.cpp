@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Qvtcom/tests/sstring_test_support.h"
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -12,7 +14,7 @@
 
 namespace {
 
-std::string Text(const SString& s) { return std::string(s.GetData(), static_cast<size_t>(s.Len())); }
+using sstringtest::Text;
 
 TEST(SString, EmptyStringPointsIntoTheArenaAndHoldsAZero) {
   SString s;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Qvtcom/tests/sstring_test_support.h"
+
+#include "Qvtcom/tests/time_test_support.h"
+
 #include <string>
 
 #include "Qvtcom/calendar.h"
@@ -14,13 +18,9 @@ namespace {
 const std::string kMaerzLong = "M\xE4rz";
 const std::string kMaerzShort = "M\xE4r";
 
-tval At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-        int tenth = 0) {
-  return jdatum(year, month, day) * kTenthsPerDay + hour * kTenthsPerHour +
-         minute * kTenthsPerMinute + second * kTenthsPerSecond + tenth;
-}
+using timetest::At;
 
-std::string Text(const SString& s) { return std::string(s.GetData(), s.Len()); }
+using sstringtest::Text;
 
 TEST(StringTime, Directives) {
   struct Case {

@@ -53,10 +53,7 @@ platform::FileStatus OpenForReading(const char* path, platform::File& file) {
   return status;
 }
 
-int SystemResult(const platform::FileStatus& status) {
-  qvtdb::NoteLastError(status);
-  return status.ok() ? 1 : 0;
-}
+using qvtdb::SystemResult;
 
 }  // namespace
 

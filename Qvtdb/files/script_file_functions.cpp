@@ -15,10 +15,7 @@ namespace {
 
 constexpr int kMaxCurrentFolder = 260;
 
-int SystemResult(const platform::FileStatus& status) {
-  qvtdb::NoteLastError(status);
-  return status.ok() ? 1 : 0;
-}
+using qvtdb::SystemResult;
 
 // The first n characters of name equal the upper-case word.
 bool StartsWithUpper(const SString& name, const char* word, int n) {

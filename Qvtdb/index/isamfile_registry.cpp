@@ -13,7 +13,7 @@
 namespace {
 
 // Never destroyed: index files held by static objects may leave the list at exit.
-qvtdb::SharedFileList<IsamFile>& TheRegistry() {
+qvtdb::SharedFileList<IsamFile>& IsamRegistry() {
   static auto* registry = new qvtdb::SharedFileList<IsamFile>;
   return *registry;
 }
@@ -26,21 +26,21 @@ std::atomic<int> g_isam_buffers{kDefaultIsamBuffers};
 
 namespace qvtdb {
 
-void ListIsamFile(IsamFile* file) { TheRegistry().Add(file); }
+void ListIsamFile(IsamFile* file) { IsamRegistry().Add(file); }
 
-void UnlistIsamFile(IsamFile* file) { TheRegistry().Remove(file); }
+void UnlistIsamFile(IsamFile* file) { IsamRegistry().Remove(file); }
 
 }  // namespace qvtdb
 
 IsamFile* UseIsamFile(const char* name, int share, int cacheBuffers, int openMode, int flags) {
-  return TheRegistry().Use(name, share, flags, [&]() -> IsamFile* {
+  return IsamRegistry().Use(name, share, flags, [&]() -> IsamFile* {
     std::unique_ptr<IsamFile> file(new IsamFile);
     if (file->IsOpen(name, share, cacheBuffers, openMode) != 0) return nullptr;
     return file.release();
   });
 }
 
-void ReleaseIsamFile(IsamFile* file) { TheRegistry().Release(file); }
+void ReleaseIsamFile(IsamFile* file) { IsamRegistry().Release(file); }
 
 int SetIsamBuffers(int count) { return g_isam_buffers.exchange(std::max(count, 0)); }
 

@@ -14,13 +14,13 @@ namespace {
 
 using fieldtest::Bytes;
 
-const Bytes kFieldBinary = {
+const Bytes kStoredFieldBinary = {
     0x0A, 0x00, 0x00, 0x00,                                // length 10
     0x08, 0x00, 0x00, 0x00,                                // type code 8
     0x05, 0x00, 0x00, 0x00, 'K', 'U', 'N', 'D', 'E', 0x00,  // symbol
     0x04, 0x00, 0x00, 0x00, 'N', 'a', 'm', 'e', 0x00,      // default type
 };
-const std::string kFieldText =
+const std::string kStoredFieldText =
     "DBFieldBase\n10\n8\nEnd DBFieldBase\nDBField\nKUNDE\n*eot*\nName\n*eot*\nEnd DBField\n";
 
 DBField MakeField() {
@@ -39,17 +39,17 @@ void ExpectSameField(const DBField& loaded) {
 
 TEST(DBFieldStore, BinaryGoldenBytes) {
   DBField field = MakeField();
-  EXPECT_EQ(fieldtest::StoreBinary(field), kFieldBinary);
+  EXPECT_EQ(fieldtest::StoreBinary(field), kStoredFieldBinary);
   DBField loaded;
-  EXPECT_EQ(fieldtest::LoadBinary(loaded, kFieldBinary), 0u);
+  EXPECT_EQ(fieldtest::LoadBinary(loaded, kStoredFieldBinary), 0u);
   ExpectSameField(loaded);
 }
 
 TEST(DBFieldStore, TextGoldenLines) {
   DBField field = MakeField();
-  EXPECT_EQ(fieldtest::StoreText(field), kFieldText);
+  EXPECT_EQ(fieldtest::StoreText(field), kStoredFieldText);
   DBField loaded;
-  fieldtest::LoadText(loaded, kFieldText);
+  fieldtest::LoadText(loaded, kStoredFieldText);
   ExpectSameField(loaded);
 }
 

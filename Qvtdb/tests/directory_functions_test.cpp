@@ -13,9 +13,7 @@ namespace {
 
 using qvtdb_test::WriteBytes;
 
-DVStrArg Arg(const std::string& text) {
-  return SString(text.data(), static_cast<int>(text.size())).Release();
-}
+using qvtdb_test::Arg;
 
 class DirectoryFunctions : public ::testing::Test {
  protected:

@@ -22,9 +22,7 @@ using qvtdb_test::ErrorTextOf;
 using qvtdb_test::ReadBytes;
 using qvtdb_test::WriteBytes;
 
-DVStrArg Arg(const std::string& text) {
-  return SString(text.data(), static_cast<int>(text.size())).Release();
-}
+using qvtdb_test::Arg;
 
 class FileFunctions : public ::testing::Test {
  protected:

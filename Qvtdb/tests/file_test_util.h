@@ -9,8 +9,14 @@
 #include <string>
 
 #include "Qvtcom/qvterror.h"
+#include "Qvtcom/sstring.h"
 
 namespace qvtdb_test {
+
+// A text handed to a script-callable export, as a script hands it over.
+inline DVStrArg Arg(const std::string& text) {
+  return SString(text.data(), static_cast<int>(text.size())).Release();
+}
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

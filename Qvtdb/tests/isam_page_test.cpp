@@ -12,13 +12,13 @@
 
 namespace {
 
-namespace fmt = qvtdb::isam_format;
+namespace ifmt = qvtdb::isam_format;
 namespace page = qvtdb::isam_page;
 
 std::vector<unsigned char> Entry(const std::string& key, std::int64_t left, std::int64_t record) {
-  std::vector<unsigned char> entry(fmt::kEntryHeadSize + key.size());
-  fmt::SetEntryHead(entry.data(), static_cast<std::int32_t>(key.size()), left, record);
-  std::copy(key.begin(), key.end(), entry.begin() + fmt::kEntryKey);
+  std::vector<unsigned char> entry(ifmt::kEntryHeadSize + key.size());
+  ifmt::SetEntryHead(entry.data(), static_cast<std::int32_t>(key.size()), left, record);
+  std::copy(key.begin(), key.end(), entry.begin() + ifmt::kEntryKey);
   return entry;
 }
 
@@ -27,14 +27,14 @@ std::vector<unsigned char> PageWith(const page::PageShape& shape,
                                     const std::vector<int>& key_lengths,
                                     std::int64_t rightmost = 0) {
   std::size_t room = 2 * static_cast<std::size_t>(shape.page_size);
-  for (int k : key_lengths) room += static_cast<std::size_t>(fmt::kEntryHeadSize + k);
+  for (int k : key_lengths) room += static_cast<std::size_t>(ifmt::kEntryHeadSize + k);
   std::vector<unsigned char> buffer(room, 0);
-  fmt::SetPageRightmost(buffer.data(), rightmost);
+  ifmt::SetPageRightmost(buffer.data(), rightmost);
   for (std::size_t i = 0; i < key_lengths.size(); ++i) {
     const auto entry =
         Entry(std::string(static_cast<std::size_t>(key_lengths[i]), static_cast<char>('a' + i)),
               rightmost != 0 ? 1000 + static_cast<std::int64_t>(i) : 0, 7);
-    page::InsertAt(buffer.data(), fmt::kPageHeadSize + fmt::PageUsed(buffer.data()), entry.data(),
+    page::InsertAt(buffer.data(), ifmt::kPageHeadSize + ifmt::PageUsed(buffer.data()), entry.data(),
                    static_cast<int>(entry.size()));
   }
   return buffer;
@@ -45,9 +45,9 @@ TEST(IsamPage, EntriesAndPageHeadHaveTheirBytes) {
   std::vector<unsigned char> buffer(256, 0);
   const auto second = Entry("BB", 0, 0x0102030405060708);
   const auto first = Entry("AA", 0, 5);
-  page::InsertAt(buffer.data(), fmt::kPageHeadSize, second.data(), 26);
-  page::InsertAt(buffer.data(), fmt::kPageHeadSize, first.data(), 26);  // in front of it
-  fmt::SetPageRightmost(buffer.data(), 0x1122);
+  page::InsertAt(buffer.data(), ifmt::kPageHeadSize, second.data(), 26);
+  page::InsertAt(buffer.data(), ifmt::kPageHeadSize, first.data(), 26);  // in front of it
+  ifmt::SetPageRightmost(buffer.data(), 0x1122);
   // clang-format off
   const std::vector<unsigned char> expected = {
       0x22, 0x11, 0, 0, 0, 0, 0, 0,  2, 0, 0, 0,  52, 0, 0, 0,  // rightmost, count, used
@@ -58,10 +58,10 @@ TEST(IsamPage, EntriesAndPageHeadHaveTheirBytes) {
   EXPECT_EQ(page::EntryOffset(buffer.data(), shape, 2), 16 + 26);
   EXPECT_EQ(page::EntryOffset(buffer.data(), shape, 3), 16 + 52);
 
-  page::RemoveAt(buffer.data(), fmt::kPageHeadSize);
-  EXPECT_EQ(fmt::PageCount(buffer.data()), 1);
-  EXPECT_EQ(fmt::PageUsed(buffer.data()), 26);
-  EXPECT_EQ(fmt::EntryRecord(buffer.data() + 16), 0x0102030405060708);
+  page::RemoveAt(buffer.data(), ifmt::kPageHeadSize);
+  EXPECT_EQ(ifmt::PageCount(buffer.data()), 1);
+  EXPECT_EQ(ifmt::PageUsed(buffer.data()), 26);
+  EXPECT_EQ(ifmt::EntryRecord(buffer.data() + 16), 0x0102030405060708);
   EXPECT_EQ(std::vector<unsigned char>(buffer.begin() + 42, buffer.begin() + 68),
             std::vector<unsigned char>(26, 0))
       << "the freed tail is zero";
@@ -89,35 +89,35 @@ TEST(IsamPage, DamagedPagesAreRecognised) {
   };
   const Case cases[] = {
       {"sound leaf", fixed, [](unsigned char*) {}, false},
-      {"sound internal page", variable, [](unsigned char* p) { fmt::SetPageRightmost(p, 640); },
+      {"sound internal page", variable, [](unsigned char* p) { ifmt::SetPageRightmost(p, 640); },
        false},
-      {"negative count", fixed, [](unsigned char* p) { fmt::SetPageCount(p, -1); }, true},
-      {"more bytes than a page", fixed, [](unsigned char* p) { fmt::SetPageUsed(p, 497); }, true},
-      {"count beyond the bytes", fixed, [](unsigned char* p) { fmt::SetPageCount(p, 1000000); },
+      {"negative count", fixed, [](unsigned char* p) { ifmt::SetPageCount(p, -1); }, true},
+      {"more bytes than a page", fixed, [](unsigned char* p) { ifmt::SetPageUsed(p, 497); }, true},
+      {"count beyond the bytes", fixed, [](unsigned char* p) { ifmt::SetPageCount(p, 1000000); },
        true},
       {"key of 129 bytes", variable, [](unsigned char* p) { qvtcom::PutI32(p + 16, 129); }, true},
       {"negative key length", variable, [](unsigned char* p) { qvtcom::PutI32(p + 16, -24); }, true},
       {"key length other than the path's", fixed, [](unsigned char* p) { qvtcom::PutI32(p + 16, 3); },
        true},
-      {"leaf entry with a child", fixed, [](unsigned char* p) { fmt::SetEntryLeft(p + 16, 640); },
+      {"leaf entry with a child", fixed, [](unsigned char* p) { ifmt::SetEntryLeft(p + 16, 640); },
        true},
       {"entry sizes short of the bytes used", fixed,
-       [](unsigned char* p) { fmt::SetPageUsed(p, fmt::PageUsed(p) + 1); }, true},
+       [](unsigned char* p) { ifmt::SetPageUsed(p, ifmt::PageUsed(p) + 1); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int key_length = c.shape.fixed_key_length != 0 ? c.shape.fixed_key_length : 3;
     auto buffer = PageWith(c.shape, {key_length, key_length, key_length});
     c.damage(buffer.data());
-    if (fmt::PageRightmost(buffer.data()) != 0 && !c.damaged) {
+    if (ifmt::PageRightmost(buffer.data()) != 0 && !c.damaged) {
       for (int i = 1; i <= 3; ++i)
-        fmt::SetEntryLeft(buffer.data() + page::EntryOffset(buffer.data(), c.shape, i), 768);
+        ifmt::SetEntryLeft(buffer.data() + page::EntryOffset(buffer.data(), c.shape, i), 768);
     }
     EXPECT_EQ(page::CheckPage(buffer.data(), c.shape) != nullptr, c.damaged);
   }
   // An internal page needs a child below every entry.
   auto internal = PageWith(variable, {3, 3}, 640);
-  fmt::SetEntryLeft(internal.data() + 16, 0);
+  ifmt::SetEntryLeft(internal.data() + 16, 0);
   EXPECT_NE(page::CheckPage(internal.data(), variable), nullptr);
 }
 
@@ -153,9 +153,9 @@ TEST(IsamPage, SplitKeepsTheClassicMiddleWhereItIsSafe) {
     const page::Split split = page::ChooseSplit(buffer.data(), c.shape);
     EXPECT_EQ(split.middle, c.middle);
     if (split.middle == 0) continue;
-    const int used = fmt::PageUsed(buffer.data());
+    const int used = ifmt::PageUsed(buffer.data());
     EXPECT_EQ(split.middle_offset, page::EntryOffset(buffer.data(), c.shape, split.middle));
-    EXPECT_EQ(split.left_bytes, split.middle_offset - fmt::kPageHeadSize);
+    EXPECT_EQ(split.left_bytes, split.middle_offset - ifmt::kPageHeadSize);
     EXPECT_LE(split.left_bytes, c.shape.Capacity());
     EXPECT_LE(used - split.left_bytes - split.middle_size, c.shape.Capacity());
     EXPECT_GT(used - split.left_bytes - split.middle_size, 0);

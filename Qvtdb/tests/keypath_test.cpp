@@ -17,7 +17,7 @@
 namespace {
 
 using namespace isam_test;
-namespace fmt = qvtdb::isam_format;
+namespace ifmt = qvtdb::isam_format;
 
 class KeyPathTest : public ::testing::Test {
  protected:
@@ -39,8 +39,8 @@ class KeyPathTest : public ::testing::Test {
     auto request = FixedRequest(4, "");
     return ReadAll(*path_, *request, &owner_);
   }
-  fmt::DirectoryEntry Directory() {  // as the last operation left it
-    return fmt::DecodeDirectoryEntry(file_->DirectoryEntryBytes(1));
+  ifmt::DirectoryEntry Directory() {  // as the last operation left it
+    return ifmt::DecodeDirectoryEntry(file_->DirectoryEntryBytes(1));
   }
   KeyPath::TreeCheck Check() {
     auto probe = FixedRequest(4, "");
@@ -143,8 +143,8 @@ TEST_F(KeyPathTest, RootSplitsIntoANewRoot) {
   // The old root's record holds the upper half.
   const auto bytes = lfile_test::FileBytes(name_);
   const unsigned char* page = bytes.data() + old_root + 16;
-  EXPECT_EQ(fmt::PageCount(page), 1);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(fmt::EntryKey(page + 16)), 4), "DDDD");
+  EXPECT_EQ(ifmt::PageCount(page), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ifmt::EntryKey(page + 16)), 4), "DDDD");
 }
 
 TEST_F(KeyPathTest, LastEntryOfAOnePagePathFreesTheRoot) {
@@ -180,8 +180,8 @@ TEST_F(KeyPathTest, InternalEntryGivesWayToItsPredecessor) {
   ASSERT_EQ(Delete("E000", 256), 0);
   const auto bytes = lfile_test::FileBytes(name_);
   const unsigned char* root = bytes.data() + Directory().root + 16;
-  ASSERT_EQ(fmt::PageCount(root), 1);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(fmt::EntryKey(root + 16)), 4), "D600");
+  ASSERT_EQ(ifmt::PageCount(root), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ifmt::EntryKey(root + 16)), 4), "D600");
   const KeyPath::TreeCheck check = Check();
   EXPECT_TRUE(check.ok()) << check.problem;
   EXPECT_EQ(check.entries, 9);
@@ -268,27 +268,27 @@ void BuildDeepTree(const std::string& name, int levels) {
     KeyPath path(file.get(), 4, "AB.1", &owner);
     std::vector<unsigned char> page(120, 0);
     const std::int64_t shared_leaf = file->NewPage();
-    fmt::SetPageCount(page.data(), 1);
-    fmt::SetPageUsed(page.data(), 28);
-    fmt::SetEntryHead(page.data() + 16, 4, 0, 1);
-    std::memcpy(page.data() + 16 + fmt::kEntryKey, "AAAA", 4);
+    ifmt::SetPageCount(page.data(), 1);
+    ifmt::SetPageUsed(page.data(), 28);
+    ifmt::SetEntryHead(page.data() + 16, 4, 0, 1);
+    std::memcpy(page.data() + 16 + ifmt::kEntryKey, "AAAA", 4);
     file->WritePage(shared_leaf, page.data());
     std::vector<std::int64_t> positions;
     for (int i = 0; i < levels; ++i) positions.push_back(file->NewPage());
     for (int i = 0; i < levels; ++i) {
       const bool leaf = i + 1 == levels;
       std::fill(page.begin(), page.end(), 0);
-      fmt::SetPageRightmost(page.data(), leaf ? 0 : positions[static_cast<std::size_t>(i) + 1]);
-      fmt::SetPageCount(page.data(), 1);
-      fmt::SetPageUsed(page.data(), 28);
-      fmt::SetEntryHead(page.data() + 16, 4, leaf ? 0 : shared_leaf, 2);
-      std::memcpy(page.data() + 16 + fmt::kEntryKey, leaf ? "ZZZZ" : "MMMM", 4);
+      ifmt::SetPageRightmost(page.data(), leaf ? 0 : positions[static_cast<std::size_t>(i) + 1]);
+      ifmt::SetPageCount(page.data(), 1);
+      ifmt::SetPageUsed(page.data(), 28);
+      ifmt::SetEntryHead(page.data() + 16, 4, leaf ? 0 : shared_leaf, 2);
+      std::memcpy(page.data() + 16 + ifmt::kEntryKey, leaf ? "ZZZZ" : "MMMM", 4);
       file->WritePage(positions[static_cast<std::size_t>(i)], page.data());
     }
     root = positions.front();
   }
   // The directory record is slot 256 (slot size 256): path 1's root field.
-  lfile_test::PatchBytes(name, 256 + 16 + fmt::kDirEntrySize + fmt::kDirRoot,
+  lfile_test::PatchBytes(name, 256 + 16 + ifmt::kDirEntrySize + ifmt::kDirRoot,
                          lfile_test::Le64(root));
 }
 
@@ -318,7 +318,7 @@ TEST_F(KeyPathTest, DamagedAndFreedPagesAreErrors) {
   auto request = FixedRequest(4, "AAAA");
 
   // A count that cannot be: the page is refused, the lock released.
-  lfile_test::PatchBytes(name_, root + 16 + fmt::kPageCount, lfile_test::Le32(1000));
+  lfile_test::PatchBytes(name_, root + 16 + ifmt::kPageCount, lfile_test::Le32(1000));
   file_->Flush(0);
   EXPECT_EQ(qvtdb_test::ErrorTextOf([&] { path_->Search(*request, &owner_); }),
             IsamText("IS_READ : Lesefehler"));

@@ -31,9 +31,9 @@ constexpr int kLongestRecord = 4 * kRecordLength + 30;
 constexpr int kOperations = 20000;
 constexpr std::size_t kRecordsKept = 150;
 
-using Model = std::map<std::int64_t, std::vector<unsigned char>>;
+using SlotModel = std::map<std::int64_t, std::vector<unsigned char>>;
 
-void WriteModel(const Model& model, const std::string& path) {
+void WriteModel(const SlotModel& model, const std::string& path) {
   std::ofstream out(path);
   for (const auto& [position, bytes] : model) {
     out << position << ' ' << bytes.size();
@@ -42,8 +42,8 @@ void WriteModel(const Model& model, const std::string& path) {
   }
 }
 
-Model ReadModel(const std::string& path) {
-  Model model;
+SlotModel ReadModel(const std::string& path) {
+  SlotModel model;
   std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
@@ -74,7 +74,7 @@ QVT_TEST_CHILD(lfile_stress_worker) {
     for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
     return bytes;
   };
-  Model model;
+  SlotModel model;
   try {
     UsedFile file = Use(args.at(0));
     LockOwner owner(("Arbeiter " + args.at(1)).c_str());
@@ -145,7 +145,7 @@ TEST(LFileStress, TwoProcessesShareOneFile) {
   }
   ASSERT_NO_FATAL_FAILURE(child_test::RunWorkersTogether("lfile_stress_worker", worker_args));
 
-  Model records;
+  SlotModel records;
   for (const std::string& model_file : model_files) {
     for (auto& [position, bytes] : ReadModel(model_file)) {
       ASSERT_TRUE(records.emplace(position, bytes).second) << "two workers own " << position;

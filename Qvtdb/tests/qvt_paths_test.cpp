@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Qvtdb/tests/file_test_util.h"
+
 namespace {
 
-DVStrArg Arg(const char* text) { return SString(text).Release(); }
+using qvtdb_test::Arg;
 
 class QvtPaths : public ::testing::Test {
  protected:

@@ -5,6 +5,8 @@
 // there, in order along both keys.
 #include <gtest/gtest.h>
 
+#include "testsupport/test_size.h"
+
 #include <algorithm>
 #include <numeric>
 #include <random>
@@ -84,9 +86,11 @@ TEST(TableConcurrency, ProcessesCreatingAMissingTableTogetherLoseNothing) {
 }
 
 TEST(TableConcurrency, TwoProcessesInsertAHundredThousandRecordsEach) {
+  // Under a sanitizer a fifth of the records still splits pages in both processes.
+  const int per_process = testsupport::SizeFor(100000, 20000);
   tabletest::Installation inst;
-  RunWriters(inst.Folder(), 2, 100000);
-  ExpectAllCustomers(inst.Folder(), 200000);
+  RunWriters(inst.Folder(), 2, per_process);
+  ExpectAllCustomers(inst.Folder(), 2 * per_process);
 }
 
 }  // namespace

@@ -53,10 +53,10 @@ std::string Says(platform::ChildProcess& child) {
 }
 
 // The lock retry pause of the tests: counts, lets go of the holder once, and yields.
-std::atomic<int> g_pauses{0};
+std::atomic<int> g_table_pauses{0};
 platform::ChildProcess* g_release_on_first_pause = nullptr;
-void CountingPause() {
-  if (g_pauses++ == 0 && g_release_on_first_pause != nullptr) g_release_on_first_pause->CloseInput();
+void CountingTablePause() {
+  if (g_table_pauses++ == 0 && g_release_on_first_pause != nullptr) g_release_on_first_pause->CloseInput();
   std::this_thread::yield();
 }
 
@@ -75,8 +75,8 @@ class TableLocks : public ::testing::Test {
     b_.Open("AA");
     position_ = Insert(a_, 1, "Erster", "Ort1");
     Insert(a_, 2, "Zweiter", "Ort2");
-    previousPause_ = qvtdb::SetLockRetryPause(&CountingPause);
-    g_pauses = 0;
+    previousPause_ = qvtdb::SetLockRetryPause(&CountingTablePause);
+    g_table_pauses = 0;
     g_release_on_first_pause = nullptr;
   }
   void TearDown() override {
@@ -173,7 +173,7 @@ TEST_F(TableLocks, LockHeldByAnotherProcessAndTheWaitForIt) {
   // LoopLock waits; at its first pause the holder is told to let go.
   g_release_on_first_pause = &holder;
   EXPECT_EQ(a_.LoopLock(), 0);
-  EXPECT_GE(g_pauses.load(), 1);
+  EXPECT_GE(g_table_pauses.load(), 1);
   EXPECT_EQ(holder.Wait(), platform::WaitResult::kSignalled);
   EXPECT_EQ(holder.ExitCode(), 0);
   EXPECT_EQ(b_.Read(1, Key1(b_, 1).data(), 0), 0);
@@ -187,7 +187,7 @@ TEST_F(TableLocks, LockWaitCallBackDecidesAfterTheEleventhRefusal) {
   ld_init(0, nullptr, &GiveUp, nullptr, 0, maxHandles);
   ASSERT_EQ(a_.Read(1, Key1(a_, 1).data(), 0), 0);
   EXPECT_EQ(a_.LoopLock(), 7);
-  EXPECT_EQ(g_pauses.load(), 10);
+  EXPECT_EQ(g_table_pauses.load(), 10);
   EXPECT_EQ(g_callbackPosition, position_);
   ld_init(0, nullptr, nullptr, nullptr, 0, maxHandles);
   holder.CloseInput();

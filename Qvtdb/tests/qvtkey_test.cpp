@@ -25,7 +25,7 @@ using fieldtest::kFlag;
 using fieldtest::kName;
 using fieldtest::kNumber;
 
-struct Entry {
+struct KeyEntry {
   std::string key;
   std::int64_t position;
 };
@@ -34,12 +34,12 @@ class KeyOrder : public ::testing::Test, protected KeyFixture {
  protected:
   // Every pair of the list compares in list order, in both roles, and each entry equals
   // itself: the list is strictly ascending as the index sees it.
-  static void ExpectAscending(QVTKey& key, const std::vector<Entry>& entries) {
+  static void ExpectAscending(QVTKey& key, const std::vector<KeyEntry>& entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      const Entry& a = entries[i];
+      const KeyEntry& a = entries[i];
       EXPECT_EQ(Compare(key, a.key, a.position, a.key, a.position), 0) << "entry " << i;
       for (std::size_t j = i + 1; j < entries.size(); ++j) {
-        const Entry& b = entries[j];
+        const KeyEntry& b = entries[j];
         EXPECT_EQ(Compare(key, a.key, a.position, b.key, b.position), -1) << i << " < " << j;
         EXPECT_EQ(Compare(key, b.key, b.position, a.key, a.position), 1) << j << " > " << i;
       }
@@ -73,7 +73,7 @@ TEST_F(KeyOrder, DatesAscendUpToTheHighestValue) {
 
 TEST_F(KeyOrder, TextsFollowTheGermanCollation) {
   auto key = Define({kName});
-  std::vector<Entry> entries;
+  std::vector<KeyEntry> entries;
   // "ÿ" is a kind of "y" to the collation, so nine of them sort before "Zebra"; ten fill
   // the field with 0xFF bytes and are the highest value itself, above every text.
   for (const char* name : {"", "Apfel", "Äpfel", "Bauer", "meier", "Meier", "Muller", "Müller",

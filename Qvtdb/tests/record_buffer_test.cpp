@@ -9,11 +9,6 @@
 
 namespace {
 
-using tabletest::kName;
-using tabletest::kNotiz;
-using tabletest::kNr;
-using tabletest::kOrt;
-
 std::ptrdiff_t Offset(QVTFile& table, int field) {
   return table.GetDBFields()[field].GetData() - table.GetpDBFieldsBuf();
 }
@@ -42,10 +37,10 @@ TEST(RecordBuffer, FieldsFollowLinkAndTypeByte) {
     if (c.previousGeneration) table.SetFlag(QVTFile::kFlagPreviousGeneration);
     table.SetBufferLength(table.BufferLength() + 9);
     table.AllocRecordBuffer(c.link ? 1 : 0);
-    EXPECT_EQ(Offset(table, kNr), c.first);
-    EXPECT_EQ(Offset(table, kName), c.first + 9);
-    EXPECT_EQ(Offset(table, kOrt), c.first + 30);
-    EXPECT_EQ(Offset(table, kNotiz), c.first + 51);
+    EXPECT_EQ(Offset(table, tabletest::kNr), c.first);
+    EXPECT_EQ(Offset(table, tabletest::kName), c.first + 9);
+    EXPECT_EQ(Offset(table, tabletest::kOrt), c.first + 30);
+    EXPECT_EQ(Offset(table, tabletest::kNotiz), c.first + 51);
     EXPECT_STREQ(table.GetDBFields()[0].GetData(), "");
   }
 }
@@ -100,16 +95,16 @@ TEST(RecordBuffer, InversionKeeps255AndSkipsBinaryFields) {
   tabletest::BuildCustomerDefinition(table);
   table.AllocRecordBuffer(0);
   DBField* fields = table.GetDBFields();
-  fields[kName] = "A\xFF" "B";
-  std::memcpy(fields[kNotiz].GetData(), "\x01\x02\x03", 3);
+  fields[tabletest::kName] = "A\xFF" "B";
+  std::memcpy(fields[tabletest::kNotiz].GetData(), "\x01\x02\x03", 3);
   table.InvertTextFields();
-  EXPECT_EQ(static_cast<unsigned char>(fields[kName].GetData()[0]), 0xBE);
-  EXPECT_EQ(static_cast<unsigned char>(fields[kName].GetData()[1]), 0xFF);
-  EXPECT_EQ(static_cast<unsigned char>(fields[kName].GetData()[2]), 0xBD);
-  EXPECT_EQ(fields[kName].GetData()[3], '\0');
-  EXPECT_EQ(fields[kNotiz].GetData()[0], '\x01');
+  EXPECT_EQ(static_cast<unsigned char>(fields[tabletest::kName].GetData()[0]), 0xBE);
+  EXPECT_EQ(static_cast<unsigned char>(fields[tabletest::kName].GetData()[1]), 0xFF);
+  EXPECT_EQ(static_cast<unsigned char>(fields[tabletest::kName].GetData()[2]), 0xBD);
+  EXPECT_EQ(fields[tabletest::kName].GetData()[3], '\0');
+  EXPECT_EQ(fields[tabletest::kNotiz].GetData()[0], '\x01');
   table.InvertTextFields();
-  EXPECT_STREQ(fields[kName].GetData(), "A\xFF" "B");
+  EXPECT_STREQ(fields[tabletest::kName].GetData(), "A\xFF" "B");
 }
 
 }  // namespace

@@ -25,26 +25,26 @@ namespace {
 
 // Little-endian encoders of the test's own, so the expected bytes do not come from the
 // code under test.
-struct Bytes {
+struct FrameBytes {
   std::string data;
-  Bytes& I32(std::int32_t v) {
+  FrameBytes& I32(std::int32_t v) {
     for (int i = 0; i < 4; ++i) data.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
     return *this;
   }
-  Bytes& I64(std::int64_t v) {
+  FrameBytes& I64(std::int64_t v) {
     for (int i = 0; i < 8; ++i) data.push_back(static_cast<char>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF));
     return *this;
   }
-  Bytes& Str(const std::string& s) {
+  FrameBytes& Str(const std::string& s) {
     I32(static_cast<std::int32_t>(s.size()));
     if (!s.empty()) data.append(s).push_back('\0');
     return *this;
   }
-  Bytes& Raw(const std::string& s) {
+  FrameBytes& Raw(const std::string& s) {
     data += s;
     return *this;
   }
-  Bytes& Head(std::int32_t command, std::int32_t service) { return I32(command).I32(service); }
+  FrameBytes& Head(std::int32_t command, std::int32_t service) { return I32(command).I32(service); }
 };
 
 constexpr std::int32_t kService = 5;
@@ -94,7 +94,7 @@ class ScriptedServer {
       logon_line = line;
       char version[8];
       peer.Read(version, 8);
-      const std::string answer = Bytes().I32(0).I32(6).data;
+      const std::string answer = FrameBytes().I32(0).I32(6).data;
       peer.Write(answer.data(), answer.size());
       for (const Exchange& step : script_) {
         std::string got(step.request.size(), '\0');
@@ -141,10 +141,10 @@ class TableServerProtocol : public ::testing::Test {
   // Service request, open with the definition, and the clearing of the buffer.
   std::vector<Exchange> OpenExchanges() const {
     return {
-        {Bytes().Head(49, 10).Str("QVTDB-AA").data, Bytes().I32(kService).data},
-        {Bytes().Head(1000, kService).Str("").Str("").Str("AA").I32(1).data,
-         Bytes().I32(1).I32(kHandle).Raw(std::string(definition_.begin(), definition_.end())).data},
-        {Bytes().Head(1002, kService).I32(kHandle).data, Bytes().I32(1).data},
+        {FrameBytes().Head(49, 10).Str("QVTDB-AA").data, FrameBytes().I32(kService).data},
+        {FrameBytes().Head(1000, kService).Str("").Str("").Str("AA").I32(1).data,
+         FrameBytes().I32(1).I32(kHandle).Raw(std::string(definition_.begin(), definition_.end())).data},
+        {FrameBytes().Head(1002, kService).I32(kHandle).data, FrameBytes().I32(1).data},
     };
   }
 
@@ -197,93 +197,93 @@ TEST_F(TableServerProtocol, LogonLineVersionAndEveryTableRequest) {
          EXPECT_EQ(table.GetCurrent(), 4711);
          EXPECT_EQ(tabletest::NameOf(table), "Fuenf");
        },
-       {Bytes().Head(1012, kService).I32(kHandle).I32(1).I32(8).Raw(key5).I64(0).I32(0).data,
-        Bytes().I32(1).I32(0).I64(4711).Raw(record).data}},
+       {FrameBytes().Head(1012, kService).I32(kHandle).I32(1).I32(8).Raw(key5).I64(0).I32(0).data,
+        FrameBytes().I32(1).I32(0).I64(4711).Raw(record).data}},
       {"Lock", [&] { EXPECT_EQ(table.Lock(4711), 1); },
-       {Bytes().Head(1004, kService).I32(kHandle).I64(4711).I32(0).data, Bytes().I32(1).I32(1).data}},
+       {FrameBytes().Head(1004, kService).I32(kHandle).I64(4711).I32(0).data, FrameBytes().I32(1).I32(1).data}},
       {"UnLock", [&] { table.UnLock(4711); },
-       {Bytes().Head(1009, kService).I32(kHandle).I64(4711).data, Bytes().I32(1).data}},
+       {FrameBytes().Head(1009, kService).I32(kHandle).I64(4711).data, FrameBytes().I32(1).data}},
       {"ReadNext (move +1)", [&] { EXPECT_EQ(table.ReadNext(), 1); },
-       {Bytes().Head(1005, kService).I32(kHandle).I32(1).data,
-        Bytes().I32(1).I32(1).I64(0).Raw(record).data},
+       {FrameBytes().Head(1005, kService).I32(kHandle).I32(1).data,
+        FrameBytes().I32(1).I32(1).I64(0).Raw(record).data},
        4711},
       {"Write", [&] {
          table.Write();
          EXPECT_EQ(table.GetCurrent(), 4800);
        },
-       {Bytes().Head(1010, kService).I32(kHandle).Raw(record).I64(0).data,
-        Bytes().I32(1).I32(0).I64(4800).data}},
+       {FrameBytes().Head(1010, kService).I32(kHandle).Raw(record).I64(0).data,
+        FrameBytes().I32(1).I32(0).I64(4800).data}},
       {"ReadKeyPath", [&] { EXPECT_EQ(table.ReadKeyPath(2), 0); },
-       {Bytes().Head(1013, kService).I32(kHandle).I32(2).Raw(record).I64(4800).data,
-        Bytes().I32(1).I32(0).I64(4800).Raw(record).data},
+       {FrameBytes().Head(1013, kService).I32(kHandle).I32(2).Raw(record).I64(4800).data,
+        FrameBytes().I32(1).I32(0).I64(4800).Raw(record).data},
        4800},
       {"IsUniq", [&] { EXPECT_EQ(table.IsUniq(), 1); },
-       {Bytes().Head(1022, kService).I32(kHandle).I32(1).I32(8).Raw(key5).data,
-        Bytes().I32(1).I32(1).data}},
+       {FrameBytes().Head(1022, kService).I32(kHandle).I32(1).I32(8).Raw(key5).data,
+        FrameBytes().I32(1).I32(1).data}},
       {"Delete", [&] { EXPECT_EQ(table.Delete(), 0); },
-       {Bytes().Head(1003, kService).I32(kHandle).data, Bytes().I32(1).I32(0).data}},
+       {FrameBytes().Head(1003, kService).I32(kHandle).data, FrameBytes().I32(1).I32(0).data}},
       {"DRead", [&] {
          std::int64_t at = 4711;
          EXPECT_EQ(table.DRead(&at, 1), 0);
          EXPECT_EQ(table.GetCurrent(), 4711);
        },
-       {Bytes().Head(1014, kService).I32(kHandle).I64(4711).I32(1).data,
-        Bytes().I32(1).I32(0).I64(4711).Raw(record).data}},
+       {FrameBytes().Head(1014, kService).I32(kHandle).I64(4711).I32(1).data,
+        FrameBytes().I32(1).I32(0).I64(4711).Raw(record).data}},
       {"NextDataRecord", [&] {
          std::int64_t at = 0;
          EXPECT_EQ(table.NextDataRecord(&at), 0);
          EXPECT_EQ(at, 128);
        },
-       {Bytes().Head(1019, kService).I32(kHandle).I64(0).data,
-        Bytes().I32(1).I32(0).I64(128).Raw(record).data}},
+       {FrameBytes().Head(1019, kService).I32(kHandle).I64(0).data,
+        FrameBytes().I32(1).I32(0).I64(128).Raw(record).data}},
       {"DWrite", [&] {
          std::int64_t at = 128;
          table.DWrite(&at);
        },
-       {Bytes().Head(1017, kService).I32(kHandle).Raw(record).I64(128).data, Bytes().I32(1).I32(0).data}},
+       {FrameBytes().Head(1017, kService).I32(kHandle).Raw(record).I64(128).data, FrameBytes().I32(1).I32(0).data}},
       {"ReIndexRecord", [&] {
          std::int64_t at = 128;
          table.ReIndexRecord(&at);
        },
-       {Bytes().Head(1020, kService).I32(kHandle).Raw(record).I64(128).data, Bytes().I32(1).I32(0).data}},
+       {FrameBytes().Head(1020, kService).I32(kHandle).Raw(record).I64(128).data, FrameBytes().I32(1).I32(0).data}},
       {"TransOn", [&] { table.d_trans_on(); },
-       {Bytes().Head(1007, kService).I32(kHandle).data, Bytes().I32(1).data}},
+       {FrameBytes().Head(1007, kService).I32(kHandle).data, FrameBytes().I32(1).data}},
       {"TransOff", [&] { table.d_trans_off(); },
-       {Bytes().Head(1008, kService).I32(kHandle).data, Bytes().I32(1).data}},
+       {FrameBytes().Head(1008, kService).I32(kHandle).data, FrameBytes().I32(1).data}},
       {"UnLockApplication", [&] { table.UnLockApplication(); },
-       {Bytes().Head(1011, kService).I32(kHandle).data, Bytes().I32(1).data}},
+       {FrameBytes().Head(1011, kService).I32(kHandle).data, FrameBytes().I32(1).data}},
       {"GetFree", [&] {
          std::int64_t at = 0;
          table.GetFree(&at);
          EXPECT_EQ(at, 256);
        },
-       {Bytes().Head(1015, kService).I32(kHandle).data, Bytes().I32(1).I64(256).data}},
+       {FrameBytes().Head(1015, kService).I32(kHandle).data, FrameBytes().I32(1).I64(256).data}},
       {"SetFree", [&] { table.SetFree(256); },
-       {Bytes().Head(1016, kService).I32(kHandle).I64(256).data, Bytes().I32(1).data}},
+       {FrameBytes().Head(1016, kService).I32(kHandle).I64(256).data, FrameBytes().I32(1).data}},
       {"FileInfo", [&] {
          QVTFileInfo got;
          table.FileInfo(got);
          EXPECT_EQ(got.record_file.slot_count, 3);
        },
-       {Bytes().Head(1018, kService).I32(kHandle).data, Bytes().I32(1).Raw(infoBytes).data}},
+       {FrameBytes().Head(1018, kService).I32(kHandle).data, FrameBytes().I32(1).Raw(infoBytes).data}},
       {"RemoveIsamFile", [&] { EXPECT_EQ(table.RemoveIsamFile(), 0); },
-       {Bytes().Head(1021, kService).I32(kHandle).data, Bytes().I32(1).I32(0).data}},
+       {FrameBytes().Head(1021, kService).I32(kHandle).data, FrameBytes().I32(1).I32(0).data}},
       {"ClearFreeRecs", [&] { table.ClearFreeRecs(); },
-       {Bytes().Head(1023, kService).I32(kHandle).data, Bytes().I32(1).data}},
+       {FrameBytes().Head(1023, kService).I32(kHandle).data, FrameBytes().I32(1).data}},
       {"ReadNextWithFilter", [&] { EXPECT_EQ(table.ReadNextWithFilter(), 1); },
-       {Bytes().Head(1024, kService).I32(kHandle).I32(1).data,
-        Bytes().I32(1).I32(1).I64(0).Raw(record).data},
+       {FrameBytes().Head(1024, kService).I32(kHandle).I32(1).data,
+        FrameBytes().I32(1).I32(1).I64(0).Raw(record).data},
        4711},
       {"SetMinMaxKey without bounds", [&] { table.SetMinMaxKey(nullptr, nullptr); },
-       {Bytes().Head(1028, kService).I32(kHandle).I32(0).I32(0).data, Bytes().I32(1).data}},
+       {FrameBytes().Head(1028, kService).I32(kHandle).I32(0).I32(0).data, FrameBytes().I32(1).data}},
       {"QueryLockOwner", [&] { EXPECT_STREQ(table.QueryLockOwner(4711).GetData(), "Anna"); },
-       {Bytes().Head(1031, kService).I32(kHandle).I64(4711).data, Bytes().I32(1).Str("Anna").data}},
+       {FrameBytes().Head(1031, kService).I32(kHandle).I64(4711).data, FrameBytes().I32(1).Str("Anna").data}},
       {"QueryFileLocks", [&] { EXPECT_STREQ(table.QueryFileLocks(true).GetData(), "-"); },
-       {Bytes().Head(1032, kService).I32(kHandle).I32(1).data, Bytes().I32(1).Str("-").data}},
+       {FrameBytes().Head(1032, kService).I32(kHandle).I32(1).data, FrameBytes().I32(1).Str("-").data}},
       {"GetStatusCounter", [&] { EXPECT_EQ(table.GetStatusCounter(), 9); },
-       {Bytes().Head(1033, kService).I32(kHandle).data, Bytes().I32(1).I32(9).data}},
+       {FrameBytes().Head(1033, kService).I32(kHandle).data, FrameBytes().I32(1).I32(9).data}},
       {"Close, then the service goes back", [&] { table.Close(); },
-       {Bytes().Head(1001, kService).I32(kHandle).data, Bytes().I32(1).data},
+       {FrameBytes().Head(1001, kService).I32(kHandle).data, FrameBytes().I32(1).data},
        0,
        true},
   };
@@ -293,12 +293,12 @@ TEST_F(TableServerProtocol, LogonLineVersionAndEveryTableRequest) {
     script.push_back(row.exchange);
     names.push_back(row.name);
     if (row.unlocks != 0) {
-      script.push_back({Bytes().Head(1009, kService).I32(kHandle).I64(row.unlocks).data,
-                        Bytes().I32(1).data});
+      script.push_back({FrameBytes().Head(1009, kService).I32(kHandle).I64(row.unlocks).data,
+                        FrameBytes().I32(1).data});
       names.push_back(std::string(row.name) + ": unlock");
     }
     if (row.releases_service) {
-      script.push_back({Bytes().Head(50, kService).data, Bytes().I32(1).data});
+      script.push_back({FrameBytes().Head(50, kService).data, FrameBytes().I32(1).data});
       names.push_back("service release");
     }
   }
@@ -323,7 +323,7 @@ TEST_F(TableServerProtocol, LogonLineVersionAndEveryTableRequest) {
 }
 
 TEST_F(TableServerProtocol, BusyAnswersResendAndServerErrorsArriveAsThemselves) {
-  const std::string lock = Bytes().Head(1004, kService).I32(kHandle).I64(9).I32(0).data;
+  const std::string lock = FrameBytes().Head(1004, kService).I32(kHandle).I64(9).I32(0).data;
   std::string fileError;
   {
     QVTMemFile file;
@@ -334,12 +334,12 @@ TEST_F(TableServerProtocol, BusyAnswersResendAndServerErrorsArriveAsThemselves) 
     fileError.assign(reinterpret_cast<const char*>(file.Data()), file.Size());
   }
   std::vector<Exchange> script = OpenExchanges();
-  script.push_back({lock, Bytes().I32(2).data});
-  script.push_back({lock, Bytes().I32(2).data});
-  script.push_back({lock, Bytes().I32(1).I32(0).data});
-  script.push_back({lock, Bytes().I32(0).Raw(fileError).data});
-  const std::string read = Bytes().Head(1012, kService).I32(kHandle).I32(0).I32(0).I64(9).I32(0).data;
-  script.push_back({read, Bytes().I32(0).Raw(fileError).data});
+  script.push_back({lock, FrameBytes().I32(2).data});
+  script.push_back({lock, FrameBytes().I32(2).data});
+  script.push_back({lock, FrameBytes().I32(1).I32(0).data});
+  script.push_back({lock, FrameBytes().I32(0).Raw(fileError).data});
+  const std::string read = FrameBytes().Head(1012, kService).I32(kHandle).I32(0).I32(0).I64(9).I32(0).data;
+  script.push_back({read, FrameBytes().I32(0).Raw(fileError).data});
   server_.Play(script);
   Connect();
   QVTFile table;
@@ -366,12 +366,12 @@ TEST_F(TableServerProtocol, BusyAnswersResendAndServerErrorsArriveAsThemselves) 
 
 TEST_F(TableServerProtocol, ASecondOpenTakesTheCachedDefinition) {
   std::vector<Exchange> script = OpenExchanges();
-  script.push_back({Bytes().Head(1001, kService).I32(kHandle).data, Bytes().I32(1).data});
-  script.push_back({Bytes().Head(50, kService).data, Bytes().I32(1).data});
-  script.push_back({Bytes().Head(49, 10).Str("QVTDB-AA").data, Bytes().I32(kService).data});
-  script.push_back({Bytes().Head(1000, kService).Str("").Str("").Str("AA").I32(0).data,
-                    Bytes().I32(1).I32(kHandle).data});  // no definition follows
-  script.push_back({Bytes().Head(1002, kService).I32(kHandle).data, Bytes().I32(1).data});
+  script.push_back({FrameBytes().Head(1001, kService).I32(kHandle).data, FrameBytes().I32(1).data});
+  script.push_back({FrameBytes().Head(50, kService).data, FrameBytes().I32(1).data});
+  script.push_back({FrameBytes().Head(49, 10).Str("QVTDB-AA").data, FrameBytes().I32(kService).data});
+  script.push_back({FrameBytes().Head(1000, kService).Str("").Str("").Str("AA").I32(0).data,
+                    FrameBytes().I32(1).I32(kHandle).data});  // no definition follows
+  script.push_back({FrameBytes().Head(1002, kService).I32(kHandle).data, FrameBytes().I32(1).data});
   server_.Play(script);
   Connect();
   QVTFile first;
@@ -387,7 +387,7 @@ TEST_F(TableServerProtocol, ASecondOpenTakesTheCachedDefinition) {
 
 TEST_F(TableServerProtocol, ABrokenConnectionIsAConnectionFailureAndEndsIt) {
   std::vector<Exchange> script = OpenExchanges();
-  script.push_back({Bytes().Head(1004, kService).I32(kHandle).I64(9).I32(0).data, "", true});
+  script.push_back({FrameBytes().Head(1004, kService).I32(kHandle).I64(9).I32(0).data, "", true});
   server_.Play(script);
   Connect();
   QVTFile table;
@@ -419,8 +419,8 @@ TEST_F(TableServerProtocol, AReplyNamingAnotherClassIsAnUnknownServerError) {
     notAnError.assign(reinterpret_cast<const char*>(file.Data()), file.Size());
   }
   std::vector<Exchange> script = OpenExchanges();
-  script.push_back({Bytes().Head(1004, kService).I32(kHandle).I64(9).I32(0).data,
-                    Bytes().I32(0).Raw(notAnError).data});
+  script.push_back({FrameBytes().Head(1004, kService).I32(kHandle).I64(9).I32(0).data,
+                    FrameBytes().I32(0).Raw(notAnError).data});
   server_.Play(script);
   Connect();
   QVTFile table;

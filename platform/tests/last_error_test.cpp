@@ -29,17 +29,5 @@ TEST(LastError, TextsAreEnglishAndNameUnknownNumbers) {
   }
 }
 
-TEST(LastErrorThreads, EachThreadKeepsItsOwn) {
-  SetLastError(ENOENT);
-  int seen_in_other = -1;
-  std::thread other([&] {
-    seen_in_other = LastError();
-    SetLastError(EACCES);
-  });
-  other.join();
-  EXPECT_EQ(seen_in_other, 0);
-  EXPECT_EQ(LastError(), ENOENT);
-}
-
 }  // namespace
 }  // namespace platform

@@ -1,0 +1,15 @@
+// The bytes of a string of the string space, as a std::string, for the tests.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "Qvtcom/sstring.h"
+
+namespace sstringtest {
+
+inline std::string Text(const SString& s) {
+  return std::string(s.GetData(), static_cast<std::size_t>(s.Len()));
+}
+
+}  // namespace sstringtest
