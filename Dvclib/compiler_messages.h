@@ -26,7 +26,7 @@ class DVCLIB_API MacFatal : public QVTError {
 };
 
 // Thrown after a recoverable error to skip the rest of the statement.
-struct SkipError {};
+struct DVCLIB_API SkipError {};
 
 // One argument of a message format: a text for "%s", a number for "%d" and "%ld", a
 // character for "%c". An argument of another kind is shown in the requested form (a

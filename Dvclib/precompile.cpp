@@ -252,16 +252,15 @@ void PreCompile::CarryOutDirective(std::string_view line) {
         MacError(msg::kMetaWithoutIf, word);
         if (top.opener == precompile_internal::kBottom) break;
       }
-      // The message may have grown nothing, but take the top again to be safe.
-      ConditionWord& section = ConditionStack().back();
-      if (section.state == SectionState::kFalse) {
+      // Also after the message: a section opened by "#else" is replaced all the same.
+      if (top.state == SectionState::kFalse) {
         bool value = precompile_internal::EvaluateCondition(arg);
         if (row->value == precompile_internal::kElseifnot) value = !value;
-        section.state = value ? SectionState::kTrue : SectionState::kFalse;
+        top.state = value ? SectionState::kTrue : SectionState::kFalse;
       } else {
-        section.state = SectionState::kDead;
+        top.state = SectionState::kDead;
       }
-      section.opener = row->value;
+      top.opener = row->value;
       break;
     }
     case precompile_internal::kElse: {
@@ -269,9 +268,8 @@ void PreCompile::CarryOutDirective(std::string_view line) {
         MacError(msg::kMetaWithoutIf, word);
         if (top.opener == precompile_internal::kBottom) break;
       }
-      ConditionWord& section = ConditionStack().back();
-      section.state = section.state == SectionState::kFalse ? SectionState::kTrue : SectionState::kDead;
-      section.opener = precompile_internal::kElse;
+      top.state = top.state == SectionState::kFalse ? SectionState::kTrue : SectionState::kDead;
+      top.opener = precompile_internal::kElse;
       break;
     }
     case precompile_internal::kEndif:

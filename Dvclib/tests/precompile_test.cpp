@@ -2,6 +2,7 @@
 // rows of (source, delivered lines, messages).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Dvclib/precompile.h"
 #include "Dvclib/tests/compiler_fixture.h"
 #include "Qvtcom/library_startup.h"
+#include "platform/native_path.h"
 #include "testsupport/child_process.h"
 
 namespace dvclib {
@@ -103,7 +105,6 @@ TEST_F(PrecompileTest, Comments) {
 }
 
 TEST_F(PrecompileTest, DefineValueLosesItsComment) {
-  Delivered("#define A 12 // twelve\n");
   // The table is emptied with the preprocessor; look while one exists.
   MemSourceFile* source = CurrentMemSource("T.DV", "#define A 12 // twelve\n#define B\n");
   PreCompile preprocessor(source);
@@ -146,6 +147,17 @@ TEST_F(IncludeTest, AngleBracketsFindTheFileInTheIncludeFolderInAnyLetterCase) {
   // The outermost source is current again after the include ended.
   ASSERT_NE(CurrentSource(), nullptr);
   EXPECT_EQ(CurrentSource()->Name(), "T.DV");
+}
+
+TEST_F(IncludeTest, WindowsIncludeFolderWithoutTrailingBackslash) {
+  std::filesystem::create_directory(dir_.File("inc"));
+  std::ofstream(dir_.File("inc/x.dvh"), std::ios::binary) << "FROM_C\r\n";
+  ASSERT_TRUE(platform::SetDriveMap("C=" + dir_.path()).ok());
+  std::string folder = "C:\\INC";
+  IncludePath = folder.data();
+  EXPECT_EQ(Delivered("#include <X.DVH>\n"), "FROM_C");
+  EXPECT_EQ(Errors(), "");
+  ASSERT_TRUE(platform::LoadDriveMapFromEnvironment().ok());
 }
 
 TEST_F(IncludeTest, QuotedNameAndMessagesFromTheIncludedSource) {

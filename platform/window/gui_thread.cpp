@@ -101,7 +101,7 @@ std::intptr_t RunOnGuiThread(const std::function<std::intptr_t()>& fn) {
     }
     std::lock_guard<std::mutex> lock(call->mu);
     call->result = result;
-    call->error = error;
+    call->error = std::move(error);  // the caller takes the only reference
     call->done = true;
     call->done_cv.notify_all();
   };
@@ -115,8 +115,13 @@ std::intptr_t RunOnGuiThread(const std::function<std::intptr_t()>& fn) {
       throw std::runtime_error("the GUI thread ended before running the call");
     }
   }
-  if (call->error) std::rethrow_exception(call->error);
-  return call->result;
+  // The error leaves the record, so its last reference is dropped in this thread, never
+  // on the GUI thread while this thread still handles it.
+  std::exception_ptr error = std::move(call->error);
+  std::intptr_t result = call->result;
+  lock.unlock();
+  if (error) std::rethrow_exception(error);
+  return result;
 }
 
 bool PostToGuiThread(std::function<void()> fn) {

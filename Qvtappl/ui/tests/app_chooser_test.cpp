@@ -24,7 +24,7 @@ std::vector<AppChoice> ChooserEntries() {
           {"Artikel", "AR2", "AR2.DB", 5}};
 }
 
-std::vector<std::string> DisplayNames(const std::vector<AppChoice>& entries) {
+std::vector<std::string> ChooserDisplayNames(const std::vector<AppChoice>& entries) {
   std::vector<std::string> names;
   for (const AppChoice& entry : entries) names.push_back(entry.display_name + "/" + entry.app_name);
   return names;
@@ -35,7 +35,7 @@ TEST(AppChooser, SortsBytewiseAndPreselectsTheExactName) {
   SortAppChoices(entries);
   const std::vector<std::string> sorted = {"Artikel/AR", "Artikel/AR2", "Kunden/KU", "Lager/LA",
                                            "artikel klein/ak"};
-  EXPECT_EQ(DisplayNames(entries), sorted);
+  EXPECT_EQ(ChooserDisplayNames(entries), sorted);
   struct Case {
     const char* default_name;
     int index;

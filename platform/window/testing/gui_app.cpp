@@ -1,0 +1,44 @@
+// The test programs' application object, screenshots, and the leak checker's one
+// exception: the system's font library keeps a cache for the life of the process.
+#include "platform/window/testing/gui_app.h"
+
+#include <QFont>
+#include <filesystem>
+
+// Read by LeakSanitizer at start-up; exported so the sanitizer's library finds it.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
+namespace qvtwin::testing {
+
+QApplication* EnsureGuiApplication() {
+  static QApplication* app = [] {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "qvt_gui_test";
+    static char* argv[] = {name, nullptr};
+    auto* created = new QApplication(argc, argv);  // kept to the end of the process
+    QApplication::setFont(QFont("DejaVu Sans", 9));
+    return created;
+  }();
+  return app;
+}
+
+QImage SaveScreenshot(QWidget& widget, const std::string& name) {
+  QImage image = widget.grab().toImage();
+  std::filesystem::create_directories("screenshots");
+  image.save(QString::fromStdString("screenshots/" + name + ".png"));
+  return image;
+}
+
+bool HasContent(const QImage& image) {
+  if (image.isNull()) return false;
+  QRgb first = image.pixel(0, 0);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != first) return true;
+  return false;
+}
+
+}  // namespace qvtwin::testing
