@@ -9,6 +9,7 @@
 #include "Dvclib/compiler_messages.h"
 #include "Dvclib/compiler_options.h"
 #include "Dvclib/tests/compiler_fixture.h"
+#include "platform/folder.h"
 #include "testsupport/child_process.h"
 
 namespace dvclib {
@@ -226,6 +227,22 @@ TEST_F(OptionsTest, ListAndErrorFileWords) {
   EXPECT_EQ(testsupport::ReadWholeFile(dir.File("OUT.COD")), "");
   std::ifstream listing(dir.File("OUT.COD"));
   EXPECT_TRUE(listing.good());
+}
+
+TEST_F(OptionsTest, LowerCaseErrorWordOpensErrsInTheCurrentFolder) {
+  testsupport::TempDir dir;
+  std::string previous;
+  ASSERT_TRUE(platform::GetCurrentFolder(&previous).ok());
+  ASSERT_TRUE(platform::SetCurrentFolder(dir.path()).ok());
+  ApplyCompilerOptions("/e /L:LIST.TXT");
+  MacError(msg::kDivisionByZero);
+  CloseErrorFile();
+  CloseListFile();
+  ASSERT_TRUE(platform::SetCurrentFolder(previous).ok());
+  EXPECT_EQ(testsupport::ReadWholeFile(dir.File("ERRS")), "error M1017: Division by Zero\r\n");
+  // A name with an extension is used as it stands.
+  EXPECT_TRUE(std::ifstream(dir.File("LIST.TXT")).good());
+  EXPECT_FALSE(std::ifstream(dir.File("LIST.TXT.COD")).good());
 }
 
 TEST_F(OptionsTest, UncreatableListFileIsFatal) {
