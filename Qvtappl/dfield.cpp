@@ -30,7 +30,7 @@ DField::DField() = default;
 
 DField::DField(char* data, const char* label, const char* calc, CalcEntry entry, const char* pl,
                std::int32_t length, std::int32_t type, std::uint32_t flags, std::int32_t hp,
-               std::int32_t vp, ReferencedMask* mask, std::int32_t fieldIndex,
+               std::int32_t vp, FieldMask* mask, std::int32_t fieldIndex,
                const char* symbol) {
   SetAll(data, label, calc, entry, pl, length, type, flags, hp, vp, mask, fieldIndex, symbol);
 }
@@ -38,7 +38,7 @@ DField::DField(char* data, const char* label, const char* calc, CalcEntry entry,
 DField::DField(const DField& source) : DBField() {
   const std::lock_guard<platform::CriticalSection> lock(FieldStorageLock());
   std::int32_t fieldIndex = 0;
-  ReferencedMask* mask = source.GetVerweisExtension(nullptr, &fieldIndex);
+  FieldMask* mask = source.GetVerweisExtension(nullptr, &fieldIndex);
   SetAll(source.GetData(), source.bezeichnung_.c_str(), source.GetCalc().c_str(),
          source.GetCalcFX(), source.GetPl().c_str(), source.GetLa(), source.GetTy(),
          source.flags_, source.hp_, source.vp_, mask, fieldIndex, source.Symbol().GetData());
@@ -48,7 +48,7 @@ DField::~DField() { ClearExtension(); }
 
 void DField::SetAll(char* data, const char* label, const char* calc, CalcEntry entry,
                     const char* pl, std::int32_t length, std::int32_t type, std::uint32_t flags,
-                    std::int32_t hp, std::int32_t vp, ReferencedMask* mask,
+                    std::int32_t hp, std::int32_t vp, FieldMask* mask,
                     std::int32_t fieldIndex, const char* symbol) {
   SetLaTy(length, type);
   SetData(data);
@@ -69,7 +69,7 @@ void DField::AssignFrom(const DField& source, FieldAssignMode mode) {
   const std::lock_guard<platform::CriticalSection> lock(FieldStorageLock());
   ClearExtension();
   std::int32_t fieldIndex = 0;
-  ReferencedMask* mask = source.GetVerweisExtension(nullptr, &fieldIndex);
+  FieldMask* mask = source.GetVerweisExtension(nullptr, &fieldIndex);
   SetAll(source.GetData(), source.bezeichnung_.c_str(), source.GetCalc().c_str(),
          source.GetCalcFX(), source.GetPl().c_str(), source.GetLa(), source.GetTy(),
          source.flags_, source.hp_, source.vp_, mask, fieldIndex, source.Symbol().GetData());
@@ -206,7 +206,7 @@ void DField::ClearPrintDataExtension() {
   if (node != nullptr) node->item = nullptr;
 }
 
-ReferencedMask* DField::SetVerweisExtension(ReferencedMask* mask, std::int32_t maskIndex,
+FieldMask* DField::SetVerweisExtension(FieldMask* mask, std::int32_t maskIndex,
                                             std::int32_t fieldIndex) {
   if (mask == nullptr) return mask;
   const std::lock_guard<platform::CriticalSection> lock(FieldStorageLock());
@@ -218,7 +218,7 @@ ReferencedMask* DField::SetVerweisExtension(ReferencedMask* mask, std::int32_t m
   return mask;
 }
 
-ReferencedMask* DField::GetVerweisExtension(std::int32_t* maskIndex,
+FieldMask* DField::GetVerweisExtension(std::int32_t* maskIndex,
                                             std::int32_t* fieldIndex) const {
   const std::lock_guard<platform::CriticalSection> lock(FieldStorageLock());
   const auto* node = dynamic_cast<const VerweisExtension*>(FindExtension(kExVerweis));
@@ -235,7 +235,7 @@ std::int32_t DField::GetFe() const {
 
 DField* DField::GetVerweis(const DField* preceding) const {
   std::int32_t fieldIndex = 0;
-  ReferencedMask* mask = GetVerweisExtension(nullptr, &fieldIndex);
+  FieldMask* mask = GetVerweisExtension(nullptr, &fieldIndex);
   if (mask == nullptr || fieldIndex == 0 || !mask->IsTableOpen()) return nullptr;
   std::int64_t index = fieldIndex;
   if (Is(kFieldFlagIndexOffset)) {
@@ -248,9 +248,15 @@ DField* DField::GetVerweis(const DField* preceding) const {
 
 DField* DField::GetVw() const {
   std::int32_t fieldIndex = 0;
-  ReferencedMask* mask = GetVerweisExtension(nullptr, &fieldIndex);
+  FieldMask* mask = GetVerweisExtension(nullptr, &fieldIndex);
   if (mask == nullptr || fieldIndex < 1 || fieldIndex > mask->FieldCount()) return nullptr;
   return mask->FieldAt(fieldIndex);
+}
+
+int DField::Calculate(FieldMask* mask) {
+  const CalcEntry entry = GetCalcFX();
+  if (entry != nullptr && mask != nullptr && mask->RunCalculation(entry)) UpdateControl();
+  return 0;
 }
 
 void DField::ClearExtension() {

@@ -45,7 +45,7 @@ struct dt {
   std::int32_t type = 0;
   std::int32_t hp = 0;
   std::int32_t vp = 0;
-  ReferencedMask* mask = nullptr;
+  FieldMask* mask = nullptr;
   std::int32_t fieldIndex = 0;
   std::int32_t decimals = 0;  // the type code below 5, else 0
   std::int32_t numeric = 0;   // 1 for type codes below 5
@@ -64,7 +64,7 @@ class QVTAPPL_API DField : public DBField {
   // A field with all descriptor data; see SetAll.
   DField(char* data, const char* label, const char* calc, CalcEntry entry, const char* pl,
          std::int32_t length, std::int32_t type, std::uint32_t flags, std::int32_t hp,
-         std::int32_t vp, ReferencedMask* mask, std::int32_t fieldIndex, const char* symbol);
+         std::int32_t vp, FieldMask* mask, std::int32_t fieldIndex, const char* symbol);
   // A new field with the source's value buffer (shared), label, formula, entry,
   // plausibility text, length, type, flags, Hp, Vp, referenced mask and field index and
   // symbol. Not copied: the definition type, preset, group, reference symbol, ifdef,
@@ -81,7 +81,7 @@ class QVTAPPL_API DField : public DBField {
   // Throws QVTError for a negative length.
   void SetAll(char* data, const char* label, const char* calc, CalcEntry entry, const char* pl,
               std::int32_t length, std::int32_t type, std::uint32_t flags, std::int32_t hp,
-              std::int32_t vp, ReferencedMask* mask, std::int32_t fieldIndex,
+              std::int32_t vp, FieldMask* mask, std::int32_t fieldIndex,
               const char* symbol);
   // The designer's assignment: clears the extensions, takes what the copy constructor
   // takes, then also the reference symbol, definition type, formula, group and ifdef (not
@@ -176,12 +176,12 @@ class QVTAPPL_API DField : public DBField {
 
   // With a mask: creates the reference node when missing and sets all three; null
   // changes nothing. Answers the mask.
-  ReferencedMask* SetVerweisExtension(ReferencedMask* mask, std::int32_t maskIndex,
+  FieldMask* SetVerweisExtension(FieldMask* mask, std::int32_t maskIndex,
                                       std::int32_t fieldIndex);
   // The referenced mask (null without a reference) and, when asked, its indexes.
-  ReferencedMask* GetVerweisExtension(std::int32_t* maskIndex = nullptr,
+  FieldMask* GetVerweisExtension(std::int32_t* maskIndex = nullptr,
                                       std::int32_t* fieldIndex = nullptr) const;
-  ReferencedMask* GetFp() const { return GetVerweisExtension(); }
+  FieldMask* GetFp() const { return GetVerweisExtension(); }
   std::int32_t GetFe() const;
 
   // The field this field refers to, or null: null without a referenced mask, with field
@@ -193,6 +193,10 @@ class QVTAPPL_API DField : public DBField {
   // The field at the stored index of the referenced mask, without the open-table check
   // and the offset; null without a reference or outside the mask's fields.
   DField* GetVw() const;
+
+  // Runs the compiled entry on the mask's script program when the field has an entry and
+  // a mask is given, then refreshes the bound item. Answers 0 in every case.
+  int Calculate(FieldMask* mask);
 
   // Deletes every extension node. Destruct does the same, as the destructor's first step.
   void ClearExtension();

@@ -47,23 +47,27 @@ constexpr bool IsStringExtensionKind(std::int32_t kind) {
   return IsStoredExtensionKind(kind) && kind != kExVerweis && kind != kExJob;
 }
 
-// What a field's reference needs of the mask it points at: whether the mask's table is
-// open and the fields of its current record type, numbered from 1. The mask implements
-// it; a field neither owns nor stores the mask.
-class QVTAPPL_API ReferencedMask {
+// The entry of a compiled calculation function inside a document's script program; the
+// field only keeps it.
+using CalcEntry = const void*;
+
+// What a field needs of a mask: for a reference, whether the mask's table is open and
+// the fields of its current record type, numbered from 1; for a calculation, running an
+// entry of the mask's script program. The mask implements it; a field neither owns nor
+// stores the mask.
+class QVTAPPL_API FieldMask {
  public:
   virtual bool IsTableOpen() const = 0;
   virtual std::int32_t FieldCount() const = 0;
   // REQUIRES: 1 <= index <= FieldCount().
   virtual DField* FieldAt(std::int32_t index) const = 0;
+  // Runs the entry on the mask's script program and waits for it; false, running
+  // nothing, when the mask has no script program.
+  virtual bool RunCalculation(CalcEntry entry) = 0;
 
  protected:
-  ~ReferencedMask() = default;
+  ~FieldMask() = default;
 };
-
-// The entry of a compiled calculation function inside a document's script program; the
-// field only keeps it.
-using CalcEntry = const void*;
 
 class QVTAPPL_API FieldExtension : public persistent {
  public:
@@ -121,7 +125,7 @@ class QVTAPPL_API VerweisExtension : public FieldExtension {
 
   std::int32_t maskIndex = 0;
   std::int32_t fieldIndex = 0;
-  ReferencedMask* mask = nullptr;  // not owned, not stored; bound again after loading
+  FieldMask* mask = nullptr;  // not owned, not stored; bound again after loading
 
  protected:
   bool HoldsKind(std::int32_t kind) const override;

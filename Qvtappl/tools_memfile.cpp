@@ -17,11 +17,11 @@ namespace {
 // them.
 constexpr int kMemFileOtherFailure = 2;
 
-int StatusCode(const platform::FileStatus& status) {
+int MemFileStatusCode(const platform::FileStatus& status) {
   return status.sys_error() != 0 ? status.sys_error() : kMemFileOtherFailure;
 }
 
-[[noreturn]] void ThrowLoadError(const std::string& text, int code) {
+[[noreturn]] void MemFileThrowLoadError(const std::string& text, int code) {
   throw QVTFileError(sformat("BLoad %s", text.c_str()), code);
 }
 
@@ -32,21 +32,21 @@ void CQVTMemFile::BLoad(const char* path) {
   platform::File file;
   platform::OpenOptions options;
   platform::FileStatus status = file.Open(name, options);
-  if (!status.ok()) ThrowLoadError(status.text(), StatusCode(status));
+  if (!status.ok()) MemFileThrowLoadError(status.text(), MemFileStatusCode(status));
   std::int64_t size = 0;
   status = file.Size(&size);
-  if (!status.ok()) ThrowLoadError(status.text(), StatusCode(status));
+  if (!status.ok()) MemFileThrowLoadError(status.text(), MemFileStatusCode(status));
   if (size > static_cast<std::int64_t>(kMaxSize)) {
-    ThrowLoadError(name + ": file too large for a memory file", kMemFileOtherFailure);
+    MemFileThrowLoadError(name + ": file too large for a memory file", kMemFileOtherFailure);
   }
   void* buffer = std::malloc(size > 0 ? static_cast<std::size_t>(size) : 1);
-  if (buffer == nullptr) ThrowLoadError(name + ": out of memory", kMemFileOtherFailure);
+  if (buffer == nullptr) MemFileThrowLoadError(name + ": out of memory", kMemFileOtherFailure);
   std::size_t read = 0;
   status = file.ReadAt(0, buffer, static_cast<std::size_t>(size), &read);
   if (!status.ok() || read != static_cast<std::size_t>(size)) {
     std::free(buffer);
-    if (!status.ok()) ThrowLoadError(status.text(), StatusCode(status));
-    ThrowLoadError(name + ": file shrank while it was read", kMemFileOtherFailure);
+    if (!status.ok()) MemFileThrowLoadError(status.text(), MemFileStatusCode(status));
+    MemFileThrowLoadError(name + ": file shrank while it was read", kMemFileOtherFailure);
   }
   Attach(buffer, static_cast<std::uint32_t>(size));
 }

@@ -12,7 +12,11 @@
 #include "Qvtappl/export.h"
 #include "Qvtappl/tools_geometry.h"
 #include "Qvtappl/tools_string.h"
+#include "Qvtcom/persistent_file.h"
 #include "Qvtcom/persistent_store.h"
+
+// The object store over a file stream, under the name the documents' code uses.
+using persistent_CFile = persistent_file;
 
 QVTAPPL_API persistent_store& operator<<(persistent_store& store, const CString& value);
 QVTAPPL_API persistent_store& operator>>(persistent_store& store, CString& value);

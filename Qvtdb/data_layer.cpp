@@ -9,8 +9,14 @@
 
 #include "Qvtcom/library_startup.h"
 #include "Qvtdb/files/file_handle.h"
+#include "platform/environment.h"
 
 namespace {
+
+bool DurableFromEnvironment() {
+  const auto value = platform::EnvironmentVariable("QVT_DURABLE_WRITES");
+  return value && *value == "1";
+}
 
 struct DataLayer {
   int mode = 0;
@@ -20,6 +26,7 @@ struct DataLayer {
   std::atomic<int> sharedBuffer{0};
   std::atomic<bool> client{false};
   std::atomic<bool> server{false};
+  std::atomic<bool> durable{DurableFromEnvironment()};
   platform::Semaphore transactions{1, 10000};
   std::mutex cacheMutex;
   std::map<std::string, std::shared_ptr<const QVTMemFile>> definitions;  // guarded by cacheMutex
@@ -69,6 +76,8 @@ bool IsTableServerProcess() { return Layer().server; }
 // when it is needed gives the same value without a copy to keep.
 std::int32_t InstanceCount() { return GetInstanceCount(); }
 platform::Semaphore& TransactionSemaphore() { return Layer().transactions; }
+bool DurableWrites() { return Layer().durable; }
+void SetDurableWrites(bool on) { Layer().durable = on; }
 
 std::shared_ptr<const QVTMemFile> FindCachedDefinition(const std::string& name) {
   DataLayer& layer = Layer();

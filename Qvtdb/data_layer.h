@@ -51,6 +51,13 @@ QVTDB_API bool IsTableServerProcess();
 // The base library's machine-wide instance count, which the table-server logon sends.
 QVTDB_API std::int32_t InstanceCount();
 
+// Durable writes: every record-file transaction that changed the file's header ends with
+// a sync, so a completed write survives a power loss. Off by default (a completed write
+// survives the death of the process either way); the environment variable
+// "QVT_DURABLE_WRITES" set to 1 turns it on at start-up.
+QVTDB_API bool DurableWrites();
+QVTDB_API void SetDurableWrites(bool on);
+
 // The process semaphore for table-server transactions (count 1, maximum 10000).
 QVTDB_API platform::Semaphore& TransactionSemaphore();
 

@@ -21,6 +21,11 @@ bool RegisterChild(const char* name, ChildMain fn);
 std::vector<std::string> ChildArgv(const std::string& name,
                                    const std::vector<std::string>& args = {});
 
+// The argument vector that starts argv[0] (a path) with argv's arguments such that the
+// program ends when this test process ends, even when a failure aborts it: a server a
+// test leaves behind would otherwise keep the test runner waiting for its output.
+std::vector<std::string> TiedToThisProcess(const std::vector<std::string>& argv);
+
 // The path of the running test binary.
 std::string SelfPath();
 

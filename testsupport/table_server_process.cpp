@@ -30,7 +30,7 @@ void TableServerProcess::StartServer(int port) {
   platform::ProcessOptions options;
   options.pipe_output = true;
   auto child = platform::ChildProcess::Start(
-      {program, "--config", config_, "--port", std::to_string(port)}, options);
+      TiedToThisProcess({program, "--config", config_, "--port", std::to_string(port)}), options);
   ASSERT_TRUE(child.has_value()) << "cannot start " << program;
   process_ = std::make_unique<platform::ChildProcess>(std::move(*child));
   std::string line;

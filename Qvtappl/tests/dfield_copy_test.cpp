@@ -8,7 +8,7 @@
 
 namespace {
 
-int calcEntry = 0;
+int copyCalcEntry = 0;
 
 struct Source {
   char value[9] = "ABCDEFGH";
@@ -16,7 +16,7 @@ struct Source {
   DField field;
 
   Source() {
-    field.SetAll(value, "Name", "A+B", &calcEntry, "1\\9", 8, kTypeFixedText, 0x842, 12, 3,
+    field.SetAll(value, "Name", "A+B", &copyCalcEntry, "1\\9", 8, kTypeFixedText, 0x842, 12, 3,
                  &mask, 4, "KUNAME");
     field.SetVerweisExtension(&mask, 2, 4);  // mask index 2: neither copy keeps it
     field.SetDefaultType("Name30");
@@ -59,7 +59,7 @@ void ExpectCommonPart(const Source& source, const DField& copy) {
   EXPECT_EQ(copy.GetData(), source.value);  // the buffer is shared, not copied
   EXPECT_EQ(copy.GetBezeichnung(), "Name");
   EXPECT_EQ(copy.GetCalc(), "A+B");
-  EXPECT_EQ(copy.GetCalcFX(), &calcEntry);
+  EXPECT_EQ(copy.GetCalcFX(), &copyCalcEntry);
   EXPECT_EQ(copy.GetPl(), "1\\9");
   EXPECT_EQ(copy.GetLa(), 8);
   EXPECT_EQ(copy.GetTy(), kTypeFixedText);

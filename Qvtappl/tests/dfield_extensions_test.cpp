@@ -158,4 +158,24 @@ TEST(DFieldExtensions, EveryValueChangeRefreshesTheBoundItemUntilUnbound) {
   EXPECT_EQ(counter.count(item), 8);
 }
 
+TEST(DFieldExtensions, CalculateRunsTheEntryOnlyWithEntryMaskAndProgram) {
+  appltest::RefreshCounter counter;
+  appltest::FakeMask mask(1);
+  CPrintItem* item = appltest::FakeItem(6);
+  int entry = 0;
+  DField field;
+  field.SetPrintDataExtension(item);
+  EXPECT_EQ(field.Calculate(&mask), 0);  // no entry
+  field.SetCalcFX(&entry);
+  EXPECT_EQ(field.Calculate(nullptr), 0);  // no mask
+  mask.SetHasProgram(false);
+  EXPECT_EQ(field.Calculate(&mask), 0);
+  EXPECT_TRUE(mask.ran().empty());
+  EXPECT_EQ(counter.count(item), 0);
+  mask.SetHasProgram(true);
+  EXPECT_EQ(field.Calculate(&mask), 0);
+  EXPECT_EQ(mask.ran(), (std::vector<CalcEntry>{&entry}));
+  EXPECT_EQ(counter.count(item), 1);
+}
+
 }  // namespace

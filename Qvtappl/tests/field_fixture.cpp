@@ -36,6 +36,12 @@ DField* FakeMask::FieldAt(std::int32_t index) const {
   return const_cast<DField*>(&fields_.at(static_cast<std::size_t>(index - 1)));
 }
 
+bool FakeMask::RunCalculation(CalcEntry entry) {
+  if (!hasProgram_) return false;
+  ran_.push_back(entry);
+  return true;
+}
+
 RefreshCounter::RefreshCounter() {
   {
     const std::lock_guard<std::mutex> lock(refreshMutex);

@@ -5,22 +5,30 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "Qvtappl/dfield.h"
 
 namespace appltest {
 
-// A referenced mask of count fields, numbered from 1, each with its own 8-byte value.
-class FakeMask : public ReferencedMask {
+// A mask of count fields, numbered from 1, each with its own 8-byte value; its script
+// program only records the entries it is asked to run.
+class FakeMask : public FieldMask {
  public:
   explicit FakeMask(int count, bool open = true);
   bool IsTableOpen() const override { return open_; }
   std::int32_t FieldCount() const override { return static_cast<std::int32_t>(fields_.size()); }
   DField* FieldAt(std::int32_t index) const override;
+  bool RunCalculation(CalcEntry entry) override;
   void SetOpen(bool open) { open_ = open; }
+  // Whether the mask has a script program, and the entries it ran.
+  void SetHasProgram(bool hasProgram) { hasProgram_ = hasProgram; }
+  const std::vector<CalcEntry>& ran() const { return ran_; }
 
  private:
   bool open_;
+  bool hasProgram_ = true;
+  std::vector<CalcEntry> ran_;
   std::deque<std::string> values_;
   std::deque<DField> fields_;
 };

@@ -3,6 +3,7 @@
 
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/message_file.h"
+#include "platform/window/gui_thread.h"
 
 NumberedMessage BuildNumberedMessage(int n, std::span<const FormatArg> args) {
   NumberedMessage message;
@@ -22,6 +23,7 @@ NumberedMessage BuildNumberedMessage(int n, std::span<const FormatArg> args) {
 
 void ErrMsgArgs(int n, std::span<const FormatArg> args) {
   NumberedMessage message = BuildNumberedMessage(n, args);
+  qvtwin::Beep();
   qvtwin::MessageTarget* main = MainWindowTarget();
   if (main == nullptr) return;
   // The send returns when the message has been shown, so the text may stay ours.

@@ -93,6 +93,9 @@ class QVTDB_API FileHandle {
   // Makes the file's length and data durable, as the record file needs after a
   // transaction that grew it. 4 when the handle is not open or holds any lock, 0 done.
   int Commit();
+  // Extends the file to `size` bytes (zeros); a file already that long stays as it is.
+  // Raises "write failed" under operation when the system refuses.
+  void ExtendTo(std::int64_t size, int operation);
 
   // Buffered sequential I/O at the system's file position.
   // Returns the bytes delivered; raises "end of file" once the end flag is set.

@@ -115,6 +115,14 @@ int FileHandle::Commit() {
   return 0;
 }
 
+void FileHandle::ExtendTo(std::int64_t size, int operation) {
+  FlushPending();
+  std::int64_t now = 0;
+  platform::FileStatus status = file_.Size(&now);
+  if (status.ok() && now < size) status = file_.Truncate(size);
+  if (!status.ok()) Raise(operation, kMsgWriteFailed, &status);
+}
+
 int FileHandle::Flush() {
   Touch(qvtdb::kOpFlush);
   if (bufferMode_ == 1 && bufferCount_ > 0)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "Qvtcom/byte_order.h"
 #include "Qvtdb/index/isam_errors.h"
@@ -296,11 +297,12 @@ void IsamFile::FreePage(std::int64_t position) {
 std::vector<std::int64_t> IsamFile::FreeListPositions() {
   std::vector<std::int64_t> positions;
   InTransaction([&] {
-    const std::int64_t most = (header_.end - header_.first_data_position) / slot_size_;
+    // A damaged list may loop; the header's end is no bound when it lies far beyond the
+    // file, so every slot met is remembered.
+    std::unordered_set<std::int64_t> seen;
     for (std::int64_t position = header_.free_head; position != 0;
          position = fmt::SlotNext(RecordBuffer())) {
-      if (static_cast<std::int64_t>(positions.size()) >= most ||
-          !fmt::IsDataSlot(header_, slot_size_, position))
+      if (!fmt::IsDataSlot(header_, slot_size_, position) || !seen.insert(position).second)
         RaiseError(qvtdb::kOpLdGetFree, qvtdb::kMsgFreeRecords);
       positions.push_back(position);
       ReadSlotForChange(position);

@@ -57,7 +57,10 @@ class QVTDB_API LFile : public FileHandle {
 
   // The header transaction. The outermost TransOn takes the header lock (waiting as
   // Lock does) and reads the header; the outermost TransOff writes it when it changed,
-  // releases the lock, and commits a file that grew. Nested pairs do neither.
+  // releases the lock, and commits a file that grew. Nested pairs do neither. The file
+  // grows in large steps (zeros behind the header's end), so a commit is rare; with the
+  // durable-writes setting (qvtdb::DurableWrites) every transaction that changed the
+  // header commits.
   virtual void TransOn();
   virtual void TransOff();
 
@@ -161,6 +164,9 @@ class QVTDB_API LFile : public FileHandle {
   template <typename Body>
   void InTransaction(Body&& body);
   void AbandonTransaction();
+  // Extends the physical file ahead of the header's end by a growth step when the end
+  // passed it; true when the file was extended. REQUIRES: the header lock is held.
+  bool GrowAheadOfEnd();
 
   // Raise QVTFileError texts of the record file (see engine errors).
   [[noreturn]] void RaiseError(int operation, int code) const;
@@ -174,6 +180,8 @@ class QVTDB_API LFile : public FileHandle {
   int slot_size_ = 0;
   std::atomic<int> use_count_{0};  // UseFile users; shared between threads in the server
   std::int64_t trans_start_end_ = 0;
+  std::int64_t physical_end_ = 0;  // the file's length as last seen or made
+
   int share_code_ = 0;
   int cache_mode_ = kNoCache;
   std::vector<unsigned char> own_buffer_;

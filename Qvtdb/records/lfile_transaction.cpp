@@ -2,16 +2,31 @@
 // the file's own lock owner) is held exactly while the transaction depth is above 0:
 //
 //   depth 0 --TransOn: Lock(0), ReadHeader--> depth 1 --TransOn--> depth 2 ...
-//   depth 1 --TransOff: WriteHeader (write when changed, unlock), Commit when grown--> 0
+//   depth 1 --TransOff: grow ahead, WriteHeader (write when changed, unlock),
+//                       Commit when the file was extended (or durable writes)--> 0
 //   depth 1 --AbandonTransaction (an operation's own level raised)--> 0, lock released
 //
 // The header is read from the file at every outermost TransOn: other processes change it
 // between our transactions, so the copy kept in between is only a hint.
+//
+// Growth: a file that grew by one slot per transaction and synced each time spent most of
+// an insert in the sync. So the file is extended ahead of the header's end in steps of an
+// eighth of its size (at least kMinGrowth), under the header lock, and only an extension
+// is committed. The bytes behind the end are zeros, free slots that nobody reads: scans
+// and the free list stop at the header's end.
+#include <algorithm>
 #include <cstring>
 
+#include "Qvtdb/data_layer.h"
 #include "Qvtdb/records/lfile.h"
 
 namespace fmt = qvtdb::lfile_format;
+
+namespace {
+
+constexpr std::int64_t kMinGrowth = 64 * 1024;
+
+}  // namespace
 
 void LFile::TransOn() {
   if (trans_depth_ == 0) {
@@ -24,12 +39,33 @@ void LFile::TransOn() {
 void LFile::TransOff() {
   if (trans_depth_ == 0) return;
   if (--trans_depth_ > 0) return;
-  WriteHeader();  // releases the header lock, also when it raises
+  const bool wrote = header_changed_ != 0;
+  bool extended = false;
   if (header_.end != trans_start_end_) {
-    // The file grew: make its new length durable. 4 only means that record locks are
-    // held on this handle, which is no failure of the transaction.
+    try {
+      extended = GrowAheadOfEnd();
+    } catch (const QVTFileError&) {
+      WriteHeader();
+      throw;
+    }
+  }
+  WriteHeader();  // releases the header lock, also when it raises
+  if (extended || (wrote && qvtdb::DurableWrites())) {
+    // Make the new length (and with durable writes the data) durable. 4 only means that
+    // record locks are held on this handle, which is no failure of the transaction.
     [[maybe_unused]] const int committed = Commit();
   }
+}
+
+bool LFile::GrowAheadOfEnd() {
+  if (header_.end <= physical_end_) return false;
+  physical_end_ = FileHandle::FileSize();  // another process may have extended it
+  if (header_.end <= physical_end_) return false;
+  std::int64_t target = std::max(header_.end, physical_end_ + std::max(kMinGrowth, physical_end_ / 8));
+  target = (target + slot_size_ - 1) / slot_size_ * slot_size_;
+  ExtendTo(target, qvtdb::kOpLdWriteIndex);
+  physical_end_ = target;
+  return true;
 }
 
 void LFile::AbandonTransaction() {

@@ -3,6 +3,7 @@
 // opening and creating errors, and sharing in the table server's process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,7 +105,15 @@ TEST(IsamFileGolden, SmallTreeIsBuiltAndReadBack) {
       ASSERT_EQ(path.Insert(*request, &owner), 0);
     }
   }
-  EXPECT_EQ(FileBytes(name), SmallTreeImage());
+  // The file is extended ahead of its header's end in steps: the image up to the end,
+  // then zeros.
+  std::vector<unsigned char> bytes = FileBytes(name);
+  const std::size_t end = SmallTreeImage().size();
+  ASSERT_GE(bytes.size(), end);
+  EXPECT_TRUE(std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(end), bytes.end(),
+                          [](unsigned char b) { return b == 0; }));
+  bytes.resize(end);
+  EXPECT_EQ(bytes, SmallTreeImage());
 
   // The image, written out, reads back as the same tree.
   const std::string copy = dir.File("QVT1AC00.IDX");
@@ -193,6 +202,29 @@ TEST(IsamFileOpen, FailuresAreReported) {
   const std::string small =
       qvtdb_test::ErrorTextOf([&] { CreateIndex(dir.File("klein.IDX"), 39); });
   EXPECT_TRUE(small.ends_with("IS_CREATEDateianlage")) << small;
+}
+
+// A free list that loops in a file whose header end lies far beyond the file kept the
+// walk going for hours: the end is no bound, every slot met must be.
+TEST(IsamFileOpen, LoopingFreeListIsDamage) {
+  testsupport::TempDir dir;
+  const std::string name = dir.File("QVT1AC00.IDX");
+  CreateIndex(name, 512);
+  std::int64_t first = 0, second = 0;
+  {
+    UsedIsam file = OpenIndex(name);
+    first = file->NewPage();
+    second = file->NewPage();
+    file->FreePage(first);
+    file->FreePage(second);
+    ASSERT_EQ(file->FreeListPositions(), (std::vector<std::int64_t>{second, first}));
+  }
+  lfile_test::PatchBytes(name, first + lfile_test::fmt::kSlotNext, lfile_test::Le64(second));
+  UsedIsam file = OpenIndex(name);
+  const std::int64_t far_end = file->SlotSize() * (std::int64_t{1} << 40);
+  lfile_test::PatchBytes(name, lfile_test::fmt::kHeaderOffset + lfile_test::fmt::kHdrEnd,
+                         lfile_test::Le64(far_end));
+  EXPECT_THROW(file->FreeListPositions(), QVTFileError);
 }
 
 TEST(IsamFileOpen, PreviousGenerationIsNotBuilt) {

@@ -9,6 +9,7 @@
 #include "platform/window/gui_thread.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -166,6 +167,10 @@ bool PumpMessagesAndIdle() {
   if (QCoreApplication::closingDown()) return false;
   RunIdleHandlers();
   return true;
+}
+
+void Beep() {
+  PostToGuiThread([] { QApplication::beep(); });
 }
 
 }  // namespace qvtwin

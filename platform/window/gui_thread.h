@@ -42,4 +42,7 @@ QVTWINDOW_API bool WaitOnGuiThread(const std::function<bool()>& done,
 // false when the application is quitting. REQUIRES: IsGuiThread().
 QVTWINDOW_API bool PumpMessagesAndIdle();
 
+// Sounds the system's warning sound from any thread (nothing without a GUI thread).
+QVTWINDOW_API void Beep();
+
 }  // namespace qvtwin

@@ -85,7 +85,7 @@ TEST(TableServer, RefusedClientsDoNotStopTheOthers) {
   }
   {
     RawClient garbage(server.Port());
-    const std::string junk("\xFF\xFF\xFF\x7F\x01\x02\x03\x04 not a request", 24);
+    const std::string junk("\xFF\xFF\xFF\x7F\x01\x02\x03\x04 not a request");
     garbage.socket.Write(junk.data(), junk.size());
     EXPECT_TRUE(garbage.Refused());
   }

@@ -5,11 +5,6 @@
 #include <QFont>
 #include <filesystem>
 
-// Read by LeakSanitizer at start-up; exported so the sanitizer's library finds it.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace qvtwin::testing {
 
 QApplication* EnsureGuiApplication() {
