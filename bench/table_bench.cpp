@@ -9,7 +9,10 @@
 // an environment and once in a locking environment (DB_INIT_CDB | DB_INIT_MPOOL), as a
 // multi-process user would open it. Usage: table_bench [records] (default 1,000,000).
 // Prints seconds, rates, the engine's system calls per operation (counted in the file-call
-// seam), and the engine's times as multiples of the others.
+// seam), and the engine's times as multiples of the others. Then:
+//   writers     1, 2, 4 and 8 writer processes inserting records/10 records in all, once
+//               into one shared table and once each into a table of its own: records/s
+// (the bench starts itself as the writer: table_bench --writer FOLDER FIRST COUNT).
 #include <db.h>
 #include <sqlite3.h>
 
@@ -33,6 +36,7 @@
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "platform/file_system_calls.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -97,14 +101,17 @@ void Check(std::size_t got, std::size_t expected, const char* what) {
 
 // ---- This engine ----
 
-Figures RunEngine(const std::filesystem::path& folder, const std::vector<Customer>& data,
-                  const std::vector<int>& probes) {
+void UseFolder(const std::filesystem::path& folder) {
   const SString path((folder.string() + "/").c_str());
   for (qvtdb::InstallPath which : {qvtdb::InstallPath::kMain, qvtdb::InstallPath::kData,
                                    qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
     qvtdb::SetInstallPath(which, path);
   ClearDBMap();
   QVTFile::ReloadVolumes();
+}
+
+// The customer table's definition file AA.DB in the folder.
+void WriteDefinition(const std::filesystem::path& folder) {
   {
     QVTFile design;
     design.SetNames("Kunden", "AA", "");
@@ -136,6 +143,22 @@ Figures RunEngine(const std::filesystem::path& folder, const std::vector<Custome
     out.write(reinterpret_cast<const char*>(length), 4);
     out.write(reinterpret_cast<const char*>(image.Data()), image.Size());
   }
+}
+
+void InsertCustomer(QVTFile& table, const Customer& c) {
+  DBField* fields = table.GetDBFields();
+  table.DropCurrent();
+  table.clearbuf();
+  fields[1] = c.nr;
+  fields[2] = c.name.c_str();
+  fields[3] = c.ort.c_str();
+  table.Write();
+}
+
+Figures RunEngine(const std::filesystem::path& folder, const std::vector<Customer>& data,
+                  const std::vector<int>& probes) {
+  UseFolder(folder);
+  WriteDefinition(folder);
   CountingCalls counter;
   platform::ScopedFileSystemCalls counting(&counter);
   QVTFile table;
@@ -143,14 +166,7 @@ Figures RunEngine(const std::filesystem::path& folder, const std::vector<Custome
   DBField* fields = table.GetDBFields();
   Figures f;
   f.insert = CountedSeconds(counter, &f.insert_calls, [&] {
-    for (const Customer& c : data) {
-      table.DropCurrent();
-      table.clearbuf();
-      fields[1] = c.nr;
-      fields[2] = c.name.c_str();
-      fields[3] = c.ort.c_str();
-      table.Write();
-    }
+    for (const Customer& c : data) InsertCustomer(table, c);
   });
   f.lookup = CountedSeconds(counter, &f.lookup_calls, [&] {
     std::size_t found = 0;
@@ -317,6 +333,60 @@ Figures RunBdb(const std::filesystem::path& folder, const std::vector<Customer>&
   return f;
 }
 
+// ---- Several writer processes ----
+
+// The writer process: inserts customers first .. first + count - 1 into AA of the folder.
+int RunWriter(const std::filesystem::path& folder, int first, int count) {
+  UseFolder(folder);
+  QVTFile table;
+  table.Open("AA");
+  for (int nr = first; nr < first + count; ++nr) {
+    char name[24];
+    std::snprintf(name, sizeof name, "K%06d", nr % 200000);
+    InsertCustomer(table, {nr, name, "Ort " + std::to_string(nr % 977)});
+  }
+  table.Close();
+  return 0;
+}
+
+// A folder with the definition and the created (empty) table.
+void PrepareTable(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  UseFolder(folder);
+  WriteDefinition(folder);
+  QVTFile table;
+  table.Open("AA");
+  table.Close();
+}
+
+// Seconds for `writers` processes inserting `total` records in all, into one table or
+// each into its own.
+double RunWriters(const std::string& self, const std::filesystem::path& base, int writers,
+                  int total, bool shared) {
+  const int each = total / writers;
+  std::vector<std::filesystem::path> folders;
+  for (int w = 0; w < (shared ? 1 : writers); ++w) {
+    folders.push_back(base / ((shared ? "one-" : "own-") + std::to_string(writers) + "-" +
+                              std::to_string(w)));
+    PrepareTable(folders.back());
+  }
+  std::vector<platform::ChildProcess> children;
+  const double seconds = Seconds([&] {
+    for (int w = 0; w < writers; ++w) {
+      const std::filesystem::path& folder = folders[shared ? 0 : static_cast<std::size_t>(w)];
+      auto child = platform::ChildProcess::Start(
+          {self, "--writer", folder.string(), std::to_string(w * each), std::to_string(each)});
+      if (!child) Die("cannot start a writer");
+      children.push_back(std::move(*child));
+    }
+    for (platform::ChildProcess& child : children) {
+      if (child.Wait() != platform::WaitResult::kSignalled || child.ExitCode() != 0)
+        Die("a writer failed");
+    }
+  });
+  return seconds;
+}
+
 void Print(const char* what, std::size_t n, double engine, std::int64_t calls, double sqlite,
            double bdb, double bdbLocking) {
   std::printf("%-11s %9zu  engine %7.2f s %9.0f/s %5.1f calls/op | sqlite %7.2f s | bdb %7.2f s"
@@ -328,7 +398,17 @@ void Print(const char* what, std::size_t n, double engine, std::int64_t calls, d
 
 }  // namespace
 
+int ParseCount(const char* text) {
+  int value = 0;
+  const char* end = text + std::strlen(text);
+  if (std::from_chars(text, end, value).ec != std::errc() || value < 0) Die("bad number");
+  return value;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "--writer") == 0)
+    return RunWriter(argv[2], ParseCount(argv[3]), ParseCount(argv[4]));
+  const std::string self = std::filesystem::absolute(argv[0]).string();
   int n = 1000000;
   if (argc > 1) {
     const char* end = argv[1] + std::strlen(argv[1]);
@@ -368,6 +448,14 @@ int main(int argc, char** argv) {
         locking.scan1);
   Print("scan key 2", data.size(), engine.scan2, engine.scan2_calls, sqlite.scan2, bdb.scan2,
         locking.scan2);
+  const int total = std::max(8, n / 10);
+  for (int writers : {1, 2, 4, 8}) {
+    const double one = RunWriters(self, base / "writers", writers, total, true);
+    const double own = RunWriters(self, base / "writers", writers, total, false);
+    std::printf("writers %d   %d records: one table %10.0f/s | a table each %10.0f/s\n", writers,
+                total / writers * writers, (total / writers * writers) / one,
+                (total / writers * writers) / own);
+  }
   std::filesystem::remove_all(base);
   return 0;
 }

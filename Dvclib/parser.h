@@ -1,0 +1,93 @@
+// The recursive-descent parser of a DURVO source: program-level declarations (data and
+// functions), the locals and statements of function bodies, and expressions, driving the
+// expression code generator and emitting the control flow around it. A statement with an
+// error is reported and skipped up to its ";" (SkipError); a fatal message ends the compile.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Dvclib/compile_unit.h"
+#include "Dvclib/export.h"
+#include "Dvclib/expression_codegen.h"
+
+namespace dvclib {
+
+class DVCLIB_API Parser {
+ public:
+  explicit Parser(CompileUnit& unit);
+
+  // Parses the whole source. Messages go to the error stream and count in TotalErrors.
+  void ParseProgram();
+
+ private:
+  // Block kinds on the context stack.
+  enum class BlockKind : std::int32_t { kFunction = 1, kIf = 2, kElse = 3, kDo = 4, kWhile = 5, kFor = 6 };
+  struct Block {
+    BlockKind kind;
+    MacLabel* first;   // continue target
+    MacLabel* second;  // break target, or the function's exit label
+  };
+
+  // Token access: Next reads the following token (false at the end of the source).
+  bool Next();
+  bool AtEnd() const { return at_end_; }
+  bool IsOperator(tok::Code code) const;
+  bool IsKeyword(std::int32_t token) const;
+  bool IsTypeName() const;
+  bool IsIdentifier() const;
+  void Expect(tok::Code code, int row, std::string_view text = {});
+  [[noreturn]] void SyntaxError();
+  void SkipStatement();
+
+  // Declarations.
+  void TopLevel();
+  MacType* ParseType();
+  void DataDeclarations(MacType* type, std::string name);
+  void FunctionDeclaration(MacType* result, const std::string& name, CallKind call_kind);
+  void FunctionBody(MacFunction& function);
+  void LocalDeclarations();
+
+  // Function frame.
+  void EnsureProlog();
+  void Epilogue();
+  MacLabel& Label(const std::string& name);
+  MacLabel& NewLabel(std::string_view base);
+  void DefineLabel(MacLabel& label);
+  void Jump(dvcommon::Opcode op, MacLabel& label);
+
+  // Statements.
+  void Statement();
+  void Compound();
+  void IfStatement();
+  void WhileStatement();
+  void DoStatement();
+  void ForStatement();
+  void BreakContinue(bool is_break);
+  void ReturnStatement();
+  void PrintStatement();
+  void GotoStatement();
+  // Assignment, call or label definition; inside FOR's header the caller reads the separator.
+  void IdentifierStatement();
+  void Condition();
+
+  // Expressions.
+  void Expression();  // a required whole expression
+  bool Level(int level);
+  bool Operand();
+  void Call(MacFunction& function);
+
+  CompileUnit& unit_;
+  ExpressionCodegen gen_;
+  bool at_end_ = false;
+  bool in_for_header_ = false;
+  MacFunction* function_ = nullptr;
+  bool returned_value_ = false;
+  std::vector<Block> blocks_;
+  std::vector<MacLabel*> source_labels_;
+  std::int32_t label_counter_ = 0;
+};
+
+}  // namespace dvclib
