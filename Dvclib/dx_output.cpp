@@ -32,6 +32,21 @@ dvcommon::DxProgram BuildDxProgram(CompileUnit& unit) {
     for (const auto& parameter : function.parameters) entry.parameters.push_back({parameter.type, parameter.passing});
     program.entries.push_back(std::move(entry));
   }
+  // Imported functions would come first (modules); then every GLOBAL and every EXTERN.
+  for (Segment segment : {Segment::kGlobal, Segment::kExtern}) {
+    for (MacObject* object : unit.segments[segment].Objects()) {
+      dvcommon::DxImport import;
+      import.name = object->name;
+      import.type = object->type_code;
+      import.kind = segment == Segment::kGlobal ? dvcommon::ImportKind::kGlobal : dvcommon::ImportKind::kExtern;
+      import.size = object->total_size;
+      import.count = object->element_size > 0 ? object->total_size / object->element_size : 0;
+      for (auto place = object->pending.rbegin(); place != object->pending.rend(); ++place) {
+        import.places.push_back({place->segment, place->offset});
+      }
+      program.imports.push_back(std::move(import));
+    }
+  }
   return program;
 }
 

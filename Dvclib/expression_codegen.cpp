@@ -1,6 +1,7 @@
 // Expression code generation and folding; see expression_codegen.h.
 #include "Dvclib/expression_codegen.h"
 
+#include <algorithm>
 #include <array>
 #include <cinttypes>
 #include <cstdio>
@@ -32,17 +33,13 @@ constexpr ExprAccessTable kExprLoadTable = {{
 }};
 
 constexpr ExprAccessTable kExprStoreTable = {{
-    {Opcode::kSTOREBYTE, Opcode::kSTOREBYTEIDX, Opcode::kSTOREBYTEIND, Opcode::kSTOREINTBP,
-     Opcode::kSTOREBYTEREFBP},
+    {Opcode::kSTOREBYTE, Opcode::kSTOREBYTEIDX, Opcode::kSTOREBYTEIND, Opcode::kSTOREINTBP, Opcode::kSTOREBYTEREFBP},
     {Opcode::kSTOREINT, Opcode::kSTOREINTIDX, Opcode::kSTOREINTIND, Opcode::kSTOREINTBP, Opcode::kSTOREINTREFBP},
-    {Opcode::kSTORELONG, Opcode::kSTORELONGIDX, Opcode::kSTORELONGIND, Opcode::kSTORELONGBP,
-     Opcode::kSTORELONGREFBP},
-    {Opcode::kSTOREREAL, Opcode::kSTOREREALIDX, Opcode::kSTOREREALIND, Opcode::kSTOREREALBP,
-     Opcode::kSTOREREALREFBP},
+    {Opcode::kSTORELONG, Opcode::kSTORELONGIDX, Opcode::kSTORELONGIND, Opcode::kSTORELONGBP, Opcode::kSTORELONGREFBP},
+    {Opcode::kSTOREREAL, Opcode::kSTOREREALIDX, Opcode::kSTOREREALIND, Opcode::kSTOREREALBP, Opcode::kSTOREREALREFBP},
     {Opcode::kSTORESTRING, Opcode::kSTORESTRINGIDX, Opcode::kSTORESTRINGIND, Opcode::kSTORESTRINGBP,
      Opcode::kSTORESTRINGREFBP},
-    {Opcode::kSTOREWORD, Opcode::kSTOREWORDIDX, Opcode::kSTOREWORDIND, Opcode::kSTOREWORDBP,
-     Opcode::kSTOREWORDREFBP},
+    {Opcode::kSTOREWORD, Opcode::kSTOREWORDIDX, Opcode::kSTOREWORDIND, Opcode::kSTOREWORDBP, Opcode::kSTOREWORDREFBP},
     {Opcode::kSTOREDBFIELD, Opcode::kSTOREDBFIELDIDX, Opcode::kSTOREDBFIELDIND, Opcode::kSTOREDBFIELDBP,
      Opcode::kSTOREDBFIELDREFBP},
 }};
@@ -50,15 +47,24 @@ constexpr ExprAccessTable kExprStoreTable = {{
 // The row of a type in the access tables, or -1.
 int ExprAccessRow(TypeCode type, bool store) {
   switch (type) {
-    case TypeCode::kChar: return 0;
-    case TypeCode::kInt: return 1;
-    case TypeCode::kLongInt: return 2;
-    case TypeCode::kReal: return 3;
-    case TypeCode::kString: return 4;
-    case TypeCode::kRecord: return 5;
-    case TypeCode::kArray: return store ? -1 : 5;
-    case TypeCode::kDbField: return 6;
-    default: return -1;
+    case TypeCode::kChar:
+      return 0;
+    case TypeCode::kInt:
+      return 1;
+    case TypeCode::kLongInt:
+      return 2;
+    case TypeCode::kReal:
+      return 3;
+    case TypeCode::kString:
+      return 4;
+    case TypeCode::kRecord:
+      return 5;
+    case TypeCode::kArray:
+      return store ? -1 : 5;
+    case TypeCode::kDbField:
+      return 6;
+    default:
+      return -1;
   }
 }
 
@@ -69,17 +75,23 @@ bool ExprIsNumeric(TypeCode type) {
 // Reads a folded number of any numeric type as each wider type.
 std::int64_t ExprFoldedLong(const MacValue& value) {
   switch (value.type) {
-    case TypeCode::kLongInt: return value.GetLongInt();
-    case TypeCode::kReal: return static_cast<std::int64_t>(value.GetReal());
-    default: return value.GetInt();
+    case TypeCode::kLongInt:
+      return value.GetLongInt();
+    case TypeCode::kReal:
+      return static_cast<std::int64_t>(value.GetReal());
+    default:
+      return value.GetInt();
   }
 }
 
 double ExprFoldedReal(const MacValue& value) {
   switch (value.type) {
-    case TypeCode::kLongInt: return static_cast<double>(value.GetLongInt());
-    case TypeCode::kReal: return value.GetReal();
-    default: return value.GetInt();
+    case TypeCode::kLongInt:
+      return static_cast<double>(value.GetLongInt());
+    case TypeCode::kReal:
+      return value.GetReal();
+    default:
+      return value.GetInt();
   }
 }
 
@@ -92,8 +104,7 @@ void ExprResetEntry(MacValue& entry, TypeCode type) {
 }  // namespace
 
 void ExpressionCodegen::EmitAt(Opcode op, MacObject& object) {
-  unit_.emitter.EmitSymbol(op, object, static_cast<Segment>(object.segment_number),
-                           object.defined ? object.place : -1);
+  unit_.emitter.EmitSymbol(op, object, static_cast<Segment>(object.segment_number), object.defined ? object.place : -1);
 }
 
 MacConstant& ExpressionCodegen::NumberConstant(std::string_view name, TypeCode type) {
@@ -165,6 +176,58 @@ MacConstant& ExpressionCodegen::TextConstant(std::string_view text) {
   return *constant;
 }
 
+MacConstant& ExpressionCodegen::RecordDescriptor(MacType& type) {
+  const std::string name = "@RECINFO@" + type.name;
+  SymbolTable& table = unit_.symbols.Table(Segment::kConst);
+  if (MacObject* found = table.Find(name); found != nullptr) return static_cast<MacConstant&>(*found);
+  auto* descriptor = unit_.symbols.Create<MacConstant>(name, Segment::kConst, unit_.types.Invalid());
+  MacSegment& segment = unit_.segments[Segment::kConst];
+  const auto size = static_cast<std::int32_t>(8 + 80 * type.members.size());
+  if (!segment.Fits(size)) MacError(msg::kSegmentOverflow, segment.Name());
+  unit_.symbols.Place(*descriptor);
+  segment.Grow(size);
+  descriptor->value.constant_flag = 1;
+  const std::int32_t base = descriptor->place;
+  auto put = [&segment](std::int32_t at, std::int32_t value) {
+    for (int b = 0; b < 4; ++b) {
+      segment.Bytes()[at + b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * b));
+    }
+  };
+  put(base, static_cast<std::int32_t>(type.members.size()));
+  put(base + 4, type.record_size);
+  std::int32_t at = base + 8;
+  for (const auto& member : type.members) {
+    put(at, static_cast<std::int32_t>(member->type_code));
+    put(at + 4, member->total_size);
+    put(at + 8, member->element_size > 0 ? member->total_size / member->element_size : 0);
+    std::memcpy(segment.Bytes() + at + 12, member->name.data(), std::min<std::size_t>(member->name.size(), 63));
+    if (member->type_code == TypeCode::kRecord && member->type != nullptr && member->type != &type) {
+      const std::int32_t nested = RecordDescriptor(*member->type).place;
+      put(at + 76, nested);
+      segment.AddRelocation(at + 76, Segment::kConst, nested);
+    }
+    at += 80;
+  }
+  return *descriptor;
+}
+
+MacConstant& ExpressionCodegen::CallCell(MacFunction& function) {
+  for (const auto& cell : call_cells_) {
+    if (cell->name == function.name) return *cell;
+  }
+  // Not in the CONST table: a text of the same name must not find the cell.
+  auto cell = std::make_unique<MacConstant>(function.name, unit_.types.Invalid());
+  cell->segment_number = static_cast<std::int32_t>(Segment::kConst);
+  MacSegment& segment = unit_.segments[Segment::kConst];
+  const auto size = static_cast<std::int32_t>(4 + function.name.size() + 1);
+  if (!segment.Fits(size)) MacError(msg::kSegmentOverflow, segment.Name());
+  unit_.symbols.Place(*cell);
+  std::memcpy(segment.Bytes() + cell->place + 4, function.name.data(), function.name.size());
+  segment.Grow(size);
+  call_cells_.push_back(std::move(cell));
+  return *call_cells_.back();
+}
+
 void ExpressionCodegen::LoadString(std::string_view text) {
   MacValue& entry = Current();
   ExprResetEntry(entry, TypeCode::kString);
@@ -179,11 +242,21 @@ void ExpressionCodegen::Load(MacObject& object) {
     if (!object.defined) MacError(msg::kInvalidDirectOperation, object.name);
     ExprResetEntry(entry, object.type_code);
     switch (object.type_code) {
-      case TypeCode::kChar: entry.SetChar(object.value.GetChar()); break;
-      case TypeCode::kInt: entry.SetInt(object.value.GetInt()); break;
-      case TypeCode::kLongInt: entry.SetLongInt(object.value.GetLongInt()); break;
-      case TypeCode::kReal: entry.SetReal(object.value.GetReal()); break;
-      case TypeCode::kString: entry.SetString(object.value.text); break;
+      case TypeCode::kChar:
+        entry.SetChar(object.value.GetChar());
+        break;
+      case TypeCode::kInt:
+        entry.SetInt(object.value.GetInt());
+        break;
+      case TypeCode::kLongInt:
+        entry.SetLongInt(object.value.GetLongInt());
+        break;
+      case TypeCode::kReal:
+        entry.SetReal(object.value.GetReal());
+        break;
+      case TypeCode::kString:
+        entry.SetString(object.value.text);
+        break;
       case TypeCode::kDbField:
         MacError(msg::kInvalidDirectOperation, "LOAD on DBFIELD");
         throw SkipError{};
@@ -219,11 +292,21 @@ void ExpressionCodegen::Store(MacObject& object) {
       return;
     }
     switch (object.type_code) {
-      case TypeCode::kChar: object.value.SetChar(entry.GetInt()); break;
-      case TypeCode::kInt: object.value.SetInt(entry.GetInt()); break;
-      case TypeCode::kLongInt: object.value.SetLongInt(entry.GetLongInt()); break;
-      case TypeCode::kReal: object.value.SetReal(entry.GetReal()); break;
-      case TypeCode::kString: object.value.SetString(entry.text); break;
+      case TypeCode::kChar:
+        object.value.SetChar(entry.GetInt());
+        break;
+      case TypeCode::kInt:
+        object.value.SetInt(entry.GetInt());
+        break;
+      case TypeCode::kLongInt:
+        object.value.SetLongInt(entry.GetLongInt());
+        break;
+      case TypeCode::kReal:
+        object.value.SetReal(entry.GetReal());
+        break;
+      case TypeCode::kString:
+        object.value.SetString(entry.text);
+        break;
       default:
         MacError(msg::kInvalidDirectOperation, object.name);
         throw SkipError{};
@@ -250,7 +333,35 @@ void ExpressionCodegen::Store(MacObject& object) {
 
 void ExpressionCodegen::LoadAddress(MacObject& object) {
   if (!Generating()) MacFatalError("Parser Internal Error %s", "Reference in direct mode not allowed");
-  if (object.value.frame_index != 0) {
+  if (object.dimension_count > 0) {
+    Opcode op = Opcode::kLOADAIWORD;
+    switch (object.type_code) {
+      case TypeCode::kChar:
+        op = Opcode::kLOADAICHAR;
+        break;
+      case TypeCode::kInt:
+        op = Opcode::kLOADAIINT;
+        break;
+      case TypeCode::kLongInt:
+        op = Opcode::kLOADAILONG;
+        break;
+      case TypeCode::kReal:
+        op = Opcode::kLOADAIREAL;
+        break;
+      case TypeCode::kString:
+        op = Opcode::kLOADAISTRING;
+        break;
+      case TypeCode::kDbField:
+        op = Opcode::kLOADAIDBFIELD;
+        break;
+      case TypeCode::kRecord:
+      case TypeCode::kArray:
+        break;
+      default:
+        MacFatalError("Parser Internal Error %s", "LOADADRESSINDIRECT - Invalid Data Type");
+    }
+    EmitAt(op, object);
+  } else if (object.value.frame_index != 0) {
     const Opcode op =
         object.value.addressing_mode == AddressingMode::kFrameReference ? Opcode::kLOADINTBP : Opcode::kLOADADRBP;
     unit_.emitter.EmitImmediate(op, &object, object.value.frame_index);
@@ -309,9 +420,14 @@ int ExpressionCodegen::Convert(MacValue& entry, TypeCode target) {
           entry.type = target;
           break;
         }
-        case TypeCode::kLongInt: entry.SetLongInt(ExprFoldedLong(entry)); break;
-        case TypeCode::kReal: entry.SetReal(ExprFoldedReal(entry)); break;
-        default: break;
+        case TypeCode::kLongInt:
+          entry.SetLongInt(ExprFoldedLong(entry));
+          break;
+        case TypeCode::kReal:
+          entry.SetReal(ExprFoldedReal(entry));
+          break;
+        default:
+          break;
       }
     } else if (rule.emits) {
       Emit(rule.op);
@@ -396,12 +512,12 @@ void ExpressionCodegen::LogicPrepare(MacValue& left, MacValue& right) {
 void ExpressionCodegen::Fold(tok::Code op, MacValue& left, const MacValue& right) {
   const TypeCode type = left.type;
   auto compare = [&](int order) {
-    const bool result = op == tok::kEqual      ? order == 0
-                        : op == tok::kNotEqual ? order != 0
-                        : op == tok::kLess     ? order < 0
+    const bool result = op == tok::kEqual       ? order == 0
+                        : op == tok::kNotEqual  ? order != 0
+                        : op == tok::kLess      ? order < 0
                         : op == tok::kLessEqual ? order <= 0
-                        : op == tok::kGreater  ? order > 0
-                                               : order >= 0;
+                        : op == tok::kGreater   ? order > 0
+                                                : order >= 0;
     ExprResetEntry(left, TypeCode::kInt);
     left.SetInt(result ? 1 : 0);
   };
@@ -423,11 +539,20 @@ void ExpressionCodegen::Fold(tok::Code op, MacValue& left, const MacValue& right
     const double b = right.GetReal();
     if (comparison) return compare(a < b ? -1 : (a > b ? 1 : 0));
     switch (op) {
-      case tok::kPlus: left.SetReal(a + b); break;
-      case tok::kMinus: left.SetReal(a - b); break;
-      case tok::kMultiply: left.SetReal(a * b); break;
-      case tok::kDivide: left.SetReal(a / b); break;
-      default: break;
+      case tok::kPlus:
+        left.SetReal(a + b);
+        break;
+      case tok::kMinus:
+        left.SetReal(a - b);
+        break;
+      case tok::kMultiply:
+        left.SetReal(a * b);
+        break;
+      case tok::kDivide:
+        left.SetReal(a / b);
+        break;
+      default:
+        break;
     }
     return;
   }
@@ -440,19 +565,40 @@ void ExpressionCodegen::Fold(tok::Code op, MacValue& left, const MacValue& right
   const auto ub = static_cast<std::uint64_t>(b);
   std::uint64_t r = 0;
   switch (op) {
-    case tok::kPlus: r = ua + ub; break;
-    case tok::kMinus: r = ua - ub; break;
-    case tok::kMultiply: r = ua * ub; break;
-    case tok::kDivide:
-      r = (b == -1) ? 0 - ua : static_cast<std::uint64_t>(wide ? a / b : static_cast<std::int32_t>(a) / static_cast<std::int32_t>(b));
+    case tok::kPlus:
+      r = ua + ub;
       break;
-    case tok::kMod: r = (b == -1) ? 0 : static_cast<std::uint64_t>(a % b); break;
-    case tok::kAnd: r = ua & ub; break;
-    case tok::kOr: r = ua | ub; break;
-    case tok::kXor: r = ua ^ ub; break;
-    case tok::kLogAnd: r = (a != 0 && b != 0) ? 1 : 0; break;
-    case tok::kLogOr: r = (a != 0 || b != 0) ? 1 : 0; break;
-    default: break;
+    case tok::kMinus:
+      r = ua - ub;
+      break;
+    case tok::kMultiply:
+      r = ua * ub;
+      break;
+    case tok::kDivide:
+      r = (b == -1)
+              ? 0 - ua
+              : static_cast<std::uint64_t>(wide ? a / b : static_cast<std::int32_t>(a) / static_cast<std::int32_t>(b));
+      break;
+    case tok::kMod:
+      r = (b == -1) ? 0 : static_cast<std::uint64_t>(a % b);
+      break;
+    case tok::kAnd:
+      r = ua & ub;
+      break;
+    case tok::kOr:
+      r = ua | ub;
+      break;
+    case tok::kXor:
+      r = ua ^ ub;
+      break;
+    case tok::kLogAnd:
+      r = (a != 0 && b != 0) ? 1 : 0;
+      break;
+    case tok::kLogOr:
+      r = (a != 0 || b != 0) ? 1 : 0;
+      break;
+    default:
+      break;
   }
   if (wide) {
     left.SetLongInt(static_cast<std::int64_t>(r));
@@ -492,35 +638,57 @@ void ExpressionCodegen::Arithmetic(tok::Code op, MacValue& left, MacValue& right
   // Columns: INT, LONGINT, REAL, STRING (kNOP: none).
   auto pick = [type](Opcode i, Opcode l, Opcode r, Opcode s) {
     switch (type) {
-      case TypeCode::kInt: return i;
-      case TypeCode::kLongInt: return l;
-      case TypeCode::kReal: return r;
-      case TypeCode::kString: return s;
-      default: MacFatalError("Parser Internal Error %s", "Invalid Data Type");
+      case TypeCode::kInt:
+        return i;
+      case TypeCode::kLongInt:
+        return l;
+      case TypeCode::kReal:
+        return r;
+      case TypeCode::kString:
+        return s;
+      default:
+        MacFatalError("Parser Internal Error %s", "Invalid Data Type");
     }
   };
   bool negate = false;
   Opcode instruction = Opcode::kNOP;
   switch (op) {
-    case tok::kPlus: instruction = pick(Opcode::kADDINT, Opcode::kADDLONG, Opcode::kADDREAL, Opcode::kADDSTRING); break;
-    case tok::kMinus: instruction = pick(Opcode::kSUBINT, Opcode::kSUBLONG, Opcode::kSUBREAL, Opcode::kNOP); break;
-    case tok::kMultiply: instruction = pick(Opcode::kMULINT, Opcode::kMULLONG, Opcode::kMULREAL, Opcode::kNOP); break;
-    case tok::kDivide: instruction = pick(Opcode::kDIVINT, Opcode::kDIVLONG, Opcode::kDIVREAL, Opcode::kNOP); break;
-    case tok::kMod: instruction = Opcode::kMODINT; break;
-    case tok::kNotEqual: negate = true; [[fallthrough]];
+    case tok::kPlus:
+      instruction = pick(Opcode::kADDINT, Opcode::kADDLONG, Opcode::kADDREAL, Opcode::kADDSTRING);
+      break;
+    case tok::kMinus:
+      instruction = pick(Opcode::kSUBINT, Opcode::kSUBLONG, Opcode::kSUBREAL, Opcode::kNOP);
+      break;
+    case tok::kMultiply:
+      instruction = pick(Opcode::kMULINT, Opcode::kMULLONG, Opcode::kMULREAL, Opcode::kNOP);
+      break;
+    case tok::kDivide:
+      instruction = pick(Opcode::kDIVINT, Opcode::kDIVLONG, Opcode::kDIVREAL, Opcode::kNOP);
+      break;
+    case tok::kMod:
+      instruction = Opcode::kMODINT;
+      break;
+    case tok::kNotEqual:
+      negate = true;
+      [[fallthrough]];
     case tok::kEqual:
       instruction = pick(Opcode::kCMPABSINT, Opcode::kCMPABSLONG, Opcode::kCMPABSREAL, Opcode::kCMPABSSTRING);
       break;
-    case tok::kGreaterEqual: negate = true; [[fallthrough]];
+    case tok::kGreaterEqual:
+      negate = true;
+      [[fallthrough]];
     case tok::kLess:
       instruction = pick(Opcode::kCMPLESSINT, Opcode::kCMPLESSLONG, Opcode::kCMPLESSREAL, Opcode::kCMPLESSSTRING);
       break;
-    case tok::kLessEqual: negate = true; [[fallthrough]];
+    case tok::kLessEqual:
+      negate = true;
+      [[fallthrough]];
     case tok::kGreater:
       instruction =
           pick(Opcode::kCMPGREATERINT, Opcode::kCMPGREATERLONG, Opcode::kCMPGREATERREAL, Opcode::kCMPGREATERSTRING);
       break;
-    default: break;
+    default:
+      break;
   }
   Emit(instruction);
   if (negate) Emit(Opcode::kNOT);
@@ -544,11 +712,21 @@ void ExpressionCodegen::FinishBinary(tok::Code op) {
     return;
   }
   switch (op) {
-    case tok::kAnd: Emit(Opcode::kAND); break;
-    case tok::kOr: Emit(Opcode::kOR); break;
-    case tok::kXor: Emit(Opcode::kXOR); break;
-    case tok::kLogAnd: Emit(Opcode::kLOGAND); break;
-    default: Emit(Opcode::kLOGOR); break;
+    case tok::kAnd:
+      Emit(Opcode::kAND);
+      break;
+    case tok::kOr:
+      Emit(Opcode::kOR);
+      break;
+    case tok::kXor:
+      Emit(Opcode::kXOR);
+      break;
+    case tok::kLogAnd:
+      Emit(Opcode::kLOGAND);
+      break;
+    default:
+      Emit(Opcode::kLOGOR);
+      break;
   }
 }
 
@@ -561,17 +739,25 @@ void ExpressionCodegen::Negate() {
       Emit(Opcode::kINVERTINT);
       return;
     case TypeCode::kLongInt:
-      if (!Generating()) entry.SetLongInt(static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(entry.GetLongInt())));
+      if (!Generating())
+        entry.SetLongInt(static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(entry.GetLongInt())));
       Emit(Opcode::kINVERTLONG);
       return;
     case TypeCode::kReal:
       if (!Generating()) entry.SetReal(-entry.GetReal());
       Emit(Opcode::kINVERTREAL);
       return;
-    case TypeCode::kString: MacError(msg::kInvalidStringOperation, "-"); break;
-    case TypeCode::kRecord: MacError(msg::kInvalidRecordOperation, "-"); break;
-    case TypeCode::kArray: MacError(msg::kInvalidArrayOperation, "-"); break;
-    default: MacFatalError("Parser Internal Error %s", "Invert - Invalid Data Type");
+    case TypeCode::kString:
+      MacError(msg::kInvalidStringOperation, "-");
+      break;
+    case TypeCode::kRecord:
+      MacError(msg::kInvalidRecordOperation, "-");
+      break;
+    case TypeCode::kArray:
+      MacError(msg::kInvalidArrayOperation, "-");
+      break;
+    default:
+      MacFatalError("Parser Internal Error %s", "Invert - Invalid Data Type");
   }
   throw SkipError{};
 }
@@ -593,11 +779,26 @@ void ExpressionCodegen::Print() {
     return;
   }
   switch (entry.type) {
-    case TypeCode::kChar: Emit(Opcode::kPRRQCHAR); Emit(Opcode::kPRCPCHAR); break;
-    case TypeCode::kInt: Emit(Opcode::kPRRQINT); Emit(Opcode::kPRCPINT); break;
-    case TypeCode::kLongInt: Emit(Opcode::kPRRQLONG); Emit(Opcode::kPRCPLONG); break;
-    case TypeCode::kReal: Emit(Opcode::kPRRQREAL); Emit(Opcode::kPRCPREAL); break;
-    case TypeCode::kString: Emit(Opcode::kPRRQSTRING); Emit(Opcode::kPRCPSTRING); break;
+    case TypeCode::kChar:
+      Emit(Opcode::kPRRQCHAR);
+      Emit(Opcode::kPRCPCHAR);
+      break;
+    case TypeCode::kInt:
+      Emit(Opcode::kPRRQINT);
+      Emit(Opcode::kPRCPINT);
+      break;
+    case TypeCode::kLongInt:
+      Emit(Opcode::kPRRQLONG);
+      Emit(Opcode::kPRCPLONG);
+      break;
+    case TypeCode::kReal:
+      Emit(Opcode::kPRRQREAL);
+      Emit(Opcode::kPRCPREAL);
+      break;
+    case TypeCode::kString:
+      Emit(Opcode::kPRRQSTRING);
+      Emit(Opcode::kPRCPSTRING);
+      break;
     case TypeCode::kDbField:
       Emit(Opcode::kCVTDTOS);
       Emit(Opcode::kPRRQSTRING);
@@ -609,7 +810,8 @@ void ExpressionCodegen::Print() {
     case TypeCode::kArray:
       MacError(msg::kInvalidArrayOperation, "PRINT#");
       throw SkipError{};
-    default: MacFatalError("Parser Internal Error %s", "Invalid Data Type in Print");
+    default:
+      MacFatalError("Parser Internal Error %s", "Invalid Data Type in Print");
   }
   ExprResetEntry(entry, TypeCode::kUnknown);
 }

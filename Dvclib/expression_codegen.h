@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "Dvclib/compile_unit.h"
 #include "Dvclib/export.h"
@@ -51,10 +53,15 @@ class DVCLIB_API ExpressionCodegen {
 
   // A text constant in CONST (pooled for texts under 64 characters).
   MacConstant& TextConstant(std::string_view text);
+  // The description "@RECINFO@<type>" of a record type in CONST, made at its first use.
+  MacConstant& RecordDescriptor(MacType& type);
+  // The call cell of a function in CONST: a zero word and the name.
+  MacConstant& CallCell(MacFunction& function);
+  // An instruction with an object's address as its operand (relocation or pending reference).
+  void EmitAt(dvcommon::Opcode op, MacObject& object);
 
  private:
   void Emit(dvcommon::Opcode op) { unit_.emitter.Emit(op); }
-  void EmitAt(dvcommon::Opcode op, MacObject& object);
   void MathPrepare(MacValue& left, MacValue& right);
   void LogicPrepare(MacValue& left, MacValue& right);
   void ConvertLeft(MacValue& left, TypeCode target);
@@ -64,6 +71,7 @@ class DVCLIB_API ExpressionCodegen {
 
   CompileUnit& unit_;
   ExpressionStack stack_;
+  std::vector<std::unique_ptr<MacConstant>> call_cells_;
 };
 
 }  // namespace dvclib

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "Dvclib/compiler_messages.h"
@@ -35,9 +36,7 @@ bool Parser::IsTypeName() const {
          unit_.scanner.Class() == KeywordClass::kTypeName;
 }
 
-bool Parser::IsIdentifier() const {
-  return !at_end_ && unit_.scanner.Category() == TokenCategory::kIdentifier;
-}
+bool Parser::IsIdentifier() const { return !at_end_ && unit_.scanner.Category() == TokenCategory::kIdentifier; }
 
 void Parser::SyntaxError() {
   MacError(msg::kSyntaxError, at_end_ ? std::string("EOF") : unit_.scanner.Text());
@@ -75,12 +74,6 @@ void Parser::ParseProgram() {
       if (IsOperator(tok::kCloseBrace) && function_ == nullptr) Next();
     }
   }
-  // A function declared, called and never defined.
-  for (MacObject* object : unit_.segments[Segment::kCode].Objects()) {
-    if (object->IsFunction() && !object->defined && !object->pending.empty()) {
-      MacError(msg::kFunctionIncomplete, object->name);
-    }
-  }
 }
 
 MacType* Parser::ParseType() {
@@ -101,20 +94,35 @@ void Parser::TopLevel() {
     Next();
     return;
   }
+  if (IsKeyword(kw::kRecord)) return RecordDeclaration();
+  if (IsKeyword(kw::kTypedef)) return TypedefDeclaration();
+  if (IsKeyword(kw::kLocal)) MacFatalError("Parser Internal Error %s", "LOCAL");
+  Segment segment = Segment::kData;
   bool function_word = false;
   CallKind call_kind = CallKind::kScript;
-  if (IsKeyword(kw::kFunction)) {
-    function_word = true;
+  if (IsKeyword(kw::kGlobal) || IsKeyword(kw::kExtern) || IsKeyword(kw::kFunction)) {
+    segment = IsKeyword(kw::kGlobal) ? Segment::kGlobal : IsKeyword(kw::kExtern) ? Segment::kExtern : Segment::kCode;
+    function_word = segment == Segment::kCode;
     Next();
     if (IsKeyword(kw::kCcall) || IsKeyword(kw::kCppcall) || IsKeyword(kw::kFccall) || IsKeyword(kw::kSccall)) {
       call_kind = IsKeyword(kw::kCcall)     ? CallKind::kC
                   : IsKeyword(kw::kCppcall) ? CallKind::kCpp
                   : IsKeyword(kw::kFccall)  ? CallKind::kFastC
-                                             : CallKind::kSynchronousC;
+                                            : CallKind::kSynchronousC;
       Next();
     }
+    if (!IsTypeName()) {
+      MacError(msg::kExpectedTypeAfterAttrib, at_end_ ? std::string("EOF") : unit_.scanner.Text());
+      throw SkipError{};
+    }
   }
-  if (!IsTypeName()) SyntaxError();
+  if (!IsTypeName()) {
+    if (IsIdentifier() || unit_.scanner.Category() == TokenCategory::kKeyword) {
+      MacError(msg::kCodeOutsideFunction);
+      throw SkipError{};
+    }
+    SyntaxError();
+  }
   MacType* type = ParseType();
   if (!IsIdentifier()) {
     MacError(msg::kExpectedObject, at_end_ ? std::string("EOF") : unit_.scanner.Text());
@@ -122,39 +130,199 @@ void Parser::TopLevel() {
   }
   std::string name = unit_.scanner.Text();
   Next();
-  if (IsOperator(tok::kOpenParen) || function_word) {
+  if (IsOperator(tok::kOpenParen) || function_word || type->code == TypeCode::kVoid) {
     FunctionDeclaration(type, name, call_kind);
     return;
   }
-  DataDeclarations(type, std::move(name));
+  NameDeclarations(type, std::move(name), segment);
 }
 
-void Parser::DataDeclarations(MacType* type, std::string name) {
+void Parser::RecordDeclaration() {
+  Next();
+  if (IsTypeName()) {
+    Next();
+    return;
+  }
+  if (!IsIdentifier()) SyntaxError();
+  const std::string name = unit_.scanner.Text();
+  Next();
+  if (!IsOperator(tok::kOpenBrace)) {
+    MacError(msg::kExpectedOpenBrace, " RECORD Declaration");
+    throw SkipError{};
+  }
+  Next();
+  MacType* record = unit_.types.Add(name, TypeCode::kRecord, TypeKind::kPlain);
+  while (!at_end_ && !IsOperator(tok::kCloseBrace)) {
+    if (!IsTypeName()) SyntaxError();
+    MacType* type = ParseType();
+    if (!IsIdentifier()) SyntaxError();
+    const std::string member_name = unit_.scanner.Text();
+    if (record->FindMember(member_name) != nullptr) {
+      MacError(msg::kDefinedTwice, member_name);
+      throw SkipError{};
+    }
+    auto member = std::make_unique<MacVar>(member_name, type);
+    Next();
+    Bounds(*member);
+    // Indirect access through the record; the bounds made it indexed.
+    record->AddMember(std::move(member));
+    if (!IsOperator(tok::kSemicolon)) SyntaxError();
+    Next();
+  }
+  if (at_end_) {
+    MacError(msg::kUnexpectedEof);
+    return;
+  }
+  Next();
+  if (IsOperator(tok::kSemicolon)) Next();
+}
+
+void Parser::TypedefDeclaration() {
+  Next();
+  if (!IsTypeName()) SyntaxError();
+  MacType* type = ParseType();
+  while (!at_end_ && !IsOperator(tok::kSemicolon)) {
+    if (IsOperator(tok::kComma)) {
+      Next();
+      continue;
+    }
+    const std::string alias = unit_.scanner.Text();
+    const TypeKind kind = type->kind;
+    if (MacType* existing = unit_.types.Find(alias, kind); existing != nullptr || unit_.types.IsTypeName(alias)) {
+      if (existing == nullptr || existing->code != type->code) {
+        MacError(msg::kTypeRedefinition, alias);
+        throw SkipError{};
+      }
+    } else if (IsIdentifier()) {
+      unit_.types.Add(alias, type->code, kind);
+    } else {
+      SyntaxError();
+    }
+    Next();
+  }
+  Expect(tok::kSemicolon, msg::kExpectedSemicolon);
+}
+
+void Parser::Bounds(MacObject& object) {
+  while (IsOperator(tok::kOpenBracket)) {
+    Next();
+    const bool generating = unit_.emitter.Generating();
+    unit_.emitter.SetGenerating(false);
+    try {
+      Expression();
+      gen_.Convert(gen_.Current(), TypeCode::kInt);
+    } catch (...) {
+      unit_.emitter.SetGenerating(generating);
+      throw;
+    }
+    unit_.emitter.SetGenerating(generating);
+    const std::int32_t bound = gen_.Current().GetInt();
+    if (!IsOperator(tok::kCloseBracket)) {
+      MacError(msg::kUnbalancedBrackets);
+      throw SkipError{};
+    }
+    Next();
+    const int row = object.AddDimension(bound);
+    if (row == msg::kTooManyIndices) {
+      MacError(row, object.dimension_count + 1);
+      throw SkipError{};
+    }
+    if (row >= 0) {
+      MacError(row, bound);
+      throw SkipError{};
+    }
+  }
+}
+
+void Parser::StaticInitializer(MacObject& variable) {
+  auto value = [this, &variable]() {
+    gen_.Stack().Reset();
+    if (variable.type_code == TypeCode::kString && !(IsOperator(tok::kStringLiteral))) {
+      MacError(msg::kExpectedStringInitializer);
+      throw SkipError{};
+    }
+    Expression();
+    gen_.Store(variable);
+  };
+  if (variable.dimension_count == 0) {
+    value();
+    return;
+  }
+  if (!IsOperator(tok::kOpenBrace)) SyntaxError();
+  Next();
+  const std::int32_t count = variable.total_size / variable.element_size;
+  std::int32_t index = 0;
+  while (!at_end_ && !IsOperator(tok::kCloseBrace)) {
+    if (index < count) {
+      variable.value.element_index = index;
+      value();
+      if (variable.type_code == TypeCode::kString) {
+        MacConstant& text = gen_.TextConstant(variable.value.text);
+        unit_.segments[Segment::kData].AddVariable({dvcommon::VariableMode::kStringFromText,
+                                                    variable.place + index * variable.element_size, TypeCode::kString,
+                                                    1, Segment::kConst, text.place, 0});
+      }
+    } else {
+      MacError(msg::kTooManyInitializers);
+      Expression();
+    }
+    ++index;
+    if (IsOperator(tok::kComma)) {
+      Next();
+    } else if (!IsOperator(tok::kCloseBrace)) {
+      MacError(msg::kExpectedCloseBrace);
+      throw SkipError{};
+    }
+  }
+  variable.value.element_index = 0;
+  Next();
+}
+
+void Parser::NameDeclarations(MacType* type, std::string name, Segment segment) {
   for (;;) {
-    if (unit_.symbols.Table(Segment::kData).Find(name) != nullptr) {
+    if (type->code == TypeCode::kDbField && segment != Segment::kExtern) {
+      MacError(msg::kDbFieldNotExtern, name);
+      throw SkipError{};
+    }
+    MacObject* variable = unit_.symbols.Table(segment).Find(name);
+    if (variable != nullptr && segment == Segment::kData) {
       MacError(msg::kDefinedTwice, name);
       throw SkipError{};
     }
-    auto* variable = unit_.symbols.Create<MacVar>(name, Segment::kData, type);
-    unit_.symbols.Place(*variable);
-    MacSegment& data = unit_.segments[Segment::kData];
-    data.Grow(variable->total_size);
-    bool from_text = false;
-    if (IsOperator(tok::kAssign)) {
-      Next();
-      gen_.Stack().Reset();
-      Expression();
-      gen_.Store(*variable);
-      if (variable->type_code == TypeCode::kString) {
-        MacConstant& text = gen_.TextConstant(variable->value.text);
-        data.AddVariable({dvcommon::VariableMode::kStringFromText, variable->place, TypeCode::kString, 1,
-                          Segment::kConst, text.place, 0});
-        from_text = true;
+    const bool fresh = variable == nullptr;
+    if (fresh) variable = unit_.symbols.Create<MacVar>(name, segment, type);
+    if (fresh) Bounds(*variable);
+    if (segment == Segment::kData) {
+      MacSegment& data = unit_.segments[Segment::kData];
+      unit_.symbols.Place(*variable);
+      data.Grow(variable->total_size);
+      const std::int32_t count = variable->element_size > 0 ? variable->total_size / variable->element_size : 0;
+      const std::size_t variables_before = data.Variables().size();
+      if (IsOperator(tok::kAssign)) {
+        Next();
+        StaticInitializer(*variable);
+        if (variable->type_code == TypeCode::kString && variable->dimension_count == 0) {
+          MacConstant& text = gen_.TextConstant(variable->value.text);
+          data.AddVariable({dvcommon::VariableMode::kStringFromText, variable->place, TypeCode::kString, 1,
+                            Segment::kConst, text.place, 0});
+        }
       }
-    }
-    if (!from_text && (variable->type_code == TypeCode::kString || variable->type_code == TypeCode::kDbField)) {
-      data.AddVariable({dvcommon::VariableMode::kConstructEmpty, variable->place, variable->type_code,
-                        variable->total_size / variable->element_size, Segment{0}, 0, 0});
+      if (variable->type_code == TypeCode::kString && data.Variables().size() == variables_before) {
+        data.AddVariable(
+            {dvcommon::VariableMode::kConstructEmpty, variable->place, TypeCode::kString, count, Segment{0}, 0, 0});
+      } else if (variable->type_code == TypeCode::kString && variable->dimension_count > 0) {
+        // Elements the list left out start empty.
+        data.AddVariable(
+            {dvcommon::VariableMode::kConstructEmpty, variable->place, TypeCode::kString, count, Segment{0}, 0, 0});
+      } else if (variable->type_code == TypeCode::kRecord) {
+        data.AddVariable({dvcommon::VariableMode::kConstructEmpty, variable->place, TypeCode::kRecord, count,
+                          Segment{0}, 0, gen_.RecordDescriptor(*type).place});
+      } else if (variable->type_code == TypeCode::kPointer) {
+        MacFatalError("Parser Internal Error %s", "Tried to clear Invalid DataType");
+      }
+    } else if (IsOperator(tok::kAssign)) {
+      MacError(msg::kExternInitialized, name);
+      throw SkipError{};
     }
     if (!IsOperator(tok::kComma)) break;
     Next();
@@ -175,12 +343,14 @@ void Parser::FunctionDeclaration(MacType* result, const std::string& name, CallK
     function = static_cast<MacFunction*>(found);
   }
   const bool fresh = function == nullptr;
+  Expect(tok::kOpenParen, msg::kExpectedParenAfter, name);
   if (fresh) {
     function = unit_.symbols.Create<MacFunction>(name, Segment::kCode, result);
     function->call_kind = call_kind;
     function->has_result = result->code != TypeCode::kVoid;
+    function->external = true;
+    gen_.CallCell(*function);
   }
-  Expect(tok::kOpenParen, msg::kExpectedParenAfter, name);
   std::vector<MacFunction::Parameter> parameters;
   int unnamed = 0;
   while (!IsOperator(tok::kCloseParen)) {
@@ -200,7 +370,8 @@ void Parser::FunctionDeclaration(MacType* result, const std::string& name, CallK
   }
   Expect(tok::kCloseParen, msg::kUnbalancedParentheses);
   if (fresh) {
-    for (const auto& parameter : parameters) function->AddParameter(parameter.name, parameter.type_ref, parameter.passing);
+    for (const auto& parameter : parameters)
+      function->AddParameter(parameter.name, parameter.type_ref, parameter.passing);
   } else {
     if (parameters.size() != function->parameters.size()) {
       MacError(msg::kArgumentCountDiffers);
@@ -210,9 +381,14 @@ void Parser::FunctionDeclaration(MacType* result, const std::string& name, CallK
     for (std::size_t i = 0; i < parameters.size(); ++i) function->parameters[i].name = parameters[i].name;
   }
   if (IsOperator(tok::kSemicolon)) {
-    function->external = true;
     Next();
     return;
+  }
+  for (const auto& parameter : function->parameters) {
+    if (parameter.name.rfind("@@PARAM", 0) == 0) {
+      MacError(msg::kFunctionIncomplete, name);
+      throw SkipError{};
+    }
   }
   if (!IsOperator(tok::kOpenBrace)) {
     MacError(msg::kExpectedOpenBrace, name);
@@ -259,6 +435,10 @@ void Parser::LocalDeclarations() {
     }
     if (unit_.symbols.Table(Segment::kStack).Find(name) != nullptr) {
       MacError(msg::kDefinedTwice, name);
+      throw SkipError{};
+    }
+    if (type->code == TypeCode::kDbField) {
+      MacError(msg::kDbFieldNotExtern, name);
       throw SkipError{};
     }
     auto* local = unit_.symbols.Create<MacVar>(name, Segment::kStack, type);
@@ -311,7 +491,11 @@ void Parser::EnsureProlog() {
                                     function.local_count);
   unit_.symbols.Table(Segment::kStack).Walk([this](MacObject* local) {
     if (local->value.frame_index <= 0) return;
-    if (local->type_code == TypeCode::kString) {
+    if (local->type_code == TypeCode::kRecord && local->type != nullptr) {
+      MacConstant& descriptor = gen_.RecordDescriptor(*local->type);
+      unit_.emitter.EmitSymbolImmediate(Opcode::kMAKERECORDBP, descriptor, Segment::kConst, descriptor.place,
+                                        local->value.frame_index);
+    } else if (local->type_code == TypeCode::kString) {
       unit_.emitter.EmitImmediate(Opcode::kMAKESTRINGBP, local, local->value.frame_index);
     } else if (local->type_code == TypeCode::kDbField) {
       unit_.emitter.EmitImmediate(Opcode::kMAKEDBFIELDBP, local, local->value.frame_index);
@@ -332,7 +516,11 @@ void Parser::Epilogue() {
   DefineLabel(*function.exit_label);
   unit_.symbols.Table(Segment::kStack).Walk([this](MacObject* local) {
     if (local->value.addressing_mode != AddressingMode::kFrame || local->name == "@@RETURN@@") return;
-    if (local->type_code == TypeCode::kString) {
+    if (local->type_code == TypeCode::kRecord && local->type != nullptr && local->value.frame_index >= 1) {
+      MacConstant& descriptor = gen_.RecordDescriptor(*local->type);
+      unit_.emitter.EmitSymbolImmediate(Opcode::kDELRECORDBP, descriptor, Segment::kConst, descriptor.place,
+                                        local->value.frame_index);
+    } else if (local->type_code == TypeCode::kString) {
       unit_.emitter.EmitImmediate(Opcode::kDELSTRINGBP, local, local->value.frame_index);
     } else if (local->type_code == TypeCode::kDbField) {
       unit_.emitter.EmitImmediate(Opcode::kDELDBFIELDBP, local, local->value.frame_index);

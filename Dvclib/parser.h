@@ -45,7 +45,12 @@ class DVCLIB_API Parser {
   // Declarations.
   void TopLevel();
   MacType* ParseType();
-  void DataDeclarations(MacType* type, std::string name);
+  void RecordDeclaration();
+  void TypedefDeclaration();
+  // Bounds after a declarator's name.
+  void Bounds(MacObject& object);
+  void StaticInitializer(MacObject& variable);
+  void NameDeclarations(MacType* type, std::string name, Segment segment);
   void FunctionDeclaration(MacType* result, const std::string& name, CallKind call_kind);
   void FunctionBody(MacFunction& function);
   void LocalDeclarations();
@@ -72,6 +77,10 @@ class DVCLIB_API Parser {
   // Assignment, call or label definition; inside FOR's header the caller reads the separator.
   void IdentifierStatement();
   void Condition();
+
+  // Access paths: returns the object finally accessed, its index or address pushed.
+  MacObject& AccessPath(MacObject& variable);
+  void Subscripts(MacObject& array);
 
   // Expressions.
   void Expression();  // a required whole expression

@@ -29,21 +29,31 @@ void Parser::Statement() {
   }
   if (unit_.scanner.Category() != TokenCategory::kKeyword || IsTypeName()) SyntaxError();
   switch (unit_.scanner.KeywordToken()) {
-    case kw::kIf: return IfStatement();
-    case kw::kWhile: return WhileStatement();
-    case kw::kDo: return DoStatement();
-    case kw::kFor: return ForStatement();
-    case kw::kBreak: return BreakContinue(true);
-    case kw::kContinue: return BreakContinue(false);
-    case kw::kReturn: return ReturnStatement();
-    case kw::kPrint: return PrintStatement();
-    case kw::kGoto: return GotoStatement();
+    case kw::kIf:
+      return IfStatement();
+    case kw::kWhile:
+      return WhileStatement();
+    case kw::kDo:
+      return DoStatement();
+    case kw::kFor:
+      return ForStatement();
+    case kw::kBreak:
+      return BreakContinue(true);
+    case kw::kContinue:
+      return BreakContinue(false);
+    case kw::kReturn:
+      return ReturnStatement();
+    case kw::kPrint:
+      return PrintStatement();
+    case kw::kGoto:
+      return GotoStatement();
     case kw::kNop:
       Next();
       unit_.emitter.Emit(Opcode::kNOP);
       Expect(tok::kSemicolon, msg::kExpectedSemicolon);
       return;
-    default: SyntaxError();
+    default:
+      SyntaxError();
   }
 }
 
@@ -236,18 +246,15 @@ void Parser::IdentifierStatement() {
     gen_.Discard();
   } else {
     Next();
-    if (object->dimension_count > 0 || object->type_code == TypeCode::kRecord) {
-      MacError(msg::kExpectedBracketTo, name);
-      throw SkipError{};
-    }
+    MacObject& target = AccessPath(*object);
     if (!IsOperator(tok::kAssign)) {
-      MacError(msg::kSyntaxError, unit_.scanner.Text());
+      MacError(msg::kSyntaxError, at_end_ ? std::string("EOF") : unit_.scanner.Text());
       throw SkipError{};
     }
     Next();
     Expression();
-    if (object->kind == ObjectKind::kConstant) MacFatalError("Parser Internal Error %s", "STORE Constant Data");
-    gen_.Store(*object);
+    if (target.kind == ObjectKind::kConstant) MacFatalError("Parser Internal Error %s", "STORE Constant Data");
+    gen_.Store(target);
   }
   // Inside FOR's parentheses the caller reads the separator.
   if (in_for_header_) return;
@@ -296,11 +303,7 @@ bool Parser::Operand() {
       Call(static_cast<MacFunction&>(*object));
       return true;
     }
-    if (object->dimension_count > 0) {
-      MacError(msg::kExpectedBracketTo, name);
-      throw SkipError{};
-    }
-    gen_.Load(*object);
+    gen_.Load(AccessPath(*object));
     return true;
   }
   const std::string text = scanner.Text();
@@ -320,7 +323,9 @@ bool Parser::Operand() {
       gen_.LoadReal(value);
       break;
     }
-    case tok::kStringLiteral: gen_.LoadString(text); break;
+    case tok::kStringLiteral:
+      gen_.LoadString(text);
+      break;
     case tok::kCharLiteral:
       gen_.LoadInt(text.empty() ? 0 : static_cast<std::int32_t>(static_cast<signed char>(text[0])));
       break;
@@ -348,7 +353,8 @@ bool Parser::Operand() {
       if (!Operand()) SyntaxError();
       gen_.Not();
       return true;
-    default: return false;
+    default:
+      return false;
   }
   Next();
   return true;
@@ -386,9 +392,18 @@ void Parser::Call(MacFunction& function) {
         MacError(msg::kSymbolNotDefined, unit_.scanner.Text());
         throw SkipError{};
       }
-      gen_.LoadAddress(*object);
-      pushed_type = TypeCode::kPointer;
       Next();
+      MacObject& target = AccessPath(*object);
+      if (&target != object || target.dimension_count > 0) {
+        // The pushed index or address goes back into the accumulator.
+        unit_.emitter.Emit(Opcode::kPOP);
+        if (target.dimension_count > 0) {
+          gen_.LoadAddress(target);
+        }
+      } else {
+        gen_.LoadAddress(target);
+      }
+      pushed_type = TypeCode::kPointer;
     } else {
       Expression();
       gen_.Convert(gen_.Current(), parameter.type);
@@ -408,6 +423,17 @@ void Parser::Call(MacFunction& function) {
   Next();
   if (function.IsBuiltin()) {
     unit_.emitter.Emit(static_cast<Opcode>(function.instruction));
+  } else if (function.external) {
+    static constexpr Opcode kCallByKind[] = {Opcode::kCALLDYNAMIC, Opcode::kCPPCALL, Opcode::kCCALL, Opcode::kFCCALL,
+                                             Opcode::kSCCALL};
+    const auto kind = static_cast<std::size_t>(function.call_kind);
+    MacConstant& cell = gen_.CallCell(function);
+    if (kind == 0) {
+      gen_.EmitAt(Opcode::kCALLDYNAMIC, cell);
+    } else {
+      unit_.emitter.EmitSymbolImmediate(kCallByKind[kind], cell, Segment::kConst, cell.place,
+                                        static_cast<std::int32_t>(function.parameters.size()));
+    }
   } else {
     unit_.emitter.EmitSymbol(Opcode::kCALL, function, Segment::kCode, function.defined ? function.place : -1);
   }

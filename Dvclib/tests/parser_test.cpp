@@ -61,23 +61,48 @@ TEST_F(ParserTest, InstructionsOfFunctionBodies) {
        "ENTER 60 1; LOAD 1; PUSH; LOAD 2; PUSH; LOAD 3; MULINT; ADDINT; STOREINTBP 1; LEAVE; RETURN 0"},
       // A - B - C groups to the left; <= is CMPGREATER and NOT.
       {"INT F(INT A, INT B) { RETURN A - B - 1 <= 0; }",
-       "ENTER 88 0; LOADINTBP -4; PUSH; LOADINTBP -3; SUBINT; PUSH; LOAD 1; SUBINT; PUSH; LOAD 0; CMPGREATERINT; NOT; STOREINTBP -5; JUMP 88; LEAVE; RETURN 3"},
+       "ENTER 88 0; LOADINTBP -4; PUSH; LOADINTBP -3; SUBINT; PUSH; LOAD 1; SUBINT; PUSH; LOAD 0; "
+       "CMPGREATERINT; NOT; STOREINTBP -5; JUMP 88; LEAVE; RETURN 3"},
       // Mixed operands: the INT on the left is widened under POP/PUSH.
       {"VOID F() { REAL R; R = 2 * 1.5; }",
-       "ENTER 56 1; LOAD 2; PUSH; LOADREAL 0; POP; CVTITOR; PUSH; MULREAL; STOREREALBP 1; LEAVE; RETURN 0"},
+       "ENTER 56 1; LOAD 2; PUSH; LOADREAL 8; POP; CVTITOR; PUSH; MULREAL; STOREREALBP 1; LEAVE; RETURN 0"},
       {"VOID F() { LONGINT L; L = 5; }", "ENTER 32 1; LOAD 5; CVTITOL; STORELONGBP 1; LEAVE; RETURN 0"},
       // Strings: the local is made and released; the literal comes from CONST.
       {"VOID F() { STRING S; S = \"ab\" + S; PRINT S, 7; }",
-       "ENTER 84 1; MAKESTRINGBP 1; LOADSTRINGCONST 0; PUSH; LOADSTRINGBP 1; ADDSTRING; STORESTRINGBP 1; LOADSTRINGBP 1; PRRQSTRING; PRCPSTRING; LOAD 7; PRRQINT; PRCPINT; DELSTRINGBP 1; LEAVE; RETURN 0"},
+       "ENTER 84 1; MAKESTRINGBP 1; LOADSTRINGCONST 8; PUSH; LOADSTRINGBP 1; ADDSTRING; "
+       "STORESTRINGBP 1; LOADSTRINGBP 1; PRRQSTRING; PRCPSTRING; LOAD 7; PRRQINT; PRCPINT; "
+       "DELSTRINGBP 1; LEAVE; RETURN 0"},
       {"VOID F() { INT I; WHILE (I < 3) I = I + 1; }",
-       "ENTER 84 1; LOADINTBP 1; PUSH; LOAD 3; CMPLESSINT; JUMPIFZERO 84; LOADINTBP 1; PUSH; LOAD 1; ADDINT; STOREINTBP 1; JUMP 12; LEAVE; RETURN 0"},
+       "ENTER 84 1; LOADINTBP 1; PUSH; LOAD 3; CMPLESSINT; JUMPIFZERO 84; LOADINTBP 1; PUSH; LOAD 1; "
+       "ADDINT; STOREINTBP 1; JUMP 12; LEAVE; RETURN 0"},
       {"VOID F() { INT I; IF (I) I = 1; ELSE I = 2; }",
        "ENTER 68 1; LOADINTBP 1; JUMPIFZERO 52; LOAD 1; STOREINTBP 1; JUMP 68; LOAD 2; STOREINTBP 1; LEAVE; RETURN 0"},
       // A call of a function with a result: the result cell, the argument, CALL.
       {"INT G(INT X) { RETURN X; }\nVOID F() { INT I; I = G(4); }",
-       "ENTER 36 0; LOADINTBP -3; STOREINTBP -4; JUMP 36; LEAVE; RETURN 2; ENTER 92 1; PUSH; LOAD 4; PUSH; CALL 0; STOREINTBP 1; LEAVE; RETURN 0"},
+       "ENTER 36 0; LOADINTBP -3; STOREINTBP -4; JUMP 36; LEAVE; RETURN 2; ENTER 92 1; PUSH; LOAD 4; "
+       "PUSH; CALL 0; STOREINTBP 1; LEAVE; RETURN 0"},
       {"VOID F() { PRINT LEN(\"abc\"); }",
-       "ENTER 40 0; PUSH; LOADSTRINGCONST 0; PUSH; STRLEN; PRRQINT; PRCPINT; LEAVE; RETURN 0"},
+       "ENTER 40 0; PUSH; LOADSTRINGCONST 8; PUSH; STRLEN; PRRQINT; PRCPINT; LEAVE; RETURN 0"},
+      // Row-major subscripts: bounds [4][5] are sizes 5 and 6.
+      {"INT M[4][5];\nVOID F() { M[2][3] = M[1][0]; }",
+       "ENTER 116 0; LOAD 2; PUSH; LOAD 6; MULINT; PUSH; LOAD 3; ADDINT; PUSH; LOAD 1; PUSH; LOAD 6; "
+       "MULINT; PUSH; LOAD 0; ADDINT; PUSH; LOADINTIDX 0; STOREINTIDX 0; LEAVE; RETURN 0"},
+      // Members: the record's address, ADDOFF, PUSH, then the indirect form.
+      {"RECORD P { INT X; STRING NAME; };\nP PT;\nVOID F() { PT.NAME = \"abc\"; PRINT PT.X; }",
+       "ENTER 76 0; LOADWORD 0; ADDOFF 4; PUSH; LOADSTRINGCONST 176; STORESTRINGIND; LOADWORD 0; "
+       "ADDOFF 0; PUSH; LOADINTIND; PRRQINT; PRCPINT; LEAVE; RETURN 0"},
+      // A local record is made from its description and freed at the end.
+      {"RECORD P { INT X; };\nVOID F() { P R; R.X = 1; }",
+       "ENTER 56 1; MAKERECORDBP 8 1; LOADWORDBP 1; ADDOFF 0; PUSH; LOAD 1; STOREINTIND; "
+       "DELRECORDBP 8 1; LEAVE; RETURN 0"},
+      // A function called before its definition is reached through its call cell by name.
+      {"VOID G();\nVOID F() { G(); }\nVOID G() { }",
+       "ENTER 20 0; CALLDYNAMIC 0; LEAVE; RETURN 0; ENTER 44 0; LEAVE; RETURN 0"},
+      {"FUNCTION CCALL INT DVGetLastError(INT A);\nVOID F() { INT I; I = DVGetLastError(3); }",
+       "ENTER 52 1; PUSH; LOAD 3; PUSHTYPE 3; CCALL 0 1; STOREINTBP 1; LEAVE; RETURN 0"},
+      // A reference argument passes the variable's address.
+      {"VOID G(INT & X) { X = 1; }\nVOID F() { INT I; G(I); }",
+       "ENTER 28 0; LOAD 1; STOREINTREFBP -3; LEAVE; RETURN 1; ENTER 72 1; LOADADRBP 1; PUSH; CALL 0; LEAVE; RETURN 0"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Code(std::string(c.source) + "\n"), c.code) << c.source << "\n" << Errors();
@@ -116,9 +141,50 @@ TEST_F(ParserTest, ProgramDataIsFoldedIntoTheImage) {
   EXPECT_EQ(program_.entries[0].name, "F");
 }
 
+TEST_F(ParserTest, GlobalsAndExternsBecomeImportsWithTheirPatchPlaces) {
+  ASSERT_NE(Code("GLOBAL INT COUNT;\nEXTERN STRING NAME;\nGLOBAL REAL UNUSED;\n"
+                 "VOID F() { COUNT = COUNT + 1; PRINT NAME; }\n"),
+            "")
+      << Errors();
+  ASSERT_EQ(program_.imports.size(), 3u);
+  const dvcommon::DxImport& count = program_.imports[0];
+  EXPECT_EQ(count.name, "COUNT");
+  EXPECT_EQ(count.kind, dvcommon::ImportKind::kGlobal);
+  EXPECT_EQ(count.size, 4);
+  // Newest reference first: the store, then the load.
+  ASSERT_EQ(count.places.size(), 2u);
+  EXPECT_GT(count.places[0].offset, count.places[1].offset);
+  EXPECT_EQ(program_.imports[1].name, "UNUSED");
+  EXPECT_TRUE(program_.imports[1].places.empty());
+  EXPECT_EQ(program_.imports[2].kind, dvcommon::ImportKind::kExtern);
+  EXPECT_EQ(program_.imports[2].places.size(), 1u);
+}
+
+TEST_F(ParserTest, ArraysAndRecordsInProgramData) {
+  ASSERT_NE(Code("INT A[3] = {1, 2, 3, 4};\nSTRING T[1] = {\"a\"};\nRECORD R { INT X; STRING S; CHAR C[2]; };\n"
+                 "R V;\nVOID F() { }\n"),
+            "")
+      << Errors();
+  const auto& data = program_.segment(Segment::kData);
+  ASSERT_EQ(data.bytes.size(), 16u + 16u + 4u);
+  EXPECT_EQ(data.bytes[12], 4);
+  // T[0] from its text, the whole array constructed empty first; V from its description.
+  ASSERT_EQ(data.variables.size(), 3u);
+  EXPECT_EQ(data.variables[0].mode, dvcommon::VariableMode::kStringFromText);
+  EXPECT_EQ(data.variables[1].count, 2);
+  EXPECT_EQ(data.variables[2].type, TypeCode::kRecord);
+  const auto& constants = program_.segment(Segment::kConst).bytes;
+  const auto descriptor = static_cast<std::size_t>(data.variables[2].descriptor_offset);
+  ASSERT_LE(descriptor + 8 + 3 * 80, constants.size());
+  EXPECT_EQ(constants[descriptor], 3);                // members
+  EXPECT_EQ(constants[descriptor + 4], 16);           // size: 4 + 8 + 4
+  EXPECT_EQ(constants[descriptor + 8 + 160 + 8], 3);  // C[2]: three elements
+}
+
 TEST_F(ParserTest, RealLiteralsDifferingBelowSixDecimalsStayApart) {
   ASSERT_NE(Code("VOID F() { REAL A; A = 0.0000001; A = 0.0000002; A = 0.0000001; }\n"), "") << Errors();
-  EXPECT_EQ(program_.segment(Segment::kConst).bytes.size(), 16u);
+  // The call cell of F (8 bytes), then two constants.
+  EXPECT_EQ(program_.segment(Segment::kConst).bytes.size(), 24u);
 }
 
 TEST_F(ParserTest, FaultySourcesReportAndProduceNoImage) {
@@ -140,6 +206,15 @@ TEST_F(ParserTest, FaultySourcesReportAndProduceNoImage) {
       {"VOID F() { INT I;\n I = 7 MOD 2.0;\n}\n", "T.DV(2) : error M1035: % operator on non-integer Expression"},
       // A jump to a label the function never defines is refused.
       {"VOID F() {\n GOTO NOWHERE;\n}\n", "error M1019: Symbol not defined -> NOWHERE"},
+      {"INT M[4][5];\nVOID F() { INT I;\n I = M[1];\n}\n", "T.DV(3) : error M1020: Number of indices different"},
+      {"INT M[4];\nVOID F() { INT I;\n I = M;\n}\n", "T.DV(3) : error M1075: Expected [ to follow : M"},
+      {"RECORD P { INT X; };\nP V;\nVOID F() {\n V.Y = 1;\n}\n", "T.DV(4) : error M1070: Record member not found : Y"},
+      {"VOID F() { INT I;\n I.X = 1;\n}\n", "T.DV(2) : error M1069:  I is not a record"},
+      {"INT A[2] = {1, 2, 3, 4};\n", "T.DV(1) : error M1052: Too many Initializers"},
+      {"DBFIELD F;\n", "error M1073: DBFIELD not at EXTERN level : F"},
+      {"VOID F() {\n INT A[3];\n}\n", "T.DV(2) : error M1027: Sorry, no Local Arrays!"},
+      {"INT N;\nINT N;\n", "T.DV(2) : error M1006: Symbol defined more than once -> N"},
+      {"VOID F;\n", "error M1036: Expected ( after F"},
   };
   for (const Case& c : cases) {
     TotalErrors = 0;

@@ -108,17 +108,17 @@ void IsamFile::ReadDirectory() {
     RaiseWrapped(error, qvtdb::kOpIsIsamLock, qvtdb::kMsgIsamStartDeleted);
   }
   const unsigned char* slot = RecordBuffer();
-  if (fmt::SlotMarker(slot) != record_length_)
+  if (MarkerOf(slot) != record_length_)
     RaiseError(qvtdb::kOpIsIsamLock, qvtdb::kMsgIsamStartDeleted);
-  std::memcpy(directory_.data(), slot + fmt::kSlotData, directory_.size());
+  std::memcpy(directory_.data(), slot + DataOffset(), directory_.size());
   directory_counter_ = qvtcom::GetI32(directory_.data() + ifmt::kDirChangeCounter);
 }
 
 void IsamFile::WriteDirectory() {
   unsigned char* slot = RecordBuffer();
   std::memset(slot, 0, static_cast<std::size_t>(slot_size_));
-  fmt::SetSlotMarker(slot, record_length_);
-  std::memcpy(slot + fmt::kSlotData, directory_.data(), directory_.size());
+  SetMarker(slot, record_length_);
+  std::memcpy(slot + DataOffset(), directory_.data(), directory_.size());
   WriteSlot(directory_position_);
 }
 
@@ -268,9 +268,9 @@ void IsamFile::ReadPage(std::int64_t position, unsigned char* page, const LockOw
     RaiseWrapped(error, qvtdb::kOpIsRead, qvtdb::kMsgIsamDeletedEntry);
   }
   const unsigned char* slot = RecordBuffer();
-  if (fmt::SlotMarker(slot) != record_length_)
+  if (MarkerOf(slot) != record_length_)
     RaiseError(qvtdb::kOpIsRead, qvtdb::kMsgIsamDeletedEntry);
-  std::memcpy(page, slot + fmt::kSlotData, static_cast<std::size_t>(record_length_));
+  std::memcpy(page, slot + DataOffset(), static_cast<std::size_t>(record_length_));
 }
 
 void IsamFile::WritePage(std::int64_t position, const unsigned char* page) {
@@ -279,8 +279,8 @@ void IsamFile::WritePage(std::int64_t position, const unsigned char* page) {
     RaiseError(qvtdb::kOpLdWrite, qvtdb::kMsgWrongPosition);
   unsigned char* slot = RecordBuffer();
   std::memset(slot, 0, static_cast<std::size_t>(slot_size_));
-  fmt::SetSlotMarker(slot, record_length_);
-  std::memcpy(slot + fmt::kSlotData, page, static_cast<std::size_t>(record_length_));
+  SetMarker(slot, record_length_);
+  std::memcpy(slot + DataOffset(), page, static_cast<std::size_t>(record_length_));
   WriteSlot(position);
 }
 
@@ -303,7 +303,7 @@ std::vector<std::int64_t> IsamFile::FreeListPositions() {
     // file, so every slot met is remembered.
     std::unordered_set<std::int64_t> seen;
     for (std::int64_t position = header_.free_head; position != 0;
-         position = fmt::SlotNext(RecordBuffer())) {
+         position = NextOf(RecordBuffer())) {
       if (!fmt::IsDataSlot(header_, slot_size_, position) || !seen.insert(position).second)
         RaiseError(qvtdb::kOpLdGetFree, qvtdb::kMsgFreeRecords);
       positions.push_back(position);
