@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 
 #include "Qvtcom/memfile.h"
@@ -122,6 +123,9 @@ void TableConnection::Run() {
     // The peer went away or sent a frame that cannot be read; a plain disconnect is the
     // normal end of a client that did not log off.
     if (!shared_.stopping && socket_->IsConnected()) Refuse(error.ErrorText().GetData());
+  } catch (const std::exception& error) {
+    // Nothing may leave the connection's thread: it would end the whole server.
+    Refuse(error.what());
   }
 }
 
