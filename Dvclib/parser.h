@@ -24,11 +24,28 @@ class DVCLIB_API Parser {
 
  private:
   // Block kinds on the context stack.
-  enum class BlockKind : std::int32_t { kFunction = 1, kIf = 2, kElse = 3, kDo = 4, kWhile = 5, kFor = 6 };
+  enum class BlockKind : std::int32_t {
+    kFunction = 1,
+    kIf = 2,
+    kElse = 3,
+    kDo = 4,
+    kWhile = 5,
+    kFor = 6,
+    kSwitch = 7,
+    kTry = 8,
+    kCatch = 9
+  };
+  struct CaseLabel {
+    std::int32_t value;
+    MacLabel* label;
+  };
   struct Block {
     BlockKind kind;
-    MacLabel* first;   // continue target
-    MacLabel* second;  // break target, or the function's exit label
+    MacLabel* first;                    // continue target; a SWITCH's own label
+    MacLabel* second;                   // break target, or the function's exit label
+    std::int32_t catch_count = 0;       // CATCH: its parameters
+    std::vector<CaseLabel> cases;       // SWITCH: newest first
+    MacLabel* default_label = nullptr;  // SWITCH
   };
 
   // Token access: Next reads the following token (false at the end of the source).
@@ -74,6 +91,20 @@ class DVCLIB_API Parser {
   void ReturnStatement();
   void PrintStatement();
   void GotoStatement();
+  void SwitchStatement();
+  void CaseStatement();
+  void DefaultStatement();
+  void TryStatement();
+  // One CATCH clause: the catch list, the filter and the body; `next` is where a thrown
+  // list the clause does not take goes on.
+  void CatchClause(MacLabel& next, MacLabel& end);
+  void ThrowStatement();
+  // The thrown elements (type name, code, value each) and their cell count.
+  void ThrowElements();
+  // Emits what leaving an open TRY or CATCH block needs (nothing for other blocks).
+  void Unwind(const Block& block);
+  // Cells the open CATCH lists hold above the locals.
+  std::int32_t CatchDepth() const;
   // Assignment, call or label definition; inside FOR's header the caller reads the separator.
   void IdentifierStatement();
   void Condition();

@@ -47,6 +47,22 @@ void Parser::Statement() {
       return PrintStatement();
     case kw::kGoto:
       return GotoStatement();
+    case kw::kSwitch:
+      return SwitchStatement();
+    case kw::kCase:
+      return CaseStatement();
+    case kw::kDefault:
+      return DefaultStatement();
+    case kw::kTry:
+      return TryStatement();
+    case kw::kThrow:
+      return ThrowStatement();
+    case kw::kCatch:
+      MacError(msg::kCatchMissing);
+      throw SkipError{};
+    case kw::kElse:
+      MacError(msg::kElseWithoutIf);
+      throw SkipError{};
     case kw::kNop:
       Next();
       unit_.emitter.Emit(Opcode::kNOP);
@@ -172,7 +188,9 @@ void Parser::ForStatement() {
 void Parser::BreakContinue(bool is_break) {
   Next();
   for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
-    if (block->kind == BlockKind::kDo || block->kind == BlockKind::kWhile || block->kind == BlockKind::kFor) {
+    Unwind(*block);
+    if (block->kind == BlockKind::kDo || block->kind == BlockKind::kWhile || block->kind == BlockKind::kFor ||
+        (is_break && block->kind == BlockKind::kSwitch)) {
       Jump(Opcode::kJUMP, is_break ? *block->second : *block->first);
       Expect(tok::kSemicolon, msg::kExpectedSemicolon);
       return;
@@ -193,6 +211,8 @@ void Parser::ReturnStatement() {
     MacError(msg::kVoidReturnsValue, function_->name);
     throw SkipError{};
   }
+  // The value is stored before the open CATCH lists go: it may be a caught value.
+  for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) Unwind(*block);
   Jump(Opcode::kJUMP, *function_->exit_label);
   Expect(tok::kSemicolon, msg::kExpectedSemicolon);
 }

@@ -215,6 +215,13 @@ TEST_F(ParserTest, FaultySourcesReportAndProduceNoImage) {
       {"VOID F() {\n INT A[3];\n}\n", "T.DV(2) : error M1027: Sorry, no Local Arrays!"},
       {"INT N;\nINT N;\n", "T.DV(2) : error M1006: Symbol defined more than once -> N"},
       {"VOID F;\n", "error M1036: Expected ( after F"},
+      {"VOID F() {\n CASE 1: NOP;\n}\n", "T.DV(2) : error M1044: CASE Statement not in SWITCH Context"},
+      {"VOID F() {\n DEFAULT: NOP;\n}\n", "T.DV(2) : error M1045: DEFAULT Statement not SWITCH Context"},
+      {"VOID F() { SWITCH (1) { DEFAULT: NOP;\n DEFAULT: NOP; } }\n",
+       "T.DV(2) : error M1049: DEFAULT Label already defined"},
+      {"VOID F() { SWITCH (1) { CASE 2: NOP;\n CASE 1 + 1: NOP; } }\n",
+       "T.DV(2) : error M1048: CASE Label already defined : 2"},
+      {"VOID F() { TRY { NOP; }\n NOP; }\n", "T.DV(2) : error M1062: CATCH missing after TRY Statement"},
   };
   for (const Case& c : cases) {
     TotalErrors = 0;
