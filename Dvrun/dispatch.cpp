@@ -26,11 +26,11 @@ constexpr std::size_t kMaxUserStacks = 1024;
 void RunInnerLoop() {
   MachineState& m = g_machine;
   const Handler* table = internal::kDispatchTable.data();
-  do {
+  while (m.run_state.load(std::memory_order_relaxed) == kRunStateRunning) {
     std::uint32_t word = static_cast<std::uint32_t>(internal::LoadWord(m.ip));
     m.ip += 4;
     table[word & kDispatchMask]();
-  } while (m.run_state.load(std::memory_order_relaxed) == kRunStateRunning);
+  }
 }
 
 // A script exception from `error`; should that fail itself (the arena is full), the

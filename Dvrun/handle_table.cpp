@@ -27,7 +27,9 @@ std::string_view HandleKindName(std::int32_t kind) {
 
 HandleTable::HandleTable() = default;
 
-std::int32_t HandleTable::AllocHandle() {
+std::int32_t HandleTable::AllocHandle() { return AllocRowFor(Machine().task); }
+
+std::int32_t HandleTable::AllocRowFor(MacTask* owner) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   std::int32_t row;
   if (free_head_ != 0) {
@@ -40,13 +42,22 @@ std::int32_t HandleTable::AllocHandle() {
   }
   Row& r = rows_[static_cast<std::size_t>(row)];
   r.next_free = 0;
-  r.owner = Machine().task;
+  r.owner = owner;
   return row;
 }
 
 std::int32_t HandleTable::AllocHandleOf(void* object, std::int32_t kind) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   std::int32_t row = AllocHandle();
+  Row& r = rows_[static_cast<std::size_t>(row)];
+  r.object = object;
+  r.kind = kind;
+  return row;
+}
+
+std::int32_t HandleTable::AllocHandleFor(void* object, std::int32_t kind, MacTask* owner) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::int32_t row = AllocRowFor(owner);
   Row& r = rows_[static_cast<std::size_t>(row)];
   r.object = object;
   r.kind = kind;

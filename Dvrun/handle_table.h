@@ -45,6 +45,8 @@ class DVRUN_API HandleTable {
   // (code 8) when all 599 rows are in use.
   std::int32_t AllocHandle();
   std::int32_t AllocHandleOf(void* object, std::int32_t kind);
+  // The same with the owner given: for hosts, whose threads have no current task.
+  std::int32_t AllocHandleFor(void* object, std::int32_t kind, MacTask* owner);
   // "Resource out of Range" (code 9) for a row below 1 or above the highest ever handed
   // out; "Resource of bad Type - " wanted "/" actual for a row of another kind.
   void CheckHandle(std::int32_t row, std::int32_t kind);
@@ -79,6 +81,7 @@ class DVRUN_API HandleTable {
     std::int32_t attached = 0;
   };
 
+  std::int32_t AllocRowFor(MacTask* owner);
   Row& CheckedRow(std::int32_t row, std::int32_t kind);  // REQUIRES: lock_ held
   void FreeRow(std::int32_t row);                        // REQUIRES: lock_ held
 

@@ -65,7 +65,11 @@ namespace dvrun::internal {
   X(TISVALID) X(SEED) X(RANDOM)                                                            \
   /* records and arrays */                                                                 \
   X(MAKERECORD) X(MAKEARRAY) X(DELRECORD) X(DELARRAY)                                      \
-  X(MAKERECORDBP) X(DELRECORDBP) X(MAKEARRAYBP) X(DELARRAYBP)
+  X(MAKERECORDBP) X(DELRECORDBP) X(MAKEARRAYBP) X(DELARRAYBP)                            \
+  /* tasks, programs and the host */                                                       \
+  X(DUMMY) X(BEGCRIT) X(ENDCRIT) X(SLEEP) X(LOADFILE) X(UNLOADFILE) X(STARTTASK)           \
+  X(STARTTHREAD) X(THROWN) X(SETIOCB) X(WNGETFRAME) X(WNGETRSC) X(GETCMDARG) X(GETCHAR)    \
+  X(INKEY) X(PUSHCONTEXT) X(POPCONTEXT) X(DBGBREAK)
 
 template <dvcommon::Opcode op>
 void Run();

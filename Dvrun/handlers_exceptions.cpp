@@ -51,8 +51,14 @@ void ReturnListTo(MacTask& task, SAddr top, SAddr sp) {
 
 class UnwindNesting {
  public:
-  UnwindNesting() { ++unwind_nesting; }
-  ~UnwindNesting() { --unwind_nesting; }
+  UnwindNesting() {
+    ++unwind_nesting;
+    ++g_machine.nested_runs;
+  }
+  ~UnwindNesting() {
+    --unwind_nesting;
+    --g_machine.nested_runs;
+  }
   UnwindNesting(const UnwindNesting&) = delete;
   UnwindNesting& operator=(const UnwindNesting&) = delete;
 };

@@ -28,7 +28,7 @@ using dvcommon::Opcode;
 namespace {
 
 // A zero-terminated text of script memory, never read past the arena.
-const char* ScriptText(SAddr at) {
+const char* TextConstantAt(SAddr at) {
   CheckedData(at, 1);
   const char* text = g_machine.arena + at;
   if (std::memchr(text, 0, g_machine.arena_limit - at) == nullptr) ThrowBadAddress(at);
@@ -56,7 +56,7 @@ void CompareStrings(Test test) {
   Accumulator().integer = result ? 1 : 0;
 }
 
-std::string Quoted(const SString& s) { return std::string("\"") + std::string(s.GetData(), static_cast<std::size_t>(s.Len())) + "\""; }
+std::string QuotedText(const SString& s) { return std::string("\"") + std::string(s.GetData(), static_cast<std::size_t>(s.Len())) + "\""; }
 
 [[noreturn]] void ThrowStringRange(const std::string& text) { ThrowMacError(text, kErrStringFunction); }
 
@@ -96,7 +96,7 @@ class FieldArgument {
 // The string variable a by-reference argument names.
 StringSlot ReferencedString(StackVal& cell) { return StringSlot(cell.pointer); }
 
-int RunCommand(const SString& command) {
+int RunSystemCommand(const SString& command) {
   std::vector<std::string> argv = NativeArguments(std::string(command.GetData(), static_cast<std::size_t>(command.Len())));
   if (argv.empty()) return -1;
   auto child = platform::ChildProcess::Start(argv);
@@ -128,7 +128,7 @@ SString FormatFixedWidth(double x, std::int32_t width, std::int32_t decimals) {
 // -- constants, construction and release
 
 template <> void Run<Opcode::kLOADSTRINGCONST>() {
-  const char* text = ScriptText(static_cast<SAddr>(NextOperand()));
+  const char* text = TextConstantAt(static_cast<SAddr>(NextOperand()));
   new (Accumulator().bytes) SString(text);
 }
 
@@ -230,14 +230,14 @@ template <> void Run<Opcode::kSTRLEFT>() {
   BuiltinCall call(2);
   StringArgument s(call.arg(1));
   std::int32_t n = call.arg(2).integer;
-  if (n < 0 || n > s.get().Len()) ThrowStringRange("LEFT(" + Quoted(s.get()) + "," + IntText(n) + ")");
+  if (n < 0 || n > s.get().Len()) ThrowStringRange("LEFT(" + QuotedText(s.get()) + "," + IntText(n) + ")");
   call.result().string().Assign(s.get().GetData(), n);
 }
 template <> void Run<Opcode::kSTRRIGHT>() {
   BuiltinCall call(2);
   StringArgument s(call.arg(1));
   std::int32_t n = call.arg(2).integer;
-  if (n < 0 || n > s.get().Len()) ThrowStringRange("RIGHT(" + Quoted(s.get()) + "," + IntText(n) + ")");
+  if (n < 0 || n > s.get().Len()) ThrowStringRange("RIGHT(" + QuotedText(s.get()) + "," + IntText(n) + ")");
   call.result().string().Assign(s.get().GetData() + (s.get().Len() - n), n);
 }
 template <> void Run<Opcode::kSTRMID>() {
@@ -248,10 +248,10 @@ template <> void Run<Opcode::kSTRMID>() {
   std::int64_t p = std::int64_t{i} - 1;
   std::int64_t n = s.get().Len();
   if (l < 0) {
-    if (p < 0 || p > n) ThrowStringRange("MID(" + Quoted(s.get()) + "," + IntText(i) + ",-1)");
+    if (p < 0 || p > n) ThrowStringRange("MID(" + QuotedText(s.get()) + "," + IntText(i) + ",-1)");
     l = static_cast<std::int32_t>(n - p);
   } else if (p < 0 || p > n || p + l > n) {
-    ThrowStringRange("MID(" + Quoted(s.get()) + "," + IntText(i) + "," + IntText(l) + ")");
+    ThrowStringRange("MID(" + QuotedText(s.get()) + "," + IntText(i) + "," + IntText(l) + ")");
   }
   call.result().string().Assign(s.get().GetData() + p, l);
 }
@@ -331,7 +331,7 @@ template <> void Run<Opcode::kBREAKSTR>() {
 template <> void Run<Opcode::kSYSTEM>() {
   BuiltinCall call(1);
   StringArgument command(call.arg(1));
-  call.result().integer = RunCommand(command.get());
+  call.result().integer = RunSystemCommand(command.get());
 }
 
 }  // namespace dvrun::internal

@@ -6,6 +6,7 @@
 
 #include "Dvrun/handler_table.h"
 #include "Dvrun/machine_internal.h"
+#include "Dvrun/script_program.h"
 
 namespace dvrun {
 
@@ -49,6 +50,19 @@ void MacTask::Start(SAddr entry, std::span<const StackVal> pushed) {
   error_state = 0;
   error_text.Clear();
   requested_state = kRequestNone;
+}
+
+void MacTask::PointStartCode(SAddr entry, bool host_call) {
+  internal::StoreWord(start_code_ + 4, static_cast<std::int32_t>(entry));
+  Opcode end = host_call ? Opcode::kBREAK : Opcode::kENDTASK;
+  internal::StoreWord(start_code_ + 8, static_cast<std::int32_t>(HandlerIndexOf(end)));
+}
+
+void MacTask::MakeIdleCode() {
+  internal::StoreWord(start_code_, static_cast<std::int32_t>(HandlerIndexOf(Opcode::kDUMMY)));
+  internal::StoreWord(start_code_ + 4, static_cast<std::int32_t>(HandlerIndexOf(Opcode::kJUMP)));
+  internal::StoreWord(start_code_ + 8, static_cast<std::int32_t>(start_code_));
+  ip = start_code_;
 }
 
 StackVal& MacTask::StackCell(std::int32_t i) {

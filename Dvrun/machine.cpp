@@ -96,7 +96,10 @@ TaskScheduler::~TaskScheduler() = default;
 
 MachineState& Machine() { return g_machine; }
 
-void RequestSwitch() { g_machine.run_state.store(kRunStateSwitchRequested); }
+void RequestSwitch() {
+  g_machine.run_state.store(kRunStateSwitchRequested);
+  if (g_machine.pulse != nullptr) g_machine.pulse();
+}
 
 void NotifyDebugger(int code, void* argument) {
   if (g_machine.debugger != nullptr) g_machine.debugger->Call(code, argument, nullptr);

@@ -54,6 +54,11 @@ struct MachineState {
   std::atomic<std::int32_t> run_state{kRunStateStopped};
   CallMeBack* debugger = nullptr;
   std::atomic<std::int32_t> switch_off{0};  // above 0: no task switches
+  // Nested runs of the dispatch loop (a throw's unwinding) in progress on the run-time
+  // thread: only the end of the task leaves them.
+  std::int32_t nested_runs = 0;
+  // Wakes the idle task after a switch request; set by the scheduler.
+  void (*pulse)() = nullptr;
   TaskScheduler* scheduler = nullptr;
 };
 

@@ -197,7 +197,8 @@ class ModuleBuild {
   void EnterEntries() {
     for (const dvcommon::DxEntry& e : dx_.entries) {
       auto entry = std::make_unique<NamedEntry>(
-          NamedEntry{e.name, e.result_type, Base(Segment::kCode) + static_cast<SAddr>(e.code_offset)});
+          NamedEntry{e.name, e.result_type, Base(Segment::kCode) + static_cast<SAddr>(e.code_offset),
+                     static_cast<std::int32_t>(e.parameters.size())});
       module_.entries.Insert(entry.get(), entry->name);
       module_.entry_store.push_back(std::move(entry));
     }

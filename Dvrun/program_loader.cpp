@@ -155,6 +155,15 @@ SAddr FindEntry(ScriptProgram* program, std::string_view name) {
   return 0;
 }
 
+const NamedEntry* FindEntryAt(ScriptProgram* program, SAddr address) {
+  for (ScriptModule* module : program->Modules()) {
+    for (const auto& entry : module->entry_store) {
+      if (entry->address == address) return entry.get();
+    }
+  }
+  return nullptr;
+}
+
 SAddr FindEntryOrFail(ScriptProgram* program, std::string_view name) {
   SAddr entry = FindEntry(program, name);
   if (entry == 0) ThrowMacError(kTextSymbolNotFound, kErrSymbolNotFound, name);

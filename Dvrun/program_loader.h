@@ -48,6 +48,8 @@ DVRUN_API void UnloadLibraryForProgram(ScriptProgram* program, std::string_view 
 
 // The entry of that name in the newest module that has one; 0 when none has.
 DVRUN_API SAddr FindEntry(ScriptProgram* program, std::string_view name);
+// The named entry at that code address, or null.
+DVRUN_API const NamedEntry* FindEntryAt(ScriptProgram* program, SAddr address);
 // The same; "Symbol not found " + name (5) when none has.
 DVRUN_API SAddr FindEntryOrFail(ScriptProgram* program, std::string_view name);
 

@@ -70,7 +70,10 @@ void SendErrorBox(const std::string& text) {
 }
 
 void EndTask(MacTask* task) {
-  if (task != nullptr) task->requested_state = kRequestEnd;
+  if (task != nullptr) {
+    task->requested_state = kRequestEnd;
+    task->failed = true;
+  }
   RequestSwitch();
 }
 

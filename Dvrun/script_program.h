@@ -47,6 +47,7 @@ struct NamedEntry {
   std::string name;
   dvcommon::TypeCode result_type = dvcommon::TypeCode::kVoid;
   SAddr address = 0;
+  std::int32_t parameter_count = 0;
 };
 
 // Names compare as zero-terminated texts, byte by byte as unsigned characters.

@@ -5,9 +5,14 @@
 //   scan key 1  all records in number order
 //   scan key 2  all records in (name, number) order
 // SQLite runs in WAL mode with synchronous=NORMAL, one autocommit insert per record;
-// Berkeley DB uses two B-trees (records by number, numbers by name + number) without an
-// environment. Usage: table_bench [records] (default 1,000,000). Prints seconds, rates,
-// and the engine's times as multiples of the other two.
+// Berkeley DB uses two B-trees (records by number, numbers by name + number), once without
+// an environment and once in a locking environment (DB_INIT_CDB | DB_INIT_MPOOL), as a
+// multi-process user would open it. Usage: table_bench [records] (default 1,000,000).
+// Prints seconds, rates, the engine's system calls per operation (counted in the file-call
+// seam), and the engine's times as multiples of the others. Then:
+//   writers     1, 2, 4 and 8 writer processes inserting records/10 records in all, once
+//               into one shared table and once each into a table of its own: records/s
+// (the bench starts itself as the writer: table_bench --writer FOLDER FIRST COUNT).
 #include <db.h>
 #include <sqlite3.h>
 
@@ -30,6 +35,8 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "platform/file_system_calls.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -39,15 +46,49 @@ struct Customer {
   std::string ort;
 };
 
-struct Figures {
-  double insert = 0, lookup = 0, scan1 = 0, scan2 = 0;
-};
-
 double Seconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+struct Figures {
+  double insert = 0, lookup = 0, scan1 = 0, scan2 = 0;
+  // The engine's file calls in each phase.
+  std::int64_t insert_calls = 0, lookup_calls = 0, scan1_calls = 0, scan2_calls = 0;
+};
+
+// Counts every file call of the engine (reads, writes, locks, sizes, syncs).
+class CountingCalls : public platform::FileSystemCalls {
+ public:
+  int Open(const char* p, int flags, unsigned mode) override { return ++n, FileSystemCalls::Open(p, flags, mode); }
+  int Close(int f) override { return ++n, FileSystemCalls::Close(f); }
+  std::int64_t ReadAt(int f, void* d, std::size_t c, std::int64_t o) override {
+    return ++n, FileSystemCalls::ReadAt(f, d, c, o);
+  }
+  std::int64_t WriteAt(int f, const void* s, std::size_t c, std::int64_t o) override {
+    return ++n, FileSystemCalls::WriteAt(f, s, c, o);
+  }
+  std::int64_t Size(int f) override { return ++n, FileSystemCalls::Size(f); }
+  int Truncate(int f, std::int64_t s) override { return ++n, FileSystemCalls::Truncate(f, s); }
+  int Sync(int f) override { return ++n, FileSystemCalls::Sync(f); }
+  int SetLock(int f, platform::ByteLock l, std::int64_t o, std::int64_t len) override {
+    return ++n, FileSystemCalls::SetLock(f, l, o, len);
+  }
+  int TestLock(int f, platform::ByteLock l, std::int64_t o, std::int64_t len) override {
+    return ++n, FileSystemCalls::TestLock(f, l, o, len);
+  }
+  std::int64_t n = 0;
+};
+
+// Runs work and adds the file calls it made to *calls.
+double CountedSeconds(CountingCalls& counter, std::int64_t* calls, const std::function<void()>& work) {
+  const std::int64_t before = counter.n;
+  const double seconds = Seconds(work);
+  *calls = counter.n - before;
+  return seconds;
+}
+
 
 [[noreturn]] void Die(const std::string& what) {
   std::fprintf(stderr, "table_bench: %s\n", what.c_str());
@@ -60,14 +101,17 @@ void Check(std::size_t got, std::size_t expected, const char* what) {
 
 // ---- This engine ----
 
-Figures RunEngine(const std::filesystem::path& folder, const std::vector<Customer>& data,
-                  const std::vector<int>& probes) {
+void UseFolder(const std::filesystem::path& folder) {
   const SString path((folder.string() + "/").c_str());
   for (qvtdb::InstallPath which : {qvtdb::InstallPath::kMain, qvtdb::InstallPath::kData,
                                    qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
     qvtdb::SetInstallPath(which, path);
   ClearDBMap();
   QVTFile::ReloadVolumes();
+}
+
+// The customer table's definition file AA.DB in the folder.
+void WriteDefinition(const std::filesystem::path& folder) {
   {
     QVTFile design;
     design.SetNames("Kunden", "AA", "");
@@ -99,21 +143,32 @@ Figures RunEngine(const std::filesystem::path& folder, const std::vector<Custome
     out.write(reinterpret_cast<const char*>(length), 4);
     out.write(reinterpret_cast<const char*>(image.Data()), image.Size());
   }
+}
+
+void InsertCustomer(QVTFile& table, const Customer& c) {
+  DBField* fields = table.GetDBFields();
+  table.DropCurrent();
+  table.clearbuf();
+  fields[1] = c.nr;
+  fields[2] = c.name.c_str();
+  fields[3] = c.ort.c_str();
+  table.Write();
+}
+
+Figures RunEngine(const std::filesystem::path& folder, const std::vector<Customer>& data,
+                  const std::vector<int>& probes) {
+  UseFolder(folder);
+  WriteDefinition(folder);
+  CountingCalls counter;
+  platform::ScopedFileSystemCalls counting(&counter);
   QVTFile table;
   table.Open("AA");
   DBField* fields = table.GetDBFields();
   Figures f;
-  f.insert = Seconds([&] {
-    for (const Customer& c : data) {
-      table.DropCurrent();
-      table.clearbuf();
-      fields[1] = c.nr;
-      fields[2] = c.name.c_str();
-      fields[3] = c.ort.c_str();
-      table.Write();
-    }
+  f.insert = CountedSeconds(counter, &f.insert_calls, [&] {
+    for (const Customer& c : data) InsertCustomer(table, c);
   });
-  f.lookup = Seconds([&] {
+  f.lookup = CountedSeconds(counter, &f.lookup_calls, [&] {
     std::size_t found = 0;
     for (int nr : probes) {
       table.clearbuf();
@@ -128,8 +183,8 @@ Figures RunEngine(const std::filesystem::path& folder, const std::vector<Custome
     for (int r = table.Read(k, lowest, 0, true); r == 0; r = table.ReadNext()) ++n;
     Check(n, data.size(), "engine scan");
   };
-  f.scan1 = Seconds([&] { scan(1); });
-  f.scan2 = Seconds([&] { scan(2); });
+  f.scan1 = CountedSeconds(counter, &f.scan1_calls, [&] { scan(1); });
+  f.scan2 = CountedSeconds(counter, &f.scan2_calls, [&] { scan(2); });
   table.Close();
   return f;
 }
@@ -193,13 +248,25 @@ Figures RunSqlite(const std::filesystem::path& folder, const std::vector<Custome
 
 // ---- Berkeley DB ----
 
-DB* OpenBtree(const std::filesystem::path& file) {
+// In an environment (env not null) the cache is the environment's.
+DB* OpenBtree(DB_ENV* env, const std::filesystem::path& file) {
   DB* db = nullptr;
-  if (db_create(&db, nullptr, 0) != 0) Die("db_create");
-  db->set_cachesize(db, 0, 64 * 1024 * 1024, 1);
-  if (db->open(db, nullptr, file.string().c_str(), nullptr, DB_BTREE, DB_CREATE, 0644) != 0)
+  if (db_create(&db, env, 0) != 0) Die("db_create");
+  if (env == nullptr) db->set_cachesize(db, 0, 64 * 1024 * 1024, 1);
+  const std::string name = env != nullptr ? file.filename().string() : file.string();
+  if (db->open(db, nullptr, name.c_str(), nullptr, DB_BTREE, DB_CREATE, 0644) != 0)
     Die("db open");
   return db;
+}
+
+// The concurrent data store: one writer or many readers at a time, across processes.
+DB_ENV* OpenLockingEnvironment(const std::filesystem::path& folder) {
+  DB_ENV* env = nullptr;
+  if (db_env_create(&env, 0) != 0) Die("db_env_create");
+  env->set_cachesize(env, 0, 64 * 1024 * 1024, 1);
+  if (env->open(env, folder.string().c_str(), DB_CREATE | DB_INIT_CDB | DB_INIT_MPOOL, 0644) != 0)
+    Die("db env open");
+  return env;
 }
 
 // Numbers as big-endian bytes, so the B-tree's byte order is number order.
@@ -208,9 +275,10 @@ void BigEndian(int nr, unsigned char out[4]) {
 }
 
 Figures RunBdb(const std::filesystem::path& folder, const std::vector<Customer>& data,
-               const std::vector<int>& probes) {
-  DB* records = OpenBtree(folder / "records.db");
-  DB* names = OpenBtree(folder / "names.db");
+               const std::vector<int>& probes, bool locking) {
+  DB_ENV* env = locking ? OpenLockingEnvironment(folder) : nullptr;
+  DB* records = OpenBtree(env, folder / "records.db");
+  DB* names = OpenBtree(env, folder / "names.db");
   Figures f;
   f.insert = Seconds([&] {
     for (const Customer& c : data) {
@@ -261,19 +329,86 @@ Figures RunBdb(const std::filesystem::path& folder, const std::vector<Customer>&
   f.scan2 = Seconds([&] { scan(names, true); });
   names->close(names, 0);
   records->close(records, 0);
+  if (env != nullptr) env->close(env, 0);
   return f;
 }
 
-void Print(const char* what, std::size_t n, double engine, double sqlite, double bdb) {
-  std::printf("%-11s %9zu  engine %8.2f s %10.0f/s | sqlite %8.2f s %10.0f/s | bdb %8.2f s %10.0f/s"
-              " | engine/sqlite %5.2f  engine/bdb %5.2f\n",
-              what, n, engine, n / engine, sqlite, n / sqlite, bdb, n / bdb, engine / sqlite,
-              engine / bdb);
+// ---- Several writer processes ----
+
+// The writer process: inserts customers first .. first + count - 1 into AA of the folder.
+int RunWriter(const std::filesystem::path& folder, int first, int count) {
+  UseFolder(folder);
+  QVTFile table;
+  table.Open("AA");
+  for (int nr = first; nr < first + count; ++nr) {
+    char name[24];
+    std::snprintf(name, sizeof name, "K%06d", nr % 200000);
+    InsertCustomer(table, {nr, name, "Ort " + std::to_string(nr % 977)});
+  }
+  table.Close();
+  return 0;
+}
+
+// A folder with the definition and the created (empty) table.
+void PrepareTable(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  UseFolder(folder);
+  WriteDefinition(folder);
+  QVTFile table;
+  table.Open("AA");
+  table.Close();
+}
+
+// Seconds for `writers` processes inserting `total` records in all, into one table or
+// each into its own.
+double RunWriters(const std::string& self, const std::filesystem::path& base, int writers,
+                  int total, bool shared) {
+  const int each = total / writers;
+  std::vector<std::filesystem::path> folders;
+  for (int w = 0; w < (shared ? 1 : writers); ++w) {
+    folders.push_back(base / ((shared ? "one-" : "own-") + std::to_string(writers) + "-" +
+                              std::to_string(w)));
+    PrepareTable(folders.back());
+  }
+  std::vector<platform::ChildProcess> children;
+  const double seconds = Seconds([&] {
+    for (int w = 0; w < writers; ++w) {
+      const std::filesystem::path& folder = folders[shared ? 0 : static_cast<std::size_t>(w)];
+      auto child = platform::ChildProcess::Start(
+          {self, "--writer", folder.string(), std::to_string(w * each), std::to_string(each)});
+      if (!child) Die("cannot start a writer");
+      children.push_back(std::move(*child));
+    }
+    for (platform::ChildProcess& child : children) {
+      if (child.Wait() != platform::WaitResult::kSignalled || child.ExitCode() != 0)
+        Die("a writer failed");
+    }
+  });
+  return seconds;
+}
+
+void Print(const char* what, std::size_t n, double engine, std::int64_t calls, double sqlite,
+           double bdb, double bdbLocking) {
+  std::printf("%-11s %9zu  engine %7.2f s %9.0f/s %5.1f calls/op | sqlite %7.2f s | bdb %7.2f s"
+              " | bdb locking %7.2f s | engine/sqlite %5.2f  engine/bdb %6.2f"
+              "  engine/bdb-locking %6.2f\n",
+              what, n, engine, n / engine, static_cast<double>(calls) / static_cast<double>(n),
+              sqlite, bdb, bdbLocking, engine / sqlite, engine / bdb, engine / bdbLocking);
 }
 
 }  // namespace
 
+int ParseCount(const char* text) {
+  int value = 0;
+  const char* end = text + std::strlen(text);
+  if (std::from_chars(text, end, value).ec != std::errc() || value < 0) Die("bad number");
+  return value;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "--writer") == 0)
+    return RunWriter(argv[2], ParseCount(argv[3]), ParseCount(argv[4]));
+  const std::string self = std::filesystem::absolute(argv[0]).string();
   int n = 1000000;
   if (argc > 1) {
     const char* end = argv[1] + std::strlen(argv[1]);
@@ -298,15 +433,29 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(base / "engine");
   std::filesystem::create_directories(base / "sqlite");
   std::filesystem::create_directories(base / "bdb");
+  std::filesystem::create_directories(base / "bdb-locking");
   std::printf("table_bench: %d records with two keys, %zu lookups, in %s\n", n, probes.size(),
               base.string().c_str());
   const Figures engine = RunEngine(base / "engine", data, probes);
   const Figures sqlite = RunSqlite(base / "sqlite", data, probes);
-  const Figures bdb = RunBdb(base / "bdb", data, probes);
-  Print("insert", data.size(), engine.insert, sqlite.insert, bdb.insert);
-  Print("lookup", probes.size(), engine.lookup, sqlite.lookup, bdb.lookup);
-  Print("scan key 1", data.size(), engine.scan1, sqlite.scan1, bdb.scan1);
-  Print("scan key 2", data.size(), engine.scan2, sqlite.scan2, bdb.scan2);
+  const Figures bdb = RunBdb(base / "bdb", data, probes, false);
+  const Figures locking = RunBdb(base / "bdb-locking", data, probes, true);
+  Print("insert", data.size(), engine.insert, engine.insert_calls, sqlite.insert, bdb.insert,
+        locking.insert);
+  Print("lookup", probes.size(), engine.lookup, engine.lookup_calls, sqlite.lookup, bdb.lookup,
+        locking.lookup);
+  Print("scan key 1", data.size(), engine.scan1, engine.scan1_calls, sqlite.scan1, bdb.scan1,
+        locking.scan1);
+  Print("scan key 2", data.size(), engine.scan2, engine.scan2_calls, sqlite.scan2, bdb.scan2,
+        locking.scan2);
+  const int total = std::max(8, n / 10);
+  for (int writers : {1, 2, 4, 8}) {
+    const double one = RunWriters(self, base / "writers", writers, total, true);
+    const double own = RunWriters(self, base / "writers", writers, total, false);
+    std::printf("writers %d   %d records: one table %10.0f/s | a table each %10.0f/s\n", writers,
+                total / writers * writers, (total / writers * writers) / one,
+                (total / writers * writers) / own);
+  }
   std::filesystem::remove_all(base);
   return 0;
 }

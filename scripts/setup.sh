@@ -17,7 +17,7 @@ cd "$top"
 # benchmarks.
 packages=(build-essential cmake ninja-build ccache libssl-dev qt6-base-dev)
 test_packages=(libgtest-dev fonts-dejavu-core locales clang libclang-rt-14-dev libsqlite3-dev
-               libdb-dev)
+               libdb-dev lua5.4)
 
 case "$mode" in
   demo) ;;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,13 +56,17 @@ inline std::vector<std::uint8_t> Assemble(std::string_view source) {
 }
 
 // Records the codes it is sent, the texts of output (4100) and error boxes (4126), and
-// answers through `answer` when one is set.
+// answers through `answer` when one is set. Calls may come from several threads; read
+// the records once the run time has handed control back.
 class RecordingCallBack : public CallMeBack {
  public:
   intptr_t Call(int code, void* first, void* second) override {
-    codes.push_back(code);
-    if (code == 4100) output.append(static_cast<const char*>(first));
-    if (code == 4126) boxes.emplace_back(static_cast<const char*>(first));
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      codes.push_back(code);
+      if (code == 4100) output.append(static_cast<const char*>(first));
+      if (code == 4126) boxes.emplace_back(static_cast<const char*>(first));
+    }
     return answer ? answer(code, first, second) : 0;
   }
 
@@ -69,6 +74,9 @@ class RecordingCallBack : public CallMeBack {
   std::string output;
   std::vector<std::string> boxes;
   std::function<intptr_t(int, void*, void*)> answer;
+
+ private:
+  std::mutex lock_;
 };
 
 // One program with the module "TEST" assembled from `source`, its I/O call-back recording,

@@ -154,6 +154,17 @@ class QVTDB_API FileHandle {
   static void SetMaxHandles(int maximum);
 
  protected:
+  // How far this handle's own locks reach for its own writes. A lock at a multiple of
+  // `unit` stands for the `unit` bytes it starts (a record file's slot: the engine locks a
+  // record by its slot's first byte and never locks another byte of a slot), and with
+  // wholeFileAtZero a lock at byte 0 stands for the whole file (an index file's directory
+  // lock, which excludes every other writer). A write within the reach of a lock this
+  // handle holds skips the test for other holders' locks: nobody else can hold a lock
+  // there. unit 0 (the default): every write is tested.
+  void SetLockReach(std::int64_t unit, bool wholeFileAtZero) {
+    lockReachUnit_ = unit;
+    lockReachWholeFile_ = wholeFileAtZero;
+  }
   // Writes pending buffered bytes; the buffer is empty afterwards (in either mode).
   int Flush();
   // Writes pending bytes, then reads the next buffer full; returns the bytes now held.
@@ -161,6 +172,7 @@ class QVTDB_API FileHandle {
 
  private:
   struct LockEntry;
+
 
   // Open without raising; `failure` receives the system's refusal.
   int OpenFile(const char* name, int share, int bufferSize, platform::FileStatus* failure);
@@ -219,6 +231,10 @@ class QVTDB_API FileHandle {
   int pendingDelimiterRest_ = 0;    // index in the delimiter where the last buffer cut it
   char* loadedBlock_ = nullptr;     // the block BLoad handed out last (the caller's)
   const FileHandle* validTag_ = this;
+  std::int64_t lockReachUnit_ = 0;
+  bool lockReachWholeFile_ = false;
+
+  bool WriteWithinOwnLock(std::int64_t position, int n) const;
 
   friend QVTDB_API bool IsValidFileHandle(const FileHandle* handle);
 };

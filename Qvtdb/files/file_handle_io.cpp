@@ -41,9 +41,13 @@ void FileHandle::WriteAt(const void* src, int n, std::int64_t position, int oper
   // Linux byte locks are advisory, Windows ones are not: a write into bytes that another
   // open file has locked is refused here as Windows refuses it. The handle's own locks
   // never count. When the test itself cannot be made (no locks on this file system), no
-  // lock can exist either and the write goes on.
-  platform::FileStatus locked = file_.TestBytes(position, n);
-  if (locked.code() == platform::FileCode::kLockRefused) Raise(operation, kMsgWriteFailed, &locked);
+  // lock can exist either and the write goes on. A write within one of the handle's own
+  // locks (SetLockReach) cannot meet another holder's lock and is not tested.
+  if (!WriteWithinOwnLock(position, n)) {
+    platform::FileStatus locked = file_.TestBytes(position, n);
+    if (locked.code() == platform::FileCode::kLockRefused)
+      Raise(operation, kMsgWriteFailed, &locked);
+  }
   platform::FileStatus status = file_.WriteAt(position, src, static_cast<std::size_t>(n));
   if (!status.ok()) Raise(operation, kMsgWriteFailed, &status);
   osPosition_ = position + n;

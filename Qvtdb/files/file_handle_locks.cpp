@@ -34,6 +34,13 @@ FileHandle::LockEntry* FileHandle::FindLock(std::int64_t position) const {
   return nullptr;
 }
 
+bool FileHandle::WriteWithinOwnLock(std::int64_t position, int n) const {
+  if (lockCount_ == 0 || lockReachUnit_ <= 0) return false;
+  if (lockReachWholeFile_ && FindLock(0) != nullptr) return true;
+  const std::int64_t unitStart = position - position % lockReachUnit_;
+  return position + n <= unitStart + lockReachUnit_ && FindLock(unitStart) != nullptr;
+}
+
 int FileHandle::FLock(std::int64_t position, const LockOwner* owner) {
   Touch(qvtdb::kOpFLock);
   if (LockEntry* entry = FindLock(position)) {

@@ -77,6 +77,8 @@ int IsamFile::IsOpen(const char* name, int share, int cacheBuffers, int openMode
     name_ = name;
     RaiseIsamError(qvtdb::kOpIsOpen, qvtdb::kMsgFileOpening, 1);
   }
+  // The directory lock (byte 0) excludes every other writer of the index file.
+  SetLockReach(SlotSize(), true);
   return LoadDirectory() ? 0 : 1;
 }
 

@@ -26,6 +26,8 @@ LFile::~LFile() {
 void LFile::SetRecordLength(int recordLength, int cacheBuffers) {
   record_length_ = recordLength;
   slot_size_ = fmt::SlotSizeFor(recordLength);
+  // Records are locked by their slot's first byte, the header by byte 0 (see FileHandle).
+  SetLockReach(slot_size_, false);
   AllocBuffers(recordLength, cacheBuffers);
 }
 

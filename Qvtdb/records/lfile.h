@@ -164,6 +164,9 @@ class QVTDB_API LFile : public FileHandle {
   template <typename Body>
   void InTransaction(Body&& body);
   void AbandonTransaction();
+  // One refusal's interval of Lock: tries again until the lock is had (true) or the
+  // interval is over (false).
+  bool LockWithinInterval(std::int64_t position, const LockOwner* owner);
   // Extends the physical file ahead of the header's end by a growth step when the end
   // passed it; true when the file was extended. REQUIRES: the header lock is held.
   bool GrowAheadOfEnd();

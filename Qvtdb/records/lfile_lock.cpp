@@ -1,9 +1,15 @@
 // Record locks of a record file: FileHandle's one-byte locks with the engine's active
-// wait. A refused lock is tried again every 200 ms; after the eleventh refusal (about two
-// seconds) the program's lock-wait call-back takes over and its result is the lock's.
+// wait. A refused lock counts one refusal per 200 ms; after the eleventh refusal (about
+// two seconds) the program's lock-wait call-back takes over and its result is the lock's.
 // Without a call-back the wait has no end, as the header lock needs.
+//
+// Within each 200 ms the lock is tried again after short, growing pauses (from 50 us up
+// to 8 ms): the header lock is held for microseconds, and writers of one table that slept
+// a whole 200 ms at each meeting lost most of their time asleep. The call-back still
+// comes after the same two seconds.
 #include "Qvtdb/records/lfile_lock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -15,7 +21,11 @@ namespace {
 
 constexpr int kRefusalsBeforeCallBack = 11;
 
-void PauseBetweenAttempts() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
+constexpr auto kAttemptInterval = std::chrono::milliseconds(200);
+constexpr auto kFirstRetry = std::chrono::microseconds(50);
+constexpr auto kLongestRetry = std::chrono::milliseconds(8);
+
+void PauseBetweenAttempts() { std::this_thread::sleep_for(kAttemptInterval); }
 
 std::atomic<qvtdb::LockRetryPause> g_pause{&PauseBetweenAttempts};
 
@@ -29,15 +39,32 @@ LockRetryPause SetLockRetryPause(LockRetryPause pause) {
 
 }  // namespace qvtdb
 
+bool LFile::LockWithinInterval(std::int64_t position, const LockOwner* owner) {
+  const qvtdb::LockRetryPause pause = g_pause.load();
+  if (pause != &PauseBetweenAttempts) {
+    pause();  // a test's pause: one attempt per pause
+    return FLock(position, owner) == 0;
+  }
+  const auto end = std::chrono::steady_clock::now() + kAttemptInterval;
+  auto retry = std::chrono::duration_cast<std::chrono::microseconds>(kFirstRetry);
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end) return FLock(position, owner) == 0;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(retry, end - now));
+    if (FLock(position, owner) == 0) return true;
+    retry = std::min<std::chrono::microseconds>(retry * 2, kLongestRetry);
+  }
+}
+
 int LFile::Lock(std::int64_t position, const LockOwner* owner) {
-  for (int refusals = 1; FLock(position, owner) != 0; ++refusals) {
+  if (FLock(position, owner) == 0) return 0;
+  for (int refusals = 1;; ++refusals) {
     if (refusals >= kRefusalsBeforeCallBack) {
       if (const RecordLockWait call_back = qvtdb::RecordLockWaitCallback())
         return call_back(this, position, owner);
     }
-    g_pause.load()();
+    if (LockWithinInterval(position, owner)) return 0;
   }
-  return 0;
 }
 
 int LFile::Unlock(const LockOwner* owner) { return FUnlock(0, owner); }

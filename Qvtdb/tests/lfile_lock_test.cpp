@@ -13,6 +13,7 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tests/lfile_test_support.h"
+#include "platform/file_system_calls.h"
 #include "platform/process.h"
 #include "testsupport/child_process.h"
 
@@ -120,6 +121,43 @@ TEST_F(LFileLockTest, ReadsSeeTheTrueSlotsWhateverAnotherStationLocked) {
   EXPECT_EQ(taken, deleted);
   EXPECT_EQ(station1->FUnlock(deleted, &clerk), 0);
   EXPECT_EQ(station1->FUnlock(record, &clerk), 0);
+}
+
+// Counts the tests for other holders' locks that writes make.
+class LockTestCounter : public platform::FileSystemCalls {
+ public:
+  int TestLock(int os_file, platform::ByteLock lock, std::int64_t offset,
+               std::int64_t length) override {
+    ++tests;
+    return FileSystemCalls::TestLock(os_file, lock, offset, length);
+  }
+  int tests = 0;
+};
+
+// Every write tested first whether another holder had locked its bytes, also a write of
+// a record this station holds locked or of the header under the header lock. Those skip
+// the test; a write into a record that another station locked is still refused.
+TEST_F(LFileLockTest, WritesWithinOwnLocksAreNotTestedAndForeignLocksStillRefuse) {
+  UsedFile station1 = Use(path_);
+  UsedFile station2 = Use(path_);
+  LockOwner clerk("Sachbearbeiter");
+  std::int64_t record = 0;
+  station1->GetFree(&record);
+  LockTestCounter counter;
+  {
+    platform::ScopedFileSystemCalls counting(&counter);
+    ASSERT_EQ(station1->Lock(record, &clerk), 0);
+    station1->Write(record, Pattern(112, 1).data());
+    station1->TransOn();
+    station1->ClearFreeRecs();  // a header write under the header lock
+    station1->TransOff();
+  }
+  EXPECT_EQ(counter.tests, 0);
+  EXPECT_THROW(station2->Write(record, Pattern(112, 2).data()), QVTFileError);
+  EXPECT_EQ(ReadRecord(*station2, record), Pattern(112, 1));
+  EXPECT_EQ(station1->FUnlock(record, &clerk), 0);
+  station2->Write(record, Pattern(112, 2).data());
+  EXPECT_EQ(ReadRecord(*station1, record), Pattern(112, 2));
 }
 
 // Holds the header lock and a record lock of the file in argv, says "ready", and waits

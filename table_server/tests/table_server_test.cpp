@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -68,6 +69,72 @@ struct RawClient {
   }
   SSocket socket;
 };
+
+// Little-endian encoders of the test's own, so the expected bytes do not come from the
+// code under test.
+std::string LE32(std::int32_t v) {
+  std::string b;
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
+  return b;
+}
+std::string LE64(std::int64_t v) { return LE32(static_cast<std::int32_t>(v)) + LE32(static_cast<std::int32_t>(v >> 32)); }
+std::string Text(const std::string& s) { return LE32(static_cast<std::int32_t>(s.size())) + (s.empty() ? "" : s + '\0'); }
+std::string Head(std::int32_t command, std::int32_t word) { return LE32(command) + LE32(word); }
+
+TEST(TableServer, AnswerBytesOfEachKind) {
+  tabletest::Installation inst;
+  TableServerProcess server(inst.Folder());
+  RawClient client(server.Port());
+  client.socket.SetTimeout(std::chrono::seconds(10));  // a short answer fails, never hangs
+  // Each row: request bytes, and the bytes the answer must begin with (its whole length
+  // when `length` is 0).
+  struct Row {
+    const char* name;
+    std::string request;
+    std::string answer;
+    std::size_t length;
+  };
+  const std::string record(63, '\0');
+  const Row rows[] = {
+      {"version", Head(52, 0), LE32(0) + LE32(6), 0},
+      {"service request", Head(49, 10) + Text("QVTDB-AA"), LE32(1), 0},
+      {"user name: no answer, the next request follows", Head(53, 0) + Text("anna") + Head(49, 10) + Text("QVTDB-AB"), LE32(2), 0},
+      {"open without definition", Head(1000, 1) + Text("") + Text("") + Text("AA") + LE32(0),
+       LE32(1) + LE32(1), 0},
+      {"clear", Head(1002, 0) + LE32(1), LE32(1), 0},
+      {"read: none", Head(1012, 1) + LE32(1) + LE32(1) + LE32(8) + "       5" + LE64(0) + LE32(0),
+       LE32(1) + LE32(1) + LE64(0), 4 + 4 + 8 + 63},
+      {"lock", Head(1004, 1) + LE32(1) + LE64(128) + LE32(0), LE32(1) + LE32(0), 0},
+      {"unlock", Head(1009, 1) + LE32(1) + LE64(128), LE32(1), 0},
+      {"error object", Head(1000, 2) + Text("") + Text("") + Text("ZZ") + LE32(0),
+       LE32(0) + LE32(16) + std::string("class QVTError\0\0", 16) + std::string("\x01\0", 2), 0},
+      {"close", Head(1001, 1) + LE32(1), LE32(1), 0},
+      {"service release", Head(50, 1), LE32(1), 0},
+      {"unknown service release", Head(50, 77), LE32(0), 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    client.socket.Write(row.request.data(), row.request.size());
+    if (std::string(row.name) == "error object") {
+      std::string got(row.answer.size(), '\0');
+      client.socket.Read(got.data(), got.size());
+      EXPECT_EQ(got, row.answer);
+      SString text;
+      std::int32_t values[3];
+      persistent_Socket rest(client.socket, 0);
+      rest >> text >> values[0] >> values[1] >> values[2];
+      EXPECT_NE(std::string(text.GetData()).find("ZZ"), std::string::npos) << text.GetData();
+      continue;
+    }
+    const std::size_t length = row.length != 0 ? row.length : row.answer.size();
+    std::string got(length, '\0');
+    client.socket.Read(got.data(), got.size());
+    EXPECT_EQ(got.substr(0, row.answer.size()), row.answer);
+  }
+  const std::string logoff = Head(48, 0);
+  client.socket.Write(logoff.data(), logoff.size());
+  EXPECT_TRUE(client.Refused());  // the server closes after the log-off
+}
 
 TEST(TableServer, RefusedClientsDoNotStopTheOthers) {
   tabletest::Installation inst;

@@ -1,0 +1,23 @@
+// What the host interface needs of the scheduler beyond scheduler.h. Internal.
+#pragma once
+
+#include <functional>
+#include <mutex>
+
+namespace dvrun {
+class MacTask;
+class CompletionWait;
+namespace internal {
+
+// Serialises the start of host calls into tasks (ExecAt).
+std::mutex& SyncCallLock();
+// Runs `work` under the switch lock once `task` is not the running task; the task is not
+// chosen to run while the caller waits for that.
+void HoldAndRun(MacTask* task, const std::function<void()>& work);
+MacTask* IdleTask();
+// Terminate's first steps: false when the task has a completion object already or is not
+// queued; otherwise the task ends at its next switch and signals `wait`.
+bool TerminateTask(MacTask* task, CompletionWait* wait);
+
+}  // namespace internal
+}  // namespace dvrun

@@ -1,0 +1,386 @@
+// Tasks on the run-time threads, driven through MacMacro: synchronous calls and their
+// results, tasks that alternate and sleep, host calls into a sleeping task, critical
+// sections, tasks that scripts start again and again, host waits that keep serving the
+// host's own work, host calls from call-backs, and the console run.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "Dvrun/completion_wait.h"
+#include "Dvrun/handle_table.h"
+#include "Dvrun/mac_error.h"
+#include "Dvrun/mac_macro.h"
+#include "Dvrun/mac_task.h"
+#include "Dvrun/machine.h"
+#include "Dvrun/scheduler.h"
+#include "Dvrun/tests/script_test_support.h"
+
+namespace dvrun {
+namespace {
+
+using std::chrono::milliseconds;
+using test::Assemble;
+
+// Tasks started one after the other by one script; smaller under the sanitizers, which
+// make every switch slow.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kStarts = 1000;
+#else
+constexpr int kStarts = 10000;
+#endif
+
+constexpr const char* kProgram = R"(
+.segment DATA
+count:  .word 0
+done:   .word 0
+starts: .word 0
+.segment CONST
+abc:    .text "abc"
+nothing: .text "NOTHING"
+empty:  .text ""
+second: .long 10
+zero:   .long 0
+.segment CODE
+one:    ENTER oneend, 0
+        LOAD 1
+        STOREINTBP -3
+oneend: LEAVE
+        RETURN 1
+seven:  ENTER sevenend, 0
+        LOAD 7
+        STOREINTBP -3
+sevenend: LEAVE
+        RETURN 1
+text:   ENTER textend, 0
+        LOADSTRINGCONST abc
+        STORESTRINGBP -3
+textend: LEAVE
+        RETURN 1
+fail:   ENTER failend, 0
+        LOAD 1
+        PUSH
+        LOAD 0
+        DIVINT
+        STOREINTBP -3
+failend: LEAVE
+        RETURN 1
+spin:   LOADINT count
+        PUSH
+        LOAD 1
+        ADDINT
+        STOREINT count
+        JUMP spin
+sleeper: LOADLONG second
+        PUSH
+        SLEEP
+        LOAD 1
+        STOREINT done
+        RETURN 0
+critical: BEGCRIT
+        LOADLONG zero
+        PUSH
+        SLEEP
+        ENDCRIT
+        RETURN 0
+starter: LOADINT starts
+        PUSH
+        LOAD 1
+        ADDINT
+        STOREINT starts
+        PUSH
+        MAKESTRING
+        PUSH
+        LOADSTRINGCONST empty
+        PUSH
+        LOADSTRINGCONST nothing
+        PUSH
+        STARTTHREAD
+        POP
+        LOADLONG zero
+        PUSH
+        SLEEP
+        LOADINT starts
+        PUSH
+        LOAD %STARTS%
+        CMPLESSINT
+        JUMPIFNOTZERO starter
+        RETURN 0
+nothingfn: RETURN 0
+failv:  LOAD 1
+        PUSH
+        LOAD 0
+        DIVINT
+        RETURN 0
+arg:    ENTER argend, 0
+        MAKESTRING
+        PUSH
+        LOAD 1
+        PUSH
+        GETCMDARG
+        STORESTRINGBP -3
+argend: LEAVE
+        RETURN 1
+frame:  ENTER frameend, 0
+        PUSH
+        WNGETFRAME
+        STOREINTBP -3
+frameend: LEAVE
+        RETURN 1
+takes:  RETURN 1
+.entry ONE INT one
+.entry SEVEN INT seven
+.entry TEXT STRING text
+.entry FAIL INT fail
+.entry SPIN VOID spin
+.entry SLEEPER VOID sleeper
+.entry CRITICAL VOID critical
+.entry STARTER VOID starter
+.entry NOTHING VOID nothingfn
+.entry FAILV VOID failv
+.entry ARG STRING arg
+.entry FRAME INT frame
+.entry TAKES INT takes INT
+)";
+
+std::vector<std::uint8_t> ProgramImage() {
+  std::string source = kProgram;
+  source.replace(source.find("%STARTS%"), 8, std::to_string(kStarts));
+  return Assemble(source);
+}
+
+// Counts the tasks that ended (4155); any thread.
+class EndWatcher : public CallMeBack {
+ public:
+  intptr_t Call(int code, void*, void*) override {
+    if (code == 4155) ++ended;
+    return 0;
+  }
+  std::atomic<int> ended{0};
+};
+
+class Tasks : public ::testing::Test {
+ protected:
+  Tasks() : image_(ProgramImage()) {}
+
+  std::unique_ptr<MacMacro> Make(CallMeBack* host = nullptr) {
+    return std::make_unique<MacMacro>(SString("TEST.DX"), std::span<const std::uint8_t>(image_), host);
+  }
+
+  static std::int32_t DataWord(MacMacro& macro, std::int32_t offset) {
+    ScriptModule* module = macro.GetProgram()->Modules().front();
+    std::int32_t v;
+    std::memcpy(&v, ArenaPtr(module->SegmentBase(dvcommon::Segment::kData) + offset), sizeof v);
+    return v;
+  }
+
+  // Waits up to five seconds for the condition.
+  static bool Eventually(const std::function<bool()>& condition) {
+    for (int i = 0; i < 500; ++i) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+    return condition();
+  }
+
+  std::vector<std::uint8_t> image_;
+};
+
+TEST_F(Tasks, SynchronousCallsReturnTheirResults) {
+  test::RecordingCallBack host;
+  auto macro = Make(&host);
+  StackVal* result = macro->ExecAt(macro->FindFunction("ONE"));
+  EXPECT_EQ(result->integer, 1);
+  EXPECT_EQ(result, macro->GetStack()) << "the result lies in GetStack's cell";
+  result->string().~SString();
+  EXPECT_EQ(macro->ExecAtS(macro->FindFunction("TEXT")), "abc");
+  EXPECT_TRUE(macro->GetStack()->string().Empty()) << "the string moved out of the cell";
+  EXPECT_EQ(macro->ExecAt(macro->FindFunction("SEVEN"))->integer, 7) << "calls repeat on one task";
+  EXPECT_NE(std::find(host.codes.begin(), host.codes.end(), 4158), host.codes.end());
+}
+
+TEST_F(Tasks, AFailedCallIsNoTrueResult) {
+  test::RecordingCallBack host;
+  auto macro = Make(&host);
+  StackVal* result = macro->ExecAt(macro->FindFunction("FAIL"));
+  EXPECT_TRUE(macro->LastCallFailed());
+  EXPECT_EQ(result->integer, 0);
+  EXPECT_EQ(host.boxes, std::vector<std::string>{"Unhandled Error :\nDivide by zero,14,1,"});
+  EXPECT_EQ(macro->ExecAt(macro->FindFunction("ONE"))->integer, 1) << "the task serves the next call";
+  EXPECT_FALSE(macro->LastCallFailed());
+}
+
+TEST_F(Tasks, EntriesThatAreNoParameterlessFunctionsAreRefused) {
+  auto macro = Make();
+  for (SAddr entry : {macro->FindFunction("TAKES"), SAddr{0}, macro->FindFunction("ONE") + 4}) {
+    try {
+      macro->ExecAt(entry);
+      ADD_FAILURE() << "entry " << entry << " was called";
+    } catch (const QVTMacError& e) {
+      EXPECT_EQ(e.ErrorCode(), kErrSymbolNotFound);
+    }
+  }
+}
+
+TEST_F(Tasks, TwoRunningTasksAlternate) {
+  auto first = Make();
+  auto second = Make();
+  first->Run("SPIN", nullptr);
+  second->Run("SPIN", nullptr);
+  std::this_thread::sleep_for(milliseconds(300));
+  first->Terminate();
+  second->Terminate();
+  // Script memory is read once both tasks have ended.
+  EXPECT_GT(DataWord(*first, 0), 0);
+  EXPECT_GT(DataWord(*second, 0), 0);
+  EXPECT_TRUE(TaskInfo().Empty());
+}
+
+TEST_F(Tasks, SleepLetsAnotherTaskRunAndEndsOnTime) {
+  EndWatcher watcher;
+  auto sleeper = Make();
+  auto spinner = Make();
+  auto start = std::chrono::steady_clock::now();
+  sleeper->Run("SLEEPER", &watcher);
+  spinner->Run("SPIN", nullptr);
+  EXPECT_TRUE(Eventually([&] { return watcher.ended.load() == 1; }));
+  auto slept = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(slept, milliseconds(950));
+  spinner->Terminate();
+  EXPECT_EQ(DataWord(*sleeper, 4), 1);
+  EXPECT_GT(DataWord(*spinner, 0), 0) << "the other task ran meanwhile";
+}
+
+TEST_F(Tasks, ACallIntoASleepingTaskKeepsItsTimer) {
+  EndWatcher watcher;
+  auto macro = Make();
+  macro->Run("SLEEPER", &watcher);
+  ASSERT_TRUE(Eventually([&] { return macro->GetTask()->queue_state.load() == kQueueWaiting; }));
+  EXPECT_EQ(TaskInfo(), "DURVO TASK INFO\r\nSLEEPING\r\nTEST.DX\r\n");
+  auto start = std::chrono::steady_clock::now();
+  // The result cell is the waiting task's accumulator: the host reads it before the task
+  // goes on (TaskInfo's lock orders the read before the task's next switch).
+  std::int32_t result = macro->ExecAt(macro->FindFunction("SEVEN"))->integer;
+  (void)TaskInfo();
+  EXPECT_EQ(result, 7);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(800)) << "the call did not wait for the timer";
+  EXPECT_EQ(watcher.ended.load(), 0) << "the sleep was not cut short";
+  EXPECT_EQ(macro->GetTask()->queue_state.load(), kQueueWaiting);
+  EXPECT_TRUE(Eventually([&] { return watcher.ended.load() == 1; })) << "the timer still fires";
+  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(850));
+  EXPECT_EQ(DataWord(*macro, 4), 1);
+  EXPECT_TRUE(Eventually([&] { return TaskInfo().Empty(); }));
+}
+
+TEST_F(Tasks, AWaitInsideACriticalSectionIsARunTimeError) {
+  test::RecordingCallBack host;
+  auto macro = Make(&host);
+  macro->ExecAt(macro->FindFunction("CRITICAL"));
+  EXPECT_TRUE(macro->LastCallFailed());
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0], "Unhandled Error :\nWait inside CRITICAL,16,1,");
+  EXPECT_EQ(Machine().switch_off.load(), 0) << "the ended task's critical section is closed";
+}
+
+TEST_F(Tasks, StartedTasksAreFreedWithTheirRows) {
+  auto macro = Make();
+  macro->ExecAt(macro->FindFunction("STARTER"));
+  EXPECT_FALSE(macro->LastCallFailed());
+  EXPECT_EQ(DataWord(*macro, 8), kStarts);
+  EXPECT_TRUE(Eventually([&] { return TaskInfo().Empty(); }));
+  EXPECT_LT(Handles().HighWaterMark(), 20) << "rows of ended tasks are reused";
+}
+
+TEST_F(Tasks, CommandArgumentsReachTheScript) {
+  auto macro = Make();
+  SetCmdArg(1, "x");
+  SetCmdArg(20, "ignored");
+  EXPECT_EQ(macro->ExecAtS(macro->FindFunction("ARG")), "x");
+  SetCmdArg(1, "");
+}
+
+// A window thread's host answers 4144 only on its own thread: the script's request is
+// queued to that thread, which is inside ExecAt. Its pump serves the queue.
+TEST_F(Tasks, AWaitingHostThreadKeepsServingItsOwnWork) {
+  std::mutex lock;
+  std::deque<std::function<void()>> jobs;
+  auto run_jobs = [&] {
+    std::unique_lock<std::mutex> guard(lock);
+    while (!jobs.empty()) {
+      auto job = std::move(jobs.front());
+      jobs.pop_front();
+      guard.unlock();
+      job();
+      guard.lock();
+    }
+  };
+  test::RecordingCallBack host;
+  host.answer = [&](int code, void*, void*) -> intptr_t {
+    if (code != 4144) return 0;
+    std::atomic<bool> served{false};
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      jobs.push_back([&] { served = true; });
+    }
+    while (!served) std::this_thread::sleep_for(milliseconds(1));
+    return 0x1234;
+  };
+  auto macro = Make(&host);
+  SetHostWaitPump(run_jobs);
+  std::int32_t window = macro->ExecAt(macro->FindFunction("FRAME"))->integer;
+  SetHostWaitPump(nullptr);
+  EXPECT_NE(window, 0);
+}
+
+TEST_F(Tasks, HostsMayCallScriptsFromCallBacks) {
+  test::RecordingCallBack io;
+  std::unique_ptr<MacMacro> macro;
+  std::atomic<std::int32_t> nested{0};
+  io.answer = [&](int code, void* task, void*) -> intptr_t {
+    if (code == 4155 && task == macro->GetTask() && nested == 0) {
+      nested = -1;
+      nested = macro->ExecAt(macro->FindFunction("SEVEN"))->integer;
+    }
+    return 0;
+  };
+  macro = Make();
+  macro->Run("NOTHING", &io);
+  EXPECT_TRUE(Eventually([&] { return nested.load() == 7; }));
+  EXPECT_TRUE(Eventually([&] { return TaskInfo().Empty(); }));
+}
+
+TEST_F(Tasks, TerminateOfATaskThatNeverRanReturnsAtOnce) {
+  auto macro = Make();
+  macro->Terminate();
+  macro->Run("NO_SUCH_FUNCTION", nullptr);
+  EXPECT_TRUE(TaskInfo().Empty());
+}
+
+TEST_F(Tasks, RunMacroReportsHowTheScriptEnded) {
+  auto folder = std::filesystem::temp_directory_path() / ("dvrun_runmacro_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  auto file = folder / "RM.DX";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(image_.data()), static_cast<std::streamsize>(image_.size()));
+  }
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(RunMacro(SString(file.c_str()), SString("NOTHING")));
+  EXPECT_FALSE(RunMacro(SString(file.c_str()), SString("FAILV")));
+  std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(printed, "Unhandled Error :\nDivide by zero,14,1,");
+  auto macro = Make();
+  EXPECT_EQ(macro->ExecAt(macro->FindFunction("SEVEN"))->integer, 7) << "scripts run again afterwards";
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace dvrun
