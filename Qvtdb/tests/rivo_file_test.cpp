@@ -104,6 +104,9 @@ TEST_F(RivoFileTest, BinaryValuesDecodeIntoFieldsOfAnyLength) {
   EXPECT_EQ(std::string(wide.GetData(), 32), expected + std::string(12, '\0'));
   EXPECT_EQ(std::string(narrow.GetData(), 9), expected.substr(0, 8) + '\0');
   EXPECT_STREQ(text.GetData(), "after");
+  wide.Delete();
+  narrow.Delete();
+  text.Delete();
 }
 
 TEST_F(RivoFileTest, BinaryDecodingStopsAtDamage) {
@@ -151,6 +154,7 @@ TEST_F(RivoFileTest, KeyFieldsTellRecordsWithoutKey) {
   ASSERT_EQ(rivo_.ReadRecord(0), RivoFile::kEndOfGroup);
   EXPECT_EQ(rivo_.CopyKeyFields(0), 0);
   EXPECT_STREQ(key.GetData(), "42");
+  key.Delete();
 }
 
 // A descriptor block: 16-bit (tag, length) or 32-bit (tag, 0, length) head, then data.
