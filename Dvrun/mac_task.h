@@ -22,6 +22,7 @@ namespace dvrun {
 class ScriptProgram;
 class TaskEvent;
 class CompletionWait;
+class ScriptCounter;
 
 // A separate block of cells that SP moves into (MKUSRSTK, run-time errors): thrown-value
 // lists are built on one.
@@ -123,6 +124,8 @@ class DVRUN_API MacTask {
   // -- the scheduler's part (scheduler.h); queue states change under its state-list lock
   std::atomic<std::int32_t> queue_state{kQueueNotQueued};
   TaskEvent* pending_event = nullptr;  // what the waiting task waits for
+  ScriptCounter* counter = nullptr;    // the counter whose wait list holds the task
+  std::int32_t counter_list = 0;
   CompletionWait* completion = nullptr;  // a host waiting for the end of the task or call
   std::vector<TaskContext> contexts;   // host calls in progress, the newest last
   std::atomic<bool> held{false};       // a host is about to call into the task: not chosen

@@ -46,6 +46,18 @@ constexpr auto kSchedStopWait = platform::Milliseconds(2000);
 
 void* SchedulerIpArgument() { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(Machine().ip)); }
 
+}  // namespace
+
+class CounterAccess {
+ public:
+  static std::int32_t& Opens(ScriptCounter& c) { return c.opens; }
+  static std::list<MacTask*>& Waiters(ScriptCounter& c, std::int32_t list) {
+    return c.waiters[static_cast<std::size_t>(list)];
+  }
+};
+
+namespace {
+
 class Scheduler final : public TaskScheduler {
  public:
   Scheduler() : idle_(new MacTask(nullptr, 2)) {
@@ -132,14 +144,23 @@ class Scheduler final : public TaskScheduler {
   void Wake(MacTask* task) {
     {
       std::lock_guard<std::mutex> st(state_lock_);
-      if (task != idle() && task->queue_state.load() != kQueueRunning) {
-        DropPendingLocked(task);
-        RemoveFromListsLocked(task);
-        task->queue_state = kQueueReady;
-        ready_.push_front(task);
-      }
+      WakeLocked(task);
     }
     RequestSwitch();
+  }
+
+  // Cancels the task's wait and puts it first in the ready list; the running task just
+  // stays ready.
+  void WakeLocked(MacTask* task) {
+    if (task == idle()) return;
+    DropPendingLocked(task);
+    if (task->queue_state.load() == kQueueRunning) {
+      task->requested_state = kRequestYield;
+      return;
+    }
+    RemoveFromListsLocked(task);
+    task->queue_state = kQueueReady;
+    ready_.push_front(task);
   }
 
   void IdleWait() {
@@ -205,6 +226,7 @@ class Scheduler final : public TaskScheduler {
     std::lock_guard<std::mutex> rq(run_queue_lock_);
     std::lock_guard<std::mutex> st(state_lock_);
     RemoveFromListsLocked(task);
+    LeaveCounterLocked(task);
     stopped_queue_.remove(task);
     for (auto it = pending_.begin(); it != pending_.end();) {
       if ((*it)->task == task) {
@@ -258,6 +280,79 @@ class Scheduler final : public TaskScheduler {
 
   std::mutex& sync_call_lock() { return sync_call_lock_; }
 
+  // -- counters (state-list lock)
+
+  ScriptCounter* OpenCounter(std::string_view name, std::int32_t initial) {
+    std::lock_guard<std::mutex> st(state_lock_);
+    for (ScriptCounter* c : counters_) {
+      if (c->name == name) {
+        ++CounterAccess::Opens(*c);
+        return c;
+      }
+    }
+    auto* c = new ScriptCounter;
+    c->name = std::string(name.substr(0, 63));
+    c->value = c->initial = initial;
+    CounterAccess::Opens(*c) = 1;
+    counters_.push_front(c);
+    return c;
+  }
+
+  void ReleaseCounter(ScriptCounter* counter) {
+    std::lock_guard<std::mutex> st(state_lock_);
+    if (--CounterAccess::Opens(*counter) > 0) return;
+    for (int list = 0; list < 5; ++list) {
+      for (MacTask* t : CounterAccess::Waiters(*counter, list)) t->counter = nullptr;
+    }
+    counters_.remove(counter);
+    delete counter;
+  }
+
+  void ChangeCounter(ScriptCounter* counter, std::int32_t value) {
+    {
+      std::lock_guard<std::mutex> st(state_lock_);
+      counter->value = value;
+      auto wake_first = [&](int list) {
+        auto& waiters = CounterAccess::Waiters(*counter, list);
+        if (!waiters.empty()) WakeLocked(waiters.front());
+      };
+      auto wake_all = [&](int list) {
+        auto& waiters = CounterAccess::Waiters(*counter, list);
+        while (!waiters.empty()) WakeLocked(waiters.front());
+      };
+      if (value != 0) {
+        wake_first(kCounterWaitNonZero);
+      } else {
+        wake_all(kCounterWaitZero);
+      }
+      if (value == counter->initial) {
+        wake_all(kCounterWaitInitial);
+      } else {
+        wake_first(kCounterWaitNotInitial);
+      }
+    }
+    RequestSwitch();
+  }
+
+  void WaitOnCounterFor(MacTask* task, ScriptCounter* counter, std::int32_t list) {
+    if (task == nullptr || task == idle() || list < 0 || list > 4) return;
+    if (task->critical_depth > 0) ThrowMacError("Wait inside CRITICAL", kSchedWaitInCriticalCode);
+    {
+      std::lock_guard<std::mutex> st(state_lock_);
+      LeaveCounterLocked(task);
+      CounterAccess::Waiters(*counter, list).push_back(task);
+      task->counter = counter;
+      task->counter_list = list;
+      if (task->queue_state.load() == kQueueReady) {
+        RemoveFromListsLocked(task);
+        task->queue_state = kQueueWaiting;
+        waiting_.push_back(task);
+      }
+    }
+    task->requested_state = kRequestWait;
+    if (task == Machine().task) RequestSwitch();
+  }
+
   // Gives the task the completion object and asks it to end; false when it has one
   // already or is not queued (never started, or ended).
   bool Terminate(MacTask* task, CompletionWait* wait) {
@@ -284,10 +379,17 @@ class Scheduler final : public TaskScheduler {
   // -- lists (state-list lock held)
 
   void DropPendingLocked(MacTask* task) {
+    LeaveCounterLocked(task);
     if (task->pending_event == nullptr) return;
     pending_.remove(task->pending_event);
     delete task->pending_event;
     task->pending_event = nullptr;
+  }
+
+  void LeaveCounterLocked(MacTask* task) {
+    if (task->counter == nullptr) return;
+    CounterAccess::Waiters(*task->counter, task->counter_list).remove(task);
+    task->counter = nullptr;
   }
 
   void RemoveFromListsLocked(MacTask* task) {
@@ -542,6 +644,7 @@ class Scheduler final : public TaskScheduler {
   std::list<MacTask*> waiting_;
   std::list<MacTask*> stopped_queue_;
   std::list<TaskEvent*> pending_;
+  std::list<ScriptCounter*> counters_;
   MacTask* announced_ = nullptr;  // switch lock
   platform::Semaphore wake_{0, 10000};
   platform::Event pulse_{platform::EventMode::kAutoReset};
@@ -556,7 +659,6 @@ class Scheduler final : public TaskScheduler {
   std::atomic<std::thread::id> runloop_id_{};
 };
 
-Scheduler& Sched();
 
 Scheduler& Sched() {
   static Scheduler scheduler;
@@ -593,6 +695,19 @@ void WaitForTime(std::int64_t tenths) {
   WaitOnEvent(new TimerEvent(platform::TickCount64() + static_cast<std::uint64_t>(ms)));
 }
 void WakeTask(MacTask* task) { Sched().Wake(task); }
+ScriptCounter* OpenCounter(std::string_view name, std::int32_t initial) { return Sched().OpenCounter(name, initial); }
+void ReleaseCounter(ScriptCounter* counter) { Sched().ReleaseCounter(counter); }
+void CounterAdd(ScriptCounter* counter, std::int32_t delta) {
+  Sched().ChangeCounter(counter, static_cast<std::int32_t>(static_cast<std::uint32_t>(counter->value) +
+                                                           static_cast<std::uint32_t>(delta)));
+}
+void CounterSet(ScriptCounter* counter, std::int32_t value) { Sched().ChangeCounter(counter, value); }
+void WaitOnCounter(ScriptCounter* counter, std::int32_t list) {
+  Sched().WaitOnCounterFor(Machine().task, counter, list);
+}
+void WaitOnCounterFor(MacTask* task, ScriptCounter* counter, std::int32_t list) {
+  Sched().WaitOnCounterFor(task, counter, list);
+}
 bool TaskSwitch() { return Sched().SwitchTask(); }
 void IdleWait() { Sched().IdleWait(); }
 void PushContext(MacTask* task) { Sched().PushContext(task); }

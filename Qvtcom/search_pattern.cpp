@@ -17,9 +17,12 @@
 #include "Qvtcom/search_pattern.h"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Qvtcom/qvterror.h"
 
@@ -188,13 +191,36 @@ class RegexCompiler {
 
 // Runs a program against the subject; positions index the subject, whose character at
 // its size is the terminating zero.
+//
+// Whether the program from pc matches at pos depends on nothing else, so a failure of
+// the rest of the program after a repetition is remembered per (repetition, position):
+// without that, a pattern of many repetitions ("a*b*a*b*...") tries every split of the
+// text among them, which grows exponentially. With it, the work is bounded by
+// repetitions times the square of the text length.
 class RegexMatcher {
  public:
   RegexMatcher(const unsigned char* code, const std::string& subject)
-      : code_(code), subject_(reinterpret_cast<const unsigned char*>(subject.c_str())) {}
+      : code_(code),
+        subject_(reinterpret_cast<const unsigned char*>(subject.c_str())),
+        positions_(subject.size() + 1) {
+    rest_slot_.fill(-1);
+    int slots = 0;
+    for (std::size_t pc = 0; code_[pc] != kRegexEnd;) {
+      const unsigned char op = code_[pc];
+      if (op == kRegexStar || op == kRegexPlus || op == kRegexOptional) {
+        pc = SkipSubProgram(pc + 1);
+        rest_slot_[pc] = static_cast<std::int16_t>(slots++);
+      } else if (op >= kRegexChar && op <= kRegexBlank) {
+        pc = Next(pc);
+      } else {
+        break;  // a damaged program: Run reports it
+      }
+    }
+    rest_failed_.assign(static_cast<std::size_t>(slots) * positions_, false);
+  }
 
   // The position after a match of the program at pc from pos, or kNoMatch.
-  std::ptrdiff_t Run(std::size_t pc, std::ptrdiff_t pos) const {
+  std::ptrdiff_t Run(std::size_t pc, std::ptrdiff_t pos) {
     for (;;) {
       const unsigned char op = code_[pc];
       switch (op) {
@@ -275,12 +301,12 @@ class RegexMatcher {
   }
 
   // op sub 15 rest: sub is one element at pc + 1.
-  std::ptrdiff_t RunRepetition(unsigned char op, std::size_t pc, std::ptrdiff_t pos) const {
+  std::ptrdiff_t RunRepetition(unsigned char op, std::size_t pc, std::ptrdiff_t pos) {
     const std::size_t sub = pc + 1;
     const std::size_t rest = SkipSubProgram(sub);
     if (op == kRegexOptional) {
       const std::ptrdiff_t once = Run(sub, pos);
-      return Run(rest, once != kNoMatch ? once : pos);
+      return RunRest(rest, once != kNoMatch ? once : pos);
     }
     if (op == kRegexPlus) {
       pos = Run(sub, pos);
@@ -293,10 +319,21 @@ class RegexMatcher {
       pos = next;
     }
     for (std::ptrdiff_t at = pos; at >= from; --at) {
-      const std::ptrdiff_t end = Run(rest, at);
+      const std::ptrdiff_t end = RunRest(rest, at);
       if (end != kNoMatch) return end;
     }
     return kNoMatch;
+  }
+
+  // Run of the program after a repetition, remembering failures.
+  std::ptrdiff_t RunRest(std::size_t rest, std::ptrdiff_t pos) {
+    const std::int16_t slot = rest_slot_[rest];
+    assert(slot >= 0);
+    const std::size_t index = static_cast<std::size_t>(slot) * positions_ + static_cast<std::size_t>(pos);
+    if (rest_failed_[index]) return kNoMatch;
+    const std::ptrdiff_t end = Run(rest, pos);
+    if (end == kNoMatch) rest_failed_[index] = true;
+    return end;
   }
 
   // The operation after the 15 that ends the sub-program at pc.
@@ -316,6 +353,9 @@ class RegexMatcher {
 
   const unsigned char* code_;
   const unsigned char* subject_;
+  const std::size_t positions_;                               // subject size + 1
+  std::array<std::int16_t, kRegexProgramSize + 1> rest_slot_;  // slot of a rest's pc, or -1
+  std::vector<bool> rest_failed_;                              // slot * positions_ + pos
 };
 
 }  // namespace
@@ -340,7 +380,7 @@ int regex_match(const char* text, int lower_case) {
   std::lock_guard<std::mutex> lock(RegexMutex());
   const RegexProgram& program = CurrentRegexProgram();
   if (!program.valid) return 0;
-  const RegexMatcher matcher(program.code.data(), subject);
+  RegexMatcher matcher(program.code.data(), subject);
   for (std::size_t start = 0; start < subject.size(); ++start) {
     if (matcher.Run(0, static_cast<std::ptrdiff_t>(start)) != RegexMatcher::kNoMatch) return 1;
   }

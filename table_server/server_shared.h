@@ -25,9 +25,13 @@ struct ServerShared {
   PathConfinement paths;
   std::mutex engine_mutex;
   std::condition_variable transaction_ended;  // with engine_mutex
-  // Record file path -> the connection that holds a transaction on it. Guarded by
-  // engine_mutex.
-  std::map<std::string, const void*> transaction_owners;
+  // Record file path -> the table object (and its connection) that holds a transaction
+  // on it. Guarded by engine_mutex.
+  struct TransactionHolder {
+    const void* table;
+    const void* connection;
+  };
+  std::map<std::string, TransactionHolder> transaction_owners;
   std::atomic<bool> stopping{false};
 };
 

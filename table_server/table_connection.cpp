@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 
 #include "Qvtcom/memfile.h"
@@ -33,6 +34,9 @@ namespace {
 
 // How long a request waits for another connection's transaction before "busy" goes back.
 constexpr std::chrono::milliseconds kConnBusyWait{100};
+// What one connection may hold open at once.
+constexpr std::size_t kConnMaxTables = 256;
+constexpr std::size_t kConnMaxServices = 1024;
 // A client must log on within this time.
 constexpr std::chrono::milliseconds kConnLogonTimeout{10000};
 
@@ -119,6 +123,9 @@ void TableConnection::Run() {
     // The peer went away or sent a frame that cannot be read; a plain disconnect is the
     // normal end of a client that did not log off.
     if (!shared_.stopping && socket_->IsConnected()) Refuse(error.ErrorText().GetData());
+  } catch (const std::exception& error) {
+    // Nothing may leave the connection's thread: it would end the whole server.
+    Refuse(error.what());
   }
 }
 
@@ -136,7 +143,7 @@ QVTFile* TableConnection::TableFor(std::int32_t handle) {
 
 void TableConnection::ReleaseTransactions(QVTFile& table) {
   const auto it = shared_.transaction_owners.find(table.RecordFilePath().GetData());
-  if (it != shared_.transaction_owners.end() && it->second == &table) {
+  if (it != shared_.transaction_owners.end() && it->second.table == &table) {
     shared_.transaction_owners.erase(it);
     shared_.transaction_ended.notify_all();
   }
@@ -175,7 +182,7 @@ bool TableConnection::ServeSessionCommand(std::int32_t command, std::int32_t wor
     case tblproto::kServiceRequest: {
       SString name;
       in >> name;
-      if (word != tblproto::kServiceRequestWord ||
+      if (word != tblproto::kServiceRequestWord || services_.size() >= kConnMaxServices ||
           std::strncmp(name.GetData(), "QVTDB-", 6) != 0) {
         out << std::int32_t{0};
       } else {
@@ -265,6 +272,7 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       const bool reorg = command == tblproto::kReorgOpen;
       const bool wanted = reorg || value != 0;
       run = [this, form, data, name, reorg, wanted](persistent_store& out) {
+        if (tables_.size() >= kConnMaxTables) throw QVTError("Zu viele offene Tabellen");
         auto opened = std::make_unique<QVTFile>();
         opened->Owner().name = user_name_;
         if (reorg) {
@@ -310,7 +318,7 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
     case tblproto::kTransOn:
       run = [this, table](persistent_store&) {
         table->d_trans_on();
-        shared_.transaction_owners[table->RecordFilePath().GetData()] = table;
+        shared_.transaction_owners[table->RecordFilePath().GetData()] = {table, this};
       };
       break;
     case tblproto::kTransOff:
@@ -483,9 +491,14 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
     std::unique_lock<std::mutex> gate(shared_.engine_mutex);
     // Another connection's transaction on this table: wait a little, then answer busy.
     auto heldByOther = [&] {
-      if (table == nullptr) return false;
+      if (table == nullptr) {  // an open
+        for (const auto& [path, holder] : shared_.transaction_owners) {
+          if (holder.connection != this) return true;
+        }
+        return false;
+      }
       const auto it = shared_.transaction_owners.find(table->RecordFilePath().GetData());
-      return it != shared_.transaction_owners.end() && it->second != table;
+      return it != shared_.transaction_owners.end() && it->second.table != table;
     };
     if (heldByOther() &&
         !shared_.transaction_ended.wait_for(gate, kConnBusyWait, [&] { return !heldByOther(); })) {

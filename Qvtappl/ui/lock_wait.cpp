@@ -234,7 +234,12 @@ int CLockWait::WaitWithoutWindow() {
   for (;;) {
     Retry();
     if (done_) return 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kLockRetryMs));
+    // The GUI thread keeps serving its events between the attempts.
+    if (qvtwin::IsGuiThread()) {
+      qvtwin::WaitOnGuiThread([] { return false; }, std::chrono::milliseconds(kLockRetryMs));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kLockRetryMs));
+    }
   }
 }
 

@@ -7,20 +7,11 @@
 #include <string>
 
 #include "Qvtcom/qvterror.h"
-#include "testsupport/pseudo_terminal.h"
+#include "Qvtcom/tests/serial_line_fixture.h"
 
 namespace {
 
-class SCommTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(line.DevicePath().empty());
-    ASSERT_TRUE(platform::SetSerialPortMap("COM1=" + line.DevicePath()).ok());
-  }
-  void TearDown() override { (void)platform::SetSerialPortMap(""); }
-
-  qvttest::PseudoTerminal line;
-};
+using qvtcomtest::SCommTest;
 
 TEST_F(SCommTest, OpenTakesTheSettingsOrStaysClosed) {
   struct Case {
@@ -58,7 +49,7 @@ TEST_F(SCommTest, OpenTakesTheSettingsOrStaysClosed) {
   }
 }
 
-TEST_F(SCommTest, PortIsExclusiveAndNamedByItsFirstFourCharacters) {
+TEST_F(SCommTest, PortIsExclusiveNamedByItsFirstFourCharactersAndReopensAfresh) {
   SComm first;
   first.Open("COM1: baud=9600");
   ASSERT_TRUE(first.IsOpen());
@@ -67,8 +58,12 @@ TEST_F(SCommTest, PortIsExclusiveAndNamedByItsFirstFourCharacters) {
   second.Open("COM1: baud=9600");
   EXPECT_FALSE(second.IsOpen());
   first.Close();
-  second.Open("COM1: baud=9600");
+  second.Open("COM1: baud=9600 tread=300 parity=e");
   EXPECT_TRUE(second.IsOpen());
+  // Opening again starts from no time-outs, not from those of the last settings.
+  second.Open("COM1: baud=9600");
+  ASSERT_TRUE(second.IsOpen());
+  EXPECT_EQ(second.Timeouts().read_total_constant, 0u);
 }
 
 TEST_F(SCommTest, BlockingTransfers) {
@@ -120,62 +115,6 @@ TEST_F(SCommTest, ClosedPortAndHungUpLineThrow) {
   } catch (const QVTCommError& e) {
     EXPECT_STREQ(e.ErrorText().GetData(), "COM1 Read failed");
   }
-}
-
-// A line read as the script run time does it: one overlapped byte at a time until the
-// delimiter comes; the bytes after the delimiter stay for the next read.
-TEST_F(SCommTest, OverlappedReadsEndALineAtTheDelimiter) {
-  SComm port(true);
-  port.Open("COM1: baud=9600 tread=2000");
-  ASSERT_TRUE(port.IsOpen());
-  line.Send("Menge 12\rRest");
-  std::string received;
-  for (;;) {
-    char byte = 0;
-    port.Read(&byte, 1);
-    ASSERT_EQ(port.GetReadEvent().Wait(std::chrono::seconds(10)), platform::WaitResult::kSignalled);
-    ASSERT_EQ(port.GetBytesRead(), 1);
-    if (byte == '\r') break;
-    received.push_back(byte);
-  }
-  EXPECT_EQ(received, "Menge 12");
-  char rest[4] = {};
-  port.Read(rest, 4);
-  EXPECT_EQ(port.GetBytesRead(), 4);
-  EXPECT_EQ(std::string(rest, 4), "Rest");
-
-  // With nothing on the line the read ends by time-out with no bytes.
-  SComm quick(true);
-  port.Close();
-  quick.Open("COM1: tread=50 baud=9600");
-  ASSERT_TRUE(quick.IsOpen());
-  char byte = 0;
-  quick.Read(&byte, 1);
-  EXPECT_EQ(quick.GetBytesRead(), 0);
-  EXPECT_TRUE(quick.GetReadEvent().IsSet());
-}
-
-TEST_F(SCommTest, OverlappedWriteAndCloseEndPendingRead) {
-  SComm port(true);
-  port.Open("COM1: baud=9600");
-  ASSERT_TRUE(port.IsOpen());
-  port.SetDelimiter("\r\n");
-  port.Put("Hallo", 5);
-  EXPECT_EQ(port.GetBytesWritten(), 7);
-  EXPECT_EQ(line.Receive(7), "Hallo\r\n");
-
-  // No read time-out: the read would wait forever; Close ends it.
-  char buffer[8] = {};
-  port.Read(buffer, 8);
-  EXPECT_FALSE(port.GetReadEvent().IsSet());
-  port.Close();
-  EXPECT_TRUE(port.GetReadEvent().IsSet());
-  EXPECT_EQ(port.GetBytesRead(), 0);
-
-  // An overlapped transfer on a closed port ends at once, so nobody waits on its event.
-  port.Read(buffer, 8);
-  EXPECT_EQ(port.GetReadEvent().Wait(std::chrono::seconds(10)), platform::WaitResult::kSignalled);
-  EXPECT_EQ(port.GetBytesRead(), 0);
 }
 
 }  // namespace

@@ -92,4 +92,14 @@ TEST(SearchPattern, SearchesTextsOfAnyLength) {
   EXPECT_EQ(regex_match(text.c_str(), 0), 0);
 }
 
+// Many repetitions against a text that fails only at its end once took time exponential
+// in the repetitions (every split of the text among them was tried).
+TEST(SearchPattern, ManyRepetitionsStayFast) {
+  std::string pattern;
+  for (int i = 0; i < 40; ++i) pattern += "a*";
+  ASSERT_EQ(regex_compile((pattern + "b").c_str(), 0), 0);
+  EXPECT_EQ(regex_match(std::string(300, 'a').c_str(), 0), 0);
+  EXPECT_EQ(regex_match((std::string(300, 'a') + "b").c_str(), 0), 1);
+}
+
 }  // namespace

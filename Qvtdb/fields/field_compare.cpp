@@ -40,16 +40,45 @@ int HighestOrder(const char* a, const char* b, std::int32_t length) {
   return Sign(highA, highB);
 }
 
+// read(the value's text as a zero-terminated string), in a buffer on the stack for the
+// usual short field, so a comparison allocates nothing.
+template <typename Read>
+auto ReadText(std::string_view bytes, Read read) {
+  char text[64];
+  if (bytes.size() >= sizeof text) return read(std::string(bytes).c_str());
+  std::memcpy(text, bytes.data(), bytes.size());
+  text[bytes.size()] = 0;
+  return read(static_cast<const char*>(text));
+}
+
 double NumberOf(const char* value, std::int32_t length) {
   if (IsHighestValue(value, length)) {
     return qvtcom::ParseCDouble(std::string(static_cast<std::size_t>(length), '9').c_str());
   }
-  return qvtcom::ParseCDouble(std::string(Bytes(value, length)).c_str());
+  return ReadText(Bytes(value, length), [](const char* text) { return qvtcom::ParseCDouble(text); });
+}
+
+// Numeric key fields are mostly right-aligned whole numbers. For such a value (blanks,
+// then only digits) the significant digits, leading zeros dropped, compare as the numbers
+// do without reading them into a double: more digits is more, equal counts compare
+// byte-wise. Up to 15 digits only, where the double that the general way reads is exact.
+constexpr std::size_t kExactDigits = 15;
+
+bool PlainWholeNumber(std::string_view value, std::string_view* digits) {
+  std::size_t i = 0;
+  while (i < value.size() && value[i] == ' ') ++i;
+  std::size_t first = i;
+  for (; i < value.size(); ++i) {
+    if (value[i] < '0' || value[i] > '9') return false;
+  }
+  while (first < value.size() && value[first] == '0') ++first;
+  *digits = value.substr(first);
+  return digits->size() <= kExactDigits;
 }
 
 tval DateOf(const char* value, std::int32_t length) {
   if (IsHighestValue(value, length)) return scandate(kHighestDate);
-  return scandate(std::string(Bytes(value, length)).c_str());
+  return ReadText(Bytes(value, length), [](const char* text) { return scandate(text); });
 }
 
 }  // namespace
@@ -78,6 +107,13 @@ int DateCompare(const char* a, const char* b, std::int32_t length) {
 }
 
 int DoubleCompare(const char* a, const char* b, std::int32_t length) {
+  std::string_view digitsA, digitsB;
+  if (!IsHighestValue(a, length) && !IsHighestValue(b, length) &&
+      PlainWholeNumber(Bytes(a, length), &digitsA) &&
+      PlainWholeNumber(Bytes(b, length), &digitsB)) {
+    if (digitsA.size() != digitsB.size()) return Sign(digitsA.size(), digitsB.size());
+    return Sign(digitsA.compare(digitsB), 0);
+  }
   return Sign(NumberOf(a, length), NumberOf(b, length));
 }
 

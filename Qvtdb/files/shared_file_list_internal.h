@@ -51,8 +51,8 @@ class SharedFileList {
   }
 
   // In the table server's process, a file of this name already in use gets one more user
-  // (its share mode must match); else `open` makes a new file (flags bit 0 asks for the
-  // previous generation's file, which is not built here).
+  // (its share mode and its generation, flags bit 0, must match); else `open` makes a new
+  // file.
   template <typename Open>
   File* Use(const char* name, int share, int flags, Open&& open) {
     if (IsTableServerProcess()) {
@@ -61,11 +61,12 @@ class SharedFileList {
         if (file->use_count_ <= 0 || !SameFileName(file->GetName().GetData(), name)) continue;
         if (file->GetShareMode() != share)
           throw RecordFileError(file->GetName().GetData(), kOpLdOpen, kMsgShareModeMismatch);
+        if (file->Layout().previous_generation != ((flags & 1) != 0))
+          throw RecordFileError(file->GetName().GetData(), kOpLdOpen, kMsgWrongVersion);
         ++file->use_count_;
         return file;
       }
     }
-    if ((flags & 1) != 0) throw RecordFileError(name, kOpLdOpen, kMsgWrongVersion);
     return open();
   }
 

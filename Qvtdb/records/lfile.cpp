@@ -25,7 +25,7 @@ LFile::~LFile() {
 
 void LFile::SetRecordLength(int recordLength, int cacheBuffers) {
   record_length_ = recordLength;
-  slot_size_ = fmt::SlotSizeFor(recordLength);
+  slot_size_ = fmt::SlotSizeFor(*layout_, recordLength);
   // Records are locked by their slot's first byte, the header by byte 0 (see FileHandle).
   SetLockReach(slot_size_, false);
   AllocBuffers(recordLength, cacheBuffers);
@@ -48,15 +48,15 @@ void LFile::LOpen(const char* name, int share, int cacheBuffers, int cacheMode) 
   Open(name, share, 0, false);
   unsigned char bytes[fmt::kHeaderSize] = {};
   try {
-    FRead(bytes, fmt::kHeaderSize, fmt::kHeaderOffset);
+    FRead(bytes, layout_->header_size, fmt::kHeaderOffset);
   } catch (const QVTFileError& error) {
     RaiseWrapped(error, qvtdb::kOpLdGetIndex, 0);
   }
-  const fmt::Header header = fmt::DecodeHeader(bytes);
+  const fmt::Header header = fmt::DecodeHeader(*layout_, bytes);
   // A record length outside 1..32767 would make every slot computation meaningless.
   if (header.record_length < 1 || header.record_length > fmt::kMaxRecordLength)
     RaiseError(qvtdb::kOpLdOpen, qvtdb::kMsgWrongRecordLength);
-  if (const int problem = fmt::HeaderProblem(header, fmt::SlotSizeFor(header.record_length));
+  if (const int problem = fmt::HeaderProblem(header, fmt::SlotSizeFor(*layout_, header.record_length));
       problem != 0)
     RaiseError(qvtdb::kOpLdOpen, problem);
   SetRecordLength(header.record_length, cacheBuffers);
@@ -81,20 +81,22 @@ void LFile::LCreate(const char* name, int recordLength, const void* userBlock,
 
   unsigned char* slot = RecordBuffer();
   std::memset(slot, 0, static_cast<std::size_t>(slot_size_));
-  std::memcpy(slot + fmt::kBannerOffset, fmt::kBanner.data(), fmt::kBanner.size());
+  std::memcpy(slot + fmt::kBannerOffset, layout_->banner.data(), layout_->banner.size());
   fmt::Header header;
   header.slot_size = slot_size_;
   header.record_length = recordLength;
   header.end = slot_size_;
   header.first_data_position = slot_size_;
-  const bool with_user_block = userBlock != nullptr && userBlockLength > 0;
+  // The previous generation's files have no user block: one given is ignored.
+  const bool with_user_block =
+      userBlock != nullptr && userBlockLength > 0 && !layout_->previous_generation;
   if (with_user_block) {
     header.user_block_position = header.end;
     header.end += fmt::UserBlockSpan(slot_size_, userBlockLength);
     header.first_data_position = header.end;
     header.user_block_length = userBlockLength;
   }
-  fmt::EncodeHeader(header, slot + fmt::kHeaderOffset);
+  fmt::EncodeHeader(*layout_, header, slot + fmt::kHeaderOffset);
   try {
     FWrite(slot, slot_size_, 0);
     if (with_user_block) FWrite(userBlock, userBlockLength, header.user_block_position);

@@ -136,8 +136,25 @@ class QVTDB_API LFile : public FileHandle {
   int TransactionDepth() const { return trans_depth_; }
   // The header as last read or changed (current only inside a transaction).
   const qvtdb::lfile_format::Header& HeaderCopy() const { return header_; }
+  // The stored form of the file: the current one, or the previous generation's (LFile511).
+  const qvtdb::lfile_format::Layout& Layout() const { return *layout_; }
 
  protected:
+  // Slot head fields and record bytes in this file's layout.
+  std::int32_t MarkerOf(const unsigned char* slot) const {
+    return qvtdb::lfile_format::SlotMarker(*layout_, slot);
+  }
+  std::int64_t NextOf(const unsigned char* slot) const {
+    return qvtdb::lfile_format::SlotNext(*layout_, slot);
+  }
+  void SetMarker(unsigned char* slot, std::int32_t marker) const {
+    qvtdb::lfile_format::SetSlotMarker(*layout_, slot, marker);
+  }
+  void SetNext(unsigned char* slot, std::int64_t next) const {
+    qvtdb::lfile_format::SetSlotNext(*layout_, slot, next);
+  }
+  int DataOffset() const { return layout_->slot_head_size; }
+
   // Writes the record buffer to the slot at position, through the cache.
   void WriteSlot(std::int64_t position);
   // Reads a slot for a change of the free list or of a record's chain: from the file,
@@ -175,6 +192,7 @@ class QVTDB_API LFile : public FileHandle {
   [[noreturn]] void RaiseError(int operation, int code) const;
   [[noreturn]] void RaiseWrapped(const QVTFileError& caught, int operation, int code) const;
 
+  const qvtdb::lfile_format::Layout* layout_ = &qvtdb::lfile_format::kCurrentLayout;
   qvtdb::lfile_format::Header header_;
   int header_changed_ = 0;
   LockOwner own_owner_;
@@ -213,10 +231,20 @@ void LFile::InTransaction(Body&& body) {
   TransOff();
 }
 
+// LFile511, the previous generation's record file: the same record file in the older
+// layout (64-byte slot units, a 26-byte header with 16- and 32-bit fields, a 6-byte slot
+// head, 32-bit positions, no user block; lfile_format.h). Everything that does not depend
+// on the layout (transactions, locks, the cache) is LFile's. LCreate ignores a user block.
+class QVTDB_API LFile511 : public LFile {
+ public:
+  LFile511() { layout_ = &qvtdb::lfile_format::kPreviousLayout; }
+};
+
 // Opens a record file for one more user: in the table server's process a file that is
 // already open is shared (34 "LD_OPEN" with 59 when its share code differs); otherwise a
-// new LFile is opened, and its errors pass on. Bit 0 of flags asks for the previous
-// generation's format, which is not provided here: 34 "LD_OPEN" with 54.
+// new LFile is opened, and its errors pass on. Bit 0 of flags opens the file as the
+// previous generation's (LFile511); a shared file of the other generation is refused
+// with 34 "LD_OPEN" 54.
 QVTDB_API LFile* UseFile(const char* name, int share, int cacheBuffers, int cacheMode, int flags);
 // Releases one use; the last one flushes the cache and deletes the file object.
 QVTDB_API void LClose(LFile* file);

@@ -65,4 +65,58 @@ std::int64_t SlotNext(const unsigned char* slot) { return qvtcom::GetI64(slot + 
 void SetSlotMarker(unsigned char* slot, std::int32_t marker) { qvtcom::PutI32(slot + kSlotMarker, marker); }
 void SetSlotNext(unsigned char* slot, std::int64_t next) { qvtcom::PutI64(slot + kSlotNext, next); }
 
+void EncodeHeader(const Layout& layout, const Header& header, unsigned char* dst) {
+  if (!layout.previous_generation) return EncodeHeader(header, dst);
+  qvtcom::PutU16(dst + kOldHdrSlotSize, static_cast<std::uint16_t>(header.slot_size));
+  qvtcom::PutU16(dst + kOldHdrRecordLength, static_cast<std::uint16_t>(header.record_length));
+  qvtcom::PutI32(dst + kOldHdrFreeHead, static_cast<std::int32_t>(header.free_head));
+  qvtcom::PutI32(dst + kOldHdrEnd, static_cast<std::int32_t>(header.end));
+  qvtcom::PutI32(dst + kOldHdrFreeCount, static_cast<std::int32_t>(header.free_count));
+  qvtcom::PutI32(dst + kOldHdrContinuationCount,
+                 static_cast<std::int32_t>(header.continuation_count));
+  qvtcom::PutI32(dst + kOldHdrDirectoryPosition,
+                 static_cast<std::int32_t>(header.directory_position));
+  qvtcom::PutU16(dst + kOldHdrPathCount, static_cast<std::uint16_t>(header.path_count));
+}
+
+Header DecodeHeader(const Layout& layout, const unsigned char* src) {
+  if (!layout.previous_generation) return DecodeHeader(src);
+  const auto get16 = [](const unsigned char* p) {
+    return static_cast<std::int32_t>(static_cast<std::int16_t>(qvtcom::GetU16(p)));
+  };
+  Header header;
+  header.slot_size = get16(src + kOldHdrSlotSize);
+  header.record_length = get16(src + kOldHdrRecordLength);
+  header.free_head = qvtcom::GetI32(src + kOldHdrFreeHead);
+  header.end = qvtcom::GetI32(src + kOldHdrEnd);
+  header.free_count = qvtcom::GetI32(src + kOldHdrFreeCount);
+  header.continuation_count = qvtcom::GetI32(src + kOldHdrContinuationCount);
+  header.directory_position = qvtcom::GetI32(src + kOldHdrDirectoryPosition);
+  header.path_count = get16(src + kOldHdrPathCount);
+  header.directory_size = header.record_length;
+  header.first_data_position =
+      header.record_length > 0 ? SlotSizeFor(layout, header.record_length) : 0;
+  return header;
+}
+
+std::int32_t SlotMarker(const Layout& layout, const unsigned char* slot) {
+  if (!layout.previous_generation) return SlotMarker(slot);
+  return qvtcom::GetU16(slot + kSlotMarker);
+}
+
+std::int64_t SlotNext(const Layout& layout, const unsigned char* slot) {
+  if (!layout.previous_generation) return SlotNext(slot);
+  return qvtcom::GetI32(slot + kOldSlotNext);
+}
+
+void SetSlotMarker(const Layout& layout, unsigned char* slot, std::int32_t marker) {
+  if (!layout.previous_generation) return SetSlotMarker(slot, marker);
+  qvtcom::PutU16(slot + kSlotMarker, static_cast<std::uint16_t>(marker));
+}
+
+void SetSlotNext(const Layout& layout, unsigned char* slot, std::int64_t next) {
+  if (!layout.previous_generation) return SetSlotNext(slot, next);
+  qvtcom::PutI32(slot + kOldSlotNext, static_cast<std::int32_t>(next));
+}
+
 }  // namespace qvtdb::lfile_format

@@ -144,4 +144,71 @@ inline bool IsRecordMarker(std::int32_t marker) {
   return marker != 0 && (marker & kContinuationFlag) == 0;
 }
 
+// ---- The previous generation's record files -----------------------------------------
+// File
+//   OFFSET   SIZE     DESCRIPTION
+//   0        28       banner: "Q.V.T.-Software GmbH 1992", LF, 0x1A, 0x00
+//   28       4        zero
+//   32       26       header (below)
+//   58       S-58     zero
+//   S        S each   data slots up to the end (no user block; first data slot = S)
+//
+// Header (file offset = 32 + offset); positions are 32-bit
+//   OFFSET   SIZE  DESCRIPTION
+//   0        2     slot size S
+//   2        2     record length L
+//   4        4     free-list head
+//   8        4     end
+//   12       4     number of slots on the free list
+//   16       4     number of continuation slots
+//   20       4     directory position (index files)
+//   24       2     key-path count (index files)
+//
+// Data slot: 2-byte marker (meaning as above), 4-byte next at offset 2, record bytes
+// from offset 6. Slot sizes are the smallest multiple of 64 that holds L + 6 bytes.
+inline constexpr std::string_view kBanner1992{"Q.V.T.-Software GmbH 1992\n\x1A\0", 28};
+static_assert(kBanner1992.size() == 28);
+inline constexpr int kOldHeaderSize = 26;
+inline constexpr int kOldHdrSlotSize = 0;
+inline constexpr int kOldHdrRecordLength = 2;
+inline constexpr int kOldHdrFreeHead = 4;
+inline constexpr int kOldHdrEnd = 8;
+inline constexpr int kOldHdrFreeCount = 12;
+inline constexpr int kOldHdrContinuationCount = 16;
+inline constexpr int kOldHdrDirectoryPosition = 20;
+inline constexpr int kOldHdrPathCount = 24;
+inline constexpr int kOldSlotNext = 2;
+inline constexpr int kOldSlotData = 6;
+
+// What tells the two generations' record files apart. LFile works through one of these;
+// the functions below take it where the generations differ.
+struct Layout {
+  bool previous_generation = false;
+  std::int32_t slot_unit = kSlotUnit;
+  int slot_head_size = kSlotHeadSize;  // = offset of the record bytes
+  int header_size = kHeaderSize;
+  std::string_view banner = kBanner;
+  std::int64_t max_end = kMaxEnd;  // positions must stay below this
+};
+inline constexpr Layout kCurrentLayout{};
+inline constexpr Layout kPreviousLayout{true, 64, kOldSlotData, kOldHeaderSize, kBanner1992,
+                                        std::int64_t{0x7FFFFFFF}};
+
+constexpr std::int32_t SlotSizeFor(const Layout& layout, std::int32_t record_length) {
+  return ((record_length + layout.slot_head_size - 1) / layout.slot_unit + 1) * layout.slot_unit;
+}
+static_assert(SlotSizeFor(kPreviousLayout, 58) == 64 && SlotSizeFor(kPreviousLayout, 59) == 128);
+static_assert(SlotSizeFor(kCurrentLayout, 112) == SlotSizeFor(112));
+
+// The header in the layout's stored form. A previous-generation header fills the model as
+// the current one would read: first data position S (from its record length), directory
+// size = record length, no user block. REQUIRES: the buffer holds header_size bytes.
+QVTDB_API void EncodeHeader(const Layout& layout, const Header& header, unsigned char* dst);
+QVTDB_API Header DecodeHeader(const Layout& layout, const unsigned char* src);
+// Slot head fields in the layout's form; a 2-byte marker reads unsigned.
+QVTDB_API std::int32_t SlotMarker(const Layout& layout, const unsigned char* slot);
+QVTDB_API std::int64_t SlotNext(const Layout& layout, const unsigned char* slot);
+QVTDB_API void SetSlotMarker(const Layout& layout, unsigned char* slot, std::int32_t marker);
+QVTDB_API void SetSlotNext(const Layout& layout, unsigned char* slot, std::int64_t next);
+
 }  // namespace qvtdb::lfile_format

@@ -12,8 +12,8 @@ void LFile::GetFree(std::int64_t* position) {
       const std::int64_t head = header_.free_head;
       ReadSlotForChange(head);
       const unsigned char* slot = RecordBuffer();
-      if (fmt::SlotMarker(slot) != 0) RaiseError(qvtdb::kOpLdGetFree, qvtdb::kMsgWrongBlockType);
-      const std::int64_t next = fmt::SlotNext(slot);
+      if (MarkerOf(slot) != 0) RaiseError(qvtdb::kOpLdGetFree, qvtdb::kMsgWrongBlockType);
+      const std::int64_t next = NextOf(slot);
       if (next != 0 && !fmt::IsDataSlot(header_, slot_size_, next))
         RaiseError(qvtdb::kOpLdGetFree, qvtdb::kMsgFreeRecords);
       *position = head;
@@ -21,6 +21,9 @@ void LFile::GetFree(std::int64_t* position) {
       // The count is only a statistic; a header that undercounts must not go negative.
       if (header_.free_count > 0) --header_.free_count;
     } else {
+      // The previous generation keeps positions in 32 bits: its files end below 2 GiB.
+      if (header_.end > layout_->max_end - slot_size_)
+        RaiseError(qvtdb::kOpLdGetFree, qvtdb::kMsgCannotExtend);
       *position = header_.end;
       header_.end += slot_size_;
     }
@@ -35,8 +38,8 @@ void LFile::SetFree(std::int64_t position) {
     if (!fmt::IsDataSlot(header_, slot_size_, position))
       RaiseError(qvtdb::kOpLdSetFree, qvtdb::kMsgWrongPosition);
     unsigned char* slot = RecordBuffer();
-    fmt::SetSlotNext(slot, header_.free_head);
-    fmt::SetSlotMarker(slot, 0);
+    SetNext(slot, header_.free_head);
+    SetMarker(slot, 0);
     WriteSlot(position);  // before the header changes, so a failed write frees nothing
     header_.free_head = position;
     ++header_.free_count;

@@ -25,8 +25,8 @@ bool LFile::AtOrBeyondEnd(std::int64_t position) {
     // process does not stop a scan; the end is a stopping hint, nothing is allocated.
     unsigned char bytes[fmt::kHeaderSize] = {};
     try {
-      if (FRead(bytes, fmt::kHeaderSize, fmt::kHeaderOffset) == fmt::kHeaderSize) {
-        const fmt::Header header = fmt::DecodeHeader(bytes);
+      if (FRead(bytes, layout_->header_size, fmt::kHeaderOffset) == layout_->header_size) {
+        const fmt::Header header = fmt::DecodeHeader(*layout_, bytes);
         if (fmt::HeaderProblem(header, slot_size_) == 0) header_.end = header.end;
       }
     } catch (const QVTFileError&) {
@@ -39,15 +39,15 @@ bool LFile::AtOrBeyondEnd(std::int64_t position) {
 void LFile::Read(std::int64_t position, void* destination, const LockOwner* /*owner*/) {
   CheckPosition(position, qvtdb::kOpLdRead);
   ReadSlot(position);
-  std::memcpy(destination, RecordBuffer() + fmt::kSlotData,
+  std::memcpy(destination, RecordBuffer() + DataOffset(),
               static_cast<std::size_t>(record_length_));
 }
 
 void LFile::Write(std::int64_t position, const void* source) {
   CheckPosition(position, qvtdb::kOpLdWrite);
   unsigned char* slot = RecordBuffer();
-  std::memcpy(slot + fmt::kSlotData, source, static_cast<std::size_t>(record_length_));
-  fmt::SetSlotMarker(slot, record_length_);
+  std::memcpy(slot + DataOffset(), source, static_cast<std::size_t>(record_length_));
+  SetMarker(slot, record_length_);
   WriteSlot(position);
 }
 
@@ -64,13 +64,13 @@ int LFile::ReadDyn(std::int64_t position, void* destination, int* length,
     if (slots > most_slots) RaiseError(qvtdb::kOpLdRead, qvtdb::kMsgRecordMarkDestroyed);
     ReadSlot(position);
     const unsigned char* slot = RecordBuffer();
-    const std::int32_t marker = fmt::SlotMarker(slot);
+    const std::int32_t marker = MarkerOf(slot);
     if (marker == 0) return qvtdb::kMsgDeletedRecord;
     const int take = std::min({marker & fmt::kMaxRecordLength, record_length_, capacity});
-    std::memcpy(out + *length, slot + fmt::kSlotData, static_cast<std::size_t>(take));
+    std::memcpy(out + *length, slot + DataOffset(), static_cast<std::size_t>(take));
     *length += take;
     capacity -= take;
-    const std::int64_t next = fmt::SlotNext(slot);
+    const std::int64_t next = NextOf(slot);
     if (next == 0 || capacity <= 0) break;
     if (next < header_.first_data_position || next % slot_size_ != 0)
       RaiseError(qvtdb::kOpLdRead, qvtdb::kMsgRecordMarkDestroyed);
@@ -101,10 +101,10 @@ int LFile::WriteDyn(std::int64_t position, const void* source, int length,
       std::int64_t old_next = 0;
       if (position < trans_start_end_) {
         ReadSlotForChange(position);
-        const std::int32_t marker = fmt::SlotMarker(RecordBuffer());
+        const std::int32_t marker = MarkerOf(RecordBuffer());
         if (on_old_chain && (marker & fmt::kContinuationFlag) == 0)
           RaiseError(qvtdb::kOpLdWrite, qvtdb::kMsgRecordMarkDestroyed);
-        if (marker != 0) old_next = fmt::SlotNext(RecordBuffer());
+        if (marker != 0) old_next = NextOf(RecordBuffer());
         if (old_next != 0 && !fmt::IsDataSlot(header_, slot_size_, old_next))
           RaiseError(qvtdb::kOpLdWrite, qvtdb::kMsgRecordMarkDestroyed);
       }
@@ -122,9 +122,9 @@ int LFile::WriteDyn(std::int64_t position, const void* source, int length,
         old_next = 0;
       }
       unsigned char* slot = RecordBuffer();
-      fmt::SetSlotMarker(slot, remaining | flag);
-      fmt::SetSlotNext(slot, next);
-      std::memcpy(slot + fmt::kSlotData, in + offset, static_cast<std::size_t>(take));
+      SetMarker(slot, remaining | flag);
+      SetNext(slot, next);
+      std::memcpy(slot + DataOffset(), in + offset, static_cast<std::size_t>(take));
       WriteSlot(position);
       if (remaining == take) {
         old_rest = old_next;
@@ -147,13 +147,13 @@ int LFile::DeleteDyn(std::int64_t position, const LockOwner* /*owner*/) {
     if (!fmt::IsDataSlot(header_, slot_size_, position))
       RaiseError(qvtdb::kOpLdKill, qvtdb::kMsgWrongPosition);
     ReadSlotForChange(position);
-    if (fmt::SlotMarker(RecordBuffer()) == 0) {
+    if (MarkerOf(RecordBuffer()) == 0) {
       // Already free (deleted twice, perhaps by two stations): freeing it again would
       // put it on the free list twice and hand it out to two records.
       result = qvtdb::kMsgDeletedRecord;
       return;
     }
-    const std::int64_t next = fmt::SlotNext(RecordBuffer());
+    const std::int64_t next = NextOf(RecordBuffer());
     SetFree(position);
     std::unordered_set<std::int64_t> seen{position};
     FreeContinuations(next, qvtdb::kOpLdKill, seen);
@@ -167,9 +167,9 @@ void LFile::FreeContinuations(std::int64_t position, int operation,
     if (!fmt::IsDataSlot(header_, slot_size_, position) || !seen.insert(position).second)
       RaiseError(operation, qvtdb::kMsgRecordMarkDestroyed);
     ReadSlotForChange(position);
-    if ((fmt::SlotMarker(RecordBuffer()) & fmt::kContinuationFlag) == 0)
+    if ((MarkerOf(RecordBuffer()) & fmt::kContinuationFlag) == 0)
       RaiseError(operation, qvtdb::kMsgRecordMarkDestroyed);
-    const std::int64_t next = fmt::SlotNext(RecordBuffer());
+    const std::int64_t next = NextOf(RecordBuffer());
     SetFree(position);
     --header_.continuation_count;
     header_changed_ = 1;
@@ -197,7 +197,7 @@ int LFile::NextRecord(std::int64_t* position) {
     // beyond the file (damaged, or slots handed out but never written) would make the
     // scan step through empty slots for hours.
     if (got == 0) return -1;
-    if (fmt::IsRecordMarker(fmt::SlotMarker(RecordBuffer()))) {
+    if (fmt::IsRecordMarker(MarkerOf(RecordBuffer()))) {
       *position = candidate;
       return 0;
     }

@@ -50,7 +50,7 @@ void UnlistRecordFile(LFile* file) { TheRegistry().list.Remove(file); }
 
 LFile* UseFile(const char* name, int share, int cacheBuffers, int cacheMode, int flags) {
   return TheRegistry().list.Use(name, share, flags, [&] {
-    std::unique_ptr<LFile> file(new LFile);
+    std::unique_ptr<LFile> file((flags & 1) != 0 ? new LFile511 : new LFile);
     file->LOpen(name, share, cacheBuffers, cacheMode);
     file->TBLServUnlock();
     return file.release();

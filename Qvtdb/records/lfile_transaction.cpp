@@ -89,12 +89,12 @@ void LFile::ReadHeader() {
   }
   unsigned char bytes[fmt::kHeaderSize] = {};
   try {
-    FRead(bytes, fmt::kHeaderSize, fmt::kHeaderOffset);
+    FRead(bytes, layout_->header_size, fmt::kHeaderOffset);
   } catch (const QVTFileError& error) {
     Unlock(&own_owner_);
     RaiseWrapped(error, qvtdb::kOpLdGetIndex, 0);
   }
-  const fmt::Header header = fmt::DecodeHeader(bytes);
+  const fmt::Header header = fmt::DecodeHeader(*layout_, bytes);
   int problem = fmt::HeaderProblem(header, slot_size_);
   if (problem == 0 && header.record_length != record_length_)
     problem = qvtdb::kMsgWrongRecordLength;  // the file was created again meanwhile
@@ -109,9 +109,9 @@ void LFile::ReadHeader() {
 void LFile::WriteHeader() {
   if (header_changed_ != 0) {
     unsigned char bytes[fmt::kHeaderSize];
-    fmt::EncodeHeader(header_, bytes);
+    fmt::EncodeHeader(*layout_, header_, bytes);
     try {
-      FWrite(bytes, fmt::kHeaderSize, fmt::kHeaderOffset);
+      FWrite(bytes, layout_->header_size, fmt::kHeaderOffset);
     } catch (const QVTFileError& error) {
       Unlock(&own_owner_);
       RaiseWrapped(error, qvtdb::kOpLdWriteIndex, 0);

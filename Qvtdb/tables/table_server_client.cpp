@@ -353,16 +353,19 @@ class TableServerClientLink final : public TableServerLink {
     const std::int32_t id = table.ServiceId();
     int result = 0;
     if (id != 0 && qvtdb::TableServerConnection() != nullptr) {
-      try {
-        if (command == tblproto::kRemoveFile) {
-          result = IntCommand(table, command, failureText);
-        } else {
-          ClientSimpleCommand(table, command, failureText);
+      // After a failed open there is a service but no table at the server.
+      if (table.RemoteHandle() != 0) {
+        try {
+          if (command == tblproto::kRemoveFile) {
+            result = IntCommand(table, command, failureText);
+          } else {
+            ClientSimpleCommand(table, command, failureText);
+          }
+        } catch (...) {
+          table.SetServiceId(0);
+          table.SetRemoteHandle(0);
+          throw;
         }
-      } catch (...) {
-        table.SetServiceId(0);
-        table.SetRemoteHandle(0);
-        throw;
       }
       TBLServiceRelease(id);
     }

@@ -34,7 +34,11 @@ void DropTableServerConnection(const std::shared_ptr<SSocket>& socket);
 template <typename Body>
 decltype(auto) RunServerRequest(const char* failureText, Body&& body) {
   std::shared_ptr<SSocket> socket = SharedTableServerConnection();
-  if (socket == nullptr || !socket->IsConnected()) throw QVTError(failureText);
+  if (socket == nullptr) throw QVTError(failureText);
+  if (!socket->IsConnected()) {  // a send cut short left the stream out of step
+    DropTableServerConnection(socket);
+    throw QVTError(failureText);
+  }
   try {
     persistent_SafeSocket store(*socket, tblproto::kRequestBufferSize);
     store.SetReadLimit(tblproto::kMaxFrameBytes);

@@ -99,6 +99,14 @@ TEST(FieldCompare, NumbersCompareAsNumbers) {
       {"999", "\xFF\xFF\xFF", 3, 0},  // the highest value is length nines
       {"998", "\xFF\xFF\xFF", 3, -1},
       {"-99999", "\xFF\xFF\xFF", 6, -1},
+      // Whole numbers compare without being read; the rows pin that both ways agree.
+      {"0000012", "     12", 7, 0},
+      {"    100", "     99", 7, 1},
+      {"123456789012345", "123456789012346", 15, -1},
+      {"9007199254740993", "9007199254740992", 16, 0},  // beyond 15 digits: as doubles
+      {" 12", "12 ", 3, 0},
+      {"  7", " +7", 3, 0},
+      {" 10", "1e1", 3, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);

@@ -104,9 +104,7 @@ TEST_F(RivoFileTest, BinaryValuesDecodeIntoFieldsOfAnyLength) {
   EXPECT_EQ(std::string(wide.GetData(), 32), expected + std::string(12, '\0'));
   EXPECT_EQ(std::string(narrow.GetData(), 9), expected.substr(0, 8) + '\0');
   EXPECT_STREQ(text.GetData(), "after");
-  wide.Delete();
-  narrow.Delete();
-  text.Delete();
+  for (DBFieldBase* field : {&wide, &narrow, &text}) field->Delete();  // fields own what Alloc made
 }
 
 TEST_F(RivoFileTest, BinaryDecodingStopsAtDamage) {

@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/serving_wait.h"
 #include "platform/window/idle.h"
 
 namespace qvtwin {
@@ -58,6 +60,36 @@ void DrainGuiQueue() {
   }
 }
 
+// The GUI thread's dispatcher once the GUI thread has hooked it (HookGuiDispatcher); from
+// then on other threads only wake it up (thread-safe, allocates nothing), and the GUI
+// thread drains the queue when it wakes. Before that a queued call asks Qt to drain, which
+// hands a small Qt object across threads.
+std::atomic<QAbstractEventDispatcher*> g_gui_dispatcher{nullptr};
+bool g_gui_drain_scheduled = false;  // GUI thread only
+
+void ScheduleGuiDrain() {
+  if (g_gui_drain_scheduled) return;
+  {
+    std::lock_guard<std::mutex> lock(TheGuiQueue().mu);
+    if (TheGuiQueue().tasks.empty()) return;
+  }
+  g_gui_drain_scheduled = true;
+  QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    g_gui_drain_scheduled = false;
+    DrainGuiQueue();
+  });
+}
+
+void HookGuiDispatcher() {
+  if (g_gui_dispatcher.load() != nullptr) return;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (dispatcher == nullptr) return;
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, &ScheduleGuiDrain);
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+                   &ScheduleGuiDrain);
+  g_gui_dispatcher.store(dispatcher);
+}
+
 bool EnqueueGuiTask(std::shared_ptr<GuiTask> task) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return false;
@@ -65,7 +97,14 @@ bool EnqueueGuiTask(std::shared_ptr<GuiTask> task) {
     std::lock_guard<std::mutex> lock(TheGuiQueue().mu);
     TheGuiQueue().tasks.push_back(std::move(task));
   }
-  QMetaObject::invokeMethod(app, &DrainGuiQueue, Qt::QueuedConnection);
+  if (QAbstractEventDispatcher* dispatcher = g_gui_dispatcher.load()) {
+    dispatcher->wakeUp();
+  } else {
+    QMetaObject::invokeMethod(app, [] {
+      HookGuiDispatcher();
+      DrainGuiQueue();
+    }, Qt::QueuedConnection);
+  }
   return true;
 }
 
@@ -88,7 +127,10 @@ bool IsGuiThread() {
 }
 
 std::intptr_t RunOnGuiThread(const std::function<std::intptr_t()>& fn) {
-  if (IsGuiThread()) return fn();
+  if (IsGuiThread()) {
+    HookGuiDispatcher();
+    return fn();
+  }
   auto call = std::make_shared<GuiCall>();
   auto task = std::make_shared<GuiTask>();
   // The caller waits until the task ran, so the task may hold fn by reference.
@@ -138,6 +180,7 @@ bool PostToGuiThread(std::function<void()> fn) {
 }
 
 bool WaitOnGuiThread(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  HookGuiDispatcher();
   if (done()) return true;
   QEventLoop loop;
   QTimer poll;
@@ -171,6 +214,19 @@ bool PumpMessagesAndIdle() {
 
 void Beep() {
   PostToGuiThread([] { QApplication::beep(); });
+}
+
+void InitGuiThread() { HookGuiDispatcher(); }
+
+void InstallGuiWaiter() {
+  HookGuiDispatcher();
+  platform::SetServingWaiterForThisThread(
+      [](const std::function<bool()>& done, platform::Milliseconds timeout) {
+        // A time-out beyond what the loop counts in means none.
+        return WaitOnGuiThread(done, timeout == platform::kInfinite
+                                         ? std::chrono::milliseconds(-1)
+                                         : timeout);
+      });
 }
 
 }  // namespace qvtwin

@@ -42,6 +42,16 @@ QVTWINDOW_API bool WaitOnGuiThread(const std::function<bool()>& done,
 // false when the application is quitting. REQUIRES: IsGuiThread().
 QVTWINDOW_API bool PumpMessagesAndIdle();
 
+// Prepares the GUI thread to serve calls from other threads; programs call it once on the
+// GUI thread after creating the QApplication (the first call served or wait of the GUI
+// thread does it otherwise). REQUIRES: IsGuiThread().
+QVTWINDOW_API void InitGuiThread();
+
+// Makes the calling thread's waits through platform::WaitServing run WaitOnGuiThread, so
+// code without windows that waits on the GUI thread keeps the program serving. Programs
+// with windows call it on the GUI thread at start-up. REQUIRES: IsGuiThread().
+QVTWINDOW_API void InstallGuiWaiter();
+
 // Sounds the system's warning sound from any thread (nothing without a GUI thread).
 QVTWINDOW_API void Beep();
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -233,6 +234,59 @@ TEST(TableServer, FourClientsWritingOneTableLoseNothing) {
   std::vector<int> byName = tabletest::ScanNrs(table, 2);
   std::sort(byName.begin(), byName.end());
   EXPECT_EQ(byName, expected);
+}
+
+// args: port. Holds a transaction on AA until a line arrives on its input.
+QVT_TEST_CHILD(transaction_holder) {
+  UseServerRoot();
+  try {
+    ConnectTo(std::stoi(args.at(0)));
+    QVTFile table;
+    table.Open("AA");
+    table.d_trans_on();
+    std::printf("holding\n");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    table.d_trans_off();
+    table.Close();
+    TBLServLogoff();
+  } catch (const QVTError& error) {
+    std::fprintf(stderr, "%s\n", error.ErrorText().GetData());
+    return 1;
+  }
+  return 0;
+}
+
+TEST(TableServer, ATransactionOfOneClientMakesTheOthersWaitNotFail) {
+  tabletest::Installation inst;
+  TableServerProcess server(inst.Folder());
+  ClientMode mode;
+  UseServerRoot();
+  ConnectTo(server.Port());
+  QVTFile table;
+  table.Open("AA");  // opens wait for every transaction of other clients: open first
+  platform::ProcessOptions options;
+  options.pipe_input = true;
+  options.pipe_output = true;
+  auto holder = platform::ChildProcess::Start(
+      testsupport::ChildArgv("transaction_holder", {std::to_string(server.Port())}), options);
+  ASSERT_TRUE(holder.has_value());
+  std::string line;
+  ASSERT_TRUE(holder->ReadOutputLine(&line));
+  ASSERT_EQ(line, "holding");
+
+  std::atomic<bool> written{false};
+  std::thread writer([&] {
+    tabletest::Insert(table, 2, "Zwei", "Ort");  // answered "busy" until the holder ends
+    written = true;
+  });
+  EXPECT_FALSE(written);
+  ASSERT_TRUE(holder->WriteInput("go\n"));
+  writer.join();
+  ASSERT_EQ(holder->Wait(), platform::WaitResult::kSignalled);
+  EXPECT_EQ(holder->ExitCode(), 0);
+  EXPECT_EQ(tabletest::ScanNrs(table, 1), (std::vector<int>{2}));
 }
 
 TEST(TableServer, KilledDuringWritesAndRestartedTheTableIsWhole) {

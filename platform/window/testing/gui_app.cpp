@@ -5,6 +5,8 @@
 #include <QFont>
 #include <filesystem>
 
+#include "platform/window/gui_thread.h"
+
 namespace qvtwin::testing {
 
 QApplication* EnsureGuiApplication() {
@@ -15,6 +17,7 @@ QApplication* EnsureGuiApplication() {
     static char* argv[] = {name, nullptr};
     auto* created = new QApplication(argc, argv);  // kept to the end of the process
     QApplication::setFont(QFont("DejaVu Sans", 9));
+    InitGuiThread();
     return created;
   }();
   return app;

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/serving_wait.h"
 #include "platform/window/dialog.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/message_target.h"
@@ -133,6 +134,33 @@ TEST_F(GuiCallTest, PostedMessagesArriveInOrderAndGoneWindowsDropThem) {
   echo.reset();
   EXPECT_FALSE(IsWindow(id));
   PumpMessagesAndIdle();  // the queued message finds no window and is dropped
+}
+
+}  // namespace
+}  // namespace qvtwin
+
+namespace qvtwin {
+namespace {
+
+// A wait of code without windows on the GUI thread keeps serving: a worker's call to the
+// GUI thread is answered while the GUI thread waits for that worker's event.
+TEST_F(GuiCallTest, ServingWaitOnTheGuiThreadServesCallsMeanwhile) {
+  InstallGuiWaiter();
+  Echo echo;
+  platform::Event finished(platform::EventMode::kAutoReset);
+  std::intptr_t answer = 0;
+  std::thread worker([&] {
+    answer = SendMessage(echo.Id(), 1, 50, 0);  // needs the GUI thread
+    finished.Set();
+  });
+  EXPECT_EQ(platform::WaitServing(finished, std::chrono::seconds(20)),
+            platform::WaitResult::kSignalled);
+  worker.join();
+  EXPECT_EQ(answer, 100);
+  EXPECT_FALSE(finished.IsSet());  // the signal was taken
+  EXPECT_EQ(platform::WaitServing(finished, std::chrono::milliseconds(30)),
+            platform::WaitResult::kTimedOut);
+  platform::SetServingWaiterForThisThread(nullptr);
 }
 
 }  // namespace

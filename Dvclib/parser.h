@@ -1,0 +1,133 @@
+// The recursive-descent parser of a DURVO source: program-level declarations (data and
+// functions), the locals and statements of function bodies, and expressions, driving the
+// expression code generator and emitting the control flow around it. A statement with an
+// error is reported and skipped up to its ";" (SkipError); a fatal message ends the compile.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Dvclib/compile_unit.h"
+#include "Dvclib/export.h"
+#include "Dvclib/expression_codegen.h"
+
+namespace dvclib {
+
+class DVCLIB_API Parser {
+ public:
+  explicit Parser(CompileUnit& unit);
+
+  // Parses the whole source. Messages go to the error stream and count in TotalErrors.
+  void ParseProgram();
+
+ private:
+  // Block kinds on the context stack.
+  enum class BlockKind : std::int32_t {
+    kFunction = 1,
+    kIf = 2,
+    kElse = 3,
+    kDo = 4,
+    kWhile = 5,
+    kFor = 6,
+    kSwitch = 7,
+    kTry = 8,
+    kCatch = 9
+  };
+  struct CaseLabel {
+    std::int32_t value;
+    MacLabel* label;
+  };
+  struct Block {
+    BlockKind kind;
+    MacLabel* first;                    // continue target; a SWITCH's own label
+    MacLabel* second;                   // break target, or the function's exit label
+    std::int32_t catch_count = 0;       // CATCH: its parameters
+    std::vector<CaseLabel> cases;       // SWITCH: newest first
+    MacLabel* default_label = nullptr;  // SWITCH
+  };
+
+  // Token access: Next reads the following token (false at the end of the source).
+  bool Next();
+  bool AtEnd() const { return at_end_; }
+  bool IsOperator(tok::Code code) const;
+  bool IsKeyword(std::int32_t token) const;
+  bool IsTypeName() const;
+  bool IsIdentifier() const;
+  void Expect(tok::Code code, int row, std::string_view text = {});
+  [[noreturn]] void SyntaxError();
+  void SkipStatement();
+
+  // Declarations.
+  void TopLevel();
+  MacType* ParseType();
+  void RecordDeclaration();
+  void TypedefDeclaration();
+  // Bounds after a declarator's name.
+  void Bounds(MacObject& object);
+  void StaticInitializer(MacObject& variable);
+  void NameDeclarations(MacType* type, std::string name, Segment segment);
+  void FunctionDeclaration(MacType* result, const std::string& name, CallKind call_kind);
+  void FunctionBody(MacFunction& function);
+  void LocalDeclarations();
+
+  // Function frame.
+  void EnsureProlog();
+  void Epilogue();
+  MacLabel& Label(const std::string& name);
+  MacLabel& NewLabel(std::string_view base);
+  void DefineLabel(MacLabel& label);
+  void Jump(dvcommon::Opcode op, MacLabel& label);
+
+  // Statements.
+  void Statement();
+  void Compound();
+  void IfStatement();
+  void WhileStatement();
+  void DoStatement();
+  void ForStatement();
+  void BreakContinue(bool is_break);
+  void ReturnStatement();
+  void PrintStatement();
+  void GotoStatement();
+  void SwitchStatement();
+  void CaseStatement();
+  void DefaultStatement();
+  void TryStatement();
+  // One CATCH clause: the catch list, the filter and the body; `next` is where a thrown
+  // list the clause does not take goes on.
+  void CatchClause(MacLabel& next, MacLabel& end);
+  void ThrowStatement();
+  // The thrown elements (type name, code, value each) and their cell count.
+  void ThrowElements();
+  // Emits what leaving an open TRY or CATCH block needs (nothing for other blocks).
+  void Unwind(const Block& block);
+  // Cells the open CATCH lists hold above the locals.
+  std::int32_t CatchDepth() const;
+  // Assignment, call or label definition; inside FOR's header the caller reads the separator.
+  void IdentifierStatement();
+  void Condition();
+
+  // Access paths: returns the object finally accessed, its index or address pushed.
+  MacObject& AccessPath(MacObject& variable);
+  void Subscripts(MacObject& array);
+
+  // Expressions.
+  void Expression();  // a required whole expression
+  bool Level(int level);
+  bool Operand();
+  void Call(MacFunction& function);
+
+  CompileUnit& unit_;
+  ExpressionCodegen gen_;
+  bool at_end_ = false;
+  bool in_for_header_ = false;
+  MacFunction* function_ = nullptr;
+  bool returned_value_ = false;
+  std::vector<Block> blocks_;
+  std::vector<MacLabel*> source_labels_;
+  std::int32_t label_counter_ = 0;
+};
+
+}  // namespace dvclib

@@ -1,0 +1,98 @@
+// The parser's access paths: subscripts of arrays (row-major, the element index pushed for
+// the indexed forms) and members of records (the member's address pushed for the indirect
+// forms), in any sequence after a variable's name.
+#include <string>
+
+#include "Dvclib/compiler_messages.h"
+#include "Dvclib/compiler_switches.h"
+#include "Dvclib/message_table.h"
+#include "Dvclib/parser.h"
+
+namespace dvclib {
+
+using dvcommon::Opcode;
+
+void Parser::Subscripts(MacObject& array) {
+  CodeEmitter& emitter = unit_.emitter;
+  const std::int32_t n = array.dimension_count;
+  std::int32_t k = 0;
+  while (IsOperator(tok::kOpenBracket)) {
+    if (k >= n) {
+      MacError(msg::kIndexCountDiffers);
+      throw SkipError{};
+    }
+    Next();
+    Expression();
+    gen_.Convert(gen_.Current(), TypeCode::kInt);
+    if (!IsOperator(tok::kCloseBracket)) {
+      MacError(msg::kUnbalancedBrackets);
+      throw SkipError{};
+    }
+    Next();
+    if (DebugSwitch == kFlagOn) {
+      emitter.EmitImmediate(Opcode::kCHECKBOUND, nullptr, array.dimensions[static_cast<std::size_t>(k)] - 1);
+    }
+    if (k > 0) emitter.Emit(Opcode::kADDINT);
+    if (k < n - 1) {
+      emitter.Emit(Opcode::kPUSH);
+      emitter.EmitImmediate(Opcode::kLOAD, nullptr, array.dimensions[static_cast<std::size_t>(k + 1)]);
+      emitter.Emit(Opcode::kMULINT);
+      emitter.Emit(Opcode::kPUSH);
+    }
+    ++k;
+  }
+  if (k != n) {
+    MacError(msg::kIndexCountDiffers);
+    throw SkipError{};
+  }
+  emitter.Emit(Opcode::kPUSH);
+}
+
+MacObject& Parser::AccessPath(MacObject& variable) {
+  MacObject* object = &variable;
+  bool indexed = false;
+  for (;;) {
+    if (IsOperator(tok::kOpenBracket)) {
+      if (object->dimension_count == 0 || indexed) {
+        MacError(msg::kNotAnArray, object->name);
+        throw SkipError{};
+      }
+      if (!gen_.Generating()) {
+        MacError(msg::kInvalidDirectOperation, object->name);
+        throw SkipError{};
+      }
+      Subscripts(*object);
+      indexed = true;
+      continue;
+    }
+    if (object->dimension_count > 0 && !indexed) {
+      MacError(msg::kExpectedBracketTo, object->name);
+      throw SkipError{};
+    }
+    if (!IsOperator(tok::kDot)) return *object;
+    if (object->type_code != TypeCode::kRecord || object->type == nullptr) {
+      MacError(msg::kNotARecord, object->name);
+      throw SkipError{};
+    }
+    Next();
+    if (!IsIdentifier()) SyntaxError();
+    MacObject* member = object->type->FindMember(unit_.scanner.Text());
+    if (member == nullptr) {
+      MacError(msg::kMemberNotFound, unit_.scanner.Text());
+      throw SkipError{};
+    }
+    if (!gen_.Generating()) {
+      MacError(msg::kInvalidDirectOperation, object->name);
+      throw SkipError{};
+    }
+    Next();
+    gen_.Load(*object);
+    unit_.emitter.EmitImmediate(Opcode::kADDOFF, nullptr, member->value.frame_index);
+    if (member->type != nullptr && member->type->kind == TypeKind::kReference) unit_.emitter.Emit(Opcode::kDREF);
+    unit_.emitter.Emit(Opcode::kPUSH);
+    object = member;
+    indexed = false;
+  }
+}
+
+}  // namespace dvclib
