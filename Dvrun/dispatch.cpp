@@ -24,6 +24,11 @@ using internal::kLowestDataAddress;
 
 namespace {
 
+constexpr std::uint32_t kLoadIndex = HandlerIndexOf(Opcode::kLOAD);
+constexpr std::uint32_t kLoadIntIndex = HandlerIndexOf(Opcode::kLOADINT);
+constexpr std::uint32_t kJumpIfZeroIndex = HandlerIndexOf(Opcode::kJUMPIFZERO);
+constexpr std::uint32_t kJumpIfNotZeroIndex = HandlerIndexOf(Opcode::kJUMPIFNOTZERO);
+
 // Cells of one user stack at most: MKUSRSTK takes its size from the program.
 constexpr std::int32_t kMaxUserStackCells = 1 << 16;
 // User stacks of one task at most; each THROW makes one, each catch removes one.
@@ -116,6 +121,19 @@ op_load:
 op_push:
   if (std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
   sp += kCellSize;
+  // A pushed value is mostly followed by the load of the next operand: done here when the
+  // next word is still that load (a debugger's patch makes it another word).
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) == kLoadIndex) {
+    cell(sp).integer = operand(1);
+    ip += 8;
+  } else if ((word & kDispatchMask) == kLoadIntIndex) {
+    SAddr at = static_cast<SAddr>(operand(1));
+    if (data_ok(at)) {
+      std::memcpy(&cell(sp).integer, arena + at, 4);
+      ip += 8;
+    }
+  }
   DVRUN_NEXT();
 op_pop:
   if (std::int64_t{sp} - kCellSize < floor) goto slow;
@@ -159,17 +177,38 @@ op_storeintbp: {
     cell(sp).integer = (expression);                                 \
     DVRUN_NEXT();                                                    \
   }
+// A comparison is mostly followed by a conditional jump on its result: taken here when
+// the next word is still that jump.
+#define DVRUN_COMPARE(expression)                                                   \
+  {                                                                                 \
+    if (std::int64_t{sp} - kCellSize < floor) goto slow;                            \
+    std::int32_t r = cell(sp).integer;                                              \
+    sp -= kCellSize;                                                                \
+    std::int32_t l = cell(sp).integer;                                              \
+    std::int32_t truth = (expression) ? 1 : 0;                                      \
+    cell(sp).integer = truth;                                                       \
+    std::memcpy(&word, arena + ip, sizeof word);                                    \
+    if ((word & kDispatchMask) == kJumpIfNotZeroIndex) {                            \
+      ip = truth != 0 ? static_cast<SAddr>(operand(1)) : ip + 8;                    \
+      if (switch_wanted()) goto leave;                                              \
+    } else if ((word & kDispatchMask) == kJumpIfZeroIndex) {                        \
+      ip = truth == 0 ? static_cast<SAddr>(operand(1)) : ip + 8;                    \
+      if (switch_wanted()) goto leave;                                              \
+    }                                                                               \
+    DVRUN_NEXT();                                                                   \
+  }
 op_addint:
   DVRUN_BINARY(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) + static_cast<std::uint32_t>(r)))
 op_subint:
   DVRUN_BINARY(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) - static_cast<std::uint32_t>(r)))
 op_cmplessint:
-  DVRUN_BINARY(l < r ? 1 : 0)
+  DVRUN_COMPARE(l < r)
 op_cmpgreaterint:
-  DVRUN_BINARY(l > r ? 1 : 0)
+  DVRUN_COMPARE(l > r)
 op_cmpabsint:
-  DVRUN_BINARY(l == r ? 1 : 0)
+  DVRUN_COMPARE(l == r)
 #undef DVRUN_BINARY
+#undef DVRUN_COMPARE
 
 op_jump:
   ip = static_cast<SAddr>(operand(0));

@@ -187,6 +187,7 @@ SerialPort::~SerialPort() {
 
 FileStatus SerialPort::Open(std::string_view name) {
   Close();
+  timeouts_ = SerialTimeouts();
   if (wake_fd_ < 0) {
     SetLastError(EMFILE);
     return LayerStatus(FileCode::kIoError, "open serial port", name, "no wake handle");

@@ -87,7 +87,7 @@ class PLATFORM_API SerialPort {
   // Opens the mapped device of `name` for reading and writing, exclusively: a second
   // open of the same device, in this process or another, is kShareRefused. A device
   // that is not a terminal is refused. Any open port is closed first; a pending Wake is
-  // cleared.
+  // cleared, and the time-outs start as none (reads and writes wait without limit).
   FileStatus Open(std::string_view name);
   bool IsOpen() const { return fd_ >= 0; }
   void Close();

@@ -37,9 +37,9 @@ TEST_F(Counters, SharedByName) {
   EXPECT_EQ(OpenCounter("A", 7)->initial, 0) << "one open is left";
   ReleaseCounter(a);
   ReleaseCounter(a);
-  EXPECT_EQ(OpenCounter("A", 7)->initial, 7) << "the last release freed it";
-  ReleaseCounter(OpenCounter("A", 7));
-  ReleaseCounter(OpenCounter("A", 7));
+  ScriptCounter* fresh = OpenCounter("A", 7);
+  EXPECT_EQ(fresh->initial, 7) << "the last release freed it";
+  ReleaseCounter(fresh);
   ReleaseCounter(b);
 }
 

@@ -49,7 +49,7 @@ TEST_F(SCommTest, OpenTakesTheSettingsOrStaysClosed) {
   }
 }
 
-TEST_F(SCommTest, PortIsExclusiveAndNamedByItsFirstFourCharacters) {
+TEST_F(SCommTest, PortIsExclusiveNamedByItsFirstFourCharactersAndReopensAfresh) {
   SComm first;
   first.Open("COM1: baud=9600");
   ASSERT_TRUE(first.IsOpen());
@@ -58,8 +58,12 @@ TEST_F(SCommTest, PortIsExclusiveAndNamedByItsFirstFourCharacters) {
   second.Open("COM1: baud=9600");
   EXPECT_FALSE(second.IsOpen());
   first.Close();
-  second.Open("COM1: baud=9600");
+  second.Open("COM1: baud=9600 tread=300 parity=e");
   EXPECT_TRUE(second.IsOpen());
+  // Opening again starts from no time-outs, not from those of the last settings.
+  second.Open("COM1: baud=9600");
+  ASSERT_TRUE(second.IsOpen());
+  EXPECT_EQ(second.Timeouts().read_total_constant, 0u);
 }
 
 TEST_F(SCommTest, BlockingTransfers) {

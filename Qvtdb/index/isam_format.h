@@ -146,4 +146,134 @@ inline std::int32_t NextCounter(std::int32_t counter) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
 }
 
+// ---- The previous generation's index files ------------------------------------------
+// The record-file layer is the previous generation's (lfile_format.h); record length,
+// page size and directory size are all 506 bytes (slots of 512).
+//
+// Directory record: 14-byte entries, entry k - 1 for key path k; no head, no names (a
+// path is found by the number after the first point of its name).
+//   OFFSET   SIZE  DESCRIPTION
+//   0        4     number of index entries in the path
+//   4        4     change counter of the path
+//   8        4     root page position; 0 = empty path
+//   12       2     fixed key length; 0 = variable keys
+// A path can be added while count * 14 + 28 < 506 (35 paths).
+//
+// Page: 4 rightmost child, 2 number of entries, 2 bytes used, entries from offset 8.
+// Entry (size 10 + k): 2 key length k, 4 left child at offset 2, 4 record position at
+// offset 6 (sign-extended), key bytes from offset 10.
+inline constexpr int kOldIndexPageSize = 506;
+
+// One stored field: offset and width in bytes (2, 4 or 8, signed).
+struct Field {
+  int offset = 0;
+  int width = 0;
+};
+inline std::int64_t GetField(const unsigned char* p, Field f) {
+  switch (f.width) {
+    case 2: return static_cast<std::int16_t>(qvtcom::GetU16(p + f.offset));
+    case 4: return qvtcom::GetI32(p + f.offset);
+    default: return qvtcom::GetI64(p + f.offset);
+  }
+}
+inline void PutField(unsigned char* p, Field f, std::int64_t v) {
+  switch (f.width) {
+    case 2: qvtcom::PutU16(p + f.offset, static_cast<std::uint16_t>(v)); break;
+    case 4: qvtcom::PutI32(p + f.offset, static_cast<std::int32_t>(v)); break;
+    default: qvtcom::PutI64(p + f.offset, v); break;
+  }
+}
+
+// What tells the two generations' index files apart; IsamFile and KeyPath work through
+// one of these.
+struct IndexLayout {
+  bool named_paths;       // current: paths by name, entry 0 is the directory head
+  int dir_entry_size;
+  int dir_reserve;        // a path is added while count * entry size + reserve < size
+  Field dir_entry_count, dir_change_counter, dir_root, dir_key_length;
+  int page_head_size;
+  Field page_rightmost, page_count, page_used;
+  int entry_head_size;    // = offset of the key bytes
+  Field entry_key_length, entry_left, entry_record;
+};
+inline constexpr IndexLayout kCurrentIndexLayout{
+    true, kDirEntrySize, kDirReserve, {kDirEntryCount, 8}, {kDirChangeCounter, 4},
+    {kDirRoot, 8}, {kDirKeyLength, 4}, kPageHeadSize, {kPageRightmost, 8}, {kPageCount, 4},
+    {kPageUsed, 4}, kEntryHeadSize, {kEntryKeyLength, 4}, {kEntryLeft, 8}, {kEntryRecord, 8}};
+inline constexpr IndexLayout kPreviousIndexLayout{
+    false, 14, 28, {0, 4}, {4, 4}, {8, 4}, {12, 2}, 8, {0, 4}, {4, 2}, {6, 2},
+    10, {0, 2}, {2, 4}, {6, 4}};
+
+constexpr int MinPageSize(const IndexLayout& l, int fixed_key_length) {
+  return fixed_key_length == 0 ? 3 * (kMaxKeyLength + l.entry_head_size) + l.page_head_size
+                               : 2 * (fixed_key_length + l.entry_head_size) + l.page_head_size;
+}
+static_assert(MinPageSize(kCurrentIndexLayout, 0) == MinPageSize(0));
+static_assert(MinPageSize(kCurrentIndexLayout, 20) == MinPageSize(20));
+
+inline std::int64_t PageRightmost(const IndexLayout& l, const unsigned char* page) {
+  return GetField(page, l.page_rightmost);
+}
+inline std::int32_t PageCount(const IndexLayout& l, const unsigned char* page) {
+  return static_cast<std::int32_t>(GetField(page, l.page_count));
+}
+inline std::int32_t PageUsed(const IndexLayout& l, const unsigned char* page) {
+  return static_cast<std::int32_t>(GetField(page, l.page_used));
+}
+inline void SetPageRightmost(const IndexLayout& l, unsigned char* page, std::int64_t v) {
+  PutField(page, l.page_rightmost, v);
+}
+inline void SetPageCount(const IndexLayout& l, unsigned char* page, std::int32_t v) {
+  PutField(page, l.page_count, v);
+}
+inline void SetPageUsed(const IndexLayout& l, unsigned char* page, std::int32_t v) {
+  PutField(page, l.page_used, v);
+}
+inline std::int32_t EntryKeyLength(const IndexLayout& l, const unsigned char* e) {
+  return static_cast<std::int32_t>(GetField(e, l.entry_key_length));
+}
+inline std::int32_t EntrySize(const IndexLayout& l, const unsigned char* e) {
+  return l.entry_head_size + EntryKeyLength(l, e);
+}
+inline std::int64_t EntryLeft(const IndexLayout& l, const unsigned char* e) {
+  return GetField(e, l.entry_left);
+}
+inline std::int64_t EntryRecord(const IndexLayout& l, const unsigned char* e) {
+  return GetField(e, l.entry_record);
+}
+inline const unsigned char* EntryKey(const IndexLayout& l, const unsigned char* e) {
+  return e + l.entry_head_size;
+}
+inline void SetEntryLeft(const IndexLayout& l, unsigned char* e, std::int64_t v) {
+  PutField(e, l.entry_left, v);
+}
+inline void SetEntryRecord(const IndexLayout& l, unsigned char* e, std::int64_t v) {
+  PutField(e, l.entry_record, v);
+}
+inline void SetEntryHead(const IndexLayout& l, unsigned char* e, std::int32_t key_length,
+                         std::int64_t left, std::int64_t record) {
+  std::memset(e, 0, static_cast<std::size_t>(l.entry_head_size));
+  PutField(e, l.entry_key_length, key_length);
+  PutField(e, l.entry_left, left);
+  PutField(e, l.entry_record, record);
+}
+inline DirectoryEntry DecodeDirectoryEntry(const IndexLayout& l, const unsigned char* src) {
+  if (l.named_paths) return DecodeDirectoryEntry(src);
+  DirectoryEntry entry;
+  entry.entry_count = GetField(src, l.dir_entry_count);
+  entry.change_counter = static_cast<std::int32_t>(GetField(src, l.dir_change_counter));
+  entry.key_length = static_cast<std::int32_t>(GetField(src, l.dir_key_length));
+  entry.root = GetField(src, l.dir_root);
+  return entry;
+}
+inline void EncodeDirectoryEntry(const IndexLayout& l, const DirectoryEntry& entry,
+                                 unsigned char* dst) {
+  if (l.named_paths) return EncodeDirectoryEntry(entry, dst);
+  std::memset(dst, 0, static_cast<std::size_t>(l.dir_entry_size));
+  PutField(dst, l.dir_entry_count, entry.entry_count);
+  PutField(dst, l.dir_change_counter, entry.change_counter);
+  PutField(dst, l.dir_root, entry.root);
+  PutField(dst, l.dir_key_length, entry.key_length);
+}
+
 }  // namespace qvtdb::isam_format

@@ -14,8 +14,9 @@ namespace qvtdb::isam_page {
 struct PageShape {
   int page_size = 0;
   int fixed_key_length = 0;
+  const isam_format::IndexLayout* layout = &isam_format::kCurrentIndexLayout;
   // Bytes the entries of a stored page may take.
-  int Capacity() const { return page_size - isam_format::kPageHeadSize; }
+  int Capacity() const { return page_size - layout->page_head_size; }
 };
 
 // Byte offset of entry `index` (1..count + 1) from the start of the page; count + 1 is
@@ -25,10 +26,17 @@ QVTDB_API int EntryOffset(const unsigned char* page, const PageShape& shape, int
 
 // Inserts the entry of `size` bytes at byte offset `offset` (the entries from there on
 // move up); count + 1 and used + size. REQUIRES: the buffer holds 16 + used + size bytes.
-QVTDB_API void InsertAt(unsigned char* page, int offset, const unsigned char* entry, int size);
+QVTDB_API void InsertAt(const isam_format::IndexLayout& layout, unsigned char* page, int offset,
+                        const unsigned char* entry, int size);
+inline void InsertAt(unsigned char* page, int offset, const unsigned char* entry, int size) {
+  InsertAt(isam_format::kCurrentIndexLayout, page, offset, entry, size);
+}
 // Removes the entry at byte offset `offset`; count - 1, used - its size. The bytes freed at
 // the end of the entries become zero.
-QVTDB_API void RemoveAt(unsigned char* page, int offset);
+QVTDB_API void RemoveAt(const isam_format::IndexLayout& layout, unsigned char* page, int offset);
+inline void RemoveAt(unsigned char* page, int offset) {
+  RemoveAt(isam_format::kCurrentIndexLayout, page, offset);
+}
 
 // What is wrong with a page image of shape `shape` read from a file: null when nothing
 // is, else a short description. Checked: count and bytes used within the page, each key

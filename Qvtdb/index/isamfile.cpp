@@ -28,9 +28,33 @@ bool NameMatches(const unsigned char* entry, const char* name) {
                       ifmt::kDirNameSize) == 0;
 }
 
+// The path number of a previous-generation path name: the number after its first point,
+// when that is 1..most; else 0 (no such path).
+int PathNumberIn(const char* name, int most) {
+  const char* point = name != nullptr ? std::strchr(name, '.') : nullptr;
+  if (point == nullptr) return 0;
+  long long number = 0;
+  const char* digit = point + 1;
+  if (*digit < '0' || *digit > '9') return 0;
+  for (; *digit >= '0' && *digit <= '9'; ++digit) {
+    number = number * 10 + (*digit - '0');
+    if (number > most) return 0;
+  }
+  return number >= 1 ? static_cast<int>(number) : 0;
+}
+
 }  // namespace
 
-IsamFile::IsamFile() = default;
+IsamFile::IsamFile() : index_layout_(&ifmt::kCurrentIndexLayout) {}
+
+IsamFile511::IsamFile511() {
+  layout_ = &fmt::kPreviousLayout;
+  index_layout_ = &ifmt::kPreviousIndexLayout;
+}
+
+void IsamFile511::IsCreate(const char* name, int /*pageSize*/) {
+  IsamFile::IsCreate(name, ifmt::kOldIndexPageSize);
+}
 
 IsamFile::~IsamFile() {
   std::lock_guard<std::mutex> lock(paths_mutex_);
@@ -45,7 +69,7 @@ void IsamFile::RaiseIsamError(int operation, int code, std::int32_t openFailed) 
 
 void IsamFile::IsCreate(const char* name, int pageSize) {
   try {
-    if (pageSize < ifmt::kDirEntrySize) {
+    if (pageSize < index_layout_->dir_entry_size) {
       name_ = name;
       RaiseError(qvtdb::kOpLdCreate, qvtdb::kMsgWrongRecordLength);
     }
@@ -86,9 +110,10 @@ bool IsamFile::LoadDirectory() {
   const std::int32_t size = header_.directory_size;
   const std::int32_t count = header_.path_count;
   // The directory fills one record, and the pages are records of the same size.
-  if (size < ifmt::kDirEntrySize || size != record_length_) return false;
+  if (size < index_layout_->dir_entry_size || size != record_length_) return false;
   if (!fmt::IsDataSlot(header_, slot_size_, header_.directory_position)) return false;
-  if (count < 0 || count > size / ifmt::kDirEntrySize - 1) return false;
+  directory_size_ = size;
+  if (!PathCountFits(count)) return false;
   directory_size_ = size;
   directory_position_ = header_.directory_position;
   path_count_ = count;
@@ -111,7 +136,7 @@ void IsamFile::ReadDirectory() {
   if (MarkerOf(slot) != record_length_)
     RaiseError(qvtdb::kOpIsIsamLock, qvtdb::kMsgIsamStartDeleted);
   std::memcpy(directory_.data(), slot + DataOffset(), directory_.size());
-  directory_counter_ = qvtcom::GetI32(directory_.data() + ifmt::kDirChangeCounter);
+  directory_counter_ = DirectoryCounterOfRecord();
 }
 
 void IsamFile::WriteDirectory() {
@@ -154,7 +179,8 @@ void IsamFile::IsamUnlock(const LockOwner* owner) {
   if (--lock_count_ > 0) return;
   try {
     if (directory_counter_ != counter_at_lock_) {
-      qvtcom::PutI32(directory_.data() + ifmt::kDirChangeCounter, directory_counter_);
+      if (index_layout_->named_paths)
+        qvtcom::PutI32(directory_.data() + ifmt::kDirChangeCounter, directory_counter_);
       WriteDirectory();
       Flush(1);
     }
@@ -178,7 +204,9 @@ void IsamFile::SetPathCount(int count) {
 }
 
 unsigned char* IsamFile::DirectoryEntryBytes(int index) {
-  return directory_.data() + static_cast<std::size_t>(index) * ifmt::kDirEntrySize;
+  // The current directory's entry 0 is its head; the previous generation's has none.
+  const int slot = index_layout_->named_paths ? index : index - 1;
+  return directory_.data() + static_cast<std::size_t>(slot) * index_layout_->dir_entry_size;
 }
 
 template <typename Body>
@@ -189,7 +217,7 @@ void IsamFile::InDirectory(const LockOwner* owner, Body&& body) {
       // The path count is the header's, read by this transaction: other processes may
       // have added paths since the file was opened.
       const int count = header_.path_count;
-      if (count < 0 || count > directory_size_ / ifmt::kDirEntrySize - 1)
+      if (!PathCountFits(count))
         RaiseError(qvtdb::kOpIsPath, qvtdb::kMsgDirectoryDamaged);
       path_count_ = count;
       body();
@@ -205,7 +233,25 @@ void IsamFile::InDirectory(const LockOwner* owner, Body&& body) {
   });
 }
 
+bool IsamFile::PathCountFits(std::int64_t count) const {
+  const int entries = index_layout_->named_paths ? 1 : 0;  // the head
+  return count >= 0 && (count + entries) * index_layout_->dir_entry_size <= directory_size_;
+}
+
+std::int32_t IsamFile::DirectoryCounterOfRecord() const {
+  if (index_layout_->named_paths)
+    return qvtcom::GetI32(directory_.data() + ifmt::kDirChangeCounter);
+  std::uint32_t sum = static_cast<std::uint32_t>(path_count_);
+  for (int i = 1; i <= path_count_ && PathCountFits(i); ++i) {
+    const unsigned char* entry = directory_.data() + static_cast<std::size_t>(i - 1) *
+                                                         index_layout_->dir_entry_size;
+    sum += static_cast<std::uint32_t>(ifmt::GetField(entry, index_layout_->dir_change_counter));
+  }
+  return static_cast<std::int32_t>(sum);
+}
+
 int IsamFile::FindEntry(const char* name) {
+  if (!index_layout_->named_paths) return PathNumberIn(name, path_count_);
   int found = 0;
   for (int i = 1; i <= path_count_; ++i)
     if (NameMatches(DirectoryEntryBytes(i), name)) found = i;
@@ -213,15 +259,19 @@ int IsamFile::FindEntry(const char* name) {
 }
 
 int IsamFile::AddEntry(int keyLength, const char* name) {
-  if (FindEntry(name) != 0) RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgKeyPathExists);
-  if (path_count_ * ifmt::kDirEntrySize + ifmt::kDirReserve >= directory_size_)
+  const ifmt::IndexLayout& layout = *index_layout_;
+  // A numbered path is added only as the next number: its number is its entry.
+  const bool exists = layout.named_paths ? FindEntry(name) != 0
+                                         : PathNumberIn(name, path_count_ + 1) != path_count_ + 1;
+  if (exists) RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgKeyPathExists);
+  if (path_count_ * layout.dir_entry_size + layout.dir_reserve >= directory_size_)
     RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgTooManyKeyPaths);
   ifmt::DirectoryEntry entry;
   entry.key_length = keyLength;
   std::memcpy(entry.name, name, ::strnlen(name, ifmt::kDirNameSize));
   const int added = path_count_ + 1;
-  ifmt::EncodeDirectoryEntry(entry, DirectoryEntryBytes(added));
-  *DirectoryEntryBytes(added + 1) = 0;  // ends a name of 16 characters
+  ifmt::EncodeDirectoryEntry(layout, entry, DirectoryEntryBytes(added));
+  if (layout.named_paths) *DirectoryEntryBytes(added + 1) = 0;  // ends a name of 16 characters
   SetPathCount(added);
   DirectoryChanged();
   return added;
@@ -229,7 +279,7 @@ int IsamFile::AddEntry(int keyLength, const char* name) {
 
 void IsamFile::CheckKeyLength(int keyLength) const {
   // Keys of up to 128 bytes, and pages that split into two halves that fit.
-  if (keyLength < 0 || keyLength > kMaxKeyLength || directory_size_ < ifmt::MinPageSize(keyLength))
+  if (keyLength < 0 || keyLength > kMaxKeyLength || directory_size_ < ifmt::MinPageSize(*index_layout_, keyLength))
     RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
 }
 

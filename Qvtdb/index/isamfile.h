@@ -16,6 +16,9 @@
 #include "Qvtdb/records/lfile.h"
 
 class KeyPath;
+namespace qvtdb::isam_format {
+struct IndexLayout;
+}  // namespace qvtdb::isam_format
 
 class QVTDB_API IsamFile : public LFile {
  public:
@@ -83,7 +86,13 @@ class QVTDB_API IsamFile : public LFile {
 
   [[noreturn]] void RaiseIsamError(int operation, int code, std::int32_t openFailed = 0) const;
 
+  // The stored form of the directory and the pages: the current one, or the previous
+  // generation's (IsamFile511).
+  const qvtdb::isam_format::IndexLayout& IndexFormat() const { return *index_layout_; }
+
  protected:
+  const qvtdb::isam_format::IndexLayout* index_layout_;
+
   // Takes directory size, position and path count from the header, makes the zeroed
   // directory buffer and enters the file into the process-wide list. False when the
   // header describes no directory.
@@ -103,6 +112,11 @@ class QVTDB_API IsamFile : public LFile {
   // The directory steps of FindPath and AddPath. REQUIRES: inside InDirectory.
   int FindEntry(const char* name);
   int AddEntry(int keyLength, const char* name);
+  // Whether count paths fit the directory record.
+  bool PathCountFits(std::int64_t count) const;
+  // The directory's change counter: the head's, or, in a directory without head, the
+  // sum of the paths' counters and the path count (every change raises one of them).
+  std::int32_t DirectoryCounterOfRecord() const;
   void CheckKeyLength(int keyLength) const;
 
   std::mutex paths_mutex_;
@@ -119,11 +133,22 @@ class QVTDB_API IsamFile : public LFile {
   std::vector<unsigned char> directory_;
 };
 
+// IsamFile511, the previous generation's index file: the same index over the older record
+// file, with 506-byte pages and directory, 14-byte directory entries that are found by
+// the path number after the first point of a key path's name ("AB.3" is path 3), and the
+// narrower page and entry heads of isam_format.h. IsCreate takes 506 whatever size it is
+// given; paths are added in their number's order, at most 35.
+class QVTDB_API IsamFile511 : public IsamFile {
+ public:
+  IsamFile511();
+  void IsCreate(const char* name, int pageSize) override;
+};
+
 // Opens an index file for one more user. In the table server's process an index file of
 // the same name (letter case ignored) that is already open is shared (its share code must
 // be the same, else 34 "LD_OPEN" 59); otherwise a new one is opened with IsOpen. Null when
-// IsOpen reports that the file is no index file. Bit 0 of flags asks for the previous
-// generation's format, which this library does not build (34 "LD_OPEN" 54).
+// IsOpen reports that the file is no index file. Bit 0 of flags opens it as the previous
+// generation's (IsamFile511).
 QVTDB_API IsamFile* UseIsamFile(const char* name, int share, int cacheBuffers, int openMode,
                                 int flags);
 // Releases one use; the last one writes cached pages and deletes the object.

@@ -34,8 +34,7 @@ void UnlistIsamFile(IsamFile* file) { IsamRegistry().Remove(file); }
 
 IsamFile* UseIsamFile(const char* name, int share, int cacheBuffers, int openMode, int flags) {
   return IsamRegistry().Use(name, share, flags, [&]() -> IsamFile* {
-    if ((flags & 1) != 0) throw qvtdb::RecordFileError(name, qvtdb::kOpLdOpen, qvtdb::kMsgWrongVersion);
-    std::unique_ptr<IsamFile> file(new IsamFile);
+    std::unique_ptr<IsamFile> file((flags & 1) != 0 ? new IsamFile511 : new IsamFile);
     if (file->IsOpen(name, share, cacheBuffers, openMode) != 0) return nullptr;
     return file.release();
   });

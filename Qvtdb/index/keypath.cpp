@@ -33,12 +33,13 @@ KeyPath::KeyPath(IsamFile* file, int keyLength, const char* name, const LockOwne
     : file_(file), name_(CutName(name)) {
   if (file == nullptr)
     throw qvtdb::IsamError("", qvtdb::kOpIsPath, qvtdb::kMsgIsamRequestWithoutFile);
+  shape_.layout = &file->IndexFormat();
   if (keyLength < 0 || keyLength > kMaxKeyLength)
     Raise(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
   entry_index_ = file->FindOrAddPath(keyLength, name_.c_str(), owner);
-  const ifmt::DirectoryEntry entry = ifmt::DecodeDirectoryEntry(Entry());
+  const ifmt::DirectoryEntry entry = ifmt::DecodeDirectoryEntry(Layout(), Entry());
   if (entry.key_length < 0 || entry.key_length > kMaxKeyLength ||
-      file->DirectorySize() < ifmt::MinPageSize(entry.key_length))
+      file->DirectorySize() < ifmt::MinPageSize(Layout(), entry.key_length))
     Raise(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
   shape_.page_size = file->DirectorySize();
   shape_.fixed_key_length = entry.key_length;
@@ -70,7 +71,7 @@ void KeyPath::CheckRequest(const DBKeyRequest& request, int operation) const {
 bool KeyPath::LockPath(int operation, const LockOwner* owner) {
   if (file_ == nullptr) throw qvtdb::IsamError("", operation, qvtdb::kMsgIsamRequestWithoutFile);
   file_->IsamLock(owner);
-  const ifmt::DirectoryEntry entry = ifmt::DecodeDirectoryEntry(Entry());
+  const ifmt::DirectoryEntry entry = ifmt::DecodeDirectoryEntry(Layout(), Entry());
   if (entry.key_length != shape_.fixed_key_length || entry.root < 0 || entry.entry_count < 0) {
     file_->IsamUnlock(owner);
     Raise(qvtdb::kOpIsIsamLock, qvtdb::kMsgDirectoryDamaged);
@@ -82,7 +83,7 @@ bool KeyPath::LockPath(int operation, const LockOwner* owner) {
 }
 
 void KeyPath::UnlockPath(const LockOwner* owner) {
-  const std::int32_t counter = qvtcom::GetI32(Entry() + ifmt::kDirChangeCounter);
+  const std::int32_t counter = static_cast<std::int32_t>(ifmt::GetField(Entry(), Layout().dir_change_counter));
   if (counter != seen_counter_) {
     seen_counter_ = counter;
     file_->DirectoryChanged();
@@ -92,19 +93,20 @@ void KeyPath::UnlockPath(const LockOwner* owner) {
 
 unsigned char* KeyPath::Entry() const { return file_->DirectoryEntryBytes(entry_index_); }
 
-std::int64_t KeyPath::Root() const { return qvtcom::GetI64(Entry() + ifmt::kDirRoot); }
+std::int64_t KeyPath::Root() const { return ifmt::GetField(Entry(), Layout().dir_root); }
 
 void KeyPath::SetRoot(std::int64_t root) {
   Touch();
-  qvtcom::PutI64(Entry() + ifmt::kDirRoot, root);
+  ifmt::PutField(Entry(), Layout().dir_root, root);
 }
 
 void KeyPath::Touch() {
   if (touched_) return;
   // Raised before the first page changes: should the operation fail half-way, other
   // processes still learn that the path changed.
-  unsigned char* counter = Entry() + ifmt::kDirChangeCounter;
-  qvtcom::PutI32(counter, ifmt::NextCounter(qvtcom::GetI32(counter)));
+  const ifmt::Field counter = Layout().dir_change_counter;
+  ifmt::PutField(Entry(), counter,
+                 ifmt::NextCounter(static_cast<std::int32_t>(ifmt::GetField(Entry(), counter))));
   touched_ = true;
 }
 
@@ -129,9 +131,9 @@ void KeyPath::WritePage(const unsigned char* image) {
 
 std::int64_t KeyPath::ChildAt(int index) const {
   if (index <= Count())
-    return ifmt::EntryLeft(page_.data() +
+    return ifmt::EntryLeft(Layout(), page_.data() +
                            qvtdb::isam_page::EntryOffset(page_.data(), shape_, index));
-  return ifmt::PageRightmost(page_.data());
+  return ifmt::PageRightmost(Layout(), page_.data());
 }
 
 // --- stack ----------------------------------------------------------------------------
@@ -158,18 +160,18 @@ void KeyPath::SetIndex(int index) {
   entry_offset_ = qvtdb::isam_page::EntryOffset(page_.data(), shape_, index);
 }
 
-void KeyPath::RemoveFromPage() { qvtdb::isam_page::RemoveAt(page_.data(), entry_offset_); }
+void KeyPath::RemoveFromPage() { qvtdb::isam_page::RemoveAt(Layout(), page_.data(), entry_offset_); }
 
 void KeyPath::InsertIntoPage() {
   // Pages hold at most P - 16 bytes of entries, merged pages at most one and a half of
   // that: one more entry always fits into the two pages of the buffer.
-  assert(ifmt::kPageHeadSize + Used() + WorkSize() <= static_cast<int>(page_.size()));
-  qvtdb::isam_page::InsertAt(page_.data(), entry_offset_, work_.data(), WorkSize());
+  assert(Layout().page_head_size + Used() + WorkSize() <= static_cast<int>(page_.size()));
+  qvtdb::isam_page::InsertAt(Layout(), page_.data(), entry_offset_, work_.data(), WorkSize());
 }
 
 const char* KeyPath::PaddedKey(const unsigned char* entry, int request_length) {
-  const int k = ifmt::EntryKeyLength(entry);
-  std::memcpy(padded_key_.data(), ifmt::EntryKey(entry), static_cast<std::size_t>(k));
+  const int k = ifmt::EntryKeyLength(Layout(), entry);
+  std::memcpy(padded_key_.data(), ifmt::EntryKey(Layout(), entry), static_cast<std::size_t>(k));
   const int end = std::max(k, request_length);
   std::memset(padded_key_.data() + k, 0, static_cast<std::size_t>(end - k + 1));
   return padded_key_.data();
@@ -178,26 +180,26 @@ const char* KeyPath::PaddedKey(const unsigned char* entry, int request_length) {
 void KeyPath::LoadWork(const DBKeyRequest& request) {
   const int k = shape_.fixed_key_length != 0 ? shape_.fixed_key_length : request.KeyLength();
   const int n = std::min(k, request.KeyLength());
-  unsigned char* key = work_.data() + ifmt::kEntryKey;
+  unsigned char* key = work_.data() + Layout().entry_head_size;
   std::memcpy(key, request.KeyBytes(), static_cast<std::size_t>(n));
   std::memset(key + n, 0, static_cast<std::size_t>(k - n + 1));
-  ifmt::SetEntryHead(work_.data(), k, 0, request.Position());
+  ifmt::SetEntryHead(Layout(), work_.data(), k, 0, request.Position());
 }
 
 int KeyPath::CompareEntry(const DBKeyRequest& request) {
   const unsigned char* entry = Current();
-  const std::int64_t theirs = ifmt::EntryRecord(entry);
+  const std::int64_t theirs = ifmt::EntryRecord(Layout(), entry);
   const int order = request.Compare(PaddedKey(entry, request.KeyLength()), theirs);
   if (order != 0) return order < 0 ? -1 : 1;
-  const std::int64_t mine = ifmt::EntryRecord(work_.data());
+  const std::int64_t mine = ifmt::EntryRecord(Layout(), work_.data());
   return theirs < mine ? -1 : (theirs > mine ? 1 : 0);
 }
 
 void KeyPath::GetEntry(DBKeyRequest& request) {
   const unsigned char* entry = Current();
   const int length = request.KeyLength();
-  const int n = std::min(ifmt::EntryKeyLength(entry), length);
-  std::memcpy(request.KeyBytes(), ifmt::EntryKey(entry), static_cast<std::size_t>(n));
+  const int n = std::min(ifmt::EntryKeyLength(Layout(), entry), length);
+  std::memcpy(request.KeyBytes(), ifmt::EntryKey(Layout(), entry), static_cast<std::size_t>(n));
   std::memset(request.KeyBytes() + n, 0, static_cast<std::size_t>(length - n));
-  request.SetPosition(ifmt::EntryRecord(entry));
+  request.SetPosition(ifmt::EntryRecord(Layout(), entry));
 }

@@ -159,10 +159,12 @@ class QVTDB_API KeyPath {
   void SetRoot(std::int64_t root);
   // Marks the path changed (once per operation) before the first page changes.
   void Touch();
+  // The stored form of the path's pages and directory entry (its index file's).
+  const qvtdb::isam_format::IndexLayout& Layout() const { return *shape_.layout; }
   // The current page's fields and entries.
-  int Count() const { return qvtdb::isam_format::PageCount(page_.data()); }
-  int Used() const { return qvtdb::isam_format::PageUsed(page_.data()); }
-  bool IsInternal() const { return qvtdb::isam_format::PageRightmost(page_.data()) != 0; }
+  int Count() const { return qvtdb::isam_format::PageCount(Layout(), page_.data()); }
+  int Used() const { return qvtdb::isam_format::PageUsed(Layout(), page_.data()); }
+  bool IsInternal() const { return qvtdb::isam_format::PageRightmost(Layout(), page_.data()) != 0; }
   unsigned char* Current() { return page_.data() + entry_offset_; }
   // The child below entry i, or the rightmost child for i = count + 1.
   std::int64_t ChildAt(int index) const;
@@ -170,7 +172,7 @@ class QVTDB_API KeyPath {
   // never reads past the entry.
   const char* PaddedKey(const unsigned char* entry, int request_length);
   void LoadWork(const DBKeyRequest& request);
-  int WorkSize() const { return qvtdb::isam_format::EntrySize(work_.data()); }
+  int WorkSize() const { return qvtdb::isam_format::EntrySize(Layout(), work_.data()); }
 
   std::vector<Frame> stack_;
   IsamFile* file_ = nullptr;  // not owned; null once the index file is gone

@@ -20,7 +20,7 @@ KeyPath::TreeCheck KeyPath::CheckTree(DBKeyRequest& probe, const LockOwner* owne
   bool path_changed = false;
   Locked(qvtdb::kOpIsPrintRoot, owner, [&](bool changed) {
     path_changed = changed;
-    const ifmt::DirectoryEntry directory = ifmt::DecodeDirectoryEntry(Entry());
+    const ifmt::DirectoryEntry directory = ifmt::DecodeDirectoryEntry(Layout(), Entry());
     const std::vector<std::int64_t> free_list = file_->FreeListPositions();
     const std::unordered_set<std::int64_t> free_pages(free_list.begin(), free_list.end());
     std::unordered_set<std::int64_t> seen;
@@ -35,7 +35,7 @@ KeyPath::TreeCheck KeyPath::CheckTree(DBKeyRequest& probe, const LockOwner* owne
       return false;
     };
     auto visit = [&](std::int64_t page, const unsigned char* entry) {
-      const std::int64_t position = ifmt::EntryRecord(entry);
+      const std::int64_t position = ifmt::EntryRecord(Layout(), entry);
       if (has_previous) {
         // The probe stands for the previous entry; this one must follow it.
         const int n = std::min<int>(static_cast<int>(previous_key.size()), probe.KeyLength());
@@ -47,8 +47,8 @@ KeyPath::TreeCheck KeyPath::CheckTree(DBKeyRequest& probe, const LockOwner* owne
           return fail(page, "entries out of order at record " + std::to_string(position));
       }
       has_previous = true;
-      previous_key.assign(reinterpret_cast<const char*>(ifmt::EntryKey(entry)),
-                          static_cast<std::size_t>(ifmt::EntryKeyLength(entry)));
+      previous_key.assign(reinterpret_cast<const char*>(ifmt::EntryKey(Layout(), entry)),
+                          static_cast<std::size_t>(ifmt::EntryKeyLength(Layout(), entry)));
       previous_position = position;
       ++check.entries;
       if (entries != nullptr) entries->push_back({previous_key, position});
@@ -66,23 +66,23 @@ KeyPath::TreeCheck KeyPath::CheckTree(DBKeyRequest& probe, const LockOwner* owne
       }
       const unsigned char* p = image.data();
       if (const char* damage = qvtdb::isam_page::CheckPage(p, shape_)) return fail(page, damage);
-      const int count = ifmt::PageCount(p);
+      const int count = ifmt::PageCount(Layout(), p);
       if (count == 0 && depth > 1) return fail(page, "empty page below the root");
       ++check.pages;
-      used_bytes += ifmt::PageUsed(p);
-      const bool internal = ifmt::PageRightmost(p) != 0;
+      used_bytes += ifmt::PageUsed(Layout(), p);
+      const bool internal = ifmt::PageRightmost(Layout(), p) != 0;
       if (!internal) {
         if (leaf_depth == 0) leaf_depth = depth;
         if (leaf_depth != depth) return fail(page, "leaves at different depths");
       }
-      int offset = ifmt::kPageHeadSize;
+      int offset = Layout().page_head_size;
       for (int i = 1; i <= count; ++i) {
         const unsigned char* entry = p + offset;
-        if (internal && !walk(ifmt::EntryLeft(entry), depth + 1)) return false;
+        if (internal && !walk(ifmt::EntryLeft(Layout(), entry), depth + 1)) return false;
         if (!visit(page, entry)) return false;
-        offset += ifmt::EntrySize(entry);
+        offset += ifmt::EntrySize(Layout(), entry);
       }
-      return !internal || walk(ifmt::PageRightmost(p), depth + 1);
+      return !internal || walk(ifmt::PageRightmost(Layout(), p), depth + 1);
     };
 
     if (directory.root != 0 && walk(directory.root, 1)) {

@@ -42,15 +42,15 @@ void KeyPath::DeleteEntry(const DBKeyRequest& request, const LockOwner* owner) {
       break;
     }
     const int depth = Depth();
-    const int old_size = ifmt::EntrySize(Current());
+    const int old_size = ifmt::EntrySize(Layout(), Current());
     if (PrevEntry(owner) != 0) Raise(qvtdb::kOpIsDelete, qvtdb::kMsgIsamReadError);
-    std::memcpy(work_.data(), Current(), static_cast<std::size_t>(ifmt::EntrySize(Current())));
+    std::memcpy(work_.data(), Current(), static_cast<std::size_t>(ifmt::EntrySize(Layout(), Current())));
     work_[static_cast<std::size_t>(WorkSize())] = 0;
     while (Depth() > depth) Pop();
     ReadPage(owner);
     SetIndex(idx_);
     if (Used() - old_size + WorkSize() <= shape_.Capacity()) {
-      ifmt::SetEntryLeft(work_.data(), ifmt::EntryLeft(Current()));
+      ifmt::SetEntryLeft(Layout(), work_.data(), ifmt::EntryLeft(Layout(), Current()));
       RemoveFromPage();
       InsertIntoPage();
       WritePage(page_.data());
@@ -113,14 +113,14 @@ void KeyPath::Rebalance(const LockOwner* owner) {
     Pop();
     ReadPage(owner);
     SetIndex(idx_ - 1);
-    std::memcpy(work_.data(), Current(), static_cast<std::size_t>(ifmt::EntrySize(Current())));
+    std::memcpy(work_.data(), Current(), static_cast<std::size_t>(ifmt::EntrySize(Layout(), Current())));
     work_[static_cast<std::size_t>(WorkSize())] = 0;
-    const std::int64_t left = ifmt::EntryLeft(work_.data());
+    const std::int64_t left = ifmt::EntryLeft(Layout(), work_.data());
     RemoveFromPage();
     if (idx_ <= Count()) {
-      ifmt::SetEntryLeft(Current(), left);
+      ifmt::SetEntryLeft(Layout(), Current(), left);
     } else {
-      ifmt::SetPageRightmost(page_.data(), left);
+      ifmt::SetPageRightmost(Layout(), page_.data(), left);
     }
     WritePage(page_.data());
 
@@ -129,14 +129,14 @@ void KeyPath::Rebalance(const LockOwner* owner) {
     pos_ = left;
     ReadPage(owner);
     const int old_count = Count();
-    const std::int64_t old_rightmost = ifmt::PageRightmost(page_.data());
+    const std::int64_t old_rightmost = ifmt::PageRightmost(Layout(), page_.data());
     const unsigned char* right_page = right_image_.data();
-    const int right_used = ifmt::PageUsed(right_page);
-    std::memcpy(page_.data() + ifmt::kPageHeadSize + Used(), right_page + ifmt::kPageHeadSize,
+    const int right_used = ifmt::PageUsed(Layout(), right_page);
+    std::memcpy(page_.data() + Layout().page_head_size + Used(), right_page + Layout().page_head_size,
                 static_cast<std::size_t>(right_used));
-    ifmt::SetPageCount(page_.data(), old_count + ifmt::PageCount(right_page));
-    ifmt::SetPageUsed(page_.data(), Used() + right_used);
-    ifmt::SetPageRightmost(page_.data(), ifmt::PageRightmost(right_page));
+    ifmt::SetPageCount(Layout(), page_.data(), old_count + ifmt::PageCount(Layout(), right_page));
+    ifmt::SetPageUsed(Layout(), page_.data(), Used() + right_used);
+    ifmt::SetPageRightmost(Layout(), page_.data(), ifmt::PageRightmost(Layout(), right_page));
     SetIndex(old_count + 1);
 
     // The separator between the two halves, over the left page's old rightmost child.
@@ -144,7 +144,7 @@ void KeyPath::Rebalance(const LockOwner* owner) {
       InsertEntry(old_rightmost, owner);  // splits the merged page; the parent is whole
       return;
     }
-    ifmt::SetEntryLeft(work_.data(), old_rightmost);
+    ifmt::SetEntryLeft(Layout(), work_.data(), old_rightmost);
     InsertIntoPage();
     WritePage(page_.data());
     Pop();
@@ -157,7 +157,7 @@ void KeyPath::Rebalance(const LockOwner* owner) {
 void KeyPath::CollapseRoot(const LockOwner* owner) {
   if (Count() != 0 || !IsInternal()) return;
   const std::int64_t root = pos_;
-  const std::int64_t child = ifmt::PageRightmost(page_.data());
+  const std::int64_t child = ifmt::PageRightmost(Layout(), page_.data());
   pos_ = child;
   ReadPage(owner);
   Touch();

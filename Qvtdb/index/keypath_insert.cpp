@@ -32,7 +32,7 @@ int KeyPath::Insert(DBKeyRequest& request, const LockOwner* owner) {
 
 void KeyPath::InsertEntry(std::int64_t left, const LockOwner* owner) {
   for (;;) {
-    ifmt::SetEntryLeft(work_.data(), left);
+    ifmt::SetEntryLeft(Layout(), work_.data(), left);
     InsertIntoPage();
     if (Used() <= shape_.Capacity()) {
       WritePage(page_.data());
@@ -46,17 +46,17 @@ void KeyPath::InsertEntry(std::int64_t left, const LockOwner* owner) {
     const int right_bytes = Used() - split.left_bytes - split.middle_size;
 
     std::fill(right_image_.begin(), right_image_.end(), 0);
-    ifmt::SetPageRightmost(right_image_.data(), ifmt::PageRightmost(page));
-    ifmt::SetPageCount(right_image_.data(), count - split.middle);
-    ifmt::SetPageUsed(right_image_.data(), right_bytes);
-    std::memcpy(right_image_.data() + ifmt::kPageHeadSize, page + behind,
+    ifmt::SetPageRightmost(Layout(), right_image_.data(), ifmt::PageRightmost(Layout(), page));
+    ifmt::SetPageCount(Layout(), right_image_.data(), count - split.middle);
+    ifmt::SetPageUsed(Layout(), right_image_.data(), right_bytes);
+    std::memcpy(right_image_.data() + Layout().page_head_size, page + behind,
                 static_cast<std::size_t>(right_bytes));
 
     std::fill(left_image_.begin(), left_image_.end(), 0);
-    ifmt::SetPageRightmost(left_image_.data(), ifmt::EntryLeft(page + split.middle_offset));
-    ifmt::SetPageCount(left_image_.data(), split.middle - 1);
-    ifmt::SetPageUsed(left_image_.data(), split.left_bytes);
-    std::memcpy(left_image_.data() + ifmt::kPageHeadSize, page + ifmt::kPageHeadSize,
+    ifmt::SetPageRightmost(Layout(), left_image_.data(), ifmt::EntryLeft(Layout(), page + split.middle_offset));
+    ifmt::SetPageCount(Layout(), left_image_.data(), split.middle - 1);
+    ifmt::SetPageUsed(Layout(), left_image_.data(), split.left_bytes);
+    std::memcpy(left_image_.data() + Layout().page_head_size, page + Layout().page_head_size,
                 static_cast<std::size_t>(split.left_bytes));
 
     std::memcpy(work_.data(), page + split.middle_offset,
@@ -86,12 +86,12 @@ void KeyPath::NewRoot(std::int64_t left, std::int64_t rightmost) {
   Touch();
   const std::int64_t root = file_->NewPage();
   SetRoot(root);
-  ifmt::SetEntryLeft(work_.data(), left);
+  ifmt::SetEntryLeft(Layout(), work_.data(), left);
   std::fill(left_image_.begin(), left_image_.end(), 0);
-  ifmt::SetPageRightmost(left_image_.data(), rightmost);
-  ifmt::SetPageCount(left_image_.data(), 1);
-  ifmt::SetPageUsed(left_image_.data(), WorkSize());
-  std::memcpy(left_image_.data() + ifmt::kPageHeadSize, work_.data(),
+  ifmt::SetPageRightmost(Layout(), left_image_.data(), rightmost);
+  ifmt::SetPageCount(Layout(), left_image_.data(), 1);
+  ifmt::SetPageUsed(Layout(), left_image_.data(), WorkSize());
+  std::memcpy(left_image_.data() + Layout().page_head_size, work_.data(),
               static_cast<std::size_t>(WorkSize()));
   pos_ = root;
   WritePage(left_image_.data());

@@ -45,7 +45,7 @@ int KeyPath::Descend(const DBKeyRequest& request, const LockOwner* owner) {
       for (; index <= count; ++index) {
         order = CompareEntry(request);
         if (order >= 0) break;
-        entry_offset_ += ifmt::EntrySize(Current());
+        entry_offset_ += ifmt::EntrySize(Layout(), Current());
       }
       idx_ = index;
     }
@@ -53,11 +53,11 @@ int KeyPath::Descend(const DBKeyRequest& request, const LockOwner* owner) {
     std::int64_t child = 0;
     if (index <= count) {
       if (order == 0) return kFound;
-      child = ifmt::EntryLeft(Current());
+      child = ifmt::EntryLeft(Layout(), Current());
       if (child == 0) return kGreater;
     } else {
       SetIndex(count + 1);
-      child = ifmt::PageRightmost(page_.data());
+      child = ifmt::PageRightmost(Layout(), page_.data());
       if (child == 0) return kNoGreater;
     }
     Push();
@@ -131,7 +131,7 @@ int KeyPath::Search(DBKeyRequest& request, const LockOwner* owner) {
       return kNoGreater;
     }
     if (request.Position() == 0 && request.Compare(PaddedKey(Current(), request.KeyLength()),
-                                                   ifmt::EntryRecord(Current())) == 0)
+                                                   ifmt::EntryRecord(Layout(), Current())) == 0)
       result = kFound;
     Push();
     GetEntry(request);

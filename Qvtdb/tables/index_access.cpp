@@ -39,7 +39,8 @@ void CreateIndex(QVTFile& table, const SString& path, int share, int buffers) {
         (SString("QVTFile::DOpenIsam () : ") + path + SString(" : delete failed")).GetData(), 0);
   }
   {
-    std::unique_ptr<IsamFile> creator(new IsamFile);
+    std::unique_ptr<IsamFile> creator(
+        table.Is(QVTFile::kFlagPreviousGeneration) ? new IsamFile511 : new IsamFile);
     creator->IsCreate(path.GetData(), table.IndexNodeLength());
     ReleaseIsamFile(creator.release());  // IsCreate counted one use
   }

@@ -107,7 +107,9 @@ void CreateTableFiles(QVTFile& table) {
       Fail(temporary, status);
   }
   {
-    std::unique_ptr<LFile> creator(new LFile);
+    // A previous-generation table's record file has no user block for the definition.
+    std::unique_ptr<LFile> creator(table.Is(QVTFile::kFlagPreviousGeneration) ? new LFile511
+                                                                              : new LFile);
     creator->LCreate(temporary.GetData(), table.RecordLength(), image.Data(),
                      static_cast<int>(image.Size()));
     creator->Close();

@@ -227,12 +227,14 @@ TEST(IsamFileOpen, LoopingFreeListIsDamage) {
   EXPECT_THROW(file->FreeListPositions(), QVTFileError);
 }
 
-TEST(IsamFileOpen, PreviousGenerationIsNotBuilt) {
+TEST(IsamFileOpen, FileOfTheOtherGenerationIsRefused) {
   testsupport::TempDir dir;
   const std::string name = dir.File("QVT1AB00.IDX");
   CreateIndex(name, 512);
-  EXPECT_EQ(qvtdb_test::ErrorTextOf([&] { UseIsamFile(name.c_str(), 64, 0, 1, 1); }),
-            name + " : LD_OPENFalsche Datenbank - Version");
+  // Read as the previous generation's, the header gives no record length.
+  EXPECT_NE(qvtdb_test::ErrorTextOf([&] { UseIsamFile(name.c_str(), 64, 0, 1, 1); })
+                .find("IS_OPEN : Dateieroeffnung"),
+            std::string::npos);
 }
 
 TEST(IsamFileOpen, IsamBuffersAreAProcessWideSetting) {

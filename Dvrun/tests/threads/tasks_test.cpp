@@ -43,7 +43,10 @@ constexpr const char* kProgram = R"(
 count:  .word 0
 done:   .word 0
 starts: .word 0
+caught: .word 0
+target: .word 0
 .segment CONST
+intname: .text "INT"
 abc:    .text "abc"
 nothing: .text "NOTHING"
 empty:  .text ""
@@ -136,6 +139,44 @@ frame:  ENTER frameend, 0
 frameend: LEAVE
         RETURN 1
 takes:  RETURN 1
+catcher: PUSHTRY handler
+wait:   LOADLONG second
+        PUSH
+        SLEEP
+        JUMP wait
+handler: LOADADR intname
+        PUSH
+        LOAD 3
+        PUSH
+        PUSH
+        LOAD 3
+        PUSH
+        CATCHFILTER wait
+        POPTRY
+        POP
+        POP
+        PUSH
+        LOADINTIND
+        STOREINT caught
+        PUSH
+        PUSH
+        POPN 4
+        ENDTHROW
+        RMUSRSTK
+        RETURN 0
+thrower: MKUSRSTK 100
+        LOADADR intname
+        PUSH
+        LOAD 3
+        PUSH
+        LOAD 42
+        PUSH
+        LOAD 3
+        PUSH
+        LOADINT target
+        PUSH
+        THROWN
+        RETURN 0
 .entry ONE INT one
 .entry SEVEN INT seven
 .entry TEXT STRING text
@@ -149,6 +190,8 @@ takes:  RETURN 1
 .entry ARG STRING arg
 .entry FRAME INT frame
 .entry TAKES INT takes INT
+.entry CATCHER VOID catcher
+.entry THROWER VOID thrower
 )";
 
 std::vector<std::uint8_t> ProgramImage() {
@@ -355,6 +398,24 @@ TEST_F(Tasks, HostsMayCallScriptsFromCallBacks) {
   macro->Run("NOTHING", &io);
   EXPECT_TRUE(Eventually([&] { return nested.load() == 7; }));
   EXPECT_TRUE(Eventually([&] { return TaskInfo().Empty(); }));
+}
+
+TEST_F(Tasks, AListThrownIntoAnotherTaskIsCaughtThere) {
+  EndWatcher watcher;
+  auto catcher = Make();
+  auto thrower = Make();
+  catcher->Run("CATCHER", &watcher);
+  ASSERT_TRUE(Eventually([&] { return catcher->GetTask()->queue_state.load() == kQueueWaiting; }));
+  // The thrower learns the catcher's task handle through its DATA.
+  ScriptModule* module = thrower->GetProgram()->Modules().front();
+  std::int32_t handle = catcher->GetTask()->handle;
+  std::memcpy(ArenaPtr(module->SegmentBase(dvcommon::Segment::kData) + 16), &handle, sizeof handle);
+  thrower->ExecAt(thrower->FindFunction("THROWER"));
+  EXPECT_FALSE(thrower->LastCallFailed());
+  EXPECT_TRUE(Eventually([&] { return watcher.ended.load() == 1; })) << "the catch ended the catcher";
+  EXPECT_EQ(DataWord(*catcher, 12), 42);
+  EXPECT_TRUE(thrower->GetTask()->user_stacks.empty()) << "the list went over to the catcher";
+  EXPECT_TRUE(catcher->GetTask()->user_stacks.empty()) << "and its catch removed it";
 }
 
 TEST_F(Tasks, TerminateOfATaskThatNeverRanReturnsAtOnce) {
