@@ -123,6 +123,10 @@ class DVCLIB_API Parser {
   ExpressionCodegen gen_;
   bool at_end_ = false;
   bool in_for_header_ = false;
+  // Nested statements and parenthesised expressions being parsed; deep nesting is refused
+  // before it exhausts the thread's stack.
+  int nesting_ = 0;
+  class NestingGuard;
   MacFunction* function_ = nullptr;
   bool returned_value_ = false;
   std::vector<Block> blocks_;

@@ -14,7 +14,26 @@ namespace dvclib {
 
 using dvcommon::Opcode;
 
+class Parser::NestingGuard {
+ public:
+  static constexpr int kMaxNesting = 256;
+  explicit NestingGuard(int& nesting) : nesting_(nesting) {
+    if (++nesting_ > kMaxNesting) {
+      --nesting_;
+      MacError(msg::kSyntaxError, "nesting too deep");
+      throw SkipError{};
+    }
+  }
+  ~NestingGuard() { --nesting_; }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+
+ private:
+  int& nesting_;
+};
+
 void Parser::Statement() {
+  NestingGuard guard(nesting_);
   gen_.Stack().Reset();
   in_for_header_ = false;
   if (IsOperator(tok::kOpenBrace)) return Compound();
@@ -282,6 +301,7 @@ void Parser::IdentifierStatement() {
 }
 
 void Parser::Expression() {
+  NestingGuard guard(nesting_);
   if (!Level(12)) SyntaxError();
   if (IsOperator(tok::kAssign)) {
     MacError(msg::kSyntaxError, "Invalid =");
@@ -304,6 +324,7 @@ bool Parser::Level(int level) {
 }
 
 bool Parser::Operand() {
+  NestingGuard guard(nesting_);
   if (at_end_) return false;
   const Scanner& scanner = unit_.scanner;
   if (scanner.Category() == TokenCategory::kKeyword) SyntaxError();

@@ -232,6 +232,18 @@ TEST_F(ParserTest, FaultySourcesReportAndProduceNoImage) {
   }
 }
 
+TEST_F(ParserTest, DeepNestingIsRefusedNotOverflowed) {
+  for (const char* open : {"(", "-", "{", "IF (1) "}) {
+    std::string source = "VOID F() { INT I;\n I = ";
+    if (open[0] == '{' || open[0] == 'I') source = "VOID F() {\n";
+    for (int i = 0; i < 100000; ++i) source += open;
+    source += "\n}\n";
+    std::vector<std::uint8_t> image;
+    EXPECT_FALSE(CompileSourceText("T.DV", source, &image)) << open;
+    EXPECT_NE(Errors().find("Syntax Error : nesting too deep"), std::string::npos) << open;
+  }
+}
+
 TEST_F(ParserTest, ErrorsAreSkippedToTheNextStatement) {
   std::vector<std::uint8_t> image;
   EXPECT_FALSE(CompileSourceText("T.DV", "VOID F() { INT I;\n I = X;\n I = Y;\n I = 1;\n}\n", &image));
