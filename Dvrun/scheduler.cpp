@@ -259,6 +259,7 @@ class Scheduler final : public TaskScheduler {
     m.switch_off.fetch_add(1);
     std::string text;
     {
+      std::lock_guard<std::recursive_mutex> sw(switch_lock_);
       std::lock_guard<std::mutex> st(state_lock_);
       MacTask* current = m.task;
       if (current != nullptr && current != idle() && runloop_running_.load()) {
@@ -358,7 +359,10 @@ class Scheduler final : public TaskScheduler {
   bool Terminate(MacTask* task, CompletionWait* wait) {
     {
       std::lock_guard<std::recursive_mutex> sw(switch_lock_);
-      if (task->completion != nullptr || task->queue_state.load() == kQueueNotQueued) return false;
+      std::lock_guard<std::mutex> rq(run_queue_lock_);
+      // A task queued for the stopped run-time thread is live, though in no list yet.
+      bool queued = std::find(stopped_queue_.begin(), stopped_queue_.end(), task) != stopped_queue_.end();
+      if (task->completion != nullptr || (task->queue_state.load() == kQueueNotQueued && !queued)) return false;
       task->completion = wait;
       task->requested_state = kRequestEnd;
     }
@@ -588,10 +592,10 @@ class Scheduler final : public TaskScheduler {
       {
         std::lock_guard<std::recursive_mutex> sw(switch_lock_);
         m.scheduler = this;
-        LoadForRun(task);
+        m.run_state.store(kRunStateRunning);
+        LoadForRun(task);  // a task terminated while it was queued asks for a switch at once
       }
       NotifyDebugger(kSchedCodeRunStarted, SchedulerIpArgument());
-      m.run_state.store(kRunStateRunning);
       RunDispatch();
       {
         std::lock_guard<std::recursive_mutex> sw(switch_lock_);

@@ -250,6 +250,16 @@ TEST_F(Tasks, SynchronousCallsReturnTheirResults) {
   EXPECT_NE(std::find(host.codes.begin(), host.codes.end(), 4158), host.codes.end());
 }
 
+TEST_F(Tasks, NonZeroAnswersOfTheHostLeaveNoWaitHanging) {
+  test::RecordingCallBack host;
+  host.answer = [](int, void*, void*) -> intptr_t { return 1; };
+  auto macro = Make(&host);
+  EXPECT_EQ(macro->ExecAt(macro->FindFunction("ONE"))->integer, 1);
+  macro->Run("SPIN", nullptr);
+  macro->Terminate();  // 4155 is answered 1, but Terminate waits for this end
+  EXPECT_EQ(TaskInfo(), "");
+}
+
 TEST_F(Tasks, AFailedCallIsNoTrueResult) {
   test::RecordingCallBack host;
   auto macro = Make(&host);
