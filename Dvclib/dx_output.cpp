@@ -15,6 +15,8 @@ namespace dvclib {
 dvcommon::DxProgram BuildDxProgram(CompileUnit& unit) {
   dvcommon::DxProgram program;
   program.header.name = unit.ProgramName().substr(0, kMaxNameLength);
+  program.modules = unit.modules;
+  program.libraries = unit.libraries;
   for (std::int32_t number = dvcommon::kFirstSegment; number < dvcommon::kFirstSegment + dvcommon::kSegmentCount;
        ++number) {
     const auto segment_number = static_cast<Segment>(number);
@@ -32,7 +34,20 @@ dvcommon::DxProgram BuildDxProgram(CompileUnit& unit) {
     for (const auto& parameter : function.parameters) entry.parameters.push_back({parameter.type, parameter.passing});
     program.entries.push_back(std::move(entry));
   }
-  // Imported functions would come first (modules); then every GLOBAL and every EXTERN.
+  // Functions learned from used programs, then every GLOBAL and every EXTERN.
+  for (MacObject* object : unit.segments[Segment::kCode].Objects()) {
+    if (!object->IsFunction() || object->defined) continue;
+    auto& function = static_cast<MacFunction&>(*object);
+    if (function.IsBuiltin() || function.external) continue;
+    dvcommon::DxImport import;
+    import.name = function.name;
+    import.type = function.type_code;
+    import.kind = dvcommon::ImportKind::kFunction;
+    for (auto place = function.pending.rbegin(); place != function.pending.rend(); ++place) {
+      import.places.push_back({place->segment, place->offset});
+    }
+    program.imports.push_back(std::move(import));
+  }
   for (Segment segment : {Segment::kGlobal, Segment::kExtern}) {
     for (MacObject* object : unit.segments[segment].Objects()) {
       dvcommon::DxImport import;
@@ -64,7 +79,7 @@ bool CompileSourceText(std::string_view name, std::string_view text, std::vector
   try {
     CompileUnit unit(name, source, nullptr, nullptr);
     Parser parser(unit);
-    parser.ParseProgram();
+    parser.ParseFile();
     if (TotalErrors == errors_before) {
       ok = dvcommon::EncodeDxImage(BuildDxProgram(unit), image).ok();
     }

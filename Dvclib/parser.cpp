@@ -64,8 +64,15 @@ void Parser::SkipStatement() {
   }
 }
 
+int Parser::ParseFile() {
+  ParseProgram();
+  if (StatSwitch == kFlagOn) PrintSegmentStatistics(unit_.segments, unit_.symbols.BuiltinCount(), stdout);
+  return saw_token_ ? 0 : -1;
+}
+
 void Parser::ParseProgram() {
   Next();
+  saw_token_ = !at_end_;
   while (!at_end_) {
     try {
       TopLevel();
@@ -95,6 +102,11 @@ void Parser::TopLevel() {
     return;
   }
   if (IsKeyword(kw::kRecord)) return RecordDeclaration();
+  if (IsKeyword(kw::kLoad) || IsKeyword(kw::kCload)) return LoadDeclaration(IsKeyword(kw::kCload));
+  if (IsKeyword(kw::kUnload) || IsKeyword(kw::kCunload)) {
+    MacError(msg::kUnloadOutsideFunction);
+    throw SkipError{};
+  }
   if (IsKeyword(kw::kTypedef)) return TypedefDeclaration();
   if (IsKeyword(kw::kLocal)) MacFatalError("Parser Internal Error %s", "LOCAL");
   Segment segment = Segment::kData;

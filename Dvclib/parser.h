@@ -21,6 +21,9 @@ class DVCLIB_API Parser {
 
   // Parses the whole source. Messages go to the error stream and count in TotalErrors.
   void ParseProgram();
+  // ParseProgram, then the segment statistics under StatSwitch; -1 when the source holds
+  // no token at all, else 0.
+  int ParseFile();
 
  private:
   // Block kinds on the context stack.
@@ -63,6 +66,9 @@ class DVCLIB_API Parser {
   void TopLevel();
   MacType* ParseType();
   void RecordDeclaration();
+  // Program-level LOAD (a used program: its GLOBALs and functions become known) and CLOAD.
+  void LoadDeclaration(bool library);
+  void ReadUsedModule(const std::string& name);
   void TypedefDeclaration();
   // Bounds after a declarator's name.
   void Bounds(MacObject& object);
@@ -122,6 +128,7 @@ class DVCLIB_API Parser {
   CompileUnit& unit_;
   ExpressionCodegen gen_;
   bool at_end_ = false;
+  bool saw_token_ = false;
   bool in_for_header_ = false;
   // Nested statements and parenthesised expressions being parsed; deep nesting is refused
   // before it exhausts the thread's stack.
