@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # The fuzz targets, built with clang as libFuzzer programs over instrumented libraries
-# (AddressSanitizer and UndefinedBehaviorSanitizer on), in build-fuzz/.
+# (AddressSanitizer and UndefinedBehaviorSanitizer on), in build-asan/: the same build
+# runs the tests under the sanitizers (scripts/setup.sh test).
 #   scripts/fuzz.sh                  list the fuzz targets, one per line
 #   scripts/fuzz.sh TARGET SECONDS   build TARGET and run it on its seeds for SECONDS;
-#                                    exits non-zero on a finding (kept in build-fuzz/findings/)
+#                                    exits non-zero on a finding (kept in build-asan/findings/)
 #   scripts/fuzz.sh --all SECONDS    the same for every target in turn (the CI smoke run)
+#   scripts/fuzz.sh --configure      only configure build-asan/
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-dir=build-fuzz
+dir=build-asan
 
 configure() {
+  # A folder configured with another compiler cannot switch to clang in place.
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$dir/CMakeCache.txt"; then
+    rm -rf "$dir"
+  fi
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQVT_FUZZ=ON -DQVT_ASAN=ON \
-    -DQVT_WERROR=OFF -DQVT_BUILD_TESTS=OFF -DQVT_BUILD_BENCHMARKS=OFF >/dev/null
+    -DQVT_WERROR=OFF -DQVT_BUILD_BENCHMARKS=OFF >/dev/null
 }
 
 targets() { cut -d' ' -f1 "$dir/fuzz_targets.txt" | sed '/^$/d'; }
@@ -39,6 +45,9 @@ if [ $# -eq 0 ]; then
 fi
 
 case "$1" in
+  --configure)
+    configure
+    ;;
   --all)
     seconds=${2:?usage: $0 --all SECONDS}
     configure

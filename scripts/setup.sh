@@ -112,16 +112,17 @@ case "$mode" in
     phase "build normal" build build
     ./build/bin/qvt_demo >/dev/null
     phase "tests normal" run_tests build
-    # AddressSanitizer with UndefinedBehaviorSanitizer: every test again.
-    configure build-asan -DQVT_ASAN=ON -DQVT_BUILD_BENCHMARKS=OFF
+    # AddressSanitizer with UndefinedBehaviorSanitizer, built with clang so that the same
+    # build holds the fuzz targets (scripts/fuzz.sh): every test again, then every fuzz
+    # target briefly on its seeds.
+    scripts/fuzz.sh --configure
     phase "build asan" build build-asan
     ASAN_OPTIONS=detect_leaks=1 phase "tests asan" run_tests build-asan --timeout 1800
+    phase "fuzz smoke" scripts/fuzz.sh --all 5
     # ThreadSanitizer: only the programs of thread tests (label "threads").
     configure build-tsan -DQVT_TSAN=ON -DQVT_BUILD_BENCHMARKS=OFF
     phase "build tsan" build build-tsan qvt_thread_tests
     phase "tests tsan" run_tests build-tsan -L threads --timeout 1800
-    # Every fuzz target, briefly, on its seeds.
-    phase "fuzz smoke" scripts/fuzz.sh --all 5
     ;;
 esac
 
