@@ -95,7 +95,13 @@ class DVCLIB_API Parser {
   void ForStatement();
   void BreakContinue(bool is_break);
   void ReturnStatement();
-  void PrintStatement();
+  // A class-5 keyword, driven by its signature text.
+  void CommandStatement();
+  void CommandInstruction(std::int32_t token, std::int32_t instruction, const std::string& word, MacObject* variable);
+  // A handle: an INT variable (1059, 1060), with its access path.
+  MacObject& HandleVariable();
+  // A variable named by the next token (1019, 1025), with its access path.
+  MacObject& CommandVariable();
   void GotoStatement();
   void SwitchStatement();
   void CaseStatement();
@@ -105,6 +111,8 @@ class DVCLIB_API Parser {
   // list the clause does not take goes on.
   void CatchClause(MacLabel& next, MacLabel& end);
   void ThrowStatement();
+  // THROW# handle, elements: the list goes to the task the handle names.
+  void ThrowHandleStatement();
   // The thrown elements (type name, code, value each) and their cell count.
   void ThrowElements();
   // Emits what leaving an open TRY or CATCH block needs (nothing for other blocks).

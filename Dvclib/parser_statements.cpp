@@ -47,6 +47,7 @@ void Parser::Statement() {
     return;
   }
   if (unit_.scanner.Category() != TokenCategory::kKeyword || IsTypeName()) SyntaxError();
+  if (unit_.scanner.Class() == KeywordClass::kCommand) return CommandStatement();
   switch (unit_.scanner.KeywordToken()) {
     case kw::kIf:
       return IfStatement();
@@ -62,8 +63,6 @@ void Parser::Statement() {
       return BreakContinue(false);
     case kw::kReturn:
       return ReturnStatement();
-    case kw::kPrint:
-      return PrintStatement();
     case kw::kGoto:
       return GotoStatement();
     case kw::kSwitch:
@@ -76,17 +75,14 @@ void Parser::Statement() {
       return TryStatement();
     case kw::kThrow:
       return ThrowStatement();
+    case kw::kThrowHandle:
+      return ThrowHandleStatement();
     case kw::kCatch:
       MacError(msg::kCatchMissing);
       throw SkipError{};
     case kw::kElse:
       MacError(msg::kElseWithoutIf);
       throw SkipError{};
-    case kw::kNop:
-      Next();
-      unit_.emitter.Emit(Opcode::kNOP);
-      Expect(tok::kSemicolon, msg::kExpectedSemicolon);
-      return;
     default:
       SyntaxError();
   }
@@ -233,17 +229,6 @@ void Parser::ReturnStatement() {
   // The value is stored before the open CATCH lists go: it may be a caught value.
   for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) Unwind(*block);
   Jump(Opcode::kJUMP, *function_->exit_label);
-  Expect(tok::kSemicolon, msg::kExpectedSemicolon);
-}
-
-void Parser::PrintStatement() {
-  Next();
-  for (;;) {
-    Expression();
-    gen_.Print();
-    if (!IsOperator(tok::kComma)) break;
-    Next();
-  }
   Expect(tok::kSemicolon, msg::kExpectedSemicolon);
 }
 

@@ -61,40 +61,39 @@ TEST_F(ParserTest, InstructionsOfFunctionBodies) {
        "ENTER 60 1; LOAD 1; PUSH; LOAD 2; PUSH; LOAD 3; MULINT; ADDINT; STOREINTBP 1; LEAVE; RETURN 0"},
       // A - B - C groups to the left; <= is CMPGREATER and NOT.
       {"INT F(INT A, INT B) { RETURN A - B - 1 <= 0; }",
-       "ENTER 88 0; LOADINTBP -4; PUSH; LOADINTBP -3; SUBINT; PUSH; LOAD 1; SUBINT; PUSH; LOAD 0; "
-       "CMPGREATERINT; NOT; STOREINTBP -5; JUMP 88; LEAVE; RETURN 3"},
+       "ENTER 88 0; LOADINTBP -4; PUSH; LOADINTBP -3; SUBINT; PUSH; LOAD 1; SUBINT; PUSH; LOAD 0; CMPGREATERINT; NOT; "
+       "STOREINTBP -5; JUMP 88; LEAVE; RETURN 3"},
       // Mixed operands: the INT on the left is widened under POP/PUSH.
       {"VOID F() { REAL R; R = 2 * 1.5; }",
        "ENTER 56 1; LOAD 2; PUSH; LOADREAL 8; POP; CVTITOR; PUSH; MULREAL; STOREREALBP 1; LEAVE; RETURN 0"},
       {"VOID F() { LONGINT L; L = 5; }", "ENTER 32 1; LOAD 5; CVTITOL; STORELONGBP 1; LEAVE; RETURN 0"},
       // Strings: the local is made and released; the literal comes from CONST.
       {"VOID F() { STRING S; S = \"ab\" + S; PRINT S, 7; }",
-       "ENTER 84 1; MAKESTRINGBP 1; LOADSTRINGCONST 8; PUSH; LOADSTRINGBP 1; ADDSTRING; "
-       "STORESTRINGBP 1; LOADSTRINGBP 1; PRRQSTRING; PRCPSTRING; LOAD 7; PRRQINT; PRCPINT; "
-       "DELSTRINGBP 1; LEAVE; RETURN 0"},
+       "ENTER 88 1; MAKESTRINGBP 1; LOADSTRINGCONST 8; PUSH; LOADSTRINGBP 1; ADDSTRING; STORESTRINGBP 1; SETSTDIO; "
+       "LOADSTRINGBP 1; PRRQSTRING; PRCPSTRING; LOAD 7; PRRQINT; PRCPINT; DELSTRINGBP 1; LEAVE; RETURN 0"},
       {"VOID F() { INT I; WHILE (I < 3) I = I + 1; }",
-       "ENTER 84 1; LOADINTBP 1; PUSH; LOAD 3; CMPLESSINT; JUMPIFZERO 84; LOADINTBP 1; PUSH; LOAD 1; "
-       "ADDINT; STOREINTBP 1; JUMP 12; LEAVE; RETURN 0"},
+       "ENTER 84 1; LOADINTBP 1; PUSH; LOAD 3; CMPLESSINT; JUMPIFZERO 84; LOADINTBP 1; PUSH; LOAD 1; ADDINT; "
+       "STOREINTBP 1; JUMP 12; LEAVE; RETURN 0"},
       {"VOID F() { INT I; IF (I) I = 1; ELSE I = 2; }",
        "ENTER 68 1; LOADINTBP 1; JUMPIFZERO 52; LOAD 1; STOREINTBP 1; JUMP 68; LOAD 2; STOREINTBP 1; LEAVE; RETURN 0"},
       // A call of a function with a result: the result cell, the argument, CALL.
       {"INT G(INT X) { RETURN X; }\nVOID F() { INT I; I = G(4); }",
-       "ENTER 36 0; LOADINTBP -3; STOREINTBP -4; JUMP 36; LEAVE; RETURN 2; ENTER 92 1; PUSH; LOAD 4; "
-       "PUSH; CALL 0; STOREINTBP 1; LEAVE; RETURN 0"},
+       "ENTER 36 0; LOADINTBP -3; STOREINTBP -4; JUMP 36; LEAVE; RETURN 2; ENTER 92 1; PUSH; LOAD 4; PUSH; CALL 0; "
+       "STOREINTBP 1; LEAVE; RETURN 0"},
       {"VOID F() { PRINT LEN(\"abc\"); }",
-       "ENTER 40 0; PUSH; LOADSTRINGCONST 8; PUSH; STRLEN; PRRQINT; PRCPINT; LEAVE; RETURN 0"},
+       "ENTER 44 0; SETSTDIO; PUSH; LOADSTRINGCONST 8; PUSH; STRLEN; PRRQINT; PRCPINT; LEAVE; RETURN 0"},
       // Row-major subscripts: bounds [4][5] are sizes 5 and 6.
       {"INT M[4][5];\nVOID F() { M[2][3] = M[1][0]; }",
-       "ENTER 116 0; LOAD 2; PUSH; LOAD 6; MULINT; PUSH; LOAD 3; ADDINT; PUSH; LOAD 1; PUSH; LOAD 6; "
-       "MULINT; PUSH; LOAD 0; ADDINT; PUSH; LOADINTIDX 0; STOREINTIDX 0; LEAVE; RETURN 0"},
+       "ENTER 116 0; LOAD 2; PUSH; LOAD 6; MULINT; PUSH; LOAD 3; ADDINT; PUSH; LOAD 1; PUSH; LOAD 6; MULINT; PUSH; "
+       "LOAD 0; ADDINT; PUSH; LOADINTIDX 0; STOREINTIDX 0; LEAVE; RETURN 0"},
       // Members: the record's address, ADDOFF, PUSH, then the indirect form.
       {"RECORD P { INT X; STRING NAME; };\nP PT;\nVOID F() { PT.NAME = \"abc\"; PRINT PT.X; }",
-       "ENTER 76 0; LOADWORD 0; ADDOFF 4; PUSH; LOADSTRINGCONST 176; STORESTRINGIND; LOADWORD 0; "
-       "ADDOFF 0; PUSH; LOADINTIND; PRRQINT; PRCPINT; LEAVE; RETURN 0"},
+       "ENTER 80 0; LOADWORD 0; ADDOFF 4; PUSH; LOADSTRINGCONST 176; STORESTRINGIND; SETSTDIO; LOADWORD 0; ADDOFF 0; "
+       "PUSH; LOADINTIND; PRRQINT; PRCPINT; LEAVE; RETURN 0"},
       // A local record is made from its description and freed at the end.
       {"RECORD P { INT X; };\nVOID F() { P R; R.X = 1; }",
-       "ENTER 56 1; MAKERECORDBP 8 1; LOADWORDBP 1; ADDOFF 0; PUSH; LOAD 1; STOREINTIND; "
-       "DELRECORDBP 8 1; LEAVE; RETURN 0"},
+       "ENTER 56 1; MAKERECORDBP 8 1; LOADWORDBP 1; ADDOFF 0; PUSH; LOAD 1; STOREINTIND; DELRECORDBP 8 1; LEAVE; "
+       "RETURN 0"},
       // A function called before its definition is reached through its call cell by name.
       {"VOID G();\nVOID F() { G(); }\nVOID G() { }",
        "ENTER 20 0; CALLDYNAMIC 0; LEAVE; RETURN 0; ENTER 44 0; LEAVE; RETURN 0"},
@@ -103,6 +102,13 @@ TEST_F(ParserTest, InstructionsOfFunctionBodies) {
       // A reference argument passes the variable's address.
       {"VOID G(INT & X) { X = 1; }\nVOID F() { INT I; G(I); }",
        "ENTER 28 0; LOAD 1; STOREINTREFBP -3; LEAVE; RETURN 1; ENTER 72 1; LOADADRBP 1; PUSH; CALL 0; LEAVE; RETURN 0"},
+      // Command statements follow their signatures: the result into the handle.
+      {"VOID F() { INT H; OPEN# H, \"A.TXT\"; CLOSE# H; }",
+       "ENTER 80 1; PUSH; LOADSTRINGCONST 8; PUSH; LOADSTRINGCONST 16; PUSH; LOAD 0; PUSH; OPEN; STOREINTBP 1; "
+       "LOADINTBP 1; PUSH; CLOSE; LEAVE; RETURN 0"},
+      {"VOID F() { INT H; DBREAD# H, 1, \"A\", \"B\"; }",
+       "ENTER 76 1; LOADINTBP 1; PUSH; LOAD 1; PUSH; LOADSTRINGCONST 8; PUSH; LOADSTRINGCONST 12; PUSH; LOAD 4; "
+       "PUSH; DBREAD; LEAVE; RETURN 0"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Code(std::string(c.source) + "\n"), c.code) << c.source << "\n" << Errors();
@@ -222,6 +228,8 @@ TEST_F(ParserTest, FaultySourcesReportAndProduceNoImage) {
       {"VOID F() { SWITCH (1) { CASE 2: NOP;\n CASE 1 + 1: NOP; } }\n",
        "T.DV(2) : error M1048: CASE Label already defined : 2"},
       {"VOID F() { TRY { NOP; }\n NOP; }\n", "T.DV(2) : error M1062: CATCH missing after TRY Statement"},
+      {"VOID F() { INT H;\n DBMOVE# H;\n}\n", "T.DV(2) : error M1032: Function has different number of Arguments"},
+      {"VOID F() { STRING H;\n CLOSE# H;\n}\n", "T.DV(2) : error M1060: Handle Variable invalid Type"},
   };
   for (const Case& c : cases) {
     TotalErrors = 0;
