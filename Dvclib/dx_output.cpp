@@ -12,6 +12,50 @@
 
 namespace dvclib {
 
+namespace {
+
+dvcommon::PAKDebug OutputDebugRecord(const MacObject& object, const std::string& qualifier) {
+  dvcommon::PAKDebug record;
+  record.qualified_name = CutName(qualifier + object.name);
+  record.name = object.name;
+  record.kind = object.kind;
+  record.type = object.type_code;
+  record.mode = object.value.addressing_mode;
+  record.segment = static_cast<Segment>(object.segment_number);
+  record.offset = object.place >= 0 ? object.place : 0;
+  record.frame_index = object.value.frame_index;
+  record.size = object.total_size;
+  record.count = object.element_size > 0 ? object.total_size / object.element_size : 0;
+  if (object.kind == ObjectKind::kLabel) record.line = static_cast<const MacLabel&>(object).line;
+  return record;
+}
+
+// Per segment, in the order of its object list: variables, labels, and script functions
+// each followed by their locals in name order; constants and built-in functions get none.
+void OutputDebugRecords(CompileUnit& unit, dvcommon::DxProgram* program) {
+  for (std::int32_t number = dvcommon::kFirstSegment; number < dvcommon::kFirstSegment + dvcommon::kSegmentCount;
+       ++number) {
+    const std::string segment_name(SegmentLabel(number));
+    for (MacObject* object : unit.segments[static_cast<Segment>(number)].Objects()) {
+      if (object->kind == ObjectKind::kVariable || object->kind == ObjectKind::kLabel) {
+        program->debug_records.push_back(OutputDebugRecord(*object, segment_name + ":"));
+        continue;
+      }
+      if (!object->IsFunction()) continue;
+      auto& function = static_cast<MacFunction&>(*object);
+      if (function.IsBuiltin() || !function.defined) continue;
+      program->debug_records.push_back(OutputDebugRecord(function, segment_name + ":"));
+      if (function.local_table == nullptr) continue;
+      const std::string qualifier =
+          std::string(SegmentLabel(static_cast<std::int32_t>(Segment::kStack))) + ":" + function.name + ":";
+      function.local_table->Walk(
+          [&](MacObject* local) { program->debug_records.push_back(OutputDebugRecord(*local, qualifier)); });
+    }
+  }
+}
+
+}  // namespace
+
 dvcommon::DxProgram BuildDxProgram(CompileUnit& unit) {
   dvcommon::DxProgram program;
   program.header.name = unit.ProgramName().substr(0, kMaxNameLength);
@@ -62,6 +106,7 @@ dvcommon::DxProgram BuildDxProgram(CompileUnit& unit) {
       program.imports.push_back(std::move(import));
     }
   }
+  if (DebugSwitch == kFlagOn) OutputDebugRecords(unit, &program);
   return program;
 }
 

@@ -85,6 +85,10 @@ class DVCLIB_API Parser {
   MacLabel& NewLabel(std::string_view base);
   void DefineLabel(MacLabel& label);
   void Jump(dvcommon::Opcode op, MacLabel& label);
+  // Under DebugSwitch: SOURCENAME with the current file's name, and the "LINE:<n>,<FILE>"
+  // label at the first statement of each source line.
+  void EmitSourceName();
+  void RecordSourceLine();
 
   // Statements.
   void Statement();
@@ -137,6 +141,7 @@ class DVCLIB_API Parser {
   ExpressionCodegen gen_;
   bool at_end_ = false;
   bool saw_token_ = false;
+  std::int32_t last_line_label_ = 0;
   bool in_for_header_ = false;
   // Nested statements and parenthesised expressions being parsed; deep nesting is refused
   // before it exhausts the thread's stack.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Dvclib/compiler_messages.h"
+#include "Dvclib/compiler_switches.h"
 #include "Dvclib/message_table.h"
 #include "Dvclib/parser.h"
 
@@ -42,6 +43,7 @@ void Parser::Statement() {
     return;
   }
   EnsureProlog();
+  RecordSourceLine();
   if (IsIdentifier()) {
     IdentifierStatement();
     return;
@@ -464,6 +466,7 @@ void Parser::Call(MacFunction& function) {
     unit_.emitter.EmitSymbol(Opcode::kCALL, function, Segment::kCode, function.defined ? function.place : -1);
   }
   for (; pushed > 0; --pushed) stack.Retreat();
+  if (DebugSwitch == kFlagOn) EmitSourceName();
   MacValue& entry = gen_.Current();
   entry = MacValue{};
   entry.type = result == TypeCode::kVoid ? TypeCode::kUnknown : result;

@@ -3,6 +3,7 @@
 // lines of faulty sources, which produce no image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -185,6 +186,27 @@ TEST_F(ParserTest, ArraysAndRecordsInProgramData) {
   EXPECT_EQ(constants[descriptor], 3);                // members
   EXPECT_EQ(constants[descriptor + 4], 16);           // size: 4 + 8 + 4
   EXPECT_EQ(constants[descriptor + 8 + 160 + 8], 3);  // C[2]: three elements
+}
+
+TEST_F(ParserTest, DebugModeAddsContextsLinesBoundChecksAndDebugRecords) {
+  DebugSwitch = kFlagOn;
+  const std::string code = Code("INT T[3];\nINT F(INT P, INT A) { INT X;\n X = T[P];\n RETURN X; }\n");
+  ASSERT_NE(code, "") << Errors();
+  for (const char* expected :
+       {"ENTER 104 1; PUSHCONTEXT", "SOURCENAME", "LINENUMBER 3", "CHECKBOUND 3", "POPCONTEXT"}) {
+    EXPECT_NE(code.find(expected), std::string::npos) << expected << " in " << code;
+  }
+  std::vector<std::string> names;
+  for (const dvcommon::PAKDebug& record : program_.debug_records) names.push_back(record.qualified_name);
+  // The function, then its locals in name order; line labels carry their line.
+  const auto function = std::find(names.begin(), names.end(), "CODE:F");
+  ASSERT_NE(function, names.end());
+  EXPECT_EQ(std::vector<std::string>(function + 1, function + 5),
+            (std::vector<std::string>{"STACK:F:@@RETURN@@", "STACK:F:A", "STACK:F:P", "STACK:F:X"}));
+  const auto line = std::find(names.begin(), names.end(), "CODE:LINE:3,T.DV");
+  ASSERT_NE(line, names.end());
+  EXPECT_EQ(program_.debug_records[static_cast<std::size_t>(line - names.begin())].line, 3);
+  EXPECT_NE(std::find(names.begin(), names.end(), "DATA:T"), names.end());
 }
 
 TEST_F(ParserTest, RealLiteralsDifferingBelowSixDecimalsStayApart) {
