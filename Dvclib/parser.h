@@ -107,6 +107,8 @@ class DVCLIB_API Parser {
   // A variable named by the next token (1019, 1025), with its access path.
   MacObject& CommandVariable();
   void GotoStatement();
+  // LOAD, UNLOAD, CLOAD and CUNLOAD inside a function, and METACMD: a STRING operand.
+  void StringCommand(std::int32_t token);
   void SwitchStatement();
   void CaseStatement();
   void DefaultStatement();

@@ -10,6 +10,7 @@
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/message_table.h"
 #include "Dvclib/parser.h"
+#include "Qvtcom/callmeback.h"
 
 namespace dvclib {
 
@@ -79,6 +80,12 @@ void Parser::Statement() {
       return ThrowStatement();
     case kw::kThrowHandle:
       return ThrowHandleStatement();
+    case kw::kLoad:
+    case kw::kUnload:
+    case kw::kCload:
+    case kw::kCunload:
+    case kw::kMetaCmd:
+      return StringCommand(unit_.scanner.KeywordToken());
     case kw::kCatch:
       MacError(msg::kCatchMissing);
       throw SkipError{};
@@ -231,6 +238,42 @@ void Parser::ReturnStatement() {
   // The value is stored before the open CATCH lists go: it may be a caught value.
   for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) Unwind(*block);
   Jump(Opcode::kJUMP, *function_->exit_label);
+  Expect(tok::kSemicolon, msg::kExpectedSemicolon);
+}
+
+void Parser::StringCommand(std::int32_t token) {
+  Next();
+  Expression();
+  const TypeCode type = gen_.Current().type;
+  if (type != TypeCode::kString && type != TypeCode::kDbField) {
+    MacError(msg::kExpectedStringArgument);
+    throw SkipError{};
+  }
+  gen_.Convert(gen_.Current(), TypeCode::kString);
+  switch (token) {
+    case kw::kLoad:
+      unit_.emitter.Emit(Opcode::kLOADFILE);
+      break;
+    case kw::kUnload:
+      unit_.emitter.Emit(Opcode::kUNLOADFILE);
+      break;
+    case kw::kCload:
+      unit_.emitter.Emit(Opcode::kCLOAD);
+      break;
+    case kw::kCunload:
+      unit_.emitter.Emit(Opcode::kCUNLOAD);
+      break;
+    default: {
+      // The host accepts or refuses the text (known for a literal operand).
+      const std::string text = gen_.Current().text;
+      gen_.Discard();
+      if (CallMeBack* host = unit_.Host(); host != nullptr) {
+        std::string argument = text;
+        if (host->Call(kHostAcceptMetaCommand, argument.data(), nullptr) == 0) MacError(msg::kMetaCmdFailed, text);
+      }
+      break;
+    }
+  }
   Expect(tok::kSemicolon, msg::kExpectedSemicolon);
 }
 

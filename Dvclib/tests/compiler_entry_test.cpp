@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/source_file.h"
 #include "Dvclib/tests/compiler_fixture.h"
+#include "Qvtcom/callmeback.h"
 #include "Qvtcom/library_startup.h"
 #include "dvcommon/dx_reader.h"
 
@@ -86,6 +88,44 @@ TEST_F(CompilerEntryTest, InMemoryCompileFillsTheHostBuffer) {
   dvcommon::DxProgram program;
   ASSERT_TRUE(dvcommon::DecodeDxImage(buffer, &program).ok());
   EXPECT_EQ(program.header.name, "Formular 1");
+}
+
+// Answers 4106 with a type for the names it knows and confirms them; accepts METACMD
+// texts that begin "DBUSE:".
+class EntryTestHost : public CallMeBack {
+ public:
+  intptr_t Call(int code, void* first, void*) override {
+    const std::string text = static_cast<const char*>(first);
+    codes.push_back(code);
+    if (code == 4106) {
+      if (text == "KUNDE") return reinterpret_cast<intptr_t>("DBFIELD");
+      if (text == "ZAHL") return reinterpret_cast<intptr_t>("INT");
+      if (text == "BOGUS") return reinterpret_cast<intptr_t>("NOTYPE");
+      return 0;
+    }
+    if (code == 4097 || code == 4098) return 1;
+    if (code == 4192) return text.rfind("DBUSE:", 0) == 0 ? 1 : 0;
+    return 0;
+  }
+  std::vector<int> codes;
+};
+
+TEST_F(CompilerEntryTest, HostsSupplyIdentifiersAndJudgeMetaCommands) {
+  EntryTestHost host;
+  auto* source = new MemSourceFile();
+  source->SetLineBuffer(
+      "VOID F() { STRING S;\r\n S = DTOS(KUNDE);\r\n ZAHL = 2;\r\n METACMD \"DBUSE:AA\";\r\n"
+      " METACMD \"OTHER\";\r\n ZAHL = BOGUS;\r\n}\r\n");
+  source->SetCurrent();
+  EXPECT_EQ(PrepareParser(SString("FORM"), source, &host, nullptr), 2);
+  const std::string errors = Errors();
+  EXPECT_NE(errors.find("FORM(5) : warning M1078: METACMD OTHER failed"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("FORM(6) : error M1021"), std::string::npos) << errors;
+  // Each name is asked once: afterwards it is an EXTERN of this compile.
+  EXPECT_EQ(std::count(host.codes.begin(), host.codes.end(), 4106), 3);
+  EXPECT_EQ(std::count(host.codes.begin(), host.codes.end(), 4097), 1);
+  EXPECT_EQ(std::count(host.codes.begin(), host.codes.end(), 4098), 1);
+  EndParser();
 }
 
 TEST_F(CompilerEntryTest, UsedProgramsLendTheirFunctionsAndGlobals) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,41 @@ TEST_F(ParserTest, DebugModeAddsContextsLinesBoundChecksAndDebugRecords) {
   ASSERT_NE(line, names.end());
   EXPECT_EQ(program_.debug_records[static_cast<std::size_t>(line - names.begin())].line, 3);
   EXPECT_NE(std::find(names.begin(), names.end(), "DATA:T"), names.end());
+}
+
+// The whole image of a small program, byte for byte: header, the six segments (CODE with
+// its relocations, DATA with the text variable, CONST with the call cell and the text), the
+// entry and the end record.
+TEST_F(ParserTest, SmallProgramImageIsByteExact) {
+  constexpr const char* kGolden = R"(
+29230000000000005c00000001000000534d414c4c0000000000000000000000
+0000000000000000000000000000000000000000000000000000000000000000
+000000000000000000000000000000000100000003000000000000002a230000
+0100000010000000010000002a2300000200000010000000010000002a230000
+0300000010000000010000002a2300000400000050000000010000000b000300
+ffffffff0000000058000200fdffffff07000100440002000000000087000100
+7a000200fcffffff12000200ffffffff0c00010011000200020000002a230000
+050000001c000000010000000500000000000000000000002a23000006000000
+1c000000010000006f6b000000000000460000002b2300000400000034000000
+030000000400000004000000340000003000000004000000340000001c000000
+05000000000000002c230000050000002c000000010000000100000004000000
+06000000010000000600000000000000000000002e230000040000006c000000
+0100000046000000000000000000000000000000000000000000000000000000
+0000000000000000000000000000000000000000000000000000000000000000
+0000000003000000040000000000000000000000000000000300000001000000
+8b230000000000001000000000000000)";
+  std::vector<std::uint8_t> image;
+  ASSERT_TRUE(CompileSourceText("SMALL.DV", "INT N = 5;\nSTRING T = \"ok\";\nINT F(INT A) { RETURN A + N; }\n", &image))
+      << Errors();
+  std::string hex;
+  char two[3];
+  for (std::uint8_t byte : image) {
+    std::snprintf(two, sizeof two, "%02x", byte);
+    hex += two;
+  }
+  std::string golden(kGolden);
+  golden.erase(std::remove(golden.begin(), golden.end(), '\n'), golden.end());
+  EXPECT_EQ(hex, golden);
 }
 
 TEST_F(ParserTest, RealLiteralsDifferingBelowSixDecimalsStayApart) {
