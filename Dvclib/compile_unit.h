@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Dvclib/code_emitter.h"
 #include "Dvclib/export.h"
@@ -44,6 +45,9 @@ class DVCLIB_API CompileUnit {
   TokenReader reader;
   Scanner scanner{reader, types};
   CodeEmitter emitter{segments};
+  // Used programs (program-level LOAD) and libraries (CLOAD), upper-case, last named first.
+  std::vector<std::string> modules;
+  std::vector<std::string> libraries;
 
  private:
   std::string program_name_;

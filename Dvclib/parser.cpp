@@ -2,6 +2,7 @@
 // epilogue and labels. Statements and expressions are in parser_statements.cpp.
 #include "Dvclib/parser.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "Dvclib/compiler_messages.h"
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/message_table.h"
+#include "Dvclib/source_file.h"
 
 namespace dvclib {
 
@@ -64,8 +66,15 @@ void Parser::SkipStatement() {
   }
 }
 
+int Parser::ParseFile() {
+  ParseProgram();
+  if (StatSwitch == kFlagOn) PrintSegmentStatistics(unit_.segments, unit_.symbols.BuiltinCount(), stdout);
+  return saw_token_ ? 0 : -1;
+}
+
 void Parser::ParseProgram() {
   Next();
+  saw_token_ = !at_end_;
   while (!at_end_) {
     try {
       TopLevel();
@@ -95,6 +104,11 @@ void Parser::TopLevel() {
     return;
   }
   if (IsKeyword(kw::kRecord)) return RecordDeclaration();
+  if (IsKeyword(kw::kLoad) || IsKeyword(kw::kCload)) return LoadDeclaration(IsKeyword(kw::kCload));
+  if (IsKeyword(kw::kUnload) || IsKeyword(kw::kCunload)) {
+    MacError(msg::kUnloadOutsideFunction);
+    throw SkipError{};
+  }
   if (IsKeyword(kw::kTypedef)) return TypedefDeclaration();
   if (IsKeyword(kw::kLocal)) MacFatalError("Parser Internal Error %s", "LOCAL");
   Segment segment = Segment::kData;
@@ -489,6 +503,10 @@ void Parser::EnsureProlog() {
   unit_.emitter.EmitSymbolImmediate(Opcode::kENTER, *function.exit_label, Segment::kCode,
                                     function.exit_label->defined ? function.exit_label->place : -1,
                                     function.local_count);
+  if (DebugSwitch == kFlagOn) {
+    gen_.EmitAt(Opcode::kPUSHCONTEXT, gen_.TextConstant(function.name));
+    EmitSourceName();
+  }
   unit_.symbols.Table(Segment::kStack).Walk([this](MacObject* local) {
     if (local->value.frame_index <= 0) return;
     if (local->type_code == TypeCode::kRecord && local->type != nullptr) {
@@ -514,6 +532,10 @@ void Parser::Epilogue() {
     }
   }
   DefineLabel(*function.exit_label);
+  if (DebugSwitch == kFlagOn) {
+    gen_.TextConstant(function.name);
+    unit_.emitter.Emit(Opcode::kPOPCONTEXT);
+  }
   unit_.symbols.Table(Segment::kStack).Walk([this](MacObject* local) {
     if (local->value.addressing_mode != AddressingMode::kFrame || local->name == "@@RETURN@@") return;
     if (local->type_code == TypeCode::kRecord && local->type != nullptr && local->value.frame_index >= 1) {
@@ -552,6 +574,28 @@ void Parser::DefineLabel(MacLabel& label) {
   unit_.symbols.Place(label);
   label.line = unit_.emitter.LastLineNumber();
   unit_.emitter.ListDefinition(label);
+}
+
+void Parser::EmitSourceName() {
+  const SourceFile* source = CurrentSource();
+  std::string name = source != nullptr ? source->Name() : std::string();
+  if (const std::size_t cut = name.find_last_of("\\/:"); cut != std::string::npos) name.erase(0, cut + 1);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  gen_.EmitAt(Opcode::kSOURCENAME, gen_.TextConstant(name));
+}
+
+void Parser::RecordSourceLine() {
+  if (DebugSwitch != kFlagOn || !unit_.emitter.Generating()) return;
+  const SourceFile* source = CurrentSource();
+  if (source == nullptr || source->LineNumber() == last_line_label_) return;
+  last_line_label_ = source->LineNumber();
+  std::string name = source->Name();
+  if (const std::size_t cut = name.find_last_of("\\/:"); cut != std::string::npos) name.erase(0, cut + 1);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  MacLabel& label = Label("LINE:" + std::to_string(last_line_label_) + "," + name);
+  if (label.defined) return;
+  DefineLabel(label);
+  label.line = last_line_label_;
 }
 
 void Parser::Jump(Opcode op, MacLabel& label) {

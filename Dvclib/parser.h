@@ -21,6 +21,9 @@ class DVCLIB_API Parser {
 
   // Parses the whole source. Messages go to the error stream and count in TotalErrors.
   void ParseProgram();
+  // ParseProgram, then the segment statistics under StatSwitch; -1 when the source holds
+  // no token at all, else 0.
+  int ParseFile();
 
  private:
   // Block kinds on the context stack.
@@ -63,6 +66,9 @@ class DVCLIB_API Parser {
   void TopLevel();
   MacType* ParseType();
   void RecordDeclaration();
+  // Program-level LOAD (a used program: its GLOBALs and functions become known) and CLOAD.
+  void LoadDeclaration(bool library);
+  void ReadUsedModule(const std::string& name);
   void TypedefDeclaration();
   // Bounds after a declarator's name.
   void Bounds(MacObject& object);
@@ -79,6 +85,10 @@ class DVCLIB_API Parser {
   MacLabel& NewLabel(std::string_view base);
   void DefineLabel(MacLabel& label);
   void Jump(dvcommon::Opcode op, MacLabel& label);
+  // Under DebugSwitch: SOURCENAME with the current file's name, and the "LINE:<n>,<FILE>"
+  // label at the first statement of each source line.
+  void EmitSourceName();
+  void RecordSourceLine();
 
   // Statements.
   void Statement();
@@ -89,8 +99,16 @@ class DVCLIB_API Parser {
   void ForStatement();
   void BreakContinue(bool is_break);
   void ReturnStatement();
-  void PrintStatement();
+  // A class-5 keyword, driven by its signature text.
+  void CommandStatement();
+  void CommandInstruction(std::int32_t token, std::int32_t instruction, const std::string& word, MacObject* variable);
+  // A handle: an INT variable (1059, 1060), with its access path.
+  MacObject& HandleVariable();
+  // A variable named by the next token (1019, 1025), with its access path.
+  MacObject& CommandVariable();
   void GotoStatement();
+  // LOAD, UNLOAD, CLOAD and CUNLOAD inside a function, and METACMD: a STRING operand.
+  void StringCommand(std::int32_t token);
   void SwitchStatement();
   void CaseStatement();
   void DefaultStatement();
@@ -99,6 +117,8 @@ class DVCLIB_API Parser {
   // list the clause does not take goes on.
   void CatchClause(MacLabel& next, MacLabel& end);
   void ThrowStatement();
+  // THROW# handle, elements: the list goes to the task the handle names.
+  void ThrowHandleStatement();
   // The thrown elements (type name, code, value each) and their cell count.
   void ThrowElements();
   // Emits what leaving an open TRY or CATCH block needs (nothing for other blocks).
@@ -122,6 +142,8 @@ class DVCLIB_API Parser {
   CompileUnit& unit_;
   ExpressionCodegen gen_;
   bool at_end_ = false;
+  bool saw_token_ = false;
+  std::int32_t last_line_label_ = 0;
   bool in_for_header_ = false;
   // Nested statements and parenthesised expressions being parsed; deep nesting is refused
   // before it exhausts the thread's stack.

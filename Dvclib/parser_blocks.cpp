@@ -259,6 +259,21 @@ void Parser::ThrowElements() {
   unit_.emitter.Emit(Opcode::kPUSH);
 }
 
+void Parser::ThrowHandleStatement() {
+  MacObject& handle = HandleVariable();
+  if (!IsOperator(tok::kComma)) {
+    MacError(msg::kSyntaxError, "THROW#");
+    throw SkipError{};
+  }
+  Next();
+  unit_.emitter.EmitImmediate(Opcode::kMKUSRSTK, nullptr, 100);
+  ThrowElements();
+  gen_.Load(handle);
+  unit_.emitter.Emit(Opcode::kPUSH);
+  unit_.emitter.Emit(Opcode::kTHROWN);
+  Expect(tok::kSemicolon, msg::kExpectedSemicolon);
+}
+
 void Parser::ThrowStatement() {
   Next();
   if (IsOperator(tok::kSemicolon)) {

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "Dvclib/compiler_messages.h"
+#include "Dvclib/compiler_switches.h"
 #include "Dvclib/message_table.h"
 #include "Dvclib/parser.h"
+#include "Qvtcom/callmeback.h"
 
 namespace dvclib {
 
@@ -42,11 +44,13 @@ void Parser::Statement() {
     return;
   }
   EnsureProlog();
+  RecordSourceLine();
   if (IsIdentifier()) {
     IdentifierStatement();
     return;
   }
   if (unit_.scanner.Category() != TokenCategory::kKeyword || IsTypeName()) SyntaxError();
+  if (unit_.scanner.Class() == KeywordClass::kCommand) return CommandStatement();
   switch (unit_.scanner.KeywordToken()) {
     case kw::kIf:
       return IfStatement();
@@ -62,8 +66,6 @@ void Parser::Statement() {
       return BreakContinue(false);
     case kw::kReturn:
       return ReturnStatement();
-    case kw::kPrint:
-      return PrintStatement();
     case kw::kGoto:
       return GotoStatement();
     case kw::kSwitch:
@@ -76,17 +78,20 @@ void Parser::Statement() {
       return TryStatement();
     case kw::kThrow:
       return ThrowStatement();
+    case kw::kThrowHandle:
+      return ThrowHandleStatement();
+    case kw::kLoad:
+    case kw::kUnload:
+    case kw::kCload:
+    case kw::kCunload:
+    case kw::kMetaCmd:
+      return StringCommand(unit_.scanner.KeywordToken());
     case kw::kCatch:
       MacError(msg::kCatchMissing);
       throw SkipError{};
     case kw::kElse:
       MacError(msg::kElseWithoutIf);
       throw SkipError{};
-    case kw::kNop:
-      Next();
-      unit_.emitter.Emit(Opcode::kNOP);
-      Expect(tok::kSemicolon, msg::kExpectedSemicolon);
-      return;
     default:
       SyntaxError();
   }
@@ -236,13 +241,38 @@ void Parser::ReturnStatement() {
   Expect(tok::kSemicolon, msg::kExpectedSemicolon);
 }
 
-void Parser::PrintStatement() {
+void Parser::StringCommand(std::int32_t token) {
   Next();
-  for (;;) {
-    Expression();
-    gen_.Print();
-    if (!IsOperator(tok::kComma)) break;
-    Next();
+  Expression();
+  const TypeCode type = gen_.Current().type;
+  if (type != TypeCode::kString && type != TypeCode::kDbField) {
+    MacError(msg::kExpectedStringArgument);
+    throw SkipError{};
+  }
+  gen_.Convert(gen_.Current(), TypeCode::kString);
+  switch (token) {
+    case kw::kLoad:
+      unit_.emitter.Emit(Opcode::kLOADFILE);
+      break;
+    case kw::kUnload:
+      unit_.emitter.Emit(Opcode::kUNLOADFILE);
+      break;
+    case kw::kCload:
+      unit_.emitter.Emit(Opcode::kCLOAD);
+      break;
+    case kw::kCunload:
+      unit_.emitter.Emit(Opcode::kCUNLOAD);
+      break;
+    default: {
+      // The host accepts or refuses the text (known for a literal operand).
+      const std::string text = gen_.Current().text;
+      gen_.Discard();
+      if (CallMeBack* host = unit_.Host(); host != nullptr) {
+        std::string argument = text;
+        if (host->Call(kHostAcceptMetaCommand, argument.data(), nullptr) == 0) MacError(msg::kMetaCmdFailed, text);
+      }
+      break;
+    }
   }
   Expect(tok::kSemicolon, msg::kExpectedSemicolon);
 }
@@ -479,6 +509,7 @@ void Parser::Call(MacFunction& function) {
     unit_.emitter.EmitSymbol(Opcode::kCALL, function, Segment::kCode, function.defined ? function.place : -1);
   }
   for (; pushed > 0; --pushed) stack.Retreat();
+  if (DebugSwitch == kFlagOn) EmitSourceName();
   MacValue& entry = gen_.Current();
   entry = MacValue{};
   entry.type = result == TypeCode::kVoid ? TypeCode::kUnknown : result;

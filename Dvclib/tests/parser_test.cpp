@@ -3,7 +3,9 @@
 // lines of faulty sources, which produce no image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -61,40 +63,39 @@ TEST_F(ParserTest, InstructionsOfFunctionBodies) {
        "ENTER 60 1; LOAD 1; PUSH; LOAD 2; PUSH; LOAD 3; MULINT; ADDINT; STOREINTBP 1; LEAVE; RETURN 0"},
       // A - B - C groups to the left; <= is CMPGREATER and NOT.
       {"INT F(INT A, INT B) { RETURN A - B - 1 <= 0; }",
-       "ENTER 88 0; LOADINTBP -4; PUSH; LOADINTBP -3; SUBINT; PUSH; LOAD 1; SUBINT; PUSH; LOAD 0; "
-       "CMPGREATERINT; NOT; STOREINTBP -5; JUMP 88; LEAVE; RETURN 3"},
+       "ENTER 88 0; LOADINTBP -4; PUSH; LOADINTBP -3; SUBINT; PUSH; LOAD 1; SUBINT; PUSH; LOAD 0; CMPGREATERINT; NOT; "
+       "STOREINTBP -5; JUMP 88; LEAVE; RETURN 3"},
       // Mixed operands: the INT on the left is widened under POP/PUSH.
       {"VOID F() { REAL R; R = 2 * 1.5; }",
        "ENTER 56 1; LOAD 2; PUSH; LOADREAL 8; POP; CVTITOR; PUSH; MULREAL; STOREREALBP 1; LEAVE; RETURN 0"},
       {"VOID F() { LONGINT L; L = 5; }", "ENTER 32 1; LOAD 5; CVTITOL; STORELONGBP 1; LEAVE; RETURN 0"},
       // Strings: the local is made and released; the literal comes from CONST.
       {"VOID F() { STRING S; S = \"ab\" + S; PRINT S, 7; }",
-       "ENTER 84 1; MAKESTRINGBP 1; LOADSTRINGCONST 8; PUSH; LOADSTRINGBP 1; ADDSTRING; "
-       "STORESTRINGBP 1; LOADSTRINGBP 1; PRRQSTRING; PRCPSTRING; LOAD 7; PRRQINT; PRCPINT; "
-       "DELSTRINGBP 1; LEAVE; RETURN 0"},
+       "ENTER 88 1; MAKESTRINGBP 1; LOADSTRINGCONST 8; PUSH; LOADSTRINGBP 1; ADDSTRING; STORESTRINGBP 1; SETSTDIO; "
+       "LOADSTRINGBP 1; PRRQSTRING; PRCPSTRING; LOAD 7; PRRQINT; PRCPINT; DELSTRINGBP 1; LEAVE; RETURN 0"},
       {"VOID F() { INT I; WHILE (I < 3) I = I + 1; }",
-       "ENTER 84 1; LOADINTBP 1; PUSH; LOAD 3; CMPLESSINT; JUMPIFZERO 84; LOADINTBP 1; PUSH; LOAD 1; "
-       "ADDINT; STOREINTBP 1; JUMP 12; LEAVE; RETURN 0"},
+       "ENTER 84 1; LOADINTBP 1; PUSH; LOAD 3; CMPLESSINT; JUMPIFZERO 84; LOADINTBP 1; PUSH; LOAD 1; ADDINT; "
+       "STOREINTBP 1; JUMP 12; LEAVE; RETURN 0"},
       {"VOID F() { INT I; IF (I) I = 1; ELSE I = 2; }",
        "ENTER 68 1; LOADINTBP 1; JUMPIFZERO 52; LOAD 1; STOREINTBP 1; JUMP 68; LOAD 2; STOREINTBP 1; LEAVE; RETURN 0"},
       // A call of a function with a result: the result cell, the argument, CALL.
       {"INT G(INT X) { RETURN X; }\nVOID F() { INT I; I = G(4); }",
-       "ENTER 36 0; LOADINTBP -3; STOREINTBP -4; JUMP 36; LEAVE; RETURN 2; ENTER 92 1; PUSH; LOAD 4; "
-       "PUSH; CALL 0; STOREINTBP 1; LEAVE; RETURN 0"},
+       "ENTER 36 0; LOADINTBP -3; STOREINTBP -4; JUMP 36; LEAVE; RETURN 2; ENTER 92 1; PUSH; LOAD 4; PUSH; CALL 0; "
+       "STOREINTBP 1; LEAVE; RETURN 0"},
       {"VOID F() { PRINT LEN(\"abc\"); }",
-       "ENTER 40 0; PUSH; LOADSTRINGCONST 8; PUSH; STRLEN; PRRQINT; PRCPINT; LEAVE; RETURN 0"},
+       "ENTER 44 0; SETSTDIO; PUSH; LOADSTRINGCONST 8; PUSH; STRLEN; PRRQINT; PRCPINT; LEAVE; RETURN 0"},
       // Row-major subscripts: bounds [4][5] are sizes 5 and 6.
       {"INT M[4][5];\nVOID F() { M[2][3] = M[1][0]; }",
-       "ENTER 116 0; LOAD 2; PUSH; LOAD 6; MULINT; PUSH; LOAD 3; ADDINT; PUSH; LOAD 1; PUSH; LOAD 6; "
-       "MULINT; PUSH; LOAD 0; ADDINT; PUSH; LOADINTIDX 0; STOREINTIDX 0; LEAVE; RETURN 0"},
+       "ENTER 116 0; LOAD 2; PUSH; LOAD 6; MULINT; PUSH; LOAD 3; ADDINT; PUSH; LOAD 1; PUSH; LOAD 6; MULINT; PUSH; "
+       "LOAD 0; ADDINT; PUSH; LOADINTIDX 0; STOREINTIDX 0; LEAVE; RETURN 0"},
       // Members: the record's address, ADDOFF, PUSH, then the indirect form.
       {"RECORD P { INT X; STRING NAME; };\nP PT;\nVOID F() { PT.NAME = \"abc\"; PRINT PT.X; }",
-       "ENTER 76 0; LOADWORD 0; ADDOFF 4; PUSH; LOADSTRINGCONST 176; STORESTRINGIND; LOADWORD 0; "
-       "ADDOFF 0; PUSH; LOADINTIND; PRRQINT; PRCPINT; LEAVE; RETURN 0"},
+       "ENTER 80 0; LOADWORD 0; ADDOFF 4; PUSH; LOADSTRINGCONST 176; STORESTRINGIND; SETSTDIO; LOADWORD 0; ADDOFF 0; "
+       "PUSH; LOADINTIND; PRRQINT; PRCPINT; LEAVE; RETURN 0"},
       // A local record is made from its description and freed at the end.
       {"RECORD P { INT X; };\nVOID F() { P R; R.X = 1; }",
-       "ENTER 56 1; MAKERECORDBP 8 1; LOADWORDBP 1; ADDOFF 0; PUSH; LOAD 1; STOREINTIND; "
-       "DELRECORDBP 8 1; LEAVE; RETURN 0"},
+       "ENTER 56 1; MAKERECORDBP 8 1; LOADWORDBP 1; ADDOFF 0; PUSH; LOAD 1; STOREINTIND; DELRECORDBP 8 1; LEAVE; "
+       "RETURN 0"},
       // A function called before its definition is reached through its call cell by name.
       {"VOID G();\nVOID F() { G(); }\nVOID G() { }",
        "ENTER 20 0; CALLDYNAMIC 0; LEAVE; RETURN 0; ENTER 44 0; LEAVE; RETURN 0"},
@@ -103,6 +104,13 @@ TEST_F(ParserTest, InstructionsOfFunctionBodies) {
       // A reference argument passes the variable's address.
       {"VOID G(INT & X) { X = 1; }\nVOID F() { INT I; G(I); }",
        "ENTER 28 0; LOAD 1; STOREINTREFBP -3; LEAVE; RETURN 1; ENTER 72 1; LOADADRBP 1; PUSH; CALL 0; LEAVE; RETURN 0"},
+      // Command statements follow their signatures: the result into the handle.
+      {"VOID F() { INT H; OPEN# H, \"A.TXT\"; CLOSE# H; }",
+       "ENTER 80 1; PUSH; LOADSTRINGCONST 8; PUSH; LOADSTRINGCONST 16; PUSH; LOAD 0; PUSH; OPEN; STOREINTBP 1; "
+       "LOADINTBP 1; PUSH; CLOSE; LEAVE; RETURN 0"},
+      {"VOID F() { INT H; DBREAD# H, 1, \"A\", \"B\"; }",
+       "ENTER 76 1; LOADINTBP 1; PUSH; LOAD 1; PUSH; LOADSTRINGCONST 8; PUSH; LOADSTRINGCONST 12; PUSH; LOAD 4; "
+       "PUSH; DBREAD; LEAVE; RETURN 0"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Code(std::string(c.source) + "\n"), c.code) << c.source << "\n" << Errors();
@@ -181,6 +189,62 @@ TEST_F(ParserTest, ArraysAndRecordsInProgramData) {
   EXPECT_EQ(constants[descriptor + 8 + 160 + 8], 3);  // C[2]: three elements
 }
 
+TEST_F(ParserTest, DebugModeAddsContextsLinesBoundChecksAndDebugRecords) {
+  DebugSwitch = kFlagOn;
+  const std::string code = Code("INT T[3];\nINT F(INT P, INT A) { INT X;\n X = T[P];\n RETURN X; }\n");
+  ASSERT_NE(code, "") << Errors();
+  for (const char* expected :
+       {"ENTER 104 1; PUSHCONTEXT", "SOURCENAME", "LINENUMBER 3", "CHECKBOUND 3", "POPCONTEXT"}) {
+    EXPECT_NE(code.find(expected), std::string::npos) << expected << " in " << code;
+  }
+  std::vector<std::string> names;
+  for (const dvcommon::PAKDebug& record : program_.debug_records) names.push_back(record.qualified_name);
+  // The function, then its locals in name order; line labels carry their line.
+  const auto function = std::find(names.begin(), names.end(), "CODE:F");
+  ASSERT_NE(function, names.end());
+  EXPECT_EQ(std::vector<std::string>(function + 1, function + 5),
+            (std::vector<std::string>{"STACK:F:@@RETURN@@", "STACK:F:A", "STACK:F:P", "STACK:F:X"}));
+  const auto line = std::find(names.begin(), names.end(), "CODE:LINE:3,T.DV");
+  ASSERT_NE(line, names.end());
+  EXPECT_EQ(program_.debug_records[static_cast<std::size_t>(line - names.begin())].line, 3);
+  EXPECT_NE(std::find(names.begin(), names.end(), "DATA:T"), names.end());
+}
+
+// The whole image of a small program, byte for byte: header, the six segments (CODE with
+// its relocations, DATA with the text variable, CONST with the call cell and the text), the
+// entry and the end record.
+TEST_F(ParserTest, SmallProgramImageIsByteExact) {
+  constexpr const char* kGolden = R"(
+29230000000000005c00000001000000534d414c4c0000000000000000000000
+0000000000000000000000000000000000000000000000000000000000000000
+000000000000000000000000000000000100000003000000000000002a230000
+0100000010000000010000002a2300000200000010000000010000002a230000
+0300000010000000010000002a2300000400000050000000010000000b000300
+ffffffff0000000058000200fdffffff07000100440002000000000087000100
+7a000200fcffffff12000200ffffffff0c00010011000200020000002a230000
+050000001c000000010000000500000000000000000000002a23000006000000
+1c000000010000006f6b000000000000460000002b2300000400000034000000
+030000000400000004000000340000003000000004000000340000001c000000
+05000000000000002c230000050000002c000000010000000100000004000000
+06000000010000000600000000000000000000002e230000040000006c000000
+0100000046000000000000000000000000000000000000000000000000000000
+0000000000000000000000000000000000000000000000000000000000000000
+0000000003000000040000000000000000000000000000000300000001000000
+8b230000000000001000000000000000)";
+  std::vector<std::uint8_t> image;
+  ASSERT_TRUE(CompileSourceText("SMALL.DV", "INT N = 5;\nSTRING T = \"ok\";\nINT F(INT A) { RETURN A + N; }\n", &image))
+      << Errors();
+  std::string hex;
+  char two[3];
+  for (std::uint8_t byte : image) {
+    std::snprintf(two, sizeof two, "%02x", byte);
+    hex += two;
+  }
+  std::string golden(kGolden);
+  golden.erase(std::remove(golden.begin(), golden.end(), '\n'), golden.end());
+  EXPECT_EQ(hex, golden);
+}
+
 TEST_F(ParserTest, RealLiteralsDifferingBelowSixDecimalsStayApart) {
   ASSERT_NE(Code("VOID F() { REAL A; A = 0.0000001; A = 0.0000002; A = 0.0000001; }\n"), "") << Errors();
   // The call cell of F (8 bytes), then two constants.
@@ -222,6 +286,8 @@ TEST_F(ParserTest, FaultySourcesReportAndProduceNoImage) {
       {"VOID F() { SWITCH (1) { CASE 2: NOP;\n CASE 1 + 1: NOP; } }\n",
        "T.DV(2) : error M1048: CASE Label already defined : 2"},
       {"VOID F() { TRY { NOP; }\n NOP; }\n", "T.DV(2) : error M1062: CATCH missing after TRY Statement"},
+      {"VOID F() { INT H;\n DBMOVE# H;\n}\n", "T.DV(2) : error M1032: Function has different number of Arguments"},
+      {"VOID F() { STRING H;\n CLOSE# H;\n}\n", "T.DV(2) : error M1060: Handle Variable invalid Type"},
   };
   for (const Case& c : cases) {
     TotalErrors = 0;

@@ -1,0 +1,32 @@
+// The compiler's entry points for hosts. A file compile reads a source file and writes the
+// program as "<name>.DX" (in the output folder when one is set); an in-memory compile
+// parses a host's source (PrepareParser), builds the image (PrepareDX), copies it into the
+// host's buffer (WriteDX) and ends (EndParser). One compile at a time in a process; hosts
+// reset TotalErrors and open the error stream before, and read TotalErrors after.
+#pragma once
+
+#include <cstdint>
+
+#include "Dvclib/export.h"
+#include "Qvtcom/sstring.h"
+
+class CallMeBack;
+
+namespace dvclib {
+
+class SourceFile;
+
+// Compiles the file; writes the program only when no message was counted. A missing file
+// and every fatal message raise MacFatal after the compile's state is freed.
+DVCLIB_API void CompileMacroFile(SString& path, CallMeBack* host);
+
+// Parses the source (which the host owns and has made current) under the title; the
+// parser stays current until EndParser. Returns TotalErrors. MacFatal passes on.
+DVCLIB_API int PrepareParser(SString title, SourceFile* source, CallMeBack* host, const char* predefine);
+// The size of the current in-memory compile's image in bytes (0 without one).
+DVCLIB_API int PrepareDX();
+// Copies the image PrepareDX measured into `buffer`; returns 0 (-1 without one).
+DVCLIB_API int WriteDX(std::uint8_t* buffer);
+DVCLIB_API void EndParser();
+
+}  // namespace dvclib
