@@ -279,6 +279,8 @@ TEST_F(ParserTest, FaultySourcesReportAndProduceNoImage) {
       {"VOID F() {\n INT A[3];\n}\n", "T.DV(2) : error M1027: Sorry, no Local Arrays!"},
       {"INT N;\nINT N;\n", "T.DV(2) : error M1006: Symbol defined more than once -> N"},
       {"VOID F;\n", "error M1036: Expected ( after F"},
+      {"INT G(INT, STRING);\nINT G(INT A, INT B) { RETURN A; }\n",
+       "T.DV(2) : error M1031: Function Argument Types are different for Parameter 2"},
       {"VOID F() {\n CASE 1: NOP;\n}\n", "T.DV(2) : error M1044: CASE Statement not in SWITCH Context"},
       {"VOID F() {\n DEFAULT: NOP;\n}\n", "T.DV(2) : error M1045: DEFAULT Statement not SWITCH Context"},
       {"VOID F() { SWITCH (1) { DEFAULT: NOP;\n DEFAULT: NOP; } }\n",
