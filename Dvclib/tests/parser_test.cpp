@@ -68,6 +68,8 @@ TEST_F(ParserTest, InstructionsOfFunctionBodies) {
       // Mixed operands: the INT on the left is widened under POP/PUSH.
       {"VOID F() { REAL R; R = 2 * 1.5; }",
        "ENTER 56 1; LOAD 2; PUSH; LOADREAL 8; POP; CVTITOR; PUSH; MULREAL; STOREREALBP 1; LEAVE; RETURN 0"},
+      // "}" may stand for the last ";".
+      {"VOID F() { INT I; I = 1 }", "ENTER 28 1; LOAD 1; STOREINTBP 1; LEAVE; RETURN 0"},
       {"VOID F() { LONGINT L; L = 5; }", "ENTER 32 1; LOAD 5; CVTITOL; STORELONGBP 1; LEAVE; RETURN 0"},
       // Strings: the local is made and released; the literal comes from CONST.
       {"VOID F() { STRING S; S = \"ab\" + S; PRINT S, 7; }",
