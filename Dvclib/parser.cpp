@@ -391,6 +391,13 @@ void Parser::FunctionDeclaration(MacType* result, const std::string& name, CallK
       MacError(msg::kArgumentCountDiffers);
       throw SkipError{};
     }
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+      if (parameters[i].type != function->parameters[i].type ||
+          parameters[i].passing != function->parameters[i].passing) {
+        MacError(msg::kArgumentTypeDiffers, static_cast<int>(i + 1));
+        throw SkipError{};
+      }
+    }
     // The definition names the parameters a prototype may have left unnamed.
     for (std::size_t i = 0; i < parameters.size(); ++i) function->parameters[i].name = parameters[i].name;
   }
@@ -517,6 +524,9 @@ void Parser::EnsureProlog() {
       unit_.emitter.EmitImmediate(Opcode::kMAKESTRINGBP, local, local->value.frame_index);
     } else if (local->type_code == TypeCode::kDbField) {
       unit_.emitter.EmitImmediate(Opcode::kMAKEDBFIELDBP, local, local->value.frame_index);
+    } else if (local->type_code == TypeCode::kArray) {
+      // A bare ARRAY local: the frame cell only, as the run time reads it.
+      unit_.emitter.EmitImmediate(Opcode::kMAKEARRAYBP, local, local->value.frame_index);
     }
   });
 }
@@ -546,6 +556,8 @@ void Parser::Epilogue() {
       unit_.emitter.EmitImmediate(Opcode::kDELSTRINGBP, local, local->value.frame_index);
     } else if (local->type_code == TypeCode::kDbField) {
       unit_.emitter.EmitImmediate(Opcode::kDELDBFIELDBP, local, local->value.frame_index);
+    } else if (local->type_code == TypeCode::kArray) {
+      unit_.emitter.EmitImmediate(Opcode::kDELARRAYBP, local, local->value.frame_index);
     }
   });
   unit_.symbols.EndFunction(function);

@@ -327,6 +327,8 @@ void Parser::IdentifierStatement() {
   }
   // Inside FOR's parentheses the caller reads the separator.
   if (in_for_header_) return;
+  // "}" in place of ";" ends the statement and closes the brace.
+  if (IsOperator(tok::kCloseBrace)) return;
   Expect(tok::kSemicolon, msg::kExpectedSemicolon);
 }
 

@@ -113,6 +113,12 @@ TEST_F(AcceptanceTest, ProgramsPrintWhatTheyCompute) {
        "e5inin"},
       {"return inside try",
        "INT F() { TRY { RETURN 7; } CATCH (INT A) { } RETURN 0; }\nSTRING MacMain() { RETURN ITOS(F()); }", "7"},
+      {"preprocessor",
+       "#define TEN 10\n#ifdef _DURVO && !_DEBUG\nSTRING MacMain() { RETURN ITOS(TEN * TEN); }\n#else\n"
+       "STRING MacMain() { RETURN \"wrong\"; }\n#endif",
+       "100"},
+      {"globals",
+       "GLOBAL INT HITS;\nVOID HIT() { HITS = HITS + 1; }\nSTRING MacMain() { HIT(); HIT(); RETURN ITOS(HITS); }", "2"},
       {"compile errors stop the program", "STRING MacMain() {\n COUNTER = 1;\n RETURN \"\"; }",
        "compile failed:\nPROG.DV(2) : error M1019: Symbol not defined -> COUNTER\r\n"},
   };

@@ -68,6 +68,8 @@ TEST_F(ParserTest, InstructionsOfFunctionBodies) {
       // Mixed operands: the INT on the left is widened under POP/PUSH.
       {"VOID F() { REAL R; R = 2 * 1.5; }",
        "ENTER 56 1; LOAD 2; PUSH; LOADREAL 8; POP; CVTITOR; PUSH; MULREAL; STOREREALBP 1; LEAVE; RETURN 0"},
+      // "}" may stand for the last ";".
+      {"VOID F() { INT I; I = 1 }", "ENTER 28 1; LOAD 1; STOREINTBP 1; LEAVE; RETURN 0"},
       {"VOID F() { LONGINT L; L = 5; }", "ENTER 32 1; LOAD 5; CVTITOL; STORELONGBP 1; LEAVE; RETURN 0"},
       // Strings: the local is made and released; the literal comes from CONST.
       {"VOID F() { STRING S; S = \"ab\" + S; PRINT S, 7; }",
@@ -279,6 +281,8 @@ TEST_F(ParserTest, FaultySourcesReportAndProduceNoImage) {
       {"VOID F() {\n INT A[3];\n}\n", "T.DV(2) : error M1027: Sorry, no Local Arrays!"},
       {"INT N;\nINT N;\n", "T.DV(2) : error M1006: Symbol defined more than once -> N"},
       {"VOID F;\n", "error M1036: Expected ( after F"},
+      {"INT G(INT, STRING);\nINT G(INT A, INT B) { RETURN A; }\n",
+       "T.DV(2) : error M1031: Function Argument Types are different for Parameter 2"},
       {"VOID F() {\n CASE 1: NOP;\n}\n", "T.DV(2) : error M1044: CASE Statement not in SWITCH Context"},
       {"VOID F() {\n DEFAULT: NOP;\n}\n", "T.DV(2) : error M1045: DEFAULT Statement not SWITCH Context"},
       {"VOID F() { SWITCH (1) { DEFAULT: NOP;\n DEFAULT: NOP; } }\n",
