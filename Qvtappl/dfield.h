@@ -33,6 +33,8 @@ inline constexpr std::uint32_t kFieldFlagCheckHidden = 0x80;     // P: check eve
 inline constexpr std::uint32_t kFieldFlagCheckHiddenToo = 0x100;  // A: the same
 inline constexpr std::uint32_t kFieldFlagRestricted = 0x800;     // R
 
+class CSearchDoc;
+
 // Who assigns one field's definition to another: only the designer may.
 enum class FieldAssignMode { kRuntime, kDesigner };
 
@@ -197,6 +199,12 @@ class QVTAPPL_API DField : public DBField {
   // Runs the compiled entry on the mask's script program when the field has an entry and
   // a mask is given, then refreshes the bound item. Answers 0 in every case.
   int Calculate(FieldMask* mask);
+
+  // The designer's global search over the field: the texts the search's flags select,
+  // tried in this order, and the first hit ends it: symbol (kSearchSymbols), formula
+  // (kSearchFormulas), label (kSearchTexts), reference symbol (kSearchReferences), ifdef
+  // (kSearchConditions). True on a hit.
+  bool SearchData(const CSearchDoc& search) const;
 
   // Deletes every extension node. Destruct does the same, as the destructor's first step.
   void ClearExtension();
