@@ -16,25 +16,55 @@ function(qvt_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
-# Every test program compiles the test framework's header once, as a precompiled header.
-# Test code is compiled for build speed: -O1 (the libraries it tests keep their level),
-# and under AddressSanitizer without the use-after-scope checks, which cost most of the
-# compile time of assertion-heavy code; the libraries keep them.
-function(qvt_test_program bin)
-  add_executable(${bin} ${ARGN})
-  target_precompile_headers(${bin} PRIVATE <gtest/gtest.h>)
-  target_compile_options(${bin} PRIVATE -O1)
+# Test code is compiled for build speed, while the libraries it tests keep their level:
+# -O1, and under AddressSanitizer -O0 without the use-after-scope checks, which cost most
+# of the compile time of assertion-heavy code (the libraries keep those checks).
+function(qvt_test_code_options target)
   if(QVT_ASAN)
-    target_compile_options(${bin} PRIVATE -fno-sanitize-address-use-after-scope)
-  endif()
-  # With the precompiled header GCC 12 inlines deeper and reports false -Warray-bounds
-  # and -Wstringop-overflow/-overread findings inside the standard and framework headers.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${bin} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize-address-use-after-scope)
+  else()
+    target_compile_options(${target} PRIVATE -O1)
   endif()
 endfunction()
 
-# qvt_tests(<label> LINKS libs...)
+# The test framework's header is precompiled once for all test programs of one kind:
+# "plain", or "qt" for programs with windows (Qt adds its definitions and -fPIC, and a
+# precompiled header serves only code compiled with the same options). A small host
+# program owns it; the test programs reuse it.
+function(qvt_test_pch_host kind out_host)
+  set(host qvt_test_pch_${kind})
+  if(NOT TARGET ${host})
+    add_executable(${host} ${PROJECT_SOURCE_DIR}/testsupport/pch_host.cpp)
+    target_link_libraries(${host} PRIVATE GTest::gtest)
+    if(kind STREQUAL "qt")
+      target_link_libraries(${host} PRIVATE Qt6::Widgets)
+    endif()
+    target_precompile_headers(${host} PRIVATE <gtest/gtest.h>)
+    qvt_test_code_options(${host})
+    qvt_test_warning_options(${host})
+  endif()
+  set(${out_host} ${host} PARENT_SCOPE)
+endfunction()
+
+# With the precompiled header GCC 12 inlines deeper and reports false -Warray-bounds
+# and -Wstringop-overflow/-overread findings inside the standard and framework headers.
+function(qvt_test_warning_options target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
+                                             -Wno-stringop-overread)
+  endif()
+endfunction()
+
+# qvt_test_program(<bin> <kind> sources...)
+function(qvt_test_program bin kind)
+  add_executable(${bin} ${ARGN})
+  qvt_test_pch_host(${kind} host)
+  target_precompile_headers(${bin} REUSE_FROM ${host})
+  qvt_test_code_options(${bin})
+  qvt_test_warning_options(${bin})
+endfunction()
+
+# qvt_tests(<label> [QT] LINKS libs...)  (QT: the programs show windows)
 # Test programs of the current folder:
 #  - <label>_tests from tests/*.cpp, every test labelled <label>;
 #  - <label>_thread_tests from tests/threads/*.cpp, labelled "threads": tests whose point
@@ -45,7 +75,11 @@ function(qvt_tests label)
   if(NOT QVT_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "LINKS" ${ARGN})
+  set(kind plain)
+  if(ARG_QT)
+    set(kind qt)
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   file(GLOB thread_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/threads/*.cpp)
   # Fixtures and helpers (tests/*.cpp not named *_test.cpp) serve both programs.
@@ -57,11 +91,11 @@ function(qvt_tests label)
     set(support ${label}_test_support)
     add_library(${support} OBJECT ${support_srcs})
     target_link_libraries(${support} PUBLIC ${ARG_LINKS} qvt_testsupport GTest::gtest)
-    target_compile_options(${support} PRIVATE -O1)
+    qvt_test_code_options(${support})
   endif()
   if(srcs)
     set(bin ${label}_tests)
-    qvt_test_program(${bin} ${srcs})
+    qvt_test_program(${bin} ${kind} ${srcs})
     target_link_libraries(${bin} PRIVATE ${support} ${ARG_LINKS} qvt_testsupport GTest::gtest)
     gtest_discover_tests(${bin}
       PROPERTIES LABELS ${label}
@@ -70,7 +104,7 @@ function(qvt_tests label)
   endif()
   if(thread_srcs)
     set(bin ${label}_thread_tests)
-    qvt_test_program(${bin} ${thread_srcs})
+    qvt_test_program(${bin} ${kind} ${thread_srcs})
     target_link_libraries(${bin} PRIVATE ${support} ${ARG_LINKS} qvt_testsupport GTest::gtest)
     gtest_discover_tests(${bin}
       PROPERTIES LABELS threads

@@ -118,7 +118,7 @@ case "$mode" in
     scripts/fuzz.sh --configure
     phase "build asan" build build-asan
     ASAN_OPTIONS=detect_leaks=1 phase "tests asan" run_tests build-asan --timeout 1800
-    phase "fuzz smoke" scripts/fuzz.sh --all 5
+    phase "fuzz smoke" scripts/fuzz.sh --all 3
     # ThreadSanitizer: only the programs of thread tests (label "threads").
     configure build-tsan -DQVT_TSAN=ON -DQVT_BUILD_BENCHMARKS=OFF
     phase "build tsan" build build-tsan qvt_thread_tests

@@ -5,27 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "Qvtcom/tests/dlist_test_support.h"
+
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
 
-int values[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-void* V(int i) { return &values[i]; }
-
-// The list's data as value numbers, checked forwards and backwards against the count.
-std::vector<int> Contents(const DList& list) {
-  std::vector<int> forward;
-  for (DLink* link = list.TopNode(); link != nullptr; link = link->NextLink())
-    forward.push_back(*static_cast<int*>(link->Data()));
-  std::vector<int> backward;
-  for (DLink* link = list.EndNode(); link != nullptr; link = link->PrevLink())
-    backward.insert(backward.begin(), *static_cast<int*>(link->Data()));
-  EXPECT_EQ(forward, backward);
-  EXPECT_EQ(static_cast<int>(forward.size()), list.GetCount());
-  return forward;
-}
+using dlisttest::Contents;
+using dlisttest::V;
+using dlisttest::values;
 
 void Fill(DList& list, std::initializer_list<int> items) {
   for (int i : items) list.Add(V(i));

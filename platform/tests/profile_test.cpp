@@ -2,6 +2,8 @@
 // and numbers, and concurrent writers that lose nothing.
 #include "platform/profile.h"
 
+#include "platform/tests/profile_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,29 +16,6 @@
 
 namespace platform {
 namespace {
-
-// Points XDG_CONFIG_HOME at a scratch folder for the life of the fixture.
-class ProfileTest : public ::testing::Test {
- protected:
-  ProfileTest() {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
-    setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
-  }
-  ~ProfileTest() override {
-    if (saved_) {
-      setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-  }
-  std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  testsupport::TempDir dir_;
-  std::optional<std::string> saved_;
-};
 
 TEST_F(ProfileTest, KeyIsAnIniFileInTheConfigFolder) {
   Profile profile("Q.V.T.-Software");
@@ -93,9 +72,6 @@ TEST_F(ProfileTest, UnstorableKeysAndValuesAreRefused) {
   EXPECT_FALSE(profile.WriteString("S", "a=b", "v"));
   EXPECT_FALSE(std::filesystem::exists(profile.FilePath()));
 }
-
-// The same fixture under a name that the thread sanitizer run picks up.
-class ProfileThreads : public ProfileTest {};
 
 }  // namespace
 }  // namespace platform

@@ -1,9 +1,9 @@
-// Tests of DList and its iterators: placement of new elements, removal with caller and
-// allocated links (the sanitizer build catches a link freed wrongly or not at all), and
-// walks that delete as they go.
+// DList's lock between threads.
 #include "Qvtcom/dlist.h"
 
 #include <gtest/gtest.h>
+
+#include "Qvtcom/tests/dlist_test_support.h"
 
 #include <mutex>
 #include <thread>
@@ -11,21 +11,9 @@
 
 namespace {
 
-int values[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-void* V(int i) { return &values[i]; }
-
-// The list's data as value numbers, checked forwards and backwards against the count.
-std::vector<int> Contents(const DList& list) {
-  std::vector<int> forward;
-  for (DLink* link = list.TopNode(); link != nullptr; link = link->NextLink())
-    forward.push_back(*static_cast<int*>(link->Data()));
-  std::vector<int> backward;
-  for (DLink* link = list.EndNode(); link != nullptr; link = link->PrevLink())
-    backward.insert(backward.begin(), *static_cast<int*>(link->Data()));
-  EXPECT_EQ(forward, backward);
-  EXPECT_EQ(static_cast<int>(forward.size()), list.GetCount());
-  return forward;
-}
+using dlisttest::Contents;
+using dlisttest::V;
+using dlisttest::values;
 
 TEST(DListThreads, LockSerialisesListWork) {
   DList list;

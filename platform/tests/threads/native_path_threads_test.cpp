@@ -1,5 +1,4 @@
-// NativePath: drive map, separators, letter case of existing names (1252 names on a UTF-8
-// disk), new names kept as written, errors that name the path.
+// NativePath while another thread changes the drive map.
 #include "platform/native_path.h"
 
 #include <sys/stat.h>
@@ -14,28 +13,6 @@
 
 namespace platform {
 namespace {
-
-class NativePathTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // The temporary folder stands for "/srv": C:\QVT\DATEN is <tmp>/qvt/daten.
-    ASSERT_EQ(::mkdir(tmp_.File("qvt").c_str(), 0777), 0);
-    ASSERT_EQ(::mkdir(tmp_.File("qvt/daten").c_str(), 0777), 0);
-    ASSERT_EQ(::mkdir(tmp_.File("qvt/both").c_str(), 0777), 0);
-    ASSERT_EQ(::mkdir(tmp_.File("qvt/Both").c_str(), 0777), 0);
-    Touch("qvt/daten/qvt1aa00.rel");
-    Touch("qvt/daten/Kunden.DB");
-    Touch("qvt/m\xC3\xBCller.txt");  // "müller.txt" on disk (UTF-8)
-    Touch("qvt/\xC5\x93uvre.txt");   // "œuvre.txt": a letter from 0x80-0x9F of 1252
-    Touch("qvt/\xE6\x97\xA5.txt");   // a name 1252 cannot hold
-    ASSERT_TRUE(SetDriveMap("C=" + tmp_.path() + ";d:=" + tmp_.path() + "/qvt/daten/").ok());
-  }
-  void TearDown() override { (void)SetDriveMap(""); }
-
-  void Touch(const std::string& name) { std::ofstream(tmp_.File(name)) << "x"; }
-
-  testsupport::TempDir tmp_;
-};
 
 TEST(NativePathThreads, ResolvesWhileTheMapChanges) {
   testsupport::TempDir tmp;

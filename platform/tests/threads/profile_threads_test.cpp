@@ -1,6 +1,7 @@
-// The profile: one INI file per key under $XDG_CONFIG_HOME/qvt, round trips of texts
-// and numbers, and concurrent writers that lose nothing.
+// The profile: concurrent writers lose nothing.
 #include "platform/profile.h"
+
+#include "platform/tests/profile_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,29 +15,6 @@
 
 namespace platform {
 namespace {
-
-// Points XDG_CONFIG_HOME at a scratch folder for the life of the fixture.
-class ProfileTest : public ::testing::Test {
- protected:
-  ProfileTest() {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
-    setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
-  }
-  ~ProfileTest() override {
-    if (saved_) {
-      setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-  }
-  std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  testsupport::TempDir dir_;
-  std::optional<std::string> saved_;
-};
 
 // The same fixture under a name that the thread sanitizer run picks up.
 class ProfileThreads : public ProfileTest {};
