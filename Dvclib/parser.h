@@ -131,7 +131,8 @@ class DVCLIB_API Parser {
 
   // Access paths: returns the object finally accessed, its index or address pushed.
   MacObject& AccessPath(MacObject& variable);
-  void Subscripts(MacObject& array);
+  // The element index of the bracketed indices in the accumulator, pushed when asked.
+  void Subscripts(MacObject& array, bool push_index);
 
   // Expressions.
   void Expression();  // a required whole expression

@@ -12,7 +12,7 @@ namespace dvclib {
 
 using dvcommon::Opcode;
 
-void Parser::Subscripts(MacObject& array) {
+void Parser::Subscripts(MacObject& array, bool push_index) {
   CodeEmitter& emitter = unit_.emitter;
   const std::int32_t n = array.dimension_count;
   std::int32_t k = 0;
@@ -45,7 +45,7 @@ void Parser::Subscripts(MacObject& array) {
     MacError(msg::kIndexCountDiffers);
     throw SkipError{};
   }
-  emitter.Emit(Opcode::kPUSH);
+  if (push_index) emitter.Emit(Opcode::kPUSH);
 }
 
 MacObject& Parser::AccessPath(MacObject& variable) {
@@ -61,7 +61,18 @@ MacObject& Parser::AccessPath(MacObject& variable) {
         MacError(msg::kInvalidDirectOperation, object->name);
         throw SkipError{};
       }
-      Subscripts(*object);
+      if (object->member) {
+        // An array member: its first element's address is pushed; the element's address
+        // replaces it.
+        Subscripts(*object, false);
+        unit_.emitter.Emit(Opcode::kPUSH);
+        unit_.emitter.EmitImmediate(Opcode::kLOAD, nullptr, object->element_size);
+        unit_.emitter.Emit(Opcode::kMULINT);
+        unit_.emitter.Emit(Opcode::kADDINT);
+        unit_.emitter.Emit(Opcode::kPUSH);
+      } else {
+        Subscripts(*object, true);
+      }
       indexed = true;
       continue;
     }

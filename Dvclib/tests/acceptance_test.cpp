@@ -83,6 +83,11 @@ TEST_F(AcceptanceTest, ProgramsPrintWhatTheyCompute) {
        "RECORD P { INT X; STRING NAME; };\nP PT;\n"
        "STRING MacMain() { PT.X = 3; PT.NAME = \"abc\"; RETURN PT.NAME + ITOS(LEN(PT.NAME) + PT.X); }",
        "abc6"},
+      {"array members",
+       "RECORD R { INT X; INT N[1][2]; STRING S[1]; };\nR V;\n"
+       "STRING MacMain() { V.X = 7; V.N[1][2] = 5; V.N[0][1] = 3; V.S[1] = \"b\";\n"
+       " RETURN ITOS(V.X) + ITOS(V.N[1][2]) + ITOS(V.N[0][1]) + V.S[1] + ITOS(LEN(V.S[0])); }",
+       "753b0"},
       {"reference parameters",
        "VOID SWAP(INT & A, INT & B) { INT T; T = A; A = B; B = T; }\n"
        "STRING MacMain() { INT X; INT Y; X = 1; Y = 2; SWAP(X, Y); RETURN ITOS(X) + ITOS(Y); }",
