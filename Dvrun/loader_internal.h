@@ -24,8 +24,8 @@ inline std::uint32_t GetWord(SAddr at) {
   return qvtcom::GetU32(reinterpret_cast<const std::uint8_t*>(ArenaPtr(at)));
 }
 
-// Case-insensitive comparison of module and library names (ASCII letters, as the file
-// system of the original compared them).
+// Case-insensitive comparison of module and library names (ASCII letters, as a Windows
+// file system compares them).
 bool SameName(std::string_view a, std::string_view b);
 
 // The list operations of ScriptProgram, under the lists' locks.

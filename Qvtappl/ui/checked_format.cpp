@@ -1,6 +1,6 @@
 // FormatChecked: each conversion is parsed (flags, width, precision, length modifier,
 // conversion letter), its argument checked by kind, and then formatted alone with
-// snprintf from a rebuilt specification whose length modifier fits the value we pass, so
+// snprintf from a rebuilt conversion whose length modifier fits the value we pass, so
 // the C library never reads an argument of the wrong type. Widths and precisions are
 // bounded, so "%999999999d" cannot ask for a huge buffer.
 #include "Qvtappl/ui/checked_format.h"
