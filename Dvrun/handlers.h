@@ -69,7 +69,10 @@ namespace dvrun::internal {
   /* tasks, programs and the host */                                                       \
   X(DUMMY) X(BEGCRIT) X(ENDCRIT) X(SLEEP) X(LOADFILE) X(UNLOADFILE) X(STARTTASK)           \
   X(STARTTHREAD) X(THROWN) X(SETIOCB) X(WNGETFRAME) X(WNGETRSC) X(GETCMDARG) X(GETCHAR)    \
-  X(INKEY) X(PUSHCONTEXT) X(POPCONTEXT) X(DBGBREAK)
+  X(INKEY) X(PUSHCONTEXT) X(POPCONTEXT) X(DBGBREAK)                                       \
+  /* text transfers through the current I/O object */                                      \
+  X(SETSTDIO) X(PRRQCHAR) X(PRRQINT) X(PRRQLONG) X(PRRQREAL) X(PRRQSTRING)                 \
+  X(PRCPCHAR) X(PRCPINT) X(PRCPLONG) X(PRCPREAL) X(PRCPSTRING)
 
 template <dvcommon::Opcode op>
 void Run();

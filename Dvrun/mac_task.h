@@ -23,6 +23,7 @@ class ScriptProgram;
 class TaskEvent;
 class CompletionWait;
 class ScriptCounter;
+class SigIOObj;
 
 // A separate block of cells that SP moves into (MKUSRSTK, run-time errors): thrown-value
 // lists are built on one.
@@ -120,6 +121,7 @@ class DVRUN_API MacTask {
   std::atomic<std::int32_t> requested_state{kRequestNone};
   std::int32_t handle = 0;             // the task's handle row, 0 for none
   bool failed = false;                 // the last run ended with an error report
+  SigIOObj* io_object = nullptr;       // SETSTDIO, SETFILEHANDLE; none prints to "STDIO"
 
   // -- the scheduler's part (scheduler.h); queue states change under its state-list lock
   std::atomic<std::int32_t> queue_state{kQueueNotQueued};
