@@ -185,6 +185,7 @@ bool RunMacro(SString file, SString function) {
   WaitPumping(task->done_event);
   bool ok = !task->failed && task->error_state == 0;
   StopRunTimeThread();
+  task->StackCell(0).string().Clear();  // the function's result, which nobody reads
   try {
     Handles().FreeHandle(task->handle, kHandleTask);
   } catch (const QVTError&) {

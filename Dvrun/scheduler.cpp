@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -731,6 +732,11 @@ MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_
     task->name = file;
     task->used_module = file;
     task->PointStartCode(entry, false);
+    // The function's result cell: a function with a value writes it below its frame,
+    // so the started task's stack begins with one empty cell for it.
+    std::memset(&task->StackCell(0), 0, sizeof(StackVal));
+    task->StackCell(0).MakeString();
+    task->sp += 16;
     return task.release();
   } catch (...) {
     UnloadModule(program, file);

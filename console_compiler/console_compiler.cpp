@@ -1,0 +1,185 @@
+// Options are read as long as a word begins with "/"; every later word is a source file.
+// Settings live in the compiler library's switches and streams; the error count is the
+// library's and is never reset, so it sums the errors of all files of one command line.
+// Words come from the terminal as UTF-8 and become 1252 here; what is printed goes back.
+#include "console_compiler/console_compiler.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "Dvclib/compiler_entry.h"
+#include "Dvclib/compiler_messages.h"
+#include "Dvclib/compiler_options.h"
+#include "Dvclib/compiler_streams.h"
+#include "Dvclib/compiler_switches.h"
+#include "Dvclib/source_file.h"
+#include "Dvrun/mac_macro.h"
+#include "Dvrun/program_loader.h"
+#include "Qvtcom/qvterror.h"
+#include "Qvtcom/sstring.h"
+#include "Qvtdb/tables/data_layer_startup.h"
+#include "platform/codepage.h"
+#include "platform/environment.h"
+#include "platform/thread.h"
+
+namespace dvc {
+
+namespace {
+
+constexpr int kCompilerMaxExitCode = 255;
+
+void CompilerPrint(std::FILE* stream, std::string_view text1252) {
+  std::string utf8 = platform::ToUtf8(platform::CodePage::k1252, text1252);
+  std::fwrite(utf8.data(), 1, utf8.size(), stream);
+  std::fflush(stream);
+}
+
+std::string_view CompilerText(const SString& text) {
+  return std::string_view(text.GetData(), static_cast<std::size_t>(text.Len()));
+}
+
+void CompilerPrintUsage() {
+  static constexpr const char* kLines[] = {
+      "use DVC [[/L | /L:FILENAME] [/NC] [/D] [/R] [/O:PATH] [/NS]] filename [filename...]",
+      "Options:",
+      "/L       list OpCodes to STDOUT",
+      "/L:FILE  list OpCodes to FILE",
+      "/E       list Errors file ERRS",
+      "/E:FILE  list Errors to FILE",
+      "/LS Include source code in listfile",
+      "/LP List Preprocessor output",
+      "/D Include debug information and testing in .DX file",
+      "/R Run file after compile",
+      "/P Pause after compile and run",
+      "/NS Supress statistic output",
+      "/NC do not compile",
+      "/O:PATH Write output to do path",
+      "/? or /H Display this options",
+      "filename - valid DURVO Sourcefile(s)",
+  };
+  for (const char* line : kLines) CompilerPrint(stdout, std::string(line) + "\n");
+}
+
+void CompilerPause() {
+  CompilerPrint(stdout, "\nPress ENTER to continue\n");
+  (void)std::getchar();
+}
+
+// Applies one upper-cased option word; may throw MacFatal when a list or error file
+// cannot be created.
+void CompilerApplyOption(const std::string& option) {
+  using namespace dvclib;
+  if (option == "/L") {
+    OpCodeListSwitch = kFlagOn;
+    OpenListFile();
+    return;
+  }
+  if (option.starts_with("/L:")) {
+    SString name(option.c_str() + 3, static_cast<int>(option.size() - 3));
+    if (name.FindExtension() == 0) name.AddExtension("COD");
+    OpCodeListSwitch = kFlagOn;
+    OpenListFile(CompilerText(name));
+    return;
+  }
+  if (option == "/E") {
+    OpenErrorFile();
+  } else if (option.starts_with("/E:")) {
+    OpenErrorFile(std::string_view(option).substr(3));
+  } else if (option.starts_with("/O:")) {
+    SetOutputPath(std::string_view(option).substr(3));
+  } else if (option == "/LS") {
+    SourceListSwitch = kFlagOn;
+  } else if (option == "/LP") {
+    PreProListSwitch = kFlagOn;
+  } else if (option == "/D") {
+    DebugSwitch = kFlagOn;
+  } else if (option == "/R") {
+    RunSwitch = kFlagOn;
+  } else if (option == "/P") {
+    PauseSwitch = kFlagOn;
+  } else if (option == "/NS") {
+    StatSwitch = kFlagOff;
+  } else if (option == "/NC") {
+    CompileSwitch = kFlagOff;
+  } else if (option == "/?" || option == "/H") {
+    CompilerPrintUsage();
+  }
+}
+
+void CompilerResetSwitches() {
+  using namespace dvclib;
+  DebugSwitch = kFlagOff;
+  RunSwitch = kFlagOff;
+  PauseSwitch = kFlagOff;
+  CompileSwitch = kFlagOn;
+  StatSwitch = kFlagOn;
+  SourceListSwitch = kFlagOff;
+  OpCodeListSwitch = kFlagOff;
+  PreProListSwitch = kFlagOff;
+  LineNumberSwitch = kFlagOn;
+}
+
+void CompilerProcessFile(const std::string& word) {
+  using namespace dvclib;
+  SString file(word.c_str(), static_cast<int>(word.size()));
+  file.ToUpper();
+  if (file.FindExtension() == 0) file.AddExtension("DV");
+  if (CompilerText(file.GetExtension()) != "DV") {
+    CompilerPrint(stderr, "Unknown Extension " + std::string(CompilerText(file)));
+    return;
+  }
+  if (CompileSwitch == kFlagOn) {
+    try {
+      CompileMacroFile(file, nullptr);
+    } catch (const MacFatal& fatal) {
+      ClearSourceFiles(nullptr);
+      CompilerPrint(stderr, std::string(CompilerText(fatal.ErrorText())) + "\n");
+    }
+    if (PauseSwitch == kFlagOn) CompilerPause();
+  }
+  if (RunSwitch == kFlagOn && TotalErrors == 0) {
+    try {
+      try {
+        // A script that ends with an error it did not handle has reported it itself.
+        (void)dvrun::RunMacro(file.GetName(), SString("MacMain"));
+      } catch (const QVTError&) {
+        MacFatalError("Cannot load File");
+      }
+    } catch (const MacFatal& fatal) {
+      CompilerPrint(stderr, std::string(CompilerText(fatal.ErrorText())) + "\n");
+    }
+    if (PauseSwitch == kFlagOn) CompilerPause();
+  }
+}
+
+}  // namespace
+
+int RunConsoleCompiler(int argc, char** argv) {
+  platform::SetCurrentThreadName("MAIN");
+  dvrun::SetStartupPath(platform::ProgramFolder() + "/dvc");
+  int exit_code = 0;
+  try {
+    dvclib::InitFiles();
+    CompilerResetSwitches();
+    int first = 1;
+    for (; first < argc && argv[first][0] == '/'; ++first) {
+      SString option(platform::FromUtf8(platform::CodePage::k1252, argv[first]).c_str());
+      option.ToUpper();
+      CompilerApplyOption(std::string(CompilerText(option)));
+    }
+    for (; first < argc; ++first) CompilerProcessFile(platform::FromUtf8(platform::CodePage::k1252, argv[first]));
+    exit_code = std::clamp(dvclib::TotalErrors, 0, kCompilerMaxExitCode);
+  } catch (const QVTError& error) {
+    // A list or error file named by an option could not be created.
+    CompilerPrint(stderr, std::string(CompilerText(error.ErrorText())) + "\n");
+    exit_code = std::clamp(dvclib::TotalErrors, 1, kCompilerMaxExitCode);
+  }
+  dvclib::CloseListFile();
+  dvclib::CloseErrorFile();
+  ld_shutdown();
+  return exit_code;
+}
+
+}  // namespace dvc

@@ -1,0 +1,166 @@
+// The two console programs as a person uses them: compile with dvc, run with dvr, and
+// read what they print and their exit codes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console_compiler/tests/console_session.h"
+
+namespace console_test {
+namespace {
+
+// MacMain ends with an error it does not handle, whose text shows command arguments.
+constexpr const char* kArgsProgram =
+    "INT MacMain() { THROW STRING \"a1=\" + GETCMDARG(1) + \" a19=\" + GETCMDARG(19) + \" a20=\" + GETCMDARG(20); RETURN 0; }\n";
+constexpr const char* kGoodProgram =
+    "INT MacMain() { RETURN 0; }\n"
+    "STRING Other() { THROW STRING \"in Other\"; RETURN \"\"; }\n";
+constexpr const char* kBadProgram = "INT MacMain() { RETURN 0 }\n";
+
+class ConsoleToolsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session_.Write("ARGS.DV", kArgsProgram);
+    session_.Write("GOOD.DV", kGoodProgram);
+    session_.Write("BAD.DV", kBadProgram);
+  }
+  ConsoleResult Dvc(const std::vector<std::string>& words, const std::string& input = "") {
+    return session_.Run("dvc", words, input);
+  }
+  ConsoleResult Dvr(const std::vector<std::string>& words, const std::string& input = "") {
+    return session_.Run("dvr", words, input);
+  }
+  ConsoleSession session_;
+};
+
+TEST_F(ConsoleToolsTest, CompileThenRunTable) {
+  ASSERT_EQ(Dvc({"/NS", "good", "args"}).exit_code, 0);
+  ASSERT_TRUE(session_.Exists("GOOD.DX"));
+  ASSERT_TRUE(session_.Exists("ARGS.DX"));
+  std::vector<std::string> many{"args.dx"};
+  for (int i = 1; i <= 25; ++i) many.push_back("w" + std::to_string(i));
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    int exit_code;
+    std::string out;  // printed text that must appear; exact when `exact`
+    bool exact;
+  };
+  const Case cases[] = {
+      {"clean run", {"good"}, 0, "", true},
+      {"clean run with arguments", {"good", "x"}, 0, "", true},
+      {"other function, name as typed", {"/r:Other", "GOOD.DX"}, 1, "in Other", false},
+      {"run option without name", {"/R:", "good"}, 0, "", true},
+      {"more arguments than a script sees", many, 1, "a1=w1 a19=w19 a20=,", false},
+      {"options after the file are arguments", {"args", "/P", "x"}, 1, "a1=/P a19= a20=", false},
+      {"missing program", {"nothing"}, 1, "File not found :", false},
+      {"missing function", {"/R:Nope", "good"}, 1, "Symbol not found Nope\n", true},
+      {"nothing to run", {"/P", "/X"}, 0, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleResult r = Dvr(c.words);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    if (c.exact) {
+      EXPECT_EQ(r.out, c.out);
+    } else {
+      EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    }
+  }
+  // A failing script's own report is on standard output, and the exit code tells it.
+  ConsoleResult failed = Dvr({"args", "one"});
+  EXPECT_EQ(failed.exit_code, 1);
+  EXPECT_EQ(failed.out.rfind("Unhandled Error", 0), 0u) << failed.out;
+}
+
+TEST_F(ConsoleToolsTest, RunnerUsagePauseAndDebugger) {
+  ASSERT_EQ(Dvc({"/NS", "args"}).exit_code, 0);
+  const std::string usage =
+      "use DVR [Options] filename [Arguments]\nOptions:\n/P Pause after run\n"
+      "/R:FunctionName Run FunctionName (default MacMain)\n"
+      "/D[:FunctionName] Debug FunctionName (default MacMain)\n/? or /H Display this options\n"
+      "filename - valid DURVO executable (.DX) file(s)\n";
+  EXPECT_EQ(Dvr({"/h"}).out, usage);
+  ConsoleResult usage_then_run = Dvr({"/?", "args"});
+  EXPECT_EQ(usage_then_run.out.rfind(usage, 0), 0u);
+  EXPECT_NE(usage_then_run.out.find("Unhandled Error"), std::string::npos);
+
+  ConsoleResult paused = Dvr({"/p", "missing"}, "\n");
+  EXPECT_EQ(paused.exit_code, 1);
+  EXPECT_EQ(paused.out.rfind("File not found :", 0), 0u);
+  EXPECT_TRUE(paused.out.ends_with("MISSING.DX\nPress ENTER to continue\n")) << paused.out;
+
+  // The debugger library is taken only from the runner's folder, where the build has none:
+  // the program is not run.
+  for (const char* option : {"/D", "/d-Start"}) {
+    ConsoleResult debug = Dvr({option, "args"});
+    EXPECT_EQ(debug.exit_code, 1);
+    EXPECT_EQ(debug.out, "Cannot Load Library : DVDEBUG.DLL\n");
+  }
+}
+
+TEST_F(ConsoleToolsTest, CompilerErrorsAndFiles) {
+  const std::string bad_line = "BAD.DV(1) : error M1040: Expected ; in Statement\r\n";
+  ConsoleResult bad = Dvc({"/NS", "bad"});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_EQ(bad.out, bad_line);
+  EXPECT_FALSE(session_.Exists("BAD.DX"));
+
+  ConsoleResult to_file = Dvc({"/NS", "/e:errs.txt", "bad"});
+  EXPECT_EQ(to_file.exit_code, 1);
+  EXPECT_EQ(to_file.out, "");
+  EXPECT_EQ(session_.Read("ERRS.TXT"), bad_line);
+
+  ConsoleResult unknown = Dvc({"/NS", "good.txt"});
+  EXPECT_EQ(unknown.exit_code, 0);
+  EXPECT_EQ(unknown.err, "Unknown Extension GOOD.TXT");
+
+  EXPECT_EQ(Dvc({"/NS", "/L:out", "good"}).exit_code, 0);
+  EXPECT_TRUE(session_.Exists("OUT.COD"));
+  EXPECT_EQ(Dvc({"/NS", "/L:out.lst", "good"}).exit_code, 0);
+  EXPECT_TRUE(session_.Exists("OUT.LST"));
+
+  ConsoleResult no_list = Dvc({"/L:/nonexistent-folder/x", "good"});
+  EXPECT_NE(no_list.exit_code, 0);
+  EXPECT_NE(no_list.err.find("Cannot open Listfile"), std::string::npos);
+}
+
+TEST_F(ConsoleToolsTest, CompilerRunsAfterCleanCompilesOnly) {
+  // The first file's error stops writing and running of every later file.
+  ConsoleResult two = Dvc({"/NS", "/R", "bad", "good"});
+  EXPECT_EQ(two.exit_code, 1);
+  EXPECT_FALSE(session_.Exists("GOOD.DX"));
+
+  // A run failure is a fatal compiler error; the run time's text is not shown.
+  session_.Write("NOMAIN.DV", "INT Start() { RETURN 0; }\n");
+  ConsoleResult no_main = Dvc({"/NS", "/R", "nomain"});
+  EXPECT_EQ(no_main.exit_code, 1);
+  EXPECT_EQ(no_main.err, "QVTMAC-Error : Cannot load File\n");
+
+  // The program goes to the output folder, the run looks beside the source.
+  std::filesystem::create_directory(session_.Folder() + "/OUT");
+  ConsoleResult elsewhere = Dvc({"/NS", "/O:out", "/R", "good"});
+  EXPECT_TRUE(session_.Exists("OUT/GOOD.DX"));
+  EXPECT_EQ(elsewhere.err, "QVTMAC-Error : Cannot load File\n");
+
+  // Without compiling, the existing program is run.
+  ASSERT_EQ(Dvc({"/NS", "args"}).exit_code, 0);
+  session_.Write("ARGS.DV", kBadProgram);
+  ConsoleResult existing = Dvc({"/NC", "/R", "/P", "args"}, "\n");
+  EXPECT_EQ(existing.exit_code, 0);
+  EXPECT_NE(existing.out.find("Unhandled Error"), std::string::npos);
+  EXPECT_TRUE(existing.out.ends_with("\nPress ENTER to continue\n")) << existing.out;
+}
+
+TEST_F(ConsoleToolsTest, CompilerExitCodeNeverWrapsToSuccess) {
+  // One error per word; 256 of them would be 0 as a process exit code.
+  std::vector<std::string> words{"/NS"};
+  words.insert(words.end(), 256, "bad");
+  EXPECT_EQ(Dvc(words).exit_code, 255);
+  EXPECT_EQ(Dvc({}).exit_code, 0);
+}
+
+}  // namespace
+}  // namespace console_test
