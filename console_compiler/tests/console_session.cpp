@@ -15,6 +15,7 @@ extern char** environ;
 namespace console_test {
 
 void ConsoleSession::Write(const std::string& name, const std::string& text) const {
+  std::filesystem::create_directories(std::filesystem::path(dir_.File(name)).parent_path());
   std::ofstream(dir_.File(name), std::ios::binary) << text;
 }
 

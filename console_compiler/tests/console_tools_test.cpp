@@ -154,6 +154,22 @@ TEST_F(ConsoleToolsTest, CompilerRunsAfterCleanCompilesOnly) {
   EXPECT_TRUE(existing.out.ends_with("\nPress ENTER to continue\n")) << existing.out;
 }
 
+// The README's demo, as the README runs it: output folder for the program, then the run.
+TEST_F(ConsoleToolsTest, DemoProgramPrintsItsArgumentsInUtf8) {
+  session_.Write("examples/demo.dv", testsupport::ReadWholeFile(QVT_EXAMPLES_FOLDER "/demo.dv"));
+  std::filesystem::create_directory(session_.Folder() + "/build");
+  ASSERT_EQ(Dvc({"/NS", "/O:build", "examples/demo.dv"}).exit_code, 0);
+  ConsoleResult run = Dvr({"build/demo", "eins", "Grüße"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out,
+            "Guten Tag, hier spricht DURVO.\nArgument 1: eins\nArgument 2: Grüße\n"
+            "1 x 7 = 7\n2 x 7 = 14\n3 x 7 = 21\nSchöne Grüße\n");
+  // Compiled and run in one go.
+  ConsoleResult both = Dvc({"/NS", "/R", "examples/demo"});
+  EXPECT_EQ(both.exit_code, 0);
+  EXPECT_TRUE(both.out.starts_with("Guten Tag")) << both.out;
+}
+
 TEST_F(ConsoleToolsTest, CompilerExitCodeNeverWrapsToSuccess) {
   // One error per word; 256 of them would be 0 as a process exit code.
   std::vector<std::string> words{"/NS"};

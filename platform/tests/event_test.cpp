@@ -1,12 +1,8 @@
-// Events: manual and auto reset, Pulse releasing only the threads waiting at that moment,
-// time-outs, and waits for one of several events.
+// Events: manual and auto reset, Pulse without waiters, time-outs, and waits for one of
+// several events (the releases of waiting threads are in threads/event_threads_test.cpp).
 #include "platform/event.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
-#include <vector>
 
 namespace platform {
 namespace {
@@ -57,27 +53,6 @@ TEST(Event, WaitForAnyPrefersFirstSetEventAndConsumesOnlyIt) {
   EXPECT_EQ(WaitForAnyEvent(events, Milliseconds(5)), kWaitTimedOut);
   EXPECT_EQ(WaitForAnyEvent({}, kInfinite), kWaitTimedOut);
 }
-
-// Starts n threads that wait on the event and count their releases.
-class Waiters {
- public:
-  Waiters(Event& event, int n) {
-    for (int i = 0; i < n; ++i) {
-      threads_.emplace_back([&event, this] {
-        event.Wait();
-        released_.fetch_add(1);
-      });
-    }
-  }
-  ~Waiters() {
-    for (auto& t : threads_) t.join();
-  }
-  int released() const { return released_.load(); }
-
- private:
-  std::atomic<int> released_{0};
-  std::vector<std::thread> threads_;
-};
 
 }  // namespace
 }  // namespace platform
