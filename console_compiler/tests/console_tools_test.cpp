@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console_compiler/tests/console_session.h"
+#include "platform/environment.h"
 
 namespace console_test {
 namespace {
@@ -99,6 +100,14 @@ TEST_F(ConsoleToolsTest, RunnerUsagePauseAndDebugger) {
     EXPECT_EQ(debug.exit_code, 1);
     EXPECT_EQ(debug.out, "Cannot Load Library : DVDEBUG.DLL\n");
   }
+  // A library of that name on the library search path is not taken either (it would load
+  // and then lack the debugger's entry points).
+  std::filesystem::create_directory(session_.Folder() + "/libs");
+  std::filesystem::copy_file(platform::ProgramFolder() + "/libqvtplatform.so",
+                             session_.Folder() + "/libs/libDVDEBUG.so");
+  ConsoleResult elsewhere = session_.Run("dvr", {"/D", "args"}, "", {"LD_LIBRARY_PATH=" + session_.Folder() + "/libs"});
+  EXPECT_EQ(elsewhere.exit_code, 1);
+  EXPECT_EQ(elsewhere.out, "Cannot Load Library : DVDEBUG.DLL\n");
 }
 
 TEST_F(ConsoleToolsTest, CompilerErrorsAndFiles) {
