@@ -81,7 +81,10 @@ namespace dvrun::internal {
   X(RECPCHAR) X(RECPINT) X(RECPLONG) X(RECPREAL) X(RECPSTRING) X(RECPRECORD)              \
   /* files and pipes */                                                                    \
   X(OPEN) X(SETFILEHANDLE) X(SEEK) X(CLOSE) X(FILESIZE) X(EOF) X(FILEPOS)                  \
-  X(PIPEOPEN) X(PIPECLOSE)
+  X(PIPEOPEN) X(PIPECLOSE)                                                                 \
+  /* counters */                                                                           \
+  X(CNTOPEN) X(CNTCLOSE) X(CNTGET) X(CNTSET) X(CNTINC) X(CNTDEC) X(CNTIWZ) X(CNTDWZ)       \
+  X(CNTIWNZ) X(CNTDWNZ) X(CNTWZ) X(CNTWNZ) X(CNTWI) X(CNTWNI)
 
 template <dvcommon::Opcode op>
 void Run();
