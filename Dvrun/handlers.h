@@ -80,7 +80,7 @@ namespace dvrun::internal {
   X(RERQCHAR) X(RERQINT) X(RERQLONG) X(RERQREAL) X(RERQSTRING) X(RERQRECORD)              \
   X(RECPCHAR) X(RECPINT) X(RECPLONG) X(RECPREAL) X(RECPSTRING) X(RECPRECORD)              \
   /* files and pipes */                                                                    \
-  X(OPEN) X(SETFILEHANDLE) X(SEEK) X(CLOSE) X(FILESIZE) X(EOF) X(FILEPOS)                  \
+  X(OPEN) X(SETFILEHANDLE) X(SEEK) X(CLOSE) X(FILESIZE) X(EOF) X(FILEPOS) X(LOCK) X(UNLOCK)\
   X(PIPEOPEN) X(PIPECLOSE)                                                                 \
   /* counters */                                                                           \
   X(CNTOPEN) X(CNTCLOSE) X(CNTGET) X(CNTSET) X(CNTINC) X(CNTDEC) X(CNTIWZ) X(CNTDWZ)       \

@@ -1,5 +1,5 @@
 // Handlers of the file, stream and pipe instructions: OPEN, SETFILEHANDLE, SEEK, CLOSE,
-// FILESIZE, EOF, FILEPOS, PIPEOPEN, PIPECLOSE, and the line input and binary transfers
+// FILESIZE, EOF, FILEPOS, LOCK, UNLOCK, PIPEOPEN, PIPECLOSE, and the line input and binary transfers
 // through the task's current I/O object. File rows hold SigIOObj pointers.
 #include <cstdint>
 #include <cstdlib>
@@ -146,6 +146,17 @@ template <> void Run<Opcode::kEOF>() {
 template <> void Run<Opcode::kFILEPOS>() {
   BuiltinCall call(1);
   call.result().long_integer = DiskFileOf(call.arg(1).integer).FilePos();
+}
+
+// LOCK and UNLOCK take and give up the whole-file lock for the task's lock owner.
+template <> void Run<Opcode::kLOCK>() {
+  BuiltinCall call(1);
+  call.result().integer = DiskFileOf(call.arg(1).integer).FLock(g_machine.task->lock_owner.get());
+}
+
+template <> void Run<Opcode::kUNLOCK>() {
+  BuiltinCall call(1);
+  call.result().integer = DiskFileOf(call.arg(1).integer).FUnlock(g_machine.task->lock_owner.get());
 }
 
 template <> void Run<Opcode::kPIPEOPEN>() {

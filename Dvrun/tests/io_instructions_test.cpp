@@ -124,6 +124,21 @@ TEST(FileInstructions, AFailedOpenLeavesNoRowBehind) {
   EXPECT_LE(Handles().HighWaterMark(), before + 1) << "the row of the first failed open was reused";
 }
 
+TEST(FileInstructions, LockAndUnlockApplyToDiskFilesOnly) {
+  std::string path = ::testing::TempDir() + "io_lock.txt";
+  std::remove(path.c_str());
+  ScriptFixture f(FileProgram(path, OpenFileCode("path") +
+                                        " PUSH\n LOADINT h\n PUSH\n LOCK\n STOREINT n\n"
+                                        " PUSH\n LOADINT h\n PUSH\n UNLOCK\n STORELONG size\n"
+                                        " PUSH\n LOADSTRINGCONST hallo\n PUSH\n PIPEOPEN\n STOREINT h\n"
+                                        " PUSH\n LOADINT h\n PUSH\n LOCK\n"));
+  f.Run("MAIN");
+  EXPECT_EQ(f.DataInt(4), 0) << "the lock is granted";
+  EXPECT_EQ(f.DataInt(16), 0) << "and given up";
+  EXPECT_NE(f.io.output.find("Resource of bad Type - "), std::string::npos) << f.io.output;
+  std::remove(path.c_str());
+}
+
 TEST(FileInstructions, InputCompletionsConvertTheLine) {
   // INCP INT takes the leading number, INCP LONG leaves the target without digits alone.
   MacPipe* pipe = OpenPipe("CONVERT");
