@@ -9,6 +9,7 @@
 #include "Dvrun/builtin_call.h"
 #include "Dvrun/handle_table.h"
 #include "Dvrun/handlers.h"
+#include "Dvrun/mac_comm.h"
 #include "Dvrun/mac_error.h"
 #include "Dvrun/mac_file.h"
 #include "Dvrun/mac_stream.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr int kFileShareAll = 64;
 constexpr std::int32_t kFileErrorNotFound = 10;
 constexpr int kNameKindPlainFile = 1;
+constexpr int kNameKindSerialPort = 3;
 
 SigIOObj& FileIoObject() {
   MacTask* task = g_machine.task;
@@ -101,9 +103,22 @@ template <> void Run<Opcode::kOPEN>() {
   std::int32_t size = call.arg(3).integer;
   call.arg(1).string().Clear();
   call.arg(2).string().Clear();
-  if (ParseFilenameSpecial(SString(name.c_str(), static_cast<int>(name.size()))) != kNameKindPlainFile) {
-    ThrowMacError(kTextFileNotFound, kErrFileNotFound, name);
+  int kind = ParseFilenameSpecial(SString(name.c_str(), static_cast<int>(name.size())));
+  if (kind == kNameKindSerialPort) {
+    auto* port = new MacComm;
+    std::int32_t row = Handles().AllocHandleOf(static_cast<SigIOObj*>(port), kHandleFile);
+    port->Open(SString(name.c_str(), static_cast<int>(name.size())));
+    if (!port->IsOpen()) {
+      Handles().FreeHandle(row, kHandleFile);
+      delete port;
+      ThrowMacError(kTextFileNotFound, kErrFileNotFound, name);
+    }
+    port->SetDelimiter(delimiter);
+    call.result().integer = row;
+    return;
   }
+  // Sockets and pipes are no files: pipes are opened with PIPEOPEN.
+  if (kind != kNameKindPlainFile) ThrowMacError(kTextFileNotFound, kErrFileNotFound, name);
   auto* file = new MacFile;
   std::int32_t row = Handles().AllocHandleOf(static_cast<SigIOObj*>(file), kHandleFile);
   try {

@@ -108,15 +108,18 @@ TEST(PipesAndCounters, ALinePassesBetweenTasksAndCNTDWNZWaitsForNonZero) {
   auto reader = std::make_unique<MacMacro>(SString("MEET.DX"), std::span<const std::uint8_t>(image), nullptr);
   auto writer = std::make_unique<MacMacro>(SString("MEET.DX"), std::span<const std::uint8_t>(image), nullptr);
   reader->Run("READER", &io);
-  ASSERT_TRUE(MeetingEventually([&] { return MeetingWord(*reader, 8) == 1; }));
+  // The reader waits for a line before the writer starts; script memory and the output
+  // are read once both tasks have ended.
+  ASSERT_TRUE(MeetingEventually([] { return std::string(TaskInfo().GetData()).find("WAITING") != std::string::npos; }));
   writer->Run("WRITER", &io);
-  EXPECT_TRUE(MeetingEventually([&] { return MeetingWord(*reader, 8) == 3; })) << io.output;
+  EXPECT_TRUE(MeetingEventually([] { return TaskInfo().Empty(); }));
   reader->Terminate();
   writer->Terminate();
   ScriptModule* module = reader->GetProgram()->Modules().front();
   const auto& line = *reinterpret_cast<const SString*>(ArenaPtr(module->SegmentBase(dvcommon::Segment::kData) + 16));
   EXPECT_STREQ(line.GetData(), "ping");
   EXPECT_EQ(MeetingWord(*reader, 12), 1) << "the reader went on only after the writer's CNTINC";
+  EXPECT_EQ(MeetingWord(*reader, 8), 3);
   EXPECT_EQ(io.output, "");
 }
 
