@@ -72,7 +72,19 @@ namespace dvrun::internal {
   X(INKEY) X(PUSHCONTEXT) X(POPCONTEXT) X(DBGBREAK)                                       \
   /* text transfers through the current I/O object */                                      \
   X(SETSTDIO) X(PRRQCHAR) X(PRRQINT) X(PRRQLONG) X(PRRQREAL) X(PRRQSTRING)                 \
-  X(PRCPCHAR) X(PRCPINT) X(PRCPLONG) X(PRCPREAL) X(PRCPSTRING)
+  X(PRCPCHAR) X(PRCPINT) X(PRCPLONG) X(PRCPREAL) X(PRCPSTRING)                            \
+  X(INRQCHAR) X(INRQINT) X(INRQLONG) X(INRQREAL) X(INRQSTRING)                            \
+  X(INCPCHAR) X(INCPINT) X(INCPLONG) X(INCPREAL) X(INCPSTRING)                            \
+  X(WRRQCHAR) X(WRRQINT) X(WRRQLONG) X(WRRQREAL) X(WRRQSTRING) X(WRRQRECORD)              \
+  X(WRCPCHAR) X(WRCPINT) X(WRCPLONG) X(WRCPREAL) X(WRCPSTRING) X(WRCPRECORD)              \
+  X(RERQCHAR) X(RERQINT) X(RERQLONG) X(RERQREAL) X(RERQSTRING) X(RERQRECORD)              \
+  X(RECPCHAR) X(RECPINT) X(RECPLONG) X(RECPREAL) X(RECPSTRING) X(RECPRECORD)              \
+  /* files and pipes */                                                                    \
+  X(OPEN) X(SETFILEHANDLE) X(SEEK) X(CLOSE) X(FILESIZE) X(EOF) X(FILEPOS) X(LOCK) X(UNLOCK)\
+  X(PIPEOPEN) X(PIPECLOSE)                                                                 \
+  /* counters */                                                                           \
+  X(CNTOPEN) X(CNTCLOSE) X(CNTGET) X(CNTSET) X(CNTINC) X(CNTDEC) X(CNTIWZ) X(CNTDWZ)       \
+  X(CNTIWNZ) X(CNTDWNZ) X(CNTWZ) X(CNTWNZ) X(CNTWI) X(CNTWNI)
 
 template <dvcommon::Opcode op>
 void Run();

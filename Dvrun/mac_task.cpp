@@ -7,13 +7,15 @@
 #include "Dvrun/handler_table.h"
 #include "Dvrun/machine_internal.h"
 #include "Dvrun/script_program.h"
+#include "Qvtdb/files/lock_owner.h"
 
 namespace dvrun {
 
 using dvcommon::Opcode;
 using internal::kCellSize;
 
-MacTask::MacTask(ScriptProgram* owner, std::int32_t cells) : program(owner), stack_cells_(cells) {
+MacTask::MacTask(ScriptProgram* owner, std::int32_t cells)
+    : program(owner), lock_owner(std::make_unique<LockOwner>()), stack_cells_(cells) {
   stack_base_ = ArenaAlloc(static_cast<std::uint32_t>(cells) * kCellSize);
   try {
     start_code_ = ArenaAlloc(16);

@@ -24,6 +24,11 @@ class TaskEvent;
 class CompletionWait;
 class ScriptCounter;
 class SigIOObj;
+}  // namespace dvrun
+
+struct LockOwner;
+
+namespace dvrun {
 
 // A separate block of cells that SP moves into (MKUSRSTK, run-time errors): thrown-value
 // lists are built on one.
@@ -122,6 +127,7 @@ class DVRUN_API MacTask {
   std::int32_t handle = 0;             // the task's handle row, 0 for none
   bool failed = false;                 // the last run ended with an error report
   SigIOObj* io_object = nullptr;       // SETSTDIO, SETFILEHANDLE; none prints to "STDIO"
+  std::unique_ptr<LockOwner> lock_owner;  // the owner of the file locks LOCK takes (nameless)
 
   // -- the scheduler's part (scheduler.h); queue states change under its state-list lock
   std::atomic<std::int32_t> queue_state{kQueueNotQueued};

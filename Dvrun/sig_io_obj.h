@@ -8,11 +8,12 @@
 
 #include <cstdint>
 
+#include "Dvrun/export.h"
 #include "Qvtcom/sstring.h"
 
 namespace dvrun {
 
-class SigIOObj {
+class DVRUN_API SigIOObj {
  public:
   // Room for one formatted character or number of the print instructions.
   static constexpr std::size_t kTextBufferSize = 516;

@@ -38,6 +38,11 @@ bool SSTOff() {
   return true;
 }
 
+std::uint32_t CodeWordUnderTrap(SAddr at) {
+  if (patched_at == at && HoldsTrap(at)) return saved_index;
+  return static_cast<std::uint32_t>(internal::LoadWord(at));
+}
+
 namespace internal {
 
 void StepTrapHandler() {

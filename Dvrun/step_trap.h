@@ -5,7 +5,10 @@
 // thread.
 #pragma once
 
+#include <cstdint>
+
 #include "Dvrun/export.h"
+#include "Qvtcom/script_arena.h"
 
 namespace dvrun {
 
@@ -15,5 +18,13 @@ DVRUN_API void SSTOn();
 // Restores the patched word when it still holds the step trap and returns true; returns
 // false and changes nothing when there is no such patch.
 DVRUN_API bool SSTOff();
+
+}  // namespace dvrun
+
+namespace dvrun {
+
+// The code word that belongs at `at`: the word saved by the step trap when the trap is
+// patched there, else the word itself.
+DVRUN_API std::uint32_t CodeWordUnderTrap(SAddr at);
 
 }  // namespace dvrun

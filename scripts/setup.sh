@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up on a fresh Debian 12 machine: installs what is missing (as root, or through sudo),
 # configures and builds.
-#   scripts/setup.sh demo   build the demo program and run it on its embedded demo
+#   scripts/setup.sh demo   build the console tools, compile and run the demo script,
+#                           and run the table demo program
 #   scripts/setup.sh test   build everything, run every test (also under the sanitizers)
 #                           and every fuzz target briefly on its seeds
 # Each phase prints its wall and CPU time (user + system of everything it ran).
@@ -104,7 +105,9 @@ phase "install packages" install_packages
 case "$mode" in
   demo)
     configure build -DQVT_BUILD_TESTS=OFF -DQVT_BUILD_BENCHMARKS=OFF
-    phase "build demo" build build qvt_demo
+    phase "build demo" build build dvc dvr qvt_demo
+    ./build/bin/dvc /NS /O:build examples/demo.dv
+    ./build/bin/dvr build/demo eins zwei
     ./build/bin/qvt_demo
     ;;
   test)

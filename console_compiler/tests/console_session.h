@@ -24,8 +24,9 @@ class ConsoleSession {
   const std::string& Folder() const { return dir_.path(); }
 
   // Runs "dvc" or "dvr" of the build with the words; `input` is its standard input.
+  // `environment` holds "NAME=value" entries added to the program's environment.
   ConsoleResult Run(const std::string& program, const std::vector<std::string>& words,
-                    const std::string& input = "") const;
+                    const std::string& input = "", const std::vector<std::string>& environment = {}) const;
 
  private:
   testsupport::TempDir dir_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console_compiler/tests/console_session.h"
+#include "platform/environment.h"
 
 namespace console_test {
 namespace {
@@ -99,6 +100,14 @@ TEST_F(ConsoleToolsTest, RunnerUsagePauseAndDebugger) {
     EXPECT_EQ(debug.exit_code, 1);
     EXPECT_EQ(debug.out, "Cannot Load Library : DVDEBUG.DLL\n");
   }
+  // A library of that name on the library search path is not taken either (it would load
+  // and then lack the debugger's entry points).
+  std::filesystem::create_directory(session_.Folder() + "/libs");
+  std::filesystem::copy_file(platform::ProgramFolder() + "/libqvtplatform.so",
+                             session_.Folder() + "/libs/libDVDEBUG.so");
+  ConsoleResult elsewhere = session_.Run("dvr", {"/D", "args"}, "", {"LD_LIBRARY_PATH=" + session_.Folder() + "/libs"});
+  EXPECT_EQ(elsewhere.exit_code, 1);
+  EXPECT_EQ(elsewhere.out, "Cannot Load Library : DVDEBUG.DLL\n");
 }
 
 TEST_F(ConsoleToolsTest, CompilerErrorsAndFiles) {
@@ -152,6 +161,22 @@ TEST_F(ConsoleToolsTest, CompilerRunsAfterCleanCompilesOnly) {
   EXPECT_EQ(existing.exit_code, 0);
   EXPECT_NE(existing.out.find("Unhandled Error"), std::string::npos);
   EXPECT_TRUE(existing.out.ends_with("\nPress ENTER to continue\n")) << existing.out;
+}
+
+// The README's demo, as the README runs it: output folder for the program, then the run.
+TEST_F(ConsoleToolsTest, DemoProgramPrintsItsArgumentsInUtf8) {
+  session_.Write("examples/demo.dv", testsupport::ReadWholeFile(QVT_EXAMPLES_FOLDER "/demo.dv"));
+  std::filesystem::create_directory(session_.Folder() + "/build");
+  ASSERT_EQ(Dvc({"/NS", "/O:build", "examples/demo.dv"}).exit_code, 0);
+  ConsoleResult run = Dvr({"build/demo", "eins", "Grüße"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out,
+            "Guten Tag, hier spricht DURVO.\nArgument 1: eins\nArgument 2: Grüße\n"
+            "1 x 7 = 7\n2 x 7 = 14\n3 x 7 = 21\nSchöne Grüße\n");
+  // Compiled and run in one go.
+  ConsoleResult both = Dvc({"/NS", "/R", "examples/demo"});
+  EXPECT_EQ(both.exit_code, 0);
+  EXPECT_TRUE(both.out.starts_with("Guten Tag")) << both.out;
 }
 
 TEST_F(ConsoleToolsTest, CompilerExitCodeNeverWrapsToSuccess) {
