@@ -260,7 +260,9 @@ class Scheduler final : public TaskScheduler {
     m.switch_off.fetch_add(1);
     std::string text;
     {
+      // The queue of tasks for a stopped run loop belongs to the run-queue lock.
       std::lock_guard<std::recursive_mutex> sw(switch_lock_);
+      std::lock_guard<std::mutex> rq(run_queue_lock_);
       std::lock_guard<std::mutex> st(state_lock_);
       MacTask* current = m.task;
       if (current != nullptr && current != idle() && runloop_running_.load()) {

@@ -108,9 +108,11 @@ TEST(PipesAndCounters, ALinePassesBetweenTasksAndCNTDWNZWaitsForNonZero) {
   auto reader = std::make_unique<MacMacro>(SString("MEET.DX"), std::span<const std::uint8_t>(image), nullptr);
   auto writer = std::make_unique<MacMacro>(SString("MEET.DX"), std::span<const std::uint8_t>(image), nullptr);
   reader->Run("READER", &io);
-  // The reader waits for a line before the writer starts; script memory and the output
-  // are read once both tasks have ended.
-  ASSERT_TRUE(MeetingEventually([] { return std::string(TaskInfo().GetData()).find("WAITING") != std::string::npos; }));
+  // The reader waits for a line before the writer starts (it is among the sleeping tasks
+  // only once it has opened the counter and blocks on the pipe; a task merely queued for
+  // the run-time thread would let the writer create the counter first). Script memory
+  // and the output are read once both tasks have ended.
+  ASSERT_TRUE(MeetingEventually([] { return std::string(TaskInfo().GetData()).find("SLEEPING") != std::string::npos; }));
   writer->Run("WRITER", &io);
   EXPECT_TRUE(MeetingEventually([] { return TaskInfo().Empty(); }));
   reader->Terminate();
