@@ -1,5 +1,5 @@
 // The debugger's view: a breakpoint patched into the code stops the script in the
-// debugger's call-back, the original word comes back, the debugger rewinds IP, steps one
+// debugger's call-back, the saved instruction word comes back, the debugger rewinds IP, steps one
 // instruction and looks variables and labels up through the debug records.
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ TEST(DebugInterface, BreakpointStepAndLookupsInsideTheCallBack) {
     if (code != 4137) return 0;
     ++breaks;
     DbgClearBreak(stop, saved);
-    *DbgGetIP() = stop;  // run the original instruction again
+    *DbgGetIP() = stop;  // run the saved instruction again
     const dvcommon::PAKDebug* x = DbgGetDebugInfo("X");
     local_segment = x != nullptr ? x->qualified_name : "(none)";
     const dvcommon::PAKDebug* at = DbgGetBreakPointInfo(*DbgGetIP());
@@ -73,7 +73,7 @@ TEST(DebugInterface, BreakpointStepAndLookupsInsideTheCallBack) {
   ClearDebugger();
 
   EXPECT_EQ(breaks, 1);
-  EXPECT_EQ(test::WordAt(stop), original) << "the original instruction word came back";
+  EXPECT_EQ(test::WordAt(stop), original) << "the saved instruction word came back";
   EXPECT_EQ(local_segment, "STACK:F:X") << "the local of the function on the context stack hides DATA:X";
   EXPECT_EQ(label_name, "L4");
   EXPECT_GT(after_label, stop) << "the walk goes on at the next higher address";
