@@ -21,7 +21,7 @@
 #include "Dvrun/script_program.h"
 #include "Dvrun/task_runner.h"
 #include "dvcommon/testing/dx_assembler.h"
-#include "platform/process.h"
+#include "bench/script_bench_run.h"
 
 namespace {
 
@@ -148,33 +148,7 @@ double RunScript(const std::string& source, std::int32_t result) {
     std::fprintf(stderr, "a bench program does not assemble\n");
     std::exit(1);
   }
-  dvrun::ScriptProgram program;
-  dvrun::ScriptModule* module =
-      dvrun::LoadModule(&program, "BENCH", std::span<const std::uint8_t>(image), nullptr);
-  dvrun::MacTask task(&program, dvrun::MacTask::kStartedTaskCells);
-  task.Start(dvrun::FindEntryOrFail(&program, "MAIN"));
-  std::clock_t start = std::clock();
-  dvrun::RunTaskToEnd(task);
-  double elapsed = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-  std::int32_t counted;
-  std::memcpy(&counted, ArenaPtr(module->SegmentBase(dvcommon::Segment::kData)), sizeof counted);
-  if (task.failed || counted != result) {
-    std::fprintf(stderr, "a bench program failed (%d, not %d)\n", counted, result);
-    std::exit(1);
-  }
-  return elapsed;
-}
-
-std::optional<double> RunLua(const std::string& code) {
-  platform::ProcessOptions options;
-  options.pipe_output = true;
-  auto child = platform::ChildProcess::Start({"lua5.4", "-e", code}, options);
-  if (!child) return std::nullopt;
-  std::string line;
-  bool got = child->ReadOutputLine(&line);
-  child->Wait();
-  if (!got || child->ExitCode() != 0) return std::nullopt;
-  return std::strtod(line.c_str(), nullptr);
+  return scriptbench::RunImage(image, result);
 }
 
 }  // namespace
@@ -184,7 +158,7 @@ int main(int argc, char** argv) {
   std::printf("%-8s %12s %12s %8s\n", "program", "machine s", "lua5.4 s", "ratio");
   for (const Workload& w : Workloads(scale)) {
     double machine = RunScript(w.script, w.result);
-    std::optional<double> lua = RunLua(w.lua);
+    std::optional<double> lua = scriptbench::RunLua(w.lua);
     if (lua) {
       std::printf("%-8s %12.3f %12.3f %8.2f\n", w.name, machine, *lua, *lua > 0 ? machine / *lua : 0.0);
     } else {

@@ -3,6 +3,7 @@
 // loaded module and a task to run its entries.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -11,10 +12,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "Dvrun/mac_error.h"
 #include "Dvrun/mac_task.h"
+#include "Dvrun/mac_macro.h"
 #include "Dvrun/machine.h"
 #include "Dvrun/program_loader.h"
 #include "Dvrun/script_program.h"
@@ -39,6 +42,23 @@ inline std::string ErrorOf(const std::function<void()>& action, std::int32_t* co
 inline ScriptModule* LoadImage(ScriptProgram& program, std::string_view name,
                                const std::vector<std::uint8_t>& image, CallMeBack* host = nullptr) {
   return LoadModule(&program, name, std::span<const std::uint8_t>(image), host);
+}
+
+// The INT at `offset` in DATA of the first module of a script program.
+inline std::int32_t DataWord(MacMacro& macro, std::int32_t offset) {
+  ScriptModule* module = macro.GetProgram()->Modules().front();
+  std::int32_t v;
+  std::memcpy(&v, ArenaPtr(module->SegmentBase(dvcommon::Segment::kData) + offset), sizeof v);
+  return v;
+}
+
+// Polls `condition` every 10 ms for up to 5 seconds; its last answer.
+inline bool Eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 500; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return condition();
 }
 
 // The 32-bit word at an arena offset, at any alignment.

@@ -87,20 +87,8 @@ writer: PUSH
 .entry WRITER VOID writer
 )";
 
-std::int32_t MeetingWord(MacMacro& macro, std::int32_t offset) {
-  ScriptModule* module = macro.GetProgram()->Modules().front();
-  std::int32_t v;
-  std::memcpy(&v, ArenaPtr(module->SegmentBase(dvcommon::Segment::kData) + offset), sizeof v);
-  return v;
-}
-
-bool MeetingEventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 500; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
-}
+using test::DataWord;
+using test::Eventually;
 
 TEST(PipesAndCounters, ALinePassesBetweenTasksAndCNTDWNZWaitsForNonZero) {
   std::vector<std::uint8_t> image = test::Assemble(kMeetingProgram);
@@ -112,16 +100,16 @@ TEST(PipesAndCounters, ALinePassesBetweenTasksAndCNTDWNZWaitsForNonZero) {
   // only once it has opened the counter and blocks on the pipe; a task merely queued for
   // the run-time thread would let the writer create the counter first). Script memory
   // and the output are read once both tasks have ended.
-  ASSERT_TRUE(MeetingEventually([] { return std::string(TaskInfo().GetData()).find("SLEEPING") != std::string::npos; }));
+  ASSERT_TRUE(Eventually([] { return std::string(TaskInfo().GetData()).find("SLEEPING") != std::string::npos; }));
   writer->Run("WRITER", &io);
-  EXPECT_TRUE(MeetingEventually([] { return TaskInfo().Empty(); }));
+  EXPECT_TRUE(Eventually([] { return TaskInfo().Empty(); }));
   reader->Terminate();
   writer->Terminate();
   ScriptModule* module = reader->GetProgram()->Modules().front();
   const auto& line = *reinterpret_cast<const SString*>(ArenaPtr(module->SegmentBase(dvcommon::Segment::kData) + 16));
   EXPECT_STREQ(line.GetData(), "ping");
-  EXPECT_EQ(MeetingWord(*reader, 12), 1) << "the reader went on only after the writer's CNTINC";
-  EXPECT_EQ(MeetingWord(*reader, 8), 3);
+  EXPECT_EQ(DataWord(*reader, 12), 1) << "the reader went on only after the writer's CNTINC";
+  EXPECT_EQ(DataWord(*reader, 8), 3);
   EXPECT_EQ(io.output, "");
 }
 

@@ -60,20 +60,8 @@ main:   PUSH
 .entry MAIN VOID main
 )";
 
-std::int32_t SerialWord(MacMacro& macro, std::int32_t offset) {
-  ScriptModule* module = macro.GetProgram()->Modules().front();
-  std::int32_t v;
-  std::memcpy(&v, ArenaPtr(module->SegmentBase(dvcommon::Segment::kData) + offset), sizeof v);
-  return v;
-}
-
-bool SerialEventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 500; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
-}
+using test::DataWord;
+using test::Eventually;
 
 TEST(SerialIo, PrintAndLineInputOverAPortAndATimedOutRead) {
   qvttest::PseudoTerminal far_end;
@@ -85,13 +73,13 @@ TEST(SerialIo, PrintAndLineInputOverAPortAndATimedOutRead) {
   EXPECT_EQ(far_end.Receive(5), "xyz\r\n");
   far_end.Send("AB\r\n");
   // Script memory and the recorded output are read once the task has ended.
-  EXPECT_TRUE(SerialEventually([] { return TaskInfo().Empty(); }));
+  EXPECT_TRUE(Eventually([] { return TaskInfo().Empty(); }));
   macro->Terminate();
   ScriptModule* module = macro->GetProgram()->Modules().front();
   const auto& line = *reinterpret_cast<const SString*>(ArenaPtr(module->SegmentBase(dvcommon::Segment::kData) + 8));
   EXPECT_STREQ(line.GetData(), "AB");
   EXPECT_NE(io.output.find("COM1 Get failed"), std::string::npos) << io.output;
-  EXPECT_EQ(SerialWord(*macro, 4), 2) << "the failed read raised before the script went on";
+  EXPECT_EQ(DataWord(*macro, 4), 2) << "the failed read raised before the script went on";
   (void)platform::SetSerialPortMap("");
 }
 
