@@ -24,6 +24,7 @@
 namespace qvtdb {
 template <typename File>
 class SharedFileList;
+class TableJournal;
 }  // namespace qvtdb
 
 // One slot held in a record file's cache.
@@ -129,6 +130,14 @@ class QVTDB_API LFile : public FileHandle {
   void StatusChange() { ++status_counter_; }
   int GetStatusCounter() const { return status_counter_; }
 
+  // The journal that takes this file's header lock and keeps the bytes its transactions
+  // overwrite (table_journal.h); null: none. Set by the journal itself.
+  void AttachJournal(qvtdb::TableJournal* journal);
+  qvtdb::TableJournal* Journal() const { return journal_; }
+  // Forgets what the file object keeps of the file's contents (cached slots), after the
+  // file was changed behind it. REQUIRES: outside a transaction.
+  virtual void ForgetCachedState();
+
   // The owner of the header lock; a table gives it its own display name.
   LockOwner& OwnLockOwner() { return own_owner_; }
   int SlotSize() const { return slot_size_; }
@@ -188,6 +197,11 @@ class QVTDB_API LFile : public FileHandle {
   // passed it; true when the file was extended. REQUIRES: the header lock is held.
   bool GrowAheadOfEnd();
 
+  // The header lock (byte 0), through the journal when one is attached. LockHeader returns
+  // Lock's result; UnlockHeader false when the journal could not end its transaction.
+  int LockHeader();
+  bool UnlockHeader();
+
   // Raise QVTFileError texts of the record file (see engine errors).
   [[noreturn]] void RaiseError(int operation, int code) const;
   [[noreturn]] void RaiseWrapped(const QVTFileError& caught, int operation, int code) const;
@@ -213,6 +227,7 @@ class QVTDB_API LFile : public FileHandle {
   int status_counter_ = 0;
   bool listed_ = false;  // on the process-wide list of record files
   platform::Semaphore trans_semaphore_{0, 10000};
+  qvtdb::TableJournal* journal_ = nullptr;
 
   template <typename File>
   friend class qvtdb::SharedFileList;  // the use count

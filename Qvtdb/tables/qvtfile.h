@@ -34,6 +34,9 @@ class LFile;
 class QVTFileInfo;
 class QVTMemFile;
 class SingleSelection;
+namespace qvtdb {
+class TableJournal;
+}  // namespace qvtdb
 
 // What DBInfo reports: the current record type's fields and the record buffer.
 struct QVTDBInfo {
@@ -344,6 +347,10 @@ class QVTDB_API QVTFile : public persistent {
       throw;
     }
   }
+  // qvtfile_open.cpp: the journal of the table's files (qvtdb::TableJournal), for tables
+  // that other processes may have open; without one, a killed writer's half change waits
+  // for the repair at the next exclusive open.
+  void AttachJournal();
   // table_repair.cpp: rebuilds the index when a writer died inside a transaction and
   // the table can be had exclusively; otherwise leaves it as it is.
   void RepairAfterInterruptedWrite();
@@ -378,6 +385,7 @@ class QVTDB_API QVTFile : public persistent {
   SString data_folder_;
   LFile* record_file_ = nullptr;   // use-counted (UseFile/LClose)
   IsamFile* index_file_ = nullptr; // use-counted (UseIsamFile/ReleaseIsamFile)
+  std::unique_ptr<qvtdb::TableJournal> journal_;  // attached to both files while open
   int locally_open_ = 0;
   bool created_data_files_ = false;
   bool holds_exclusive_transaction_ = false;
