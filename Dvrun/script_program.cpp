@@ -5,6 +5,7 @@
 
 #include "Dvrun/loader_internal.h"
 #include "Dvrun/machine.h"
+#include "Qvtdb/tables/qvtfile.h"
 
 namespace dvrun {
 namespace {
@@ -69,7 +70,8 @@ const dvcommon::PAKDebug* ScriptModule::FindDebugRecord(std::string_view qualifi
   return const_cast<dvcommon::BinTree<dvcommon::PAKDebug, std::string_view>&>(debug_names).Find(qualified_name);
 }
 
-ScriptProgram::ScriptProgram(CallMeBack* host_callback) : host_callback_(host_callback) {}
+ScriptProgram::ScriptProgram(CallMeBack* host_callback)
+    : host_callback_(host_callback), db_server_manager_(QVTFile::GetServerMgr()) {}
 
 ScriptProgram::~ScriptProgram() {
   // Destroying a module unloads the modules it uses, so take them one at a time.
