@@ -26,6 +26,7 @@ const CString& InvalidDocumentSuffix() {
 
 }  // namespace
 
+DocApplication::~DocApplication() = default;
 DocApplicationSource::~DocApplicationSource() = default;
 
 DocApplicationSource* SetDocApplicationSource(DocApplicationSource* source) {
