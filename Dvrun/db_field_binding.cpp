@@ -1,7 +1,7 @@
-// Bindings of table servers to script records. Each bound field gets a registry id and a
-// proxy cell; the proxy cells of forgotten servers are marked dead (id 0) and reused, so a
-// member left pointing at one after DBCLOSE reads "Field value not available" instead of
-// freed memory.
+// Bindings of table servers to script records. Each bound field gets a proxy cell in the
+// form host fields have (host_field.h); the proxy cells of forgotten servers are marked
+// dead (id 0) and kept for reuse, so a member left pointing at one after DBCLOSE reads
+// "Field value not available" instead of freed memory.
 #include "Dvrun/db_field_binding.h"
 
 #include <map>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Dvrun/field_value.h"
+#include "Dvrun/host_field.h"
 #include "Dvrun/mac_error.h"
 #include "Dvrun/machine_internal.h"
 #include "Dvrun/object_registry.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr SAddr kBindingCellSize = 16;
 constexpr SAddr kBindingIdOffset = 4;
+constexpr SAddr kBindingLengthOffset = 8;
 constexpr SAddr kBindingTypeOffset = 12;
 
 struct ServerBinding;
@@ -46,6 +48,7 @@ struct ServerBinding {
 struct BindingRegistry {
   std::mutex lock;
   std::map<DVDBServer*, std::unique_ptr<ServerBinding>> servers;
+  std::map<SAddr, BoundField*> by_proxy;  // the live proxies of every binding
   std::vector<SAddr> free_proxies;
 };
 
@@ -76,11 +79,11 @@ SAddr TakeProxyCell(BindingRegistry& registry) {
   return cell;
 }
 
-void WriteProxyCell(SAddr cell, std::uint32_t id, std::int32_t type) {
-  WriteData<std::uint32_t>(cell, kFieldProxyTag);
+void WriteProxyCell(SAddr cell, std::uint32_t id, const DBFieldBase& field) {
+  WriteData<std::uint32_t>(cell, kFieldProxyCellTag);
   WriteData<std::uint32_t>(cell + kBindingIdOffset, id);
-  WriteData<std::uint32_t>(cell + 8, 0);
-  WriteData<std::int32_t>(cell + kBindingTypeOffset, type);
+  WriteData<std::int32_t>(cell + kBindingLengthOffset, field.GetLa());
+  WriteData<std::int32_t>(cell + kBindingTypeOffset, field.GetTy());
 }
 
 // The ServerBinding of `server`, made when missing. REQUIRES: the registry's lock held.
@@ -91,10 +94,10 @@ ServerBinding& BindingOf(BindingRegistry& registry, DVDBServer* server) {
 }
 
 // The bound field a proxy cell names, or null. REQUIRES: the registry's lock held.
-BoundField* ProxyTarget(SAddr cell) {
+BoundField* ProxyTarget(BindingRegistry& registry, SAddr cell) {
   CheckedData(cell, kBindingCellSize);
-  if (ReadData<std::uint32_t>(cell) != kFieldProxyTag) return nullptr;
-  return static_cast<BoundField*>(ObjectFromId(ReadData<std::uint32_t>(cell + kBindingIdOffset), ObjectKind::kBoundField));
+  auto it = registry.by_proxy.find(cell);
+  return it == registry.by_proxy.end() ? nullptr : it->second;
 }
 
 [[noreturn]] void ThrowFieldRange() { ThrowMacError(kTextIndexRange, kErrIndexRange); }
@@ -142,9 +145,10 @@ void BindServerRecord(DVDBServer* server, DVDBServerMgr* factory, SAddr record, 
       if (binding.table_fields[j] == target.field) bound->index = static_cast<std::int32_t>(j);
     }
     bound->proxy = TakeProxyCell(registry);
-    bound->id = RegisterObject(ObjectKind::kBoundField, bound.get());
-    WriteProxyCell(bound->proxy, bound->id, target.field->GetTy());
+    bound->id = RegisterObject(ObjectKind::kField, target.field);
+    WriteProxyCell(bound->proxy, bound->id, *target.field);
     WriteData<std::uint32_t>(target.element, bound->proxy);
+    registry.by_proxy[bound->proxy] = bound.get();
     binding.bound.push_back(std::move(bound));
   }
 }
@@ -169,24 +173,24 @@ void ForgetServer(DVDBServer* server) {
   if (it == registry.servers.end()) return;
   for (const std::unique_ptr<BoundField>& bound : it->second->bound) {
     UnregisterObject(bound->id);
-    WriteProxyCell(bound->proxy, 0, bound->field->GetTy());
+    WriteProxyCell(bound->proxy, 0, *bound->field);
+    registry.by_proxy.erase(bound->proxy);
     registry.free_proxies.push_back(bound->proxy);
   }
   registry.servers.erase(it);
 }
 
-DBFieldBase* BoundFieldObject(std::uint32_t id) {
-  BindingRegistry& registry = Bindings();
-  std::lock_guard<std::mutex> guard(registry.lock);
-  auto* bound = static_cast<BoundField*>(ObjectFromId(id, ObjectKind::kBoundField));
-  return bound != nullptr ? bound->field : nullptr;
-}
-
 DBFieldBase* BoundFieldAtOffset(SAddr proxy, std::int32_t offset) {
   BindingRegistry& registry = Bindings();
   std::lock_guard<std::mutex> guard(registry.lock);
-  BoundField* bound = ProxyTarget(proxy);
-  if (bound == nullptr) ThrowMacError(kTextFieldNotAvailable, kErrInvalidObjectType);
+  BoundField* bound = ProxyTarget(registry, proxy);
+  if (bound == nullptr) {
+    // A host's field stands alone.
+    DBFieldBase* field = FieldOfProxy(proxy);
+    if (field == nullptr) ThrowMacError(kTextFieldNotAvailable, kErrInvalidObjectType);
+    if (offset != 0) ThrowFieldRange();
+    return field;
+  }
   if (bound->index < 0) {
     if (offset != 0) ThrowFieldRange();
     return bound->field;
@@ -201,11 +205,11 @@ std::int32_t FieldDistance(SAddr a, SAddr b) {
   if (a == b) return 0;
   BindingRegistry& registry = Bindings();
   std::lock_guard<std::mutex> guard(registry.lock);
-  const bool a_proxy = ReadData<std::uint32_t>(CheckedData(a, kBindingCellSize)) == kFieldProxyTag;
-  const bool b_proxy = ReadData<std::uint32_t>(CheckedData(b, kBindingCellSize)) == kFieldProxyTag;
+  const bool a_proxy = ReadData<std::uint32_t>(CheckedData(a, kBindingCellSize)) == kFieldProxyCellTag;
+  const bool b_proxy = ReadData<std::uint32_t>(CheckedData(b, kBindingCellSize)) == kFieldProxyCellTag;
   if (!a_proxy && !b_proxy) return static_cast<std::int32_t>((std::int64_t{b} - std::int64_t{a}) / kBindingCellSize);
-  BoundField* first = a_proxy ? ProxyTarget(a) : nullptr;
-  BoundField* second = b_proxy ? ProxyTarget(b) : nullptr;
+  BoundField* first = a_proxy ? ProxyTarget(registry, a) : nullptr;
+  BoundField* second = b_proxy ? ProxyTarget(registry, b) : nullptr;
   if (first == nullptr || second == nullptr || first->binding != second->binding || first->index < 0 ||
       second->index < 0)
     ThrowFieldRange();

@@ -1,9 +1,10 @@
 // The run time's side of a table server opened by DBOPEN: the factory that made it (the
 // one that must free it), and the proxies through which the DBFIELD members of the
 // script's record reach the table's fields. A proxy is a 16-byte field cell in the script
-// arena (field_value.h) naming a bound field by its registry id; the member's first word
-// holds the proxy's address. Bound fields know their place among the table's fields, so
-// DBOFFSET, DBDIFF and DBPUTOFFSET step by field and stay inside the table's record.
+// arena in the form of a host field's proxy (host_field.h); the member's first word holds
+// the proxy's address. Bound fields know their place among the table's fields, so
+// DBOFFSET, DBDIFF and DBPUTOFFSET step by field and stay inside the table's record; a
+// host's field stands alone.
 // The bindings are guarded by one lock: handles may be released from a host's thread.
 // Internal to the run time.
 #pragma once
@@ -29,9 +30,6 @@ void RememberServerFactory(DVDBServer* server, DVDBServerMgr* factory);
 DVDBServerMgr* ServerFactory(DVDBServer* server);
 // Forgets the server: its proxies stop naming its fields.
 void ForgetServer(DVDBServer* server);
-
-// The field a proxy id names, or null when it names none (any more).
-DBFieldBase* BoundFieldObject(std::uint32_t id);
 
 // The bound field `offset` fields after the one the proxy at `proxy` names. A run-time
 // error when `proxy` is not a bound field's proxy ("Field value not available", code 6)

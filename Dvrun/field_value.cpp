@@ -1,12 +1,12 @@
 // Owned DBFIELD values: an SString in words 1 and 2 of the 16-byte cell. Proxies reach
-// the bound table field through its registry id (db_field_binding.h).
+// their field, a host's or a table's, through its registry id (host_field.h).
 #include "Dvrun/field_value.h"
 
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "Dvrun/db_field_binding.h"
+#include "Dvrun/host_field.h"
 #include "Dvrun/mac_error.h"
 #include "Dvrun/machine_internal.h"
 #include "Qvtdb/fields/dbfield.h"
@@ -29,9 +29,9 @@ StringSlot OwnedText(SAddr at) {
 
 bool IsProxy(SAddr at) { return ReadData<std::uint32_t>(CheckedData(at, 16)) == kFieldProxyTag; }
 
-// The table field a proxy names; an error once its table is closed.
+// The field a proxy names; an error once its table is closed or its host let it go.
 DBFieldBase& ProxyField(SAddr at) {
-  DBFieldBase* field = BoundFieldObject(ReadData<std::uint32_t>(at + kFieldTextOffset));
+  DBFieldBase* field = FieldOfProxy(at);
   if (field == nullptr) ThrowMacError(kTextFieldNotAvailable, kErrInvalidObjectType);
   return *field;
 }
