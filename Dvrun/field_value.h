@@ -2,10 +2,9 @@
 // owns holds its text as an SString in words 1 and 2 and its field type in word 3; a cell
 // of zero bytes (as the loader leaves DBFIELD variables) is an empty owned text value. A
 // proxy names a real field object (a table's or a host's, host_field.h) by its registry id
-// in word 1; reading it
-// gives the field's text, writing it assigns the field (converting as the field's type
-// wants), deleting it leaves the field to its table. A proxy whose table was closed is an
-// error. Internal to the run time.
+// in word 1; reading it gives the field's text, writing it assigns the field (converting
+// as the field's type wants), deleting it leaves the field to its owner. A proxy whose
+// field is gone is an error. Internal to the run time.
 #pragma once
 
 #include <cstdint>
