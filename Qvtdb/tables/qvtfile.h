@@ -8,7 +8,7 @@
 // record buffer layout (record_buffer.cpp), opening and closing (qvtfile_open.cpp, with the
 // creation of missing tables in table_creation.cpp), reading (qvtfile_read.cpp), writing
 // (qvtfile_write.cpp), locks and transactions (qvtfile_lock.cpp), key values
-// (qvtfile_keys.cpp). In client mode every file operation goes through the process's
+// (qvtfile_keys.cpp), selections and filters (qvtfile_select.cpp). In client mode every file operation goes through the process's
 // TableServerLink (table_server_link.h).
 //
 // A table object is used by one thread at a time.
@@ -222,12 +222,25 @@ class QVTDB_API QVTFile : public persistent {
   SString KeySymbol(int k, int j);
   DBField* FieldLink(const char* name);
 
-  // ---- Selection list ----
+  // ---- Selections and filters (qvtfile_select.cpp) ----
+  // The selection list holds copies owned by the table. Adding and removing entries take
+  // the list's own lock; Select walks it unlocked and expects no change meanwhile.
 
   DList& SelectList() { return select_list_; }
-  // Takes ownership and appends.
-  void AddSelection(SingleSelection* selection);
+  // Appends a copy of selection whose field (and second field, when one is named) is
+  // looked up by symbol in the current record type. 0, or 1 when a name is not found
+  // (nothing is appended).
+  int AddSingleSelection(const SingleSelection* selection);
+  // In client mode first hands the condition to the server as a filter, so that
+  // ReadNextWithFilter returns only passing records; then AddSingleSelection.
+  int AddFilter(const SingleSelection* selection);
   void ClearSelectList();
+  // In client mode first tells the server to drop its filters; then ClearSelectList.
+  // A lost connection leaves the local list as it was.
+  void ClearFilter();
+  // 1 when the record in the buffer passes the list: at least one of its text searches
+  // matches (or there are none) and every comparison holds. An empty list gives 1.
+  int Select();
 
   // ---- Plain accessors ----
 

@@ -14,6 +14,7 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/selection.h"
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tables/table_server_link.h"
 #include "Qvtdb/tables/table_server_request_internal.h"
@@ -320,6 +321,24 @@ class TableServerClientLink final : public TableServerLink {
           }
         },
         [](persistent_store&) {});
+  }
+
+  void AddFilter(QVTFile& table, const SingleSelection& selection) override {
+    SingleSelection stored(selection);  // serialize is not const; the copy goes out as is
+    qvtdb::RunTableCommand(
+        "AddFilter(): connection failure", ClientHeader(tblproto::kAddFilter, table),
+        [&](persistent_store& s) {
+          s << ClientHandle(table);
+          stored.serialize(s, persistent::storing);
+        },
+        [](persistent_store& s) {
+          std::int32_t unused = 0;
+          s >> unused;
+        });
+  }
+
+  void ClearFilter(QVTFile& table) override {
+    ClientSimpleCommand(table, tblproto::kClearFilter, "ClearFilter(): connection failure");
   }
 
  private:

@@ -19,6 +19,7 @@
 class QVTDBKey;
 class QVTFile;
 class QVTFileInfo;
+class SingleSelection;
 
 class QVTDB_API TableServerLink {
  public:
@@ -63,6 +64,9 @@ class QVTDB_API TableServerLink {
   virtual void FileInfo(QVTFile& table, QVTFileInfo& info) = 0;
   virtual int GetStatusCounter(QVTFile& table) = 0;
   virtual void SetMinMaxKey(QVTFile& table, const QVTDBKey* minimum, const QVTDBKey* maximum) = 0;
+  // Filters of ReadNextWithFilter: one more condition (its stored form), or none.
+  virtual void AddFilter(QVTFile& table, const SingleSelection& selection) = 0;
+  virtual void ClearFilter(QVTFile& table) = 0;
 };
 
 // Installs the process's link (not owned; null removes it) and returns the one before.

@@ -57,6 +57,8 @@ class OneRecordServer : public TableServerLink {
   void FileInfo(QVTFile&, QVTFileInfo&) override {}
   int GetStatusCounter(QVTFile&) override { return 0; }
   void SetMinMaxKey(QVTFile&, const QVTDBKey*, const QVTDBKey*) override {}
+  void AddFilter(QVTFile&, const SingleSelection&) override {}
+  void ClearFilter(QVTFile&) override {}
 
   int unlocks = 0;
 };

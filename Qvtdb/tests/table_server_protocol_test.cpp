@@ -16,6 +16,7 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/selection.h"
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tables/table_server_session.h"
 #include "Qvtdb/tests/table_fixture.h"
@@ -180,6 +181,12 @@ TEST_F(TableServerProtocol, LogonLineVersionAndEveryTableRequest) {
     infoBytes.assign(reinterpret_cast<const char*>(file.Data()), file.Size());
   }
 
+  SingleSelection filter;
+  filter.kind = SingleSelection::kTextSearch;
+  filter.flags = SingleSelection::kIgnoreCase;
+  filter.value = "Meier";
+  filter.field_name = "NAME";
+
   // Each row: what the client does, the request bytes it must send, the answer given.
   QVTFile table;
   struct Row {
@@ -282,6 +289,19 @@ TEST_F(TableServerProtocol, LogonLineVersionAndEveryTableRequest) {
        {FrameBytes().Head(1032, kService).I32(kHandle).I32(1).data, FrameBytes().I32(1).Str("-").data}},
       {"GetStatusCounter", [&] { EXPECT_EQ(table.GetStatusCounter(), 9); },
        {FrameBytes().Head(1033, kService).I32(kHandle).data, FrameBytes().I32(1).I32(9).data}},
+      {"AddFilter", [&] {
+         EXPECT_EQ(table.AddFilter(&filter), 0);
+         EXPECT_EQ(table.SelectList().GetCount(), 1);
+       },
+       {FrameBytes().Head(1026, kService).I32(kHandle)
+            .I32(SingleSelection::kIgnoreCase).Str("Meier").I32(0).I32(0).Str("NAME").Str("")
+            .I32(SingleSelection::kTextSearch).I32(0).I32(0).I32(0).data,
+        FrameBytes().I32(1).I32(0).data}},
+      {"ClearFilter", [&] {
+         table.ClearFilter();
+         EXPECT_EQ(table.SelectList().GetCount(), 0);
+       },
+       {FrameBytes().Head(1025, kService).I32(kHandle).data, FrameBytes().I32(1).data}},
       {"Close, then the service goes back", [&] { table.Close(); },
        {FrameBytes().Head(1001, kService).I32(kHandle).data, FrameBytes().I32(1).data},
        0,
@@ -404,6 +424,40 @@ TEST_F(TableServerProtocol, ABrokenConnectionIsAConnectionFailureAndEndsIt) {
     FAIL() << "no error";
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText().GetData(), "QVTFile::UnLock(): connection failure");
+  }
+  server_.Finish();
+}
+
+TEST_F(TableServerProtocol, FilterCommandsOnALostConnectionLeaveTheLocalListAlone) {
+  std::vector<Exchange> script = OpenExchanges();
+  script.push_back({FrameBytes().Head(1026, kService).I32(kHandle).data, "", true});
+  server_.Play(script);
+  Connect();
+  QVTFile table;
+  table.Open("AA");
+  SingleSelection filter;
+  filter.kind = SingleSelection::kEqual;
+  filter.field_name = "NAME";
+  struct Row {
+    const char* text;
+    std::function<void()> act;
+  };
+  const Row rows[] = {
+      {"AddFilter(): connection failure", [&] { table.AddFilter(&filter); }},
+      {"ClearFilter(): connection failure", [&] { table.ClearFilter(); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    ASSERT_EQ(table.AddSingleSelection(&filter), 0);
+    const int before = table.SelectList().GetCount();
+    try {
+      row.act();
+      ADD_FAILURE() << "no error";
+    } catch (const QVTError& error) {
+      EXPECT_STREQ(error.ErrorText().GetData(), row.text);
+      EXPECT_EQ(error.ErrorClass(), 0);
+    }
+    EXPECT_EQ(table.SelectList().GetCount(), before);
   }
   server_.Finish();
 }
