@@ -5,6 +5,8 @@
 
 #include "Dvrun/loader_internal.h"
 #include "Dvrun/machine.h"
+#include "Dvrun/sccall_threads.h"
+#include "Qvtdb/tables/qvtfile.h"
 
 namespace dvrun {
 namespace {
@@ -69,9 +71,17 @@ const dvcommon::PAKDebug* ScriptModule::FindDebugRecord(std::string_view qualifi
   return const_cast<dvcommon::BinTree<dvcommon::PAKDebug, std::string_view>&>(debug_names).Find(qualified_name);
 }
 
-ScriptProgram::ScriptProgram(CallMeBack* host_callback) : host_callback_(host_callback) {}
+ScriptProgram::ScriptProgram(CallMeBack* host_callback)
+    : host_callback_(host_callback), db_server_manager_(QVTFile::GetServerMgr()) {}
+
+internal::SyncCallWorkers& ScriptProgram::SyncCallThreads() {
+  if (!sync_call_workers_) sync_call_workers_ = std::make_unique<internal::SyncCallWorkers>();
+  return *sync_call_workers_;
+}
 
 ScriptProgram::~ScriptProgram() {
+  // Synchronous calls still in progress end first; they keep their libraries loaded.
+  sync_call_workers_.reset();
   // Destroying a module unloads the modules it uses, so take them one at a time.
   while (std::unique_ptr<ScriptModule> module = ProgramLists::TakeFirstModule(*this)) {
     internal::DestroyModule(std::move(module));

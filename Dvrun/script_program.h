@@ -26,6 +26,7 @@
 #include "Dvrun/record_layout.h"
 #include "Qvtcom/callmeback.h"
 #include "Qvtcom/script_arena.h"
+#include "Qvtdb/tables/dvdb_server.h"
 #include "dvcommon/bin_tree.h"
 #include "dvcommon/dx_program.h"
 #include "platform/dynamic_library.h"
@@ -34,6 +35,9 @@ namespace dvrun {
 
 class ScriptProgram;
 struct ScriptModule;
+namespace internal {
+class SyncCallWorkers;
+}
 
 // A call cell (in some module's CONST) bound to an entry of a module or to a function of
 // a library; `owner` is the module whose CONST holds the cell.
@@ -96,7 +100,8 @@ struct DVRUN_API ScriptModule {
 
 struct DVRUN_API ScriptLibrary {
   std::string name;  // as requested, at most 63 characters
-  std::optional<platform::DynamicLibrary> library;  // loaded while the record lives
+  // Loaded while the record lives, and while a synchronous call into it is in progress.
+  std::shared_ptr<platform::DynamicLibrary> library;
   std::int32_t use_count = 0;
   std::vector<CallCellLink> call_cells;  // cells bound to functions of this library
 };
@@ -112,6 +117,10 @@ class DVRUN_API ScriptProgram {
   CallMeBack* host_callback() const { return host_callback_; }
   CallMeBack* io_callback() const { return io_callback_; }
   void set_io_callback(CallMeBack* callback) { io_callback_ = callback; }
+  // The factory DBOPEN makes table servers with: the engine's table factory until
+  // SETDBCALLBACK names another.
+  DVDBServerMgr* db_server_manager() const { return db_server_manager_; }
+  void set_db_server_manager(DVDBServerMgr* manager) { db_server_manager_ = manager; }
 
   // The module of that name (letter case ignored), or null.
   ScriptModule* FindModule(std::string_view name);
@@ -120,16 +129,22 @@ class DVRUN_API ScriptProgram {
   std::vector<ScriptModule*> Modules();
   std::vector<ScriptLibrary*> Libraries();
 
+  // The program's threads "SCCALL" (sccall_threads.h), made at the first synchronous
+  // external call; they end with the program. Run-time thread only.
+  internal::SyncCallWorkers& SyncCallThreads();
+
  private:
   friend class ProgramLists;
 
   CallMeBack* host_callback_ = nullptr;
   CallMeBack* io_callback_ = nullptr;
+  DVDBServerMgr* db_server_manager_ = nullptr;
   std::recursive_mutex modules_lock_;
   std::list<std::unique_ptr<ScriptModule>> modules_;  // newest first
   std::recursive_mutex libraries_lock_;
   std::list<std::unique_ptr<ScriptLibrary>> libraries_;  // newest first
   std::vector<std::string> loading_;  // modules being loaded, to refuse a module that uses itself
+  std::unique_ptr<internal::SyncCallWorkers> sync_call_workers_;
 };
 
 }  // namespace dvrun

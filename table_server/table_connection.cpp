@@ -27,6 +27,7 @@
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tables/table_server_protocol.h"
 #include "platform/message_auth.h"
+#include "table_server/filtered_read.h"
 
 namespace tblserver {
 
@@ -311,8 +312,8 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
     case tblproto::kMove:
       in >> value;
       run = [&, value](persistent_store& out) {
-        const int result = value < 0 ? table->ReadLast() : table->ReadNext();
-        answerRead(out, result);
+        // ReadNext and ReadLast arrive as one step forward and back.
+        answerRead(out, table->DVDBMove(value));
       };
       break;
     case tblproto::kTransOn:
@@ -443,7 +444,7 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       break;
     case tblproto::kReadNextWithFilter:
       in >> value;
-      run = [&](persistent_store& out) { answerRead(out, table->ReadNextWithFilter()); };
+      run = [&](persistent_store& out) { answerRead(out, ReadNextPassing(*table)); };
       break;
     case tblproto::kClearFilter:
       run = [table](persistent_store&) { table->ClearSelectList(); };
@@ -452,8 +453,7 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       auto selection = std::make_shared<SingleSelection>();
       selection->serialize(in, persistent::loading);
       run = [table, selection](persistent_store& out) {
-        table->AddSelection(new SingleSelection(*selection));
-        out << std::int32_t{0};
+        out << std::int32_t{table->AddSingleSelection(selection.get())};
       };
       break;
     }

@@ -98,7 +98,14 @@ void LFile::AttachJournal(qvtdb::TableJournal* journal) {
 }
 
 void LFile::ForgetCachedState() {
-  for (LFileCacheBuffer& buffer : cache_) buffer.state = LFileCacheBuffer::kFree;
+  for (LFileCacheBuffer& buffer : cache_) {
+    if (buffer.state == LFileCacheBuffer::kFree) continue;
+    cache_index_.erase(buffer.position);
+    buffer.state = LFileCacheBuffer::kFree;
+    buffer.checked_as = -1;
+  }
+  cache_unwritten_ = false;
+  ++cache_epoch_;
 }
 
 void LFile::ReadHeader() {

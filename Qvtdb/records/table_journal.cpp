@@ -338,10 +338,9 @@ void TableJournal::BeforeWrite(FileHandle& handle, std::int64_t position, const 
   Region* region = FindRegion(which, position, n);
   if (region == nullptr) {
     std::vector<unsigned char> earlier(static_cast<std::size_t>(n), 0);
-    const LFileCacheBuffer* cached = file.FindCacheBuffer(position);
-    if (cached != nullptr && cached->state == LFileCacheBuffer::kValid &&
-        static_cast<int>(cached->block.size()) == n) {
-      std::memcpy(earlier.data(), cached->block.data(), earlier.size());
+    const unsigned char* cached = n == file.SlotSize() ? file.CachedSlot(position) : nullptr;
+    if (cached != nullptr) {
+      std::memcpy(earlier.data(), cached, earlier.size());
     } else {
       (void)file.FRead(earlier.data(), n, position);  // bytes behind the file's end stay zero
     }

@@ -18,7 +18,6 @@
 #include "Qvtdb/records/table_journal.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
-#include "Qvtdb/tables/selection.h"
 #include "Qvtdb/tables/table_creation_internal.h"
 #include "Qvtdb/tables/table_messages.h"
 #include "Qvtdb/tables/table_server_link.h"
@@ -55,12 +54,6 @@ bool QVTFile::IsClient() { return qvtdb::IsTableServerClient(); }
 bool QVTFile::IsServer() { return qvtdb::IsTableServerProcess(); }
 
 int QVTFile::GetUseCount() const { return record_file_ != nullptr ? record_file_->UseCount() : 0; }
-
-void QVTFile::AddSelection(SingleSelection* selection) {
-  select_list_.Add(selection, &selection->ListLink());
-}
-
-void QVTFile::ClearSelectList() { qvtdb::DeleteSelections(select_list_); }
 
 void QVTFile::OpenLocalPaths(const SString& mainPath, const SString& dataPath,
                              const SString& name) {

@@ -14,6 +14,7 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/selection.h"
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tables/table_server_link.h"
 #include "Qvtdb/tables/table_server_request_internal.h"
@@ -161,6 +162,20 @@ class TableServerClientLink final : public TableServerLink {
     return ClientReadCommand(
         table, tblproto::kReadNextWithFilter, "ReadNextWithFilter(): connection failure",
         [&](persistent_store& s) { s << std::int32_t{1}; }, found);
+  }
+
+  int ReadValues(QVTFile& table, int keyNo, int count, const SString* values,
+                 std::int64_t* found) override {
+    return ClientReadCommand(
+        table, tblproto::kReadValues, "DVDBRead(): connection failure",
+        [&](persistent_store& s) {
+          s << std::int32_t{keyNo} << std::int32_t{count};
+          s << (count > 0 ? values[0] : SString());
+          if (keyNo > 0) {
+            for (int i = 1; i < count; ++i) s << values[i];
+          }
+        },
+        found);
   }
 
   int DRead(QVTFile& table, std::int64_t position, int lockFlag, std::int64_t* found) override {
@@ -320,6 +335,24 @@ class TableServerClientLink final : public TableServerLink {
           }
         },
         [](persistent_store&) {});
+  }
+
+  void AddFilter(QVTFile& table, const SingleSelection& selection) override {
+    SingleSelection stored(selection);  // serialize is not const; the copy goes out as is
+    qvtdb::RunTableCommand(
+        "AddFilter(): connection failure", ClientHeader(tblproto::kAddFilter, table),
+        [&](persistent_store& s) {
+          s << ClientHandle(table);
+          stored.serialize(s, persistent::storing);
+        },
+        [](persistent_store& s) {
+          std::int32_t unused = 0;
+          s >> unused;
+        });
+  }
+
+  void ClearFilter(QVTFile& table) override {
+    ClientSimpleCommand(table, tblproto::kClearFilter, "ClearFilter(): connection failure");
   }
 
  private:

@@ -16,7 +16,9 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/selection.h"
 #include "Qvtdb/tables/statistics.h"
+#include "Qvtdb/tables/table_server_link.h"
 #include "Qvtdb/tables/table_server_session.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
@@ -180,6 +182,12 @@ TEST_F(TableServerProtocol, LogonLineVersionAndEveryTableRequest) {
     infoBytes.assign(reinterpret_cast<const char*>(file.Data()), file.Size());
   }
 
+  SingleSelection filter;
+  filter.kind = SingleSelection::kTextSearch;
+  filter.flags = SingleSelection::kIgnoreCase;
+  filter.value = "Meier";
+  filter.field_name = "NAME";
+
   // Each row: what the client does, the request bytes it must send, the answer given.
   QVTFile table;
   struct Row {
@@ -282,6 +290,35 @@ TEST_F(TableServerProtocol, LogonLineVersionAndEveryTableRequest) {
        {FrameBytes().Head(1032, kService).I32(kHandle).I32(1).data, FrameBytes().I32(1).Str("-").data}},
       {"GetStatusCounter", [&] { EXPECT_EQ(table.GetStatusCounter(), 9); },
        {FrameBytes().Head(1033, kService).I32(kHandle).data, FrameBytes().I32(1).I32(9).data}},
+      {"Read by key values: every value for a key number", [&] {
+         const SString values[] = {"Fuenf", "       5"};
+         std::int64_t found = 0;
+         EXPECT_EQ(qvtdb::RequireTableServerLink("test").ReadValues(table, 2, 2, values, &found), 1);
+         EXPECT_EQ(found, 4711);
+         EXPECT_EQ(tabletest::NameOf(table), "Fuenf");
+       },
+       {FrameBytes().Head(1006, kService).I32(kHandle).I32(2).I32(2).Str("Fuenf").Str("       5").data,
+        FrameBytes().I32(1).I32(1).I64(4711).Raw(record).data}},
+      {"Read by key values: the first value alone for a position", [&] {
+         const SString values[] = {"4711", "ignored"};
+         std::int64_t found = 0;
+         EXPECT_EQ(qvtdb::RequireTableServerLink("test").ReadValues(table, 0, 2, values, &found), 3);
+       },
+       {FrameBytes().Head(1006, kService).I32(kHandle).I32(0).I32(2).Str("4711").data,
+        FrameBytes().I32(1).I32(3).I64(0).Raw(record).data}},
+      {"AddFilter", [&] {
+         EXPECT_EQ(table.AddFilter(&filter), 0);
+         EXPECT_EQ(table.SelectList().GetCount(), 1);
+       },
+       {FrameBytes().Head(1026, kService).I32(kHandle)
+            .I32(SingleSelection::kIgnoreCase).Str("Meier").I32(0).I32(0).Str("NAME").Str("")
+            .I32(SingleSelection::kTextSearch).I32(0).I32(0).I32(0).data,
+        FrameBytes().I32(1).I32(0).data}},
+      {"ClearFilter", [&] {
+         table.ClearFilter();
+         EXPECT_EQ(table.SelectList().GetCount(), 0);
+       },
+       {FrameBytes().Head(1025, kService).I32(kHandle).data, FrameBytes().I32(1).data}},
       {"Close, then the service goes back", [&] { table.Close(); },
        {FrameBytes().Head(1001, kService).I32(kHandle).data, FrameBytes().I32(1).data},
        0,
@@ -404,6 +441,40 @@ TEST_F(TableServerProtocol, ABrokenConnectionIsAConnectionFailureAndEndsIt) {
     FAIL() << "no error";
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText().GetData(), "QVTFile::UnLock(): connection failure");
+  }
+  server_.Finish();
+}
+
+TEST_F(TableServerProtocol, FilterCommandsOnALostConnectionLeaveTheLocalListAlone) {
+  std::vector<Exchange> script = OpenExchanges();
+  script.push_back({FrameBytes().Head(1026, kService).I32(kHandle).data, "", true});
+  server_.Play(script);
+  Connect();
+  QVTFile table;
+  table.Open("AA");
+  SingleSelection filter;
+  filter.kind = SingleSelection::kEqual;
+  filter.field_name = "NAME";
+  struct Row {
+    const char* text;
+    std::function<void()> act;
+  };
+  const Row rows[] = {
+      {"AddFilter(): connection failure", [&] { table.AddFilter(&filter); }},
+      {"ClearFilter(): connection failure", [&] { table.ClearFilter(); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    ASSERT_EQ(table.AddSingleSelection(&filter), 0);
+    const int before = table.SelectList().GetCount();
+    try {
+      row.act();
+      ADD_FAILURE() << "no error";
+    } catch (const QVTError& error) {
+      EXPECT_STREQ(error.ErrorText().GetData(), row.text);
+      EXPECT_EQ(error.ErrorClass(), 0);
+    }
+    EXPECT_EQ(table.SelectList().GetCount(), before);
   }
   server_.Finish();
 }

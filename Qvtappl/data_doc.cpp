@@ -1,0 +1,155 @@
+// QVTDataDoc: construction and clearing, binding (Initialize), running hooks, the call-back
+// codes of the base, and the designer's GetApplication with its installable source.
+#include "Qvtappl/data_doc.h"
+
+#include <atomic>
+#include <utility>
+
+#include "Dvrun/mac_macro.h"
+#include "Dvrun/stack_val.h"
+#include "Qvtappl/designer_flag.h"
+#include "Qvtappl/program_globals.h"
+#include "Qvtcom/qvterror.h"
+#include "Qvtcom/sstring.h"
+#include "platform/case_map.h"
+#include "platform/codepage.h"
+
+namespace {
+
+std::atomic<DocApplicationSource*> installedAppSource{nullptr};
+
+// The text that follows the title or name of a document that did not compile.
+const CString& InvalidDocumentSuffix() {
+  static const CString suffix = platform::FromUtf8(platform::CodePage::k1252, " ist ungültig !");
+  return suffix;
+}
+
+}  // namespace
+
+DocApplication::~DocApplication() = default;
+DocApplicationSource::~DocApplicationSource() = default;
+
+DocApplicationSource* SetDocApplicationSource(DocApplicationSource* source) {
+  return installedAppSource.exchange(source);
+}
+
+QVTDataDoc::QVTDataDoc() = default;
+
+QVTDataDoc::~QVTDataDoc() { ReleaseProgram(); }
+
+void QVTDataDoc::ReleaseProgram() {
+  if (program_ != nullptr) {
+    program_->Terminate();
+    program_.reset();
+  }
+  hookSlots_.fill(0);
+}
+
+void QVTDataDoc::ClearDocument() {
+  ReleaseProgram();
+  shortName_.clear();
+  compiled_ = false;
+  debugInfo_ = 0;
+  opCodeListFile_.clear();
+  sourceListFile_.clear();
+  opCodeList_ = 0;
+  sourceList_ = 0;
+  lineNumbers_ = 1;
+  image_.clear();
+  image_.shrink_to_fit();
+  imageLength_ = 0;
+  reserved_ = 100;
+  docFlags_ = 0;
+}
+
+void QVTDataDoc::Initialize(DocApplication* application, const CString& name) {
+  application_ = application;
+  if (!image_.empty()) {
+    // A new program replaces the old one, whose entries would be meaningless now.
+    ReleaseProgram();
+    program_ = std::make_unique<dvrun::MacMacro>(SString(name.data(), static_cast<int>(name.size())),
+                                                 std::span<const std::uint8_t>(image_), this);
+  }
+  if (program_ != nullptr) {
+    for (const DurvoHook& hook : hooks_) {
+      if (hook.id < 0 || hook.id >= DurvoHook::kSlotCount) continue;
+      hookSlots_[static_cast<std::size_t>(hook.id)] = program_->FindFunction(hook.function.c_str());
+    }
+  }
+  if (!compiled_) {
+    throw QVTError(((title_.empty() ? name : title_) + InvalidDocumentSuffix()).c_str());
+  }
+}
+
+void QVTDataDoc::CalculateAll() {}
+
+const char* QVTDataDoc::FindVarType(const char* name) { return ProgramGlobals::FindGlobalType(name); }
+
+StackVal* QVTDataDoc::FindVariable(const char* name) { return ProgramGlobals::FindGlobal(name); }
+
+intptr_t QVTDataDoc::Call(int code, void* first, void*) {
+  switch (code) {
+    case kDocCallTableServer:
+      if (application_ == nullptr || first == nullptr) return 0;
+      return reinterpret_cast<intptr_t>(application_->FindFileServer(static_cast<const char*>(first)));
+    case kDocCallApplication:
+      return reinterpret_cast<intptr_t>(application_);
+    default:
+      return 0;
+  }
+}
+
+int QVTDataDoc::RunHook(std::int32_t hookId, void*) {
+  if (!HookExists(hookId)) return -1;
+  return program_->ExecAt(hookSlots_[static_cast<std::size_t>(hookId)])->integer;
+}
+
+bool QVTDataDoc::HookExists(std::int32_t hookId) const {
+  return hookId >= 0 && hookId < DurvoHook::kSlotCount && program_ != nullptr &&
+         hookSlots_[static_cast<std::size_t>(hookId)] != 0;
+}
+
+void QVTDataDoc::SetShortName(const CString& text) {
+  shortName_ = text.substr(0, 2);
+  platform::LowerInPlace1252(shortName_.data(), shortName_.size());
+}
+
+bool QVTDataDoc::HasDebugInfo() const {
+  return debugInfo_ != 0 || opCodeList_ != 0 || sourceList_ != 0;
+}
+
+void QVTDataDoc::SetImage(std::span<const std::uint8_t> image) {
+  image_.assign(image.begin(), image.end());
+  imageLength_ = static_cast<std::int32_t>(image_.size());
+}
+
+DocApplication* QVTDataDoc::GetApplication() {
+  lastError_.clear();
+  if ((docFlags_ & kDocNoApplication) != 0) return application_;
+  if (shortName_.empty() && application_ != nullptr) ClearApplication();
+  if (application_ != nullptr) return application_;
+  DocApplicationSource* source = installedAppSource.load();
+  if (source == nullptr) return nullptr;
+  if (shortName_.empty()) {
+    SetShortName(IsMorv() ? source->ChooseDefinitionFile() : source->ChooseApplication());
+    if (shortName_.empty()) return nullptr;
+  }
+  SetMorv(false);
+  try {
+    ownedApplication_ = source->OpenForDesign(shortName_);
+    application_ = ownedApplication_.get();
+  } catch (const QVTError& e) {
+    lastError_.assign(e.ErrorText().GetData(), static_cast<std::size_t>(e.ErrorText().Len()));
+    ownedApplication_.reset();
+    application_ = nullptr;
+  }
+  SetMorv(true);
+  return application_;
+}
+
+void QVTDataDoc::ClearApplication() {
+  if (ownedApplication_ != nullptr && application_ == ownedApplication_.get()) {
+    ownedApplication_.reset();
+  }
+  application_ = nullptr;
+}

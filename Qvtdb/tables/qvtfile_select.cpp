@@ -1,0 +1,125 @@
+// The table's selection list: conditions on fields of the current record type that a
+// program tests the record in the buffer against (Select), and in client mode hands to
+// the table server as filters of ReadNextWithFilter as well.
+//
+// Select takes the list's text searches together (one matching is enough) and needs every
+// comparison to hold. A regular-expression search runs the base library's one compiled
+// search pattern, which the caller compiles before selecting records.
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "Qvtcom/qvterror.h"
+#include "Qvtcom/search_pattern.h"
+#include "Qvtcom/text_fields.h"
+#include "Qvtcom/text_search.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/selection.h"
+#include "Qvtdb/tables/table_server_link.h"
+
+namespace {
+
+const char* SelectText(const char* text) { return text != nullptr ? text : ""; }
+
+// How many characters a similarity search lets differ: the integer part of the sought
+// text's length to the power 0.33 (1 up to 8 characters, 2 up to 27, 3 up to 66, then 4).
+int SelectSimilarityTolerance(std::size_t length) {
+  return static_cast<int>(std::pow(static_cast<double>(length), 0.33));
+}
+
+bool SelectTextMatches(const SingleSelection& selection, const char* fieldValue,
+                       const char* sought) {
+  if (empty(sought) != 0) return empty(fieldValue) != 0;
+  const bool ignoreCase = (selection.flags & SingleSelection::kIgnoreCase) != 0;
+  if ((selection.flags & SingleSelection::kSimilarity) != 0) {
+    const int tolerance = SelectSimilarityTolerance(std::strlen(sought));
+    return alike(fieldValue, sought, tolerance, ignoreCase) != 0;
+  }
+  if ((selection.flags & SingleSelection::kRegularExpression) != 0) {
+    try {
+      return regex_match(fieldValue, ignoreCase ? 1 : 0) != 0;
+    } catch (const QVTError&) {
+      return false;  // a damaged program matches nothing
+    }
+  }
+  return instr(fieldValue, sought, ignoreCase) != nullptr;
+}
+
+// Whether a TypeCompare result (field against value) satisfies a comparison kind.
+bool SelectComparisonHolds(std::int32_t kind, result_compare order) {
+  switch (kind) {
+    case SingleSelection::kLess:
+      return order == kResultLess;
+    case SingleSelection::kLessOrEqual:
+      return order != kResultGreater;
+    case SingleSelection::kEqual:
+      return order == kResultEqual;
+    case SingleSelection::kNotEqual:
+      return order != kResultEqual;
+    case SingleSelection::kGreaterOrEqual:
+      return order != kResultLess;
+    case SingleSelection::kGreater:
+      return order == kResultGreater;
+    default:
+      return false;  // an unknown kind fails every record
+  }
+}
+
+}  // namespace
+
+int QVTFile::AddSingleSelection(const SingleSelection* selection) {
+  auto copy = std::make_unique<SingleSelection>(*selection);
+  copy->field_link = FieldLink(SelectText(copy->field_name.GetData()));
+  if (copy->field_link == nullptr) return 1;
+  copy->field_number = static_cast<std::int32_t>(copy->field_link - fields_);
+  copy->second_field_number = 0;
+  const char* secondName = SelectText(copy->second_field_name.GetData());
+  if (*secondName != '\0') {
+    const DBField* second = FieldLink(secondName);
+    if (second == nullptr) return 1;
+    copy->second_field_number = static_cast<std::int32_t>(second - fields_);
+  }
+  std::lock_guard<DList> lock(select_list_);
+  SingleSelection* entry = copy.release();
+  select_list_.Add(entry, &entry->ListLink());
+  return 0;
+}
+
+int QVTFile::AddFilter(const SingleSelection* selection) {
+  if (IsClient()) qvtdb::RequireTableServerLink("AddFilter()").AddFilter(*this, *selection);
+  return AddSingleSelection(selection);
+}
+
+void QVTFile::ClearSelectList() {
+  std::lock_guard<DList> lock(select_list_);
+  qvtdb::DeleteSelections(select_list_);
+}
+
+void QVTFile::ClearFilter() {
+  if (IsClient()) qvtdb::RequireTableServerLink("ClearFilter()").ClearFilter(*this);
+  ClearSelectList();
+}
+
+int QVTFile::Select() {
+  bool hasTextSearch = false;
+  bool textSearchMatched = false;
+  for (DLink* link = select_list_.TopNode(); link != nullptr; link = link->NextLink()) {
+    const auto& selection = *static_cast<const SingleSelection*>(link->Data());
+    const char* sought = SelectText(selection.value.GetData());
+    if (selection.second_field_link != nullptr)
+      sought = SelectText(selection.second_field_link->GetData());
+    // With record type 1 current, an entry counts only on that type's last field.
+    if (current_type_ == 1 && selection.field_number != field_count_) return 0;
+    if (selection.field_link == nullptr) return 0;
+    const char* fieldValue = SelectText(selection.field_link->GetData());
+    if (selection.kind == SingleSelection::kTextSearch) {
+      hasTextSearch = true;
+      if (!textSearchMatched) textSearchMatched = SelectTextMatches(selection, fieldValue, sought);
+      continue;
+    }
+    if (!SelectComparisonHolds(selection.kind, selection.field_link->TypeCompare(sought))) return 0;
+  }
+  return !hasTextSearch || textSearchMatched ? 1 : 0;
+}
