@@ -440,7 +440,14 @@ void Parser::Call(MacFunction& function) {
   if (result == TypeCode::kString) unit_.emitter.Emit(Opcode::kMAKESTRING);
   if (result == TypeCode::kDbField) unit_.emitter.Emit(Opcode::kMAKEDBFIELD);
   std::size_t pushed = 0;
-  if (result_cell) {
+  const bool c_function = function.external && function.call_kind != CallKind::kScript && !function.IsBuiltin();
+  if (result_cell && c_function && result == TypeCode::kReal) {
+    // The run time takes a C function's REAL result from the floating-point register
+    // only when the result cell carries a type entry saying so.
+    unit_.emitter.EmitImmediate(Opcode::kPUSHTYPE, nullptr, static_cast<std::int32_t>(TypeCode::kReal));
+    stack.Advance();
+    ++pushed;
+  } else if (result_cell) {
     unit_.emitter.Emit(Opcode::kPUSH);
     stack.Advance();
     ++pushed;

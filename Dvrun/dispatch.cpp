@@ -9,6 +9,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "Dvrun/handlers.h"
 #include "Dvrun/mac_error.h"
@@ -283,6 +284,22 @@ leave:
 }
 #pragma GCC diagnostic pop
 
+// An error that a synchronous external call left in the task is raised in it now, as if
+// the call had thrown it here; a failure that was no QVTError ends the task as a system
+// error.
+void RaiseStoredCallError() {
+  MacTask* task = g_machine.task;
+  if (task == nullptr || !task->stored_error) return;
+  StoredCallError error = std::move(*task->stored_error);
+  task->stored_error.reset();
+  task->error_state = 0;
+  if (error.system_failure) {
+    ReportSystemError(task, error.text.c_str());
+    return;
+  }
+  throw QVTError(error.text.c_str(), error.error_class, error.code);
+}
+
 // A script exception from `error`; should that fail itself (the arena is full), the
 // task ends as with a system error.
 void RaiseSafely(const QVTError& error) {
@@ -301,6 +318,7 @@ void RunDispatch() {
     try {
       while (g_machine.run_state.load() < kRunStateStopped) {
         if (g_machine.scheduler == nullptr || g_machine.scheduler->SwitchTask()) return;
+        RaiseStoredCallError();
         RunInnerLoop();
       }
       return;

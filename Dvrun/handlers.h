@@ -84,7 +84,10 @@ namespace dvrun::internal {
   X(PIPEOPEN) X(PIPECLOSE)                                                                 \
   /* counters */                                                                           \
   X(CNTOPEN) X(CNTCLOSE) X(CNTGET) X(CNTSET) X(CNTINC) X(CNTDEC) X(CNTIWZ) X(CNTDWZ)       \
-  X(CNTIWNZ) X(CNTDWNZ) X(CNTWZ) X(CNTWNZ) X(CNTWI) X(CNTWNI)
+  X(CNTIWNZ) X(CNTDWNZ) X(CNTWZ) X(CNTWNZ) X(CNTWI) X(CNTWNI)                           \
+  /* type list, libraries and external calls */                                            \
+  X(CLEARTYPE) X(PUSHTYPE) X(CALLDYNAMIC) X(CLOAD) X(CUNLOAD) X(CCALL) X(CPPCALL)          \
+  X(FCCALL) X(SCCALL)
 
 template <dvcommon::Opcode op>
 void Run();

@@ -53,7 +53,7 @@ ScriptLibrary* LoadLibraryForProgram(ScriptProgram* program, std::string_view na
   if (!library) CannotLoadLibrary(name);
   auto record = std::make_unique<ScriptLibrary>();
   record->name = std::string(name);
-  record->library = std::move(library);
+  record->library = std::make_shared<platform::DynamicLibrary>(std::move(*library));
   record->use_count = 1;
   ScriptLibrary* raw = record.get();
   ProgramLists::PushLibrary(*program, std::move(record));

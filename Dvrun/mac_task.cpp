@@ -51,6 +51,8 @@ void MacTask::Start(SAddr entry, std::span<const StackVal> pushed) {
   source_name = 0;
   error_state = 0;
   error_text.Clear();
+  stored_error.reset();
+  type_list.Clear();
   requested_state = kRequestNone;
 }
 

@@ -7,11 +7,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "Dvrun/export.h"
+#include "Dvrun/external_type_list.h"
 #include "Dvrun/stack_val.h"
 #include "Qvtcom/script_arena.h"
 #include "Qvtcom/sstring.h"
@@ -58,6 +60,15 @@ enum TaskRequest : std::int32_t {
   kRequestYield = 1,
   kRequestWait = 2,
   kRequestEnd = 3,
+};
+
+// An error that a synchronous external call ended with, kept as plain data (it was
+// caught on another thread) until the task runs again.
+struct StoredCallError {
+  std::string text;
+  std::int32_t error_class = 0;
+  std::int32_t code = 0;
+  bool system_failure = false;  // no QVTError: reported as a system error, ending the task
 };
 
 // A host's synchronous call into a task saves what the task was doing here.
@@ -123,6 +134,9 @@ class DVRUN_API MacTask {
   SAddr source_name = 0;               // SOURCENAME: a text in the program's CONST
   std::int32_t error_state = 0;        // above 0: an error is stored (2: a system error)
   SString error_text;
+  // Raised in the task when the scheduler next runs it (error state 1).
+  std::optional<StoredCallError> stored_error;
+  ExternalTypeList type_list;          // PUSHTYPE entries of external calls not made yet
   std::atomic<std::int32_t> requested_state{kRequestNone};
   std::int32_t handle = 0;             // the task's handle row, 0 for none
   bool failed = false;                 // the last run ended with an error report

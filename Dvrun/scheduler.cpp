@@ -690,6 +690,10 @@ std::mutex& SyncCallLock() { return Sched().sync_call_lock(); }
 void HoldAndRun(MacTask* task, const std::function<void()>& work) { Sched().WithTaskStopped(task, work); }
 MacTask* IdleTask() { return Sched().idle(); }
 bool TerminateTask(MacTask* task, CompletionWait* wait) { return Sched().Terminate(task, wait); }
+bool SchedulerCanSuspendTask() {
+  MachineState& m = Machine();
+  return m.scheduler == &Sched() && m.nested_runs == 0 && Sched().OnRunLoop();
+}
 }  // namespace internal
 
 void EnsureRunTimeThreads() { Sched().EnsureThreads(); }

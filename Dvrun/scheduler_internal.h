@@ -18,6 +18,9 @@ MacTask* IdleTask();
 // Terminate's first steps: false when the task has a completion object already or is not
 // queued; otherwise the task ends at its next switch and signals `wait`.
 bool TerminateTask(MacTask* task, CompletionWait* wait);
+// True when the current task can wait and be switched away: the run-time thread's
+// scheduler runs it, outside any nested run of the dispatch loop.
+bool SchedulerCanSuspendTask();
 
 }  // namespace internal
 }  // namespace dvrun

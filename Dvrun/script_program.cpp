@@ -5,6 +5,7 @@
 
 #include "Dvrun/loader_internal.h"
 #include "Dvrun/machine.h"
+#include "Dvrun/sccall_threads.h"
 
 namespace dvrun {
 namespace {
@@ -71,7 +72,14 @@ const dvcommon::PAKDebug* ScriptModule::FindDebugRecord(std::string_view qualifi
 
 ScriptProgram::ScriptProgram(CallMeBack* host_callback) : host_callback_(host_callback) {}
 
+internal::SyncCallWorkers& ScriptProgram::SyncCallThreads() {
+  if (!sync_call_workers_) sync_call_workers_ = std::make_unique<internal::SyncCallWorkers>();
+  return *sync_call_workers_;
+}
+
 ScriptProgram::~ScriptProgram() {
+  // Synchronous calls still in progress end first; they keep their libraries loaded.
+  sync_call_workers_.reset();
   // Destroying a module unloads the modules it uses, so take them one at a time.
   while (std::unique_ptr<ScriptModule> module = ProgramLists::TakeFirstModule(*this)) {
     internal::DestroyModule(std::move(module));

@@ -34,6 +34,9 @@ namespace dvrun {
 
 class ScriptProgram;
 struct ScriptModule;
+namespace internal {
+class SyncCallWorkers;
+}
 
 // A call cell (in some module's CONST) bound to an entry of a module or to a function of
 // a library; `owner` is the module whose CONST holds the cell.
@@ -96,7 +99,8 @@ struct DVRUN_API ScriptModule {
 
 struct DVRUN_API ScriptLibrary {
   std::string name;  // as requested, at most 63 characters
-  std::optional<platform::DynamicLibrary> library;  // loaded while the record lives
+  // Loaded while the record lives, and while a synchronous call into it is in progress.
+  std::shared_ptr<platform::DynamicLibrary> library;
   std::int32_t use_count = 0;
   std::vector<CallCellLink> call_cells;  // cells bound to functions of this library
 };
@@ -120,6 +124,10 @@ class DVRUN_API ScriptProgram {
   std::vector<ScriptModule*> Modules();
   std::vector<ScriptLibrary*> Libraries();
 
+  // The program's threads "SCCALL" (sccall_threads.h), made at the first synchronous
+  // external call; they end with the program. Run-time thread only.
+  internal::SyncCallWorkers& SyncCallThreads();
+
  private:
   friend class ProgramLists;
 
@@ -130,6 +138,7 @@ class DVRUN_API ScriptProgram {
   std::recursive_mutex libraries_lock_;
   std::list<std::unique_ptr<ScriptLibrary>> libraries_;  // newest first
   std::vector<std::string> loading_;  // modules being loaded, to refuse a module that uses itself
+  std::unique_ptr<internal::SyncCallWorkers> sync_call_workers_;
 };
 
 }  // namespace dvrun

@@ -16,7 +16,7 @@ cd "$top"
 # the window programs); the tests add the test framework, the fixed test font, the German
 # locale for the locale tests, clang with its fuzzer run time, and the peers of the
 # benchmarks.
-packages=(build-essential cmake ninja-build ccache libssl-dev qt6-base-dev)
+packages=(build-essential cmake ninja-build ccache libssl-dev qt6-base-dev libffi-dev)
 test_packages=(libgtest-dev fonts-dejavu-core locales clang libclang-rt-14-dev libsqlite3-dev
                libdb-dev lua5.4)
 

@@ -103,6 +103,9 @@ TEST_F(ParserTest, InstructionsOfFunctionBodies) {
        "ENTER 20 0; CALLDYNAMIC 0; LEAVE; RETURN 0; ENTER 44 0; LEAVE; RETURN 0"},
       {"FUNCTION CCALL INT DVGetLastError(INT A);\nVOID F() { INT I; I = DVGetLastError(3); }",
        "ENTER 52 1; PUSH; LOAD 3; PUSHTYPE 3; CCALL 0 1; STOREINTBP 1; LEAVE; RETURN 0"},
+      // A C function's REAL result cell carries its own type entry.
+      {"FUNCTION CCALL REAL HALF(REAL A);\nVOID F() { REAL R; R = HALF(R); }",
+       "ENTER 56 1; PUSHTYPE 5; LOADREALBP 1; PUSHTYPE 5; CCALL 0 1; STOREREALBP 1; LEAVE; RETURN 0"},
       // A reference argument passes the variable's address.
       {"VOID G(INT & X) { X = 1; }\nVOID F() { INT I; G(I); }",
        "ENTER 28 0; LOAD 1; STOREINTREFBP -3; LEAVE; RETURN 1; ENTER 72 1; LOADADRBP 1; PUSH; CALL 0; LEAVE; RETURN 0"},

@@ -119,6 +119,19 @@ TEST(MaskKey, PrefixFromThePreviousKeyAndWholeCopies) {
   EXPECT_EQ(std::string(assigned.GetKey(), 15), std::string(line.GetKey(), 15));
   EXPECT_EQ(assigned.Position(), 44);
 
+  // Keys with a prefix compare the prefixes first, then their own parts by type at
+  // their place after the prefix.
+  mask.Field("aatext") = "9";
+  const QVTMaskKey lineNine(mask, &mask.Field("aatext"), 0, &head);
+  mask.Field("aatext") = "10";
+  const QVTMaskKey lineTen(mask, &mask.Field("aatext"), 0, &head);
+  mask.Field("aanr") = "  13";
+  const QVTMaskKey laterHead(mask, &mask.Field("aanr"), kMaskKeyK, nullptr);
+  const QVTMaskKey laterLine(mask, &mask.Field("aatext"), 0, &laterHead);
+  EXPECT_EQ(lineNine.Compare(lineTen), -1);  // texts: "10" sorts before "9"
+  EXPECT_EQ(lineTen.Compare(laterLine), 1);  // the other key's prefix is the larger
+  EXPECT_EQ(laterLine.Compare(lineTen), -1);
+
   // Set with the key as its own previous key takes the value it had.
   QVTMaskKey self(head);
   self.Set(&mask.Field("aapos"), 0, &self);

@@ -139,6 +139,28 @@ void IsamFile::ReadDirectory() {
   directory_counter_ = DirectoryCounterOfRecord();
 }
 
+std::int32_t IsamFile::ReadDirectoryCounter() {
+  // The slot head (its marker) and the head entry up to its counter, in one read.
+  unsigned char bytes[fmt::kSlotHeadSize + ifmt::kDirChangeCounter + 4] = {};
+  const int wanted = DataOffset() + ifmt::kDirChangeCounter + 4;
+  int got = 0;
+  try {
+    got = FRead(bytes, wanted, directory_position_);
+  } catch (const QVTFileError& error) {
+    RaiseWrapped(error, qvtdb::kOpIsIsamLock, qvtdb::kMsgIsamStartDeleted);
+  }
+  if (got != wanted || MarkerOf(bytes) != record_length_)
+    RaiseError(qvtdb::kOpIsIsamLock, qvtdb::kMsgIsamStartDeleted);
+  return qvtcom::GetI32(bytes + DataOffset() + ifmt::kDirChangeCounter);
+}
+
+void IsamFile::AllocBuffers(int recordLength, int cacheBuffers) {
+  int buffers = cacheBuffers;
+  if (buffers > 0 && slot_size_ > 0)
+    buffers = static_cast<int>(std::max<std::int64_t>(buffers, kPageCacheBytes / slot_size_));
+  LFile::AllocBuffers(recordLength, buffers);
+}
+
 void IsamFile::WriteDirectory() {
   unsigned char* slot = RecordBuffer();
   std::memset(slot, 0, static_cast<std::size_t>(slot_size_));
@@ -159,10 +181,17 @@ void IsamFile::IsamLock(const LockOwner* owner) {
   lock_count_ = 1;
   lock_owner_ = owner;
   try {
-    ReadDirectory();
+    // The directory copy is current while the counter is the one this object left or saw.
+    const bool current = index_layout_->named_paths && known_counter_.has_value() &&
+                         ReadDirectoryCounter() == *known_counter_;
+    if (current) {
+      directory_counter_ = *known_counter_;
+    } else {
+      ReadDirectory();
+    }
     counter_at_lock_ = directory_counter_;
     if (!known_counter_.has_value() || *known_counter_ != directory_counter_) {
-      Flush(0);
+      InvalidateCache();
       known_counter_ = directory_counter_;
     }
   } catch (...) {
@@ -321,6 +350,23 @@ void IsamFile::ReadPage(std::int64_t position, unsigned char* page, const LockOw
   if (MarkerOf(slot) != record_length_)
     RaiseError(qvtdb::kOpIsRead, qvtdb::kMsgIsamDeletedEntry);
   std::memcpy(page, slot + DataOffset(), static_cast<std::size_t>(record_length_));
+}
+
+IsamFile::PageView IsamFile::ViewPage(std::int64_t position) {
+  if (position % slot_size_ != 0 || position < header_.first_data_position ||
+      position == directory_position_)
+    RaiseError(qvtdb::kOpIsRead, qvtdb::kMsgWrongPosition);
+  PageView view;
+  const unsigned char* slot = nullptr;
+  try {
+    slot = SlotView(position, &view.buffer);
+  } catch (const QVTFileError& error) {
+    RaiseWrapped(error, qvtdb::kOpIsRead, qvtdb::kMsgIsamDeletedEntry);
+  }
+  if (MarkerOf(slot) != record_length_)
+    RaiseError(qvtdb::kOpIsRead, qvtdb::kMsgIsamDeletedEntry);
+  view.bytes = slot + DataOffset();
+  return view;
 }
 
 void IsamFile::WritePage(std::int64_t position, const unsigned char* page) {

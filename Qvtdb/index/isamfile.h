@@ -39,9 +39,11 @@ class QVTDB_API IsamFile : public LFile {
   virtual int IsOpen(const char* name, int share, int cacheBuffers, int openMode);
 
   // The directory lock, nested: the outermost IsamLock locks record 0 (waiting as Lock
-  // does), reads the directory again and, when another process or another file object
-  // changed the index since this object last looked, empties the page cache, so no page
-  // is used stale. The outermost IsamUnlock of the same owner writes a changed directory,
+  // does) and reads the directory's change counter; when another process or another file
+  // object changed the index since this object last looked, it reads the directory again
+  // and empties the page cache, so no page is used stale. (A directory without head, the
+  // previous generation's, is read whole each time: its counter is the sum of its
+  // entries'.) The outermost IsamUnlock of the same owner writes a changed directory,
   // writes cached pages to the file and unlocks. An IsamUnlock by another owner or
   // without a lock does nothing.
   virtual void IsamLock(const LockOwner* owner);
@@ -75,6 +77,14 @@ class QVTDB_API IsamFile : public LFile {
   // Pages. ReadPage copies the page at position (through the cache) and raises IS_READ 110
   // when the record is free or the read fails, IS_READ 58 for a position that is no page.
   void ReadPage(std::int64_t position, unsigned char* page, const LockOwner* owner);
+  // The page at position through the cache without copying it: its bytes (valid until the
+  // next slot operation of this file) and the cache buffer that holds them (null without
+  // cache; the bytes are then the record buffer's). Errors as ReadPage.
+  struct PageView {
+    const unsigned char* bytes = nullptr;
+    LFileCacheBuffer* buffer = nullptr;
+  };
+  PageView ViewPage(std::int64_t position);
   // Writes a page image of page size bytes as a record of its own (marker = page size,
   // next and the slot's tail zero).
   void WritePage(std::int64_t position, const unsigned char* page);
@@ -100,6 +110,9 @@ class QVTDB_API IsamFile : public LFile {
   // Reads the directory record into the directory buffer, bypassing the cache.
   void ReadDirectory();
   void WriteDirectory();
+  // Index files cache pages for today's memory: at least the buffers asked for, and as
+  // many as kPageCacheBytes hold when any are asked for at all.
+  void AllocBuffers(int recordLength, int cacheBuffers) override;
 
  private:
   friend class KeyPath;
@@ -112,6 +125,10 @@ class QVTDB_API IsamFile : public LFile {
   // The directory steps of FindPath and AddPath. REQUIRES: inside InDirectory.
   int FindEntry(const char* name);
   int AddEntry(int keyLength, const char* name);
+  // The directory's change counter as the file holds it, read with the directory
+  // record's marker only (IS_ISAMLOCK 109 when the record is gone). REQUIRES: a directory
+  // with head.
+  std::int32_t ReadDirectoryCounter();
   // Whether count paths fit the directory record.
   bool PathCountFits(std::int64_t count) const;
   // The directory's change counter: the head's, or, in a directory without head, the
@@ -132,6 +149,9 @@ class QVTDB_API IsamFile : public LFile {
   bool listed_ = false;  // on the process-wide list of index files
   std::vector<unsigned char> directory_;
 };
+
+// The page cache of an index file: up to this many bytes of pages, filled as pages are read.
+inline constexpr std::int64_t kPageCacheBytes = std::int64_t{32} << 20;
 
 // IsamFile511, the previous generation's index file: the same index over the older record
 // file, with 506-byte pages and directory, 14-byte directory entries that are found by

@@ -46,6 +46,7 @@ KeyPath::KeyPath(IsamFile* file, int keyLength, const char* name, const LockOwne
   seen_counter_ = entry.change_counter;
   const auto page_size = static_cast<std::size_t>(shape_.page_size);
   page_.assign(2 * page_size, 0);
+  view_ = page_.data();
   left_image_.assign(page_size, 0);
   right_image_.assign(page_size, 0);
   file->AttachPath(this);
@@ -118,22 +119,37 @@ void KeyPath::CountKeys(int delta) {
 
 // --- pages ----------------------------------------------------------------------------
 
-void KeyPath::ReadPage(const LockOwner* owner) {
-  file_->ReadPage(pos_, page_.data(), owner);
-  if (qvtdb::isam_page::CheckPage(page_.data(), shape_) != nullptr)
-    Raise(qvtdb::kOpIsRead, qvtdb::kMsgIsamReadError);
+void KeyPath::ReadPage(const LockOwner* /*owner*/) {
+  const IsamFile::PageView page = file_->ViewPage(pos_);
+  // A page is checked when it comes from the file (and again for a path of another key
+  // length, should a damaged tree lead there), not at every visit.
+  if (page.buffer == nullptr || page.buffer->checked_as != shape_.fixed_key_length) {
+    if (qvtdb::isam_page::CheckPage(page.bytes, shape_) != nullptr)
+      Raise(qvtdb::kOpIsRead, qvtdb::kMsgIsamReadError);
+    if (page.buffer != nullptr) page.buffer->checked_as = shape_.fixed_key_length;
+  }
+  // Without a cache buffer the bytes are the record buffer, which the next slot operation
+  // of any file may overwrite: copied as well.
+  if (copy_pages_ || page.buffer == nullptr) {
+    std::memcpy(page_.data(), page.bytes, static_cast<std::size_t>(shape_.page_size));
+    view_ = page_.data();
+  } else {
+    view_ = page.bytes;
+  }
 }
 
 void KeyPath::WritePage(const unsigned char* image) {
   Touch();
   file_->WritePage(pos_, image);
+  // Built here from checked pages: sound for this path's shape without a check.
+  if (LFileCacheBuffer* cached = file_->FindCacheBuffer(pos_))
+    cached->checked_as = shape_.fixed_key_length;
 }
 
 std::int64_t KeyPath::ChildAt(int index) const {
   if (index <= Count())
-    return ifmt::EntryLeft(Layout(), page_.data() +
-                           qvtdb::isam_page::EntryOffset(page_.data(), shape_, index));
-  return ifmt::PageRightmost(Layout(), page_.data());
+    return ifmt::EntryLeft(Layout(), view_ + qvtdb::isam_page::EntryOffset(view_, shape_, index));
+  return ifmt::PageRightmost(Layout(), view_);
 }
 
 // --- stack ----------------------------------------------------------------------------
@@ -157,7 +173,7 @@ void KeyPath::Pop() {
 
 void KeyPath::SetIndex(int index) {
   idx_ = index;
-  entry_offset_ = qvtdb::isam_page::EntryOffset(page_.data(), shape_, index);
+  entry_offset_ = qvtdb::isam_page::EntryOffset(view_, shape_, index);
 }
 
 void KeyPath::RemoveFromPage() { qvtdb::isam_page::RemoveAt(Layout(), page_.data(), entry_offset_); }

@@ -162,10 +162,12 @@ class QVTDB_API KeyPath {
   // The stored form of the path's pages and directory entry (its index file's).
   const qvtdb::isam_format::IndexLayout& Layout() const { return *shape_.layout; }
   // The current page's fields and entries.
-  int Count() const { return qvtdb::isam_format::PageCount(Layout(), page_.data()); }
-  int Used() const { return qvtdb::isam_format::PageUsed(Layout(), page_.data()); }
-  bool IsInternal() const { return qvtdb::isam_format::PageRightmost(Layout(), page_.data()) != 0; }
-  unsigned char* Current() { return page_.data() + entry_offset_; }
+  int Count() const { return qvtdb::isam_format::PageCount(Layout(), view_); }
+  int Used() const { return qvtdb::isam_format::PageUsed(Layout(), view_); }
+  bool IsInternal() const { return qvtdb::isam_format::PageRightmost(Layout(), view_) != 0; }
+  const unsigned char* Current() const { return view_ + entry_offset_; }
+  // The current entry in the page buffer. REQUIRES: an operation that changes pages.
+  unsigned char* CurrentInBuffer() { return page_.data() + entry_offset_; }
   // The child below entry i, or the rightmost child for i = count + 1.
   std::int64_t ChildAt(int index) const;
   // The entry's key, zero-filled to at least the request's key length, so a comparison
@@ -186,6 +188,10 @@ class QVTDB_API KeyPath {
   bool touched_ = false;  // this operation changed the path
   std::string name_;
   std::vector<unsigned char> page_;  // two pages: an entry fits in before a split
+  // The current page: page_ in operations that change pages, else the page's bytes in the
+  // index file's cache (valid until its next page read), so a visit copies nothing.
+  const unsigned char* view_ = nullptr;
+  bool copy_pages_ = true;
   std::vector<unsigned char> left_image_;
   std::vector<unsigned char> right_image_;
   std::array<unsigned char, qvtdb::isam_format::kMaxEntrySize + 1> work_{};
@@ -197,6 +203,7 @@ class QVTDB_API KeyPath {
 template <typename Body>
 int KeyPath::Locked(int operation, const LockOwner* owner, Body&& body) {
   const bool changed = LockPath(operation, owner);
+  copy_pages_ = operation != qvtdb::kOpIsSearch && operation != qvtdb::kOpIsNext;
   int result = 0;
   try {
     result = body(changed);

@@ -118,7 +118,7 @@ void KeyPath::Rebalance(const LockOwner* owner) {
     const std::int64_t left = ifmt::EntryLeft(Layout(), work_.data());
     RemoveFromPage();
     if (idx_ <= Count()) {
-      ifmt::SetEntryLeft(Layout(), Current(), left);
+      ifmt::SetEntryLeft(Layout(), CurrentInBuffer(), left);
     } else {
       ifmt::SetPageRightmost(Layout(), page_.data(), left);
     }

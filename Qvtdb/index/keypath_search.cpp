@@ -57,7 +57,7 @@ int KeyPath::Descend(const DBKeyRequest& request, const LockOwner* owner) {
       if (child == 0) return kGreater;
     } else {
       SetIndex(count + 1);
-      child = ifmt::PageRightmost(Layout(), page_.data());
+      child = ifmt::PageRightmost(Layout(), view_);
       if (child == 0) return kNoGreater;
     }
     Push();

@@ -17,6 +17,7 @@ LFile::LFile() = default;
 
 LFile::~LFile() {
   // Cache buffers go without being written: LClose flushes before it deletes.
+  cache_index_.clear();
   cache_.clear();
   if (listed_) qvtdb::UnlistRecordFile(this);
   // FileHandle's destructor closes the file, which also releases a header lock that a
@@ -33,11 +34,9 @@ void LFile::SetRecordLength(int recordLength, int cacheBuffers) {
 
 void LFile::AllocBuffers(int /*recordLength*/, int cacheBuffers) {
   const std::size_t buffer_size = static_cast<std::size_t>(slot_size_) + 1;
+  cache_index_.clear();
   cache_.clear();
-  for (int i = 0; i < cacheBuffers; ++i) {
-    LFileCacheBuffer& buffer = cache_.emplace_back();
-    buffer.block.assign(static_cast<std::size_t>(slot_size_), 0);
-  }
+  cache_capacity_ = std::max(cacheBuffers, 0);  // the buffers are made as they are needed
   record_buffer_ = qvtdb::ListRecordFile(this, &own_buffer_, buffer_size);
   listed_ = true;
 }

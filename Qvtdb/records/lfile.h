@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -31,6 +32,13 @@ struct LFileCacheBuffer {
   enum State { kFree = 0, kValid = 1, kNotWritten = 2 };
   std::int64_t position = 0;
   int state = kFree;
+  // What a reader above the record file last checked these bytes for (an index file's
+  // key length, say), or -1: a slot is checked when it comes from the file, not on every
+  // use. Every change of the bytes sets it back to -1.
+  int checked_as = -1;
+  // The file's cache epoch when the bytes were read or written: a valid buffer of an
+  // older epoch is no longer trusted and is read again (LFile::InvalidateCache).
+  std::uint64_t epoch = 0;
   std::vector<unsigned char> block;  // S bytes
 };
 
@@ -73,6 +81,9 @@ class QVTDB_API LFile : public FileHandle {
   virtual void FileInfo(LFileInfo& info);
   // Writes every cache buffer not yet written; keep 1 leaves the buffers valid, 0 frees them.
   virtual void Flush(int keep);
+  // Writes the cache buffers not yet written and makes every cached slot be read again
+  // from the file at its next use, as Flush(0) does, but at once whatever the cache's size.
+  void InvalidateCache();
   // Gives up every slot: free list empty, end at the first data position (user block kept).
   virtual void ResetFile();
 
@@ -114,6 +125,10 @@ class QVTDB_API LFile : public FileHandle {
 
   // Reads the slot at position into the record buffer, through the cache.
   virtual void ReadSlot(std::int64_t position);
+  // The slot at position through the cache without copying it: the cached bytes (and
+  // *buffer on their cache buffer), or, without cache, the record buffer (*buffer null).
+  // Valid until the next slot operation of this file. Errors as ReadSlot.
+  const unsigned char* SlotView(std::int64_t position, LFileCacheBuffer** buffer);
   virtual void AllocBuffers(int recordLength, int cacheBuffers);
   // Takes the header lock for the own lock owner and reads the header; raises (with the
   // lock released) when it cannot be read or is damaged.
@@ -188,6 +203,14 @@ class QVTDB_API LFile : public FileHandle {
   // passed it; true when the file was extended. REQUIRES: the header lock is held.
   bool GrowAheadOfEnd();
 
+  // The cache buffer for a slot that is not cached: a new one while the capacity allows,
+  // else the least recently used (written first when it waits for its write). It comes
+  // back first in the list, free and out of the index. REQUIRES: a capacity above 0.
+  std::list<LFileCacheBuffer>::iterator TakeCacheBuffer();
+  // Puts a buffer taken by TakeCacheBuffer that holds no slot back among the free ones.
+  void ReturnCacheBuffer(std::list<LFileCacheBuffer>::iterator buffer);
+  bool HasCache() const { return cache_mode_ != kNoCache && cache_capacity_ > 0; }
+
   // Raise QVTFileError texts of the record file (see engine errors).
   [[noreturn]] void RaiseError(int operation, int code) const;
   [[noreturn]] void RaiseWrapped(const QVTFileError& caught, int operation, int code) const;
@@ -209,7 +232,14 @@ class QVTDB_API LFile : public FileHandle {
   std::vector<unsigned char>* record_buffer_ = &own_buffer_;  // own or process-shared
   int no_faults_ = 0;
   int trans_depth_ = 0;
-  std::list<LFileCacheBuffer> cache_;  // most recently used first
+  // The slot cache: buffers most recently used first, free ones at the back, found by
+  // position through the index. Buffers are made as they are first needed, up to the
+  // capacity that AllocBuffers set.
+  std::list<LFileCacheBuffer> cache_;
+  std::unordered_map<std::int64_t, std::list<LFileCacheBuffer>::iterator> cache_index_;
+  int cache_capacity_ = 0;
+  std::uint64_t cache_epoch_ = 0;
+  bool cache_unwritten_ = false;  // a buffer may wait for its write (write-back)
   int status_counter_ = 0;
   bool listed_ = false;  // on the process-wide list of record files
   platform::Semaphore trans_semaphore_{0, 10000};

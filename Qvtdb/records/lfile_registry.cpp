@@ -1,6 +1,7 @@
 // The process-wide list of record files and what works on it: UseFile and LClose, which
 // share one LFile per file name in the table server's process and count its users, and
 // CountFiles. One mutex guards the list, the shared record buffer and the use counts.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -71,10 +72,10 @@ void CountFiles(std::int32_t* open, std::int32_t* files, std::int32_t* bufferByt
     if (file->GetStatus() != FileHandle::kStateClosed) ++open_count;
     const std::int64_t slot_bytes = file->SlotSize() + 1;
     if (file->record_buffer_ != &registry.shared_buffer) buffer_bytes += slot_bytes;
-    cache_bytes += slot_bytes * static_cast<std::int64_t>(file->cache_.size());
+    cache_bytes += slot_bytes * static_cast<std::int64_t>(file->cache_capacity_);
   }
   *open = static_cast<std::int32_t>(open_count);
   *files = static_cast<std::int32_t>(listed.size());
   *bufferBytes = static_cast<std::int32_t>(buffer_bytes);
-  *cacheBytes = static_cast<std::int32_t>(cache_bytes);
+  *cacheBytes = static_cast<std::int32_t>(std::min<std::int64_t>(cache_bytes, INT32_MAX));
 }

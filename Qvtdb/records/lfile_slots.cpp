@@ -1,25 +1,18 @@
-// Moving slots between the file, the slot cache and the record buffer. The cache is a
-// list of S-byte buffers, most recently used first; a miss takes the least recently used
-// buffer, writing it first when it still holds a write-back slot. The cache is private to
-// the process: reads that change the free list or a record's chain bypass its valid
-// buffers (ReadSlotForChange), because another process may have changed those slots.
+// Moving slots between the file, the slot cache and the record buffer. The cache is a list
+// of S-byte buffers, most recently used first and the free ones at the back, with an index
+// by position, so a hit costs one hash look-up whatever the cache's size. A miss takes a new
+// buffer while the capacity allows, else the least recently used one, writing it first
+// when it still holds a write-back slot. The cache is private to the process: reads that
+// change the free list or a record's chain bypass its valid buffers (ReadSlotForChange),
+// because another process may have changed those slots.
 #include <algorithm>
 #include <cstring>
 
 #include "Qvtdb/records/lfile.h"
 
-namespace {
-
-bool Holds(const LFileCacheBuffer& buffer, std::int64_t position) {
-  return buffer.state != LFileCacheBuffer::kFree && buffer.position == position;
-}
-
-}  // namespace
-
 LFileCacheBuffer* LFile::FindCacheBuffer(std::int64_t position) {
-  for (LFileCacheBuffer& buffer : cache_)
-    if (Holds(buffer, position)) return &buffer;
-  return nullptr;
+  const auto found = cache_index_.find(position);
+  return found != cache_index_.end() ? &*found->second : nullptr;
 }
 
 int LFile::ReadSlotFromFile(std::int64_t position) {
@@ -35,78 +28,141 @@ int LFile::ReadSlotFromFile(std::int64_t position) {
   return got;
 }
 
-void LFile::ReadSlot(std::int64_t position) {
+std::list<LFileCacheBuffer>::iterator LFile::TakeCacheBuffer() {
+  if (static_cast<int>(cache_.size()) < cache_capacity_ &&
+      (cache_.empty() || cache_.back().state != LFileCacheBuffer::kFree)) {
+    cache_.emplace_front().block.assign(static_cast<std::size_t>(slot_size_), 0);
+    return cache_.begin();
+  }
+  const auto oldest = std::prev(cache_.end());
+  if (oldest->state == LFileCacheBuffer::kNotWritten) {
+    try {
+      FWrite(oldest->block.data(), slot_size_, oldest->position);
+    } catch (const QVTFileError& error) {
+      RaiseWrapped(error, qvtdb::kOpLdLWrite, 0);
+    }
+  }
+  if (oldest->state != LFileCacheBuffer::kFree) cache_index_.erase(oldest->position);
+  oldest->state = LFileCacheBuffer::kFree;
+  oldest->checked_as = -1;
+  cache_.splice(cache_.begin(), cache_, oldest);
+  return cache_.begin();
+}
+
+void LFile::ReturnCacheBuffer(std::list<LFileCacheBuffer>::iterator buffer) {
+  buffer->state = LFileCacheBuffer::kFree;
+  cache_.splice(cache_.end(), cache_, buffer);
+}
+
+const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** buffer) {
   // Linux reads are never refused by another owner's record lock, so the whole slot is
   // read, true marker included, whoever holds the record.
-  LFileCacheBuffer* taken = nullptr;
-  if (cache_mode_ != kNoCache && !cache_.empty()) {
-    const auto hit = std::find_if(cache_.begin(), cache_.end(),
-                                  [&](const LFileCacheBuffer& b) { return Holds(b, position); });
-    if (hit != cache_.end()) {
-      std::memcpy(RecordBuffer(), hit->block.data(), hit->block.size());
-      cache_.splice(cache_.begin(), cache_, hit);
-      return;
-    }
-    const auto oldest = std::prev(cache_.end());
-    if (oldest->state == LFileCacheBuffer::kNotWritten) {
-      try {
-        FWrite(oldest->block.data(), slot_size_, oldest->position);
-      } catch (const QVTFileError& error) {
-        RaiseWrapped(error, qvtdb::kOpLdLWrite, 0);
-      }
-    }
-    oldest->state = LFileCacheBuffer::kFree;
-    cache_.splice(cache_.begin(), cache_, oldest);
-    taken = &cache_.front();
+  *buffer = nullptr;
+  if (!HasCache()) {
+    ReadSlotFromFile(position);
+    return RecordBuffer();
   }
-  ReadSlotFromFile(position);
-  if (taken != nullptr) {
-    std::memcpy(taken->block.data(), RecordBuffer(), taken->block.size());
-    taken->position = position;
-    taken->state = LFileCacheBuffer::kValid;
+  std::list<LFileCacheBuffer>::iterator taken;
+  if (const auto hit = cache_index_.find(position); hit != cache_index_.end()) {
+    taken = hit->second;
+    cache_.splice(cache_.begin(), cache_, taken);
+    // A buffer waiting for its write is newer than the file, whatever its epoch.
+    if (taken->epoch == cache_epoch_ || taken->state == LFileCacheBuffer::kNotWritten) {
+      *buffer = &*taken;
+      return taken->block.data();
+    }
+    cache_index_.erase(hit);  // stale: read again, into the same buffer
+    taken->state = LFileCacheBuffer::kFree;
+    taken->checked_as = -1;
+  } else {
+    taken = TakeCacheBuffer();
   }
+  int got = 0;
+  try {
+    got = FRead(taken->block.data(), slot_size_, position);
+  } catch (const QVTFileError& error) {
+    ReturnCacheBuffer(taken);
+    RaiseWrapped(error, qvtdb::kOpLdLRead, 0);
+  }
+  // A slot that was handed out but never written may lie behind the physical end.
+  if (got < slot_size_)
+    std::memset(taken->block.data() + got, 0, static_cast<std::size_t>(slot_size_ - got));
+  taken->position = position;
+  taken->state = LFileCacheBuffer::kValid;
+  taken->epoch = cache_epoch_;
+  cache_index_[position] = taken;
+  *buffer = &*taken;
+  return taken->block.data();
+}
+
+void LFile::ReadSlot(std::int64_t position) {
+  LFileCacheBuffer* buffer = nullptr;
+  const unsigned char* slot = SlotView(position, &buffer);
+  if (slot != RecordBuffer()) std::memcpy(RecordBuffer(), slot, static_cast<std::size_t>(slot_size_));
 }
 
 void LFile::ReadSlotForChange(std::int64_t position) {
-  LFileCacheBuffer* held = cache_mode_ != kNoCache ? FindCacheBuffer(position) : nullptr;
+  LFileCacheBuffer* held = HasCache() ? FindCacheBuffer(position) : nullptr;
   if (held != nullptr && held->state == LFileCacheBuffer::kNotWritten) {
     std::memcpy(RecordBuffer(), held->block.data(), held->block.size());
     return;
   }
   ReadSlotFromFile(position);
-  if (held != nullptr) std::memcpy(held->block.data(), RecordBuffer(), held->block.size());
+  if (held != nullptr) {
+    std::memcpy(held->block.data(), RecordBuffer(), held->block.size());
+    held->checked_as = -1;
+    held->epoch = cache_epoch_;
+  }
 }
 
 void LFile::WriteSlot(std::int64_t position) {
+  // The buffer that holds the slot, or else a free one (a new one while the capacity
+  // allows): a write never evicts another slot.
   LFileCacheBuffer* target = nullptr;
-  if (cache_mode_ != kNoCache && !cache_.empty()) {
-    target = FindCacheBuffer(position);
-    if (target == nullptr) {
-      const auto free_buffer = std::find_if(
-          cache_.begin(), cache_.end(),
-          [](const LFileCacheBuffer& b) { return b.state == LFileCacheBuffer::kFree; });
-      if (free_buffer != cache_.end()) target = &*free_buffer;
+  if (HasCache()) {
+    if (const auto hit = cache_index_.find(position); hit != cache_index_.end()) {
+      cache_.splice(cache_.begin(), cache_, hit->second);
+      target = &*hit->second;
+    } else if (static_cast<int>(cache_.size()) < cache_capacity_ ||
+               cache_.back().state == LFileCacheBuffer::kFree) {
+      const auto taken = TakeCacheBuffer();  // a free one: nothing is written
+      taken->position = position;
+      if (cache_mode_ >= kWriteBack) {
+        taken->state = LFileCacheBuffer::kNotWritten;
+        cache_index_[position] = taken;
+      }
+      target = &*taken;
     }
   }
   if (target != nullptr && cache_mode_ >= kWriteBack) {
     std::memcpy(target->block.data(), RecordBuffer(), target->block.size());
     target->position = position;
     target->state = LFileCacheBuffer::kNotWritten;
+    target->checked_as = -1;
+    target->epoch = cache_epoch_;
+    cache_unwritten_ = true;
     return;
   }
   try {
     FWrite(RecordBuffer(), slot_size_, position);
   } catch (const QVTFileError& error) {
+    if (target != nullptr && target->state == LFileCacheBuffer::kFree)
+      ReturnCacheBuffer(cache_.begin());  // the free buffer just taken sits first
     RaiseWrapped(error, qvtdb::kOpLdLWrite, 0);
   }
   if (target != nullptr) {  // write-through: the cache learns the slot once the file has it
     std::memcpy(target->block.data(), RecordBuffer(), target->block.size());
+    target->checked_as = -1;
+    target->epoch = cache_epoch_;
+    if (target->state == LFileCacheBuffer::kFree) cache_index_[position] = cache_.begin();
     target->position = position;
     target->state = LFileCacheBuffer::kValid;
   }
 }
 
 void LFile::Flush(int keep) {
+  // Write-through files hold no buffer waiting for its write: Flush(1) is then free.
+  if (keep != 0 && !cache_unwritten_) return;
   for (LFileCacheBuffer& buffer : cache_) {
     if (buffer.state == LFileCacheBuffer::kNotWritten) {
       try {
@@ -114,9 +170,17 @@ void LFile::Flush(int keep) {
       } catch (const QVTFileError& error) {
         RaiseWrapped(error, qvtdb::kOpLdFlush, 0);
       }
-      buffer.state = keep != 0 ? LFileCacheBuffer::kValid : LFileCacheBuffer::kFree;
-    } else if (keep == 0) {
+      buffer.state = LFileCacheBuffer::kValid;
+    }
+    if (keep == 0 && buffer.state != LFileCacheBuffer::kFree) {
+      cache_index_.erase(buffer.position);
       buffer.state = LFileCacheBuffer::kFree;
     }
   }
+  cache_unwritten_ = false;
+}
+
+void LFile::InvalidateCache() {
+  Flush(1);
+  ++cache_epoch_;
 }

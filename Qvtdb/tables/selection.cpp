@@ -15,6 +15,12 @@ namespace {
 dynamic::factory<SingleSelection> selectionFactory;
 dynamic::factory<QVTSingleSelectionList> selectionListFactory;
 
+// A string with a buffer of its own. Copies of a condition go into tables whose lists
+// several threads may change, and a shared buffer's reference count is not thread-safe.
+SString SelectionOwnText(const SString& text) {
+  return text.Empty() ? SString() : SString(text.GetData(), text.Len());
+}
+
 }  // namespace
 
 SingleSelection::SingleSelection() = default;
@@ -23,11 +29,11 @@ SingleSelection::SingleSelection(const SingleSelection& other)
     : persistent(other),
       kind(other.kind),
       flags(other.flags),
-      value(other.value),
+      value(SelectionOwnText(other.value)),
       field_number(other.field_number),
       second_field_number(other.second_field_number),
-      field_name(other.field_name),
-      second_field_name(other.second_field_name),
+      field_name(SelectionOwnText(other.field_name)),
+      second_field_name(SelectionOwnText(other.second_field_name)),
       field_link(other.field_link),
       second_field_link(other.second_field_link) {}
 

@@ -32,7 +32,8 @@ class QVTDB_API SingleSelection : public persistent {
 
   // Empty texts, all numbers 0, no field links, not in a list.
   SingleSelection();
-  // Everything but the list link.
+  // Everything but the list link. The texts get buffers of their own, so the copy shares
+  // no string with other and may be kept and freed on another thread.
   SingleSelection(const SingleSelection& other);
   SingleSelection& operator=(const SingleSelection&) = delete;
   ~SingleSelection() override;

@@ -164,6 +164,20 @@ class TableServerClientLink final : public TableServerLink {
         [&](persistent_store& s) { s << std::int32_t{1}; }, found);
   }
 
+  int ReadValues(QVTFile& table, int keyNo, int count, const SString* values,
+                 std::int64_t* found) override {
+    return ClientReadCommand(
+        table, tblproto::kReadValues, "DVDBRead(): connection failure",
+        [&](persistent_store& s) {
+          s << std::int32_t{keyNo} << std::int32_t{count};
+          s << (count > 0 ? values[0] : SString());
+          if (keyNo > 0) {
+            for (int i = 1; i < count; ++i) s << values[i];
+          }
+        },
+        found);
+  }
+
   int DRead(QVTFile& table, std::int64_t position, int lockFlag, std::int64_t* found) override {
     return ClientReadCommand(
         table, tblproto::kDRead, "QVTFile::DRead(): connection failure",

@@ -40,6 +40,12 @@ class QVTDB_API TableServerLink {
   // The script interface's move by `step` along the reading key path.
   virtual int Move(QVTFile& table, int step, std::int64_t* found) = 0;
   virtual int ReadNextWithFilter(QVTFile& table, std::int64_t* found) = 0;
+  // The script interface's read by key number and key values: values holds count texts
+  // (the first alone goes out for key number 0 and below; an empty text when count is 0).
+  // Returns the read's status (0-3); the record arrives in the buffer, its position in
+  // *found.
+  virtual int ReadValues(QVTFile& table, int keyNo, int count, const SString* values,
+                         std::int64_t* found) = 0;
   virtual int DRead(QVTFile& table, std::int64_t position, int lockFlag, std::int64_t* found) = 0;
   virtual int NextDataRecord(QVTFile& table, std::int64_t* position) = 0;
 

@@ -101,4 +101,29 @@ TEST_F(LFileCacheTest, FreeListReadsBypassAStaleCachedSlot) {
   EXPECT_EQ(taken, position);
 }
 
+// The cache serves its own copy until it is invalidated: then a slot another station
+// changed is read again, and a slot waiting for its write reaches the file first.
+TEST_F(LFileCacheTest, InvalidateCacheReadsChangedSlotsAgain) {
+  UsedFile cached = Use(path_, 4, LFile::kWriteBack);
+  UsedFile other_station = Use(path_);
+  std::int64_t shared = 0, own = 0;
+  cached->GetFree(&shared);
+  cached->GetFree(&own);
+  cached->Write(shared, Pattern(112, 1).data());
+  cached->Flush(1);
+  cached->Write(own, Pattern(112, 2).data());  // waits in the cache
+
+  other_station->Write(shared, Pattern(112, 3).data());
+  std::vector<unsigned char> read(112);
+  cached->Read(shared, read.data(), nullptr);
+  EXPECT_EQ(read, Pattern(112, 1));  // the cache is this process's copy
+
+  cached->InvalidateCache();
+  EXPECT_EQ(OnDisk(own), Pattern(112, 2));
+  cached->Read(shared, read.data(), nullptr);
+  EXPECT_EQ(read, Pattern(112, 3));
+  cached->Read(own, read.data(), nullptr);
+  EXPECT_EQ(read, Pattern(112, 2));
+}
+
 }  // namespace

@@ -36,6 +36,7 @@ class OneRecordServer : public TableServerLink {
   int ReadKeyPath(QVTFile&, int, std::int64_t*) override { return 1; }
   int Move(QVTFile&, int, std::int64_t*) override { return 1; }
   int ReadNextWithFilter(QVTFile&, std::int64_t*) override { return 1; }
+  int ReadValues(QVTFile&, int, int, const SString*, std::int64_t*) override { return 3; }
   int DRead(QVTFile&, std::int64_t, int, std::int64_t*) override { return 1; }
   int NextDataRecord(QVTFile&, std::int64_t*) override { return 1; }
   std::int64_t Write(QVTFile&, std::int64_t) override { return 4712; }

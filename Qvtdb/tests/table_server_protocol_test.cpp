@@ -18,6 +18,7 @@
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/selection.h"
 #include "Qvtdb/tables/statistics.h"
+#include "Qvtdb/tables/table_server_link.h"
 #include "Qvtdb/tables/table_server_session.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
@@ -289,6 +290,22 @@ TEST_F(TableServerProtocol, LogonLineVersionAndEveryTableRequest) {
        {FrameBytes().Head(1032, kService).I32(kHandle).I32(1).data, FrameBytes().I32(1).Str("-").data}},
       {"GetStatusCounter", [&] { EXPECT_EQ(table.GetStatusCounter(), 9); },
        {FrameBytes().Head(1033, kService).I32(kHandle).data, FrameBytes().I32(1).I32(9).data}},
+      {"Read by key values: every value for a key number", [&] {
+         const SString values[] = {"Fuenf", "       5"};
+         std::int64_t found = 0;
+         EXPECT_EQ(qvtdb::RequireTableServerLink("test").ReadValues(table, 2, 2, values, &found), 1);
+         EXPECT_EQ(found, 4711);
+         EXPECT_EQ(tabletest::NameOf(table), "Fuenf");
+       },
+       {FrameBytes().Head(1006, kService).I32(kHandle).I32(2).I32(2).Str("Fuenf").Str("       5").data,
+        FrameBytes().I32(1).I32(1).I64(4711).Raw(record).data}},
+      {"Read by key values: the first value alone for a position", [&] {
+         const SString values[] = {"4711", "ignored"};
+         std::int64_t found = 0;
+         EXPECT_EQ(qvtdb::RequireTableServerLink("test").ReadValues(table, 0, 2, values, &found), 3);
+       },
+       {FrameBytes().Head(1006, kService).I32(kHandle).I32(0).I32(2).Str("4711").data,
+        FrameBytes().I32(1).I32(3).I64(0).Raw(record).data}},
       {"AddFilter", [&] {
          EXPECT_EQ(table.AddFilter(&filter), 0);
          EXPECT_EQ(table.SelectList().GetCount(), 1);

@@ -1,0 +1,66 @@
+// DURVO programs for the run time's tests: compiled in memory with the compiler, then run
+// in a MacMacro on the run-time threads with an I/O call-back that keeps what they print.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Dvclib/compiler_streams.h"
+#include "Dvclib/compiler_switches.h"
+#include "Dvclib/dx_output.h"
+#include "Dvrun/mac_macro.h"
+#include "Dvrun/script_program.h"
+#include "Dvrun/tests/script_test_support.h"
+
+namespace dvrun::test {
+
+// The image of the source; a source that does not compile throws with the messages.
+inline std::vector<std::uint8_t> CompileDurvo(const std::string& source) {
+  std::FILE* errors = std::tmpfile();
+  dvclib::ErrorFile = errors;
+  dvclib::TotalErrors = 0;
+  std::vector<std::uint8_t> image;
+  bool ok = dvclib::CompileSourceText("PROG.DV", source + "\n", &image);
+  std::string messages;
+  if (errors != nullptr) {
+    std::rewind(errors);
+    char buffer[512];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, errors)) > 0) messages.append(buffer, got);
+    std::fclose(errors);
+  }
+  dvclib::ErrorFile = nullptr;
+  dvclib::TotalErrors = 0;
+  if (!ok) throw std::runtime_error("compile failed:\n" + messages);
+  return image;
+}
+
+// A compiled program in a MacMacro whose output (4100) and error boxes (4126) are kept.
+class DurvoProgram {
+ public:
+  explicit DurvoProgram(const std::string& source)
+      : image_(CompileDurvo(source)), macro_(SString("PROG.DX"), std::span<const std::uint8_t>(image_), &io) {
+    macro_.GetProgram()->set_io_callback(&io);
+  }
+
+  // Calls the STRING function without parameters; the output so far, then its result, or
+  // "[error]" when the call failed.
+  std::string Call(const char* function) {
+    SString result = macro_.ExecAtS(macro_.FindFunction(function));
+    if (macro_.LastCallFailed()) return io.output + "[error]";
+    return io.output + std::string(result.GetData(), static_cast<std::size_t>(result.Len()));
+  }
+
+  MacMacro& macro() { return macro_; }
+  RecordingCallBack io;
+
+ private:
+  std::vector<std::uint8_t> image_;
+  MacMacro macro_;
+};
+
+}  // namespace dvrun::test

@@ -1,0 +1,26 @@
+// Taking a decoded ".DBD" descriptor (dbd_reader.h) over into the run-time form of a
+// definition: fields, the field array of a record type, the key-field table.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Qvtappl/dbd_reader.h"
+#include "Qvtappl/dfield.h"
+#include "Qvtappl/export.h"
+
+class MaskKeyTable;
+
+// Gives a field the descriptor's length, type code, flags, row, column, label, formula,
+// plausibility text, symbol and definition type (not the reference).
+QVTAPPL_API void ApplyDbdField(const DbdField& source, DField& field);
+
+// The field array of one record type as a definition holds it at run time: n + 1
+// fields, element 0 a default placeholder, element i descriptor field i.
+QVTAPPL_API std::unique_ptr<DField[]> NewDbdFieldArray(const std::vector<DbdField>& fields);
+
+// The descriptor's key-field table for a new mask (whose key text is empty): key count
+// keys, key i starting at element keyFields[i - 1] of the array (null for index 0). A
+// descriptor without a key block leaves the table empty.
+// REQUIRES: array is the field array of the descriptor's key record type.
+QVTAPPL_API void ApplyDbdKeys(const DbdDescriptor& descriptor, DField* array, MaskKeyTable& table);

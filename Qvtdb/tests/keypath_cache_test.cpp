@@ -1,0 +1,109 @@
+// The index file's page cache seen from its system calls: an unchanged index costs the
+// directory lock and one small read of the change counter per key-path operation, every
+// page read once stays cached (far beyond the buffer count a program sets), and a change
+// made through another file object is still seen at once.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Qvtdb/tests/isam_test_support.h"
+#include "platform/file_system_calls.h"
+#include "testsupport/child_process.h"
+
+namespace {
+
+using namespace isam_test;
+
+// Counts the reads and the lock calls of the index files, and the bytes read.
+class IndexCallCounter : public platform::FileSystemCalls {
+ public:
+  std::int64_t ReadAt(int os_file, void* dst, std::size_t n, std::int64_t offset) override {
+    ++reads;
+    bytes_read += static_cast<std::int64_t>(n);
+    return FileSystemCalls::ReadAt(os_file, dst, n, offset);
+  }
+  int SetLock(int os_file, platform::ByteLock lock, std::int64_t offset,
+              std::int64_t length) override {
+    ++locks;
+    return FileSystemCalls::SetLock(os_file, lock, offset, length);
+  }
+  int reads = 0, locks = 0;
+  std::int64_t bytes_read = 0;
+};
+
+constexpr int kCachedKeyLength = 8;
+
+std::string CachedKeyNumber(int n) {
+  char key[16];
+  std::snprintf(key, sizeof key, "K%06d", n);
+  return key;
+}
+
+class KeyPathCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateIndex(name_, 512);
+    // As few buffers as a program of old might set: the cache still holds every page.
+    file_ = OpenIndex(name_, 4);
+    path_ = std::make_unique<KeyPath>(file_.get(), kCachedKeyLength, "AB.1", &owner_);
+    for (int n = 0; n < kEntries; ++n) {
+      auto request = FixedRequest(kCachedKeyLength, CachedKeyNumber(n), 128 * (n + 1));
+      ASSERT_EQ(path_->Insert(*request, &owner_), 0);
+    }
+  }
+
+  static constexpr int kEntries = 2000;  // about a hundred pages of 512 bytes
+  testsupport::TempDir dir_;
+  std::string name_ = dir_.File("QVT1AB00.IDX");
+  LockOwner owner_{"Leser"};
+  UsedIsam file_{nullptr, &ReleaseIsamFile};
+  std::unique_ptr<KeyPath> path_;
+};
+
+TEST_F(KeyPathCacheTest, UnchangedIndexCostsTheLockAndTheCounter) {
+  auto request = FixedRequest(kCachedKeyLength, "");
+  ASSERT_EQ(ReadAll(*path_, *request, &owner_).size(), static_cast<std::size_t>(kEntries));
+
+  // Every page is cached now: each operation locks, reads the counter and unlocks.
+  IndexCallCounter counter;
+  {
+    platform::ScopedFileSystemCalls installed(&counter);
+    ASSERT_EQ(ReadAll(*path_, *request, &owner_).size(), static_cast<std::size_t>(kEntries));
+    for (int n : {0, 977, 1999}) {
+      auto probe = FixedRequest(kCachedKeyLength, CachedKeyNumber(n));
+      ASSERT_EQ(path_->Search(*probe, &owner_), KeyPath::kFound);
+      EXPECT_EQ(probe->Position(), 128 * (n + 1));
+    }
+  }
+  const int operations = kEntries + 1 + 3;  // the search and steps of the pass, 3 searches
+  EXPECT_EQ(counter.reads, operations);
+  EXPECT_EQ(counter.locks, 2 * operations);
+  EXPECT_LT(counter.bytes_read, 64 * operations) << "more than the counter was read";
+}
+
+TEST_F(KeyPathCacheTest, ChangeThroughAnotherFileObjectIsSeenAtOnce) {
+  auto request = FixedRequest(kCachedKeyLength, "");
+  ASSERT_EQ(ReadAll(*path_, *request, &owner_).size(), static_cast<std::size_t>(kEntries));
+  // Outside the table server every open is a file object of its own, as in another
+  // process: it changes pages this object holds in its cache.
+  {
+    UsedIsam other = OpenIndex(name_, 4);
+    LockOwner writer{"Schreiber"};
+    KeyPath other_path(other.get(), kCachedKeyLength, "AB.1", &writer);
+    for (int n = 0; n < kEntries; n += 2) {
+      auto gone = FixedRequest(kCachedKeyLength, CachedKeyNumber(n), 128 * (n + 1));
+      ASSERT_EQ(other_path.Delete(*gone, &writer), 0);
+    }
+    auto added = FixedRequest(kCachedKeyLength, "K5", 64);
+    ASSERT_EQ(other_path.Insert(*added, &writer), 0);
+  }
+  Entries expected;
+  for (int n = 1; n < kEntries; n += 2) expected.emplace_back(CachedKeyNumber(n), 128 * (n + 1));
+  expected.emplace_back("K5", 64);
+  EXPECT_EQ(ReadAll(*path_, *request, &owner_), expected);
+  const KeyPath::TreeCheck check = path_->CheckTree(*request, &owner_);
+  EXPECT_TRUE(check.ok()) << check.problem;
+}
+
+}  // namespace
