@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "Dvrun/host_field.h"
 #include "Dvrun/mac_macro.h"
@@ -101,6 +102,13 @@ void QVTDBDoc::AllocFields(std::int32_t type, std::int32_t n) {
     fields_[t] = std::make_unique<DField[]>(static_cast<std::size_t>(n) + 1);
   }
   counts_[t] = n;
+  SetRecType(0);
+}
+
+void QVTDBDoc::AdoptFields(std::int32_t type, std::unique_ptr<DField[]> array, std::int32_t n) {
+  const auto t = static_cast<std::size_t>(type);
+  fields_[t] = std::move(array);
+  counts_[t] = fields_[t] != nullptr ? n : 0;
   SetRecType(0);
 }
 

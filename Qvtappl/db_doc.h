@@ -99,6 +99,10 @@ class QVTAPPL_API QVTDBDoc : public QVTDataDoc {
   // array while the designer flag is set) and count n, and selects type 0.
   // REQUIRES: 0 <= type < 3, n >= 0.
   void AllocFields(std::int32_t type, std::int32_t n);
+  // Takes over a run-time array of n + 1 fields for record type type (as a previous-
+  // generation descriptor fills it) and selects type 0.
+  // REQUIRES: 0 <= type < 3, n >= 0, array holds n + 1 elements (may be null for n = 0).
+  void AdoptFields(std::int32_t type, std::unique_ptr<DField[]> array, std::int32_t n);
 
   std::int32_t GetFileCount() const { return fileCount_; }
   void SetFileCount(std::int32_t count) { fileCount_ = count; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -265,6 +266,14 @@ TEST(DbDocStoreTest, RecordTypesAndTheTypeByte) {
   doc.SetRecType(1);
   EXPECT_EQ(typeByte, 2);
   EXPECT_EQ(doc.RecType(), 1);
+
+  auto adopted = std::make_unique<DField[]>(2);
+  adopted[1].SetSymbol("abkz");
+  doc.AdoptFields(2, std::move(adopted), 1);
+  EXPECT_EQ(doc.RecType(), 0);
+  doc.SetRecType(2);
+  ASSERT_EQ(doc.FieldCount(), 1);
+  EXPECT_EQ(SymbolText(doc.Field(1)), "abkz");
 }
 
 TEST(DbDocStoreTest, DamagedDefinitionsAreRefusedWithAClearError) {
