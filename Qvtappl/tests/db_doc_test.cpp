@@ -404,3 +404,22 @@ TEST_F(DbDocBindingTest, CallCodesAnswerFieldsGlobalsAndTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program of a definition reaches the definition's fields and the program globals
+// through its EXTERN declarations, which the loader asks the document for.
+TEST_F(DbDocBindingTest, TheProgramReadsItsFieldsAndGlobalsThroughTheDocument) {
+  char value[7] = "    42";
+  doc.Field(1).SetData(value);
+  doc.SetImage(appltest::CompileScript(
+      "EXTERN DBFIELD abnr;\nEXTERN INT __HWEURO;\n"
+      "INT ab@AfterLoad() { RETURN STOI(abnr) + __HWEURO; }\n"));
+  doc.AddHook(DurvoHook(DurvoHook::kAfterLoad, "ab@AfterLoad"));
+  ProgramGlobals::SetGlobalVarList("__HWEURO = 100");
+  doc.Initialize(&app);
+  EXPECT_EQ(doc.RunHook(DurvoHook::kAfterLoad), 142);
+  ProgramGlobals::SetGlobalVarList("__HWEURO = 0");
+}
+
+}  // namespace
