@@ -54,8 +54,9 @@ bool ExternalArgumentOf(std::int32_t type, SAddr at, platform::ForeignArg* arg) 
     case TypeCode::kPointer:
     case TypeCode::kRecord:
     case TypeCode::kArray:
+      // A script address reaches the callee only when it lies inside the script arena.
       arg->kind = platform::ForeignKind::kPointer;
-      arg->value.pointer = ArenaPtr(cell.pointer);
+      arg->value.pointer = cell.pointer != 0 ? ArenaPtr(CheckedData(cell.pointer, 1)) : nullptr;
       return true;
     case TypeCode::kLongInt:
       arg->kind = platform::ForeignKind::kInt64;

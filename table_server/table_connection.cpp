@@ -312,8 +312,8 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
     case tblproto::kMove:
       in >> value;
       run = [&, value](persistent_store& out) {
-        const int result = value < 0 ? table->ReadLast() : table->ReadNext();
-        answerRead(out, result);
+        // ReadNext and ReadLast arrive as one step forward and back.
+        answerRead(out, table->DVDBMove(value));
       };
       break;
     case tblproto::kTransOn:

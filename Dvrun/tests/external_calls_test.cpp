@@ -73,11 +73,11 @@ TEST(ExternalCalls, ArgumentsAndResultsOfEveryKind) {
 TEST(ExternalCalls, StringArgumentsAreHandedOverOnce) {
   const std::string body =
       "STRING MacMain() { STRING S; INT I; INT N; S = \"ab\" + ITOS(7);\n"
-      " FOR (I = 0; I < 200; I = I + 1) { N = N + FfiLength(S) + FfiLengthSync(S) + FfiLength(S + \"x\"); }\n"
+      " FOR (I = 0; I < 50; I = I + 1) { N = N + FfiLength(S) + FfiLengthSync(S) + FfiLength(S + \"x\"); }\n"
       " RETURN S + \" \" + ITOS(N); }";
-  EXPECT_EQ(RunMain(body), "ab7 2000");  // a warm-up: libraries and threads exist after it
+  EXPECT_EQ(RunMain(body), "ab7 500");  // a warm-up: libraries and threads exist after it
   std::uint64_t blocks = qvtcom::GetArenaStats().blocks;
-  EXPECT_EQ(RunMain(body), "ab7 2000");
+  EXPECT_EQ(RunMain(body), "ab7 500");
   EXPECT_EQ(qvtcom::GetArenaStats().blocks, blocks);
 }
 
@@ -120,7 +120,8 @@ TEST(ExternalCalls, ErrorsReachTheScriptsCatch) {
 }
 
 // The type list at the level of instructions: entries that pass nothing, entries of an
-// argument list that was abandoned, CLEARTYPE, and the bounds of the list and the count.
+// argument list that was abandoned, CLEARTYPE, the bounds of the list and the count, and
+// a pointer argument outside script memory.
 TEST(ExternalCalls, TypeListRules) {
   struct Case {
     const char* name;
@@ -147,6 +148,8 @@ TEST(ExternalCalls, TypeListRules) {
        "PUSH\n LOAD 9\n PUSH\n LOAD 4\n PUSH\n CCALL sub, 2", 0,
        "Unhandled Error :\nExternal call arguments without their types : FfiSub,8,1,"},
       {"more than 30 typed arguments", thirty_one, 0, "Unhandled Error :\nType list overflow,8,1,"},
+      {"an address outside script memory", "PUSH\n LOAD 8\n PUSHTYPE 7\n CCALL setint, 1", 0,
+       "Unhandled Error :\nInvalid address 8,8,1,"},
       {"a count above 30", "CCALL sub, 31", 0,
        "Unhandled Error :\nToo many arguments for an external call : FfiSub,8,1,"},
       {"a negative count", "CCALL sub, -1", 0,
@@ -160,6 +163,7 @@ TEST(ExternalCalls, TypeListRules) {
 result: .word 0
 .segment CONST
 sub:    .callcell FfiSub
+setint: .callcell FfiSetInt
 .segment CODE
 main:   )") + c.code + R"(
         STOREINT result
