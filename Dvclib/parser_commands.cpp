@@ -224,7 +224,13 @@ void Parser::CommandStatement() {
       at = group;
     }
   }
-  if (result != nullptr) gen_.Store(*result);
+  if (result != nullptr) {
+    // The instruction leaves its result, a handle, in the accumulator, whatever the
+    // last argument's type was.
+    gen_.Current() = MacValue{};
+    gen_.Current().type = TypeCode::kInt;
+    gen_.Store(*result);
+  }
   if (at_end_) MacError(msg::kUnexpectedEof);
   Expect(tok::kSemicolon, msg::kExpectedSemicolon);
 }

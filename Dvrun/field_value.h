@@ -1,15 +1,18 @@
 // DBFIELD values in script memory (FieldCell, 16 bytes at any alignment). A value the cell
 // owns holds its text as an SString in words 1 and 2 and its field type in word 3; a cell
 // of zero bytes (as the loader leaves DBFIELD variables) is an empty owned text value. A
-// proxy names a real field object of a table by its registry id; the database statements
-// give it its meaning, and until they bind one, a proxy cannot be read or written here.
-// Internal to the run time.
+// proxy names a real field object (a table's or a host's, host_field.h) by its registry id
+// in word 1; reading it gives the field's text, writing it assigns the field (converting
+// as the field's type wants), deleting it leaves the field to its owner. A proxy whose
+// field is gone is an error. Internal to the run time.
 #pragma once
 
 #include <cstdint>
 
 #include "Qvtcom/script_arena.h"
 #include "Qvtcom/sstring.h"
+
+class DBFieldBase;
 
 namespace dvrun::internal {
 
@@ -25,5 +28,10 @@ SString FieldTextAt(SAddr at);
 void AssignFieldTextAt(SAddr at, const SString& text);
 // Releases the value's text; the cell stays an empty value of its type.
 void DeleteFieldAt(SAddr at);
+
+// A table field's text (up to its zero, at most its length), and its assignment from a
+// text.
+SString FieldObjectText(const DBFieldBase& field);
+void AssignFieldObjectText(DBFieldBase& field, const SString& text);
 
 }  // namespace dvrun::internal

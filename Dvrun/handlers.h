@@ -87,7 +87,12 @@ namespace dvrun::internal {
   X(CNTIWNZ) X(CNTDWNZ) X(CNTWZ) X(CNTWNZ) X(CNTWI) X(CNTWNI)                           \
   /* type list, libraries and external calls */                                            \
   X(CLEARTYPE) X(PUSHTYPE) X(CALLDYNAMIC) X(CLOAD) X(CUNLOAD) X(CCALL) X(CPPCALL)          \
-  X(FCCALL) X(SCCALL)
+  X(FCCALL) X(SCCALL)                                                                      \
+  /* database statements */                                                                \
+  X(DBOPEN) X(DBATTACH) X(DBCLOSE) X(DBDETACH) X(DBREAD) X(DBWRITE) X(DBDEL) X(DBCLEAR)    \
+  X(DBLOCK) X(DBUNLOCK) X(DBTRANSON) X(DBTRANSOFF) X(DBMOVE) X(DBERR) X(DBLINKREC)         \
+  X(DBRECTYPE) X(DBOPTION) X(SETDBCB) X(DBGETAPP) X(DBGETFORM) X(DBOFFSET) X(DBDIFF)       \
+  X(DBPUTOFFSET)
 
 template <dvcommon::Opcode op>
 void Run();

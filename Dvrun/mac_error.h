@@ -33,6 +33,7 @@ enum MacErrorCode : std::int32_t {
   kErrResourceRange = 9,    // "Resource out of Range"
   kErrCannotLoadLibrary = 10,  // "Cannot Load Library : " + name
   kErrInvalidMacroFile = 13,   // "Invalid Macro File"
+  kErrDbAttachFailed = 11,  // "DBATTACH() failed: " + name
   kErrDivideByZero = 14,    // "Divide by zero"
   kErrDebugBreak = 15,      // "DEBUG BREAK"
   kErrSerialIo = 17,        // serial-port transfers
@@ -49,6 +50,8 @@ inline constexpr std::string_view kTextResourceRange = "Resource out of Range";
 inline constexpr std::string_view kTextResourceBadType = "Resource of bad Type - ";
 inline constexpr std::string_view kTextCannotLoadLibrary = "Cannot Load Library : ";
 inline constexpr std::string_view kTextInvalidMacroFile = "Invalid Macro File";
+inline constexpr std::string_view kTextDbAttachFailed = "DBATTACH() failed: ";
+inline constexpr std::string_view kTextFieldNotAvailable = "Field value not available";
 inline constexpr std::string_view kTextDivideByZero = "Divide by zero";
 inline constexpr std::string_view kTextIndexRange = "Index over-/underflow";
 inline constexpr std::string_view kTextStocEmpty = "STOC on empty String";

@@ -6,6 +6,7 @@
 #include "Dvrun/loader_internal.h"
 #include "Dvrun/machine.h"
 #include "Dvrun/sccall_threads.h"
+#include "Qvtdb/tables/qvtfile.h"
 
 namespace dvrun {
 namespace {
@@ -70,7 +71,8 @@ const dvcommon::PAKDebug* ScriptModule::FindDebugRecord(std::string_view qualifi
   return const_cast<dvcommon::BinTree<dvcommon::PAKDebug, std::string_view>&>(debug_names).Find(qualified_name);
 }
 
-ScriptProgram::ScriptProgram(CallMeBack* host_callback) : host_callback_(host_callback) {}
+ScriptProgram::ScriptProgram(CallMeBack* host_callback)
+    : host_callback_(host_callback), db_server_manager_(QVTFile::GetServerMgr()) {}
 
 internal::SyncCallWorkers& ScriptProgram::SyncCallThreads() {
   if (!sync_call_workers_) sync_call_workers_ = std::make_unique<internal::SyncCallWorkers>();

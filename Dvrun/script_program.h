@@ -26,6 +26,7 @@
 #include "Dvrun/record_layout.h"
 #include "Qvtcom/callmeback.h"
 #include "Qvtcom/script_arena.h"
+#include "Qvtdb/tables/dvdb_server.h"
 #include "dvcommon/bin_tree.h"
 #include "dvcommon/dx_program.h"
 #include "platform/dynamic_library.h"
@@ -116,6 +117,10 @@ class DVRUN_API ScriptProgram {
   CallMeBack* host_callback() const { return host_callback_; }
   CallMeBack* io_callback() const { return io_callback_; }
   void set_io_callback(CallMeBack* callback) { io_callback_ = callback; }
+  // The factory DBOPEN makes table servers with: the engine's table factory until
+  // SETDBCALLBACK names another.
+  DVDBServerMgr* db_server_manager() const { return db_server_manager_; }
+  void set_db_server_manager(DVDBServerMgr* manager) { db_server_manager_ = manager; }
 
   // The module of that name (letter case ignored), or null.
   ScriptModule* FindModule(std::string_view name);
@@ -133,6 +138,7 @@ class DVRUN_API ScriptProgram {
 
   CallMeBack* host_callback_ = nullptr;
   CallMeBack* io_callback_ = nullptr;
+  DVDBServerMgr* db_server_manager_ = nullptr;
   std::recursive_mutex modules_lock_;
   std::list<std::unique_ptr<ScriptModule>> modules_;  // newest first
   std::recursive_mutex libraries_lock_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "Dvrun/dispatch.h"
@@ -368,7 +369,7 @@ main:   SOURCENAME src
   EXPECT_STREQ(ArenaPtr(f.task.source_name), "PROG.DV");
 }
 
-TEST(Dispatch, InvalidAndUnsupportedInstructionsRaiseScriptErrors) {
+TEST(Dispatch, InvalidInstructionsRaiseScriptErrors) {
   struct Case {
     const char* code;
     const char* report;
@@ -377,7 +378,6 @@ TEST(Dispatch, InvalidAndUnsupportedInstructionsRaiseScriptErrors) {
       {".word 0x10165", "Unhandled Error :\nInvalid Opcode,7,1,"},  // opcode 357
       {".word 0x10171", "Unhandled Error :\nInvalid Opcode,7,1,"},  // opcode 369
       {".word 0x10190", "Unhandled Error :\nInvalid Opcode,7,1,"},  // opcode 400
-      {"DBOPEN", "Unhandled Error :\nInstruction not supported yet : DBOPEN,7,1,"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -387,6 +387,24 @@ TEST(Dispatch, InvalidAndUnsupportedInstructionsRaiseScriptErrors) {
     EXPECT_EQ(f.io.output, c.report);
     EXPECT_EQ(f.task.requested_state, kRequestEnd);
   }
+}
+
+// The first opcode this build does not run yet, if any is left.
+std::optional<dvcommon::Opcode> FirstUnsupportedOpcode() {
+  for (std::uint32_t op = 0; op < dvcommon::kOpcodeCount; ++op) {
+    if (!IsSupportedOpcode(static_cast<dvcommon::Opcode>(op))) return static_cast<dvcommon::Opcode>(op);
+  }
+  return std::nullopt;
+}
+
+TEST(Dispatch, UnsupportedInstructionsRaiseScriptErrors) {
+  const std::optional<dvcommon::Opcode> op = FirstUnsupportedOpcode();
+  if (!op) GTEST_SKIP() << "every instruction is supported";
+  const std::string mnemonic(dvcommon::Mnemonic(static_cast<std::uint32_t>(*op)));
+  ScriptFixture f(".segment CODE\nmain: .word " + std::to_string(0x10000 | static_cast<std::uint32_t>(*op)) +
+                  "\n RETURN 0\n.entry MAIN VOID main\n");
+  f.Run("MAIN");
+  EXPECT_EQ(f.io.output, "Unhandled Error :\nInstruction not supported yet : " + mnemonic + ",7,1,");
 }
 
 TEST(Dispatch, DeepRecursionIsAStackOverflowNotAWriteBeyondTheStack) {
@@ -421,7 +439,6 @@ TEST(Dispatch, TableEntriesAreFixed) {
   EXPECT_EQ(HandlerAt(kExitHandlerIndex), HandlerAt(1));
   EXPECT_EQ(HandlerAt(kStepTrapIndex + kDispatchTableSize), HandlerAt(kStepTrapIndex)) << "words are masked";
   EXPECT_TRUE(IsSupportedOpcode(dvcommon::Opcode::kADDINT));
-  EXPECT_FALSE(IsSupportedOpcode(dvcommon::Opcode::kDBOPEN));
 }
 
 }  // namespace

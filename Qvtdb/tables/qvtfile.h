@@ -8,7 +8,8 @@
 // record buffer layout (record_buffer.cpp), opening and closing (qvtfile_open.cpp, with the
 // creation of missing tables in table_creation.cpp), reading (qvtfile_read.cpp), writing
 // (qvtfile_write.cpp), locks and transactions (qvtfile_lock.cpp), key values
-// (qvtfile_keys.cpp), selections and filters (qvtfile_select.cpp). In client mode every file operation goes through the process's
+// (qvtfile_keys.cpp), selections and filters (qvtfile_select.cpp), the script interface
+// (script_db_server.cpp). In client mode every file operation goes through the process's
 // TableServerLink (table_server_link.h).
 //
 // A table object is used by one thread at a time.
@@ -25,6 +26,7 @@
 #include "Qvtdb/export.h"
 #include "Qvtdb/index/key_limits.h"
 #include "Qvtdb/files/lock_owner.h"
+#include "Qvtdb/tables/dvdb_server.h"
 #include "Qvtdb/fields/qvtdbkey.h"
 #include "Qvtdb/fields/qvtkey.h"
 
@@ -34,6 +36,9 @@ class LFile;
 class QVTFileInfo;
 class QVTMemFile;
 class SingleSelection;
+namespace qvtdb {
+class TableJournal;
+}  // namespace qvtdb
 
 // What DBInfo reports: the current record type's fields and the record buffer.
 struct QVTDBInfo {
@@ -42,7 +47,7 @@ struct QVTDBInfo {
   char* record_buffer = nullptr;
 };
 
-class QVTDB_API QVTFile : public persistent {
+class QVTDB_API QVTFile : public persistent, public DVDBServer {
  public:
   QVT_STORED_CLASS(QVTFile)
 
@@ -222,6 +227,26 @@ class QVTDB_API QVTFile : public persistent {
   SString KeySymbol(int k, int j);
   DBField* FieldLink(const char* name);
 
+  // ---- Script interface (script_db_server.cpp); status codes in dvdb_server.h ----
+
+  // The process's factory of table objects for scripts.
+  static DVDBServerMgr* GetServerMgr();
+  int DVDBOpen(const char* name) override;
+  int DVDBClose() override;
+  int DVDBGetRecordLink(std::int64_t* link) override;
+  int DVDBGetRecordType() override;
+  using DVDBServer::DVDBRead;
+  int DVDBRead(int keyNo, int count, StackVal* values) override;
+  int DVDBMove(int steps) override;
+  int DVDBWrite() override;
+  int DVDBDelete() override;
+  int DVDBClear() override;
+  int DVDBLock(int mode) override;
+  int DVDBUnLock() override;
+  int DVDBTransOn() override;
+  int DVDBTransOff() override;
+  DBFieldBase* DVDBFindSymbol(const char* name) override;
+
   // ---- Selections and filters (qvtfile_select.cpp) ----
   // The selection list holds copies owned by the table. Adding and removing entries take
   // the list's own lock; Select walks it unlocked and expects no change meanwhile.
@@ -357,6 +382,18 @@ class QVTDB_API QVTFile : public persistent {
       throw;
     }
   }
+  // qvtfile_open.cpp: the journal of the table's files (qvtdb::TableJournal), for tables
+  // that other processes may have open; without one, a killed writer's half change waits
+  // for the repair at the next exclusive open.
+  void AttachJournal();
+  // script_db_server.cpp: the key text of the first `count` values for key path k, and
+  // its comparison with the current record's key fields (0 equal, 2 the searched text
+  // begins the value, other values a difference).
+  void BuildScriptKeyText(int k, int count, const StackVal* values);
+  int CompareScriptKeyText(int k, int count);
+  int ReadByScriptKey(int k, int count, const StackVal* values);
+  // Client mode: the server reads by key values (command 1006).
+  int ReadByScriptKeyRemote(int keyNo, int count, const StackVal* values);
   // table_repair.cpp: rebuilds the index when a writer died inside a transaction and
   // the table can be had exclusively; otherwise leaves it as it is.
   void RepairAfterInterruptedWrite();
@@ -391,6 +428,7 @@ class QVTDB_API QVTFile : public persistent {
   SString data_folder_;
   LFile* record_file_ = nullptr;   // use-counted (UseFile/LClose)
   IsamFile* index_file_ = nullptr; // use-counted (UseIsamFile/ReleaseIsamFile)
+  std::unique_ptr<qvtdb::TableJournal> journal_;  // attached to both files while open
   int locally_open_ = 0;
   bool created_data_files_ = false;
   bool holds_exclusive_transaction_ = false;
