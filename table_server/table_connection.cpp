@@ -12,6 +12,8 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "Qvtcom/memfile.h"
 #include "Qvtcom/persistent_errors.h"
@@ -28,6 +30,7 @@
 #include "Qvtdb/tables/table_server_protocol.h"
 #include "platform/message_auth.h"
 #include "table_server/filtered_read.h"
+#include "table_server/key_value_read.h"
 
 namespace tblserver {
 
@@ -316,6 +319,22 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
         answerRead(out, table->DVDBMove(value));
       };
       break;
+    case tblproto::kReadValues: {
+      // The first text always comes; the others only for a key number above 0.
+      std::int32_t keyNo = 0;
+      std::int32_t count = 0;
+      in >> keyNo >> count;
+      auto texts = std::make_shared<std::vector<SString>>(1);
+      in >> texts->front();
+      for (std::int32_t i = 1; keyNo > 0 && i < count; ++i) {
+        texts->emplace_back();
+        in >> texts->back();
+      }
+      run = [&, keyNo, count, texts](persistent_store& out) {
+        answerRead(out, ReadByKeyValues(*table, keyNo, count, *texts));
+      };
+      break;
+    }
     case tblproto::kTransOn:
       run = [this, table](persistent_store&) {
         table->d_trans_on();

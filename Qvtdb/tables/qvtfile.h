@@ -385,6 +385,8 @@ class QVTDB_API QVTFile : public persistent, public DVDBServer {
   void BuildScriptKeyText(int k, int count, const StackVal* values);
   int CompareScriptKeyText(int k, int count);
   int ReadByScriptKey(int k, int count, const StackVal* values);
+  // Client mode: the read by key values is the server's (command 1006).
+  int DVDBReadAtServer(int keyNo, int count, const StackVal* values);
   // table_repair.cpp: rebuilds the index when a writer died inside a transaction and
   // the table can be had exclusively; otherwise leaves it as it is.
   void RepairAfterInterruptedWrite();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "Dvrun/stack_val.h"
 #include "Qvtdb/fields/field_compare.h"
@@ -146,6 +147,7 @@ int QVTFile::ReadByScriptKey(int k, int count, const StackVal* values) {
 int QVTFile::DVDBRead(int keyNo, int count, StackVal* values) {
   current_key_path_ = keyNo;
   reading_key_path_ = keyNo;
+  if (IsClient()) return DVDBReadAtServer(keyNo, count, values);
   if (keyNo < 0 || keyNo > key_count_) return kStatusNoRecord;
   if (keyNo == 0) {
     std::int64_t position = count > 0 ? ScriptCellPosition(ScriptCellText(values[0])) : 0;
@@ -155,6 +157,25 @@ int QVTFile::DVDBRead(int keyNo, int count, StackVal* values) {
   }
   if (file_type_ != kIsam || !keys_) return kStatusNoRecord;
   return ReadByScriptKey(keyNo, count, values);
+}
+
+int QVTFile::DVDBReadAtServer(int keyNo, int count, const StackVal* values) {
+  // The server searches and compares; the record comes back as it is and its position
+  // becomes current here without more (the server has moved its locks already). The key
+  // text is kept here as well, so that DVDBGetKey answers alike in both modes.
+  if (keyNo >= 1 && keyNo <= key_count_ && file_type_ == kIsam && keys_)
+    BuildScriptKeyText(keyNo, count, values);
+  std::vector<SString> texts;
+  for (int i = 0; i < count; ++i) texts.push_back(values[i].string());
+  std::int64_t found = 0;
+  const int status = qvtdb::RequireTableServerLink("DVDBRead()")
+                         .ReadValues(*this, keyNo, count, texts.data(), &found);
+  if (status == kStatusNoRecord) {
+    DropCurrent();
+    return status;
+  }
+  current_position_ = found;
+  return status;
 }
 
 int QVTFile::DVDBMove(int steps) {
