@@ -260,6 +260,25 @@ VOID MAIN() {
   FakeServer::open_status = 0;
 }
 
+TEST_F(DatabaseStatements, ATaskLeavingTablesOpenReleasesThemThroughTheirFactory) {
+  FakeFactory maker;
+  const std::uint32_t maker_id = dvrun::RegisterObject(dvrun::ObjectKind::kServerManager, &maker);
+  {
+    DbScript script(WithId(R"(
+RECORD NUR { DBFIELD & NR; };
+NUR REC;
+INT H;
+VOID MAIN() { SETDBCALLBACK(MAKER); DBOPEN# H, "EGAL", REC; PRINT DTOI(REC.NR); SETDBCALLBACK(0); }
+)",
+                                  "MAKER", maker_id));
+    EXPECT_EQ(script.Run("MAIN"), "42");
+    EXPECT_EQ(maker.released, 0);
+  }  // the task's rows are released here
+  EXPECT_EQ(maker.created, 1);
+  EXPECT_EQ(maker.released, 1);
+  dvrun::UnregisterObject(maker_id);
+}
+
 // Lends a FakeServer for DBATTACH of "MASKE" and answers nothing for other names.
 class LendingHost final : public CallMeBack {
  public:

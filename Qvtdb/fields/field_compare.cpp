@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Qvtcom/c_numbers.h"
+#include "Qvtcom/qvttime.h"
 #include "Qvtcom/time_scan.h"
 
 namespace {
@@ -76,6 +77,31 @@ bool PlainWholeNumber(std::string_view value, std::string_view* digits) {
   return digits->size() <= kExactDigits;
 }
 
+// Date key fields mostly hold the full form "DD.MM.YYYY". Two such values compare as
+// their (year, month, day) without being scanned into time values, when both are dates
+// the calendar has: an impossible one scans as the lowest time, and a year below 100
+// takes a century, so those go the general way.
+struct CalendarDate {
+  std::int32_t year = 0, month = 0, day = 0;
+};
+
+bool FullDate(std::string_view value, CalendarDate* date) {
+  if (value.size() != 10 || value[2] != '.' || value[5] != '.') return false;
+  for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u}) {
+    if (value[i] < '0' || value[i] > '9') return false;
+  }
+  const auto digit = [&](std::size_t i) { return static_cast<std::int32_t>(value[i] - '0'); };
+  date->day = digit(0) * 10 + digit(1);
+  date->month = digit(3) * 10 + digit(4);
+  date->year = digit(6) * 1000 + digit(7) * 100 + digit(8) * 10 + digit(9);
+  if (date->year < 100) return false;
+  QVTTime calendar;
+  calendar.year = date->year;
+  calendar.month = date->month;
+  calendar.day = date->day;
+  return calendar.IsValid();
+}
+
 tval DateOf(const char* value, std::int32_t length) {
   if (IsHighestValue(value, length)) return scandate(kHighestDate);
   return ReadText(Bytes(value, length), [](const char* text) { return scandate(text); });
@@ -103,6 +129,12 @@ int AlphaCompare(const char* a, const char* b, std::int32_t length, std::uint32_
 }
 
 int DateCompare(const char* a, const char* b, std::int32_t length) {
+  CalendarDate dateA, dateB;
+  if (FullDate(Bytes(a, length), &dateA) && FullDate(Bytes(b, length), &dateB)) {
+    if (dateA.year != dateB.year) return Sign(dateA.year, dateB.year);
+    if (dateA.month != dateB.month) return Sign(dateA.month, dateB.month);
+    return Sign(dateA.day, dateB.day);
+  }
   return Sign(DateOf(a, length), DateOf(b, length));
 }
 

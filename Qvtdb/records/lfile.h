@@ -207,6 +207,8 @@ class QVTDB_API LFile : public FileHandle {
   // else the least recently used (written first when it waits for its write). It comes
   // back first in the list, free and out of the index. REQUIRES: a capacity above 0.
   std::list<LFileCacheBuffer>::iterator TakeCacheBuffer();
+  // Takes the buffer out of the index when the index names it for its position.
+  void Unindex(std::list<LFileCacheBuffer>::iterator buffer);
   // Puts a buffer taken by TakeCacheBuffer that holds no slot back among the free ones.
   void ReturnCacheBuffer(std::list<LFileCacheBuffer>::iterator buffer);
   bool HasCache() const { return cache_mode_ != kNoCache && cache_capacity_ > 0; }

@@ -12,7 +12,8 @@
 
 LFileCacheBuffer* LFile::FindCacheBuffer(std::int64_t position) {
   const auto found = cache_index_.find(position);
-  return found != cache_index_.end() ? &*found->second : nullptr;
+  if (found == cache_index_.end() || found->second->state == LFileCacheBuffer::kFree) return nullptr;
+  return &*found->second;
 }
 
 int LFile::ReadSlotFromFile(std::int64_t position) {
@@ -42,11 +43,18 @@ std::list<LFileCacheBuffer>::iterator LFile::TakeCacheBuffer() {
       RaiseWrapped(error, qvtdb::kOpLdLWrite, 0);
     }
   }
-  if (oldest->state != LFileCacheBuffer::kFree) cache_index_.erase(oldest->position);
+  Unindex(oldest);
   oldest->state = LFileCacheBuffer::kFree;
   oldest->checked_as = -1;
   cache_.splice(cache_.begin(), cache_, oldest);
   return cache_.begin();
+}
+
+void LFile::Unindex(std::list<LFileCacheBuffer>::iterator buffer) {
+  // A buffer made free elsewhere may still be indexed: the index entry goes only when it
+  // names this buffer.
+  const auto entry = cache_index_.find(buffer->position);
+  if (entry != cache_index_.end() && entry->second == buffer) cache_index_.erase(entry);
 }
 
 void LFile::ReturnCacheBuffer(std::list<LFileCacheBuffer>::iterator buffer) {
@@ -67,7 +75,8 @@ const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** b
     taken = hit->second;
     cache_.splice(cache_.begin(), cache_, taken);
     // A buffer waiting for its write is newer than the file, whatever its epoch.
-    if (taken->epoch == cache_epoch_ || taken->state == LFileCacheBuffer::kNotWritten) {
+    if (taken->state == LFileCacheBuffer::kNotWritten ||
+        (taken->state == LFileCacheBuffer::kValid && taken->epoch == cache_epoch_)) {
       *buffer = &*taken;
       return taken->block.data();
     }
@@ -172,12 +181,10 @@ void LFile::Flush(int keep) {
       }
       buffer.state = LFileCacheBuffer::kValid;
     }
-    if (keep == 0 && buffer.state != LFileCacheBuffer::kFree) {
-      cache_index_.erase(buffer.position);
-      buffer.state = LFileCacheBuffer::kFree;
-    }
+    if (keep == 0) buffer.state = LFileCacheBuffer::kFree;
   }
   cache_unwritten_ = false;
+  if (keep == 0) cache_index_.clear();
 }
 
 void LFile::InvalidateCache() {

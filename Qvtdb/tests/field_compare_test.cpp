@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "Qvtcom/time_scan.h"
 #include "Qvtdb/fields/field_compare.h"
 #include "Qvtdb/tests/store_util.h"
 
@@ -80,6 +82,25 @@ TEST(FieldCompare, DatesCompareAsDates) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);
     EXPECT_EQ(DateCompare(c.a, c.b, c.length), c.expected);
     EXPECT_EQ(DateCompare(c.b, c.a, c.length), -c.expected);
+  }
+}
+
+// Full dates "DD.MM.YYYY" compare without being scanned: the order must be the scanned
+// time values' for every pair, impossible dates (the lowest time) and years below 100
+// (which take a century) included.
+TEST(FieldCompare, FullDatesCompareAsTheirScannedTimes) {
+  std::vector<std::string> dates;
+  for (const char* day : {"00", "01", "15", "28", "29", "30", "31", "32"})
+    for (const char* month : {"00", "01", "02", "04", "12", "13"})
+      for (const char* year : {"0049", "0099", "0100", "1900", "2000", "2019", "2020", "9999"})
+        dates.push_back(std::string(day) + "." + month + "." + year);
+  dates.push_back("1.2.2004");  // not the full form: scanned
+  for (const std::string& a : dates) {
+    for (const std::string& b : dates) {
+      const tval ta = scandate(a.c_str()), tb = scandate(b.c_str());
+      const int expected = ta < tb ? -1 : (tb < ta ? 1 : 0);
+      ASSERT_EQ(DateCompare(a.c_str(), b.c_str(), 10), expected) << a << " / " << b;
+    }
   }
 }
 
