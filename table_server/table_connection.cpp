@@ -7,14 +7,15 @@
 // root) ends this connection only.
 #include "table_server/table_connection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <vector>
 
+#include "Dvrun/stack_val.h"
 #include "Qvtcom/memfile.h"
 #include "Qvtcom/persistent_errors.h"
 #include "Qvtcom/persistent_memfile.h"
@@ -30,7 +31,6 @@
 #include "Qvtdb/tables/table_server_protocol.h"
 #include "platform/message_auth.h"
 #include "table_server/filtered_read.h"
-#include "table_server/key_value_read.h"
 
 namespace tblserver {
 
@@ -319,22 +319,6 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
         answerRead(out, table->DVDBMove(value));
       };
       break;
-    case tblproto::kReadValues: {
-      // The first text always comes; the others only for a key number above 0.
-      std::int32_t keyNo = 0;
-      std::int32_t count = 0;
-      in >> keyNo >> count;
-      auto texts = std::make_shared<std::vector<SString>>(1);
-      in >> texts->front();
-      for (std::int32_t i = 1; keyNo > 0 && i < count; ++i) {
-        texts->emplace_back();
-        in >> texts->back();
-      }
-      run = [&, keyNo, count, texts](persistent_store& out) {
-        answerRead(out, ReadByKeyValues(*table, keyNo, count, *texts));
-      };
-      break;
-    }
     case tblproto::kTransOn:
       run = [this, table](persistent_store&) {
         table->d_trans_on();
@@ -373,6 +357,29 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       run = [&, keyPath = value, position, orNext](persistent_store& out) {
         const int result =
             table->Read(keyPath, key.length > 0 ? key.bytes : nullptr, position, orNext != 0);
+        answerRead(out, result);
+      };
+      break;
+    }
+    case tblproto::kReadValues: {
+      // The script interface's read: the first value always, the others for a key number.
+      std::int32_t count = 0;
+      in >> value >> count;
+      if (count < 0 || count > kMaxKeyFields) throw ProtocolViolation{"bad key value count"};
+      std::vector<SString> texts(static_cast<std::size_t>(std::max(count, 1)));
+      in >> texts[0];
+      for (std::int32_t i = 1; value > 0 && i < count; ++i) in >> texts[static_cast<std::size_t>(i)];
+      run = [&, keyNo = value, count, texts](persistent_store& out) {
+        std::vector<StackVal> cells(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) cells[i].MakeString() = texts[i];
+        int result = 0;
+        try {
+          result = table->DVDBRead(keyNo, count, cells.data());
+        } catch (...) {
+          for (StackVal& cell : cells) cell.string().Clear();
+          throw;
+        }
+        for (StackVal& cell : cells) cell.string().Clear();
         answerRead(out, result);
       };
       break;

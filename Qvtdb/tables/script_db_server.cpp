@@ -145,10 +145,28 @@ int QVTFile::ReadByScriptKey(int k, int count, const StackVal* values) {
   return kStatusOtherKey;
 }
 
+int QVTFile::ReadByScriptKeyRemote(int keyNo, int count, const StackVal* values) {
+  // The server reads and compares; the key text is kept here as well for DVDBGetKey.
+  if (keyNo > 0 && keyNo <= key_count_ && keys_) BuildScriptKeyText(keyNo, count, values);
+  std::vector<SString> texts(static_cast<std::size_t>(std::max(count, 0)));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string_view text = ScriptCellText(values[i]);
+    texts[i] = SString(text.data(), static_cast<int>(text.size()));
+  }
+  std::int64_t found = 0;
+  const int result = qvtdb::RequireTableServerLink("DVDBRead()").ReadValues(*this, keyNo, count, texts.data(), &found);
+  if (result == kStatusNoRecord) {
+    DropCurrent();
+    return result;
+  }
+  current_position_ = found;
+  return result;
+}
+
 int QVTFile::DVDBRead(int keyNo, int count, StackVal* values) {
   current_key_path_ = keyNo;
   reading_key_path_ = keyNo;
-  if (IsClient()) return DVDBReadAtServer(keyNo, count, values);
+  if (IsClient()) return ReadByScriptKeyRemote(keyNo, count, values);
   if (keyNo < 0 || keyNo > key_count_) return kStatusNoRecord;
   if (keyNo == 0) {
     std::int64_t position = count > 0 ? ScriptCellPosition(ScriptCellText(values[0])) : 0;
@@ -158,25 +176,6 @@ int QVTFile::DVDBRead(int keyNo, int count, StackVal* values) {
   }
   if (file_type_ != kIsam || !keys_) return kStatusNoRecord;
   return ReadByScriptKey(keyNo, count, values);
-}
-
-int QVTFile::DVDBReadAtServer(int keyNo, int count, const StackVal* values) {
-  // The server searches and compares; the record comes back as it is and its position
-  // becomes current here without more (the server has moved its locks already). The key
-  // text is kept here as well, so that DVDBGetKey answers alike in both modes.
-  if (keyNo >= 1 && keyNo <= key_count_ && file_type_ == kIsam && keys_)
-    BuildScriptKeyText(keyNo, count, values);
-  std::vector<SString> texts;
-  for (int i = 0; i < count; ++i) texts.push_back(values[i].string());
-  std::int64_t found = 0;
-  const int status = qvtdb::RequireTableServerLink("DVDBRead()")
-                         .ReadValues(*this, keyNo, count, texts.data(), &found);
-  if (status == kStatusNoRecord) {
-    DropCurrent();
-    return status;
-  }
-  current_position_ = found;
-  return status;
 }
 
 int QVTFile::DVDBMove(int steps) {
