@@ -48,6 +48,8 @@ class QVTDB_API IsamFile : public LFile {
   // without a lock does nothing.
   virtual void IsamLock(const LockOwner* owner);
   virtual void IsamUnlock(const LockOwner* owner);
+  // Also forgets the directory state the page cache was checked against.
+  void ForgetCachedState() override;
   // Stores the key-path count in the header. REQUIRES: inside a transaction.
   virtual void SetPathCount(int count);
 
