@@ -141,6 +141,24 @@ VOID MAIN() { TRYOPEN("KU"); TRYOPEN("XY"); }
   EXPECT_EQ(dvrun::Handles().HighWaterMark(), rows_before) << "no handle is left behind";
 }
 
+TEST_F(DatabaseStatements, MembersAreBoundWhereTheCompilerPlacedThem) {
+  DbScript script(std::string(kCustomerRecord) + kCustomerHelpers + R"(
+RECORD GEMISCHT { CHAR C; DBFIELD & ORT; STRING S; DBFIELD & NAME[2]; INT I; };
+GEMISCHT G;
+INT H2;
+VOID MAIN() {
+  FILL();
+  G.C = 65; G.S = "frei"; G.I = 9;
+  DBOPEN# H2, "KU", G;
+  DBREAD# H2, 1, "3";
+  PRINT RTRIM(DTOS(G.ORT)), " ", RTRIM(DTOS(G.NAME[0])), " ", RTRIM(DTOS(G.NAME[1])), " ", G.C, G.S, G.I;
+  DBCLOSE# H2;
+  DBCLOSE# H;
+}
+)");
+  EXPECT_EQ(script.Run("MAIN"), "open 0\nw0 w0 w0 \nBremen Zander Zander Afrei9");
+}
+
 TEST_F(DatabaseStatements, FieldArraysStayInsideTheTablesRecord) {
   DbScript script(std::string(kCustomerRecord) + kCustomerHelpers + R"(
 VOID TRYOFFSET(INT N) {

@@ -111,7 +111,8 @@ void QVTFile::BuildScriptKeyText(int k, int count, const StackVal* values) {
     // The work area ends after the longest key; a key's fields never pass its length.
     const std::int32_t room = std::min(length, kMaxKeyLength - offset);
     if (room <= 0) break;
-    std::memcpy(key_work_area_ + offset, text.data(), std::min(text.size(), static_cast<std::size_t>(room)));
+    if (!text.empty())  // an empty text has no characters to copy (and may have no address)
+      std::memcpy(key_work_area_ + offset, text.data(), std::min(text.size(), static_cast<std::size_t>(room)));
     offset += length;
   }
   DVDBSetKey(key_work_area_, key.KeyLength());
