@@ -176,7 +176,7 @@ void AppendJournalRecord(std::vector<unsigned char>& journal, std::uint64_t tran
   journal.insert(journal.end(), bytes.begin(), bytes.end());
 }
 
-TEST(JournalFormat, RecordsUpToTheFirstBadCheckAreWrittenBackAndTheHeaderIsZeroed) {
+TEST(JournalFormat, RecordsUpToTheFirstBadCheckAreWrittenBackInsideTheirFileAndTheHeaderIsZeroed) {
   tabletest::Installation inst;
   QVTFile table;
   ASSERT_EQ(table.Open("AA"), 0);
@@ -204,7 +204,9 @@ TEST(JournalFormat, RecordsUpToTheFirstBadCheckAreWrittenBackAndTheHeaderIsZeroe
   std::memcpy(journal.data(), "QVTJRNL1", 8);
   qvtcom::PutU64(journal.data() + 8, transaction);
   qvtcom::PutI32(journal.data() + 16, 32);
+  const auto rel_size = static_cast<std::int64_t>(tabletest::ReadFile(table.RecordFilePath().GetData()).size());
   AppendJournalRecord(journal, transaction, 1, position[2], moved[2], false);
+  AppendJournalRecord(journal, transaction, 1, rel_size + 4096, moved[2], false);  // behind the end
   AppendJournalRecord(journal, transaction, 1, position[3], moved[3], true);  // ends the list
   const std::string path = JournalOf(table);
   tabletest::WriteFile(path, journal);
@@ -214,6 +216,8 @@ TEST(JournalFormat, RecordsUpToTheFirstBadCheckAreWrittenBackAndTheHeaderIsZeroe
   EXPECT_EQ(tabletest::OrtOf(table), "Golden");
   ASSERT_EQ(table.Read(1, Key1(table, 3).data(), 0), 0);
   EXPECT_EQ(tabletest::OrtOf(table), JournalOrt(3));
+  EXPECT_EQ(static_cast<std::int64_t>(tabletest::ReadFile(table.RecordFilePath().GetData()).size()),
+            rel_size);
   const std::vector<unsigned char> after = tabletest::ReadFile(path);
   ASSERT_GE(after.size(), 8u);
   EXPECT_EQ(std::vector<unsigned char>(after.begin(), after.begin() + 8),
