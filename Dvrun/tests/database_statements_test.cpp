@@ -305,6 +305,22 @@ VOID MAIN() { SETDBCALLBACK(MAKER); DBOPEN# H, "EGAL", REC; PRINT DTOI(REC.NR); 
   dvrun::UnregisterObject(maker_id);
 }
 
+TEST_F(DatabaseStatements, ARowWithoutAServerAnswersNotProvided) {
+  const std::int32_t row = dvrun::Handles().AllocHandleFor(nullptr, dvrun::kHandleDb, nullptr);
+  DbScript script(WithId(R"(
+INT H;
+VOID MAIN() {
+  H = ROW;
+  DBREAD# H, 1, "x", "y"; PRINT DBERR(H), " ";
+  DBWRITE# H; DBMOVE# H, 1; PRINT DBERR(H), " ";
+  PRINT DBOPTION(H, 1, 2), " ", DBRECTYPE(H), " ", DBERR(H), " <", DBLINKREC(H), "> ", DBERR(H);
+}
+)",
+                         "ROW", static_cast<std::uint32_t>(row)));
+  EXPECT_EQ(script.Run("MAIN"), "9 9 -1 0 0 <> 9");
+  dvrun::Handles().FreeHandle(row, dvrun::kHandleDb);
+}
+
 // Lends a FakeServer for DBATTACH of "MASKE" and answers nothing for other names.
 class LendingHost final : public CallMeBack {
  public:
