@@ -196,6 +196,9 @@ VOID MAIN() {
 class FakeServer final : public DVDBServer {
  public:
   FakeServer() { field_.Assign("42"); }
+  ~FakeServer() { field_.Delete(); }  // a field's own buffer goes with Delete
+  FakeServer(const FakeServer&) = delete;
+  FakeServer& operator=(const FakeServer&) = delete;
   using DVDBServer::DVDBRead;
   int DVDBOpen(const char*) override { return open_status; }
   int DVDBClose() override {
