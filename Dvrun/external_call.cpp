@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-#include "Dvrun/loader_internal.h"
 #include "Dvrun/mac_error.h"
 #include "Dvrun/mac_task.h"
 #include "Dvrun/machine_internal.h"

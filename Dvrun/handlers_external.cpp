@@ -2,10 +2,11 @@
 // outside the running module: CALLDYNAMIC into another loaded module, and CCALL, CPPCALL,
 // FCCALL and SCCALL of exported C functions (external_call.h, sccall_threads.h).
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "Dvrun/external_call.h"
 #include "Dvrun/handlers.h"
-#include "Dvrun/loader_internal.h"
 #include "Dvrun/mac_error.h"
 #include "Dvrun/mac_task.h"
 #include "Dvrun/machine_internal.h"

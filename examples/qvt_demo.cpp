@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "Qvtcom/calendar.h"
-#include "Qvtcom/byte_order.h"
 #include "Qvtcom/expression.h"
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtcom/qvttime.h"
 #include "Qvtcom/sstring.h"
@@ -21,6 +18,7 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "examples/customer_table.h"
 #include "platform/codepage.h"
 #include "platform/collation.h"
 
@@ -65,48 +63,9 @@ void ShowExpressions() {
 }
 
 
-// Table "KU" (Kunden): NR numeric 8, NAME text 20, ORT text 20; key 1 NR, key 2 NAME + NR.
-enum : int { kNr = 1, kName = 2, kOrt = 3 };
-
-void DescribeCustomers(QVTFile& table) {
-  table.SetNames("Kunden", "KU", "");
-  table.SetFileType(QVTFile::kIsam);
-  table.SetAccessMode(QVTFile::kAccessFixed);
-  table.SetIndexNodeLength(512);
-  table.AllocDBFields(0, 3);
-  DBField* fields = table.GetDBFields();
-  fields[kNr] = DBField("NR", 8, 0);
-  fields[kName] = DBField("NAME", 20, 8);
-  fields[kOrt] = DBField("ORT", 20, 8);
-  const std::int32_t length = 1 + 9 + 21 + 21;
-  table.SetBufferLength(length);
-  table.SetRecordLength(length);
-  table.AllocKeys(2);
-  table.Key(1).Alloc(1, 0);
-  table.Key(1).SetFieldNumber(0, kNr);
-  table.Key(1).SetKeyLength(8);
-  table.Key(2).Alloc(2, 0);
-  table.Key(2).SetFieldNumber(0, kName);
-  table.Key(2).SetFieldNumber(1, kNr);
-  table.Key(2).SetKeyLength(28);
-}
-
-// The definition file as the designer writes it: a length word, the stored definition,
-// then the designer's own data (none here).
-void WriteDefinitionFile(const std::string& path) {
-  QVTFile table;
-  DescribeCustomers(table);
-  QVTMemFile image;
-  {
-    persistent_QVTMemFile store(image);
-    table.serialize(store, persistent::storing);
-  }
-  unsigned char length[4];
-  qvtcom::PutU32(length, static_cast<std::uint32_t>(image.Size()));
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(length), 4);
-  out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
-}
+using demo::kCustomerName;
+using demo::kCustomerNr;
+using demo::kCustomerOrt;
 
 void ShowTable(QVTFile& table, int keyPath, const char* title) {
   std::printf("%s\n", title);
@@ -114,8 +73,8 @@ void ShowTable(QVTFile& table, int keyPath, const char* title) {
   for (int result = table.Read(keyPath, lowest, 0, true); result == 0; result = table.ReadNext()) {
     DBField* fields = table.GetDBFields();
     char line[80];  // padded as 1252 bytes, one byte a character, then converted
-    std::snprintf(line, sizeof line, "    %3d  %-12s %s", fields[kNr].GetInt(),
-                  fields[kName].GetData(), fields[kOrt].GetData());
+    std::snprintf(line, sizeof line, "    %3d  %-12s %s", fields[kCustomerNr].GetInt(),
+                  fields[kCustomerName].GetData(), fields[kCustomerOrt].GetData());
     std::printf("%s\n", Utf8(line).c_str());
   }
 }
@@ -128,7 +87,7 @@ void ShowDatabase() {
   for (qvtdb::InstallPath which : {qvtdb::InstallPath::kMain, qvtdb::InstallPath::kData,
                                    qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
     qvtdb::SetInstallPath(which, path);
-  WriteDefinitionFile((folder / "KU.DB").string());
+  demo::WriteCustomerDefinition((folder / "KU.DB").string());
   try {
     QVTFile table;
     table.Open("KU");  // the table does not exist yet: it is created from KU.DB
@@ -139,9 +98,9 @@ void ShowDatabase() {
       table.DropCurrent();
       table.clearbuf();
       DBField* fields = table.GetDBFields();
-      fields[kNr] = c.nr;
-      fields[kName] = c.name;
-      fields[kOrt] = c.ort;
+      fields[kCustomerNr] = c.nr;
+      fields[kCustomerName] = c.name;
+      fields[kCustomerOrt] = c.ort;
       table.Write();
     }
     std::printf("Table:     %s created in %s\n", "QVT1KU00.REL/.IDX", folder.string().c_str());

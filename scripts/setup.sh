@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Set-up on a fresh Debian 12 machine: installs what is missing (as root, or through sudo),
 # configures and builds.
-#   scripts/setup.sh demo   build the console tools, compile and run the demo script,
-#                           and run the table demo program
+#   scripts/setup.sh demo   build the console tools, compile and run the demo scripts
+#                           (the second writes and lists a table), and run the table demo
+#                           program
 #   scripts/setup.sh test   build everything, run every test (also under the sanitizers)
 #                           and every fuzz target briefly on its seeds
 # Each phase prints its wall and CPU time (user + system of everything it ran).
@@ -105,9 +106,15 @@ phase "install packages" install_packages
 case "$mode" in
   demo)
     configure build -DQVT_BUILD_TESTS=OFF -DQVT_BUILD_BENCHMARKS=OFF
-    phase "build demo" build build dvc dvr qvt_demo
+    phase "build demo" build build dvc dvr qvt_demo customer_definition
     ./build/bin/dvc /NS /O:build examples/demo.dv
     ./build/bin/dvr build/demo eins zwei
+    # The table demo runs in a fresh folder that holds only the table's definition.
+    ./build/bin/dvc /NS /O:build examples/tabelle.dv
+    rm -rf build/tabelle-demo
+    mkdir build/tabelle-demo
+    ./build/bin/customer_definition build/tabelle-demo
+    (cd build/tabelle-demo && ../bin/dvr ../tabelle)
     ./build/bin/qvt_demo
     ;;
   test)

@@ -7,12 +7,15 @@
 // root) ends this connection only.
 #include "table_server/table_connection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <vector>
 
+#include "Dvrun/stack_val.h"
 #include "Qvtcom/memfile.h"
 #include "Qvtcom/persistent_errors.h"
 #include "Qvtcom/persistent_memfile.h"
@@ -354,6 +357,29 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       run = [&, keyPath = value, position, orNext](persistent_store& out) {
         const int result =
             table->Read(keyPath, key.length > 0 ? key.bytes : nullptr, position, orNext != 0);
+        answerRead(out, result);
+      };
+      break;
+    }
+    case tblproto::kReadValues: {
+      // The script interface's read: the first value always, the others for a key number.
+      std::int32_t count = 0;
+      in >> value >> count;
+      if (count < 0 || count > kMaxKeyFields) throw ProtocolViolation{"bad key value count"};
+      std::vector<SString> texts(static_cast<std::size_t>(std::max(count, 1)));
+      in >> texts[0];
+      for (std::int32_t i = 1; value > 0 && i < count; ++i) in >> texts[static_cast<std::size_t>(i)];
+      run = [&, keyNo = value, count, texts](persistent_store& out) {
+        std::vector<StackVal> cells(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) cells[i].MakeString() = texts[i];
+        int result = 0;
+        try {
+          result = table->DVDBRead(keyNo, count, cells.data());
+        } catch (...) {
+          for (StackVal& cell : cells) cell.string().Clear();
+          throw;
+        }
+        for (StackVal& cell : cells) cell.string().Clear();
         answerRead(out, result);
       };
       break;

@@ -56,6 +56,10 @@ TEST_F(DatabaseStatements, ReadMoveLockDeleteAndCloseReportTheirStatus) {
   DbScript script(std::string(kCustomerRecord) + kCustomerHelpers + R"(
 VOID MAIN() {
   FILL();
+  DBTRANSON# H; PRINT "t", DBERR(H);
+  PUT(5, "Neu", "Trier");
+  DBTRANSOFF# H; PRINT "t", DBERR(H), CHR(10);
+  DBREAD# H, 1, "5"; SHOW(); DBDELETE# H;
   DBREAD# H, 1, "2"; SHOW();
   DBREAD# H, 2, "Meier"; SHOW();
   DBREAD# H, 2, "Meier", "2"; SHOW();
@@ -82,6 +86,8 @@ VOID MAIN() {
   EXPECT_EQ(script.Run("MAIN"),
             "open 0\n"
             "w0 w0 w0 \n"
+            "t0w0 t0\n"
+            "[0] 5 Neu Trier\n"
             "[0] 2 Meier Bonn\n"      // by number
             "[1] 1 Meier Koeln\n"     // the name alone: part of key 2
             "[0] 2 Meier Bonn\n"      // name and number
@@ -117,20 +123,40 @@ VOID MAIN() {
             "open 0\nw0 w0 w0 \n[1] 1 Meier Koeln\n[0] 2 Meier Bonn\n[0] 3 Zander Bremen\n");
 }
 
-TEST_F(DatabaseStatements, AMemberWithoutAFieldOfItsNameFailsTheOpen) {
+TEST_F(DatabaseStatements, AFailedOpenLeavesNoHandleBehind) {
   DbScript script(R"(
 RECORD FALSCH { DBFIELD & NR; INT ZAHL; DBFIELD & FEHLT; };
 FALSCH REC;
 INT H;
-VOID MAIN() {
+VOID TRYOPEN(STRING NAME) {
   H = -1;
-  TRY { DBOPEN# H, "KU", REC; }
-  CATCH (INT CLS, INT CODE, STRING TXT) { PRINT CODE, " ", TXT, " ", H, CHR(10); }
+  TRY { DBOPEN# H, NAME, REC; }
+  CATCH (INT CLS, INT CODE, STRING TXT) { PRINT H, " ", CODE, " ", TXT, CHR(10); }
 }
+VOID MAIN() { TRYOPEN("KU"); TRYOPEN("XY"); }
 )");
   const std::int32_t rows_before = dvrun::Handles().HighWaterMark();
-  EXPECT_EQ(script.Run("MAIN"), "5 Symbol not found FEHLT -1\n");
+  const std::string out = script.Run("MAIN");
+  EXPECT_TRUE(out.starts_with("-1 5 Symbol not found FEHLT\n-1 ")) << out;  // then: no table XY
   EXPECT_EQ(dvrun::Handles().HighWaterMark(), rows_before) << "no handle is left behind";
+}
+
+TEST_F(DatabaseStatements, MembersAreBoundWhereTheCompilerPlacedThem) {
+  DbScript script(std::string(kCustomerRecord) + kCustomerHelpers + R"(
+RECORD GEMISCHT { CHAR C; DBFIELD & ORT; STRING S; DBFIELD & NAME[2]; INT I; };
+GEMISCHT G;
+INT H2;
+VOID MAIN() {
+  FILL();
+  G.C = 65; G.S = "frei"; G.I = 9;
+  DBOPEN# H2, "KU", G;
+  DBREAD# H2, 1, "3";
+  PRINT RTRIM(DTOS(G.ORT)), " ", RTRIM(DTOS(G.NAME[0])), " ", RTRIM(DTOS(G.NAME[1])), " ", G.C, G.S, G.I;
+  DBCLOSE# H2;
+  DBCLOSE# H;
+}
+)");
+  EXPECT_EQ(script.Run("MAIN"), "open 0\nw0 w0 w0 \nBremen Zander Zander Afrei9");
 }
 
 TEST_F(DatabaseStatements, FieldArraysStayInsideTheTablesRecord) {
@@ -170,6 +196,9 @@ VOID MAIN() {
 class FakeServer final : public DVDBServer {
  public:
   FakeServer() { field_.Assign("42"); }
+  ~FakeServer() { field_.Delete(); }  // a field's own buffer goes with Delete
+  FakeServer(const FakeServer&) = delete;
+  FakeServer& operator=(const FakeServer&) = delete;
   using DVDBServer::DVDBRead;
   int DVDBOpen(const char*) override { return open_status; }
   int DVDBClose() override {
@@ -260,14 +289,53 @@ VOID MAIN() {
   FakeServer::open_status = 0;
 }
 
+TEST_F(DatabaseStatements, ATaskLeavingTablesOpenReleasesThemThroughTheirFactory) {
+  FakeFactory maker;
+  const std::uint32_t maker_id = dvrun::RegisterObject(dvrun::ObjectKind::kServerManager, &maker);
+  {
+    DbScript script(WithId(R"(
+RECORD NUR { DBFIELD & NR; };
+NUR REC;
+INT H;
+VOID MAIN() { SETDBCALLBACK(MAKER); DBOPEN# H, "EGAL", REC; PRINT DTOI(REC.NR); SETDBCALLBACK(0); }
+)",
+                                  "MAKER", maker_id));
+    EXPECT_EQ(script.Run("MAIN"), "42");
+    EXPECT_EQ(maker.released, 0);
+  }  // the task's rows are released here
+  EXPECT_EQ(maker.created, 1);
+  EXPECT_EQ(maker.released, 1);
+  dvrun::UnregisterObject(maker_id);
+}
+
+TEST_F(DatabaseStatements, ARowWithoutAServerAnswersNotProvided) {
+  const std::int32_t row = dvrun::Handles().AllocHandleFor(nullptr, dvrun::kHandleDb, nullptr);
+  DbScript script(WithId(R"(
+INT H;
+VOID MAIN() {
+  H = ROW;
+  DBREAD# H, 1, "x", "y"; PRINT DBERR(H), " ";
+  DBWRITE# H; DBMOVE# H, 1; PRINT DBERR(H), " ";
+  PRINT DBOPTION(H, 1, 2), " ", DBRECTYPE(H), " ", DBERR(H), " <", DBLINKREC(H), "> ", DBERR(H);
+}
+)",
+                         "ROW", static_cast<std::uint32_t>(row)));
+  EXPECT_EQ(script.Run("MAIN"), "9 9 -1 0 0 <> 9");
+  dvrun::Handles().FreeHandle(row, dvrun::kHandleDb);
+}
+
 // Lends a FakeServer for DBATTACH of "MASKE" and answers nothing for other names.
 class LendingHost final : public CallMeBack {
  public:
   intptr_t Call(int code, void* first, void*) override {
+    if (code == 4125) return reinterpret_cast<intptr_t>(&application);
+    if (code == 4160) return reinterpret_cast<intptr_t>(&form);
     if (code != 4113 || std::string(static_cast<const char*>(first)) != "MASKE") return 0;
     return reinterpret_cast<intptr_t>(&lent);
   }
   FakeServer lent;
+  int application = 0;
+  int form = 0;
 };
 
 TEST_F(DatabaseStatements, AttachedServersStayWithTheirHost) {
@@ -287,6 +355,17 @@ VOID MAIN() {
                   &host);
   EXPECT_EQ(script.Run("MAIN"), "2 Resource of bad Type - DB/Unknown/Closed 11 DBATTACH() failed: ANDERE");
   EXPECT_EQ(host.lent.closes, 0) << "the host's table stays open";
+
+  DbScript objects("INT APP;\nINT FORM;\nVOID MAIN() { APP = DBGETAPP(); FORM = DBGETFORM(); }\n", &host);
+  objects.Run("MAIN");
+  dvrun::ScriptModule* module = objects.Program().Modules().front();
+  const auto word = [&](int offset) { return dvrun::test::WordAt(module->SegmentBase(dvcommon::Segment::kData) + offset); };
+  EXPECT_EQ(dvrun::ObjectFromId(word(0), dvrun::ObjectKind::kHostObject), &host.application);
+  EXPECT_EQ(dvrun::ObjectFromId(word(4), dvrun::ObjectKind::kHostObject), &host.form);
+  DbScript alone("INT APP;\nVOID MAIN() { APP = DBGETAPP(); }\n");
+  alone.Run("MAIN");
+  EXPECT_EQ(dvrun::test::WordAt(alone.Program().Modules().front()->SegmentBase(dvcommon::Segment::kData)), 0u)
+      << "no host call-back";
 }
 
 // args: installation folder. Writes customer 100, reads and tries to lock customer 1,

@@ -119,6 +119,22 @@ TEST(ExternalCalls, ErrorsReachTheScriptsCatch) {
   }
 }
 
+// A failure of the callee that is no QVTError ends the task as a system error, whether
+// the call ran on the run-time thread or on a thread "SCCALL".
+TEST(ExternalCalls, OtherFailuresOfTheCalleeEndTheTask) {
+  for (const char* declaration : {"FUNCTION CCALL INT FfiBreak(INT X);", "FUNCTION SCCALL INT FfiBreakSync(INT X);"}) {
+    SCOPED_TRACE(declaration);
+    std::string function = std::string(declaration).find("Sync") != std::string::npos ? "FfiBreakSync" : "FfiBreak";
+    DurvoProgram program(std::string("CLOAD \"DVFFITEST.DLL\";\n") + declaration +
+                         "\nSTRING MacMain() { STRING O; TRY { " + function +
+                         "(1); } CATCH (INT CLS, INT CODE, STRING TXT) { O = \"caught\"; } RETURN O; }");
+    std::string result = program.Call("MacMain");
+    EXPECT_NE(result.find("System Error : "), std::string::npos) << result;
+    EXPECT_NE(result.find("broken in library"), std::string::npos) << result;
+    EXPECT_EQ(result.substr(result.size() - 7), "[error]");
+  }
+}
+
 // The type list at the level of instructions: entries that pass nothing, entries of an
 // argument list that was abandoned, CLEARTYPE, the bounds of the list and the count, and
 // a pointer argument outside script memory.

@@ -26,6 +26,19 @@
 #include "Qvtdb/files/lock_owner.h"
 #include "platform/file.h"
 
+class FileHandle;
+
+// Told before each positional write of the file it watches (FileHandle::SetWriteObserver),
+// with the bytes about to be written, so that it can keep those they overwrite. It may
+// raise, and the write then does not happen.
+class QVTDB_API FileWriteObserver {
+ public:
+  virtual void BeforeWrite(FileHandle& file, std::int64_t position, const void* src, int n) = 0;
+
+ protected:
+  ~FileWriteObserver() = default;
+};
+
 class QVTDB_API FileHandle {
  public:
   // Share codes of Open (the C run time's deny codes). Any other code gives its low two
@@ -83,6 +96,11 @@ class QVTDB_API FileHandle {
   // Writes all n bytes or raises "write failed". A write into bytes that another open
   // file has locked is refused, as Windows refuses it.
   void FWrite(const void* src, int n, const std::int64_t& position);
+  // Writes bytes back that a journal kept: no observer is told, and other holders' record
+  // locks do not refuse it (the bytes are the file's own earlier state). Raises as FWrite.
+  void FRestore(const void* src, int n, const std::int64_t& position);
+  // The observer told before every positional write (null: none). It must outlive its use.
+  void SetWriteObserver(FileWriteObserver* observer) { writeObserver_ = observer; }
   // Moves the system's file position; the buffer is not touched.
   void FSeek(const std::int64_t& position);
   // The position of the next buffered read or write.
@@ -93,6 +111,8 @@ class QVTDB_API FileHandle {
   // Makes the file's length and data durable, as the record file needs after a
   // transaction that grew it. 4 when the handle is not open or holds any lock, 0 done.
   int Commit();
+  // Makes written data durable now, also while this handle holds locks. 0 done, 4 failed.
+  int SyncNow();
   // Extends the file to `size` bytes (zeros); a file already that long stays as it is.
   // Raises "write failed" under operation when the system refuses.
   void ExtendTo(std::int64_t size, int operation);
@@ -231,6 +251,7 @@ class QVTDB_API FileHandle {
   int pendingDelimiterRest_ = 0;    // index in the delimiter where the last buffer cut it
   char* loadedBlock_ = nullptr;     // the block BLoad handed out last (the caller's)
   const FileHandle* validTag_ = this;
+  FileWriteObserver* writeObserver_ = nullptr;
   std::int64_t lockReachUnit_ = 0;
   bool lockReachWholeFile_ = false;
 

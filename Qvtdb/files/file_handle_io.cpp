@@ -60,7 +60,17 @@ int FileHandle::FRead(void* dst, int n, const std::int64_t& position) {
 
 void FileHandle::FWrite(const void* src, int n, const std::int64_t& position) {
   Touch(qvtdb::kOpWrite);
+  if (writeObserver_ != nullptr && n > 0) writeObserver_->BeforeWrite(*this, position, src, n);
   WriteAt(src, n, position, qvtdb::kOpWrite);
+}
+
+void FileHandle::FRestore(const void* src, int n, const std::int64_t& position) {
+  Touch(qvtdb::kOpWrite);
+  if (position < 0) Raise(qvtdb::kOpWrite, kMsgSeekFailed);
+  if (n < 0) Raise(qvtdb::kOpWrite, kMsgWriteFailed);
+  platform::FileStatus status = file_.WriteAt(position, src, static_cast<std::size_t>(n));
+  if (!status.ok()) Raise(qvtdb::kOpWrite, kMsgWriteFailed, &status);
+  osPosition_ = position + n;
 }
 
 void FileHandle::FSeek(const std::int64_t& position) {
@@ -111,6 +121,16 @@ int FileHandle::Commit() {
   // here a sync makes length and data durable and keeps the open file, its share mode
   // and its position (a reopen could be refused and leave the handle dead, and a position
   // reset to 0 would send pending buffered bytes to the start of the file).
+  platform::FileStatus status = file_.Sync();
+  if (!status.ok()) {
+    qvtdb::NoteLastError(status);
+    return 4;
+  }
+  return 0;
+}
+
+int FileHandle::SyncNow() {
+  if (!IsValid()) return 4;
   platform::FileStatus status = file_.Sync();
   if (!status.ok()) {
     qvtdb::NoteLastError(status);

@@ -15,6 +15,7 @@
 #include "Qvtdb/index/isam_format.h"
 #include "Qvtdb/index/isamfile_registry_internal.h"
 #include "Qvtdb/index/keypath.h"
+#include "Qvtdb/records/table_journal.h"
 
 namespace fmt = qvtdb::lfile_format;
 namespace ifmt = qvtdb::isam_format;
@@ -135,8 +136,20 @@ void IsamFile::ReadDirectory() {
   const unsigned char* slot = RecordBuffer();
   if (MarkerOf(slot) != record_length_)
     RaiseError(qvtdb::kOpIsIsamLock, qvtdb::kMsgIsamStartDeleted);
+  // A slot waiting in a write-back cache is no image of the file.
+  NoteDirectoryForJournal(cache_mode_ < kWriteBack ? slot : nullptr);
   std::memcpy(directory_.data(), slot + DataOffset(), directory_.size());
   directory_counter_ = DirectoryCounterOfRecord();
+}
+
+void IsamFile::NoteDirectoryForJournal(const unsigned char* slot) {
+  if (journal_ == nullptr) return;
+  // The directory is written back at the end of nearly every change, and its entries in
+  // use are what a change rewrites.
+  const int entries =
+      std::min(header_.path_count + 1, directory_size_ / index_layout_->dir_entry_size);
+  journal_->NoteImage(*this, directory_position_, slot, slot_size_, 0,
+                      DataOffset() + entries * index_layout_->dir_entry_size);
 }
 
 std::int32_t IsamFile::ReadDirectoryCounter() {
@@ -174,7 +187,7 @@ void IsamFile::IsamLock(const LockOwner* owner) {
     ++lock_count_;
     return;
   }
-  if (Lock(0, &own_owner_) != 0) {
+  if (LockHeader() != 0) {
     // The lock-wait call-back gave up: working on the tree unlocked would corrupt it.
     RaiseError(qvtdb::kOpIsIsamLock, qvtdb::kMsgRecordNotLocked);
   }
@@ -186,6 +199,7 @@ void IsamFile::IsamLock(const LockOwner* owner) {
                          ReadDirectoryCounter() == *known_counter_;
     if (current) {
       directory_counter_ = *known_counter_;
+      NoteDirectoryForJournal(nullptr);
     } else {
       ReadDirectory();
     }
@@ -198,7 +212,7 @@ void IsamFile::IsamLock(const LockOwner* owner) {
     lock_count_ = 0;
     lock_owner_ = nullptr;
     known_counter_.reset();
-    Unlock(&own_owner_);
+    UnlockHeader();
     throw;
   }
 }
@@ -216,12 +230,20 @@ void IsamFile::IsamUnlock(const LockOwner* owner) {
   } catch (...) {
     known_counter_.reset();  // what the file holds is no longer known
     lock_owner_ = nullptr;
-    Unlock(&own_owner_);
+    UnlockHeader();
     throw;
   }
   known_counter_ = directory_counter_;
   lock_owner_ = nullptr;
-  Unlock(&own_owner_);
+  if (!UnlockHeader()) {
+    known_counter_.reset();
+    RaiseError(qvtdb::kOpIsIsamLock, qvtdb::kMsgWriteFailed);
+  }
+}
+
+void IsamFile::ForgetCachedState() {
+  LFile::ForgetCachedState();
+  known_counter_.reset();
 }
 
 void IsamFile::DirectoryChanged() { directory_counter_ = ifmt::NextCounter(directory_counter_); }

@@ -48,6 +48,8 @@ class QVTDB_API IsamFile : public LFile {
   // without a lock does nothing.
   virtual void IsamLock(const LockOwner* owner);
   virtual void IsamUnlock(const LockOwner* owner);
+  // Also forgets the directory state the page cache was checked against.
+  void ForgetCachedState() override;
   // Stores the key-path count in the header. REQUIRES: inside a transaction.
   virtual void SetPathCount(int count);
 
@@ -110,6 +112,9 @@ class QVTDB_API IsamFile : public LFile {
   // Reads the directory record into the directory buffer, bypassing the cache.
   void ReadDirectory();
   void WriteDirectory();
+  // Tells the table journal (when one is attached) that the directory may be rewritten:
+  // `slot` is its slot as just read, or null when the journal is to read it if needed.
+  void NoteDirectoryForJournal(const unsigned char* slot);
   // Index files cache pages for today's memory: at least the buffers asked for, and as
   // many as kPageCacheBytes hold when any are asked for at all.
   void AllocBuffers(int recordLength, int cacheBuffers) override;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Qvtcom/qvterror.h"
+#include "Qvtdb/engine_messages.h"
 #include "Qvtdb/index/dbkey_request.h"
 #include "Qvtdb/export.h"
 #include "Qvtdb/index/isam_format.h"

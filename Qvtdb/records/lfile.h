@@ -25,6 +25,7 @@
 namespace qvtdb {
 template <typename File>
 class SharedFileList;
+class TableJournal;
 }  // namespace qvtdb
 
 // One slot held in a record file's cache.
@@ -118,6 +119,9 @@ class QVTDB_API LFile : public FileHandle {
   virtual int Unlock(const LockOwner* owner);
 
   virtual LFileCacheBuffer* FindCacheBuffer(std::int64_t position);
+  // The slot at position as the file holds it, from a cache buffer that is current and
+  // written; null when the cache cannot tell.
+  const unsigned char* CachedSlot(std::int64_t position);
   // The next record behind *position (from the first data slot when it is 0): 0 with
   // *position on it, -1 at the end (the header's, or the physical end of the file, behind
   // which no slot holds a record), 5 when a slot cannot be read (*position on it).
@@ -143,6 +147,14 @@ class QVTDB_API LFile : public FileHandle {
   void SetNoFaults(int noFaults) { no_faults_ = noFaults; }
   void StatusChange() { ++status_counter_; }
   int GetStatusCounter() const { return status_counter_; }
+
+  // The journal that takes this file's header lock and keeps the bytes its transactions
+  // overwrite (table_journal.h); null: none. Set by the journal itself.
+  void AttachJournal(qvtdb::TableJournal* journal);
+  qvtdb::TableJournal* Journal() const { return journal_; }
+  // Forgets what the file object keeps of the file's contents (cached slots), after the
+  // file was changed behind it. REQUIRES: outside a transaction.
+  virtual void ForgetCachedState();
 
   // The owner of the header lock; a table gives it its own display name.
   LockOwner& OwnLockOwner() { return own_owner_; }
@@ -203,6 +215,11 @@ class QVTDB_API LFile : public FileHandle {
   // passed it; true when the file was extended. REQUIRES: the header lock is held.
   bool GrowAheadOfEnd();
 
+  // The header lock (byte 0), through the journal when one is attached. LockHeader returns
+  // Lock's result; UnlockHeader false when the journal could not end its transaction.
+  int LockHeader();
+  bool UnlockHeader();
+
   // The cache buffer for a slot that is not cached: a new one while the capacity allows,
   // else the least recently used (written first when it waits for its write). It comes
   // back first in the list, free and out of the index. REQUIRES: a capacity above 0.
@@ -250,6 +267,7 @@ class QVTDB_API LFile : public FileHandle {
   int status_counter_ = 0;
   bool listed_ = false;  // on the process-wide list of record files
   platform::Semaphore trans_semaphore_{0, 10000};
+  qvtdb::TableJournal* journal_ = nullptr;
 
   template <typename File>
   friend class qvtdb::SharedFileList;  // the use count

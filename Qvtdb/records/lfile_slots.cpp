@@ -16,6 +16,13 @@ LFileCacheBuffer* LFile::FindCacheBuffer(std::int64_t position) {
   return &*found->second;
 }
 
+const unsigned char* LFile::CachedSlot(std::int64_t position) {
+  const LFileCacheBuffer* buffer = FindCacheBuffer(position);
+  if (buffer == nullptr || buffer->state != LFileCacheBuffer::kValid || buffer->epoch != cache_epoch_)
+    return nullptr;
+  return buffer->block.data();
+}
+
 int LFile::ReadSlotFromFile(std::int64_t position) {
   unsigned char* slot = RecordBuffer();
   int got = 0;

@@ -19,6 +19,7 @@
 
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/records/lfile.h"
+#include "Qvtdb/records/table_journal.h"
 
 namespace fmt = qvtdb::lfile_format;
 
@@ -81,8 +82,34 @@ void LFile::AbandonTransaction() {
   }
 }
 
+int LFile::LockHeader() {
+  return journal_ != nullptr ? journal_->Enter(*this) : Lock(0, &own_owner_);
+}
+
+bool LFile::UnlockHeader() {
+  if (journal_ != nullptr) return journal_->Leave(*this);
+  Unlock(&own_owner_);
+  return true;
+}
+
+void LFile::AttachJournal(qvtdb::TableJournal* journal) {
+  journal_ = journal;
+  SetWriteObserver(journal);
+}
+
+void LFile::ForgetCachedState() {
+  for (LFileCacheBuffer& buffer : cache_) {
+    if (buffer.state == LFileCacheBuffer::kFree) continue;
+    cache_index_.erase(buffer.position);
+    buffer.state = LFileCacheBuffer::kFree;
+    buffer.checked_as = -1;
+  }
+  cache_unwritten_ = false;
+  ++cache_epoch_;
+}
+
 void LFile::ReadHeader() {
-  if (Lock(0, &own_owner_) != 0) {
+  if (LockHeader() != 0) {
     // A lock-wait call-back gave up without the lock: working on the header unlocked
     // would let two stations hand out the same slots.
     RaiseError(qvtdb::kOpLdLock, qvtdb::kMsgRecordNotLocked);
@@ -91,7 +118,7 @@ void LFile::ReadHeader() {
   try {
     FRead(bytes, layout_->header_size, fmt::kHeaderOffset);
   } catch (const QVTFileError& error) {
-    Unlock(&own_owner_);
+    UnlockHeader();
     RaiseWrapped(error, qvtdb::kOpLdGetIndex, 0);
   }
   const fmt::Header header = fmt::DecodeHeader(*layout_, bytes);
@@ -99,8 +126,12 @@ void LFile::ReadHeader() {
   if (problem == 0 && header.record_length != record_length_)
     problem = qvtdb::kMsgWrongRecordLength;  // the file was created again meanwhile
   if (problem != 0) {
-    Unlock(&own_owner_);
+    UnlockHeader();
     RaiseError(qvtdb::kOpLdGetIndex, problem);
+  }
+  if (journal_ != nullptr) {
+    journal_->NoteImage(*this, fmt::kHeaderOffset, bytes, layout_->header_size, 0,
+                        layout_->header_size);
   }
   header_ = header;
   header_changed_ = 0;
@@ -113,10 +144,10 @@ void LFile::WriteHeader() {
     try {
       FWrite(bytes, layout_->header_size, fmt::kHeaderOffset);
     } catch (const QVTFileError& error) {
-      Unlock(&own_owner_);
+      UnlockHeader();
       RaiseWrapped(error, qvtdb::kOpLdWriteIndex, 0);
     }
     header_changed_ = 0;
   }
-  Unlock(&own_owner_);
+  if (!UnlockHeader()) RaiseError(qvtdb::kOpLdWriteIndex, qvtdb::kMsgWriteFailed);
 }

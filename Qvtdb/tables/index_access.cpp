@@ -65,6 +65,8 @@ void DetachPath(KeyPath* path) { delete path; }
 
 void SetOwnerName(IsamFile* file, const SString& name) { file->OwnLockOwner().name = name; }
 
+LFile* AsRecordFile(IsamFile* file) { return file; }
+
 void DisableShare(IsamFile* file) { file->DisableShare(); }
 
 void UnlockOwner(IsamFile* file, LockOwner* owner) { file->UnlockApplication(owner); }

@@ -10,6 +10,7 @@
 #include "Qvtdb/records/lfile_info.h"
 
 class IsamFile;
+class LFile;
 class KeyPath;
 class QVTFile;
 class QVTKey;
@@ -34,6 +35,8 @@ void CreateIndex(QVTFile& table, const SString& path, int share, int buffers);
 KeyPath* AttachPath(IsamFile* file, int keyLength, const SString& name, LockOwner* owner);
 void DetachPath(KeyPath* path);
 void SetOwnerName(IsamFile* file, const SString& name);
+// The index file as the record file it is (for the table's journal).
+LFile* AsRecordFile(IsamFile* file);
 void DisableShare(IsamFile* file);
 void UnlockOwner(IsamFile* file, LockOwner* owner);
 

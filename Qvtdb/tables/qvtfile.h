@@ -36,6 +36,9 @@ class LFile;
 class QVTFileInfo;
 class QVTMemFile;
 class SingleSelection;
+namespace qvtdb {
+class TableJournal;
+}  // namespace qvtdb
 
 // What DBInfo reports: the current record type's fields and the record buffer.
 struct QVTDBInfo {
@@ -379,12 +382,18 @@ class QVTDB_API QVTFile : public persistent, public DVDBServer {
       throw;
     }
   }
+  // qvtfile_open.cpp: the journal of the table's files (qvtdb::TableJournal), for tables
+  // that other processes may have open; without one, a killed writer's half change waits
+  // for the repair at the next exclusive open.
+  void AttachJournal();
   // script_db_server.cpp: the key text of the first `count` values for key path k, and
   // its comparison with the current record's key fields (0 equal, 2 the searched text
   // begins the value, other values a difference).
   void BuildScriptKeyText(int k, int count, const StackVal* values);
   int CompareScriptKeyText(int k, int count);
   int ReadByScriptKey(int k, int count, const StackVal* values);
+  // Client mode: the server reads by key values (command 1006).
+  int ReadByScriptKeyRemote(int keyNo, int count, const StackVal* values);
   // table_repair.cpp: rebuilds the index when a writer died inside a transaction and
   // the table can be had exclusively; otherwise leaves it as it is.
   void RepairAfterInterruptedWrite();
@@ -419,6 +428,7 @@ class QVTDB_API QVTFile : public persistent, public DVDBServer {
   SString data_folder_;
   LFile* record_file_ = nullptr;   // use-counted (UseFile/LClose)
   IsamFile* index_file_ = nullptr; // use-counted (UseIsamFile/ReleaseIsamFile)
+  std::unique_ptr<qvtdb::TableJournal> journal_;  // attached to both files while open
   int locally_open_ = 0;
   bool created_data_files_ = false;
   bool holds_exclusive_transaction_ = false;

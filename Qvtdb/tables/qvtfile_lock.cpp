@@ -1,14 +1,21 @@
 // Record locks, transactions, the free list and the statistics of a table.
 //
 // A table transaction nests per table object; only the outermost level touches the files:
-//   d_trans_on:  record file TransOn (header lock, header read); for ISAM tables the
-//                transaction marker is checked and set, then the index's TransOn and
-//                directory lock.
+//   d_trans_on:  record file TransOn (header lock, header read), then the index's TransOn
+//                and directory lock.
 //   d_trans_off: the index's TransOff and directory unlock; the record file's TransOff
-//                (header written); the marker cleared while the header lock is still
-//                held (an extra count of it), then that count released.
-// A level that failed keeps the marker set, and so does a transaction that found it set:
-// the index is then repaired at the next exclusive open (table_repair.cpp).
+//                (header written).
+// With the table's journal (table_journal.h) the locks stay held until both files are
+// written and the journal is marked finished; a writer killed before that leaves the
+// journal unfinished, and the next process that takes the locks rolls its change back.
+// A level that failed leaves its change in the files and sets the transaction marker
+// (transaction_marker_internal.h): the index is then repaired at the next exclusive open
+// (table_repair.cpp).
+//
+// Without a journal (the table server, exclusive tables, a journal that cannot be opened)
+// the marker covers killed writers too: for ISAM tables it is checked and set at
+// d_trans_on and cleared, still under the header lock (an extra count of it), at
+// d_trans_off; a transaction that found it set leaves it set.
 #include <chrono>
 #include <exception>
 #include <thread>
@@ -18,6 +25,7 @@
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/records/lfile.h"
+#include "Qvtdb/records/table_journal.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tables/table_messages.h"
@@ -40,7 +48,7 @@ void QVTFile::d_trans_on() {
   transaction_marked_by_us_ = false;
   transaction_failed_ = false;
   try {
-    if (file_type_ == kIsam) {
+    if (file_type_ == kIsam && journal_ == nullptr) {
       if (!marker::IsSet(file)) {
         marker::Set(file, true);
         transaction_marked_by_us_ = true;
@@ -91,6 +99,25 @@ void QVTFile::EndTransaction() {
       failure = std::current_exception();
       transaction_failed_ = true;
     }
+  }
+  if (journal_ != nullptr) {
+    // The record file's TransOff releases the last lock: the marker goes in before.
+    if (transaction_failed_ && file_type_ == kIsam) {
+      try {
+        marker::Set(file, true);
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    }
+    try {
+      file.TransOff();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+    transaction_marked_by_us_ = false;
+    transaction_failed_ = false;
+    if (failure) std::rethrow_exception(failure);
+    return;
   }
   bool clear = transaction_marked_by_us_ && !transaction_failed_;
   // One more count of the header lock keeps it held after TransOff has written the header.
@@ -196,6 +223,16 @@ void QVTFile::TBLServUnlock() {
 
 void QVTFile::ClearFreeRecs() {
   if (IsClient()) qvtdb::RequireTableServerLink("QVTFile::ClearFreeRecs()").ClearFreeRecs(*this);
+  if (journal_ != nullptr) {
+    // One transaction over both files: the journal is written under the record file's
+    // lock, which an index change alone would not hold.
+    InTransactionLevel([&] {
+      record_file_->ClearFreeRecs();
+      if (index_file_ != nullptr) qvtdb::index_access::ClearFreeRecs(index_file_);
+    });
+    d_trans_off();
+    return;
+  }
   if (record_file_ != nullptr) record_file_->ClearFreeRecs();
   if (index_file_ != nullptr) qvtdb::index_access::ClearFreeRecs(index_file_);
 }

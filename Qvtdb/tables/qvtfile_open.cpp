@@ -15,6 +15,7 @@
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/records/lfile.h"
+#include "Qvtdb/records/table_journal.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/table_creation_internal.h"
@@ -179,6 +180,7 @@ int QVTFile::OpenDataFiles() {
   if (file_type_ == kIsam) DOpenIsam(0, qvtdb::index_access::CacheBuffers(), share);
   locally_open_ = record_file_->IsValid();
   if (locally_open_ == 0) return 1;
+  AttachJournal();
   if ((options_ & kOptionExclusive) != 0) {
     record_file_->DisableShare();
     if (index_file_ != nullptr) qvtdb::index_access::DisableShare(index_file_);
@@ -190,7 +192,18 @@ int QVTFile::OpenDataFiles() {
   return 0;
 }
 
+void QVTFile::AttachJournal() {
+  journal_.reset();
+  // The table server has its tables to itself, and so has a table of the exclusive
+  // option, whose locks hold in this process only.
+  if (IsServer() || (options_ & kOptionExclusive) != 0 || record_file_ == nullptr) return;
+  journal_ = qvtdb::TableJournal::Open(
+      qvtdb::TableJournal::PathFor(data_folder_ + QVTName(table_name_)), record_file_,
+      index_file_ != nullptr ? qvtdb::index_access::AsRecordFile(index_file_) : nullptr);
+}
+
 int QVTFile::CloseDataFiles() {
+  journal_.reset();
   if (record_file_ != nullptr) {
     record_file_->UnlockApplication(&lock_owner_);
     if (holds_exclusive_transaction_ && transaction_nesting_ > 0) d_trans_off();
@@ -241,6 +254,7 @@ int QVTFile::RemoveFile() {
     remove(record_path_);
     remove(index_path_);
   }
+  remove(qvtdb::TableJournal::PathFor(data_folder_ + QVTName(table_name_)));
   return 0;
 }
 
@@ -249,6 +263,11 @@ int QVTFile::RemoveIsamFile() {
     return qvtdb::RequireTableServerLink("QVTFile::RemoveIsamFile()").RemoveIsamFile(*this);
   const int share =
       IsServer() || reorg_ ? FileHandle::kShareExclusive : FileHandle::kShareDenyNone;
+  // An unfinished change in the journal belongs to the old index: it is rolled back now,
+  // and the journal starts again with the new one.
+  const bool journaled = journal_ != nullptr;
+  if (journaled) journal_->Settle();
+  journal_.reset();
   if (index_file_ != nullptr) {
     try {
       DCloseIsam();
@@ -257,6 +276,7 @@ int QVTFile::RemoveIsamFile() {
     }
   }
   DOpenIsam(1, 100, share);
+  if (journaled) AttachJournal();
   return 0;
 }
 

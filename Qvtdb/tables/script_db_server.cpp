@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "Dvrun/stack_val.h"
 #include "Qvtdb/fields/field_compare.h"
@@ -110,7 +111,8 @@ void QVTFile::BuildScriptKeyText(int k, int count, const StackVal* values) {
     // The work area ends after the longest key; a key's fields never pass its length.
     const std::int32_t room = std::min(length, kMaxKeyLength - offset);
     if (room <= 0) break;
-    std::memcpy(key_work_area_ + offset, text.data(), std::min(text.size(), static_cast<std::size_t>(room)));
+    if (!text.empty())  // an empty text has no characters to copy (and may have no address)
+      std::memcpy(key_work_area_ + offset, text.data(), std::min(text.size(), static_cast<std::size_t>(room)));
     offset += length;
   }
   DVDBSetKey(key_work_area_, key.KeyLength());
@@ -143,9 +145,28 @@ int QVTFile::ReadByScriptKey(int k, int count, const StackVal* values) {
   return kStatusOtherKey;
 }
 
+int QVTFile::ReadByScriptKeyRemote(int keyNo, int count, const StackVal* values) {
+  // The server reads and compares; the key text is kept here as well for DVDBGetKey.
+  if (keyNo > 0 && keyNo <= key_count_ && keys_) BuildScriptKeyText(keyNo, count, values);
+  std::vector<SString> texts(static_cast<std::size_t>(std::max(count, 0)));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string_view text = ScriptCellText(values[i]);
+    texts[i] = SString(text.data(), static_cast<int>(text.size()));
+  }
+  std::int64_t found = 0;
+  const int result = qvtdb::RequireTableServerLink("DVDBRead()").ReadValues(*this, keyNo, count, texts.data(), &found);
+  if (result == kStatusNoRecord) {
+    DropCurrent();
+    return result;
+  }
+  current_position_ = found;
+  return result;
+}
+
 int QVTFile::DVDBRead(int keyNo, int count, StackVal* values) {
   current_key_path_ = keyNo;
   reading_key_path_ = keyNo;
+  if (IsClient()) return ReadByScriptKeyRemote(keyNo, count, values);
   if (keyNo < 0 || keyNo > key_count_) return kStatusNoRecord;
   if (keyNo == 0) {
     std::int64_t position = count > 0 ? ScriptCellPosition(ScriptCellText(values[0])) : 0;

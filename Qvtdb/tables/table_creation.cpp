@@ -25,6 +25,7 @@
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/records/lfile.h"
+#include "Qvtdb/records/table_journal.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "platform/file.h"
 #include "platform/file_operations.h"
@@ -89,6 +90,12 @@ void CreateTableFiles(QVTFile& table) {
   const SString base = Base(table);
   CreationLock lock(base + SString(".LCK"));
   if (FileExistsEx(table.RecordFilePath().GetData()) != 0) return;
+  // A journal left by an earlier table of this name holds bytes of its files.
+  const SString journal = TableJournal::PathFor(base);
+  if (FileExistsEx(journal.GetData()) != 0) {
+    if (const platform::FileStatus status = platform::DeleteFile(journal.GetData()); !status.ok())
+      Fail(journal, status);
+  }
 
   if (table.FileType() == QVTFile::kIsam) {
     index_access::CreateIndex(table, base + SString(".IDX"), FileHandle::kShareDenyNone,

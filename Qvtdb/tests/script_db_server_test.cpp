@@ -80,6 +80,7 @@ TEST_P(ScriptServer, ReadsByKeyValuesTellHowWellTheKeyMatched) {
       {2, {"Meier", "7"}, 0, 7},
       {2, {"Meier", "6"}, 2, 7},
       {2, {"Mei"}, 1, 5},             // the beginning of the name
+      {2, {""}, 1, 5},                // an empty name begins every name
       {2, {"Nagel"}, 2, 9},
       {2, {"Zz"}, 3, 0},
       {3, {"x"}, 3, 0},               // no such key path

@@ -179,6 +179,20 @@ TEST_F(ConsoleToolsTest, DemoProgramPrintsItsArgumentsInUtf8) {
   EXPECT_TRUE(both.out.starts_with("Guten Tag")) << both.out;
 }
 
+// The table demo, as the set-up runs it: in a folder holding only the table's definition.
+TEST_F(ConsoleToolsTest, TableDemoWritesCustomersAndListsThemByName) {
+  session_.Write("examples/tabelle.dv", testsupport::ReadWholeFile(QVT_EXAMPLES_FOLDER "/tabelle.dv"));
+  std::filesystem::create_directory(session_.Folder() + "/build");
+  ASSERT_EQ(Dvc({"/NS", "/O:build", "examples/tabelle.dv"}).exit_code, 0);
+  ASSERT_EQ(session_.Run("customer_definition", {session_.Folder()}).exit_code, 0);
+  ConsoleResult run = Dvr({"build/tabelle"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Kunden nach Namen:\n  3  Ärger, Hamburg\n  2  Meier, München\n  4  Müller, Köln\n"
+            "  1  Zander, Bremen\n");
+  EXPECT_TRUE(session_.Exists("QVT1KU00.REL"));
+}
+
 TEST_F(ConsoleToolsTest, CompilerExitCodeNeverWrapsToSuccess) {
   // One error per word; 256 of them would be 0 as a process exit code.
   std::vector<std::string> words{"/NS"};

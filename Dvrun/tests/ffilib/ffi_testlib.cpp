@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 
 #include "Qvtcom/qvterror.h"
 #include "Qvtcom/sstring.h"
@@ -55,6 +56,8 @@ FFI_TEST_EXPORT int FfiCells(const unsigned char* cells) {
 
 FFI_TEST_EXPORT int FfiFail(int code) { throw QVTError("failed in library", 4, code); }
 FFI_TEST_EXPORT int FfiFailSync(int code) { throw QVTError("failed in library", 4, code); }
+FFI_TEST_EXPORT int FfiBreak(int) { throw std::runtime_error("broken in library"); }
+FFI_TEST_EXPORT int FfiBreakSync(int) { throw std::runtime_error("broken in library"); }
 
 // The gate: every waiter takes a ticket and waits until that many openings happened; an
 // opening waits for a waiter that has not been let through. Both give up after 10 s and

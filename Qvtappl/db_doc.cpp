@@ -1,0 +1,201 @@
+// QVTDBDoc: clearing, record types and fields, binding the fields to the program and the
+// application (Initialize), and the call-back codes the script compiler and run time send
+// while they compile and load the definition's program.
+#include "Qvtappl/db_doc.h"
+
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "Dvrun/host_field.h"
+#include "Dvrun/mac_macro.h"
+#include "Qvtappl/designer_flag.h"
+#include "Qvtappl/message_box.h"
+#include "Qvtcom/qvterror.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "platform/case_map.h"
+
+namespace {
+
+constexpr char kInvalidRecordType[] = "Invalid Record Type";
+constexpr char kCalculationSuffix[] = "@ONDATA";
+constexpr char kFieldTypeName[] = "DBFIELD";
+
+std::string_view SymbolOf(const DField& field) {
+  return std::string_view(field.Symbol().GetData(), static_cast<std::size_t>(field.Symbol().Len()));
+}
+
+}  // namespace
+
+QVTDBDoc::QVTDBDoc() = default;
+
+QVTDBDoc::~QVTDBDoc() {
+  // The program goes first: its cells name the fields freed after it.
+  ReleaseProgram();
+  ReleaseFieldProxies();
+}
+
+void QVTDBDoc::ReleaseFieldProxies() {
+  for (const auto& [field, cell] : fieldProxies_) dvrun::FreeFieldProxy(cell);
+  fieldProxies_.clear();
+}
+
+void QVTDBDoc::FreeRunFields() {
+  for (std::int32_t t = 0; t < kRecordTypes; ++t) {
+    fields_[t].reset();
+    counts_[t] = 0;
+  }
+}
+
+void QVTDBDoc::ClearDocument() {
+  QVTDataDoc::ClearDocument();
+  ReleaseFieldProxies();
+  fileCount_ = 0;
+  keyCount_ = 0;
+  mainKeys_ = 0;
+  FreeRunFields();
+  currentType_ = 0;
+  recTypeCount_ = 0;
+  typeByte_ = nullptr;
+  appSettingA_ = 0;
+  appSettingB_ = 0;
+  table_.reset();
+  blockSize_ = 0;
+  fileMode_ = 0;
+  organisation_ = 0;
+  encrypted_ = 0;
+  indexBlock_ = 0;
+  chaining_ = 0;
+}
+
+void QVTDBDoc::SetTableName(const CString& name) {
+  tableName_ = name;
+  platform::LowerInPlace1252(tableName_.data(), tableName_.size());
+}
+
+void QVTDBDoc::SetRecType(std::int32_t type) {
+  if (type < 0 || type >= kRecordTypes) throw QVTError(kInvalidRecordType);
+  currentType_ = type;
+  if (recTypeCount_ != 0 && typeByte_ != nullptr) *typeByte_ = static_cast<char>(type);
+}
+
+DField& QVTDBDoc::Field(std::int32_t index) {
+  const auto t = static_cast<std::size_t>(currentType_);
+  if (IsMorv()) {
+    if (index < 0 || static_cast<std::size_t>(index) >= designer_[t].size()) {
+      throw std::invalid_argument("field index outside the designer array");
+    }
+    return designer_[t][static_cast<std::size_t>(index)];
+  }
+  if (fields_[t] == nullptr || index < 0 || index > counts_[t]) {
+    throw std::invalid_argument("field index outside the record type");
+  }
+  return fields_[t][static_cast<std::size_t>(index)];
+}
+
+void QVTDBDoc::AllocFields(std::int32_t type, std::int32_t n) {
+  const auto t = static_cast<std::size_t>(type);
+  if (IsMorv()) {
+    designer_[t].clear();
+    designer_[t].resize(static_cast<std::size_t>(n) + 1);
+  } else {
+    fields_[t] = std::make_unique<DField[]>(static_cast<std::size_t>(n) + 1);
+  }
+  counts_[t] = n;
+  SetRecType(0);
+}
+
+void QVTDBDoc::AdoptFields(std::int32_t type, std::unique_ptr<DField[]> array, std::int32_t n) {
+  const auto t = static_cast<std::size_t>(type);
+  fields_[t] = std::move(array);
+  counts_[t] = fields_[t] != nullptr ? n : 0;
+  SetRecType(0);
+}
+
+void QVTDBDoc::SetFileSettings(std::int32_t blockSize, std::int32_t fileMode,
+                               std::int32_t organisation, std::int32_t encrypted,
+                               std::int32_t indexBlock, std::int32_t chaining) {
+  blockSize_ = blockSize;
+  fileMode_ = fileMode;
+  organisation_ = organisation;
+  encrypted_ = encrypted;
+  indexBlock_ = indexBlock;
+  chaining_ = chaining;
+}
+
+void QVTDBDoc::SetTable(std::unique_ptr<QVTFile> table) { table_ = std::move(table); }
+
+void QVTDBDoc::Initialize(DocApplication* application) {
+  QVTDataDoc::Initialize(application, GetShortName());
+  dvrun::MacMacro* program = GetMac();
+  for (std::int32_t t = 0; t < kRecordTypes; ++t) {
+    if (fields_[t] == nullptr) continue;
+    SetRecType(t);
+    for (std::int32_t i = 1; i <= counts_[t]; ++i) {
+      DField& field = fields_[t][static_cast<std::size_t>(i)];
+      if (program != nullptr && !field.GetCalc().empty()) {
+        const std::string name = std::string(SymbolOf(field)) + kCalculationSuffix;
+        const SAddr entry = program->FindFunction(name.c_str());
+        if (entry != 0) field.SetCalcFX(ArenaPtr(entry));
+      }
+      const CString reference = field.GetVerweisSymbol();
+      if (!reference.empty() && application != nullptr) {
+        std::int32_t place = 0;
+        std::int32_t fieldIndex = 0;
+        if (application->FindSymbol(reference, t, &place, &fieldIndex) != nullptr) {
+          field.SetVerweisExtension(application->MaskAtPlace(place), place, fieldIndex);
+        }
+      }
+    }
+  }
+  SetRecType(0);
+}
+
+DBFieldBase* QVTDBDoc::LookupFieldSymbol(const char* symbol) {
+  const std::string_view name(symbol);
+  if (!GetShortName().empty() && name.substr(0, 2) == GetShortName()) {
+    SetRecType(0);
+    if (IsMorv()) {
+      for (DField& field : designer_[0]) {
+        if (!field.Is(kFieldFlagExcluded) && SymbolOf(field) == name) return &field;
+      }
+    } else if (fields_[0] != nullptr) {
+      for (std::int32_t i = 0; i <= counts_[0]; ++i) {
+        DField& field = fields_[0][static_cast<std::size_t>(i)];
+        if (!field.Is(kFieldFlagExcluded) && SymbolOf(field) == name) return &field;
+      }
+    }
+  }
+  DocApplication* application = GetBoundApplication();
+  return application != nullptr ? application->FindSymbol(CString(name), 0, nullptr, nullptr) : nullptr;
+}
+
+SAddr QVTDBDoc::FieldProxyCell(DBFieldBase* field) {
+  auto it = fieldProxies_.find(field);
+  if (it != fieldProxies_.end()) return it->second;
+  const SAddr cell = dvrun::NewFieldProxy(field);
+  fieldProxies_.emplace(field, cell);
+  return cell;
+}
+
+intptr_t QVTDBDoc::Call(int code, void* first, void* second) {
+  const char* text = static_cast<const char*>(first);
+  switch (code) {
+    case kDocCallField: {
+      if (text == nullptr) return 0;
+      DBFieldBase* field = LookupFieldSymbol(text);
+      return field != nullptr ? reinterpret_cast<intptr_t>(ArenaPtr(FieldProxyCell(field))) : 0;
+    }
+    case kDocCallVariable:
+      return text != nullptr ? reinterpret_cast<intptr_t>(FindVariable(text)) : 0;
+    case kDocCallType:
+      if (text == nullptr) return 0;
+      if (LookupFieldSymbol(text) != nullptr) return reinterpret_cast<intptr_t>(kFieldTypeName);
+      return reinterpret_cast<intptr_t>(FindVarType(text));
+    case kDocCallMessage:
+      if (text != nullptr) QVTMessageBox(text, kMbIconStop);
+      return 0;
+    default:
+      return QVTDataDoc::Call(code, first, second);
+  }
+}

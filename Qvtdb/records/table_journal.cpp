@@ -1,0 +1,440 @@
+// The table journal (see the header; byte layout in docs/table_journal.md).
+//
+// Order of writes in a journal transaction, which is all a killed process needs: the
+// process's writes reach the kernel's page cache in program order and every process reads
+// through that cache, so no sync is needed unless durable writes are set.
+//   1. the earlier bytes of the part of a region that a write changes are written into the
+//      journal (with the journal's header in the first write of the transaction) before
+//      the region itself is overwritten; a later write of the region that changes more of
+//      it journals the larger part again;
+//   2. when the last lock is to be released, the journal's header is zeroed, then the locks
+//      go. A journal whose header is valid is thus an unfinished transaction of a process
+//      that holds the locks now or died holding them.
+// Rolling back: the records are read in order until the first one that is cut off or whose
+// check does not match (records of earlier transactions carry other numbers), written back
+// in reverse order (the earliest image of a region wins), then the header is zeroed. Bytes
+// journaled whose overwrite never happened are written back unchanged. A rollback that is
+// itself cut off is done again by the next process.
+//
+// Regions behind a file's end as the transaction found it need no record: restoring the
+// header's end hands them out again, and nothing reads them before that. Bytes a write
+// leaves as they were need none either: of a page, a directory or a header, a write
+// changes a part, often a small one.
+//
+// With durable writes (qvtdb::DurableWrites) the journal is synced before the bytes it
+// covers are overwritten, and the files are synced before the journal's header is zeroed.
+#include "Qvtdb/records/table_journal.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <random>
+#include <utility>
+
+#include "Qvtcom/byte_order.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/engine_errors.h"
+#include "Qvtdb/records/lfile.h"
+#include "platform/file_operations.h"
+
+namespace qvtdb {
+namespace {
+
+namespace fmt = lfile_format;
+
+constexpr char kJournalMagic[8] = {'Q', 'V', 'T', 'J', 'R', 'N', 'L', '1'};
+constexpr int kJournalHeaderSize = 32;
+constexpr int kJournalRecordHeadSize = 24;
+// A region is at most one slot; anything larger in a record is damage.
+constexpr int kJournalLargestRegion = 1 << 24;
+
+// A little-endian 64-bit word at any address, as one load: the check and the comparisons
+// below pass every journaled byte through it, and the byte-wise helper of byte_order.h is
+// several times slower there.
+std::uint64_t JournalWord(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// FNV-1a over 64-bit little-endian words (the transaction number, the first 16 bytes of
+// the record head, the bytes zero-padded to whole words).
+std::uint64_t JournalCheck(std::uint64_t transaction, const unsigned char* head,
+                           const unsigned char* bytes, int n) {
+  constexpr std::uint64_t kPrime = 1099511628211ull;
+  std::uint64_t hash = 14695981039346656037ull;
+  hash = (hash ^ transaction) * kPrime;
+  hash = (hash ^ JournalWord(head)) * kPrime;
+  hash = (hash ^ JournalWord(head + 8)) * kPrime;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) hash = (hash ^ JournalWord(bytes + i)) * kPrime;
+  if (i < n) {
+    unsigned char tail[8] = {};
+    std::memcpy(tail, bytes + i, static_cast<std::size_t>(n - i));
+    hash = (hash ^ JournalWord(tail)) * kPrime;
+  }
+  return hash;
+}
+
+// The first and one behind the last byte in which a and b differ; {n, n} when none does.
+std::pair<int, int> JournalChangedPart(const unsigned char* a, const unsigned char* b, int n) {
+  int low = 0;
+  while (low + 8 <= n && std::memcmp(a + low, b + low, 8) == 0) low += 8;
+  while (low < n && a[low] == b[low]) ++low;
+  if (low == n) return {n, n};
+  int high = n;
+  while (high - 8 >= low && std::memcmp(a + high - 8, b + high - 8, 8) == 0) high -= 8;
+  while (a[high - 1] == b[high - 1]) --high;
+  return {low, high};
+}
+
+std::uint64_t FirstTransactionNumber() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+}  // namespace
+
+SString TableJournal::PathFor(const SString& base) { return base + SString(".JNL"); }
+
+std::unique_ptr<TableJournal> TableJournal::Open(const SString& path, LFile* records,
+                                                 LFile* index) {
+  if (records == nullptr || records->IsReadOnly() || (index != nullptr && index->IsReadOnly()))
+    return nullptr;
+  platform::File file;
+  platform::OpenOptions options;
+  options.write = true;
+  options.create = true;
+  if (!file.Open(path.GetData(), options).ok()) return nullptr;
+  platform::FileView view;
+  // A view of a file shorter than the view must not be read: the header's bytes first.
+  if (file.Reserve(kJournalHeaderSize).ok())
+    (void)platform::FileView::Map(file, kJournalHeaderSize, &view);
+  std::unique_ptr<TableJournal> journal(new TableJournal(std::move(file), path, records, index));
+  journal->header_view_ = std::move(view);
+  return journal;
+}
+
+TableJournal::TableJournal(platform::File journal, SString path, LFile* records, LFile* index)
+    : journal_(std::move(journal)), path_(std::move(path)), transaction_(FirstTransactionNumber()) {
+  files_[kRecords] = records;
+  files_[kIndex] = index;
+  for (LFile* file : files_)
+    if (file != nullptr) file->AttachJournal(this);
+}
+
+TableJournal::~TableJournal() {
+  for (LFile* file : files_)
+    if (file != nullptr) file->AttachJournal(nullptr);
+  (void)journal_.Close();
+}
+
+int TableJournal::Which(const FileHandle& file) const {
+  return &file == static_cast<const FileHandle*>(files_[kIndex]) ? kIndex : kRecords;
+}
+
+int TableJournal::LockFile(int which) {
+  LFile& file = *files_[which];
+  const int result = file.Lock(0, &file.OwnLockOwner());
+  if (result == 0) held_[which] = true;
+  return result;
+}
+
+void TableJournal::UnlockFile(int which) {
+  if (!held_[which]) return;
+  LFile& file = *files_[which];
+  (void)file.FUnlock(0, &file.OwnLockOwner());
+  held_[which] = false;
+}
+
+void TableJournal::ReleaseAll() {
+  // The index file's lock first: the reverse of the order in which they are taken.
+  UnlockFile(kIndex);
+  UnlockFile(kRecords);
+}
+
+int TableJournal::Enter(LFile& file) {
+  const int which = Which(file);
+  if (depth_ == 0) {
+    if (const int result = Begin(which); result != 0) return result;
+  } else if (!held_[which]) {
+    if (which == kRecords) {
+      // The index file's lock is held: waiting for the record file's could deadlock with a
+      // writer that holds it and waits for the index file's, so it is only tried.
+      LFile& records = *files_[kRecords];
+      if (records.FLock(0, &records.OwnLockOwner()) != 0) return 1;
+      held_[kRecords] = true;
+    } else if (const int result = LockFile(which); result != 0) {
+      return result;
+    }
+  }
+  ++depth_;
+  return 0;
+}
+
+bool TableJournal::Leave(LFile& /*file*/) {
+  if (depth_ == 0) return true;
+  if (--depth_ > 0) return true;
+  const bool finished = !started_ || MarkFinished();
+  started_ = false;
+  ReleaseAll();
+  return finished;
+}
+
+int TableJournal::Begin(int which) {
+  if (const int result = LockFile(which); result != 0) return result;
+  try {
+    if (IsHot()) {
+      if (which == kIndex) {
+        // Rolling back needs both locks, and the record file's comes first.
+        UnlockFile(kIndex);
+        if (const int result = LockFile(kRecords); result != 0) return result;
+        if (const int result = LockFile(kIndex); result != 0) {
+          UnlockFile(kRecords);
+          return result;
+        }
+        if (IsHot()) RollBack();
+        UnlockFile(kRecords);
+      } else {
+        if (files_[kIndex] != nullptr) {
+          if (const int result = LockFile(kIndex); result != 0) {
+            UnlockFile(kRecords);
+            return result;
+          }
+        }
+        RollBack();
+        UnlockFile(kIndex);
+      }
+    }
+  } catch (...) {
+    ReleaseAll();
+    throw;
+  }
+  ++transaction_;
+  region_count_ = 0;
+  begin_end_[kRecords] = begin_end_[kIndex] = -1;
+  write_offset_ = kJournalHeaderSize;
+  started_ = false;
+  return 0;
+}
+
+void TableJournal::Settle() {
+  if (depth_ > 0) return;
+  if (Begin(kRecords) != 0) return;
+  ReleaseAll();
+}
+
+bool TableJournal::IsHot() {
+  if (header_view_.mapped())
+    return std::memcmp(header_view_.data(), kJournalMagic, sizeof kJournalMagic) == 0;
+  unsigned char header[kJournalHeaderSize] = {};
+  std::size_t got = 0;
+  const platform::FileStatus status = journal_.ReadAt(0, header, sizeof header, &got);
+  if (!status.ok()) Raise(status);
+  return got == sizeof header && std::memcmp(header, kJournalMagic, sizeof kJournalMagic) == 0;
+}
+
+void TableJournal::RollBack() {
+  unsigned char header[kJournalHeaderSize] = {};
+  std::size_t got = 0;
+  platform::FileStatus status = journal_.ReadAt(0, header, sizeof header, &got);
+  if (!status.ok()) Raise(status);
+  const std::uint64_t transaction = qvtcom::GetU64(header + 8);
+  struct Image {
+    int which;
+    std::int64_t offset;
+    std::vector<unsigned char> bytes;
+  };
+  std::vector<Image> images;
+  // A region always lies inside its file: a record that says otherwise is damage, and
+  // writing it would lengthen the file or scatter bytes far behind its end.
+  std::int64_t sizes[2] = {0, 0};
+  for (int which : {kRecords, kIndex})
+    if (files_[which] != nullptr) sizes[which] = files_[which]->FileHandle::FileSize();
+  std::int64_t at = kJournalHeaderSize;
+  for (;;) {
+    unsigned char head[kJournalRecordHeadSize];
+    status = journal_.ReadAt(at, head, sizeof head, &got);
+    if (!status.ok()) Raise(status);
+    if (got < sizeof head) break;
+    const std::int32_t file = qvtcom::GetI32(head);
+    const std::int32_t n = qvtcom::GetI32(head + 4);
+    const std::int64_t offset = qvtcom::GetI64(head + 8);
+    if ((file != 1 && file != 2) || n <= 0 || n > kJournalLargestRegion || offset < 0) break;
+    const int which = file == 1 ? kRecords : kIndex;
+    if (files_[which] == nullptr || offset > sizes[which] - n) break;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(n));
+    status = journal_.ReadAt(at + kJournalRecordHeadSize, bytes.data(), bytes.size(), &got);
+    if (!status.ok()) Raise(status);
+    if (got < bytes.size()) break;
+    if (JournalCheck(transaction, head, bytes.data(), n) != qvtcom::GetU64(head + 16)) break;
+    images.push_back({which, offset, std::move(bytes)});
+    at += kJournalRecordHeadSize + n;
+  }
+  for (auto image = images.rbegin(); image != images.rend(); ++image) {
+    files_[image->which]->FRestore(image->bytes.data(), static_cast<int>(image->bytes.size()),
+                                   image->offset);
+  }
+  if (DurableWrites()) {
+    for (LFile* file : files_)
+      if (file != nullptr) (void)file->SyncNow();
+  }
+  for (LFile* file : files_)
+    if (file != nullptr) file->ForgetCachedState();
+  const unsigned char zeros[sizeof kJournalMagic] = {};
+  status = journal_.WriteAt(0, zeros, sizeof zeros);
+  if (!status.ok()) Raise(status);
+  if (DurableWrites()) (void)journal_.Sync();
+}
+
+bool TableJournal::MarkFinished() {
+  if (DurableWrites()) {
+    for (LFile* file : files_)
+      if (file != nullptr && file->SyncNow() != 0) return false;
+  }
+  const unsigned char zeros[sizeof kJournalMagic] = {};
+  if (!journal_.WriteAt(0, zeros, sizeof zeros).ok()) return false;
+  if (DurableWrites() && !journal_.Sync().ok()) return false;
+  return true;
+}
+
+void TableJournal::NoteImage(LFile& file, std::int64_t offset, const unsigned char* bytes,
+                             int n, int likelyLow, int likelyHigh) {
+  if (depth_ == 0 || n <= 0) return;
+  const int which = Which(file);
+  if (FindRegion(which, offset, n) != nullptr) return;
+  Region& region = AddRegion(which, offset, bytes, n);
+  region.likely_low = std::clamp(likelyLow, 0, n);
+  region.likely_high = std::clamp(likelyHigh, region.likely_low, n);
+}
+
+TableJournal::Region* TableJournal::FindRegion(int which, std::int64_t offset, int n) {
+  for (std::size_t i = 0; i < region_count_; ++i) {
+    Region& region = regions_[i];
+    if (region.file == which && region.offset == offset && region.n == n) return &region;
+  }
+  return nullptr;
+}
+
+TableJournal::Region& TableJournal::AddRegion(int which, std::int64_t offset,
+                                              const unsigned char* bytes, int n) {
+  const LFile& file = *files_[which];
+  if (bytes != nullptr && begin_end_[which] < 0 && offset == fmt::kHeaderOffset &&
+      n == file.Layout().header_size)
+    begin_end_[which] = fmt::DecodeHeader(file.Layout(), bytes).end;
+  if (region_count_ == regions_.size()) regions_.emplace_back();
+  Region& region = regions_[region_count_++];
+  region.file = which;
+  region.offset = offset;
+  region.n = n;
+  region.fetched = bytes != nullptr;
+  if (bytes != nullptr) region.earlier.assign(bytes, bytes + n);
+  region.low = region.high = 0;
+  region.likely_low = region.likely_high = 0;
+  return region;
+}
+
+void TableJournal::BeforeWrite(FileHandle& handle, std::int64_t position, const void* src, int n) {
+  if (depth_ == 0) return;  // outside a transaction nothing can be undone
+  const int which = Which(handle);
+  LFile& file = *files_[which];
+  if (begin_end_[which] < 0) {
+    // The header as the transaction found it: nothing of this transaction changed it yet,
+    // since changing it would have noted it.
+    const int header_size = file.Layout().header_size;
+    unsigned char header[fmt::kHeaderSize] = {};
+    if (file.FRead(header, header_size, fmt::kHeaderOffset) == header_size &&
+        FindRegion(which, fmt::kHeaderOffset, header_size) == nullptr)
+      AddRegion(which, fmt::kHeaderOffset, header, header_size).likely_high = header_size;
+  }
+  if (begin_end_[which] >= 0 && position >= begin_end_[which]) return;
+  Region* region = FindRegion(which, position, n);
+  if (region == nullptr) region = &AddRegion(which, position, nullptr, n);
+  if (!region->fetched) Fetch(*region);
+  // Only the bytes this write changes need their earlier state kept.
+  auto [low, high] =
+      JournalChangedPart(static_cast<const unsigned char*>(src), region->earlier.data(), n);
+  if (low == n) return;
+  if (region->low < region->high) {
+    if (low >= region->low && high <= region->high) return;
+    low = std::min(low, region->low);
+    high = std::max(high, region->high);
+  }
+  Journal(*region, low, high);
+}
+
+void TableJournal::Fetch(Region& region) {
+  LFile& file = *files_[region.file];
+  region.earlier.assign(static_cast<std::size_t>(region.n), 0);
+  const unsigned char* cached =
+      region.n == file.SlotSize() ? file.CachedSlot(region.offset) : nullptr;
+  if (cached != nullptr) {
+    std::memcpy(region.earlier.data(), cached, region.earlier.size());
+  } else {
+    // Bytes behind the file's end stay zero.
+    (void)file.FRead(region.earlier.data(), region.n, region.offset);
+  }
+  region.fetched = true;
+}
+
+void TableJournal::Journal(Region& region, int low, int high) {
+  if (!held_[kRecords]) {
+    // The journal is written only under the record file's lock.
+    LFile& records = *files_[kRecords];
+    if (records.FLock(0, &records.OwnLockOwner()) != 0)
+      throw RecordFileError(files_[kIndex]->GetName().GetData(), kOpLdWrite, kMsgRecordNotLocked);
+    held_[kRecords] = true;
+  }
+  record_.clear();
+  if (!started_) {
+    record_.resize(kJournalHeaderSize, 0);
+    std::memcpy(record_.data(), kJournalMagic, sizeof kJournalMagic);
+    qvtcom::PutU64(record_.data() + 8, transaction_);
+    qvtcom::PutI32(record_.data() + 16, kJournalHeaderSize);
+  }
+  AppendRecord(region, low, high);
+  region.low = low;
+  region.high = high;
+  for (std::size_t i = 0; i < region_count_; ++i) {
+    Region& other = regions_[i];
+    if (&other == &region || other.likely_low >= other.likely_high) continue;
+    if (other.low < other.high && other.low <= other.likely_low && other.high >= other.likely_high)
+      continue;
+    if (!other.fetched) Fetch(other);
+    const int from = other.low < other.high ? std::min(other.low, other.likely_low) : other.likely_low;
+    const int to = std::max(other.high, other.likely_high);
+    AppendRecord(other, from, to);
+    other.low = from;
+    other.high = to;
+  }
+  const std::int64_t at = started_ ? write_offset_ : 0;
+  platform::FileStatus status = journal_.WriteAt(at, record_.data(), record_.size());
+  if (!status.ok()) Raise(status);
+  started_ = true;
+  write_offset_ = at + static_cast<std::int64_t>(record_.size());
+  if (DurableWrites()) {
+    status = journal_.Sync();
+    if (!status.ok()) Raise(status);
+  }
+}
+
+void TableJournal::AppendRecord(const Region& region, int low, int high) {
+  const int n = high - low;
+  const std::size_t at = record_.size();
+  record_.resize(at + kJournalRecordHeadSize + static_cast<std::size_t>(n), 0);
+  unsigned char* head = record_.data() + at;
+  qvtcom::PutI32(head, region.file == kRecords ? 1 : 2);
+  qvtcom::PutI32(head + 4, n);
+  qvtcom::PutI64(head + 8, region.offset + low);
+  std::memcpy(head + kJournalRecordHeadSize, region.earlier.data() + low,
+              static_cast<std::size_t>(n));
+  qvtcom::PutU64(head + 16, JournalCheck(transaction_, head, head + kJournalRecordHeadSize, n));
+}
+
+void TableJournal::Raise(const platform::FileStatus& status) const {
+  throw QVTFileError(
+      (path_ + SString(" : ") + SString(status.text().c_str())).GetData(), 0);
+}
+
+}  // namespace qvtdb

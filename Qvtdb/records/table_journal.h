@@ -1,0 +1,124 @@
+// TableJournal: the rollback journal of a table's files, "<base>.JNL" beside the record file
+// (format: docs/table_journal.md). A writer that is killed in the middle of a change leaves
+// the record and index files half changed; the journal holds the earlier bytes of every
+// region the change overwrote, and the next process that takes the table's locks puts them
+// back, so that the others go on with the table as it was before the change, without a
+// reopen. The journal groups the record file's header lock and the index file's directory
+// lock (both byte 0 of their file): a journal transaction runs from the first of them that
+// this object takes to the last release, and keeps every lock it took until then.
+// Thread safety: used by the one thread that uses the table's files.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Qvtcom/sstring.h"
+#include "Qvtdb/export.h"
+#include "Qvtdb/files/file_handle.h"
+#include "platform/file.h"
+#include "platform/file_view.h"
+
+class LFile;
+
+namespace qvtdb {
+
+class QVTDB_API TableJournal final : public FileWriteObserver {
+ public:
+  // The journal's name for a table whose files are named "<base>.REL" and "<base>.IDX".
+  static SString PathFor(const SString& base);
+
+  // Opens (creating it when missing) the journal at `path` for the record file and, when
+  // given, the index file, and attaches itself to both. Null when the journal cannot be
+  // opened for writing: the files then work without one.
+  static std::unique_ptr<TableJournal> Open(const SString& path, LFile* records, LFile* index);
+  // Detaches from the files. Locks still held stay with the files' own lock owners (they
+  // go when the files close), and an unfinished transaction stays in the journal.
+  ~TableJournal();
+  TableJournal(const TableJournal&) = delete;
+  TableJournal& operator=(const TableJournal&) = delete;
+
+  // Byte 0 of `file` (one of the two) for a transaction of it. The first lock of a journal
+  // transaction looks for an unfinished transaction of another writer and rolls it back,
+  // taking the other file's lock for it (the record file's before the index file's). A
+  // lock wait that was given up returns its non-zero result and takes nothing.
+  int Enter(LFile& file);
+  // Ends one Enter. The last ends the journal transaction: the journal is marked finished,
+  // then every lock is released. False when the journal could not be marked finished (the
+  // change is then rolled back by the next process that takes the locks).
+  bool Leave(LFile& file);
+  // Rolls an unfinished transaction back now, when no journal transaction is running.
+  void Settle();
+
+  // Bytes just read from `file` under its lock that may be overwritten in this journal
+  // transaction (headers, the index directory): kept so that no read is needed later
+  // (null bytes: the file holds them, and they are read when needed). Their part
+  // [likelyLow, likelyHigh), which changes often, goes into the journal with the
+  // transaction's first record, so that changing it later needs no journal write.
+  void NoteImage(LFile& file, std::int64_t offset, const unsigned char* bytes, int n,
+                 int likelyLow, int likelyHigh);
+  // Journals the bytes that the write changes, unless they lie behind the file's end as
+  // it was when the transaction began or are journaled already. Raises when the journal
+  // cannot be written; the write then does not happen.
+  void BeforeWrite(FileHandle& file, std::int64_t position, const void* src, int n) override;
+
+  bool InTransaction() const { return depth_ > 0; }
+
+ private:
+  static constexpr int kRecords = 0;
+  static constexpr int kIndex = 1;
+
+  // A region written (or about to be) in this transaction: its bytes as the transaction
+  // found them, and the part [low, high) of them that is in the journal.
+  struct Region {
+    int file = 0;
+    std::int64_t offset = 0;
+    int n = 0;
+    std::vector<unsigned char> earlier;  // n bytes once fetched
+    bool fetched = false;
+    int low = 0;
+    int high = 0;
+    int likely_low = 0;  // journaled with the first record when not yet in the journal
+    int likely_high = 0;
+  };
+
+  TableJournal(platform::File journal, SString path, LFile* records, LFile* index);
+
+  int Which(const FileHandle& file) const;
+  int LockFile(int which);
+  void UnlockFile(int which);
+  void ReleaseAll();
+  int Begin(int which);
+  bool IsHot();
+  void RollBack();
+  bool MarkFinished();
+  Region* FindRegion(int which, std::int64_t offset, int n);
+  Region& AddRegion(int which, std::int64_t offset, const unsigned char* bytes, int n);
+  // The region's earlier bytes from a current cache buffer or the file.
+  void Fetch(Region& region);
+  // Writes the earlier bytes [low, high) of the region into the journal, with the likely
+  // parts of the other regions that are not yet in it.
+  void Journal(Region& region, int low, int high);
+  void AppendRecord(const Region& region, int low, int high);
+  [[noreturn]] void Raise(const platform::FileStatus& status) const;
+
+  platform::File journal_;
+  // The journal's header as every process sees it, looked at without a read; not mapped
+  // when the file system cannot map it (the header is read then).
+  platform::FileView header_view_;
+  SString path_;
+  LFile* files_[2] = {nullptr, nullptr};
+  bool held_[2] = {false, false};
+  int depth_ = 0;
+  std::uint64_t transaction_ = 0;
+  // Per transaction: the regions met, each file's end when it began (-1 unknown), where
+  // the next record goes.
+  std::vector<Region> regions_;  // the first region_count_ are this transaction's; the
+  std::size_t region_count_ = 0;  // others keep their buffers for later ones
+  std::int64_t begin_end_[2] = {-1, -1};
+  std::int64_t write_offset_ = 0;
+  std::vector<unsigned char> record_;  // the record being written, reused
+  bool started_ = false;  // the header of this transaction is in the journal
+};
+
+}  // namespace qvtdb

@@ -1,0 +1,272 @@
+// The table journal ("<base>.JNL"). Fault guarded: a writer killed in the middle of a
+// transaction left the record and index files half changed for every process that kept
+// the table open (index entries of earlier writes unreachable after a cut-off page split,
+// a free list pointing at a slot in use); only the next exclusive open repaired them.
+// Here another process, without reopening, finds the files as they were before the killed
+// transaction, whichever lock it takes first; the journal's stored layout is read as
+// documented; and without durable writes the journal is never synced.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Qvtcom/byte_order.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/statistics.h"
+#include "Qvtdb/tests/table_fixture.h"
+#include "Qvtdb/tests/table_test_util.h"
+#include "platform/file_system_calls.h"
+#include "platform/process.h"
+
+namespace {
+
+using tabletest::Key1;
+using tabletest::Key2;
+
+std::vector<int> JournalRange(int first, int end) {
+  std::vector<int> nrs;
+  for (int nr = first; nr < end; ++nr) nrs.push_back(nr);
+  return nrs;
+}
+
+std::string JournalOrt(int nr) { return "Ort" + std::to_string(nr); }
+
+// The journal beside a table's record file.
+std::string JournalOf(const QVTFile& table) {
+  std::string path = table.RecordFilePath().GetData();
+  return path.substr(0, path.size() - 3) + "JNL";
+}
+
+// args: installation folder. Inside one transaction inserts customers 100-179 (many page
+// splits in both key paths), deletes customer 5, renames customer 6 (a changed key 2) and
+// moves customer 7 to another place; then says "ready" and waits to be killed.
+QVT_TEST_CHILD(journal_killed_in_transaction) {
+  tabletest::Installation::UsePaths(args.at(0));
+  QVTFile table;
+  table.Open("AA");
+  table.d_trans_on();
+  for (int nr = 100; nr < 180; ++nr) tabletest::Insert(table, nr, tabletest::NameFor(nr), JournalOrt(nr));
+  if (table.Read(1, Key1(table, 5).data(), 0) != 0) return 2;
+  table.Delete();
+  if (table.Read(1, Key1(table, 6).data(), 0) != 0) return 2;
+  table.GetDBFields()[tabletest::kName] = "Umbenannt";
+  table.Write();
+  if (table.Read(1, Key1(table, 7).data(), 0) != 0) return 2;
+  table.GetDBFields()[tabletest::kOrt] = "Umgezogen";
+  table.Write();
+  std::cout << "ready" << std::endl;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+  }
+  return 0;
+}
+
+void KillInJournalTransaction(const std::string& folder) {
+  platform::ProcessOptions options;
+  options.pipe_input = true;
+  options.pipe_output = true;
+  auto child = platform::ChildProcess::Start(
+      testsupport::TiedToThisProcess(testsupport::ChildArgv("journal_killed_in_transaction", {folder})),
+      options);
+  ASSERT_TRUE(child.has_value());
+  std::string line;
+  ASSERT_TRUE(child->ReadOutputLine(&line));
+  ASSERT_EQ(line, "ready");
+  ASSERT_TRUE(child->Kill());
+  ASSERT_EQ(child->Wait(), platform::WaitResult::kSignalled);
+}
+
+// The bytes of a file up to `end`.
+std::vector<unsigned char> JournalFilePrefix(const std::string& path, std::int64_t end) {
+  std::vector<unsigned char> bytes = tabletest::ReadFile(path);
+  bytes.resize(static_cast<std::size_t>(end));
+  return bytes;
+}
+
+enum class JournalFirstStep { kKeyRead, kWrite, kFileInfo };
+
+class JournalRollBack : public ::testing::TestWithParam<JournalFirstStep> {};
+
+TEST_P(JournalRollBack, KilledTransactionIsUndoneForATableKeptOpen) {
+  tabletest::Installation inst;
+  QVTFile table;
+  ASSERT_EQ(table.Open("AA"), 0);
+  for (int nr = 0; nr < 40; ++nr) tabletest::Insert(table, nr, tabletest::NameFor(nr), JournalOrt(nr));
+  QVTFileInfo before;
+  table.FileInfo(before);
+  const std::string rel = table.RecordFilePath().GetData();
+  const std::string idx = table.IndexFilePath().GetData();
+  const std::vector<unsigned char> rel_bytes = JournalFilePrefix(rel, before.record_file.end);
+  const std::vector<unsigned char> idx_bytes = JournalFilePrefix(idx, before.index_file.end);
+
+  ASSERT_NO_FATAL_FAILURE(KillInJournalTransaction(inst.Folder()));
+
+  // The first step takes the index file's lock, the record file's, or only the record
+  // file's: each finds the killed transaction and rolls it back before it goes on.
+  switch (GetParam()) {
+    case JournalFirstStep::kKeyRead:
+      ASSERT_EQ(table.Read(2, Key2(table, tabletest::NameFor(6), 6).data(), 0), 0);
+      break;
+    case JournalFirstStep::kWrite:
+      tabletest::Insert(table, 40, tabletest::NameFor(40), JournalOrt(40));
+      break;
+    case JournalFirstStep::kFileInfo: {
+      QVTFileInfo info;
+      table.FileInfo(info);
+      EXPECT_EQ(info.record_file.end, before.record_file.end);
+      EXPECT_EQ(info.record_file.free_head, before.record_file.free_head);
+      break;
+    }
+  }
+  if (GetParam() != JournalFirstStep::kWrite) {
+    EXPECT_EQ(JournalFilePrefix(rel, before.record_file.end), rel_bytes);
+    EXPECT_EQ(JournalFilePrefix(idx, before.index_file.end), idx_bytes);
+  }
+  const int count = GetParam() == JournalFirstStep::kWrite ? 41 : 40;
+  EXPECT_EQ(tabletest::ScanNrs(table, 1), JournalRange(0, count));
+  EXPECT_EQ(tabletest::ScanNrs(table, 2).size(), static_cast<std::size_t>(count));
+  for (int nr = 0; nr < count; ++nr) {
+    SCOPED_TRACE(nr);
+    ASSERT_EQ(table.Read(2, Key2(table, tabletest::NameFor(nr), nr).data(), 0), 0);
+    EXPECT_EQ(tabletest::NrOf(table), nr);
+    EXPECT_EQ(tabletest::OrtOf(table), JournalOrt(nr));
+  }
+  EXPECT_NE(table.Read(1, Key1(table, 100).data(), 0), 0);
+  EXPECT_NE(table.Read(2, Key2(table, "Umbenannt", 6).data(), 0), 0);
+  // Writing goes on, and the table needs no repair at the next exclusive open.
+  for (int nr = 200; nr < 260; ++nr) tabletest::Insert(table, nr, tabletest::NameFor(nr), JournalOrt(nr));
+  EXPECT_EQ(tabletest::ScanNrs(table, 2).size(), static_cast<std::size_t>(count + 60));
+  table.Close();
+  QVTFile reorg;
+  ASSERT_EQ(reorg.ReorgOpen("AA"), 0);
+  EXPECT_EQ(tabletest::ScanNrs(reorg, 1).size(), static_cast<std::size_t>(count + 60));
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstLock, JournalRollBack,
+                         ::testing::Values(JournalFirstStep::kKeyRead, JournalFirstStep::kWrite,
+                                           JournalFirstStep::kFileInfo));
+
+// The check of a record as docs/table_journal.md gives it: FNV-1a over 64-bit
+// little-endian words of the transaction number, the first 16 bytes of the record head and
+// the record's bytes zero-padded to whole words.
+std::uint64_t JournalDocumentedCheck(std::uint64_t transaction, const unsigned char* head,
+                                     std::vector<unsigned char> bytes) {
+  bytes.resize((bytes.size() + 7) / 8 * 8, 0);
+  std::vector<std::uint64_t> words{transaction, qvtcom::GetU64(head), qvtcom::GetU64(head + 8)};
+  for (std::size_t i = 0; i < bytes.size(); i += 8) words.push_back(qvtcom::GetU64(bytes.data() + i));
+  std::uint64_t hash = 14695981039346656037ull;
+  for (std::uint64_t word : words) hash = (hash ^ word) * 1099511628211ull;
+  return hash;
+}
+
+void AppendJournalRecord(std::vector<unsigned char>& journal, std::uint64_t transaction, int file,
+                  std::int64_t offset, const std::vector<unsigned char>& bytes, bool damaged) {
+  unsigned char head[24] = {};
+  qvtcom::PutI32(head, file);
+  qvtcom::PutI32(head + 4, static_cast<std::int32_t>(bytes.size()));
+  qvtcom::PutI64(head + 8, offset);
+  qvtcom::PutU64(head + 16, JournalDocumentedCheck(transaction, head, bytes) + (damaged ? 1 : 0));
+  journal.insert(journal.end(), head, head + 24);
+  journal.insert(journal.end(), bytes.begin(), bytes.end());
+}
+
+TEST(JournalFormat, RecordsUpToTheFirstBadCheckAreWrittenBackAndTheHeaderIsZeroed) {
+  tabletest::Installation inst;
+  QVTFile table;
+  ASSERT_EQ(table.Open("AA"), 0);
+  for (int nr = 0; nr < 5; ++nr) tabletest::Insert(table, nr, tabletest::NameFor(nr), JournalOrt(nr));
+  QVTFileInfo info;
+  table.FileInfo(info);
+  const auto slot = static_cast<std::size_t>(info.record_file.slot_size);
+  // Slot images of customers 2 and 3 with another place: written, kept, then undone.
+  std::map<int, std::int64_t> position;
+  std::map<int, std::vector<unsigned char>> moved;
+  for (int nr : {2, 3}) {
+    ASSERT_EQ(table.Read(1, Key1(table, nr).data(), 0), 0);
+    position[nr] = table.GetCurrent();
+    table.GetDBFields()[tabletest::kOrt] = "Golden";
+    table.Write();
+    const std::vector<unsigned char> bytes = tabletest::ReadFile(table.RecordFilePath().GetData());
+    moved[nr].assign(bytes.begin() + position[nr], bytes.begin() + position[nr] + static_cast<std::ptrdiff_t>(slot));
+    table.GetDBFields()[tabletest::kOrt] = JournalOrt(nr).c_str();
+    table.Write();
+  }
+  table.Close();
+
+  const std::uint64_t transaction = 0x0102030405060708ull;
+  std::vector<unsigned char> journal(32, 0);
+  std::memcpy(journal.data(), "QVTJRNL1", 8);
+  qvtcom::PutU64(journal.data() + 8, transaction);
+  qvtcom::PutI32(journal.data() + 16, 32);
+  AppendJournalRecord(journal, transaction, 1, position[2], moved[2], false);
+  AppendJournalRecord(journal, transaction, 1, position[3], moved[3], true);  // ends the list
+  const std::string path = JournalOf(table);
+  tabletest::WriteFile(path, journal);
+
+  ASSERT_EQ(table.Open("AA"), 0);
+  ASSERT_EQ(table.Read(1, Key1(table, 2).data(), 0), 0);
+  EXPECT_EQ(tabletest::OrtOf(table), "Golden");
+  ASSERT_EQ(table.Read(1, Key1(table, 3).data(), 0), 0);
+  EXPECT_EQ(tabletest::OrtOf(table), JournalOrt(3));
+  const std::vector<unsigned char> after = tabletest::ReadFile(path);
+  ASSERT_GE(after.size(), 8u);
+  EXPECT_EQ(std::vector<unsigned char>(after.begin(), after.begin() + 8),
+            std::vector<unsigned char>(8, 0));
+}
+
+// Counts syncs per file name.
+class JournalSyncCounter : public platform::FileSystemCalls {
+ public:
+  int Open(const char* native_path, int flags, unsigned mode) override {
+    const int file = FileSystemCalls::Open(native_path, flags, mode);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (file >= 0) names_[file] = native_path;
+    return file;
+  }
+  int Sync(int os_file) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      synced_.insert(names_[os_file]);
+    }
+    return FileSystemCalls::Sync(os_file);
+  }
+  bool Synced(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return synced_.count(path) != 0;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<int, std::string> names_;
+  std::set<std::string> synced_;
+};
+
+TEST(JournalSync, OnlyDurableWritesSyncTheJournal) {
+  for (const bool durable : {false, true}) {
+    SCOPED_TRACE(durable);
+    tabletest::Installation inst;
+    JournalSyncCounter counter;
+    platform::ScopedFileSystemCalls installed(&counter);
+    const bool was = qvtdb::DurableWrites();
+    qvtdb::SetDurableWrites(durable);
+    std::string journal;
+    {
+      QVTFile table;
+      ASSERT_EQ(table.Open("AA"), 0);
+      for (int nr = 0; nr < 50; ++nr) tabletest::Insert(table, nr, tabletest::NameFor(nr), JournalOrt(nr));
+      ASSERT_EQ(table.Read(1, Key1(table, 7).data(), 0), 0);
+      table.Delete();
+      journal = JournalOf(table);
+    }
+    qvtdb::SetDurableWrites(was);
+    EXPECT_EQ(counter.Synced(journal), durable);
+  }
+}
+
+}  // namespace

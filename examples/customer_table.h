@@ -1,0 +1,59 @@
+// The customer table "KU" (Kunden) of the demos: NR numeric 8, NAME text 20, ORT text 20;
+// key 1 NR, key 2 NAME + NR. Its definition file is written as the designer writes one: a
+// length word, the stored definition, then the designer's own data (none here).
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "Qvtcom/byte_order.h"
+#include "Qvtcom/memfile.h"
+#include "Qvtcom/persistent_memfile.h"
+#include "Qvtdb/tables/qvtfile.h"
+
+namespace demo {
+
+enum : int { kCustomerNr = 1, kCustomerName = 2, kCustomerOrt = 3 };
+
+inline void DescribeCustomers(QVTFile& table) {
+  table.SetNames("Kunden", "KU", "");
+  table.SetFileType(QVTFile::kIsam);
+  table.SetAccessMode(QVTFile::kAccessFixed);
+  table.SetIndexNodeLength(512);
+  table.AllocDBFields(0, 3);
+  DBField* fields = table.GetDBFields();
+  fields[kCustomerNr] = DBField("NR", 8, 0);
+  fields[kCustomerName] = DBField("NAME", 20, 8);
+  fields[kCustomerOrt] = DBField("ORT", 20, 8);
+  const std::int32_t length = 1 + 9 + 21 + 21;
+  table.SetBufferLength(length);
+  table.SetRecordLength(length);
+  table.AllocKeys(2);
+  table.Key(1).Alloc(1, 0);
+  table.Key(1).SetFieldNumber(0, kCustomerNr);
+  table.Key(1).SetKeyLength(8);
+  table.Key(2).Alloc(2, 0);
+  table.Key(2).SetFieldNumber(0, kCustomerName);
+  table.Key(2).SetFieldNumber(1, kCustomerNr);
+  table.Key(2).SetKeyLength(28);
+}
+
+// Writes "KU.DB" to path; false when the file cannot be written.
+inline bool WriteCustomerDefinition(const std::string& path) {
+  QVTFile table;
+  DescribeCustomers(table);
+  QVTMemFile image;
+  {
+    persistent_QVTMemFile store(image);
+    table.serialize(store, persistent::storing);
+  }
+  unsigned char length[4];
+  qvtcom::PutU32(length, static_cast<std::uint32_t>(image.Size()));
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(length), 4);
+  out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
+  return out.good();
+}
+
+}  // namespace demo
