@@ -55,7 +55,8 @@ class DVRUN_API HandleTable {
   MacTask* Owner(std::int32_t row, std::int32_t kind);
 
   // The two integers of a DB row: the status of its last database statement (1 on a
-  // fresh row, 0 after opening) and the attached flag (1: the host lent the server).
+  // fresh row; after DBOPEN the open's own status) and the attached flag (1: the host
+  // lent the server).
   std::int32_t DbStatus(std::int32_t row);
   void SetDbStatus(std::int32_t row, std::int32_t status);
   std::int32_t DbAttached(std::int32_t row);

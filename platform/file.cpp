@@ -161,6 +161,13 @@ FileStatus File::Truncate(std::int64_t size) {
   return rc < 0 ? ErrnoStatus(-rc, "truncate", path_) : FileStatus::Ok();
 }
 
+FileStatus File::Reserve(std::int64_t size) {
+  if (FileStatus status = CheckOpen("reserve"); !status.ok()) return status;
+  if (size <= 0) return LayerStatus(FileCode::kInvalidArgument, "reserve", path_, "size not above 0");
+  int rc = CurrentFileSystemCalls().Allocate(os_file_, size);
+  return rc < 0 ? ErrnoStatus(-rc, "reserve", path_) : FileStatus::Ok();
+}
+
 FileStatus File::Sync() {
   if (FileStatus status = CheckOpen("sync"); !status.ok()) return status;
   int rc = CurrentFileSystemCalls().Sync(os_file_);

@@ -38,6 +38,8 @@ inline constexpr std::int64_t kLockableLimit = std::int64_t{1} << 62;
 
 enum class LockKind { kExclusive, kShared };
 
+class FileView;
+
 class PLATFORM_API File {
  public:
   File() = default;
@@ -77,6 +79,9 @@ class PLATFORM_API File {
   [[nodiscard]] FileStatus Truncate(std::int64_t size);
   // Makes written data and the size durable (fsync).
   [[nodiscard]] FileStatus Sync();
+  // Makes the file at least `size` bytes long, with zeros, in one step that neither
+  // shrinks it nor changes its bytes, whatever other opens write meanwhile.
+  [[nodiscard]] FileStatus Reserve(std::int64_t size);
 
   // Locks [offset, offset + length) for this open file without waiting: kLockRefused when
   // another open file (of this process or another) holds a lock in the way. Locks of this
@@ -94,6 +99,7 @@ class PLATFORM_API File {
                                      LockKind kind = LockKind::kExclusive);
 
  private:
+  friend class FileView;
   FileStatus CheckOpen(std::string_view operation) const;
   FileStatus CheckRange(std::string_view operation, std::int64_t offset, std::int64_t length) const;
   FileStatus LockError(int sys_error, std::string_view operation) const;

@@ -91,6 +91,12 @@ int FileSystemCalls::Truncate(int os_file, std::int64_t size) {
 
 int FileSystemCalls::Sync(int os_file) { return ::fsync(os_file) == 0 ? 0 : -errno; }
 
+int FileSystemCalls::Allocate(int os_file, std::int64_t size) {
+  // posix_fallocate reports its error as its result, not in errno.
+  const int rc = ::posix_fallocate(os_file, 0, size);
+  return rc == 0 ? 0 : -rc;
+}
+
 int FileSystemCalls::SetLock(int os_file, ByteLock lock, std::int64_t offset, std::int64_t length) {
   struct flock fl = MakeFlock(lock, offset, length);
   return ::fcntl(os_file, F_OFD_SETLK, &fl) == 0 ? 0 : -errno;

@@ -28,6 +28,9 @@ class PLATFORM_API FileSystemCalls {
   virtual std::int64_t Size(int os_file);
   virtual int Truncate(int os_file, std::int64_t size);
   virtual int Sync(int os_file);
+  // Makes the file at least `size` bytes long (zeros) without shrinking it or changing a
+  // byte it holds, as one step (posix_fallocate).
+  virtual int Allocate(int os_file, std::int64_t size);
   // Open-file-description lock on [offset, offset + length); never waits: a held range
   // gives -EAGAIN (or -EACCES).
   virtual int SetLock(int os_file, ByteLock lock, std::int64_t offset, std::int64_t length);

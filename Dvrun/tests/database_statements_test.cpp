@@ -196,6 +196,9 @@ VOID MAIN() {
 class FakeServer final : public DVDBServer {
  public:
   FakeServer() { field_.Assign("42"); }
+  ~FakeServer() { field_.Delete(); }  // a field's own buffer goes with Delete
+  FakeServer(const FakeServer&) = delete;
+  FakeServer& operator=(const FakeServer&) = delete;
   using DVDBServer::DVDBRead;
   int DVDBOpen(const char*) override { return open_status; }
   int DVDBClose() override {
@@ -303,6 +306,22 @@ VOID MAIN() { SETDBCALLBACK(MAKER); DBOPEN# H, "EGAL", REC; PRINT DTOI(REC.NR); 
   EXPECT_EQ(maker.created, 1);
   EXPECT_EQ(maker.released, 1);
   dvrun::UnregisterObject(maker_id);
+}
+
+TEST_F(DatabaseStatements, ARowWithoutAServerAnswersNotProvided) {
+  const std::int32_t row = dvrun::Handles().AllocHandleFor(nullptr, dvrun::kHandleDb, nullptr);
+  DbScript script(WithId(R"(
+INT H;
+VOID MAIN() {
+  H = ROW;
+  DBREAD# H, 1, "x", "y"; PRINT DBERR(H), " ";
+  DBWRITE# H; DBMOVE# H, 1; PRINT DBERR(H), " ";
+  PRINT DBOPTION(H, 1, 2), " ", DBRECTYPE(H), " ", DBERR(H), " <", DBLINKREC(H), "> ", DBERR(H);
+}
+)",
+                         "ROW", static_cast<std::uint32_t>(row)));
+  EXPECT_EQ(script.Run("MAIN"), "9 9 -1 0 0 <> 9");
+  dvrun::Handles().FreeHandle(row, dvrun::kHandleDb);
 }
 
 // Lends a FakeServer for DBATTACH of "MASKE" and answers nothing for other names.

@@ -206,6 +206,20 @@ TEST(DataDocStoreTest, StoredDocumentsRoundTripInBothModes) {
   EXPECT_EQ(reloaded.GetHtmlHelpId(), "artikel.htm");
 }
 
+TEST(DataDocStoreTest, GoldenTextForm) {
+  const std::string golden =
+      "QVTDataDoc\nN\n2\nab\n1\nT\n0\n\n0\n0\n\n0\n\n0\n0\n1\n"  // up to line numbers
+      "1\nDurvoHook\n1\n12\nab@AfterLoad\n0\n0\nEnd DurvoHook\n"       // one hook
+      "0\n0\n\n0\n\n100\n2\n0\n0\n\nQVTDataDoc\n";                 // image length .. end
+  QVTDataDoc doc;
+  EXPECT_EQ(appltest::ReadText(golden, [&](persistent_store& s) { doc.serialize(s, persistent::loading); }), 0);
+  EXPECT_EQ(doc.GetTitle(), "T");
+  ASSERT_EQ(doc.GetHooks().size(), 1u);
+  EXPECT_EQ(doc.GetHooks()[0].function, "ab@AfterLoad");
+  EXPECT_EQ(doc.GetDocFlags(), kDocAutoSort);
+  EXPECT_EQ(appltest::WriteText([&](persistent_store& s) { doc.serialize(s, persistent::storing); }), golden);
+}
+
 TEST(DataDocStoreTest, CountsBeyondTheDataAreRefused) {
   QVTDataDoc doc;
   doc.SetShortName("ab");

@@ -136,16 +136,20 @@ void IsamFile::ReadDirectory() {
   const unsigned char* slot = RecordBuffer();
   if (MarkerOf(slot) != record_length_)
     RaiseError(qvtdb::kOpIsIsamLock, qvtdb::kMsgIsamStartDeleted);
-  // The directory is written back at the end of nearly every change: its image saves the
-  // journal a read, and its entries in use are what a change rewrites. A slot waiting in a
-  // write-back cache is no image of the file.
-  if (journal_ != nullptr && cache_mode_ < kWriteBack) {
-    const int entries = std::min(header_.path_count + 1, directory_size_ / index_layout_->dir_entry_size);
-    journal_->NoteImage(*this, directory_position_, slot, slot_size_, 0,
-                        DataOffset() + entries * index_layout_->dir_entry_size);
-  }
+  // A slot waiting in a write-back cache is no image of the file.
+  NoteDirectoryForJournal(cache_mode_ < kWriteBack ? slot : nullptr);
   std::memcpy(directory_.data(), slot + DataOffset(), directory_.size());
   directory_counter_ = DirectoryCounterOfRecord();
+}
+
+void IsamFile::NoteDirectoryForJournal(const unsigned char* slot) {
+  if (journal_ == nullptr) return;
+  // The directory is written back at the end of nearly every change, and its entries in
+  // use are what a change rewrites.
+  const int entries =
+      std::min(header_.path_count + 1, directory_size_ / index_layout_->dir_entry_size);
+  journal_->NoteImage(*this, directory_position_, slot, slot_size_, 0,
+                      DataOffset() + entries * index_layout_->dir_entry_size);
 }
 
 std::int32_t IsamFile::ReadDirectoryCounter() {
@@ -195,6 +199,7 @@ void IsamFile::IsamLock(const LockOwner* owner) {
                          ReadDirectoryCounter() == *known_counter_;
     if (current) {
       directory_counter_ = *known_counter_;
+      NoteDirectoryForJournal(nullptr);
     } else {
       ReadDirectory();
     }

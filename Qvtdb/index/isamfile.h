@@ -112,6 +112,9 @@ class QVTDB_API IsamFile : public LFile {
   // Reads the directory record into the directory buffer, bypassing the cache.
   void ReadDirectory();
   void WriteDirectory();
+  // Tells the table journal (when one is attached) that the directory may be rewritten:
+  // `slot` is its slot as just read, or null when the journal is to read it if needed.
+  void NoteDirectoryForJournal(const unsigned char* slot);
   // Index files cache pages for today's memory: at least the buffers asked for, and as
   // many as kPageCacheBytes hold when any are asked for at all.
   void AllocBuffers(int recordLength, int cacheBuffers) override;
@@ -153,7 +156,7 @@ class QVTDB_API IsamFile : public LFile {
 };
 
 // The page cache of an index file: up to this many bytes of pages, filled as pages are read.
-inline constexpr std::int64_t kPageCacheBytes = std::int64_t{32} << 20;
+inline constexpr std::int64_t kPageCacheBytes = std::int64_t{256} << 20;
 
 // IsamFile511, the previous generation's index file: the same index over the older record
 // file, with 506-byte pages and directory, 14-byte directory entries that are found by

@@ -224,6 +224,11 @@ class QVTDB_API LFile : public FileHandle {
   // else the least recently used (written first when it waits for its write). It comes
   // back first in the list, free and out of the index. REQUIRES: a capacity above 0.
   std::list<LFileCacheBuffer>::iterator TakeCacheBuffer();
+  // A slot this object wrote at position: the file reaches at least to the slot's end,
+  // so the growth check at TransOff needs no size query for it.
+  void NoteSlotWritten(std::int64_t position) {
+    if (position + slot_size_ > physical_end_) physical_end_ = position + slot_size_;
+  }
   // Takes the buffer out of the index when the index names it for its position.
   void Unindex(std::list<LFileCacheBuffer>::iterator buffer);
   // Puts a buffer taken by TakeCacheBuffer that holds no slot back among the free ones.

@@ -49,6 +49,7 @@ std::list<LFileCacheBuffer>::iterator LFile::TakeCacheBuffer() {
     } catch (const QVTFileError& error) {
       RaiseWrapped(error, qvtdb::kOpLdLWrite, 0);
     }
+    NoteSlotWritten(oldest->position);
   }
   Unindex(oldest);
   oldest->state = LFileCacheBuffer::kFree;
@@ -166,6 +167,7 @@ void LFile::WriteSlot(std::int64_t position) {
       ReturnCacheBuffer(cache_.begin());  // the free buffer just taken sits first
     RaiseWrapped(error, qvtdb::kOpLdLWrite, 0);
   }
+  NoteSlotWritten(position);
   if (target != nullptr) {  // write-through: the cache learns the slot once the file has it
     std::memcpy(target->block.data(), RecordBuffer(), target->block.size());
     target->checked_as = -1;
@@ -186,6 +188,7 @@ void LFile::Flush(int keep) {
       } catch (const QVTFileError& error) {
         RaiseWrapped(error, qvtdb::kOpLdFlush, 0);
       }
+      NoteSlotWritten(buffer.position);
       buffer.state = LFileCacheBuffer::kValid;
     }
     if (keep == 0) buffer.state = LFileCacheBuffer::kFree;

@@ -107,7 +107,13 @@ std::unique_ptr<TableJournal> TableJournal::Open(const SString& path, LFile* rec
   options.write = true;
   options.create = true;
   if (!file.Open(path.GetData(), options).ok()) return nullptr;
-  return std::unique_ptr<TableJournal>(new TableJournal(std::move(file), path, records, index));
+  platform::FileView view;
+  // A view of a file shorter than the view must not be read: the header's bytes first.
+  if (file.Reserve(kJournalHeaderSize).ok())
+    (void)platform::FileView::Map(file, kJournalHeaderSize, &view);
+  std::unique_ptr<TableJournal> journal(new TableJournal(std::move(file), path, records, index));
+  journal->header_view_ = std::move(view);
+  return journal;
 }
 
 TableJournal::TableJournal(platform::File journal, SString path, LFile* records, LFile* index)
@@ -220,6 +226,8 @@ void TableJournal::Settle() {
 }
 
 bool TableJournal::IsHot() {
+  if (header_view_.mapped())
+    return std::memcmp(header_view_.data(), kJournalMagic, sizeof kJournalMagic) == 0;
   unsigned char header[kJournalHeaderSize] = {};
   std::size_t got = 0;
   const platform::FileStatus status = journal_.ReadAt(0, header, sizeof header, &got);
@@ -239,6 +247,11 @@ void TableJournal::RollBack() {
     std::vector<unsigned char> bytes;
   };
   std::vector<Image> images;
+  // A region always lies inside its file: a record that says otherwise is damage, and
+  // writing it would lengthen the file or scatter bytes far behind its end.
+  std::int64_t sizes[2] = {0, 0};
+  for (int which : {kRecords, kIndex})
+    if (files_[which] != nullptr) sizes[which] = files_[which]->FileHandle::FileSize();
   std::int64_t at = kJournalHeaderSize;
   for (;;) {
     unsigned char head[kJournalRecordHeadSize];
@@ -250,7 +263,7 @@ void TableJournal::RollBack() {
     const std::int64_t offset = qvtcom::GetI64(head + 8);
     if ((file != 1 && file != 2) || n <= 0 || n > kJournalLargestRegion || offset < 0) break;
     const int which = file == 1 ? kRecords : kIndex;
-    if (files_[which] == nullptr) break;
+    if (files_[which] == nullptr || offset > sizes[which] - n) break;
     std::vector<unsigned char> bytes(static_cast<std::size_t>(n));
     status = journal_.ReadAt(at + kJournalRecordHeadSize, bytes.data(), bytes.size(), &got);
     if (!status.ok()) Raise(status);
@@ -299,9 +312,7 @@ void TableJournal::NoteImage(LFile& file, std::int64_t offset, const unsigned ch
 TableJournal::Region* TableJournal::FindRegion(int which, std::int64_t offset, int n) {
   for (std::size_t i = 0; i < region_count_; ++i) {
     Region& region = regions_[i];
-    if (region.file == which && region.offset == offset &&
-        static_cast<int>(region.earlier.size()) == n)
-      return &region;
+    if (region.file == which && region.offset == offset && region.n == n) return &region;
   }
   return nullptr;
 }
@@ -309,13 +320,16 @@ TableJournal::Region* TableJournal::FindRegion(int which, std::int64_t offset, i
 TableJournal::Region& TableJournal::AddRegion(int which, std::int64_t offset,
                                               const unsigned char* bytes, int n) {
   const LFile& file = *files_[which];
-  if (begin_end_[which] < 0 && offset == fmt::kHeaderOffset && n == file.Layout().header_size)
+  if (bytes != nullptr && begin_end_[which] < 0 && offset == fmt::kHeaderOffset &&
+      n == file.Layout().header_size)
     begin_end_[which] = fmt::DecodeHeader(file.Layout(), bytes).end;
   if (region_count_ == regions_.size()) regions_.emplace_back();
   Region& region = regions_[region_count_++];
   region.file = which;
   region.offset = offset;
-  region.earlier.assign(bytes, bytes + n);
+  region.n = n;
+  region.fetched = bytes != nullptr;
+  if (bytes != nullptr) region.earlier.assign(bytes, bytes + n);
   region.low = region.high = 0;
   region.likely_low = region.likely_high = 0;
   return region;
@@ -336,16 +350,8 @@ void TableJournal::BeforeWrite(FileHandle& handle, std::int64_t position, const 
   }
   if (begin_end_[which] >= 0 && position >= begin_end_[which]) return;
   Region* region = FindRegion(which, position, n);
-  if (region == nullptr) {
-    std::vector<unsigned char> earlier(static_cast<std::size_t>(n), 0);
-    const unsigned char* cached = n == file.SlotSize() ? file.CachedSlot(position) : nullptr;
-    if (cached != nullptr) {
-      std::memcpy(earlier.data(), cached, earlier.size());
-    } else {
-      (void)file.FRead(earlier.data(), n, position);  // bytes behind the file's end stay zero
-    }
-    region = &AddRegion(which, position, earlier.data(), n);
-  }
+  if (region == nullptr) region = &AddRegion(which, position, nullptr, n);
+  if (!region->fetched) Fetch(*region);
   // Only the bytes this write changes need their earlier state kept.
   auto [low, high] =
       JournalChangedPart(static_cast<const unsigned char*>(src), region->earlier.data(), n);
@@ -356,6 +362,20 @@ void TableJournal::BeforeWrite(FileHandle& handle, std::int64_t position, const 
     high = std::max(high, region->high);
   }
   Journal(*region, low, high);
+}
+
+void TableJournal::Fetch(Region& region) {
+  LFile& file = *files_[region.file];
+  region.earlier.assign(static_cast<std::size_t>(region.n), 0);
+  const unsigned char* cached =
+      region.n == file.SlotSize() ? file.CachedSlot(region.offset) : nullptr;
+  if (cached != nullptr) {
+    std::memcpy(region.earlier.data(), cached, region.earlier.size());
+  } else {
+    // Bytes behind the file's end stay zero.
+    (void)file.FRead(region.earlier.data(), region.n, region.offset);
+  }
+  region.fetched = true;
 }
 
 void TableJournal::Journal(Region& region, int low, int high) {
@@ -381,6 +401,7 @@ void TableJournal::Journal(Region& region, int low, int high) {
     if (&other == &region || other.likely_low >= other.likely_high) continue;
     if (other.low < other.high && other.low <= other.likely_low && other.high >= other.likely_high)
       continue;
+    if (!other.fetched) Fetch(other);
     const int from = other.low < other.high ? std::min(other.low, other.likely_low) : other.likely_low;
     const int to = std::max(other.high, other.likely_high);
     AppendRecord(other, from, to);

@@ -17,6 +17,7 @@
 #include "Qvtdb/export.h"
 #include "Qvtdb/files/file_handle.h"
 #include "platform/file.h"
+#include "platform/file_view.h"
 
 class LFile;
 
@@ -50,9 +51,10 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   void Settle();
 
   // Bytes just read from `file` under its lock that may be overwritten in this journal
-  // transaction (headers, the index directory): kept so that no read is needed later.
-  // Their part [likelyLow, likelyHigh), which changes often, goes into the journal with
-  // the transaction's first record, so that changing it later needs no journal write.
+  // transaction (headers, the index directory): kept so that no read is needed later
+  // (null bytes: the file holds them, and they are read when needed). Their part
+  // [likelyLow, likelyHigh), which changes often, goes into the journal with the
+  // transaction's first record, so that changing it later needs no journal write.
   void NoteImage(LFile& file, std::int64_t offset, const unsigned char* bytes, int n,
                  int likelyLow, int likelyHigh);
   // Journals the bytes that the write changes, unless they lie behind the file's end as
@@ -71,7 +73,9 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   struct Region {
     int file = 0;
     std::int64_t offset = 0;
-    std::vector<unsigned char> earlier;
+    int n = 0;
+    std::vector<unsigned char> earlier;  // n bytes once fetched
+    bool fetched = false;
     int low = 0;
     int high = 0;
     int likely_low = 0;  // journaled with the first record when not yet in the journal
@@ -90,6 +94,8 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   bool MarkFinished();
   Region* FindRegion(int which, std::int64_t offset, int n);
   Region& AddRegion(int which, std::int64_t offset, const unsigned char* bytes, int n);
+  // The region's earlier bytes from a current cache buffer or the file.
+  void Fetch(Region& region);
   // Writes the earlier bytes [low, high) of the region into the journal, with the likely
   // parts of the other regions that are not yet in it.
   void Journal(Region& region, int low, int high);
@@ -97,6 +103,9 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   [[noreturn]] void Raise(const platform::FileStatus& status) const;
 
   platform::File journal_;
+  // The journal's header as every process sees it, looked at without a read; not mapped
+  // when the file system cannot map it (the header is read then).
+  platform::FileView header_view_;
   SString path_;
   LFile* files_[2] = {nullptr, nullptr};
   bool held_[2] = {false, false};

@@ -309,6 +309,39 @@ TEST_F(LFileTest, NestedTransactionsLockReadAndWriteTheHeaderOnce) {
 
 // The header kept between transactions is only a hint: a scan must find the records that
 // another station appended since this one last looked at the header.
+// Counts the queries of a file's size and the syncs.
+class SizeCallCounter : public platform::FileSystemCalls {
+ public:
+  std::int64_t Size(int os_file) override {
+    ++sizes;
+    return FileSystemCalls::Size(os_file);
+  }
+  int Sync(int os_file) override {
+    ++syncs;
+    return FileSystemCalls::Sync(os_file);
+  }
+  int sizes = 0, syncs = 0;
+};
+
+// A transaction that appends a record writes the new slot itself, so the file is long
+// enough: no size query and no sync at its end, insert after insert.
+TEST_F(LFileTest, AppendingTransactionsNeitherQueryTheSizeNorSync) {
+  CreateRecordFile(Path(), 112);
+  UsedFile file = Use(Path());
+  SizeCallCounter counter;
+  platform::ScopedFileSystemCalls installed(&counter);
+  for (int n = 0; n < 100; ++n) {
+    std::int64_t position = 0;
+    file->TransOn();
+    file->GetFree(&position);
+    file->Write(position, Pattern(112, n).data());
+    file->TransOff();
+  }
+  EXPECT_EQ(counter.sizes, 0);
+  EXPECT_EQ(counter.syncs, 0);
+  EXPECT_EQ(HeaderOf(FileBytes(Path())).end, 128 + 100 * 128);
+}
+
 TEST_F(LFileTest, ScanFindsRecordsAnotherStationAppended) {
   CreateRecordFile(Path(), 112);
   UsedFile reader = Use(Path());

@@ -59,4 +59,32 @@ TEST(TablePreviousGeneration, OpensReadsAndWritesAlongBothKeys) {
   EXPECT_EQ(NameOf(table), NameFor(250));
 }
 
+// Fault guarded: a record length of 58 or less gives the older record file 64-byte slots,
+// so file offset 120 lies in the first record, not in slot 0. The table transaction's
+// marker written there changed that record's bytes at every write.
+TEST(TablePreviousGeneration, ShortRecordsKeepTheirBytes) {
+  Installation inst;
+  {
+    QVTFile design;
+    BuildCustomerDefinition(design, 506);
+    design.AllocDBFields(0, 3);  // NR, NAME, ORT: 1 + 9 + 21 + 21 = 52 bytes
+    DBField* fields = design.GetDBFields();
+    fields[kNr] = DBField("NR", 8, 0);
+    fields[kName] = DBField("NAME", 20, 8);
+    fields[kOrt] = DBField("ORT", 20, 8);
+    design.SetBufferLength(52);
+    design.SetRecordLength(52);
+    design.SetFlag(QVTFile::kFlagPreviousGeneration);
+    WriteFile(inst.File("AA.DB"), DefinitionFile(DefinitionImage(design)));
+  }
+  const std::string ort = "ABCDEFGHIJKLMNOPQRST";  // 20 characters: its last at byte 50
+  QVTFile table;
+  ASSERT_EQ(table.Open("AA"), 0);
+  for (int nr = 1; nr <= 5; ++nr) Insert(table, nr, NameFor(nr), ort);
+  for (int nr = 1; nr <= 5; ++nr) {
+    ASSERT_EQ(table.Read(1, Key1(table, nr).data(), 0), 0);
+    EXPECT_EQ(OrtOf(table), ort) << "record " << nr;
+  }
+}
+
 }  // namespace
