@@ -15,6 +15,7 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <utility>
@@ -87,6 +88,20 @@ FileStatus File::Close() {
 FileStatus File::CheckOpen(std::string_view operation) const {
   if (is_open()) return FileStatus::Ok();
   return LayerStatus(FileCode::kInvalidArgument, operation, path_, "the file is not open");
+}
+
+FileStatus File::StillNamed(bool* named) const {
+  *named = false;
+  if (FileStatus status = CheckOpen("check name of"); !status.ok()) return status;
+  struct stat held;
+  if (::fstat(os_file_, &held) != 0) return ErrnoStatus(errno, "check name of", path_);
+  struct stat listed;
+  if (::stat(native_path_.c_str(), &listed) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return FileStatus::Ok();
+    return ErrnoStatus(errno, "check name of", path_);
+  }
+  *named = held.st_dev == listed.st_dev && held.st_ino == listed.st_ino;
+  return FileStatus::Ok();
 }
 
 FileStatus File::ReadAt(std::int64_t offset, void* dst, std::size_t n, std::size_t* bytes_read) {

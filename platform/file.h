@@ -65,6 +65,11 @@ class PLATFORM_API File {
   const std::string& path() const { return path_; }                // as given to Open
   const std::string& native_path() const { return native_path_; }  // as opened
 
+  // Whether the path this file was opened by still names it: false once the name was
+  // deleted, renamed away or given to another file. A lock file's holder asks this after
+  // taking its lock, since a deleter may have removed the name while the open was on its way.
+  [[nodiscard]] FileStatus StillNamed(bool* named) const;
+
   // Reads up to n bytes at offset; *bytes_read is below n only at the end of the file.
   [[nodiscard]] FileStatus ReadAt(std::int64_t offset, void* dst, std::size_t n,
                                   std::size_t* bytes_read);

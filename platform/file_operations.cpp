@@ -87,6 +87,21 @@ FileStatus MoveAcrossFileSystems(File& source, std::string_view from, std::strin
   return FileStatus::Ok();
 }
 
+// rename(2) that never replaces the target; a file system without RENAME_NOREPLACE moves
+// a file (not a folder) by link and unlink instead. 0 or the errno.
+int RenameNoReplace(const std::string& native_from, const std::string& native_to, bool is_file) {
+  if (::renameat2(AT_FDCWD, native_from.c_str(), AT_FDCWD, native_to.c_str(), RENAME_NOREPLACE) ==
+      0)
+    return 0;
+  const int err = errno;
+  if ((err != EINVAL && err != ENOSYS) || !is_file) return err;
+  if (::link(native_from.c_str(), native_to.c_str()) != 0) return errno;
+  if (::unlink(native_from.c_str()) == 0) return 0;
+  const int unlink_err = errno;
+  (void)::unlink(native_to.c_str());  // keep the file under its old name only
+  return unlink_err;
+}
+
 }  // namespace
 
 FileStatus CheckNotInUse(std::string_view path) {
@@ -122,24 +137,25 @@ FileStatus RenameFile(std::string_view from, std::string_view to) {
                                      : HoldExclusively(from, "rename", &guard, &native_from);
   if (!status.ok()) return status;
 
-  if (::renameat2(AT_FDCWD, native_from.c_str(), AT_FDCWD, native_to.c_str(), RENAME_NOREPLACE) ==
-      0)
-    return FileStatus::Ok();
-  int err = errno;
-  if ((err == EINVAL || err == ENOSYS) && !info.is_folder) {
-    if (::link(native_from.c_str(), native_to.c_str()) == 0) {
-      if (::unlink(native_from.c_str()) == 0) return FileStatus::Ok();
-      err = errno;
-      (void)::unlink(native_to.c_str());  // keep the file under its old name only
-    } else {
-      err = errno;
-    }
-  }
+  const int err = RenameNoReplace(native_from, native_to, !info.is_folder);
+  if (err == 0) return FileStatus::Ok();
   if (err == EXDEV && !info.is_folder && guard.is_open()) {
     // The target's existence was already checked by the exclusive create inside.
     return MoveAcrossFileSystems(guard, from, to);
   }
   return ErrnoStatus(err, "rename", both);
+}
+
+FileStatus RenameOwnFile(std::string_view from, std::string_view to) {
+  std::string both(from);
+  both += " to ";
+  both += to;
+  std::string native_from;
+  if (FileStatus status = NativePath(from, &native_from); !status.ok()) return status;
+  std::string native_to;
+  if (FileStatus status = NativePath(to, &native_to); !status.ok()) return status;
+  const int err = RenameNoReplace(native_from, native_to, true);
+  return err == 0 ? FileStatus::Ok() : ErrnoStatus(err, "rename", both);
 }
 
 FileStatus CopyFile(std::string_view source, std::string_view target, CopyMode mode,

@@ -25,6 +25,12 @@ namespace platform {
 // and delete, as Windows moves it.
 [[nodiscard]] PLATFORM_API FileStatus RenameFile(std::string_view from, std::string_view to);
 
+// Renames a file that only its caller knows (made and closed under a lock of the caller's
+// own) within one file system, without the exclusive open RenameFile takes to keep others
+// out: so the new name is never held, and a process that opens it the moment it appears is
+// not refused. kExists when `to` exists; never replaces it.
+[[nodiscard]] PLATFORM_API FileStatus RenameOwnFile(std::string_view from, std::string_view to);
+
 enum class CopyMode { kReplace, kAppend };
 enum class CopyStep { kNone, kOpenSource, kOpenTarget, kTransfer };
 

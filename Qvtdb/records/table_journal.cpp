@@ -247,8 +247,9 @@ void TableJournal::RollBack() {
     std::vector<unsigned char> bytes;
   };
   std::vector<Image> images;
-  // A region always lies inside its file: a record that says otherwise is damage, and
-  // writing it would lengthen the file or scatter bytes far behind its end.
+  // A region lies inside its file as the change found it; the part of a record behind the
+  // file's end now was never there (a region read there reads as zeros) and is not
+  // written back, which would lengthen the file or scatter bytes far behind its end.
   std::int64_t sizes[2] = {0, 0};
   for (int which : {kRecords, kIndex})
     if (files_[which] != nullptr) sizes[which] = files_[which]->FileHandle::FileSize();
@@ -263,7 +264,7 @@ void TableJournal::RollBack() {
     const std::int64_t offset = qvtcom::GetI64(head + 8);
     if ((file != 1 && file != 2) || n <= 0 || n > kJournalLargestRegion || offset < 0) break;
     const int which = file == 1 ? kRecords : kIndex;
-    if (files_[which] == nullptr || offset > sizes[which] - n) break;
+    if (files_[which] == nullptr) break;
     std::vector<unsigned char> bytes(static_cast<std::size_t>(n));
     status = journal_.ReadAt(at + kJournalRecordHeadSize, bytes.data(), bytes.size(), &got);
     if (!status.ok()) Raise(status);
@@ -273,8 +274,10 @@ void TableJournal::RollBack() {
     at += kJournalRecordHeadSize + n;
   }
   for (auto image = images.rbegin(); image != images.rend(); ++image) {
-    files_[image->which]->FRestore(image->bytes.data(), static_cast<int>(image->bytes.size()),
-                                   image->offset);
+    const std::int64_t inside = sizes[image->which] - image->offset;
+    if (inside <= 0) continue;
+    const auto n = static_cast<int>(std::min<std::int64_t>(inside, static_cast<std::int64_t>(image->bytes.size())));
+    files_[image->which]->FRestore(image->bytes.data(), n, image->offset);
   }
   if (DurableWrites()) {
     for (LFile* file : files_)

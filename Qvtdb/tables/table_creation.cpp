@@ -9,6 +9,11 @@
 //   4. build the record file with its definition under "<base>.TMP" and rename it to
 //      "<base>.REL", which never replaces an existing file;
 //   5. release the lock and delete the lock file when nobody else has it open.
+// A waiter whose open of the lock file raced with that delete holds a lock on a file
+// without a name; it notices and starts again with the file now under the name.
+// The temporary file is this creator's alone, so the rename takes no exclusive hold of it:
+// such a hold would outlast the rename for a moment, and an opener that found the new
+// record file then would be refused its open for writing (and be given it for reading).
 // A creator that dies leaves at most the lock file and the temporary file, which the next
 // creator reuses; the record file appears whole or not at all.
 #include "Qvtdb/tables/table_creation_internal.h"
@@ -59,10 +64,18 @@ class CreationLock {
       if (!status.ok()) Fail(path_, status);
       for (;;) {
         status = file_.LockBytes(0, 1);
-        if (status.ok()) return;
+        if (status.ok()) break;
         if (status.code() != platform::FileCode::kLockRefused) Fail(path_, status);
         std::this_thread::sleep_for(kLockPoll);
       }
+      // The previous holder deletes the lock file when it sees no other open of it; an
+      // open that got the file just before that delete holds a lock on a nameless file,
+      // while the next creator makes a new lock file and locks that one.
+      bool named = false;
+      status = file_.StillNamed(&named);
+      if (!status.ok()) Fail(path_, status);
+      if (named) return;
+      (void)file_.Close();
     }
   }
   CreationLock(const CreationLock&) = delete;
@@ -122,7 +135,7 @@ void CreateTableFiles(QVTFile& table) {
     creator->Close();
   }
   if (const platform::FileStatus status =
-          platform::RenameFile(temporary.GetData(), table.RecordFilePath().GetData());
+          platform::RenameOwnFile(temporary.GetData(), table.RecordFilePath().GetData());
       !status.ok()) {
     (void)platform::DeleteFile(temporary.GetData());
     Fail(table.RecordFilePath(), status);

@@ -3,7 +3,11 @@
 // exclusive tables, the definition cache, and replacing the index.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
+#include <vector>
 
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/data_layer.h"
@@ -14,6 +18,10 @@
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tests/table_fixture.h"
+#include "Qvtdb/tests/table_test_util.h"
+#include "platform/file.h"
+#include "platform/file_system_calls.h"
+#include "platform/folder.h"
 
 namespace {
 
@@ -78,6 +86,93 @@ TEST_F(TableOpen, MissingTableIsCreatedWithItsDefinitionAndKeyPaths) {
   EXPECT_GT(index->FindPath("AA.2", &owner), 0);
   EXPECT_EQ(index->FindPath("AA.3", &owner), 0);
   ReleaseIsamFile(index);
+}
+
+// Stages the races of creating a missing table at the moments they happen:
+//  - the creator's first open of the lock file gets a file whose name the previous
+//    holder's delete has just taken, while another creator already holds a new lock file
+//    of that name (and lets go once the creator finds it locked);
+//  - at every close while the record file exists, another station opens that for writing.
+class CreationRaceStager : public platform::FileSystemCalls {
+ public:
+  explicit CreationRaceStager(const Installation& inst)
+      : lock_path_(inst.File("QVT1AA00.LCK")),
+        temporary_path_(inst.File("QVT1AA00.TMP")),
+        record_path_(inst.File("QVT1AA00.REL")) {}
+
+  int Open(const char* native_path, int flags, unsigned mode) override {
+    const int file = FileSystemCalls::Open(native_path, flags, mode);
+    if (busy_) return file;
+    busy_ = true;
+    if (file >= 0 && !staged_ && native_path == lock_path_) {
+      staged_ = true;
+      ::unlink(native_path);
+      if (!other_creator_.Open(lock_path_, {.write = true, .create = true}).ok() ||
+          !other_creator_.LockBytes(0, 1).ok())
+        staging_failed_ = true;
+    }
+    if ((flags & O_CREAT) != 0 && native_path == temporary_path_ && other_creator_.is_open())
+      created_while_other_holds_ = true;
+    busy_ = false;
+    return file;
+  }
+
+  int SetLock(int os_file, platform::ByteLock lock, std::int64_t offset,
+              std::int64_t length) override {
+    const int rc = FileSystemCalls::SetLock(os_file, lock, offset, length);
+    if (!busy_ && rc < 0 && lock == platform::ByteLock::kExclusive && offset == 0 &&
+        other_creator_.is_open()) {
+      busy_ = true;
+      (void)other_creator_.Close();
+      busy_ = false;
+    }
+    return rc;
+  }
+
+  int Close(int os_file) override {
+    if (!busy_ && platform::IsFile(record_path_)) {
+      busy_ = true;
+      platform::File station;
+      const platform::FileStatus status = station.Open(record_path_, {.write = true});
+      if (!status.ok()) refusals_.push_back(status.text());
+      (void)station.Close();
+      busy_ = false;
+    }
+    return FileSystemCalls::Close(os_file);
+  }
+
+  void EndStaging() { (void)other_creator_.Close(); }
+
+  bool staged_ = false;
+  bool staging_failed_ = false;
+  bool created_while_other_holds_ = false;
+  std::vector<std::string> refusals_;
+
+ private:
+  const std::string lock_path_;
+  const std::string temporary_path_;
+  const std::string record_path_;
+  bool busy_ = false;
+  platform::File other_creator_;
+};
+
+TEST_F(TableOpen, CreationKeepsToItsLockAndNeverHoldsTheNewRecordFile) {
+  CreationRaceStager stager(inst_);
+  QVTFile table;
+  {
+    platform::ScopedFileSystemCalls installed(&stager);
+    ASSERT_EQ(table.Open("AA"), 0);
+    stager.EndStaging();
+  }
+  ASSERT_TRUE(stager.staged_);
+  ASSERT_FALSE(stager.staging_failed_);
+  EXPECT_FALSE(stager.created_while_other_holds_);
+  EXPECT_TRUE(stager.refusals_.empty()) << stager.refusals_.front();
+  tabletest::Insert(table, 7, "Sieben", "Ort7");
+  EXPECT_EQ(tabletest::ScanNrs(table, 1), std::vector<int>{7});
+  table.Close();
+  EXPECT_EQ(FileExists(inst_.File("QVT1AA00.LCK").c_str()), 0);
+  EXPECT_EQ(FileExists(inst_.File("QVT1AA00.TMP").c_str()), 0);
 }
 
 TEST_F(TableOpen, OpeningErrors) {

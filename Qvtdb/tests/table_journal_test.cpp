@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Qvtcom/byte_order.h"
+#include "Qvtcom/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/statistics.h"
@@ -176,7 +177,7 @@ void AppendJournalRecord(std::vector<unsigned char>& journal, std::uint64_t tran
   journal.insert(journal.end(), bytes.begin(), bytes.end());
 }
 
-TEST(JournalFormat, RecordsUpToTheFirstBadCheckAreWrittenBackAndTheHeaderIsZeroed) {
+TEST(JournalFormat, RecordsUpToTheFirstBadCheckAreWrittenBackInsideTheirFileAndTheHeaderIsZeroed) {
   tabletest::Installation inst;
   QVTFile table;
   ASSERT_EQ(table.Open("AA"), 0);
@@ -204,7 +205,9 @@ TEST(JournalFormat, RecordsUpToTheFirstBadCheckAreWrittenBackAndTheHeaderIsZeroe
   std::memcpy(journal.data(), "QVTJRNL1", 8);
   qvtcom::PutU64(journal.data() + 8, transaction);
   qvtcom::PutI32(journal.data() + 16, 32);
+  const auto rel_size = static_cast<std::int64_t>(tabletest::ReadFile(table.RecordFilePath().GetData()).size());
   AppendJournalRecord(journal, transaction, 1, position[2], moved[2], false);
+  AppendJournalRecord(journal, transaction, 1, rel_size + 4096, moved[2], false);  // behind the end
   AppendJournalRecord(journal, transaction, 1, position[3], moved[3], true);  // ends the list
   const std::string path = JournalOf(table);
   tabletest::WriteFile(path, journal);
@@ -214,10 +217,60 @@ TEST(JournalFormat, RecordsUpToTheFirstBadCheckAreWrittenBackAndTheHeaderIsZeroe
   EXPECT_EQ(tabletest::OrtOf(table), "Golden");
   ASSERT_EQ(table.Read(1, Key1(table, 3).data(), 0), 0);
   EXPECT_EQ(tabletest::OrtOf(table), JournalOrt(3));
+  EXPECT_EQ(static_cast<std::int64_t>(tabletest::ReadFile(table.RecordFilePath().GetData()).size()),
+            rel_size);
   const std::vector<unsigned char> after = tabletest::ReadFile(path);
   ASSERT_GE(after.size(), 8u);
   EXPECT_EQ(std::vector<unsigned char>(after.begin(), after.begin() + 8),
             std::vector<unsigned char>(8, 0));
+}
+
+// Fails every write of the index file while armed.
+class JournalIndexWriteFault : public platform::FileSystemCalls {
+ public:
+  int Open(const char* native_path, int flags, unsigned mode) override {
+    const int file = FileSystemCalls::Open(native_path, flags, mode);
+    const std::string path = native_path;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (file >= 0 && path.size() > 4 && path.compare(path.size() - 4, 4, ".IDX") == 0)
+      index_files_.insert(file);
+    return file;
+  }
+  std::int64_t WriteAt(int os_file, const void* src, std::size_t n, std::int64_t offset) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (armed && index_files_.count(os_file) != 0) return -5;  // EIO
+    }
+    return FileSystemCalls::WriteAt(os_file, src, n, offset);
+  }
+  bool armed = false;
+
+ private:
+  std::mutex mutex_;
+  std::set<int> index_files_;
+};
+
+TEST(JournalFailedWrite, LeavesTheChangeAndTheIndexIsRepairedAtTheNextExclusiveOpen) {
+  tabletest::Installation inst;
+  {
+    JournalIndexWriteFault fault;
+    platform::ScopedFileSystemCalls installed(&fault);
+    QVTFile table;
+    ASSERT_EQ(table.Open("AA"), 0);
+    for (int nr = 0; nr < 30; ++nr) tabletest::Insert(table, nr, tabletest::NameFor(nr), JournalOrt(nr));
+    fault.armed = true;
+    EXPECT_THROW(tabletest::Insert(table, 30, tabletest::NameFor(30), JournalOrt(30)), QVTError);
+    fault.armed = false;
+    // The failed write is not rolled back: its record stays, without its keys.
+    EXPECT_NE(table.Read(1, Key1(table, 30).data(), 0), 0);
+    table.Close();
+  }
+  QVTFile table;
+  ASSERT_EQ(table.Open("AA"), 0);  // nobody else has it open: repaired now
+  EXPECT_EQ(tabletest::ScanNrs(table, 1), JournalRange(0, 31));
+  EXPECT_EQ(tabletest::ScanNrs(table, 2).size(), 31u);
+  ASSERT_EQ(table.Read(2, Key2(table, tabletest::NameFor(30), 30).data(), 0), 0);
+  EXPECT_EQ(tabletest::OrtOf(table), JournalOrt(30));
 }
 
 // Counts syncs per file name.

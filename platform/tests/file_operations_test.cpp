@@ -63,6 +63,8 @@ TEST_F(FileOperationsTest, RenameNeverReplacesAnExistingFile) {
     SCOPED_TRACE(c.name);
     FileStatus status = RenameFile(a_, c.to);
     EXPECT_EQ(status.code(), c.code) << status.text();
+    status = RenameOwnFile(a_, c.to);
+    EXPECT_EQ(status.code(), c.code) << status.text();
     EXPECT_EQ(testsupport::ReadWholeFile(a_), "aaaa");
     EXPECT_EQ(testsupport::ReadWholeFile(b_), "bb");
   }
@@ -81,6 +83,21 @@ TEST_F(FileOperationsTest, RenameIsRefusedWhileTheFileIsOpen) {
   EXPECT_EQ(RenameFile(a_, tmp_.File("c.txt")).code(), FileCode::kShareRefused);
   EXPECT_TRUE(IsFile(a_));
   EXPECT_FALSE(IsFile(tmp_.File("c.txt")));
+}
+
+// RenameOwnFile takes no hold of the file: it renames one that its maker still has open,
+// and the new name can be opened for writing the moment the call returns.
+TEST_F(FileOperationsTest, RenameOwnFileTakesNoHoldOfTheFile) {
+  File maker;
+  ASSERT_TRUE(maker.Open(a_, OpenOptions{.write = true}).ok());
+  const std::string renamed = tmp_.File("c.txt");
+  ASSERT_TRUE(RenameOwnFile(a_, renamed).ok());
+  File opener;
+  ASSERT_TRUE(opener.Open(renamed, OpenOptions{.write = true}).ok());
+  ASSERT_TRUE(maker.WriteAt(0, "AA", 2).ok());
+  ASSERT_TRUE(maker.Close().ok());
+  EXPECT_FALSE(IsFile(a_));
+  EXPECT_EQ(testsupport::ReadWholeFile(renamed), "AAaa");
 }
 
 TEST_F(FileOperationsTest, CopyReplacesOrAppends) {

@@ -2,6 +2,9 @@
 // texts of failures.
 #include "platform/file.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -114,6 +117,48 @@ TEST_F(FileTest, MovedFileKeepsItsOpenFile) {
   EXPECT_EQ(third.path(), path_);
   ASSERT_TRUE(third.Close().ok());
   EXPECT_EQ(testsupport::ReadWholeFile(path_), "ok");
+}
+
+// A lock file's holder must learn when the name it opened no longer leads to its file.
+TEST_F(FileTest, StillNamedFollowsTheNameNotTheFile) {
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path, const std::string& other);
+    bool named;
+  };
+  const Case cases[] = {
+      {"unchanged", [](const std::string&, const std::string&) {}, true},
+      {"deleted", [](const std::string& path, const std::string&) { ::unlink(path.c_str()); },
+       false},
+      {"renamed away",
+       [](const std::string& path, const std::string& other) {
+         ::rename(path.c_str(), other.c_str());
+       },
+       false},
+      {"name given to a new file",
+       [](const std::string& path, const std::string&) {
+         ::unlink(path.c_str());
+         std::ofstream(path) << "new";
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string other = tmp_.File("other.rel");
+    ::unlink(other.c_str());
+    File file;
+    ASSERT_TRUE(file.Open(path_, OpenOptions{.write = true, .create = true}).ok());
+    c.change(path_, other);
+    bool named = !c.named;
+    ASSERT_TRUE(file.StillNamed(&named).ok());
+    EXPECT_EQ(named, c.named);
+    ASSERT_TRUE(file.Close().ok());
+    ::unlink(path_.c_str());
+  }
+  File closed;
+  bool named = true;
+  EXPECT_EQ(closed.StillNamed(&named).code(), FileCode::kInvalidArgument);
+  EXPECT_FALSE(named);
 }
 
 }  // namespace
