@@ -167,6 +167,24 @@ std::int32_t IsamFile::ReadDirectoryCounter() {
   return qvtcom::GetI32(bytes + DataOffset() + ifmt::kDirChangeCounter);
 }
 
+int IsamFile::HeaderReadTail() const {
+  if (!index_layout_->named_paths || lock_count_ > 0 || directory_size_ == 0 ||
+      directory_position_ != slot_size_)
+    return 0;
+  const int behind_header = static_cast<int>(fmt::kHeaderOffset) + layout_->header_size;
+  return slot_size_ + DataOffset() + ifmt::kDirChangeCounter + 4 - behind_header;
+}
+
+void IsamFile::TookHeaderReadTail(const unsigned char* tail, int length) {
+  header_read_counter_.reset();
+  const int wanted = HeaderReadTail();
+  if (wanted == 0 || length < wanted) return;  // IsamLock reads the counter itself
+  const int behind_header = static_cast<int>(fmt::kHeaderOffset) + layout_->header_size;
+  const unsigned char* slot = tail + (slot_size_ - behind_header);
+  if (MarkerOf(slot) != record_length_) return;  // IsamLock reports the lost directory
+  header_read_counter_ = qvtcom::GetI32(slot + DataOffset() + ifmt::kDirChangeCounter);
+}
+
 void IsamFile::AllocBuffers(int recordLength, int cacheBuffers) {
   int buffers = cacheBuffers;
   if (buffers > 0 && slot_size_ > 0)
@@ -195,8 +213,13 @@ void IsamFile::IsamLock(const LockOwner* owner) {
   lock_owner_ = owner;
   try {
     // The directory copy is current while the counter is the one this object left or saw.
-    const bool current = index_layout_->named_paths && known_counter_.has_value() &&
-                         ReadDirectoryCounter() == *known_counter_;
+    // Inside a transaction the header lock has been held since TransOn read the counter.
+    std::optional<std::int32_t> counter;
+    counter.swap(header_read_counter_);
+    if (trans_depth_ == 0) counter.reset();
+    const bool current =
+        index_layout_->named_paths && known_counter_.has_value() &&
+        (counter.has_value() ? *counter : ReadDirectoryCounter()) == *known_counter_;
     if (current) {
       directory_counter_ = *known_counter_;
       NoteDirectoryForJournal(nullptr);
@@ -244,6 +267,7 @@ void IsamFile::IsamUnlock(const LockOwner* owner) {
 void IsamFile::ForgetCachedState() {
   LFile::ForgetCachedState();
   known_counter_.reset();
+  header_read_counter_.reset();
 }
 
 void IsamFile::DirectoryChanged() { directory_counter_ = ifmt::NextCounter(directory_counter_); }

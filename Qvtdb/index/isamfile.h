@@ -115,6 +115,11 @@ class QVTDB_API IsamFile : public LFile {
   // Tells the table journal (when one is attached) that the directory may be rewritten:
   // `slot` is its slot as just read, or null when the journal is to read it if needed.
   void NoteDirectoryForJournal(const unsigned char* slot);
+  // A transaction of the index file (a table's write, a directory change) takes the
+  // directory lock next, under the header lock it holds: when the directory lies right
+  // behind slot 0, its marker and change counter are read with the header.
+  int HeaderReadTail() const override;
+  void TookHeaderReadTail(const unsigned char* tail, int length) override;
   // Index files cache pages for today's memory: at least the buffers asked for, and as
   // many as kPageCacheBytes hold when any are asked for at all.
   void AllocBuffers(int recordLength, int cacheBuffers) override;
@@ -148,6 +153,9 @@ class QVTDB_API IsamFile : public LFile {
   std::int32_t directory_counter_ = 0;         // as last read or changed
   std::int32_t counter_at_lock_ = 0;           // as read by the outermost IsamLock
   std::optional<std::int32_t> known_counter_;  // the state this object's cache matches
+  // The directory counter read with the header by the outermost TransOn, for the first
+  // IsamLock inside that transaction.
+  std::optional<std::int32_t> header_read_counter_;
   int path_count_ = 0;
   int lock_count_ = 0;
   const LockOwner* lock_owner_ = nullptr;

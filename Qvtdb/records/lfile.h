@@ -224,6 +224,12 @@ class QVTDB_API LFile : public FileHandle {
   // else the least recently used (written first when it waits for its write). It comes
   // back first in the list, free and out of the index. REQUIRES: a capacity above 0.
   std::list<LFileCacheBuffer>::iterator TakeCacheBuffer();
+  // Bytes behind the header that ReadHeader reads with it in the same call (0: none), and
+  // what it hands them to after every sound header it read (length 0 without them). A
+  // derived file uses them to take what it reads next under the header lock from that one
+  // read.
+  virtual int HeaderReadTail() const { return 0; }
+  virtual void TookHeaderReadTail(const unsigned char* /*tail*/, int /*length*/) {}
   // A slot this object wrote at position: the file reaches at least to the slot's end,
   // so the growth check at TransOff needs no size query for it.
   void NoteSlotWritten(std::int64_t position) {

@@ -16,6 +16,7 @@
 // and the free list stop at the header's end.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/records/lfile.h"
@@ -114,9 +115,17 @@ void LFile::ReadHeader() {
     // would let two stations hand out the same slots.
     RaiseError(qvtdb::kOpLdLock, qvtdb::kMsgRecordNotLocked);
   }
-  unsigned char bytes[fmt::kHeaderSize] = {};
+  const int tail = std::max(HeaderReadTail(), 0);
+  unsigned char head_only[fmt::kHeaderSize] = {};
+  std::vector<unsigned char> with_tail;
+  unsigned char* bytes = head_only;
+  if (tail > 0) {
+    with_tail.assign(static_cast<std::size_t>(layout_->header_size + tail), 0);
+    bytes = with_tail.data();
+  }
+  int got = 0;
   try {
-    FRead(bytes, layout_->header_size, fmt::kHeaderOffset);
+    got = FRead(bytes, layout_->header_size + tail, fmt::kHeaderOffset);
   } catch (const QVTFileError& error) {
     UnlockHeader();
     RaiseWrapped(error, qvtdb::kOpLdGetIndex, 0);
@@ -135,6 +144,8 @@ void LFile::ReadHeader() {
   }
   header_ = header;
   header_changed_ = 0;
+  TookHeaderReadTail(bytes + layout_->header_size,
+                     tail > 0 ? std::max(got - layout_->header_size, 0) : 0);
 }
 
 void LFile::WriteHeader() {

@@ -106,4 +106,36 @@ TEST_F(KeyPathCacheTest, ChangeThroughAnotherFileObjectIsSeenAtOnce) {
   EXPECT_TRUE(check.ok()) << check.problem;
 }
 
+// A table's write holds the index file's transaction and directory lock: the header and
+// the directory's counter come in one read, and a change made elsewhere before it is
+// still seen.
+TEST_F(KeyPathCacheTest, TransactionReadsHeaderAndCounterAtOnce) {
+  auto request = FixedRequest(kCachedKeyLength, "");
+  ASSERT_EQ(ReadAll(*path_, *request, &owner_).size(), static_cast<std::size_t>(kEntries));
+  const auto in_transaction = [&](const std::string& key) {
+    file_->TransOn();
+    file_->IsamLock(&owner_);
+    auto probe = FixedRequest(kCachedKeyLength, key);
+    const int found = path_->Search(*probe, &owner_);
+    file_->IsamUnlock(&owner_);
+    file_->TransOff();
+    return found;
+  };
+  IndexCallCounter counter;
+  {
+    platform::ScopedFileSystemCalls installed(&counter);
+    EXPECT_EQ(in_transaction(CachedKeyNumber(977)), KeyPath::kFound);
+  }
+  EXPECT_EQ(counter.reads, 1);
+
+  {
+    UsedIsam other = OpenIndex(name_, 4);
+    LockOwner writer{"Schreiber"};
+    KeyPath other_path(other.get(), kCachedKeyLength, "AB.1", &writer);
+    auto added = FixedRequest(kCachedKeyLength, "K5", 64);
+    ASSERT_EQ(other_path.Insert(*added, &writer), 0);
+  }
+  EXPECT_EQ(in_transaction("K5"), KeyPath::kFound);
+}
+
 }  // namespace
