@@ -3,10 +3,12 @@
 // the table open (index entries of earlier writes unreachable after a cut-off page split,
 // a free list pointing at a slot in use); only the next exclusive open repaired them.
 // Here another process, without reopening, finds the files as they were before the killed
-// transaction, whichever lock it takes first; the journal's stored layout is read as
-// documented; and without durable writes the journal is never synced.
+// transaction, whichever lock it takes first, also after a process was killed while it
+// rolled the transaction back; the journal's stored layout is read as documented; and
+// without durable writes the journal is never synced.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -68,6 +70,37 @@ QVT_TEST_CHILD(journal_killed_in_transaction) {
   return 0;
 }
 
+// Ends its process (SIGKILL) at the third write of a record or index file.
+class JournalKillAtThirdWrite : public platform::FileSystemCalls {
+ public:
+  int Open(const char* native_path, int flags, unsigned mode) override {
+    const int file = FileSystemCalls::Open(native_path, flags, mode);
+    const std::string path = native_path;
+    const std::string tail = path.size() > 4 ? path.substr(path.size() - 4) : path;
+    if (file >= 0 && (tail == ".REL" || tail == ".IDX")) table_files_.insert(file);
+    return file;
+  }
+  std::int64_t WriteAt(int os_file, const void* src, std::size_t n, std::int64_t offset) override {
+    if (table_files_.count(os_file) != 0 && ++writes_ == 3) std::raise(SIGKILL);
+    return FileSystemCalls::WriteAt(os_file, src, n, offset);
+  }
+
+ private:
+  std::set<int> table_files_;
+  int writes_ = 0;
+};
+
+// args: installation folder. Opens the table, whose journal holds a killed transaction,
+// and is killed in the middle of rolling it back.
+QVT_TEST_CHILD(journal_killed_in_rollback) {
+  tabletest::Installation::UsePaths(args.at(0));
+  static JournalKillAtThirdWrite calls;
+  platform::InstallFileSystemCalls(&calls);
+  QVTFile table;
+  table.Open("AA");
+  return 0;
+}
+
 void KillInJournalTransaction(const std::string& folder) {
   platform::ProcessOptions options;
   options.pipe_input = true;
@@ -90,7 +123,8 @@ std::vector<unsigned char> JournalFilePrefix(const std::string& path, std::int64
   return bytes;
 }
 
-enum class JournalFirstStep { kKeyRead, kWrite, kFileInfo };
+// kRollBackKilled: a key read after a process that was killed while it rolled back.
+enum class JournalFirstStep { kKeyRead, kWrite, kFileInfo, kRollBackKilled };
 
 class JournalRollBack : public ::testing::TestWithParam<JournalFirstStep> {};
 
@@ -107,11 +141,19 @@ TEST_P(JournalRollBack, KilledTransactionIsUndoneForATableKeptOpen) {
   const std::vector<unsigned char> idx_bytes = JournalFilePrefix(idx, before.index_file.end);
 
   ASSERT_NO_FATAL_FAILURE(KillInJournalTransaction(inst.Folder()));
+  if (GetParam() == JournalFirstStep::kRollBackKilled) {
+    auto child = platform::ChildProcess::Start(testsupport::TiedToThisProcess(
+        testsupport::ChildArgv("journal_killed_in_rollback", {inst.Folder()})));
+    ASSERT_TRUE(child.has_value());
+    ASSERT_EQ(child->Wait(), platform::WaitResult::kSignalled);
+    ASSERT_EQ(child->ExitCode(), 128 + 9);
+  }
 
   // The first step takes the index file's lock, the record file's, or only the record
   // file's: each finds the killed transaction and rolls it back before it goes on.
   switch (GetParam()) {
     case JournalFirstStep::kKeyRead:
+    case JournalFirstStep::kRollBackKilled:
       ASSERT_EQ(table.Read(2, Key2(table, tabletest::NameFor(6), 6).data(), 0), 0);
       break;
     case JournalFirstStep::kWrite:
@@ -151,7 +193,8 @@ TEST_P(JournalRollBack, KilledTransactionIsUndoneForATableKeptOpen) {
 
 INSTANTIATE_TEST_SUITE_P(FirstLock, JournalRollBack,
                          ::testing::Values(JournalFirstStep::kKeyRead, JournalFirstStep::kWrite,
-                                           JournalFirstStep::kFileInfo));
+                                           JournalFirstStep::kFileInfo,
+                                           JournalFirstStep::kRollBackKilled));
 
 // The check of a record as docs/table_journal.md gives it: FNV-1a over 64-bit
 // little-endian words of the transaction number, the first 16 bytes of the record head and
