@@ -35,6 +35,7 @@ void LFile::SetRecordLength(int recordLength, int cacheBuffers) {
 void LFile::AllocBuffers(int /*recordLength*/, int cacheBuffers) {
   const std::size_t buffer_size = static_cast<std::size_t>(slot_size_) + 1;
   cache_index_.clear();
+  has_last_view_ = false;
   cache_.clear();
   cache_capacity_ = std::max(cacheBuffers, 0);  // the buffers are made as they are needed
   record_buffer_ = qvtdb::ListRecordFile(this, &own_buffer_, buffer_size);

@@ -269,6 +269,10 @@ class QVTDB_API LFile : public FileHandle {
   std::unordered_map<std::int64_t, std::list<LFileCacheBuffer>::iterator> cache_index_;
   int cache_capacity_ = 0;
   std::uint64_t cache_epoch_ = 0;
+  // The buffer SlotView served last: a scan visits one page many times in a row, and such
+  // a visit needs neither the index nor a move in the list.
+  std::list<LFileCacheBuffer>::iterator last_view_;
+  bool has_last_view_ = false;
   bool cache_unwritten_ = false;  // a buffer may wait for its write (write-back)
   int status_counter_ = 0;
   bool listed_ = false;  // on the process-wide list of record files

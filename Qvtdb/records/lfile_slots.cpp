@@ -78,6 +78,11 @@ const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** b
     ReadSlotFromFile(position);
     return RecordBuffer();
   }
+  if (has_last_view_ && last_view_->position == position &&
+      last_view_->state == LFileCacheBuffer::kValid && last_view_->epoch == cache_epoch_) {
+    *buffer = &*last_view_;
+    return last_view_->block.data();
+  }
   std::list<LFileCacheBuffer>::iterator taken;
   if (const auto hit = cache_index_.find(position); hit != cache_index_.end()) {
     taken = hit->second;
@@ -86,6 +91,8 @@ const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** b
     if (taken->state == LFileCacheBuffer::kNotWritten ||
         (taken->state == LFileCacheBuffer::kValid && taken->epoch == cache_epoch_)) {
       *buffer = &*taken;
+      last_view_ = taken;
+      has_last_view_ = true;
       return taken->block.data();
     }
     cache_index_.erase(hit);  // stale: read again, into the same buffer
@@ -109,6 +116,8 @@ const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** b
   taken->epoch = cache_epoch_;
   cache_index_[position] = taken;
   *buffer = &*taken;
+  last_view_ = taken;
+  has_last_view_ = true;
   return taken->block.data();
 }
 
