@@ -233,7 +233,10 @@ op_call:
 op_return: {
   std::int64_t after = std::int64_t{sp} - kCellSize * (1 + std::int64_t{operand(0)});
   if (std::int64_t{sp} - kCellSize < floor || after < floor || after + kCellSize > limit) goto slow;
-  ip = cell(sp - kCellSize).pointer + 4;
+  // Outside the code range of the last checked return: the handler looks it up.
+  SAddr target = cell(sp - kCellSize).pointer + 4;
+  if (target - m.code_low >= m.code_word_span) goto slow;
+  ip = target;
   sp = static_cast<SAddr>(after);
   if (switch_wanted()) goto leave;
   DVRUN_NEXT();

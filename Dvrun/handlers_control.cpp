@@ -9,6 +9,7 @@
 //   BP + 16 ..      the locals, then the accumulator
 #include <cstdint>
 
+#include "Dvrun/code_ranges.h"
 #include "Dvrun/dispatch.h"
 #include "Dvrun/handlers.h"
 #include "Dvrun/mac_error.h"
@@ -104,16 +105,18 @@ template <> void Run<Opcode::kLEAVE>() {
   UseTaskStack();
 }
 
+// The return address lies in the stack, where a script's stray store can reach it: it is
+// checked to lead into code before anything runs there.
 template <> void Run<Opcode::kRETURN>() {
   std::int32_t cells = NextOperand();
   PopCell();
-  g_machine.ip = Accumulator().pointer + 4;
+  g_machine.ip = CheckedCodeTarget(Accumulator().pointer + 4);
   MoveStack(-std::int64_t{cells});
 }
 
 template <> void Run<Opcode::kJUMP>() { g_machine.ip = static_cast<SAddr>(NextOperand()); }
 
-template <> void Run<Opcode::kJUMPIND>() { g_machine.ip = Accumulator().pointer; }
+template <> void Run<Opcode::kJUMPIND>() { g_machine.ip = CheckedCodeTarget(Accumulator().pointer); }
 
 template <> void Run<Opcode::kJUMPIFZERO>() {
   SAddr target = static_cast<SAddr>(NextOperand());

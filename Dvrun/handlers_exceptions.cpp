@@ -9,6 +9,7 @@
 // catch list's value cells with the addresses of the thrown values.
 #include <cstring>
 
+#include "Dvrun/code_ranges.h"
 #include "Dvrun/dispatch.h"
 #include "Dvrun/exceptions_internal.h"
 #include "Dvrun/handlers.h"
@@ -78,8 +79,15 @@ bool UnwindTo(MacTask& task, SAddr target_bp) {
       ReportSystemError(&task, "a frame to unwind lies outside the task stack");
       return false;
     }
+    const SAddr cleanup = Cell(frame - kCellSize).pointer;
+    SAddr code_low = 0;
+    std::uint32_t code_words = 0;
+    if (!FindCodeRange(cleanup, &code_low, &code_words)) {
+      ReportSystemError(&task, "a frame's clean-up entry lies outside the code");
+      return false;
+    }
     Cell(frame - 2 * kCellSize).pointer = ExitCode();
-    g_machine.ip = Cell(frame - kCellSize).pointer;
+    g_machine.ip = cleanup;
     RunDispatch();
     if (g_machine.task != &task || task.requested_state == kRequestEnd) return false;
     if (g_machine.bp >= frame) {

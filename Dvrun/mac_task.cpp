@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "Dvrun/code_ranges.h"
 #include "Dvrun/handler_table.h"
 #include "Dvrun/machine_internal.h"
 #include "Dvrun/script_program.h"
@@ -27,6 +28,7 @@ MacTask::MacTask(ScriptProgram* owner, std::int32_t cells)
   internal::StoreWord(start_code_ + 4, 0);
   internal::StoreWord(start_code_ + 8, static_cast<std::int32_t>(HandlerIndexOf(Opcode::kENDTASK)));
   internal::StoreWord(start_code_ + 12, static_cast<std::int32_t>(HandlerIndexOf(Opcode::kBREAK)));
+  internal::AddCodeRange(start_code_, 16);
   ip = start_code_;
   sp = bp = stack_base_;
 }
@@ -34,6 +36,7 @@ MacTask::MacTask(ScriptProgram* owner, std::int32_t cells)
 MacTask::~MacTask() {
   DropUserStacks();
   if (Machine().task == this) Machine().task = nullptr;
+  internal::RemoveCodeRange(start_code_);
   ArenaFree(start_code_);
   ArenaFree(stack_base_);
 }

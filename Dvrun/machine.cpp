@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "Dvrun/code_ranges.h"
 #include "Dvrun/handler_table.h"
 #include "Dvrun/mac_error.h"
 #include "Dvrun/mac_task.h"
@@ -30,6 +31,7 @@ struct ArenaStatics {
     exit_code = ArenaAlloc(8);
     StoreWord(exit_code, static_cast<std::int32_t>(kExitHandlerIndex));
     StoreWord(exit_code + 4, static_cast<std::int32_t>(kExitHandlerIndex));
+    AddCodeRange(exit_code, 8);
     for (std::int32_t code = 0; code < dvcommon::kTypeCodeCount; ++code) {
       std::string_view name = dvcommon::TypeName(static_cast<dvcommon::TypeCode>(code));
       type_names[static_cast<std::size_t>(code)] = ArenaAlloc(static_cast<std::uint32_t>(name.size() + 1));

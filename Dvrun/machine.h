@@ -49,6 +49,10 @@ struct MachineState {
   // Offsets at or above this lie outside the arena's reservation; no data access reaches
   // them.
   std::uint64_t arena_limit = 0;
+  // The code range that the last checked return went to (a word at a lies in it when
+  // a - code_low < code_word_span); returns into it need no lookup. Empty at first.
+  SAddr code_low = 0;
+  std::uint32_t code_word_span = 0;
   MacTask* task = nullptr;
   ScriptProgram* program = nullptr;
   std::atomic<std::int32_t> run_state{kRunStateStopped};

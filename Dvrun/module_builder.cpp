@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "Dvrun/code_ranges.h"
 #include "Dvrun/handler_table.h"
 #include "Dvrun/load_plan.h"
 #include "Dvrun/loader_internal.h"
@@ -120,6 +121,7 @@ class ModuleBuild {
       if (!bytes.empty()) std::memcpy(ArenaPtr(base), bytes.data(), bytes.size());
       module_.segment_base[Index(s)] = base;
       module_.segment_size[Index(s)] = static_cast<std::uint32_t>(bytes.size());
+      if (s == Segment::kCode) internal::AddCodeRange(base, static_cast<std::uint32_t>(bytes.size()));
     }
   }
 

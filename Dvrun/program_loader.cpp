@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "Dvrun/code_ranges.h"
 #include "Dvrun/loader_internal.h"
 #include "Dvrun/mac_error.h"
 #include "Dvrun/machine.h"
@@ -67,6 +68,7 @@ void FreeSegments(ScriptModule& module) {
       UnregisterRecordLayout(module.SegmentBase(Segment::kConst) + static_cast<SAddr>(offset));
     }
   }
+  internal::RemoveCodeRange(module.SegmentBase(Segment::kCode));
   for (std::size_t n = 0; n < module.segment_base.size(); ++n) {
     ArenaFree(module.segment_base[n]);
     module.segment_base[n] = 0;

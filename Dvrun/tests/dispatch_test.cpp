@@ -432,6 +432,37 @@ TEST(Dispatch, FrameIndexOutsideTheTaskStackIsRefused) {
   EXPECT_EQ(f.io.output, "Unhandled Error :\nFrame cell outside the task stack,8,1,");
 }
 
+// A return address or jump target that a stray store put on the stack leads outside the
+// code: a run-time error, not a jump into whatever lies there. Each bad transfer comes
+// after a sound return into the module, so the fast path meets it too.
+TEST(Dispatch, ReturnsAndComputedJumpsOutsideTheCodeAreBadAddresses) {
+  struct Case {
+    const char* name;
+    const char* target;  // leaves the bad address in the accumulator
+    const char* transfer;
+  };
+  const Case cases[] = {
+      {"return beyond every segment", "LOAD 2147483632", "STOREINTBP -2\n LEAVE\n RETURN 0"},
+      {"return into data", "LOADADR x\n PUSH\n LOAD 4\n SUBINT", "STOREINTBP -2\n LEAVE\n RETURN 0"},
+      {"computed jump into data", "LOADADR x", "JUMPIND"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptFixture f(std::string(".segment DATA\nx: .word 0\n.segment CODE\n"
+                                "main: ENTER mdone, 0\n CALL good\n CALL bad\n"
+                                " LOAD 1\n STOREINT x\n"
+                                "mdone: LEAVE\n RETURN 0\n"
+                                "good: RETURN 0\n"
+                                "bad: ENTER bdone, 0\n ") +
+                    c.target + "\n " + c.transfer + "\nbdone: LEAVE\n RETURN 0\n.entry MAIN VOID main\n");
+    f.Run("MAIN");
+    EXPECT_EQ(f.io.output.rfind("Unhandled Error :\nInvalid address ", 0), 0u) << f.io.output;
+    EXPECT_TRUE(f.io.output.ends_with(",8,1,")) << f.io.output;
+    EXPECT_EQ(f.DataInt(0), 0) << "nothing after the bad transfer runs";
+    EXPECT_EQ(f.task.requested_state, kRequestEnd);
+  }
+}
+
 TEST(Dispatch, TableEntriesAreFixed) {
   EXPECT_EQ(HandlerIndexForWord(0x10000 | 7), 9u) << "opcode n at n + 2";
   EXPECT_EQ(HandlerIndexForWord(0x10000 | 357), kInvalidHandlerIndex);

@@ -374,6 +374,30 @@ iend:   LOAD 1
   EXPECT_NE(f.io.output.find("System Error"), std::string::npos) << f.io.output;
 }
 
+TEST(Exceptions, ACleanUpEntryOutsideTheCodeEndsTheTask) {
+  ScriptFixture f(WithCatch(R"(
+main:   ENTER done, 0
+        PUSHTRY catch3
+        CALL inner
+        POPTRY
+done:   LEAVE
+        RETURN 0
+inner:  ENTER iend, 0
+        LOAD 2147483632
+        STOREINTBP -1
+        LOAD 1
+        PUSH
+        LOAD 0
+        DIVINT
+iend:   LEAVE
+        RETURN 0
+.entry MAIN VOID main
+)"));
+  f.Run("MAIN");
+  EXPECT_EQ(f.task.requested_state, kRequestEnd);
+  EXPECT_NE(f.io.output.find("clean-up entry lies outside the code"), std::string::npos) << f.io.output;
+}
+
 TEST(Exceptions, UserStacksMoveSPAndBack) {
   ScriptFixture f(R"(
 .segment CODE
