@@ -186,10 +186,9 @@ void IsamFile::TookHeaderReadTail(const unsigned char* tail, int length) {
 }
 
 void IsamFile::AllocBuffers(int recordLength, int cacheBuffers) {
-  int buffers = cacheBuffers;
-  if (buffers > 0 && slot_size_ > 0)
-    buffers = static_cast<int>(std::max<std::int64_t>(buffers, kPageCacheBytes / slot_size_));
-  LFile::AllocBuffers(recordLength, buffers);
+  LFile::AllocBuffers(recordLength, cacheBuffers);
+  if (cacheBuffers > 0 && slot_size_ > 0)
+    SetCacheCapacity(static_cast<int>(kPageCacheBytes / slot_size_));
 }
 
 void IsamFile::WriteDirectory() {

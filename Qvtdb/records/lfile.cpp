@@ -17,8 +17,7 @@ LFile::LFile() = default;
 
 LFile::~LFile() {
   // Cache buffers go without being written: LClose flushes before it deletes.
-  cache_index_.clear();
-  cache_.clear();
+  DropCacheBuffers();
   if (listed_) qvtdb::UnlistRecordFile(this);
   // FileHandle's destructor closes the file, which also releases a header lock that a
   // transaction left behind.
@@ -34,10 +33,9 @@ void LFile::SetRecordLength(int recordLength, int cacheBuffers) {
 
 void LFile::AllocBuffers(int /*recordLength*/, int cacheBuffers) {
   const std::size_t buffer_size = static_cast<std::size_t>(slot_size_) + 1;
-  cache_index_.clear();
-  has_last_view_ = false;
-  cache_.clear();
+  DropCacheBuffers();
   cache_capacity_ = std::max(cacheBuffers, 0);  // the buffers are made as they are needed
+  cache_floor_ = cache_capacity_;
   record_buffer_ = qvtdb::ListRecordFile(this, &own_buffer_, buffer_size);
   listed_ = true;
 }

@@ -6,6 +6,7 @@
 // process-wide list of record files has its own lock. Byte layout: lfile_format.h.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -237,9 +238,18 @@ class QVTDB_API LFile : public FileHandle {
   }
   // Takes the buffer out of the index when the index names it for its position.
   void Unindex(std::list<LFileCacheBuffer>::iterator buffer);
+  // A free buffer first in the list and out of the index: the free one at the back, or a
+  // new one. REQUIRES: a free buffer at the back, or GrowCache() just said yes.
+  std::list<LFileCacheBuffer>::iterator FreeCacheBuffer();
+  // Whether the cache may make one more buffer (and counts its bytes when so).
+  bool GrowCache();
+  // Drops every cache buffer (without writing) and their count in the process's total.
+  void DropCacheBuffers();
   // Puts a buffer taken by TakeCacheBuffer that holds no slot back among the free ones.
   void ReturnCacheBuffer(std::list<LFileCacheBuffer>::iterator buffer);
   bool HasCache() const { return cache_mode_ != kNoCache && cache_capacity_ > 0; }
+  // Raises the cache's capacity above the buffers asked for (an index file's budget).
+  void SetCacheCapacity(int buffers) { cache_capacity_ = std::max(buffers, cache_floor_); }
 
   // Raise QVTFileError texts of the record file (see engine errors).
   [[noreturn]] void RaiseError(int operation, int code) const;
@@ -268,6 +278,10 @@ class QVTDB_API LFile : public FileHandle {
   std::list<LFileCacheBuffer> cache_;
   std::unordered_map<std::int64_t, std::list<LFileCacheBuffer>::iterator> cache_index_;
   int cache_capacity_ = 0;
+  // Buffers the cache may always make (the count its opener asked for); those beyond it,
+  // up to the capacity, only while the process's slot caches stay within their total.
+  int cache_floor_ = 0;
+  std::int64_t cache_bytes_ = 0;  // bytes of the buffers made, counted in that total
   std::uint64_t cache_epoch_ = 0;
   // The buffer SlotView served last: a scan visits one page many times in a row, and such
   // a visit needs neither the index nor a move in the list.

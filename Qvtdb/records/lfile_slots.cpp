@@ -6,9 +6,39 @@
 // change the free list or a record's chain bypass its valid buffers (ReadSlotForChange),
 // because another process may have changed those slots.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Qvtdb/records/lfile.h"
+
+namespace {
+
+// All slot caches of the process together: buffers beyond the count a cache's opener
+// asked for are made only while this total allows.
+constexpr std::int64_t kProcessSlotCacheBytes = std::int64_t{1} << 30;
+std::atomic<std::int64_t> g_slot_cache_bytes{0};
+
+}  // namespace
+
+bool LFile::GrowCache() {
+  const auto size = static_cast<int>(cache_.size());
+  if (size >= cache_capacity_) return false;
+  const std::int64_t bytes = slot_size_;
+  if (size >= cache_floor_ && size > 0 &&
+      g_slot_cache_bytes.load(std::memory_order_relaxed) + bytes > kProcessSlotCacheBytes)
+    return false;
+  g_slot_cache_bytes.fetch_add(bytes, std::memory_order_relaxed);
+  cache_bytes_ += bytes;
+  return true;
+}
+
+void LFile::DropCacheBuffers() {
+  cache_index_.clear();
+  has_last_view_ = false;
+  cache_.clear();
+  g_slot_cache_bytes.fetch_sub(cache_bytes_, std::memory_order_relaxed);
+  cache_bytes_ = 0;
+}
 
 LFileCacheBuffer* LFile::FindCacheBuffer(std::int64_t position) {
   const auto found = cache_index_.find(position);
@@ -36,12 +66,21 @@ int LFile::ReadSlotFromFile(std::int64_t position) {
   return got;
 }
 
-std::list<LFileCacheBuffer>::iterator LFile::TakeCacheBuffer() {
-  if (static_cast<int>(cache_.size()) < cache_capacity_ &&
-      (cache_.empty() || cache_.back().state != LFileCacheBuffer::kFree)) {
+std::list<LFileCacheBuffer>::iterator LFile::FreeCacheBuffer() {
+  if (cache_.empty() || cache_.back().state != LFileCacheBuffer::kFree) {
     cache_.emplace_front().block.assign(static_cast<std::size_t>(slot_size_), 0);
     return cache_.begin();
   }
+  const auto free_buffer = std::prev(cache_.end());
+  Unindex(free_buffer);  // a buffer made free elsewhere may still be indexed
+  free_buffer->checked_as = -1;
+  cache_.splice(cache_.begin(), cache_, free_buffer);
+  return cache_.begin();
+}
+
+std::list<LFileCacheBuffer>::iterator LFile::TakeCacheBuffer() {
+  if ((!cache_.empty() && cache_.back().state == LFileCacheBuffer::kFree) || GrowCache())
+    return FreeCacheBuffer();
   const auto oldest = std::prev(cache_.end());
   if (oldest->state == LFileCacheBuffer::kNotWritten) {
     try {
@@ -149,9 +188,9 @@ void LFile::WriteSlot(std::int64_t position) {
     if (const auto hit = cache_index_.find(position); hit != cache_index_.end()) {
       cache_.splice(cache_.begin(), cache_, hit->second);
       target = &*hit->second;
-    } else if (static_cast<int>(cache_.size()) < cache_capacity_ ||
-               cache_.back().state == LFileCacheBuffer::kFree) {
-      const auto taken = TakeCacheBuffer();  // a free one: nothing is written
+    } else if ((!cache_.empty() && cache_.back().state == LFileCacheBuffer::kFree) ||
+               GrowCache()) {
+      const auto taken = FreeCacheBuffer();  // nothing is written, nothing evicted
       taken->position = position;
       if (cache_mode_ >= kWriteBack) {
         taken->state = LFileCacheBuffer::kNotWritten;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,7 +67,19 @@ TEST(SharedStateThreads, CachedDefinitionsOutliveAReplaceOrClear) {
 TEST(SharedStateThreads, PathsAreReadAndSetFromManyThreads) {
   qvtdb::SetInstallPath(qvtdb::InstallPath::kMain, "C:\\QVT\\");
   qvtdb::SetInstallPath(qvtdb::InstallPath::kRelMain, "SRV\\");
+  // Readers may come before the first setter: they must find no data path of an earlier
+  // test of this process.
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kData, SString());
   std::atomic<int> wrong{0};
+  std::mutex first_wrong_mutex;
+  std::string first_wrong;  // what the first wrong read gave, for the failure message
+  auto note_wrong = [&](const char* what, const SString& got) {
+    ++wrong;
+    std::lock_guard<std::mutex> guard(first_wrong_mutex);
+    if (first_wrong.empty())
+      first_wrong = what + std::string(" \"") +
+                    std::string(got.GetData(), static_cast<std::size_t>(got.Len())) + "\"";
+  };
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
@@ -80,13 +93,14 @@ TEST(SharedStateThreads, PathsAreReadAndSetFromManyThreads) {
         kept += "X";
         SString out;
         (void)GetQVTMainPath(&out);
-        if (out != "C:\\QVT\\") ++wrong;
-        if (data.Len() != 0 && std::strncmp(data.GetData(), "C:\\QVT\\Mandant", 14) != 0) ++wrong;
+        if (out != "C:\\QVT\\") note_wrong("main path", out);
+        if (data.Len() != 0 && std::strncmp(data.GetData(), "C:\\QVT\\Mandant", 14) != 0)
+          note_wrong("data path", data);
       }
     });
   }
   for (std::thread& t : threads) t.join();
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(wrong, 0) << "first: " << first_wrong;
   for (qvtdb::InstallPath which : {qvtdb::InstallPath::kMain, qvtdb::InstallPath::kRelMain,
                                    qvtdb::InstallPath::kData, qvtdb::InstallPath::kRelData})
     qvtdb::SetInstallPath(which, SString());
