@@ -110,7 +110,8 @@ class CrashModel {
         ADD_FAILURE() << "key 1 misses " << wanted;
         continue;
       }
-      EXPECT_TRUE(tabletest::NameOf(table) == customer.name && tabletest::OrtOf(table) == customer.ort)
+      EXPECT_TRUE(tabletest::NameOf(table) == customer.name &&
+                  tabletest::OrtOf(table) == customer.ort)
           << "wanted " << wanted << ", found " << tabletest::NameOf(table) << " "
           << tabletest::OrtOf(table);
       EXPECT_TRUE(table.Read(2, Key2(table, customer.name, nr).data(), 0) == 0 &&
