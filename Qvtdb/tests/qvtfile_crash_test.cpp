@@ -30,7 +30,9 @@ struct Customer {
 
 // args: installation folder, first free customer number, seed. Inserts new customers
 // and updates existing ones (name and place) until it is killed. Before each write it
-// says "b i|u <nr> <name> <ort>", after it "e".
+// says "b i|u <nr> <name> <ort>", after it "e". An update always changes the place, so
+// that the table tells whether an update in flight happened (a new name may equal the
+// old one).
 QVT_TEST_CHILD(table_crash_writer) {
   tabletest::Installation::UsePaths(args.at(0));
   int next = std::stoi(args.at(1));
@@ -43,7 +45,7 @@ QVT_TEST_CHILD(table_crash_writer) {
     const std::string name = "N" + std::to_string(random() % 1000);
     const std::string ort = "O" + std::to_string(random() % 100000);
     if (update) {
-      if (table.Read(1, Key1(table, nr).data(), 0) != 0) continue;
+      if (table.Read(1, Key1(table, nr).data(), 0) != 0 || tabletest::OrtOf(table) == ort) continue;
       std::cout << "b u " << nr << ' ' << name << ' ' << ort << std::endl;
       table.GetDBFields()[tabletest::kName] = name.c_str();
       table.GetDBFields()[tabletest::kOrt] = ort.c_str();
@@ -81,30 +83,40 @@ class CrashModel {
   // or not. Afterwards that write is settled by what the table holds.
   void Check(QVTFile& table) {
     std::size_t expected = customers_.size();
+    std::string inFlight = "none";
     if (pending_) {
       const bool present = table.Read(1, Key1(table, pending_->nr).data(), 0) == 0;
-      if (present && (pending_->insert ||
-                      tabletest::NameOf(table) == pending_->customer.name)) {
+      const auto before = customers_.find(pending_->nr);
+      inFlight = std::string(pending_->insert ? "insert " : "update ") +
+                 std::to_string(pending_->nr) + " " + pending_->customer.name + " " +
+                 pending_->customer.ort +
+                 (before != customers_.end()
+                      ? " of " + before->second.name + " " + before->second.ort
+                      : std::string()) +
+                 (present ? ", found " + tabletest::NameOf(table) + " " + tabletest::OrtOf(table)
+                          : ", not found");
+      // The update's place differs from the earlier one, so both values tell.
+      if (present && (pending_->insert || (tabletest::NameOf(table) == pending_->customer.name &&
+                                           tabletest::OrtOf(table) == pending_->customer.ort))) {
         customers_[pending_->nr] = pending_->customer;
       }
       if (present && pending_->insert) ++expected;
       pending_.reset();
     }
-    int missing = 0;
-    int wrong = 0;
+    SCOPED_TRACE("write in flight: " + inFlight);
     for (const auto& [nr, customer] : customers_) {
+      const std::string wanted = std::to_string(nr) + " " + customer.name + " " + customer.ort;
       if (table.Read(1, Key1(table, nr).data(), 0) != 0) {
-        ++missing;
+        ADD_FAILURE() << "key 1 misses " << wanted;
         continue;
       }
-      if (tabletest::NameOf(table) != customer.name || tabletest::OrtOf(table) != customer.ort)
-        ++wrong;
-      if (table.Read(2, Key2(table, customer.name, nr).data(), 0) != 0 ||
-          tabletest::NrOf(table) != nr)
-        ++missing;
+      EXPECT_TRUE(tabletest::NameOf(table) == customer.name && tabletest::OrtOf(table) == customer.ort)
+          << "wanted " << wanted << ", found " << tabletest::NameOf(table) << " "
+          << tabletest::OrtOf(table);
+      EXPECT_TRUE(table.Read(2, Key2(table, customer.name, nr).data(), 0) == 0 &&
+                  tabletest::NrOf(table) == nr)
+          << "key 2 misses " << wanted;
     }
-    EXPECT_EQ(missing, 0);
-    EXPECT_EQ(wrong, 0);
     EXPECT_EQ(tabletest::ScanNrs(table, 1).size(), expected);
     EXPECT_EQ(tabletest::ScanNrs(table, 2).size(), expected);
   }
