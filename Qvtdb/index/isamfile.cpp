@@ -213,12 +213,14 @@ void IsamFile::IsamLock(const LockOwner* owner) {
   try {
     // The directory copy is current while the counter is the one this object left or saw.
     // Inside a transaction the header lock has been held since TransOn read the counter.
-    std::optional<std::int32_t> counter;
-    counter.swap(header_read_counter_);
-    if (trans_depth_ == 0) counter.reset();
+    // (The counter is taken as a flag and a plain value: g++ -O1 saw an optional here as
+    // maybe uninitialized.)
+    const bool have_counter = trans_depth_ != 0 && header_read_counter_.has_value();
+    const std::int32_t counter = header_read_counter_.value_or(0);
+    header_read_counter_.reset();
     const bool current =
         index_layout_->named_paths && known_counter_.has_value() &&
-        (counter.has_value() ? *counter : ReadDirectoryCounter()) == *known_counter_;
+        (have_counter ? counter : ReadDirectoryCounter()) == *known_counter_;
     if (current) {
       directory_counter_ = *known_counter_;
       NoteDirectoryForJournal(nullptr);
