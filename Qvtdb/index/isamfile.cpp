@@ -74,6 +74,7 @@ void IsamFile::IsCreate(const char* name, int pageSize) {
       name_ = name;
       RaiseError(qvtdb::kOpLdCreate, qvtdb::kMsgWrongRecordLength);
     }
+    ForgetDirectoryView();
     LCreate(name, pageSize, nullptr, 0);
     InTransaction([&] {
       std::int64_t position = 0;
@@ -96,6 +97,7 @@ void IsamFile::IsCreate(const char* name, int pageSize) {
 }
 
 int IsamFile::IsOpen(const char* name, int share, int cacheBuffers, int openMode) {
+  ForgetDirectoryView();
   try {
     LOpen(name, share, cacheBuffers, openMode);
   } catch (const QVTFileError&) {
@@ -152,7 +154,27 @@ void IsamFile::NoteDirectoryForJournal(const unsigned char* slot) {
                       DataOffset() + entries * index_layout_->dir_entry_size);
 }
 
+std::int64_t IsamFile::DirectoryCounterEnd() const {
+  return directory_position_ + DataOffset() + ifmt::kDirChangeCounter + 4;
+}
+
+void IsamFile::ForgetDirectoryView() {
+  directory_view_ = platform::FileView();
+  directory_view_tried_ = false;
+}
+
 std::int32_t IsamFile::ReadDirectoryCounter() {
+  // Made under the directory lock, when the directory record is in the file for sure.
+  if (!directory_view_tried_) {
+    directory_view_tried_ = true;
+    (void)ViewHead(DirectoryCounterEnd(), &directory_view_);
+  }
+  if (directory_view_.mapped()) {
+    const unsigned char* slot = directory_view_.data() + directory_position_;
+    if (MarkerOf(slot) != record_length_)
+      RaiseError(qvtdb::kOpIsIsamLock, qvtdb::kMsgIsamStartDeleted);
+    return qvtcom::GetI32(slot + DataOffset() + ifmt::kDirChangeCounter);
+  }
   // The slot head (its marker) and the head entry up to its counter, in one read.
   unsigned char bytes[fmt::kSlotHeadSize + ifmt::kDirChangeCounter + 4] = {};
   const int wanted = DataOffset() + ifmt::kDirChangeCounter + 4;
