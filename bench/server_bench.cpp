@@ -25,6 +25,7 @@
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/table_server_session.h"
 #include "platform/process.h"
+#include "examples/customer_table.h"
 
 namespace {
 
@@ -48,34 +49,10 @@ void UseFolder(const std::string& folder) {
 
 void WriteDefinition(const std::filesystem::path& folder) {
   QVTFile design;
+  demo::DescribeCustomers(design);
   design.SetNames("Kunden", "AA", "");
-  design.SetFileType(QVTFile::kIsam);
-  design.SetAccessMode(QVTFile::kAccessFixed);
   design.SetIndexNodeLength(2048);
-  design.AllocDBFields(0, 3);
-  design.GetDBFields()[1] = DBField("NR", 8, 0);
-  design.GetDBFields()[2] = DBField("NAME", 20, 8);
-  design.GetDBFields()[3] = DBField("ORT", 20, 8);
-  design.SetBufferLength(1 + 9 + 21 + 21);
-  design.SetRecordLength(1 + 9 + 21 + 21);
-  design.AllocKeys(2);
-  design.Key(1).Alloc(1, 0);
-  design.Key(1).SetFieldNumber(0, 1);
-  design.Key(1).SetKeyLength(8);
-  design.Key(2).Alloc(2, 0);
-  design.Key(2).SetFieldNumber(0, 2);
-  design.Key(2).SetFieldNumber(1, 1);
-  design.Key(2).SetKeyLength(28);
-  QVTMemFile image;
-  {
-    persistent_QVTMemFile store(image);
-    design.serialize(store, persistent::storing);
-  }
-  unsigned char length[4];
-  qvtcom::PutU32(length, image.Size());
-  std::ofstream out(folder / "AA.DB", std::ios::binary);
-  out.write(reinterpret_cast<const char*>(length), 4);
-  out.write(reinterpret_cast<const char*>(image.Data()), image.Size());
+  demo::WriteDefinitionFile(design, (folder / "AA.DB").string());
 }
 
 // One client: inserts numbers first..first+count-1, then reads every tenth by key.

@@ -39,10 +39,9 @@ inline void DescribeCustomers(QVTFile& table) {
   table.Key(2).SetKeyLength(28);
 }
 
-// Writes "KU.DB" to path; false when the file cannot be written.
-inline bool WriteCustomerDefinition(const std::string& path) {
-  QVTFile table;
-  DescribeCustomers(table);
+// Writes table's definition file to path as the designer writes one; false when the file
+// cannot be written.
+inline bool WriteDefinitionFile(QVTFile& table, const std::string& path) {
   QVTMemFile image;
   {
     persistent_QVTMemFile store(image);
@@ -54,6 +53,13 @@ inline bool WriteCustomerDefinition(const std::string& path) {
   out.write(reinterpret_cast<const char*>(length), 4);
   out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
   return out.good();
+}
+
+// Writes "KU.DB" to path; false when the file cannot be written.
+inline bool WriteCustomerDefinition(const std::string& path) {
+  QVTFile table;
+  DescribeCustomers(table);
+  return WriteDefinitionFile(table, path);
 }
 
 }  // namespace demo

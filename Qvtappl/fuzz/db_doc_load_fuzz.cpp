@@ -3,12 +3,10 @@
 // (bit 1); the rest is read as one definition. Loading must end in a definition or a
 // QVTError; a loaded definition is stored again and its record types walked.
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
 #include "Qvtappl/db_doc.h"
 #include "Qvtappl/designer_flag.h"
-#include "Qvtappl/fuzz/fuzz_text_store.h"
+#include "Qvtcom/fuzz/fuzz_store.h"
 #include "Qvtcom/memfile.h"
 #include "Qvtcom/persistent_memfile.h"
 #include "Qvtcom/qvterror.h"
@@ -32,22 +30,9 @@ void LoadDefinitionFrom(persistent_store& store) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const bool text = (data[0] & 1) != 0;
   SetMorv((data[0] & 2) != 0);
-  ++data;
-  --size;
   try {
-    if (text) {
-      qvtappl::fuzz::FuzzTextStore store(data, size);
-      LoadDefinitionFrom(store);
-    } else {
-      QVTMemFile file;
-      void* copy = std::malloc(size == 0 ? 1 : size);
-      if (size != 0) std::memcpy(copy, data, size);
-      file.Attach(copy, static_cast<std::uint32_t>(size));
-      persistent_QVTMemFile store(file);
-      LoadDefinitionFrom(store);
-    }
+    qvtcom::fuzz::LoadFromFuzzInput(data, size, LoadDefinitionFrom);
   } catch (const QVTError&) {
     // A refused definition: the expected outcome for most inputs.
   }

@@ -25,6 +25,7 @@
 #include "Qvtdb/export.h"
 #include "Qvtdb/files/lock_owner.h"
 #include "platform/file.h"
+#include "platform/file_view.h"
 
 class FileHandle;
 
@@ -185,6 +186,11 @@ class QVTDB_API FileHandle {
     lockReachUnit_ = unit;
     lockReachWholeFile_ = wholeFileAtZero;
   }
+  // Views the file's first `length` bytes (shared with every writer of the file, so
+  // reading them needs no system call) when the file is at least that long now; false
+  // when it is shorter or the view cannot be made. The caller must know the file never
+  // shrinks below `length` while the view lives.
+  bool ViewHead(std::int64_t length, platform::FileView* view);
   // Writes pending buffered bytes; the buffer is empty afterwards (in either mode).
   int Flush();
   // Writes pending bytes, then reads the next buffer full; returns the bytes now held.

@@ -58,6 +58,12 @@ int FileHandle::FRead(void* dst, int n, const std::int64_t& position) {
   return ReadAt(dst, n, position, qvtdb::kOpRead);
 }
 
+bool FileHandle::ViewHead(std::int64_t length, platform::FileView* view) {
+  std::int64_t size = 0;
+  if (!file_.is_open() || length <= 0 || !file_.Size(&size).ok() || size < length) return false;
+  return platform::FileView::Map(file_, static_cast<std::size_t>(length), view).ok();
+}
+
 void FileHandle::FWrite(const void* src, int n, const std::int64_t& position) {
   Touch(qvtdb::kOpWrite);
   if (writeObserver_ != nullptr && n > 0) writeObserver_->BeforeWrite(*this, position, src, n);

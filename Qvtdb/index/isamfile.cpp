@@ -74,6 +74,7 @@ void IsamFile::IsCreate(const char* name, int pageSize) {
       name_ = name;
       RaiseError(qvtdb::kOpLdCreate, qvtdb::kMsgWrongRecordLength);
     }
+    ForgetDirectoryView();
     LCreate(name, pageSize, nullptr, 0);
     InTransaction([&] {
       std::int64_t position = 0;
@@ -96,6 +97,7 @@ void IsamFile::IsCreate(const char* name, int pageSize) {
 }
 
 int IsamFile::IsOpen(const char* name, int share, int cacheBuffers, int openMode) {
+  ForgetDirectoryView();
   try {
     LOpen(name, share, cacheBuffers, openMode);
   } catch (const QVTFileError&) {
@@ -152,7 +154,27 @@ void IsamFile::NoteDirectoryForJournal(const unsigned char* slot) {
                       DataOffset() + entries * index_layout_->dir_entry_size);
 }
 
+std::int64_t IsamFile::DirectoryCounterEnd() const {
+  return directory_position_ + DataOffset() + ifmt::kDirChangeCounter + 4;
+}
+
+void IsamFile::ForgetDirectoryView() {
+  directory_view_ = platform::FileView();
+  directory_view_tried_ = false;
+}
+
 std::int32_t IsamFile::ReadDirectoryCounter() {
+  // Made under the directory lock, when the directory record is in the file for sure.
+  if (!directory_view_tried_) {
+    directory_view_tried_ = true;
+    (void)ViewHead(DirectoryCounterEnd(), &directory_view_);
+  }
+  if (directory_view_.mapped()) {
+    const unsigned char* slot = directory_view_.data() + directory_position_;
+    if (MarkerOf(slot) != record_length_)
+      RaiseError(qvtdb::kOpIsIsamLock, qvtdb::kMsgIsamStartDeleted);
+    return qvtcom::GetI32(slot + DataOffset() + ifmt::kDirChangeCounter);
+  }
   // The slot head (its marker) and the head entry up to its counter, in one read.
   unsigned char bytes[fmt::kSlotHeadSize + ifmt::kDirChangeCounter + 4] = {};
   const int wanted = DataOffset() + ifmt::kDirChangeCounter + 4;
@@ -213,12 +235,14 @@ void IsamFile::IsamLock(const LockOwner* owner) {
   try {
     // The directory copy is current while the counter is the one this object left or saw.
     // Inside a transaction the header lock has been held since TransOn read the counter.
-    std::optional<std::int32_t> counter;
-    counter.swap(header_read_counter_);
-    if (trans_depth_ == 0) counter.reset();
+    // (The counter is taken as a flag and a plain value: g++ -O1 saw an optional here as
+    // maybe uninitialized.)
+    const bool have_counter = trans_depth_ != 0 && header_read_counter_.has_value();
+    const std::int32_t counter = header_read_counter_.value_or(0);
+    header_read_counter_.reset();
     const bool current =
         index_layout_->named_paths && known_counter_.has_value() &&
-        (counter.has_value() ? *counter : ReadDirectoryCounter()) == *known_counter_;
+        (have_counter ? counter : ReadDirectoryCounter()) == *known_counter_;
     if (current) {
       directory_counter_ = *known_counter_;
       NoteDirectoryForJournal(nullptr);

@@ -137,8 +137,13 @@ class QVTDB_API IsamFile : public LFile {
   int AddEntry(int keyLength, const char* name);
   // The directory's change counter as the file holds it, read with the directory
   // record's marker only (IS_ISAMLOCK 109 when the record is gone). REQUIRES: a directory
-  // with head.
+  // with head and the directory lock. Looked at through directory_view_ once that is
+  // made; read from the file where it cannot be.
   std::int32_t ReadDirectoryCounter();
+  // Where the counter ends in the file: the view covers the file up to here.
+  std::int64_t DirectoryCounterEnd() const;
+  // Drops the view (before the object opens or creates a file).
+  void ForgetDirectoryView();
   // Whether count paths fit the directory record.
   bool PathCountFits(std::int64_t count) const;
   // The directory's change counter: the head's, or, in a directory without head, the
@@ -160,6 +165,11 @@ class QVTDB_API IsamFile : public LFile {
   int lock_count_ = 0;
   const LockOwner* lock_owner_ = nullptr;
   bool listed_ = false;  // on the process-wide list of index files
+  // A shared view of the file up to the directory's counter: every process's write shows
+  // in it at once, so an IsamLock that finds the index unchanged makes no read. Index
+  // files never shrink, and a file too short for it gets no view.
+  platform::FileView directory_view_;
+  bool directory_view_tried_ = false;
   std::vector<unsigned char> directory_;
 };
 

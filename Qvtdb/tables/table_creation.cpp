@@ -39,6 +39,9 @@ namespace qvtdb {
 namespace {
 
 constexpr auto kLockPoll = std::chrono::milliseconds(5);
+// A lock file that is never the file its name leads to (a file system whose file numbers
+// are not stable) would otherwise keep a creator trying for ever.
+constexpr int kMaxNamelessLocks = 100;
 
 [[noreturn]] void Fail(const SString& path, const platform::FileStatus& status) {
   throw QVTFileError(
@@ -54,7 +57,7 @@ class CreationLock {
     platform::OpenOptions options;
     options.write = true;
     options.create = true;
-    for (;;) {
+    for (int nameless = 0;;) {
       platform::FileStatus status = file_.Open(path_.GetData(), options);
       if (status.code() == platform::FileCode::kShareRefused) {
         // The holder is deleting the lock file this moment; a new one follows.
@@ -76,6 +79,10 @@ class CreationLock {
       if (!status.ok()) Fail(path_, status);
       if (named) return;
       (void)file_.Close();
+      if (++nameless == kMaxNamelessLocks) {
+        Fail(path_, platform::FileStatus(platform::FileCode::kIoError, 0,
+                                         "the lock file never stays under its name"));
+      }
     }
   }
   CreationLock(const CreationLock&) = delete;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -225,6 +226,21 @@ TEST(IsamFileOpen, LoopingFreeListIsDamage) {
   lfile_test::PatchBytes(name, lfile_test::fmt::kHeaderOffset + lfile_test::fmt::kHdrEnd,
                          lfile_test::Le64(far_end));
   EXPECT_THROW(file->FreeListPositions(), QVTFileError);
+}
+
+// The directory lock looks at the directory's counter through a view of the file, made
+// only while the file reaches that far: a directory cut off behind an open file object is
+// reported, not read beyond the file's end (which would end the process).
+TEST(IsamFileOpen, DirectoryCutOffWhileOpenIsReported) {
+  testsupport::TempDir dir;
+  const std::string name = dir.File("QVT1AD00.IDX");
+  CreateIndex(name, 512);
+  UsedIsam file = OpenIndex(name);
+  LockOwner owner{"Leser"};
+  ASSERT_EQ(file->FindOrAddPath(8, "AD.1", &owner), 1);
+  std::filesystem::resize_file(name, static_cast<std::uintmax_t>(file->DirectoryPosition() + 4));
+  const std::string text = qvtdb_test::ErrorTextOf([&] { file->FindPath("AD.1", &owner); });
+  EXPECT_NE(text.find(Cp1252("ISAM-Startsatz wurde gelöscht!")), std::string::npos) << text;
 }
 
 TEST(IsamFileOpen, FileOfTheOtherGenerationIsRefused) {

@@ -1,7 +1,8 @@
 // The index file's page cache seen from its system calls: an unchanged index costs the
-// directory lock and one small read of the change counter per key-path operation, every
-// page read once stays cached (far beyond the buffer count a program sets), and a change
-// made through another file object is still seen at once.
+// directory lock per key-path operation and no read (the change counter is looked at in
+// a shared view of the file), every page read once stays cached (far beyond the buffer
+// count a program sets), and a change made through another file object or another
+// process is still seen at once.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,12 +16,11 @@ namespace {
 
 using namespace isam_test;
 
-// Counts the reads and the lock calls of the index files, and the bytes read.
+// Counts the reads and the lock calls of the index files.
 class IndexCallCounter : public platform::FileSystemCalls {
  public:
   std::int64_t ReadAt(int os_file, void* dst, std::size_t n, std::int64_t offset) override {
     ++reads;
-    bytes_read += static_cast<std::int64_t>(n);
     return FileSystemCalls::ReadAt(os_file, dst, n, offset);
   }
   int SetLock(int os_file, platform::ByteLock lock, std::int64_t offset,
@@ -29,7 +29,6 @@ class IndexCallCounter : public platform::FileSystemCalls {
     return FileSystemCalls::SetLock(os_file, lock, offset, length);
   }
   int reads = 0, locks = 0;
-  std::int64_t bytes_read = 0;
 };
 
 constexpr int kCachedKeyLength = 8;
@@ -61,11 +60,11 @@ class KeyPathCacheTest : public ::testing::Test {
   std::unique_ptr<KeyPath> path_;
 };
 
-TEST_F(KeyPathCacheTest, UnchangedIndexCostsTheLockAndTheCounter) {
+TEST_F(KeyPathCacheTest, UnchangedIndexCostsTheLockOnly) {
   auto request = FixedRequest(kCachedKeyLength, "");
   ASSERT_EQ(ReadAll(*path_, *request, &owner_).size(), static_cast<std::size_t>(kEntries));
 
-  // Every page is cached now: each operation locks, reads the counter and unlocks.
+  // Every page is cached now: each operation locks, looks at the counter and unlocks.
   IndexCallCounter counter;
   {
     platform::ScopedFileSystemCalls installed(&counter);
@@ -77,9 +76,8 @@ TEST_F(KeyPathCacheTest, UnchangedIndexCostsTheLockAndTheCounter) {
     }
   }
   const int operations = kEntries + 1 + 3;  // the search and steps of the pass, 3 searches
-  EXPECT_EQ(counter.reads, operations);
+  EXPECT_EQ(counter.reads, 0);
   EXPECT_EQ(counter.locks, 2 * operations);
-  EXPECT_LT(counter.bytes_read, 64 * operations) << "more than the counter was read";
 }
 
 TEST_F(KeyPathCacheTest, ChangeThroughAnotherFileObjectIsSeenAtOnce) {

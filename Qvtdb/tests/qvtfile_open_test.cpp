@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Qvtcom/qvterror.h"
@@ -173,6 +174,37 @@ TEST_F(TableOpen, CreationKeepsToItsLockAndNeverHoldsTheNewRecordFile) {
   table.Close();
   EXPECT_EQ(FileExists(inst_.File("QVT1AA00.LCK").c_str()), 0);
   EXPECT_EQ(FileExists(inst_.File("QVT1AA00.TMP").c_str()), 0);
+}
+
+// A lock file whose name never leads to the file the creator holds (each open of it loses
+// its name at once) ends the creation with an error instead of a creator trying for ever.
+class LockFileLosingItsName : public platform::FileSystemCalls {
+ public:
+  explicit LockFileLosingItsName(std::string lock_path) : lock_path_(std::move(lock_path)) {}
+  int Open(const char* native_path, int flags, unsigned mode) override {
+    const int file = FileSystemCalls::Open(native_path, flags, mode);
+    if (file >= 0 && native_path == lock_path_) ::unlink(native_path);
+    return file;
+  }
+
+ private:
+  const std::string lock_path_;
+};
+
+TEST_F(TableOpen, CreationGivesUpOnALockFileThatNeverKeepsItsName) {
+  LockFileLosingItsName calls(inst_.File("QVT1AA00.LCK"));
+  std::string error;
+  {
+    platform::ScopedFileSystemCalls installed(&calls);
+    QVTFile table;
+    try {
+      table.Open("AA");
+    } catch (const QVTError& e) {
+      error = e.ErrorText().GetData();
+    }
+  }
+  EXPECT_NE(error.find("never stays under its name"), std::string::npos) << error;
+  EXPECT_EQ(FileExists(inst_.File("QVT1AA00.REL").c_str()), 0);
 }
 
 TEST_F(TableOpen, OpeningErrors) {

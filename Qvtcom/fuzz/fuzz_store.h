@@ -1,16 +1,20 @@
-// A text-mode object store over a byte buffer, with the file store's line, scanf and
-// raw-read behaviour, for the fuzz targets of the document model that read text mode.
+// The object stores of the fuzz targets that load stored objects: the input's first byte
+// picks binary mode (a memory file store) or text mode (a text store over the same bytes,
+// with the file store's line, scanf and raw-read behaviour); the rest is the stored image.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 
+#include "Qvtcom/memfile.h"
+#include "Qvtcom/persistent_memfile.h"
 #include "Qvtcom/persistent_scanf.h"
 #include "Qvtcom/persistent_store.h"
 
-namespace qvtappl::fuzz {
+namespace qvtcom::fuzz {
 
 class FuzzTextStore final : public persistent_store, private qvtcom::CharSource {
  public:
@@ -63,4 +67,25 @@ class FuzzTextStore final : public persistent_store, private qvtcom::CharSource 
   std::size_t at_ = 0;
 };
 
-}  // namespace qvtappl::fuzz
+// Calls load(store) over the input after its first byte, in the mode bit 0 of that byte
+// picks (1: text). The memory file gets its own copy, since it frees what it holds.
+template <typename Load>
+void LoadFromFuzzInput(const std::uint8_t* data, std::size_t size, Load&& load) {
+  if (size == 0) return;
+  const bool text = (data[0] & 1) != 0;
+  ++data;
+  --size;
+  if (text) {
+    FuzzTextStore store(data, size);
+    load(static_cast<persistent_store&>(store));
+    return;
+  }
+  QVTMemFile file;
+  void* copy = std::malloc(size == 0 ? 1 : size);
+  if (size != 0) std::memcpy(copy, data, size);
+  file.Attach(copy, static_cast<std::uint32_t>(size));
+  persistent_QVTMemFile store(file);
+  load(static_cast<persistent_store&>(store));
+}
+
+}  // namespace qvtcom::fuzz
