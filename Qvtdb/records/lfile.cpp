@@ -43,6 +43,7 @@ void LFile::AllocBuffers(int /*recordLength*/, int cacheBuffers) {
 void LFile::LOpen(const char* name, int share, int cacheBuffers, int cacheMode) {
   name_ = name;
   share_code_ = share;
+  ForgetHeaderView();
   Open(name, share, 0, false);
   unsigned char bytes[fmt::kHeaderSize] = {};
   try {
@@ -70,6 +71,7 @@ void LFile::LCreate(const char* name, int recordLength, const void* userBlock,
   if (recordLength < 1 || recordLength > fmt::kMaxRecordLength)
     RaiseError(qvtdb::kOpLdCreate, qvtdb::kMsgWrongRecordLength);
   SetRecordLength(recordLength, 0);
+  ForgetHeaderView();
   try {
     FileCreate(name);
     Open(name, kShareDenyNone, 0, false);

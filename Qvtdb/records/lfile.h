@@ -231,6 +231,11 @@ class QVTDB_API LFile : public FileHandle {
   // read.
   virtual int HeaderReadTail() const { return 0; }
   virtual void TookHeaderReadTail(const unsigned char* /*tail*/, int /*length*/) {}
+  // Whether header_view_ shows the file's first `length` bytes, mapping them when it does
+  // not yet (once per length that could not be viewed). The view is of the open file
+  // itself, so it shows what a read under the header lock would return, without the call.
+  bool HeadInView(std::int64_t length);
+  void ForgetHeaderView();
   // A slot this object wrote at position: the file reaches at least to the slot's end,
   // so the growth check at TransOff needs no size query for it.
   void NoteSlotWritten(std::int64_t position) {
@@ -265,6 +270,11 @@ class QVTDB_API LFile : public FileHandle {
   std::atomic<int> use_count_{0};  // UseFile users; shared between threads in the server
   std::int64_t trans_start_end_ = 0;
   std::int64_t physical_end_ = 0;  // the file's length as last seen or made
+  // The header (and what ReadHeader reads behind it) in a shared view of the file; the
+  // view lives from the first ReadHeader after LOpen or LCreate to the next of those.
+  // Record files only ever grow, so the viewed head never lies behind the file's end.
+  platform::FileView header_view_;
+  std::int64_t header_view_refused_ = 0;  // the longest head that could not be viewed
 
   int share_code_ = 0;
   int cache_mode_ = kNoCache;

@@ -6,8 +6,9 @@
 //                       Commit when the file was extended (or durable writes)--> 0
 //   depth 1 --AbandonTransaction (an operation's own level raised)--> 0, lock released
 //
-// The header is read from the file at every outermost TransOn: other processes change it
-// between our transactions, so the copy kept in between is only a hint.
+// The header is read from the file at every outermost TransOn (through a shared view of
+// the file head once one is made): other processes change it between our transactions,
+// so the copy kept in between is only a hint.
 //
 // Growth: a file that grew by one slot per transaction and synced each time spent most of
 // an insert in the sync. So the file is extended ahead of the header's end in steps of an
@@ -16,6 +17,7 @@
 // and the free list stop at the header's end.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Qvtdb/data_layer.h"
@@ -123,12 +125,20 @@ void LFile::ReadHeader() {
     with_tail.assign(static_cast<std::size_t>(layout_->header_size + tail), 0);
     bytes = with_tail.data();
   }
+  const int wanted = layout_->header_size + tail;
   int got = 0;
-  try {
-    got = FRead(bytes, layout_->header_size + tail, fmt::kHeaderOffset);
-  } catch (const QVTFileError& error) {
-    UnlockHeader();
-    RaiseWrapped(error, qvtdb::kOpLdGetIndex, 0);
+  // A read with a tail is left to the file: its caller learns from a short read that the
+  // file was cut off behind the header.
+  if (tail == 0 && HeadInView(fmt::kHeaderOffset + wanted)) {
+    std::memcpy(bytes, header_view_.data() + fmt::kHeaderOffset, static_cast<std::size_t>(wanted));
+    got = wanted;
+  } else {
+    try {
+      got = FRead(bytes, wanted, fmt::kHeaderOffset);
+    } catch (const QVTFileError& error) {
+      UnlockHeader();
+      RaiseWrapped(error, qvtdb::kOpLdGetIndex, 0);
+    }
   }
   const fmt::Header header = fmt::DecodeHeader(*layout_, bytes);
   int problem = fmt::HeaderProblem(header, slot_size_);
@@ -146,6 +156,24 @@ void LFile::ReadHeader() {
   header_changed_ = 0;
   TookHeaderReadTail(bytes + layout_->header_size,
                      tail > 0 ? std::max(got - layout_->header_size, 0) : 0);
+}
+
+bool LFile::HeadInView(std::int64_t length) {
+  if (header_view_.mapped() && static_cast<std::int64_t>(header_view_.size()) >= length)
+    return true;
+  if (length <= header_view_refused_) return false;
+  platform::FileView view;
+  if (!ViewHead(length, &view)) {
+    header_view_refused_ = length;
+    return false;
+  }
+  header_view_ = std::move(view);
+  return true;
+}
+
+void LFile::ForgetHeaderView() {
+  header_view_ = platform::FileView();
+  header_view_refused_ = 0;
 }
 
 void LFile::WriteHeader() {

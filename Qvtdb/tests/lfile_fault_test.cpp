@@ -31,8 +31,13 @@ class FaultyCalls : public platform::FileSystemCalls {
     if (offset == fail_write_at) return kSystemIoError;
     return FileSystemCalls::WriteAt(os_file, src, n, offset);
   }
+  std::int64_t Size(int os_file) override {
+    if (fail_sizes) return kSystemIoError;
+    return FileSystemCalls::Size(os_file);
+  }
   std::int64_t fail_read_at = kNoFault;
   std::int64_t fail_write_at = kNoFault;
+  bool fail_sizes = false;
 };
 
 class LFileFaultTest : public ::testing::Test {
@@ -98,6 +103,9 @@ TEST_F(LFileFaultTest, ErrorInsideATransactionReleasesTheHeaderLock) {
     FaultyCalls faults;
     faults.fail_read_at = c.fail_read_at;
     faults.fail_write_at = c.fail_write_at;
+    // The header is read from the file only where its head cannot be viewed, as when the
+    // file's size cannot be asked.
+    faults.fail_sizes = c.fail_read_at == 32;
     {
       platform::ScopedFileSystemCalls installed(&faults);
       try {

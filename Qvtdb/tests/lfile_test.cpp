@@ -297,13 +297,14 @@ TEST_F(LFileTest, NestedTransactionsLockReadAndWriteTheHeaderOnce) {
   EXPECT_EQ(file->TransactionDepth(), 0);
   EXPECT_EQ(counter.locks, 1);
   EXPECT_EQ(counter.unlocks, 1);
-  EXPECT_EQ(counter.header_reads, 1);
+  // The header is looked at in the view of the file's head, not read.
+  EXPECT_EQ(counter.header_reads, 0);
   EXPECT_EQ(counter.header_writes, 1);
 
   // A transaction that changes nothing does not write the header.
   file->TransOn();
   file->TransOff();
-  EXPECT_EQ(counter.header_reads, 2);
+  EXPECT_EQ(counter.header_reads, 0);
   EXPECT_EQ(counter.header_writes, 1);
 }
 
@@ -324,10 +325,13 @@ class SizeCallCounter : public platform::FileSystemCalls {
 };
 
 // A transaction that appends a record writes the new slot itself, so the file is long
-// enough: no size query and no sync at its end, insert after insert.
+// enough: no size query and no sync at its end, insert after insert. (The first
+// transaction after the open asks the size once, to view the file's head.)
 TEST_F(LFileTest, AppendingTransactionsNeitherQueryTheSizeNorSync) {
   CreateRecordFile(Path(), 112);
   UsedFile file = Use(Path());
+  file->TransOn();
+  file->TransOff();
   SizeCallCounter counter;
   platform::ScopedFileSystemCalls installed(&counter);
   for (int n = 0; n < 100; ++n) {
