@@ -97,6 +97,10 @@ class QVTDB_API FileHandle {
   // Writes all n bytes or raises "write failed". A write into bytes that another open
   // file has locked is refused, as Windows refuses it.
   void FWrite(const void* src, int n, const std::int64_t& position);
+  // Writes as FWrite into bytes that no other holder can have locked, without asking the
+  // system: a record file's slots appended under its header lock, behind every record that
+  // another holder could have found and locked.
+  void FWriteAppended(const void* src, int n, const std::int64_t& position);
   // Writes bytes back that a journal kept: no observer is told, and other holders' record
   // locks do not refuse it (the bytes are the file's own earlier state). Raises as FWrite.
   void FRestore(const void* src, int n, const std::int64_t& position);
@@ -211,7 +215,8 @@ class QVTDB_API FileHandle {
   void Touch(int operation);
 
   int ReadAt(void* dst, int n, std::int64_t position, int operation);
-  void WriteAt(const void* src, int n, std::int64_t position, int operation);
+  void WriteAt(const void* src, int n, std::int64_t position, int operation,
+               bool testLocks = true);
   void FlushPending();  // Flush only when bytes wait to be written
   void SetEndFlagsWhenEmpty(int operation);
   // Scans one line (no continuation) into `line`.

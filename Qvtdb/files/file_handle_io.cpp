@@ -31,7 +31,8 @@ int FileHandle::ReadAt(void* dst, int n, std::int64_t position, int operation) {
   return static_cast<int>(got);
 }
 
-void FileHandle::WriteAt(const void* src, int n, std::int64_t position, int operation) {
+void FileHandle::WriteAt(const void* src, int n, std::int64_t position, int operation,
+                         bool testLocks) {
   if (position < 0) Raise(operation, kMsgSeekFailed);
   if (n < 0) Raise(operation, kMsgWriteFailed);
   if (n == 0) {
@@ -43,7 +44,7 @@ void FileHandle::WriteAt(const void* src, int n, std::int64_t position, int oper
   // never count. When the test itself cannot be made (no locks on this file system), no
   // lock can exist either and the write goes on. A write within one of the handle's own
   // locks (SetLockReach) cannot meet another holder's lock and is not tested.
-  if (!WriteWithinOwnLock(position, n)) {
+  if (testLocks && !WriteWithinOwnLock(position, n)) {
     platform::FileStatus locked = file_.TestBytes(position, n);
     if (locked.code() == platform::FileCode::kLockRefused)
       Raise(operation, kMsgWriteFailed, &locked);
@@ -68,6 +69,12 @@ void FileHandle::FWrite(const void* src, int n, const std::int64_t& position) {
   Touch(qvtdb::kOpWrite);
   if (writeObserver_ != nullptr && n > 0) writeObserver_->BeforeWrite(*this, position, src, n);
   WriteAt(src, n, position, qvtdb::kOpWrite);
+}
+
+void FileHandle::FWriteAppended(const void* src, int n, const std::int64_t& position) {
+  Touch(qvtdb::kOpWrite);
+  if (writeObserver_ != nullptr && n > 0) writeObserver_->BeforeWrite(*this, position, src, n);
+  WriteAt(src, n, position, qvtdb::kOpWrite, false);
 }
 
 void FileHandle::FRestore(const void* src, int n, const std::int64_t& position) {

@@ -209,7 +209,12 @@ void LFile::WriteSlot(std::int64_t position) {
     return;
   }
   try {
-    FWrite(RecordBuffer(), slot_size_, position);
+    // A slot at or behind the end that this transaction's header showed was appended
+    // under the header lock held since: no record of another holder lies there.
+    if (trans_depth_ > 0 && position >= trans_start_end_)
+      FWriteAppended(RecordBuffer(), slot_size_, position);
+    else
+      FWrite(RecordBuffer(), slot_size_, position);
   } catch (const QVTFileError& error) {
     if (target != nullptr && target->state == LFileCacheBuffer::kFree)
       ReturnCacheBuffer(cache_.begin());  // the free buffer just taken sits first

@@ -346,6 +346,47 @@ TEST_F(LFileTest, AppendingTransactionsNeitherQueryTheSizeNorSync) {
   EXPECT_EQ(HeaderOf(FileBytes(Path())).end, 128 + 100 * 128);
 }
 
+// Counts the tests whether another holder locked bytes about to be written.
+class SlotLockTestCounter : public platform::FileSystemCalls {
+ public:
+  int TestLock(int os_file, platform::ByteLock lock, std::int64_t offset,
+               std::int64_t length) override {
+    ++tests;
+    return FileSystemCalls::TestLock(os_file, lock, offset, length);
+  }
+  int tests = 0;
+};
+
+// A slot appended under the header lock lies behind every record another holder could
+// have locked, so its write asks nobody; a slot taken again from the free list is asked
+// about as before.
+TEST_F(LFileTest, OnlyAppendedSlotsAreWrittenWithoutALockTest) {
+  CreateRecordFile(Path(), 112);
+  UsedFile file = Use(Path());
+  SlotLockTestCounter counter;
+  platform::ScopedFileSystemCalls installed(&counter);
+  auto insert = [&](int seed) {
+    std::int64_t position = 0;
+    file->TransOn();
+    file->GetFree(&position);
+    file->Write(position, Pattern(112, seed).data());
+    file->TransOff();
+    return position;
+  };
+  const std::int64_t first = insert(1);
+  insert(2);
+  EXPECT_EQ(counter.tests, 0);
+  file->TransOn();
+  file->SetFree(first);
+  file->TransOff();
+  const int before_reuse = counter.tests;  // freeing wrote the slot below the end
+  EXPECT_EQ(insert(3), first);
+  EXPECT_EQ(counter.tests, before_reuse + 1);
+  std::vector<unsigned char> back(112);
+  file->Read(first, back.data(), nullptr);
+  EXPECT_EQ(back, Pattern(112, 3));
+}
+
 TEST_F(LFileTest, ScanFindsRecordsAnotherStationAppended) {
   CreateRecordFile(Path(), 112);
   UsedFile reader = Use(Path());
