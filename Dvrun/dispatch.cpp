@@ -103,7 +103,7 @@ void RunInnerLoop() {
     return at >= kLowestDataAddress && static_cast<std::uint64_t>(at) + 4 <= arena_limit;
   };
   auto frame_ok = [&](std::int64_t at) { return at >= frame_floor && at + kCellSize <= frame_limit; };
-  auto switch_wanted = [&m] { return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning; };
+  auto switch_wanted = [&] { return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning; };
 
 #define DVRUN_NEXT()                                         \
   do {                                                       \

@@ -1,13 +1,12 @@
-// The dispatch table, generated from the opcode list: Run<op> for the instructions of
-// handlers.h, a "not supported yet" handler for the rest, the exit, invalid-opcode and
-// step-trap entries in their fixed places (handler_table.h).
+// The dispatch table, generated from the opcode list: Run<op> for every instruction (the
+// build fails when an opcode of the list has no handler in handlers.h), the exit,
+// invalid-opcode and step-trap entries in their fixed places (handler_table.h).
 #include "Dvrun/handler_table.h"
 
 #include <array>
 #include <utility>
 
 #include "Dvrun/handlers.h"
-#include "Dvrun/mac_error.h"
 
 namespace dvrun {
 namespace internal {
@@ -16,17 +15,9 @@ namespace {
 using dvcommon::Opcode;
 
 template <Opcode op>
-void NotSupportedYet() {
-  ThrowMacError(kTextNotYetSupported, kErrInvalidOpcode, dvcommon::InfoOf(op).mnemonic);
-}
-
-template <Opcode op>
 constexpr Handler HandlerFor() {
-  if constexpr (IsSupported(op)) {
-    return &Run<op>;
-  } else {
-    return &NotSupportedYet<op>;
-  }
+  static_assert(HasHandler(op), "an opcode of the list has no handler");
+  return &Run<op>;
 }
 
 template <std::size_t... n>
@@ -48,7 +39,5 @@ extern const std::array<Handler, kDispatchTableSize> kDispatchTable =
 }  // namespace internal
 
 Handler HandlerAt(std::uint32_t index) { return internal::kDispatchTable[index & kDispatchMask]; }
-
-bool IsSupportedOpcode(dvcommon::Opcode op) { return internal::IsSupported(op); }
 
 }  // namespace dvrun

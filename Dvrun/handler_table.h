@@ -37,8 +37,4 @@ inline constexpr std::uint32_t HandlerIndexOf(dvcommon::Opcode op) {
 // The handler for a threaded code word (masked).
 DVRUN_API Handler HandlerAt(std::uint32_t index);
 
-// True when the instruction `op` runs in this build; the others raise "Instruction not
-// supported yet : " with their mnemonic (code 7).
-DVRUN_API bool IsSupportedOpcode(dvcommon::Opcode op);
-
 }  // namespace dvrun

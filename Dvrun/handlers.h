@@ -1,8 +1,7 @@
 // The instructions this build runs, and the declarations of their handlers. Each handler
 // is an explicit specialisation Run<op> defined in one of the handlers_*.cpp files; the
-// dispatch table (handler_table.cpp) takes Run<op> for every opcode in the list below and
-// a "not supported yet" handler for the others, so a listed opcode without a definition
-// fails to link.
+// dispatch table (handler_table.cpp) takes Run<op> for every opcode: an opcode missing from
+// the list below fails to compile, a listed opcode without a definition fails to link.
 // Internal to the run time.
 #pragma once
 
@@ -107,7 +106,7 @@ inline constexpr dvcommon::Opcode kSupportedOpcodes[] = {
 #undef DVRUN_LIST_OPCODE
 };
 
-constexpr bool IsSupported(dvcommon::Opcode op) {
+constexpr bool HasHandler(dvcommon::Opcode op) {
   for (dvcommon::Opcode supported : kSupportedOpcodes) {
     if (supported == op) return true;
   }

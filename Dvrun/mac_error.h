@@ -59,7 +59,6 @@ inline constexpr std::string_view kTextDebugBreak = "DEBUG BREAK";
 inline constexpr std::string_view kTextStackOverflow = "Stack overflow";
 inline constexpr std::string_view kTextStackUnderflow = "Stack underflow";
 inline constexpr std::string_view kTextNoStdInput = "No input for STDIO: no I/O call-back";
-inline constexpr std::string_view kTextNotYetSupported = "Instruction not supported yet : ";
 
 // Throws QVTMacError with the text followed by `name` (which may be empty).
 [[noreturn]] DVRUN_API void ThrowMacError(std::string_view text, std::int32_t code,

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <optional>
 #include <string>
 
 #include "Dvrun/dispatch.h"
@@ -389,24 +388,6 @@ TEST(Dispatch, InvalidInstructionsRaiseScriptErrors) {
   }
 }
 
-// The first opcode this build does not run yet, if any is left.
-std::optional<dvcommon::Opcode> FirstUnsupportedOpcode() {
-  for (std::uint32_t op = 0; op < dvcommon::kOpcodeCount; ++op) {
-    if (!IsSupportedOpcode(static_cast<dvcommon::Opcode>(op))) return static_cast<dvcommon::Opcode>(op);
-  }
-  return std::nullopt;
-}
-
-TEST(Dispatch, UnsupportedInstructionsRaiseScriptErrors) {
-  const std::optional<dvcommon::Opcode> op = FirstUnsupportedOpcode();
-  if (!op) GTEST_SKIP() << "every instruction is supported";
-  const std::string mnemonic(dvcommon::Mnemonic(static_cast<std::uint32_t>(*op)));
-  ScriptFixture f(".segment CODE\nmain: .word " + std::to_string(0x10000 | static_cast<std::uint32_t>(*op)) +
-                  "\n RETURN 0\n.entry MAIN VOID main\n");
-  f.Run("MAIN");
-  EXPECT_EQ(f.io.output, "Unhandled Error :\nInstruction not supported yet : " + mnemonic + ",7,1,");
-}
-
 TEST(Dispatch, DeepRecursionIsAStackOverflowNotAWriteBeyondTheStack) {
   ScriptFixture f(R"(
 .segment CODE
@@ -469,7 +450,6 @@ TEST(Dispatch, TableEntriesAreFixed) {
   EXPECT_EQ(HandlerIndexForWord(0x10000 | 400), kInvalidHandlerIndex);
   EXPECT_EQ(HandlerAt(kExitHandlerIndex), HandlerAt(1));
   EXPECT_EQ(HandlerAt(kStepTrapIndex + kDispatchTableSize), HandlerAt(kStepTrapIndex)) << "words are masked";
-  EXPECT_TRUE(IsSupportedOpcode(dvcommon::Opcode::kADDINT));
 }
 
 }  // namespace
