@@ -79,6 +79,13 @@ class CountingCalls : public platform::FileSystemCalls {
   int TestLock(int f, platform::ByteLock l, std::int64_t o, std::int64_t len) override {
     return ++n, FileSystemCalls::TestLock(f, l, o, len);
   }
+  int Allocate(int f, std::int64_t s) override { return ++n, FileSystemCalls::Allocate(f, s); }
+  int AllocateBlocks(int f, std::int64_t o, std::int64_t len, bool keep) override {
+    return ++n, FileSystemCalls::AllocateBlocks(f, o, len, keep);
+  }
+  // Counting changes no result, so the engine maps its files as it does without a seam;
+  // copies through a mapping are no calls.
+  bool MayMap() const override { return true; }
   std::int64_t n = 0;
 };
 

@@ -168,6 +168,14 @@ FileStatus File::Reserve(std::int64_t size) {
   return rc < 0 ? ErrnoStatus(-rc, "reserve", path_) : FileStatus::Ok();
 }
 
+FileStatus File::AllocateBlocks(std::int64_t offset, std::int64_t length, bool keep_size) {
+  if (FileStatus status = CheckOpen("allocate"); !status.ok()) return status;
+  if (offset < 0 || length <= 0)
+    return LayerStatus(FileCode::kInvalidArgument, "allocate", path_, "empty or negative range");
+  int rc = CurrentFileSystemCalls().AllocateBlocks(os_file_, offset, length, keep_size);
+  return rc < 0 ? ErrnoStatus(-rc, "allocate", path_) : FileStatus::Ok();
+}
+
 FileStatus File::Sync() {
   if (FileStatus status = CheckOpen("sync"); !status.ok()) return status;
   int rc = CurrentFileSystemCalls().Sync(os_file_);

@@ -82,6 +82,12 @@ class PLATFORM_API File {
   // Makes the file at least `size` bytes long, with zeros, in one step that neither
   // shrinks it nor changes its bytes, whatever other opens write meanwhile.
   [[nodiscard]] FileStatus Reserve(std::int64_t size);
+  // Gives the bytes [offset, offset + length) disk blocks now, so that a store through a
+  // mapping cannot fail for want of space; the file grows to the range's end unless
+  // keep_size. Changes no byte the file holds. kIoError (EOPNOTSUPP) where the file system
+  // cannot allocate, kNoSpace on a full disk.
+  [[nodiscard]] FileStatus AllocateBlocks(std::int64_t offset, std::int64_t length,
+                                          bool keep_size);
 
   // Locks [offset, offset + length) for this open file without waiting: kLockRefused when
   // another open file (of this process or another) holds a lock in the way. Locks of this

@@ -21,8 +21,14 @@ namespace {
 
 std::atomic<FileSystemCalls*> g_installed{nullptr};
 
+// The calls in use when no test installed others: the only ones that allow mappings.
+class PosixFileSystemCalls final : public FileSystemCalls {
+ public:
+  bool MayMap() const override { return true; }
+};
+
 FileSystemCalls& PosixCalls() {
-  static FileSystemCalls calls;
+  static PosixFileSystemCalls calls;
   return calls;
 }
 
@@ -96,6 +102,20 @@ int FileSystemCalls::Allocate(int os_file, std::int64_t size) {
   const int rc = ::posix_fallocate(os_file, 0, size);
   return rc == 0 ? 0 : -rc;
 }
+
+int FileSystemCalls::AllocateBlocks(int os_file, std::int64_t offset, std::int64_t length,
+                                    bool keep_size) {
+  // fallocate(2) itself, not posix_fallocate: where the file system has no fallocate, the
+  // C library would write a zero into every block that reads as zero, which can overwrite
+  // what another process writes there at the same moment.
+  int rc;
+  do {
+    rc = ::fallocate(os_file, keep_size ? FALLOC_FL_KEEP_SIZE : 0, offset, length);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0 ? 0 : -errno;
+}
+
+bool FileSystemCalls::MayMap() const { return false; }
 
 int FileSystemCalls::SetLock(int os_file, ByteLock lock, std::int64_t offset, std::int64_t length) {
   struct flock fl = MakeFlock(lock, offset, length);

@@ -1,6 +1,9 @@
 // The seam under File: every open, close, read, write, size, truncate, sync and lock call
 // of the platform layer's files goes through the installed FileSystemCalls, so a test can
 // replace one call with a failing or counting one (derive from the default and override).
+// Reads and writes that a shared mapping of the file covers are memory copies that pass
+// no call of the seam (platform/file_mapping.h); a seam allows them with MayMap, which only
+// the POSIX calls do: a test's seam that fails or watches reads and writes sees every one.
 // An open file is named by the layer's number for it (`os_file`); callers outside the
 // platform layer never see one. Each call returns its result (>= 0) or the system's error
 // number negated. Installing is thread-safe; the installed object must outlive its use.
@@ -31,6 +34,13 @@ class PLATFORM_API FileSystemCalls {
   // Makes the file at least `size` bytes long (zeros) without shrinking it or changing a
   // byte it holds, as one step (posix_fallocate).
   virtual int Allocate(int os_file, std::int64_t size);
+  // Gives [offset, offset + length) disk blocks (fallocate(2), mode 0), so that a store
+  // through a mapping cannot meet a full disk; the file grows to the range's end unless
+  // keep_size. Never emulated by writing zeros: -EOPNOTSUPP where the file system cannot.
+  virtual int AllocateBlocks(int os_file, std::int64_t offset, std::int64_t length,
+                             bool keep_size);
+  // Whether reads and writes may bypass these calls through a mapping of the file.
+  virtual bool MayMap() const;
   // Open-file-description lock on [offset, offset + length); never waits: a held range
   // gives -EAGAIN (or -EACCES).
   virtual int SetLock(int os_file, ByteLock lock, std::int64_t offset, std::int64_t length);

@@ -1,9 +1,13 @@
-// FileView: a read-only view of the first bytes of an open file, shared with every open of
-// the file in any process. Linux keeps one page cache per file, so a write by any process
-// shows in the view at once, and looking at it needs no system call.
+// FileView: a view of the first bytes of an open file, shared with every open of the file
+// in any process. Linux keeps one page cache per file, so a write by any process shows in
+// the view at once, and looking at it needs no system call. A writable view (MapForWriting)
+// is the other way round as well: a store into it is a write of the file, which every
+// other process reads at once and which the kernel writes back (File::Sync covers it).
 // The file must stay at least as long as the view (File::Reserve first): reading a page
 // of the view that lies wholly behind the file's end ends the process (SIGBUS). Shrinking
-// a viewed file is therefore never done by the code that views it.
+// a viewed file is therefore never done by the code that views it. A store into a page of
+// a writable view that has no disk block yet (a hole) ends the process as well when the
+// disk is full: such views only take stores into bytes allocated first (File::Allocate).
 #pragma once
 
 #include <cstddef>
@@ -26,17 +30,25 @@ class PLATFORM_API FileView {
   // Views the first `length` bytes of `file` (open; length above 0). The view stays valid
   // after the File is closed or moved.
   [[nodiscard]] static FileStatus Map(const File& file, std::size_t length, FileView* view);
+  // The same, for reading and writing. REQUIRES: file.writable().
+  [[nodiscard]] static FileStatus MapForWriting(const File& file, std::size_t length,
+                                                FileView* view);
 
   bool mapped() const { return data_ != nullptr; }
+  bool writable() const { return writable_; }
   // REQUIRES: mapped().
   const unsigned char* data() const { return data_; }
+  // REQUIRES: writable().
+  unsigned char* writable_data() const { return data_; }
   std::size_t size() const { return size_; }
 
  private:
   void Unmap();
+  static FileStatus MapWith(const File& file, std::size_t length, bool writable, FileView* view);
 
-  const unsigned char* data_ = nullptr;
+  unsigned char* data_ = nullptr;
   std::size_t size_ = 0;
+  bool writable_ = false;
 };
 
 }  // namespace platform

@@ -168,6 +168,7 @@ void FileHandle::Register() {
 void FileHandle::Unregister() {
   OpenHandles& handles = Handles();
   std::lock_guard<DList> guard(handles.list);
+  mapping_.Reset();
   if (!file_.is_open()) return;
   // A close error cannot be reported any more than on Windows; write errors show on the
   // writes themselves and on Commit.

@@ -25,6 +25,7 @@
 #include "Qvtdb/export.h"
 #include "Qvtdb/files/lock_owner.h"
 #include "platform/file.h"
+#include "platform/file_mapping.h"
 #include "platform/file_view.h"
 
 class FileHandle;
@@ -195,6 +196,15 @@ class QVTDB_API FileHandle {
   // when it is shorter or the view cannot be made. The caller must know the file never
   // shrinks below `length` while the view lives.
   bool ViewHead(std::int64_t length, platform::FileView* view);
+  // Positional reads and writes of this handle (and its growth by ExtendTo) go through a
+  // shared mapping of the file wherever it covers the bytes: memory copies instead of
+  // system calls, seen by every other open of the file as at once as a write. For files
+  // that are never shortened while open (record and index files); set before Open.
+  void UseMapping() { useMapping_ = true; }
+  // Unmaps the file, as anything that shortens it must do first (a re-creation).
+  void ForgetMapping() { mapping_.Reset(); }
+  // Whether this handle's writes can be copies through its mapping now.
+  bool MappingAllowed() const { return useMapping_ && platform::FileMapping::Allowed(); }
   // Writes pending buffered bytes; the buffer is empty afterwards (in either mode).
   int Flush();
   // Writes pending bytes, then reads the next buffer full; returns the bytes now held.
@@ -217,6 +227,8 @@ class QVTDB_API FileHandle {
   int ReadAt(void* dst, int n, std::int64_t position, int operation);
   void WriteAt(const void* src, int n, std::int64_t position, int operation,
                bool testLocks = true);
+  // The write itself, through the mapping or the file; raises "write failed".
+  void PutAt(const void* src, int n, std::int64_t position, int operation);
   void FlushPending();  // Flush only when bytes wait to be written
   void SetEndFlagsWhenEmpty(int operation);
   // Scans one line (no continuation) into `line`.
@@ -265,6 +277,8 @@ class QVTDB_API FileHandle {
   FileWriteObserver* writeObserver_ = nullptr;
   std::int64_t lockReachUnit_ = 0;
   bool lockReachWholeFile_ = false;
+  bool useMapping_ = false;
+  platform::FileMapping mapping_;  // empty unless useMapping_; reset before every close
 
   bool WriteWithinOwnLock(std::int64_t position, int n) const;
 

@@ -23,6 +23,10 @@ int FileHandle::ReadAt(void* dst, int n, std::int64_t position, int operation) {
   if (position < 0) Raise(operation, kMsgSeekFailed);
   if (n < 0) Raise(operation, kMsgReadFailed);
   shortRead_ = 0;
+  if (useMapping_ && mapping_.Read(file_, position, dst, static_cast<std::size_t>(n))) {
+    osPosition_ = position + n;
+    return n;
+  }
   std::size_t got = 0;
   platform::FileStatus status = file_.ReadAt(position, dst, static_cast<std::size_t>(n), &got);
   if (!status.ok()) Raise(operation, kMsgReadFailed, &status);
@@ -49,8 +53,14 @@ void FileHandle::WriteAt(const void* src, int n, std::int64_t position, int oper
     if (locked.code() == platform::FileCode::kLockRefused)
       Raise(operation, kMsgWriteFailed, &locked);
   }
-  platform::FileStatus status = file_.WriteAt(position, src, static_cast<std::size_t>(n));
-  if (!status.ok()) Raise(operation, kMsgWriteFailed, &status);
+  PutAt(src, n, position, operation);
+}
+
+void FileHandle::PutAt(const void* src, int n, std::int64_t position, int operation) {
+  if (!useMapping_ || !mapping_.Write(file_, position, src, static_cast<std::size_t>(n))) {
+    platform::FileStatus status = file_.WriteAt(position, src, static_cast<std::size_t>(n));
+    if (!status.ok()) Raise(operation, kMsgWriteFailed, &status);
+  }
   osPosition_ = position + n;
 }
 
@@ -61,7 +71,9 @@ int FileHandle::FRead(void* dst, int n, const std::int64_t& position) {
 
 bool FileHandle::ViewHead(std::int64_t length, platform::FileView* view) {
   std::int64_t size = 0;
-  if (!file_.is_open() || length <= 0 || !file_.Size(&size).ok() || size < length) return false;
+  if (!file_.is_open() || length <= 0 || !file_.Size(&size).ok()) return false;
+  mapping_.NoteSize(size);
+  if (size < length) return false;
   return platform::FileView::Map(file_, static_cast<std::size_t>(length), view).ok();
 }
 
@@ -81,9 +93,7 @@ void FileHandle::FRestore(const void* src, int n, const std::int64_t& position) 
   Touch(qvtdb::kOpWrite);
   if (position < 0) Raise(qvtdb::kOpWrite, kMsgSeekFailed);
   if (n < 0) Raise(qvtdb::kOpWrite, kMsgWriteFailed);
-  platform::FileStatus status = file_.WriteAt(position, src, static_cast<std::size_t>(n));
-  if (!status.ok()) Raise(qvtdb::kOpWrite, kMsgWriteFailed, &status);
-  osPosition_ = position + n;
+  PutAt(src, n, position, qvtdb::kOpWrite);
 }
 
 void FileHandle::FSeek(const std::int64_t& position) {
@@ -105,6 +115,7 @@ std::int64_t FileHandle::FileSize() {
   std::int64_t size = 0;
   platform::FileStatus status = file_.Size(&size);
   if (!status.ok()) Raise(qvtdb::kOpFileSize, kMsgReadFailed, &status);
+  mapping_.NoteSize(size);
   return size;
 }
 
@@ -154,6 +165,9 @@ int FileHandle::SyncNow() {
 
 void FileHandle::ExtendTo(std::int64_t size, int operation) {
   FlushPending();
+  // A mapped file grows with its blocks allocated, so that writes into the new part can be
+  // copies; where that cannot be done, it grows as before, and those writes stay calls.
+  if (useMapping_ && mapping_.Grow(file_, size).ok()) return;
   std::int64_t now = 0;
   platform::FileStatus status = file_.Size(&now);
   if (status.ok() && now < size) status = file_.Truncate(size);

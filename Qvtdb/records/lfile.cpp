@@ -13,7 +13,9 @@
 
 namespace fmt = qvtdb::lfile_format;
 
-LFile::LFile() = default;
+// Slots, headers and pages are read and written as copies through a shared mapping of the
+// file where it covers them; record files never shrink while open.
+LFile::LFile() { UseMapping(); }
 
 LFile::~LFile() {
   // Cache buffers go without being written: LClose flushes before it deletes.
@@ -72,6 +74,7 @@ void LFile::LCreate(const char* name, int recordLength, const void* userBlock,
     RaiseError(qvtdb::kOpLdCreate, qvtdb::kMsgWrongRecordLength);
   SetRecordLength(recordLength, 0);
   ForgetHeaderView();
+  ForgetMapping();  // the file is cut to nothing below
   try {
     FileCreate(name);
     Open(name, kShareDenyNone, 0, false);

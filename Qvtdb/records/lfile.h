@@ -215,6 +215,8 @@ class QVTDB_API LFile : public FileHandle {
   // Extends the physical file ahead of the header's end by a growth step when the end
   // passed it; true when the file was extended. REQUIRES: the header lock is held.
   bool GrowAheadOfEnd();
+  // GetFree's growth for a slot just handed out at the end. REQUIRES: the header lock.
+  void GrowBeforeAppend();
 
   // The header lock (byte 0), through the journal when one is attached. LockHeader returns
   // Lock's result; UnlockHeader false when the journal could not end its transaction.
@@ -270,6 +272,7 @@ class QVTDB_API LFile : public FileHandle {
   std::atomic<int> use_count_{0};  // UseFile users; shared between threads in the server
   std::int64_t trans_start_end_ = 0;
   std::int64_t physical_end_ = 0;  // the file's length as last seen or made
+  bool extended_ = false;  // GetFree extended the file in this transaction: commit at its end
   // The header (and what ReadHeader reads behind it) in a shared view of the file; the
   // view lives from the first ReadHeader after LOpen or LCreate to the next of those.
   // Record files only ever grow, so the viewed head never lies behind the file's end.

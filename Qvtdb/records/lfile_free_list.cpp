@@ -26,6 +26,7 @@ void LFile::GetFree(std::int64_t* position) {
         RaiseError(qvtdb::kOpLdGetFree, qvtdb::kMsgCannotExtend);
       *position = header_.end;
       header_.end += slot_size_;
+      GrowBeforeAppend();
     }
     header_changed_ = 1;
   });

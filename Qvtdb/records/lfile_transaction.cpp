@@ -14,7 +14,10 @@
 // an insert in the sync. So the file is extended ahead of the header's end in steps of an
 // eighth of its size (at least kMinGrowth), under the header lock, and only an extension
 // is committed. The bytes behind the end are zeros, free slots that nobody reads: scans
-// and the free list stop at the header's end.
+// and the free list stop at the header's end. Where writes go through the file's mapping,
+// GetFree extends a file longer than one step as soon as it hands out a slot behind the
+// physical end, so that the slot's write lands inside the file (a copy); that extension is
+// committed at the transaction's end as well.
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -44,10 +47,10 @@ void LFile::TransOff() {
   if (trans_depth_ == 0) return;
   if (--trans_depth_ > 0) return;
   const bool wrote = header_changed_ != 0;
-  bool extended = false;
+  bool extended = std::exchange(extended_, false);
   if (header_.end != trans_start_end_) {
     try {
-      extended = GrowAheadOfEnd();
+      extended = GrowAheadOfEnd() || extended;
     } catch (const QVTFileError&) {
       WriteHeader();
       throw;
@@ -72,9 +75,18 @@ bool LFile::GrowAheadOfEnd() {
   return true;
 }
 
+void LFile::GrowBeforeAppend() {
+  // Only a slot inside the file can be written as a copy through the file's mapping, so a
+  // mapped file that has grown past the first step is extended before the slot is
+  // written. Otherwise (and while the file is small, which keeps small files small)
+  // writing the slot behind the end extends the file, without a size query.
+  if (MappingAllowed() && physical_end_ >= kMinGrowth && GrowAheadOfEnd()) extended_ = true;
+}
+
 void LFile::AbandonTransaction() {
   if (trans_depth_ == 0) return;
   if (--trans_depth_ > 0) return;
+  extended_ = false;  // the extension holds zeros only: no commit is owed for it
   // The header is written all the same: slots that the failed operation already took
   // from the free list must not be handed out a second time.
   try {
@@ -134,6 +146,9 @@ void LFile::ReadHeader() {
     got = wanted;
   } else {
     try {
+      // A copy through the mapping would not show a file cut off behind this open's back
+      // (the rest of the last page reads as zeros): the size query makes the read short.
+      if (tail > 0 && MappingAllowed()) (void)FileHandle::FileSize();
       got = FRead(bytes, wanted, fmt::kHeaderOffset);
     } catch (const QVTFileError& error) {
       UnlockHeader();

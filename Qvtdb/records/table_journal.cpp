@@ -23,6 +23,11 @@
 //
 // With durable writes (qvtdb::DurableWrites) the journal is synced before the bytes it
 // covers are overwritten, and the files are synced before the journal's header is zeroed.
+//
+// The journal is read and written through a shared mapping, like the table's files: a copy
+// into it is in the page cache at once, in program order with the copies into the files,
+// which is the order above. It grows ahead in steps (zeros, which end the record list as a
+// cut-off record does), so that a transaction's records land inside the mapping.
 #include "Qvtdb/records/table_journal.h"
 
 #include <algorithm>
@@ -47,6 +52,8 @@ constexpr int kJournalHeaderSize = 32;
 constexpr int kJournalRecordHeadSize = 24;
 // A region is at most one slot; anything larger in a record is damage.
 constexpr int kJournalLargestRegion = 1 << 24;
+// The journal grows ahead to at least this, and then by doubling.
+constexpr std::int64_t kJournalGrowth = 64 * 1024;
 
 // A little-endian 64-bit word at any address, as one load: the check and the comparisons
 // below pass every journaled byte through it, and the byte-wise helper of byte_order.h is
@@ -127,7 +134,28 @@ TableJournal::TableJournal(platform::File journal, SString path, LFile* records,
 TableJournal::~TableJournal() {
   for (LFile* file : files_)
     if (file != nullptr) file->AttachJournal(nullptr);
+  mapping_.Reset();
   (void)journal_.Close();
+}
+
+platform::FileStatus TableJournal::ReadJournal(std::int64_t at, void* dst, std::size_t n,
+                                               std::size_t* got) {
+  if (mapping_.Read(journal_, at, dst, n)) {
+    *got = n;
+    return platform::FileStatus::Ok();
+  }
+  return journal_.ReadAt(at, dst, n, got);
+}
+
+platform::FileStatus TableJournal::WriteJournal(std::int64_t at, const void* src, std::size_t n) {
+  const std::int64_t end = at + static_cast<std::int64_t>(n);
+  if (end > mapping_.writable_size()) {
+    std::int64_t size = std::max(kJournalGrowth, 2 * mapping_.writable_size());
+    while (size < end) size *= 2;
+    (void)mapping_.Grow(journal_, size);  // where it cannot, the write below is a call
+  }
+  if (mapping_.Write(journal_, at, src, n)) return platform::FileStatus::Ok();
+  return journal_.WriteAt(at, src, n);
 }
 
 int TableJournal::Which(const FileHandle& file) const {
@@ -230,7 +258,7 @@ bool TableJournal::IsHot() {
     return std::memcmp(header_view_.data(), kJournalMagic, sizeof kJournalMagic) == 0;
   unsigned char header[kJournalHeaderSize] = {};
   std::size_t got = 0;
-  const platform::FileStatus status = journal_.ReadAt(0, header, sizeof header, &got);
+  const platform::FileStatus status = ReadJournal(0, header, sizeof header, &got);
   if (!status.ok()) Raise(status);
   return got == sizeof header && std::memcmp(header, kJournalMagic, sizeof kJournalMagic) == 0;
 }
@@ -238,7 +266,7 @@ bool TableJournal::IsHot() {
 void TableJournal::RollBack() {
   unsigned char header[kJournalHeaderSize] = {};
   std::size_t got = 0;
-  platform::FileStatus status = journal_.ReadAt(0, header, sizeof header, &got);
+  platform::FileStatus status = ReadJournal(0, header, sizeof header, &got);
   if (!status.ok()) Raise(status);
   const std::uint64_t transaction = qvtcom::GetU64(header + 8);
   struct Image {
@@ -256,7 +284,7 @@ void TableJournal::RollBack() {
   std::int64_t at = kJournalHeaderSize;
   for (;;) {
     unsigned char head[kJournalRecordHeadSize];
-    status = journal_.ReadAt(at, head, sizeof head, &got);
+    status = ReadJournal(at, head, sizeof head, &got);
     if (!status.ok()) Raise(status);
     if (got < sizeof head) break;
     const std::int32_t file = qvtcom::GetI32(head);
@@ -266,7 +294,7 @@ void TableJournal::RollBack() {
     const int which = file == 1 ? kRecords : kIndex;
     if (files_[which] == nullptr) break;
     std::vector<unsigned char> bytes(static_cast<std::size_t>(n));
-    status = journal_.ReadAt(at + kJournalRecordHeadSize, bytes.data(), bytes.size(), &got);
+    status = ReadJournal(at + kJournalRecordHeadSize, bytes.data(), bytes.size(), &got);
     if (!status.ok()) Raise(status);
     if (got < bytes.size()) break;
     if (JournalCheck(transaction, head, bytes.data(), n) != qvtcom::GetU64(head + 16)) break;
@@ -286,7 +314,7 @@ void TableJournal::RollBack() {
   for (LFile* file : files_)
     if (file != nullptr) file->ForgetCachedState();
   const unsigned char zeros[sizeof kJournalMagic] = {};
-  status = journal_.WriteAt(0, zeros, sizeof zeros);
+  status = WriteJournal(0, zeros, sizeof zeros);
   if (!status.ok()) Raise(status);
   if (DurableWrites()) (void)journal_.Sync();
 }
@@ -297,7 +325,7 @@ bool TableJournal::MarkFinished() {
       if (file != nullptr && file->SyncNow() != 0) return false;
   }
   const unsigned char zeros[sizeof kJournalMagic] = {};
-  if (!journal_.WriteAt(0, zeros, sizeof zeros).ok()) return false;
+  if (!WriteJournal(0, zeros, sizeof zeros).ok()) return false;
   if (DurableWrites() && !journal_.Sync().ok()) return false;
   return true;
 }
@@ -412,7 +440,7 @@ void TableJournal::Journal(Region& region, int low, int high) {
     other.high = to;
   }
   const std::int64_t at = started_ ? write_offset_ : 0;
-  platform::FileStatus status = journal_.WriteAt(at, record_.data(), record_.size());
+  platform::FileStatus status = WriteJournal(at, record_.data(), record_.size());
   if (!status.ok()) Raise(status);
   started_ = true;
   write_offset_ = at + static_cast<std::int64_t>(record_.size());

@@ -17,6 +17,7 @@
 #include "Qvtdb/export.h"
 #include "Qvtdb/files/file_handle.h"
 #include "platform/file.h"
+#include "platform/file_mapping.h"
 #include "platform/file_view.h"
 
 class LFile;
@@ -101,11 +102,17 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   void Journal(Region& region, int low, int high);
   void AppendRecord(const Region& region, int low, int high);
   [[noreturn]] void Raise(const platform::FileStatus& status) const;
+  // The journal's own reads and writes: copies through its mapping where it covers the
+  // bytes (a write behind it first grows the journal ahead), else the file's calls.
+  platform::FileStatus ReadJournal(std::int64_t at, void* dst, std::size_t n, std::size_t* got);
+  platform::FileStatus WriteJournal(std::int64_t at, const void* src, std::size_t n);
 
   platform::File journal_;
   // The journal's header as every process sees it, looked at without a read; not mapped
   // when the file system cannot map it (the header is read then).
   platform::FileView header_view_;
+  // The whole journal, for reads and writes without calls; the journal never shrinks.
+  platform::FileMapping mapping_;
   SString path_;
   LFile* files_[2] = {nullptr, nullptr};
   bool held_[2] = {false, false};

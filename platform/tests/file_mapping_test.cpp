@@ -1,0 +1,180 @@
+// FileMapping: copies through a shared mapping where it covers the bytes, a remap after
+// growth with one size query, a fall-back to the calls past the end, into holes that
+// cannot get blocks and under a seam that allows no mapping; stores seen by another
+// process at once and kept when the storing process is killed.
+#include "platform/file_mapping.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/file_system_calls.h"
+#include "platform/tests/file_test_child.h"
+#include "testsupport/child_process.h"
+
+namespace platform {
+namespace {
+
+// Counts the calls the mapping makes; allows mappings, and can refuse fallocate as a file
+// system without it does.
+class MappingCallCounter : public FileSystemCalls {
+ public:
+  std::int64_t ReadAt(int f, void* d, std::size_t n, std::int64_t o) override {
+    return ++reads, FileSystemCalls::ReadAt(f, d, n, o);
+  }
+  std::int64_t WriteAt(int f, const void* s, std::size_t n, std::int64_t o) override {
+    return ++writes, FileSystemCalls::WriteAt(f, s, n, o);
+  }
+  std::int64_t Size(int f) override { return ++sizes, FileSystemCalls::Size(f); }
+  int AllocateBlocks(int f, std::int64_t o, std::int64_t n, bool keep) override {
+    ++allocations;
+    return no_fallocate ? -EOPNOTSUPP : FileSystemCalls::AllocateBlocks(f, o, n, keep);
+  }
+  bool MayMap() const override { return may_map; }
+  int reads = 0, writes = 0, sizes = 0, allocations = 0;
+  bool may_map = true;
+  bool no_fallocate = false;
+};
+
+class FileMappingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(file_.Open(path_, OpenOptions{.write = true, .create = true}).ok());
+    ASSERT_TRUE(other_.Open(path_, OpenOptions{.write = true}).ok());
+  }
+  std::string ReadOther(std::int64_t offset, std::size_t n) {
+    std::string bytes(n, '\0');
+    std::size_t got = 0;
+    EXPECT_TRUE(other_.ReadAt(offset, bytes.data(), n, &got).ok());
+    bytes.resize(got);
+    return bytes;
+  }
+
+  testsupport::TempDir tmp_;
+  std::string path_ = tmp_.File("mapped.rel");
+  File file_;
+  File other_;  // another open of the same file, as another process would have
+  MappingCallCounter calls_;
+  ScopedFileSystemCalls installed_{&calls_};
+  FileMapping mapping_;
+};
+
+TEST_F(FileMappingTest, GrownFileIsMappedAgainAfterOneSizeQuery) {
+  ASSERT_TRUE(other_.WriteAt(0, "abcdefgh", 8).ok());
+  char got[8] = {};
+  ASSERT_TRUE(mapping_.Read(file_, 0, got, 8));
+  EXPECT_EQ(std::string(got, 8), "abcdefgh");
+  EXPECT_EQ(calls_.sizes, 1);
+  ASSERT_TRUE(mapping_.Read(file_, 2, got, 4));  // covered: no call at all
+  EXPECT_EQ(calls_.sizes, 1);
+
+  ASSERT_TRUE(other_.WriteAt(10000, "tail", 4).ok());  // another open grew the file
+  ASSERT_TRUE(mapping_.Read(file_, 10000, got, 4));
+  EXPECT_EQ(std::string(got, 4), "tail");
+  EXPECT_EQ(calls_.sizes, 2);
+  EXPECT_EQ(mapping_.mapped_size(), 10004);
+  EXPECT_EQ(calls_.reads, 0);
+}
+
+TEST_F(FileMappingTest, AccessesPastTheEndAreLeftToTheCalls) {
+  ASSERT_TRUE(other_.WriteAt(0, "0123456789", 10).ok());
+  char got[8] = {};
+  EXPECT_FALSE(mapping_.Read(file_, 6, got, 8));   // reaches past the end
+  EXPECT_FALSE(mapping_.Write(file_, 8, "xyz", 3));  // would lengthen the file
+  EXPECT_FALSE(mapping_.Read(file_, -1, got, 1));
+  EXPECT_EQ(ReadOther(0, 20), "0123456789");
+  EXPECT_EQ(calls_.sizes, 2);  // one size query for each access that was not covered
+  const int writes = calls_.writes;
+  ASSERT_TRUE(mapping_.Write(file_, 7, "xyz", 3));  // inside: a copy
+  EXPECT_EQ(ReadOther(0, 20), "0123456xyz");
+  EXPECT_EQ(calls_.writes, writes);
+}
+
+TEST_F(FileMappingTest, GrowAllocatesTheNewPartSoItsWritesAreCopies) {
+  ASSERT_TRUE(mapping_.Grow(file_, 64 * 1024).ok());
+  std::int64_t size = 0;
+  ASSERT_TRUE(file_.Size(&size).ok());
+  EXPECT_EQ(size, 64 * 1024);
+  EXPECT_EQ(mapping_.writable_size(), 64 * 1024);
+  ASSERT_TRUE(mapping_.Write(file_, 60000, "grown", 5));
+  EXPECT_EQ(ReadOther(60000, 5), "grown");
+  // A Grow to less than the file holds changes nothing.
+  ASSERT_TRUE(mapping_.Grow(file_, 100).ok());
+  ASSERT_TRUE(file_.Size(&size).ok());
+  EXPECT_EQ(size, 64 * 1024);
+  EXPECT_EQ(calls_.writes, 0);
+  EXPECT_EQ(calls_.sizes, 2);  // this test's own
+}
+
+// A store into a hole on a full disk would end the process: a hole that cannot be given
+// blocks is never written through the mapping, and the file system is asked once.
+TEST_F(FileMappingTest, HolesWithoutBlocksAreWrittenByTheCalls) {
+  ASSERT_TRUE(other_.Truncate(8192).ok());  // a hole, as ftruncate makes it
+  calls_.no_fallocate = true;
+  EXPECT_FALSE(mapping_.Grow(file_, 16384).ok());
+  for (int n = 0; n < 3; ++n) EXPECT_FALSE(mapping_.Write(file_, 100, "hole", 4));
+  EXPECT_EQ(calls_.allocations, 2);  // Grow's, and one for the hole
+  char got[4] = {};
+  EXPECT_TRUE(mapping_.Read(file_, 100, got, 4));  // reading a hole is safe
+
+  calls_.no_fallocate = false;
+  FileMapping fresh;
+  ASSERT_TRUE(fresh.Write(file_, 100, "hole", 4));  // given blocks first, then a copy
+  EXPECT_EQ(ReadOther(100, 4), "hole");
+}
+
+// A seam that fails or watches writes must see every one of them.
+TEST_F(FileMappingTest, ASeamThatAllowsNoMappingSeesEveryAccess) {
+  ASSERT_TRUE(other_.WriteAt(0, "0123456789", 10).ok());
+  char got[4] = {};
+  ASSERT_TRUE(mapping_.Read(file_, 0, got, 4));
+  calls_.may_map = false;
+  EXPECT_FALSE(mapping_.Read(file_, 0, got, 4));
+  EXPECT_FALSE(mapping_.Write(file_, 0, "abc", 3));
+  EXPECT_FALSE(mapping_.Grow(file_, 65536).ok());
+  EXPECT_EQ(calls_.allocations, 0);
+}
+
+// A file cut behind the mapping's back, once its owner learned the size, is not touched.
+TEST_F(FileMappingTest, AFileCutShorterIsNoLongerTouched) {
+  ASSERT_TRUE(mapping_.Grow(file_, 3 * 4096).ok());
+  ASSERT_TRUE(other_.Truncate(100).ok());
+  mapping_.NoteSize(100);
+  EXPECT_EQ(mapping_.mapped_size(), 0);
+  char got[4] = {};
+  EXPECT_FALSE(mapping_.Read(file_, 8192, got, 4));
+  EXPECT_TRUE(mapping_.Read(file_, 96, got, 4));
+}
+
+// mapped_writer <path> <offset> <text>: writes text through a mapping, reports "written",
+// and keeps running until its input ends or it is killed.
+QVT_TEST_CHILD(mapped_writer) {
+  File file;
+  if (!file.Open(args.at(0), OpenOptions{.write = true}).ok()) return 2;
+  FileMapping mapping;
+  const std::string& text = args.at(2);
+  if (!mapping.Write(file, std::stoll(args.at(1)), text.data(), text.size())) return 3;
+  const std::string line = "written\n";
+  if (::write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 4;
+  platform_test::WaitForEndOfInput();
+  return 0;
+}
+
+TEST_F(FileMappingTest, AnotherProcessSeesAStoreAtOnceAndItSurvivesTheStoresKill) {
+  ASSERT_TRUE(mapping_.Grow(file_, 8192).ok());
+  platform_test::ChildProcess child(
+      testsupport::ChildArgv("mapped_writer", {path_, "5000", "from the child"}));
+  ASSERT_EQ(child.ReadLine(), "written");
+  EXPECT_EQ(ReadOther(5000, 14), "from the child");  // a read sees it
+  char got[14] = {};
+  ASSERT_TRUE(mapping_.Read(file_, 5000, got, sizeof got));  // and so does a mapping
+  EXPECT_EQ(std::string(got, sizeof got), "from the child");
+  child.Kill();
+  EXPECT_EQ(child.Wait(), 128 + SIGKILL);
+  EXPECT_EQ(ReadOther(5000, 14), "from the child");
+}
+
+}  // namespace
+}  // namespace platform
