@@ -134,6 +134,9 @@ class QVTDB_API LFile : public FileHandle {
   // *buffer on their cache buffer), or, without cache, the record buffer (*buffer null).
   // Valid until the next slot operation of this file. Errors as ReadSlot.
   const unsigned char* SlotView(std::int64_t position, LFileCacheBuffer** buffer);
+  // SlotView served from the cache alone: null (and *buffer null) when the cache holds no
+  // current copy of the slot; nothing is read.
+  const unsigned char* CachedSlotView(std::int64_t position, LFileCacheBuffer** buffer);
   virtual void AllocBuffers(int recordLength, int cacheBuffers);
   // Takes the header lock for the own lock owner and reads the header; raises (with the
   // lock released) when it cannot be read or is damaged.

@@ -109,6 +109,28 @@ void LFile::ReturnCacheBuffer(std::list<LFileCacheBuffer>::iterator buffer) {
   cache_.splice(cache_.end(), cache_, buffer);
 }
 
+const unsigned char* LFile::CachedSlotView(std::int64_t position, LFileCacheBuffer** buffer) {
+  *buffer = nullptr;
+  if (!HasCache()) return nullptr;
+  if (has_last_view_ && last_view_->position == position &&
+      last_view_->state == LFileCacheBuffer::kValid && last_view_->epoch == cache_epoch_) {
+    *buffer = &*last_view_;
+    return last_view_->block.data();
+  }
+  const auto hit = cache_index_.find(position);
+  if (hit == cache_index_.end()) return nullptr;
+  const auto taken = hit->second;
+  // A buffer waiting for its write is newer than the file, whatever its epoch.
+  if (taken->state != LFileCacheBuffer::kNotWritten &&
+      (taken->state != LFileCacheBuffer::kValid || taken->epoch != cache_epoch_))
+    return nullptr;
+  cache_.splice(cache_.begin(), cache_, taken);
+  *buffer = &*taken;
+  last_view_ = taken;
+  has_last_view_ = true;
+  return taken->block.data();
+}
+
 const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** buffer) {
   // Linux reads are never refused by another owner's record lock, so the whole slot is
   // read, true marker included, whoever holds the record.
@@ -117,24 +139,12 @@ const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** b
     ReadSlotFromFile(position);
     return RecordBuffer();
   }
-  if (has_last_view_ && last_view_->position == position &&
-      last_view_->state == LFileCacheBuffer::kValid && last_view_->epoch == cache_epoch_) {
-    *buffer = &*last_view_;
-    return last_view_->block.data();
-  }
+  if (const unsigned char* cached = CachedSlotView(position, buffer)) return cached;
   std::list<LFileCacheBuffer>::iterator taken;
   if (const auto hit = cache_index_.find(position); hit != cache_index_.end()) {
-    taken = hit->second;
-    cache_.splice(cache_.begin(), cache_, taken);
-    // A buffer waiting for its write is newer than the file, whatever its epoch.
-    if (taken->state == LFileCacheBuffer::kNotWritten ||
-        (taken->state == LFileCacheBuffer::kValid && taken->epoch == cache_epoch_)) {
-      *buffer = &*taken;
-      last_view_ = taken;
-      has_last_view_ = true;
-      return taken->block.data();
-    }
-    cache_index_.erase(hit);  // stale: read again, into the same buffer
+    taken = hit->second;  // stale (CachedSlotView would have served it): read again,
+    cache_.splice(cache_.begin(), cache_, taken);  // into the same buffer
+    cache_index_.erase(hit);
     taken->state = LFileCacheBuffer::kFree;
     taken->checked_as = -1;
   } else {
