@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -41,6 +42,9 @@ struct LFileCacheBuffer {
   // The file's cache epoch when the bytes were read or written: a valid buffer of an
   // older epoch is no longer trusted and is read again (LFile::InvalidateCache).
   std::uint64_t epoch = 0;
+  // The file's count of moves to the front of its cache list when this buffer last moved
+  // there (LFile::MoveToFront).
+  std::uint64_t moved_at = 0;
   std::vector<unsigned char> block;  // S bytes
 };
 
@@ -296,10 +300,24 @@ class QVTDB_API LFile : public FileHandle {
   int cache_floor_ = 0;
   std::int64_t cache_bytes_ = 0;  // bytes of the buffers made, counted in that total
   std::uint64_t cache_epoch_ = 0;
-  // The buffer SlotView served last: a scan visits one page many times in a row, and such
-  // a visit needs neither the index nor a move in the list.
-  std::list<LFileCacheBuffer>::iterator last_view_;
-  bool has_last_view_ = false;
+  // Buffers served lately, one per position class: a scan visits one page many times in
+  // a row and a search the same upper pages of a tree each time, and such a visit needs
+  // no look into the index. Entries may name buffers that hold another slot since.
+  struct RecentView {
+    std::int64_t position = -1;
+    std::list<LFileCacheBuffer>::iterator buffer;
+  };
+  static constexpr std::size_t kRecentViews = 64;
+  std::array<RecentView, kRecentViews> recent_views_{};
+  RecentView& RecentViewOf(std::int64_t position) {
+    return recent_views_[static_cast<std::size_t>(position / std::max(slot_size_, 1)) % kRecentViews];
+  }
+  // Moves a buffer to the front of the list unless it is in the list's front half for
+  // sure (moved there fewer than half the list's length of moves ago): the back, where
+  // buffers are taken from, stays the least recently used, and a page used at every
+  // step is not moved at every step.
+  void MoveToFront(std::list<LFileCacheBuffer>::iterator buffer, bool must = false);
+  std::uint64_t front_moves_ = 0;
   bool cache_unwritten_ = false;  // a buffer may wait for its write (write-back)
   int status_counter_ = 0;
   bool listed_ = false;  // on the process-wide list of record files

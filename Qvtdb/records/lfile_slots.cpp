@@ -34,7 +34,7 @@ bool LFile::GrowCache() {
 
 void LFile::DropCacheBuffers() {
   cache_index_.clear();
-  has_last_view_ = false;
+  recent_views_.fill(RecentView{});
   cache_.clear();
   g_slot_cache_bytes.fetch_sub(cache_bytes_, std::memory_order_relaxed);
   cache_bytes_ = 0;
@@ -69,12 +69,13 @@ int LFile::ReadSlotFromFile(std::int64_t position) {
 std::list<LFileCacheBuffer>::iterator LFile::FreeCacheBuffer() {
   if (cache_.empty() || cache_.back().state != LFileCacheBuffer::kFree) {
     cache_.emplace_front().block.assign(static_cast<std::size_t>(slot_size_), 0);
+    cache_.front().moved_at = ++front_moves_;
     return cache_.begin();
   }
   const auto free_buffer = std::prev(cache_.end());
   Unindex(free_buffer);  // a buffer made free elsewhere may still be indexed
   free_buffer->checked_as = -1;
-  cache_.splice(cache_.begin(), cache_, free_buffer);
+  MoveToFront(free_buffer, true);
   return cache_.begin();
 }
 
@@ -93,7 +94,7 @@ std::list<LFileCacheBuffer>::iterator LFile::TakeCacheBuffer() {
   Unindex(oldest);
   oldest->state = LFileCacheBuffer::kFree;
   oldest->checked_as = -1;
-  cache_.splice(cache_.begin(), cache_, oldest);
+  MoveToFront(oldest, true);
   return cache_.begin();
 }
 
@@ -109,25 +110,34 @@ void LFile::ReturnCacheBuffer(std::list<LFileCacheBuffer>::iterator buffer) {
   cache_.splice(cache_.end(), cache_, buffer);
 }
 
+void LFile::MoveToFront(std::list<LFileCacheBuffer>::iterator buffer, bool must) {
+  // Each move puts one buffer before the others: a buffer moved k moves ago has at most
+  // k buffers before it.
+  if (!must && front_moves_ - buffer->moved_at < cache_.size() / 2) return;
+  cache_.splice(cache_.begin(), cache_, buffer);
+  buffer->moved_at = ++front_moves_;
+}
+
 const unsigned char* LFile::CachedSlotView(std::int64_t position, LFileCacheBuffer** buffer) {
   *buffer = nullptr;
   if (!HasCache()) return nullptr;
-  if (has_last_view_ && last_view_->position == position &&
-      last_view_->state == LFileCacheBuffer::kValid && last_view_->epoch == cache_epoch_) {
-    *buffer = &*last_view_;
-    return last_view_->block.data();
+  RecentView& recent = RecentViewOf(position);
+  std::list<LFileCacheBuffer>::iterator taken;
+  if (recent.position == position && recent.buffer->position == position &&
+      recent.buffer->state != LFileCacheBuffer::kFree) {
+    taken = recent.buffer;
+  } else {
+    const auto hit = cache_index_.find(position);
+    if (hit == cache_index_.end()) return nullptr;
+    taken = hit->second;
   }
-  const auto hit = cache_index_.find(position);
-  if (hit == cache_index_.end()) return nullptr;
-  const auto taken = hit->second;
   // A buffer waiting for its write is newer than the file, whatever its epoch.
   if (taken->state != LFileCacheBuffer::kNotWritten &&
       (taken->state != LFileCacheBuffer::kValid || taken->epoch != cache_epoch_))
     return nullptr;
-  cache_.splice(cache_.begin(), cache_, taken);
+  MoveToFront(taken);
+  recent = {position, taken};
   *buffer = &*taken;
-  last_view_ = taken;
-  has_last_view_ = true;
   return taken->block.data();
 }
 
@@ -143,7 +153,7 @@ const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** b
   std::list<LFileCacheBuffer>::iterator taken;
   if (const auto hit = cache_index_.find(position); hit != cache_index_.end()) {
     taken = hit->second;  // stale (CachedSlotView would have served it): read again,
-    cache_.splice(cache_.begin(), cache_, taken);  // into the same buffer
+    MoveToFront(taken, true);  // into the same buffer
     cache_index_.erase(hit);
     taken->state = LFileCacheBuffer::kFree;
     taken->checked_as = -1;
@@ -164,9 +174,8 @@ const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** b
   taken->state = LFileCacheBuffer::kValid;
   taken->epoch = cache_epoch_;
   cache_index_[position] = taken;
+  RecentViewOf(position) = {position, taken};
   *buffer = &*taken;
-  last_view_ = taken;
-  has_last_view_ = true;
   return taken->block.data();
 }
 
@@ -196,7 +205,7 @@ void LFile::WriteSlot(std::int64_t position) {
   LFileCacheBuffer* target = nullptr;
   if (HasCache()) {
     if (const auto hit = cache_index_.find(position); hit != cache_index_.end()) {
-      cache_.splice(cache_.begin(), cache_, hit->second);
+      MoveToFront(hit->second, true);
       target = &*hit->second;
     } else if ((!cache_.empty() && cache_.back().state == LFileCacheBuffer::kFree) ||
                GrowCache()) {
