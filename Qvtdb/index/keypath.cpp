@@ -199,6 +199,12 @@ void KeyPath::SetIndex(int index) {
   entry_offset_ = qvtdb::isam_page::EntryOffset(view_, shape_, index);
 }
 
+void KeyPath::CopyCurrentPage() {
+  if (view_ == page_.data()) return;
+  std::memcpy(page_.data(), view_, static_cast<std::size_t>(shape_.page_size));
+  view_ = page_.data();
+}
+
 void KeyPath::RemoveFromPage() { qvtdb::isam_page::RemoveAt(Layout(), page_.data(), entry_offset_); }
 
 void KeyPath::InsertIntoPage() {

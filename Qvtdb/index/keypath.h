@@ -135,6 +135,8 @@ class QVTDB_API KeyPath {
   virtual void SetIndex(int index);
   virtual void RemoveFromPage();
   virtual void InsertIntoPage();
+  // Makes page_ hold the current page (view_ then points to it).
+  void CopyCurrentPage();
 
  private:
   friend class IsamFile;
@@ -201,7 +203,8 @@ class QVTDB_API KeyPath {
   std::string name_;
   std::vector<unsigned char> page_;  // two pages: an entry fits in before a split
   // The current page: page_ in operations that change pages, else the page's bytes in the
-  // index file's cache (valid until its next page read), so a visit copies nothing.
+  // index file's cache (valid until its next page read), so a visit copies nothing. An
+  // insert views pages as a search does and copies the page it changes into page_.
   const unsigned char* view_ = nullptr;
   bool copy_pages_ = true;
   // Inside ReadWithoutLock: pages come from the cache alone, a missing one stops the run.
@@ -257,7 +260,9 @@ int KeyPath::Locked(int operation, const LockOwner* owner, Body&& body) {
     if (ReadWithoutLock(body, &result)) return result;
   }
   const bool changed = LockPath(operation, owner);
-  copy_pages_ = operation != qvtdb::kOpIsSearch && operation != qvtdb::kOpIsNext;
+  // An insert copies the one page it changes when it gets there (CopyCurrentPage).
+  copy_pages_ = operation != qvtdb::kOpIsSearch && operation != qvtdb::kOpIsNext &&
+                operation != qvtdb::kOpIsInsert;
   int result = 0;
   try {
     result = body(changed);

@@ -21,6 +21,7 @@
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/records/lfile_format.h"
 #include "Qvtdb/records/lfile_info.h"
+#include "Qvtdb/records/slot_index.h"
 #include "Qvtdb/files/lock_owner.h"
 #include "platform/semaphore.h"
 
@@ -293,7 +294,7 @@ class QVTDB_API LFile : public FileHandle {
   // position through the index. Buffers are made as they are first needed, up to the
   // capacity that AllocBuffers set.
   std::list<LFileCacheBuffer> cache_;
-  std::unordered_map<std::int64_t, std::list<LFileCacheBuffer>::iterator> cache_index_;
+  qvtdb::SlotIndex<std::list<LFileCacheBuffer>::iterator> cache_index_;
   int cache_capacity_ = 0;
   // Buffers the cache may always make (the count its opener asked for); those beyond it,
   // up to the capacity, only while the process's slot caches stay within their total.

@@ -33,7 +33,7 @@ bool LFile::GrowCache() {
 }
 
 void LFile::DropCacheBuffers() {
-  cache_index_.clear();
+  cache_index_.Clear();
   recent_views_.fill(RecentView{});
   cache_.clear();
   g_slot_cache_bytes.fetch_sub(cache_bytes_, std::memory_order_relaxed);
@@ -41,9 +41,9 @@ void LFile::DropCacheBuffers() {
 }
 
 LFileCacheBuffer* LFile::FindCacheBuffer(std::int64_t position) {
-  const auto found = cache_index_.find(position);
-  if (found == cache_index_.end() || found->second->state == LFileCacheBuffer::kFree) return nullptr;
-  return &*found->second;
+  const auto* found = cache_index_.Find(position);
+  if (found == nullptr || (*found)->state == LFileCacheBuffer::kFree) return nullptr;
+  return &**found;
 }
 
 const unsigned char* LFile::CachedSlot(std::int64_t position) {
@@ -101,8 +101,8 @@ std::list<LFileCacheBuffer>::iterator LFile::TakeCacheBuffer() {
 void LFile::Unindex(std::list<LFileCacheBuffer>::iterator buffer) {
   // A buffer made free elsewhere may still be indexed: the index entry goes only when it
   // names this buffer.
-  const auto entry = cache_index_.find(buffer->position);
-  if (entry != cache_index_.end() && entry->second == buffer) cache_index_.erase(entry);
+  const auto* entry = cache_index_.Find(buffer->position);
+  if (entry != nullptr && *entry == buffer) cache_index_.Erase(buffer->position);
 }
 
 void LFile::ReturnCacheBuffer(std::list<LFileCacheBuffer>::iterator buffer) {
@@ -127,9 +127,9 @@ const unsigned char* LFile::CachedSlotView(std::int64_t position, LFileCacheBuff
       recent.buffer->state != LFileCacheBuffer::kFree) {
     taken = recent.buffer;
   } else {
-    const auto hit = cache_index_.find(position);
-    if (hit == cache_index_.end()) return nullptr;
-    taken = hit->second;
+    const auto* hit = cache_index_.Find(position);
+    if (hit == nullptr) return nullptr;
+    taken = *hit;
   }
   // A buffer waiting for its write is newer than the file, whatever its epoch.
   if (taken->state != LFileCacheBuffer::kNotWritten &&
@@ -151,10 +151,10 @@ const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** b
   }
   if (const unsigned char* cached = CachedSlotView(position, buffer)) return cached;
   std::list<LFileCacheBuffer>::iterator taken;
-  if (const auto hit = cache_index_.find(position); hit != cache_index_.end()) {
-    taken = hit->second;  // stale (CachedSlotView would have served it): read again,
+  if (const auto* hit = cache_index_.Find(position)) {
+    taken = *hit;  // stale (CachedSlotView would have served it): read again,
     MoveToFront(taken, true);  // into the same buffer
-    cache_index_.erase(hit);
+    cache_index_.Erase(position);
     taken->state = LFileCacheBuffer::kFree;
     taken->checked_as = -1;
   } else {
@@ -173,7 +173,7 @@ const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** b
   taken->position = position;
   taken->state = LFileCacheBuffer::kValid;
   taken->epoch = cache_epoch_;
-  cache_index_[position] = taken;
+  cache_index_.Set(position, taken);
   RecentViewOf(position) = {position, taken};
   *buffer = &*taken;
   return taken->block.data();
@@ -204,16 +204,16 @@ void LFile::WriteSlot(std::int64_t position) {
   // allows): a write never evicts another slot.
   LFileCacheBuffer* target = nullptr;
   if (HasCache()) {
-    if (const auto hit = cache_index_.find(position); hit != cache_index_.end()) {
-      MoveToFront(hit->second, true);
-      target = &*hit->second;
+    if (const auto* hit = cache_index_.Find(position)) {
+      MoveToFront(*hit);
+      target = &**hit;
     } else if ((!cache_.empty() && cache_.back().state == LFileCacheBuffer::kFree) ||
                GrowCache()) {
       const auto taken = FreeCacheBuffer();  // nothing is written, nothing evicted
       taken->position = position;
       if (cache_mode_ >= kWriteBack) {
         taken->state = LFileCacheBuffer::kNotWritten;
-        cache_index_[position] = taken;
+        cache_index_.Set(position, taken);
       }
       target = &*taken;
     }
@@ -244,7 +244,7 @@ void LFile::WriteSlot(std::int64_t position) {
     std::memcpy(target->block.data(), RecordBuffer(), target->block.size());
     target->checked_as = -1;
     target->epoch = cache_epoch_;
-    if (target->state == LFileCacheBuffer::kFree) cache_index_[position] = cache_.begin();
+    if (target->state == LFileCacheBuffer::kFree) cache_index_.Set(position, cache_.begin());
     target->position = position;
     target->state = LFileCacheBuffer::kValid;
   }
@@ -266,7 +266,7 @@ void LFile::Flush(int keep) {
     if (keep == 0) buffer.state = LFileCacheBuffer::kFree;
   }
   cache_unwritten_ = false;
-  if (keep == 0) cache_index_.clear();
+  if (keep == 0) cache_index_.Clear();
 }
 
 void LFile::InvalidateCache() {
