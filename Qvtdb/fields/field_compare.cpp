@@ -65,15 +65,16 @@ double NumberOf(const char* value, std::int32_t length) {
 // byte-wise. Up to 15 digits only, where the double that the general way reads is exact.
 constexpr std::size_t kExactDigits = 15;
 
-bool PlainWholeNumber(std::string_view value, std::string_view* digits) {
-  std::size_t i = 0;
-  while (i < value.size() && value[i] == ' ') ++i;
-  std::size_t first = i;
-  for (; i < value.size(); ++i) {
+// The value up to length or its first zero byte, in one pass.
+bool ScanWholeNumber(const char* value, std::int32_t length, std::string_view* digits) {
+  std::int32_t i = 0;
+  while (i < length && value[i] == ' ') ++i;
+  while (i < length && value[i] == '0') ++i;
+  const std::int32_t first = i;
+  for (; i < length && value[i] != 0; ++i) {
     if (value[i] < '0' || value[i] > '9') return false;
   }
-  while (first < value.size() && value[first] == '0') ++first;
-  *digits = value.substr(first);
+  *digits = std::string_view(value + first, static_cast<std::size_t>(i - first));
   return digits->size() <= kExactDigits;
 }
 
@@ -139,10 +140,10 @@ int DateCompare(const char* a, const char* b, std::int32_t length) {
 }
 
 int DoubleCompare(const char* a, const char* b, std::int32_t length) {
+  // The highest value (all bytes 0xFF) is no plain number and goes the general way.
   std::string_view digitsA, digitsB;
-  if (!IsHighestValue(a, length) && !IsHighestValue(b, length) &&
-      PlainWholeNumber(Bytes(a, length), &digitsA) &&
-      PlainWholeNumber(Bytes(b, length), &digitsB)) {
+  if (a != nullptr && b != nullptr && ScanWholeNumber(a, length, &digitsA) &&
+      ScanWholeNumber(b, length, &digitsB)) {
     if (digitsA.size() != digitsB.size()) return Sign(digitsA.size(), digitsB.size());
     return Sign(digitsA.compare(digitsB), 0);
   }

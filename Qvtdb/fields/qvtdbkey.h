@@ -40,6 +40,8 @@ class QVTDB_API QVTDBKey : public DBKeyRequest {
   // one (flag 8), exactly DBKeyRequest::Compare. Throws QVTError when a typed definition
   // has no linked fields.
   int Compare(const char* entryKey, std::int64_t entryPosition) const override;
+  // Field by field within the key length; byte-wise within it when it is above 0.
+  bool ComparesWithinKeyLength() const override { return KeyLength() > 0; }
 
   // Copies key length bytes of keyBytes and sets the position.
   void Set(const char* keyBytes, std::int64_t position);

@@ -31,8 +31,12 @@ class QVTDB_API DBKeyRequest : public persistent {
   // The order of an index entry relative to this request: -1 the entry is less, 0 equal,
   // 1 greater. Keys compare byte-wise (unsigned) over the key length, stopping at a zero
   // byte (a length of 0: as zero-terminated texts); equal keys by record position unless
-  // this request's position is 0.
+  // this request's position is 0. The tree hands over a copy of the stored key, zero-
+  // filled to at least the key length, unless ComparesWithinKeyLength.
   virtual int Compare(const char* entryKey, std::int64_t entryPosition) const;
+  // Whether Compare reads no byte of entryKey behind the key length, so that a stored key
+  // at least as long serves in place. False unless a class says so.
+  virtual bool ComparesWithinKeyLength() const { return false; }
 
   std::int64_t Position() const { return position_; }
   void SetPosition(std::int64_t position) { position_ = position; }

@@ -438,6 +438,30 @@ IsamFile::PageView IsamFile::ViewPage(std::int64_t position) {
   return view;
 }
 
+bool IsamFile::CacheCurrentWithoutLock() {
+  if (lock_count_ > 0 || trans_depth_ > 0 || !known_counter_.has_value() ||
+      !index_layout_->named_paths || !directory_view_.mapped())
+    return false;
+  if (journal_ != nullptr && journal_->MayBeUnfinished()) return false;
+  const unsigned char* slot = directory_view_.data() + directory_position_;
+  if (MarkerOf(slot) != record_length_) return false;
+  return qvtcom::GetI32(slot + DataOffset() + ifmt::kDirChangeCounter) == *known_counter_;
+}
+
+IsamFile::PageView IsamFile::CachedPage(std::int64_t position) {
+  PageView view;
+  if (position % slot_size_ != 0 || position < header_.first_data_position ||
+      position == directory_position_)
+    return view;
+  const unsigned char* slot = CachedSlotView(position, &view.buffer);
+  if (slot == nullptr || MarkerOf(slot) != record_length_) {
+    view.buffer = nullptr;
+    return view;
+  }
+  view.bytes = slot + DataOffset();
+  return view;
+}
+
 void IsamFile::WritePage(std::int64_t position, const unsigned char* page) {
   if (position % slot_size_ != 0 || position < header_.first_data_position ||
       position == directory_position_)

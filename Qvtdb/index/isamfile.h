@@ -87,6 +87,17 @@ class QVTDB_API IsamFile : public LFile {
     LFileCacheBuffer* buffer = nullptr;
   };
   PageView ViewPage(std::int64_t position);
+
+  // Reads without the directory lock. True when this object's directory copy and page
+  // cache are known to be those of the index as every process sees it now, told without a
+  // system call: no directory lock or transaction of this object running, no unfinished
+  // change in the table's journal (the next locker rolls it back first), and the
+  // directory counter in the shared view still the one they were read or written at.
+  // A writer raises that counter only when its change is complete, so pages read from
+  // this cache form the index as it was at some moment, even while a change runs.
+  bool CacheCurrentWithoutLock();
+  // ViewPage from the cache alone: bytes null when the cache holds no current copy.
+  PageView CachedPage(std::int64_t position);
   // Writes a page image of page size bytes as a record of its own (marker = page size,
   // next and the slot's tail zero).
   void WritePage(std::int64_t position, const unsigned char* page);

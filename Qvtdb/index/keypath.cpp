@@ -120,7 +120,8 @@ void KeyPath::CountKeys(int delta) {
 // --- pages ----------------------------------------------------------------------------
 
 void KeyPath::ReadPage(const LockOwner* /*owner*/) {
-  const IsamFile::PageView page = file_->ViewPage(pos_);
+  const IsamFile::PageView page = cache_only_ ? file_->CachedPage(pos_) : file_->ViewPage(pos_);
+  if (page.bytes == nullptr) throw KeyPathPageNotCached{};
   // A page is checked when it comes from the file (and again for a path of another key
   // length, should a damaged tree lead there), not at every visit.
   if (page.buffer == nullptr || page.buffer->checked_as != shape_.fixed_key_length) {
@@ -156,6 +157,28 @@ std::int64_t KeyPath::ChildAt(int index) const {
 
 void KeyPath::ClearStack() { stack_.clear(); }
 
+bool KeyPath::CacheCurrent() const { return file_ != nullptr && file_->CacheCurrentWithoutLock(); }
+
+void KeyPath::SavePosition() {
+  saved_.stack.assign(stack_.begin(), stack_.end());
+  saved_.pos = pos_;
+  saved_.idx = idx_;
+  saved_.entry_offset = entry_offset_;
+  saved_.place = place_;
+  saved_.view = view_;
+  saved_.seen_counter = seen_counter_;
+}
+
+void KeyPath::RestorePosition() {
+  stack_.assign(saved_.stack.begin(), saved_.stack.end());
+  pos_ = saved_.pos;
+  idx_ = saved_.idx;
+  entry_offset_ = saved_.entry_offset;
+  place_ = saved_.place;
+  view_ = saved_.view;
+  seen_counter_ = saved_.seen_counter;
+}
+
 void KeyPath::Push() {
   if (static_cast<int>(stack_.size()) + 1 >= ifmt::kMaxStackDepth)
     Raise(qvtdb::kOpIsPush, qvtdb::kMsgIsamStackError);
@@ -176,6 +199,12 @@ void KeyPath::SetIndex(int index) {
   entry_offset_ = qvtdb::isam_page::EntryOffset(view_, shape_, index);
 }
 
+void KeyPath::CopyCurrentPage() {
+  if (view_ == page_.data()) return;
+  std::memcpy(page_.data(), view_, static_cast<std::size_t>(shape_.page_size));
+  view_ = page_.data();
+}
+
 void KeyPath::RemoveFromPage() { qvtdb::isam_page::RemoveAt(Layout(), page_.data(), entry_offset_); }
 
 void KeyPath::InsertIntoPage() {
@@ -185,8 +214,13 @@ void KeyPath::InsertIntoPage() {
   qvtdb::isam_page::InsertAt(Layout(), page_.data(), entry_offset_, work_.data(), WorkSize());
 }
 
-const char* KeyPath::PaddedKey(const unsigned char* entry, int request_length) {
+const char* KeyPath::PaddedKey(const unsigned char* entry, const DBKeyRequest& request) {
+  const int request_length = request.KeyLength();
   const int k = ifmt::EntryKeyLength(Layout(), entry);
+  // A request that reads no byte behind its key length compares with a stored key at
+  // least as long in place, without a copy on each step of a search.
+  if (k >= request_length && request_length > 0 && request.ComparesWithinKeyLength())
+    return reinterpret_cast<const char*>(ifmt::EntryKey(Layout(), entry));
   std::memcpy(padded_key_.data(), ifmt::EntryKey(Layout(), entry), static_cast<std::size_t>(k));
   const int end = std::max(k, request_length);
   std::memset(padded_key_.data() + k, 0, static_cast<std::size_t>(end - k + 1));
@@ -205,7 +239,7 @@ void KeyPath::LoadWork(const DBKeyRequest& request) {
 int KeyPath::CompareEntry(const DBKeyRequest& request) {
   const unsigned char* entry = Current();
   const std::int64_t theirs = ifmt::EntryRecord(Layout(), entry);
-  const int order = request.Compare(PaddedKey(entry, request.KeyLength()), theirs);
+  const int order = request.Compare(PaddedKey(entry, request), theirs);
   if (order != 0) return order < 0 ? -1 : 1;
   const std::int64_t mine = ifmt::EntryRecord(Layout(), work_.data());
   return theirs < mine ? -1 : (theirs > mine ? 1 : 0);

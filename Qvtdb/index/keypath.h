@@ -135,6 +135,8 @@ class QVTDB_API KeyPath {
   virtual void SetIndex(int index);
   virtual void RemoveFromPage();
   virtual void InsertIntoPage();
+  // Makes page_ hold the current page (view_ then points to it).
+  void CopyCurrentPage();
 
  private:
   friend class IsamFile;
@@ -146,6 +148,17 @@ class QVTDB_API KeyPath {
 
   template <typename Body>
   int Locked(int operation, const LockOwner* owner, Body&& body);
+  // Runs a reading operation without the directory lock when the index file's cache is
+  // current (IsamFile::CacheCurrentWithoutLock) and holds every page the operation visits:
+  // true with *result set. False, with the path as it was, when a page is not cached or
+  // the operation raised; the caller then runs it under the lock.
+  template <typename Body>
+  bool ReadWithoutLock(Body& body, int* result);
+  // The position state that an operation run without the lock gives back when it stops.
+  void SavePosition();
+  void RestorePosition();
+  // Whether the index file's cache may serve a read without the lock.
+  bool CacheCurrent() const;
   void CheckRequest(const DBKeyRequest& request, int operation) const;
   // Next on a path that changed: searches the request's entry again and steps from it.
   int Refind(DBKeyRequest& request, const LockOwner* owner, int backwards);
@@ -173,7 +186,7 @@ class QVTDB_API KeyPath {
   std::int64_t ChildAt(int index) const;
   // The entry's key, zero-filled to at least the request's key length, so a comparison
   // never reads past the entry.
-  const char* PaddedKey(const unsigned char* entry, int request_length);
+  const char* PaddedKey(const unsigned char* entry, const DBKeyRequest& request);
   void LoadWork(const DBKeyRequest& request);
   int WorkSize() const { return qvtdb::isam_format::EntrySize(Layout(), work_.data()); }
 
@@ -190,9 +203,21 @@ class QVTDB_API KeyPath {
   std::string name_;
   std::vector<unsigned char> page_;  // two pages: an entry fits in before a split
   // The current page: page_ in operations that change pages, else the page's bytes in the
-  // index file's cache (valid until its next page read), so a visit copies nothing.
+  // index file's cache (valid until its next page read), so a visit copies nothing. An
+  // insert views pages as a search does and copies the page it changes into page_.
   const unsigned char* view_ = nullptr;
   bool copy_pages_ = true;
+  // Inside ReadWithoutLock: pages come from the cache alone, a missing one stops the run.
+  bool cache_only_ = false;
+  struct SavedPosition {
+    std::vector<Frame> stack;
+    std::int64_t pos = 0;
+    int idx = 0;
+    int entry_offset = 0;
+    Place place = Place::kNone;
+    const unsigned char* view = nullptr;
+    std::int32_t seen_counter = 0;
+  } saved_;
   std::vector<unsigned char> left_image_;
   std::vector<unsigned char> right_image_;
   std::array<unsigned char, qvtdb::isam_format::kMaxEntrySize + 1> work_{};
@@ -201,10 +226,43 @@ class QVTDB_API KeyPath {
 
 // Runs one operation between LockPath and UnlockPath. On an error the path loses its
 // position and the lock is released before the error passes on.
+// Thrown by ReadPage inside ReadWithoutLock for a page the cache does not hold.
+struct KeyPathPageNotCached {};
+
+template <typename Body>
+bool KeyPath::ReadWithoutLock(Body& body, int* result) {
+  const qvtdb::isam_format::DirectoryEntry entry =
+      qvtdb::isam_format::DecodeDirectoryEntry(Layout(), Entry());
+  if (entry.key_length != shape_.fixed_key_length || entry.root < 0 || entry.entry_count < 0)
+    return false;  // the locked run reports it
+  SavePosition();
+  touched_ = false;
+  copy_pages_ = false;
+  cache_only_ = true;
+  const bool changed = entry.change_counter != seen_counter_;
+  seen_counter_ = entry.change_counter;
+  try {
+    *result = body(changed);
+  } catch (...) {
+    // A page missing from the cache, or an error that the locked run raises again.
+    cache_only_ = false;
+    RestorePosition();
+    return false;
+  }
+  cache_only_ = false;
+  return true;
+}
+
 template <typename Body>
 int KeyPath::Locked(int operation, const LockOwner* owner, Body&& body) {
+  if ((operation == qvtdb::kOpIsSearch || operation == qvtdb::kOpIsNext) && CacheCurrent()) {
+    int result = 0;
+    if (ReadWithoutLock(body, &result)) return result;
+  }
   const bool changed = LockPath(operation, owner);
-  copy_pages_ = operation != qvtdb::kOpIsSearch && operation != qvtdb::kOpIsNext;
+  // An insert copies the one page it changes when it gets there (CopyCurrentPage).
+  copy_pages_ = operation != qvtdb::kOpIsSearch && operation != qvtdb::kOpIsNext &&
+                operation != qvtdb::kOpIsInsert;
   int result = 0;
   try {
     result = body(changed);

@@ -42,7 +42,7 @@ KeyPath::TreeCheck KeyPath::CheckTree(DBKeyRequest& probe, const LockOwner* owne
         std::memcpy(probe.KeyBytes(), previous_key.data(), static_cast<std::size_t>(n));
         std::memset(probe.KeyBytes() + n, 0, static_cast<std::size_t>(probe.KeyLength() - n));
         probe.SetPosition(previous_position);
-        const int order = probe.Compare(PaddedKey(entry, probe.KeyLength()), position);
+        const int order = probe.Compare(PaddedKey(entry, probe), position);
         if (order < 0 || (order == 0 && position <= previous_position))
           return fail(page, "entries out of order at record " + std::to_string(position));
       }

@@ -16,6 +16,7 @@ int KeyPath::Insert(DBKeyRequest& request, const LockOwner* owner) {
   return Locked(qvtdb::kOpIsInsert, owner, [&](bool /*changed*/) {
     const int found = StartSearch(request, owner);
     if (found != kFound) {
+      CopyCurrentPage();  // the leaf, before anything else may use the cache
       CountKeys(1);
       if (found == kEmpty) {
         NewRoot(0, 0);
@@ -77,6 +78,7 @@ void KeyPath::InsertEntry(std::int64_t left, const LockOwner* owner) {
       return;
     }
     ReadPage(owner);
+    CopyCurrentPage();
     SetIndex(idx_);
     left = new_page;
   }

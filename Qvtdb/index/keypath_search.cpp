@@ -130,7 +130,7 @@ int KeyPath::Search(DBKeyRequest& request, const LockOwner* owner) {
       ClearStack();
       return kNoGreater;
     }
-    if (request.Position() == 0 && request.Compare(PaddedKey(Current(), request.KeyLength()),
+    if (request.Position() == 0 && request.Compare(PaddedKey(Current(), request),
                                                    ifmt::EntryRecord(Layout(), Current())) == 0)
       result = kFound;
     Push();

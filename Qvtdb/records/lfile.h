@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -20,6 +21,7 @@
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/records/lfile_format.h"
 #include "Qvtdb/records/lfile_info.h"
+#include "Qvtdb/records/slot_index.h"
 #include "Qvtdb/files/lock_owner.h"
 #include "platform/semaphore.h"
 
@@ -41,6 +43,9 @@ struct LFileCacheBuffer {
   // The file's cache epoch when the bytes were read or written: a valid buffer of an
   // older epoch is no longer trusted and is read again (LFile::InvalidateCache).
   std::uint64_t epoch = 0;
+  // The file's count of moves to the front of its cache list when this buffer last moved
+  // there (LFile::MoveToFront).
+  std::uint64_t moved_at = 0;
   std::vector<unsigned char> block;  // S bytes
 };
 
@@ -134,6 +139,9 @@ class QVTDB_API LFile : public FileHandle {
   // *buffer on their cache buffer), or, without cache, the record buffer (*buffer null).
   // Valid until the next slot operation of this file. Errors as ReadSlot.
   const unsigned char* SlotView(std::int64_t position, LFileCacheBuffer** buffer);
+  // SlotView served from the cache alone: null (and *buffer null) when the cache holds no
+  // current copy of the slot; nothing is read.
+  const unsigned char* CachedSlotView(std::int64_t position, LFileCacheBuffer** buffer);
   virtual void AllocBuffers(int recordLength, int cacheBuffers);
   // Takes the header lock for the own lock owner and reads the header; raises (with the
   // lock released) when it cannot be read or is damaged.
@@ -289,17 +297,31 @@ class QVTDB_API LFile : public FileHandle {
   // position through the index. Buffers are made as they are first needed, up to the
   // capacity that AllocBuffers set.
   std::list<LFileCacheBuffer> cache_;
-  std::unordered_map<std::int64_t, std::list<LFileCacheBuffer>::iterator> cache_index_;
+  qvtdb::SlotIndex<std::list<LFileCacheBuffer>::iterator> cache_index_;
   int cache_capacity_ = 0;
   // Buffers the cache may always make (the count its opener asked for); those beyond it,
   // up to the capacity, only while the process's slot caches stay within their total.
   int cache_floor_ = 0;
   std::int64_t cache_bytes_ = 0;  // bytes of the buffers made, counted in that total
   std::uint64_t cache_epoch_ = 0;
-  // The buffer SlotView served last: a scan visits one page many times in a row, and such
-  // a visit needs neither the index nor a move in the list.
-  std::list<LFileCacheBuffer>::iterator last_view_;
-  bool has_last_view_ = false;
+  // Buffers served lately, one per position class: a scan visits one page many times in
+  // a row and a search the same upper pages of a tree each time, and such a visit needs
+  // no look into the index. Entries may name buffers that hold another slot since.
+  struct RecentView {
+    std::int64_t position = -1;
+    std::list<LFileCacheBuffer>::iterator buffer;
+  };
+  static constexpr std::size_t kRecentViews = 64;
+  std::array<RecentView, kRecentViews> recent_views_{};
+  RecentView& RecentViewOf(std::int64_t position) {
+    return recent_views_[static_cast<std::size_t>(position / std::max(slot_size_, 1)) % kRecentViews];
+  }
+  // Moves a buffer to the front of the list unless it is in the list's front half for
+  // sure (moved there fewer than half the list's length of moves ago): the back, where
+  // buffers are taken from, stays the least recently used, and a page used at every
+  // step is not moved at every step.
+  void MoveToFront(std::list<LFileCacheBuffer>::iterator buffer, bool must = false);
+  std::uint64_t front_moves_ = 0;
   bool cache_unwritten_ = false;  // a buffer may wait for its write (write-back)
   int status_counter_ = 0;
   bool listed_ = false;  // on the process-wide list of record files

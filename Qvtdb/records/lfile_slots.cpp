@@ -33,17 +33,17 @@ bool LFile::GrowCache() {
 }
 
 void LFile::DropCacheBuffers() {
-  cache_index_.clear();
-  has_last_view_ = false;
+  cache_index_.Clear();
+  recent_views_.fill(RecentView{});
   cache_.clear();
   g_slot_cache_bytes.fetch_sub(cache_bytes_, std::memory_order_relaxed);
   cache_bytes_ = 0;
 }
 
 LFileCacheBuffer* LFile::FindCacheBuffer(std::int64_t position) {
-  const auto found = cache_index_.find(position);
-  if (found == cache_index_.end() || found->second->state == LFileCacheBuffer::kFree) return nullptr;
-  return &*found->second;
+  const auto* found = cache_index_.Find(position);
+  if (found == nullptr || (*found)->state == LFileCacheBuffer::kFree) return nullptr;
+  return &**found;
 }
 
 const unsigned char* LFile::CachedSlot(std::int64_t position) {
@@ -69,12 +69,13 @@ int LFile::ReadSlotFromFile(std::int64_t position) {
 std::list<LFileCacheBuffer>::iterator LFile::FreeCacheBuffer() {
   if (cache_.empty() || cache_.back().state != LFileCacheBuffer::kFree) {
     cache_.emplace_front().block.assign(static_cast<std::size_t>(slot_size_), 0);
+    cache_.front().moved_at = ++front_moves_;
     return cache_.begin();
   }
   const auto free_buffer = std::prev(cache_.end());
   Unindex(free_buffer);  // a buffer made free elsewhere may still be indexed
   free_buffer->checked_as = -1;
-  cache_.splice(cache_.begin(), cache_, free_buffer);
+  MoveToFront(free_buffer, true);
   return cache_.begin();
 }
 
@@ -93,20 +94,51 @@ std::list<LFileCacheBuffer>::iterator LFile::TakeCacheBuffer() {
   Unindex(oldest);
   oldest->state = LFileCacheBuffer::kFree;
   oldest->checked_as = -1;
-  cache_.splice(cache_.begin(), cache_, oldest);
+  MoveToFront(oldest, true);
   return cache_.begin();
 }
 
 void LFile::Unindex(std::list<LFileCacheBuffer>::iterator buffer) {
   // A buffer made free elsewhere may still be indexed: the index entry goes only when it
   // names this buffer.
-  const auto entry = cache_index_.find(buffer->position);
-  if (entry != cache_index_.end() && entry->second == buffer) cache_index_.erase(entry);
+  const auto* entry = cache_index_.Find(buffer->position);
+  if (entry != nullptr && *entry == buffer) cache_index_.Erase(buffer->position);
 }
 
 void LFile::ReturnCacheBuffer(std::list<LFileCacheBuffer>::iterator buffer) {
   buffer->state = LFileCacheBuffer::kFree;
   cache_.splice(cache_.end(), cache_, buffer);
+}
+
+void LFile::MoveToFront(std::list<LFileCacheBuffer>::iterator buffer, bool must) {
+  // Each move puts one buffer before the others: a buffer moved k moves ago has at most
+  // k buffers before it.
+  if (!must && front_moves_ - buffer->moved_at < cache_.size() / 2) return;
+  cache_.splice(cache_.begin(), cache_, buffer);
+  buffer->moved_at = ++front_moves_;
+}
+
+const unsigned char* LFile::CachedSlotView(std::int64_t position, LFileCacheBuffer** buffer) {
+  *buffer = nullptr;
+  if (!HasCache()) return nullptr;
+  RecentView& recent = RecentViewOf(position);
+  std::list<LFileCacheBuffer>::iterator taken;
+  if (recent.position == position && recent.buffer->position == position &&
+      recent.buffer->state != LFileCacheBuffer::kFree) {
+    taken = recent.buffer;
+  } else {
+    const auto* hit = cache_index_.Find(position);
+    if (hit == nullptr) return nullptr;
+    taken = *hit;
+  }
+  // A buffer waiting for its write is newer than the file, whatever its epoch.
+  if (taken->state != LFileCacheBuffer::kNotWritten &&
+      (taken->state != LFileCacheBuffer::kValid || taken->epoch != cache_epoch_))
+    return nullptr;
+  MoveToFront(taken);
+  recent = {position, taken};
+  *buffer = &*taken;
+  return taken->block.data();
 }
 
 const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** buffer) {
@@ -117,24 +149,12 @@ const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** b
     ReadSlotFromFile(position);
     return RecordBuffer();
   }
-  if (has_last_view_ && last_view_->position == position &&
-      last_view_->state == LFileCacheBuffer::kValid && last_view_->epoch == cache_epoch_) {
-    *buffer = &*last_view_;
-    return last_view_->block.data();
-  }
+  if (const unsigned char* cached = CachedSlotView(position, buffer)) return cached;
   std::list<LFileCacheBuffer>::iterator taken;
-  if (const auto hit = cache_index_.find(position); hit != cache_index_.end()) {
-    taken = hit->second;
-    cache_.splice(cache_.begin(), cache_, taken);
-    // A buffer waiting for its write is newer than the file, whatever its epoch.
-    if (taken->state == LFileCacheBuffer::kNotWritten ||
-        (taken->state == LFileCacheBuffer::kValid && taken->epoch == cache_epoch_)) {
-      *buffer = &*taken;
-      last_view_ = taken;
-      has_last_view_ = true;
-      return taken->block.data();
-    }
-    cache_index_.erase(hit);  // stale: read again, into the same buffer
+  if (const auto* hit = cache_index_.Find(position)) {
+    taken = *hit;  // stale (CachedSlotView would have served it): read again,
+    MoveToFront(taken, true);  // into the same buffer
+    cache_index_.Erase(position);
     taken->state = LFileCacheBuffer::kFree;
     taken->checked_as = -1;
   } else {
@@ -153,10 +173,9 @@ const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** b
   taken->position = position;
   taken->state = LFileCacheBuffer::kValid;
   taken->epoch = cache_epoch_;
-  cache_index_[position] = taken;
+  cache_index_.Set(position, taken);
+  RecentViewOf(position) = {position, taken};
   *buffer = &*taken;
-  last_view_ = taken;
-  has_last_view_ = true;
   return taken->block.data();
 }
 
@@ -185,16 +204,16 @@ void LFile::WriteSlot(std::int64_t position) {
   // allows): a write never evicts another slot.
   LFileCacheBuffer* target = nullptr;
   if (HasCache()) {
-    if (const auto hit = cache_index_.find(position); hit != cache_index_.end()) {
-      cache_.splice(cache_.begin(), cache_, hit->second);
-      target = &*hit->second;
+    if (const auto* hit = cache_index_.Find(position)) {
+      MoveToFront(*hit);
+      target = &**hit;
     } else if ((!cache_.empty() && cache_.back().state == LFileCacheBuffer::kFree) ||
                GrowCache()) {
       const auto taken = FreeCacheBuffer();  // nothing is written, nothing evicted
       taken->position = position;
       if (cache_mode_ >= kWriteBack) {
         taken->state = LFileCacheBuffer::kNotWritten;
-        cache_index_[position] = taken;
+        cache_index_.Set(position, taken);
       }
       target = &*taken;
     }
@@ -225,7 +244,7 @@ void LFile::WriteSlot(std::int64_t position) {
     std::memcpy(target->block.data(), RecordBuffer(), target->block.size());
     target->checked_as = -1;
     target->epoch = cache_epoch_;
-    if (target->state == LFileCacheBuffer::kFree) cache_index_[position] = cache_.begin();
+    if (target->state == LFileCacheBuffer::kFree) cache_index_.Set(position, cache_.begin());
     target->position = position;
     target->state = LFileCacheBuffer::kValid;
   }
@@ -247,7 +266,7 @@ void LFile::Flush(int keep) {
     if (keep == 0) buffer.state = LFileCacheBuffer::kFree;
   }
   cache_unwritten_ = false;
-  if (keep == 0) cache_index_.clear();
+  if (keep == 0) cache_index_.Clear();
 }
 
 void LFile::InvalidateCache() {

@@ -115,7 +115,7 @@ void LFile::AttachJournal(qvtdb::TableJournal* journal) {
 void LFile::ForgetCachedState() {
   for (LFileCacheBuffer& buffer : cache_) {
     if (buffer.state == LFileCacheBuffer::kFree) continue;
-    cache_index_.erase(buffer.position);
+    cache_index_.Erase(buffer.position);
     buffer.state = LFileCacheBuffer::kFree;
     buffer.checked_as = -1;
   }

@@ -253,6 +253,11 @@ void TableJournal::Settle() {
   ReleaseAll();
 }
 
+bool TableJournal::MayBeUnfinished() const {
+  return !header_view_.mapped() ||
+         std::memcmp(header_view_.data(), kJournalMagic, sizeof kJournalMagic) == 0;
+}
+
 bool TableJournal::IsHot() {
   if (header_view_.mapped())
     return std::memcmp(header_view_.data(), kJournalMagic, sizeof kJournalMagic) == 0;

@@ -64,6 +64,10 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   void BeforeWrite(FileHandle& file, std::int64_t position, const void* src, int n) override;
 
   bool InTransaction() const { return depth_ > 0; }
+  // Whether the journal may hold an unfinished change, looked at without a system call:
+  // true when its header is valid, and when the header cannot be viewed (then only a
+  // lock tells).
+  bool MayBeUnfinished() const;
 
  private:
   static constexpr int kRecords = 0;

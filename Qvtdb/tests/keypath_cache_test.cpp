@@ -1,8 +1,8 @@
-// The index file's page cache seen from its system calls: an unchanged index costs the
-// directory lock per key-path operation and no read (the change counter is looked at in
-// a shared view of the file), every page read once stays cached (far beyond the buffer
-// count a program sets), and a change made through another file object or another
-// process is still seen at once.
+// The index file's page cache seen from its system calls: a search or step along an
+// unchanged index costs no call at all (the change counter is looked at in a shared view
+// of the file, and the cached pages serve without the directory lock), every page read
+// once stays cached (far beyond the buffer count a program sets), a change made through
+// another file object or another process is seen at once when complete, and never half.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -60,11 +60,11 @@ class KeyPathCacheTest : public ::testing::Test {
   std::unique_ptr<KeyPath> path_;
 };
 
-TEST_F(KeyPathCacheTest, UnchangedIndexCostsTheLockOnly) {
+TEST_F(KeyPathCacheTest, UnchangedIndexCostsNoCall) {
   auto request = FixedRequest(kCachedKeyLength, "");
   ASSERT_EQ(ReadAll(*path_, *request, &owner_).size(), static_cast<std::size_t>(kEntries));
 
-  // Every page is cached now: each operation locks, looks at the counter and unlocks.
+  // Every page is cached now: each operation looks at the counter and the journal.
   IndexCallCounter counter;
   {
     platform::ScopedFileSystemCalls installed(&counter);
@@ -75,9 +75,39 @@ TEST_F(KeyPathCacheTest, UnchangedIndexCostsTheLockOnly) {
       EXPECT_EQ(probe->Position(), 128 * (n + 1));
     }
   }
-  const int operations = kEntries + 1 + 3;  // the search and steps of the pass, 3 searches
   EXPECT_EQ(counter.reads, 0);
-  EXPECT_EQ(counter.locks, 2 * operations);
+  EXPECT_EQ(counter.locks, 0);
+}
+
+// Another writer's change shows in the counter only when it is complete: until then the
+// reader goes on with the index as it was, whatever pages the writer has rewritten.
+TEST_F(KeyPathCacheTest, ChangeInProgressElsewhereIsNotSeenHalfDone) {
+  auto request = FixedRequest(kCachedKeyLength, "");
+  const Entries before = ReadAll(*path_, *request, &owner_);
+  ASSERT_EQ(before.size(), static_cast<std::size_t>(kEntries));
+  UsedIsam other = OpenIndex(name_, 4);
+  LockOwner writer{"Schreiber"};
+  KeyPath other_path(other.get(), kCachedKeyLength, "AB.1", &writer);
+  other->IsamLock(&writer);  // one change: the directory is written at its end
+  for (int n = 0; n < kEntries; n += 3) {
+    auto gone = FixedRequest(kCachedKeyLength, CachedKeyNumber(n), 128 * (n + 1));
+    ASSERT_EQ(other_path.Delete(*gone, &writer), 0);
+  }
+  for (int n = 0; n < 500; ++n) {
+    auto added = FixedRequest(kCachedKeyLength, "L" + CachedKeyNumber(n), 64);
+    ASSERT_EQ(other_path.Insert(*added, &writer), 0);
+  }
+  EXPECT_EQ(ReadAll(*path_, *request, &owner_), before);
+  auto probe = FixedRequest(kCachedKeyLength, CachedKeyNumber(999));
+  EXPECT_EQ(path_->Search(*probe, &owner_), KeyPath::kFound);
+  other->IsamUnlock(&writer);
+
+  const Entries after = ReadAll(*path_, *request, &owner_);
+  EXPECT_EQ(after.size(), static_cast<std::size_t>(kEntries - (kEntries + 2) / 3 + 500));
+  probe = FixedRequest(kCachedKeyLength, CachedKeyNumber(999));
+  EXPECT_EQ(path_->Search(*probe, &owner_), KeyPath::kGreater);
+  const KeyPath::TreeCheck check = path_->CheckTree(*request, &owner_);
+  EXPECT_TRUE(check.ok()) << check.problem;
 }
 
 TEST_F(KeyPathCacheTest, ChangeThroughAnotherFileObjectIsSeenAtOnce) {

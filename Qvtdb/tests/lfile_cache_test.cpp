@@ -85,6 +85,30 @@ TEST_F(LFileCacheTest, LastLCloseWritesTheCache) {
   EXPECT_EQ(OnDisk(position), Pattern(112, 5));
 }
 
+// The buffer taken for a new slot is the least recently used one: a slot used between
+// every two others stays cached while many more stream through the few buffers, and one
+// no longer used goes.
+TEST_F(LFileCacheTest, SlotUsedAtEveryStepStaysCached) {
+  UsedFile file = Use(path_, 8, LFile::kWriteThrough);
+  std::vector<std::int64_t> positions(41);
+  for (std::int64_t& p : positions) {
+    file->GetFree(&p);
+    file->Write(p, Pattern(112, static_cast<int>(p % 200)).data());
+  }
+  const std::int64_t hot = positions[0];
+  std::vector<unsigned char> read(112);
+  for (int round = 0; round < 5; ++round) {
+    for (std::size_t i = 1; i < positions.size(); ++i) {
+      file->Read(hot, read.data(), nullptr);
+      file->Read(positions[i], read.data(), nullptr);
+      EXPECT_EQ(read, Pattern(112, static_cast<int>(positions[i] % 200)));
+      ASSERT_NE(file->FindCacheBuffer(hot), nullptr) << "round " << round << ", step " << i;
+    }
+  }
+  for (std::size_t i = 1; i < 10; ++i) file->Read(positions[i], read.data(), nullptr);
+  EXPECT_EQ(file->FindCacheBuffer(hot), nullptr);
+}
+
 // A cached slot is only this process's copy: a slot that another station freed meanwhile
 // must not be taken for the record it held.
 TEST_F(LFileCacheTest, FreeListReadsBypassAStaleCachedSlot) {
