@@ -1,7 +1,7 @@
 // Table engine against SQLite and Berkeley DB, on one data set of customers with two keys
 // (number; name + number), each engine in a fresh folder:
 //   insert      N records one by one, each write its own transaction
-//   lookup      N/10 random reads by the first key
+//   lookup      N/10 random reads by the first key (at least 200,000)
 //   scan key 1  all records in number order
 //   scan key 2  all records in (name, number) order
 // SQLite runs in WAL mode with synchronous=NORMAL, one autocommit insert per record;
@@ -407,7 +407,8 @@ int main(int argc, char** argv) {
     std::snprintf(name, sizeof name, "K%06d", static_cast<int>(random() % 200000));
     data[static_cast<std::size_t>(i)] = {nr, name, "Ort " + std::to_string(nr % 977)};
   }
-  std::vector<int> probes(static_cast<std::size_t>(std::max(1, n / 10)));
+  // At least 200,000 lookups, so that even a small table times them to a few per cent.
+  std::vector<int> probes(static_cast<std::size_t>(std::max(200000, n / 10)));
   for (int& probe : probes) probe = static_cast<int>(random() % static_cast<unsigned>(n));
 
   const auto base = std::filesystem::temp_directory_path() /

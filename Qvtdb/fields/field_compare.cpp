@@ -145,7 +145,10 @@ int DoubleCompare(const char* a, const char* b, std::int32_t length) {
   if (a != nullptr && b != nullptr && ScanWholeNumber(a, length, &digitsA) &&
       ScanWholeNumber(b, length, &digitsB)) {
     if (digitsA.size() != digitsB.size()) return Sign(digitsA.size(), digitsB.size());
-    return Sign(digitsA.compare(digitsB), 0);
+    for (std::size_t i = 0; i < digitsA.size(); ++i) {  // a few digits: no library call
+      if (digitsA[i] != digitsB[i]) return digitsA[i] < digitsB[i] ? -1 : 1;
+    }
+    return 0;
   }
   return Sign(NumberOf(a, length), NumberOf(b, length));
 }
