@@ -29,8 +29,8 @@ class PLATFORM_API FileMapping {
   bool Write(File& file, std::int64_t offset, const void* src, std::size_t n);
   // Makes the file at least `size` bytes long with disk blocks for every byte below it,
   // without changing a byte it holds, and maps it: writes below `size` are then copies.
-  // REQUIRES: file open for writing. Fails (and changes nothing this mapping shows) where
-  // the file system cannot allocate blocks, on a full disk, and where the installed calls
+  // Fails (and changes nothing this mapping shows) where the file system cannot allocate
+  // blocks, on a full disk, for a file not open for writing, and where the installed calls
   // do not allow mappings (the caller then grows the file its own way).
   [[nodiscard]] FileStatus Grow(File& file, std::int64_t size);
   // Unmaps. Before the file is closed, and before any code shrinks it.
