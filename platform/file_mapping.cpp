@@ -10,8 +10,9 @@
 //   already costs the call nothing). A file system without fallocate keeps writes on the
 //   calls.
 // - A remap happens only on an access the mapping does not cover: one size query, then
-//   mmap and, for a write, one fallocate of the new part. A file that grows in large
-//   steps remaps once per step.
+//   mremap (which keeps the pages already present, so they cost no fault again) and, for a
+//   write, one fallocate of the new part. A file that grows in large steps remaps once
+//   per step.
 // Durability: fsync of the file writes back the pages dirtied through any mapping of it
 // (the kernel tracks them as it tracks written pages), so File::Sync needs no msync.
 #include "platform/file_mapping.h"
@@ -79,6 +80,8 @@ bool FileMapping::Cover(File& file, std::int64_t end, bool for_write) {
 }
 
 bool FileMapping::MapAnew(File& file, std::int64_t size) {
+  if (view_.mapped() && view_.writable() == file.writable())
+    return view_.Extend(file, static_cast<std::size_t>(size)).ok();
   FileView view;
   const auto length = static_cast<std::size_t>(size);
   const FileStatus status = file.writable() ? FileView::MapForWriting(file, length, &view)

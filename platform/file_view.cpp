@@ -36,6 +36,16 @@ void FileView::Unmap() {
   writable_ = false;
 }
 
+FileStatus FileView::Extend(const File& file, std::size_t length) {
+  if (data_ == nullptr) return MapWith(file, length, writable_, this);
+  if (length <= size_) return ErrnoStatus(EINVAL, "map", file.path());
+  void* memory = ::mremap(data_, size_, length, MREMAP_MAYMOVE);
+  if (memory == MAP_FAILED) return ErrnoStatus(errno, "map", file.path());
+  data_ = static_cast<unsigned char*>(memory);
+  size_ = length;
+  return FileStatus::Ok();
+}
+
 FileStatus FileView::Map(const File& file, std::size_t length, FileView* view) {
   return MapWith(file, length, false, view);
 }

@@ -34,6 +34,11 @@ class PLATFORM_API FileView {
   [[nodiscard]] static FileStatus MapForWriting(const File& file, std::size_t length,
                                                 FileView* view);
 
+  // Lengthens the view to `length` bytes (above its size; the file must be that long),
+  // keeping what the old view had made present, so that the pages already touched need
+  // no fault again. The view may move.
+  [[nodiscard]] FileStatus Extend(const File& file, std::size_t length);
+
   bool mapped() const { return data_ != nullptr; }
   bool writable() const { return writable_; }
   // REQUIRES: mapped().

@@ -75,6 +75,8 @@ TEST_F(FileMappingTest, GrownFileIsMappedAgainAfterOneSizeQuery) {
   EXPECT_EQ(std::string(got, 4), "tail");
   EXPECT_EQ(calls_.sizes, 2);
   EXPECT_EQ(mapping_.mapped_size(), 10004);
+  ASSERT_TRUE(mapping_.Read(file_, 0, got, 8));  // the lengthened mapping keeps the head
+  EXPECT_EQ(std::string(got, 8), "abcdefgh");
   EXPECT_EQ(calls_.reads, 0);
 }
 
