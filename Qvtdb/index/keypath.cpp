@@ -137,6 +137,10 @@ void KeyPath::ReadPage(const LockOwner* /*owner*/) {
   } else {
     view_ = page.bytes;
   }
+  // A search bisects the page: its probes land on lines far apart, each a miss of its own
+  // when the page is not in the processor's caches. Asked for together, they arrive
+  // together.
+  for (int offset = 0; offset < shape_.page_size; offset += 64) __builtin_prefetch(view_ + offset);
 }
 
 void KeyPath::WritePage(const unsigned char* image) {
