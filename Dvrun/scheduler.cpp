@@ -584,16 +584,18 @@ class Scheduler final : public TaskScheduler {
       wake_.Wait();
       MacTask* task = nullptr;
       {
-        std::lock_guard<std::mutex> rq(run_queue_lock_);
-        if (!stopped_queue_.empty()) {
-          task = stopped_queue_.front();
-          stopped_queue_.pop_front();
-        }
-      }
-      if (stopping_.load() || (task == nullptr && stop_runloop_.load())) break;
-      if (task == nullptr) continue;  // the switch took it into the ready list already
-      {
+        // Taken from the queue and made current under the switch lock in one step, so
+        // that TaskInfo, which holds that lock, never misses a task on its way in.
         std::lock_guard<std::recursive_mutex> sw(switch_lock_);
+        {
+          std::lock_guard<std::mutex> rq(run_queue_lock_);
+          if (!stopped_queue_.empty()) {
+            task = stopped_queue_.front();
+            stopped_queue_.pop_front();
+          }
+        }
+        if (stopping_.load() || (task == nullptr && stop_runloop_.load())) break;
+        if (task == nullptr) continue;  // the switch took it into the ready list already
         m.scheduler = this;
         m.run_state.store(kRunStateRunning);
         LoadForRun(task);  // a task terminated while it was queued asks for a switch at once
