@@ -224,8 +224,6 @@ class QVTDB_API KeyPath {
   std::array<char, kMaxKeyLength + 2> padded_key_{};
 };
 
-// Runs one operation between LockPath and UnlockPath. On an error the path loses its
-// position and the lock is released before the error passes on.
 // Thrown by ReadPage inside ReadWithoutLock for a page the cache does not hold.
 struct KeyPathPageNotCached {};
 
@@ -253,6 +251,9 @@ bool KeyPath::ReadWithoutLock(Body& body, int* result) {
   return true;
 }
 
+// Runs one operation between LockPath and UnlockPath (a search or step without them when
+// the cache can answer it). On an error the path loses its position and the lock is
+// released before the error passes on.
 template <typename Body>
 int KeyPath::Locked(int operation, const LockOwner* owner, Body&& body) {
   if ((operation == qvtdb::kOpIsSearch || operation == qvtdb::kOpIsNext) && CacheCurrent()) {

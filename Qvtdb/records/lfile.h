@@ -286,6 +286,7 @@ class QVTDB_API LFile : public FileHandle {
   // Record files only ever grow, so the viewed head never lies behind the file's end.
   platform::FileView header_view_;
   std::int64_t header_view_refused_ = 0;  // the longest head that could not be viewed
+  std::vector<unsigned char> header_read_;  // ReadHeader's buffer for header and tail
 
   int share_code_ = 0;
   int cache_mode_ = kNoCache;

@@ -130,14 +130,11 @@ void LFile::ReadHeader() {
     RaiseError(qvtdb::kOpLdLock, qvtdb::kMsgRecordNotLocked);
   }
   const int tail = std::max(HeaderReadTail(), 0);
-  unsigned char head_only[fmt::kHeaderSize] = {};
-  std::vector<unsigned char> with_tail;
-  unsigned char* bytes = head_only;
-  if (tail > 0) {
-    with_tail.assign(static_cast<std::size_t>(layout_->header_size + tail), 0);
-    bytes = with_tail.data();
-  }
   const int wanted = layout_->header_size + tail;
+  // Kept from one transaction to the next: the tail is about a slot long.
+  if (header_read_.size() < static_cast<std::size_t>(wanted))
+    header_read_.resize(static_cast<std::size_t>(wanted));
+  unsigned char* bytes = header_read_.data();
   int got = 0;
   // A read with a tail is left to the file: its caller learns from a short read that the
   // file was cut off behind the header.
@@ -155,6 +152,9 @@ void LFile::ReadHeader() {
       RaiseWrapped(error, qvtdb::kOpLdGetIndex, 0);
     }
   }
+  // What a short read left out reads as zeros.
+  got = std::max(got, 0);
+  if (got < wanted) std::memset(bytes + got, 0, static_cast<std::size_t>(wanted - got));
   const fmt::Header header = fmt::DecodeHeader(*layout_, bytes);
   int problem = fmt::HeaderProblem(header, slot_size_);
   if (problem == 0 && header.record_length != record_length_)

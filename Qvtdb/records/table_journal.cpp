@@ -402,13 +402,13 @@ void TableJournal::BeforeWrite(FileHandle& handle, std::int64_t position, const 
 
 void TableJournal::Fetch(Region& region) {
   LFile& file = *files_[region.file];
-  region.earlier.assign(static_cast<std::size_t>(region.n), 0);
   const unsigned char* cached =
       region.n == file.SlotSize() ? file.CachedSlot(region.offset) : nullptr;
   if (cached != nullptr) {
-    std::memcpy(region.earlier.data(), cached, region.earlier.size());
+    region.earlier.assign(cached, cached + region.n);
   } else {
     // Bytes behind the file's end stay zero.
+    region.earlier.assign(static_cast<std::size_t>(region.n), 0);
     (void)file.FRead(region.earlier.data(), region.n, region.offset);
   }
   region.fetched = true;
