@@ -318,11 +318,12 @@ class QVTDB_API LFile : public FileHandle {
     return recent_views_[static_cast<std::size_t>(position / std::max(slot_size_, 1)) % kRecentViews];
   }
   // Moves a buffer to the front of the list unless it is in the list's front half for
-  // sure (moved there fewer than half the list's length of moves ago): the back, where
-  // buffers are taken from, stays the least recently used, and a page used at every
-  // step is not moved at every step.
+  // sure (moved there fewer than half the list's length of moves ago), or no buffer was
+  // ever taken from the back: the back, where buffers are taken from, stays the least
+  // recently used, and a page used at every step is not moved at every step.
   void MoveToFront(std::list<LFileCacheBuffer>::iterator buffer, bool must = false);
   std::uint64_t front_moves_ = 0;
+  bool evicting_ = false;  // a buffer was taken from the back since the cache was emptied
   bool cache_unwritten_ = false;  // a buffer may wait for its write (write-back)
   int status_counter_ = 0;
   bool listed_ = false;  // on the process-wide list of record files

@@ -36,6 +36,7 @@ void LFile::DropCacheBuffers() {
   cache_index_.Clear();
   recent_views_.fill(RecentView{});
   cache_.clear();
+  evicting_ = false;
   g_slot_cache_bytes.fetch_sub(cache_bytes_, std::memory_order_relaxed);
   cache_bytes_ = 0;
 }
@@ -83,6 +84,7 @@ std::list<LFileCacheBuffer>::iterator LFile::TakeCacheBuffer() {
   if ((!cache_.empty() && cache_.back().state == LFileCacheBuffer::kFree) || GrowCache())
     return FreeCacheBuffer();
   const auto oldest = std::prev(cache_.end());
+  evicting_ = true;
   if (oldest->state == LFileCacheBuffer::kNotWritten) {
     try {
       FWrite(oldest->block.data(), slot_size_, oldest->position);
@@ -111,9 +113,10 @@ void LFile::ReturnCacheBuffer(std::list<LFileCacheBuffer>::iterator buffer) {
 }
 
 void LFile::MoveToFront(std::list<LFileCacheBuffer>::iterator buffer, bool must) {
-  // Each move puts one buffer before the others: a buffer moved k moves ago has at most
-  // k buffers before it.
-  if (!must && front_moves_ - buffer->moved_at < cache_.size() / 2) return;
+  // The order only matters once a buffer had to be taken from the back. Each move puts
+  // one buffer before the others: a buffer moved k moves ago has at most k buffers
+  // before it.
+  if (!must && (!evicting_ || front_moves_ - buffer->moved_at < cache_.size() / 2)) return;
   cache_.splice(cache_.begin(), cache_, buffer);
   buffer->moved_at = ++front_moves_;
 }
