@@ -213,11 +213,17 @@ void IsamFile::AllocBuffers(int recordLength, int cacheBuffers) {
     SetCacheCapacity(static_cast<int>(kPageCacheBytes / slot_size_));
 }
 
-void IsamFile::WriteDirectory() {
+void IsamFile::FillSlot(const unsigned char* bytes, int n) {
+  // Head and tail zeroed around the bytes, not the whole slot first: a page is most of it.
   unsigned char* slot = RecordBuffer();
-  std::memset(slot, 0, static_cast<std::size_t>(slot_size_));
+  std::memset(slot, 0, static_cast<std::size_t>(DataOffset()));
   SetMarker(slot, record_length_);
-  std::memcpy(slot + DataOffset(), directory_.data(), directory_.size());
+  std::memcpy(slot + DataOffset(), bytes, static_cast<std::size_t>(n));
+  std::memset(slot + DataOffset() + n, 0, static_cast<std::size_t>(slot_size_ - DataOffset() - n));
+}
+
+void IsamFile::WriteDirectory() {
+  FillSlot(directory_.data(), static_cast<int>(directory_.size()));
   WriteSlot(directory_position_);
 }
 
@@ -466,10 +472,7 @@ void IsamFile::WritePage(std::int64_t position, const unsigned char* page) {
   if (position % slot_size_ != 0 || position < header_.first_data_position ||
       position == directory_position_)
     RaiseError(qvtdb::kOpLdWrite, qvtdb::kMsgWrongPosition);
-  unsigned char* slot = RecordBuffer();
-  std::memset(slot, 0, static_cast<std::size_t>(slot_size_));
-  SetMarker(slot, record_length_);
-  std::memcpy(slot + DataOffset(), page, static_cast<std::size_t>(record_length_));
+  FillSlot(page, record_length_);
   WriteSlot(position);
 }
 

@@ -136,6 +136,8 @@ class QVTDB_API IsamFile : public LFile {
   void AllocBuffers(int recordLength, int cacheBuffers) override;
 
  private:
+  // The record buffer as a page slot holding n bytes (at most the record length).
+  void FillSlot(const unsigned char* bytes, int n);
   friend class KeyPath;
 
   void AttachPath(KeyPath* path);
