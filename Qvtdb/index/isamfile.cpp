@@ -207,6 +207,15 @@ void IsamFile::TookHeaderReadTail(const unsigned char* tail, int length) {
   header_read_counter_ = qvtcom::GetI32(slot + DataOffset() + ifmt::kDirChangeCounter);
 }
 
+bool IsamFile::TailLooksCut(const unsigned char* tail, int length) const {
+  const int wanted = HeaderReadTail();
+  if (wanted == 0 || length < wanted) return true;
+  const int behind_header = static_cast<int>(fmt::kHeaderOffset) + layout_->header_size;
+  const unsigned char* slot = tail + (slot_size_ - behind_header);
+  return MarkerOf(slot) != record_length_ ||
+         qvtcom::GetI32(slot + DataOffset() + ifmt::kDirChangeCounter) == 0;
+}
+
 void IsamFile::AllocBuffers(int recordLength, int cacheBuffers) {
   LFile::AllocBuffers(recordLength, cacheBuffers);
   if (cacheBuffers > 0 && slot_size_ > 0)

@@ -131,6 +131,9 @@ class QVTDB_API IsamFile : public LFile {
   // behind slot 0, its marker and change counter are read with the header.
   int HeaderReadTail() const override;
   void TookHeaderReadTail(const unsigned char* tail, int length) override;
+  // A tail without the directory record's marker or with a change counter of 0 (which a
+  // file has only until its first change).
+  bool TailLooksCut(const unsigned char* tail, int length) const override;
   // Index files cache pages for today's memory: at least the buffers asked for, and as
   // many as kPageCacheBytes hold when any are asked for at all.
   void AllocBuffers(int recordLength, int cacheBuffers) override;

@@ -241,6 +241,10 @@ class QVTDB_API LFile : public FileHandle {
   // read.
   virtual int HeaderReadTail() const { return 0; }
   virtual void TookHeaderReadTail(const unsigned char* /*tail*/, int /*length*/) {}
+  // Whether a tail copied through the file's mapping looks as if the file had been cut off
+  // inside it (the rest of a page behind the end reads as zeros there, where a read comes
+  // back short): ReadHeader then asks the file's size and reads again.
+  virtual bool TailLooksCut(const unsigned char* /*tail*/, int /*length*/) const { return false; }
   // Whether header_view_ shows the file's first `length` bytes, mapping them when it does
   // not yet (once per length that could not be viewed). The view is of the open file
   // itself, so it shows what a read under the header lock would return, without the call.

@@ -143,10 +143,15 @@ void LFile::ReadHeader() {
     got = wanted;
   } else {
     try {
-      // A copy through the mapping would not show a file cut off behind this open's back
-      // (the rest of the last page reads as zeros): the size query makes the read short.
-      if (tail > 0 && MappingAllowed()) (void)FileHandle::FileSize();
       got = FRead(bytes, wanted, fmt::kHeaderOffset);
+      // A copy through the mapping does not show a file cut off behind this open's back
+      // (the rest of the last page reads as zeros): when the tail looks so, the size query
+      // drops the mapping, and the read again comes back short.
+      if (tail > 0 && MappingAllowed() &&
+          TailLooksCut(bytes + layout_->header_size, got - layout_->header_size)) {
+        (void)FileHandle::FileSize();
+        got = FRead(bytes, wanted, fmt::kHeaderOffset);
+      }
     } catch (const QVTFileError& error) {
       UnlockHeader();
       RaiseWrapped(error, qvtdb::kOpLdGetIndex, 0);
