@@ -22,6 +22,7 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/statistics.h"
+#include "Qvtdb/tests/sync_counter.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
 #include "platform/file_system_calls.h"
@@ -316,38 +317,11 @@ TEST(JournalFailedWrite, LeavesTheChangeAndTheIndexIsRepairedAtTheNextExclusiveO
   EXPECT_EQ(tabletest::OrtOf(table), JournalOrt(30));
 }
 
-// Counts syncs per file name.
-class JournalSyncCounter : public platform::FileSystemCalls {
- public:
-  int Open(const char* native_path, int flags, unsigned mode) override {
-    const int file = FileSystemCalls::Open(native_path, flags, mode);
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (file >= 0) names_[file] = native_path;
-    return file;
-  }
-  int Sync(int os_file) override {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      synced_.insert(names_[os_file]);
-    }
-    return FileSystemCalls::Sync(os_file);
-  }
-  bool Synced(const std::string& path) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return synced_.count(path) != 0;
-  }
-
- private:
-  std::mutex mutex_;
-  std::map<int, std::string> names_;
-  std::set<std::string> synced_;
-};
-
 TEST(JournalSync, OnlyDurableWritesSyncTheJournal) {
   for (const bool durable : {false, true}) {
     SCOPED_TRACE(durable);
     tabletest::Installation inst;
-    JournalSyncCounter counter;
+    qvtdb_test::SyncCounter counter;
     platform::ScopedFileSystemCalls installed(&counter);
     const bool was = qvtdb::DurableWrites();
     qvtdb::SetDurableWrites(durable);
@@ -361,7 +335,7 @@ TEST(JournalSync, OnlyDurableWritesSyncTheJournal) {
       journal = JournalOf(table);
     }
     qvtdb::SetDurableWrites(was);
-    EXPECT_EQ(counter.Synced(journal), durable);
+    EXPECT_EQ(counter.SyncsOf(journal) != 0, durable);
   }
 }
 

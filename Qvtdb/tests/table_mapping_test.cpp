@@ -4,12 +4,11 @@
 // the reads and writes as calls, as before.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <mutex>
 #include <string>
 
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tests/sync_counter.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
 #include "platform/file_system_calls.h"
@@ -65,40 +64,11 @@ TEST(TableMapping, WritesOfAGrownTableAreCopiesAndSeenByAnotherOpenAtOnce) {
   }
 }
 
-// Counts the syncs of each file (by the end of its name) and allows mappings.
-class MappedSyncCounter : public platform::FileSystemCalls {
- public:
-  int Open(const char* native_path, int flags, unsigned mode) override {
-    const int file = FileSystemCalls::Open(native_path, flags, mode);
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (file >= 0) names_[file] = native_path;
-    return file;
-  }
-  int Sync(int os_file) override {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      const std::string& name = names_[os_file];
-      ++syncs_[name.size() >= 3 ? name.substr(name.size() - 3) : name];
-    }
-    return FileSystemCalls::Sync(os_file);
-  }
-  bool MayMap() const override { return true; }
-  int SyncsOf(const std::string& extension) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return syncs_[extension];
-  }
-
- private:
-  std::mutex mutex_;
-  std::map<int, std::string> names_;
-  std::map<std::string, int> syncs_;
-};
-
 // Durable writes sync each file where they did when every write was a call: a sync writes
 // back the pages changed through mappings too.
 TEST(TableMapping, DurableWritesStillSyncTheJournalAndBothFiles) {
   tabletest::Installation inst;
-  MappedSyncCounter counter;
+  qvtdb_test::SyncCounter counter(/*mayMap=*/true);
   platform::ScopedFileSystemCalls installed(&counter);
   const bool was = qvtdb::DurableWrites();
   qvtdb::SetDurableWrites(true);
