@@ -197,23 +197,23 @@ int IsamFile::HeaderReadTail() const {
   return slot_size_ + DataOffset() + ifmt::kDirChangeCounter + 4 - behind_header;
 }
 
-void IsamFile::TookHeaderReadTail(const unsigned char* tail, int length) {
-  header_read_counter_.reset();
+std::optional<std::int32_t> IsamFile::CounterInTail(const unsigned char* tail, int length) const {
   const int wanted = HeaderReadTail();
-  if (wanted == 0 || length < wanted) return;  // IsamLock reads the counter itself
+  if (wanted == 0 || length < wanted) return std::nullopt;
   const int behind_header = static_cast<int>(fmt::kHeaderOffset) + layout_->header_size;
   const unsigned char* slot = tail + (slot_size_ - behind_header);
-  if (MarkerOf(slot) != record_length_) return;  // IsamLock reports the lost directory
-  header_read_counter_ = qvtcom::GetI32(slot + DataOffset() + ifmt::kDirChangeCounter);
+  if (MarkerOf(slot) != record_length_) return std::nullopt;
+  return qvtcom::GetI32(slot + DataOffset() + ifmt::kDirChangeCounter);
+}
+
+void IsamFile::TookHeaderReadTail(const unsigned char* tail, int length) {
+  // Without a counter IsamLock reads it itself, and reports a lost directory.
+  header_read_counter_ = CounterInTail(tail, length);
 }
 
 bool IsamFile::TailLooksCut(const unsigned char* tail, int length) const {
-  const int wanted = HeaderReadTail();
-  if (wanted == 0 || length < wanted) return true;
-  const int behind_header = static_cast<int>(fmt::kHeaderOffset) + layout_->header_size;
-  const unsigned char* slot = tail + (slot_size_ - behind_header);
-  return MarkerOf(slot) != record_length_ ||
-         qvtcom::GetI32(slot + DataOffset() + ifmt::kDirChangeCounter) == 0;
+  const std::optional<std::int32_t> counter = CounterInTail(tail, length);
+  return !counter.has_value() || *counter == 0;
 }
 
 void IsamFile::AllocBuffers(int recordLength, int cacheBuffers) {

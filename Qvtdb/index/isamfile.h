@@ -134,6 +134,9 @@ class QVTDB_API IsamFile : public LFile {
   // A tail without the directory record's marker or with a change counter of 0 (which a
   // file has only until its first change).
   bool TailLooksCut(const unsigned char* tail, int length) const override;
+  // The directory change counter in a header read's tail: none when the tail is short or
+  // the directory record's marker is not there.
+  std::optional<std::int32_t> CounterInTail(const unsigned char* tail, int length) const;
   // Index files cache pages for today's memory: at least the buffers asked for, and as
   // many as kPageCacheBytes hold when any are asked for at all.
   void AllocBuffers(int recordLength, int cacheBuffers) override;
