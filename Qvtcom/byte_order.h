@@ -7,6 +7,7 @@
 // REQUIRES for every function: the buffer holds the bytes named (callers check lengths).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,34 +15,33 @@
 
 namespace qvtcom {
 
-inline void PutU16(unsigned char* dst, std::uint16_t value) {
-  dst[0] = static_cast<unsigned char>(value);
-  dst[1] = static_cast<unsigned char>(value >> 8);
-}
+// Each value moves as one unaligned load or store, swapped only on a big-endian machine:
+// the index and record code decodes fields of every page it visits through these, and a
+// loop over the bytes is not always merged into one load by the compiler.
+inline std::uint16_t SwapBytes(std::uint16_t value) { return __builtin_bswap16(value); }
+inline std::uint32_t SwapBytes(std::uint32_t value) { return __builtin_bswap32(value); }
+inline std::uint64_t SwapBytes(std::uint64_t value) { return __builtin_bswap64(value); }
 
-inline std::uint16_t GetU16(const unsigned char* src) {
-  return static_cast<std::uint16_t>(src[0] | (src[1] << 8));
-}
-
-inline void PutU32(unsigned char* dst, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) dst[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-inline std::uint32_t GetU32(const unsigned char* src) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | src[i];
+template <typename Unsigned>
+inline Unsigned LoadLittle(const unsigned char* src) {
+  Unsigned value;
+  std::memcpy(&value, src, sizeof value);
+  if constexpr (std::endian::native == std::endian::big) value = SwapBytes(value);
   return value;
 }
 
-inline void PutU64(unsigned char* dst, std::uint64_t value) {
-  for (int i = 0; i < 8; ++i) dst[i] = static_cast<unsigned char>(value >> (8 * i));
+template <typename Unsigned>
+inline void StoreLittle(unsigned char* dst, Unsigned value) {
+  if constexpr (std::endian::native == std::endian::big) value = SwapBytes(value);
+  std::memcpy(dst, &value, sizeof value);
 }
 
-inline std::uint64_t GetU64(const unsigned char* src) {
-  std::uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = (value << 8) | src[i];
-  return value;
-}
+inline void PutU16(unsigned char* dst, std::uint16_t value) { StoreLittle(dst, value); }
+inline std::uint16_t GetU16(const unsigned char* src) { return LoadLittle<std::uint16_t>(src); }
+inline void PutU32(unsigned char* dst, std::uint32_t value) { StoreLittle(dst, value); }
+inline std::uint32_t GetU32(const unsigned char* src) { return LoadLittle<std::uint32_t>(src); }
+inline void PutU64(unsigned char* dst, std::uint64_t value) { StoreLittle(dst, value); }
+inline std::uint64_t GetU64(const unsigned char* src) { return LoadLittle<std::uint64_t>(src); }
 
 // Signed values are stored in two's complement.
 inline void PutI32(unsigned char* dst, std::int32_t value) {
