@@ -22,12 +22,14 @@
 // bytes carry no weight at all, as on Windows: "a\x01b" equals "ab".
 //
 // Speed: one constant table of 256 entries; a comparison skips the common byte prefix
-// (which has equal weights at every level) and then walks each level only as far as needed.
+// (which has equal weights at every level), is mostly decided by the primary weights of the
+// first differing bytes, and else walks each level only as far as needed.
 #include "platform/collation.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -177,6 +179,17 @@ constexpr Builder kBuilt = BuildTable();
 static_assert(kBuilt.ok, "every byte needs exactly one collation entry");
 constexpr const Table& kTable = kBuilt.table;
 
+// A byte's first primary weight is 0 exactly when the byte carries no weight, and else
+// above 1, which the comparison uses for a text that has ended (kEnded).
+constexpr bool PrimariesLeaveZeroAndOne() {
+  for (const ByteEntry& entry : kTable) {
+    const std::uint8_t primary = entry.element[0].weight[kPrimary];
+    if (entry.count == 0 ? primary != 0 : primary <= 1) return false;
+  }
+  return true;
+}
+static_assert(PrimariesLeaveZeroAndOne(), "primary weights must start at 2");
+
 // Walks the weights of one level of a text, skipping bytes without weight.
 class Cursor {
  public:
@@ -217,6 +230,31 @@ int CompareLevel(std::string_view a, std::string_view b, Level level) {
   }
 }
 
+// The first primary weight of a text's rest as far as its first byte tells: 0 (unknown) for
+// a byte without weight, kEnded where the text has ended.
+constexpr std::uint8_t kEnded = 1;  // below every weight
+std::uint8_t LeadingPrimary(unsigned char byte) { return kTable[byte].element[0].weight[kPrimary]; }
+
+// Two texts' rests behind their common byte prefix mostly differ already in the primary
+// weight of their first bytes; then that decides, as the primary level outranks the others
+// and is compared first. 0 when the rests must be walked.
+int OrderOfLeadingPrimaries(std::uint8_t a, std::uint8_t b) {
+  if (a == 0 || b == 0 || a == b) return 0;
+  return a < b ? -1 : 1;
+}
+
+// Two texts' rests behind their common byte prefix, which is not the whole of both.
+int CompareRests(std::string_view a, std::string_view b, TextCase mode) {
+  const auto leading = [](std::string_view rest) {
+    return rest.empty() ? kEnded : LeadingPrimary(static_cast<unsigned char>(rest.front()));
+  };
+  if (const int r = OrderOfLeadingPrimaries(leading(a), leading(b)); r != 0) return r;
+  if (const int r = CompareLevel(a, b, kPrimary); r != 0) return r;
+  if (const int r = CompareLevel(a, b, kDiacriticLevel); r != 0) return r;
+  if (mode == TextCase::kIgnore) return 0;
+  return CompareLevel(a, b, kCaseLevel);
+}
+
 }  // namespace
 
 int CollateCompare(std::string_view a, std::string_view b, TextCase mode) {
@@ -226,10 +264,22 @@ int CollateCompare(std::string_view a, std::string_view b, TextCase mode) {
   if (ia == a.end() && ib == b.end()) return 0;
   a.remove_prefix(common);
   b.remove_prefix(common);
-  if (const int r = CompareLevel(a, b, kPrimary); r != 0) return r;
-  if (const int r = CompareLevel(a, b, kDiacriticLevel); r != 0) return r;
-  if (mode == TextCase::kIgnore) return 0;
-  return CompareLevel(a, b, kCaseLevel);
+  return CompareRests(a, b, mode);
+}
+
+int CollateCompareN(const char* a, const char* b, std::size_t max, TextCase mode) {
+  std::size_t common = 0;
+  while (common < max && a[common] == b[common] && a[common] != 0) ++common;
+  if (common == max || a[common] == b[common]) return 0;  // the same bytes up to both ends
+  a += common;
+  b += common;
+  // Decided by the first differing bytes without measuring the rests (a zero byte ends a text).
+  const auto leading = [](char byte) {
+    return byte == 0 ? kEnded : LeadingPrimary(static_cast<unsigned char>(byte));
+  };
+  if (const int r = OrderOfLeadingPrimaries(leading(*a), leading(*b)); r != 0) return r;
+  const std::size_t rest = max - common;
+  return CompareRests({a, strnlen(a, rest)}, {b, strnlen(b, rest)}, mode);
 }
 
 int CollateCompareWindows(std::string_view a, std::string_view b, TextCase mode) {

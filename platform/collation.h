@@ -5,6 +5,7 @@
 // thread-safe. The levels and weights are described in collation.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,12 @@ constexpr TextCase TextCaseFromFlags(std::uint32_t flags) {
 // Every byte of both views takes part (zero bytes included; they carry no weight).
 PLATFORM_API int CollateCompare(std::string_view a, std::string_view b,
                                 TextCase mode = TextCase::kSensitive);
+
+// The same for texts in buffers, as strncmp reads them: each text ends at its first zero
+// byte or after max bytes, whichever comes first. REQUIRES: both buffers hold max bytes or
+// a zero byte before.
+PLATFORM_API int CollateCompareN(const char* a, const char* b, std::size_t max,
+                                 TextCase mode = TextCase::kSensitive);
 
 // The same in the Windows form: 1 less, 2 equal, 3 greater.
 PLATFORM_API int CollateCompareWindows(std::string_view a, std::string_view b,

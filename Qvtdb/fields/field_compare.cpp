@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Qvtcom/byte_order.h"
 #include "Qvtcom/c_numbers.h"
 #include "Qvtcom/qvttime.h"
 #include "Qvtcom/time_scan.h"
@@ -29,14 +30,26 @@ std::string_view Bytes(const char* value, std::int32_t length) {
   return {value, n};
 }
 
+// A missing value compares as the empty text.
+const char* ValueOrEmpty(const char* value) { return value != nullptr ? value : ""; }
+
 std::string_view WholeText(const char* value) {
   return value != nullptr ? std::string_view(value) : std::string_view();
 }
 
+// IsHighestValue for this file's comparisons, where the first byte mostly settles it.
+bool AllBytesHighest(const char* value, std::int32_t length) {
+  if (value == nullptr || length <= 0) return false;
+  for (std::int32_t i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(value[i]) != 0xFF) return false;
+  }
+  return true;
+}
+
 // -2 when neither value is the highest, else the order that the highest value decides.
 int HighestOrder(const char* a, const char* b, std::int32_t length) {
-  const bool highA = IsHighestValue(a, length);
-  const bool highB = IsHighestValue(b, length);
+  const bool highA = AllBytesHighest(a, length);
+  const bool highB = AllBytesHighest(b, length);
   if (!highA && !highB) return -2;
   return Sign(highA, highB);
 }
@@ -53,19 +66,77 @@ auto ReadText(std::string_view bytes, Read read) {
 }
 
 double NumberOf(const char* value, std::int32_t length) {
-  if (IsHighestValue(value, length)) {
+  if (AllBytesHighest(value, length)) {
     return qvtcom::ParseCDouble(std::string(static_cast<std::size_t>(length), '9').c_str());
   }
   return ReadText(Bytes(value, length), [](const char* text) { return qvtcom::ParseCDouble(text); });
 }
 
-// Numeric key fields are mostly right-aligned whole numbers. For such a value (blanks,
-// then only digits) the significant digits, leading zeros dropped, compare as the numbers
-// do without reading them into a double: more digits is more, equal counts compare
-// byte-wise. Up to 15 digits only, where the double that the general way reads is exact.
+// Numeric key fields are mostly whole numbers, which compare without being read into a
+// double, in two ways below. Up to 15 digits only, where the double that the general way
+// reads is exact.
 constexpr std::size_t kExactDigits = 15;
 
-// The value up to length or its first zero byte, in one pass.
+// First way: mostly both values fill the field as the number formatting leaves them,
+// right-aligned: blanks, then digits, no zero byte. A blank then counts as a leading zero,
+// so two such values of equal length compare byte by byte as their numbers do. They are
+// checked and compared eight bytes at a time, as words whose highest byte is the first.
+constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+
+// The next eight bytes of a value as such a word; a shorter rest (n < 8) is filled up
+// behind with digits "0", which the same fill of the other value cancels.
+inline std::uint64_t NumberWord(const char* p, std::int32_t n) {
+  if (n >= 8) return qvtcom::SwapBytes(qvtcom::GetU64(reinterpret_cast<const unsigned char*>(p)));
+  std::uint64_t word = 0;
+  for (std::int32_t i = 0; i < 8; ++i) {
+    word = word << 8 | (i < n ? static_cast<unsigned char>(p[i]) : std::uint64_t{'0'});
+  }
+  return word;
+}
+
+// A word of a right-aligned number with its blanks turned into digits "0", or 0 (no word of
+// digits) when it has another byte than a digit or a leading blank. blanksEnded: a digit
+// came before, so no blank may follow; set when this word has one.
+inline std::uint64_t DigitsOfWord(std::uint64_t word, bool* blanksEnded) {
+  // Blanks (0x20) and digits (0x30 to 0x39) with bit 0x10 set are all digits; so are 0x21 to
+  // 0x29, which are told from blanks by their low half.
+  const std::uint64_t digits = word | 0x10 * kEachByte;
+  // A byte without 0x10 must be a blank: 0xFF in each such byte (0x01 times 0xFF carries
+  // into no other byte).
+  const std::uint64_t blanks = ((~word & 0x10 * kEachByte) >> 4) * 0xFF;
+  const std::uint64_t others = ~blanks;
+  const bool bad =
+      (digits & 0xF0 * kEachByte) != 0x30 * kEachByte ||                        // not 0x3_
+      (((digits & 0x0F * kEachByte) + 0x06 * kEachByte) & 0x10 * kEachByte) != 0 ||  // above 9
+      (word & blanks & 0x0F * kEachByte) != 0 ||                                // 0x21 to 0x29
+      (others & (others + 1)) != 0 ||  // the blanks do not lead: the others are no low run
+      (*blanksEnded && blanks != 0);
+  if (bad) return 0;
+  *blanksEnded = *blanksEnded || others != 0;
+  return digits;
+}
+
+// The order of two right-aligned whole numbers of this length; false when either value has
+// another form (a sign, a point, a zero byte, a blank behind a digit) or the length has more
+// than kExactDigits bytes.
+bool CompareRightAligned(const char* a, const char* b, std::int32_t length, int* order) {
+  if (length > static_cast<std::int32_t>(kExactDigits)) return false;
+  bool blanksEndedA = false, blanksEndedB = false;
+  int result = 0;
+  for (std::int32_t at = 0; at < length; at += 8) {
+    const std::uint64_t wordA = DigitsOfWord(NumberWord(a + at, length - at), &blanksEndedA);
+    const std::uint64_t wordB = DigitsOfWord(NumberWord(b + at, length - at), &blanksEndedB);
+    if (wordA == 0 || wordB == 0) return false;
+    if (result == 0 && wordA != wordB) result = wordA < wordB ? -1 : 1;
+  }
+  *order = result;
+  return true;
+}
+
+// Second way, for a value that ends in a zero byte or a field longer than kExactDigits: the
+// significant digits (blanks, then only digits, leading zeros dropped) compare as the
+// numbers do: more digits is more, equal counts compare byte-wise. The value up to length
+// or its first zero byte, in one pass.
 bool ScanWholeNumber(const char* value, std::int32_t length, std::string_view* digits) {
   std::int32_t i = 0;
   while (i < length && value[i] == ' ') ++i;
@@ -76,6 +147,21 @@ bool ScanWholeNumber(const char* value, std::int32_t length, std::string_view* d
   }
   *digits = std::string_view(value + first, static_cast<std::size_t>(i - first));
   return digits->size() <= kExactDigits;
+}
+
+// DoubleCompare's way for values that are not both right-aligned whole numbers. Kept out of
+// line, so that the usual comparison saves no registers for it.
+[[gnu::noinline]] int CompareNumbersRead(const char* a, const char* b, std::int32_t length) {
+  std::string_view digitsA, digitsB;
+  if (a != nullptr && b != nullptr && ScanWholeNumber(a, length, &digitsA) &&
+      ScanWholeNumber(b, length, &digitsB)) {
+    if (digitsA.size() != digitsB.size()) return Sign(digitsA.size(), digitsB.size());
+    for (std::size_t i = 0; i < digitsA.size(); ++i) {  // a few digits: no library call
+      if (digitsA[i] != digitsB[i]) return digitsA[i] < digitsB[i] ? -1 : 1;
+    }
+    return 0;
+  }
+  return Sign(NumberOf(a, length), NumberOf(b, length));
 }
 
 // Date key fields mostly hold the full form "DD.MM.YYYY". Two such values compare as
@@ -104,29 +190,31 @@ bool FullDate(std::string_view value, CalendarDate* date) {
 }
 
 tval DateOf(const char* value, std::int32_t length) {
-  if (IsHighestValue(value, length)) return scandate(kHighestDate);
+  if (AllBytesHighest(value, length)) return scandate(kHighestDate);
   return ReadText(Bytes(value, length), [](const char* text) { return scandate(text); });
 }
 
 }  // namespace
 
 bool IsHighestValue(const char* value, std::int32_t length) {
-  if (value == nullptr || length <= 0) return false;
-  for (std::int32_t i = 0; i < length; ++i) {
-    if (static_cast<unsigned char>(value[i]) != 0xFF) return false;
-  }
-  return true;
+  return AllBytesHighest(value, length);
 }
 
 int AlphaCompare(const char* a, const char* b, std::int32_t length, std::uint32_t flags) {
-  if (length == 0) return 0;
   const platform::TextCase mode = platform::TextCaseFromFlags(flags);
+  // Mostly both values are there and start below 0xFF, so neither is the highest.
+  if (length > 0 && a != nullptr && b != nullptr && static_cast<unsigned char>(*a) != 0xFF &&
+      static_cast<unsigned char>(*b) != 0xFF) {
+    return platform::CollateCompareN(a, b, static_cast<std::size_t>(length), mode);
+  }
+  if (length == 0) return 0;
   if (length < 0) return platform::CollateCompare(WholeText(a), WholeText(b), mode);
   const int highest = HighestOrder(a, b, length);
   if (highest != -2) return highest;
   // A value that ends before length compares as its text up to the zero; a full-length
   // value as its length bytes. Neither is read past the field.
-  return platform::CollateCompare(Bytes(a, length), Bytes(b, length), mode);
+  return platform::CollateCompareN(ValueOrEmpty(a), ValueOrEmpty(b),
+                                   static_cast<std::size_t>(length), mode);
 }
 
 int DateCompare(const char* a, const char* b, std::int32_t length) {
@@ -141,16 +229,10 @@ int DateCompare(const char* a, const char* b, std::int32_t length) {
 
 int DoubleCompare(const char* a, const char* b, std::int32_t length) {
   // The highest value (all bytes 0xFF) is no plain number and goes the general way.
-  std::string_view digitsA, digitsB;
-  if (a != nullptr && b != nullptr && ScanWholeNumber(a, length, &digitsA) &&
-      ScanWholeNumber(b, length, &digitsB)) {
-    if (digitsA.size() != digitsB.size()) return Sign(digitsA.size(), digitsB.size());
-    for (std::size_t i = 0; i < digitsA.size(); ++i) {  // a few digits: no library call
-      if (digitsA[i] != digitsB[i]) return digitsA[i] < digitsB[i] ? -1 : 1;
-    }
-    return 0;
+  if (int order = 0; a != nullptr && b != nullptr && CompareRightAligned(a, b, length, &order)) {
+    return order;
   }
-  return Sign(NumberOf(a, length), NumberOf(b, length));
+  return CompareNumbersRead(a, b, length);
 }
 
 int BoolCompare(const char* a, const char* b) {

@@ -44,8 +44,10 @@ constexpr bool IsNumericType(std::int32_t code) {
   return code < 5 || (code >= kTypeFirstFurtherNumeric && code <= kTypeLastFurtherNumeric);
 }
 
-// The class of a type code.
-constexpr fieldtype EnumType(std::int32_t code) {
+namespace field_type_internal {
+
+// The class of a type code by its ranges and codes.
+constexpr fieldtype ClassOfCode(std::int32_t code) {
   if (IsDateType(code)) return kFieldDate;
   if (IsNumericType(code)) return kFieldNumeric;
   switch (code) {
@@ -60,6 +62,30 @@ constexpr fieldtype EnumType(std::int32_t code) {
     default:
       return kFieldText;
   }
+}
+
+// The classes of the codes 0 to 63, which every key comparison asks for each key field.
+// Negative codes are numbers (below 5), codes from 64 on texts.
+inline constexpr std::int32_t kTabledCodes = 64;
+struct ClassTable {
+  fieldtype of[kTabledCodes];
+};
+constexpr ClassTable MakeClassTable() {
+  ClassTable table{};
+  for (std::int32_t code = 0; code < kTabledCodes; ++code) table.of[code] = ClassOfCode(code);
+  return table;
+}
+inline constexpr ClassTable kClassTable = MakeClassTable();
+
+}  // namespace field_type_internal
+
+// The class of a type code.
+constexpr fieldtype EnumType(std::int32_t code) {
+  using namespace field_type_internal;
+  if (static_cast<std::uint32_t>(code) < static_cast<std::uint32_t>(kTabledCodes)) {
+    return kClassTable.of[code];
+  }
+  return code < 0 ? kFieldNumeric : kFieldText;
 }
 
 // Decimals with which a number is formatted into a field of this code: the code itself

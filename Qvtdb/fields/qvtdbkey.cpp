@@ -44,9 +44,11 @@ int CompareField(fieldtype type, const char* a, const char* b, std::int32_t leng
   }
 }
 
+[[noreturn]] void ThrowNotLinked() { throw QVTError("QVTDBKey: key fields are not linked", 2); }
+
 const DBField& LinkedField(const QVTKey& definition, std::int32_t j) {
   const DBField* field = definition.Field(j);
-  if (field == nullptr) throw QVTError("QVTDBKey: key fields are not linked", 2);
+  if (field == nullptr) ThrowNotLinked();
   return *field;
 }
 
@@ -102,25 +104,30 @@ int QVTDBKey::Compare(const char* entryKey, std::int64_t entryPosition) const {
   if (definition_ == nullptr || definition_->IsByteOrdered()) {
     return DBKeyRequest::Compare(entryKey, entryPosition);
   }
-  std::string noEntry;
-  if (entryKey == nullptr) {
-    noEntry.assign(static_cast<std::size_t>(KeyLength()) + 1, '\0');
-    entryKey = noEntry.data();
-  }
+  if (entryKey == nullptr) return CompareNoEntry(entryPosition);
+  const QVTKey& definition = *definition_;
   const char* mine = KeyBytes();
-  const std::uint32_t textFlags = definition_->IgnoresCase() ? kAlphaIgnoreCase : kAlphaStringSort;
+  const std::int32_t keyLength = KeyLength();
+  const std::int32_t count = definition.FieldCount();
+  const std::uint32_t textFlags = definition.IgnoresCase() ? kAlphaIgnoreCase : kAlphaStringSort;
   int result = 0;
   std::int32_t offset = 0;
-  for (std::int32_t j = 0; j < definition_->FieldCount() && result == 0; ++j) {
-    const DBField& field = LinkedField(*definition_, j);
+  for (std::int32_t j = 0; j < count; ++j) {
+    const DBField& field = LinkedField(definition, j);
     const std::int32_t length = field.GetLa();
-    if (length > KeyLength() - offset) break;
+    if (length > keyLength - offset) break;
     result = CompareField(field.GetType(), entryKey + offset, mine + offset, length, textFlags);
+    if (result != 0) break;
     offset += length;
   }
-  if (definition_->IsDescending()) result = -result;
+  if (definition.IsDescending()) result = -result;
   if (result != 0) return result;
   return ComparePositions(entryPosition);
+}
+
+int QVTDBKey::CompareNoEntry(std::int64_t entryPosition) const {
+  const std::string noEntry(static_cast<std::size_t>(KeyLength()) + 1, '\0');
+  return Compare(noEntry.data(), entryPosition);
 }
 
 SString QVTDBKey::GetKeyString() const {

@@ -63,6 +63,8 @@ class QVTDB_API QVTDBKey : public DBKeyRequest {
 
  private:
   void DropDefinition();
+  // Compare against an entry of zero bytes (an entry key of null), out of line.
+  [[gnu::noinline]] int CompareNoEntry(std::int64_t entryPosition) const;
 
   bool ownsDefinition_ = false;
   QVTKey* definition_ = nullptr;

@@ -128,11 +128,6 @@ void QVTKey::LinkFields(DBField* fields, std::int32_t fieldCount) {
   linked_ = true;
 }
 
-DBField* QVTKey::Field(std::int32_t j) const {
-  if (!linked_ || j < 0 || static_cast<std::size_t>(j) >= fieldLinks_.size()) return nullptr;
-  return fieldLinks_[static_cast<std::size_t>(j)];
-}
-
 void QVTKey::DropBinding() {
   fieldLinks_.clear();
   linked_ = false;

@@ -6,6 +6,7 @@
 // to it) drives the key path of the index. Used by one thread at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -66,8 +67,12 @@ class QVTDB_API QVTKey : public persistent {
   // FieldNumber(j). Throws QVTError, linking nothing, when a number lies outside 1 to
   // fieldCount or the fields are longer together than the key.
   void LinkFields(DBField* fields, std::int32_t fieldCount);
-  // The j-th linked field; null when the key is not linked or j is out of range.
-  DBField* Field(std::int32_t j) const;
+  // The j-th linked field; null when the key is not linked or j is out of range. Inline:
+  // every key comparison asks it for each key field.
+  DBField* Field(std::int32_t j) const {
+    if (!linked_ || j < 0 || static_cast<std::size_t>(j) >= fieldLinks_.size()) return nullptr;
+    return fieldLinks_[static_cast<std::size_t>(j)];
+  }
   // True once LinkFields succeeded (or when the key has no fields at all).
   bool IsLinked() const { return linked_ || fieldCount_ == 0; }
 

@@ -2,12 +2,19 @@
 // dates, numbers and flags, and the highest value (all 0xFF) as an upper bound.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "Qvtcom/c_numbers.h"
 #include "Qvtcom/time_scan.h"
 #include "Qvtdb/fields/field_compare.h"
 #include "Qvtdb/tests/store_util.h"
+#include "platform/collation.h"
 
 namespace {
 
@@ -128,11 +135,147 @@ TEST(FieldCompare, NumbersCompareAsNumbers) {
       {" 12", "12 ", 3, 0},
       {"  7", " +7", 3, 0},
       {" 10", "1e1", 3, 0},
+      // Blanks and leading zeros are the same digits; a blank behind a digit is not.
+      {"  012", "00012", 5, 0},
+      {"0 013", "    1", 5, -1},  // reads as 0
+      {"  1 2", "   12", 5, -1},  // reads as 1
+      {"12   ", "   13", 5, -1},
+      {" !23", "  23", 4, -1},  // "!" (0x21) is no blank, though 0x21 | 0x10 is "1"
+      {"  :3", "  23", 4, -1},  // ":" (0x3A) is no digit
+      {"  19\0", "  2", 5, 1},  // a short value ends at its zero byte
+      {"\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", "999999999", 9, 0},
+      {"      -12", "        3", 9, -1},
+      {"     12.5", "       13", 9, -1},
+      {"  123456789", "  123456788", 11, 1},  // two words of eight bytes, the second short
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);
     EXPECT_EQ(DoubleCompare(c.a, c.b, c.length), c.expected);
     EXPECT_EQ(DoubleCompare(c.b, c.a, c.length), -c.expected);
+  }
+}
+
+// A value of a field in a buffer of exactly the field's bytes, so that a sanitizer build
+// catches every read past them.
+class FieldBytes {
+ public:
+  FieldBytes(const std::string& value, int length)
+      : bytes_(std::make_unique<char[]>(static_cast<std::size_t>(length))) {
+    std::memcpy(bytes_.get(), value.data(), std::min(value.size(), static_cast<std::size_t>(length)));
+  }
+  const char* get() const { return bytes_.get(); }
+
+ private:
+  std::unique_ptr<char[]> bytes_;  // zero bytes behind a shorter value
+};
+
+std::string_view TextOf(const std::string& value, int length) {
+  return std::string_view(value.data(), strnlen(value.data(), static_cast<std::size_t>(length)));
+}
+
+bool IsHighest(const std::string& value, int length) {
+  return length > 0 && value.size() >= static_cast<std::size_t>(length) &&
+         value.find_first_not_of('\xFF') >= static_cast<std::size_t>(length);
+}
+
+int Sign(double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+// The general way of the number comparison written out: each value as its text, read as a
+// number; the highest value as length nines.
+double NumberOf(const std::string& value, int length) {
+  if (IsHighest(value, length)) {
+    return qvtcom::ParseCDouble(std::string(static_cast<std::size_t>(length), '9').c_str());
+  }
+  return qvtcom::ParseCDouble(std::string(TextOf(value, length)).c_str());
+}
+
+// Values of one field length: right-aligned numbers with blanks or leading zeros, some with
+// a sign, a point or another byte put in, left-aligned ones ending in a zero byte, and
+// random bytes of the kinds a number field may hold.
+std::vector<std::string> NumberValues(int length, std::mt19937& random) {
+  std::vector<std::string> values;
+  const auto n = static_cast<std::size_t>(length);
+  std::uniform_int_distribution<int> digits(1, length);
+  std::uniform_int_distribution<int> position(0, length - 1);
+  const std::string kinds = std::string(" 0123456789-+.e!):\xFF") + '\0';
+  std::uniform_int_distribution<std::size_t> kind(0, kinds.size() - 1);
+  for (int i = 0; i < 40; ++i) {
+    long long number = 0;
+    for (int d = digits(random); d > 0; --d) number = number * 10 + random() % 10;
+    char text[32];
+    std::snprintf(text, sizeof text, i % 3 == 0 ? "%0*lld" : "%*lld", length, number);
+    std::string value(text + std::strlen(text) - std::min(std::strlen(text), n));
+    values.push_back(value);
+    if (i % 4 == 1) value[static_cast<std::size_t>(position(random))] = ' ';
+    if (i % 4 == 2) value[static_cast<std::size_t>(position(random))] = kinds[kind(random)];
+    if (i % 4 == 3) value = std::to_string(number).substr(0, n) + '\0';
+    values.push_back(value);
+  }
+  for (int i = 0; i < 20; ++i) {
+    std::string value(n, ' ');
+    for (char& c : value) c = kinds[kind(random)];
+    values.push_back(value);
+  }
+  values.push_back(std::string(n, ' '));
+  values.push_back(std::string(n, '0'));
+  values.push_back(std::string(n, '\xFF'));
+  values.push_back(std::string(n, '9'));
+  values.push_back(std::string(n, '\0'));
+  return values;
+}
+
+// Whatever way a pair takes, the order must be the one of the values read as numbers.
+TEST(FieldCompare, NumbersAgreeWithTheirValuesRead) {
+  std::mt19937 random(4711);
+  for (int length = 1; length <= 17; ++length) {
+    SCOPED_TRACE(length);
+    const std::vector<std::string> values = NumberValues(length, random);
+    for (const std::string& a : values) {
+      const FieldBytes fieldA(a, length);
+      for (const std::string& b : values) {
+        const FieldBytes fieldB(b, length);
+        const int expected = Sign(NumberOf(a, length), NumberOf(b, length));
+        ASSERT_EQ(DoubleCompare(fieldA.get(), fieldB.get(), length), expected)
+            << '"' << a << "\" / \"" << b << '"';
+      }
+    }
+  }
+}
+
+// Whatever way a pair takes, the order must be the highest value's, else the collation's
+// of the texts up to their zero bytes. Short values sit in buffers that end at their zero.
+TEST(FieldCompare, TextsAgreeWithTheCollationOfTheirTexts) {
+  const std::string alphabet = Ansi("aAäÄsSßeEéæ -'0¹") + std::string("\x01\xAD\xFF", 3);
+  std::mt19937 random(1252);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  for (int length = 1; length <= 12; ++length) {
+    SCOPED_TRACE(length);
+    std::uniform_int_distribution<int> size(0, length);
+    std::vector<std::string> values{std::string(static_cast<std::size_t>(length), '\xFF'), ""};
+    for (int i = 0; i < 60; ++i) {
+      std::string value;
+      for (int n = size(random); n > 0; --n) value += alphabet[pick(random)];
+      values.push_back(value);
+      values.push_back(values[static_cast<std::size_t>(random() % values.size())] + value);
+    }
+    for (std::string& value : values) {
+      if (value.size() > static_cast<std::size_t>(length)) value.resize(static_cast<std::size_t>(length));
+    }
+    for (const std::string& a : values) {
+      const FieldBytes fieldA(a, a.size() < static_cast<std::size_t>(length) ? static_cast<int>(a.size()) + 1 : length);
+      for (const std::string& b : values) {
+        const FieldBytes fieldB(b, b.size() < static_cast<std::size_t>(length) ? static_cast<int>(b.size()) + 1 : length);
+        for (const std::uint32_t flags : {kAlphaStringSort, kAlphaIgnoreCase}) {
+          const bool highA = IsHighest(a, length), highB = IsHighest(b, length);
+          const int expected =
+              highA || highB ? (highA == highB ? 0 : (highA ? 1 : -1))
+                             : platform::CollateCompare(TextOf(a, length), TextOf(b, length),
+                                                        platform::TextCaseFromFlags(flags));
+          ASSERT_EQ(AlphaCompare(fieldA.get(), fieldB.get(), length, flags), expected)
+              << '"' << a << "\" / \"" << b << '"' << flags;
+        }
+      }
+    }
   }
 }
 

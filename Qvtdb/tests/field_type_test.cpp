@@ -1,6 +1,8 @@
 // Type codes: the class of every code range (EnumType) and the SQL column types.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/fields/field_type.h"
 
@@ -24,6 +26,8 @@ TEST(FieldType, EveryCodeRangeHasItsClass) {
       EXPECT_EQ(EnumType(code), range.type);
     }
   }
+  EXPECT_EQ(EnumType(INT32_MIN), kFieldNumeric);
+  EXPECT_EQ(EnumType(INT32_MAX), kFieldText);
 }
 
 TEST(FieldType, SqlTypesFollowCodeAndLength) {

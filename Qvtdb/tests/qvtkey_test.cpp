@@ -124,6 +124,16 @@ TEST_F(KeyOrder, ARequestWithoutPositionMatchesEveryDuplicate) {
   EXPECT_EQ(Compare(*key, meier, -1, meier, 5), -1);  // positions compare signed
 }
 
+TEST_F(KeyOrder, AMissingEntryComparesAsZeroBytes) {
+  auto key = Define({kName, kNumber});
+  QVTDBKey& request = key->Request();
+  request.Set(Typed(*key, {"Meier", "    5"}).data(), 3);
+  EXPECT_EQ(request.Compare(nullptr, 3), -1);  // no text before "Meier"
+  request.Set(Typed(*key, {"", ""}).data(), 3);
+  EXPECT_EQ(request.Compare(nullptr, 3), 0);
+  EXPECT_EQ(request.Compare(nullptr, 2), -1);
+}
+
 TEST_F(KeyOrder, ByteOrderedKeysCompareBytesUpToTheFirstZero) {
   // The previous generation's keys are 850 text ordered by byte: "Ä" (0x8E) after "Z".
   auto key = Define({kName}, kKeyByteOrdered);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -213,6 +214,45 @@ TEST(Collation, SortKeysAgreeWithComparison) {
     }
   }
   EXPECT_GT(equal, 0);  // the alphabet does produce equal texts that are not the same bytes
+}
+
+// Texts in buffers read as far as strncmp reads them, whatever the first differing bytes
+// are (ignored, expanded, ended), and never past a buffer that ends at its zero byte.
+TEST(Collation, BufferedTextsCompareAsTheirTextsUpToZeroOrMax) {
+  const std::string alphabet = Ansi("aAäÄsSßeEé -'0¹") + std::string("\x01\xAD\0", 3);
+  std::mt19937 random(850);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 6);
+  const auto random_text = [&] {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += alphabet[pick(random)];
+    return text;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const std::string common = random_text();
+    const std::string a = common + random_text();
+    const std::string b = i % 2 == 0 ? common + random_text() : random_text();
+    const std::size_t max = static_cast<std::size_t>(length(random)) + 2;
+    // Each buffer holds max bytes, or fewer up to and with a zero byte.
+    const auto buffer = [&](const std::string& text) {
+      std::string bytes = text.substr(0, max);
+      if (bytes.size() < max) bytes += '\0';
+      return std::vector<char>(bytes.begin(), bytes.end());
+    };
+    const std::vector<char> bytesA = buffer(a), bytesB = buffer(b);
+    const auto text = [&](const std::vector<char>& bytes) {
+      return std::string_view(bytes.data(), strnlen(bytes.data(), std::min(max, bytes.size())));
+    };
+    for (TextCase mode : {TextCase::kSensitive, TextCase::kIgnore}) {
+      ASSERT_EQ(CollateCompareN(bytesA.data(), bytesB.data(), max, mode),
+                CollateCompare(text(bytesA), text(bytesB), mode))
+          << i;
+    }
+  }
+  EXPECT_EQ(CollateCompareN("abc", "abd", 2), 0);
+  EXPECT_EQ(CollateCompareN("ab", "abc", 3), -1);
+  EXPECT_EQ(CollateCompareN("a\x01", "a", 5), 0);  // a byte without weight before the end
+  EXPECT_EQ(CollateCompareN("x", "y", 0), 0);
 }
 
 }  // namespace
