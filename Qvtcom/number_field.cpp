@@ -26,9 +26,33 @@ std::string PrintFixed(double value, int decimals) {
   return text;
 }
 
+// Whole numbers below 2^31 in magnitude with 0 to 4 decimals: their digits and that many
+// zeros, which is what the general way below prints for them (its nudge, two units in
+// the last place, stays far below half a unit of the fourth decimal there). Numeric
+// fields mostly hold such values, and the general way costs a fixed-precision print into
+// a string. False for any other value.
+bool FormatWholeNumber(double value, int decimals, char (&text)[24]) {
+  if (decimals < 0 || decimals >= 5 || !(std::fabs(value) < 2147483648.0) ||
+      value != std::trunc(value))
+    return false;
+  char* end = std::to_chars(text, text + 12, static_cast<long long>(value)).ptr;
+  if (decimals > 0) {
+    *end++ = '.';
+    std::memset(end, '0', static_cast<std::size_t>(decimals));
+    end += decimals;
+  }
+  *end = '\0';
+  return true;
+}
+
 }  // namespace
 
 double formatn(double value, char* dest, int width, int decimals) {
+  char whole[24];
+  if (FormatWholeNumber(value, decimals, whole)) {
+    rightbound(dest, whole, width);
+    return qvtcom::ParseCDouble(dest);
+  }
   std::string text;
   if (decimals < 5) {
     int exponent = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -34,6 +35,26 @@ TEST(NumberField, Formatn) {
     char field[32];
     EXPECT_DOUBLE_EQ(formatn(c.value, field, c.width, c.decimals), c.read_back);
     EXPECT_STREQ(field, c.field);
+  }
+}
+
+// Whole numbers up to 2^31 with up to 4 decimals take a short way; it must print what the
+// general way prints for them, which is what the C library prints (the values around the
+// limit take either way).
+TEST(NumberField, WholeNumbersPrintAsTheCLibraryDoes) {
+  const double values[] = {0.0,          -0.0,           1.0,           -1.0,         9.0,
+                           10.0,         -99999.0,       123456789.0,   2147483647.0,
+                           2147483648.0, -2147483647.0,  -2147483648.0, 4294967296.0};
+  for (double value : values) {
+    for (int decimals = 0; decimals <= 4; ++decimals) {
+      SCOPED_TRACE(std::to_string(value) + "/" + std::to_string(decimals));
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.*f", decimals, value == 0.0 ? 0.0 : value);
+      char field[64];
+      EXPECT_DOUBLE_EQ(formatn(value, field, 30, decimals), value);
+      EXPECT_EQ(std::string(field).substr(std::string(field).find_first_not_of(' ')),
+                std::string(expected));
+    }
   }
 }
 

@@ -2,11 +2,16 @@
 // the error texts. I/O is in file_handle_io.cpp, lines in file_handle_lines.cpp, locks in
 // file_handle_locks.cpp, whole-file blocks in file_handle_blocks.cpp.
 //
-// The open-handle list is kept most recently used first: every I/O and lock operation
-// moves its handle to the front (Touch). The list's own lock is the process-wide lock
-// that guards the list, the count and the maximum.
+// The open-handle list is walked most recently used first: every I/O and lock operation
+// stamps its handle with the next reading of a process-wide use clock (Touch), and the
+// walk orders the handles by their stamps. A stamp is one atomic add, where moving the
+// handle to the front took the list's lock at every page read or write. The list's own
+// lock is the process-wide lock that guards the list, the count and the maximum.
 #include "Qvtdb/files/file_handle.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -20,9 +25,10 @@
 namespace {
 
 struct OpenHandles {
-  DList list;  // FileHandle, most recently used first; its lock guards all three
+  DList list;  // FileHandle, in no order; its lock guards all three
   int count = 0;
   int maximum = 60;  // recorded for ld_init, not enforced
+  std::atomic<std::uint64_t> useClock{0};
 };
 
 // Never destroyed: handles of other libraries' static objects may close after this
@@ -163,6 +169,8 @@ void FileHandle::Register() {
   state_ = kStateOpen;
   handles.list.Insert(this, &openLink_);
   ++handles.count;
+  lastUse_.store(handles.useClock.fetch_add(1, std::memory_order_relaxed) + 1,
+                 std::memory_order_relaxed);
 }
 
 void FileHandle::Unregister() {
@@ -179,18 +187,10 @@ void FileHandle::Unregister() {
 }
 
 void FileHandle::Touch(int operation) {
-  OpenHandles& handles = Handles();
-  {
-    std::lock_guard<DList> guard(handles.list);
-    if (file_.is_open()) {
-      if (handles.list.TopNode() != &openLink_) {
-        handles.list.Delete(&openLink_);
-        handles.list.Insert(this, &openLink_);
-      }
-      return;
-    }
-  }
-  Raise(operation, qvtdb::kMsgSwapFailed);
+  // Only this handle's thread opens and closes it, so its open state needs no lock.
+  if (!file_.is_open()) Raise(operation, qvtdb::kMsgSwapFailed);
+  lastUse_.store(Handles().useClock.fetch_add(1, std::memory_order_relaxed) + 1,
+                 std::memory_order_relaxed);
 }
 
 void FileHandle::Raise(int operation, int code, const platform::FileStatus* failure) const {
@@ -224,10 +224,13 @@ void FileHandle::SetMaxHandles(int maximum) {
 void FileHandle::UnlockAllHandles() {
   OpenHandles& handles = Handles();
   std::lock_guard<DList> guard(handles.list);
-  // UnlockHandle moves each handle to the front of the list, so walk a copy.
+  // Most recently used first; UnlockHandle stamps each handle again, so walk a copy.
   std::vector<FileHandle*> open;
   for (DLink* link = handles.list.TopNode(); link != nullptr; link = link->NextLink())
     open.push_back(static_cast<FileHandle*>(link->Data()));
+  std::stable_sort(open.begin(), open.end(), [](const FileHandle* a, const FileHandle* b) {
+    return a->lastUse_.load(std::memory_order_relaxed) > b->lastUse_.load(std::memory_order_relaxed);
+  });
   for (FileHandle* handle : open) {
     try {
       handle->UnlockHandle();

@@ -2,7 +2,7 @@
 // line input and output (configurable delimiter, literal character, line continuation),
 // positional block I/O with 64-bit offsets, and one-byte record locks with named owners.
 // Every other file class of the engine derives from it. All open handles of the process
-// stand in one list (most recently used first).
+// stand in one list, walked most recently used first.
 //
 // Record locks work on two levels: between processes and stations the system's byte lock
 // decides (an open-file-description lock, which belongs to this handle's open file as a
@@ -15,6 +15,7 @@
 // its buffer and its lock list are used by one thread at a time.
 #pragma once
 
+#include <atomic>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -247,6 +248,9 @@ class QVTDB_API FileHandle {
 
   bool readOnly_ = false;
   DLink openLink_;  // place in the open-handle list
+  // When this handle was last used, on the process's use clock: orders the open-handle
+  // list when it is walked, so a use moves nothing in the list under its lock.
+  std::atomic<std::uint64_t> lastUse_{0};
   SString name_;
   platform::File file_;
   int state_ = kStateNeverOpened;

@@ -47,7 +47,17 @@ namespace {
 
 namespace fmt = lfile_format;
 
-constexpr char kJournalMagic[8] = {'Q', 'V', 'T', 'J', 'R', 'N', 'L', '1'};
+// The header's mark of an unfinished change: "QVTJRNL" and the version of the records'
+// check, '2' as written now; '1' is still rolled back, from a journal that an older
+// program left behind.
+constexpr char kJournalMagic[8] = {'Q', 'V', 'T', 'J', 'R', 'N', 'L', '2'};
+constexpr std::size_t kJournalMagicStem = 7;
+
+// The check version of a header that marks an unfinished change, else 0.
+int JournalVersion(const unsigned char* header) {
+  if (std::memcmp(header, kJournalMagic, kJournalMagicStem) != 0) return 0;
+  return header[kJournalMagicStem] == '1' ? 1 : (header[kJournalMagicStem] == '2' ? 2 : 0);
+}
 constexpr int kJournalHeaderSize = 32;
 constexpr int kJournalRecordHeadSize = 24;
 // A region is at most one slot; anything larger in a record is damage.
@@ -65,32 +75,93 @@ std::uint64_t JournalWord(const unsigned char* p) {
   return word;
 }
 
-// FNV-1a over 64-bit little-endian words (the transaction number, the first 16 bytes of
-// the record head, the bytes zero-padded to whole words).
-std::uint64_t JournalCheck(std::uint64_t transaction, const unsigned char* head,
-                           const unsigned char* bytes, int n) {
-  constexpr std::uint64_t kPrime = 1099511628211ull;
-  std::uint64_t hash = 14695981039346656037ull;
-  hash = (hash ^ transaction) * kPrime;
-  hash = (hash ^ JournalWord(head)) * kPrime;
-  hash = (hash ^ JournalWord(head + 8)) * kPrime;
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+constexpr std::uint64_t kFnvBasis = 14695981039346656037ull;
+
+// Version 1: FNV-1a over 64-bit little-endian words (the transaction number, the first 16
+// bytes of the record head, the bytes zero-padded to whole words).
+std::uint64_t JournalCheckV1(std::uint64_t transaction, const unsigned char* head,
+                             const unsigned char* bytes, int n) {
+  std::uint64_t hash = kFnvBasis;
+  hash = (hash ^ transaction) * kFnvPrime;
+  hash = (hash ^ JournalWord(head)) * kFnvPrime;
+  hash = (hash ^ JournalWord(head + 8)) * kFnvPrime;
   int i = 0;
-  for (; i + 8 <= n; i += 8) hash = (hash ^ JournalWord(bytes + i)) * kPrime;
+  for (; i + 8 <= n; i += 8) hash = (hash ^ JournalWord(bytes + i)) * kFnvPrime;
   if (i < n) {
     unsigned char tail[8] = {};
     std::memcpy(tail, bytes + i, static_cast<std::size_t>(n - i));
-    hash = (hash ^ JournalWord(tail)) * kPrime;
+    hash = (hash ^ JournalWord(tail)) * kFnvPrime;
   }
   return hash;
 }
 
+// Version 2: the same words in four FNV-1a lanes, word k into lane k mod 4, then FNV-1a
+// over the four lane values. One lane waits for a multiplication at every word; four
+// independent ones let the processor overlap them, which made the check about a quarter
+// of its time, and the check runs over every journaled byte.
+std::uint64_t JournalCheckV2(std::uint64_t transaction, const unsigned char* head,
+                             const unsigned char* bytes, int n) {
+  std::uint64_t lane[4] = {kFnvBasis, kFnvBasis, kFnvBasis, kFnvBasis};
+  std::size_t k = 0;  // number of the next word
+  const auto take = [&](std::uint64_t word) {
+    lane[k % 4] = (lane[k % 4] ^ word) * kFnvPrime;
+    ++k;
+  };
+  take(transaction);
+  take(JournalWord(head));
+  take(JournalWord(head + 8));
+  int i = 0;
+  if (i + 8 <= n) {
+    take(JournalWord(bytes));  // word 3: the next word starts lane 0 again
+    i += 8;
+  }
+  if (k % 4 == 0) {
+    std::uint64_t l0 = lane[0], l1 = lane[1], l2 = lane[2], l3 = lane[3];
+    for (; i + 32 <= n; i += 32) {
+      l0 = (l0 ^ JournalWord(bytes + i)) * kFnvPrime;
+      l1 = (l1 ^ JournalWord(bytes + i + 8)) * kFnvPrime;
+      l2 = (l2 ^ JournalWord(bytes + i + 16)) * kFnvPrime;
+      l3 = (l3 ^ JournalWord(bytes + i + 24)) * kFnvPrime;
+    }
+    lane[0] = l0, lane[1] = l1, lane[2] = l2, lane[3] = l3;
+  }
+  for (; i + 8 <= n; i += 8) take(JournalWord(bytes + i));
+  if (i < n) {
+    unsigned char tail[8] = {};
+    std::memcpy(tail, bytes + i, static_cast<std::size_t>(n - i));
+    take(JournalWord(tail));
+  }
+  std::uint64_t hash = kFnvBasis;
+  for (std::uint64_t value : lane) hash = (hash ^ value) * kFnvPrime;
+  return hash;
+}
+
+std::uint64_t JournalCheck(int version, std::uint64_t transaction, const unsigned char* head,
+                           const unsigned char* bytes, int n) {
+  return version == 1 ? JournalCheckV1(transaction, head, bytes, n)
+                      : JournalCheckV2(transaction, head, bytes, n);
+}
+
 // The first and one behind the last byte in which a and b differ; {n, n} when none does.
+// Equal runs are skipped a block at a time with the library's vectorised memcmp, then
+// narrowed word by word: most of a page or directory slot is equal before and after a
+// change, and a word loop over it cost more than copying it.
+constexpr int kJournalCompareBlock = 64;
+
 std::pair<int, int> JournalChangedPart(const unsigned char* a, const unsigned char* b, int n) {
   int low = 0;
+  while (low + kJournalCompareBlock <= n &&
+         std::memcmp(a + low, b + low, kJournalCompareBlock) == 0)
+    low += kJournalCompareBlock;
   while (low + 8 <= n && std::memcmp(a + low, b + low, 8) == 0) low += 8;
   while (low < n && a[low] == b[low]) ++low;
   if (low == n) return {n, n};
   int high = n;
+  while (high - kJournalCompareBlock >= low &&
+         std::memcmp(a + high - kJournalCompareBlock, b + high - kJournalCompareBlock,
+                     kJournalCompareBlock) == 0)
+    high -= kJournalCompareBlock;
   while (high - 8 >= low && std::memcmp(a + high - 8, b + high - 8, 8) == 0) high -= 8;
   while (a[high - 1] == b[high - 1]) --high;
   return {low, high};
@@ -254,18 +325,16 @@ void TableJournal::Settle() {
 }
 
 bool TableJournal::MayBeUnfinished() const {
-  return !header_view_.mapped() ||
-         std::memcmp(header_view_.data(), kJournalMagic, sizeof kJournalMagic) == 0;
+  return !header_view_.mapped() || JournalVersion(header_view_.data()) != 0;
 }
 
 bool TableJournal::IsHot() {
-  if (header_view_.mapped())
-    return std::memcmp(header_view_.data(), kJournalMagic, sizeof kJournalMagic) == 0;
+  if (header_view_.mapped()) return JournalVersion(header_view_.data()) != 0;
   unsigned char header[kJournalHeaderSize] = {};
   std::size_t got = 0;
   const platform::FileStatus status = ReadJournal(0, header, sizeof header, &got);
   if (!status.ok()) Raise(status);
-  return got == sizeof header && std::memcmp(header, kJournalMagic, sizeof kJournalMagic) == 0;
+  return got == sizeof header && JournalVersion(header) != 0;
 }
 
 void TableJournal::RollBack() {
@@ -274,6 +343,7 @@ void TableJournal::RollBack() {
   platform::FileStatus status = ReadJournal(0, header, sizeof header, &got);
   if (!status.ok()) Raise(status);
   const std::uint64_t transaction = qvtcom::GetU64(header + 8);
+  const int version = JournalVersion(header);
   struct Image {
     int which;
     std::int64_t offset;
@@ -302,7 +372,9 @@ void TableJournal::RollBack() {
     status = ReadJournal(at + kJournalRecordHeadSize, bytes.data(), bytes.size(), &got);
     if (!status.ok()) Raise(status);
     if (got < bytes.size()) break;
-    if (JournalCheck(transaction, head, bytes.data(), n) != qvtcom::GetU64(head + 16)) break;
+    if (version == 0 ||
+        JournalCheck(version, transaction, head, bytes.data(), n) != qvtcom::GetU64(head + 16))
+      break;
     images.push_back({which, offset, std::move(bytes)});
     at += kJournalRecordHeadSize + n;
   }
@@ -465,7 +537,7 @@ void TableJournal::AppendRecord(const Region& region, int low, int high) {
   qvtcom::PutI64(head + 8, region.offset + low);
   std::memcpy(head + kJournalRecordHeadSize, region.earlier.data() + low,
               static_cast<std::size_t>(n));
-  qvtcom::PutU64(head + 16, JournalCheck(transaction_, head, head + kJournalRecordHeadSize, n));
+  qvtcom::PutU64(head + 16, JournalCheckV2(transaction_, head, head + kJournalRecordHeadSize, n));
 }
 
 void TableJournal::Raise(const platform::FileStatus& status) const {

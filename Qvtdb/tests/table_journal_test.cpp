@@ -197,31 +197,45 @@ INSTANTIATE_TEST_SUITE_P(FirstLock, JournalRollBack,
                                            JournalFirstStep::kFileInfo,
                                            JournalFirstStep::kRollBackKilled));
 
-// The check of a record as docs/table_journal.md gives it: FNV-1a over 64-bit
-// little-endian words of the transaction number, the first 16 bytes of the record head and
-// the record's bytes zero-padded to whole words.
-std::uint64_t JournalDocumentedCheck(std::uint64_t transaction, const unsigned char* head,
-                                     std::vector<unsigned char> bytes) {
+// The check of a record as docs/table_journal.md gives it, over the 64-bit little-endian
+// words of the transaction number, the first 16 bytes of the record head and the record's
+// bytes zero-padded to whole words: version 1 is FNV-1a over the words; version 2 runs
+// FNV-1a in four lanes (word k into lane k mod 4) and then FNV-1a over the lane values.
+std::uint64_t JournalDocumentedCheck(int version, std::uint64_t transaction,
+                                     const unsigned char* head, std::vector<unsigned char> bytes) {
+  constexpr std::uint64_t kBasis = 14695981039346656037ull;
+  constexpr std::uint64_t kPrime = 1099511628211ull;
   bytes.resize((bytes.size() + 7) / 8 * 8, 0);
   std::vector<std::uint64_t> words{transaction, qvtcom::GetU64(head), qvtcom::GetU64(head + 8)};
   for (std::size_t i = 0; i < bytes.size(); i += 8) words.push_back(qvtcom::GetU64(bytes.data() + i));
-  std::uint64_t hash = 14695981039346656037ull;
-  for (std::uint64_t word : words) hash = (hash ^ word) * 1099511628211ull;
+  if (version == 1) {
+    std::uint64_t hash = kBasis;
+    for (std::uint64_t word : words) hash = (hash ^ word) * kPrime;
+    return hash;
+  }
+  std::uint64_t lanes[4] = {kBasis, kBasis, kBasis, kBasis};
+  for (std::size_t k = 0; k < words.size(); ++k) lanes[k % 4] = (lanes[k % 4] ^ words[k]) * kPrime;
+  std::uint64_t hash = kBasis;
+  for (std::uint64_t lane : lanes) hash = (hash ^ lane) * kPrime;
   return hash;
 }
 
-void AppendJournalRecord(std::vector<unsigned char>& journal, std::uint64_t transaction, int file,
-                  std::int64_t offset, const std::vector<unsigned char>& bytes, bool damaged) {
+void AppendJournalRecord(std::vector<unsigned char>& journal, int version, std::uint64_t transaction,
+                         int file, std::int64_t offset, const std::vector<unsigned char>& bytes,
+                         bool damaged) {
   unsigned char head[24] = {};
   qvtcom::PutI32(head, file);
   qvtcom::PutI32(head + 4, static_cast<std::int32_t>(bytes.size()));
   qvtcom::PutI64(head + 8, offset);
-  qvtcom::PutU64(head + 16, JournalDocumentedCheck(transaction, head, bytes) + (damaged ? 1 : 0));
+  qvtcom::PutU64(head + 16,
+                 JournalDocumentedCheck(version, transaction, head, bytes) + (damaged ? 1 : 0));
   journal.insert(journal.end(), head, head + 24);
   journal.insert(journal.end(), bytes.begin(), bytes.end());
 }
 
-TEST(JournalFormat, RecordsUpToTheFirstBadCheckAreWrittenBackInsideTheirFileAndTheHeaderIsZeroed) {
+// A journal that a killed writer left, made by hand, in both check versions: one this
+// program writes, and one an older program may have left behind.
+void RollBackHandMadeJournal(int version) {
   tabletest::Installation inst;
   QVTFile table;
   ASSERT_EQ(table.Open("AA"), 0);
@@ -246,13 +260,16 @@ TEST(JournalFormat, RecordsUpToTheFirstBadCheckAreWrittenBackInsideTheirFileAndT
 
   const std::uint64_t transaction = 0x0102030405060708ull;
   std::vector<unsigned char> journal(32, 0);
-  std::memcpy(journal.data(), "QVTJRNL1", 8);
+  std::memcpy(journal.data(), version == 1 ? "QVTJRNL1" : "QVTJRNL2", 8);
   qvtcom::PutU64(journal.data() + 8, transaction);
   qvtcom::PutI32(journal.data() + 16, 32);
   const auto rel_size = static_cast<std::int64_t>(tabletest::ReadFile(table.RecordFilePath().GetData()).size());
-  AppendJournalRecord(journal, transaction, 1, position[2], moved[2], false);
-  AppendJournalRecord(journal, transaction, 1, rel_size + 4096, moved[2], false);  // behind the end
-  AppendJournalRecord(journal, transaction, 1, position[3], moved[3], true);  // ends the list
+  // The first 45 bytes again, written back last: a length of no whole number of words.
+  const std::vector<unsigned char> head_of_moved(moved[2].begin(), moved[2].begin() + 45);
+  AppendJournalRecord(journal, version, transaction, 1, position[2], head_of_moved, false);
+  AppendJournalRecord(journal, version, transaction, 1, position[2], moved[2], false);
+  AppendJournalRecord(journal, version, transaction, 1, rel_size + 4096, moved[2], false);  // behind the end
+  AppendJournalRecord(journal, version, transaction, 1, position[3], moved[3], true);  // ends the list
   const std::string path = JournalOf(table);
   tabletest::WriteFile(path, journal);
 
@@ -267,6 +284,13 @@ TEST(JournalFormat, RecordsUpToTheFirstBadCheckAreWrittenBackInsideTheirFileAndT
   ASSERT_GE(after.size(), 8u);
   EXPECT_EQ(std::vector<unsigned char>(after.begin(), after.begin() + 8),
             std::vector<unsigned char>(8, 0));
+}
+
+TEST(JournalFormat, RecordsUpToTheFirstBadCheckAreWrittenBackInsideTheirFileAndTheHeaderIsZeroed) {
+  for (int version : {1, 2}) {
+    SCOPED_TRACE(version);
+    RollBackHandMadeJournal(version);
+  }
 }
 
 // Fails every write of the index file while armed.
