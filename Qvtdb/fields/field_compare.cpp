@@ -122,14 +122,20 @@ inline std::uint64_t DigitsOfWord(std::uint64_t word, bool* blanksEnded) {
 bool CompareRightAligned(const char* a, const char* b, std::int32_t length, int* order) {
   if (length > static_cast<std::int32_t>(kExactDigits)) return false;
   bool blanksEndedA = false, blanksEndedB = false;
-  int result = 0;
-  for (std::int32_t at = 0; at < length; at += 8) {
-    const std::uint64_t wordA = DigitsOfWord(NumberWord(a + at, length - at), &blanksEndedA);
-    const std::uint64_t wordB = DigitsOfWord(NumberWord(b + at, length - at), &blanksEndedB);
-    if (wordA == 0 || wordB == 0) return false;
-    if (result == 0 && wordA != wordB) result = wordA < wordB ? -1 : 1;
+  const std::int32_t first = length < 8 ? length : 8;
+  std::uint64_t wordA = DigitsOfWord(NumberWord(a, first), &blanksEndedA);
+  std::uint64_t wordB = DigitsOfWord(NumberWord(b, first), &blanksEndedB);
+  if (wordA == 0 || wordB == 0) return false;
+  if (length > 8) {  // the rest, shorter than eight bytes
+    const std::uint64_t restA = DigitsOfWord(NumberWord(a + 8, length - 8), &blanksEndedA);
+    const std::uint64_t restB = DigitsOfWord(NumberWord(b + 8, length - 8), &blanksEndedB);
+    if (restA == 0 || restB == 0) return false;
+    if (wordA == wordB) {
+      wordA = restA;
+      wordB = restB;
+    }
   }
-  *order = result;
+  *order = wordA == wordB ? 0 : (wordA < wordB ? -1 : 1);
   return true;
 }
 
@@ -162,6 +168,18 @@ bool ScanWholeNumber(const char* value, std::int32_t length, std::string_view* d
     return 0;
   }
   return Sign(NumberOf(a, length), NumberOf(b, length));
+}
+
+// AlphaCompare's way for a length of 0 or below, a missing value or one that may be the
+// highest. Kept out of line, so that the usual comparison saves no registers for it.
+[[gnu::noinline]] int CompareTextsOtherwise(const char* a, const char* b, std::int32_t length,
+                                            platform::TextCase mode) {
+  if (length == 0) return 0;
+  if (length < 0) return platform::CollateCompare(WholeText(a), WholeText(b), mode);
+  const int highest = HighestOrder(a, b, length);
+  if (highest != -2) return highest;
+  return platform::CollateCompareN(ValueOrEmpty(a), ValueOrEmpty(b),
+                                   static_cast<std::size_t>(length), mode);
 }
 
 // Date key fields mostly hold the full form "DD.MM.YYYY". Two such values compare as
@@ -201,20 +219,15 @@ bool IsHighestValue(const char* value, std::int32_t length) {
 }
 
 int AlphaCompare(const char* a, const char* b, std::int32_t length, std::uint32_t flags) {
-  const platform::TextCase mode = platform::TextCaseFromFlags(flags);
-  // Mostly both values are there and start below 0xFF, so neither is the highest.
+  // Mostly both values are there and start below 0xFF, so neither is the highest. A value
+  // that ends before length compares as its text up to the zero; a full-length value as
+  // its length bytes. Neither is read past the field.
   if (length > 0 && a != nullptr && b != nullptr && static_cast<unsigned char>(*a) != 0xFF &&
       static_cast<unsigned char>(*b) != 0xFF) {
-    return platform::CollateCompareN(a, b, static_cast<std::size_t>(length), mode);
+    return platform::CollateCompareN(a, b, static_cast<std::size_t>(length),
+                                     platform::TextCaseFromFlags(flags));
   }
-  if (length == 0) return 0;
-  if (length < 0) return platform::CollateCompare(WholeText(a), WholeText(b), mode);
-  const int highest = HighestOrder(a, b, length);
-  if (highest != -2) return highest;
-  // A value that ends before length compares as its text up to the zero; a full-length
-  // value as its length bytes. Neither is read past the field.
-  return platform::CollateCompareN(ValueOrEmpty(a), ValueOrEmpty(b),
-                                   static_cast<std::size_t>(length), mode);
+  return CompareTextsOtherwise(a, b, length, platform::TextCaseFromFlags(flags));
 }
 
 int DateCompare(const char* a, const char* b, std::int32_t length) {

@@ -27,6 +27,18 @@ std::string CutName(const char* name) {
   return std::string(name, ::strnlen(name, ifmt::kDirNameSize));
 }
 
+// A stored key that a request compares with in place, without a copy on each step of a
+// search: one at least as long as the request's key length, for a request that reads no
+// byte behind it. Null when the key must be padded (PaddedKey).
+const char* KeyInPlace(const ifmt::IndexLayout& layout, const unsigned char* entry,
+                       const DBKeyRequest& request) {
+  const int request_length = request.KeyLength();
+  if (ifmt::EntryKeyLength(layout, entry) >= request_length && request_length > 0 &&
+      request.ComparesWithinKeyLength())
+    return reinterpret_cast<const char*>(ifmt::EntryKey(layout, entry));
+  return nullptr;
+}
+
 }  // namespace
 
 KeyPath::KeyPath(IsamFile* file, int keyLength, const char* name, const LockOwner* owner)
@@ -219,12 +231,9 @@ void KeyPath::InsertIntoPage() {
 }
 
 const char* KeyPath::PaddedKey(const unsigned char* entry, const DBKeyRequest& request) {
+  if (const char* key = KeyInPlace(Layout(), entry, request)) return key;
   const int request_length = request.KeyLength();
   const int k = ifmt::EntryKeyLength(Layout(), entry);
-  // A request that reads no byte behind its key length compares with a stored key at
-  // least as long in place, without a copy on each step of a search.
-  if (k >= request_length && request_length > 0 && request.ComparesWithinKeyLength())
-    return reinterpret_cast<const char*>(ifmt::EntryKey(Layout(), entry));
   std::memcpy(padded_key_.data(), ifmt::EntryKey(Layout(), entry), static_cast<std::size_t>(k));
   const int end = std::max(k, request_length);
   std::memset(padded_key_.data() + k, 0, static_cast<std::size_t>(end - k + 1));
@@ -243,7 +252,8 @@ void KeyPath::LoadWork(const DBKeyRequest& request) {
 int KeyPath::CompareEntry(const DBKeyRequest& request) {
   const unsigned char* entry = Current();
   const std::int64_t theirs = ifmt::EntryRecord(Layout(), entry);
-  const int order = request.Compare(PaddedKey(entry, request), theirs);
+  const char* key = KeyInPlace(Layout(), entry, request);
+  const int order = request.Compare(key != nullptr ? key : PaddedKey(entry, request), theirs);
   if (order != 0) return order < 0 ? -1 : 1;
   const std::int64_t mine = ifmt::EntryRecord(Layout(), work_.data());
   return theirs < mine ? -1 : (theirs > mine ? 1 : 0);
