@@ -255,6 +255,13 @@ int CompareRests(std::string_view a, std::string_view b, TextCase mode) {
   return CompareLevel(a, b, kCaseLevel);
 }
 
+// CollateCompareN's rests when their first bytes do not decide. Kept out of line, so that
+// the usual comparison saves no registers for it.
+[[gnu::noinline]] int CompareBufferedRests(const char* a, const char* b, std::size_t max,
+                                           TextCase mode) {
+  return CompareRests({a, strnlen(a, max)}, {b, strnlen(b, max)}, mode);
+}
+
 }  // namespace
 
 int CollateCompare(std::string_view a, std::string_view b, TextCase mode) {
@@ -278,8 +285,7 @@ int CollateCompareN(const char* a, const char* b, std::size_t max, TextCase mode
     return byte == 0 ? kEnded : LeadingPrimary(static_cast<unsigned char>(byte));
   };
   if (const int r = OrderOfLeadingPrimaries(leading(*a), leading(*b)); r != 0) return r;
-  const std::size_t rest = max - common;
-  return CompareRests({a, strnlen(a, rest)}, {b, strnlen(b, rest)}, mode);
+  return CompareBufferedRests(a, b, max - common, mode);
 }
 
 int CollateCompareWindows(std::string_view a, std::string_view b, TextCase mode) {

@@ -1,7 +1,9 @@
 // The raw value comparisons. A value is read only up to its first zero byte within the
-// length, so a short zero-terminated text is never read past its end.
+// length, so a short zero-terminated text is never read past its end; only the Key
+// comparisons read whole fields.
 #include "Qvtdb/fields/field_compare.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -170,6 +172,29 @@ bool ScanWholeNumber(const char* value, std::int32_t length, std::string_view* d
   return Sign(NumberOf(a, length), NumberOf(b, length));
 }
 
+// 0x80 in each byte of word that is not zero, else 0 (exact: ((x & 0x7F) + 0x7F) | x has
+// bit 7 set exactly when the byte x is not zero, and carries into no other byte).
+std::uint64_t NonZeroBytes(std::uint64_t word) {
+  return (((word & 0x7F * kEachByte) + 0x7F * kEachByte) | word) & 0x80 * kEachByte;
+}
+
+// The number of leading bytes, up to n, that a and b share and that are not zero, found
+// eight bytes at a time. REQUIRES: a and b hold n bytes each.
+std::size_t SharedTextBytes(const char* a, const char* b, std::size_t n) {
+  const auto* x = reinterpret_cast<const unsigned char*>(a);
+  const auto* y = reinterpret_cast<const unsigned char*>(b);
+  std::size_t common = 0;
+  for (; common + 8 <= n; common += 8) {
+    // Byte i of each word is the byte at common + i.
+    const std::uint64_t wordA = qvtcom::GetU64(x + common);
+    const std::uint64_t wordB = qvtcom::GetU64(y + common);
+    const std::uint64_t stop = NonZeroBytes(wordA ^ wordB) | (NonZeroBytes(wordA) ^ 0x80 * kEachByte);
+    if (stop != 0) return common + static_cast<std::size_t>(std::countr_zero(stop)) / 8;
+  }
+  while (common < n && x[common] == y[common] && x[common] != 0) ++common;
+  return common;
+}
+
 // AlphaCompare's way for a length of 0 or below, a missing value or one that may be the
 // highest. Kept out of line, so that the usual comparison saves no registers for it.
 [[gnu::noinline]] int CompareTextsOtherwise(const char* a, const char* b, std::int32_t length,
@@ -241,11 +266,34 @@ int DateCompare(const char* a, const char* b, std::int32_t length) {
 }
 
 int DoubleCompare(const char* a, const char* b, std::int32_t length) {
-  // The highest value (all bytes 0xFF) is no plain number and goes the general way.
-  if (int order = 0; a != nullptr && b != nullptr && CompareRightAligned(a, b, length, &order)) {
-    return order;
+  // The first way reads whole words, so only values without a zero byte take it. (The
+  // highest value, all bytes 0xFF, is no plain number and goes the general way.)
+  if (a != nullptr && b != nullptr && length > 0 &&
+      length <= static_cast<std::int32_t>(kExactDigits) &&
+      std::memchr(a, 0, static_cast<std::size_t>(length)) == nullptr &&
+      std::memchr(b, 0, static_cast<std::size_t>(length)) == nullptr) {
+    return KeyDoubleCompare(a, b, length);
   }
   return CompareNumbersRead(a, b, length);
+}
+
+int KeyDoubleCompare(const char* a, const char* b, std::int32_t length) {
+  if (int order = 0; CompareRightAligned(a, b, length, &order)) return order;
+  return CompareNumbersRead(a, b, length);
+}
+
+int KeyAlphaCompare(const char* a, const char* b, std::int32_t length, std::uint32_t flags) {
+  if (length <= 0 || static_cast<unsigned char>(*a) == 0xFF ||
+      static_cast<unsigned char>(*b) == 0xFF) {
+    return AlphaCompare(a, b, length, flags);
+  }
+  // Neither is the highest value. Bytes that both texts share compare equal at every level
+  // of the collation, so only the rests behind them go to it.
+  const auto n = static_cast<std::size_t>(length);
+  const std::size_t common = SharedTextBytes(a, b, n);
+  if (common == n) return 0;
+  return platform::CollateCompareN(a + common, b + common, n - common,
+                                   platform::TextCaseFromFlags(flags));
 }
 
 int BoolCompare(const char* a, const char* b) {

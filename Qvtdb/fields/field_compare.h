@@ -33,3 +33,11 @@ QVTDB_API int DoubleCompare(const char* a, const char* b, std::int32_t length);
 
 // The first bytes as signed characters.
 QVTDB_API int BoolCompare(const char* a, const char* b);
+
+// AlphaCompare and DoubleCompare for values that fill buffers of length bytes each, such
+// as the fields of key bytes: these may read every byte of both, also behind a zero byte,
+// and so take the usual values eight bytes at a time. Same results.
+// REQUIRES: a and b hold length bytes each (length >= 0).
+QVTDB_API int KeyAlphaCompare(const char* a, const char* b, std::int32_t length,
+                              std::uint32_t flags);
+QVTDB_API int KeyDoubleCompare(const char* a, const char* b, std::int32_t length);

@@ -32,11 +32,11 @@ int CompareField(fieldtype type, const char* a, const char* b, std::int32_t leng
                  std::uint32_t textFlags) {
   switch (type) {
     case kFieldNumeric:
-      return DoubleCompare(a, b, length);
+      return KeyDoubleCompare(a, b, length);
     case kFieldDate:
       return DateCompare(a, b, length);
     case kFieldText:
-      return AlphaCompare(a, b, length, textFlags);
+      return KeyAlphaCompare(a, b, length, textFlags);
     case kFieldYesNo:
       return CompareFlags(a, b, length);
     default:
@@ -50,6 +50,14 @@ const DBField& LinkedField(const QVTKey& definition, std::int32_t j) {
   const DBField* field = definition.Field(j);
   if (field == nullptr) ThrowNotLinked();
   return *field;
+}
+
+// The key fields of a typed definition; throws QVTError when it has fields but they are
+// not linked.
+DBField* const* KeyFieldsOf(const QVTKey& definition) {
+  DBField* const* fields = definition.LinkedFields();
+  if (fields == nullptr && definition.FieldCount() > 0) ThrowNotLinked();
+  return fields;
 }
 
 // A field's value within the key: its bytes up to the first zero, at most length.
@@ -106,19 +114,20 @@ int QVTDBKey::Compare(const char* entryKey, std::int64_t entryPosition) const {
   }
   if (entryKey == nullptr) return CompareNoEntry(entryPosition);
   const QVTKey& definition = *definition_;
-  const char* mine = KeyBytes();
-  const std::int32_t keyLength = KeyLength();
-  const std::int32_t count = definition.FieldCount();
   const std::uint32_t textFlags = definition.IgnoresCase() ? kAlphaIgnoreCase : kAlphaStringSort;
+  DBField* const* field = KeyFieldsOf(definition);
+  DBField* const* const end = field + definition.FieldCount();
+  const char* mine = KeyBytes();
+  std::int32_t rest = KeyLength();  // bytes of the key behind the fields compared so far
   int result = 0;
-  std::int32_t offset = 0;
-  for (std::int32_t j = 0; j < count; ++j) {
-    const DBField& field = LinkedField(definition, j);
-    const std::int32_t length = field.GetLa();
-    if (length > keyLength - offset) break;
-    result = CompareField(field.GetType(), entryKey + offset, mine + offset, length, textFlags);
+  for (; field != end; ++field) {
+    const std::int32_t length = (*field)->GetLa();
+    if (length > rest) break;
+    result = CompareField((*field)->GetType(), entryKey, mine, length, textFlags);
     if (result != 0) break;
-    offset += length;
+    entryKey += length;
+    mine += length;
+    rest -= length;
   }
   if (definition.IsDescending()) result = -result;
   if (result != 0) return result;

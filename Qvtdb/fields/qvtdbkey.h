@@ -38,7 +38,8 @@ class QVTDB_API QVTDBKey : public DBKeyRequest {
   // case, flag 2 reverses the order of keys. Equal keys are ordered by record position
   // (always ascending) as in DBKeyRequest. Without a definition, or with a byte-ordered
   // one (flag 8), exactly DBKeyRequest::Compare. Throws QVTError when a typed definition
-  // has no linked fields.
+  // has no linked fields. REQUIRES: entryKey is null or holds the key length bytes (as the
+  // tree hands them over); typed fields read all of their bytes.
   int Compare(const char* entryKey, std::int64_t entryPosition) const override;
   // Field by field within the key length; byte-wise within it when it is above 0.
   bool ComparesWithinKeyLength() const override { return KeyLength() > 0; }

@@ -73,6 +73,8 @@ class QVTDB_API QVTKey : public persistent {
     if (!linked_ || j < 0 || static_cast<std::size_t>(j) >= fieldLinks_.size()) return nullptr;
     return fieldLinks_[static_cast<std::size_t>(j)];
   }
+  // The linked fields, FieldCount() of them in key order; null when the key is not linked.
+  DBField* const* LinkedFields() const { return linked_ ? fieldLinks_.data() : nullptr; }
   // True once LinkFields succeeded (or when the key has no fields at all).
   bool IsLinked() const { return linked_ || fieldCount_ == 0; }
 
@@ -102,7 +104,7 @@ class QVTDB_API QVTKey : public persistent {
   void DropBinding();
 
   std::vector<DBField*> fieldLinks_;  // one per key field once prepared; not owned
-  bool linked_ = false;
+  bool linked_ = false;  // then fieldLinks_ holds fieldCount_ fields, none null
   std::vector<std::int32_t> fieldNumbers_;  // field numbers within the record type
   std::int32_t fieldCount_ = 0;
   std::int32_t keyLength_ = 0;

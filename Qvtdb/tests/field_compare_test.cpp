@@ -155,18 +155,30 @@ TEST(FieldCompare, NumbersCompareAsNumbers) {
   }
 }
 
-// A value of a field in a buffer of exactly the field's bytes, so that a sanitizer build
-// catches every read past them.
+// A value of a field in a buffer of exactly the bytes a comparison may read, so that a
+// sanitizer build catches every read past them: for the plain comparisons the value up to
+// its zero byte (with it) or the length; for the key comparisons the whole field, with
+// bytes behind a zero byte that must not count.
 class FieldBytes {
  public:
-  FieldBytes(const std::string& value, int length)
-      : bytes_(std::make_unique<char[]>(static_cast<std::size_t>(length))) {
-    std::memcpy(bytes_.get(), value.data(), std::min(value.size(), static_cast<std::size_t>(length)));
+  enum Reading { kUpToZero, kWholeField };
+  FieldBytes(const std::string& value, int length, Reading reading) {
+    const auto n = static_cast<std::size_t>(length);
+    std::string bytes = value.substr(0, std::min(value.size(), n));
+    const std::size_t text = strnlen(bytes.c_str(), n);
+    if (text < n) {
+      bytes.resize(text + 1, '\0');
+      if (reading == kWholeField) {
+        for (std::size_t i = bytes.size(); i < n; ++i) bytes += "7 \xFF"[i % 3];
+      }
+    }
+    bytes_ = std::make_unique<char[]>(bytes.size());
+    std::memcpy(bytes_.get(), bytes.data(), bytes.size());
   }
   const char* get() const { return bytes_.get(); }
 
  private:
-  std::unique_ptr<char[]> bytes_;  // zero bytes behind a shorter value
+  std::unique_ptr<char[]> bytes_;
 };
 
 std::string_view TextOf(const std::string& value, int length) {
@@ -225,17 +237,22 @@ std::vector<std::string> NumberValues(int length, std::mt19937& random) {
 }
 
 // Whatever way a pair takes, the order must be the one of the values read as numbers.
+// Values that end in a zero byte are read no further by DoubleCompare.
 TEST(FieldCompare, NumbersAgreeWithTheirValuesRead) {
   std::mt19937 random(4711);
   for (int length = 1; length <= 17; ++length) {
     SCOPED_TRACE(length);
     const std::vector<std::string> values = NumberValues(length, random);
     for (const std::string& a : values) {
-      const FieldBytes fieldA(a, length);
+      const FieldBytes textA(a, length, FieldBytes::kUpToZero);
+      const FieldBytes fieldA(a, length, FieldBytes::kWholeField);
       for (const std::string& b : values) {
-        const FieldBytes fieldB(b, length);
+        const FieldBytes textB(b, length, FieldBytes::kUpToZero);
+        const FieldBytes fieldB(b, length, FieldBytes::kWholeField);
         const int expected = Sign(NumberOf(a, length), NumberOf(b, length));
-        ASSERT_EQ(DoubleCompare(fieldA.get(), fieldB.get(), length), expected)
+        ASSERT_EQ(DoubleCompare(textA.get(), textB.get(), length), expected)
+            << '"' << a << "\" / \"" << b << '"';
+        ASSERT_EQ(KeyDoubleCompare(fieldA.get(), fieldB.get(), length), expected)
             << '"' << a << "\" / \"" << b << '"';
       }
     }
@@ -243,12 +260,12 @@ TEST(FieldCompare, NumbersAgreeWithTheirValuesRead) {
 }
 
 // Whatever way a pair takes, the order must be the highest value's, else the collation's
-// of the texts up to their zero bytes. Short values sit in buffers that end at their zero.
+// of the texts up to their zero bytes.
 TEST(FieldCompare, TextsAgreeWithTheCollationOfTheirTexts) {
-  const std::string alphabet = Ansi("aAäÄsSßeEéæ -'0¹") + std::string("\x01\xAD\xFF", 3);
+  const std::string alphabet = Ansi("aAäÄsSßeEéæ -'0¹") + std::string("\x01\xAD\xFF\0", 4);
   std::mt19937 random(1252);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  for (int length = 1; length <= 12; ++length) {
+  for (int length = 1; length <= 20; ++length) {
     SCOPED_TRACE(length);
     std::uniform_int_distribution<int> size(0, length);
     std::vector<std::string> values{std::string(static_cast<std::size_t>(length), '\xFF'), ""};
@@ -262,16 +279,20 @@ TEST(FieldCompare, TextsAgreeWithTheCollationOfTheirTexts) {
       if (value.size() > static_cast<std::size_t>(length)) value.resize(static_cast<std::size_t>(length));
     }
     for (const std::string& a : values) {
-      const FieldBytes fieldA(a, a.size() < static_cast<std::size_t>(length) ? static_cast<int>(a.size()) + 1 : length);
+      const FieldBytes textA(a, length, FieldBytes::kUpToZero);
+      const FieldBytes fieldA(a, length, FieldBytes::kWholeField);
       for (const std::string& b : values) {
-        const FieldBytes fieldB(b, b.size() < static_cast<std::size_t>(length) ? static_cast<int>(b.size()) + 1 : length);
+        const FieldBytes textB(b, length, FieldBytes::kUpToZero);
+        const FieldBytes fieldB(b, length, FieldBytes::kWholeField);
         for (const std::uint32_t flags : {kAlphaStringSort, kAlphaIgnoreCase}) {
           const bool highA = IsHighest(a, length), highB = IsHighest(b, length);
           const int expected =
               highA || highB ? (highA == highB ? 0 : (highA ? 1 : -1))
                              : platform::CollateCompare(TextOf(a, length), TextOf(b, length),
                                                         platform::TextCaseFromFlags(flags));
-          ASSERT_EQ(AlphaCompare(fieldA.get(), fieldB.get(), length, flags), expected)
+          ASSERT_EQ(AlphaCompare(textA.get(), textB.get(), length, flags), expected)
+              << '"' << a << "\" / \"" << b << '"' << flags;
+          ASSERT_EQ(KeyAlphaCompare(fieldA.get(), fieldB.get(), length, flags), expected)
               << '"' << a << "\" / \"" << b << '"' << flags;
         }
       }
