@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -262,6 +263,42 @@ int CompareRests(std::string_view a, std::string_view b, TextCase mode) {
   return CompareRests({a, strnlen(a, max)}, {b, strnlen(b, max)}, mode);
 }
 
+// Texts in buffers of at most max bytes, as CollateCompareN takes them.
+inline int CompareBufferedTexts(const char* a, const char* b, std::size_t max, TextCase mode) {
+  std::size_t common = 0;
+  while (common < max && a[common] == b[common] && a[common] != 0) ++common;
+  if (common == max || a[common] == b[common]) return 0;  // the same bytes up to both ends
+  a += common;
+  b += common;
+  // Decided by the first differing bytes without measuring the rests (a zero byte ends a text).
+  const auto leading = [](char byte) {
+    return byte == 0 ? kEnded : LeadingPrimary(static_cast<unsigned char>(byte));
+  };
+  if (const int r = OrderOfLeadingPrimaries(leading(*a), leading(*b)); r != 0) return r;
+  return CompareBufferedRests(a, b, max - common, mode);
+}
+
+// Eight bytes of a buffer as one word, for finding the first byte that differs or is zero.
+constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+std::uint64_t WordAt(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+// 0x80 in each byte of word that is not zero, else 0 (exact: ((x & 0x7F) + 0x7F) | x has
+// bit 7 set exactly when the byte x is not zero, and carries into no other byte).
+std::uint64_t NonZeroBytes(std::uint64_t word) {
+  return (((word & 0x7F * kEachByte) + 0x7F * kEachByte) | word) & 0x80 * kEachByte;
+}
+// The position in its word of the first (lowest-addressed) byte marked with 0x80.
+std::size_t FirstMarkedByte(std::uint64_t marks) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+  } else {
+    return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
+  }
+}
+
 }  // namespace
 
 int CollateCompare(std::string_view a, std::string_view b, TextCase mode) {
@@ -275,17 +312,23 @@ int CollateCompare(std::string_view a, std::string_view b, TextCase mode) {
 }
 
 int CollateCompareN(const char* a, const char* b, std::size_t max, TextCase mode) {
+  return CompareBufferedTexts(a, b, max, mode);
+}
+
+int CollateCompareFields(const char* a, const char* b, std::size_t length, TextCase mode) {
+  // The shared bytes before the first zero, eight at a time: bytes read behind a zero byte
+  // lie within the fields and decide nothing.
   std::size_t common = 0;
-  while (common < max && a[common] == b[common] && a[common] != 0) ++common;
-  if (common == max || a[common] == b[common]) return 0;  // the same bytes up to both ends
-  a += common;
-  b += common;
-  // Decided by the first differing bytes without measuring the rests (a zero byte ends a text).
-  const auto leading = [](char byte) {
-    return byte == 0 ? kEnded : LeadingPrimary(static_cast<unsigned char>(byte));
-  };
-  if (const int r = OrderOfLeadingPrimaries(leading(*a), leading(*b)); r != 0) return r;
-  return CompareBufferedRests(a, b, max - common, mode);
+  for (; common + 8 <= length; common += 8) {
+    const std::uint64_t wordA = WordAt(a + common);
+    const std::uint64_t stop =
+        NonZeroBytes(wordA ^ WordAt(b + common)) | (NonZeroBytes(wordA) ^ 0x80 * kEachByte);
+    if (stop != 0) {
+      common += FirstMarkedByte(stop);
+      break;
+    }
+  }
+  return CompareBufferedTexts(a + common, b + common, length - common, mode);
 }
 
 int CollateCompareWindows(std::string_view a, std::string_view b, TextCase mode) {

@@ -35,6 +35,13 @@ PLATFORM_API int CollateCompare(std::string_view a, std::string_view b,
 PLATFORM_API int CollateCompareN(const char* a, const char* b, std::size_t max,
                                  TextCase mode = TextCase::kSensitive);
 
+// The same for texts in fields of length bytes each, such as a key's: each text ends at its
+// first zero byte or the field's end, and the bytes behind a zero byte count for nothing.
+// Faster than CollateCompareN for texts with a long common start. REQUIRES: both buffers
+// hold length bytes.
+PLATFORM_API int CollateCompareFields(const char* a, const char* b, std::size_t length,
+                                      TextCase mode = TextCase::kSensitive);
+
 // The same in the Windows form: 1 less, 2 equal, 3 greater.
 PLATFORM_API int CollateCompareWindows(std::string_view a, std::string_view b,
                                        TextCase mode = TextCase::kSensitive);

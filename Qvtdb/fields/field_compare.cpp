@@ -3,7 +3,6 @@
 // comparisons read whole fields.
 #include "Qvtdb/fields/field_compare.h"
 
-#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -100,22 +99,20 @@ inline std::uint64_t NumberWord(const char* p, std::int32_t n) {
 // digits) when it has another byte than a digit or a leading blank. blanksEnded: a digit
 // came before, so no blank may follow; set when this word has one.
 inline std::uint64_t DigitsOfWord(std::uint64_t word, bool* blanksEnded) {
-  // Blanks (0x20) and digits (0x30 to 0x39) with bit 0x10 set are all digits; so are 0x21 to
-  // 0x29, which are told from blanks by their low half.
-  const std::uint64_t digits = word | 0x10 * kEachByte;
-  // A byte without 0x10 must be a blank: 0xFF in each such byte (0x01 times 0xFF carries
-  // into no other byte).
+  // 0xFF in each byte without 0x10, which must be a blank (0x01 times 0xFF carries into no
+  // other byte); digits 0x30 to 0x39 have it.
   const std::uint64_t blanks = ((~word & 0x10 * kEachByte) >> 4) * 0xFF;
   const std::uint64_t others = ~blanks;
-  const bool bad =
-      (digits & 0xF0 * kEachByte) != 0x30 * kEachByte ||                        // not 0x3_
-      (((digits & 0x0F * kEachByte) + 0x06 * kEachByte) & 0x10 * kEachByte) != 0 ||  // above 9
-      (word & blanks & 0x0F * kEachByte) != 0 ||                                // 0x21 to 0x29
-      (others & (others + 1)) != 0 ||  // the blanks do not lead: the others are no low run
-      (*blanksEnded && blanks != 0);
+  // Each byte 0x20 to 0x3F, and its low half 0 in a blank, at most 9 in a digit: adding 15
+  // or 6 to it carries into 0x10 exactly when it is more, and never into the next byte.
+  const std::uint64_t tooHigh =
+      ((word & 0x0F * kEachByte) + 0x06 * kEachByte + (blanks & 0x09 * kEachByte)) & 0x10 * kEachByte;
+  const bool bad = (word & 0xE0 * kEachByte) != 0x20 * kEachByte || tooHigh != 0 ||
+                   (others & (others + 1)) != 0 ||  // the blanks do not lead: no low run of others
+                   (*blanksEnded && blanks != 0);
   if (bad) return 0;
   *blanksEnded = *blanksEnded || others != 0;
-  return digits;
+  return word | 0x10 * kEachByte;  // a blank (0x20) with 0x10 is "0" (0x30)
 }
 
 // The order of two right-aligned whole numbers of this length; false when either value has
@@ -170,29 +167,6 @@ bool ScanWholeNumber(const char* value, std::int32_t length, std::string_view* d
     return 0;
   }
   return Sign(NumberOf(a, length), NumberOf(b, length));
-}
-
-// 0x80 in each byte of word that is not zero, else 0 (exact: ((x & 0x7F) + 0x7F) | x has
-// bit 7 set exactly when the byte x is not zero, and carries into no other byte).
-std::uint64_t NonZeroBytes(std::uint64_t word) {
-  return (((word & 0x7F * kEachByte) + 0x7F * kEachByte) | word) & 0x80 * kEachByte;
-}
-
-// The number of leading bytes, up to n, that a and b share and that are not zero, found
-// eight bytes at a time. REQUIRES: a and b hold n bytes each.
-std::size_t SharedTextBytes(const char* a, const char* b, std::size_t n) {
-  const auto* x = reinterpret_cast<const unsigned char*>(a);
-  const auto* y = reinterpret_cast<const unsigned char*>(b);
-  std::size_t common = 0;
-  for (; common + 8 <= n; common += 8) {
-    // Byte i of each word is the byte at common + i.
-    const std::uint64_t wordA = qvtcom::GetU64(x + common);
-    const std::uint64_t wordB = qvtcom::GetU64(y + common);
-    const std::uint64_t stop = NonZeroBytes(wordA ^ wordB) | (NonZeroBytes(wordA) ^ 0x80 * kEachByte);
-    if (stop != 0) return common + static_cast<std::size_t>(std::countr_zero(stop)) / 8;
-  }
-  while (common < n && x[common] == y[common] && x[common] != 0) ++common;
-  return common;
 }
 
 // AlphaCompare's way for a length of 0 or below, a missing value or one that may be the
@@ -287,13 +261,9 @@ int KeyAlphaCompare(const char* a, const char* b, std::int32_t length, std::uint
       static_cast<unsigned char>(*b) == 0xFF) {
     return AlphaCompare(a, b, length, flags);
   }
-  // Neither is the highest value. Bytes that both texts share compare equal at every level
-  // of the collation, so only the rests behind them go to it.
-  const auto n = static_cast<std::size_t>(length);
-  const std::size_t common = SharedTextBytes(a, b, n);
-  if (common == n) return 0;
-  return platform::CollateCompareN(a + common, b + common, n - common,
-                                   platform::TextCaseFromFlags(flags));
+  // Neither is the highest value.
+  return platform::CollateCompareFields(a, b, static_cast<std::size_t>(length),
+                                        platform::TextCaseFromFlags(flags));
 }
 
 int BoolCompare(const char* a, const char* b) {

@@ -217,7 +217,8 @@ TEST(Collation, SortKeysAgreeWithComparison) {
 }
 
 // Texts in buffers read as far as strncmp reads them, whatever the first differing bytes
-// are (ignored, expanded, ended), and never past a buffer that ends at its zero byte.
+// are (ignored, expanded, ended), and never past a buffer that ends at its zero byte; and
+// texts in fields, which are read whole.
 TEST(Collation, BufferedTextsCompareAsTheirTextsUpToZeroOrMax) {
   const std::string alphabet = Ansi("aAäÄsSßeEé -'0¹") + std::string("\x01\xAD\0", 3);
   std::mt19937 random(850);
@@ -250,6 +251,27 @@ TEST(Collation, BufferedTextsCompareAsTheirTextsUpToZeroOrMax) {
     }
   }
   EXPECT_EQ(CollateCompareN("abc", "abd", 2), 0);
+  // Fields read whole: behind a zero byte anything may follow; long common starts.
+  std::uniform_int_distribution<int> field_length(0, 24);
+  for (int i = 0; i < 20000; ++i) {
+    const std::size_t n = static_cast<std::size_t>(field_length(random));
+    std::string common;
+    while (common.size() < n / 2) common += random_text();
+    const auto field = [&](std::string text) {
+      text = (common + text).substr(0, n);
+      for (std::size_t k = text.size(); k < n; ++k) text += alphabet[pick(random)];
+      return text;
+    };
+    const std::string a = field(random_text()), b = field(random_text());
+    const auto text = [&](const std::string& bytes) {
+      return std::string_view(bytes.data(), strnlen(bytes.data(), n));
+    };
+    for (TextCase mode : {TextCase::kSensitive, TextCase::kIgnore}) {
+      ASSERT_EQ(CollateCompareFields(a.data(), b.data(), n, mode),
+                CollateCompare(text(a), text(b), mode))
+          << i;
+    }
+  }
   EXPECT_EQ(CollateCompareN("ab", "abc", 3), -1);
   EXPECT_EQ(CollateCompareN("a\x01", "a", 5), 0);  // a byte without weight before the end
   EXPECT_EQ(CollateCompareN("x", "y", 0), 0);
