@@ -3,6 +3,7 @@
 // successful read makes the record current (releasing the lock of the previous current
 // record) and remembers its key values; every unsuccessful one drops the current record.
 #include <cstring>
+#include <vector>
 
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/tables/index_access_internal.h"
@@ -256,5 +257,15 @@ int QVTFile::TestMaxselect(int flag) {
   if (flag != 0) return -1;
   const int k = current_key_path_;
   if (!maximum_key_ || k < 1 || k > key_count_) return 0;
-  return maximum_key_->Compare(keys_[k].OldKey(), 0) < 0 ? -1 : 0;
+  // The bound reads as many bytes as its own key is long, and it may be longer than this
+  // path's key (a client sets any bound): the path's key is then compared from a copy
+  // filled with zeros to the bound's length.
+  const char* current = keys_[k].OldKey();
+  std::vector<char> padded;
+  if (current != nullptr && maximum_key_->KeyLength() > keys_[k].KeyLength()) {
+    padded.assign(static_cast<std::size_t>(maximum_key_->KeyLength()) + 1, '\0');
+    std::memcpy(padded.data(), current, static_cast<std::size_t>(keys_[k].KeyLength()));
+    current = padded.data();
+  }
+  return maximum_key_->Compare(current, 0) < 0 ? -1 : 0;
 }

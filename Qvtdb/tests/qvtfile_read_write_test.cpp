@@ -231,6 +231,16 @@ TEST_P(TableReadWrite, MaximumKeyBound) {
   table_.SetMinMaxKey(nullptr, above);
   EXPECT_EQ(table_.TestMaxselect(0), 0);
   QVTFile::DeleteDBKey(above);
+  // A bound of the longer key 2 on path 1 reads no byte behind path 1's key (the address
+  // sanitizer build sees any): here its name field starts with path 1's key, so the
+  // comparison goes on behind it, where the path's key compares as zeros.
+  QVTDBKey* longer = table_.MakeOldDBKey(2);
+  std::vector<char> bound(29, '\0');
+  std::memcpy(bound.data(), Key1(table_, 5).data(), 8);
+  longer->Set(bound.data(), 0);
+  table_.SetMinMaxKey(nullptr, longer);
+  EXPECT_EQ(table_.TestMaxselect(0), 0);
+  QVTFile::DeleteDBKey(longer);
 }
 
 TEST(TableEncrypted, FileHoldsInvertedTextAndReadsGivePlainText) {
