@@ -143,24 +143,30 @@ std::uint64_t JournalCheck(int version, std::uint64_t transaction, const unsigne
                       : JournalCheckV2(transaction, head, bytes, n);
 }
 
+// Whether n bytes at a and b are equal: the library's vectorised comparison, kept a call
+// (no inlining, no constant size propagated into it) so that the compiler does not expand
+// it into a word-by-word sequence.
+[[gnu::noipa]] bool JournalBytesEqual(const unsigned char* a, const unsigned char* b,
+                                      std::size_t n) {
+  return std::memcmp(a, b, n) == 0;
+}
+
 // The first and one behind the last byte in which a and b differ; {n, n} when none does.
-// Equal runs are skipped a block at a time with the library's vectorised memcmp, then
-// narrowed word by word: most of a page or directory slot is equal before and after a
-// change, and a word loop over it cost more than copying it.
-constexpr int kJournalCompareBlock = 64;
+// Equal runs are skipped a block at a time, then narrowed word by word: most of a page or
+// directory slot is equal before and after a change.
+constexpr int kJournalCompareBlock = 256;
 
 std::pair<int, int> JournalChangedPart(const unsigned char* a, const unsigned char* b, int n) {
   int low = 0;
-  while (low + kJournalCompareBlock <= n &&
-         std::memcmp(a + low, b + low, kJournalCompareBlock) == 0)
+  while (low + kJournalCompareBlock <= n && JournalBytesEqual(a + low, b + low, kJournalCompareBlock))
     low += kJournalCompareBlock;
   while (low + 8 <= n && std::memcmp(a + low, b + low, 8) == 0) low += 8;
   while (low < n && a[low] == b[low]) ++low;
   if (low == n) return {n, n};
   int high = n;
   while (high - kJournalCompareBlock >= low &&
-         std::memcmp(a + high - kJournalCompareBlock, b + high - kJournalCompareBlock,
-                     kJournalCompareBlock) == 0)
+         JournalBytesEqual(a + high - kJournalCompareBlock, b + high - kJournalCompareBlock,
+                           kJournalCompareBlock))
     high -= kJournalCompareBlock;
   while (high - 8 >= low && std::memcmp(a + high - 8, b + high - 8, 8) == 0) high -= 8;
   while (a[high - 1] == b[high - 1]) --high;
