@@ -12,6 +12,7 @@
 
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/records/lfile.h"
+#include "Qvtdb/tests/file_call_counters.h"
 #include "Qvtdb/tests/lfile_test_support.h"
 #include "platform/file_system_calls.h"
 #include "platform/process.h"
@@ -123,17 +124,6 @@ TEST_F(LFileLockTest, ReadsSeeTheTrueSlotsWhateverAnotherStationLocked) {
   EXPECT_EQ(station1->FUnlock(record, &clerk), 0);
 }
 
-// Counts the tests for other holders' locks that writes make.
-class LockTestCounter : public platform::FileSystemCalls {
- public:
-  int TestLock(int os_file, platform::ByteLock lock, std::int64_t offset,
-               std::int64_t length) override {
-    ++tests;
-    return FileSystemCalls::TestLock(os_file, lock, offset, length);
-  }
-  int tests = 0;
-};
-
 // Every write tested first whether another holder had locked its bytes, also a write of
 // a record this station holds locked or of the header under the header lock. Those skip
 // the test; a write into a record that another station locked is still refused.
@@ -143,7 +133,7 @@ TEST_F(LFileLockTest, WritesWithinOwnLocksAreNotTestedAndForeignLocksStillRefuse
   LockOwner clerk("Sachbearbeiter");
   std::int64_t record = 0;
   station1->GetFree(&record);
-  LockTestCounter counter;
+  qvtdb_test::LockTestCounter counter;
   {
     platform::ScopedFileSystemCalls counting(&counter);
     ASSERT_EQ(station1->Lock(record, &clerk), 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Qvtdb/tests/file_call_counters.h"
 #include "Qvtdb/tests/lfile_test_support.h"
 #include "platform/file_system_calls.h"
 #include "testsupport/child_process.h"
@@ -346,24 +347,13 @@ TEST_F(LFileTest, AppendingTransactionsNeitherQueryTheSizeNorSync) {
   EXPECT_EQ(HeaderOf(FileBytes(Path())).end, 128 + 100 * 128);
 }
 
-// Counts the tests whether another holder locked bytes about to be written.
-class SlotLockTestCounter : public platform::FileSystemCalls {
- public:
-  int TestLock(int os_file, platform::ByteLock lock, std::int64_t offset,
-               std::int64_t length) override {
-    ++tests;
-    return FileSystemCalls::TestLock(os_file, lock, offset, length);
-  }
-  int tests = 0;
-};
-
 // A slot appended under the header lock lies behind every record another holder could
 // have locked, so its write asks nobody; a slot taken again from the free list is asked
 // about as before.
 TEST_F(LFileTest, OnlyAppendedSlotsAreWrittenWithoutALockTest) {
   CreateRecordFile(Path(), 112);
   UsedFile file = Use(Path());
-  SlotLockTestCounter counter;
+  qvtdb_test::LockTestCounter counter;
   platform::ScopedFileSystemCalls installed(&counter);
   auto insert = [&](int seed) {
     std::int64_t position = 0;

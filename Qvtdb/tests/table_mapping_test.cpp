@@ -8,7 +8,7 @@
 
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"
-#include "Qvtdb/tests/sync_counter.h"
+#include "Qvtdb/tests/file_call_counters.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
 #include "platform/file_system_calls.h"

@@ -1,7 +1,9 @@
-// A file-call seam for the engine tests that counts the syncs of each file, by the path it
-// was opened with. It may allow copies through mappings (as the real calls do) or not.
+// File-call seams for the engine tests that count calls: the syncs of each file, by the
+// path it was opened with (copies through mappings allowed, as the real calls do, or
+// not), and the tests for other holders' byte locks.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -46,6 +48,17 @@ class SyncCounter : public platform::FileSystemCalls {
   std::mutex mutex_;
   std::map<int, std::string> names_;
   std::map<std::string, int> syncs_;
+};
+
+// Counts the tests whether another holder locked bytes about to be written.
+class LockTestCounter : public platform::FileSystemCalls {
+ public:
+  int TestLock(int os_file, platform::ByteLock lock, std::int64_t offset,
+               std::int64_t length) override {
+    ++tests;
+    return FileSystemCalls::TestLock(os_file, lock, offset, length);
+  }
+  int tests = 0;
 };
 
 }  // namespace qvtdb_test
