@@ -70,6 +70,26 @@ void DefineCustomers(QVTFile& table) {
   table.Key(2).SetKeyLength(28);
 }
 
+// A table keyed by a text, so that a key can be all empty.
+void DefineTextKeyed(QVTFile& table) {
+  table.SetNames("Kuerzel", "KT", "AP");
+  table.SetFileType(QVTFile::kIsam);
+  table.SetAccessMode(QVTFile::kAccessFixed);
+  table.SetIndexNodeLength(512);
+  table.SetRecordLinkFlag(true);
+  table.AllocDBFields(0, 2);
+  DBField* fields = table.GetDBFields();
+  fields[1] = DBField("KURZ", 10, 8);
+  fields[2] = DBField("TEXT", 20, 8);
+  const std::int32_t length = 1 + 8 + 11 + 21;
+  table.SetBufferLength(length);
+  table.SetRecordLength(length);
+  table.AllocKeys(1);
+  table.Key(1).Alloc(1, 0);
+  table.Key(1).SetFieldNumber(0, 1);
+  table.Key(1).SetKeyLength(10);
+}
+
 void DefinePositions(QVTFile& table) {
   table.SetNames("Positionen", "AP", "");
   table.SetFileType(QVTFile::kByPosition);
@@ -112,6 +132,9 @@ Installation::Installation() {
   QVTFile customers;
   DefineCustomers(customers);
   WriteDefinition(File("Formular/KD.DB"), customers);
+  QVTFile textKeyed;
+  DefineTextKeyed(textKeyed);
+  WriteDefinition(File("Formular/KT.DB"), textKeyed);
   QVTFile positions;
   DefinePositions(positions);
   WriteDefinition(File("Formular/AP.DB"), positions);
@@ -222,6 +245,16 @@ int DeleteEvenCustomers() {
   positions.Close();
   table.Close();
   return static_cast<int>(even.size());
+}
+
+int UsedRecords(const char* name) {
+  QVTFile table;
+  table.Open(name);
+  int used = 0;
+  std::int64_t position = 0;
+  while (table.NextDataRecord(&position) == 0) ++used;
+  table.Close();
+  return used;
 }
 
 std::int64_t DataFileSize(const std::string& name) {

@@ -6,6 +6,7 @@
 //
 // KD: NR numeric 8 (key 1), NAME text 20 (key 2 with NR), BILD binary 16, MUSTER binary
 // 17, LEER binary 0; records link to chains in AP.
+// KT: KURZ text 10 (key 1), TEXT text 20; chains in AP as well.
 // AP: position records of type 0 (ARTIKEL text 10, MENGE numeric 6) and of type 1
 // (ZEILE text 30).
 #pragma once
@@ -63,6 +64,8 @@ void StoreCustomers(const std::vector<Customer>& customers);
 std::vector<Customer> LoadCustomers();
 // Deletes the customers whose NR is even, with their chains; returns how many.
 int DeleteEvenCustomers();
+// The number of used record slots of a table, in physical order.
+int UsedRecords(const char* table);
 // The size of a table file in the data folder ("QVT1KD00.REL").
 std::int64_t DataFileSize(const std::string& name);
 
