@@ -31,7 +31,7 @@ int Import(const char* file, const ImportOptions& o = {}, const char* table = "K
                   SString(o.text_symbols.c_str()).Release(), o.one_transaction, o.keep_positions, o.oem);
 }
 
-int Export(const char* file, int remove) {
+int ExportKd(const char* file, int remove) {
   return RivoOut(SString("KD").Release(), SString(file).Release(), remove);
 }
 
@@ -50,7 +50,7 @@ void ExpectChainsAccountForEveryPosition(const std::vector<Customer>& customers)
 TEST(RivoIn, ReadsAnExportBackIntoEmptyTables) {
   Installation install;
   servtest::StoreCustomers(servtest::SampleCustomers());
-  ASSERT_EQ(Export("KD.RIV", 1), 0);
+  ASSERT_EQ(ExportKd("KD.RIV", 1), 0);
   RecordingSink sink;
   for (int oneTransaction : {0, 1}) {
     SCOPED_TRACE(oneTransaction);
@@ -85,7 +85,7 @@ TEST(RivoIn, ChangesAndCreatesRecordsOfAChangedTable) {
     SCOPED_TRACE(c.what);
     Installation install;
     servtest::StoreCustomers(servtest::SampleCustomers());
-    ASSERT_EQ(Export("KD.RIV", 1), 0);
+    ASSERT_EQ(ExportKd("KD.RIV", 1), 0);
     // The table now: customer 1 changed with another chain, 3 missing, 4 new.
     std::vector<Customer> changed = servtest::SampleCustomers();
     changed[0].name = "Meier neu";
