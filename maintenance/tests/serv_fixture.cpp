@@ -122,22 +122,26 @@ void PutBytes(DBField& field, const std::string& bytes) {
 
 }  // namespace
 
-Installation::Installation() {
+void WriteInstallationFiles(const std::string& folder) {
   namespace fs = std::filesystem;
-  for (const char* folder : {"Formular", "Mandant0", "BIN"}) fs::create_directory(File(folder));
-  WriteText("QVTCONF", "Konfiguration\r\n");
+  for (const char* sub : {"Formular", "Mandant0", "BIN"}) fs::create_directory(folder + "/" + sub);
+  std::ofstream(folder + "/QVTCONF", std::ios::binary | std::ios::trunc) << "Konfiguration\r\n";
   QVTFile list;
   DefineApplicationList(list);
-  WriteDefinition(File("Formular/AA.DB"), list);
+  WriteDefinition(folder + "/Formular/AA.DB", list);
   QVTFile customers;
   DefineCustomers(customers);
-  WriteDefinition(File("Formular/KD.DB"), customers);
+  WriteDefinition(folder + "/Formular/KD.DB", customers);
   QVTFile textKeyed;
   DefineTextKeyed(textKeyed);
-  WriteDefinition(File("Formular/KT.DB"), textKeyed);
+  WriteDefinition(folder + "/Formular/KT.DB", textKeyed);
   QVTFile positions;
   DefinePositions(positions);
-  WriteDefinition(File("Formular/AP.DB"), positions);
+  WriteDefinition(folder + "/Formular/AP.DB", positions);
+}
+
+Installation::Installation() {
+  WriteInstallationFiles(Folder());
   EXPECT_TRUE(platform::GetCurrentFolder(&previous_folder_).ok());
   EXPECT_TRUE(platform::SetCurrentFolder(Folder()).ok());
   ClearDBMap();

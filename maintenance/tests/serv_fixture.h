@@ -39,6 +39,10 @@ struct Customer {
   bool operator==(const Customer&) const = default;
 };
 
+// Writes the installation's files into `folder` (which must exist): "QVTCONF" and the
+// definitions in "Formular", with empty "Mandant0" and "BIN" beside them.
+void WriteInstallationFiles(const std::string& folder);
+
 class Installation {
  public:
   Installation();
