@@ -2,7 +2,9 @@
 // files removed, then read back into new files, which compacts the record file and
 // rebuilds the indexes. The work file is the only copy of the table between the two
 // halves: it is deleted only after a successful import, and a work file found at the
-// start (left by a failed import) stops the run untouched, naming the file.
+// start (left by a failed import) stops the run untouched, naming the file. The import
+// runs as one transaction: its tables are new, and nobody else works while the lock is
+// held, so nothing is gained by ending a transaction after every record.
 #include "Qvtdb/files/file_functions.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/serv_state.h"
@@ -26,7 +28,7 @@ int FileReorg(DVStrArg tableArg) {
   int imported = 1;
   if (exported == 0) {
     imported = RivoIn(SString(table).Release(), SString(kReorgWorkFile).Release(),
-                      SString().Release(), SString().Release(), 0, 0, 0);
+                      SString().Release(), SString().Release(), 1, 0, 0);
     if (imported == 0) FileDelete(kReorgWorkFile);
   }
   SetReorganisationRunning(false);
