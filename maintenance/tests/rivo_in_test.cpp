@@ -147,6 +147,26 @@ TEST(RivoIn, SymbolListsNameTheLinesAndKeyFieldsMustBeAmongThem) {
   }
 }
 
+TEST(RivoIn, PositionRecordsTakeTheExtendedAndTheTextSymbolFile) {
+  Installation install;
+  install.WriteText("KD.SYM", "SYMBOLE\r\nNR\r\nNAME\r\n");
+  install.WriteText("AP.SYM", "SYMBOLE\r\nMENGE\r\nARTIKEL\r\n");
+  install.WriteText("TEXT.SYM", "SYMBOLE\r\nZEILE\r\n");
+  // "\x81" is the 850 code of the letter that 1252 writes "\xFC".
+  install.WriteText("IN.RIV",
+                    "       1\r\nM\x81ller\r\n*faktu*\r\n     5\r\nSchraube\r\n*text*\r\nZeile\r\n*eor*\r\n");
+  ImportOptions options;
+  options.symbols = "KD.SYM";
+  options.extended_symbols = "AP.SYM";
+  options.text_symbols = "TEXT.SYM";
+  options.oem = 1;
+  ASSERT_EQ(Import("IN.RIV", options), 0);
+  const std::vector<Customer> now = servtest::LoadCustomers();
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_EQ(now[0].name, "M\xFCller");
+  EXPECT_EQ(now[0].positions, (std::vector<servtest::Position>{{0, "Schraube", 5}, {1, "Zeile"}}));
+}
+
 TEST(RivoIn, DamagedInputIsReportedByLineAndTheTableStaysSound) {
   struct Case {
     const char* what;
