@@ -2,7 +2,12 @@
 // binary fields of 16, 17 and 0 bytes; removal of the table only after a complete run.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <set>
+
 #include "Qvtappl/message_box.h"
+#include "platform/file_system_calls.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/tests/recording_sink.h"
 #include "maintenance/tests/rivo_test_data.h"
@@ -71,6 +76,49 @@ TEST(RivoOut, ACancelledExportKeepsTheTable) {
   EXPECT_EQ(sink.counters[1014], 1);
   EXPECT_TRUE(install.Exists("Mandant0/QVT1KD00.REL"));
   EXPECT_TRUE(install.Exists("Mandant0/QVT1KD00.IDX"));
+  EXPECT_EQ(servtest::LoadCustomers(), servtest::SampleCustomers());
+}
+
+// Reads of the customers' record file fail from a given byte on, as on a damaged disk.
+class UnreadableFromPosition final : public platform::FileSystemCalls {
+ public:
+  explicit UnreadableFromPosition(std::int64_t from) : from_(from) {}
+  int Open(const char* native_path, int flags, unsigned mode) override {
+    const int file = FileSystemCalls::Open(native_path, flags, mode);
+    if (file >= 0 && std::strstr(native_path, "QVT1KD00.REL") != nullptr) files_.insert(file);
+    return file;
+  }
+  std::int64_t ReadAt(int os_file, void* dst, std::size_t n, std::int64_t offset) override {
+    if (files_.count(os_file) != 0 && offset + static_cast<std::int64_t>(n) > from_) return -EIO;
+    return FileSystemCalls::ReadAt(os_file, dst, n, offset);
+  }
+  bool MayMap() const override { return false; }
+
+ private:
+  std::int64_t from_;
+  std::set<int> files_;
+};
+
+// An export that could not read every record must not remove the table.
+TEST(RivoOut, ARecordThatCannotBeReadKeepsTheTable) {
+  Installation install;
+  servtest::StoreCustomers(servtest::SampleCustomers());
+  std::int64_t second = 0;
+  {
+    QVTFile table;
+    table.Open("KD");
+    ASSERT_EQ(table.NextDataRecord(&second), 0);
+    ASSERT_EQ(table.NextDataRecord(&second), 0);
+    table.Close();
+  }
+  ScriptedMessageBoxes boxes({kIdOk});
+  {
+    UnreadableFromPosition damage(second);
+    platform::ScopedFileSystemCalls installed(&damage);
+    EXPECT_EQ(Export("KD", "KD.RIV", 1), 1);
+  }
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(install.Exists("Mandant0/QVT1KD00.REL"));
   EXPECT_EQ(servtest::LoadCustomers(), servtest::SampleCustomers());
 }
 
