@@ -33,6 +33,7 @@ int RivoFile::OpenRivo(const char* name) {
   const int result = Open(name, kShareDenyWrite, kRivoLineBuffer);
   SetCRLF();
   end_ = 0;
+  line_ = 0;
   return result;
 }
 
@@ -45,6 +46,7 @@ bool RivoFile::ReadLine(std::string& line, bool convert) {
     return false;
   }
   end_ = FEof();
+  ++line_;
   line.assign(text.Len() > 0 ? text.GetData() : "", static_cast<std::size_t>(text.Len()));
   if (convert && oem_ != 0 && !line.empty())
     platform::Cp850ToCp1252InPlace(line.data(), line.size());

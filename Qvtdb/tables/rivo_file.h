@@ -62,6 +62,9 @@ class QVTDB_API RivoFile : public FileHandle {
   // The OEM flag: value and marker lines are converted from code page 850 to 1252.
   void SetOem(bool oem) { oem_ = oem ? 1 : 0; }
   bool AtEnd() const { return end_ != 0; }
+  // The number of the line read last (1 for the first line), so that a reader of a
+  // damaged file can name where the damage lies; 0 before the first line.
+  int LineNumber() const { return line_; }
 
   int SymbolCount(int kind) const { return symbol_count_[kind]; }
   const SString& Symbol(int kind, int i) const { return symbols_[kind][i]; }
@@ -77,6 +80,7 @@ class QVTDB_API RivoFile : public FileHandle {
  protected:
   int oem_ = 0;
   int end_ = 0;
+  int line_ = 0;
   std::vector<SString> symbols_[kKinds];
   int symbol_count_[kKinds] = {};
   std::vector<SString> values_[kKinds];

@@ -76,6 +76,15 @@ TEST_F(RivoFileTest, RecordWithoutClosingMarkerEndsWithTheFile) {
   EXPECT_EQ(rivo_.ReadRecord(0), RivoFile::kEnd);
 }
 
+TEST_F(RivoFileTest, LineNumberCountsTheLinesReadIncludingBinaryParts) {
+  OpenWith("A\r\n*bin*\r\n2;\r\n41 42 \r\n*endbin*\r\n*eor*\r\nC\r\n*eor*\r\n", {2, 0, 0});
+  EXPECT_EQ(rivo_.LineNumber(), 0);
+  EXPECT_EQ(rivo_.ReadRecord(0), RivoFile::kEndOfGroup);
+  EXPECT_EQ(rivo_.LineNumber(), 6);
+  EXPECT_EQ(rivo_.ReadRecord(0), RivoFile::kEndOfGroup);
+  EXPECT_EQ(rivo_.LineNumber(), 8);
+}
+
 TEST_F(RivoFileTest, BinaryValuesDecodeIntoFieldsOfAnyLength) {
   std::string first_line = "20;";
   for (int i = 0; i < 16; ++i) first_line += std::string("0") + "0123456789ABCDEF"[i] + " ";

@@ -1,0 +1,37 @@
+// FileReorg: under the maintenance lock the table is written to "REORG.TMP" with its
+// files removed, then read back into new files, which compacts the record file and
+// rebuilds the indexes. The work file is the only copy of the table between the two
+// halves: it is deleted only after a successful import, and a work file found at the
+// start (left by a failed import) stops the run untouched, naming the file. The import
+// runs as one transaction: its tables are new, and nobody else works while the lock is
+// held, so nothing is gained by ending a transaction after every record.
+#include "Qvtdb/files/file_functions.h"
+#include "maintenance/qvtserv.h"
+#include "maintenance/serv_state.h"
+
+int FileReorg(DVStrArg tableArg) {
+  using namespace qvtserv;
+  const SString table = SString::Adopt(tableArg);
+  if (ProgramLock(false) != 0) return kFileReorgLockRefused;
+  if (FileExistsEx(kReorgWorkFile) != 0) {
+    ReportError(Text1252(sformat("Die Arbeitsdatei %s einer früheren Reorganisation ist noch "
+                                 "vorhanden. Sie kann die einzige Kopie einer Tabelle sein: "
+                                 "erst einlesen oder entfernen.",
+                                 kReorgWorkFile)
+                             .GetData())
+                    .GetData());
+    ProgramUnlock(false);
+    return kFileReorgFailed;
+  }
+  SetReorganisationRunning(true);
+  const int exported = RivoOut(SString(table).Release(), SString(kReorgWorkFile).Release(), 1);
+  int imported = 1;
+  if (exported == 0) {
+    imported = RivoIn(SString(table).Release(), SString(kReorgWorkFile).Release(),
+                      SString().Release(), SString().Release(), 1, 0, 0);
+    if (imported == 0) FileDelete(kReorgWorkFile);
+  }
+  SetReorganisationRunning(false);
+  ProgramUnlock(false);
+  return exported == 0 && imported == 0 ? kFileReorgDone : kFileReorgFailed;
+}

@@ -1,0 +1,76 @@
+// IndexReorg: under the maintenance lock the table's index file is replaced by an empty
+// one and every record of the record file, in physical order, is entered into every key
+// path again, in one transaction. A damaged or missing index is what this repairs, so
+// an index error while opening the table does not stop it. A cancelled run leaves an
+// index of the records entered so far and answers "not done".
+#include <atomic>
+
+#include "Qvtcom/qvterror.h"
+#include "Qvtdb/engine_errors.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/statistics.h"
+#include "maintenance/progress.h"
+#include "maintenance/qvtserv.h"
+#include "maintenance/serv_state.h"
+
+namespace qvtserv {
+namespace {
+
+constexpr int kIndexProgressEvery = 100;
+
+void OpenForIndexRebuild(QVTFile& table, const SString& name) {
+  try {
+    table.Open(name.GetData());
+  } catch (const QVTLFileError& error) {
+    if (error.OpenFailed() == 0) ReportError(error.ErrorText().GetData());
+  }
+}
+
+// Enters every record into the new index; false when cancelled.
+bool RebuildIndex(QVTFile& table, Progress& progress, const std::atomic<bool>& cancel) {
+  table.RemoveIsamFile();
+  QVTFileInfo info;
+  table.FileInfo(info);
+  progress.Initialise({0}, static_cast<double>(info.record_file.end));
+  table.d_trans_on();
+  int records = 0;
+  std::int64_t position = 0;
+  for (;;) {
+    const int next = table.NextDataRecord(&position);
+    if (next == -1 || (next == 1 && position == 0)) break;
+    if (next != 0) {
+      throw QVTError(sformat("Satz an Position %lld in %s nicht lesbar",
+                             static_cast<long long>(position), table.GetShortName().GetData())
+                         .GetData());
+    }
+    table.DRead(&position, 0);
+    table.ReIndexRecord(&position);
+    if (records++ % kIndexProgressEvery == 0) progress.Update({records}, static_cast<double>(position));
+    if (cancel.load()) break;
+  }
+  table.d_trans_off();
+  return !cancel.load();
+}
+
+}  // namespace
+}  // namespace qvtserv
+
+int IndexReorg(DVStrArg tableArg) {
+  using namespace qvtserv;
+  const SString table = SString::Adopt(tableArg);
+  if (ProgramLock(false) != 0) return kIndexReorgNotDone;
+  int result = kIndexReorgNotDone;
+  try {
+    std::atomic<bool> cancel{false};
+    Progress progress(ProgressKind::kIndex);
+    progress.Start({table.GetData()}, &cancel, false);
+    QVTFile file;
+    OpenForIndexRebuild(file, table);
+    if (RebuildIndex(file, progress, cancel)) result = kIndexReorgDone;
+    file.Close();
+  } catch (const QVTError& error) {
+    ReportError(error.ErrorText().GetData());
+  }
+  ProgramUnlock(false);
+  return result;
+}

@@ -1,0 +1,233 @@
+// RivoIn and RivoInEx: a Rivo file into a table and its extended table, matched by
+// key path 1. Each record group (a main record and the position records after it) is
+// read and checked whole before anything of it is stored, and stored in an order that
+// leaves the table sound when a step fails: the new position chain first, then the main
+// record that links it, and only then the old chain goes back to the free list. A group
+// whose key values are all empty changes nothing.
+#include <atomic>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "Qvtcom/qvterror.h"
+#include "Qvtdb/engine_errors.h"
+#include "Qvtdb/fields/dbfield.h"
+#include "Qvtdb/files/file_functions.h"
+#include "maintenance/progress.h"
+#include "maintenance/qvtserv.h"
+#include "maintenance/serv_rivo_file.h"
+#include "maintenance/serv_state.h"
+
+namespace qvtserv {
+namespace {
+
+struct PositionValues {
+  int kind;
+  std::vector<SString> values;
+};
+
+// One main record with its position records, as read from the file.
+struct RivoGroup {
+  std::vector<SString> values;
+  std::vector<PositionValues> positions;
+};
+
+struct ImportCounters {
+  int records = 0;
+  int created = 0;
+  int changed = 0;
+  int positions = 0;
+  std::vector<int> AsList() const { return {records, created, changed, positions}; }
+};
+
+// A binary value as RivoOut writes it: "*bin*", a count, ";", then that many pairs of
+// hexadecimal digits, each followed by at most one blank, and nothing else.
+bool IsSoundBinaryValue(std::string_view value) {
+  value.remove_prefix(5);  // "*bin*"
+  std::size_t at = 0;
+  long long count = 0;
+  while (at < value.size() && value[at] >= '0' && value[at] <= '9' && count <= 1000000000)
+    count = count * 10 + (value[at++] - '0');
+  if (at == 0 || at >= value.size() || value[at] != ';') return false;
+  ++at;
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  for (long long i = 0; i < count; ++i) {
+    if (at + 2 > value.size() || !hex(value[at]) || !hex(value[at + 1])) return false;
+    at += 2;
+    if (at < value.size() && value[at] == ' ') ++at;
+  }
+  return at == value.size();
+}
+
+[[noreturn]] void ThrowDamaged(ServRivoFile& rivo, const char* what) {
+  throw QVTError(sformat("Rivo-Datei %s, Zeile %d: %s", rivo.Name().GetData(), rivo.LineNumber(), what)
+                     .GetData());
+}
+
+void CheckValues(ServRivoFile& rivo, int kind) {
+  const std::vector<SString>& values = rivo.KindValues(kind);
+  for (const SString& value : values) {
+    const std::string_view text(value.GetData(), static_cast<std::size_t>(value.Len()));
+    if (text.substr(0, 5) == "*bin*" && !IsSoundBinaryValue(text))
+      ThrowDamaged(rivo, "fehlerhafter Binaerwert");
+  }
+}
+
+bool StoresPositions(const ServRivoFile& rivo) {
+  return rivo.Extended() != nullptr && !rivo.KeepPositions();
+}
+
+// Reads the next group; false at the end of the file (a main record that the file ends
+// without a marker is not imported).
+bool ReadGroup(ServRivoFile& rivo, RivoGroup& group) {
+  int marker = rivo.ReadRecord(0);
+  if (marker == RivoFile::kEnd) return false;
+  CheckValues(rivo, 0);
+  group.values = rivo.KindValues(0);
+  group.positions.clear();
+  while (marker >= 1) {
+    const int kind = marker;
+    marker = rivo.ReadRecord(kind);
+    CheckValues(rivo, kind);
+    if (!StoresPositions(rivo)) continue;
+    if (rivo.Extended()->FieldTable(kind - 1) == nullptr)
+      ThrowDamaged(rivo, "Positionssatz einer nicht definierten Satzart");
+    group.positions.push_back({kind, rivo.KindValues(kind)});
+  }
+  return true;
+}
+
+// The positions of a stored chain, in chain order; ends at an unreadable record or one
+// already seen.
+std::vector<std::int64_t> ChainPositions(QVTFile& extended, std::int64_t link) {
+  std::vector<std::int64_t> chain;
+  std::unordered_set<std::int64_t> seen;
+  while (link != 0 && seen.insert(link).second) {
+    try {
+      extended.DRead(&link, 0);
+    } catch (const QVTFileError&) {
+      break;
+    }
+    chain.push_back(link);
+    link = extended.GetRecordLink();
+  }
+  return chain;
+}
+
+// Writes the group's position records at new free positions; the main record's buffer
+// gets the chain's start. Returns the positions taken.
+std::vector<std::int64_t> WriteNewChain(ServRivoFile& rivo, const RivoGroup& group) {
+  QVTFile& extended = *rivo.Extended();
+  std::vector<std::int64_t> taken;
+  try {
+    for (std::size_t i = 0; i < group.positions.size(); ++i) {
+      std::int64_t position = 0;
+      extended.GetFree(&position);
+      taken.push_back(position);
+    }
+    for (std::size_t i = 0; i < group.positions.size(); ++i) {
+      const PositionValues& record = group.positions[i];
+      extended.SetRecType(record.kind - 1);
+      extended.clearbuf();
+      extended.SetRecordLink(i + 1 < taken.size() ? taken[i + 1] : 0);
+      rivo.RestoreValues(record.kind, record.values);
+      rivo.CopyFields(record.kind);
+      std::int64_t at = taken[i];
+      extended.DWrite(&at);
+    }
+  } catch (...) {
+    for (std::int64_t position : taken) extended.SetFree(position);
+    throw;
+  }
+  rivo.Main()->SetRecordLink(taken.empty() ? 0 : taken.front());
+  return taken;
+}
+
+void ImportGroup(ServRivoFile& rivo, const RivoGroup& group, ImportCounters& counters) {
+  QVTFile& table = *rivo.Main();
+  table.SetRecType(0);
+  rivo.RestoreValues(0, group.values);
+  const bool allKeysEmpty = rivo.CopyKeyFields(0) != 0;
+  const int found = table.FileType() < QVTFile::kByPosition
+                        ? table.Read(1, nullptr, 0)
+                        : table.ReadNet(1, nullptr, 0, nullptr);
+  if (found != 0) {
+    ++counters.created;
+    table.clearbuf();
+    rivo.CopyKeyFields(0);
+  } else {
+    ++counters.changed;
+  }
+  ++counters.records;
+  if (allKeysEmpty) {
+    if (found == 0) table.UnLockCurrent();
+    return;
+  }
+  std::vector<std::int64_t> oldChain;
+  if (found == 0 && StoresPositions(rivo))
+    oldChain = ChainPositions(*rivo.Extended(), table.GetRecordLink());
+  rivo.CopyFields(0);
+  std::vector<std::int64_t> newChain;
+  if (StoresPositions(rivo)) newChain = WriteNewChain(rivo, group);
+  try {
+    table.Write();
+  } catch (...) {
+    for (std::int64_t position : newChain) rivo.Extended()->SetFree(position);
+    table.SetRecordLink(0);
+    throw;
+  }
+  table.SetRecordLink(0);
+  counters.positions += static_cast<int>(newChain.size());
+  for (std::int64_t position : oldChain) rivo.Extended()->SetFree(position);
+}
+
+void ImportRecords(ServRivoFile& rivo, Progress& progress) {
+  std::int64_t size = 0;
+  FileGetSize(rivo.Name().GetData(), size);
+  ImportCounters counters;
+  progress.Initialise(counters.AsList(), static_cast<double>(size));
+  RivoGroup group;
+  while (!rivo.Cancel().load() && ReadGroup(rivo, group)) {
+    try {
+      ImportGroup(rivo, group, counters);
+    } catch (const QVTError& error) {
+      SString text = sformat("Rivo-Datei %s, Zeile %d: ", rivo.Name().GetData(), rivo.LineNumber());
+      text += error.ErrorText();
+      throw QVTError(text.GetData(), error.ErrorClass(), error.ErrorCode());
+    }
+    progress.Update(counters.AsList(), static_cast<double>(rivo.FilePos()));
+  }
+}
+
+}  // namespace
+}  // namespace qvtserv
+
+int RivoInEx(DVStrArg tableArg, DVStrArg inputArg, DVStrArg symbolArg, DVStrArg extendedArg,
+             DVStrArg textArg, int oneTransaction, int keepPositions, int convertCharacterSet) {
+  using namespace qvtserv;
+  const SString table = SString::Adopt(tableArg);
+  const SString input = SString::Adopt(inputArg);
+  const SString symbols = SString::Adopt(symbolArg);
+  const SString extendedSymbols = SString::Adopt(extendedArg);
+  const SString textSymbols = SString::Adopt(textArg);
+  try {
+    ServRivoFile rivo;
+    rivo.OpenForInput(table, input, symbols, extendedSymbols, textSymbols, oneTransaction != 0,
+                      keepPositions != 0, convertCharacterSet != 0);
+    Progress progress(ProgressKind::kRivoIn);
+    progress.Start({table.GetData(), input.GetData()}, &rivo.Cancel(), !ReorganisationRunning());
+    ImportRecords(rivo, progress);
+    progress.Close();
+    rivo.Finish(false);
+    return 0;
+  } catch (const QVTError& error) {
+    ReportError(error.ErrorText().GetData());
+    return 1;
+  }
+}
+
+int RivoIn(DVStrArg table, DVStrArg input, DVStrArg symbols, DVStrArg extendedSymbols,
+           int oneTransaction, int keepPositions, int convertCharacterSet) {
+  return RivoInEx(table, input, symbols, extendedSymbols, SString().Release(), oneTransaction,
+                  keepPositions, convertCharacterSet);
+}

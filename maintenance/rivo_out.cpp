@@ -1,0 +1,92 @@
+// RivoOut: every record of a table in physical order, each followed by the position
+// records of its chain ("*faktu*" for record type 0, "*text*" for type 1) and "*eor*".
+// The tables' files are deleted afterwards only when the run was complete: a cancelled
+// or failed export leaves the table as it was, since its Rivo file holds only a part.
+#include <atomic>
+#include <string>
+#include <unordered_set>
+
+#include "Qvtcom/qvterror.h"
+#include "Qvtdb/engine_errors.h"
+#include "Qvtdb/tables/statistics.h"
+#include "maintenance/progress.h"
+#include "maintenance/qvtserv.h"
+#include "maintenance/rivo_values.h"
+#include "maintenance/serv_rivo_file.h"
+#include "maintenance/serv_state.h"
+
+namespace qvtserv {
+namespace {
+
+constexpr const char* kRivoOutMarkers[] = {"*faktu*", "*text*"};
+
+// Writes the position records chained from `link`; counts them. A chain that leads to a
+// record that cannot be read, or back to a record already written, ends there.
+void PutPositionChain(ServRivoFile& rivo, std::int64_t link, int& positions) {
+  QVTFile& extended = *rivo.Extended();
+  std::unordered_set<std::int64_t> seen;
+  while (link != 0 && seen.insert(link).second) {
+    try {
+      extended.DRead(&link, 0);
+    } catch (const QVTFileError&) {
+      return;
+    }
+    ++positions;
+    const int type = extended.RecType();
+    if (type != 0 && type != 1) throw QVTError("Invalid Record Type");
+    link = extended.GetRecordLink();
+    rivo.Put(kRivoOutMarkers[type]);
+    PutRecordValues(rivo, extended);
+  }
+}
+
+// The export itself; true when every record was written, false when cancelled.
+bool ExportRecords(ServRivoFile& rivo, Progress& progress) {
+  QVTFile& table = *rivo.Main();
+  QVTFileInfo info;
+  table.FileInfo(info);
+  int records = 0;
+  int positions = 0;
+  progress.Initialise({0, 0}, static_cast<double>(info.record_file.end));
+  std::int64_t position = 0;
+  for (;;) {
+    const int next = table.NextDataRecord(&position);
+    if (next == -1 || (next == 1 && position == 0)) return true;
+    // A slot that cannot be read must not end the export as if it were complete.
+    if (next != 0) {
+      throw QVTError(sformat("Satz an Position %lld in %s nicht lesbar",
+                             static_cast<long long>(position), table.GetShortName().GetData())
+                         .GetData());
+    }
+    table.DRead(&position, 0);
+    PutRecordValues(rivo, table);
+    std::int64_t link = rivo.Extended() != nullptr ? table.GetRecordLink() : 0;
+    ++records;
+    if (link != 0) PutPositionChain(rivo, link, positions);
+    rivo.Put("*eor*");
+    progress.Update({records, positions}, static_cast<double>(position));
+    if (rivo.Cancel().load()) return false;
+  }
+}
+
+}  // namespace
+}  // namespace qvtserv
+
+int RivoOut(DVStrArg tableArg, DVStrArg outputArg, int removeTable) {
+  using namespace qvtserv;
+  const SString table = SString::Adopt(tableArg);
+  const SString output = SString::Adopt(outputArg);
+  try {
+    Progress progress(ProgressKind::kRivoOut);
+    ServRivoFile rivo;
+    rivo.OpenForOutput(table, output);
+    progress.Start({table.GetData(), output.GetData()}, &rivo.Cancel(), !ReorganisationRunning());
+    const bool complete = ExportRecords(rivo, progress);
+    progress.Close();
+    rivo.Finish(removeTable != 0 && complete);
+    return 0;
+  } catch (const QVTError& error) {
+    ReportError(error.ErrorText().GetData());
+    return 1;
+  }
+}

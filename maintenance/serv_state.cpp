@@ -1,0 +1,58 @@
+// The process-wide state, the reload command, error reporting and the fatal exit.
+#include "maintenance/serv_state.h"
+
+#include <cstdlib>
+
+#include "Qvtappl/main_window.h"
+#include "Qvtappl/message_box.h"
+#include "Qvtcom/sstring.h"
+#include "maintenance/qvtserv.h"
+#include "platform/codepage.h"
+
+namespace {
+
+bool reorganisationRunning = false;
+
+SString& ReloadCommand() {
+  static SString* command = new SString;  // lives to the end of the process
+  return *command;
+}
+
+[[noreturn]] void ReportAndExit(const char* text) {
+  qvtserv::ReportError(text);
+  if (CallMeBack* window = GetQVTMainWnd())
+    window->Call(qvtserv::kCallSysCommand, reinterpret_cast<void*>(qvtserv::kSysCommandClose),
+                 nullptr);
+  std::exit(1);
+}
+
+}  // namespace
+
+namespace qvtserv {
+
+bool ReorganisationRunning() { return reorganisationRunning; }
+void SetReorganisationRunning(bool running) { reorganisationRunning = running; }
+
+SString Text1252(const char* utf8) {
+  return SString(platform::FromUtf8(platform::CodePage::k1252, utf8).c_str());
+}
+
+void ReportError(const char* text) {
+  QVTMessageBox(text, kMbOk | kMbIconStop, GetQVTMainWnd());
+}
+
+}  // namespace qvtserv
+
+void SetReload(const char* commandLine) { ReloadCommand() = SString(commandLine); }
+
+const char* GetReload() {
+  const SString& command = ReloadCommand();
+  return command.Len() > 0 ? command.GetData() : "";
+}
+
+void ErrorExit(const char* errorText) { ReportAndExit(errorText != nullptr ? errorText : ""); }
+
+void ErrorExit(QVTError error) {
+  const SString& text = error.ErrorText();
+  ReportAndExit(text.Len() > 0 ? text.GetData() : "");
+}

@@ -1,0 +1,143 @@
+// Tests of FileReorg and IndexReorg: a compacted record file that keeps every record and
+// chain, an index rebuilt from the record file alone, and the results of refused,
+// failed and cancelled runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Qvtappl/message_box.h"
+#include "Qvtdb/data_layer.h"
+#include "maintenance/qvtserv.h"
+#include "maintenance/tests/recording_sink.h"
+#include "maintenance/tests/serv_fixture.h"
+
+namespace {
+
+using servtest::Customer;
+using servtest::Installation;
+
+std::vector<Customer> ManyCustomers(int n) {
+  std::vector<Customer> customers;
+  for (int nr = 1; nr <= n; ++nr) {
+    Customer c{nr, "Kunde " + std::to_string(nr % 37), nr % 5 == 0 ? "Bild" : "", "", {}};
+    for (int p = 0; p < nr % 3; ++p)
+      c.positions.push_back({p % 2, "Teil " + std::to_string(p), p % 2 == 0 ? nr : 0});
+    customers.push_back(c);
+  }
+  return customers;
+}
+
+std::vector<Customer> OddOnes(const std::vector<Customer>& customers) {
+  std::vector<Customer> odd;
+  for (const Customer& c : customers)
+    if (c.nr % 2 != 0) odd.push_back(c);
+  return odd;
+}
+
+int ReorganiseFiles(const char* table) { return FileReorg(SString(table).Release()); }
+int ReorganiseIndex(const char* table) { return IndexReorg(SString(table).Release()); }
+
+TEST(FileReorg, CompactsTheRecordFileAndKeepsEveryRecordAndChain) {
+  Installation install;
+  const std::vector<Customer> all = ManyCustomers(200);
+  servtest::StoreCustomers(all);
+  EXPECT_EQ(servtest::DeleteEvenCustomers(), 100);
+  const std::int64_t before = servtest::DataFileSize("QVT1KD00.REL");
+  servtest::RecordingSink sink;
+  ASSERT_EQ(ReorganiseFiles("KD"), kFileReorgDone);
+  EXPECT_LT(servtest::DataFileSize("QVT1KD00.REL"), before);
+  const std::vector<Customer> now = servtest::LoadCustomers();
+  EXPECT_EQ(now, OddOnes(all));
+  std::size_t chained = 0;
+  for (const Customer& c : now) chained += c.positions.size();
+  EXPECT_EQ(static_cast<std::size_t>(servtest::UsedRecords("AP")), chained);
+  EXPECT_FALSE(install.Exists("REORG.TMP"));
+  EXPECT_TRUE(install.Exists("QVTCONF"));
+  EXPECT_FALSE(install.Exists("FNOCTVQ"));
+  EXPECT_FALSE(sink.cancel_allowed);  // neither half offers a cancel
+  EXPECT_EQ(sink.captions, (std::vector<std::string>{"Rivo Ausgabe", "Rivo - Einlesen"}));
+}
+
+// A work file left by a failed import can be the only copy of a table; the next run used
+// to overwrite it.
+TEST(FileReorg, ALeftOverWorkFileStopsTheRunUntouched) {
+  Installation install;
+  servtest::StoreCustomers(ManyCustomers(5));
+  install.WriteText("REORG.TMP", "einzige Kopie\r\n");
+  ScriptedMessageBoxes boxes({kIdOk});
+  EXPECT_EQ(ReorganiseFiles("KD"), kFileReorgFailed);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_NE(boxes.shown()[0].text.find("REORG.TMP"), std::string::npos);
+  EXPECT_EQ(install.ReadText("REORG.TMP"), "einzige Kopie\r\n");
+  EXPECT_EQ(servtest::LoadCustomers(), ManyCustomers(5));
+  EXPECT_TRUE(install.Exists("QVTCONF"));
+}
+
+// A failed import used to answer 0 like a successful run.
+TEST(FileReorg, AFailedImportAnswersFailureAndKeepsTheWorkFile) {
+  Installation install;
+  servtest::StoreCustomers(ManyCustomers(5));
+  // The export takes the definition stored in the record file; the import needs the
+  // definition file, which is now damaged.
+  const std::string definition = install.ReadText("Formular/KD.DB");
+  install.WriteText("Formular/KD.DB", "kaputt");
+  ClearDBMap();
+  ScriptedMessageBoxes boxes({kIdOk});
+  EXPECT_EQ(ReorganiseFiles("KD"), kFileReorgFailed);
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  ASSERT_TRUE(install.Exists("REORG.TMP"));
+  // The work file reads back once the definition is sound again.
+  install.WriteText("Formular/KD.DB", definition);
+  ClearDBMap();
+  ASSERT_EQ(RivoIn(SString("KD").Release(), SString("REORG.TMP").Release(), SString().Release(),
+                   SString().Release(), 0, 0, 0),
+            0);
+  EXPECT_EQ(servtest::LoadCustomers(), ManyCustomers(5));
+}
+
+TEST(IndexReorg, RebuildsADeletedIndexFromTheRecordFile) {
+  Installation install;
+  const std::vector<Customer> all = ManyCustomers(250);
+  servtest::StoreCustomers(all);
+  std::filesystem::remove(install.File("Mandant0/QVT1KD00.IDX"));
+  servtest::RecordingSink sink;
+  ScriptedMessageBoxes boxes;  // an index error while opening may be shown
+  ASSERT_EQ(ReorganiseIndex("KD"), kIndexReorgDone);
+  EXPECT_EQ(servtest::LoadCustomers(), all);
+  // Key 2 finds every record as well.
+  QVTFile table;
+  table.Open("KD");
+  for (const Customer& c : all) {
+    table.clearbuf();
+    DBField* fields = table.GetDBFields();
+    fields[servtest::kNr] = c.nr;
+    fields[servtest::kName] = c.name.c_str();
+    ASSERT_EQ(table.Read(2, nullptr, 0), 0) << c.nr;
+    EXPECT_EQ(table.GetDBFields()[servtest::kNr].GetInt(), c.nr);
+  }
+  table.Close();
+  // Progress at the 1st, 101st and 201st record.
+  EXPECT_EQ(sink.counters[1014], 201);
+  EXPECT_EQ(sink.captions, (std::vector<std::string>{"Index - Reorganisation"}));
+  EXPECT_TRUE(install.Exists("QVTCONF"));
+}
+
+// A cancelled rebuild used to answer 1 (rebuilt) with an index of only some records.
+TEST(IndexReorg, ACancelledRebuildAnswersNotDone) {
+  Installation install;
+  servtest::StoreCustomers(ManyCustomers(250));
+  servtest::RecordingSink sink(/*cancelAtRecords=*/101);
+  EXPECT_EQ(ReorganiseIndex("KD"), kIndexReorgNotDone);
+  EXPECT_EQ(sink.counters[1014], 101);
+  EXPECT_TRUE(install.Exists("QVTCONF"));
+}
+
+TEST(IndexReorg, ATableThatCannotBeOpenedIsReported) {
+  Installation install;
+  ScriptedMessageBoxes boxes({kIdOk});
+  EXPECT_EQ(ReorganiseIndex("XY"), kIndexReorgNotDone);
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(install.Exists("QVTCONF"));
+}
+
+}  // namespace

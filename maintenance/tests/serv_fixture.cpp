@@ -1,0 +1,270 @@
+// Set-up of the maintenance tests' installation (see the header).
+#include "maintenance/tests/serv_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "Qvtcom/byte_order.h"
+#include "Qvtcom/memfile.h"
+#include "Qvtcom/persistent_memfile.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/tables/data_layer_startup.h"
+#include "platform/folder.h"
+
+namespace servtest {
+namespace {
+
+void WriteDefinition(const std::string& path, QVTFile& table) {
+  QVTMemFile file;
+  {
+    persistent_QVTMemFile store(file);
+    table.serialize(store, persistent::storing);
+  }
+  std::string bytes(4, '\0');
+  qvtcom::PutU32(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<std::uint32_t>(file.Size()));
+  bytes.append(reinterpret_cast<const char*>(file.Data()), file.Size());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void DefineApplicationList(QVTFile& table) {
+  table.SetNames("Anwendungen", "AA", "");
+  table.SetFileType(QVTFile::kIsam);
+  table.SetAccessMode(QVTFile::kAccessFixed);
+  table.SetIndexNodeLength(512);
+  table.AllocDBFields(0, 1);
+  table.GetDBFields()[1] = DBField("ANW", 8, 8);
+  table.SetBufferLength(1 + 9);
+  table.SetRecordLength(1 + 9);
+  table.AllocKeys(1);
+  table.Key(1).Alloc(1, 0);
+  table.Key(1).SetFieldNumber(0, 1);
+  table.Key(1).SetKeyLength(8);
+}
+
+void DefineCustomers(QVTFile& table) {
+  table.SetNames("Kunden", "KD", "AP");
+  table.SetFileType(QVTFile::kIsam);
+  table.SetAccessMode(QVTFile::kAccessFixed);
+  table.SetIndexNodeLength(512);
+  table.SetRecordLinkFlag(true);
+  table.AllocDBFields(0, kLeer);
+  DBField* fields = table.GetDBFields();
+  fields[kNr] = DBField("NR", 8, 0);
+  fields[kName] = DBField("NAME", 20, 8);
+  fields[kBild] = DBField("BILD", 16, 13);
+  fields[kMuster] = DBField("MUSTER", 17, 13);
+  fields[kLeer] = DBField("LEER", 0, 13);
+  const std::int32_t length = 1 + 8 + 9 + 21 + 17 + 18 + 1;
+  table.SetBufferLength(length);
+  table.SetRecordLength(length);
+  table.AllocKeys(2);
+  table.Key(1).Alloc(1, 0);
+  table.Key(1).SetFieldNumber(0, kNr);
+  table.Key(1).SetKeyLength(8);
+  table.Key(2).Alloc(2, 0);
+  table.Key(2).SetFieldNumber(0, kName);
+  table.Key(2).SetFieldNumber(1, kNr);
+  table.Key(2).SetKeyLength(28);
+}
+
+// A table keyed by a text, so that a key can be all empty.
+void DefineTextKeyed(QVTFile& table) {
+  table.SetNames("Kuerzel", "KT", "AP");
+  table.SetFileType(QVTFile::kIsam);
+  table.SetAccessMode(QVTFile::kAccessFixed);
+  table.SetIndexNodeLength(512);
+  table.SetRecordLinkFlag(true);
+  table.AllocDBFields(0, 2);
+  DBField* fields = table.GetDBFields();
+  fields[1] = DBField("KURZ", 10, 8);
+  fields[2] = DBField("TEXT", 20, 8);
+  const std::int32_t length = 1 + 8 + 11 + 21;
+  table.SetBufferLength(length);
+  table.SetRecordLength(length);
+  table.AllocKeys(1);
+  table.Key(1).Alloc(1, 0);
+  table.Key(1).SetFieldNumber(0, 1);
+  table.Key(1).SetKeyLength(10);
+}
+
+void DefinePositions(QVTFile& table) {
+  table.SetNames("Positionen", "AP", "");
+  table.SetFileType(QVTFile::kByPosition);
+  table.SetAccessMode(QVTFile::kAccessFixed);
+  table.SetRecordLinkFlag(true);
+  table.SetRecordTypeByteFlag(true);
+  table.AllocDBFields(1, 1);
+  table.GetDBFields()[1] = DBField("ZEILE", 30, 8);
+  table.AllocDBFields(0, 2);
+  DBField* fields = table.GetDBFields();
+  fields[1] = DBField("ARTIKEL", 10, 8);
+  fields[2] = DBField("MENGE", 6, 0);
+  const std::int32_t length = 1 + 8 + 1 + 31;
+  table.SetBufferLength(length);
+  table.SetRecordLength(length);
+}
+
+std::string FieldText(const DBField& field) { return field.GetData(); }
+
+std::string FieldBytes(const DBField& field) {
+  std::string bytes(field.GetData(), static_cast<std::size_t>(field.GetLa()));
+  while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
+  return bytes;
+}
+
+void PutBytes(DBField& field, const std::string& bytes) {
+  std::memset(field.GetData(), 0, static_cast<std::size_t>(field.GetLa()));
+  std::memcpy(field.GetData(), bytes.data(), std::min<std::size_t>(bytes.size(), field.GetLa()));
+}
+
+}  // namespace
+
+void WriteInstallationFiles(const std::string& folder) {
+  namespace fs = std::filesystem;
+  for (const char* sub : {"Formular", "Mandant0", "BIN"}) fs::create_directory(folder + "/" + sub);
+  std::ofstream(folder + "/QVTCONF", std::ios::binary | std::ios::trunc) << "Konfiguration\r\n";
+  QVTFile list;
+  DefineApplicationList(list);
+  WriteDefinition(folder + "/Formular/AA.DB", list);
+  QVTFile customers;
+  DefineCustomers(customers);
+  WriteDefinition(folder + "/Formular/KD.DB", customers);
+  QVTFile textKeyed;
+  DefineTextKeyed(textKeyed);
+  WriteDefinition(folder + "/Formular/KT.DB", textKeyed);
+  QVTFile positions;
+  DefinePositions(positions);
+  WriteDefinition(folder + "/Formular/AP.DB", positions);
+}
+
+Installation::Installation() {
+  WriteInstallationFiles(Folder());
+  EXPECT_TRUE(platform::GetCurrentFolder(&previous_folder_).ok());
+  EXPECT_TRUE(platform::SetCurrentFolder(Folder()).ok());
+  ClearDBMap();
+  QVTFile::ReloadVolumes();
+  InitQVTPathes();
+}
+
+Installation::~Installation() {
+  ld_shutdown();
+  ClearDBMap();
+  QVTFile::ReloadVolumes();
+  (void)platform::SetCurrentFolder(previous_folder_);
+}
+
+bool Installation::Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
+
+void Installation::WriteText(const std::string& name, const std::string& text) const {
+  std::ofstream(File(name), std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string Installation::ReadText(const std::string& name) const {
+  std::ifstream in(File(name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void StoreCustomers(const std::vector<Customer>& customers) {
+  QVTFile table;
+  table.Open("KD");
+  QVTFile positions;
+  positions.Open("AP");
+  for (const Customer& customer : customers) {
+    std::int64_t next = 0;
+    // The chain is written from its end, so each record knows its successor.
+    for (auto it = customer.positions.rbegin(); it != customer.positions.rend(); ++it) {
+      positions.SetRecType(it->type);
+      positions.clearbuf();
+      DBField* fields = positions.GetDBFields();
+      fields[1] = it->first.c_str();
+      if (it->type == 0) fields[2] = it->quantity;
+      positions.SetRecordLink(next);
+      std::int64_t at = 0;
+      positions.GetFree(&at);
+      positions.DWrite(&at);
+      next = at;
+    }
+    table.clearbuf();
+    table.Invalidate();
+    DBField* fields = table.GetDBFields();
+    fields[kNr] = customer.nr;
+    fields[kName] = customer.name.c_str();
+    PutBytes(fields[kBild], customer.bild);
+    PutBytes(fields[kMuster], customer.muster);
+    table.SetRecordLink(next);
+    table.Write();
+  }
+  positions.Close();
+  table.Close();
+}
+
+std::vector<Customer> LoadCustomers() {
+  QVTFile table;
+  table.Open("KD");
+  QVTFile positions;
+  positions.Open("AP");
+  std::vector<Customer> customers;
+  const char lowest[kMaxKeyLength + 1] = {};
+  for (int found = table.Read(1, lowest, 0, true); found == 0; found = table.ReadNext()) {
+    DBField* fields = table.GetDBFields();
+    Customer customer{fields[kNr].GetInt(), FieldText(fields[kName]), FieldBytes(fields[kBild]),
+                      FieldBytes(fields[kMuster]), {}};
+    for (std::int64_t link = table.GetRecordLink(); link != 0 && customer.positions.size() < 100;
+         link = positions.GetRecordLink()) {
+      positions.DRead(&link, 0);
+      DBField* p = positions.GetDBFields();
+      customer.positions.push_back({positions.RecType(), FieldText(p[1]),
+                                    positions.RecType() == 0 ? p[2].GetInt() : 0});
+    }
+    customers.push_back(customer);
+  }
+  positions.Close();
+  table.Close();
+  return customers;
+}
+
+int DeleteEvenCustomers() {
+  QVTFile table;
+  table.Open("KD");
+  QVTFile positions;
+  positions.Open("AP");
+  std::vector<int> even;
+  const char lowest[kMaxKeyLength + 1] = {};
+  for (int found = table.Read(1, lowest, 0, true); found == 0; found = table.ReadNext())
+    if (table.GetDBFields()[kNr].GetInt() % 2 == 0) even.push_back(table.GetDBFields()[kNr].GetInt());
+  for (int nr : even) {
+    table.GetDBFields()[kNr] = nr;
+    EXPECT_EQ(table.Read(1, nullptr, 0), 0);
+    for (std::int64_t link = table.GetRecordLink(); link != 0;) {
+      positions.DRead(&link, 0);
+      const std::int64_t next = positions.GetRecordLink();
+      positions.SetFree(link);
+      link = next;
+    }
+    table.Delete();
+  }
+  positions.Close();
+  table.Close();
+  return static_cast<int>(even.size());
+}
+
+int UsedRecords(const char* name) {
+  QVTFile table;
+  table.Open(name);
+  int used = 0;
+  std::int64_t position = 0;
+  while (table.NextDataRecord(&position) == 0) ++used;
+  table.Close();
+  return used;
+}
+
+std::int64_t DataFileSize(const std::string& name) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(std::filesystem::current_path() / "Mandant0" / name, error);
+  return error ? -1 : static_cast<std::int64_t>(size);
+}
+
+}  // namespace servtest

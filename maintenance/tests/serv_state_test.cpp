@@ -1,0 +1,42 @@
+// Tests of the library's process-wide state: the reload command, and the fatal exit that
+// shows its text, asks the host's main window to close and ends the process with 1.
+#include "maintenance/serv_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "Qvtappl/main_window.h"
+#include "maintenance/qvtserv.h"
+
+namespace {
+
+TEST(ServState, ReloadCommandIsEmptyUntilSet) {
+  EXPECT_STREQ(GetReload(), "");
+  SetReload("QVTCp.EXE /RL:SPAWNED");
+  EXPECT_STREQ(GetReload(), "QVTCp.EXE /RL:SPAWNED");
+  SetReload("");
+  EXPECT_STREQ(GetReload(), "");
+}
+
+// Reports on the standard error stream what the library asked of it.
+class ClosingWindow final : public CallMeBack {
+ public:
+  intptr_t Call(int code, void* first, void*) override {
+    if (code == qvtserv::kCallSysCommand && reinterpret_cast<std::intptr_t>(first) == qvtserv::kSysCommandClose)
+      std::fprintf(stderr, "window asked to close\n");
+    return 0;
+  }
+};
+
+TEST(ServStateDeathTest, ErrorExitClosesTheMainWindowAndEndsWithOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ClosingWindow window;
+  SetQVTMainWnd(&window);
+  EXPECT_EXIT(ErrorExit("Tabelle zerstoert"), ::testing::ExitedWithCode(1),
+              "Tabelle zerstoert(.|\n)*window asked to close");
+  EXPECT_EXIT(ErrorExit(QVTError("Fehler 7")), ::testing::ExitedWithCode(1), "Fehler 7");
+  SetQVTMainWnd(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The Service program: runs one maintenance action of the maintenance library in the
+// installation whose main folder is the current folder, in a terminal (service --help).
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Qvtappl/main_window.h"
+#include "Qvtcom/qvterror.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/tables/data_layer_startup.h"
+#include "maintenance/progress.h"
+#include "maintenance/qvtserv.h"
+#include "platform/codepage.h"
+#include "service_host/service_options.h"
+#include "service_host/terminal_seams.h"
+
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitNotDone = 1;
+constexpr int kExitUsage = 2;
+
+DVStrArg Arg(const std::string& text) { return SString(text.c_str()).Release(); }
+
+int RunAction(const service::ServiceCommand& c) {
+  using service::Action;
+  switch (c.action) {
+    case Action::kHelp:
+      return kExitDone;
+    case Action::kLock:
+      return ProgramLock(c.program) == 0 ? kExitDone : kExitNotDone;
+    case Action::kUnlock:
+      return ProgramUnlock(c.program) == 0 ? kExitDone : kExitNotDone;
+    case Action::kRivoOut:
+      return RivoOut(Arg(c.table), Arg(c.file), c.remove ? 1 : 0) == 0 ? kExitDone : kExitNotDone;
+    case Action::kRivoIn:
+      return RivoInEx(Arg(c.table), Arg(c.file), Arg(c.symbols), Arg(c.extended_symbols),
+                      Arg(c.text_symbols), c.one_transaction ? 1 : 0, c.keep_positions ? 1 : 0,
+                      c.oem ? 1 : 0) == 0
+                 ? kExitDone
+                 : kExitNotDone;
+    case Action::kFileReorg:
+      return FileReorg(Arg(c.table)) == kFileReorgDone ? kExitDone : kExitNotDone;
+    case Action::kIndexReorg:
+      return IndexReorg(Arg(c.table)) == kIndexReorgDone ? kExitDone : kExitNotDone;
+  }
+  return kExitNotDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto command =
+      service::ParseServiceCommand(std::vector<std::string>(argv + 1, argv + argc), &error);
+  if (!command) {
+    std::cerr << "service: " << error << "\n" << service::ServiceUsage();
+    return kExitUsage;
+  }
+  if (command->action == service::Action::kHelp) {
+    std::cout << service::ServiceUsage();
+    return kExitDone;
+  }
+  service::TerminalMessageBoxes boxes;
+  service::TerminalProgress progress;
+  service::TerminalMainWindow window;
+  SetMessageBoxHandler(&boxes);
+  qvtserv::SetProgressSink(&progress);
+  SetQVTMainWnd(&window);
+  if (command->reload) SetReload(command->reload->c_str());
+  int result = kExitNotDone;
+  try {
+    // The installation's paths come from the current folder. A locked installation has
+    // no configuration file: only unlocking may go on then (the paths are set already).
+    try {
+      InitQVTPathes();
+    } catch (const QVTError&) {
+      if (command->action != service::Action::kUnlock) throw;
+    }
+    result = RunAction(*command);
+  } catch (const QVTError& e) {
+    std::cout << platform::ToUtf8(platform::CodePage::k1252, e.ErrorText().GetData()) << "\n";
+  }
+  ld_shutdown();
+  SetQVTMainWnd(nullptr);
+  qvtserv::SetProgressSink(nullptr);
+  SetMessageBoxHandler(nullptr);
+  return result;
+}

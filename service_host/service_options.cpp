@@ -1,0 +1,117 @@
+// Parsing the Service program's command line: the first word names the action, its
+// operands follow, flags may stand anywhere after it. "/RL:" is taken in any letter case.
+#include "service_host/service_options.h"
+
+#include <cstddef>
+
+namespace service {
+namespace {
+
+struct ActionWord {
+  const char* word;
+  Action action;
+  int operands;  // table, then file
+};
+
+constexpr ActionWord kActionWords[] = {
+    {"--help", Action::kHelp, 0},         {"--lock", Action::kLock, 0},
+    {"--unlock", Action::kUnlock, 0},     {"--rivo-out", Action::kRivoOut, 2},
+    {"--rivo-in", Action::kRivoIn, 2},    {"--reorg", Action::kFileReorg, 1},
+    {"--reindex", Action::kIndexReorg, 1},
+};
+
+bool IsReloadOption(const std::string& arg) {
+  return arg.size() >= 4 && arg[0] == '/' && (arg[1] == 'R' || arg[1] == 'r') &&
+         (arg[2] == 'L' || arg[2] == 'l') && arg[3] == ':';
+}
+
+}  // namespace
+
+const char* ServiceUsage() {
+  return "Aufruf: service [/RL:WERT] AKTION ...\n"
+         "Wartung einer Installation; im Hauptordner der Installation aufrufen.\n"
+         "  --lock [--program]          Installation sperren (mit --program auch BIN\\QVT.EXE)\n"
+         "  --unlock [--program]        Sperre aufheben\n"
+         "  --rivo-out TABELLE DATEI [--remove]\n"
+         "                              Tabelle mit Positionssätzen als Rivo-Datei ausgeben\n"
+         "  --rivo-in TABELLE DATEI [--symbols DATEI] [--extended-symbols DATEI]\n"
+         "            [--text-symbols DATEI] [--one-transaction] [--keep-positions] [--oem]\n"
+         "                              Rivo-Datei in die Tabelle einlesen\n"
+         "  --reorg TABELLE             Dateireorganisation\n"
+         "  --reindex TABELLE           Indexreorganisation\n"
+         "  --help                      diese Hilfe\n"
+         "/RL:WERT gibt den Wert für das Neuladen nach einem Programm-Update.\n"
+         "Ende: 0 erledigt, 1 nicht erledigt (abgelehnt, abgebrochen oder Fehler), 2 Aufruffehler.\n";
+}
+
+std::optional<ServiceCommand> ParseServiceCommand(const std::vector<std::string>& args,
+                                                  std::string* error) {
+  ServiceCommand command;
+  bool haveAction = false;
+  std::vector<std::string> operands;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (IsReloadOption(arg)) {
+      command.reload = arg.substr(4);
+      continue;
+    }
+    if (!haveAction) {
+      bool known = false;
+      for (const ActionWord& word : kActionWords) {
+        if (arg != word.word) continue;
+        command.action = word.action;
+        known = true;
+      }
+      if (!known) {
+        *error = "unbekannte Aktion: " + arg;
+        return std::nullopt;
+      }
+      haveAction = true;
+      continue;
+    }
+    auto value = [&](std::string* into) {
+      if (i + 1 >= args.size()) return false;
+      *into = args[++i];
+      return true;
+    };
+    bool ok = true;
+    if (arg == "--program") {
+      command.program = true;
+    } else if (arg == "--remove") {
+      command.remove = true;
+    } else if (arg == "--one-transaction") {
+      command.one_transaction = true;
+    } else if (arg == "--keep-positions") {
+      command.keep_positions = true;
+    } else if (arg == "--oem") {
+      command.oem = true;
+    } else if (arg == "--symbols") {
+      ok = value(&command.symbols);
+    } else if (arg == "--extended-symbols") {
+      ok = value(&command.extended_symbols);
+    } else if (arg == "--text-symbols") {
+      ok = value(&command.text_symbols);
+    } else if (!arg.empty() && arg[0] == '-') {
+      *error = "unbekannte Angabe: " + arg;
+      return std::nullopt;
+    } else {
+      operands.push_back(arg);
+    }
+    if (!ok) {
+      *error = "Angabe ohne Wert: " + arg;
+      return std::nullopt;
+    }
+  }
+  int wanted = 0;
+  for (const ActionWord& word : kActionWords)
+    if (word.action == command.action) wanted = word.operands;
+  if (static_cast<int>(operands.size()) != wanted) {
+    *error = "falsche Anzahl von Angaben";
+    return std::nullopt;
+  }
+  if (wanted >= 1) command.table = operands[0];
+  if (wanted >= 2) command.file = operands[1];
+  return command;
+}
+
+}  // namespace service

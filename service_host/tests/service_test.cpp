@@ -1,0 +1,112 @@
+// Runs of the built Service program in a scratch installation: each action with its exit
+// code, what it prints, and what it leaves in the installation.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Qvtdb/tables/data_layer_startup.h"
+#include "maintenance/tests/rivo_test_data.h"
+#include "maintenance/tests/serv_fixture.h"
+#include "platform/process.h"
+#include "testsupport/child_process.h"
+
+namespace {
+
+using servtest::Installation;
+
+struct ServiceRun {
+  int exit_code = -1;
+  std::string output;
+};
+
+// Runs the program in the installation's folder; its input is `input` and then ends.
+ServiceRun RunService(const Installation& install, const std::vector<std::string>& args,
+               const std::string& input = "") {
+  // This process must not count as a station that holds the application list open.
+  CloseQVTAppFile();
+  std::vector<std::string> argv{
+      (std::filesystem::path(testsupport::SelfPath()).parent_path() / "service").string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  platform::ProcessOptions options;
+  options.working_folder = install.Folder();
+  options.pipe_input = true;
+  options.pipe_output = true;
+  auto child = platform::ChildProcess::Start(argv, options);
+  ServiceRun run;
+  if (!child) return run;
+  if (!input.empty()) {
+    EXPECT_TRUE(child->WriteInput(input));
+  }
+  child->CloseInput();
+  std::string line;
+  while (child->ReadOutputLine(&line)) run.output += line + "\n";
+  EXPECT_EQ(child->Wait(), platform::WaitResult::kSignalled);
+  run.exit_code = child->ExitCode();
+  return run;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(Service, HelpAndWrongCallsAnswerWithTheirExitCodes) {
+  Installation install;
+  const ServiceRun help = RunService(install, {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_TRUE(Contains(help.output, "--reorg TABELLE"));
+  EXPECT_EQ(RunService(install, {"--sortieren"}).exit_code, 2);
+  EXPECT_EQ(RunService(install, {"--reorg"}).exit_code, 2);
+  EXPECT_EQ(RunService(install, {"--rivo-out", "KD", "A.RIV", "--weg"}).exit_code, 2);
+}
+
+TEST(Service, WritesARivoFileAndReadsItBack) {
+  Installation install;
+  servtest::StoreCustomers(servtest::SampleCustomers());
+  const ServiceRun out = RunService(install, {"--rivo-out", "KD", "KD.RIV", "--remove"});
+  EXPECT_EQ(out.exit_code, 0);
+  EXPECT_TRUE(Contains(out.output, "Rivo Ausgabe"));
+  EXPECT_TRUE(Contains(out.output, "Postionssätze: 4"));
+  EXPECT_FALSE(install.Exists("Mandant0/QVT1KD00.REL"));
+  const ServiceRun in = RunService(install, {"--rivo-in", "KD", "KD.RIV", "--one-transaction"});
+  EXPECT_EQ(in.exit_code, 0);
+  EXPECT_TRUE(Contains(in.output, "Sätze Neuanlagen: 3"));
+  EXPECT_EQ(servtest::LoadCustomers(), servtest::SampleCustomers());
+  const ServiceRun missing = RunService(install, {"--rivo-in", "KD", "FEHLT.RIV"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_TRUE(Contains(missing.output, "Kann Eingabedatei FEHLT.RIV nicht oeffnen"));
+}
+
+TEST(Service, ReorganisesFilesAndIndexes) {
+  Installation install;
+  servtest::StoreCustomers(servtest::SampleCustomers());
+  const ServiceRun files = RunService(install, {"--reorg", "KD"});
+  EXPECT_EQ(files.exit_code, 0);
+  EXPECT_FALSE(install.Exists("REORG.TMP"));
+  std::filesystem::remove(install.File("Mandant0/QVT1KD00.IDX"));
+  EXPECT_EQ(RunService(install, {"--reindex", "KD"}).exit_code, 0);
+  EXPECT_EQ(servtest::LoadCustomers(), servtest::SampleCustomers());
+  install.WriteText("REORG.TMP", "alt");
+  const ServiceRun stopped = RunService(install, {"--reorg", "KD"});
+  EXPECT_EQ(stopped.exit_code, 1);
+  EXPECT_TRUE(Contains(stopped.output, "REORG.TMP"));
+  EXPECT_TRUE(install.Exists("QVTCONF"));
+}
+
+TEST(Service, LocksAndUnlocksTheInstallation) {
+  Installation install;
+  install.WriteText("BIN/qvt", "Programm");
+  EXPECT_EQ(RunService(install, {"--lock", "--program"}).exit_code, 0);
+  EXPECT_TRUE(install.Exists("FNOCTVQ"));
+  EXPECT_TRUE(install.Exists("BIN/QVT.X"));
+  // Locked already: there is no configuration file to start from.
+  EXPECT_EQ(RunService(install, {"--lock"}).exit_code, 1);
+  EXPECT_EQ(RunService(install, {"--reorg", "KD"}).exit_code, 1);
+  EXPECT_EQ(RunService(install, {"/RL:SPAWNED", "--unlock", "--program"}).exit_code, 0);
+  EXPECT_TRUE(install.Exists("QVTCONF"));
+  EXPECT_EQ(install.ReadText("BIN/qvt"), "Programm");
+}
+
+}  // namespace
