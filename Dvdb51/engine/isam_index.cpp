@@ -24,7 +24,7 @@ namespace {
 const ifmt::IndexLayout& Layout() { return ifmt::kPreviousIndexLayout; }
 
 constexpr int kDescriptorSize = 14;
-// The largest entry: a key of 129 bytes and the 10-byte entry head.
+// The largest entry: a key of 128 bytes and the 10-byte entry head.
 constexpr int kMaxEntrySize = IsamIndex::kMaxKeyLength + 10;
 // A page that overflows by one entry must split into two non-empty halves that fit.
 constexpr int kMinPageSize = 3 * kMaxEntrySize + 8;

@@ -46,9 +46,11 @@ class DVDB51_API IsamIndex {
 
   static constexpr int kDefaultPageSize = qvtdb::isam_format::kOldIndexPageSize;  // 506
   static constexpr int kMaxLevels = 14;
-  // Key texts hold at most 128 characters; a fixed key length counts its terminating zero.
-  static constexpr int kMaxKeyText = 128;
-  static constexpr int kMaxKeyLength = kMaxKeyText + 1;
+  // A stored key has at most 128 bytes (as the engine's own tables read them): a fixed
+  // key length counts the key's terminating zero, a variable key carries it, so key
+  // texts of variable keys have at most 127 characters.
+  static constexpr int kMaxKeyLength = 128;
+  static constexpr int kMaxKeyText = kMaxKeyLength - 1;
 
   IsamIndex();
   // Closes the index when it is still open.
@@ -60,7 +62,7 @@ class DVDB51_API IsamIndex {
   // "IS_CREATE" "Dateianlage" when it cannot be created or opened.
   void IS_CREATE(const std::string& path, int page_size = kDefaultPageSize);
   // Adds key path n (the next number): key length (0 = variable keys, which carry their
-  // terminating zero; at most 129) and comparison.
+  // terminating zero; at most 128) and comparison.
   void IS_PATH(int n, int key_length, KeyCompare compare);
   // Opens an existing index: 0, or 1 when the file does not open. An index without start
   // record (or with one that does not fit the page size) is "IS_OPEN" "Dateieroeffnung".
@@ -215,7 +217,7 @@ class DVDB51_API IsamIndex {
   std::int64_t page_position_ = 0;
   std::vector<int> offsets_;  // offsets_[i - 1]: entry i; offsets_[count]: end of the entries
   int entry_number_ = 0;
-  std::vector<unsigned char> key_buffer_;  // one entry: head and up to 129 key bytes
+  std::vector<unsigned char> key_buffer_;  // one entry: head and up to 128 key bytes
   std::vector<Frame> stack_;
   // The current entry of the path; with refind_, it is found again by searching first.
   bool has_current_ = false;

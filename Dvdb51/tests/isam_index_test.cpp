@@ -169,11 +169,11 @@ TEST_F(IsamIndexTest, LimitsOfPathsKeysAndLevels) {
             "\nISAM-Datei : " + path_ + " , Schlüsselpfad : 0\nIS_PATH : Schlüsselpfad existiert bereits\n");
   index_.IS_PATH(2, 4, &dvdb51::compare_key_prefix);
   EXPECT_EQ(index_.path_count(), 2);
-  EXPECT_NE(MessageOf([&] { index_.IS_PATH(3, 130, &dvdb51::compare_key_prefix); }).find("Schlüssel zu lang"),
+  EXPECT_NE(MessageOf([&] { index_.IS_PATH(3, 129, &dvdb51::compare_key_prefix); }).find("Schlüssel zu lang"),
             std::string::npos);
-  const std::string long_key(129, 'x');
+  const std::string long_key(128, 'x');  // 129 bytes with its zero
   EXPECT_NE(MessageOf([&] { Insert(long_key, 512); }).find("IS_INSERT : Schlüssel zu lang"), std::string::npos);
-  EXPECT_EQ(Insert(std::string(128, 'x'), 512), 0);
+  EXPECT_EQ(Insert(std::string(127, 'x'), 512), 0);
   std::int64_t position = 0;
   EXPECT_NE(MessageOf([&] { index_.IS_SEARCH(4, "A", &position); }).find("Keine Vergleichfunktion"),
             std::string::npos);
