@@ -16,9 +16,11 @@ struct HandlePool {
   int open_count = 0;
 };
 
+// Never destroyed: files of static objects (the process's list of record files) may
+// close after this file's statics are gone.
 HandlePool& Pool() {
-  static HandlePool pool;
-  return pool;
+  static HandlePool* pool = new HandlePool;
+  return *pool;
 }
 
 platform::ShareMode ShareModeOfCode(int share) {

@@ -54,6 +54,7 @@ void IsamIndex::setup(RecordFile* file, int page_size) {
   page_.assign(static_cast<std::size_t>(2 * page_size + kMaxEntrySize), 0);
   key_buffer_.assign(static_cast<std::size_t>(kMaxEntrySize + 1), 0);
   current_key_.clear();
+  compares_.clear();
   path_number_ = 0;
   compare_ = nullptr;
   stack_.clear();
