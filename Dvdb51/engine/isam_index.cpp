@@ -21,7 +21,7 @@ namespace ifmt = qvtdb::isam_format;
 namespace dvdb51 {
 namespace {
 
-const ifmt::IndexLayout& Layout() { return ifmt::kPreviousIndexLayout; }
+const ifmt::IndexLayout& StartRecordLayout() { return ifmt::kPreviousIndexLayout; }
 
 constexpr int kDescriptorSize = 14;
 // The largest entry: a key of 128 bytes and the 10-byte entry head.
@@ -143,11 +143,11 @@ void IsamIndex::IS_PATH(int n, int key_length, KeyCompare compare) {
     file_->set_key_path_count(n);
     ifmt::DirectoryEntry entry;
     entry.key_length = key_length;
-    ifmt::EncodeDirectoryEntry(Layout(), entry, descriptor(n));
+    ifmt::EncodeDirectoryEntry(StartRecordLayout(), entry, descriptor(n));
     unsigned char* first = descriptor(1);
-    ifmt::PutField(first, Layout().dir_change_counter,
+    ifmt::PutField(first, StartRecordLayout().dir_change_counter,
                    ifmt::NextCounter(static_cast<std::int32_t>(
-                       ifmt::GetField(first, Layout().dir_change_counter))));
+                       ifmt::GetField(first, StartRecordLayout().dir_change_counter))));
     IS_SETCOMP(n, compare);
   } catch (...) {
     path_abandon();
@@ -223,7 +223,7 @@ bool IsamIndex::select_path(const char* operation, int n) {
       clear_current();
     }
     compare_ = compares_[static_cast<std::size_t>(n - 1)];
-    key_length_ = static_cast<int>(ifmt::GetField(descriptor(n), Layout().dir_key_length));
+    key_length_ = static_cast<int>(ifmt::GetField(descriptor(n), StartRecordLayout().dir_key_length));
     if (key_length_ < 0 || key_length_ > kMaxKeyLength) isam_error(operation, "ISAM-Startsatz defekt");
   } catch (...) {
     path_abandon();
@@ -241,28 +241,28 @@ const unsigned char* IsamIndex::descriptor(int n) const {
 }
 
 ifmt::DirectoryEntry IsamIndex::path_descriptor(int n) const {
-  return ifmt::DecodeDirectoryEntry(Layout(), descriptor(n));
+  return ifmt::DecodeDirectoryEntry(StartRecordLayout(), descriptor(n));
 }
 
 std::int64_t IsamIndex::root() const {
-  return ifmt::GetField(descriptor(path_number_), Layout().dir_root);
+  return ifmt::GetField(descriptor(path_number_), StartRecordLayout().dir_root);
 }
 
 void IsamIndex::set_root(std::int64_t page) {
-  ifmt::PutField(descriptor(path_number_), Layout().dir_root, page);
+  ifmt::PutField(descriptor(path_number_), StartRecordLayout().dir_root, page);
 }
 
 std::int32_t IsamIndex::index_counter() const {
-  return static_cast<std::int32_t>(ifmt::GetField(descriptor(1), Layout().dir_change_counter));
+  return static_cast<std::int32_t>(ifmt::GetField(descriptor(1), StartRecordLayout().dir_change_counter));
 }
 
 void IsamIndex::count_change(int entries_delta) {
   unsigned char* own = descriptor(path_number_);
-  ifmt::PutField(own, Layout().dir_entry_count,
-                 ifmt::GetField(own, Layout().dir_entry_count) + entries_delta);
+  ifmt::PutField(own, StartRecordLayout().dir_entry_count,
+                 ifmt::GetField(own, StartRecordLayout().dir_entry_count) + entries_delta);
   const auto raise = [](unsigned char* desc) {
-    const auto counter = static_cast<std::int32_t>(ifmt::GetField(desc, Layout().dir_change_counter));
-    ifmt::PutField(desc, Layout().dir_change_counter, ifmt::NextCounter(counter));
+    const auto counter = static_cast<std::int32_t>(ifmt::GetField(desc, StartRecordLayout().dir_change_counter));
+    ifmt::PutField(desc, StartRecordLayout().dir_change_counter, ifmt::NextCounter(counter));
   };
   raise(own);
   if (path_number_ != 1) raise(descriptor(1));

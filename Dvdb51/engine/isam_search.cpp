@@ -21,7 +21,7 @@ namespace {
 const ifmt::IndexLayout& SearchLayout() { return ifmt::kPreviousIndexLayout; }
 constexpr int kKeyOffset = 10;
 
-int Sign(std::int64_t value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+int SignOf(std::int64_t value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
 }  // namespace
 
@@ -57,8 +57,8 @@ int IsamIndex::compare_entry(int i, bool keys_only) const {
               static_cast<std::size_t>(ifmt::EntryKeyLength(SearchLayout(), e)));
   const int order = compare_(entry_key.data(), reinterpret_cast<const char*>(key_buffer_.data() + kKeyOffset),
                              ifmt::EntryKeyLength(SearchLayout(), key_buffer_.data()));
-  if (order != 0 || keys_only) return Sign(order);
-  return Sign(ifmt::EntryRecord(SearchLayout(), e) - ifmt::EntryRecord(SearchLayout(), key_buffer_.data()));
+  if (order != 0 || keys_only) return SignOf(order);
+  return SignOf(ifmt::EntryRecord(SearchLayout(), e) - ifmt::EntryRecord(SearchLayout(), key_buffer_.data()));
 }
 
 int IsamIndex::start_search() {

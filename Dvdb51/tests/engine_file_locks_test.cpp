@@ -140,6 +140,58 @@ TEST_F(EngineFileLocksTest, LocksExcludeTheEnginesOwnPreviousGenerationFiles) {
   LClose(theirs);
 }
 
+// Locks the slot args[1] of the file args[0] and holds it until its input ends.
+QVT_TEST_CHILD(dvdb51_slot_holder) {
+  dvdb51::engine_init(0, nullptr, nullptr, false, 80);
+  EngineFile file;
+  const int owner = 0;
+  if (file.register_file(args.at(0), EngineFile::kShareDenyNone) != 0 ||
+      file.lock_record(std::stoll(args.at(1)), &owner) != 0)
+    return 2;
+  std::cout << "locked" << std::endl;
+  std::string line;
+  std::getline(std::cin, line);
+  return 0;
+}
+
+// The previous generation read around a slot that another owner locked and made up its
+// marker, and probed short reads by locking and unlocking the range, which here would drop
+// this engine's own locks in it; and it reopened a file whose end had moved, which here
+// would drop every lock of the file.
+TEST_F(EngineFileLocksTest, ReadsAndAppendsKeepEveryLock) {
+  SharedFile file(RecordFile::open_shared(path_, EngineFile::kShareDenyNone));
+  const std::vector<unsigned char> first = Pattern(100, 1), second = Pattern(100, 2);
+  file->LD_WRITE(file->LD_GETFREE(), first.data());
+  file->LD_WRITE(file->LD_GETFREE(), second.data());
+  const int context = 0;
+  ASSERT_EQ(file->lock_record(128, &context), 0);
+
+  platform::ProcessOptions options;
+  options.pipe_input = true;
+  options.pipe_output = true;
+  auto other = platform::ChildProcess::Start(
+      testsupport::TiedToThisProcess(testsupport::ChildArgv("dvdb51_slot_holder", {path_, "256"})), options);
+  ASSERT_TRUE(other.has_value());
+  std::string line;
+  ASSERT_TRUE(other->ReadOutputLine(&line));
+  ASSERT_EQ(line, "locked");
+
+  std::vector<unsigned char> back(100);
+  ASSERT_EQ(file->LD_READ(128, back.data()), 0);
+  EXPECT_EQ(back, first);
+  ASSERT_EQ(file->LD_READ(256, back.data()), 0);  // locked by the other process
+  EXPECT_EQ(back, second);
+  // Reads and a growing file leave the lock where it was, in the system as well.
+  for (int i = 0; i < 3; ++i) (void)file->LD_GETFREE();
+  EngineFile station2;
+  ASSERT_EQ(station2.register_file(path_, EngineFile::kShareDenyNone), 0);
+  const int other_context = 0;
+  EXPECT_EQ(station2.lock_record(128, &other_context), 1);
+  EXPECT_EQ(file->lock_count_of(128, &context), 1);
+  other->CloseInput();
+  EXPECT_EQ(other->Wait(), platform::WaitResult::kSignalled);
+}
+
 // Holds the header lock of the file in args[0] until its input ends.
 QVT_TEST_CHILD(dvdb51_header_holder) {
   dvdb51::engine_init(0, nullptr, nullptr, false, 80);

@@ -211,4 +211,15 @@ TEST_F(RecordFileTest, FilesAreSharedByPathAndShareMode) {
   EXPECT_EQ(RecordFile::open_shared(dir_.File("MISSING.REL"), dvdb51::EngineFile::kShareDenyNone), nullptr);
 }
 
+// The previous generation kept paths in buffers of 59 characters.
+TEST_F(RecordFileTest, PathsHaveNoLengthLimit) {
+  const std::string long_path = dir_.File(std::string(120, 'L') + ".REL");
+  RecordFile::LD_CREATE(long_path, 100);
+  SharedFile file = OpenShared(long_path);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->LD_GETFREE(), 128);
+  const Report report = ReportOf([&] { (void)file->LD_READ(10, nullptr); });
+  EXPECT_EQ(report.text, long_path + " : LD_READ : Falsche Position");
+}
+
 }  // namespace
