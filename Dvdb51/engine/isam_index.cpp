@@ -37,13 +37,7 @@ int compare_key_prefix(const char* entry_key, const char* search_key, int search
 
 IsamIndex::IsamIndex() = default;
 
-IsamIndex::~IsamIndex() {
-  try {
-    close();
-  } catch (const std::exception&) {
-    // A start record that cannot be written as the object goes: nothing can report it.
-  }
-}
+IsamIndex::~IsamIndex() { close(); }
 
 void IsamIndex::setup(RecordFile* file, int page_size) {
   file_ = file;
@@ -63,7 +57,7 @@ void IsamIndex::setup(RecordFile* file, int page_size) {
 }
 
 void IsamIndex::check_page_size(const char* operation, int page_size) const {
-  if (page_size < kMinPageSize || page_size > RecordFile::kMaxRecordLength)
+  if (page_size < kMinPageSize || RecordFile::slot_size_for(page_size) > RecordFile::kMaxRecordLength)
     isam_error(operation, "Falsche Seitengröße");
 }
 
@@ -116,7 +110,7 @@ int IsamIndex::IS_OPEN(const std::string& path, int share_mode, int page_size) {
 
 void IsamIndex::close() {
   if (file_ == nullptr) return;
-  if (lock_depth_ > 0) {
+  if (lock_depth_ > 0) {  // abandoned: nothing of it raises
     lock_depth_ = 1;
     path_abandon();
   }

@@ -82,7 +82,8 @@ class DVDB51_API IsamIndex {
   int IS_INSERT(int n, const char* key, std::int64_t position);
   // Deletes exactly (key, position): 0, or 1 when there is no such entry.
   int IS_DELETE(int n, const char* key, std::int64_t position);
-  // Releases a path lock level still held, the record file and the buffers.
+  // Gives up a path lock still held (as after an error), releases the record file and
+  // the buffers. Never raises.
   void close();
 
   // The path lock, nested. The outermost IS_PATHLOCK takes the index file's header lock

@@ -45,7 +45,8 @@ bool RecordFile::is_slot(std::int64_t position, std::int64_t end) const {
 }
 
 int RecordFile::LD_CREATE(const std::string& path, int record_length) {
-  if (record_length < 1 || record_length > kMaxRecordLength)
+  // The header keeps the slot size in 16 bits.
+  if (record_length < 1 || slot_size_for(record_length) > kMaxRecordLength)
     report_error(path, kOpCreate, kWrongRecordLength);
   platform::File created;
   platform::OpenOptions options;

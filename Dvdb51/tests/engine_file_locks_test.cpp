@@ -25,21 +25,25 @@ using dvdb51::EngineFile;
 using dvdb51::RecordFile;
 using namespace dvdb51_test;
 
-// One step of the lock table: who does what at which position, and the result.
+// One step of the lock table: who does what at which position, and the result with both
+// owners in one process and with owner b in another process. Across processes b has no
+// entry of its own for a's lock, so its unlock there finds nothing (23) where in one
+// process it finds a's entry and leaves it (0); a refusal is a refusal either way.
 struct LockStep {
-  char who;  // 'a' or 'b'
+  char who;   // 'a' or 'b'
   char what;  // 'L' lock, 'U' unlock
   std::int64_t position;
-  int result;
+  int in_one_process;
+  int across_processes;
 };
 
 // Owner a locks twice, b is refused until a's second unlock, b's unlock of a's lock does
 // nothing, an unlock where nothing is locked is 23.
 const LockStep kLockSteps[] = {
-    {'a', 'L', 128, 0}, {'a', 'L', 128, 0}, {'b', 'L', 128, 1}, {'b', 'U', 128, 0},
-    {'a', 'U', 128, 0}, {'b', 'L', 128, 1}, {'a', 'U', 128, 0}, {'b', 'L', 128, 0},
-    {'a', 'L', 128, 1}, {'a', 'L', 256, 0}, {'b', 'U', 128, 0}, {'b', 'U', 128, 23},
-    {'a', 'U', 256, 0}, {'a', 'U', 256, 23},
+    {'a', 'L', 128, 0, 0},  {'a', 'L', 128, 0, 0},  {'b', 'L', 128, 1, 1},  {'b', 'U', 128, 0, 23},
+    {'a', 'U', 128, 0, 0},  {'b', 'L', 128, 1, 1},  {'a', 'U', 128, 0, 0},  {'b', 'L', 128, 0, 0},
+    {'a', 'L', 128, 1, 1},  {'a', 'L', 256, 0, 0},  {'b', 'U', 128, 0, 0},  {'b', 'U', 128, 23, 23},
+    {'a', 'U', 256, 0, 0},  {'a', 'U', 256, 23, 23},
 };
 
 class EngineFileLocksTest : public ::testing::Test {
@@ -61,7 +65,7 @@ TEST_F(EngineFileLocksTest, TwoOwnersInOneProcess) {
     const void* owner = step.who == 'a' ? &owner_a : &owner_b;
     const int result = step.what == 'L' ? file.lock_record(step.position, owner)
                                         : file.unlock_record(step.position, owner);
-    EXPECT_EQ(result, step.result);
+    EXPECT_EQ(result, step.in_one_process);
   }
   EXPECT_EQ(file.lock_count(), 0);
 }
@@ -106,12 +110,7 @@ TEST_F(EngineFileLocksTest, TwoOwnersInTwoProcesses) {
       ASSERT_TRUE(child->ReadOutputLine(&line));
       result = std::stoi(line);
     }
-    // Across processes another process's lock refuses a as it refuses b, and an unlock of
-    // another process's lock finds nothing of its own (23) where in one process it finds
-    // another owner's entry (0).
-    int expected = step.result;
-    if (step.who == 'b' && step.what == 'U' && step.position == 128 && index == 3) expected = 23;
-    EXPECT_EQ(result, expected);
+    EXPECT_EQ(result, step.across_processes);
     ++index;
   }
   child->CloseInput();
