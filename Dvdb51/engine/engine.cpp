@@ -25,16 +25,26 @@ struct TextRow {
 };
 
 constexpr TextRow kOperationRows[] = {
-    {kOpGetFree, "LD_GETFREE"},         {kOpSetFree, "LD_SETFREE"},
-    {kOpLRead, "LD_LREAD"},             {kOpLWrite, "LD_LWRITE"},
-    {kOpGetIndex, "LD_GETINDEX"},       {kOpWriteIndex, "LD_WRITEINDEX"},
-    {kOpLock, "LD_LOCK"},               {kOpUnlock, "LD_UNLOCK"},
-    {kOpRead, "LD_READ"},               {kOpWrite, "LD_WRITE"},
-    {kOpFlush, "LD_FLUSH"},             {kOpCreate, "LD_CREATE"},
-    {kOpOpen, "LD_OPEN"},               {kOpIsCreate, "LD_ISCREATE"},
-    {kOpIsOpen, "LD_ISOPEN"},           {kOpKill, "LD_KILL"},
-    {kOpBlockWrite, "BDB_BLOCKWRITE"},  {kOpBlockRead, "BDB_BLOCKREAD"},
-    {kOpBlockDelete, "BDB_BLOCKDELETE"}, {kOpNextRec, "LD_NEXTREC"},
+    {kOpGetFree, "LD_GETFREE"},
+    {kOpSetFree, "LD_SETFREE"},
+    {kOpLRead, "LD_LREAD"},
+    {kOpLWrite, "LD_LWRITE"},
+    {kOpGetIndex, "LD_GETINDEX"},
+    {kOpWriteIndex, "LD_WRITEINDEX"},
+    {kOpLock, "LD_LOCK"},
+    {kOpUnlock, "LD_UNLOCK"},
+    {kOpRead, "LD_READ"},
+    {kOpWrite, "LD_WRITE"},
+    {kOpFlush, "LD_FLUSH"},
+    {kOpCreate, "LD_CREATE"},
+    {kOpOpen, "LD_OPEN"},
+    {kOpIsCreate, "LD_ISCREATE"},
+    {kOpIsOpen, "LD_ISOPEN"},
+    {kOpKill, "LD_KILL"},
+    {kOpBlockWrite, "BDB_BLOCKWRITE"},
+    {kOpBlockRead, "BDB_BLOCKREAD"},
+    {kOpBlockDelete, "BDB_BLOCKDELETE"},
+    {kOpNextRec, "LD_NEXTREC"},
     {kOpBdbOpen, "BDB_OPEN"},
 };
 
@@ -67,7 +77,8 @@ using TextTable = std::array<std::string, kTableSize>;
 template <std::size_t N>
 TextTable MakeTextTable(const TextRow (&rows)[N]) {
   TextTable table;
-  for (const TextRow& row : rows) table[static_cast<std::size_t>(row.number)] = engine_text(row.utf8);
+  for (const TextRow& row : rows)
+    table[static_cast<std::size_t>(row.number)] = engine_text(row.utf8);
   return table;
 }
 

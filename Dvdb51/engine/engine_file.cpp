@@ -26,16 +26,28 @@ HandlePool& Pool() {
 platform::ShareMode ShareModeOfCode(int share) {
   unsigned bits = 0;
   switch (share) {
-    case EngineFile::kShareDenyNone: bits = 3; break;
-    case EngineFile::kShareDenyWrite: bits = 1; break;
-    case EngineFile::kShareDenyRead: bits = 2; break;
-    default: bits = static_cast<unsigned>(share) & 3u; break;
+    case EngineFile::kShareDenyNone:
+      bits = 3;
+      break;
+    case EngineFile::kShareDenyWrite:
+      bits = 1;
+      break;
+    case EngineFile::kShareDenyRead:
+      bits = 2;
+      break;
+    default:
+      bits = static_cast<unsigned>(share) & 3u;
+      break;
   }
   switch (bits) {
-    case 3: return platform::ShareMode::kDenyNone;
-    case 1: return platform::ShareMode::kDenyWrite;
-    case 2: return platform::ShareMode::kDenyRead;
-    default: return platform::ShareMode::kDenyReadWrite;
+    case 3:
+      return platform::ShareMode::kDenyNone;
+    case 1:
+      return platform::ShareMode::kDenyWrite;
+    case 2:
+      return platform::ShareMode::kDenyRead;
+    default:
+      return platform::ShareMode::kDenyReadWrite;
   }
 }
 
@@ -114,7 +126,8 @@ int EngineFile::read(std::int64_t position, void* destination, int n) {
   if (const int opened = ensure_open(); opened != kOk) return opened;
   if (!InFileRange(position, n)) return kSeekFailed;
   std::size_t got = 0;
-  if (!file_.ReadAt(position, destination, static_cast<std::size_t>(n), &got).ok()) return kReadFailed;
+  if (!file_.ReadAt(position, destination, static_cast<std::size_t>(n), &got).ok())
+    return kReadFailed;
   // Locks never stop a read here, so a short read means the file ends there.
   return got == static_cast<std::size_t>(n) ? kOk : kReadFailed;
 }

@@ -11,8 +11,9 @@
 namespace dvdb51 {
 
 EngineFile::LockEntry* EngineFile::find_lock(std::int64_t position) {
-  const auto found = std::find_if(locks_.begin(), locks_.end(),
-                                  [&](const LockEntry& entry) { return entry.position == position; });
+  const auto found = std::find_if(locks_.begin(), locks_.end(), [&](const LockEntry& entry) {
+    return entry.position == position;
+  });
   return found == locks_.end() ? nullptr : &*found;
 }
 

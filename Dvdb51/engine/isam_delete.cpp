@@ -77,16 +77,21 @@ void IsamIndex::rebalance() {
     const int left_used = ifmt::PageUsed(DeleteLayout(), left.data());
     const int right_used = ifmt::PageUsed(DeleteLayout(), right.data());
     std::fill(page_.begin(), page_.end(), 0);
-    std::memcpy(page_.data() + kPageHeadBytes, left.data() + kPageHeadBytes, static_cast<std::size_t>(left_used));
-    ifmt::SetPageRightmost(DeleteLayout(), page_.data(), ifmt::PageRightmost(DeleteLayout(), right.data()));
+    std::memcpy(page_.data() + kPageHeadBytes, left.data() + kPageHeadBytes,
+                static_cast<std::size_t>(left_used));
+    ifmt::SetPageRightmost(DeleteLayout(), page_.data(),
+                           ifmt::PageRightmost(DeleteLayout(), right.data()));
     ifmt::SetPageCount(DeleteLayout(), page_.data(), ifmt::PageCount(DeleteLayout(), left.data()));
     ifmt::SetPageUsed(DeleteLayout(), page_.data(), left_used);
     index_page(false);
-    ifmt::SetEntryLeft(DeleteLayout(), key_buffer_.data(), ifmt::PageRightmost(DeleteLayout(), left.data()));
+    ifmt::SetEntryLeft(DeleteLayout(), key_buffer_.data(),
+                       ifmt::PageRightmost(DeleteLayout(), left.data()));
     insert_at(count() + 1);
     const int separator_end = offsets_.back();
-    std::memcpy(page_.data() + separator_end, right.data() + kPageHeadBytes, static_cast<std::size_t>(right_used));
-    ifmt::SetPageCount(DeleteLayout(), page_.data(), count() + ifmt::PageCount(DeleteLayout(), right.data()));
+    std::memcpy(page_.data() + separator_end, right.data() + kPageHeadBytes,
+                static_cast<std::size_t>(right_used));
+    ifmt::SetPageCount(DeleteLayout(), page_.data(),
+                       count() + ifmt::PageCount(DeleteLayout(), right.data()));
     ifmt::SetPageUsed(DeleteLayout(), page_.data(), used() + right_used);
     index_page(false);
 

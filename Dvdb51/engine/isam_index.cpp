@@ -57,7 +57,8 @@ void IsamIndex::setup(RecordFile* file, int page_size) {
 }
 
 void IsamIndex::check_page_size(const char* operation, int page_size) const {
-  if (page_size < kMinPageSize || RecordFile::slot_size_for(page_size) > RecordFile::kMaxRecordLength)
+  if (page_size < kMinPageSize ||
+      RecordFile::slot_size_for(page_size) > RecordFile::kMaxRecordLength)
     isam_error(operation, "Falsche Seitengröße");
 }
 
@@ -217,8 +218,10 @@ bool IsamIndex::select_path(const char* operation, int n) {
       clear_current();
     }
     compare_ = compares_[static_cast<std::size_t>(n - 1)];
-    key_length_ = static_cast<int>(ifmt::GetField(descriptor(n), StartRecordLayout().dir_key_length));
-    if (key_length_ < 0 || key_length_ > kMaxKeyLength) isam_error(operation, "ISAM-Startsatz defekt");
+    key_length_ =
+        static_cast<int>(ifmt::GetField(descriptor(n), StartRecordLayout().dir_key_length));
+    if (key_length_ < 0 || key_length_ > kMaxKeyLength)
+      isam_error(operation, "ISAM-Startsatz defekt");
   } catch (...) {
     path_abandon();
     throw;
@@ -247,7 +250,8 @@ void IsamIndex::set_root(std::int64_t page) {
 }
 
 std::int32_t IsamIndex::index_counter() const {
-  return static_cast<std::int32_t>(ifmt::GetField(descriptor(1), StartRecordLayout().dir_change_counter));
+  return static_cast<std::int32_t>(
+      ifmt::GetField(descriptor(1), StartRecordLayout().dir_change_counter));
 }
 
 void IsamIndex::count_change(int entries_delta) {
@@ -255,7 +259,8 @@ void IsamIndex::count_change(int entries_delta) {
   ifmt::PutField(own, StartRecordLayout().dir_entry_count,
                  ifmt::GetField(own, StartRecordLayout().dir_entry_count) + entries_delta);
   const auto raise = [](unsigned char* desc) {
-    const auto counter = static_cast<std::int32_t>(ifmt::GetField(desc, StartRecordLayout().dir_change_counter));
+    const auto counter =
+        static_cast<std::int32_t>(ifmt::GetField(desc, StartRecordLayout().dir_change_counter));
     ifmt::PutField(desc, StartRecordLayout().dir_change_counter, ifmt::NextCounter(counter));
   };
   raise(own);

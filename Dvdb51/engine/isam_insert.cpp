@@ -26,7 +26,9 @@ constexpr int kHeadBytes = 8;
 
 void IsamIndex::split_page(std::int64_t left_slot, std::int64_t right_slot) {
   const int n = count();
-  const auto bytes_before = [&](int i) { return offsets_[static_cast<std::size_t>(i - 1)] - kHeadBytes; };
+  const auto bytes_before = [&](int i) {
+    return offsets_[static_cast<std::size_t>(i - 1)] - kHeadBytes;
+  };
   int middle = 0;
   if (key_length_ != 0) {
     middle = n / 2 + 1;
@@ -42,7 +44,8 @@ void IsamIndex::split_page(std::int64_t left_slot, std::int64_t right_slot) {
   // The left half in a page image of its own.
   std::vector<unsigned char> left(static_cast<std::size_t>(page_size_), 0);
   const int left_bytes = offsets_[static_cast<std::size_t>(middle - 1)] - kHeadBytes;
-  std::memcpy(left.data() + kHeadBytes, page_.data() + kHeadBytes, static_cast<std::size_t>(left_bytes));
+  std::memcpy(left.data() + kHeadBytes, page_.data() + kHeadBytes,
+              static_cast<std::size_t>(left_bytes));
   ifmt::SetPageRightmost(InsertLayout(), left.data(), child(middle));
   ifmt::SetPageCount(InsertLayout(), left.data(), middle - 1);
   ifmt::SetPageUsed(InsertLayout(), left.data(), left_bytes);
@@ -56,7 +59,8 @@ void IsamIndex::split_page(std::int64_t left_slot, std::int64_t right_slot) {
   // The right half stays in the buffer.
   const int right_from = offsets_[static_cast<std::size_t>(middle)];
   const int end = offsets_.back();
-  std::memmove(page_.data() + kHeadBytes, page_.data() + right_from, static_cast<std::size_t>(end - right_from));
+  std::memmove(page_.data() + kHeadBytes, page_.data() + right_from,
+               static_cast<std::size_t>(end - right_from));
   std::fill(page_.begin() + kHeadBytes + (end - right_from), page_.end(), 0);
   ifmt::SetPageCount(InsertLayout(), page_.data(), n - middle);
   ifmt::SetPageUsed(InsertLayout(), page_.data(), end - right_from);

@@ -110,7 +110,8 @@ void IsamIndex::remove_at(int i) {
   const int size = entry_size(i);
   const int at = offsets_[static_cast<std::size_t>(i - 1)];
   const int end = offsets_.back();
-  std::memmove(page_.data() + at, page_.data() + at + size, static_cast<std::size_t>(end - at - size));
+  std::memmove(page_.data() + at, page_.data() + at + size,
+               static_cast<std::size_t>(end - at - size));
   std::fill(page_.begin() + (end - size), page_.begin() + end, 0);
   ifmt::SetPageCount(PageLayout(), page_.data(), count() - 1);
   ifmt::SetPageUsed(PageLayout(), page_.data(), used() - size);

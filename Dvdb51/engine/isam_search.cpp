@@ -38,7 +38,8 @@ void IsamIndex::load_key(const char* operation, const char* key, std::int64_t po
   std::fill(key_buffer_.begin(), key_buffer_.end(), 0);
   ifmt::SetEntryHead(SearchLayout(), key_buffer_.data(), length, 0, position);
   // A fixed key takes the text up to its zero, filled with zeros to the key length.
-  for (int i = 0; i < length && key[i] != '\0'; ++i) key_buffer_[static_cast<std::size_t>(kKeyOffset + i)] = static_cast<unsigned char>(key[i]);
+  for (int i = 0; i < length && key[i] != '\0'; ++i)
+    key_buffer_[static_cast<std::size_t>(kKeyOffset + i)] = static_cast<unsigned char>(key[i]);
 }
 
 void IsamIndex::load_current_key() {
@@ -55,10 +56,12 @@ int IsamIndex::compare_entry(int i, bool keys_only) const {
   std::array<char, kMaxKeyLength + 2> entry_key{};
   std::memcpy(entry_key.data(), e + kKeyOffset,
               static_cast<std::size_t>(ifmt::EntryKeyLength(SearchLayout(), e)));
-  const int order = compare_(entry_key.data(), reinterpret_cast<const char*>(key_buffer_.data() + kKeyOffset),
-                             ifmt::EntryKeyLength(SearchLayout(), key_buffer_.data()));
+  const int order =
+      compare_(entry_key.data(), reinterpret_cast<const char*>(key_buffer_.data() + kKeyOffset),
+               ifmt::EntryKeyLength(SearchLayout(), key_buffer_.data()));
   if (order != 0 || keys_only) return SignOf(order);
-  return SignOf(ifmt::EntryRecord(SearchLayout(), e) - ifmt::EntryRecord(SearchLayout(), key_buffer_.data()));
+  return SignOf(ifmt::EntryRecord(SearchLayout(), e) -
+                ifmt::EntryRecord(SearchLayout(), key_buffer_.data()));
 }
 
 int IsamIndex::start_search() {

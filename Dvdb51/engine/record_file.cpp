@@ -57,7 +57,8 @@ int RecordFile::LD_CREATE(const std::string& path, int record_length) {
   (void)created.Close();
 
   std::unique_ptr<RecordFile> file(new RecordFile);
-  if (file->register_file(path, kShareDenyNone) != kOk) report_error(path, kOpCreate, kCannotCreate);
+  if (file->register_file(path, kShareDenyNone) != kOk)
+    report_error(path, kOpCreate, kCannotCreate);
   const int slot_size = slot_size_for(record_length);
   std::vector<unsigned char> head(static_cast<std::size_t>(slot_size), 0);
   std::memcpy(head.data(), fmt::kBanner1992.data(), fmt::kBanner1992.size());
@@ -106,16 +107,16 @@ int RecordFile::header_problem(const fmt::Header& header, std::int64_t file_size
   const std::int64_t slot_size = header.slot_size;
   if (header.end < slot_size || header.end % slot_size != 0 || header.end > file_size)
     return kDirectoryDamaged;
-  if (header.free_head != 0 &&
-      (header.free_head < slot_size || header.free_head % slot_size != 0 ||
-       header.free_head >= header.end))
+  if (header.free_head != 0 && (header.free_head < slot_size || header.free_head % slot_size != 0 ||
+                                header.free_head >= header.end))
     return kFreeRecords;
   return kOk;
 }
 
 int RecordFile::read_header() {
   unsigned char bytes[fmt::kOldHeaderSize];
-  if (const int read_result = read(fmt::kHeaderOffset, bytes, fmt::kOldHeaderSize); read_result != kOk)
+  if (const int read_result = read(fmt::kHeaderOffset, bytes, fmt::kOldHeaderSize);
+      read_result != kOk)
     return read_result == kReadFailed ? kNoEngineFile : read_result;
   std::int64_t file_size = 0;
   if (const int sized = size(&file_size); sized != kOk) return sized;

@@ -34,8 +34,8 @@ std::int64_t RecordFile::physical_end(int operation) {
   return std::min(end, kLastPosition);
 }
 
-std::int64_t RecordFile::next_in_chain(std::int64_t position, std::int64_t end,
-                                       std::int64_t* steps, int operation) {
+std::int64_t RecordFile::next_in_chain(std::int64_t position, std::int64_t end, std::int64_t* steps,
+                                       int operation) {
   if (!is_slot(position, end)) fail(operation, kRecordMarkDamaged);
   if (++*steps > end / slot_size_) fail(operation, kRecordMarkDamaged);
   return position;
@@ -46,7 +46,8 @@ void RecordFile::LD_LREAD(std::int64_t position) {
 }
 
 void RecordFile::LD_LWRITE(std::int64_t position) {
-  if (const int result = write(position, slot(), slot_size_); result != kOk) fail(kOpLWrite, result);
+  if (const int result = write(position, slot(), slot_size_); result != kOk)
+    fail(kOpLWrite, result);
 }
 
 int RecordFile::LD_READ(std::int64_t position, void* destination) {
@@ -112,9 +113,9 @@ void RecordFile::LD_WRITECHAIN(std::int64_t position, const void* data, int leng
     if (on_old_chain && (marker == 0 || ((marker & kContinuation) != 0) == first))
       fail(kOpWrite, kRecordMarkDamaged);
     old_link = on_old_chain ? fmt::SlotNext(fmt::kPreviousLayout, slot()) : 0;
-    if (old_link != 0 &&
-        (!is_slot(old_link, header_.end) ||
-         std::find(written.begin(), written.end(), old_link) != written.end() || old_link == current))
+    if (old_link != 0 && (!is_slot(old_link, header_.end) ||
+                          std::find(written.begin(), written.end(), old_link) != written.end() ||
+                          old_link == current))
       fail(kOpWrite, kRecordMarkDamaged);
     written.push_back(current);
 
@@ -129,9 +130,11 @@ void RecordFile::LD_WRITECHAIN(std::int64_t position, const void* data, int leng
       }
     }
     std::fill(slot_.begin(), slot_.end(), 0);
-    fmt::SetSlotMarker(fmt::kPreviousLayout, slot(), first ? remaining : (remaining | kContinuation));
+    fmt::SetSlotMarker(fmt::kPreviousLayout, slot(),
+                       first ? remaining : (remaining | kContinuation));
     fmt::SetSlotNext(fmt::kPreviousLayout, slot(), next);
-    std::memcpy(slot() + fmt::kOldSlotData, in + (length - remaining), static_cast<std::size_t>(take));
+    std::memcpy(slot() + fmt::kOldSlotData, in + (length - remaining),
+                static_cast<std::size_t>(take));
     LD_LWRITE(current);
     remaining -= take;
     if (next == 0) break;

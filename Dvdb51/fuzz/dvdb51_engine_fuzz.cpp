@@ -19,7 +19,8 @@ void ThrowReport(std::int64_t, int, int, const char* text) { throw QVTFileError(
 void ThrowMessage(const char* text) { throw QVTFileError(text, 0); }
 
 void ReadChains(const std::string& path) {
-  dvdb51::RecordFile* file = dvdb51::RecordFile::open_shared(path, dvdb51::EngineFile::kShareDenyNone);
+  dvdb51::RecordFile* file =
+      dvdb51::RecordFile::open_shared(path, dvdb51::EngineFile::kShareDenyNone);
   if (file == nullptr) return;
   try {
     std::string buffer(40000, '\0');
@@ -78,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string index = qvtdb_fuzz::WriteScratchFile("QVT1FZ00.IDX", index_data, index_bytes);
   // A key to search from the input's last bytes, up to their first zero.
   std::string key;
-  for (std::size_t i = index_bytes > 8 ? index_bytes - 8 : 0; i < index_bytes && index_data[i] != 0; ++i)
+  for (std::size_t i = index_bytes > 8 ? index_bytes - 8 : 0; i < index_bytes && index_data[i] != 0;
+       ++i)
     key += static_cast<char>(index_data[i]);
   try {
     ReadChains(records);

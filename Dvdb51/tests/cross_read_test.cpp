@@ -38,8 +38,9 @@ KeyPlan MakeKeyPlan() {
   for (int i = 0; i < 700; ++i) {
     std::snprintf(key, sizeof key, "F%05d", (i * 389) % 700);
     plan.fixed.emplace_back(key, 512 * (i + 3));
-    plan.variable.emplace_back("V" + std::to_string(i % 97) + std::string(static_cast<std::size_t>(i % 60), 'w'),
-                               512 * (i + 3));
+    plan.variable.emplace_back(
+        "V" + std::to_string(i % 97) + std::string(static_cast<std::size_t>(i % 60), 'w'),
+        512 * (i + 3));
   }
   return plan;
 }
@@ -80,7 +81,8 @@ TEST_F(CrossReadTest, RecordFilesWrittenHereReadThroughLFile511) {
     for (int i = 0; i < 30; ++i) {
       const std::int64_t position = file->LD_GETFREE();
       chains[position] = Pattern(1 + (i * 53) % 400, i);
-      file->LD_WRITECHAIN(position, chains[position].data(), static_cast<int>(chains[position].size()));
+      file->LD_WRITECHAIN(position, chains[position].data(),
+                          static_cast<int>(chains[position].size()));
     }
     // Rewritten shorter and longer, and one freed.
     auto it = chains.begin();
@@ -122,7 +124,9 @@ TEST_F(CrossReadTest, RecordFilesOfLFile511ReadHere) {
     std::int64_t position = 0;
     theirs->GetFree(&position);
     chains[position] = Pattern(1 + (i * 71) % 500, i);
-    ASSERT_EQ(theirs->WriteDyn(position, chains[position].data(), static_cast<int>(chains[position].size()), nullptr), 0);
+    ASSERT_EQ(theirs->WriteDyn(position, chains[position].data(),
+                               static_cast<int>(chains[position].size()), nullptr),
+              0);
   }
   for (int i = 0; i < 5; ++i) {
     std::int64_t position = 0;
@@ -158,8 +162,10 @@ TEST_F(CrossReadTest, IndexesWrittenHereReadThroughIsamFile511) {
   {
     IsamIndex index;
     OpenIndex(index, index_, 2);
-    for (const auto& [key, position] : plan.fixed) ASSERT_EQ(index.IS_INSERT(1, key.c_str(), position), 0);
-    for (const auto& [key, position] : plan.variable) ASSERT_EQ(index.IS_INSERT(2, key.c_str(), position), 0);
+    for (const auto& [key, position] : plan.fixed)
+      ASSERT_EQ(index.IS_INSERT(1, key.c_str(), position), 0);
+    for (const auto& [key, position] : plan.variable)
+      ASSERT_EQ(index.IS_INSERT(2, key.c_str(), position), 0);
     for (std::size_t i = 0; i < plan.fixed.size(); ++i) {
       if (!Deleted(i)) continue;
       ASSERT_EQ(index.IS_DELETE(1, plan.fixed[i].first.c_str(), plan.fixed[i].second), 0);
@@ -171,7 +177,8 @@ TEST_F(CrossReadTest, IndexesWrittenHereReadThroughIsamFile511) {
   {
     KeyPath fixed(theirs, 12, "XR.1", &owner_);
     std::vector<KeyPath::IndexEntry> entries;
-    const KeyPath::TreeCheck check = fixed.CheckTree(*isam_test::FixedRequest(12, ""), &owner_, &entries);
+    const KeyPath::TreeCheck check =
+        fixed.CheckTree(*isam_test::FixedRequest(12, ""), &owner_, &entries);
     EXPECT_TRUE(check.ok()) << check.problem;
     EXPECT_GT(check.height, 2);
     EXPECT_EQ(PositionsOf(entries), SortedPositions(plan.fixed, true));
@@ -206,7 +213,10 @@ TEST_F(CrossReadTest, IndexesOfIsamFile511ReadHere) {
     }
     for (std::size_t i = 0; i < plan.fixed.size(); ++i) {
       if (!Deleted(i)) continue;
-      ASSERT_EQ(fixed.Delete(*isam_test::FixedRequest(12, plan.fixed[i].first, plan.fixed[i].second), &owner_), 0);
+      ASSERT_EQ(
+          fixed.Delete(*isam_test::FixedRequest(12, plan.fixed[i].first, plan.fixed[i].second),
+                       &owner_),
+          0);
       isam_test::TextKeyRequest request(plan.variable[i].first, plan.variable[i].second);
       ASSERT_EQ(variable.Delete(request, &owner_), 0);
     }
@@ -217,7 +227,8 @@ TEST_F(CrossReadTest, IndexesOfIsamFile511ReadHere) {
   OpenIndex(index, index_, 2);
   for (int n : {1, 2}) {
     SCOPED_TRACE(n);
-    const std::vector<std::int64_t> expected = SortedPositions(n == 1 ? plan.fixed : plan.variable, true);
+    const std::vector<std::int64_t> expected =
+        SortedPositions(n == 1 ? plan.fixed : plan.variable, true);
     EXPECT_EQ(WalkPositions(index, n, false), expected);
     std::vector<std::int64_t> backwards = WalkPositions(index, n, true);
     std::reverse(backwards.begin(), backwards.end());
@@ -234,7 +245,8 @@ TEST_F(CrossReadTest, IndexesOfIsamFile511ReadHere) {
   {
     KeyPath fixed(theirs, 12, "XR.1", &owner_);
     std::vector<KeyPath::IndexEntry> entries;
-    const KeyPath::TreeCheck check = fixed.CheckTree(*isam_test::FixedRequest(12, ""), &owner_, &entries);
+    const KeyPath::TreeCheck check =
+        fixed.CheckTree(*isam_test::FixedRequest(12, ""), &owner_, &entries);
     EXPECT_TRUE(check.ok()) << check.problem;
     EXPECT_EQ(entries.back().position, 512);
   }

@@ -40,10 +40,10 @@ struct LockStep {
 // Owner a locks twice, b is refused until a's second unlock, b's unlock of a's lock does
 // nothing, an unlock where nothing is locked is 23.
 const LockStep kLockSteps[] = {
-    {'a', 'L', 128, 0, 0},  {'a', 'L', 128, 0, 0},  {'b', 'L', 128, 1, 1},  {'b', 'U', 128, 0, 23},
-    {'a', 'U', 128, 0, 0},  {'b', 'L', 128, 1, 1},  {'a', 'U', 128, 0, 0},  {'b', 'L', 128, 0, 0},
-    {'a', 'L', 128, 1, 1},  {'a', 'L', 256, 0, 0},  {'b', 'U', 128, 0, 0},  {'b', 'U', 128, 23, 23},
-    {'a', 'U', 256, 0, 0},  {'a', 'U', 256, 23, 23},
+    {'a', 'L', 128, 0, 0}, {'a', 'L', 128, 0, 0},   {'b', 'L', 128, 1, 1}, {'b', 'U', 128, 0, 23},
+    {'a', 'U', 128, 0, 0}, {'b', 'L', 128, 1, 1},   {'a', 'U', 128, 0, 0}, {'b', 'L', 128, 0, 0},
+    {'a', 'L', 128, 1, 1}, {'a', 'L', 256, 0, 0},   {'b', 'U', 128, 0, 0}, {'b', 'U', 128, 23, 23},
+    {'a', 'U', 256, 0, 0}, {'a', 'U', 256, 23, 23},
 };
 
 class EngineFileLocksTest : public ::testing::Test {
@@ -80,8 +80,8 @@ QVT_TEST_CHILD(dvdb51_lock_owner_b) {
   std::string line;
   while (std::getline(std::cin, line)) {
     const LockStep& step = kLockSteps[std::stoi(line)];
-    const int result =
-        step.what == 'L' ? file.lock_record(step.position, &owner) : file.unlock_record(step.position, &owner);
+    const int result = step.what == 'L' ? file.lock_record(step.position, &owner)
+                                        : file.unlock_record(step.position, &owner);
     std::cout << result << std::endl;
   }
   return 0;
@@ -92,7 +92,8 @@ TEST_F(EngineFileLocksTest, TwoOwnersInTwoProcesses) {
   options.pipe_input = true;
   options.pipe_output = true;
   auto child = platform::ChildProcess::Start(
-      testsupport::TiedToThisProcess(testsupport::ChildArgv("dvdb51_lock_owner_b", {path_})), options);
+      testsupport::TiedToThisProcess(testsupport::ChildArgv("dvdb51_lock_owner_b", {path_})),
+      options);
   ASSERT_TRUE(child.has_value());
   EngineFile file;
   ASSERT_EQ(file.register_file(path_, EngineFile::kShareDenyNone), 0);
@@ -169,7 +170,8 @@ TEST_F(EngineFileLocksTest, ReadsAndAppendsKeepEveryLock) {
   options.pipe_input = true;
   options.pipe_output = true;
   auto other = platform::ChildProcess::Start(
-      testsupport::TiedToThisProcess(testsupport::ChildArgv("dvdb51_slot_holder", {path_, "256"})), options);
+      testsupport::TiedToThisProcess(testsupport::ChildArgv("dvdb51_slot_holder", {path_, "256"})),
+      options);
   ASSERT_TRUE(other.has_value());
   std::string line;
   ASSERT_TRUE(other->ReadOutputLine(&line));
@@ -222,7 +224,8 @@ TEST_F(EngineFileLocksTest, AHeaderLockOfAnotherProcessIsWaitedForWithoutSpinnin
   options.pipe_input = true;
   options.pipe_output = true;
   auto holder = platform::ChildProcess::Start(
-      testsupport::TiedToThisProcess(testsupport::ChildArgv("dvdb51_header_holder", {path_})), options);
+      testsupport::TiedToThisProcess(testsupport::ChildArgv("dvdb51_header_holder", {path_})),
+      options);
   ASSERT_TRUE(holder.has_value());
   std::string line;
   ASSERT_TRUE(holder->ReadOutputLine(&line));

@@ -32,7 +32,8 @@ TEST_F(EngineTest, ReportsComposePathOperationAndTextIn850) {
       {"C:\\DATEN\\QVT1KU00.REL", dvdb51::kOpRead, dvdb51::kWrongPosition,
        "C:\\DATEN\\QVT1KU00.REL : LD_READ : Falsche Position"},
       {"", dvdb51::kOpGetFree, dvdb51::kFreeRecords, "LD_GETFREE : Verwaltung freie Records"},
-      {"x.rel", dvdb51::kOpLRead, dvdb51::kDeletedRecord, "x.rel : LD_LREAD : Zugriff auf gelöschten Record"},
+      {"x.rel", dvdb51::kOpLRead, dvdb51::kDeletedRecord,
+       "x.rel : LD_LREAD : Zugriff auf gelöschten Record"},
       {"x.rel", 99, 99, "x.rel :  : "},
   };
   for (const auto& c : cases) {
@@ -56,7 +57,8 @@ TEST_F(EngineTest, ACallBackThatReturnsStillEndsTheOperation) {
   dvdb51::engine_init(0, &ReturningErrorCallback, nullptr, false, 80);
   dvdb51::set_message_callback(nullptr);
   g_returning_calls = 0;
-  EXPECT_THROW(dvdb51::report_error("a.rel", dvdb51::kOpRead, dvdb51::kWrongPosition), QVTFileError);
+  EXPECT_THROW(dvdb51::report_error("a.rel", dvdb51::kOpRead, dvdb51::kWrongPosition),
+               QVTFileError);
   EXPECT_EQ(g_returning_calls, 1);
   EXPECT_THROW(dvdb51::report_message("text"), QVTFileError);
 }

@@ -89,18 +89,21 @@ inline void PatchBytes(const std::string& path, std::int64_t offset,
 }
 
 inline std::vector<unsigned char> Le16(int value) {
-  return {static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>((value >> 8) & 0xFF)};
+  return {static_cast<unsigned char>(value & 0xFF),
+          static_cast<unsigned char>((value >> 8) & 0xFF)};
 }
 
 inline std::vector<unsigned char> Le32(std::int64_t value) {
   std::vector<unsigned char> bytes(4);
-  for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    bytes[static_cast<std::size_t>(i)] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
   return bytes;
 }
 
 inline std::vector<unsigned char> Pattern(int n, int seed) {
   std::vector<unsigned char> bytes(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<unsigned char>('A' + (i * 7 + seed) % 26);
+  for (int i = 0; i < n; ++i)
+    bytes[static_cast<std::size_t>(i)] = static_cast<unsigned char>('A' + (i * 7 + seed) % 26);
   return bytes;
 }
 

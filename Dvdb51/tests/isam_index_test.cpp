@@ -166,20 +166,25 @@ TEST_F(IsamIndexTest, DeletingEveryEntryLeavesAnEmptyPath) {
 TEST_F(IsamIndexTest, LimitsOfPathsKeysAndLevels) {
   Make(0);
   EXPECT_EQ(MessageOf([&] { index_.IS_PATH(3, 4, &dvdb51::compare_key_prefix); }),
-            "\nISAM-Datei : " + path_ + " , Schlüsselpfad : 0\nIS_PATH : Schlüsselpfad existiert bereits\n");
+            "\nISAM-Datei : " + path_ +
+                " , Schlüsselpfad : 0\nIS_PATH : Schlüsselpfad existiert bereits\n");
   index_.IS_PATH(2, 4, &dvdb51::compare_key_prefix);
   EXPECT_EQ(index_.path_count(), 2);
-  EXPECT_NE(MessageOf([&] { index_.IS_PATH(3, 129, &dvdb51::compare_key_prefix); }).find("Schlüssel zu lang"),
+  EXPECT_NE(MessageOf([&] {
+              index_.IS_PATH(3, 129, &dvdb51::compare_key_prefix);
+            }).find("Schlüssel zu lang"),
             std::string::npos);
   const std::string long_key(128, 'x');  // 129 bytes with its zero
-  EXPECT_NE(MessageOf([&] { Insert(long_key, 512); }).find("IS_INSERT : Schlüssel zu lang"), std::string::npos);
+  EXPECT_NE(MessageOf([&] { Insert(long_key, 512); }).find("IS_INSERT : Schlüssel zu lang"),
+            std::string::npos);
   EXPECT_EQ(Insert(std::string(127, 'x'), 512), 0);
   std::int64_t position = 0;
   EXPECT_NE(MessageOf([&] { index_.IS_SEARCH(4, "A", &position); }).find("Keine Vergleichfunktion"),
             std::string::npos);
   index_.IS_SETCOMP(4, &dvdb51::compare_key_prefix);
-  EXPECT_NE(MessageOf([&] { index_.IS_SEARCH(4, "A", &position); }).find("Schlüsselpfad existiert nicht"),
-            std::string::npos);
+  EXPECT_NE(
+      MessageOf([&] { index_.IS_SEARCH(4, "A", &position); }).find("Schlüsselpfad existiert nicht"),
+      std::string::npos);
   EXPECT_EQ(index_.file()->header_depth(), 0);  // no error leaves the index locked
 
   // A page whose right pointer leads back to itself makes the search go down for ever:
@@ -215,7 +220,8 @@ TEST_F(IsamIndexTest, DamagedIndexFilesEndInErrors) {
     PatchBytes(path_, root + c.offset, c.bytes);
     OpenIndex(index_, path_, 1);
     std::int64_t position = 0;
-    EXPECT_NE(MessageOf([&] { index_.IS_SEARCH(1, "B", &position); }).find(c.text), std::string::npos);
+    EXPECT_NE(MessageOf([&] { index_.IS_SEARCH(1, "B", &position); }).find(c.text),
+              std::string::npos);
     EXPECT_NE(MessageOf([&] { Insert("C", 2048); }).find("IS_READ"), std::string::npos);
     EXPECT_EQ(index_.file()->header_depth(), 0);
     index_.close();
@@ -227,8 +233,9 @@ TEST_F(IsamIndexTest, AnIndexWithoutStartRecordIsRefused) {
   index_.close();
   EXPECT_EQ(index_.IS_OPEN(dir_.File("MISSING.IDX"), dvdb51::EngineFile::kShareDenyNone), 1);
   PatchBytes(path_, 32 + 20, Le32(0));  // the header's start record position
-  EXPECT_NE(MessageOf([&] { index_.IS_OPEN(path_, dvdb51::EngineFile::kShareDenyNone); })
-                .find("IS_OPEN : Dateieroeffnung"),
+  EXPECT_NE(MessageOf([&] {
+              index_.IS_OPEN(path_, dvdb51::EngineFile::kShareDenyNone);
+            }).find("IS_OPEN : Dateieroeffnung"),
             std::string::npos);
   EXPECT_FALSE(index_.is_open());
 }

@@ -1,13 +1,13 @@
 // A model test of the ISAM index: inserts and deletes chosen by fixed seeds against a
-// std::multimap of keys whose equal keys stand in position order (a set of pairs), with fixed and variable keys of lengths that make
-// trees of several levels, checked by walks in both directions and by searches of keys
-// that are and are not in the index.
+// std::multimap of keys whose equal keys stand in position order (a set of pairs), with fixed and
+// variable keys of lengths that make trees of several levels, checked by walks in both directions
+// and by searches of keys that are and are not in the index.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <set>
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +33,7 @@ struct ModelCase {
   const char* name;
   int key_length;  // 0: variable keys
   unsigned seed;
-  int key_space;   // keys drawn from this many
+  int key_space;  // keys drawn from this many
   int steps;
 };
 
@@ -81,8 +81,9 @@ TEST_P(IsamModelTest, WalksAndSearchesFollowTheModel) {
       ASSERT_EQ(WalkPositions(index, 1, false), ModelPositions(model, false));
       ASSERT_EQ(WalkPositions(index, 1, true), ModelPositions(model, true));
       for (int probe = 0; probe < 20; ++probe) {
-        const std::string key = key_of(static_cast<int>(random() % static_cast<unsigned>(c.key_space))) +
-                                (probe % 2 == 0 ? "" : "!");
+        const std::string key =
+            key_of(static_cast<int>(random() % static_cast<unsigned>(c.key_space))) +
+            (probe % 2 == 0 ? "" : "!");
         std::int64_t position = 0;
         const int result = index.IS_SEARCH(1, key.c_str(), &position);
         const auto found = model.lower_bound({key, 0});
@@ -100,10 +101,11 @@ TEST_P(IsamModelTest, WalksAndSearchesFollowTheModel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, IsamModelTest,
-    ::testing::Values(ModelCase{"fixed12", 12, 11, 400, 3000}, ModelCase{"fixed40", 40, 12, 300, 2500},
-                      ModelCase{"variable", 0, 13, 500, 3000}, ModelCase{"fewkeys", 9, 14, 7, 1500}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, IsamModelTest,
+                         ::testing::Values(ModelCase{"fixed12", 12, 11, 400, 3000},
+                                           ModelCase{"fixed40", 40, 12, 300, 2500},
+                                           ModelCase{"variable", 0, 13, 500, 3000},
+                                           ModelCase{"fewkeys", 9, 14, 7, 1500}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -69,7 +69,8 @@ class IsamProcessTest : public ::testing::Test {
     StartEngine();
     CreateIndex(path_, {8});
   }
-  std::optional<platform::ChildProcess> Start(const std::string& child, const std::vector<std::string>& args) {
+  std::optional<platform::ChildProcess> Start(const std::string& child,
+                                              const std::vector<std::string>& args) {
     platform::ProcessOptions options;
     options.pipe_input = true;
     options.pipe_output = true;
@@ -98,7 +99,8 @@ TEST_F(IsamProcessTest, TwoProcessesInsertingSeeEveryEntry) {
   OpenIndex(index, path_, 1);
   IndexEntries inserted;
   for (char prefix : {'A', 'B'})
-    for (int i = 0; i < kInsertsEach; ++i) inserted.emplace_back(KeyFor(prefix, i), 64 * (prefix * 10000 + i + 1));
+    for (int i = 0; i < kInsertsEach; ++i)
+      inserted.emplace_back(KeyFor(prefix, i), 64 * (prefix * 10000 + i + 1));
   std::sort(inserted.begin(), inserted.end());
   std::vector<std::int64_t> expected;
   for (const auto& entry : inserted) expected.push_back(entry.second);
@@ -109,7 +111,8 @@ TEST_F(IsamProcessTest, TwoProcessesInsertingSeeEveryEntry) {
 TEST_F(IsamProcessTest, NextGoesOnAfterAnotherProcessChangedTheIndex) {
   IsamIndex index;
   OpenIndex(index, path_, 1);
-  for (const char* key : {"A", "C", "E", "G"}) ASSERT_EQ(index.IS_INSERT(1, key, 64 * (key[0] - 'A' + 2)), 0);
+  for (const char* key : {"A", "C", "E", "G"})
+    ASSERT_EQ(index.IS_INSERT(1, key, 64 * (key[0] - 'A' + 2)), 0);
   auto other = Start("dvdb51_index_changer", {path_});
   ASSERT_TRUE(other.has_value());
   const auto change = [&](const std::string& command) {

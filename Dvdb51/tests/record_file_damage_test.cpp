@@ -60,11 +60,13 @@ TEST_F(RecordFileDamageTest, DamagedFilesEndInReports) {
       {"file too short for a header", -1, {}, Action::kOpen, dvdb51::kOpOpen, 8},
       {"free slot linked to itself", 512 + 2, Le32(512), Action::kGetFree, dvdb51::kOpGetFree, 15},
       {"free slot in use", 512, Le16(5), Action::kGetFree, dvdb51::kOpGetFree, 12},
-      {"free slot linked off the slots", 512 + 2, Le32(0x7FFF0000), Action::kGetFree, dvdb51::kOpGetFree, 15},
+      {"free slot linked off the slots", 512 + 2, Le32(0x7FFF0000), Action::kGetFree,
+       dvdb51::kOpGetFree, 15},
       {"chain looping back", 384 + 2, Le32(256), Action::kReadChain, dvdb51::kOpRead, 16},
       {"chain linked off the slots", 256 + 2, Le32(130), Action::kReadChain, dvdb51::kOpRead, 16},
       {"chain into a first slot", 256 + 2, Le32(128), Action::kReadChain, dvdb51::kOpRead, 16},
-      {"chain looping, rewritten longer", 384 + 2, Le32(256), Action::kWriteChain, dvdb51::kOpWrite, 16},
+      {"chain looping, rewritten longer", 384 + 2, Le32(256), Action::kWriteChain, dvdb51::kOpWrite,
+       16},
       {"chain looping, freed", 384 + 2, Le32(256), Action::kFreeChain, dvdb51::kOpSetFree, 16},
   };
   for (const DamageCase& c : cases) {
@@ -80,11 +82,20 @@ TEST_F(RecordFileDamageTest, DamagedFilesEndInReports) {
       SharedFile file = OpenShared(path_);
       int length = 2000;
       switch (c.action) {
-        case Action::kOpen: break;
-        case Action::kGetFree: (void)file->LD_GETFREE(); break;
-        case Action::kReadChain: (void)file->LD_READCHAIN(128, buffer.data(), &length); break;
-        case Action::kWriteChain: file->LD_WRITECHAIN(128, buffer.data(), 1000); break;
-        case Action::kFreeChain: (void)file->LD_FREECHAIN(128); break;
+        case Action::kOpen:
+          break;
+        case Action::kGetFree:
+          (void)file->LD_GETFREE();
+          break;
+        case Action::kReadChain:
+          (void)file->LD_READCHAIN(128, buffer.data(), &length);
+          break;
+        case Action::kWriteChain:
+          file->LD_WRITECHAIN(128, buffer.data(), 1000);
+          break;
+        case Action::kFreeChain:
+          (void)file->LD_FREECHAIN(128);
+          break;
       }
     });
     EXPECT_EQ(report.operation, c.operation);

@@ -64,7 +64,8 @@ TEST_F(RecordFileTest, NewFileEqualsGoldenImage) {
   std::vector<unsigned char> bytes = FileBytes(path_);
   ASSERT_EQ(bytes.size(), 128u);
   EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 58), golden);
-  EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 58, bytes.end()), std::vector<unsigned char>(70, 0));
+  EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 58, bytes.end()),
+            std::vector<unsigned char>(70, 0));
 
   SharedFile file = OpenShared(path_);
   ASSERT_NE(file, nullptr);
@@ -126,8 +127,9 @@ TEST_F(RecordFileTest, ChainsTakeSlotsAndAShorterRewriteFreesThem) {
   EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 128 + 6, bytes.begin() + 128 + 106),
             std::vector<unsigned char>(long_record.begin(), long_record.begin() + 100));
   // Header: end 512, two continuation slots.
-  EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 32, bytes.begin() + 58),
-            HexBytes("80 00 64 00 00 00 00 00 00 02 00 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00"));
+  EXPECT_EQ(
+      std::vector<unsigned char>(bytes.begin() + 32, bytes.begin() + 58),
+      HexBytes("80 00 64 00 00 00 00 00 00 02 00 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00"));
 
   std::vector<unsigned char> back(400);
   int length = 400;
@@ -173,14 +175,20 @@ TEST_F(RecordFileTest, PositionsOutsideTheSlotsAreReported) {
     int operation;
     int code;
   } cases[] = {
-      {"read in the header slot", [&] { (void)file->LD_READ(10, buffer.data()); }, dvdb51::kOpRead, 13},
-      {"read off a slot boundary", [&] { (void)file->LD_READ(130, buffer.data()); }, dvdb51::kOpRead, 13},
-      {"read behind the file", [&] { (void)file->LD_READ(1280, buffer.data()); }, dvdb51::kOpLRead, 25},
+      {"read in the header slot", [&] { (void)file->LD_READ(10, buffer.data()); }, dvdb51::kOpRead,
+       13},
+      {"read off a slot boundary", [&] { (void)file->LD_READ(130, buffer.data()); },
+       dvdb51::kOpRead, 13},
+      {"read behind the file", [&] { (void)file->LD_READ(1280, buffer.data()); }, dvdb51::kOpLRead,
+       25},
       {"write in the header slot", [&] { file->LD_WRITE(0, buffer.data()); }, dvdb51::kOpWrite, 13},
-      {"chain read at 0", [&] { (void)file->LD_READCHAIN(0, buffer.data(), &length); }, dvdb51::kOpRead, 13},
-      {"chain write behind the end", [&] { file->LD_WRITECHAIN(256, buffer.data(), 10); }, dvdb51::kOpWrite, 13},
+      {"chain read at 0", [&] { (void)file->LD_READCHAIN(0, buffer.data(), &length); },
+       dvdb51::kOpRead, 13},
+      {"chain write behind the end", [&] { file->LD_WRITECHAIN(256, buffer.data(), 10); },
+       dvdb51::kOpWrite, 13},
       {"free the header slot", [&] { file->LD_SETFREE(0); }, dvdb51::kOpSetFree, 13},
-      {"record too long", [&] { file->LD_WRITECHAIN(128, buffer.data(), 40000); }, dvdb51::kOpWrite, 7},
+      {"record too long", [&] { file->LD_WRITECHAIN(128, buffer.data(), 40000); }, dvdb51::kOpWrite,
+       7},
   };
   (void)file->LD_GETFREE();
   for (const Case& c : cases) {
@@ -208,7 +216,8 @@ TEST_F(RecordFileTest, FilesAreSharedByPathAndShareMode) {
   EXPECT_EQ(report.code, dvdb51::kShareModesDiffer);
   second.reset();
   EXPECT_EQ(first->use_count(), 1);
-  EXPECT_EQ(RecordFile::open_shared(dir_.File("MISSING.REL"), dvdb51::EngineFile::kShareDenyNone), nullptr);
+  EXPECT_EQ(RecordFile::open_shared(dir_.File("MISSING.REL"), dvdb51::EngineFile::kShareDenyNone),
+            nullptr);
 }
 
 // The previous generation kept paths in buffers of 59 characters.
