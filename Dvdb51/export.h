@@ -1,0 +1,3 @@
+// Export macro of the DVDB51 library (built with hidden visibility).
+#pragma once
+#define DVDB51_API __attribute__((visibility("default")))
