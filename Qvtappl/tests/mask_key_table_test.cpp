@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Qvtappl/dv_key.h"
+#include "Qvtappl/fatal_error.h"
 #include "Qvtappl/mask_key_chain.h"
 #include "Qvtappl/mask_key_table.h"
 #include "Qvtappl/tests/key_mask_fixture.h"
@@ -62,15 +63,16 @@ TEST(MaskKeyTable, IsKeyFieldOfAFieldThatStartsNoKeyIsZero) {
   EXPECT_EQ(mask.KeyFieldTable().IsKeyField(nullptr), 0);
 }
 
-TEST(MaskKeyTable, GetKeyFieldRefusesAClosedTableAndNumbersOutsideTheKeys) {
+TEST(MaskKeyTable, GetKeyFieldEndsTheProgramForAClosedTableAndNumbersOutsideTheKeys) {
+  const FatalErrorCatcher fatal;
   FakeKeyMask mask = ThreeFieldMask();
   mask.SetKeys("aanr,u\naaname,u", 2);
   for (const std::int32_t n : {0, 3, -1}) {
     try {
       mask.KeyFieldTable().GetKeyField(mask, n);
       ADD_FAILURE() << n;
-    } catch (const QVTError& error) {
-      EXPECT_EQ(platform::ToUtf8(platform::CodePage::k1252, error.ErrorText().GetData()),
+    } catch (const FatalErrorRaised& error) {
+      EXPECT_EQ(platform::ToUtf8(platform::CodePage::k1252, error.what()),
                 "GETKEYFIELD: Datei aa falscher Schlüssel " + std::to_string(n));
     }
   }
@@ -78,8 +80,8 @@ TEST(MaskKeyTable, GetKeyFieldRefusesAClosedTableAndNumbersOutsideTheKeys) {
   try {
     mask.KeyFieldTable().GetKeyField(mask, 1);
     ADD_FAILURE();
-  } catch (const QVTError& error) {
-    EXPECT_STREQ(error.ErrorText().GetData(), "GETKEYFIELD: keine Datei");
+  } catch (const FatalErrorRaised& error) {
+    EXPECT_STREQ(error.what(), "GETKEYFIELD: keine Datei");
   }
 }
 
