@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "Qvtappl/db_doc.h"
-#include "Qvtappl/designer_flag.h"
 #include "Qvtappl/doc_store_internal.h"
 #include "Qvtappl/tools_memfile.h"
 #include "Qvtappl/tools_store.h"
@@ -59,7 +58,7 @@ void QVTDBDoc::StoreRecordType(persistent_store& store, std::int32_t type) {
   store << n;
   if (n <= 0) return;
   for (std::int32_t i = 0; i <= n; ++i) {
-    DField& field = IsMorv() ? designer_[t].at(static_cast<std::size_t>(i))
+    DField& field = IsDesignerDocument() ? designer_[t].at(static_cast<std::size_t>(i))
                              : fields_[t][static_cast<std::size_t>(i)];
     field.serialize(store, storing);
   }
@@ -75,7 +74,7 @@ void QVTDBDoc::LoadRecordType(persistent_store& store, std::int32_t type) {
   counts_[t] = 0;
   if (n <= 0) return;
   const std::size_t elements = static_cast<std::size_t>(n) + 1;
-  if (IsMorv()) {
+  if (IsDesignerDocument()) {
     designer_[t].clear();
     designer_[t].resize(elements + 1);
     SetRecType(type);
@@ -134,7 +133,7 @@ void QVTDBDoc::serialize(persistent_store& store, direction dir) {
   if (tableLength < 0 || store.IsBinary()) CheckDocStoredCount(store, tableLength, 1, "table object length");
   if (tableLength > 0 && store.IsBinary()) {
     const std::vector<unsigned char> bytes = ReadTableObjectBytes(store, tableLength);
-    if (IsMorv()) table_ = TableObjectFrom(bytes);
+    if (IsDesignerDocument()) table_ = TableObjectFrom(bytes);
   }
   QVTDataDoc::serialize(store, dir);
   std::int32_t typeCount = 0;
@@ -151,7 +150,7 @@ void QVTDBDoc::serialize(persistent_store& store, direction dir) {
   SetRecType(0);
   store >> specialText_ >> specialTextEdited_ >> reserved >> tablesTextEdited_ >> keyTextEdited_ >>
       unused >> unused;
-  if (IsMorv()) {
+  if (IsDesignerDocument()) {
     if (tablesTextEdited_.empty()) tablesTextEdited_ = tablesText_;
     if (specialTextEdited_.empty()) specialTextEdited_ = specialText_;
     if (keyTextEdited_.empty()) keyTextEdited_ = keyText_;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Dvrun/host_field.h"
@@ -213,6 +214,38 @@ TEST(DbDocStoreTest, DefinitionsRoundTripInBothModesInAndOutOfTheDesigner) {
   }
 }
 
+// The designer flag set on one thread (the runtime's report window painting) must not give
+// a worker's document the designer's arrays; a document keeps the mode it was made with.
+TEST(DbDocStoreTest, ADocumentKeepsItsOwnModeWhateverTheFlagOnOtherThreadsOrLater) {
+  GoldenShape shape;
+  shape.fieldCount = 3;
+  const Bytes bytes = GoldenDefinition(shape, kFieldFlagExcluded);
+  const DesignerFlagScope painting(true);
+  std::int32_t workerCount = -1;
+  std::thread worker([&] {
+    QVTDBDoc doc;
+    LoadDefinition(doc, bytes);
+    workerCount = doc.FieldCount();
+  });
+  worker.join();
+  EXPECT_EQ(workerCount, 2);  // run-time arrays: the excluded field is gone
+
+  QVTDBDoc designed;
+  EXPECT_TRUE(designed.IsDesignerDocument());
+  QVTDBDoc runTime;
+  runTime.SetDesignerDocument(false);
+  LoadDefinition(designed, bytes);
+  LoadDefinition(runTime, bytes);
+  EXPECT_EQ(designed.FieldCount(), 3);
+  EXPECT_EQ(runTime.FieldCount(), 2);
+  {
+    const DesignerFlagScope cleared(false);
+    EXPECT_FALSE(IsMorv());
+    EXPECT_NO_THROW(designed.Field(4));  // still the designer array
+  }
+  EXPECT_THROW(runTime.Field(3), std::invalid_argument);
+}
+
 TEST(DbDocStoreTest, AnExcludedFieldIsGoneAtRunTimeAndKeptInTheDesigner) {
   GoldenShape shape;
   shape.fieldCount = 3;
@@ -384,6 +417,10 @@ TEST_F(DbDocBindingTest, CallCodesAnswerFieldsGlobalsAndTypes) {
   app.asked.clear();
   EXPECT_EQ(doc.Call(kDocCallField, unknown, nullptr), 0);
   EXPECT_EQ(app.asked, std::vector<std::string>{"abnix"});  // own prefix, then the application
+  // The lookup leaves record type 0 selected, also when the application answers.
+  doc.SetRecType(1);
+  EXPECT_EQ(doc.Call(kDocCallField, foreign, nullptr), foreignCell);
+  EXPECT_EQ(doc.RecType(), 0);
 
   EXPECT_EQ(doc.Call(kDocCallVariable, global, nullptr),
             reinterpret_cast<intptr_t>(ProgramGlobals::FindGlobal("__HWEURO")));
