@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/window/gui_thread.h"
+#include "platform/window/user_language.h"
 
 namespace qvtwin::testing {
 
@@ -18,6 +19,7 @@ QApplication* EnsureGuiApplication() {
     auto* created = new QApplication(argc, argv);  // kept to the end of the process
     QApplication::setFont(QFont("DejaVu Sans", 9));
     InitGuiThread();
+    InstallUserLanguage();
     return created;
   }();
   return app;

@@ -1,7 +1,7 @@
 // For test programs with windows (library qvtwindow_testing): one QApplication for the
 // whole program, created on the thread that runs the tests, on Qt's offscreen platform
 // unless QT_QPA_PLATFORM says otherwise, with the fixed test font (DejaVu Sans) so that
-// measured sizes are stable; and the folder where tests leave screenshots for a person to
+// measured sizes are stable and the user's language (German) as programs install it; and the folder where tests leave screenshots for a person to
 // look at.
 #pragma once
 
