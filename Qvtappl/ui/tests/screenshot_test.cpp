@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <fstream>
 
 #include "Qvtappl/ui/app_chooser.h"
 #include "Qvtappl/ui/dbd_chooser.h"
@@ -13,6 +14,7 @@
 #include "platform/window/dialog.h"
 #include "platform/window/idle.h"
 #include "platform/window/ids.h"
+#include "testsupport/child_process.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -50,7 +52,13 @@ TEST(Screenshots, EveryDialogRendersSomething) {
   ShootNextModal("604-message", empty, qvtwin::kIdOk);
   ErrorMessage("Satz wurde gespeichert", frame.Widget()).DoModal();
 
-  OpenApp chooser({{"Kunden", "KU", "KU.DB", 0}, {"Artikel", "AR", "AR.DB", 0}});
+  OpenApp chooser({{"Kundenstamm", "KU", "KU.DB", 0},
+                   {"Artikelstamm", "AR", "AR.DB", 0},
+                   {"Auftragsbearbeitung mit Lieferscheinen und Rechnungen", "AU", "AU.DB", 0},
+                   {"Lagerbuchhaltung", "LA", "LA.DB", 0},
+                   {"Offene Posten Debitoren", "OP", "OP.DB", 0},
+                   {"Provisionsabrechnung", "PR", "PR.DB", 0}});
+  chooser.SetDefaultFileName("AU");
   ShootNextModal("602-chooser", empty, qvtwin::kIdCancel);
   chooser.DoModal();
 
@@ -59,12 +67,26 @@ TEST(Screenshots, EveryDialogRendersSomething) {
   files.DoModal();
 
   CListboxDlg list;
-  for (const char* line : {"Drucker 1", "Drucker 2", "PDF"}) list.AddString(line);
-  list.SetTitle("Drucker");
+  for (const char* line : {"Rechnungen - Laser B\xFCro 2. OG", "Lieferscheine - Nadeldrucker Lager",
+                           "Etiketten - Zebra Versand", "Mahnungen - Laser Buchhaltung",
+                           "PDF-Datei (c:\\qvt\\pdf\\)"})
+    list.AddString(line);
+  list.SetTitle("Logischen Drucker w\xE4hlen");
+  list.SetDefault(1);
   ShootNextModal("605-list", empty, qvtwin::kIdOk);
   list.DoModal();
 
-  CTextboxDlg text("/nonexistent/NOTIZ.TXT", "Notiz", nullptr);
+  testsupport::TempDir folder;
+  const std::string notes = folder.File("MANDANT.TXT");
+  {
+    std::ofstream file(notes, std::ios::binary);
+    file << "Mandant 01 - Musterfirma GmbH\r\n"
+            "Gesch\xE4" "ftsjahr 2026, Buchungsperiode 12\r\n"
+            "\r\n"
+            "Jahresabschluss: Inventur am 31.12. ab 8:00 Uhr,\r\n"
+            "Lager und Versand bleiben an diesem Tag geschlossen.\r\n";
+  }
+  CTextboxDlg text(notes, "Hinweise - Mandant 01", nullptr);
   ShootNextModal("606-text", empty, qvtwin::kIdCancel);
   text.DoModal();
 

@@ -72,6 +72,10 @@ TEST_F(SmallDialogsTest, TextDialogCreatesAMissingFileAndRewritesAnExistingOne) 
     CTextboxDlg dialog(path, "Notiz", nullptr);
     qvtwin::AnswerNextModal([&](QDialog& box) {
       shown = qvtwin::FindControlAs<QPlainTextEdit>(&box, 1001)->toPlainText().toStdString();
+      for (int id : {qvtwin::kIdOk, qvtwin::kIdCancel}) {  // natural width, not stretched
+        QWidget* button = qvtwin::FindControl(&box, id);
+        EXPECT_LE(button->width(), button->sizeHint().width() + 2) << id;
+      }
       qvtwin::ClickControl(&box, qvtwin::kIdOk);
     });
     dialog.DoModal();

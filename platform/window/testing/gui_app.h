@@ -14,7 +14,8 @@ namespace qvtwin::testing {
 
 QApplication* EnsureGuiApplication();
 
-// Renders a widget to "<build>/screenshots/<name>.png" and returns the image.
+// Renders a widget to "<build>/screenshots/<name>.png", a window under a title bar that
+// shows its caption, and returns the widget's own image (without the bar).
 QImage SaveScreenshot(QWidget& widget, const std::string& name);
 
 // True when the image has at least two different pixel values (something was drawn).
