@@ -18,10 +18,33 @@
 #include "Qvtcom/persistent_stream.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "platform/codepage.h"
 
 namespace {
 
 constexpr std::size_t kTableBytesChunk = 64 * 1024;
+// Records of a record file stay below 32768 bytes (the continuation flag of a slot).
+constexpr std::int32_t kMaxDefinitionRecordLength = 0x7FFF;
+
+[[noreturn]] void ThrowDefinitionCorrupt(const std::string& utf8) {
+  throw QVTError((std::string(qvtcom::kLoadFileCorruptError) + ": " +
+                  platform::FromUtf8(platform::CodePage::k1252, utf8)).c_str());
+}
+
+// A field must fit the record it describes: a length outside the record would make every
+// read and write of the field run past the record buffer. A definition whose record length
+// is not set yet (0, as the designer leaves a new one) bounds its fields by the largest
+// record.
+void CheckStoredFieldLength(const DField& field, std::int32_t type, std::size_t element,
+                            std::int32_t recordLength) {
+  const std::int32_t length = field.GetLa();
+  const std::int32_t bound = recordLength > 0 ? recordLength : kMaxDefinitionRecordLength;
+  if (length >= 0 && length <= bound) return;
+  ThrowDefinitionCorrupt("Feld " + std::string(field.Symbol().GetData(), static_cast<std::size_t>(field.Symbol().Len())) +
+                         " (Satzart " + std::to_string(type) + ", Nr. " + std::to_string(element) +
+                         "): Länge " + std::to_string(length) + " passt nicht in die Satzlänge " +
+                         std::to_string(bound));
+}
 
 // Reads the stored table object's bytes (length checked by the caller).
 std::vector<unsigned char> ReadTableObjectBytes(persistent_store& store, std::int32_t length) {
@@ -68,9 +91,12 @@ void QVTDBDoc::LoadRecordType(persistent_store& store, std::int32_t type) {
   const auto t = static_cast<std::size_t>(type);
   std::int32_t n = 0;
   store >> n;
-  qvtappl::internal::CheckDocStoredCount(store, n > 0 ? std::int64_t{n} + 1 : n,
-                                         qvtappl::internal::kMinStoredDFieldBytes,
-                                         ("field count of record type " + std::to_string(type)).c_str());
+  const std::int64_t left = store.BytesLeft();
+  const std::int64_t records = n > 0 ? std::int64_t{n} + 1 : 0;
+  if (n < 0 || (left >= 0 && records > left / qvtappl::internal::kMinStoredDFieldBytes)) {
+    ThrowDefinitionCorrupt("Feldanzahl " + std::to_string(n) + " der Satzart " + std::to_string(type) +
+                           (n < 0 ? std::string() : " passt nicht in die restlichen " + std::to_string(left) + " Bytes"));
+  }
   counts_[t] = 0;
   if (n <= 0) return;
   const std::size_t elements = static_cast<std::size_t>(n) + 1;
@@ -78,7 +104,10 @@ void QVTDBDoc::LoadRecordType(persistent_store& store, std::int32_t type) {
     designer_[t].clear();
     designer_[t].resize(elements + 1);
     SetRecType(type);
-    for (std::size_t i = 0; i < elements; ++i) designer_[t][i].serialize(store, loading);
+    for (std::size_t i = 0; i < elements; ++i) {
+      designer_[t][i].serialize(store, loading);
+      CheckStoredFieldLength(designer_[t][i], type, i, recordLength_);
+    }
     counts_[t] = n;
     return;
   }
@@ -88,6 +117,7 @@ void QVTDBDoc::LoadRecordType(persistent_store& store, std::int32_t type) {
   for (std::size_t i = 0; i < elements; ++i) {
     DField& field = fields_[t][kept];
     field.serialize(store, loading);
+    CheckStoredFieldLength(field, type, i, recordLength_);
     // A field an undefined ifdef excludes is gone at run time: its element takes the next.
     if (field.Is(kFieldFlagExcluded)) {
       field.ClearExtension();
@@ -140,6 +170,9 @@ void QVTDBDoc::serialize(persistent_store& store, direction dir) {
   store >> tableName_ >> fileCount_ >> tablesText_ >> keyCount_ >> mainKeys_ >> keyText_ >>
       appSettingA_ >> appSettingB_ >> blockSize_ >> fileMode_ >> organisation_ >> encrypted_ >>
       indexBlock_ >> chaining_ >> fileType_ >> recordLength_ >> typeCount;
+  if (recordLength_ < 0 || recordLength_ > kMaxDefinitionRecordLength) {
+    ThrowDefinitionCorrupt("Satzlänge " + std::to_string(recordLength_));
+  }
   if (typeCount < 0 || typeCount > kRecordTypes) {
     throw QVTError((std::string(qvtcom::kLoadFileCorruptError) + ": record-type count " +
                     std::to_string(typeCount)).c_str());

@@ -59,6 +59,8 @@ struct GoldenShape {
   std::vector<unsigned char> tableBytes;
   std::int32_t typeCount = 3;
   std::int32_t fieldCount = 2;  // of record type 0
+  std::int32_t recordLength = 26;
+  std::int32_t nameLength = 20;  // of field abname
 };
 
 // Definition "ab": one record type of fields abnr and abname (the second excluded when
@@ -89,13 +91,13 @@ Bytes GoldenDefinition(const GoldenShape& shape = {}, std::int32_t secondFlags =
   DbPutText(b, "abnr,u");     // key text
   for (std::int32_t v : {0, 0, 3, 1, 1, 0, 2, 0}) DbPut32(b, v);  // A, B, block .. chaining
   DbPut32(b, 6);              // file type
-  DbPut32(b, 26);             // record length
+  DbPut32(b, shape.recordLength);
   DbPut32(b, shape.typeCount);
   DbPut32(b, shape.fieldCount);
   if (shape.fieldCount > 0 && shape.fieldCount < 1000) {
     DbPutField(b, 0, 6, "", 0, "");
     DbPutField(b, 6, 0, "abnr", 0x10, "Nr");
-    DbPutField(b, 20, 8, "abname", secondFlags, "Name");
+    DbPutField(b, shape.nameLength, 8, "abname", secondFlags, "Name");
     if (shape.fieldCount == 3) DbPutField(b, 10, 10, "abdatum", 0, "Datum");
   }
   DbPut32(b, 0);
@@ -316,21 +318,32 @@ TEST(DbDocStoreTest, DamagedDefinitionsAreRefusedWithAClearError) {
     const char* error;
   };
   const Case cases[] = {
-      {"field count beyond the data", {0, {}, 3, 1000000}, "field count of record type 0"},
-      {"negative field count", {0, {}, 3, -2}, "field count of record type 0"},
+      {"field count beyond the data", {0, {}, 3, 1000000}, "Feldanzahl 1000000 der Satzart 0 passt nicht"},
+      {"negative field count", {0, {}, 3, -2}, "Feldanzahl -2 der Satzart 0"},
+      {"absurd field length", {0, {}, 3, 2, 26, 2000000000},
+       "Feld abname (Satzart 0, Nr. 2): L\xE4nge 2000000000 passt nicht in die Satzl\xE4nge 26"},
+      {"field longer than the record", {0, {}, 3, 2, 26, 27}, "Feld abname (Satzart 0, Nr. 2): L\xE4nge 27"},
+      {"absurd field length, record length not set", {0, {}, 3, 2, 0, 2000000000},
+       "Feld abname (Satzart 0, Nr. 2): L\xE4nge 2000000000 passt nicht in die Satzl\xE4nge 32767"},
+      {"negative record length", {0, {}, 3, 2, -5, 20}, "Satzl\xE4nge -5"},
+      {"absurd record length", {0, {}, 3, 2, 2000000000, 20}, "Satzl\xE4nge 2000000000"},
       {"record-type count above 3", {0, {}, 4, 2}, "record-type count 4"},
       {"negative record-type count", {0, {}, -1, 2}, "record-type count -1"},
       {"table object beyond the data", {1000000, {}, 3, 2}, "table object length"},
       {"negative table object length", {-7, {}, 3, 2}, "table object length"},
   };
   for (const Case& c : cases) {
+    for (bool designer : {false, true}) {
     SCOPED_TRACE(c.name);
+    SCOPED_TRACE(designer ? "designer" : "run time");
     QVTDBDoc doc;
+    doc.SetDesignerDocument(designer);
     const std::string error = DbErrorOf([&] {
       appltest::ReadBinary(GoldenDefinition(c.shape), [&](persistent_store& s) { doc.serialize(s, persistent::loading); });
     });
     EXPECT_NE(error.find("Load - File Corrupt Error"), std::string::npos) << error;
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
   }
 }
 
