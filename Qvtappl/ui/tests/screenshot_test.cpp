@@ -11,6 +11,7 @@
 #include "Qvtappl/ui/error_message.h"
 #include "Qvtappl/ui/lock_wait.h"
 #include "Qvtappl/ui/small_dialogs.h"
+#include "platform/last_error.h"
 #include "platform/window/dialog.h"
 #include "platform/window/idle.h"
 #include "platform/window/ids.h"
@@ -47,6 +48,7 @@ TEST(Screenshots, EveryDialogRendersSomething) {
     qvtwin::ClickControl(&dialog, 1003);
     qvtwin::ClickControl(&dialog, qvtwin::kIdOk);
   });
+  platform::SetLastError(2);  // as the missing file left it
   { ErrorDlg shown("Die Tabelle KU kann nicht ge\xF6" "ffnet werden: ", QVTError("Datei fehlt")); }
 
   ShootNextModal("604-message", empty, qvtwin::kIdOk);
@@ -95,15 +97,18 @@ TEST(Screenshots, EveryDialogRendersSomething) {
   ShootNextModal("611-command", empty, qvtwin::kIdOk);
   command.DoModal();
 
-  // The modeless lock dialogs: pictured from an idle step while they wait.
+  // The modeless lock dialogs: pictured from an idle step while they wait, once they
+  // name the holder.
   bool shot_610 = false, shot_603 = false;
   qvtwin::ScopedIdleHandler shoot([&](int) {
-    if (qvtwin::Dialog* dialog = qvtwin::FindDialog(610); dialog != nullptr && !shot_610) {
+    if (qvtwin::Dialog* dialog = qvtwin::FindDialog(610);
+        dialog != nullptr && !shot_610 && !dialog->ItemText(1012).empty()) {
       shot_610 = true;
       if (!qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*dialog, "610-lock-wait")))
         empty.push_back("610");
     }
-    if (qvtwin::Dialog* dialog = qvtwin::FindDialog(603); dialog != nullptr && !shot_603) {
+    if (qvtwin::Dialog* dialog = qvtwin::FindDialog(603);
+        dialog != nullptr && !shot_603 && !dialog->ItemText(1012).empty()) {
       shot_603 = true;
       if (!qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*dialog, "603-loop-lock")))
         empty.push_back("603");
