@@ -11,10 +11,11 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "platform/environment.h"
 #include "platform/last_error.h"
 
 namespace qvtwin {
@@ -24,11 +25,11 @@ namespace {
 // The environment's message locale as setlocale would choose it, empty for the C locale.
 std::string EnvironmentMessageLocale() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') continue;
-    const std::string_view locale(value);
+    const std::optional<std::string> value = platform::EnvironmentVariable(name);
+    if (!value || value->empty()) continue;
+    const std::string_view locale(*value);
     if (locale == "C" || locale == "POSIX" || locale.substr(0, 2) == "C.") return {};
-    return std::string(locale);
+    return *value;
   }
   return {};
 }

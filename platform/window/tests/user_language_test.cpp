@@ -5,9 +5,10 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <cstdlib>
+#include <optional>
 
 #include "platform/codepage.h"
+#include "platform/environment.h"
 #include "platform/window/testing/gui_app.h"
 
 namespace qvtwin {
@@ -25,7 +26,8 @@ TEST(UserLanguage, QtDrawsItsOwnButtonsInGerman) {
 
 TEST(UserLanguage, SystemErrorTextsAreGermanWithoutAnotherLanguageInTheEnvironment) {
   // The first text fixes the language for the process: the environment says nothing.
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) ::unsetenv(name);
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
+    ASSERT_TRUE(platform::SetEnvironmentVariable(name, std::nullopt));
   EXPECT_EQ(platform::ToUtf8(platform::CodePage::k1252, UserErrorText(2)),
             "Datei oder Verzeichnis nicht gefunden");
   EXPECT_EQ(UserErrorText(0), "Erfolg");
