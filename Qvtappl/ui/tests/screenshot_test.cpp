@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <filesystem>
 #include <fstream>
 
 #include "Qvtappl/ui/app_chooser.h"
@@ -11,6 +12,11 @@
 #include "Qvtappl/ui/error_message.h"
 #include "Qvtappl/ui/lock_wait.h"
 #include "Qvtappl/ui/small_dialogs.h"
+#include "Qvtcom/byte_order.h"
+#include "Qvtcom/memfile.h"
+#include "Qvtcom/persistent_memfile.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/qvtfile.h"
 #include "platform/last_error.h"
 #include "platform/window/dialog.h"
 #include "platform/window/idle.h"
@@ -27,6 +33,35 @@ void ShootNextModal(const std::string& name, std::vector<std::string>& empty, in
       empty.push_back(name);
     qvtwin::ClickControl(&dialog, button);
   });
+}
+
+// A definition file of the form folder as the designer leaves it: the length of the table
+// object, its binary form (one key field), then the designer's part.
+void WriteScreenshotDefinition(const std::string& path, const char* title) {
+  QVTFile table;
+  const std::string name = std::filesystem::path(path).stem().string();
+  table.SetNames(SString(title), SString(name.c_str()), SString(""));
+  table.SetFileType(QVTFile::kIsam);
+  table.SetAccessMode(QVTFile::kAccessFixed);
+  table.SetIndexNodeLength(512);
+  table.AllocDBFields(0, 1);
+  table.GetDBFields()[1] = DBField("NR", 8, 0);
+  table.SetBufferLength(10);
+  table.SetRecordLength(10);
+  table.AllocKeys(1);
+  table.Key(1).Alloc(1, 0);
+  table.Key(1).SetFieldNumber(0, 1);
+  table.Key(1).SetKeyLength(8);
+  QVTMemFile image;
+  {
+    persistent_QVTMemFile store(image);
+    table.serialize(store, persistent::storing);
+  }
+  std::ofstream out(path, std::ios::binary);
+  unsigned char length[4];
+  qvtcom::PutU32(length, static_cast<std::uint32_t>(image.Size()));
+  out.write(reinterpret_cast<const char*>(length), 4);
+  out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
 }
 
 class EndlessLock : public LockTarget {
@@ -64,9 +99,19 @@ TEST(Screenshots, EveryDialogRendersSomething) {
   ShootNextModal("602-chooser", empty, qvtwin::kIdCancel);
   chooser.DoModal();
 
+  testsupport::TempDir forms;
+  for (const auto& [file, title] : {std::pair<const char*, const char*>{"KU.DB", "Kundenstamm"},
+                                    {"AR.DB", "Artikelstamm"},
+                                    {"AU.DB", "Auftr\xE4ge und Lieferscheine"},
+                                    {"OP.DB", "Offene Posten"}})
+    WriteScreenshotDefinition(forms.File(file), title);
+  SString previous_forms;
+  GetQVTFormPath(&previous_forms);
+  SetQVTFormPath(SString((forms.path() + "/").c_str()).Release());
   CDBDApps files;
   ShootNextModal("131-files", empty, qvtwin::kIdCancel);
   files.DoModal();
+  SetQVTFormPath(previous_forms.Release());
 
   CListboxDlg list;
   for (const char* line : {"Rechnungen - Laser B\xFCro 2. OG", "Lieferscheine - Nadeldrucker Lager",
