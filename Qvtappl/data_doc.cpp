@@ -33,7 +33,7 @@ DocApplicationSource* SetDocApplicationSource(DocApplicationSource* source) {
   return installedAppSource.exchange(source);
 }
 
-QVTDataDoc::QVTDataDoc() = default;
+QVTDataDoc::QVTDataDoc() : designer_(IsMorv()) {}
 
 QVTDataDoc::~QVTDataDoc() { ReleaseProgram(); }
 
@@ -131,10 +131,10 @@ DocApplication* QVTDataDoc::GetApplication() {
   DocApplicationSource* source = installedAppSource.load();
   if (source == nullptr) return nullptr;
   if (shortName_.empty()) {
-    SetShortName(IsMorv() ? source->ChooseDefinitionFile() : source->ChooseApplication());
+    SetShortName(designer_ ? source->ChooseDefinitionFile() : source->ChooseApplication());
     if (shortName_.empty()) return nullptr;
   }
-  SetMorv(false);
+  const DesignerFlagScope runTimeMasks(false);
   try {
     ownedApplication_ = source->OpenForDesign(shortName_);
     application_ = ownedApplication_.get();
@@ -143,7 +143,6 @@ DocApplication* QVTDataDoc::GetApplication() {
     ownedApplication_.reset();
     application_ = nullptr;
   }
-  SetMorv(true);
   return application_;
 }
 

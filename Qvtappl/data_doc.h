@@ -153,13 +153,23 @@ class QVTAPPL_API QVTDataDoc : public persistent, public CallMeBack {
   const CString& GetHtmlHelpId() const { return htmlHelpId_; }
   void SetHtmlHelpId(const CString& id) { htmlHelpId_ = id; }
 
+  // ---- designer or run-time document ----
+  // The document's own mode, taken from the designer flag (designer_flag.h) when it was
+  // constructed: a designer document keeps every field in growable designer arrays and
+  // the designer's table object. Set before the document is loaded or filled.
+  bool IsDesignerDocument() const { return designer_; }
+  void SetDesignerDocument(bool designer) { designer_ = designer; }
+
   // ---- application ----
   DocApplication* GetBoundApplication() const { return application_; }
   // The value cell of a program global of that name, null when there is none.
   StackVal* FindVariable(const char* name);
   // Designer only: the application to resolve the document's symbols against, opened
-  // through the installed DocApplicationSource when the document has none. Never throws;
-  // a failure leaves its text for GetLastErrorText and answers null.
+  // through the installed DocApplicationSource when the document has none (a designer
+  // document asks for a definition file, another for an application; the application is
+  // opened with the calling thread's designer flag cleared, so its masks are run-time
+  // documents, and the thread's flag is as before afterwards). Never throws; a failure
+  // leaves its text for GetLastErrorText and answers null.
   DocApplication* GetApplication();
   // Forgets the application; deletes it when GetApplication opened it.
   void ClearApplication();
@@ -171,6 +181,7 @@ class QVTAPPL_API QVTDataDoc : public persistent, public CallMeBack {
   void ReleaseProgram();
 
  private:
+  bool designer_;
   CString shortName_;
   bool compiled_ = false;
   CString title_;

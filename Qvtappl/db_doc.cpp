@@ -9,7 +9,6 @@
 
 #include "Dvrun/host_field.h"
 #include "Dvrun/mac_macro.h"
-#include "Qvtappl/designer_flag.h"
 #include "Qvtappl/message_box.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
@@ -81,7 +80,7 @@ void QVTDBDoc::SetRecType(std::int32_t type) {
 
 DField& QVTDBDoc::Field(std::int32_t index) {
   const auto t = static_cast<std::size_t>(currentType_);
-  if (IsMorv()) {
+  if (IsDesignerDocument()) {
     if (index < 0 || static_cast<std::size_t>(index) >= designer_[t].size()) {
       throw std::invalid_argument("field index outside the designer array");
     }
@@ -95,7 +94,7 @@ DField& QVTDBDoc::Field(std::int32_t index) {
 
 void QVTDBDoc::AllocFields(std::int32_t type, std::int32_t n) {
   const auto t = static_cast<std::size_t>(type);
-  if (IsMorv()) {
+  if (IsDesignerDocument()) {
     designer_[t].clear();
     designer_[t].resize(static_cast<std::size_t>(n) + 1);
   } else {
@@ -140,10 +139,9 @@ void QVTDBDoc::Initialize(DocApplication* application) {
       }
       const CString reference = field.GetVerweisSymbol();
       if (!reference.empty() && application != nullptr) {
-        std::int32_t place = 0;
-        std::int32_t fieldIndex = 0;
-        if (application->FindSymbol(reference, t, &place, &fieldIndex) != nullptr) {
-          field.SetVerweisExtension(application->MaskAtPlace(place), place, fieldIndex);
+        const AppSymbol found = application->FindSymbol(reference, t);
+        if (found) {
+          field.SetVerweisExtension(application->MaskAtPlace(found.place), found.place, found.fieldIndex);
         }
       }
     }
@@ -153,9 +151,9 @@ void QVTDBDoc::Initialize(DocApplication* application) {
 
 DBFieldBase* QVTDBDoc::LookupFieldSymbol(const char* symbol) {
   const std::string_view name(symbol);
+  SetRecType(0);  // also when the application answers: the lookup leaves type 0 selected
   if (!GetShortName().empty() && name.substr(0, 2) == GetShortName()) {
-    SetRecType(0);
-    if (IsMorv()) {
+    if (IsDesignerDocument()) {
       for (DField& field : designer_[0]) {
         if (!field.Is(kFieldFlagExcluded) && SymbolOf(field) == name) return &field;
       }
@@ -167,7 +165,7 @@ DBFieldBase* QVTDBDoc::LookupFieldSymbol(const char* symbol) {
     }
   }
   DocApplication* application = GetBoundApplication();
-  return application != nullptr ? application->FindSymbol(CString(name), 0, nullptr, nullptr) : nullptr;
+  return application != nullptr ? application->FindSymbol(CString(name), 0).field : nullptr;
 }
 
 SAddr QVTDBDoc::FieldProxyCell(DBFieldBase* field) {

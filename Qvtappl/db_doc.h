@@ -6,9 +6,10 @@
 // application definitions bound to an open table; the designer edits one in a grid.
 //
 // The selected record type is state every field operation depends on: operations that
-// select another type select type 0 again before they return. While the designer flag is
-// set the fields live in growable designer arrays and loading keeps every field; outside
-// it loading drops the fields an undefined ifdef excludes (flag bit 15).
+// select another type select type 0 again before they return. In a designer document
+// (IsDesignerDocument, data_doc.h) the fields live in growable designer arrays and loading
+// keeps every field; in a run-time document loading drops the fields an undefined ifdef
+// excludes (flag bit 15).
 //
 // Stored layout (serialize; integers, strings and DField records as in data_doc.h and
 // dfield.h; no class-name line of its own):
@@ -92,11 +93,11 @@ class QVTAPPL_API QVTDBDoc : public QVTDataDoc {
   // Number of fields (elements 1 to n) of the current record type.
   std::int32_t FieldCount() const { return counts_[static_cast<std::size_t>(currentType_)]; }
   // Element index of the current record type's array: the run-time array, or while the
-  // designer flag is set the designer array. Throws std::invalid_argument outside the
+  // document is a designer document the designer array. Throws std::invalid_argument outside the
   // array.
   DField& Field(std::int32_t index);
   // Gives record type type n + 1 empty elements (the run-time array, or the designer
-  // array while the designer flag is set) and count n, and selects type 0.
+  // array of a designer document) and count n, and selects type 0.
   // REQUIRES: 0 <= type < 3, n >= 0.
   void AllocFields(std::int32_t type, std::int32_t n);
   // Takes over a run-time array of n + 1 fields for record type type (as a previous-

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "Qvtappl/db_doc.h"
-#include "Qvtappl/designer_flag.h"
 #include "Qvtappl/doc_store_internal.h"
 #include "Qvtappl/tools_memfile.h"
 #include "Qvtappl/tools_store.h"
@@ -19,10 +18,33 @@
 #include "Qvtcom/persistent_stream.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "platform/codepage.h"
 
 namespace {
 
 constexpr std::size_t kTableBytesChunk = 64 * 1024;
+// Records of a record file stay below 32768 bytes (the continuation flag of a slot).
+constexpr std::int32_t kMaxDefinitionRecordLength = 0x7FFF;
+
+[[noreturn]] void ThrowDefinitionCorrupt(const std::string& utf8) {
+  throw QVTError((std::string(qvtcom::kLoadFileCorruptError) + ": " +
+                  platform::FromUtf8(platform::CodePage::k1252, utf8)).c_str());
+}
+
+// A field must fit the record it describes: a length outside the record would make every
+// read and write of the field run past the record buffer. A definition whose record length
+// is not set yet (0, as the designer leaves a new one) bounds its fields by the largest
+// record.
+void CheckStoredFieldLength(const DField& field, std::int32_t type, std::size_t element,
+                            std::int32_t recordLength) {
+  const std::int32_t length = field.GetLa();
+  const std::int32_t bound = recordLength > 0 ? recordLength : kMaxDefinitionRecordLength;
+  if (length >= 0 && length <= bound) return;
+  ThrowDefinitionCorrupt("Feld " + std::string(field.Symbol().GetData(), static_cast<std::size_t>(field.Symbol().Len())) +
+                         " (Satzart " + std::to_string(type) + ", Nr. " + std::to_string(element) +
+                         "): Länge " + std::to_string(length) + " passt nicht in die Satzlänge " +
+                         std::to_string(bound));
+}
 
 // Reads the stored table object's bytes (length checked by the caller).
 std::vector<unsigned char> ReadTableObjectBytes(persistent_store& store, std::int32_t length) {
@@ -59,7 +81,7 @@ void QVTDBDoc::StoreRecordType(persistent_store& store, std::int32_t type) {
   store << n;
   if (n <= 0) return;
   for (std::int32_t i = 0; i <= n; ++i) {
-    DField& field = IsMorv() ? designer_[t].at(static_cast<std::size_t>(i))
+    DField& field = IsDesignerDocument() ? designer_[t].at(static_cast<std::size_t>(i))
                              : fields_[t][static_cast<std::size_t>(i)];
     field.serialize(store, storing);
   }
@@ -69,17 +91,23 @@ void QVTDBDoc::LoadRecordType(persistent_store& store, std::int32_t type) {
   const auto t = static_cast<std::size_t>(type);
   std::int32_t n = 0;
   store >> n;
-  qvtappl::internal::CheckDocStoredCount(store, n > 0 ? std::int64_t{n} + 1 : n,
-                                         qvtappl::internal::kMinStoredDFieldBytes,
-                                         ("field count of record type " + std::to_string(type)).c_str());
+  const std::int64_t left = store.BytesLeft();
+  const std::int64_t records = n > 0 ? std::int64_t{n} + 1 : 0;
+  if (n < 0 || (left >= 0 && records > left / qvtappl::internal::kMinStoredDFieldBytes)) {
+    ThrowDefinitionCorrupt("Feldanzahl " + std::to_string(n) + " der Satzart " + std::to_string(type) +
+                           (n < 0 ? std::string() : " passt nicht in die restlichen " + std::to_string(left) + " Bytes"));
+  }
   counts_[t] = 0;
   if (n <= 0) return;
   const std::size_t elements = static_cast<std::size_t>(n) + 1;
-  if (IsMorv()) {
+  if (IsDesignerDocument()) {
     designer_[t].clear();
     designer_[t].resize(elements + 1);
     SetRecType(type);
-    for (std::size_t i = 0; i < elements; ++i) designer_[t][i].serialize(store, loading);
+    for (std::size_t i = 0; i < elements; ++i) {
+      designer_[t][i].serialize(store, loading);
+      CheckStoredFieldLength(designer_[t][i], type, i, recordLength_);
+    }
     counts_[t] = n;
     return;
   }
@@ -89,6 +117,7 @@ void QVTDBDoc::LoadRecordType(persistent_store& store, std::int32_t type) {
   for (std::size_t i = 0; i < elements; ++i) {
     DField& field = fields_[t][kept];
     field.serialize(store, loading);
+    CheckStoredFieldLength(field, type, i, recordLength_);
     // A field an undefined ifdef excludes is gone at run time: its element takes the next.
     if (field.Is(kFieldFlagExcluded)) {
       field.ClearExtension();
@@ -134,13 +163,16 @@ void QVTDBDoc::serialize(persistent_store& store, direction dir) {
   if (tableLength < 0 || store.IsBinary()) CheckDocStoredCount(store, tableLength, 1, "table object length");
   if (tableLength > 0 && store.IsBinary()) {
     const std::vector<unsigned char> bytes = ReadTableObjectBytes(store, tableLength);
-    if (IsMorv()) table_ = TableObjectFrom(bytes);
+    if (IsDesignerDocument()) table_ = TableObjectFrom(bytes);
   }
   QVTDataDoc::serialize(store, dir);
   std::int32_t typeCount = 0;
   store >> tableName_ >> fileCount_ >> tablesText_ >> keyCount_ >> mainKeys_ >> keyText_ >>
       appSettingA_ >> appSettingB_ >> blockSize_ >> fileMode_ >> organisation_ >> encrypted_ >>
       indexBlock_ >> chaining_ >> fileType_ >> recordLength_ >> typeCount;
+  if (recordLength_ < 0 || recordLength_ > kMaxDefinitionRecordLength) {
+    ThrowDefinitionCorrupt("Satzlänge " + std::to_string(recordLength_));
+  }
   if (typeCount < 0 || typeCount > kRecordTypes) {
     throw QVTError((std::string(qvtcom::kLoadFileCorruptError) + ": record-type count " +
                     std::to_string(typeCount)).c_str());
@@ -151,7 +183,7 @@ void QVTDBDoc::serialize(persistent_store& store, direction dir) {
   SetRecType(0);
   store >> specialText_ >> specialTextEdited_ >> reserved >> tablesTextEdited_ >> keyTextEdited_ >>
       unused >> unused;
-  if (IsMorv()) {
+  if (IsDesignerDocument()) {
     if (tablesTextEdited_.empty()) tablesTextEdited_ = tablesText_;
     if (specialTextEdited_.empty()) specialTextEdited_ = specialText_;
     if (keyTextEdited_.empty()) keyTextEdited_ = keyText_;

@@ -153,6 +153,9 @@ class DbdParser {
     result_.recordTypes[0].resize(static_cast<std::size_t>(fieldCount));
     result_.recordLength = PayloadInt(dbd::kHeadRecordLength);
     result_.groupCount = Count(PayloadInt(dbd::kHeadGroupCount), dbd::kGroupEntrySize, "Gruppenanzahl");
+    if (result_.groupCount > kDbdMaxGroups)
+      Fail(block_, "Gruppenanzahl " + std::to_string(result_.groupCount) + " ueber " +
+                       std::to_string(kDbdMaxGroups));
     result_.descriptorFlag = (flags & dbd::kHeadDescriptorFlag) != 0;
     result_.fileType = static_cast<std::int32_t>(flags & dbd::kHeadFileTypeBits);
     result_.headFlag = (flags & dbd::kHeadReturnedFlag) != 0;
@@ -196,6 +199,10 @@ class DbdParser {
       const std::size_t entry = i * dbd::kFieldEntrySize;
       const std::int32_t length = PayloadInt(entry + dbd::kFieldLength);
       if (length < 0) Fail(block_, "Feld " + std::to_string(i + 1) + ": Laenge " + std::to_string(length));
+      // A field longer than the record would run past every record buffer.
+      if (result_.recordLength > 0 && length > result_.recordLength)
+        Fail(block_, "Feld " + std::to_string(i + 1) + ": Laenge " + std::to_string(length) +
+                         " groesser als die Satzlaenge " + std::to_string(result_.recordLength));
       DbdField& field = fields[i];
       field.length = length;
       field.type = PayloadInt(entry + dbd::kFieldType);

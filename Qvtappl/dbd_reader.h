@@ -18,6 +18,9 @@
 
 class FileHandle;
 
+// The field groups a mask holds: a descriptor with more is refused.
+inline constexpr std::int32_t kDbdMaxGroups = 10;
+
 // One field as the descriptor describes it; a field no block mentions keeps the default
 // field's length 0 and free-text type.
 struct DbdField {
@@ -92,8 +95,8 @@ struct QVTAPPL_API DbdDescriptor {
 // integer is not 0, and the same text with the file name, what is wrong and where for a
 // damaged descriptor: a block header past the data, a block shorter than its header
 // (length 0 included) or longer than the data, a missing end block, a count that the
-// data cannot hold, a text without its end, a field index outside the record type, a
-// record type outside 0 to 2.
+// data cannot hold, more than kDbdMaxGroups groups, a field longer than the record, a text
+// without its end, a field index outside the record type, a record type outside 0 to 2.
 QVTAPPL_API DbdDescriptor ParseDbd(std::string_view bytes, const CString& fileName);
 
 // Loads the descriptor with the file handle and decodes it; the file's length goes to

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Qvtappl/dfield.h"
+#include "Qvtappl/doc_application.h"
 #include "Qvtappl/key_mask.h"
 #include "Qvtappl/mask_key_chain.h"
 #include "Qvtappl/mask_key_table.h"
@@ -58,11 +59,11 @@ QVTDVKey::QVTDVKey(const KeyMask& layout, DField* start, std::uint32_t flagMask)
   bytes_.assign(static_cast<std::size_t>(keyLength_) + 1, '\0');
 }
 
-QVTDVKey::QVTDVKey(const KeySymbolSource& application, const char* description) {
+QVTDVKey::QVTDVKey(DocApplication& application, const char* description) {
   std::vector<DField*> fields;
   CString rest = description == nullptr ? CString() : CString(description);
   while (!rest.empty()) {
-    DField* field = application.FindKeySymbol(BreakString(rest, ",").c_str());
+    DField* field = application.FindSymbol(BreakString(rest, ","), 0).maskField;
     if (field == nullptr) throw QVTError(kDvKeyUnknownSymbol);
     fields.push_back(field);
   }

@@ -13,18 +13,9 @@
 #include "Qvtcom/sstring.h"
 
 class DField;
+class DocApplication;
 class KeyMask;
 class QVTMaskKey;
-
-// What a key description needs of an application: its symbol lookup in record type 0.
-class QVTAPPL_API KeySymbolSource {
- public:
-  // The field of the symbol, null when the application has none.
-  virtual DField* FindKeySymbol(const char* symbol) const = 0;
-
- protected:
-  ~KeySymbolSource() = default;
-};
 
 class QVTAPPL_API QVTDVKey {
  public:
@@ -39,10 +30,11 @@ class QVTAPPL_API QVTDVKey {
   // (each next field while the one before has a bit); bytes zeroed, not filled. Throws
   // QVTError for a chain of more than kMaxFields fields. REQUIRES: start is not null.
   QVTDVKey(const KeyMask& layout, DField* start, std::uint32_t flagMask);
-  // The fields named by a text of symbols separated by commas; bytes zeroed, not filled.
-  // Throws QVTError "Symbol nicht gefunden" for an unknown symbol and QVTError for more
-  // than kMaxFields symbols.
-  QVTDVKey(const KeySymbolSource& application, const char* description);
+  // The fields named by a text of symbols separated by commas, each looked up in the
+  // application for record type 0; bytes zeroed, not filled. Throws QVTError "Symbol
+  // nicht gefunden" for a symbol that names no field of a mask (a program global cannot
+  // be part of a key) and QVTError for more than kMaxFields symbols.
+  QVTDVKey(DocApplication& application, const char* description);
   // Key path n of the mask: the mask's previous-generation flag; n checked with the key
   // table's GetKeyField (whose QVTError ends the process); record type 0 selected; the
   // fields of line n of the key text unless it is marked "n"; bytes filled (Mount).

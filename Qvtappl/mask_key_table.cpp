@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Qvtappl/dfield.h"
+#include "Qvtappl/fatal_error.h"
 #include "Qvtappl/key_mask.h"
 #include "Qvtappl/mask_key_text.h"
 #include "Qvtcom/qvterror.h"
@@ -40,13 +41,13 @@ void MaskKeyTable::SetKeyField(std::int32_t n, DField* field) {
 }
 
 DField* MaskKeyTable::GetKeyField(const KeyMask& mask, std::int32_t n) const {
-  if (!mask.IsTableOpen()) throw QVTError("GETKEYFIELD: keine Datei");
+  if (!mask.IsTableOpen()) FatalError("GETKEYFIELD: keine Datei");
   if (n < 1 || n > count_) {
     const std::string text = platform::FromUtf8(platform::CodePage::k1252, "GETKEYFIELD: Datei ") +
                              mask.TableName() +
                              platform::FromUtf8(platform::CodePage::k1252, " falscher Schlüssel ") +
                              std::to_string(n);
-    throw QVTError(text.c_str());
+    FatalError(text.c_str());
   }
   return fields_[static_cast<std::size_t>(n)];
 }

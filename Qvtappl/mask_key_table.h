@@ -24,9 +24,9 @@ class QVTAPPL_API MaskKeyTable {
   // REQUIRES: 1 <= n <= KeyCount().
   void SetKeyField(std::int32_t n, DField* field);
 
-  // The first field of key n. Throws QVTError "GETKEYFIELD: keine Datei" when the mask's
-  // table is not open and "GETKEYFIELD: Datei <name> falscher Schlüssel <n>" when n is
-  // not between 1 and the key count; both end the mask's process (ErrorExit).
+  // The first field of key n. A fatal error (FatalError, fatal_error.h) "GETKEYFIELD:
+  // keine Datei" when the mask's table is not open and "GETKEYFIELD: Datei <name> falscher
+  // Schlüssel <n>" when n is not between 1 and the key count.
   DField* GetKeyField(const KeyMask& mask, std::int32_t n) const;
   // The number of the key that starts with the field, 0 when none does.
   std::int32_t IsKeyField(const DField* field) const;

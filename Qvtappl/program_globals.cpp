@@ -195,8 +195,12 @@ void ProgramGlobals::SetGlobalVarList(const CString& text) {
     CString value = line.substr(equals + 1);
     value.erase(0, value.find_first_not_of(" \t") == CString::npos ? value.size()
                                                                    : value.find_first_not_of(" \t"));
-    if (!value.empty() && value.front() == '"') value.erase(0, 1);
-    if (!value.empty() && value.back() == '"') value.pop_back();
+    // A closing quote goes only with an opening one: a text that merely ends in a quote
+    // keeps it.
+    if (!value.empty() && value.front() == '"') {
+      value.erase(0, 1);
+      if (!value.empty() && value.back() == '"') value.pop_back();
+    }
     if (!SetVar(name, value)) throw QVTError(("Variable " + name + " nicht gefunden").c_str());
   }
 }

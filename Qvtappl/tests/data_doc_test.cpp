@@ -293,12 +293,22 @@ TEST(DataDocApplicationTest, GetApplicationAsksTheInstalledSource) {
     appltest::FakeAppSource source;
     source.openError = "Tabelle fehlt";
     QVTDataDoc doc;
-    SetMorv(false);
+    doc.SetDesignerDocument(false);
     source.application = "RE";
     EXPECT_EQ(doc.GetApplication(), nullptr);
     EXPECT_EQ(source.calls, (std::vector<std::string>{"app", "open:re"}));
     EXPECT_EQ(doc.GetLastErrorText(), " Tabelle fehlt");
     EXPECT_TRUE(IsMorv());
+  }
+  {
+    // A thread whose flag was clear finds it clear again afterwards.
+    const DesignerFlagScope runTime(false);
+    appltest::FakeAppSource source;
+    source.application = "AR";
+    QVTDataDoc doc;
+    ASSERT_NE(doc.GetApplication(), nullptr);
+    EXPECT_EQ(source.calls, (std::vector<std::string>{"app", "open:ar"}));
+    EXPECT_FALSE(IsMorv());
   }
   {
     appltest::FakeAppSource source;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Dvrun/host_field.h"
@@ -58,6 +59,8 @@ struct GoldenShape {
   std::vector<unsigned char> tableBytes;
   std::int32_t typeCount = 3;
   std::int32_t fieldCount = 2;  // of record type 0
+  std::int32_t recordLength = 26;
+  std::int32_t nameLength = 20;  // of field abname
 };
 
 // Definition "ab": one record type of fields abnr and abname (the second excluded when
@@ -88,13 +91,13 @@ Bytes GoldenDefinition(const GoldenShape& shape = {}, std::int32_t secondFlags =
   DbPutText(b, "abnr,u");     // key text
   for (std::int32_t v : {0, 0, 3, 1, 1, 0, 2, 0}) DbPut32(b, v);  // A, B, block .. chaining
   DbPut32(b, 6);              // file type
-  DbPut32(b, 26);             // record length
+  DbPut32(b, shape.recordLength);
   DbPut32(b, shape.typeCount);
   DbPut32(b, shape.fieldCount);
   if (shape.fieldCount > 0 && shape.fieldCount < 1000) {
     DbPutField(b, 0, 6, "", 0, "");
     DbPutField(b, 6, 0, "abnr", 0x10, "Nr");
-    DbPutField(b, 20, 8, "abname", secondFlags, "Name");
+    DbPutField(b, shape.nameLength, 8, "abname", secondFlags, "Name");
     if (shape.fieldCount == 3) DbPutField(b, 10, 10, "abdatum", 0, "Datum");
   }
   DbPut32(b, 0);
@@ -213,6 +216,38 @@ TEST(DbDocStoreTest, DefinitionsRoundTripInBothModesInAndOutOfTheDesigner) {
   }
 }
 
+// The designer flag set on one thread (the runtime's report window painting) must not give
+// a worker's document the designer's arrays; a document keeps the mode it was made with.
+TEST(DbDocStoreTest, ADocumentKeepsItsOwnModeWhateverTheFlagOnOtherThreadsOrLater) {
+  GoldenShape shape;
+  shape.fieldCount = 3;
+  const Bytes bytes = GoldenDefinition(shape, kFieldFlagExcluded);
+  const DesignerFlagScope painting(true);
+  std::int32_t workerCount = -1;
+  std::thread worker([&] {
+    QVTDBDoc doc;
+    LoadDefinition(doc, bytes);
+    workerCount = doc.FieldCount();
+  });
+  worker.join();
+  EXPECT_EQ(workerCount, 2);  // run-time arrays: the excluded field is gone
+
+  QVTDBDoc designed;
+  EXPECT_TRUE(designed.IsDesignerDocument());
+  QVTDBDoc runTime;
+  runTime.SetDesignerDocument(false);
+  LoadDefinition(designed, bytes);
+  LoadDefinition(runTime, bytes);
+  EXPECT_EQ(designed.FieldCount(), 3);
+  EXPECT_EQ(runTime.FieldCount(), 2);
+  {
+    const DesignerFlagScope cleared(false);
+    EXPECT_FALSE(IsMorv());
+    EXPECT_NO_THROW(designed.Field(4));  // still the designer array
+  }
+  EXPECT_THROW(runTime.Field(3), std::invalid_argument);
+}
+
 TEST(DbDocStoreTest, AnExcludedFieldIsGoneAtRunTimeAndKeptInTheDesigner) {
   GoldenShape shape;
   shape.fieldCount = 3;
@@ -283,21 +318,32 @@ TEST(DbDocStoreTest, DamagedDefinitionsAreRefusedWithAClearError) {
     const char* error;
   };
   const Case cases[] = {
-      {"field count beyond the data", {0, {}, 3, 1000000}, "field count of record type 0"},
-      {"negative field count", {0, {}, 3, -2}, "field count of record type 0"},
+      {"field count beyond the data", {0, {}, 3, 1000000}, "Feldanzahl 1000000 der Satzart 0 passt nicht"},
+      {"negative field count", {0, {}, 3, -2}, "Feldanzahl -2 der Satzart 0"},
+      {"absurd field length", {0, {}, 3, 2, 26, 2000000000},
+       "Feld abname (Satzart 0, Nr. 2): L\xE4nge 2000000000 passt nicht in die Satzl\xE4nge 26"},
+      {"field longer than the record", {0, {}, 3, 2, 26, 27}, "Feld abname (Satzart 0, Nr. 2): L\xE4nge 27"},
+      {"absurd field length, record length not set", {0, {}, 3, 2, 0, 2000000000},
+       "Feld abname (Satzart 0, Nr. 2): L\xE4nge 2000000000 passt nicht in die Satzl\xE4nge 32767"},
+      {"negative record length", {0, {}, 3, 2, -5, 20}, "Satzl\xE4nge -5"},
+      {"absurd record length", {0, {}, 3, 2, 2000000000, 20}, "Satzl\xE4nge 2000000000"},
       {"record-type count above 3", {0, {}, 4, 2}, "record-type count 4"},
       {"negative record-type count", {0, {}, -1, 2}, "record-type count -1"},
       {"table object beyond the data", {1000000, {}, 3, 2}, "table object length"},
       {"negative table object length", {-7, {}, 3, 2}, "table object length"},
   };
   for (const Case& c : cases) {
+    for (bool designer : {false, true}) {
     SCOPED_TRACE(c.name);
+    SCOPED_TRACE(designer ? "designer" : "run time");
     QVTDBDoc doc;
+    doc.SetDesignerDocument(designer);
     const std::string error = DbErrorOf([&] {
       appltest::ReadBinary(GoldenDefinition(c.shape), [&](persistent_store& s) { doc.serialize(s, persistent::loading); });
     });
     EXPECT_NE(error.find("Load - File Corrupt Error"), std::string::npos) << error;
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
   }
 }
 
@@ -384,6 +430,10 @@ TEST_F(DbDocBindingTest, CallCodesAnswerFieldsGlobalsAndTypes) {
   app.asked.clear();
   EXPECT_EQ(doc.Call(kDocCallField, unknown, nullptr), 0);
   EXPECT_EQ(app.asked, std::vector<std::string>{"abnix"});  // own prefix, then the application
+  // The lookup leaves record type 0 selected, also when the application answers.
+  doc.SetRecType(1);
+  EXPECT_EQ(doc.Call(kDocCallField, foreign, nullptr), foreignCell);
+  EXPECT_EQ(doc.RecType(), 0);
 
   EXPECT_EQ(doc.Call(kDocCallVariable, global, nullptr),
             reinterpret_cast<intptr_t>(ProgramGlobals::FindGlobal("__HWEURO")));

@@ -15,20 +15,19 @@ DVDBServer* FakeApplication::FindFileServer(const CString& name) {
   return it == servers.end() ? nullptr : it->second;
 }
 
-DBFieldBase* FakeApplication::FindSymbol(const CString& name, std::int32_t recordType,
-                                         std::int32_t* place, std::int32_t* fieldIndex) {
+AppSymbol FakeApplication::FindSymbol(const CString& name, std::int32_t recordType) {
   asked.push_back(name);
   auto it = symbols.find(name);
-  if (recordType != 0 || it == symbols.end()) return nullptr;
-  if (place != nullptr) *place = it->second.place;
-  if (fieldIndex != nullptr) *fieldIndex = it->second.fieldIndex;
-  return it->second.field;
+  if (recordType != 0 || it == symbols.end()) return {};
+  return {it->second.field, nullptr, it->second.place, it->second.fieldIndex};
 }
 
 FieldMask* FakeApplication::MaskAtPlace(std::int32_t place) {
   auto it = masks.find(place);
   return it == masks.end() ? nullptr : it->second;
 }
+
+std::int32_t FakeApplication::GetFieldsNumber(const DField&) { return -1; }
 
 DVDBServer* FakeServer(int n) {
   static char servers[8];

@@ -25,9 +25,9 @@ class FakeApplication : public DocApplication {
   ~FakeApplication() override;
 
   DVDBServer* FindFileServer(const CString& name) override;
-  DBFieldBase* FindSymbol(const CString& name, std::int32_t recordType, std::int32_t* place,
-                          std::int32_t* fieldIndex) override;
+  AppSymbol FindSymbol(const CString& name, std::int32_t recordType) override;
   FieldMask* MaskAtPlace(std::int32_t place) override;
+  std::int32_t GetFieldsNumber(const DField& field) override;
 
   std::map<std::string, DVDBServer*> servers;   // by exact table name
   std::map<std::string, Symbol> symbols;        // by exact symbol, record type 0 only

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Qvtappl/doc_application.h"
 #include "Qvtappl/dv_key.h"
+#include "Qvtappl/fatal_error.h"
 #include "Qvtappl/mask_key_chain.h"
 #include "Qvtappl/mask_key_table.h"
 #include "Qvtappl/tests/key_mask_fixture.h"
@@ -62,15 +64,16 @@ TEST(MaskKeyTable, IsKeyFieldOfAFieldThatStartsNoKeyIsZero) {
   EXPECT_EQ(mask.KeyFieldTable().IsKeyField(nullptr), 0);
 }
 
-TEST(MaskKeyTable, GetKeyFieldRefusesAClosedTableAndNumbersOutsideTheKeys) {
+TEST(MaskKeyTable, GetKeyFieldEndsTheProgramForAClosedTableAndNumbersOutsideTheKeys) {
+  const FatalErrorCatcher fatal;
   FakeKeyMask mask = ThreeFieldMask();
   mask.SetKeys("aanr,u\naaname,u", 2);
   for (const std::int32_t n : {0, 3, -1}) {
     try {
       mask.KeyFieldTable().GetKeyField(mask, n);
       ADD_FAILURE() << n;
-    } catch (const QVTError& error) {
-      EXPECT_EQ(platform::ToUtf8(platform::CodePage::k1252, error.ErrorText().GetData()),
+    } catch (const FatalErrorRaised& error) {
+      EXPECT_EQ(platform::ToUtf8(platform::CodePage::k1252, error.what()),
                 "GETKEYFIELD: Datei aa falscher Schlüssel " + std::to_string(n));
     }
   }
@@ -78,18 +81,33 @@ TEST(MaskKeyTable, GetKeyFieldRefusesAClosedTableAndNumbersOutsideTheKeys) {
   try {
     mask.KeyFieldTable().GetKeyField(mask, 1);
     ADD_FAILURE();
-  } catch (const QVTError& error) {
-    EXPECT_STREQ(error.ErrorText().GetData(), "GETKEYFIELD: keine Datei");
+  } catch (const FatalErrorRaised& error) {
+    EXPECT_STREQ(error.what(), "GETKEYFIELD: keine Datei");
   }
 }
 
-class SymbolsOfMask : public KeySymbolSource {
+// An application of one mask at place 1; every other symbol is a program global.
+class SymbolsOfMask : public DocApplication {
  public:
   explicit SymbolsOfMask(const FakeKeyMask& mask) : mask_(mask) {}
-  DField* FindKeySymbol(const char* symbol) const override { return mask_.FieldLink(symbol); }
+  DVDBServer* FindFileServer(const CString&) override { return nullptr; }
+  AppSymbol FindSymbol(const CString& name, std::int32_t) override {
+    AppSymbol found;
+    if (DField* field = mask_.FieldLink(name.c_str())) {
+      found.field = field;
+      found.maskField = field;
+      found.place = 1;
+    } else if (name == "__global") {
+      found.field = &global_;
+    }
+    return found;
+  }
+  FieldMask* MaskAtPlace(std::int32_t) override { return nullptr; }
+  std::int32_t GetFieldsNumber(const DField&) override { return -1; }
 
  private:
   const FakeKeyMask& mask_;
+  DBFieldBase global_;
 };
 
 std::vector<std::string> SymbolsOf(const QVTDVKey& key) {
@@ -119,7 +137,8 @@ TEST(DvKey, FieldsFromKeyPathChainAndDescription) {
   EXPECT_EQ(SymbolsOf(QVTDVKey(mask, &mask.Field("aadat"), kFieldFlagKeyChain)),
             (std::vector<std::string>{"aadat"}));
 
-  const QVTDVKey described(SymbolsOfMask(mask), "aadat,aanr");
+  SymbolsOfMask application(mask);
+  const QVTDVKey described(application, "aadat,aanr");
   EXPECT_EQ(SymbolsOf(described), (std::vector<std::string>{"aadat", "aanr"}));
   EXPECT_EQ(described.GetKeyLen(), 14);
 
@@ -145,12 +164,21 @@ TEST(DvKey, UnknownSymbolsAndOversizedKeysAreRefused) {
   EXPECT_THROW(QVTDVKey(mask, &mask.Field("aaf0"), kFieldFlagKeyChain), QVTError);
   std::string described = twentyOne;
   std::replace(described.begin(), described.end(), '+', ',');
-  EXPECT_THROW(QVTDVKey(SymbolsOfMask(mask), described.c_str()), QVTError);
+  SymbolsOfMask application(mask);
+  EXPECT_THROW(QVTDVKey(application, described.c_str()), QVTError);
   // Twenty fields are a key.
-  EXPECT_EQ(QVTDVKey(SymbolsOfMask(mask), described.substr(0, described.rfind(',')).c_str()).FieldCount(), 20);
+  EXPECT_EQ(QVTDVKey(application, described.substr(0, described.rfind(',')).c_str()).FieldCount(), 20);
 
+  // A program global is no field of a mask: it cannot be part of a key.
   for (const auto& make : {+[](FakeKeyMask& m) { QVTDVKey key(m, 2); },
-                           +[](FakeKeyMask& m) { QVTDVKey key(SymbolsOfMask(m), "aaf1,aazz"); }}) {
+                           +[](FakeKeyMask& m) {
+                             SymbolsOfMask app(m);
+                             QVTDVKey key(app, "aaf1,aazz");
+                           },
+                           +[](FakeKeyMask& m) {
+                             SymbolsOfMask app(m);
+                             QVTDVKey key(app, "aaf1,__global");
+                           }}) {
     try {
       make(mask);
       ADD_FAILURE();

@@ -61,6 +61,7 @@ TEST(ProgramGlobalsTest, SetGlobalVarListCases) {
   const Case cases[] = {
       {"quoted text", "__temp = \"Hallo Welt\"", "", {{G::kTemp, "Hallo Welt"}}},
       {"opening quote only", "__temp = \"abc", "", {{G::kTemp, "abc"}}},
+      {"closing quote only", "__temp = 12\"", "", {{G::kTemp, "12\""}}},
       {"integer", "__HWEURO=1", "", {{G::kHwEuro, "1"}}},
       {"blanks around", "   __user   =   ab  ", "", {{G::kUser, "ab"}}},
       {"comments and short lines skipped",

@@ -1,10 +1,14 @@
 // OpenApp and dialog 602. The list box takes the type-ahead keys before its own handling.
 #include "Qvtappl/ui/app_chooser.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/type_ahead.h"
@@ -64,12 +68,15 @@ class OpenAppDialog : public qvtwin::Dialog {
     list_ = new AppListBox(search_text, this);
     qvtwin::SetControlId(list_, 1001);
     layout->addWidget(list_);
+    // The buttons keep their natural width, side by side at the right.
     auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
     buttons->addWidget(MakeButton(qvtwin::kIdOk, "OK", true));
     buttons->addWidget(MakeButton(qvtwin::kIdCancel, "Abbruch"));
     layout->addLayout(buttons);
     for (const AppChoice& entry : chooser_.Entries())
       list_->addItem(qvtwin::ToQString(entry.display_name));
+    SizeListToEntries();
     list_->setCurrentRow(preselect);
     list_->setFocus();
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { OnOK(); });
@@ -84,6 +91,27 @@ class OpenAppDialog : public qvtwin::Dialog {
   }
 
  private:
+  static constexpr int kMaxVisibleEntries = 15;
+  static constexpr int kMinVisibleEntries = 6;
+  static constexpr int kMinWidthChars = 30;
+
+  // Wide enough for the longest entry beside the vertical scroll bar, so no name is cut
+  // and no horizontal scroll bar appears; as high as the entries (up to a limit).
+  void SizeListToEntries() {
+    const QFontMetrics metrics(list_->font());
+    int widest = metrics.horizontalAdvance(QString(kMinWidthChars, 'x'));
+    for (int i = 0; i < list_->count(); ++i)
+      widest = std::max(widest, metrics.horizontalAdvance(list_->item(i)->text()));
+    const int frame = 2 * list_->frameWidth();
+    const int scroll_bar = list_->verticalScrollBar()->sizeHint().width();
+    const int item_margin = 2 * list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    list_->setMinimumWidth(widest + frame + scroll_bar + item_margin);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int rows = std::clamp(list_->count(), kMinVisibleEntries, kMaxVisibleEntries);
+    const int row_height = std::max(list_->sizeHintForRow(0), metrics.height());
+    list_->setMinimumHeight(rows * row_height + frame);
+  }
+
   OpenApp& chooser_;
   QListWidget* list_;
 };

@@ -10,18 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "Qvtappl/app_choice.h"
 #include "Qvtappl/ui/export.h"
 #include "Qvtcom/callmeback.h"
 
 class QWidget;
-
-// What the chooser needs of an application-list entry.
-struct AppChoice {
-  std::string display_name;  // the list line
-  std::string app_name;      // the application's name
-  std::string file_name;     // application name + ".DB"
-  int shortcut = 0;          // shortcut id, 0 for none
-};
 
 // Ascending by display name, bytewise and case-sensitive, by exchanging each position
 // with every later smaller one (the order the list keeps).

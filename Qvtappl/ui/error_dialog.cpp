@@ -15,6 +15,7 @@
 #include "platform/last_error.h"
 #include "platform/window/dialog.h"
 #include "platform/window/ids.h"
+#include "platform/window/user_language.h"
 
 namespace {
 
@@ -89,11 +90,9 @@ std::string ErrorTextOf(const QVTError& error) {
 
 }  // namespace
 
-SysErrorMessage::SysErrorMessage() : error_number_(platform::LastError()) {
-  if (platform::HasErrorText(error_number_)) {
-    error_text_ = platform::ErrorText(error_number_);
-    if (error_text_.size() > kSysErrorTextMax) error_text_.resize(kSysErrorTextMax);
-  }
+SysErrorMessage::SysErrorMessage()
+    : error_number_(platform::LastError()), error_text_(qvtwin::UserErrorText(error_number_)) {
+  if (error_text_.size() > kSysErrorTextMax) error_text_.resize(kSysErrorTextMax);
 }
 
 ErrorDlg::ErrorDlg(const char* text) : text_(text == nullptr ? "" : text) { Show(false); }

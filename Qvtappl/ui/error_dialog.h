@@ -12,8 +12,8 @@
 #include "Qvtcom/callmeback.h"
 #include "Qvtcom/qvterror.h"
 
-// The calling thread's last system error at construction: its number and its text (at
-// most 255 characters; empty when the system has none for the number).
+// The calling thread's last system error at construction: its number and its text in the
+// user's language (at most 255 characters; empty when the system has none for the number).
 class QVTAPPL_UI_API SysErrorMessage {
  public:
   SysErrorMessage();

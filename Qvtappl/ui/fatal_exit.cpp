@@ -6,16 +6,12 @@
 #include "Qvtappl/main_window.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/error_dialog.h"
-#include "Qvtdb/data_layer.h"
-#include "Qvtdb/files/file_handle.h"
+#include "Qvtdb/tables/data_layer_startup.h"
 #include "platform/process.h"
 
 namespace {
 
-void FatalDefaultShutdown() {
-  FileHandle::UnlockAllHandles();
-  ClearDBMap();
-}
+void FatalDefaultShutdown() { ld_shutdown(); }
 
 std::atomic<DataLayerShutdown> g_fatal_shutdown{&FatalDefaultShutdown};
 
@@ -62,3 +58,9 @@ void ErrorExit(QVTError error) {
   }
   FatalExitAfterDialog();
 }
+
+WindowFatalErrors::WindowFatalErrors() : previous_(SetFatalErrorHandler(this)) {}
+
+WindowFatalErrors::~WindowFatalErrors() { SetFatalErrorHandler(previous_); }
+
+void WindowFatalErrors::Fatal(const QVTError& error) { ErrorExit(error); }

@@ -243,7 +243,7 @@ int CLockWait::WaitWithoutWindow() {
   }
 }
 
-CLoopLock::CLoopLock() = default;
+CLoopLock::CLoopLock(qvtwin::MessageTarget* parent) : parent_(parent) {}
 
 CLoopLock::~CLoopLock() = default;
 
@@ -270,7 +270,8 @@ int CLoopLock::Retry() {
 
 std::intptr_t CLoopLock::Call(int code, void*, void*) {
   if (code != kCallRunModal || !target_) return 0;
-  LoopLockDialog dialog(*this, LockMainWidget());
+  QWidget* parent = parent_ != nullptr ? parent_->Widget() : nullptr;
+  LoopLockDialog dialog(*this, parent != nullptr ? parent : LockMainWidget());
   dialog.ShowModeless();
   qvtwin::WaitOnGuiThread([this, &dialog] { return last_result_ == 0 || abort_ || !dialog.isVisible(); });
   return last_result_;

@@ -17,6 +17,7 @@
 
 #include "Qvtappl/ui/export.h"
 #include "Qvtcom/callmeback.h"
+#include "platform/window/message_target.h"
 
 class LFile;
 class QVTFile;
@@ -74,7 +75,9 @@ class QVTAPPL_UI_API CLockWait : public virtual CallMeBack {
 // with code 2217 through the main window's (or the application's) call-back service.
 class QVTAPPL_UI_API CLoopLock : public virtual CallMeBack {
  public:
-  CLoopLock();
+  // parent: the window that owns dialog 603 (the application's window a mask's lock loop
+  // asked for), which must live until Call returns; null for the main window.
+  explicit CLoopLock(qvtwin::MessageTarget* parent = nullptr);
   ~CLoopLock() override;
 
   // The message shown, whether "Abbruch" may give up, and the table whose current record
@@ -95,6 +98,7 @@ class QVTAPPL_UI_API CLoopLock : public virtual CallMeBack {
   std::string HolderText() const { return holder_text_; }
 
  private:
+  qvtwin::MessageTarget* parent_;
   std::string message_;
   int abort_allowed_ = 0;
   std::unique_ptr<LockTarget> target_;

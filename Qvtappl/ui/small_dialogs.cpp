@@ -85,7 +85,9 @@ CTextboxDlg::CTextboxDlg(const std::string& file, const std::string& title, QWid
   qvtwin::SetControlId(edit, 1001);
   edit->setLineWrapMode(QPlainTextEdit::NoWrap);
   layout->addWidget(edit);
+  // The buttons keep their natural width, side by side at the right.
   auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
   buttons->addWidget(MakeButton(qvtwin::kIdOk, "&OK", true));
   buttons->addWidget(MakeButton(qvtwin::kIdCancel, "&Abbruch"));
   layout->addLayout(buttons);

@@ -8,8 +8,6 @@ bool SymbolIsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-FieldSymbols::~FieldSymbols() = default;
-
 std::string ExtractSymbol(std::string_view text) {
   if (text.empty() || !SymbolIsLower(text[0])) return {};
   std::size_t n = 0;
@@ -17,15 +15,17 @@ std::string ExtractSymbol(std::string_view text) {
   return std::string(text.substr(0, n));
 }
 
-std::string ReplaceSymbol(FieldSymbols& app, const std::string& text, std::size_t position,
+std::string ReplaceSymbol(DocApplication& app, const std::string& text, std::size_t position,
                           const std::string& symbol) {
-  int number = app.GlobalFieldNumber(symbol);
+  const AppSymbol found = app.FindSymbol(CString(symbol), 0);
+  if (found.maskField == nullptr) return text;
+  const std::int32_t number = app.GetFieldsNumber(*found.maskField);
   if (number < 0) return text;
   return text.substr(0, position) + std::to_string(number) +
          text.substr(position + symbol.size());
 }
 
-int TranslateSymbolString(FieldSymbols& app, std::string& text) {
+int TranslateSymbolString(DocApplication& app, std::string& text) {
   std::string result = text.substr(0, text.find('\0'));
   std::size_t i = 0;
   while (i < result.size()) {

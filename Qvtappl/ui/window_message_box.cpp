@@ -17,12 +17,17 @@ namespace {
 struct BoxButton {
   QMessageBox::StandardButton qt;
   int id;
+  const char* text;  // as the system's boxes label it
 };
 
-constexpr BoxButton kBoxButtons[] = {
-    {QMessageBox::Ok, 1},    {QMessageBox::Cancel, 2}, {QMessageBox::Abort, 3},
-    {QMessageBox::Retry, 4}, {QMessageBox::Ignore, 5}, {QMessageBox::Yes, 6},
-    {QMessageBox::No, 7},
+const BoxButton kBoxButtons[] = {
+    {QMessageBox::Ok, 1, "OK"},
+    {QMessageBox::Cancel, 2, "Abbrechen"},
+    {QMessageBox::Abort, 3, "Abbrechen"},
+    {QMessageBox::Retry, 4, "Wiederholen"},
+    {QMessageBox::Ignore, 5, "Ignorieren"},
+    {QMessageBox::Yes, 6, "Ja"},
+    {QMessageBox::No, 7, "Nein"},
 };
 
 QMessageBox::StandardButtons BoxButtonsOf(int style) {
@@ -50,11 +55,13 @@ int ShowBoxOnGuiThread(const std::string& text, int style, CallMeBack* owner) {
   QWidget* parent = nullptr;
   if (auto* target = dynamic_cast<qvtwin::MessageTarget*>(owner != nullptr ? owner : GetQVTMainWnd()))
     parent = target->Widget();
-  QMessageBox box(BoxIconOf(style), "QVT", qvtwin::ToQString(text), BoxButtonsOf(style), parent);
+  // The boxes of the system carry no title of their own (a caller never gives one).
+  QMessageBox box(BoxIconOf(style), QString(), qvtwin::ToQString(text), BoxButtonsOf(style), parent);
   std::vector<QAbstractButton*> order;
   for (const BoxButton& button : kBoxButtons) {
     if (QAbstractButton* shown = box.button(button.qt)) {
       qvtwin::SetControlId(shown, button.id);
+      shown->setText(QString::fromUtf8(button.text));
       order.push_back(shown);
     }
   }

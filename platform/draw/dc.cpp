@@ -220,8 +220,15 @@ TextMetrics Dc::GetTextMetrics() {
   TextMetrics d = DeviceTextMetrics(DeviceFont());
   auto lx = [this](std::int32_t v) { return std::abs(DPtoLPSize(Size{v, 0}).cx); };
   auto ly = [this](std::int32_t v) { return std::abs(DPtoLPSize(Size{0, v}).cy); };
-  return {ly(d.height),         ly(d.ascent),         ly(d.descent),
-          lx(d.average_char_width), lx(d.max_char_width), ly(d.external_leading)};
+  TextMetrics logical;
+  logical.height = ly(d.height);
+  logical.internal_leading = ly(d.internal_leading);
+  logical.ascent = ly(d.ascent);
+  logical.descent = ly(d.descent);
+  logical.average_char_width = lx(d.average_char_width);
+  logical.max_char_width = lx(d.max_char_width);
+  logical.external_leading = ly(d.external_leading);
+  return logical;
 }
 
 }  // namespace qvtdraw

@@ -57,8 +57,11 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-// A font as a LOGFONT asks for it: a negative height is the character height, a positive
-// one the cell height, in logical units of the context it is selected into.
+// A font as a LOGFONT asks for it: a negative height is the character height (the em
+// height, without internal leading), a positive one the cell height (internal leading
+// included), in logical units of the context it is selected into. Every context keeps
+// both meanings: metrics of a font of height +h have height h, of height -h height h plus
+// the internal leading.
 struct FontSpec {
   std::string face = "DejaVu Sans";
   std::int32_t height = -12;
@@ -69,7 +72,8 @@ struct FontSpec {
 
 // Text metrics in the units they are asked in.
 struct TextMetrics {
-  std::int32_t height = 0;
+  std::int32_t height = 0;  // the cell: ascent + descent
+  std::int32_t internal_leading = 0;  // the part of the cell above the characters
   std::int32_t ascent = 0;
   std::int32_t descent = 0;
   std::int32_t average_char_width = 0;

@@ -1,7 +1,6 @@
 // RecordingDc: drawing calls as text lines, text sizes from fixed metrics.
 #include "platform/draw/recording_dc.h"
 
-#include <cstdlib>
 
 namespace qvtdraw {
 
@@ -16,9 +15,17 @@ std::string RecColor(Color c) {
   return s;
 }
 
-std::int32_t RecPixelHeight(const FontSpec& font) {
-  std::int32_t h = std::abs(font.height);
-  return h == 0 ? 1 : h;
+// Cell and character height in pixels of a device font: a negative height gives the
+// characters, a positive one the cell; cell = character + character / 4 both ways.
+struct RecFontCell {
+  std::int32_t cell;
+  std::int32_t character;
+};
+
+RecFontCell RecCellOf(const FontSpec& font) {
+  if (font.height > 0) return {font.height, font.height - font.height / 5};
+  const std::int32_t character = font.height < 0 ? -font.height : 1;
+  return {character + character / 4, character};
 }
 
 }  // namespace
@@ -51,14 +58,20 @@ void RecordingDc::DeviceText(Point at, std::string_view text, const FontSpec& fo
 }
 
 Size RecordingDc::DeviceTextExtent(std::string_view text, const FontSpec& font) {
-  std::int32_t h = RecPixelHeight(font);
-  return {static_cast<std::int32_t>(text.size()) * ((h + 1) / 2), h};
+  const RecFontCell f = RecCellOf(font);
+  return {static_cast<std::int32_t>(text.size()) * ((f.character + 1) / 2), f.cell};
 }
 
 TextMetrics RecordingDc::DeviceTextMetrics(const FontSpec& font) {
-  std::int32_t h = RecPixelHeight(font);
-  std::int32_t ascent = h * 4 / 5;
-  return {h, ascent, h - ascent, (h + 1) / 2, h, 0};
+  const RecFontCell f = RecCellOf(font);
+  TextMetrics metrics;
+  metrics.height = f.cell;
+  metrics.internal_leading = f.cell - f.character;
+  metrics.ascent = f.cell * 4 / 5;
+  metrics.descent = f.cell - metrics.ascent;
+  metrics.average_char_width = (f.character + 1) / 2;
+  metrics.max_char_width = f.character;
+  return metrics;
 }
 
 }  // namespace qvtdraw

@@ -1,7 +1,9 @@
 // RecordingDc: a Dc that draws nothing and writes each drawing call as one line of text in
 // device pixels ("line 10,20 30,40", "text 5,7 h-16 'Summe'"), with fixed text metrics:
-// every character is half the font's pixel height wide (rounded up) and the cell is the
-// pixel height. Tests of drawing code compare those lines instead of pixels.
+// the internal leading is a quarter of the character height (so a cell of 20 pixels holds
+// characters of 16), the ascent four fifths of the cell, and every character is half the
+// character height wide (rounded up). Tests of drawing code compare those lines instead
+// of pixels.
 #pragma once
 
 #include <string>

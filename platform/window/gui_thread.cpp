@@ -205,6 +205,7 @@ bool WaitOnGuiThread(const std::function<bool()>& done, std::chrono::millisecond
 }
 
 bool PumpMessagesAndIdle() {
+  const ScopedPumpingWait own_loop;
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   if (QCoreApplication::closingDown()) return false;

@@ -3,10 +3,19 @@
 // counts until none wants more, then the thread blocks until the next event. Handlers may
 // be added or removed while a pass runs (a handler may open a dialog that adds one): the
 // pass works on a copy of the list and skips handlers removed meanwhile.
+//
+// Nesting: a handler may open a modal dialog or wait in a loop of its own; idle work must
+// go on inside it (command states, the steps of a playing macro that presses the dialog's
+// keys). So a pass runs whenever the GUI thread is in a deeper loop than the innermost pass
+// that is running: the loop depth is Qt's event-loop level plus the pumping waits
+// (PumpMessagesAndIdle) on the stack. A call at the same depth as the running pass (a
+// handler calling RunIdleHandlers itself) does nothing, so a pass never recurses into
+// itself. A nested pass runs every handler, also those waiting further down the stack.
 #include "platform/window/idle.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QThread>
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -18,7 +27,8 @@ namespace {
 struct IdleRegistry {
   std::map<int, std::shared_ptr<IdleHandler>> handlers;
   int next_token = 1;
-  bool running = false;
+  std::vector<int> running_depths;  // loop depth of each pass on the stack, innermost last
+  int pump_depth = 0;               // PumpMessagesAndIdle calls on the stack
   bool hooked = false;
 };
 
@@ -51,8 +61,13 @@ void RemoveIdleHandler(int token) { TheIdleRegistry().handlers.erase(token); }
 
 void RunIdleHandlers() {
   IdleRegistry& registry = TheIdleRegistry();
-  if (registry.running) return;
-  registry.running = true;
+  const int depth = QThread::currentThread()->loopLevel() + registry.pump_depth;
+  if (!registry.running_depths.empty() && depth <= registry.running_depths.back()) return;
+  // A handler that opens a loop at every call would nest without end: stop well before the
+  // stack does.
+  constexpr std::size_t kMaxNestedPasses = 32;
+  if (registry.running_depths.size() >= kMaxNestedPasses) return;
+  registry.running_depths.push_back(depth);
   constexpr int kMaxIdleSteps = 100;
   for (int count = 0; count < kMaxIdleSteps; ++count) {
     std::vector<std::pair<int, std::shared_ptr<IdleHandler>>> pass(registry.handlers.begin(),
@@ -68,7 +83,11 @@ void RunIdleHandlers() {
     }
     if (!more) break;
   }
-  registry.running = false;
+  registry.running_depths.pop_back();
 }
+
+ScopedPumpingWait::ScopedPumpingWait() { ++TheIdleRegistry().pump_depth; }
+
+ScopedPumpingWait::~ScopedPumpingWait() { --TheIdleRegistry().pump_depth; }
 
 }  // namespace qvtwin

@@ -20,9 +20,22 @@ QVTWINDOW_API void RemoveIdleHandler(int token);
 
 // Runs the handlers with counts 0, 1, 2, ... until none wants another step (at most 100
 // steps). Done by itself when the GUI thread is about to wait for events; callers that
-// pump events themselves call it after pumping. A call from inside a handler does
+// pump events themselves call it after pumping (PumpMessagesAndIdle). Inside a handler
+// it runs again only from a deeper loop than the handler's pass (a modal dialog or a
+// pumping wait the handler opened), so idle work goes on inside such a dialog; a handler
+// must expect to be called again from there. A plain call from inside a handler does
 // nothing.
 QVTWINDOW_API void RunIdleHandlers();
+
+// Marks a wait that pumps the GUI thread's events itself as a loop of its own, so the idle
+// passes it runs count as nested (PumpMessagesAndIdle holds one while it runs).
+class QVTWINDOW_API ScopedPumpingWait {
+ public:
+  ScopedPumpingWait();
+  ~ScopedPumpingWait();
+  ScopedPumpingWait(const ScopedPumpingWait&) = delete;
+  ScopedPumpingWait& operator=(const ScopedPumpingWait&) = delete;
+};
 
 // Keeps an idle handler for the lifetime of a scope.
 class QVTWINDOW_API ScopedIdleHandler {

@@ -1,6 +1,8 @@
 // PainterDc: device pixels straight onto the painter. A negative font height is the
 // character height (ascent + descent less the internal leading, as GDI has it); Qt's pixel
-// size is the em height, which is that character height for the fonts we use.
+// size is the em height, which is that character height. A positive height is the cell
+// height: the largest pixel size whose ascent + descent fits it. The internal leading is
+// the cell less the em height.
 #include "platform/window/painter_dc.h"
 
 #include <QFontMetrics>
@@ -39,6 +41,17 @@ int PainterDc::LogPixelsY() const {
 QFont PainterDc::MakeFont(const qvtdraw::FontSpec& font) const {
   QFont result(ToQString(font.face));
   result.setPixelSize(std::max(1, std::abs(font.height)));
+  if (font.height > 0) {
+    // The cell of a font grows with its em height, not always in proportion (hinting):
+    // start from the proportion and step down until the cell fits.
+    const int cell_at_height = QFontMetrics(result).height();
+    int pixels = std::max(1, cell_at_height > 0 ? font.height * font.height / cell_at_height : font.height);
+    result.setPixelSize(pixels);
+    while (pixels < font.height && QFontMetrics(result).height() < font.height) {
+      result.setPixelSize(++pixels);
+    }
+    while (pixels > 1 && QFontMetrics(result).height() > font.height) result.setPixelSize(--pixels);
+  }
   result.setWeight(font.weight >= 600 ? QFont::Bold : QFont::Normal);
   result.setItalic(font.italic);
   result.setUnderline(font.underline);
@@ -85,9 +98,17 @@ qvtdraw::Size PainterDc::DeviceTextExtent(std::string_view text, const qvtdraw::
 }
 
 qvtdraw::TextMetrics PainterDc::DeviceTextMetrics(const qvtdraw::FontSpec& font) {
-  QFontMetrics metrics(MakeFont(font), painter_.device());
-  return {metrics.height(),       metrics.ascent(),          metrics.descent(),
-          metrics.averageCharWidth(), metrics.maxWidth(), metrics.leading()};
+  const QFont qfont = MakeFont(font);
+  QFontMetrics metrics(qfont, painter_.device());
+  qvtdraw::TextMetrics result;
+  result.height = metrics.height();
+  result.internal_leading = std::max(0, metrics.height() - qfont.pixelSize());
+  result.ascent = metrics.ascent();
+  result.descent = metrics.descent();
+  result.average_char_width = metrics.averageCharWidth();
+  result.max_char_width = metrics.maxWidth();
+  result.external_leading = metrics.leading();
+  return result;
 }
 
 }  // namespace qvtwin

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 
 #include "Qvtappl/ui/app_chooser.h"
 #include "Qvtappl/ui/type_ahead.h"
@@ -114,6 +115,29 @@ TEST(AppChooser, DialogTypesAheadClearsOnArrowsAndReturnsTheChoice) {
   EXPECT_EQ(chooser.GetApp(3)->app_name, "AR");   // the first with that shortcut
   EXPECT_EQ(chooser.GetApp(0)->app_name, "KU");   // the first without one
   EXPECT_EQ(chooser.GetApp(9), nullptr);
+}
+
+// A long name is shown whole, without a horizontal scroll bar, and the buttons keep their
+// natural width.
+TEST(AppChooser, TheListFitsItsLongestEntryAndTheButtonsKeepTheirWidth) {
+  uitest::TestFrame frame;
+  const std::string long_name =
+      "Auftragsbearbeitung mit Lieferscheinen, Rechnungen und Gutschriften f\xFCr den Gro\xDFhandel";
+  OpenApp chooser({{"Kunden", "KU", "KU.DB", 0}, {long_name, "AU", "AU.DB", 0}});
+  qvtwin::AnswerNextModal([&](QDialog& dialog) {
+    dialog.adjustSize();
+    auto* list = qvtwin::FindControlAs<QListWidget>(&dialog, 1001);
+    ASSERT_NE(list, nullptr);
+    const int text_width = list->fontMetrics().horizontalAdvance(qvtwin::ToQString(long_name));
+    EXPECT_GE(list->viewport()->width(), text_width);
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    for (int id : {qvtwin::kIdOk, qvtwin::kIdCancel}) {
+      QWidget* button = qvtwin::FindControl(&dialog, id);
+      EXPECT_LE(button->width(), button->sizeHint().width() + 2) << id;
+    }
+    qvtwin::ClickControl(&dialog, qvtwin::kIdCancel);
+  });
+  EXPECT_EQ(chooser.DoModal(), qvtwin::kIdCancel);
 }
 
 TEST(AppChooser, CancelLeavesTheChoiceAsItWas) {

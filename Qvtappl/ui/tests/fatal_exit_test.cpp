@@ -47,7 +47,41 @@ QVT_TEST_CHILD(fatal_exit_on_worker) {
   return 0;
 }
 
+// args: marker folder. A fatal error of the document model on a worker thread, with the
+// window program's handler installed.
+QVT_TEST_CHILD(document_fatal_error_through_window) {
+  g_fatal_marker_folder = args.at(0);
+  uitest::TestFrame frame;
+  static WindowFatalErrors fatal_errors;
+  SetDataLayerShutdown([] { FatalTouch("shutdown"); });
+  qvtwin::AnswerNextModal([](QDialog& dialog) {
+    auto* label = qvtwin::FindControlAs<QLabel>(&dialog, 1002);
+    std::printf("%s\n", label == nullptr ? "?" : qvtwin::FromQString(label->text()).c_str());
+    std::fflush(stdout);
+    qvtwin::ClickControl(&dialog, qvtwin::kIdOk);
+  });
+  std::thread worker([] { FatalError("GETKEYFIELD: keine Datei"); });
+  worker.detach();
+  qvtwin::WaitOnGuiThread([] { return false; }, std::chrono::seconds(60));
+  return 0;
+}
+
 namespace {
+
+TEST(FatalExit, DocumentFatalErrorShowsTheDialogAndEndsThroughErrorExit) {
+  testsupport::TempDir markers;
+  platform::ProcessOptions options;
+  options.pipe_output = true;
+  auto child = platform::ChildProcess::Start(
+      testsupport::ChildArgv("document_fatal_error_through_window", {markers.path()}), options);
+  ASSERT_TRUE(child.has_value());
+  std::string shown;
+  ASSERT_TRUE(child->ReadOutputLine(&shown));
+  EXPECT_EQ(shown, "GETKEYFIELD: keine Datei");
+  ASSERT_EQ(child->Wait(platform::Milliseconds(60000)), platform::WaitResult::kSignalled);
+  EXPECT_EQ(child->ExitCode(), 1);
+  EXPECT_FALSE(testsupport::ReadWholeFile(markers.File("shutdown")).empty());
+}
 
 TEST(FatalExit, WorkerEndsTheProcessWithCodeOneAfterShutdownWithoutStaticDestructors) {
   testsupport::TempDir markers;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -59,9 +60,11 @@ QVT_TEST_CHILD(lock_holder) {
   return 0;
 }
 
-// args: record file. Waits for a record this process holds under another owner, and
-// gives up with Ctrl+G.
+// args: record file, "ctrl" or "alt". Waits for a record this process holds under
+// another owner, and gives up with Ctrl+G (the character 7) or Alt+G (the mnemonic of the
+// invisible button 1008, pressed through Qt's shortcut handling as a real key is).
 QVT_TEST_CHILD(lock_wait_abort) {
+  const bool alt = args.at(1) == "alt";
   std::unique_ptr<LFile> holder_file = OpenLockFile(args.at(0), true);
   LockOwner holder("Halter");
   if (holder_file->FLock(kLockedRecord, &holder) != 0) return 2;
@@ -74,8 +77,13 @@ QVT_TEST_CHILD(lock_wait_abort) {
     std::fflush(stdout);
     qvtwin::ClickControl(&dialog, qvtwin::kIdOk);
   });
-  qvtwin::ScopedIdleHandler press_ctrl_g([](int) {
-    if (qvtwin::Dialog* dialog = qvtwin::FindDialog(610)) {
+  qvtwin::ScopedIdleHandler press_abort([alt](int) {
+    qvtwin::Dialog* dialog = qvtwin::FindDialog(610);
+    if (dialog == nullptr) return false;
+    if (alt) {
+      dialog->activateWindow();
+      QTest::keyClick(dialog, Qt::Key_G, Qt::AltModifier);
+    } else {
       QKeyEvent ctrl_g(QEvent::KeyPress, Qt::Key_G, Qt::ControlModifier, "\x07");
       QApplication::sendEvent(dialog, &ctrl_g);
     }
@@ -149,16 +157,20 @@ TEST_F(LockWaitTest, WithoutAMainWindowTheWaitEndsOnlyWithTheLockHeld) {
 }
 
 TEST_F(LockWaitTest, HiddenAbortEndsTheProgramWithItsMessage) {
-  platform::ProcessOptions options;
-  options.pipe_output = true;
-  auto child = platform::ChildProcess::Start(
-      testsupport::ChildArgv("lock_wait_abort", {dir_.File("ABBRUCH.DAT")}), options);
-  ASSERT_TRUE(child.has_value());
-  std::string shown;
-  ASSERT_TRUE(child->ReadOutputLine(&shown));
-  EXPECT_EQ(shown, "Lockwait aborted!");
-  ASSERT_EQ(child->Wait(platform::Milliseconds(60000)), platform::WaitResult::kSignalled);
-  EXPECT_EQ(child->ExitCode(), 1);
+  for (const char* key : {"ctrl", "alt"}) {
+    SCOPED_TRACE(key);
+    platform::ProcessOptions options;
+    options.pipe_output = true;
+    auto child = platform::ChildProcess::Start(
+        testsupport::ChildArgv("lock_wait_abort", {dir_.File(std::string("ABBRUCH-") + key + ".DAT"), key}),
+        options);
+    ASSERT_TRUE(child.has_value());
+    std::string shown;
+    ASSERT_TRUE(child->ReadOutputLine(&shown));
+    EXPECT_EQ(shown, "Lockwait aborted!");
+    ASSERT_EQ(child->Wait(platform::Milliseconds(60000)), platform::WaitResult::kSignalled);
+    EXPECT_EQ(child->ExitCode(), 1);
+  }
 }
 
 // Answers from a list, then 0 for ever.
@@ -206,16 +218,24 @@ TEST_F(LockWaitTest, LoopLockDialogRetriesAndGivesUpOnlyWhenAllowed) {
     EXPECT_EQ(qvtwin::FindDialog(603), nullptr);
   }
   {
-    // Allowed: "Abbruch" gives up with the last result.
-    CLoopLock loop;
+    // Allowed: "Abbruch" gives up with the last result. The dialog belongs to the window
+    // the loop was given.
+    uitest::TestFrame application_window(false);
+    SetQVTMainWnd(&frame);
+    CLoopLock loop(&application_window);
+    QWidget* owner = nullptr;
     loop.SetLockInfo("Kunde 4712", 1, std::make_unique<ScriptedLock>(std::vector<int>(1000, 1)));
     qvtwin::ScopedIdleHandler give_up([&](int) {
       if (qvtwin::Dialog* dialog = qvtwin::FindDialog(603);
-          dialog != nullptr && !DialogText(603, 1012).empty())
+          dialog != nullptr && !DialogText(603, 1012).empty()) {
+        owner = dialog->parentWidget();
         qvtwin::ClickControl(dialog, 1000);
+      }
       return false;
     });
     EXPECT_EQ(frame.Call(kCallRunModal, static_cast<CallMeBack*>(&loop), nullptr), 1);
+    EXPECT_EQ(owner, application_window.Widget());
+    EXPECT_NE(owner, frame.Widget());
   }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <filesystem>
+#include <fstream>
 
 #include "Qvtappl/ui/app_chooser.h"
 #include "Qvtappl/ui/dbd_chooser.h"
@@ -10,9 +12,16 @@
 #include "Qvtappl/ui/error_message.h"
 #include "Qvtappl/ui/lock_wait.h"
 #include "Qvtappl/ui/small_dialogs.h"
+#include "Qvtcom/byte_order.h"
+#include "Qvtcom/memfile.h"
+#include "Qvtcom/persistent_memfile.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "platform/last_error.h"
 #include "platform/window/dialog.h"
 #include "platform/window/idle.h"
 #include "platform/window/ids.h"
+#include "testsupport/child_process.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -24,6 +33,35 @@ void ShootNextModal(const std::string& name, std::vector<std::string>& empty, in
       empty.push_back(name);
     qvtwin::ClickControl(&dialog, button);
   });
+}
+
+// A definition file of the form folder as the designer leaves it: the length of the table
+// object, its binary form (one key field), then the designer's part.
+void WriteScreenshotDefinition(const std::string& path, const char* title) {
+  QVTFile table;
+  const std::string name = std::filesystem::path(path).stem().string();
+  table.SetNames(SString(title), SString(name.c_str()), SString(""));
+  table.SetFileType(QVTFile::kIsam);
+  table.SetAccessMode(QVTFile::kAccessFixed);
+  table.SetIndexNodeLength(512);
+  table.AllocDBFields(0, 1);
+  table.GetDBFields()[1] = DBField("NR", 8, 0);
+  table.SetBufferLength(10);
+  table.SetRecordLength(10);
+  table.AllocKeys(1);
+  table.Key(1).Alloc(1, 0);
+  table.Key(1).SetFieldNumber(0, 1);
+  table.Key(1).SetKeyLength(8);
+  QVTMemFile image;
+  {
+    persistent_QVTMemFile store(image);
+    table.serialize(store, persistent::storing);
+  }
+  std::ofstream out(path, std::ios::binary);
+  unsigned char length[4];
+  qvtcom::PutU32(length, static_cast<std::uint32_t>(image.Size()));
+  out.write(reinterpret_cast<const char*>(length), 4);
+  out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
 }
 
 class EndlessLock : public LockTarget {
@@ -45,26 +83,57 @@ TEST(Screenshots, EveryDialogRendersSomething) {
     qvtwin::ClickControl(&dialog, 1003);
     qvtwin::ClickControl(&dialog, qvtwin::kIdOk);
   });
+  platform::SetLastError(2);  // as the missing file left it
   { ErrorDlg shown("Die Tabelle KU kann nicht ge\xF6" "ffnet werden: ", QVTError("Datei fehlt")); }
 
   ShootNextModal("604-message", empty, qvtwin::kIdOk);
   ErrorMessage("Satz wurde gespeichert", frame.Widget()).DoModal();
 
-  OpenApp chooser({{"Kunden", "KU", "KU.DB", 0}, {"Artikel", "AR", "AR.DB", 0}});
+  OpenApp chooser({{"Kundenstamm", "KU", "KU.DB", 0},
+                   {"Artikelstamm", "AR", "AR.DB", 0},
+                   {"Auftragsbearbeitung mit Lieferscheinen und Rechnungen", "AU", "AU.DB", 0},
+                   {"Lagerbuchhaltung", "LA", "LA.DB", 0},
+                   {"Offene Posten Debitoren", "OP", "OP.DB", 0},
+                   {"Provisionsabrechnung", "PR", "PR.DB", 0}});
+  chooser.SetDefaultFileName("AU");
   ShootNextModal("602-chooser", empty, qvtwin::kIdCancel);
   chooser.DoModal();
 
+  testsupport::TempDir forms;
+  for (const auto& [file, title] : {std::pair<const char*, const char*>{"KU.DB", "Kundenstamm"},
+                                    {"AR.DB", "Artikelstamm"},
+                                    {"AU.DB", "Auftr\xE4ge und Lieferscheine"},
+                                    {"OP.DB", "Offene Posten"}})
+    WriteScreenshotDefinition(forms.File(file), title);
+  SString previous_forms;
+  GetQVTFormPath(&previous_forms);
+  SetQVTFormPath(SString((forms.path() + "/").c_str()).Release());
   CDBDApps files;
   ShootNextModal("131-files", empty, qvtwin::kIdCancel);
   files.DoModal();
+  SetQVTFormPath(previous_forms.Release());
 
   CListboxDlg list;
-  for (const char* line : {"Drucker 1", "Drucker 2", "PDF"}) list.AddString(line);
-  list.SetTitle("Drucker");
+  for (const char* line : {"Rechnungen - Laser B\xFCro 2. OG", "Lieferscheine - Nadeldrucker Lager",
+                           "Etiketten - Zebra Versand", "Mahnungen - Laser Buchhaltung",
+                           "PDF-Datei (c:\\qvt\\pdf\\)"})
+    list.AddString(line);
+  list.SetTitle("Logischen Drucker w\xE4hlen");
+  list.SetDefault(1);
   ShootNextModal("605-list", empty, qvtwin::kIdOk);
   list.DoModal();
 
-  CTextboxDlg text("/nonexistent/NOTIZ.TXT", "Notiz", nullptr);
+  testsupport::TempDir folder;
+  const std::string notes = folder.File("MANDANT.TXT");
+  {
+    std::ofstream file(notes, std::ios::binary);
+    file << "Mandant 01 - Musterfirma GmbH\r\n"
+            "Gesch\xE4" "ftsjahr 2026, Buchungsperiode 12\r\n"
+            "\r\n"
+            "Jahresabschluss: Inventur am 31.12. ab 8:00 Uhr,\r\n"
+            "Lager und Versand bleiben an diesem Tag geschlossen.\r\n";
+  }
+  CTextboxDlg text(notes, "Hinweise - Mandant 01", nullptr);
   ShootNextModal("606-text", empty, qvtwin::kIdCancel);
   text.DoModal();
 
@@ -73,15 +142,18 @@ TEST(Screenshots, EveryDialogRendersSomething) {
   ShootNextModal("611-command", empty, qvtwin::kIdOk);
   command.DoModal();
 
-  // The modeless lock dialogs: pictured from an idle step while they wait.
+  // The modeless lock dialogs: pictured from an idle step while they wait, once they
+  // name the holder.
   bool shot_610 = false, shot_603 = false;
   qvtwin::ScopedIdleHandler shoot([&](int) {
-    if (qvtwin::Dialog* dialog = qvtwin::FindDialog(610); dialog != nullptr && !shot_610) {
+    if (qvtwin::Dialog* dialog = qvtwin::FindDialog(610);
+        dialog != nullptr && !shot_610 && !dialog->ItemText(1012).empty()) {
       shot_610 = true;
       if (!qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*dialog, "610-lock-wait")))
         empty.push_back("610");
     }
-    if (qvtwin::Dialog* dialog = qvtwin::FindDialog(603); dialog != nullptr && !shot_603) {
+    if (qvtwin::Dialog* dialog = qvtwin::FindDialog(603);
+        dialog != nullptr && !shot_603 && !dialog->ItemText(1012).empty()) {
       shot_603 = true;
       if (!qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*dialog, "603-loop-lock")))
         empty.push_back("603");

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <map>
 
+#include "Qvtappl/dfield.h"
 #include "Qvtappl/ui/small_dialogs.h"
 #include "Qvtappl/ui/symbol_text.h"
 #include "platform/window/ids.h"
@@ -71,6 +72,10 @@ TEST_F(SmallDialogsTest, TextDialogCreatesAMissingFileAndRewritesAnExistingOne) 
     CTextboxDlg dialog(path, "Notiz", nullptr);
     qvtwin::AnswerNextModal([&](QDialog& box) {
       shown = qvtwin::FindControlAs<QPlainTextEdit>(&box, 1001)->toPlainText().toStdString();
+      for (int id : {qvtwin::kIdOk, qvtwin::kIdCancel}) {  // natural width, not stretched
+        QWidget* button = qvtwin::FindControl(&box, id);
+        EXPECT_LE(button->width(), button->sizeHint().width() + 2) << id;
+      }
       qvtwin::ClickControl(&box, qvtwin::kIdOk);
     });
     dialog.DoModal();
@@ -88,13 +93,27 @@ TEST_F(SmallDialogsTest, CommandLineDialogTakesTheEnteredLine) {
   EXPECT_EQ(dialog.command_line, "lp -d kasse rechnung.txt");
 }
 
-class KnownFields : public FieldSymbols {
+// Three fields of masks with their global numbers, and one program global.
+class KnownFields : public DocApplication {
  public:
-  int GlobalFieldNumber(const std::string& symbol) override {
-    static const std::map<std::string, int> kFields = {{"kunr", 12}, {"kuname", 7}, {"art1", 305}};
-    auto it = kFields.find(symbol);
-    return it == kFields.end() ? -1 : it->second;
+  DVDBServer* FindFileServer(const CString&) override { return nullptr; }
+  AppSymbol FindSymbol(const CString& name, std::int32_t) override {
+    if (name == "wert") return {&global_, nullptr, -1, -1};
+    auto it = fields_.find(name);
+    if (it == fields_.end()) return {};
+    return {&it->second.first, &it->second.first, 1, 1};
   }
+  FieldMask* MaskAtPlace(std::int32_t) override { return nullptr; }
+  std::int32_t GetFieldsNumber(const DField& field) override {
+    for (const auto& [name, entry] : fields_)
+      if (&entry.first == &field) return entry.second;
+    return -1;
+  }
+
+ private:
+  std::map<std::string, std::pair<DField, int>> fields_ = {
+      {"kunr", {DField(), 12}}, {"kuname", {DField(), 7}}, {"art1", {DField(), 305}}};
+  DBFieldBase global_;
 };
 
 TEST(SymbolText, KnownLowerCaseNamesBecomeFieldNumbers) {
@@ -108,6 +127,7 @@ TEST(SymbolText, KnownLowerCaseNamesBecomeFieldNumbers) {
       {"wenn kunr > 0", "wenn 12 > 0"},  // "wenn" is no field and stays
       {"KUNR kuNAME", "KUNR kuNAME"},     // capitals are never touched
       {"art1,art12", "305,art12"},
+      {"wert*kunr", "wert*12"},  // a program global has no field number
       {"", ""},
       {std::string("kunr\0kuname", 11), "12"},  // up to the first zero
   };

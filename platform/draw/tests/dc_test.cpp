@@ -62,12 +62,29 @@ TEST(DcText, AlignmentFontHeightAndExtentsFollowTheMapping) {
   dc.SetBkMode(kTransparent);
   dc.SetTextAlign(kTaRight | kTaBaseline);
   dc.TextOut({1000, -1000}, "Summe");
-  // 5 characters of 8 pixels end at x 96; the baseline 12 pixels below the top.
+  // 5 characters of 8 pixels end at x 96; characters of 16 pixels stand in a cell of 20
+  // whose baseline is 16 pixels below the top.
   ASSERT_EQ(dc.Lines().size(), 1u);
-  EXPECT_EQ(dc.Lines()[0], "text 56,84 h-16 #000000 'Summe'");
+  EXPECT_EQ(dc.Lines()[0], "text 56,80 h-16 #000000 'Summe'");
   Size extent = dc.GetTextExtent("Summe");
-  EXPECT_EQ(extent, (Size{417, 167}));  // positive logical units
-  EXPECT_EQ(dc.GetTextMetrics().height, 167);
+  EXPECT_EQ(extent, (Size{417, 208}));  // positive logical units
+  EXPECT_EQ(dc.GetTextMetrics().height, 208);
+  EXPECT_NEAR(dc.GetTextMetrics().height - dc.GetTextMetrics().internal_leading, 167, 1);
+}
+
+TEST(DcText, APositiveHeightIsTheCellANegativeOneTheCharacters) {
+  RecordingDc dc;
+  for (const std::int32_t height : {20, 15, 33, 7}) {
+    SCOPED_TRACE(height);
+    FontSpec font;
+    font.height = height;
+    dc.SelectFont(font);
+    const TextMetrics cell = dc.GetTextMetrics();
+    EXPECT_EQ(cell.height, height);
+    font.height = -(cell.height - cell.internal_leading);
+    dc.SelectFont(font);
+    EXPECT_EQ(dc.GetTextMetrics().height, height);  // the same font both ways
+  }
 }
 
 TEST(DcDrawing, LinesRectanglesAndNullPens) {

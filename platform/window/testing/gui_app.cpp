@@ -3,9 +3,12 @@
 #include "platform/window/testing/gui_app.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
 #include <filesystem>
 
 #include "platform/window/gui_thread.h"
+#include "platform/window/user_language.h"
 
 namespace qvtwin::testing {
 
@@ -18,16 +21,33 @@ QApplication* EnsureGuiApplication() {
     auto* created = new QApplication(argc, argv);  // kept to the end of the process
     QApplication::setFont(QFont("DejaVu Sans", 9));
     InitGuiThread();
+    InstallUserLanguage();
     return created;
   }();
   return app;
 }
 
 QImage SaveScreenshot(QWidget& widget, const std::string& name) {
-  QImage image = widget.grab().toImage();
+  const QImage body = widget.grab().toImage();
+  QImage framed = body;
+  if (widget.isWindow() && !body.isNull()) {
+    // The offscreen platform draws no window frame: a title bar of our own shows the
+    // caption the window would carry.
+    QFont title_font = widget.font();
+    title_font.setBold(true);
+    const int bar = QFontMetrics(title_font).height() + 8;
+    framed = QImage(body.width(), body.height() + bar, QImage::Format_RGB32);
+    framed.fill(QColor(0x2f, 0x4f, 0x7f));
+    QPainter painter(&framed);
+    painter.setPen(Qt::white);
+    painter.setFont(title_font);
+    painter.drawText(QRect(6, 0, body.width() - 12, bar), Qt::AlignVCenter | Qt::AlignLeft,
+                     widget.windowTitle());
+    painter.drawImage(0, bar, body);
+  }
   std::filesystem::create_directories("screenshots");
-  image.save(QString::fromStdString("screenshots/" + name + ".png"));
-  return image;
+  framed.save(QString::fromStdString("screenshots/" + name + ".png"));
+  return body;
 }
 
 bool HasContent(const QImage& image) {

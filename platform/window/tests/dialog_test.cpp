@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "platform/draw/recording_dc.h"
 #include "platform/window/dialog.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
@@ -83,6 +84,32 @@ TEST_F(DialogTest, PainterContextDrawsMappedTextOnAnImage) {
     EXPECT_GT(dc.GetTextExtent("Summe").cx, 100);
   }
   EXPECT_TRUE(testing::HasContent(image));
+}
+
+// The painter keeps both meanings of a font height as the recording context does: a
+// positive height is the cell, a negative one the characters without internal leading.
+TEST_F(DialogTest, PainterFontHeightsAgreeWithTheRecordingContext) {
+  QImage image(200, 100, QImage::Format_RGB32);
+  QPainter painter(&image);
+  PainterDc dc(painter);
+  qvtdraw::RecordingDc recording;
+  for (const std::int32_t height : {13, 20, 33}) {
+    SCOPED_TRACE(height);
+    for (qvtdraw::Dc* context : {static_cast<qvtdraw::Dc*>(&dc), static_cast<qvtdraw::Dc*>(&recording)}) {
+      qvtdraw::FontSpec font;
+      font.height = height;
+      context->SelectFont(font);
+      const qvtdraw::TextMetrics cell = context->GetTextMetrics();
+      EXPECT_LE(cell.height, height);
+      EXPECT_GE(cell.height, height - 1);  // whole pixel sizes may not fill it exactly
+      EXPECT_GT(cell.internal_leading, 0);
+      font.height = -height;
+      context->SelectFont(font);
+      const qvtdraw::TextMetrics characters = context->GetTextMetrics();
+      EXPECT_EQ(characters.height - characters.internal_leading, height);
+      EXPECT_GT(characters.height, height);
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTimer>
 
 #include "platform/window/dialog.h"
 #include "platform/window/gui_thread.h"
@@ -30,6 +31,65 @@ TEST_F(IdleTest, IdleHandlersRunInsideAModalDialog) {
   ASSERT_GE(counts.size(), 3u);
   EXPECT_EQ(counts[0], 0);
   EXPECT_EQ(counts[2], 2);
+}
+
+// A macro step opens a modal dialog from idle work; the next steps and the command
+// updates must run inside it, or the dialog would wait for a key that never comes.
+TEST_F(IdleTest, IdleWorkGoesOnInsideADialogThatIdleWorkOpened) {
+  int updates_in_dialog = 0;
+  ScopedIdleHandler updates([&](int count) {
+    if (count == 0 && ActiveModalDialog() != nullptr) ++updates_in_dialog;
+    return false;
+  });
+  int step = 0;
+  bool closed_by_step = false;
+  ScopedIdleHandler macro([&](int) {
+    if (step == 0) {
+      ++step;
+      Dialog dialog(600, nullptr);
+      // A guard, not a wait: without nested idle work nothing else would end the dialog.
+      QTimer::singleShot(10000, &dialog, [&] { dialog.done(kIdCancel); });
+      closed_by_step = dialog.DoModal() == kIdOk;
+    } else if (step == 1 && ActiveModalDialog() != nullptr) {
+      ++step;
+      ActiveModalDialog()->done(kIdOk);  // the next step presses the dialog's key
+    }
+    return false;
+  });
+  // The same handler called again at its own level does nothing.
+  int plain_calls = 0;
+  ScopedIdleHandler recursive([&](int count) {
+    if (count == 0 && plain_calls == 0) {
+      ++plain_calls;
+      RunIdleHandlers();
+    }
+    return false;
+  });
+  ASSERT_TRUE(WaitOnGuiThread([&] { return step == 2 && ActiveModalDialog() == nullptr; },
+                              std::chrono::seconds(20)));
+  EXPECT_TRUE(closed_by_step);
+  EXPECT_GE(updates_in_dialog, 1);
+  EXPECT_GE(plain_calls, 1);
+}
+
+TEST_F(IdleTest, APumpingWaitInsideIdleWorkRunsIdleWork) {
+  bool waited = false;
+  int inner_steps = 0;
+  bool in_wait = false;
+  ScopedIdleHandler waiter([&](int) {
+    if (waited) return false;
+    waited = true;
+    in_wait = true;
+    for (int i = 0; i < 3; ++i) PumpMessagesAndIdle();  // as a lock wait pumps
+    in_wait = false;
+    return false;
+  });
+  ScopedIdleHandler inner([&](int count) {
+    if (in_wait && count == 0) ++inner_steps;
+    return false;
+  });
+  ASSERT_TRUE(WaitOnGuiThread([&] { return waited && !in_wait; }, std::chrono::seconds(20)));
+  EXPECT_EQ(inner_steps, 3);
 }
 
 TEST_F(IdleTest, CommandMapEnablesChecksAndRoutesByNumber) {

@@ -13,6 +13,7 @@
 #include "platform/window/dialog.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
+#include "platform/window/user_language.h"
 #include "platform/window/text.h"
 #include "../ui_test_support.h"
 
@@ -53,7 +54,9 @@ TEST(ErrorDialog, AWorkersDialogRunsOnTheGuiThreadAndBlocksItUntilOk) {
   EXPECT_TRUE(owned_by_main);
   EXPECT_EQ(shown_text, "Kann Datei nicht lesen: KUNDEN.DAT fehlt");
   EXPECT_EQ(details_code, "2");
-  EXPECT_EQ(details_text, "No such file or directory");
+  // The text in the user's language (German unless the environment names another).
+  EXPECT_EQ(details_text, qvtwin::UserErrorText(2));
+  EXPECT_FALSE(details_text.empty());
 }
 
 TEST(ErrorDialog, WithoutAMainWindowTheTextGoesToAMessageBox) {

@@ -1,0 +1,61 @@
+// The fatal-error seam: one installed handler under a lock. The default is the program's
+// end without windows: the text on the standard error stream (UTF-8, the terminal is an
+// edge of the system's 1252 texts), the data layer's full shut-down (the global table
+// closed, the table server logged off, every record lock released) and exit code 1.
+#include "Qvtappl/fatal_error.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+#include "Qvtdb/tables/data_layer_startup.h"
+#include "platform/codepage.h"
+#include "platform/process.h"
+
+namespace {
+
+std::mutex fatalErrorMutex;
+FatalErrorHandler* fatalErrorHandler = nullptr;  // guarded by fatalErrorMutex
+
+std::string FatalTextOf(const QVTError& error) {
+  return std::string(error.ErrorText().GetData(), static_cast<std::size_t>(error.ErrorText().Len()));
+}
+
+[[noreturn]] void EndWithoutWindows(const QVTError& error) {
+  const std::string utf8 = platform::ToUtf8(platform::CodePage::k1252, FatalTextOf(error));
+  std::fprintf(stderr, "%s\n", utf8.c_str());
+  std::fflush(stderr);
+  try {
+    ld_shutdown();
+  } catch (...) {
+    // A failing shut-down must not keep the process alive.
+  }
+  platform::EndProcessNow(1);
+}
+
+}  // namespace
+
+FatalErrorHandler::~FatalErrorHandler() = default;
+
+void FatalError(const QVTError& error) {
+  FatalErrorHandler* handler = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(fatalErrorMutex);
+    handler = fatalErrorHandler;
+  }
+  if (handler != nullptr) handler->Fatal(error);
+  EndWithoutWindows(error);
+}
+
+void FatalError(const char* text) { FatalError(QVTError(text == nullptr ? "" : text)); }
+
+FatalErrorHandler* SetFatalErrorHandler(FatalErrorHandler* handler) {
+  const std::lock_guard<std::mutex> lock(fatalErrorMutex);
+  return std::exchange(fatalErrorHandler, handler);
+}
+
+FatalErrorCatcher::FatalErrorCatcher() : previous_(SetFatalErrorHandler(this)) {}
+
+FatalErrorCatcher::~FatalErrorCatcher() { SetFatalErrorHandler(previous_); }
+
+void FatalErrorCatcher::Fatal(const QVTError& error) { throw FatalErrorRaised(FatalTextOf(error)); }
