@@ -1,6 +1,7 @@
 // Handlers of the file, stream and pipe instructions: OPEN, SETFILEHANDLE, SEEK, CLOSE,
 // FILESIZE, EOF, FILEPOS, LOCK, UNLOCK, PIPEOPEN, PIPECLOSE, and the line input and binary transfers
 // through the task's current I/O object. File rows hold SigIOObj pointers.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -280,6 +281,21 @@ SString& TransferString(const Transfer& t) {
   return *reinterpret_cast<SString*>(g_machine.arena + CheckedData(t.address, sizeof(SString)));
 }
 
+// The first `count` characters of the STRING a transfer names (none for a count below
+// 0, no more than it holds), checked to lie inside the arena before an I/O object reads
+// them.
+struct TransferText {
+  const char* data;
+  std::int32_t n;
+};
+TransferText TransferWrittenText(const Transfer& t) {
+  SString& s = TransferString(t);
+  std::int32_t n = std::clamp(t.count, 0, s.Len());
+  if (n == 0) return {nullptr, 0};
+  SAddr chars = static_cast<SAddr>(s.GetData() - g_machine.arena);
+  return {g_machine.arena + CheckedData(chars, static_cast<std::uint32_t>(n)), n};
+}
+
 }  // namespace
 
 #define DVRUN_BINARY_TRANSFERS(TYPE, SIZE)                                         \
@@ -306,15 +322,12 @@ DVRUN_BINARY_TRANSFERS(REAL, 8)
 #undef DVRUN_BINARY_TRANSFERS
 
 template <> void Run<Opcode::kWRRQSTRING>() {
-  Transfer t = TakeTransferRequest();
-  SString& s = TransferString(t);
-  std::int32_t n = std::min(t.count, s.Len());
-  FileIoObject().WriteRequest(s.GetData(), n);
+  TransferText text = TransferWrittenText(TakeTransferRequest());
+  FileIoObject().WriteRequest(text.data, text.n);
 }
 template <> void Run<Opcode::kWRCPSTRING>() {
-  Transfer t = TransferCompletion();
-  SString& s = TransferString(t);
-  FileIoObject().WriteComplete(s.GetData(), std::min(t.count, s.Len()));
+  TransferText text = TransferWrittenText(TransferCompletion());
+  FileIoObject().WriteComplete(text.data, text.n);
 }
 template <> void Run<Opcode::kRERQSTRING>() {
   Transfer t = TakeTransferRequest();

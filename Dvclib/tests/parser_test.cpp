@@ -181,10 +181,13 @@ TEST_F(ParserTest, ArraysAndRecordsInProgramData) {
   const auto& data = program_.segment(Segment::kData);
   ASSERT_EQ(data.bytes.size(), 16u + 16u + 4u);
   EXPECT_EQ(data.bytes[12], 4);
-  // T[0] from its text, the whole array constructed empty first; V from its description.
+  // The whole of T constructed empty first, then T[0] from its text (the run time builds
+  // the entries in order); V from its description.
   ASSERT_EQ(data.variables.size(), 3u);
-  EXPECT_EQ(data.variables[0].mode, dvcommon::VariableMode::kStringFromText);
-  EXPECT_EQ(data.variables[1].count, 2);
+  EXPECT_EQ(data.variables[0].mode, dvcommon::VariableMode::kConstructEmpty);
+  EXPECT_EQ(data.variables[0].count, 2);
+  EXPECT_EQ(data.variables[1].mode, dvcommon::VariableMode::kStringFromText);
+  EXPECT_EQ(data.variables[1].offset, data.variables[0].offset);
   EXPECT_EQ(data.variables[2].type, TypeCode::kRecord);
   const auto& constants = program_.segment(Segment::kConst).bytes;
   const auto descriptor = static_cast<std::size_t>(data.variables[2].descriptor_offset);

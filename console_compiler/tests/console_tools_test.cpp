@@ -91,7 +91,8 @@ TEST_F(ConsoleToolsTest, RunnerUsagePauseAndDebugger) {
   ConsoleResult paused = Dvr({"/p", "missing"}, "\n");
   EXPECT_EQ(paused.exit_code, 1);
   EXPECT_EQ(paused.out.rfind("File not found :", 0), 0u);
-  EXPECT_TRUE(paused.out.ends_with("MISSING.DX\nPress ENTER to continue\n")) << paused.out;
+  // The missing program is named as the user typed it.
+  EXPECT_EQ(paused.out, "File not found :missing\nPress ENTER to continue\n");
 
   // The debugger library is taken only from the runner's folder, where the build has none:
   // the program is not run.
