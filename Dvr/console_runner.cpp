@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "Dvr/console_io.h"
 #include "Dvr/debugger_binding.h"
 #include "Dvrun/mac_error.h"
 #include "Dvrun/mac_macro.h"
@@ -122,11 +123,12 @@ int RunConsoleRunner(int argc, char** argv) {
       dvrun::SetCmdArg(i, platform::FromUtf8(platform::CodePage::k1252, argv[first + i]).c_str());
     }
     DebuggerBinding debugger;
+    ConsoleIo console_io;
     try {
       if (settings.debug) debugger.Bind(settings.debug_function);
       // A script that ended with an error it did not handle has had its error printed
       // by the run time; the runner still reports the failure through its exit code.
-      if (!dvrun::RunMacro(program, settings.run_function)) exit_code = 1;
+      if (!dvrun::RunMacro(program, settings.run_function, &console_io)) exit_code = 1;
       if (settings.debug) debugger.Unbind(settings.debug_function);
     } catch (const QVTError& error) {
       RunnerPrintLine(RunnerErrorText(error, program, word));
