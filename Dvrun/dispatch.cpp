@@ -14,6 +14,7 @@
 #include "Dvrun/handlers.h"
 #include "Dvrun/mac_error.h"
 #include "Dvrun/mac_task.h"
+#include "Dvrun/scheduler_internal.h"
 #include "Dvrun/machine_internal.h"
 
 namespace dvrun {
@@ -29,6 +30,24 @@ constexpr std::uint32_t kLoadIndex = HandlerIndexOf(Opcode::kLOAD);
 constexpr std::uint32_t kLoadIntIndex = HandlerIndexOf(Opcode::kLOADINT);
 constexpr std::uint32_t kJumpIfZeroIndex = HandlerIndexOf(Opcode::kJUMPIFZERO);
 constexpr std::uint32_t kJumpIfNotZeroIndex = HandlerIndexOf(Opcode::kJUMPIFNOTZERO);
+
+// The steps left under SetStepBudget (-1: no bound); only the run-time thread spends them.
+std::atomic<std::int64_t> g_steps_left{-1};
+
+// Takes one step of the budget; when none is left the current task (never the idle
+// task) is asked to end, and false tells the inner loop to leave.
+bool SpendStep() {
+  const std::int64_t left = g_steps_left.load(std::memory_order_relaxed);
+  if (left > 0) {
+    g_steps_left.store(left - 1, std::memory_order_relaxed);
+    return true;
+  }
+  MacTask* task = g_machine.task;
+  if (task == nullptr || task == internal::IdleTask()) return true;
+  task->requested_state = kRequestEnd;
+  RequestSwitch();
+  return false;
+}
 
 // Cells of one user stack at most: MKUSRSTK takes its size from the program.
 constexpr std::int32_t kMaxUserStackCells = 1 << 16;
@@ -103,7 +122,13 @@ void RunInnerLoop() {
     return at >= kLowestDataAddress && static_cast<std::uint64_t>(at) + 4 <= arena_limit;
   };
   auto frame_ok = [&](std::int64_t at) { return at >= frame_floor && at + kCellSize <= frame_limit; };
-  auto switch_wanted = [&] { return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning; };
+  // Under a step budget every check of the run state spends a step; without one the
+  // test of `bounded` is all it costs.
+  const bool bounded = g_steps_left.load(std::memory_order_relaxed) >= 0;
+  auto switch_wanted = [&] {
+    if (bounded && !SpendStep()) return true;
+    return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning;
+  };
 
 #define DVRUN_NEXT()                                         \
   do {                                                       \
@@ -338,6 +363,8 @@ void RunDispatch() {
     if (raised) RaiseSafely(*raised);
   }
 }
+
+void SetStepBudget(std::int64_t steps) { g_steps_left.store(steps > 0 ? steps : -1); }
 
 void PushUserStack(std::int32_t cells) {
   MacTask* task = g_machine.task;
