@@ -31,11 +31,12 @@ constexpr std::uint32_t kLoadIntIndex = HandlerIndexOf(Opcode::kLOADINT);
 constexpr std::uint32_t kJumpIfZeroIndex = HandlerIndexOf(Opcode::kJUMPIFZERO);
 constexpr std::uint32_t kJumpIfNotZeroIndex = HandlerIndexOf(Opcode::kJUMPIFNOTZERO);
 
-// The steps left under SetStepBudget (-1: no bound); only the run-time thread spends them.
+// The instructions left under SetStepBudget (-1: no bound); only the run-time thread
+// spends them.
 std::atomic<std::int64_t> g_steps_left{-1};
 
 // Takes one step of the budget; when none is left the current task (never the idle
-// task) is asked to end, and false tells the inner loop to leave.
+// task) is asked to end, and false tells the loop to leave.
 bool SpendStep() {
   const std::int64_t left = g_steps_left.load(std::memory_order_relaxed);
   if (left > 0) {
@@ -122,13 +123,7 @@ void RunInnerLoop() {
     return at >= kLowestDataAddress && static_cast<std::uint64_t>(at) + 4 <= arena_limit;
   };
   auto frame_ok = [&](std::int64_t at) { return at >= frame_floor && at + kCellSize <= frame_limit; };
-  // Under a step budget every check of the run state spends a step; without one the
-  // test of `bounded` is all it costs.
-  const bool bounded = g_steps_left.load(std::memory_order_relaxed) >= 0;
-  auto switch_wanted = [&] {
-    if (bounded && !SpendStep()) return true;
-    return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning;
-  };
+  auto switch_wanted = [&] { return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning; };
 
 #define DVRUN_NEXT()                                         \
   do {                                                       \
@@ -312,6 +307,18 @@ leave:
 }
 #pragma GCC diagnostic pop
 
+// The inner loop under a step budget: every instruction runs in its handler and spends
+// a step, so the budget counts instructions; the fast paths above stay free of it.
+void RunCountedLoop() {
+  MachineState& m = g_machine;
+  while (m.run_state.load(std::memory_order_relaxed) == kRunStateRunning && SpendStep()) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, m.arena + m.ip, sizeof word);
+    m.ip += 4;
+    internal::kDispatchTable[word & kDispatchMask]();
+  }
+}
+
 // An error that a synchronous external call left in the task is raised in it now, as if
 // the call had thrown it here; a failure that was no QVTError ends the task as a system
 // error.
@@ -347,7 +354,11 @@ void RunDispatch() {
       while (g_machine.run_state.load() < kRunStateStopped) {
         if (g_machine.scheduler == nullptr || g_machine.scheduler->SwitchTask()) return;
         RaiseStoredCallError();
-        RunInnerLoop();
+        if (g_steps_left.load(std::memory_order_relaxed) >= 0) {
+          RunCountedLoop();
+        } else {
+          RunInnerLoop();
+        }
       }
       return;
     } catch (const Break&) {

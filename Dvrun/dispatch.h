@@ -21,10 +21,10 @@ class DVRUN_API Break {};
 DVRUN_API void RunDispatch();
 
 // Bounds the work of the tasks that run from now on, for fuzz targets that run programs
-// of unknown content: after `steps` steps together - a step ends at each jump, call and
-// return and after each instruction that its handler runs, so every loop takes steps -
-// every task that runs is ended as EXIT ends it (no script can catch that). 0 lifts the
-// bound. Call it while no task runs.
+// of unknown content: after `steps` instructions together, every task that runs is ended
+// as EXIT ends it (no script can catch that). Under a bound every instruction runs in its
+// handler, slower than the dispatch loop's own paths. 0 lifts the bound. Call it while no
+// task runs.
 DVRUN_API void SetStepBudget(std::int64_t steps);
 
 // Turns `error` into a script exception of the current task: a fresh user stack of 100
