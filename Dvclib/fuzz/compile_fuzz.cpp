@@ -5,8 +5,8 @@
 // that a program the compiler accepts and the run time mishandles shows up as a finding.
 // Programs that would reach outside the process or wait for what never comes (commands,
 // files, tables, libraries, other tasks, pauses, counters, the terminal) are compiled but
-// not run. Messages and printed output go nowhere; includes look in a folder that does
-// not exist.
+// not run. Programs are compiled with debug information (bound checks). Messages and
+// printed output go nowhere; includes look in a folder that does not exist.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -118,6 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dvclib::ErrorFile = nullptr;
   dvclib::ListFile = nullptr;
   dvclib::TotalErrors = 0;
+  // With debug information, so that array indices are checked: without it an index past
+  // an array's end writes over the values behind it, which the language allows.
+  dvclib::DebugSwitch = dvclib::kFlagOn;
   std::vector<std::uint8_t> image;
   const bool compiled =
       dvclib::CompileSourceText("FUZZ.DV", std::string_view(reinterpret_cast<const char*>(data), size), &image);
