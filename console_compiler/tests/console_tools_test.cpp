@@ -111,6 +111,37 @@ TEST_F(ConsoleToolsTest, RunnerUsagePauseAndDebugger) {
   EXPECT_EQ(elsewhere.out, "Cannot Load Library : DVDEBUG.DLL\n");
 }
 
+// Linux command lines: "--help" and "-h" show the usage as "/?" does, a word that begins
+// with "/" and names a path is a file name, an option that neither tool knows is reported,
+// and a file that is not found is named as typed.
+TEST_F(ConsoleToolsTest, HelpWordsAbsolutePathsAndUnknownOptions) {
+  for (const char* help : {"--help", "-h", "/?"}) {
+    SCOPED_TRACE(help);
+    ConsoleResult dvc = Dvc({help});
+    EXPECT_EQ(dvc.exit_code, 0);
+    EXPECT_TRUE(dvc.out.starts_with("use DVC ")) << dvc.out;
+    ConsoleResult dvr = Dvr({help});
+    EXPECT_EQ(dvr.exit_code, 0);
+    EXPECT_TRUE(dvr.out.starts_with("use DVR ")) << dvr.out;
+  }
+  const std::string source = session_.Folder() + "/GOOD.DV";
+  ASSERT_EQ(Dvc({"/NS", source}).exit_code, 0);
+  ASSERT_TRUE(session_.Exists("GOOD.DX"));
+  ConsoleResult by_path = Dvr({"/r:Other", session_.Folder() + "/good.dx"});
+  EXPECT_EQ(by_path.exit_code, 1);
+  EXPECT_NE(by_path.out.find("in Other"), std::string::npos) << by_path.out;
+
+  ConsoleResult unknown = Dvc({"/NS", "/XY", "good"});
+  EXPECT_EQ(unknown.exit_code, 0);
+  EXPECT_EQ(unknown.err, "Unknown option /XY\n");
+  EXPECT_EQ(Dvr({"/XY", "good"}).err, "Unknown option /XY\n");
+  // An option of the other tool is no error.
+  EXPECT_EQ(Dvr({"/NS", "good"}).err, "");
+
+  EXPECT_EQ(Dvc({"/NS", "nirgends"}).err, "QVTMAC-Error : Can't open : nirgends.DV\n");
+  EXPECT_EQ(Dvr({"nirgends"}).out, "File not found :nirgends\n");
+}
+
 TEST_F(ConsoleToolsTest, CompilerErrorsAndFiles) {
   const std::string bad_line = "BAD.DV(1) : error M1040: Expected ; in Statement\r\n";
   ConsoleResult bad = Dvc({"/NS", "bad"});
