@@ -59,6 +59,14 @@ TEST_F(ParserTest, InstructionsOfFunctionBodies) {
   };
   const Case cases[] = {
       {"VOID F() { }", "ENTER 12 0; LEAVE; RETURN 0"},
+      // Line input and binary transfers hand the run time the variable's address: a local's
+      // frame cell, or an element's address from the pushed index.
+      {"INT A[2];\nVOID F() { INT H; INT N; INPUT# H, N; READ# H, [3] A[1]; }",
+       "ENTER 92 2; LOADINTBP 1; SETFILEHANDLE; LOADADRBP 2; INRQINT; INCPINT; LOADINTBP 1; SETFILEHANDLE; "
+       "LOAD 3; PUSH; LOAD 1; PUSH; LOADAIINT 0; RERQINT; RECPINT; LEAVE; RETURN 0"},
+      // An element by reference: the element-address instruction takes the pushed index.
+      {"INT A[3];\nVOID INC(INT & X) { }\nVOID F() { INC(A[2]); }",
+       "ENTER 12 0; LEAVE; RETURN 1; ENTER 68 0; LOAD 2; PUSH; LOADAIINT 0; PUSH; CALL 0; LEAVE; RETURN 0"},
       {"VOID F() { INT I; I = 1 + 2 * 3; }",
        "ENTER 60 1; LOAD 1; PUSH; LOAD 2; PUSH; LOAD 3; MULINT; ADDINT; STOREINTBP 1; LEAVE; RETURN 0"},
       // A - B - C groups to the left; <= is CMPGREATER and NOT.
