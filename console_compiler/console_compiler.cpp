@@ -16,6 +16,7 @@
 #include "Dvclib/compiler_streams.h"
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/source_file.h"
+#include "Dvr/console_io.h"
 #include "Dvrun/mac_macro.h"
 #include "Dvrun/program_loader.h"
 #include "Qvtcom/qvterror.h"
@@ -159,7 +160,8 @@ void CompilerProcessFile(const std::string& word) {
     try {
       try {
         // A script that ends with an error it did not handle has reported it itself.
-        (void)dvrun::RunMacro(file.GetName(), SString("MacMain"));
+        dvr::ConsoleIo console_io;
+        (void)dvrun::RunMacro(file.GetName(), SString("MacMain"), &console_io);
       } catch (const QVTError&) {
         MacFatalError("Cannot load File");
       }

@@ -186,6 +186,12 @@ TEST_F(ConsoleToolsTest, CompilerRunsAfterCleanCompilesOnly) {
   EXPECT_TRUE(session_.Exists("OUT/GOOD.DX"));
   EXPECT_EQ(elsewhere.err, "QVTMAC-Error : Cannot load File\n");
 
+  // The run reads the program's INPUT from standard input, as dvr's runs do.
+  session_.Write("TWICE.DV", "INT MacMain() { INT N; INPUT N; PRINT N * 2; RETURN 0; }\n");
+  ConsoleResult twice = Dvc({"/NS", "/R", "twice"}, "21\n");
+  EXPECT_EQ(twice.exit_code, 0);
+  EXPECT_EQ(twice.out, "42");
+
   // Without compiling, the existing program is run.
   ASSERT_EQ(Dvc({"/NS", "args"}).exit_code, 0);
   session_.Write("ARGS.DV", kBadProgram);
