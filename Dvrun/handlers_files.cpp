@@ -352,9 +352,11 @@ template <> void Run<Opcode::kRECPSTRING>() {
   FileIoObject().ReadComplete(n > 0 ? s.GetBuffer() : nullptr, n);
 }
 
-template <> void Run<Opcode::kWRRQRECORD>() {}
+// A record moves nothing, but its request takes the pushed count as every request does:
+// WRITE# and READ# of a record in a loop must not fill the stack.
+template <> void Run<Opcode::kWRRQRECORD>() { (void)TakeTransferRequest(); }
 template <> void Run<Opcode::kWRCPRECORD>() {}
-template <> void Run<Opcode::kRERQRECORD>() {}
+template <> void Run<Opcode::kRERQRECORD>() { (void)TakeTransferRequest(); }
 template <> void Run<Opcode::kRECPRECORD>() {}
 
 }  // namespace dvrun::internal
