@@ -17,7 +17,7 @@ namespace {
 dvcommon::PAKDebug OutputDebugRecord(const MacObject& object, const std::string& qualifier) {
   dvcommon::PAKDebug record;
   record.qualified_name = CutName(qualifier + object.name);
-  record.name = object.name;
+  record.name = CutName(object.name);
   record.kind = object.kind;
   record.type = object.type_code;
   record.mode = object.value.addressing_mode;

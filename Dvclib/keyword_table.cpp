@@ -139,6 +139,8 @@ static_assert(OperatorsSorted(), "operators must stay in byte order");
 
 }  // namespace
 
+std::span<const KeywordRow> Keywords() { return kKeywords; }
+
 const KeywordRow* FindKeyword(std::string_view text) {
   auto found = std::lower_bound(std::begin(kKeywords), std::end(kKeywords), text,
                                 [](const KeywordRow& row, std::string_view key) { return row.keyword < key; });

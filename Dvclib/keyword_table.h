@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "Dvclib/export.h"
@@ -72,6 +73,8 @@ struct OperatorRow {
 inline constexpr int kKeywordCount = 78;
 inline constexpr int kOperatorCount = 36;
 
+// Every row of the keyword table, in its byte order.
+DVCLIB_API std::span<const KeywordRow> Keywords();
 // The row of exactly this keyword, or null.
 DVCLIB_API const KeywordRow* FindKeyword(std::string_view text);
 // The row of exactly this operator text ("MOD" and "XOR" included), or null. The rows

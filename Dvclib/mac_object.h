@@ -139,7 +139,11 @@ class DVCLIB_API MacVar : public MacObject {
 
 class DVCLIB_API MacLabel : public MacObject {
  public:
-  MacLabel(std::string_view name, MacType* type) : MacObject(name, ObjectKind::kLabel, type) {}
+  // A label keeps its whole name ("<function>@<label>"): it is only known to the compile,
+  // and cutting it would make the labels of a function with a long name one label.
+  MacLabel(std::string_view label_name, MacType* type) : MacObject(label_name, ObjectKind::kLabel, type) {
+    name = std::string(label_name);
+  }
   std::int32_t line = 0;  // the source line of a line label
 };
 

@@ -24,7 +24,7 @@ bool MacSegment::Fits(std::int32_t n) const {
 void MacSegment::Grow(std::int32_t n) {
   assert(n >= 0);
   if (!Fits(n)) MacError(msg::kSegmentOverflow, Name());
-  length_ += RoundToWord(n);
+  length_ += static_cast<std::int32_t>(RoundToWord(n));
 }
 
 void MacSegment::AddRelocation(std::int32_t site, Segment target, std::int32_t target_offset) {

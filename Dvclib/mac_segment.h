@@ -18,7 +18,8 @@ namespace dvclib {
 class MacObject;
 
 // n rounded up to a whole number of 32-bit words: 1-4 give 4, 5-8 give 8, 0 gives 0.
-constexpr std::int32_t RoundToWord(std::int32_t n) { return ((n - 1) & ~3) + 4; }
+// Computed in 64 bits, so a size near the top of the int range cannot wrap negative.
+constexpr std::int64_t RoundToWord(std::int64_t n) { return ((n - 1) & ~std::int64_t{3}) + 4; }
 
 // "STACK" .. "CONST", and "UNKNOWN" for 0 and any other number.
 DVCLIB_API std::string_view SegmentLabel(std::int32_t number);

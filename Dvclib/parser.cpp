@@ -311,8 +311,16 @@ void Parser::NameDeclarations(MacType* type, std::string name, Segment segment) 
       unit_.symbols.Place(*variable);
       data.Grow(variable->total_size);
       const std::int32_t count = variable->element_size > 0 ? variable->total_size / variable->element_size : 0;
-      const std::size_t variables_before = data.Variables().size();
-      if (IsOperator(tok::kAssign)) {
+      const bool initialised = IsOperator(tok::kAssign);
+      const bool string_array = variable->type_code == TypeCode::kString && variable->dimension_count > 0;
+      if (variable->type_code == TypeCode::kString && (string_array || !initialised)) {
+        // The run time builds the entries in order: a STRING array is built empty first,
+        // then its initialised elements get their texts, and elements the list leaves out
+        // stay empty.
+        data.AddVariable(
+            {dvcommon::VariableMode::kConstructEmpty, variable->place, TypeCode::kString, count, Segment{0}, 0, 0});
+      }
+      if (initialised) {
         Next();
         StaticInitializer(*variable);
         if (variable->type_code == TypeCode::kString && variable->dimension_count == 0) {
@@ -321,14 +329,7 @@ void Parser::NameDeclarations(MacType* type, std::string name, Segment segment) 
                             Segment::kConst, text.place, 0});
         }
       }
-      if (variable->type_code == TypeCode::kString && data.Variables().size() == variables_before) {
-        data.AddVariable(
-            {dvcommon::VariableMode::kConstructEmpty, variable->place, TypeCode::kString, count, Segment{0}, 0, 0});
-      } else if (variable->type_code == TypeCode::kString && variable->dimension_count > 0) {
-        // Elements the list left out start empty.
-        data.AddVariable(
-            {dvcommon::VariableMode::kConstructEmpty, variable->place, TypeCode::kString, count, Segment{0}, 0, 0});
-      } else if (variable->type_code == TypeCode::kRecord) {
+      if (variable->type_code == TypeCode::kRecord) {
         data.AddVariable({dvcommon::VariableMode::kConstructEmpty, variable->place, TypeCode::kRecord, count,
                           Segment{0}, 0, gen_.RecordDescriptor(*type).place});
       } else if (variable->type_code == TypeCode::kPointer) {

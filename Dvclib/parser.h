@@ -127,12 +127,16 @@ class DVCLIB_API Parser {
   std::int32_t CatchDepth() const;
   // Assignment, call or label definition; inside FOR's header the caller reads the separator.
   void IdentifierStatement();
-  void Condition();
+  // "(", an expression converted to INT, ")"; the messages name the statement word.
+  void Condition(std::string_view word);
 
   // Access paths: returns the object finally accessed, its index or address pushed.
   MacObject& AccessPath(MacObject& variable);
   // The element index of the bracketed indices in the accumulator, pushed when asked.
   void Subscripts(MacObject& array, bool push_index);
+  // The address of `target`, which AccessPath returned, in the accumulator: what the
+  // access path pushed (an element index, or the address of a member) is taken back.
+  void LoadAccessedAddress(MacObject& target);
 
   // Expressions.
   void Expression();  // a required whole expression

@@ -106,4 +106,14 @@ MacObject& Parser::AccessPath(MacObject& variable) {
   }
 }
 
+void Parser::LoadAccessedAddress(MacObject& target) {
+  if (target.member) {
+    // A member, or an element of a member array: its address is the pushed cell.
+    unit_.emitter.Emit(Opcode::kPOP);
+  } else {
+    // An array element: the element-address instruction pops the pushed index itself.
+    gen_.LoadAddress(target);
+  }
+}
+
 }  // namespace dvclib

@@ -54,7 +54,7 @@ void Parser::SwitchStatement() {
   MacLabel& own = NewLabel(function_->name + "@");
   DefineLabel(own);
   MacLabel& end = NewLabel(function_->name + "@END@SWITCH");
-  Condition();
+  Condition("SWITCH");
   MacLabel& code = Label(own.name + "SWITCHCODE@");
   Jump(Opcode::kJUMP, code);
   blocks_.push_back({BlockKind::kSwitch, &own, &end});

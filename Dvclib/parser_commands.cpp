@@ -1,7 +1,9 @@
 // Command statements: each keyword's signature text drives what is read and emitted (see
 // the table in keyword_table.cpp). Steps: "+A" any expression, "+H" a handle loaded,
 // "+I"/"+L"/"+S" an INT, LONGINT or STRING expression, "H" the handle that receives the
-// result, "A" a variable loaded, "T" a variable, "X" an optional "[count]" then a variable,
+// result, "A" a variable's address loaded, "T" a variable, "X" an optional "[count]"
+// pushed, then a variable's address loaded (the run time's line input and binary
+// transfers write to and read from the variable through that address),
 // "r" a RECORD variable's address, "i" its description, "n" the cells pushed so far, "N"
 // the variable's type name, "P" PUSH, "C" SETSTDIO, "F" SETFILEHANDLE, "%" the rest is
 // optional at ";", "*" ... "!" a group repeated while "," follows, "-" store into the
@@ -140,7 +142,7 @@ void Parser::CommandStatement() {
         break;
       case 'A':
         variable = &CommandVariable();
-        gen_.Load(*variable);
+        LoadAccessedAddress(*variable);
         break;
       case 'T':
         variable = &CommandVariable();
@@ -163,7 +165,7 @@ void Parser::CommandStatement() {
         emitter.Emit(Opcode::kPUSH);
         ++pushed;
         variable = &CommandVariable();
-        gen_.Load(*variable);
+        LoadAccessedAddress(*variable);
         break;
       }
       case 'r': {
@@ -261,11 +263,11 @@ void Parser::CommandInstruction(std::int32_t token, std::int32_t instruction, co
     MacError(msg::kInvalidArrayOperation, word);
     throw SkipError{};
   }
-  if (input && type == TypeCode::kDbField) {
-    emitter.Emit(Opcode::kINRQSTRING);
-    emitter.Emit(Opcode::kINCPSTRING);
-    emitter.Emit(Opcode::kCVTSTOD);
-    return;
+  if (!print && type == TypeCode::kDbField) {
+    // Input and transfers take a variable's address, and a field cell is no text the
+    // run time could read a line or bytes into.
+    MacError(msg::kInvalidDataType);
+    throw SkipError{};
   }
   const CommandItemOps* ops = CommandOpsFor(type);
   if (ops == nullptr) MacFatalError("Parser Internal Error %s", "Invalid Data Type in Statement");

@@ -113,16 +113,16 @@ void Parser::Compound() {
   Next();
 }
 
-void Parser::Condition() {
-  Expect(tok::kOpenParen, msg::kExpectedParenAfter, unit_.scanner.Text());
+void Parser::Condition(std::string_view word) {
+  Expect(tok::kOpenParen, msg::kExpectedParenAfter, word);
   Expression();
   gen_.Convert(gen_.Current(), TypeCode::kInt);
-  Expect(tok::kCloseParen, msg::kUnbalancedParentheses);
+  Expect(tok::kCloseParen, msg::kExpectedCloseParen, word);
 }
 
 void Parser::IfStatement() {
   Next();
-  Condition();
+  Condition("IF");
   MacLabel& otherwise = NewLabel(function_->name + "@ELSE@IF");
   Jump(Opcode::kJUMPIFZERO, otherwise);
   Statement();
@@ -143,7 +143,7 @@ void Parser::WhileStatement() {
   MacLabel& begin = NewLabel(function_->name + "@BEGIN@WHILE");
   MacLabel& end = NewLabel(function_->name + "@END@WHILE");
   DefineLabel(begin);
-  Condition();
+  Condition("WHILE");
   Jump(Opcode::kJUMPIFZERO, end);
   blocks_.push_back({BlockKind::kWhile, &begin, &end});
   Statement();
@@ -165,7 +165,7 @@ void Parser::DoStatement() {
     throw SkipError{};
   }
   Next();
-  Condition();
+  Condition("WHILE");
   Jump(Opcode::kJUMPIFNOTZERO, begin);
   DefineLabel(end);
   Expect(tok::kSemicolon, msg::kExpectedSemicolon);
@@ -183,7 +183,11 @@ void Parser::ForStatement() {
       Next();
     }
     in_for_header_ = false;
-    Expect(terminator, terminator == tok::kSemicolon ? msg::kExpectedSemicolon : msg::kUnbalancedParentheses);
+    if (terminator == tok::kSemicolon) {
+      Expect(terminator, msg::kExpectedSemicolon);
+    } else {
+      Expect(terminator, msg::kExpectedCloseParen, "FOR");
+    }
   };
   assignments(tok::kSemicolon);
   MacLabel& test = NewLabel(function_->name + "@TEST@FOR");
@@ -473,16 +477,7 @@ void Parser::Call(MacFunction& function) {
         throw SkipError{};
       }
       Next();
-      MacObject& target = AccessPath(*object);
-      if (&target != object || target.dimension_count > 0) {
-        // The pushed index or address goes back into the accumulator.
-        unit_.emitter.Emit(Opcode::kPOP);
-        if (target.dimension_count > 0) {
-          gen_.LoadAddress(target);
-        }
-      } else {
-        gen_.LoadAddress(target);
-      }
+      LoadAccessedAddress(AccessPath(*object));
       pushed_type = TypeCode::kPointer;
     } else {
       Expression();

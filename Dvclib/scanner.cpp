@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "Dvclib/compiler_messages.h"
+#include "Dvclib/mac_object.h"
 
 namespace dvclib {
 
@@ -68,6 +69,9 @@ void Scanner::Classify(RawKind kind) {
       ClassifyNumber();
       break;
     case RawKind::kWord:
+      // Names are kept to their first 63 characters where they are declared; a use
+      // is cut the same way, so it finds them.
+      if (text_.size() > kMaxNameLength) text_.resize(kMaxNameLength);
       if ((keyword_ = FindKeyword(text_)) != nullptr) {
         category_ = TokenCategory::kKeyword;
         keyword_class_ = keyword_->keyword_class;

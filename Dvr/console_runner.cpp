@@ -1,19 +1,23 @@
-// Options are read as long as a word begins with "/"; the first other word is the
-// program file and it and every later word are the script's command arguments. Words
-// come from the terminal as UTF-8 and become 1252 here; what is printed goes back.
+// Options are read as long as a word is one (dvcommon/console_words.h: an absolute path
+// is a file name, an unknown option is reported); the first other word is the program
+// file and it and every later word are the script's command arguments. Words come from
+// the terminal as UTF-8 and become 1252 here; what is printed goes back.
 #include "Dvr/console_runner.h"
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "Dvr/console_io.h"
 #include "Dvr/debugger_binding.h"
+#include "Dvrun/mac_error.h"
 #include "Dvrun/mac_macro.h"
 #include "Dvrun/program_loader.h"
 #include "Dvrun/scheduler.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtcom/sstring.h"
 #include "Qvtdb/tables/data_layer_startup.h"
+#include "dvcommon/console_words.h"
 #include "platform/codepage.h"
 #include "platform/environment.h"
 #include "platform/thread.h"
@@ -51,11 +55,15 @@ void RunnerPrintUsage() {
   for (const char* line : kLines) RunnerPrintLine(line);
 }
 
-// Applies one option word (1252, as typed); function names keep their case.
-void RunnerApplyOption(const std::string& word, RunnerSettings& settings) {
+std::string RunnerUpper(const std::string& word) {
   SString upper(word.c_str(), static_cast<int>(word.size()));
   upper.ToUpper();
-  std::string_view option(upper.GetData(), static_cast<std::size_t>(upper.Len()));
+  return std::string(upper.GetData(), static_cast<std::size_t>(upper.Len()));
+}
+
+// Applies one option word (1252, as typed); function names keep their case.
+void RunnerApplyOption(const std::string& word, RunnerSettings& settings) {
+  const std::string option = RunnerUpper(word);
   if (option == "/P") {
     settings.pause = true;
   } else if (option == "/?" || option == "/H") {
@@ -66,6 +74,19 @@ void RunnerApplyOption(const std::string& word, RunnerSettings& settings) {
     settings.debug = true;
     if (option.size() > 3) settings.debug_function = SString(word.c_str() + 3, static_cast<int>(word.size() - 3));
   }
+}
+
+// The run time names the last place it searched when the program itself is missing;
+// the user is told the name as typed. A missing module the program loads keeps its text.
+std::string RunnerErrorText(const QVTError& error, const SString& program, const std::string& typed) {
+  const SString& text = error.ErrorText();
+  std::string message(text.GetData(), static_cast<std::size_t>(text.Len()));
+  std::string searched(program.GetData(), static_cast<std::size_t>(program.Len()));
+  if (program.FindExtension() == 0) searched += ".DX";
+  if (error.ErrorCode() == dvrun::kErrFileNotFound && message.ends_with(searched)) {
+    return std::string(dvrun::kTextFileNotFound) + typed;
+  }
+  return message;
 }
 
 }  // namespace
@@ -81,8 +102,16 @@ int RunConsoleRunner(int argc, char** argv) {
   std::string word;
   for (; first < argc; ++first) {
     word = platform::FromUtf8(platform::CodePage::k1252, argv[first]);
-    if (word.empty() || word.front() != '/') break;
-    RunnerApplyOption(word, settings);
+    const dvcommon::ConsoleWord kind = dvcommon::ClassifyConsoleWord(RunnerUpper(word), false);
+    if (kind == dvcommon::ConsoleWord::kFileName) break;
+    if (kind == dvcommon::ConsoleWord::kHelp) {
+      RunnerPrintUsage();
+    } else if (kind == dvcommon::ConsoleWord::kUnknownOption) {
+      std::string utf8 = platform::ToUtf8(platform::CodePage::k1252, "Unknown option " + word + "\n");
+      std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    } else if (kind == dvcommon::ConsoleWord::kOption) {
+      RunnerApplyOption(word, settings);
+    }
   }
 
   int exit_code = 0;
@@ -94,15 +123,15 @@ int RunConsoleRunner(int argc, char** argv) {
       dvrun::SetCmdArg(i, platform::FromUtf8(platform::CodePage::k1252, argv[first + i]).c_str());
     }
     DebuggerBinding debugger;
+    ConsoleIo console_io;
     try {
       if (settings.debug) debugger.Bind(settings.debug_function);
       // A script that ended with an error it did not handle has had its error printed
       // by the run time; the runner still reports the failure through its exit code.
-      if (!dvrun::RunMacro(program, settings.run_function)) exit_code = 1;
+      if (!dvrun::RunMacro(program, settings.run_function, &console_io)) exit_code = 1;
       if (settings.debug) debugger.Unbind(settings.debug_function);
     } catch (const QVTError& error) {
-      const SString& text = error.ErrorText();
-      RunnerPrintLine(std::string_view(text.GetData(), static_cast<std::size_t>(text.Len())));
+      RunnerPrintLine(RunnerErrorText(error, program, word));
       exit_code = 1;
     }
     if (settings.pause) {

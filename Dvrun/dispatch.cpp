@@ -14,6 +14,7 @@
 #include "Dvrun/handlers.h"
 #include "Dvrun/mac_error.h"
 #include "Dvrun/mac_task.h"
+#include "Dvrun/scheduler_internal.h"
 #include "Dvrun/machine_internal.h"
 
 namespace dvrun {
@@ -29,6 +30,25 @@ constexpr std::uint32_t kLoadIndex = HandlerIndexOf(Opcode::kLOAD);
 constexpr std::uint32_t kLoadIntIndex = HandlerIndexOf(Opcode::kLOADINT);
 constexpr std::uint32_t kJumpIfZeroIndex = HandlerIndexOf(Opcode::kJUMPIFZERO);
 constexpr std::uint32_t kJumpIfNotZeroIndex = HandlerIndexOf(Opcode::kJUMPIFNOTZERO);
+
+// The instructions left under SetStepBudget (-1: no bound); only the run-time thread
+// spends them.
+std::atomic<std::int64_t> g_steps_left{-1};
+
+// Takes one step of the budget; when none is left the current task (never the idle
+// task) is asked to end, and false tells the loop to leave.
+bool SpendStep() {
+  const std::int64_t left = g_steps_left.load(std::memory_order_relaxed);
+  if (left > 0) {
+    g_steps_left.store(left - 1, std::memory_order_relaxed);
+    return true;
+  }
+  MacTask* task = g_machine.task;
+  if (task == nullptr || task == internal::IdleTask()) return true;
+  task->requested_state = kRequestEnd;
+  RequestSwitch();
+  return false;
+}
 
 // Cells of one user stack at most: MKUSRSTK takes its size from the program.
 constexpr std::int32_t kMaxUserStackCells = 1 << 16;
@@ -287,6 +307,18 @@ leave:
 }
 #pragma GCC diagnostic pop
 
+// The inner loop under a step budget: every instruction runs in its handler and spends
+// a step, so the budget counts instructions; the fast paths above stay free of it.
+void RunCountedLoop() {
+  MachineState& m = g_machine;
+  while (m.run_state.load(std::memory_order_relaxed) == kRunStateRunning && SpendStep()) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, m.arena + m.ip, sizeof word);
+    m.ip += 4;
+    internal::kDispatchTable[word & kDispatchMask]();
+  }
+}
+
 // An error that a synchronous external call left in the task is raised in it now, as if
 // the call had thrown it here; a failure that was no QVTError ends the task as a system
 // error.
@@ -322,7 +354,11 @@ void RunDispatch() {
       while (g_machine.run_state.load() < kRunStateStopped) {
         if (g_machine.scheduler == nullptr || g_machine.scheduler->SwitchTask()) return;
         RaiseStoredCallError();
-        RunInnerLoop();
+        if (g_steps_left.load(std::memory_order_relaxed) >= 0) {
+          RunCountedLoop();
+        } else {
+          RunInnerLoop();
+        }
       }
       return;
     } catch (const Break&) {
@@ -338,6 +374,8 @@ void RunDispatch() {
     if (raised) RaiseSafely(*raised);
   }
 }
+
+void SetStepBudget(std::int64_t steps) { g_steps_left.store(steps > 0 ? steps : -1); }
 
 void PushUserStack(std::int32_t cells) {
   MacTask* task = g_machine.task;

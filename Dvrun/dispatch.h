@@ -20,6 +20,13 @@ class DVRUN_API Break {};
 // Break ends this run. Nested runs (the unwinding of THROW) end with Break.
 DVRUN_API void RunDispatch();
 
+// Bounds the work of the tasks that run from now on, for fuzz targets that run programs
+// of unknown content: after `steps` instructions together, every task that runs is ended
+// as EXIT ends it (no script can catch that). Under a bound every instruction runs in its
+// handler, slower than the dispatch loop's own paths. 0 lifts the bound. Call it while no
+// task runs.
+DVRUN_API void SetStepBudget(std::int64_t steps);
+
 // Turns `error` into a script exception of the current task: a fresh user stack of 100
 // cells holding ("INT", 3, class), ("INT", 3, code), ("STRING", 6, text) and the count 9,
 // then THROW.

@@ -1,6 +1,7 @@
 // Handlers of the file, stream and pipe instructions: OPEN, SETFILEHANDLE, SEEK, CLOSE,
 // FILESIZE, EOF, FILEPOS, LOCK, UNLOCK, PIPEOPEN, PIPECLOSE, and the line input and binary transfers
 // through the task's current I/O object. File rows hold SigIOObj pointers.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -198,6 +199,11 @@ namespace {
 
 SString& InputScratch() { return Cell(g_machine.sp + kCellSize).string(); }
 
+// The address of the variable a line input stores into, `size` bytes checked.
+SAddr InputAddress(std::uint32_t size) {
+  return CheckedTransferData(static_cast<SAddr>(Accumulator().integer), size);
+}
+
 std::int64_t ScanLong(const char* text, std::int64_t unchanged) {
   char* end = nullptr;
   long long v = std::strtoll(text, &end, 10);
@@ -220,31 +226,34 @@ DVRUN_INPUT_REQUEST(REAL)
 template <> void Run<Opcode::kINCPCHAR>() {
   SString& line = InputScratch();
   FileIoObject().InputComplete(line);
-  WriteData<std::int8_t>(static_cast<SAddr>(Accumulator().integer), static_cast<std::int8_t>(line.GetData()[0]));
+  WriteData<std::int8_t>(InputAddress(1), static_cast<std::int8_t>(line.GetData()[0]));
   line.Clear();
 }
 template <> void Run<Opcode::kINCPINT>() {
   SString& line = InputScratch();
   FileIoObject().InputComplete(line);
-  WriteData<std::int32_t>(static_cast<SAddr>(Accumulator().integer), std::atoi(line.GetData()));
+  WriteData<std::int32_t>(InputAddress(4), std::atoi(line.GetData()));
   line.Clear();
 }
 template <> void Run<Opcode::kINCPLONG>() {
   SString& line = InputScratch();
   FileIoObject().InputComplete(line);
-  SAddr target = static_cast<SAddr>(Accumulator().integer);
+  SAddr target = InputAddress(8);
   WriteData<std::int64_t>(target, ScanLong(line.GetData(), ReadData<std::int64_t>(target)));
   line.Clear();
 }
 template <> void Run<Opcode::kINCPREAL>() {
   SString& line = InputScratch();
   FileIoObject().InputComplete(line);
-  WriteData<double>(static_cast<SAddr>(Accumulator().integer), std::atof(line.GetData()));
+  WriteData<double>(InputAddress(8), std::atof(line.GetData()));
   line.Clear();
 }
 
 namespace {
-SString& InputTarget() { return *reinterpret_cast<SString*>(g_machine.arena + CheckedData(static_cast<SAddr>(Accumulator().integer), sizeof(SString))); }
+SString& InputTarget() {
+  return *reinterpret_cast<SString*>(g_machine.arena + CheckedTransferData(static_cast<SAddr>(Accumulator().integer),
+                                                                            sizeof(SString)));
+}
 }  // namespace
 
 template <> void Run<Opcode::kINRQSTRING>() { FileIoObject().InputRequest(InputTarget()); }
@@ -273,11 +282,26 @@ Transfer TransferCompletion() {
 char* TransferBytes(const Transfer& t, std::int32_t size) {
   std::int64_t n = std::int64_t{t.count} * size;
   if (n < 0 || n > INT32_MAX) ThrowMacError(kTextIndexRange, kErrIndexRange);
-  return g_machine.arena + CheckedData(t.address, static_cast<std::uint32_t>(n));
+  return g_machine.arena + CheckedTransferData(t.address, static_cast<std::uint32_t>(n));
 }
 
 SString& TransferString(const Transfer& t) {
-  return *reinterpret_cast<SString*>(g_machine.arena + CheckedData(t.address, sizeof(SString)));
+  return *reinterpret_cast<SString*>(g_machine.arena + CheckedTransferData(t.address, sizeof(SString)));
+}
+
+// The first `count` characters of the STRING a transfer names (none for a count below
+// 0, no more than it holds), checked to lie inside the arena before an I/O object reads
+// them.
+struct TransferText {
+  const char* data;
+  std::int32_t n;
+};
+TransferText TransferWrittenText(const Transfer& t) {
+  SString& s = TransferString(t);
+  std::int32_t n = std::clamp(t.count, 0, s.Len());
+  if (n == 0) return {nullptr, 0};
+  SAddr chars = static_cast<SAddr>(s.GetData() - g_machine.arena);
+  return {g_machine.arena + CheckedTransferData(chars, static_cast<std::uint32_t>(n)), n};
 }
 
 }  // namespace
@@ -306,15 +330,12 @@ DVRUN_BINARY_TRANSFERS(REAL, 8)
 #undef DVRUN_BINARY_TRANSFERS
 
 template <> void Run<Opcode::kWRRQSTRING>() {
-  Transfer t = TakeTransferRequest();
-  SString& s = TransferString(t);
-  std::int32_t n = std::min(t.count, s.Len());
-  FileIoObject().WriteRequest(s.GetData(), n);
+  TransferText text = TransferWrittenText(TakeTransferRequest());
+  FileIoObject().WriteRequest(text.data, text.n);
 }
 template <> void Run<Opcode::kWRCPSTRING>() {
-  Transfer t = TransferCompletion();
-  SString& s = TransferString(t);
-  FileIoObject().WriteComplete(s.GetData(), std::min(t.count, s.Len()));
+  TransferText text = TransferWrittenText(TransferCompletion());
+  FileIoObject().WriteComplete(text.data, text.n);
 }
 template <> void Run<Opcode::kRERQSTRING>() {
   Transfer t = TakeTransferRequest();
@@ -331,9 +352,11 @@ template <> void Run<Opcode::kRECPSTRING>() {
   FileIoObject().ReadComplete(n > 0 ? s.GetBuffer() : nullptr, n);
 }
 
-template <> void Run<Opcode::kWRRQRECORD>() {}
+// A record moves nothing, but its request takes the pushed count as every request does:
+// WRITE# and READ# of a record in a loop must not fill the stack.
+template <> void Run<Opcode::kWRRQRECORD>() { (void)TakeTransferRequest(); }
 template <> void Run<Opcode::kWRCPRECORD>() {}
-template <> void Run<Opcode::kRERQRECORD>() {}
+template <> void Run<Opcode::kRERQRECORD>() { (void)TakeTransferRequest(); }
 template <> void Run<Opcode::kRECPRECORD>() {}
 
 }  // namespace dvrun::internal

@@ -89,12 +89,25 @@ class Planner {
     const dvcommon::DxSegment& segment = program_.segment(s);
     if (segment.variables.empty()) return;
     std::vector<bool> claimed(segment.bytes.size(), false);
+    // Where a STRING value built by an earlier entry starts.
+    std::vector<bool> string_slot(segment.bytes.size(), false);
     for (std::size_t i = 0; i < segment.variables.size(); ++i) {
       const dvcommon::DxVariable& v = segment.variables[i];
-      std::int64_t count = v.mode == dvcommon::VariableMode::kStringFromText ? 1 : v.count;
+      const bool text_entry = v.mode == dvcommon::VariableMode::kStringFromText;
+      std::int64_t count = text_entry ? 1 : v.count;
       std::int64_t bytes = count * dvcommon::TypeSize(v.type);
       if (v.offset % 4 != 0) {
         Refuse(MessageText() << "variable entry " << i << " of " << dvcommon::SegmentName(s) << " is not aligned");
+      }
+      if (v.type == TypeCode::kString && text_entry && string_slot[static_cast<std::size_t>(v.offset)]) {
+        // A text for an element built already: it is assigned, and released with it.
+        plan_.text_reassignments.insert({static_cast<int>(s), i});
+        continue;
+      }
+      if (v.type == TypeCode::kString) {
+        for (std::int64_t b = v.offset; b < v.offset + bytes; b += dvcommon::TypeSize(TypeCode::kString)) {
+          string_slot[static_cast<std::size_t>(b)] = true;
+        }
       }
       // The image check has kept every value inside its segment.
       for (std::int64_t b = v.offset; b < v.offset + bytes; ++b) {

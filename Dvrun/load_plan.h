@@ -2,7 +2,9 @@
 // (dx_check.h), made before anything is allocated: the version, the kinds of imported
 // symbols, GLOBAL imports against the variables the process already shares, that typed
 // values in a segment are aligned and overlap neither each other nor a word that a
-// relocation or patch place rewrites, and the record layouts of every descriptor the
+// relocation or patch place rewrites (one overlap is the rule: an initialised STRING
+// array is built empty by one entry and then given its texts by one entry per element,
+// which must come after it), and the record layouts of every descriptor the
 // program uses (no record type that holds itself, bounded nesting and size).
 // Internal to the run time.
 #pragma once
@@ -10,6 +12,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "Dvrun/record_layout.h"
 #include "dvcommon/dx_program.h"
@@ -20,6 +24,9 @@ struct LoadPlan {
   // Layouts of the descriptors the program uses, by CONST offset. Nested members point
   // at layouts of the same map.
   std::map<std::int32_t, std::unique_ptr<RecordLayout>> layouts;
+  // Text entries (segment number, entry index) that assign a text to a STRING element an
+  // earlier entry of the same segment has built already.
+  std::set<std::pair<int, std::size_t>> text_reassignments;
 };
 
 // Throws QVTMacError: "Invalid Macro File" (13) for a version below 1.03 and, followed by

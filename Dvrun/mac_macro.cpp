@@ -174,9 +174,10 @@ void MacMacro::Terminate() {
   WaitPumping(task->done_event);
 }
 
-bool RunMacro(SString file, SString function) {
+bool RunMacro(SString file, SString function, CallMeBack* io) {
   EnsureRunTimeThreads();
   std::unique_ptr<MacTask> task(NewTaskWithProgram(MacroText(file), MacroText(function)));
+  if (io != nullptr) task->owned_program->set_io_callback(io);
   task->handle = Handles().AllocHandleFor(task.get(), kHandleTask, task.get());
   CompletionWait wait;
   task->completion = &wait;

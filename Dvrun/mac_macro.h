@@ -63,6 +63,7 @@ class DVRUN_API MacMacro {
 // Runs the function of the program file (".DX" added when it has no extension) as a task
 // of its own until it ends, then stops the run-time thread. False when the script ended
 // with an error (which has been reported). Loader errors and "Symbol not found " pass on.
-DVRUN_API bool RunMacro(SString file, SString function);
+// `io`, when given, is the program's I/O call-back (printing and "STDIO" input).
+DVRUN_API bool RunMacro(SString file, SString function, CallMeBack* io = nullptr);
 
 }  // namespace dvrun

@@ -41,6 +41,14 @@ inline SAddr CheckedData(SAddr at, std::uint32_t n) {
   if (at < kLowestDataAddress || std::uint64_t{at} + n > g_machine.arena_limit) ThrowBadAddress(at);
   return at;
 }
+// CheckedData for bytes a script hands to an I/O object (files, streams, the host): they
+// must also lie in memory the arena has committed, since a wild address inside the
+// reservation would fault in the object's copy instead of being a run-time error.
+inline SAddr CheckedTransferData(SAddr at, std::uint32_t n) {
+  CheckedData(at, n);
+  if (!ArenaCommitted(at, n)) ThrowBadAddress(at);
+  return at;
+}
 // `base` + `index` elements of `size` bytes, checked as one element of data.
 inline SAddr CheckedElement(SAddr base, std::int64_t index, std::uint32_t size) {
   std::int64_t at = std::int64_t{base} + index * std::int64_t{size};

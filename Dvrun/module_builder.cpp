@@ -149,15 +149,17 @@ class ModuleBuild {
       auto s = static_cast<Segment>(n);
       const auto& table = dx_.segment(s).variables;
       module_.variables[Index(s)] = table;
-      for (const dvcommon::DxVariable& v : table) {
-        BuildVariable(Base(s) + static_cast<SAddr>(v.offset), v);
+      for (std::size_t i = 0; i < table.size(); ++i) {
+        const bool reassigned = plan_.text_reassignments.contains({n, i});
+        BuildVariable(Base(s) + static_cast<SAddr>(table[i].offset), table[i], reassigned);
         ++module_.variables_built[Index(s)];
       }
     }
   }
 
-  // One variable entry, all of its values or none.
-  void BuildVariable(SAddr at, const dvcommon::DxVariable& v) {
+  // One variable entry, all of its values or none. A `reassigned` text entry names a
+  // STRING that an earlier entry has built.
+  void BuildVariable(SAddr at, const dvcommon::DxVariable& v, bool reassigned) {
     if (v.type == TypeCode::kString) {
       if (v.mode == dvcommon::VariableMode::kStringFromText) {
         // The text as the image holds it: no relocation of this load has touched it.
@@ -165,7 +167,11 @@ class ModuleBuild {
         if (!dvcommon::ReadText(dx_.segment(v.source_segment).bytes, v.source_offset, &text)) {
           ThrowMacError(kTextInvalidMacroFile, kErrInvalidMacroFile);
         }
-        new (ArenaPtr(at)) SString(text.data(), static_cast<int>(text.size()));
+        if (reassigned) {
+          std::launder(reinterpret_cast<SString*>(ArenaPtr(at)))->Assign(text.data(), static_cast<int>(text.size()));
+        } else {
+          new (ArenaPtr(at)) SString(text.data(), static_cast<int>(text.size()));
+        }
       } else {
         for (std::int32_t i = 0; i < v.count; ++i) new (ArenaPtr(at + static_cast<SAddr>(i) * 8)) SString();
       }

@@ -570,7 +570,7 @@ class Scheduler final : public TaskScheduler {
       // A row that is already gone.
     }
     if (!task->used_module.empty() && task->program != nullptr && !task->owned_program) {
-      UnloadModule(task->program, task->used_module);
+      EndTaskModuleUse(task->program, task->used_module);
     }
     Forget(task);
     delete task;

@@ -116,6 +116,16 @@ class Arena {
     return it == used_.end() ? 0 : it->second;
   }
 
+  bool Committed(uint64_t off, uint64_t n) {
+    if (n == 0) n = 1;
+    if (off > limit_ || n > limit_ - off) return false;
+    std::lock_guard<std::mutex> lock(mu_);
+    for (uint64_t page = off / page_; page <= (off + n - 1) / page_; ++page) {
+      if (!IsCommitted(page)) return false;
+    }
+    return true;
+  }
+
   qvtcom::ArenaStats Stats() {
     std::lock_guard<std::mutex> lock(mu_);
     return {reserved_, committed_pages_ * page_, in_use_, used_.size()};
@@ -271,6 +281,8 @@ void ArenaFree(SAddr addr) {
 }
 
 uint32_t ArenaBlockSize(SAddr addr) { return TheArena().BlockSize(addr); }
+
+bool ArenaCommitted(SAddr addr, uint32_t n) { return TheArena().Committed(addr, n); }
 
 namespace qvtcom {
 ArenaStats GetArenaStats() { return TheArena().Stats(); }

@@ -47,6 +47,11 @@ QVTCOM_API void ArenaFree(SAddr addr);
 // The usable size of the live block at addr; 0 when addr does not start a live block.
 QVTCOM_API uint32_t ArenaBlockSize(SAddr addr);
 
+// True when the n bytes at addr (one byte for n = 0) lie in pages backed by memory, so
+// that touching them cannot fault. Takes the arena's lock: for checks of addresses that
+// come from outside (a script's transfer through an I/O object), not for every access.
+QVTCOM_API bool ArenaCommitted(SAddr addr, uint32_t n);
+
 namespace qvtcom {
 // Figures for tests and diagnostics.
 struct ArenaStats {

@@ -1,4 +1,5 @@
-// Options are read as long as a word begins with "/"; every later word is a source file.
+// Options are read as long as a word is one (dvcommon/console_words.h: an absolute path
+// is a file name, an unknown option is reported); every later word is a source file.
 // Settings live in the compiler library's switches and streams; the error count is the
 // library's and is never reset, so it sums the errors of all files of one command line.
 // Words come from the terminal as UTF-8 and become 1252 here; what is printed goes back.
@@ -15,11 +16,13 @@
 #include "Dvclib/compiler_streams.h"
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/source_file.h"
+#include "Dvr/console_io.h"
 #include "Dvrun/mac_macro.h"
 #include "Dvrun/program_loader.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtcom/sstring.h"
 #include "Qvtdb/tables/data_layer_startup.h"
+#include "dvcommon/console_words.h"
 #include "platform/codepage.h"
 #include "platform/environment.h"
 #include "platform/thread.h"
@@ -121,6 +124,20 @@ void CompilerResetSwitches() {
   LineNumberSwitch = kFlagOn;
 }
 
+// The fatal text of a source that cannot be opened names the file as the user typed it
+// (with the extension added), not upper-cased.
+std::string CompilerFatalText(const dvclib::MacFatal& fatal, const SString& file, const std::string& word) {
+  std::string text(CompilerText(fatal.ErrorText()));
+  const std::string upper_name(CompilerText(file));
+  const std::string cannot_open = "Can't open : ";
+  if (text.ends_with(cannot_open + upper_name)) {
+    std::string typed = word;
+    if (typed.size() < upper_name.size()) typed.append(upper_name, typed.size());
+    text.replace(text.size() - upper_name.size(), upper_name.size(), typed);
+  }
+  return text;
+}
+
 void CompilerProcessFile(const std::string& word) {
   using namespace dvclib;
   SString file(word.c_str(), static_cast<int>(word.size()));
@@ -135,7 +152,7 @@ void CompilerProcessFile(const std::string& word) {
       CompileMacroFile(file, nullptr);
     } catch (const MacFatal& fatal) {
       ClearSourceFiles(nullptr);
-      CompilerPrint(stderr, std::string(CompilerText(fatal.ErrorText())) + "\n");
+      CompilerPrint(stderr, CompilerFatalText(fatal, file, word) + "\n");
     }
     if (PauseSwitch == kFlagOn) CompilerPause();
   }
@@ -143,7 +160,8 @@ void CompilerProcessFile(const std::string& word) {
     try {
       try {
         // A script that ends with an error it did not handle has reported it itself.
-        (void)dvrun::RunMacro(file.GetName(), SString("MacMain"));
+        dvr::ConsoleIo console_io;
+        (void)dvrun::RunMacro(file.GetName(), SString("MacMain"), &console_io);
       } catch (const QVTError&) {
         MacFatalError("Cannot load File");
       }
@@ -164,10 +182,20 @@ int RunConsoleCompiler(int argc, char** argv) {
     dvclib::InitFiles();
     CompilerResetSwitches();
     int first = 1;
-    for (; first < argc && argv[first][0] == '/'; ++first) {
-      SString option(platform::FromUtf8(platform::CodePage::k1252, argv[first]).c_str());
+    for (; first < argc; ++first) {
+      const std::string word = platform::FromUtf8(platform::CodePage::k1252, argv[first]);
+      SString option(word.c_str(), static_cast<int>(word.size()));
       option.ToUpper();
-      CompilerApplyOption(std::string(CompilerText(option)));
+      const std::string upper(CompilerText(option));
+      const dvcommon::ConsoleWord kind = dvcommon::ClassifyConsoleWord(upper, true);
+      if (kind == dvcommon::ConsoleWord::kFileName) break;
+      if (kind == dvcommon::ConsoleWord::kHelp) {
+        CompilerPrintUsage();
+      } else if (kind == dvcommon::ConsoleWord::kUnknownOption) {
+        CompilerPrint(stderr, "Unknown option " + word + "\n");
+      } else if (kind == dvcommon::ConsoleWord::kOption) {
+        CompilerApplyOption(upper);
+      }
     }
     for (; first < argc; ++first) CompilerProcessFile(platform::FromUtf8(platform::CodePage::k1252, argv[first]));
     exit_code = std::clamp(dvclib::TotalErrors, 0, kCompilerMaxExitCode);

@@ -59,6 +59,14 @@ TEST_F(ParserTest, InstructionsOfFunctionBodies) {
   };
   const Case cases[] = {
       {"VOID F() { }", "ENTER 12 0; LEAVE; RETURN 0"},
+      // Line input and binary transfers hand the run time the variable's address: a local's
+      // frame cell, or an element's address from the pushed index.
+      {"INT A[2];\nVOID F() { INT H; INT N; INPUT# H, N; READ# H, [3] A[1]; }",
+       "ENTER 92 2; LOADINTBP 1; SETFILEHANDLE; LOADADRBP 2; INRQINT; INCPINT; LOADINTBP 1; SETFILEHANDLE; "
+       "LOAD 3; PUSH; LOAD 1; PUSH; LOADAIINT 0; RERQINT; RECPINT; LEAVE; RETURN 0"},
+      // An element by reference: the element-address instruction takes the pushed index.
+      {"INT A[3];\nVOID INC(INT & X) { }\nVOID F() { INC(A[2]); }",
+       "ENTER 12 0; LEAVE; RETURN 1; ENTER 68 0; LOAD 2; PUSH; LOADAIINT 0; PUSH; CALL 0; LEAVE; RETURN 0"},
       {"VOID F() { INT I; I = 1 + 2 * 3; }",
        "ENTER 60 1; LOAD 1; PUSH; LOAD 2; PUSH; LOAD 3; MULINT; ADDINT; STOREINTBP 1; LEAVE; RETURN 0"},
       // A - B - C groups to the left; <= is CMPGREATER and NOT.
@@ -181,10 +189,13 @@ TEST_F(ParserTest, ArraysAndRecordsInProgramData) {
   const auto& data = program_.segment(Segment::kData);
   ASSERT_EQ(data.bytes.size(), 16u + 16u + 4u);
   EXPECT_EQ(data.bytes[12], 4);
-  // T[0] from its text, the whole array constructed empty first; V from its description.
+  // The whole of T constructed empty first, then T[0] from its text (the run time builds
+  // the entries in order); V from its description.
   ASSERT_EQ(data.variables.size(), 3u);
-  EXPECT_EQ(data.variables[0].mode, dvcommon::VariableMode::kStringFromText);
-  EXPECT_EQ(data.variables[1].count, 2);
+  EXPECT_EQ(data.variables[0].mode, dvcommon::VariableMode::kConstructEmpty);
+  EXPECT_EQ(data.variables[0].count, 2);
+  EXPECT_EQ(data.variables[1].mode, dvcommon::VariableMode::kStringFromText);
+  EXPECT_EQ(data.variables[1].offset, data.variables[0].offset);
   EXPECT_EQ(data.variables[2].type, TypeCode::kRecord);
   const auto& constants = program_.segment(Segment::kConst).bytes;
   const auto descriptor = static_cast<std::size_t>(data.variables[2].descriptor_offset);

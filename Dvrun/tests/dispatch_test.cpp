@@ -103,6 +103,35 @@ out:    RETURN 0
   EXPECT_EQ(f.DataInt(8), 0);
 }
 
+// The fuzz target's bound: an endless loop (through the fast jump path and through
+// handlers alike) ends after its steps; with the bound lifted a program runs to its end.
+TEST(Dispatch, AStepBudgetEndsEndlessLoops) {
+  const char* kEndless = R"(
+.segment DATA
+n:      .word 0
+.segment CODE
+main:   LOADINT n
+        PUSH
+        LOAD 1
+        ADDINT
+        STOREINT n
+        NOP
+        JUMP main
+.entry MAIN VOID main
+)";
+  ScriptFixture f(kEndless);
+  SetStepBudget(1000);
+  f.Run("MAIN");
+  SetStepBudget(0);
+  EXPECT_GT(f.DataInt(0), 100);
+  EXPECT_LT(f.DataInt(0), 1000);
+
+  ScriptFixture unbounded(".segment DATA\nr: .word 0\n.segment CODE\nmain: LOAD 7\n STOREINT r\n RETURN 0\n"
+                          ".entry MAIN VOID main\n");
+  unbounded.Run("MAIN");
+  EXPECT_EQ(unbounded.DataInt(0), 7);
+}
+
 TEST(Dispatch, CallWithParametersLeavesTheResultCellAsAccumulator) {
   ScriptFixture f(R"(
 .segment DATA

@@ -114,6 +114,32 @@ TEST(FileInstructions, BinaryWriteSeekReadAndSize) {
   std::remove(path.c_str());
 }
 
+// Addresses of transfers come from the script: one inside the arena's reservation that
+// no memory backs (far above everything allocated), one below its data, and a STRING
+// whose characters lie there, are run-time errors on every transfer path, never faults.
+TEST(FileInstructions, TransfersThroughWildAddressesAreRunTimeErrors) {
+  std::string path = ::testing::TempDir() + "io_wild.bin";
+  const char* cases[] = {
+      " LOAD 4\n PUSH\n LOAD 0xC0000000\n WRRQINT\n WRCPINT\n",
+      " LOAD 4\n PUSH\n LOAD 0xC0000000\n RERQCHAR\n RECPCHAR\n",
+      " LOAD 1\n PUSH\n LOAD 16\n WRRQLONG\n WRCPLONG\n",
+      " LOAD 8\n PUSH\n LOAD 0xC0000000\n WRRQSTRING\n WRCPSTRING\n",
+      " LOAD 0xC0000000\n STOREINT n\n LOAD 100\n STOREINT n+4\n"
+      " LOAD 8\n PUSH\n LOADADR n\n WRRQSTRING\n WRCPSTRING\n",
+      " LOADINT h\n PUSH\n LOADLONG zero\n PUSH\n SEEK\n LOAD 0xC0000000\n INRQINT\n INCPINT\n",
+      " LOADINT h\n PUSH\n LOADLONG zero\n PUSH\n SEEK\n LOAD 0xC0000000\n INRQSTRING\n INCPSTRING\n",
+  };
+  for (const char* code : cases) {
+    SCOPED_TRACE(code);
+    std::remove(path.c_str());
+    ScriptFixture f(FileProgram(path, OpenFileCode("path") + " LOADSTRINGCONST hallo\n PRRQSTRING\n PRCPSTRING\n" +
+                                          code));
+    f.Run("MAIN");
+    EXPECT_NE(f.io.output.find("Invalid address"), std::string::npos) << f.io.output;
+  }
+  std::remove(path.c_str());
+}
+
 TEST(FileInstructions, AFailedOpenLeavesNoRowBehind) {
   std::int32_t before = Handles().HighWaterMark();
   ScriptFixture f(FileProgram("/nonexistent-folder/x/y.txt", OpenFileCode("path")));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <string>
 
 #include "Dvrun/handler_table.h"
@@ -481,6 +482,45 @@ main:   RETURN 0
     EXPECT_EQ(RefusalOf([&] { LoadImage(program, "BAD", Altered(kStrings, c.change)); }).text, c.text);
     EXPECT_EQ(qvtcom::GetArenaStats().blocks, blocks);
   }
+}
+
+// An initialised STRING array: the array is built empty by one entry, then an element
+// gets its text from a later entry in the same place. The other order would empty the
+// text again and is refused.
+TEST(Loader, TextsOfStringArrayElementsFollowTheArray) {
+  constexpr const char* kArray = R"(
+.segment CONST
+gruss:  .text "Hallo"
+.segment DATA
+a:      .strings 2
+.segment CODE
+main:   RETURN 0
+)";
+  dvcommon::DxVariable text;
+  text.mode = dvcommon::VariableMode::kStringFromText;
+  text.type = dvcommon::TypeCode::kString;
+  text.offset = 8;
+  text.count = 1;
+  text.source_segment = Segment::kConst;
+  text.source_offset = 0;
+  const auto blocks = qvtcom::GetArenaStats().blocks;
+  {
+    ScriptProgram program;
+    ScriptModule* m = LoadImage(program, "ARRAY", Altered(kArray, [&](dvcommon::DxProgram& p) {
+                                  p.segment(Segment::kData).variables.push_back(text);
+                                }));
+    const SAddr data = m->SegmentBase(Segment::kData);
+    EXPECT_EQ(std::launder(reinterpret_cast<SString*>(ArenaPtr(data)))->Len(), 0);
+    EXPECT_STREQ(std::launder(reinterpret_cast<SString*>(ArenaPtr(data + 8)))->GetData(), "Hallo");
+  }
+  EXPECT_EQ(qvtcom::GetArenaStats().blocks, blocks);
+  ScriptProgram program;
+  auto before = Altered(kArray, [&](dvcommon::DxProgram& p) {
+    auto& variables = p.segment(Segment::kData).variables;
+    variables.insert(variables.begin(), text);
+  });
+  EXPECT_EQ(RefusalOf([&] { LoadImage(program, "FIRST", before); }).text,
+            "Invalid Macro File : variable entry 1 of DATA overlaps another value");
 }
 
 TEST(Loader, ImportsOfAnUnknownKindAreRefusedByName) {

@@ -88,6 +88,19 @@ TEST(ScriptArena, LargeReleasesGiveMemoryBack) {
   ArenaFree(b);
 }
 
+// Committed pages are what a check of an outside address relies on: a live block's bytes
+// are, the pages of a large block are no longer once it is freed, and null never is.
+TEST(ScriptArena, CommittedPagesAreKnown) {
+  constexpr uint32_t kSize = 16u << 20;
+  const SAddr a = ArenaAlloc(kSize);
+  EXPECT_TRUE(ArenaCommitted(a, kSize));
+  EXPECT_TRUE(ArenaCommitted(a + kSize - 1, 0));
+  ArenaFree(a);
+  EXPECT_FALSE(ArenaCommitted(a + kSize / 2, 4));
+  EXPECT_FALSE(ArenaCommitted(0, 4));
+  EXPECT_FALSE(ArenaCommitted(0xFFFFFFF0u, 64));
+}
+
 TEST(ScriptArena, ExhaustionThrowsAndLosesNothing) {
   EXPECT_THROW(ArenaAlloc(0xFFFFFFFFu), std::bad_alloc);
   const SAddr keep = ArenaAlloc(64);

@@ -91,7 +91,8 @@ TEST_F(ConsoleToolsTest, RunnerUsagePauseAndDebugger) {
   ConsoleResult paused = Dvr({"/p", "missing"}, "\n");
   EXPECT_EQ(paused.exit_code, 1);
   EXPECT_EQ(paused.out.rfind("File not found :", 0), 0u);
-  EXPECT_TRUE(paused.out.ends_with("MISSING.DX\nPress ENTER to continue\n")) << paused.out;
+  // The missing program is named as the user typed it.
+  EXPECT_EQ(paused.out, "File not found :missing\nPress ENTER to continue\n");
 
   // The debugger library is taken only from the runner's folder, where the build has none:
   // the program is not run.
@@ -108,6 +109,37 @@ TEST_F(ConsoleToolsTest, RunnerUsagePauseAndDebugger) {
   ConsoleResult elsewhere = session_.Run("dvr", {"/D", "args"}, "", {"LD_LIBRARY_PATH=" + session_.Folder() + "/libs"});
   EXPECT_EQ(elsewhere.exit_code, 1);
   EXPECT_EQ(elsewhere.out, "Cannot Load Library : DVDEBUG.DLL\n");
+}
+
+// Linux command lines: "--help" and "-h" show the usage as "/?" does, a word that begins
+// with "/" and names a path is a file name, an option that neither tool knows is reported,
+// and a file that is not found is named as typed.
+TEST_F(ConsoleToolsTest, HelpWordsAbsolutePathsAndUnknownOptions) {
+  for (const char* help : {"--help", "-h", "/?"}) {
+    SCOPED_TRACE(help);
+    ConsoleResult dvc = Dvc({help});
+    EXPECT_EQ(dvc.exit_code, 0);
+    EXPECT_TRUE(dvc.out.starts_with("use DVC ")) << dvc.out;
+    ConsoleResult dvr = Dvr({help});
+    EXPECT_EQ(dvr.exit_code, 0);
+    EXPECT_TRUE(dvr.out.starts_with("use DVR ")) << dvr.out;
+  }
+  const std::string source = session_.Folder() + "/GOOD.DV";
+  ASSERT_EQ(Dvc({"/NS", source}).exit_code, 0);
+  ASSERT_TRUE(session_.Exists("GOOD.DX"));
+  ConsoleResult by_path = Dvr({"/r:Other", session_.Folder() + "/good.dx"});
+  EXPECT_EQ(by_path.exit_code, 1);
+  EXPECT_NE(by_path.out.find("in Other"), std::string::npos) << by_path.out;
+
+  ConsoleResult unknown = Dvc({"/NS", "/XY", "good"});
+  EXPECT_EQ(unknown.exit_code, 0);
+  EXPECT_EQ(unknown.err, "Unknown option /XY\n");
+  EXPECT_EQ(Dvr({"/XY", "good"}).err, "Unknown option /XY\n");
+  // An option of the other tool is no error.
+  EXPECT_EQ(Dvr({"/NS", "good"}).err, "");
+
+  EXPECT_EQ(Dvc({"/NS", "nirgends"}).err, "QVTMAC-Error : Can't open : nirgends.DV\n");
+  EXPECT_EQ(Dvr({"nirgends"}).out, "File not found :nirgends\n");
 }
 
 TEST_F(ConsoleToolsTest, CompilerErrorsAndFiles) {
@@ -153,6 +185,12 @@ TEST_F(ConsoleToolsTest, CompilerRunsAfterCleanCompilesOnly) {
   ConsoleResult elsewhere = Dvc({"/NS", "/O:out", "/R", "good"});
   EXPECT_TRUE(session_.Exists("OUT/GOOD.DX"));
   EXPECT_EQ(elsewhere.err, "QVTMAC-Error : Cannot load File\n");
+
+  // The run reads the program's INPUT from standard input, as dvr's runs do.
+  session_.Write("TWICE.DV", "INT MacMain() { INT N; INPUT N; PRINT N * 2; RETURN 0; }\n");
+  ConsoleResult twice = Dvc({"/NS", "/R", "twice"}, "21\n");
+  EXPECT_EQ(twice.exit_code, 0);
+  EXPECT_EQ(twice.out, "42");
 
   // Without compiling, the existing program is run.
   ASSERT_EQ(Dvc({"/NS", "args"}).exit_code, 0);
