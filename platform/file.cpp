@@ -176,6 +176,14 @@ FileStatus File::AllocateBlocks(std::int64_t offset, std::int64_t length, bool k
   return rc < 0 ? ErrnoStatus(-rc, "allocate", path_) : FileStatus::Ok();
 }
 
+FileStatus File::FirstHole(std::int64_t from, std::int64_t* hole) {
+  if (FileStatus status = CheckOpen("seek"); !status.ok()) return status;
+  const std::int64_t at = CurrentFileSystemCalls().FirstHole(os_file_, from);
+  if (at < 0) return ErrnoStatus(static_cast<int>(-at), "seek", path_);
+  *hole = at;
+  return FileStatus::Ok();
+}
+
 FileStatus File::Sync() {
   if (FileStatus status = CheckOpen("sync"); !status.ok()) return status;
   int rc = CurrentFileSystemCalls().Sync(os_file_);

@@ -89,6 +89,10 @@ class PLATFORM_API File {
   [[nodiscard]] FileStatus AllocateBlocks(std::int64_t offset, std::int64_t length,
                                           bool keep_size);
 
+  // The first offset at or behind `from` without a disk block (the file's size when the
+  // bytes up to the end all have blocks). REQUIRES: from below the file's size.
+  [[nodiscard]] FileStatus FirstHole(std::int64_t from, std::int64_t* hole);
+
   // Locks [offset, offset + length) for this open file without waiting: kLockRefused when
   // another open file (of this process or another) holds a lock in the way. Locks of this
   // open file never refuse each other; locking a range it holds replaces the kind. An

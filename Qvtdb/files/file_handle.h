@@ -221,6 +221,9 @@ class QVTDB_API FileHandle {
   // system's error number and text.
   [[noreturn]] void Raise(int operation, int code,
                           const platform::FileStatus* failure = nullptr) const;
+  // Raises `code` for a file that shrank behind this handle's mapping (the access found a
+  // lost page).
+  [[noreturn]] void RaiseCutShort(int operation, int code) const;
   // The prologue of every I/O and lock operation: moves the handle to the front of the
   // open-handle list, or raises "swap failed" under `operation` when no file is open.
   void Touch(int operation);

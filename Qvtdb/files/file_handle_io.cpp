@@ -27,6 +27,7 @@ int FileHandle::ReadAt(void* dst, int n, std::int64_t position, int operation) {
     osPosition_ = position + n;
     return n;
   }
+  if (useMapping_ && mapping_.cut_short()) RaiseCutShort(operation, kMsgReadFailed);
   std::size_t got = 0;
   platform::FileStatus status = file_.ReadAt(position, dst, static_cast<std::size_t>(n), &got);
   if (!status.ok()) Raise(operation, kMsgReadFailed, &status);
@@ -58,10 +59,17 @@ void FileHandle::WriteAt(const void* src, int n, std::int64_t position, int oper
 
 void FileHandle::PutAt(const void* src, int n, std::int64_t position, int operation) {
   if (!useMapping_ || !mapping_.Write(file_, position, src, static_cast<std::size_t>(n))) {
+    if (useMapping_ && mapping_.cut_short()) RaiseCutShort(operation, kMsgWriteFailed);
     platform::FileStatus status = file_.WriteAt(position, src, static_cast<std::size_t>(n));
     if (!status.ok()) Raise(operation, kMsgWriteFailed, &status);
   }
   osPosition_ = position + n;
+}
+
+void FileHandle::RaiseCutShort(int operation, int code) const {
+  const platform::FileStatus cut(platform::FileCode::kIoError, 0,
+                                 "the file was cut short by another program");
+  Raise(operation, code, &cut);
 }
 
 int FileHandle::FRead(void* dst, int n, const std::int64_t& position) {
