@@ -265,7 +265,15 @@ TEST_F(LFileTest, AHeaderEndFarBehindTheFileIsRefused) {
     EXPECT_NE(text.find("Position 1099511627776"), std::string::npos) << text;
   }
   EXPECT_EQ(FileBytes(Path()).size(), saved);
+  // A free-list head far behind the file comes with such an end: refused the same way.
+  PatchBytes(Path(), fmt::kHeaderOffset + fmt::kHdrEnd, Le64(std::int64_t{1} << 62));
+  PatchBytes(Path(), fmt::kHeaderOffset + fmt::kHdrFreeHead, Le64(std::int64_t{1} << 61));
+  PatchBytes(Path(), fmt::kHeaderOffset + fmt::kHdrFreeCount, Le64(1));
+  EXPECT_THROW(Use(Path()), QVTFileError);
+  EXPECT_EQ(FileBytes(Path()).size(), saved);
 
+  PatchBytes(Path(), fmt::kHeaderOffset + fmt::kHdrFreeHead, Le64(0));
+  PatchBytes(Path(), fmt::kHeaderOffset + fmt::kHdrFreeCount, Le64(0));
   PatchBytes(Path(), fmt::kHeaderOffset + fmt::kHdrEnd, Le64(record + 128 * 16));
   UsedFile file = Use(Path());
   std::int64_t scan = 0;
