@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -48,6 +49,12 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
+namespace {
+std::atomic<bool> g_refuse_symbolic_links{false};
+}  // namespace
+
+void RefuseSymbolicLinks(bool refuse) { g_refuse_symbolic_links = refuse; }
+
 FileStatus File::Open(std::string_view path, const OpenOptions& options) {
   if (is_open()) return LayerStatus(FileCode::kInvalidArgument, "open", path, "already open");
   if (options.truncate && !options.write)
@@ -58,7 +65,9 @@ FileStatus File::Open(std::string_view path, const OpenOptions& options) {
 
   int flags = O_CLOEXEC | (options.write ? O_RDWR : O_RDONLY);
   if (options.create || options.exclusive) flags |= O_CREAT;
-  if (options.exclusive) flags |= O_EXCL | O_NOFOLLOW;
+  if (options.exclusive || g_refuse_symbolic_links.load(std::memory_order_relaxed))
+    flags |= O_NOFOLLOW;
+  if (options.exclusive) flags |= O_EXCL;
   FileSystemCalls& calls = CurrentFileSystemCalls();
   int os_file = calls.Open(native.c_str(), flags, 0666);
   if (os_file < 0) return ErrnoStatus(-os_file, "open", path);

@@ -121,4 +121,9 @@ class PLATFORM_API File {
   std::string native_path_;
 };
 
+// From now on (refuse) no File::Open of this process follows a symbolic link as the last
+// component of its path: such an open fails as the system reports it (ELOOP).
+// For a server whose clients may name files only inside one folder tree.
+PLATFORM_API void RefuseSymbolicLinks(bool refuse);
+
 }  // namespace platform
