@@ -71,12 +71,12 @@ void TableServer::Admit(std::unique_ptr<SSocket> socket) {
     if (!connection.finished && connection.peer == peer) ++fromPeer;
   if (static_cast<int>(connections_.size()) >= shared_.config.max_connections) {
     ServerRefuse(peer, "too many connections");
-    socket->Close();
+    socket->CloseHandle();  // at once: a graceful close waits for the peer
     return;
   }
   if (fromPeer >= shared_.config.max_per_peer) {
     ServerRefuse(peer, "too many connections from this address");
-    socket->Close();
+    socket->CloseHandle();
     return;
   }
   Connection& connection = connections_.emplace_back();
@@ -95,7 +95,7 @@ void TableServer::Admit(std::unique_ptr<SSocket> socket) {
     });
   } catch (const std::system_error&) {
     ServerRefuse(peer, "no thread to serve it");
-    connection.socket->Close();
+    connection.socket->CloseHandle();
     connections_.pop_back();
   }
 }
