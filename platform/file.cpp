@@ -35,7 +35,8 @@ File::File(File&& other) noexcept
       writable_(other.writable_),
       share_(other.share_),
       path_(std::move(other.path_)),
-      native_path_(std::move(other.native_path_)) {}
+      native_path_(std::move(other.native_path_)),
+      id_(std::exchange(other.id_, 0)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -45,6 +46,7 @@ File& File::operator=(File&& other) noexcept {
     share_ = other.share_;
     path_ = std::move(other.path_);
     native_path_ = std::move(other.native_path_);
+    id_ = std::exchange(other.id_, 0);
   }
   return *this;
 }
@@ -81,6 +83,10 @@ FileStatus File::Open(std::string_view path, const OpenOptions& options) {
     return status;
   }
   os_file_ = os_file;
+  struct stat info = {};
+  id_ = ::fstat(os_file, &info) == 0
+            ? (static_cast<std::uint64_t>(info.st_dev) << 40) ^ static_cast<std::uint64_t>(info.st_ino)
+            : 0;
   writable_ = options.write;
   share_ = options.share;
   path_ = std::string(path);

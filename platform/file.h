@@ -64,6 +64,9 @@ class PLATFORM_API File {
   ShareMode share() const { return share_; }
   const std::string& path() const { return path_; }                // as given to Open
   const std::string& native_path() const { return native_path_; }  // as opened
+  // A number for the file itself (its device and inode), the same for every open of it
+  // in any process; 0 when not open.
+  std::uint64_t Id() const { return id_; }
 
   // Whether the path this file was opened by still names it: false once the name was
   // deleted, renamed away or given to another file. A lock file's holder asks this after
@@ -119,6 +122,7 @@ class PLATFORM_API File {
   ShareMode share_ = ShareMode::kDenyNone;
   std::string path_;
   std::string native_path_;
+  std::uint64_t id_ = 0;
 };
 
 // From now on (refuse) no File::Open of this process follows a symbolic link as the last

@@ -229,6 +229,8 @@ class QVTDB_API FileHandle {
   void Touch(int operation);
 
   int ReadAt(void* dst, int n, std::int64_t position, int operation);
+  // One copy of the bytes (ReadAt without the check against concurrent writes).
+  int CopyAt(void* dst, int n, std::int64_t position, int operation);
   void WriteAt(const void* src, int n, std::int64_t position, int operation,
                bool testLocks = true);
   // The write itself, through the mapping or the file; raises "write failed".
