@@ -286,6 +286,44 @@ TEST(ServerLinks, SymbolicLinksInsideTheRootAreNotFollowed) {
   EXPECT_EQ(FileText(secret).substr(0, 15), "GEHEIMER INHALT");
 }
 
+std::string HostileLE32(std::int32_t v) {
+  std::string b;
+  for (int i = 0; i < 4; ++i)
+    b.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
+  return b;
+}
+std::string HostileText(const std::string& s) {
+  return HostileLE32(static_cast<std::int32_t>(s.size())) + (s.empty() ? "" : s + '\0');
+}
+
+// A name with a NUL byte would be checked only up to it: such a request ends the
+// connection, and the server serves the next client.
+TEST(ServerNames, ANameWithANulByteIsRefused) {
+  tabletest::Installation inst;
+  TableServerProcess server(inst.Folder());
+  for (const std::string& request :
+       {HostileLE32(49) + HostileLE32(10) + HostileText("QVTDB-AA") + HostileLE32(1000) +
+            HostileLE32(1) + HostileText("") + HostileText("") +
+            HostileText(std::string("AA\0/../x", 9)) + HostileLE32(0),
+        HostileLE32(51) + HostileLE32(0) + HostileText(std::string("Daten\0/..", 10))}) {
+    SSocket raw;
+    ASSERT_EQ(raw.Connect("127.0.0.1", static_cast<std::uint16_t>(server.Port())), 0);
+    char greeting[20] = {};
+    raw.ReadLine(greeting, 19);
+    const std::string challenge = std::string(greeting).substr(5);
+    raw.WriteLine(("QVTC:1:" + tblproto::LogonProof(TableServerProcess::kSecret, challenge)).c_str());
+    raw.Write(request.data(), request.size());
+    raw.SetTimeout(std::chrono::seconds(15));
+    char answer[8];
+    // The service answer (4 bytes) may come first; the connection ends after it, long
+    // before the read's time-out.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(raw.Read(answer, 8), QVTError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  }
+  ServeOneCustomer(server.Port(), 1);
+}
+
 // Disk blocks of every file below the folder, in bytes.
 std::int64_t DiskUsage(const std::string& folder) {
   std::int64_t bytes = 0;
