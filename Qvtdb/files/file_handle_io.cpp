@@ -38,10 +38,11 @@ int FileHandle::ReadAt(void* dst, int n, std::int64_t position, int operation) {
   // writer died inside its write stays marked: then two copies that agree count.
   const auto bytes = static_cast<std::size_t>(n);
   std::vector<char> previous;
+  namespace marks = platform::page_marks;
   for (int tries = 1;; ++tries) {
-    const platform::page_marks::Stamp stamp = platform::page_marks::Take(file_.Id(), position, bytes);
+    const marks::Stamp stamp = marks::Take(file_.Id(), position, bytes);
     const int got = CopyAt(dst, n, position, operation);
-    if (platform::page_marks::Unchanged(file_.Id(), position, bytes, stamp)) return got;
+    if (marks::Unchanged(file_.Id(), position, bytes, stamp)) return got;
     if (tries >= kCopiesBeforeAgreement) {
       const char* copy = static_cast<const char*>(dst);
       if (!previous.empty() && std::memcmp(previous.data(), copy, bytes) == 0) return got;

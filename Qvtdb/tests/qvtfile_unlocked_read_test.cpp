@@ -84,6 +84,7 @@ QVT_TEST_CHILD(unlocked_reader) {
   auto complain = [&](const std::string& what) {
     if (++bad <= 5) std::fprintf(stderr, "reader: %s\n", what.c_str());
   };
+  auto fields = [&] { return tabletest::NameOf(table) + " / " + tabletest::OrtOf(table); };
   std::vector<int> known;  // the numbers the last scan by NR met
   for (int nr = 1; nr <= kCustomers; ++nr) known.push_back(nr);
   while (!std::filesystem::exists(args.at(1)) && bad == 0) {
@@ -94,15 +95,14 @@ QVT_TEST_CHILD(unlocked_reader) {
       const int counter = CounterOf(table);
       if (tabletest::NrOf(table) != nr)
         complain("by NR " + std::to_string(nr) + ": NR " + std::to_string(tabletest::NrOf(table)));
-      if (counter < 0) complain("mixed: " + tabletest::NameOf(table) + " / " + tabletest::OrtOf(table));
+      if (counter < 0) complain("mixed: " + fields());
       const std::string name = "N" + std::to_string(counter);
       ++reads;
       if (table.Read(2, tabletest::Key2(table, name, nr).data(), 0) != 0) continue;
       if (tabletest::NrOf(table) != nr || tabletest::NameOf(table) != name)
         complain("by name " + name + "/" + std::to_string(nr) + ": " + tabletest::NameOf(table) +
                  "/" + std::to_string(tabletest::NrOf(table)));
-      if (CounterOf(table) < 0)
-        complain("mixed: " + tabletest::NameOf(table) + " / " + tabletest::OrtOf(table));
+      if (CounterOf(table) < 0) complain("mixed: " + fields());
     }
     for (const int k : {1, 2}) {
       const char lowest[kMaxKeyLength + 1] = {};
@@ -110,8 +110,7 @@ QVT_TEST_CHILD(unlocked_reader) {
       for (int r = table.Read(k, lowest, 0, true); r == 0; r = table.ReadNext()) {
         ++reads;
         if (k == 1) known.push_back(tabletest::NrOf(table));
-        if (CounterOf(table) < 0)
-          complain("mixed in a scan: " + tabletest::NameOf(table) + " / " + tabletest::OrtOf(table));
+        if (CounterOf(table) < 0) complain("mixed in a scan: " + fields());
       }
     }
     if (known.empty()) known.push_back(1);
