@@ -2,6 +2,8 @@
 // error object sent back by the table server be created again by its stored class name.
 #include "Qvtdb/engine_errors.h"
 
+#include <string>
+
 #include "Qvtcom/dynamic_factory.h"
 #include "Qvtcom/qvtsocketerror.h"
 
@@ -51,6 +53,14 @@ QVTFileError RecordFileError(const char* fileName, int operation, int code) {
   }
   text += OperationName(operation);
   text += MessageText(code);
+  return QVTFileError(text, code);
+}
+
+QVTFileError RecordFileErrorAt(const char* fileName, int operation, int code,
+                               std::int64_t position) {
+  SString text(RecordFileError(fileName, operation, code).ErrorText());
+  text += " : Position ";
+  text += std::to_string(position).c_str();
   return QVTFileError(text, code);
 }
 

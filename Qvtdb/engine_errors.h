@@ -56,6 +56,11 @@ QVTDB_API SString FileHandleErrorText(const char* fileName, int operation, int c
 // name directly followed by the message text. The code is the message code.
 QVTDB_API QVTFileError RecordFileError(const char* fileName, int operation, int code);
 
+// RecordFileError for a damaged file, naming the position where the damage was met:
+// the same text, then " : Position " and the position.
+QVTDB_API QVTFileError RecordFileErrorAt(const char* fileName, int operation, int code,
+                                         std::int64_t position);
+
 // A record-file operation's error around an error of the layer below: the caught text,
 // " : ", the file name, " : ", the operation name and the message text. The message code
 // (and the error's code) is `code`, or the caught error's code when `code` is 0.

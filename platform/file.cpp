@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -34,7 +35,8 @@ File::File(File&& other) noexcept
       writable_(other.writable_),
       share_(other.share_),
       path_(std::move(other.path_)),
-      native_path_(std::move(other.native_path_)) {}
+      native_path_(std::move(other.native_path_)),
+      id_(std::exchange(other.id_, 0)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -44,9 +46,16 @@ File& File::operator=(File&& other) noexcept {
     share_ = other.share_;
     path_ = std::move(other.path_);
     native_path_ = std::move(other.native_path_);
+    id_ = std::exchange(other.id_, 0);
   }
   return *this;
 }
+
+namespace {
+std::atomic<bool> g_refuse_symbolic_links{false};
+}  // namespace
+
+void RefuseSymbolicLinks(bool refuse) { g_refuse_symbolic_links = refuse; }
 
 FileStatus File::Open(std::string_view path, const OpenOptions& options) {
   if (is_open()) return LayerStatus(FileCode::kInvalidArgument, "open", path, "already open");
@@ -58,7 +67,9 @@ FileStatus File::Open(std::string_view path, const OpenOptions& options) {
 
   int flags = O_CLOEXEC | (options.write ? O_RDWR : O_RDONLY);
   if (options.create || options.exclusive) flags |= O_CREAT;
-  if (options.exclusive) flags |= O_EXCL | O_NOFOLLOW;
+  if (options.exclusive || g_refuse_symbolic_links.load(std::memory_order_relaxed))
+    flags |= O_NOFOLLOW;
+  if (options.exclusive) flags |= O_EXCL;
   FileSystemCalls& calls = CurrentFileSystemCalls();
   int os_file = calls.Open(native.c_str(), flags, 0666);
   if (os_file < 0) return ErrnoStatus(-os_file, "open", path);
@@ -72,6 +83,10 @@ FileStatus File::Open(std::string_view path, const OpenOptions& options) {
     return status;
   }
   os_file_ = os_file;
+  struct stat info = {};
+  id_ = ::fstat(os_file, &info) == 0
+            ? (static_cast<std::uint64_t>(info.st_dev) << 40) ^ static_cast<std::uint64_t>(info.st_ino)
+            : 0;
   writable_ = options.write;
   share_ = options.share;
   path_ = std::string(path);
@@ -174,6 +189,14 @@ FileStatus File::AllocateBlocks(std::int64_t offset, std::int64_t length, bool k
     return LayerStatus(FileCode::kInvalidArgument, "allocate", path_, "empty or negative range");
   int rc = CurrentFileSystemCalls().AllocateBlocks(os_file_, offset, length, keep_size);
   return rc < 0 ? ErrnoStatus(-rc, "allocate", path_) : FileStatus::Ok();
+}
+
+FileStatus File::FirstHole(std::int64_t from, std::int64_t* hole) {
+  if (FileStatus status = CheckOpen("seek"); !status.ok()) return status;
+  const std::int64_t at = CurrentFileSystemCalls().FirstHole(os_file_, from);
+  if (at < 0) return ErrnoStatus(static_cast<int>(-at), "seek", path_);
+  *hole = at;
+  return FileStatus::Ok();
 }
 
 FileStatus File::Sync() {

@@ -64,6 +64,9 @@ class PLATFORM_API File {
   ShareMode share() const { return share_; }
   const std::string& path() const { return path_; }                // as given to Open
   const std::string& native_path() const { return native_path_; }  // as opened
+  // A number for the file itself (its device and inode), the same for every open of it
+  // in any process; 0 when not open.
+  std::uint64_t Id() const { return id_; }
 
   // Whether the path this file was opened by still names it: false once the name was
   // deleted, renamed away or given to another file. A lock file's holder asks this after
@@ -88,6 +91,10 @@ class PLATFORM_API File {
   // cannot allocate, kNoSpace on a full disk.
   [[nodiscard]] FileStatus AllocateBlocks(std::int64_t offset, std::int64_t length,
                                           bool keep_size);
+
+  // The first offset at or behind `from` without a disk block (the file's size when the
+  // bytes up to the end all have blocks). REQUIRES: from below the file's size.
+  [[nodiscard]] FileStatus FirstHole(std::int64_t from, std::int64_t* hole);
 
   // Locks [offset, offset + length) for this open file without waiting: kLockRefused when
   // another open file (of this process or another) holds a lock in the way. Locks of this
@@ -115,6 +122,12 @@ class PLATFORM_API File {
   ShareMode share_ = ShareMode::kDenyNone;
   std::string path_;
   std::string native_path_;
+  std::uint64_t id_ = 0;
 };
+
+// From now on (refuse) no File::Open of this process follows a symbolic link as the last
+// component of its path: such an open fails as the system reports it (ELOOP).
+// For a server whose clients may name files only inside one folder tree.
+PLATFORM_API void RefuseSymbolicLinks(bool refuse);
 
 }  // namespace platform

@@ -29,6 +29,8 @@ class PLATFORM_API FileMapping {
   bool Write(File& file, std::int64_t offset, const void* src, std::size_t n);
   // Makes the file at least `size` bytes long with disk blocks for every byte below it,
   // without changing a byte it holds, and maps it: writes below `size` are then copies.
+  // A file with many bytes of holes below its present end keeps them: only the new part
+  // gets blocks, and writes stay calls.
   // Fails (and changes nothing this mapping shows) where the file system cannot allocate
   // blocks, on a full disk, for a file not open for writing, and where the installed calls
   // do not allow mappings (the caller then grows the file its own way).
@@ -41,6 +43,9 @@ class PLATFORM_API FileMapping {
   void NoteSize(std::int64_t size) {
     if (size < mapped_size()) Reset();
   }
+  // Whether the last Read or Write found the file cut short behind the mapping's back (by
+  // another program): it returned false, what it copied is void, and the mapping is gone.
+  bool cut_short() const { return cut_short_; }
   // Whether the installed file calls allow copies through mappings (false for a test's
   // seam that watches or fails reads and writes).
   static bool Allowed();
@@ -52,10 +57,14 @@ class PLATFORM_API FileMapping {
  private:
   // Whether [0, end) is mapped, and with for_write writable, after at most one size query.
   bool Cover(File& file, std::int64_t end, bool for_write);
+  // After a copy: true (and the mapping dropped) when a page of it was lost to the file's
+  // shrinking.
+  bool DroppedWhenLost();
   // Maps the file's first `size` bytes (at least as many as mapped now).
   bool MapAnew(File& file, std::int64_t size);
-  // Gives [writable_, size) blocks; on success writes may go up to size.
-  void AllocateUpTo(File& file, std::int64_t size);
+  // Makes [0, end) writable where that fills few holes: takes the blocks the file has,
+  // then allocates a step ahead. REQUIRES: end <= mapped_size().
+  void AllocateUpTo(File& file, std::int64_t end);
 
   FileView view_;
   std::int64_t writable_ = 0;  // bytes [0, writable_) have disk blocks; <= view_.size()
@@ -63,6 +72,7 @@ class PLATFORM_API FileMapping {
   // longer (a file system that cannot is not asked at every access).
   std::int64_t map_refused_at_ = -1;
   std::int64_t allocate_refused_at_ = -1;
+  bool cut_short_ = false;
 };
 
 }  // namespace platform

@@ -115,6 +115,11 @@ int FileSystemCalls::AllocateBlocks(int os_file, std::int64_t offset, std::int64
   return rc == 0 ? 0 : -errno;
 }
 
+std::int64_t FileSystemCalls::FirstHole(int os_file, std::int64_t from) {
+  const off_t at = ::lseek(os_file, from, SEEK_HOLE);
+  return at < 0 ? -errno : at;
+}
+
 bool FileSystemCalls::MayMap() const { return false; }
 
 int FileSystemCalls::SetLock(int os_file, ByteLock lock, std::int64_t offset, std::int64_t length) {

@@ -39,6 +39,9 @@ class PLATFORM_API FileSystemCalls {
   // keep_size. Never emulated by writing zeros: -EOPNOTSUPP where the file system cannot.
   virtual int AllocateBlocks(int os_file, std::int64_t offset, std::int64_t length,
                              bool keep_size);
+  // The first offset at or behind `from` that lies in a hole (a range without disk
+  // blocks; the end of the file counts as one), as lseek(SEEK_HOLE) gives it.
+  virtual std::int64_t FirstHole(int os_file, std::int64_t from);
   // Whether reads and writes may bypass these calls through a mapping of the file.
   virtual bool MayMap() const;
   // Open-file-description lock on [offset, offset + length); never waits: a held range

@@ -3,9 +3,11 @@
 // the view at once, and looking at it needs no system call. A writable view (MapForWriting)
 // is the other way round as well: a store into it is a write of the file, which every
 // other process reads at once and which the kernel writes back (File::Sync covers it).
-// The file must stay at least as long as the view (File::Reserve first): reading a page
-// of the view that lies wholly behind the file's end ends the process (SIGBUS). Shrinking
-// a viewed file is therefore never done by the code that views it. A store into a page of
+// The file should stay at least as long as the view (File::Reserve first). Where another
+// program cuts it short all the same, a page of the view wholly behind the new end reads
+// as zeros from then on (and stores to it are lost) instead of ending the process with
+// SIGBUS, and Lost() says so: the owner then drops the view and reports the file.
+// Shrinking a viewed file is never done by the code that views it. A store into a page of
 // a writable view that has no disk block yet (a hole) ends the process as well when the
 // disk is full: such views only take stores into bytes allocated first (File::Allocate).
 #pragma once
@@ -46,6 +48,8 @@ class PLATFORM_API FileView {
   // REQUIRES: writable().
   unsigned char* writable_data() const { return data_; }
   std::size_t size() const { return size_; }
+  // Whether a page of the view was lost to the file's shrinking (it shows zeros since).
+  bool Lost() const;
 
  private:
   void Unmap();
@@ -54,6 +58,7 @@ class PLATFORM_API FileView {
   unsigned char* data_ = nullptr;
   std::size_t size_ = 0;
   bool writable_ = false;
+  int range_ = -1;  // the view's entry in the SIGBUS handler's table, or -1
 };
 
 }  // namespace platform

@@ -32,6 +32,16 @@ bool ConfigPort(const std::string& text, int* port) {
   return true;
 }
 
+// A whole number in [low, high].
+bool ConfigNumber(const std::string& text, int low, int high, int* number) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    return false;
+  *number = value;
+  return true;
+}
+
 constexpr char kServerUsage[] =
     "usage: qvt_table_server --config FILE [--root DIR] [--port N] [--bind ADDRESS]";
 
@@ -71,6 +81,16 @@ bool ReadServerConfig(const std::string& path, ServerConfig* config, std::string
       config->bind_address = value;
     } else if (key == "SECRET") {
       config->secret = value;
+    } else if (key == "MAXCONNECTIONS" || key == "MAXPERPEER" || key == "LOGONTIME" ||
+               key == "TRANSACTIONWAIT") {
+      int* target = key == "MAXCONNECTIONS" ? &config->max_connections
+                    : key == "MAXPERPEER"   ? &config->max_per_peer
+                    : key == "LOGONTIME"    ? &config->logon_seconds
+                                            : &config->transaction_wait_seconds;
+      if (!ConfigNumber(value, 1, 1000000, target)) {
+        *error = path + ":" + std::to_string(number) + ": not a number from 1 on: " + value;
+        return false;
+      }
     } else {
       *error = path + ":" + std::to_string(number) + ": unknown key " + key;
       return false;

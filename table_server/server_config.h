@@ -5,6 +5,11 @@
 //   PORT     = 5342         the TCP port
 //   BIND     = 127.0.0.1    the local address to listen on (empty: every address)
 //   SECRET   = ...          the logon secret the clients must prove (required)
+//   MAXCONNECTIONS = 256    connections served at once; more are closed at once
+//   MAXPERPEER     = 64     connections of one peer address served at once
+//   LOGONTIME      = 10     seconds a client has for its whole logon
+//   TRANSACTIONWAIT = 60    seconds a request waits for another client's transaction
+//                           on its table before it fails
 #pragma once
 
 #include <string>
@@ -17,6 +22,10 @@ struct ServerConfig {
   int port = 5342;
   std::string bind_address = "127.0.0.1";
   std::string secret;
+  int max_connections = 256;
+  int max_per_peer = 64;
+  int logon_seconds = 10;
+  int transaction_wait_seconds = 60;
 };
 
 // Reads the configuration file into config; false with a message in *error when the

@@ -41,8 +41,15 @@ constexpr std::chrono::milliseconds kConnBusyWait{100};
 // What one connection may hold open at once.
 constexpr std::size_t kConnMaxTables = 256;
 constexpr std::size_t kConnMaxServices = 1024;
-// A client must log on within this time.
-constexpr std::chrono::milliseconds kConnLogonTimeout{10000};
+// A client's name or path: refused when it holds a NUL byte (it would be cut there
+// before it is checked, and used whole elsewhere).
+std::string ConnName(const SString& text) {
+  const char* data = text.GetData();
+  const std::size_t length = data != nullptr ? static_cast<std::size_t>(text.Len()) : 0;
+  if (length != 0 && std::memchr(data, 0, length) != nullptr)
+    throw ProtocolViolation{"a NUL byte in a name"};
+  return std::string(data != nullptr ? data : "", length);
+}
 
 void ConnReadBytes(persistent_store& in, void* buffer, std::size_t n) {
   if (n != 0 && in.read(buffer, n, 1) != 1) throw QVTError(qvtcom::kReadBeyondEof);
@@ -91,14 +98,37 @@ void TableConnection::Refuse(const std::string& why) {
 }
 
 bool TableConnection::Logon() {
+  // One deadline and one length for the whole logon: a client that sends a byte now and
+  // then, or a line without end, is dropped when either is reached.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(shared_.config.logon_seconds);
+  auto left = [&] {
+    const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return std::max(rest, std::chrono::milliseconds{1});
+  };
   const std::string challenge = platform::RandomHex(tblproto::kChallengeBytes);
-  socket_->SetTimeout(kConnLogonTimeout);
+  socket_->SetTimeout(left());
   socket_->WriteLine((std::string(tblproto::kGreetingPrefix) + challenge).c_str());
-  char line[tblproto::kMaxLogonLine + 1];
-  socket_->ReadLine(line, tblproto::kMaxLogonLine);
+  std::string text;
+  for (;;) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      Refuse("no logon in time");
+      return false;
+    }
+    socket_->SetTimeout(left());
+    char c = 0;
+    if (socket_->Read(&c, 1) != 1) return false;  // the server stops
+    if (c == '\n') break;
+    if (c == '\r') continue;
+    if (text.size() >= tblproto::kMaxLogonLine) {
+      Refuse("logon line too long");
+      return false;
+    }
+    text.push_back(c);
+  }
   socket_->SetTimeout(platform::kInfinite);
   // "QVTC:<instance>:<proof>"
-  const std::string text(line);
   const std::string tag = std::string(tblproto::kLogonTag) + ":";
   const auto second = text.find(':', tag.size());
   if (text.compare(0, tag.size(), tag) != 0 || second == std::string::npos) {
@@ -184,14 +214,15 @@ bool TableConnection::ServeSessionCommand(std::int32_t command, std::int32_t wor
     case tblproto::kLogoff:
       return false;
     case tblproto::kServiceRequest: {
-      SString name;
-      in >> name;
+      SString text;
+      in >> text;
+      const std::string name = ConnName(text);
       if (word != tblproto::kServiceRequestWord || services_.size() >= kConnMaxServices ||
-          std::strncmp(name.GetData(), "QVTDB-", 6) != 0) {
+          name.compare(0, 6, "QVTDB-") != 0) {
         out << std::int32_t{0};
       } else {
         const std::int32_t id = next_service_++;
-        services_[id] = name.GetData();
+        services_[id] = name;
         out << id;
       }
       break;
@@ -204,7 +235,7 @@ bool TableConnection::ServeSessionCommand(std::int32_t command, std::int32_t wor
       in >> path;
       std::string native;
       std::string why;
-      if (!shared_.paths.Folder(path.GetData(), &native, &why)) throw ProtocolViolation{why};
+      if (!shared_.paths.Folder(ConnName(path), &native, &why)) throw ProtocolViolation{why};
       main_path_ = SString(native.c_str());
       out << std::int32_t{1};
       break;
@@ -216,6 +247,7 @@ bool TableConnection::ServeSessionCommand(std::int32_t command, std::int32_t wor
     case tblproto::kUserLongName: {
       SString name;
       in >> name;
+      (void)ConnName(name);
       if (command == tblproto::kUserShortName) user_name_ = name;
       break;
     }
@@ -268,11 +300,11 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       std::string form;
       std::string data;
       std::string why;
-      if (!shared_.paths.Folder(formPath.GetData(), &form, &why) ||
-          !shared_.paths.Folder(dataPath.GetData(), &data, &why)) {
+      if (!shared_.paths.Folder(ConnName(formPath), &form, &why) ||
+          !shared_.paths.Folder(ConnName(dataPath), &data, &why)) {
         throw ProtocolViolation{why};
       }
-      if (!PathConfinement::IsTableName(name.GetData())) throw ProtocolViolation{"bad table name"};
+      if (!PathConfinement::IsTableName(ConnName(name))) throw ProtocolViolation{"bad table name"};
       const bool reorg = command == tblproto::kReorgOpen;
       const bool wanted = reorg || value != 0;
       run = [this, form, data, name, reorg, wanted](persistent_store& out) {
@@ -526,11 +558,22 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       const auto it = shared_.transaction_owners.find(table->RecordFilePath().GetData());
       return it != shared_.transaction_owners.end() && it->second.table != table;
     };
+    const auto now = std::chrono::steady_clock::now();
     if (heldByOther() &&
         !shared_.transaction_ended.wait_for(gate, kConnBusyWait, [&] { return !heldByOther(); })) {
+      // The client sends the request again at "busy"; once it has waited longer than
+      // the setting allows, the request fails instead.
+      if (!busy_since_) busy_since_ = now;
       persistent_QVTMemFile out(reply);
-      out << tblproto::kStatusBusy;
+      if (now - *busy_since_ < std::chrono::seconds(shared_.config.transaction_wait_seconds)) {
+        out << tblproto::kStatusBusy;
+      } else {
+        busy_since_.reset();
+        out << tblproto::kStatusError;
+        QVTError(tblproto::kTransactionWaitText).flush(out);
+      }
     } else {
+      busy_since_.reset();
       QVTMemFile results;
       try {
         persistent_QVTMemFile out(results);

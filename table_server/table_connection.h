@@ -3,8 +3,10 @@
 // allow (which ends only this connection). Runs on a thread of its own.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -58,6 +60,8 @@ class TableConnection {
   std::map<std::int32_t, std::unique_ptr<QVTFile>> tables_;
   std::int32_t next_service_ = 1;
   std::int32_t next_handle_ = 1;
+  // When the request the client keeps sending was first answered "busy".
+  std::optional<std::chrono::steady_clock::time_point> busy_since_;
 };
 
 }  // namespace tblserver

@@ -1,13 +1,31 @@
-// The accept loop and the connection threads. Finished connections are joined by the
-// accept loop as new ones arrive, and all of them by Stop.
+// The accept loop, the connection threads and their reaper. A failed accept (the
+// descriptor limit reached, say) is followed by a short pause instead of trying again at
+// once, which would spin at full load while nobody can connect. A connection over the
+// limits, or one for which no thread can be made (the thread limit reached), is closed at
+// once and the server goes on. A connection thread marks itself finished as its last act;
+// the reaper joins it then, and Stop joins the rest.
 #include "table_server/table_server.h"
 
+#include <chrono>
 #include <cstdio>
+#include <system_error>
 
 #include "Qvtcom/qvterror.h"
+#include "platform/file.h"
 #include "table_server/table_connection.h"
 
 namespace tblserver {
+
+namespace {
+
+// The pause after a failed accept.
+constexpr std::chrono::milliseconds kAcceptBackOff{100};
+
+void ServerRefuse(const std::string& peer, const char* why) {
+  std::fprintf(stderr, "table server: connection from %s refused: %s\n", peer.c_str(), why);
+}
+
+}  // namespace
 
 TableServer::TableServer(const ServerConfig& config) : shared_(config) {}
 
@@ -15,6 +33,10 @@ TableServer::~TableServer() { Stop(); }
 
 bool TableServer::Start(std::string* error) {
   SSocketInit();
+  // Clients name files inside the data root only; a file there that is a symbolic link
+  // could lead anywhere, so no open of this process follows one (folders are checked
+  // against the root by PathConfinement).
+  platform::RefuseSymbolicLinks(true);
   if (listener_.Bind(static_cast<std::uint16_t>(shared_.config.port),
                      shared_.config.bind_address.c_str()) != 0 ||
       listener_.Listen(64) != 0) {
@@ -23,6 +45,7 @@ bool TableServer::Start(std::string* error) {
              std::to_string(GetLastSocketError()) + ")";
     return false;
   }
+  reaper_ = std::thread([this] { ReapLoop(); });
   acceptor_ = std::thread([this] { AcceptLoop(); });
   return true;
 }
@@ -30,43 +53,90 @@ bool TableServer::Start(std::string* error) {
 void TableServer::AcceptLoop() {
   while (!shared_.stopping) {
     auto socket = std::make_unique<SSocket>(listener_);
-    if (!listener_.Accept(*socket)) continue;
+    if (!listener_.Accept(*socket)) {
+      std::unique_lock<std::mutex> guard(connections_mutex_);
+      connections_changed_.wait_for(guard, kAcceptBackOff, [this] { return shared_.stopping.load(); });
+      continue;
+    }
     std::lock_guard<std::mutex> guard(connections_mutex_);
-    ReapFinished();
     if (shared_.stopping) break;
-    Connection& connection = connections_.emplace_back();
-    connection.socket = std::move(socket);
+    Admit(std::move(socket));
+  }
+}
+
+void TableServer::Admit(std::unique_ptr<SSocket> socket) {
+  const std::string peer = socket->PeerAddress();
+  int fromPeer = 0;
+  for (const Connection& connection : connections_)
+    if (!connection.finished && connection.peer == peer) ++fromPeer;
+  if (static_cast<int>(connections_.size()) >= shared_.config.max_connections) {
+    ServerRefuse(peer, "too many connections");
+    socket->CloseHandle();  // at once: a graceful close waits for the peer
+    return;
+  }
+  if (fromPeer >= shared_.config.max_per_peer) {
+    ServerRefuse(peer, "too many connections from this address");
+    socket->CloseHandle();
+    return;
+  }
+  Connection& connection = connections_.emplace_back();
+  connection.socket = std::move(socket);
+  connection.peer = peer;
+  try {
     connection.thread = std::thread([this, &connection] {
       {
         TableConnection session(shared_, connection.socket.get());
         session.Run();
       }
       connection.socket->Close();
+      std::lock_guard<std::mutex> guard(connections_mutex_);
       connection.finished = true;
+      connections_changed_.notify_all();
     });
+  } catch (const std::system_error&) {
+    ServerRefuse(peer, "no thread to serve it");
+    connection.socket->CloseHandle();
+    connections_.pop_back();
   }
 }
 
-void TableServer::ReapFinished() {
-  for (auto it = connections_.begin(); it != connections_.end();) {
-    if (it->finished) {
-      it->thread.join();
-      it = connections_.erase(it);
-    } else {
-      ++it;
+void TableServer::ReapLoop() {
+  std::unique_lock<std::mutex> guard(connections_mutex_);
+  for (;;) {
+    for (auto it = connections_.begin(); it != connections_.end();) {
+      if (it->finished) {
+        it->thread.join();  // it has done its last step, under this lock
+        it = connections_.erase(it);
+      } else {
+        ++it;
+      }
     }
+    if (shared_.stopping) return;
+    connections_changed_.wait(guard);
   }
 }
 
 void TableServer::Stop() {
   if (!acceptor_.joinable()) return;
-  shared_.stopping = true;
+  {
+    std::lock_guard<std::mutex> guard(connections_mutex_);
+    shared_.stopping = true;
+    connections_changed_.notify_all();
+  }
   listener_.Terminate();
   acceptor_.join();
-  std::lock_guard<std::mutex> guard(connections_mutex_);
-  for (Connection& connection : connections_) connection.socket->Terminate();
-  for (Connection& connection : connections_) connection.thread.join();
-  connections_.clear();
+  reaper_.join();
+  // Joined outside the lock, which every connection takes as its last step (the list
+  // nodes, and so the connections' own, stay where they are).
+  std::list<Connection> ending;
+  {
+    std::lock_guard<std::mutex> guard(connections_mutex_);
+    ending.splice(ending.end(), connections_);
+  }
+  for (Connection& connection : ending) connection.socket->Terminate();
+  for (Connection& connection : ending) {
+    if (connection.thread.joinable()) connection.thread.join();
+  }
   listener_.CloseHandle();
 }
 

@@ -1,9 +1,12 @@
 // The table server: listens on its port and serves every client on a thread of its own
-// (TableConnection), over the local engine of this process. Start and Stop are called by
-// one thread; connections come and go on their own threads.
+// (TableConnection), over the local engine of this process, up to the configured number
+// of connections in all and per peer address. Start and Stop are called by one thread;
+// connections come and go on their own threads, and a reaper thread joins each one as it
+// ends.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -33,17 +36,23 @@ class TableServer {
  private:
   struct Connection {
     std::unique_ptr<SSocket> socket;
+    std::string peer;
     std::thread thread;
-    std::atomic<bool> finished{false};
+    bool finished = false;  // guarded by connections_mutex_
   };
 
   void AcceptLoop();
-  void ReapFinished();  // guarded by connections_mutex_
+  // Starts serving an accepted socket, or closes it (over a limit, or no thread to be
+  // had). REQUIRES: connections_mutex_ held.
+  void Admit(std::unique_ptr<SSocket> socket);
+  void ReapLoop();
 
   ServerShared shared_;
   SSocket listener_;
   std::thread acceptor_;
+  std::thread reaper_;
   std::mutex connections_mutex_;
+  std::condition_variable connections_changed_;  // a connection ended, or Stop
   std::list<Connection> connections_;  // guarded by connections_mutex_
 };
 

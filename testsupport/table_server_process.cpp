@@ -12,10 +12,11 @@
 
 namespace testsupport {
 
-TableServerProcess::TableServerProcess(const std::string& root, const std::string& secret)
+TableServerProcess::TableServerProcess(const std::string& root, const std::string& secret,
+                                       const std::string& extraConfig)
     : root_(root), secret_(secret), config_(root + ".server.cfg") {
   std::ofstream(config_) << "# test server\nDATAROOT = " << root_ << "\nSECRET = " << secret_
-                         << "\nBIND = 127.0.0.1\n";
+                         << "\nBIND = 127.0.0.1\n" << extraConfig;
   StartServer(0);
 }
 
@@ -38,6 +39,12 @@ void TableServerProcess::StartServer(int port) {
   const auto at = line.rfind("port ");
   ASSERT_NE(at, std::string::npos) << line;
   port_ = std::stoi(line.substr(at + 5));
+}
+
+int TableServerProcess::Pid() const { return process_ != nullptr ? process_->Id() : -1; }
+
+bool TableServerProcess::Running() {
+  return process_ != nullptr && process_->Wait(platform::Milliseconds{0}) == platform::WaitResult::kTimedOut;
 }
 
 void TableServerProcess::Kill() {

@@ -17,12 +17,17 @@ class TableServerProcess {
   static constexpr const char* kSecret = "Geheim-123";
 
   // Starts the server; the test fails (and Port() is 0) when it does not come up.
-  explicit TableServerProcess(const std::string& root, const std::string& secret = kSecret);
+  // extraConfig: more "KEY = value" lines for its configuration file.
+  explicit TableServerProcess(const std::string& root, const std::string& secret = kSecret,
+                              const std::string& extraConfig = "");
   ~TableServerProcess();
   TableServerProcess(const TableServerProcess&) = delete;
   TableServerProcess& operator=(const TableServerProcess&) = delete;
 
   int Port() const { return port_; }
+  // The server's process id; whether it still runs.
+  int Pid() const;
+  bool Running();
   // Ends the server at once, as a crash would.
   void Kill();
   // Starts it again over the same root and port.

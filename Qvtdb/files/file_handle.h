@@ -221,11 +221,16 @@ class QVTDB_API FileHandle {
   // system's error number and text.
   [[noreturn]] void Raise(int operation, int code,
                           const platform::FileStatus* failure = nullptr) const;
+  // Raises `code` for a file that shrank behind this handle's mapping (the access found a
+  // lost page).
+  [[noreturn]] void RaiseCutShort(int operation, int code) const;
   // The prologue of every I/O and lock operation: moves the handle to the front of the
   // open-handle list, or raises "swap failed" under `operation` when no file is open.
   void Touch(int operation);
 
   int ReadAt(void* dst, int n, std::int64_t position, int operation);
+  // One copy of the bytes (ReadAt without the check against concurrent writes).
+  int CopyAt(void* dst, int n, std::int64_t position, int operation);
   void WriteAt(const void* src, int n, std::int64_t position, int operation,
                bool testLocks = true);
   // The write itself, through the mapping or the file; raises "write failed".

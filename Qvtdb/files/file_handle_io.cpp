@@ -9,10 +9,20 @@
 //   writing: buffer_ .. buffer_ + bufferCount_ wait to be written at osPosition_
 #include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/system_error_internal.h"
+#include "platform/page_write_marks.h"
+
+namespace {
+
+// Copies of a range that writes keep overlapping before two agreeing copies count.
+constexpr int kCopiesBeforeAgreement = 1000;
+
+}  // namespace
 
 using qvtdb::kMsgEndOfFile;
 using qvtdb::kMsgReadFailed;
@@ -22,11 +32,33 @@ using qvtdb::kMsgWriteFailed;
 int FileHandle::ReadAt(void* dst, int n, std::int64_t position, int operation) {
   if (position < 0) Raise(operation, kMsgSeekFailed);
   if (n < 0) Raise(operation, kMsgReadFailed);
+  if (!useMapping_ || n == 0) return CopyAt(dst, n, position, operation);
+  // Record and index files are read without a lock while other processes write them: a
+  // copy that a write overlapped (a mix of two versions) is made again. A page whose
+  // writer died inside its write stays marked: then two copies that agree count.
+  const auto bytes = static_cast<std::size_t>(n);
+  std::vector<char> previous;
+  namespace marks = platform::page_marks;
+  for (int tries = 1;; ++tries) {
+    const marks::Stamp stamp = marks::Take(file_.Id(), position, bytes);
+    const int got = CopyAt(dst, n, position, operation);
+    if (marks::Unchanged(file_.Id(), position, bytes, stamp)) return got;
+    if (tries >= kCopiesBeforeAgreement) {
+      const char* copy = static_cast<const char*>(dst);
+      if (!previous.empty() && std::memcmp(previous.data(), copy, bytes) == 0) return got;
+      previous.assign(copy, copy + bytes);
+    }
+    if (tries % 64 == 0) std::this_thread::yield();
+  }
+}
+
+int FileHandle::CopyAt(void* dst, int n, std::int64_t position, int operation) {
   shortRead_ = 0;
   if (useMapping_ && mapping_.Read(file_, position, dst, static_cast<std::size_t>(n))) {
     osPosition_ = position + n;
     return n;
   }
+  if (useMapping_ && mapping_.cut_short()) RaiseCutShort(operation, kMsgReadFailed);
   std::size_t got = 0;
   platform::FileStatus status = file_.ReadAt(position, dst, static_cast<std::size_t>(n), &got);
   if (!status.ok()) Raise(operation, kMsgReadFailed, &status);
@@ -57,11 +89,21 @@ void FileHandle::WriteAt(const void* src, int n, std::int64_t position, int oper
 }
 
 void FileHandle::PutAt(const void* src, int n, std::int64_t position, int operation) {
+  // Readers without a lock see the pages busy while the bytes change (see ReadAt).
+  const platform::page_marks::Writing marked(useMapping_ ? file_.Id() : 0, position,
+                                             useMapping_ ? static_cast<std::size_t>(n) : 0);
   if (!useMapping_ || !mapping_.Write(file_, position, src, static_cast<std::size_t>(n))) {
+    if (useMapping_ && mapping_.cut_short()) RaiseCutShort(operation, kMsgWriteFailed);
     platform::FileStatus status = file_.WriteAt(position, src, static_cast<std::size_t>(n));
     if (!status.ok()) Raise(operation, kMsgWriteFailed, &status);
   }
   osPosition_ = position + n;
+}
+
+void FileHandle::RaiseCutShort(int operation, int code) const {
+  const platform::FileStatus cut(platform::FileCode::kIoError, 0,
+                                 "the file was cut short by another program");
+  Raise(operation, code, &cut);
 }
 
 int FileHandle::FRead(void* dst, int n, const std::int64_t& position) {

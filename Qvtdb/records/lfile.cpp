@@ -60,6 +60,8 @@ void LFile::LOpen(const char* name, int share, int cacheBuffers, int cacheMode) 
   if (const int problem = fmt::HeaderProblem(header, fmt::SlotSizeFor(*layout_, header.record_length));
       problem != 0)
     RaiseError(qvtdb::kOpLdOpen, problem);
+  physical_end_ = 0;  // a file of this name, newly opened
+  if (!EndFitsFile(header.end)) RaiseErrorAt(qvtdb::kOpLdOpen, qvtdb::kMsgFreeRecords, header.end);
   SetRecordLength(header.record_length, cacheBuffers);
   header_ = header;
   header_changed_ = 0;
@@ -142,6 +144,11 @@ void LFile::FileInfo(LFileInfo& info) {
 
 void LFile::RaiseError(int operation, int code) const {
   throw qvtdb::RecordFileError(name_.Empty() ? nullptr : name_.GetData(), operation, code);
+}
+
+void LFile::RaiseErrorAt(int operation, int code, std::int64_t position) const {
+  throw qvtdb::RecordFileErrorAt(name_.Empty() ? nullptr : name_.GetData(), operation, code,
+                                 position);
 }
 
 void LFile::RaiseWrapped(const QVTFileError& caught, int operation, int code) const {

@@ -203,6 +203,14 @@ class QVTDB_API LFile : public FileHandle {
   unsigned char* RecordBuffer() { return record_buffer_->data(); }
   // Raises `operation` with 58 for a position before the first data slot or off a slot.
   void CheckPosition(std::int64_t position, int operation) const;
+  // Raises `operation` with 58, naming the position, for a slot behind the header's end
+  // (refreshed from the file outside a transaction): a write there would lengthen the
+  // file by whatever the position says. A write at the end itself lengthens it by a slot.
+  void CheckNotBeyondEnd(std::int64_t position, int operation);
+  // Whether a header's end fits the file: at most a growth step behind its physical end
+  // (what a transaction that failed to grow the file leaves). An end far behind it is a
+  // damaged header, whose first free slot would grow the file to that end.
+  bool EndFitsFile(std::int64_t end);
   // Whether position lies at or behind the end; outside a transaction the end is
   // refreshed from the file first, since other processes may have appended slots.
   bool AtOrBeyondEnd(std::int64_t position);
@@ -272,6 +280,7 @@ class QVTDB_API LFile : public FileHandle {
 
   // Raise QVTFileError texts of the record file (see engine errors).
   [[noreturn]] void RaiseError(int operation, int code) const;
+  [[noreturn]] void RaiseErrorAt(int operation, int code, std::int64_t position) const;
   [[noreturn]] void RaiseWrapped(const QVTFileError& caught, int operation, int code) const;
 
   const qvtdb::lfile_format::Layout* layout_ = &qvtdb::lfile_format::kCurrentLayout;

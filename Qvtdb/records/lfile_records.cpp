@@ -17,6 +17,11 @@ void LFile::CheckPosition(std::int64_t position, int operation) const {
     RaiseError(operation, qvtdb::kMsgWrongPosition);
 }
 
+void LFile::CheckNotBeyondEnd(std::int64_t position, int operation) {
+  if (position > header_.end && AtOrBeyondEnd(position) && position > header_.end)
+    RaiseErrorAt(operation, qvtdb::kMsgWrongPosition, position);
+}
+
 bool LFile::AtOrBeyondEnd(std::int64_t position) {
   if (position < header_.end) return false;
   if (trans_depth_ == 0) {
@@ -27,7 +32,8 @@ bool LFile::AtOrBeyondEnd(std::int64_t position) {
     try {
       if (FRead(bytes, layout_->header_size, fmt::kHeaderOffset) == layout_->header_size) {
         const fmt::Header header = fmt::DecodeHeader(*layout_, bytes);
-        if (fmt::HeaderProblem(header, slot_size_) == 0) header_.end = header.end;
+        if (fmt::HeaderProblem(header, slot_size_) == 0 && EndFitsFile(header.end))
+          header_.end = header.end;
       }
     } catch (const QVTFileError&) {
       // The copy's end stands; the slot reads that follow report a file that fails.

@@ -203,6 +203,9 @@ void LFile::ReadSlotForChange(std::int64_t position) {
 }
 
 void LFile::WriteSlot(std::int64_t position) {
+  // Every slot written lies inside the file or at its end (a damaged link, index page
+  // position or client's position must not lengthen the file to wherever it points).
+  CheckNotBeyondEnd(position, qvtdb::kOpLdLWrite);
   // The buffer that holds the slot, or else a free one (a new one while the capacity
   // allows): a write never evicts another slot.
   LFileCacheBuffer* target = nullptr;

@@ -32,6 +32,8 @@ namespace fmt = qvtdb::lfile_format;
 namespace {
 
 constexpr std::int64_t kMinGrowth = 64 * 1024;
+// How far a header's end may lie behind the file's physical end, beside a growth step.
+constexpr std::int64_t kEndSlack = std::int64_t{16} << 20;
 
 }  // namespace
 
@@ -64,6 +66,13 @@ void LFile::TransOff() {
   }
 }
 
+bool LFile::EndFitsFile(std::int64_t end) {
+  auto fits = [&] { return end <= physical_end_ + std::max(kEndSlack, physical_end_ / 8); };
+  if (fits()) return true;
+  physical_end_ = std::max(physical_end_, FileHandle::FileSize());  // others may have grown it
+  return fits();
+}
+
 bool LFile::GrowAheadOfEnd() {
   if (header_.end <= physical_end_) return false;
   physical_end_ = FileHandle::FileSize();  // another process may have extended it
@@ -88,7 +97,13 @@ void LFile::AbandonTransaction() {
   if (--trans_depth_ > 0) return;
   extended_ = false;  // the extension holds zeros only: no commit is owed for it
   // The header is written all the same: slots that the failed operation already took
-  // from the free list must not be handed out a second time.
+  // from the free list must not be handed out a second time. The file grows to its end
+  // first (where it can), so the header never names slots behind the file.
+  try {
+    (void)GrowAheadOfEnd();
+  } catch (const QVTError&) {
+    // A full disk: the end lies a few slots behind the file, as EndFitsFile allows.
+  }
   try {
     WriteHeader();
   } catch (const QVTError&) {
@@ -168,6 +183,17 @@ void LFile::ReadHeader() {
     UnlockHeader();
     RaiseError(qvtdb::kOpLdGetIndex, problem);
   }
+  bool fits = false;
+  try {
+    fits = EndFitsFile(header.end);
+  } catch (const QVTFileError&) {
+    UnlockHeader();
+    throw;
+  }
+  if (!fits) {
+    UnlockHeader();
+    RaiseErrorAt(qvtdb::kOpLdGetIndex, qvtdb::kMsgFreeRecords, header.end);
+  }
   if (journal_ != nullptr) {
     journal_->NoteImage(*this, fmt::kHeaderOffset, bytes, layout_->header_size, 0,
                         layout_->header_size);
@@ -179,6 +205,9 @@ void LFile::ReadHeader() {
 }
 
 bool LFile::HeadInView(std::int64_t length) {
+  // A view that lost its page to a file cut short by another program shows zeros: the
+  // file is read instead, and its short read reports the damage.
+  if (header_view_.Lost()) ForgetHeaderView();
   if (header_view_.mapped() && static_cast<std::int64_t>(header_view_.size()) >= length)
     return true;
   if (length <= header_view_refused_) return false;

@@ -331,11 +331,14 @@ void TableJournal::Settle() {
 }
 
 bool TableJournal::MayBeUnfinished() const {
-  return !header_view_.mapped() || JournalVersion(header_view_.data()) != 0;
+  return !header_view_.mapped() || header_view_.Lost() ||
+         JournalVersion(header_view_.data()) != 0;
 }
 
 bool TableJournal::IsHot() {
-  if (header_view_.mapped()) return JournalVersion(header_view_.data()) != 0;
+  // A view that lost its page (the journal was cut short) shows zeros: the file decides.
+  if (header_view_.mapped() && !header_view_.Lost())
+    return JournalVersion(header_view_.data()) != 0;
   unsigned char header[kJournalHeaderSize] = {};
   std::size_t got = 0;
   const platform::FileStatus status = ReadJournal(0, header, sizeof header, &got);

@@ -217,6 +217,8 @@ class QVTDB_API QVTFile : public persistent, public DVDBServer {
   // Key path k's key bytes from the record buffer, in the key work area.
   char* BuildKey(int k);
   void RememberKeys();
+  // Whether the record read (its remembered keys) has the key of key path k's entry.
+  bool RecordHasEntryKey(int k);
   void ClearOldKeys();
   QVTDBKey* MakeAktDBKey(int k);
   QVTDBKey* MakeOldDBKey(int k);

@@ -109,6 +109,13 @@ int QVTFile::DReadCurrent(int lockFlag) {
   return DRead(&position, lockFlag);
 }
 
+namespace {
+
+// Index searches and record reads without a lock before a search under the header lock.
+constexpr int kIndexedReadTries = 100;
+
+}  // namespace
+
 int QVTFile::Read(int keyPath, const void* key, std::int64_t position, bool orNext) {
   current_key_path_ = keyPath;
   char keyBytes[kMaxKeyLength + 4] = {};
@@ -145,11 +152,40 @@ int QVTFile::Read(int keyPath, const void* key, std::int64_t position, bool orNe
   }
   if (keyPath == 0) return MakeCurrent(position);
   prepareKey(keyPath);
-  const int result =
-      qvtdb::index_access::Search(keys_[keyPath], keyBytes, orNext ? 0 : position);
-  if (result == 0 || (result == 1 && orNext))
+  // The record is read without a lock after the index was searched: a writer may have
+  // given it another key, or moved another record to its place, in between. Such a
+  // record is never returned: the index is searched again, and when writers keep
+  // getting in between, once more under the record file's header lock, which every
+  // writer holds while it changes records and index.
+  auto searchAndRead = [&]() -> int {
+    const int result =
+        qvtdb::index_access::Search(keys_[keyPath], keyBytes, orNext ? 0 : position);
+    if (result != 0 && !(result == 1 && orNext)) return -1;  // no such entry
     return MakeCurrent(keys_[keyPath].Request().Position());
-  return DropCurrent();
+  };
+  for (int tries = 0; tries < kIndexedReadTries; ++tries) {
+    const int made = searchAndRead();
+    if (made < 0) return DropCurrent();
+    if (made == 0 && RecordHasEntryKey(keyPath)) return 0;
+  }
+  LFile& file = LocalRecordFile("Read");
+  file.TransOn();
+  int made = 1;
+  try {
+    made = searchAndRead();
+  } catch (...) {
+    file.TransOff();
+    throw;
+  }
+  file.TransOff();
+  if (made != 0 || !RecordHasEntryKey(keyPath)) return DropCurrent();
+  return 0;
+}
+
+bool QVTFile::RecordHasEntryKey(int k) {
+  QVTKey& key = keys_[k];
+  return std::memcmp(key.AktKey(), key.Request().KeyBytes(),
+                     static_cast<std::size_t>(key.KeyLength())) == 0;
 }
 
 int QVTFile::ReadNet(int keyPath, const void* key, std::int64_t position, CallBackApp* app,
@@ -189,9 +225,13 @@ int QVTFile::ReadNext() {
   if (file_type_ != kIsam) Throw(qvtdb::kTmWrongFileType);
   const int k = reading_key_path_;
   if (k < 1 || k > key_count_) return DropCurrent();
-  const int result = qvtdb::index_access::Next(keys_[k], reading_direction_ == 1);
-  if (result != 0) return DropCurrent();
-  return MakeCurrent(keys_[k].Request().Position());
+  // An entry whose record a writer gave another key (or freed) since the step is passed
+  // over, as the index will no longer hold it (see Read).
+  for (;;) {
+    const int result = qvtdb::index_access::Next(keys_[k], reading_direction_ == 1);
+    if (result != 0) return DropCurrent();
+    if (MakeCurrent(keys_[k].Request().Position()) == 0 && RecordHasEntryKey(k)) return 0;
+  }
 }
 
 int QVTFile::ReadLast() {

@@ -68,6 +68,12 @@ inline constexpr std::int32_t kServiceRequestWord = 10;
 inline constexpr std::int32_t kStatusError = 0;  // a stored error object follows
 inline constexpr std::int32_t kStatusOk = 1;
 inline constexpr std::int32_t kStatusBusy = 2;   // send the whole request again
+// The most "busy" answers a client takes for one request (the server answers one after
+// about 100 ms of waiting, and fails the request itself after its TRANSACTIONWAIT).
+inline constexpr int kMaxBusyAnswers = 6000;
+// The error of a request that waited too long for another client's transaction.
+inline constexpr char kTransactionWaitText[] =
+    "Wartezeit abgelaufen: Tabelle durch die Transaktion eines anderen Benutzers gesperrt";
 
 inline constexpr int kDefaultPort = 5342;
 inline constexpr std::size_t kRequestBufferSize = 8000;

@@ -66,12 +66,14 @@ template <typename SendArgs, typename ReadResults>
 void RunTableCommand(const char* failureText, SocketCmd header, SendArgs&& sendArgs,
                      ReadResults&& readResults, bool once = false) {
   RunServerRequest(failureText, [&](persistent_Socket& store) {
-    for (;;) {
+    for (int busy = 0;; ++busy) {
       store << header;
       sendArgs(store);
       std::int32_t status = 0;
       store >> status;
       if (status == tblproto::kStatusBusy && !once) {
+        if (busy >= tblproto::kMaxBusyAnswers)
+          throw ServerErrorReply{QVTError(tblproto::kTransactionWaitText), false};
         store.SetReadLimit(tblproto::kMaxFrameBytes);
         continue;
       }

@@ -228,6 +228,36 @@ TEST(IsamFileOpen, LoopingFreeListIsDamage) {
   EXPECT_THROW(file->FreeListPositions(), QVTFileError);
 }
 
+// A root page position far behind the file (about 93 TB) must never be written to (the
+// file would grow sparse to that size): it is damage, reported as such.
+TEST(IsamFileOpen, APagePositionFarBehindTheFileIsNeverWritten) {
+  testsupport::TempDir dir;
+  const std::string name = dir.File("QVT1AE00.IDX");
+  CreateIndex(name, 512);
+  std::int64_t root_field = 0;
+  {
+    UsedIsam file = OpenIndex(name);
+    LockOwner owner("Golden");
+    KeyPath path(file.get(), 4, "AE.1", &owner);
+    auto request = FixedRequest(4, "AAAA", 1000);
+    ASSERT_EQ(path.Insert(*request, &owner), 0);
+    root_field = file->DirectoryPosition() + lfile_test::fmt::kSlotData +
+                 qvtdb::isam_format::kDirEntrySize + qvtdb::isam_format::kDirRoot;
+  }
+  const std::size_t size = FileBytes(name).size();
+  const std::int64_t far = std::int64_t{640} * 145'000'000'000;  // a slot position
+  lfile_test::PatchBytes(name, root_field, lfile_test::Le64(far));
+  UsedIsam file = OpenIndex(name);
+  LockOwner owner("Golden");
+  const std::string text = qvtdb_test::ErrorTextOf([&] {
+    KeyPath path(file.get(), 4, "AE.1", &owner);
+    auto request = FixedRequest(4, "BBBB", 2000);
+    path.Insert(*request, &owner);
+  });
+  EXPECT_NE(text, "<no error>");
+  EXPECT_EQ(FileBytes(name).size(), size);
+}
+
 // The directory lock looks at the directory's counter through a view of the file, made
 // only while the file reaches that far: a directory cut off behind an open file object is
 // reported, not read beyond the file's end (which would end the process).

@@ -243,7 +243,10 @@ TEST_F(LFileTest, NextRecordSkipsFreeAndContinuationSlots) {
 
 // A header whose end lay far beyond the file made a scan read empty slot after empty slot
 // for hours; the scan stops at the physical end.
-TEST_F(LFileTest, ScanStopsAtThePhysicalEndOfTheFile) {
+// A header whose end lies far behind the file (damaged) is refused at open, naming the
+// file and the end, instead of the first free-slot request growing the file to it. An
+// end a little behind the file (a transaction that could not grow it) is accepted.
+TEST_F(LFileTest, AHeaderEndFarBehindTheFileIsRefused) {
   CreateRecordFile(Path(), 112);
   std::int64_t record = 0;
   {
@@ -251,12 +254,54 @@ TEST_F(LFileTest, ScanStopsAtThePhysicalEndOfTheFile) {
     file->GetFree(&record);
     file->Write(record, Pattern(112, 4).data());
   }
-  PatchBytes(Path(), fmt::kHeaderOffset + fmt::kHdrEnd, Le64(std::int64_t{1} << 50));
+  const std::size_t saved = FileBytes(Path()).size();
+  PatchBytes(Path(), fmt::kHeaderOffset + fmt::kHdrEnd, Le64(std::int64_t{1} << 40));
+  try {
+    UsedFile file = Use(Path());
+    ADD_FAILURE() << "opened";
+  } catch (const QVTFileError& error) {
+    const std::string text = error.ErrorText().GetData();
+    EXPECT_NE(text.find("QVT1AA00.REL"), std::string::npos) << text;
+    EXPECT_NE(text.find("Position 1099511627776"), std::string::npos) << text;
+  }
+  EXPECT_EQ(FileBytes(Path()).size(), saved);
+  // A free-list head far behind the file comes with such an end: refused the same way.
+  PatchBytes(Path(), fmt::kHeaderOffset + fmt::kHdrEnd, Le64(std::int64_t{1} << 62));
+  PatchBytes(Path(), fmt::kHeaderOffset + fmt::kHdrFreeHead, Le64(std::int64_t{1} << 61));
+  PatchBytes(Path(), fmt::kHeaderOffset + fmt::kHdrFreeCount, Le64(1));
+  EXPECT_THROW(Use(Path()), QVTFileError);
+  EXPECT_EQ(FileBytes(Path()).size(), saved);
+
+  PatchBytes(Path(), fmt::kHeaderOffset + fmt::kHdrFreeHead, Le64(0));
+  PatchBytes(Path(), fmt::kHeaderOffset + fmt::kHdrFreeCount, Le64(0));
+  PatchBytes(Path(), fmt::kHeaderOffset + fmt::kHdrEnd, Le64(record + 128 * 16));
   UsedFile file = Use(Path());
   std::int64_t scan = 0;
   EXPECT_EQ(file->NextRecord(&scan), 0);
   EXPECT_EQ(scan, record);
   EXPECT_EQ(file->NextRecord(&scan), -1);
+}
+
+// A slot position behind the end (a client's, or a damaged link's) is never written: the
+// file would grow to wherever it points.
+TEST_F(LFileTest, AWriteBehindTheEndIsRefusedAndTheFileKeepsItsSize) {
+  CreateRecordFile(Path(), 112);
+  UsedFile file = Use(Path());
+  std::int64_t record = 0;
+  file->GetFree(&record);
+  file->Write(record, Pattern(112, 1).data());
+  for (const std::int64_t far : {record + 128 * 2, std::int64_t{1} << 40, std::int64_t{1} << 61}) {
+    SCOPED_TRACE(far);
+    try {
+      file->Write(far, Pattern(112, 2).data());
+      ADD_FAILURE() << "written";
+    } catch (const QVTFileError& error) {
+      EXPECT_NE(std::string(error.ErrorText().GetData()).find("Position " + std::to_string(far)),
+                std::string::npos);
+    }
+  }
+  file->Write(record + 128, Pattern(112, 3).data());  // at the end: one slot more
+  EXPECT_LT(FileBytes(Path()).size(), std::size_t{1} << 20);
 }
 
 // Counts the header lock's system calls and the header's reads and writes.

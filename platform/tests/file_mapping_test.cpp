@@ -4,6 +4,8 @@
 // process at once and kept when the storing process is killed.
 #include "platform/file_mapping.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -107,7 +109,47 @@ TEST_F(FileMappingTest, GrowAllocatesTheNewPartSoItsWritesAreCopies) {
   ASSERT_TRUE(file_.Size(&size).ok());
   EXPECT_EQ(size, 64 * 1024);
   EXPECT_EQ(calls_.writes, 0);
-  EXPECT_EQ(calls_.sizes, 2);  // this test's own
+  EXPECT_EQ(calls_.sizes, 3);  // Grow's first, then this test's own
+}
+
+// Disk blocks the file holds, in bytes.
+std::int64_t DiskBytes(const std::string& path) {
+  struct stat st = {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_blocks) * 512 : -1;
+}
+
+// A file lengthened without blocks (by another program, or by a write far behind its end)
+// keeps its holes: writes reserve a bounded step, never the whole file.
+TEST_F(FileMappingTest, ASparseFileKeepsItsHoles) {
+  constexpr std::int64_t kSparse = std::int64_t{64} << 30;  // 64 GiB of holes
+  ASSERT_TRUE(other_.WriteAt(0, "head", 4).ok());
+  ASSERT_TRUE(other_.Truncate(kSparse).ok());
+  ASSERT_TRUE(mapping_.Write(file_, 100, "near", 4));  // a copy, a step reserved
+  EXPECT_EQ(ReadOther(100, 4), "near");
+  EXPECT_FALSE(mapping_.Write(file_, kSparse - 4096, "far", 3));  // left to the call
+  ASSERT_TRUE(other_.WriteAt(kSparse - 4096, "far", 3).ok());
+  ASSERT_TRUE(mapping_.Grow(file_, kSparse + 65536).ok());  // only the new part
+  EXPECT_LT(DiskBytes(path_), std::int64_t{64} << 20);
+}
+
+// A file cut short by another open while mapped: the access reports it, no SIGBUS.
+TEST_F(FileMappingTest, AFileCutShortBehindTheMappingIsReportedNotASignal) {
+  ASSERT_TRUE(mapping_.Grow(file_, 256 * 1024).ok());
+  ASSERT_TRUE(mapping_.Write(file_, 200000, "data", 4));
+  ASSERT_TRUE(other_.Truncate(0).ok());
+  char got[4] = {};
+  EXPECT_FALSE(mapping_.Read(file_, 200000, got, 4));
+  EXPECT_TRUE(mapping_.cut_short());
+  EXPECT_EQ(mapping_.mapped_size(), 0);
+  EXPECT_FALSE(mapping_.Write(file_, 4, "more", 4));  // past the new end: the calls'
+  EXPECT_FALSE(mapping_.cut_short());
+
+  FileView view;
+  ASSERT_TRUE(other_.Truncate(8192).ok());
+  ASSERT_TRUE(FileView::Map(file_, 8192, &view).ok());
+  ASSERT_TRUE(other_.Truncate(0).ok());
+  EXPECT_EQ(view.data()[5000], 0);  // a page of zeros now
+  EXPECT_TRUE(view.Lost());
 }
 
 // A store into a hole on a full disk would end the process: a hole that cannot be given

@@ -1,12 +1,18 @@
 // Fuzz target for the server's reading of client requests: the input is a stream of
 // requests as they arrive after the logon, served by one connection of a server over a
 // scratch data root that holds the customer table "AA". Serving must end in answers, a
-// refused request (ProtocolViolation) or a QVTError; anything else is a finding.
+// refused request (ProtocolViolation) or a QVTError; anything else is a finding, and so
+// is a scratch folder that takes more disk than the table can need (a write far behind a
+// file's end, or the writes after it, reserving disk for the whole distance; the seed
+// far_positions.bin sends such positions with every command that takes one).
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "Qvtcom/memfile.h"
 #include "Qvtcom/persistent_memfile.h"
@@ -18,6 +24,20 @@
 #include "table_server/table_connection.h"
 
 namespace {
+
+// Disk blocks of the files below the folder, in bytes.
+std::int64_t FuzzDiskUsage(const std::string& folder) {
+  std::int64_t bytes = 0;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored)) {
+    struct stat st = {};
+    if (::lstat(entry.path().c_str(), &st) == 0) bytes += static_cast<std::int64_t>(st.st_blocks) * 512;
+  }
+  return bytes;
+}
+
+// What the scratch table may take after any input: far more than a fuzzing input can write.
+constexpr std::int64_t kFuzzDiskBound = std::int64_t{256} << 20;
 
 tblserver::ServerShared& FuzzServer() {
   static tblserver::ServerShared* shared = [] {
@@ -54,6 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } catch (const tblserver::ProtocolViolation&) {
   } catch (const QVTError&) {
+  }
+  if (FuzzDiskUsage(shared.paths.Root()) > kFuzzDiskBound) {
+    std::fprintf(stderr, "the scratch data root takes more than %lld bytes of disk\n",
+                 static_cast<long long>(kFuzzDiskBound));
+    std::abort();
   }
   return 0;
 }

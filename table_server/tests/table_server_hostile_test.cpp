@@ -1,0 +1,384 @@
+// The table server program under hostile load: thread and descriptor limits reached by
+// idle connections, a logon sent byte by byte, a transaction that never ends, symbolic
+// links inside the data root, writes far behind a file's end, and a served file cut short
+// by another program. In every case the server stays up and serves the next client.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Qvtcom/persistent_socket.h"
+#include "Qvtcom/persistent_stream.h"
+#include "Qvtcom/qvterror.h"
+#include "Qvtcom/ssocket.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/table_server_protocol.h"
+#include "Qvtdb/tables/table_server_session.h"
+#include "Qvtdb/tests/table_fixture.h"
+#include "Qvtdb/tests/table_test_util.h"
+#include "platform/process.h"
+#include "testsupport/child_process.h"
+#include "testsupport/table_server_process.h"
+
+namespace {
+
+using testsupport::TableServerProcess;
+
+void UseHostileServerRoot() {
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelMain, "");
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelData, "");
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelForm, "");
+  qvtdb::SetTableServerSecret(TableServerProcess::kSecret);
+}
+
+// A client of the test process through the server, in local mode again at its end.
+struct ServedClient {
+  explicit ServedClient(int port) {
+    UseHostileServerRoot();
+    TBLServConnect("127.0.0.1", std::to_string(port).c_str());
+  }
+  ~ServedClient() {
+    TBLServDisconnect();
+    ClearQVTDBClientFlag();
+    ClearDBMap();
+  }
+};
+
+// Opens table AA through the server, writes a customer and reads it back by key 1.
+void ServeOneCustomer(int port, int nr) {
+  ServedClient client(port);
+  QVTFile table;
+  table.Open("AA");
+  tabletest::Insert(table, nr, tabletest::NameFor(nr), "Ort");
+  const std::vector<int> nrs = tabletest::ScanNrs(table, 1);
+  EXPECT_NE(std::find(nrs.begin(), nrs.end(), nr), nrs.end());
+  table.Close();
+}
+
+// Runs /usr/bin/prlimit on the server process: the limits of a process can be lowered
+// from outside, whoever runs it.
+void LowerLimit(int pid, const std::string& limit) {
+  auto child = platform::ChildProcess::Start({"prlimit", "--pid", std::to_string(pid), limit});
+  ASSERT_TRUE(child.has_value());
+  ASSERT_EQ(child->Wait(), platform::WaitResult::kSignalled);
+  ASSERT_EQ(child->ExitCode(), 0) << "prlimit " << limit;
+}
+
+// The address space the process has reserved now, in bytes.
+std::int64_t AddressSpaceOf(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoll(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+// A plain connection that sends nothing after the greeting.
+std::unique_ptr<SSocket> IdleConnection(int port) {
+  auto socket = std::make_unique<SSocket>();
+  if (socket->Connect("127.0.0.1", static_cast<std::uint16_t>(port)) != 0) return nullptr;
+  return socket;
+}
+
+struct LimitCase {
+  const char* name;
+  bool address_space;  // else descriptors
+};
+
+class ServerLimits : public ::testing::TestWithParam<LimitCase> {};
+
+// Idle connections beyond what the server's limits allow (each holds a descriptor and a
+// thread until its logon deadline): the connections the server cannot take are refused or
+// wait, and once the idle ones are dropped a real client is served.
+TEST_P(ServerLimits, IdleConnectionsBeyondTheLimitLeaveTheServerServing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  if (GetParam().address_space) GTEST_SKIP() << "sanitizers reserve address space of their own";
+#endif
+  tabletest::Installation inst;
+  TableServerProcess server(inst.Folder(), TableServerProcess::kSecret, "LOGONTIME = 2\n");
+  ASSERT_NE(server.Port(), 0);
+  ServeOneCustomer(server.Port(), 1);  // the table's files are open: they count too
+  if (GetParam().address_space) {
+    // Room for a few thread stacks only.
+    const std::int64_t now = AddressSpaceOf(server.Pid());
+    ASSERT_GT(now, 0);
+    LowerLimit(server.Pid(), "--as=" + std::to_string(now + (std::int64_t{128} << 20)));
+  } else {
+    LowerLimit(server.Pid(), "--nofile=40:40");
+  }
+  std::vector<std::unique_ptr<SSocket>> idle;
+  for (int i = 0; i < 60; ++i) {
+    if (auto socket = IdleConnection(server.Port())) idle.push_back(std::move(socket));
+  }
+  EXPECT_GT(idle.size(), 30u);
+  // A refused client comes again, as a user would; the idle ones go at their deadline.
+  std::string failure = "never tried";
+  for (int attempt = 0; attempt < 100 && !failure.empty(); ++attempt) {
+    try {
+      ServeOneCustomer(server.Port(), 2);
+      failure.clear();
+    } catch (const QVTError& error) {
+      failure = error.ErrorText().GetData();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the client's own pace
+    }
+  }
+  EXPECT_EQ(failure, "");
+  EXPECT_TRUE(server.Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, ServerLimits,
+                         ::testing::Values(LimitCase{"Descriptors", false},
+                                           LimitCase{"Threads", true}),
+                         [](const auto& limit) { return std::string(limit.param.name); });
+
+// Sends bytes until a write fails (the server closed the connection); the seconds that took,
+// or a large number when the server never closed within the bound.
+double SecondsUntilClosed(SSocket& socket, const std::string& bytes, std::chrono::milliseconds pace) {
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    for (int round = 0; round < 200; ++round) {
+      for (const char c : bytes) {
+        socket.Write(&c, 1);
+        if (pace.count() > 0) std::this_thread::sleep_for(pace);  // the slow client itself
+      }
+    }
+  } catch (const QVTError&) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  return 1e9;
+}
+
+// A logon sent one byte at a time is dropped at the logon's one deadline; a logon line
+// that runs on past its length is dropped at once.
+TEST(ServerLogon, ASlowOrEndlessLogonIsDropped) {
+  tabletest::Installation inst;
+  TableServerProcess server(inst.Folder(), TableServerProcess::kSecret, "LOGONTIME = 2\n");
+  {
+    SSocket slow;
+    ASSERT_EQ(slow.Connect("127.0.0.1", static_cast<std::uint16_t>(server.Port())), 0);
+    char greeting[20];
+    slow.ReadLine(greeting, 19);
+    EXPECT_LT(SecondsUntilClosed(slow, "QVTC:1:", std::chrono::milliseconds(250)), 15.0);
+  }
+  {
+    SSocket endless;
+    ASSERT_EQ(endless.Connect("127.0.0.1", static_cast<std::uint16_t>(server.Port())), 0);
+    char greeting[20];
+    endless.ReadLine(greeting, 19);
+    const std::string line(1000, 'Q');
+    endless.Write(line.data(), line.size());
+    endless.SetTimeout(std::chrono::seconds(15));
+    char byte = 0;
+    EXPECT_THROW(endless.Read(&byte, 1), QVTError);  // closed, not waiting for a line end
+  }
+  EXPECT_TRUE(server.Running());
+  ServeOneCustomer(server.Port(), 1);
+}
+
+// args: port. Holds a transaction on AA until a line arrives on its input.
+QVT_TEST_CHILD(stalled_transaction) {
+  UseHostileServerRoot();
+  try {
+    TBLServConnect("127.0.0.1", args.at(0).c_str());
+    QVTFile table;
+    table.Open("AA");
+    table.d_trans_on();
+    std::printf("holding\n");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    table.d_trans_off();
+    table.Close();
+    TBLServLogoff();
+  } catch (const QVTError& error) {
+    std::fprintf(stderr, "%s\n", error.ErrorText().GetData());
+    return 1;
+  }
+  return 0;
+}
+
+// A transaction that does not end makes another client's open fail after the server's
+// wait, with an error that says so, instead of hanging.
+TEST(ServerTransactions, AStalledTransactionMakesAnOpenFailNotHang) {
+  tabletest::Installation inst;
+  TableServerProcess server(inst.Folder(), TableServerProcess::kSecret, "TRANSACTIONWAIT = 1\n");
+  platform::ProcessOptions options;
+  options.pipe_input = true;
+  options.pipe_output = true;
+  auto holder = platform::ChildProcess::Start(
+      testsupport::ChildArgv("stalled_transaction", {std::to_string(server.Port())}), options);
+  ASSERT_TRUE(holder.has_value());
+  std::string line;
+  ASSERT_TRUE(holder->ReadOutputLine(&line));
+  ASSERT_EQ(line, "holding");
+  {
+    ServedClient client(server.Port());
+    QVTFile table;
+    try {
+      table.Open("AA");
+      ADD_FAILURE() << "opened during another client's transaction";
+    } catch (const QVTError& error) {
+      EXPECT_NE(std::string(error.ErrorText().GetData()).find(tblproto::kTransactionWaitText),
+                std::string::npos)
+          << error.ErrorText().GetData();
+    }
+  }
+  ASSERT_TRUE(holder->WriteInput("go\n"));
+  ASSERT_EQ(holder->Wait(), platform::WaitResult::kSignalled);
+  EXPECT_EQ(holder->ExitCode(), 0);
+  ServeOneCustomer(server.Port(), 1);
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A record file and a definition inside the root that are symbolic links to files outside
+// it: the open is refused, the outside files keep their bytes, and the error says nothing
+// of them.
+TEST(ServerLinks, SymbolicLinksInsideTheRootAreNotFollowed) {
+  tabletest::Installation inst;
+  testsupport::TempDir outside;
+  TableServerProcess server(inst.Folder());
+  ServeOneCustomer(server.Port(), 1);  // creates the table's files
+  server.Kill();  // no open file of the table is left in the server
+
+  const std::string records = inst.File("QVT1AA00.REL");
+  const std::string moved = outside.File("QVT1AA00.REL");
+  std::filesystem::rename(records, moved);
+  std::filesystem::create_symlink(moved, records);
+  const std::string secret = outside.File("geheim.txt");
+  std::ofstream(secret) << "GEHEIMER INHALT " << std::string(3000, 'x');
+  std::filesystem::copy_file(inst.File("AA.DB"), inst.File("BB.DB"));
+  std::filesystem::remove(inst.File("BB.DB"));
+  std::filesystem::create_symlink(secret, inst.File("BB.DB"));
+  const std::string recordsBefore = FileText(moved);
+
+  server.Restart();
+  ServedClient client(server.Port());
+  for (const char* name : {"AA", "BB"}) {
+    SCOPED_TRACE(name);
+    QVTFile table;
+    try {
+      table.Open(name);
+      tabletest::Insert(table, 2, "Zwei", "Ort");
+      ADD_FAILURE() << "a link was followed";
+    } catch (const QVTError& error) {
+      const std::string text = error.ErrorText().GetData();
+      EXPECT_EQ(text.find("GEHEIM"), std::string::npos) << text;
+      EXPECT_EQ(text.find(outside.path()), std::string::npos) << text;
+      EXPECT_EQ(text.find("3016"), std::string::npos) << text;  // the outside file's size
+    }
+  }
+  EXPECT_EQ(FileText(moved), recordsBefore);
+  EXPECT_EQ(FileText(secret).substr(0, 15), "GEHEIMER INHALT");
+}
+
+std::string HostileLE32(std::int32_t v) {
+  std::string b;
+  for (int i = 0; i < 4; ++i)
+    b.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
+  return b;
+}
+std::string HostileText(const std::string& s) {
+  return HostileLE32(static_cast<std::int32_t>(s.size())) + (s.empty() ? "" : s + '\0');
+}
+
+// A name with a NUL byte would be checked only up to it: such a request ends the
+// connection, and the server serves the next client.
+TEST(ServerNames, ANameWithANulByteIsRefused) {
+  tabletest::Installation inst;
+  TableServerProcess server(inst.Folder());
+  for (const std::string& request :
+       {HostileLE32(49) + HostileLE32(10) + HostileText("QVTDB-AA") + HostileLE32(1000) +
+            HostileLE32(1) + HostileText("") + HostileText("") +
+            HostileText(std::string("AA\0/../x", 9)) + HostileLE32(0),
+        HostileLE32(51) + HostileLE32(0) + HostileText(std::string("Daten\0/..", 10))}) {
+    SSocket raw;
+    ASSERT_EQ(raw.Connect("127.0.0.1", static_cast<std::uint16_t>(server.Port())), 0);
+    char greeting[20] = {};
+    raw.ReadLine(greeting, 19);
+    const std::string challenge = std::string(greeting).substr(5);
+    raw.WriteLine(("QVTC:1:" + tblproto::LogonProof(TableServerProcess::kSecret, challenge)).c_str());
+    raw.Write(request.data(), request.size());
+    raw.SetTimeout(std::chrono::seconds(15));
+    char answer[8];
+    // The service answer (4 bytes) may come first; the connection ends after it, long
+    // before the read's time-out.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(raw.Read(answer, 8), QVTError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  }
+  ServeOneCustomer(server.Port(), 1);
+}
+
+// Disk blocks of every file below the folder, in bytes.
+std::int64_t DiskUsage(const std::string& folder) {
+  std::int64_t bytes = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    struct stat st = {};
+    if (::lstat(entry.path().c_str(), &st) == 0) bytes += static_cast<std::int64_t>(st.st_blocks) * 512;
+  }
+  return bytes;
+}
+
+// A client's write far behind the record file's end is refused, the file is not made
+// sparse to there, and the writes after it (by anyone) reserve no disk for it.
+TEST(ServerDisk, AWriteFarBehindTheEndLeavesTheDiskUsageBounded) {
+  tabletest::Installation inst;
+  TableServerProcess server(inst.Folder());
+  ServedClient client(server.Port());
+  QVTFile table;
+  table.Open("AA");
+  const std::int64_t first = tabletest::Insert(table, 1, "Eins", "Ort");
+  for (const std::int64_t far : {std::int64_t{128} << 33, std::int64_t{128} << 50}) {
+    SCOPED_TRACE(far);
+    std::int64_t at = far;
+    EXPECT_THROW(table.DWrite(&at), QVTError);
+  }
+  for (int nr = 2; nr < 50; ++nr) tabletest::Insert(table, nr, tabletest::NameFor(nr), "Ort");
+  EXPECT_GT(first, 0);
+  EXPECT_LT(DiskUsage(inst.Folder()), std::int64_t{32} << 20);
+  EXPECT_LT(std::filesystem::file_size(inst.File("QVT1AA00.REL")), std::uintmax_t{32} << 20);
+  EXPECT_EQ(tabletest::ScanNrs(table, 1).size(), 49u);
+}
+
+// A served record file cut short by another program while the server has it mapped: the
+// client gets an error (never the server a SIGBUS), and the server goes on.
+TEST(ServerDisk, AServedFileCutShortIsAnErrorForThatClient) {
+  tabletest::Installation inst;
+  TableServerProcess server(inst.Folder());
+  {
+    ServedClient client(server.Port());
+    QVTFile table;
+    table.Open("AA");
+    for (int nr = 1; nr <= 200; ++nr) tabletest::Insert(table, nr, tabletest::NameFor(nr), "Ort");
+    std::filesystem::resize_file(inst.File("QVT1AA00.REL"), 0);
+    EXPECT_THROW(
+        {
+          for (int nr = 201; nr <= 400; ++nr)
+            tabletest::Insert(table, nr, tabletest::NameFor(nr), "Ort");
+        },
+        QVTError);
+  }
+  EXPECT_TRUE(server.Running());
+  SSocket next;
+  ASSERT_EQ(next.Connect("127.0.0.1", static_cast<std::uint16_t>(server.Port())), 0);
+  char greeting[20] = {};
+  next.ReadLine(greeting, 19);
+  EXPECT_EQ(std::string(greeting).substr(0, 5), "QVT1 ");
+}
+
+}  // namespace
