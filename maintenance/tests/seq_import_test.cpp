@@ -283,6 +283,49 @@ TEST(SeqImport, ScriptFunctionsLookUpVetoAndNumber) {
   }
 }
 
+TEST(SeqImport, ASearchFunctionReadsTheTargetTableAsItsDatabase) {
+  Installation install;
+  ASSERT_TRUE(RunImport(install, std::string(kHead) + kPlainLayout, "1;Anna\n").done);
+  const ImportRun run = RunImport(
+      install,
+      std::string(kHead) + "MACROSEARCH=SUCHE\n" + kPlainLayout +
+          "MACROSOURCE\nINT H;\nINT E;\n"
+          "INT SUCHE() { DBATTACH# H, \"im\"; DBREAD# H, 1, DTOS(NR); E = DBERR(H); DBDETACH# H; RETURN E; }\n"
+          "ENDMACROSOURCE\n",
+      "1;Anton\n2;Bert\n");
+  ASSERT_TRUE(run.done) << Messages(run);
+  EXPECT_EQ(run.changed, 1);
+  EXPECT_EQ(run.created, 1);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1|Anton|", "2|Bert|"}));
+}
+
+TEST(SeqImport, EntryFlagsAddKeepAndLeaveOutValues) {
+  Installation install;
+  const std::string layout =
+      "FILETYPE=1\nFIELDSEP=59\nOEMCHARSET=1\nFIELDSA=\"\"\n\"NR\",0,0,0,0,\"\"\n\"NAME\",0,0,0,0,\"\"\n"
+      "\"BETRAG\",0,0,0,1,\"\"\n\"TEXT1\",0,0,0,2,\"fest\"\n\"TEXT2\",0,0,0,4,\"nie\"\nEND\n";
+  ASSERT_TRUE(RunImport(install, std::string(kHead) + layout, "1;M\x81ller;2,5\n").done);
+  const ImportRun run = RunImport(install, std::string(kHead) + layout, "1;M\x81ller;10\n");
+  ASSERT_TRUE(run.done) << Messages(run);
+  EXPECT_EQ(Rows(6), std::vector<std::string>{"1|M\xFCller|12.50"});  // 850 to 1252; added
+  EXPECT_EQ(Rows(3), std::vector<std::string>{"1|M\xFCller|fest"});
+  EXPECT_EQ(Rows(4), std::vector<std::string>{"1|M\xFCller|"});
+}
+
+TEST(SeqImport, AbbruchEndsTheRunBetweenRecords) {
+  Installation install;
+  install.WriteText("T.IMP", std::string(kHead) + kPlainLayout);
+  install.WriteText("IN.TXT", "1;Anna\n2;Bert\n3;Carl\n");
+  RecordingSink sink(/*cancelAtRecords=*/2);
+  ScriptedMessageBoxes boxes;
+  EXPECT_TRUE(qvtserv::RunSeqImport(SString("T.IMP"), SString()));
+  EXPECT_EQ(sink.captions, std::vector<std::string>{"Dateiimport"});
+  EXPECT_EQ(sink.texts, (std::vector<std::string>{"IM", "IN.TXT"}));
+  EXPECT_TRUE(sink.cancel_allowed);
+  EXPECT_EQ(sink.closed, 1);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1|Anna|", "2|Bert|"}));
+}
+
 TEST(SeqImport, AutonumberNumbersEveryRecordThatPassesTheTests) {
   Installation install;
   const ImportRun run =
