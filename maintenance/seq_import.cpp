@@ -40,6 +40,9 @@ constexpr int kCallFieldType = 4106;
 constexpr int kCallDatabase = 4113;
 constexpr const char* kFieldTypeName = "DBFIELD";
 constexpr std::size_t kOutputChunk = 64 * 1024;
+// Records written in one transaction level of the table: the level saves a durable
+// commit per record, and ending it after so many lets other stations in between.
+constexpr int kRecordsPerTransaction = 1000;
 
 std::string WithoutTrailingBlanks(const std::string& text) {
   const std::size_t end = text.find_last_not_of(' ');
@@ -266,13 +269,39 @@ class SeqImport : public CallMeBack {
     ++(found ? counts.changed : counts.created);
   }
 
+  // Runs the import with the table's writes grouped in transaction levels; a failure
+  // ends the open level (the records written so far stay) and passes on.
   void ImportRecords(Progress& progress) {
+    if (table_ == nullptr) {
+      ImportRecordsInBatches(progress);
+      return;
+    }
+    table_->d_trans_on();
+    try {
+      ImportRecordsInBatches(progress);
+    } catch (...) {
+      try {
+        table_->d_trans_off();
+      } catch (const QVTError&) {  // the first failure is the one reported
+      }
+      throw;
+    }
+    table_->d_trans_off();
+  }
+
+  void ImportRecordsInBatches(Progress& progress) {
     if (table_ != nullptr && table_->KeyCount() >= 1)
       keyField_ = table_->FieldLink(table_->KeySymbol(1, 0).GetData());
     runningNumber_ = d_.autoNumber;
     ImportCounts counts;
     std::vector<std::string> raw;
+    int inLevel = 0;
     while (!cancel_.load() && input_->NextRecord()) {
+      if (table_ != nullptr && ++inLevel > kRecordsPerTransaction) {
+        table_->d_trans_off();
+        table_->d_trans_on();
+        inLevel = 1;
+      }
       if (const ImportLayout* layout = input_->ChooseLayout()) {
         const int index = static_cast<int>(layout - d_.layouts);
         input_->TakeValues(*layout, &raw);

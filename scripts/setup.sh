@@ -19,7 +19,7 @@ cd "$top"
 # benchmarks.
 packages=(build-essential cmake ninja-build ccache libssl-dev qt6-base-dev libffi-dev)
 test_packages=(libgtest-dev fonts-dejavu-core locales clang libclang-rt-14-dev libsqlite3-dev
-               libdb-dev lua5.4)
+               libdb-dev lua5.4 sqlite3)
 
 case "$mode" in
   demo) ;;
