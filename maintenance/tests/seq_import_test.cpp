@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Dvclib/compiler_entry.h"
+#include "Dvclib/compiler_switches.h"
 #include "Qvtappl/message_box.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "maintenance/qvtserv.h"
@@ -361,6 +363,21 @@ TEST(SeqImport, AScriptThatDoesNotCompileFailsTheRun) {
     EXPECT_TRUE(Contains(run.messages.back(), "Import fehlgeschlagen :\n")) << Messages(run);
     EXPECT_TRUE(Rows().empty());
   }
+}
+
+TEST(SeqImport, ACompiledProgramIsLoadedByItsName) {
+  Installation install;
+  install.WriteText("PRUEF.DV", "INT JA() { RETURN 1; }\nINT NEIN() { RETURN 0; }\n");
+  SString source("PRUEF.DV");
+  dvclib::TotalErrors = 0;
+  dvclib::CompileMacroFile(source, nullptr);
+  ASSERT_TRUE(install.Exists("PRUEF.DX"));
+  ImportRun run = RunImport(install, std::string(kHead) + "MACRONAME=PRUEF.DX\nMACROJOB=NEIN\n" + kPlainLayout, "1;Anna\n");
+  ASSERT_TRUE(run.done) << Messages(run);
+  EXPECT_EQ(run.created, 0);
+  run = RunImport(install, std::string(kHead) + "MACRONAME=PRUEF.DX\nMACROJOB=JA\n" + kPlainLayout, "1;Anna\n");
+  EXPECT_EQ(run.created, 1);
+  EXPECT_EQ(Rows(), std::vector<std::string>{"1|Anna|"});
 }
 
 TEST(SeqImport, ScriptInitialisationFailuresNameTheProgram) {
