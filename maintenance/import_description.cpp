@@ -5,6 +5,7 @@
 // and may continue on the next line where a backslash cuts it.
 #include "maintenance/import_description.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -12,6 +13,7 @@
 #include "Qvtcom/config_line.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtcom/sstring.h"
+#include "maintenance/serv_state.h"
 #include "platform/case_map.h"
 #include "platform/native_path.h"
 
@@ -61,7 +63,7 @@ constexpr std::size_t kMaxFieldLine = 511;
 
 [[noreturn]] void ThrowAtLine(int line, const std::string& what) {
   const std::string text = "Importbeschreibung Zeile " + std::to_string(line) + ": " + what;
-  throw QVTError(text.c_str());
+  throw QVTError(Text1252(text.c_str()).GetData());
 }
 
 std::vector<std::string> DescriptionLines(std::string_view text) {
@@ -130,15 +132,20 @@ bool ParseFieldLine(std::string_view line, ImportEntry* entry) {
 }
 
 // Starts of 0 follow the entry before; lengths of 0 reach to the next entry's start as
-// written, and the last entry's to the end.
+// written, and the last entry's to the end. Sums are taken in 64 bits and a start is kept
+// just beyond the longest record; a length that would come out negative takes nothing.
 void CompleteStartsAndLengths(std::vector<ImportEntry>& entries) {
   std::vector<int> written;
   for (const ImportEntry& entry : entries) written.push_back(entry.start);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     ImportEntry& entry = entries[i];
-    if (entry.start == 0)
-      entry.start = i == 0 ? 1 : entries[i - 1].start + std::max(entries[i - 1].length, 0);
-    if (entry.length == 0) entry.length = i + 1 < entries.size() ? written[i + 1] - entry.start : -1;
+    if (entry.start == 0) {
+      const std::int64_t follows =
+          i == 0 ? 1 : std::int64_t{entries[i - 1].start} + std::max(entries[i - 1].length, 0);
+      entry.start = static_cast<int>(std::min<std::int64_t>(follows, kMaxBufferLength + 1));
+    }
+    if (entry.length == 0)
+      entry.length = i + 1 < entries.size() ? std::max(written[i + 1] - entry.start, 0) : -1;
   }
 }
 
@@ -267,6 +274,8 @@ class DescriptionParser {
       if (text.empty() || text.front() == '*') continue;
       ImportEntry entry;
       if (!ParseFieldLine(text, &entry)) ThrowAtLine(fieldLine, "Feldzeile mit weniger als sechs Angaben");
+      if (entry.start < 0 || entry.start > kMaxBufferLength || entry.length < -1 || entry.length > kMaxBufferLength)
+        ThrowAtLine(fieldLine, "Beginn oder Länge ausserhalb der Grenzen");
       if (static_cast<int>(layout.entries.size()) >= kMaxLayoutEntries)
         ThrowAtLine(fieldLine, "mehr als 500 Felder im Satzaufbau");
       layout.entries.push_back(std::move(entry));

@@ -260,7 +260,10 @@ class SeqImport : public CallMeBack {
       return;
     }
     CopyValues(layout, values);
-    if (runningNumber_ != 0) StoreRunningNumber(), ++runningNumber_;
+    if (runningNumber_ != 0) {
+      StoreRunningNumber();
+      ++runningNumber_;
+    }
     if (job_ != 0 && RunFunction(job_) == 0) {
       if (found) table_->UnLockCurrent();
       return;

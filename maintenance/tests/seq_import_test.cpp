@@ -456,6 +456,8 @@ TEST(SeqImport, FaultyDescriptionsFailWithAClearText) {
       {"RECLEN 0 for fixed records",
        "QVTNAME=IM\nFILENAME=IN.TXT\nFILETYPE=3\nRECLEN=0\nFIELDSA=\"\"\n\"NR\",0,0,0,0,\"\"\nEND\n",
        "Importbeschreibung Zeile 4: RECLEN 0 bei FILETYPE 3"},
+      {"start out of bounds", "QVTNAME=IM\nFIELDSA=\"\"\n\"NR\",-2,2,0,0,\"\"\nEND\n",
+       "Importbeschreibung Zeile 3: Beginn oder Länge ausserhalb der Grenzen"},
       {"field line of five items", "QVTNAME=IM\nFIELDSA=\"\"\n\"NR\",1,2,0,0\nEND\n",
        "Importbeschreibung Zeile 3: Feldzeile mit weniger als sechs Angaben"},
       {"symbol without quotes", "QVTNAME=IM\nFILENAME=IN.TXT\nFILETYPE=1\nFIELDSA=\"\"\nNR,0,0,0,0,\"\"\nEND\n",
