@@ -13,11 +13,15 @@
 #include "Dvclib/compiler_entry.h"
 #include "Dvclib/compiler_switches.h"
 #include "Qvtappl/message_box.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/tables/data_layer_startup.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/table_server_session.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/tests/recording_sink.h"
 #include "maintenance/tests/serv_fixture.h"
 #include "platform/codepage.h"
+#include "testsupport/table_server_process.h"
 
 namespace {
 
@@ -250,6 +254,26 @@ TEST(SeqImport, LooksRecordsUpByThePrimaryKeyAndCountsThem) {
   install.WriteText("ANDERS.TXT", "6;Frieda\n");
   run = RunImport(install, std::string(kHead) + kPlainLayout, "", "ANDERS.TXT");
   EXPECT_EQ(run.created, 1);
+}
+
+TEST(SeqImport, ImportsThroughTheTableServer) {
+  Installation install;
+  testsupport::TableServerProcess server(install.Folder());
+  ASSERT_NE(server.Port(), 0);
+  testsupport::WriteClientConfig(install.File("TBLCLI.CFG"), server.Port(),
+                                 testsupport::TableServerProcess::kSecret, "\\");
+  ld_shutdown();
+  ASSERT_EQ(InitQVTPathes(), 0);
+  ASSERT_NE(qvtdb::TableServerConnection(), nullptr);
+  ImportRun run = RunImport(install, std::string(kHead) + kPlainLayout, "1;Anna\n2;Bert\n");
+  ASSERT_TRUE(run.done) << Messages(run);
+  run = RunImport(install, std::string(kHead) + "NOCHANGE=1\n" + kPlainLayout, "2;Berta\n3;Carl\n");
+  ASSERT_TRUE(run.done) << Messages(run);
+  EXPECT_EQ(run.created, 1);
+  EXPECT_EQ(run.changed, 0);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1|Anna|", "2|Bert|", "3|Carl|"}));
+  EXPECT_TRUE(std::filesystem::exists(install.File("Mandant0/QVT1IM00.REL")));
+  ld_shutdown();  // the connection ends before the server does
 }
 
 TEST(SeqImport, ScriptFunctionsLookUpVetoAndNumber) {
