@@ -82,7 +82,9 @@ struct ImportDescription {
 // Reads the description from its text. Throws QVTError with "Importbeschreibung Zeile
 // <n>: <what>" for a layout without "END", more than 500 entries, a layout name over 11
 // characters, QVTNAME or FILENAME over their limits, a field line with fewer than six
-// items, or a BUFLEN or RECLEN outside 1 to kMaxBufferLength.
+// items or with a start or length outside 0 (-1) to kMaxBufferLength, a BUFLEN outside 2
+// to kMaxBufferLength, a RECLEN outside 0 to kMaxBufferLength, a FIELDSEP that is no
+// character code, and MACROSOURCE without "ENDMACROSOURCE".
 QVTSERV_API ImportDescription ParseImportDescription(std::string_view text);
 
 // Reads the file; false when it cannot be opened. Errors of the text pass on.
