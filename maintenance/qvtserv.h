@@ -42,6 +42,11 @@ QVTSERV_API int RivoInEx(DVStrArg table, DVStrArg inputFile, DVStrArg symbolFile
 QVTSERV_API int ProgramLock(bool alsoProgramFile);
 // Puts the installation back into service and sets its paths up again; 0.
 QVTSERV_API int ProgramUnlock(bool alsoProgramFile);
+// Imports foreign data into a table as the import description (".imp") tells: seqimport
+// reads the description's FILENAME, seqimportfile the input file given when it is not
+// empty. Failures are shown; neither answers a result.
+QVTSERV_API void seqimport(DVStrArg description);
+QVTSERV_API void seqimportfile(DVStrArg description, DVStrArg input);
 QVTSERV_API void SetReload(const char* commandLine);
 // The reload command; the empty text when none was set. Valid until the next SetReload.
 QVTSERV_API const char* GetReload();

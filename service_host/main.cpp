@@ -10,6 +10,7 @@
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "maintenance/progress.h"
 #include "maintenance/qvtserv.h"
+#include "maintenance/seq_import.h"
 #include "platform/codepage.h"
 #include "service_host/service_options.h"
 #include "service_host/terminal_seams.h"
@@ -43,6 +44,10 @@ int RunAction(const service::ServiceCommand& c) {
       return FileReorg(Arg(c.table)) == kFileReorgDone ? kExitDone : kExitNotDone;
     case Action::kIndexReorg:
       return IndexReorg(Arg(c.table)) == kIndexReorgDone ? kExitDone : kExitNotDone;
+    case Action::kImport:
+      // The export answers nothing; the run itself tells whether it was done.
+      return qvtserv::RunSeqImport(SString(c.table.c_str()), SString(c.file.c_str())) ? kExitDone
+                                                                                        : kExitNotDone;
   }
   return kExitNotDone;
 }

@@ -11,13 +11,14 @@ struct ActionWord {
   const char* word;
   Action action;
   int operands;  // table, then file
+  int optional_operands = 0;  // may be left off at the end
 };
 
 constexpr ActionWord kActionWords[] = {
     {"--help", Action::kHelp, 0},         {"--lock", Action::kLock, 0},
     {"--unlock", Action::kUnlock, 0},     {"--rivo-out", Action::kRivoOut, 2},
     {"--rivo-in", Action::kRivoIn, 2},    {"--reorg", Action::kFileReorg, 1},
-    {"--reindex", Action::kIndexReorg, 1},
+    {"--reindex", Action::kIndexReorg, 1}, {"--import", Action::kImport, 2, 1},
 };
 
 bool IsReloadOption(const std::string& arg) {
@@ -39,6 +40,8 @@ const char* ServiceUsage() {
          "                              Rivo-Datei in die Tabelle einlesen\n"
          "  --reorg TABELLE             Dateireorganisation\n"
          "  --reindex TABELLE           Indexreorganisation\n"
+         "  --import BESCHREIBUNG [EINGABEDATEI]\n"
+         "                              Fremddatei nach Importbeschreibung (.imp) einlesen\n"
          "  --help                      diese Hilfe\n"
          "/RL:WERT gibt den Wert für das Neuladen nach einem Programm-Update.\n"
          "Ende: 0 erledigt, 1 nicht erledigt (abgelehnt, abgebrochen oder Fehler), 2 Aufruffehler.\n";
@@ -103,14 +106,19 @@ std::optional<ServiceCommand> ParseServiceCommand(const std::vector<std::string>
     }
   }
   int wanted = 0;
-  for (const ActionWord& word : kActionWords)
-    if (word.action == command.action) wanted = word.operands;
-  if (static_cast<int>(operands.size()) != wanted) {
+  int optional = 0;
+  for (const ActionWord& word : kActionWords) {
+    if (word.action != command.action) continue;
+    wanted = word.operands;
+    optional = word.optional_operands;
+  }
+  const int given = static_cast<int>(operands.size());
+  if (given > wanted || given < wanted - optional) {
     *error = "falsche Anzahl von Angaben";
     return std::nullopt;
   }
-  if (wanted >= 1) command.table = operands[0];
-  if (wanted >= 2) command.file = operands[1];
+  if (given >= 1) command.table = operands[0];
+  if (given >= 2) command.file = operands[1];
   return command;
 }
 

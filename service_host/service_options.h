@@ -8,12 +8,12 @@
 
 namespace service {
 
-enum class Action { kHelp, kLock, kUnlock, kRivoOut, kRivoIn, kFileReorg, kIndexReorg };
+enum class Action { kHelp, kLock, kUnlock, kRivoOut, kRivoIn, kFileReorg, kIndexReorg, kImport };
 
 struct ServiceCommand {
   Action action = Action::kHelp;
-  std::string table;
-  std::string file;
+  std::string table;  // the import: the description
+  std::string file;   // the import: the input file, empty for the description's
   std::string symbols;
   std::string extended_symbols;
   std::string text_symbols;

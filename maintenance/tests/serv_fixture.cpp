@@ -90,6 +90,33 @@ void DefineTextKeyed(QVTFile& table) {
   table.Key(1).SetKeyLength(10);
 }
 
+// The import target: two keys, and a field of each class the import converts.
+void DefineImportTarget(QVTFile& table) {
+  table.SetNames("Importe", "IM", "");
+  table.SetFileType(QVTFile::kIsam);
+  table.SetAccessMode(QVTFile::kAccessFixed);
+  table.SetIndexNodeLength(512);
+  table.AllocDBFields(0, 6);
+  DBField* fields = table.GetDBFields();
+  fields[1] = DBField("NR", 8, 0);
+  fields[2] = DBField("NAME", 20, 8);
+  fields[3] = DBField("TEXT1", 10, 8);
+  fields[4] = DBField("TEXT2", 10, 8);
+  fields[5] = DBField("AKTIV", 1, 5);
+  fields[6] = DBField("BETRAG", 10, 2);
+  const std::int32_t length = 1 + 9 + 21 + 11 + 11 + 2 + 11;
+  table.SetBufferLength(length);
+  table.SetRecordLength(length);
+  table.AllocKeys(2);
+  table.Key(1).Alloc(1, 0);
+  table.Key(1).SetFieldNumber(0, 1);
+  table.Key(1).SetKeyLength(8);
+  table.Key(2).Alloc(2, 0);
+  table.Key(2).SetFieldNumber(0, 2);
+  table.Key(2).SetFieldNumber(1, 1);
+  table.Key(2).SetKeyLength(28);
+}
+
 void DefinePositions(QVTFile& table) {
   table.SetNames("Positionen", "AP", "");
   table.SetFileType(QVTFile::kByPosition);
@@ -138,6 +165,9 @@ void WriteInstallationFiles(const std::string& folder) {
   QVTFile positions;
   DefinePositions(positions);
   WriteDefinition(folder + "/Formular/AP.DB", positions);
+  QVTFile importTarget;
+  DefineImportTarget(importTarget);
+  WriteDefinition(folder + "/Formular/IM.DB", importTarget);
 }
 
 Installation::Installation() {

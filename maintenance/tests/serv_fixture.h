@@ -7,6 +7,8 @@
 // KD: NR numeric 8 (key 1), NAME text 20 (key 2 with NR), BILD binary 16, MUSTER binary
 // 17, LEER binary 0; records link to chains in AP.
 // KT: KURZ text 10 (key 1), TEXT text 20; chains in AP as well.
+// IM: NR numeric 8 (key 1), NAME text 20 (key 2 with NR), TEXT1 and TEXT2 text 10,
+// AKTIV yes/no, BETRAG numeric 10 with 2 decimals.
 // AP: position records of type 0 (ARTIKEL text 10, MENGE numeric 6) and of type 1
 // (ZEILE text 30).
 #pragma once

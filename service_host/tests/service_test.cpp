@@ -95,6 +95,32 @@ TEST(Service, ReorganisesFilesAndIndexes) {
   EXPECT_TRUE(install.Exists("QVTCONF"));
 }
 
+TEST(Service, ImportsAForeignFileByItsDescription) {
+  Installation install;
+  install.WriteText("KUNDEN.IMP",
+                    "QVTNAME=IM\nFILENAME=IN.TXT\nFILETYPE=1\nFIELDSEP=59\nMACROJOB=PRUEFE\n"
+                    "FIELDSA=\"\"\n\"NR\",0,0,0,0,\"\"\n\"NAME\",0,0,0,0,\"\"\nEND\n"
+                    "MACROSOURCE\nINT PRUEFE() { IF (DTOI(NR) == 3) RETURN 0; RETURN 1; }\nENDMACROSOURCE\n");
+  install.WriteText("IN.TXT", "1;Anna\n2;Bert\n");
+  install.WriteText("NEU.TXT", "2;Berta\n3;Carl\n");
+  const ServiceRun first = RunService(install, {"--import", "KUNDEN.IMP"});
+  EXPECT_EQ(first.exit_code, 0) << first.output;
+  EXPECT_TRUE(Contains(first.output, "Dateiimport"));
+  EXPECT_TRUE(Contains(first.output, "Sätze Neuanlagen: 2"));
+  const ServiceRun second = RunService(install, {"--import", "KUNDEN.IMP", "NEU.TXT"});
+  EXPECT_EQ(second.exit_code, 0) << second.output;
+  EXPECT_TRUE(Contains(second.output, "Sätze Änderungen: 1"));
+  const ServiceRun missing = RunService(install, {"--import", "FEHLT.IMP"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_TRUE(Contains(missing.output, "Importbeschreibung nicht gefunden : FEHLT.IMP"));
+  install.WriteText("IN.TXT", "4;\"Dora\n");
+  const ServiceRun broken = RunService(install, {"--import", "KUNDEN.IMP"});
+  EXPECT_EQ(broken.exit_code, 1);
+  EXPECT_TRUE(Contains(broken.output, "Zeile : 1 Feld : 2"));
+  EXPECT_EQ(RunService(install, {"--import"}).exit_code, 2);
+  EXPECT_EQ(RunService(install, {"--import", "A.IMP", "B.TXT", "C"}).exit_code, 2);
+}
+
 TEST(Service, LocksAndUnlocksTheInstallation) {
   Installation install;
   install.WriteText("BIN/qvt", "Programm");
