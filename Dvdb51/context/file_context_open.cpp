@@ -103,7 +103,11 @@ int FileContext::qvtopen(const std::string& file_name, const std::string& descri
         ContextMessage("Typ nicht implementiert");
     }
   } catch (...) {
-    qvtclose();
+    try {
+      qvtclose();
+    } catch (...) {
+      // The open's own failure is the one reported.
+    }
     forget();
     throw;
   }
