@@ -142,6 +142,37 @@ INT MacMain() {
   EXPECT_NE(run.out.find("5 Symbol not found Name"), std::string::npos) << run.out;
 }
 
+// Without the selector, "KU" opens QVT1KU00.REL with the binary descriptor KU00.DBD; its
+// record-type field makes DBRECTYPE answer.
+TEST_F(ScriptTableTest, BinaryDescriptorRecordTypeAndRecordLink) {
+  DbdBuilder b;
+  b.Header(0x26, 2, "Kunden", "", 1, 1, 3)
+      .Record(5).Values({1, 20, 0})
+      .Record(6).Values({8 * 256 + 20, 0, 0, 0, 0, 0, 8 * 256 + 20, 0, 0, 0, 0, 'e',
+                         10 * 256 + 10, 0, 0, 0, 0, 0})
+      .Record(16).Text("NAME").Text("ORT").Text("DATUM");
+  WriteFile(dir_.File("KU00.DBD"), b.Finish());
+  const ProgramRun run = Run(R"(
+INT MacMain() {
+  SETDBCALLBACK(DVDB51GetServerMgr());
+  DBOPEN# H, "KU", REC;
+  PUT("MEIER", "t", "1.3.5");
+  DBREAD# H, 1, "MEIER"; SHOW("read");
+  PRINT "type ", DBRECTYPE(H), " link <", DBLINKREC(H), "> ", DBERR(H), CHR(10);
+  REC.ORT = "x";
+  PRINT "type ", DBRECTYPE(H), CHR(10);
+  DBCLOSE# H;
+  RETURN 0;
+}
+)");
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_NE(run.out.find("read [0] MEIER|t|01.03.2005\ntype 1 link <0> 0\ntype 0\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("QVT1KU00.REL")));
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("QVT1KU00.IDX")));
+}
+
 // Two processes: this test holds a record lock and writes under the context lock while
 // the script locks, writes and reads.
 TEST_F(ScriptTableTest, TwoProcessesLockAndShareRecords) {
