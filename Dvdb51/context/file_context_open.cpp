@@ -90,6 +90,8 @@ int FileContext::qvtopen(const std::string& file_name, const std::string& descri
     switch (access_type_) {
       case kAccessParameter1:
       case kAccessParameter2:
+        // Parameter files have no record file: they are always one record of lines.
+        storage_kind_ = kStorageLines;
         open_ = true;
         (void)get_record(1);
         position_ = 1;

@@ -80,6 +80,21 @@ TEST_F(FileContextKindsTest, ParameterFileOfLines) {
   context.qvtclose();
 }
 
+// A parameter file whose descriptor names another storage kind has no record file to read
+// records of: it is read and written as lines all the same.
+TEST_F(FileContextKindsTest, ParameterFileIgnoresOtherStorageKinds) {
+  folders_.Descriptor("PV00.DBD", DbdBuilder()
+                                      .Header(2, 3, "Parameter", "", 1, 0, 1)
+                                      .Record(6).Values({8 * 256 + 5, 0, 0, 0, 0, 0})
+                                      .Finish());
+  FileContext context;
+  context.qvtopen("QVT1PV00", "PV00", folders_.data(), folders_.form());
+  context.field_from_text(1, "wert");
+  context.qvtwrite(0);
+  EXPECT_EQ(testsupport::ReadWholeFile(folders_.data() + "QVT1PV00.DAT"), "wert\r\n");
+  context.qvtclose();
+}
+
 TEST_F(FileContextKindsTest, DirectFileWritesOnlyAtAPosition) {
   folders_.Descriptor("DI00.DBD", DbdBuilder()
                                       .Header(3, 2, "Direkt", "", 1, 0, 1)
