@@ -45,6 +45,9 @@ struct ContextField {
   int type_code() const { return (type_word >> 8) & 0xFF; }
 };
 
+// Upper case of a key text in the engine's text code (850): a-z and the umlauts.
+DVDB51_API void upper_case_key(std::string* text);
+
 // Type classes of the type codes, as the engine's own fields class them.
 enum class FieldClass { kNumeric, kDate, kText, kYesNo };
 DVDB51_API FieldClass field_class(int type_code);

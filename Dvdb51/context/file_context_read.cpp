@@ -85,9 +85,7 @@ int FileContext::read_by_key(int n, std::string key, bool keep_lock_on_same) {
   }
   if (n == 1 && key.find_first_not_of(' ') == std::string::npos) from = 0;
   if (key != path.current) from = 0;
-  if ((path.flags & 1) != 0)
-    for (char& c : key)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if ((path.flags & 1) != 0) upper_case_key(&key);
 
   std::int64_t found = from;
   const int answer = index_->IS_SEARCH(n, key.c_str(), &found);

@@ -152,17 +152,19 @@ std::string FileContext::build_key(int n) {
   }
   if (text.size() > static_cast<std::size_t>(kMaxKeyTextLength - 1))
     text.resize(static_cast<std::size_t>(kMaxKeyTextLength - 1));
-  if ((key.flags & 1) != 0) {
-    for (char& c : text) {
-      const auto u = static_cast<unsigned char>(c);
-      if (u >= 'a' && u <= 'z') c = static_cast<char>(u - 'a' + 'A');
-      // The umlauts of code page 850, the engine's text code.
-      if (u == 0x84) c = static_cast<char>(0x8E);
-      if (u == 0x94) c = static_cast<char>(0x99);
-      if (u == 0x81) c = static_cast<char>(0x9A);
-    }
-  }
+  if ((key.flags & 1) != 0) upper_case_key(&text);
   return text;
+}
+
+void upper_case_key(std::string* text) {
+  for (char& c : *text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 'a' && u <= 'z') c = static_cast<char>(u - 'a' + 'A');
+    // The umlauts of code page 850.
+    if (u == 0x84) c = static_cast<char>(0x8E);
+    if (u == 0x94) c = static_cast<char>(0x99);
+    if (u == 0x81) c = static_cast<char>(0x9A);
+  }
 }
 
 void FileContext::invert_texts() {

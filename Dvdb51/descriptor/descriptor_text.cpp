@@ -3,6 +3,7 @@
 #include "Dvdb51/descriptor/descriptor_text.h"
 
 #include <limits>
+#include <new>
 
 #include "Dvdb51/engine/engine.h"
 #include "platform/file.h"
@@ -25,7 +26,12 @@ bool BLOAD(const std::string& path, std::size_t max_length, std::string* bytes) 
   if (!file.Size(&size).ok()) size = 0;
   std::size_t length = static_cast<std::size_t>(size);
   if (max_length != 0 && length > max_length) length = max_length;
-  bytes->assign(length, '\0');
+  try {
+    bytes->assign(length, '\0');
+  } catch (const std::bad_alloc&) {
+    report_message(engine_text("Nicht genug Speicherplatz (alloc (") + std::to_string(length) +
+                   "))");
+  }
   std::size_t got = 0;
   const bool read = file.ReadAt(0, bytes->data(), length, &got).ok();
   (void)file.Close();  // read-only: nothing to lose

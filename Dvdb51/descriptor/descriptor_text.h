@@ -15,7 +15,8 @@ namespace dvdb51 {
 
 // Loads the file at path (read-only, shared with everyone), at most max_length bytes (0:
 // all): false when the file does not open; "BLOAD : Lesefehler in <path>\n" when fewer
-// bytes can be read than its length promised.
+// bytes can be read than its length promised; "Nicht genug Speicherplatz (alloc (<n>))"
+// when its bytes do not fit in memory.
 [[nodiscard]] DVDB51_API bool BLOAD(const std::string& path, std::size_t max_length,
                                     std::string* bytes);
 
