@@ -29,10 +29,7 @@ std::string CellText(const StackVal& cell) {
 
 }  // namespace
 
-DVDB51::~DVDB51() {
-  values_.clear();
-  // The context closes itself; an error of that close cannot be reported here.
-}
+DVDB51::~DVDB51() = default;  // the context closes itself when still open
 
 int DVDB51::DVDBOpen(const char* name) {
   const std::string table = name != nullptr ? name : "";
@@ -55,7 +52,9 @@ int DVDB51::DVDBOpen(const char* name) {
 }
 
 int DVDB51::DVDBClose() {
-  values_.clear();
+  // The run time still reads the bound fields' lengths after the close, before it releases
+  // the server: the field objects live until then, but no longer reach the closed record.
+  for (const std::unique_ptr<DBFieldBase>& value : values_) value->SetData(nullptr);
   context_.qvtclose();
   names_.clear();
   return 0;

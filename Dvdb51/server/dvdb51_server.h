@@ -27,6 +27,7 @@ class DVDB51_API DVDB51 final : public DVDBServer {
   // descriptor name + "00.DBD" (or name + the selector's two digits + ".DSC") in the form
   // folder. 0; failures are thrown.
   int DVDBOpen(const char* name) override;
+  // Closes the table; the field objects stay (without values) until the server is released.
   int DVDBClose() override;
   int DVDBGetRecordLink(std::int64_t* link) override;
   int DVDBGetRecordType() override;

@@ -139,6 +139,7 @@ INT MacMain() {
   RETURN 0;
 }
 )");
+  EXPECT_EQ(run.exit_code, 0) << run.out;
   EXPECT_NE(run.out.find("5 Symbol not found Name"), std::string::npos) << run.out;
 }
 
@@ -196,6 +197,7 @@ INT MacMain() {
 }
 )";
   ProgramRun run = Run(script);
+  EXPECT_EQ(run.exit_code, 0) << run.out;
   EXPECT_NE(run.out.find("lock 1\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("other [2]"), std::string::npos) << run.out;
   context.qvtunlock();
@@ -206,6 +208,7 @@ INT MacMain() {
   Fill(context, {"ZANDER", "Bremen", "5.6.2007"});
   context.qvtwrite(0);
   run = Run(script);
+  EXPECT_EQ(run.exit_code, 0) << run.out;
   EXPECT_NE(run.out.find("lock 0\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("other [0] ZANDER|Bremen|05.06.2007"), std::string::npos) << run.out;
   context.qvtclose();
