@@ -174,8 +174,7 @@ void FileContext::open_files() {
     report_message(file_name_ + engine_text(" : Satzlänge geaendert ") +
                    std::to_string(record_length) + engine_text(" neu : ") +
                    std::to_string(record_file_->record_length()) + engine_text(" alt"));
-  if (storage_kind_ == kStorageVariable)
-    text_buffer_.assign(buffer_.size() + 1, '\0');
+  if (storage_kind_ == kStorageVariable) text_buffer_.assign(buffer_.size() + 1, '\0');
 
   if (access_type_ == kAccessKeyed) {
     const std::string idx_path = data_path_ + file_name_ + ".IDX";

@@ -29,7 +29,8 @@ void FileContext::clear_key_texts() {
 }
 
 void FileContext::set_key_texts() {
-  for (int k = 1; k <= key_count(); ++k) keys_[static_cast<std::size_t>(k - 1)].current = build_key(k);
+  for (int k = 1; k <= key_count(); ++k)
+    keys_[static_cast<std::size_t>(k - 1)].current = build_key(k);
 }
 
 void FileContext::make_current(std::int64_t position, bool keep_lock_on_same) {
@@ -112,7 +113,8 @@ int FileContext::step(int direction) {
   // current record's entry again first.
   if (key_number_ >= 1 && key_number_ <= key_count() && position_ != 0) {
     std::int64_t at = position_;
-    (void)index_->IS_SEARCH(key_number_, keys_[static_cast<std::size_t>(key_number_ - 1)].current.c_str(), &at);
+    (void)index_->IS_SEARCH(key_number_,
+                            keys_[static_cast<std::size_t>(key_number_ - 1)].current.c_str(), &at);
   }
   std::int64_t next = 0;
   const int answer = index_->IS_NEXT(key_number_, direction, &next);

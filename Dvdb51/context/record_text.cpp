@@ -31,7 +31,8 @@ bool ParseDate(const char* text, Date* date) {
   std::string_view s(text);
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  if (s.size() == 6 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (s.size() == 6 &&
+      std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     date->day = (s[0] - '0') * 10 + (s[1] - '0');
     date->month = (s[2] - '0') * 10 + (s[3] - '0');
     date->year = (s[4] - '0') * 10 + (s[5] - '0');
@@ -204,7 +205,9 @@ int FileContext::get_record(std::int64_t position) {
         if ((field(i).flags & kFieldNotStored) == 0)
           std::memset(field_value(i), 0, static_cast<std::size_t>(field(i).length()) + 1);
       int at = 0;
-      for (int i = 1; i <= field_count() && at < length && text_buffer_[static_cast<std::size_t>(at)] != '\n'; ++i) {
+      for (int i = 1;
+           i <= field_count() && at < length && text_buffer_[static_cast<std::size_t>(at)] != '\n';
+           ++i) {
         if ((field(i).flags & kFieldNotStored) != 0) continue;
         const char* text = text_buffer_.data() + at;
         const int n = static_cast<int>(strnlen(text, static_cast<std::size_t>(length - at)));
@@ -237,7 +240,10 @@ void FileContext::put_record(std::int64_t position) {
           report_message(engine_text("Schreibfehler STY 1 in ") + dat_path());
         std::string text;
         for (int i = 1; i <= field_count(); ++i)
-          text += std::string(field_value(i), strnlen(field_value(i), static_cast<std::size_t>(field(i).length()))) + "\r\n";
+          text +=
+              std::string(field_value(i),
+                          strnlen(field_value(i), static_cast<std::size_t>(field(i).length()))) +
+              "\r\n";
         const bool written = file.WriteAt(0, text.data(), text.size()).ok();
         const bool closed = file.Close().ok();
         if (!written || !closed) report_message(engine_text("Error Opening seq. - FILE"));
@@ -253,7 +259,8 @@ void FileContext::put_record(std::int64_t position) {
           if ((field(i).flags & kFieldNotStored) == 0 && field_value(i)[0] != '\0') last = i;
         for (int i = 1; i <= last; ++i) {
           if ((field(i).flags & kFieldNotStored) != 0) continue;
-          text += std::string(field_value(i), strnlen(field_value(i), static_cast<std::size_t>(text_limit(i))));
+          text += std::string(field_value(i),
+                              strnlen(field_value(i), static_cast<std::size_t>(text_limit(i))));
           text.push_back('\0');
         }
         text.push_back('\n');

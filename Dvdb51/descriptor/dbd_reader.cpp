@@ -83,21 +83,33 @@ int DbdReader::Read(int context_number) {
     data_ = at + dbdf::kHeadSize;
     data_size_ = length - dbdf::kHeadSize;
     switch (type) {
-      case dbdf::kTypeHeader: ReadHeader(); break;
-      case dbdf::kTypeNames: ReadNames(context_number); break;
-      case dbdf::kTypeKeys: ReadKeys(); break;
-      case dbdf::kTypeFields: ReadFields(); break;
-      case dbdf::kTypeFileType: ReadFileType(); break;
+      case dbdf::kTypeHeader:
+        ReadHeader();
+        break;
+      case dbdf::kTypeNames:
+        ReadNames(context_number);
+        break;
+      case dbdf::kTypeKeys:
+        ReadKeys();
+        break;
+      case dbdf::kTypeFields:
+        ReadFields();
+        break;
+      case dbdf::kTypeFileType:
+        ReadFileType();
+        break;
       case dbdf::kTypeSymbols:
       case dbdf::kTypeTexts1:
       case dbdf::kTypeTexts1 + 1:
       case dbdf::kTypeTexts3: {
-        const std::size_t area = type == dbdf::kTypeSymbols ? 0 : static_cast<std::size_t>(type - 6);
+        const std::size_t area =
+            type == dbdf::kTypeSymbols ? 0 : static_cast<std::size_t>(type - 6);
         areas_[area] = bytes_.substr(data_, data_size_);
         area_records_[area] = at;
         break;
       }
-      default: break;  // pairs and the types this engine does not use
+      default:
+        break;  // pairs and the types this engine does not use
     }
     at += length + (length & 1);
   }

@@ -29,8 +29,8 @@ void check_descriptor(const Descriptor& descriptor, const std::string& source) {
     ++number;
     const std::string which = "Schlüssel " + std::to_string(number);
     if (key.first_field < 1 || key.first_field > field_count)
-      descriptor_error(source, which + ": Feld " + std::to_string(key.first_field) +
-                                   " existiert nicht");
+      descriptor_error(source,
+                       which + ": Feld " + std::to_string(key.first_field) + " existiert nicht");
     if (key.length < 0 || key.length > kMaxKeyTextLength - 1)
       descriptor_error(source, which + ": Schlüssellänge " + std::to_string(key.length));
     // A key runs on through the fields flagged as continuing; the run must end in the file.

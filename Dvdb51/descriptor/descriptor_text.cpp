@@ -87,8 +87,8 @@ void read_genline(std::string_view* text, std::vector<GenValue>* values, int n) 
       stop = line.find(',', close + 1);
     } else {
       stop = line.find(',', at);
-      value.text.assign(line.substr(at, stop == std::string_view::npos ? std::string_view::npos
-                                                                       : stop - at));
+      value.text.assign(
+          line.substr(at, stop == std::string_view::npos ? std::string_view::npos : stop - at));
     }
     value.number = leading_number(value.text);
     values->push_back(std::move(value));

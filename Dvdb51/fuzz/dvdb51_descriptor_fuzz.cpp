@@ -17,7 +17,9 @@
 
 namespace {
 
-void ThrowDescriptorReport(std::int64_t, int, int, const char* text) { throw QVTFileError(text, 0); }
+void ThrowDescriptorReport(std::int64_t, int, int, const char* text) {
+  throw QVTFileError(text, 0);
+}
 void ThrowDescriptorMessage(const char* text) { throw QVTFileError(text, 0); }
 
 void UseTable(dvdb51::FileContext& context) {
@@ -68,9 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dvdb51::Descriptor descriptor;
   try {
     switch (data[0] % 4) {
-      case 0: (void)dvdb51::read_dsc(&descriptor, rest, "QVT1FZ00", "FZ01.DSC"); break;
-      case 1: (void)dvdb51::read_dbd(&descriptor, rest, 2, "FZ00.DBD"); break;
-      default: OpenTable(data + 1, size - 1, data[0] % 4 == 3); break;
+      case 0:
+        (void)dvdb51::read_dsc(&descriptor, rest, "QVT1FZ00", "FZ01.DSC");
+        break;
+      case 1:
+        (void)dvdb51::read_dbd(&descriptor, rest, 2, "FZ00.DBD");
+        break;
+      default:
+        OpenTable(data + 1, size - 1, data[0] % 4 == 3);
+        break;
     }
   } catch (const QVTError&) {
     // A clear error is a good end for a damaged descriptor.

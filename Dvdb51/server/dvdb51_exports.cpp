@@ -42,7 +42,8 @@ std::int32_t SetReadFrom510DSC(std::int32_t n) {
 
 std::int32_t exitthrow(DVStrArg text) {
   const SString owned = SString::Adopt(text);
-  const std::string message(owned.GetData(), static_cast<std::size_t>(owned.Len() > 0 ? owned.Len() : 0));
+  const std::string message(owned.GetData(),
+                            static_cast<std::size_t>(owned.Len() > 0 ? owned.Len() : 0));
   throw QVTFileError(message.c_str(), 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,15 +13,29 @@
 #include "Dvdb51/context/file_context.h"
 #include "Dvdb51/tests/descriptor_test_support.h"
 #include "Dvdb51/tests/engine_test_support.h"
-#include <filesystem>
 #include "testsupport/child_process.h"
 
 namespace dvdb51_test {
 
 inline std::vector<std::string> CustomerDscLines(const std::string& first_line = "6,3") {
-  return {first_line, "1", "QVT-KU00", "2", "1,20", "3,10", "3,0", "20,8", "20,8", "10,10",
-          "0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,0", "0",
-          "SYMBOLE", "NAME", "ORT", "DATUM"};
+  return {first_line,
+          "1",
+          "QVT-KU00",
+          "2",
+          "1,20",
+          "3,10",
+          "3,0",
+          "20,8",
+          "20,8",
+          "10,10",
+          "0,0,0,0,0,0,0,0,0",
+          "0,0,0,0,0,0,0,0,0",
+          "0,0,0,0,0,0,0,0,0",
+          "0",
+          "SYMBOLE",
+          "NAME",
+          "ORT",
+          "DATUM"};
 }
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {

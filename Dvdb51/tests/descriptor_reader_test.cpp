@@ -25,9 +25,25 @@ class DescriptorReaderTest : public ::testing::Test {
 
 // A keyed customer file: two names, one key over fields 1 and 2, three fields.
 std::vector<std::string> CustomerDsc(const std::string& first_line) {
-  return {first_line, "2", "QVT-KU00", "QVT-KU01", "1", "1,12", "3,70", "40,3", "-8,4", "10,10",
-          "0,0,0,0,0,16,0,0,0", "0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,0", "0",
-          "irgendwas", "SYMBOLE", "NAME", "ORT", "DATUM"};
+  return {first_line,
+          "2",
+          "QVT-KU00",
+          "QVT-KU01",
+          "1",
+          "1,12",
+          "3,70",
+          "40,3",
+          "-8,4",
+          "10,10",
+          "0,0,0,0,0,16,0,0,0",
+          "0,0,0,0,0,0,0,0,0",
+          "0,0,0,0,0,0,0,0,0",
+          "0",
+          "irgendwas",
+          "SYMBOLE",
+          "NAME",
+          "ORT",
+          "DATUM"};
 }
 
 TEST_F(DescriptorReaderTest, TextDescriptorFirstLines) {
@@ -80,8 +96,8 @@ TEST_F(DescriptorReaderTest, TextDescriptorNamesFieldsAndSymbols) {
 }
 
 TEST_F(DescriptorReaderTest, FieldLineWithNegativeLength) {
-  std::vector<std::string> lines = {"6,2", "1", "", "1", "1,12", "1,13", "-12,8",
-                                    "0,0,0,0,0,0,0,0,0", "0", "SYMBOLE", "NAME"};
+  std::vector<std::string> lines = {
+      "6,2", "1", "", "1", "1,12", "1,13", "-12,8", "0,0,0,0,0,0,0,0,0", "0", "SYMBOLE", "NAME"};
   Descriptor d;
   dvdb51::read_dsc(&d, DscText(lines), "QVT1AB00", "AB01.DSC");
   ASSERT_EQ(d.fields.size(), 1u);
@@ -119,7 +135,9 @@ TEST_F(DescriptorReaderTest, GenLineValues) {
 }
 
 TEST_F(DescriptorReaderTest, ReadLineStopsAtEndOfFileCharacter) {
-  std::string_view text = "eins\r\nzwei\n\x1A" "drei\r\n";
+  std::string_view text =
+      "eins\r\nzwei\n\x1A"
+      "drei\r\n";
   std::string line;
   EXPECT_EQ(dvdb51::read_line(&text, 3, &line), 0);
   EXPECT_EQ(line, "ein");
@@ -132,12 +150,21 @@ TEST_F(DescriptorReaderTest, ReadLineStopsAtEndOfFileCharacter) {
 DbdBuilder CustomerDbd() {
   DbdBuilder b;
   b.Header(0x26, 2, "Kunden", "", 2, 1, 2, 1 + 13 + 21 + 4)
-      .Record(2).Text("QVT1KU00").Text("QVT1KU01")
-      .Record(5).Values({1, 12, 1})
-      .Record(6).Values({8 * 256 + 12, 0, 0, 0, 0x10, 0, 8 * 256 + 20, 0, 0, 0, 0, 'g'})
-      .Record(3).Values({1, 2, 3})
-      .Record(16).Text("NAME").Text("BEMERKUNG")
-      .Record(7).Text("Name").Text("Bemerkung");
+      .Record(2)
+      .Text("QVT1KU00")
+      .Text("QVT1KU01")
+      .Record(5)
+      .Values({1, 12, 1})
+      .Record(6)
+      .Values({8 * 256 + 12, 0, 0, 0, 0x10, 0, 8 * 256 + 20, 0, 0, 0, 0, 'g'})
+      .Record(3)
+      .Values({1, 2, 3})
+      .Record(16)
+      .Text("NAME")
+      .Text("BEMERKUNG")
+      .Record(7)
+      .Text("Name")
+      .Text("Bemerkung");
   return b;
 }
 
@@ -200,14 +227,23 @@ TEST_F(DescriptorReaderTest, DamagedBinaryDescriptorsAreRefused) {
   DbdBuilder many_fields;
   many_fields.Header(6, 2, "X", "", 1, 0, 561);
   DbdBuilder long_key;
-  long_key.Header(6, 2, "X", "", 1, 1, 1).Record(5).Values({1, 200, 0}).Record(6).Values(
-      {8 * 256 + 10, 0, 0, 0, 0, 0});
+  long_key.Header(6, 2, "X", "", 1, 1, 1)
+      .Record(5)
+      .Values({1, 200, 0})
+      .Record(6)
+      .Values({8 * 256 + 10, 0, 0, 0, 0, 0});
   DbdBuilder key_field;
-  key_field.Header(6, 2, "X", "", 1, 1, 1).Record(5).Values({2, 10, 0}).Record(6).Values(
-      {8 * 256 + 10, 0, 0, 0, 0, 0});
+  key_field.Header(6, 2, "X", "", 1, 1, 1)
+      .Record(5)
+      .Values({2, 10, 0})
+      .Record(6)
+      .Values({8 * 256 + 10, 0, 0, 0, 0, 0});
   DbdBuilder few_texts;
-  few_texts.Header(6, 2, "X", "", 1, 0, 2).Record(6).Values(
-      {8 * 256 + 10, 0, 0, 0, 0, 0, 8 * 256 + 10, 0, 0, 0, 0, 0}).Record(16).Text("EINS");
+  few_texts.Header(6, 2, "X", "", 1, 0, 2)
+      .Record(6)
+      .Values({8 * 256 + 10, 0, 0, 0, 0, 0, 8 * 256 + 10, 0, 0, 0, 0, 0})
+      .Record(16)
+      .Text("EINS");
   DbdBuilder record_size;
   record_size.Header(6, 2, "X", "", 1, 0, 1, 99).Record(6).Values({8 * 256 + 10, 0, 0, 0, 0, 0});
   DbdBuilder no_header;

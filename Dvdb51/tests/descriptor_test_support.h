@@ -33,16 +33,21 @@ class DbdBuilder {
   // A text in a field of `width` bytes (0: zero-terminated, as long as it is).
   DbdBuilder& Text(const std::string& text, std::size_t width = 0) {
     std::string field = text;
-    if (width == 0) field.push_back('\0');
-    else field.resize(width, '\0');
+    if (width == 0)
+      field.push_back('\0');
+    else
+      field.resize(width, '\0');
     bytes_ += field;
     return *this;
   }
   // A header record.
   DbdBuilder& Header(int flags, int storage, const std::string& name, const std::string& file,
                      int names, int keys, int fields, int record_size = 0, int pairs = 0) {
-    return Record(1).Values({flags, storage}).Text(name, 30).Text(file, 10).Values(
-        {names, keys, fields, record_size, pairs});
+    return Record(1)
+        .Values({flags, storage})
+        .Text(name, 30)
+        .Text(file, 10)
+        .Values({names, keys, fields, record_size, pairs});
   }
   // Type 11 with the page slot size, the exclusive and the inverted flags.
   DbdBuilder& FileType(int page_slot, int exclusive = 0, int inverted = 0) {

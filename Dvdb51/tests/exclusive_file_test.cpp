@@ -46,15 +46,19 @@ TEST(ExclusiveFileTest, CloseReleasesTheContextLockForOtherProcesses) {
   TableFolders folders;
   DbdBuilder exclusive;
   exclusive.Header(6, 2, "Exklusiv", "", 1, 1, 2)
-      .Record(5).Values({1, 10, 0})
-      .Record(6).Values({8 * 256 + 10, 0, 0, 0, 0, 0, 8 * 256 + 20, 0, 0, 0, 0, 0})
-      .Record(16).Text("NR").Text("TEXT")
+      .Record(5)
+      .Values({1, 10, 0})
+      .Record(6)
+      .Values({8 * 256 + 10, 0, 0, 0, 0, 0, 8 * 256 + 20, 0, 0, 0, 0, 0})
+      .Record(16)
+      .Text("NR")
+      .Text("TEXT")
       .FileType(0, 1);
   folders.Descriptor("EX00.DBD", exclusive.Finish());
   // The same file described without the exclusive flag.
-  folders.Descriptor("EX01.DSC", DscText({"6,2", "1", "", "1", "1,10", "2,0", "10,8", "20,8",
-                                          "0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,0", "0",
-                                          "SYMBOLE", "NR", "TEXT"}));
+  folders.Descriptor(
+      "EX01.DSC", DscText({"6,2", "1", "", "1", "1,10", "2,0", "10,8", "20,8", "0,0,0,0,0,0,0,0,0",
+                           "0,0,0,0,0,0,0,0,0", "0", "SYMBOLE", "NR", "TEXT"}));
   const std::string rel = folders.data() + "QVT1EX00.REL";
 
   dvdb51::FileContext owner;

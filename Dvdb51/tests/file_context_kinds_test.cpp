@@ -24,9 +24,13 @@ class FileContextKindsTest : public ::testing::Test {
 TEST_F(FileContextKindsTest, FixedRecordsWithRecordNumberAreaAndInvertedTexts) {
   DbdBuilder b;
   b.Header(0x26, 2, "Artikel", "", 1, 1, 2)
-      .Record(5).Values({1, 8, 1})
-      .Record(6).Values({8 * 256 + 8, 0, 0, 0, 0, 0, 8 * 256 + 12, 0, 0, 0, 0, 0})
-      .Record(16).Text("NR").Text("TEXT")
+      .Record(5)
+      .Values({1, 8, 1})
+      .Record(6)
+      .Values({8 * 256 + 8, 0, 0, 0, 0, 0, 8 * 256 + 12, 0, 0, 0, 0, 0})
+      .Record(16)
+      .Text("NR")
+      .Text("TEXT")
       .FileType(0, 0, 1);
   folders_.Descriptor("AR00.DBD", b.Finish());
   FileContext context;
@@ -63,11 +67,15 @@ TEST_F(FileContextKindsTest, FixedRecordsWithRecordNumberAreaAndInvertedTexts) {
 }
 
 TEST_F(FileContextKindsTest, ParameterFileOfLines) {
-  folders_.Descriptor("PA00.DBD", DbdBuilder()
-                                      .Header(1, 1, "Parameter", "", 1, 0, 2)
-                                      .Record(6).Values({8 * 256 + 5, 0, 0, 0, 0, 0, 8 * 256 + 10, 0, 0, 0, 0, 0})
-                                      .Record(16).Text("A").Text("B")
-                                      .Finish());
+  folders_.Descriptor("PA00.DBD",
+                      DbdBuilder()
+                          .Header(1, 1, "Parameter", "", 1, 0, 2)
+                          .Record(6)
+                          .Values({8 * 256 + 5, 0, 0, 0, 0, 0, 8 * 256 + 10, 0, 0, 0, 0, 0})
+                          .Record(16)
+                          .Text("A")
+                          .Text("B")
+                          .Finish());
   WriteFile(folders_.data() + "QVT1PA00.DAT", "eins-zu-lang\r\nzwei\r\n");
   FileContext context;
   context.qvtopen("QVT1PA00", "PA00", folders_.data(), folders_.form());
@@ -85,7 +93,8 @@ TEST_F(FileContextKindsTest, ParameterFileOfLines) {
 TEST_F(FileContextKindsTest, ParameterFileIgnoresOtherStorageKinds) {
   folders_.Descriptor("PV00.DBD", DbdBuilder()
                                       .Header(2, 3, "Parameter", "", 1, 0, 1)
-                                      .Record(6).Values({8 * 256 + 5, 0, 0, 0, 0, 0})
+                                      .Record(6)
+                                      .Values({8 * 256 + 5, 0, 0, 0, 0, 0})
                                       .Finish());
   FileContext context;
   context.qvtopen("QVT1PV00", "PV00", folders_.data(), folders_.form());
@@ -98,7 +107,8 @@ TEST_F(FileContextKindsTest, ParameterFileIgnoresOtherStorageKinds) {
 TEST_F(FileContextKindsTest, DirectFileWritesOnlyAtAPosition) {
   folders_.Descriptor("DI00.DBD", DbdBuilder()
                                       .Header(3, 2, "Direkt", "", 1, 0, 1)
-                                      .Record(6).Values({8 * 256 + 5, 0, 0, 0, 0, 0})
+                                      .Record(6)
+                                      .Values({8 * 256 + 5, 0, 0, 0, 0, 0})
                                       .Finish());
   FileContext context;
   context.qvtopen("QVT1DI00", "DI00", folders_.data(), folders_.form());
@@ -115,8 +125,10 @@ TEST_F(FileContextKindsTest, DirectFileWritesOnlyAtAPosition) {
 TEST_F(FileContextKindsTest, ChangedRecordLengthIsRefused) {
   folders_.Descriptor("RL00.DBD", DbdBuilder()
                                       .Header(6, 2, "Laenge", "", 1, 1, 1)
-                                      .Record(5).Values({1, 5, 0})
-                                      .Record(6).Values({8 * 256 + 5, 0, 0, 0, 0, 0})
+                                      .Record(5)
+                                      .Values({1, 5, 0})
+                                      .Record(6)
+                                      .Values({8 * 256 + 5, 0, 0, 0, 0, 0})
                                       .Finish());
   {
     FileContext context;
@@ -125,8 +137,10 @@ TEST_F(FileContextKindsTest, ChangedRecordLengthIsRefused) {
   }
   folders_.Descriptor("RL00.DBD", DbdBuilder()
                                       .Header(6, 2, "Laenge", "", 1, 1, 1)
-                                      .Record(5).Values({1, 5, 0})
-                                      .Record(6).Values({8 * 256 + 9, 0, 0, 0, 0, 0})
+                                      .Record(5)
+                                      .Values({1, 5, 0})
+                                      .Record(6)
+                                      .Values({8 * 256 + 9, 0, 0, 0, 0, 0})
                                       .Finish());
   FileContext context;
   const Report report =

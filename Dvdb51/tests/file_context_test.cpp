@@ -1,11 +1,12 @@
 // File contexts over a keyed file of variable-length records: generic and repeated keyed
 // reads, stepping, dates and key texts, writes that add or change records, deletes, the
 // special fields, and descriptors that the open refuses.
+#include "Dvdb51/context/file_context.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "Dvdb51/context/file_context.h"
 #include "Dvdb51/engine/engine.h"
 #include "Dvdb51/tests/context_test_support.h"
 
@@ -192,8 +193,8 @@ TEST_F(FileContextTest, OpenRefusesWhatItCannotServe) {
     EXPECT_FALSE(context.is_open());
   }
   FileContext context;
-  const Report missing = ReportOf(
-      [&] { context.qvtopen("QVT1KU00", "XX01", folders_.data(), folders_.form()); });
+  const Report missing =
+      ReportOf([&] { context.qvtopen("QVT1KU00", "XX01", folders_.data(), folders_.form()); });
   EXPECT_NE(Utf8(missing.text).find("Kann Descriptorfile"), std::string::npos);
 }
 
@@ -212,10 +213,15 @@ TEST_F(FileContextTest, LongMessagesArriveWhole) {
 TEST_F(FileContextTest, SpecialFieldsOfAClosedFileAreForgotten) {
   DbdBuilder b;
   b.Header(6, 3, "Texte", "", 1, 1, 3)
-      .Record(5).Values({1, 10, 0})
-      .Record(6).Values({8 * 256 + 10, 0, 0, 0, 0, 'e', 8 * 256 + 20, 0, 0, 0, 0, 'g',
-                         8 * 256 + 60, 0, 0, 0, 0, 0})
-      .Record(16).Text("ART").Text("TEXT").Text("REST");
+      .Record(5)
+      .Values({1, 10, 0})
+      .Record(6)
+      .Values({8 * 256 + 10, 0, 0, 0, 0, 'e', 8 * 256 + 20, 0, 0, 0, 0, 'g', 8 * 256 + 60, 0, 0, 0,
+               0, 0})
+      .Record(16)
+      .Text("ART")
+      .Text("TEXT")
+      .Text("REST");
   folders_.Descriptor("TX00.DBD", b.Finish());
   dvdb51::set_descriptor_text_selector(0);
   {

@@ -17,8 +17,8 @@ using namespace dvdb51_test;
 // Key 2 runs from ORT (flag 0x10, padded) on into DATUM (year first).
 std::string ScriptDsc() {
   return DscText({"6,3", "1", "QVT-KU00", "2", "1,20", "2,30", "3,0", "20,8", "20,8", "10,10",
-                  "0,0,0,0,0,0,0,0,0", "0,0,0,0,0,16,0,0,0", "0,0,0,0,0,0,0,0,0", "0",
-                  "SYMBOLE", "NAME", "ORT", "DATUM"});
+                  "0,0,0,0,0,0,0,0,0", "0,0,0,0,0,16,0,0,0", "0,0,0,0,0,0,0,0,0", "0", "SYMBOLE",
+                  "NAME", "ORT", "DATUM"});
 }
 
 constexpr const char* kPrologue = R"(CLOAD "DVDB51.DLL";
@@ -148,10 +148,15 @@ INT MacMain() {
 TEST_F(ScriptTableTest, BinaryDescriptorRecordTypeAndRecordLink) {
   DbdBuilder b;
   b.Header(0x26, 2, "Kunden", "", 1, 1, 3)
-      .Record(5).Values({1, 20, 0})
-      .Record(6).Values({8 * 256 + 20, 0, 0, 0, 0, 0, 8 * 256 + 20, 0, 0, 0, 0, 'e',
-                         10 * 256 + 10, 0, 0, 0, 0, 0})
-      .Record(16).Text("NAME").Text("ORT").Text("DATUM");
+      .Record(5)
+      .Values({1, 20, 0})
+      .Record(6)
+      .Values({8 * 256 + 20, 0, 0, 0, 0, 0, 8 * 256 + 20, 0, 0, 0, 0, 'e', 10 * 256 + 10, 0, 0, 0,
+               0, 0})
+      .Record(16)
+      .Text("NAME")
+      .Text("ORT")
+      .Text("DATUM");
   WriteFile(dir_.File("KU00.DBD"), b.Finish());
   const ProgramRun run = Run(R"(
 INT MacMain() {
