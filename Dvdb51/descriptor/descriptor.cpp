@@ -34,13 +34,10 @@ void check_descriptor(const Descriptor& descriptor, const std::string& source) {
     if (key.length < 0 || key.length > kMaxKeyTextLength - 1)
       descriptor_error(source, which + ": Schlüssellänge " + std::to_string(key.length));
     // A key runs on through the fields flagged as continuing; the run must end in the file.
+    // (Its text may be longer than a key holds: key texts are cut to 127 characters.)
     int field = key.first_field;
-    int total = 0;
     for (;;) {
       const DescriptorField& f = descriptor.fields[static_cast<std::size_t>(field - 1)];
-      total += f.length();
-      if (total > kMaxKeyTextLength - 1)
-        descriptor_error(source, which + ": Schlüsseltext länger als 127 Zeichen");
       if ((f.flags & kFieldKeyContinues) == 0) break;
       if (++field > field_count)
         descriptor_error(source, which + ": Schlüssel läuft über das letzte Feld");

@@ -96,8 +96,8 @@ DVDB51_API NameList& descriptor_name_list();
 DVDB51_API int record_size_of(const std::vector<DescriptorField>& fields);
 
 // Checks what both readers must give a context: a field count within 560, keys whose first
-// field exists and whose key length fits a key text (128), a key run that stays within the
-// fields. Reports "Descriptorfile <source> : <what>" otherwise.
+// field exists and whose key length fits the index (at most 127), a key run that stays
+// within the fields. Reports "Descriptorfile <source> : <what>" otherwise.
 DVDB51_API void check_descriptor(const Descriptor& descriptor, const std::string& source);
 
 // Reports "Descriptorfile <source> : <what>" (what in UTF-8) through report_message.

@@ -238,6 +238,12 @@ TEST_F(DescriptorReaderTest, DamagedBinaryDescriptorsAreRefused) {
       .Values({2, 10, 0})
       .Record(6)
       .Values({8 * 256 + 10, 0, 0, 0, 0, 0});
+  DbdBuilder key_run;  // the key's only field says the key goes on
+  key_run.Header(6, 2, "X", "", 1, 1, 1)
+      .Record(5)
+      .Values({1, 10, 0})
+      .Record(6)
+      .Values({8 * 256 + 10, 0, 0, 0, 0x10, 0});
   DbdBuilder few_texts;
   few_texts.Header(6, 2, "X", "", 1, 0, 2)
       .Record(6)
@@ -257,6 +263,7 @@ TEST_F(DescriptorReaderTest, DamagedBinaryDescriptorsAreRefused) {
       {"561 fields", many_fields.Finish(), "Zu viele Felder"},
       {"key length 200", long_key.Finish(), "Schlüssellänge 200"},
       {"key on a missing field", key_field.Finish(), "Feld 2 existiert nicht"},
+      {"key run past the last field", key_run.Finish(), "über das letzte Feld"},
       {"fewer texts than fields", few_texts.Finish(), "Texte fehlen ab Feld 2"},
       {"record size", record_size.Finish(), "Satzgröße 99"},
       {"fields before the header", no_header.Finish(), "vor dem Kopfsatz"},
