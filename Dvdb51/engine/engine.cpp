@@ -103,6 +103,8 @@ void engine_init(std::int64_t error_argument, EngineErrorCallback on_error,
 
 void set_message_callback(MessageCallback on_message) { Settings().on_message = on_message; }
 
+void set_descriptor_text_selector(int selector) { Settings().descriptor_text_selector = selector; }
+
 const EngineSettings& engine_settings() { return Settings(); }
 
 std::string engine_text(std::string_view utf8) {

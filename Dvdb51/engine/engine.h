@@ -44,6 +44,9 @@ DVDB51_API void engine_init(std::int64_t error_argument, EngineErrorCallback on_
                             LockWaitCallback on_lock_wait, bool shared_buffers,
                             int max_open_handles);
 DVDB51_API void set_message_callback(MessageCallback on_message);
+// While not 0, file contexts open the text descriptor "<name><n as two digits>.DSC" in
+// place of the binary "<name>00.DBD".
+DVDB51_API void set_descriptor_text_selector(int selector);
 DVDB51_API const EngineSettings& engine_settings();
 
 // Operation numbers of error reports.
