@@ -14,10 +14,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 # What the build needs (libssl-dev: the platform layer's cryptographic hashes; Qt 6 for
-# the window programs); the tests add the test framework, the fixed test font, the German
+# the window programs; libxbase64-dev: the dBase tables of the script library DVXDB); the tests add the test framework, the fixed test font, the German
 # locale for the locale tests, clang with its fuzzer run time, and the peers of the
 # benchmarks.
-packages=(build-essential cmake ninja-build ccache libssl-dev qt6-base-dev libffi-dev)
+packages=(build-essential cmake ninja-build ccache libssl-dev qt6-base-dev libffi-dev libxbase64-dev)
 test_packages=(libgtest-dev fonts-dejavu-core locales clang libclang-rt-14-dev libsqlite3-dev
                libdb-dev lua5.4)
 
