@@ -210,22 +210,22 @@ std::string CheckNdxBytes(const std::vector<unsigned char>& bytes) {
   return error;
 }
 
-std::string CheckTableFile(const std::string& native, bool index) {
+std::optional<std::string> CheckTableFile(const std::string& native, bool index) {
   platform::File file;
   platform::OpenOptions options;
   platform::FileStatus status = file.Open(native, options);
   std::int64_t size = 0;
   if (status.ok()) status = file.Size(&size);
-  if (!status.ok()) return status.text();
+  if (!status.ok()) return std::nullopt;
   std::vector<unsigned char> bytes;
   std::string error;
   if (index) {
     if (size > kMaxIndexBytes) return "index file too large";
-    if (!ReadWhole(file, size, &bytes, &error)) return error;
+    if (!ReadWhole(file, size, &bytes, &error)) return std::nullopt;
     return CheckNdxBytes(bytes);
   }
   // The header is at most 65535 bytes long.
-  if (!ReadWhole(file, std::min<std::int64_t>(size, 65536), &bytes, &error)) return error;
+  if (!ReadWhole(file, std::min<std::int64_t>(size, 65536), &bytes, &error)) return std::nullopt;
   return CheckDbfHeader(bytes, size);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,9 @@ std::string CheckDbfHeader(const std::vector<unsigned char>& head, std::int64_t 
 // of nodes inside the file in which every node is reached once, no deeper than 32 levels,
 // and holds no more keys than a node takes. Empty when sound.
 std::string CheckNdxBytes(const std::vector<unsigned char>& bytes);
-// Reads the file at a native path and checks it by its kind; empty when sound.
-std::string CheckTableFile(const std::string& native, bool index);
+// Reads the file at a native path and checks it by its kind: empty when sound, what is
+// wrong when damaged, nothing when the file cannot be read.
+std::optional<std::string> CheckTableFile(const std::string& native, bool index);
 
 // The bytes of an empty table with these fields, dated `year` (full), `month`, `day`.
 std::vector<unsigned char> EmptyDbfBytes(const std::vector<DbfFieldSpec>& fields, int year, int month, int day);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "Dvrun/stack_val.h"
@@ -84,8 +85,9 @@ void DVDBF::OpenTable(const std::string& name) {
   if (!lock_.Open(native)) Fail(kTextCannotOpenTable);
   if (!lock_.Acquire(platform::LockKind::kShared, kLockTimeoutMs)) Fail(kTextTableLocked);
   TableLockHold hold(lock_);
-  error = CheckTableFile(native, false);
-  if (!error.empty()) Fail(std::string(kTextCannotOpenTable) + " : " + name + ": " + error);
+  const std::optional<std::string> damage = CheckTableFile(native, false);
+  if (!damage) Fail(kTextCannotOpenTable);
+  if (!damage->empty()) Fail(std::string(kTextCannotOpenTable) + " : " + name + ": " + *damage);
   if (dbf_->OpenDatabase(native.c_str()) != XB_NO_ERROR) Fail(kTextCannotOpenTable);
   dbf_open_ = true;
 }
@@ -96,8 +98,9 @@ void DVDBF::OpenIndex(const std::string& name, bool numeric) {
   if (!NativeTableFile(name, ".ndx", &native, &error)) Fail(kTextCannotOpenIndex + name);
   if (!lock_.Acquire(platform::LockKind::kShared, kLockTimeoutMs)) Fail(kTextTableLocked);
   TableLockHold hold(lock_);
-  error = CheckTableFile(native, true);
-  if (!error.empty()) Fail(kTextCannotOpenIndex + name + " (" + error + ")");
+  const std::optional<std::string> damage = CheckTableFile(native, true);
+  if (!damage) Fail(kTextCannotOpenIndex + name);
+  if (!damage->empty()) Fail(kTextCannotOpenIndex + name + " (" + *damage + ")");
   auto index = std::make_unique<NdxIndex>(dbf_.get());
   const xbShort rc = index->OpenIndex(native.c_str());
   // Kept even when the open failed: DVDBClose closes what the library left open.
@@ -232,7 +235,9 @@ void DVDBF::PutFields() {
     if (slot.dbf_type == 'F') {
       rc = dbf_->PutDoubleField(n, qvtcom::ParseCDouble(value.c_str()));
     } else if (ValueToDbfText(slot.dbf_type, value, &text)) {
-      rc = dbf_->PutField(n, text.c_str());
+      // The library refuses an empty date or number; blanks are the empty value.
+      rc = text.empty() ? dbf_->PutRawField(n, std::string(static_cast<std::size_t>(slot.dbf_length), ' ').c_str())
+                        : dbf_->PutField(n, text.c_str());
     }
     if (rc != XB_NO_ERROR) Fail(kTextBadValue + std::string(slot.value.Symbol().GetData(), static_cast<std::size_t>(slot.value.Symbol().Len())));
   }
