@@ -129,6 +129,9 @@ int DVDBF::DVDBClose() {
 
 bool DVDBF::LockAndRefresh(platform::LockKind kind) {
   if (!lock_.Acquire(kind, kLockTimeoutMs)) return false;
+  // Flushing a stream also drops what it had read ahead, which another server may have
+  // changed since; without that a read inside the old buffer would see the old bytes.
+  FlushFiles();
   // Reading the "real delete" switch again re-reads the table header with its count.
   dbf_->RealDeleteOff();
   for (std::unique_ptr<NdxIndex>& index : indexes_) index->RereadHeader();
