@@ -102,12 +102,14 @@ void DVDBF::OpenIndex(const std::string& name, bool numeric) {
   if (!damage) Fail(kTextCannotOpenIndex + name);
   if (!damage->empty()) Fail(kTextCannotOpenIndex + name + " (" + *damage + ")");
   auto index = std::make_unique<NdxIndex>(dbf_.get());
-  const xbShort rc = index->OpenIndex(native.c_str());
-  // Kept even when the open failed: DVDBClose closes what the library left open.
+  if (index->Open(native.c_str()) != XB_NO_ERROR) {
+    // The table must not close the index's file either.
+    dbf_->RemoveIndexFromIxList(index.get());
+    Fail(kTextCannotOpenIndex + name);
+  }
   indexes_.push_back(std::move(index));
   numeric_.push_back(numeric);
   positioned_.push_back(false);
-  if (rc != XB_NO_ERROR) Fail(kTextCannotOpenIndex + name);
 }
 
 int DVDBF::DVDBClose() {

@@ -10,6 +10,13 @@ class NdxIndex final : public xbNdx {
  public:
   explicit NdxIndex(xbDbf* table) : xbNdx(table) {}
   xbShort RereadHeader() { return GetHeadNode(); }
+  // Opens the index; on failure the library has closed the file but kept its stream
+  // pointer, which its destructor would close again, so the pointer is let go of here.
+  xbShort Open(const char* path) {
+    const xbShort rc = OpenIndex(path);
+    if (rc != XB_NO_ERROR) indexfp = nullptr;
+    return rc;
+  }
 };
 
 }  // namespace dvxdb
