@@ -119,6 +119,7 @@ std::string CheckDbfHeader(const std::vector<unsigned char>& head, std::int64_t 
   if (header_length < kDbfHeaderSize + 1 || static_cast<std::int64_t>(header_length) > file_size ||
       header_length > head.size())
     return At("header length beyond the file", kDbfHeaderLength);
+  if (h[kDbfHeaderSize] == kDbfHeaderEnd) return std::string(kDbfNoFields);
   if (record_length < 2) return At("record length below 2", kDbfRecordLength);
   std::size_t fields = 0;
   std::size_t sum = 1;

@@ -30,6 +30,8 @@ bool NativeTableFile(std::string_view name, std::string_view extension, std::str
 // of `file_size` bytes: a complete header, field descriptors inside the header that end
 // with 0x0D, known type letters, lengths above 0 that add up to the record length, and
 // the records inside the file. Empty when sound, else what is wrong and where.
+// A header without fields gives kDbfNoFields.
+inline constexpr std::string_view kDbfNoFields = "no fields";
 std::string CheckDbfHeader(const std::vector<unsigned char>& head, std::int64_t file_size);
 // Checks a whole index file: a complete header node, a key that fits a node, and a tree
 // of nodes inside the file in which every node is reached once, no deeper than 32 levels,

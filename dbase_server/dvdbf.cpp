@@ -87,6 +87,7 @@ void DVDBF::OpenTable(const std::string& name) {
   TableLockHold hold(lock_);
   const std::optional<std::string> damage = CheckTableFile(native, false);
   if (!damage) Fail(kTextCannotOpenTable);
+  if (*damage == kDbfNoFields) Fail(kTextNoFields);
   if (!damage->empty()) Fail(std::string(kTextCannotOpenTable) + " : " + name + ": " + *damage);
   if (dbf_->OpenDatabase(native.c_str()) != XB_NO_ERROR) Fail(kTextCannotOpenTable);
   dbf_open_ = true;

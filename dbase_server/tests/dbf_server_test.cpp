@@ -185,6 +185,13 @@ TEST_F(DbfServerTest, DamagedFilesGiveTheOpenError) {
     EXPECT_NE(error.find(c.error_start), std::string::npos) << error;
     EXPECT_EQ(OpenDescriptors(), before);
   }
+  // A table without fields.
+  std::string bare = table.substr(0, 33);
+  bare[8] = 33;
+  bare[10] = 1;
+  bare[32] = 0x0D;
+  Write("kunden.dbf", bare + "\x1A");
+  EXPECT_EQ(OpenError(Spec({})), "Tabelle enth\xE4lt keine Felder");
   Write("kunden.dbf", table);
   Write("name.ndx", index);
   EXPECT_EQ(OpenError(Spec({"kundnr,n", "name"})), "");
