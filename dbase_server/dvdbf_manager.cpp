@@ -1,21 +1,13 @@
-// The manager of DVXDB's servers, the process-wide xbase library object, and the export
-// that hands the manager to scripts as an id of the run time's object registry.
+// The manager of DVXDB's servers and the export that hands it to scripts as an id of the
+// run time's object registry.
 #include "dbase_server/dvdbf_manager.h"
-
-#include <xbase64/xbase64.h>
 
 #include <new>
 
 #include "Dvrun/object_registry.h"
 #include "dbase_server/dvdbf.h"
-#include "dbase_server/xbase_library.h"
 
 namespace dvxdb {
-
-xbXBase& XBaseLibrary() {
-  static xbXBase* library = new xbXBase;  // kept until the process ends, after every table
-  return *library;
-}
 
 DVDBServer* DVDBFMgr::CreateServer() { return new (std::nothrow) DVDBF; }
 
@@ -29,6 +21,10 @@ DVDBFMgr& ServerManager() {
 }  // namespace dvxdb
 
 std::int32_t DBFGetServerMgr() {
-  static const std::uint32_t id = dvrun::RegisterObject(dvrun::ObjectKind::kServerManager, &dvxdb::ServerManager());
-  return static_cast<std::int32_t>(id);
+  try {
+    static const std::uint32_t id = dvrun::RegisterObject(dvrun::ObjectKind::kServerManager, &dvxdb::ServerManager());
+    return static_cast<std::int32_t>(id);
+  } catch (...) {
+    return 0;  // no memory for the registry; the script then has no manager to install
+  }
 }
