@@ -57,6 +57,7 @@ DVDBF::DVDBF() : dbf_(std::make_unique<xbDbf>(&XBaseLibrary())) {}
 DVDBF::~DVDBF() { DVDBClose(); }
 
 int DVDBF::DVDBOpen(const char* name) {
+  fields_.clear();
   const OpenSpec spec = ParseOpenSpec(name != nullptr ? name : "");
   OpenTable(spec.table);
   for (std::size_t i = 0; i < spec.indexes.size(); ++i) {
@@ -114,8 +115,12 @@ void DVDBF::OpenIndex(const std::string& name, bool numeric) {
 }
 
 int DVDBF::DVDBClose() {
-  for (std::unique_ptr<FieldSlot>& slot : fields_) slot->value.Delete();
-  fields_.clear();
+  // The field objects themselves live on until the server goes: the run time lets go of
+  // its bindings to them only after the close.
+  for (std::unique_ptr<FieldSlot>& slot : fields_) {
+    slot->value.Delete();
+    slot->bound = false;
+  }
   for (std::unique_ptr<NdxIndex>& index : indexes_) {
     if (index->IsOpen()) index->CloseIndex();
   }

@@ -14,8 +14,8 @@ DVDBServer* DVDBFMgr::CreateServer() { return new (std::nothrow) DVDBF; }
 void DVDBFMgr::ReleaseServer(DVDBServer* server) { delete static_cast<DVDBF*>(server); }
 
 DVDBFMgr& ServerManager() {
-  static DVDBFMgr* manager = new DVDBFMgr;  // outlives every script that installed it
-  return *manager;
+  static DVDBFMgr manager;
+  return manager;
 }
 
 }  // namespace dvxdb

@@ -29,8 +29,8 @@ struct SchemaList {
 
 // The lists this library handed out; an id is taken only when it names one of them.
 std::set<SchemaList*>& LiveLists() {
-  static auto* lists = new std::set<SchemaList*>;
-  return *lists;
+  static std::set<SchemaList*> lists;
+  return lists;
 }
 
 SchemaList* ListOfId(std::int32_t id) {

@@ -6,8 +6,9 @@
 namespace dvxdb {
 
 xbXBase& XBaseLibrary() {
-  static xbXBase* library = new xbXBase;  // kept until the process ends, after every table
-  return *library;
+  // Goes with the library, after the run time has closed every table of its scripts.
+  static xbXBase library;
+  return library;
 }
 
 }  // namespace dvxdb
