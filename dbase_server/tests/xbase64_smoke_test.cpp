@@ -48,8 +48,8 @@ TEST(Xbase64Smoke, TableAndIndexWrittenAndReadBack) {
   const std::string table = dir.File("kunden.dbf");
   ASSERT_EQ(CreateDbfFile(table, {{"NR", 'N', 6, 0}, {"NAME", 'C', 20, 0}}), CreateResult::kCreated);
   // Enough keys for inner nodes in both indexes. The library's text index loses keys
-  // once an inner node of it splits (here from about 300 keys of 20 characters on);
-  // its numeric index does not (the concurrent-append test puts 2,000 keys in two).
+  // like these once one of its inner nodes splits (from about 300 of them on; see the
+  // README); its numeric index does not (the concurrent-append test puts 2,000 in two).
   constexpr int kRecords = 250;
   {
     xbXBase library;
