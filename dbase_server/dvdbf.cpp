@@ -121,10 +121,15 @@ int DVDBF::DVDBClose() {
     slot->value.Delete();
     slot->bound = false;
   }
-  for (std::unique_ptr<NdxIndex>& index : indexes_) {
-    if (index->IsOpen()) index->CloseIndex();
+  if (dbf_open_) {
+    // The library writes the table header and the indexes' header nodes back as it
+    // closes them: under the lock, and read again first, so it writes what is current
+    // rather than undo another server's appends. Without the lock it closes all the same.
+    const bool locked = LockAndRefresh(platform::LockKind::kExclusive);
+    for (std::unique_ptr<NdxIndex>& index : indexes_) index->CloseIndex();
+    dbf_->CloseDatabase(0);
+    if (locked) lock_.Release();
   }
-  if (dbf_open_) dbf_->CloseDatabase(0);
   dbf_open_ = false;
   indexes_.clear();
   numeric_.clear();

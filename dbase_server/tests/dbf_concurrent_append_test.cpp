@@ -1,7 +1,9 @@
 // Two programs run by dvr at the same time, each appending 1,000 records to one table
 // with two indexes, take turns through the table's lock byte: the table then holds all
 // 2,000 records and both indexes find each of them. Without the lock their appends
-// overwrote each other's records and index nodes.
+// overwrote each other's records and index nodes. The programs' keys interleave in one
+// ascending run: two runs of keys growing side by side would meet the library's fault
+// in splitting inner index nodes (see the README), whatever the locking.
 #include <gtest/gtest.h>
 
 #include <xbase64/xbase64.h>
@@ -18,7 +20,8 @@
 namespace dvxdb_test {
 namespace {
 
-std::string AppendingProgram(int base) {
+// Appends the keys NR = 2 I + first for I = 0 to 999, with NR2 = I.
+std::string AppendingProgram(int first) {
   return std::string(R"(CLOAD "DVXDB.DLL";
 FUNCTION CCALL INT DBFGetServerMgr();
 RECORD NREC { DBFIELD & NR; DBFIELD & NR2; };
@@ -29,8 +32,8 @@ INT MacMain() {
   SETDBCALLBACK(DBFGetServerMgr());
   DBOPEN# H, "ZAHLEN;ZAHLEN1,n;ZAHLEN2,n", N;
   DBOPTION(H, 1, 1);
-  FOR (I = 0; I < 1000; I = I + 1) { DBCLEAR# H; N.NR = )") +
-         std::to_string(base) + R"( + I; N.NR2 = I; DBWRITE# H; }
+  FOR (I = 0; I < 1000; I = I + 1) { DBCLEAR# H; N.NR = 2 * I + )") +
+         std::to_string(first) + R"(; N.NR2 = I; DBWRITE# H; }
   DBCLOSE# H;
   RETURN 0;
 }
@@ -40,8 +43,8 @@ INT MacMain() {
 TEST(DbfConcurrentAppend, TwoProcessesAppendAThousandEach) {
   console_test::ConsoleSession session;
   MakeNumberTable(session.Folder(), "zahlen");
-  session.Write("EINS.DV", AppendingProgram(100000));
-  session.Write("ZWEI.DV", AppendingProgram(200000));
+  session.Write("EINS.DV", AppendingProgram(1));
+  session.Write("ZWEI.DV", AppendingProgram(2));
   ASSERT_EQ(session.Run("dvc", {"/NS", "EINS", "ZWEI"}).exit_code, 0);
 
   platform::ProcessOptions options;
@@ -64,10 +67,8 @@ TEST(DbfConcurrentAppend, TwoProcessesAppendAThousandEach) {
   ASSERT_EQ(by_nr.OpenIndex((session.Folder() + "/zahlen1.ndx").c_str()), XB_NO_ERROR);
   ASSERT_EQ(by_nr2.OpenIndex((session.Folder() + "/zahlen2.ndx").c_str()), XB_NO_ERROR);
   int found = 0;
-  for (int base : {100000, 200000}) {
-    for (int i = 0; i < 1000; ++i) {
-      if (by_nr.FindKey(static_cast<xbDouble>(base + i)) == XB_FOUND && dbf.GetLongField("NR2") == i) ++found;
-    }
+  for (int nr = 1; nr <= 2000; ++nr) {
+    if (by_nr.FindKey(static_cast<xbDouble>(nr)) == XB_FOUND && dbf.GetLongField("NR2") == (nr - 1) / 2) ++found;
   }
   EXPECT_EQ(found, 2000);
   // Each NR2 value is in the second index twice, once per program.
