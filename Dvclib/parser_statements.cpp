@@ -469,7 +469,11 @@ void Parser::Call(MacFunction& function) {
     }
     const MacFunction::Parameter& parameter = function.parameters[i];
     TypeCode pushed_type = parameter.type;
-    if (parameter.passing == PassingKind::kByReference) {
+    // A C function gets a DBFIELD argument as the field object its variable is bound to:
+    // the variable's address goes on the stack, and the run time looks the field up.
+    const bool field_object =
+        typed && c_function && parameter.type == TypeCode::kDbField && parameter.passing != PassingKind::kByReference;
+    if (parameter.passing == PassingKind::kByReference || field_object) {
       if (!IsIdentifier()) SyntaxError();
       MacObject* object = unit_.symbols.Lookup(unit_.scanner.Text(), unit_.Host());
       if (object == unit_.symbols.Invalid() || object->IsFunction()) {
@@ -478,7 +482,7 @@ void Parser::Call(MacFunction& function) {
       }
       Next();
       LoadAccessedAddress(AccessPath(*object));
-      pushed_type = TypeCode::kPointer;
+      pushed_type = field_object ? TypeCode::kDbField : TypeCode::kPointer;
     } else {
       Expression();
       gen_.Convert(gen_.Current(), parameter.type);

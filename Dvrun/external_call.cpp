@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "Dvrun/host_field.h"
 #include "Dvrun/mac_error.h"
 #include "Dvrun/mac_task.h"
 #include "Dvrun/machine_internal.h"
@@ -64,6 +65,12 @@ bool ExternalArgumentOf(std::int32_t type, SAddr at, platform::ForeignArg* arg) 
     case TypeCode::kReal:
       arg->kind = platform::ForeignKind::kDouble;
       arg->value.real = cell.real;
+      return true;
+    case TypeCode::kDbField:
+      // The address of the argument's field cell: the callee gets the field object a
+      // proxy cell names, null for a value the script owns.
+      arg->kind = platform::ForeignKind::kPointer;
+      arg->value.pointer = cell.pointer != 0 ? FieldOfProxy(CheckedData(cell.pointer, sizeof(FieldCell))) : nullptr;
       return true;
     case TypeCode::kString:
       arg->kind = platform::ForeignKind::kWordPair;

@@ -6,8 +6,9 @@
 //
 // Marshalling by type code: CHAR and INT one int32; POINTER, RECORD and ARRAY the real
 // address of the arena offset (null for 0); LONGINT one int64; REAL one double; STRING its
-// two words by value (the callee adopts the reference); UNKNOWN, VOID, DBFIELD and any
-// other code pass nothing. The result is the integer register (an INT in the cell's first
+// two words by value (the callee adopts the reference); DBFIELD, whose cell holds the
+// address of the script's field variable, the field object (DBFieldBase*) its proxy names,
+// null for a value the script owns; UNKNOWN, VOID and any other code pass nothing. The result is the integer register (an INT in the cell's first
 // word, a LONGINT or a returned string's two words in its first 8 bytes), or, when the
 // compiler marked the result cell as REAL with a type entry of its own, the double.
 #pragma once

@@ -114,6 +114,9 @@ TEST_F(ParserTest, InstructionsOfFunctionBodies) {
       // A C function's REAL result cell carries its own type entry.
       {"FUNCTION CCALL REAL HALF(REAL A);\nVOID F() { REAL R; R = HALF(R); }",
        "ENTER 56 1; PUSHTYPE 5; LOADREALBP 1; PUSHTYPE 5; CCALL 0 1; STOREREALBP 1; LEAVE; RETURN 0"},
+      // A C function's DBFIELD argument passes the address of the bound field's cell.
+      {"RECORD K { DBFIELD & NAME; };\nK R;\nFUNCTION CCALL INT ADDF(DBFIELD X);\nVOID F() { INT I; I = ADDF(R.NAME); }",
+       "ENTER 72 1; PUSH; LOADWORD 0; ADDOFF 0; DREF; PUSH; POP; PUSHTYPE 10; CCALL 88 1; STOREINTBP 1; LEAVE; RETURN 0"},
       // A reference argument passes the variable's address.
       {"VOID G(INT & X) { X = 1; }\nVOID F() { INT I; G(I); }",
        "ENTER 28 0; LOAD 1; STOREINTREFBP -3; LEAVE; RETURN 1; ENTER 72 1; LOADADRBP 1; PUSH; CALL 0; LEAVE; RETURN 0"},
@@ -306,6 +309,8 @@ TEST_F(ParserTest, FaultySourcesReportAndProduceNoImage) {
       {"VOID F() { TRY { NOP; }\n NOP; }\n", "T.DV(2) : error M1062: CATCH missing after TRY Statement"},
       {"VOID F() { INT H;\n DBMOVE# H;\n}\n", "T.DV(2) : error M1032: Function has different number of Arguments"},
       {"VOID F() { STRING H;\n CLOSE# H;\n}\n", "T.DV(2) : error M1060: Handle Variable invalid Type"},
+      // A C function's DBFIELD argument names a field variable.
+      {"FUNCTION CCALL INT ADDF(DBFIELD X);\nVOID F() { INT I;\n I = ADDF(\"A\");\n}\n", "T.DV(3) : error M1003: Syntax Error : A"},
   };
   for (const Case& c : cases) {
     TotalErrors = 0;

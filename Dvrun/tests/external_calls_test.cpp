@@ -149,8 +149,9 @@ TEST(ExternalCalls, TypeListRules) {
   for (int i = 0; i < 31; ++i) thirty_one += " LOAD 1\n PUSHTYPE 3\n";
   thirty_one += " CCALL sub, 31";
   const Case cases[] = {
-      {"a DBFIELD entry passes nothing",
-       "PUSH\n LOAD 9\n PUSHTYPE 3\n LOAD 0\n PUSHTYPE 10\n LOAD 4\n PUSHTYPE 3\n CCALL sub, 3", 5, ""},
+      {"a DBFIELD entry of no field passes null", "PUSH\n LOAD 0\n PUSHTYPE 10\n CCALL field, 1", -1, ""},
+      {"a DBFIELD entry of a value the script owns passes null",
+       "PUSH\n LOADADR owned\n PUSHTYPE 10\n CCALL field, 1", -1, ""},
       {"entries of an abandoned argument list are dropped",
        "PUSH\n LOAD 1\n PUSHTYPE 3\n LOAD 2\n PUSHTYPE 3\n POPN 3\n"
        " PUSH\n LOAD 9\n PUSHTYPE 3\n LOAD 4\n PUSHTYPE 3\n CCALL sub, 2",
@@ -177,9 +178,11 @@ TEST(ExternalCalls, TypeListRules) {
 .library DVFFITEST.DLL
 .segment DATA
 result: .word 0
+owned:  .word 0, 0, 0, 0
 .segment CONST
 sub:    .callcell FfiSub
 setint: .callcell FfiSetInt
+field:  .callcell FfiFieldLength
 .segment CODE
 main:   )") + c.code + R"(
         STOREINT result

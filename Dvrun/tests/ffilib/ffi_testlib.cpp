@@ -32,6 +32,10 @@ FFI_TEST_EXPORT DVStrArg FfiJoin(DVStrArg a, DVStrArg b) {
 
 FFI_TEST_EXPORT int FfiSub(int a, int b) { return a - b; }
 
+// A DBFIELD argument: the field object, or null for a value the script owns.
+class DBFieldBase;
+FFI_TEST_EXPORT int FfiFieldLength(DBFieldBase* field) { return field == nullptr ? -1 : 1; }
+
 FFI_TEST_EXPORT int FfiLength(DVStrArg s) { return SString::Adopt(s).Len(); }
 FFI_TEST_EXPORT int FfiLengthSync(DVStrArg s) { return SString::Adopt(s).Len(); }
 

@@ -1,0 +1,285 @@
+// Names, checks and creation of dBase files; the layouts are in dbf_format.h. The checks
+// stand between damaged files and the xbase library, which trusts every stored length
+// and node number it reads: a short header, descriptors running past it, a record length
+// of 0 or a key longer than a node would make it read or copy past its buffers, and a
+// node that points back up the tree would make a search go round for ever.
+#include "dbase_server/dbf_files.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Qvtcom/byte_order.h"
+#include "dbase_server/dbf_format.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/file_operations.h"
+#include "platform/native_path.h"
+
+namespace dvxdb {
+
+namespace {
+
+// Index files larger than this are refused rather than read whole for their check.
+constexpr std::int64_t kMaxIndexBytes = std::int64_t{1} << 30;
+// dBase III keeps up to 128 fields; other writers go further, xbase counts in a short.
+constexpr std::size_t kMaxDbfFields = 1024;
+constexpr int kMaxNdxDepth = 32;
+
+bool EndsWithNoCase(std::string_view text, std::string_view tail) {
+  if (text.size() < tail.size()) return false;
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    unsigned char a = static_cast<unsigned char>(text[text.size() - tail.size() + i]);
+    unsigned char b = static_cast<unsigned char>(tail[i]);
+    if (a >= 'a' && a <= 'z') a = static_cast<unsigned char>(a - 'a' + 'A');
+    if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 'a' + 'A');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+bool KnownFieldType(unsigned char type) {
+  switch (type) {
+    case 'C':
+    case 'D':
+    case 'F':
+    case 'L':
+    case 'M':
+    case 'N':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The library takes the decimals of a character field as the high byte of a longer
+// length and expects dates of 8 and flags of 1 character; anything else would make its
+// idea of the record differ from the record length.
+bool FieldSizeFits(unsigned char type, unsigned length, unsigned decimals) {
+  if (length == 0) return false;
+  switch (type) {
+    case 'C':
+      return decimals == 0;
+    case 'D':
+      return length == 8 && decimals == 0;
+    case 'L':
+      return length == 1 && decimals == 0;
+    case 'M':
+      return length == 10 && decimals == 0;
+    default:
+      return decimals <= length;
+  }
+}
+
+std::string At(std::string_view what, std::int64_t offset) { return std::string(what) + " at byte " + std::to_string(offset); }
+
+bool ReadWhole(platform::File& file, std::int64_t size, std::vector<unsigned char>* bytes, std::string* error) {
+  bytes->resize(static_cast<std::size_t>(size));
+  std::size_t got = 0;
+  platform::FileStatus status = file.ReadAt(0, bytes->data(), bytes->size(), &got);
+  if (!status.ok()) {
+    *error = status.text();
+    return false;
+  }
+  bytes->resize(got);
+  return true;
+}
+
+}  // namespace
+
+bool NativeTableFile(std::string_view name, std::string_view extension, std::string* native, std::string* error) {
+  std::string path(name);
+  if (path.empty()) {
+    *error = "empty file name";
+    return false;
+  }
+  if (!EndsWithNoCase(path, extension)) {
+    const unsigned char last = static_cast<unsigned char>(path.back());
+    for (char c : extension) {
+      const bool lower = last >= 'a' && last <= 'z';
+      path += lower || c == '.' ? c : static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  platform::FileStatus status = platform::NativePath(path, native);
+  if (!status.ok()) {
+    *error = status.text();
+    return false;
+  }
+  return true;
+}
+
+std::string CheckDbfHeader(const std::vector<unsigned char>& head, std::int64_t file_size) {
+  if (head.size() < kDbfHeaderSize) return "header shorter than 32 bytes";
+  const unsigned char* h = head.data();
+  const std::uint8_t version = h[kDbfVersion];
+  if (version != kDbfVersionPlain && version != kDbfVersionMemo) return At("unknown version", kDbfVersion);
+  const std::size_t header_length = qvtcom::GetU16(h + kDbfHeaderLength);
+  const std::size_t record_length = qvtcom::GetU16(h + kDbfRecordLength);
+  const std::uint32_t records = qvtcom::GetU32(h + kDbfRecordCount);
+  if (header_length < kDbfHeaderSize + 1 || static_cast<std::int64_t>(header_length) > file_size ||
+      header_length > head.size())
+    return At("header length beyond the file", kDbfHeaderLength);
+  if (h[kDbfHeaderSize] == kDbfHeaderEnd) return std::string(kDbfNoFields);
+  if (record_length < 2) return At("record length below 2", kDbfRecordLength);
+  std::size_t fields = 0;
+  std::size_t sum = 1;
+  std::size_t at = kDbfHeaderSize;
+  for (;; at += kDbfDescriptorSize, ++fields) {
+    if (at >= header_length) return At("field descriptors without their end mark", static_cast<std::int64_t>(at));
+    if (h[at] == kDbfHeaderEnd) break;
+    if (at + kDbfDescriptorSize > header_length) return At("field descriptor beyond the header", static_cast<std::int64_t>(at));
+    if (fields == kMaxDbfFields) return At("too many fields", static_cast<std::int64_t>(at));
+    const unsigned char* d = h + at;
+    if (d[kDbfFieldName] == 0) return At("field without a name", static_cast<std::int64_t>(at));
+    if (!KnownFieldType(d[kDbfFieldType])) return At("unknown field type", static_cast<std::int64_t>(at + kDbfFieldType));
+    if (!FieldSizeFits(d[kDbfFieldType], d[kDbfFieldLength], d[kDbfFieldDecimals]))
+      return At("field length does not fit its type", static_cast<std::int64_t>(at + kDbfFieldLength));
+    sum += d[kDbfFieldLength];
+  }
+  // The library counts (header length - 33) / 32 fields: a header longer than that
+  // (other than by the one zero some writers add) would make it read past the end mark.
+  const std::size_t exact = kDbfHeaderSize + kDbfDescriptorSize * fields + 1;
+  if (header_length != exact && header_length != exact + 1) return At("header length differs from the fields", kDbfHeaderLength);
+  if (sum != record_length) return At("record length differs from the fields' lengths", kDbfRecordLength);
+  if (static_cast<std::int64_t>(header_length) + std::int64_t{records} * static_cast<std::int64_t>(record_length) > file_size)
+    return At("records beyond the end of the file", kDbfRecordCount);
+  return {};
+}
+
+std::string CheckNdxBytes(const std::vector<unsigned char>& bytes) {
+  if (bytes.size() < kNdxNodeSize) return "index header shorter than one node";
+  const unsigned char* h = bytes.data();
+  const std::size_t nodes_in_file = bytes.size() / kNdxNodeSize;
+  const std::uint32_t root = qvtcom::GetU32(h + kNdxRootNode);
+  const std::size_t key_length = qvtcom::GetU16(h + kNdxKeyLength);
+  const std::size_t keys_per_node = qvtcom::GetU16(h + kNdxKeysPerNode);
+  const std::uint16_t key_type = qvtcom::GetU16(h + kNdxKeyType);
+  const std::size_t entry_size = qvtcom::GetU16(h + kNdxEntrySize);
+  if (key_type > 1) return At("unknown key type", kNdxKeyType);
+  if (key_length == 0 || (key_type == 1 && key_length != kNdxNumericKeyLength)) return At("bad key length", kNdxKeyLength);
+  if (entry_size < key_length + kNdxEntryKey || entry_size % 4 != 0) return At("key entry size does not fit the key", kNdxEntrySize);
+  // An inner node holds one child pointer more than keys, in an entry of its own.
+  if (keys_per_node == 0 || kNdxNodeEntries + keys_per_node * entry_size + kNdxEntryRecord > kNdxNodeSize)
+    return At("key longer than a node", kNdxKeysPerNode);
+  bool terminated = false;
+  for (std::size_t i = kNdxExpression; i < kNdxNodeSize; ++i) {
+    if (h[i] == 0) {
+      terminated = i > kNdxExpression;
+      break;
+    }
+  }
+  if (!terminated) return At("key expression without its end", kNdxExpression);
+  if (root == 0 || root >= nodes_in_file) return At("root node beyond the file", kNdxRootNode);
+
+  // The library follows child pointers down from the root: a pointer back up the tree
+  // would keep a search going for ever. A depth-first walk finds such a cycle; a node
+  // shared by two parents (the library's own splits leave some) is walked once.
+  enum class Mark : std::uint8_t { kNew, kOnPath, kDone };
+  std::vector<Mark> marks(nodes_in_file, Mark::kNew);
+  struct Step {
+    std::uint32_t node;
+    std::uint32_t next_child;  // the entry whose child is walked next
+  };
+  std::vector<Step> path;
+  auto enter = [&](std::uint32_t node, std::string* error) {
+    const std::int64_t offset = std::int64_t{node} * static_cast<std::int64_t>(kNdxNodeSize);
+    if (node == 0 || node >= nodes_in_file) *error = At("node beyond the file", offset);
+    else if (marks[node] == Mark::kOnPath) *error = At("node that points back up the tree", offset);
+    else if (path.size() >= static_cast<std::size_t>(kMaxNdxDepth)) *error = At("index tree too deep", offset);
+    else if (qvtcom::GetU32(h + offset + kNdxNodeKeyCount) > keys_per_node) *error = At("more keys than a node takes", offset);
+    if (!error->empty() || marks[node] == Mark::kDone) return;
+    marks[node] = Mark::kOnPath;
+    path.push_back({node, 0});
+  };
+  std::string error;
+  enter(root, &error);
+  while (error.empty() && !path.empty()) {
+    Step& step = path.back();
+    const unsigned char* n = h + std::int64_t{step.node} * static_cast<std::int64_t>(kNdxNodeSize);
+    const std::uint32_t keys = qvtcom::GetU32(n + kNdxNodeKeyCount);
+    // A leaf's entries have no child; an inner node has one child more than keys.
+    const bool leaf = qvtcom::GetU32(n + kNdxNodeEntries + kNdxEntryChild) == 0;
+    if (leaf || step.next_child > keys) {
+      marks[step.node] = Mark::kDone;
+      path.pop_back();
+      continue;
+    }
+    const std::uint32_t child = qvtcom::GetU32(n + kNdxNodeEntries + step.next_child * entry_size + kNdxEntryChild);
+    ++step.next_child;
+    enter(child, &error);
+  }
+  return error;
+}
+
+std::optional<std::string> CheckTableFile(const std::string& native, bool index) {
+  platform::File file;
+  platform::OpenOptions options;
+  platform::FileStatus status = file.Open(native, options);
+  std::int64_t size = 0;
+  if (status.ok()) status = file.Size(&size);
+  if (!status.ok()) return std::nullopt;
+  std::vector<unsigned char> bytes;
+  std::string error;
+  if (index) {
+    if (size > kMaxIndexBytes) return "index file too large";
+    if (!ReadWhole(file, size, &bytes, &error)) return std::nullopt;
+    return CheckNdxBytes(bytes);
+  }
+  // The header is at most 65535 bytes long.
+  if (!ReadWhole(file, std::min<std::int64_t>(size, 65536), &bytes, &error)) return std::nullopt;
+  return CheckDbfHeader(bytes, size);
+}
+
+std::vector<unsigned char> EmptyDbfBytes(const std::vector<DbfFieldSpec>& fields, int year, int month, int day) {
+  const std::size_t header_length = kDbfHeaderSize + kDbfDescriptorSize * fields.size() + 1;
+  std::vector<unsigned char> bytes(header_length + 1, 0);
+  unsigned char* h = bytes.data();
+  std::size_t record_length = 1;
+  for (const DbfFieldSpec& field : fields) record_length += field.length;
+  h[kDbfVersion] = kDbfVersionPlain;
+  h[kDbfDate] = static_cast<unsigned char>((year - 1900) & 0xFF);
+  h[kDbfDate + 1] = static_cast<unsigned char>(month);
+  h[kDbfDate + 2] = static_cast<unsigned char>(day);
+  qvtcom::PutU32(h + kDbfRecordCount, 0);
+  qvtcom::PutU16(h + kDbfHeaderLength, static_cast<std::uint16_t>(header_length));
+  qvtcom::PutU16(h + kDbfRecordLength, static_cast<std::uint16_t>(record_length));
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    unsigned char* d = h + kDbfHeaderSize + i * kDbfDescriptorSize;
+    qvtcom::PutFixedText(d + kDbfFieldName, kDbfFieldNameSize - 1, fields[i].name.substr(0, kDbfFieldNameSize - 1));
+    d[kDbfFieldType] = static_cast<unsigned char>(fields[i].type);
+    d[kDbfFieldLength] = fields[i].length;
+    d[kDbfFieldDecimals] = fields[i].decimals;
+  }
+  h[header_length - 1] = kDbfHeaderEnd;
+  h[header_length] = kDbfFileEnd;
+  return bytes;
+}
+
+CreateResult CreateDbfFile(const std::string& native, const std::vector<DbfFieldSpec>& fields) {
+  if (fields.empty() || fields.size() > kMaxDbfFields) return CreateResult::kFailed;
+  std::size_t record_length = 1;
+  for (const DbfFieldSpec& field : fields) {
+    const auto type = static_cast<unsigned char>(field.type);
+    if (field.name.empty() || !KnownFieldType(type) || !FieldSizeFits(type, field.length, field.decimals))
+      return CreateResult::kFailed;
+    record_length += field.length;
+  }
+  if (record_length > 0xFFFF) return CreateResult::kFailed;
+  const platform::LocalDateTime now = platform::LocalNow();
+  const std::vector<unsigned char> bytes = EmptyDbfBytes(fields, now.year, now.month, now.day);
+  platform::File file;
+  platform::OpenOptions options;
+  options.write = true;
+  options.create = true;
+  options.exclusive = true;
+  platform::FileStatus status = file.Open(native, options);
+  if (status.code() == platform::FileCode::kExists) return CreateResult::kExisted;
+  if (status.ok()) status = file.WriteAt(0, bytes.data(), bytes.size());
+  platform::FileStatus closed = file.Close();
+  if (status.ok() && closed.ok()) return CreateResult::kCreated;
+  // A table whose header did not get written whole is no table.
+  (void)platform::DeleteFile(native);
+  return CreateResult::kFailed;
+}
+
+}  // namespace dvxdb
