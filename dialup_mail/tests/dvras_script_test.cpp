@@ -45,6 +45,8 @@ const char kSlowHangUpScript[] =
     "#!/bin/sh\n"
     "d=$(dirname \"$0\")\n"
     "(sleep 0.3; rm -f \"$d/up\") >/dev/null 2>&1 &\n";
+// Takes the phone book away, as an administrator might while a script runs.
+const char kRemoveBookScript[] = "#!/bin/sh\nrm \"$(dirname \"$0\")/config/qvt/Telefonbuch.ini\"\n";
 const char kFailScript[] = "#!/bin/sh\nexit 3\n";
 const char kEndlessScript[] = "#!/bin/sh\nexec sleep 60\n";
 
@@ -63,6 +65,7 @@ class DvrasScript : public ::testing::Test {
     WriteFile("hangup.sh", kSlowHangUpScript, true);
     WriteFile("fail.sh", kFailScript, true);
     WriteFile("endless.sh", kEndlessScript, true);
+    WriteFile("remove_book.sh", kRemoveBookScript, true);
   }
 
   // A phone book entry whose commands are the fake scripts named.
@@ -137,5 +140,60 @@ TEST_F(DvrasScript, DialStatusAndHangUpOfAPhoneBookEntry) {
   EXPECT_GE(asked, 3);
   EXPECT_LE(asked, 12);
 }
+
+struct RasFaultCase {
+  const char* name;
+  const char* body;      // statements of MacMain after the declarations
+  const char* expected;  // dvr's output
+  const char* connect_input;  // what the connect command read, when it ran
+};
+
+// Variables every case may use; E, U, P, D are the dial texts.
+const char kRasLocals[] = "  STRING E; STRING U; STRING P; STRING D; STRING T; STRING N; INT H;\n";
+
+const RasFaultCase kRasFaultCases[] = {
+    {"FailingCommand",
+     "  E = \"Kaputt\"; PRINT DVRASDial(E, U, P, D), CHR(10); DVRASGetError(T); PRINT T, CHR(10);\n",
+     "0\nDer Befehl f\u00fcr die Verbindung ist fehlgeschlagen.\n", nullptr},
+    {"MissingEntry",
+     "  E = \"Nirgends\"; PRINT DVRASDial(E, U, P, D), CHR(10); DVRASGetError(T); PRINT T, CHR(10);\n",
+     "0\nDie Verbindung ist nicht im Telefonbuch eingetragen.\n", nullptr},
+    {"CommandKilledAtItsTimeLimit",
+     "  E = \"Haengt\"; PRINT DVRASDial(E, U, P, D), CHR(10); DVRASGetError(T); PRINT T, CHR(10);\n",
+     "0\nDer Befehl f\u00fcr die Verbindung wurde nach dem Zeitlimit abgebrochen.\n", nullptr},
+    {"PhoneBookListKeptWhenTheBookIsGone",
+     "  T = \"vorher\";\n"
+     "  PRINT DVRASGetPhoneBook(), \" \", DVRASGetEntry(4, T), \" \", T, CHR(10);\n"
+     "  E = \"Weg\"; H = DVRASDial(E, U, P, D);\n"
+     "  PRINT DVRASGetPhoneBook(), \" \", DVRASGetEntry(1, T) != 0, \" \", T, CHR(10);\n"
+     "  DVRASGetError(N); PRINT N, CHR(10);\n"
+     "  DVRASReleasePhoneBook(); PRINT DVRASGetEntry(0, T), CHR(10);\n",
+     "4 4 vorher\n4 1 Haengt\nDas Telefonbuch kann nicht gelesen werden.\n0\n", nullptr},
+    {"LongTextsCutToTheDialLimits",
+     "  E = \"Buero\"; D = \"DOMAENE-MIT-ZWANZIG\"; U = \"u\";\n"
+     "  WHILE (LEN(U) < 300) U = U + \"u\";\n"
+     "  PRINT DVRASDial(E, U, P, D) > 0, CHR(10);\n",
+     "1\n", "<256u>\n\nDOMAENE-MIT-ZWA\n"},
+};
+
+class DvrasFault : public DvrasScript, public ::testing::WithParamInterface<RasFaultCase> {};
+
+TEST_P(DvrasFault, ScriptSeesTheFailure) {
+  const RasFaultCase& c = GetParam();
+  WriteFakeCommands();
+  WritePhoneBook(Entry("Kaputt", "fail.sh") + Entry("Haengt", "endless.sh", "Zeitlimit=1\n") +
+                 Entry("Weg", "remove_book.sh") + Entry("Buero", "connect.sh"));
+  std::string out = RunProgram(std::string(kRasDeclarations) + "INT MacMain() {\n" + kRasLocals +
+                               c.body + "  RETURN 0;\n}\n");
+  EXPECT_EQ(out, c.expected);
+  if (c.connect_input != nullptr) {
+    std::string input = c.connect_input;
+    if (size_t at = input.find("<256u>"); at != std::string::npos) input.replace(at, 6, std::string(256, 'u'));
+    EXPECT_EQ(Read("connect.in"), input);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DvrasFault, ::testing::ValuesIn(kRasFaultCases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
