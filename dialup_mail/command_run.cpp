@@ -1,6 +1,7 @@
 #include "dialup_mail/command_run.h"
 
 #include <optional>
+#include <thread>
 
 #include "platform/command_line.h"
 #include "platform/process.h"
@@ -15,16 +16,24 @@ CommandOutcome RunArguments(const std::vector<std::string>& argv, std::string_vi
   options.pipe_input = true;
   std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(argv, options);
   if (!child) return outcome;
-  // A command that does not read its input ends it early; that is no failure of ours.
-  if (!input.empty()) (void)child->WriteInput(input);
-  child->CloseInput();
+  // The input is written by a thread of its own, so that a command that stops reading
+  // still ends at its limit: killing it breaks the pipe and ends the write. A command
+  // that does not read its input at all ends it early; that is no failure of ours.
+  // The writer only uses the input side of the child, the waiter only the process side.
+  platform::ChildProcess* running = &*child;
+  std::thread writer([running, input] {
+    if (!input.empty()) (void)running->WriteInput(input);
+    running->CloseInput();
+  });
   platform::WaitResult waited = child->Wait(limit);
   if (waited != platform::WaitResult::kSignalled) {
     (void)child->Kill();
     (void)child->Wait();
+    writer.join();
     outcome.kind = CommandOutcome::Kind::kTimedOut;
     return outcome;
   }
+  writer.join();
   outcome.kind = CommandOutcome::Kind::kEnded;
   outcome.exit_code = child->ExitCode();
   return outcome;

@@ -3,17 +3,11 @@
 // the commands they name are small shell scripts that record their arguments and
 // standard input beside themselves.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "platform/environment.h"
-#include "platform/process.h"
-#include "testsupport/child_process.h"
+#include "dialup_mail/tests/script_run.h"
 
 namespace {
 
@@ -50,15 +44,8 @@ const char kRemoveBookScript[] = "#!/bin/sh\nrm \"$(dirname \"$0\")/config/qvt/T
 const char kFailScript[] = "#!/bin/sh\nexit 3\n";
 const char kEndlessScript[] = "#!/bin/sh\nexec sleep 60\n";
 
-class DvrasScript : public ::testing::Test {
+class DvrasScript : public dialup_mail_test::ScriptFolder {
  protected:
-  std::string Path(const std::string& name) const { return dir_.File(name); }
-
-  void WriteFile(const std::string& name, const std::string& text, bool executable = false) const {
-    std::ofstream(Path(name), std::ios::binary) << text;
-    if (executable) chmod(Path(name).c_str(), 0755);
-  }
-
   void WriteFakeCommands() const {
     WriteFile("connect.sh", kConnectScript, true);
     WriteFile("status.sh", kStatusScript, true);
@@ -76,45 +63,7 @@ class DvrasScript : public ::testing::Test {
            "\"\nGeraetetyp=vpn\nGeraetename=tun7\n" + extra;
   }
 
-  void WritePhoneBook(const std::string& text) const {
-    mkdir(Path("config").c_str(), 0755);
-    mkdir(Path("config/qvt").c_str(), 0755);
-    WriteFile("config/qvt/Telefonbuch.ini", text);
-  }
-
-  // Compiles `source` with dvc and runs it with dvr; dvr's standard output.
-  std::string RunProgram(const std::string& source) const {
-    WriteFile("t.dv", source);
-    std::optional<int> compiled = Start("dvc", {"/NS", "t.dv"}, nullptr);
-    EXPECT_EQ(compiled, 0);
-    std::string out;
-    std::optional<int> ran = Start("dvr", {"t"}, &out);
-    EXPECT_EQ(ran, 0) << out;
-    return out;
-  }
-
-  std::string Read(const std::string& name) const { return testsupport::ReadWholeFile(Path(name)); }
-
- private:
-  std::optional<int> Start(const std::string& program, const std::vector<std::string>& words,
-                           std::string* out) const {
-    std::vector<std::string> argv{platform::ProgramFolder() + "/" + program};
-    argv.insert(argv.end(), words.begin(), words.end());
-    platform::ProcessOptions options;
-    options.working_folder = dir_.path();
-    options.environment = {{"XDG_CONFIG_HOME", Path("config")}};
-    options.pipe_output = true;
-    std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(argv, options);
-    if (!child) return std::nullopt;
-    std::string line;
-    while (child->ReadOutputLine(&line)) {
-      if (out != nullptr) *out += line + "\n";
-    }
-    if (child->Wait() != platform::WaitResult::kSignalled) return std::nullopt;
-    return child->ExitCode();
-  }
-
-  testsupport::TempDir dir_;
+  void WritePhoneBook(const std::string& text) const { WriteProfile("Telefonbuch.ini", text); }
 };
 
 TEST_F(DvrasScript, DialStatusAndHangUpOfAPhoneBookEntry) {
