@@ -84,7 +84,7 @@ std::vector<std::string> ListParts(const std::string& list) {
   return parts;
 }
 
-std::string TrimBlanks(const std::string& text) {
+std::string TrimAddressBlanks(const std::string& text) {
   size_t begin = text.find_first_not_of(' ');
   if (begin == std::string::npos) return {};
   return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
@@ -105,7 +105,7 @@ bool IsSafeAddress(const std::string& address) {
 
 // The prefix and the part, without a mail-system prefix "SMTP:" (any letter case).
 std::string MailAddress(const std::string& prefix, const std::string& part) {
-  std::string address = prefix + TrimBlanks(part);
+  std::string address = prefix + TrimAddressBlanks(part);
   if (address.size() >= 5 && (address[0] | 0x20) == 's' && (address[1] | 0x20) == 'm' &&
       (address[2] | 0x20) == 't' && (address[3] | 0x20) == 'p' && address[4] == ':') {
     address.erase(0, 5);
