@@ -2,10 +2,7 @@
 // program is a fake that records its arguments and the message it reads, one pair of
 // files per mail, beside itself.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +110,8 @@ struct RefusedMailCase {
   const char* mapi;  // the gate's value; nullptr: no mail settings at all
   const char* call;  // the arguments after the session 0
 };
+
+void PrintTo(const RefusedMailCase& c, std::ostream* os) { *os << c.name; }
 
 const RefusedMailCase kRefusedMailCases[] = {
     {"NoMailSettings", nullptr, "\"\", \"\", \"\", \"a@x.de\", \"\", \"\", \"s\", \"t\", \"\""},

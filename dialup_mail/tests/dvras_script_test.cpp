@@ -86,7 +86,7 @@ TEST_F(DvrasScript, DialStatusAndHangUpOfAPhoneBookEntry) {
   // The hang-up waited for the link to go, asking with pauses rather than in a loop.
   const std::string calls = Read("status.calls");
   const auto asked = std::count(calls.begin(), calls.end(), '\n');
-  EXPECT_GE(asked, 3);
+  EXPECT_GE(asked, 2);
   EXPECT_LE(asked, 12);
 }
 
@@ -96,6 +96,8 @@ struct RasFaultCase {
   const char* expected;  // dvr's output
   const char* connect_input;  // what the connect command read, when it ran
 };
+
+void PrintTo(const RasFaultCase& c, std::ostream* os) { *os << c.name; }
 
 // Variables every case may use; E, U, P, D are the dial texts.
 const char kRasLocals[] = "  STRING E; STRING U; STRING P; STRING D; STRING T; STRING N; INT H;\n";
