@@ -1,0 +1,107 @@
+// The mask cache (see the header). Masks are deleted outside no lock order problem: a
+// mask's destructor runs its hook 59 on the script thread while the cache lock is held,
+// as returning and getting masks are rare and short.
+#include "Qvtappl/mask_cache.h"
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/tools_string.h"
+#include "platform/case_map.h"
+
+namespace {
+
+struct MaskCache {
+  std::mutex lock;
+  std::deque<QVTMask*> masks;  // oldest first
+};
+
+MaskCache& Cache() {
+  static MaskCache* cache = new MaskCache;  // lives to the end of the process
+  return *cache;
+}
+
+std::atomic<std::int32_t> cacheCapacity{25};
+
+bool SameTableName(const CString& cached, const char* name) {
+  CString a = cached;
+  CString b = name != nullptr ? name : "";
+  platform::LowerInPlace1252(a.data(), a.size());
+  platform::LowerInPlace1252(b.data(), b.size());
+  return a == b;
+}
+
+}  // namespace
+
+QVTMask* GetQVTMaskObject(const char* tableName, std::int32_t tableNumber,
+                          MaskApplication* application, bool design) {
+  MaskCache& cache = Cache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  for (auto it = cache.masks.begin(); it != cache.masks.end(); ++it) {
+    QVTMask* mask = *it;
+    if (!SameTableName(mask->GetTableName(), tableName)) continue;
+    cache.masks.erase(it);
+    mask->SetMaskApplication(application);
+    mask->SetTableNumber(tableNumber);
+    mask->InitKeyfields();
+    if (!design) {
+      const std::int32_t type = mask->GetFileType();
+      if (type == 1 || type == 2) {
+        mask->DRead(nullptr, -1);
+      } else {
+        mask->clearbuf();
+        mask->File()->Invalidate();
+      }
+      mask->File()->ClearFilter();
+    }
+    return mask;
+  }
+  auto mask = std::make_unique<QVTMask>(tableNumber, application);
+  mask->Open(tableName, "", design);
+  if (!design) mask->File()->ClearFilter();
+  return mask.release();
+}
+
+void DisposeQVTMaskObject(QVTMask* mask) {
+  if (mask == nullptr) return;
+  MaskCache& cache = Cache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  const std::int32_t capacity = GetTableCache();
+  if (capacity == 0) {
+    delete mask;
+    return;
+  }
+  mask->DropProgram();
+  mask->File()->ClearFilter();
+  mask->ClearPrintDataExtensions();
+  cache.masks.push_back(mask);
+  while (static_cast<std::int32_t>(cache.masks.size()) > capacity) {
+    QVTMask* oldest = cache.masks.front();
+    cache.masks.pop_front();
+    delete oldest;
+  }
+}
+
+void ClearQVTMaskCache() {
+  MaskCache& cache = Cache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  while (!cache.masks.empty()) {
+    QVTMask* oldest = cache.masks.front();
+    cache.masks.pop_front();
+    delete oldest;
+  }
+}
+
+void SetTableCache(std::int32_t capacity) { cacheCapacity.store(std::max(capacity, 0)); }
+
+std::int32_t GetTableCache() { return cacheCapacity.load(); }
+
+std::int32_t CachedMaskCount() {
+  MaskCache& cache = Cache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  return static_cast<std::int32_t>(cache.masks.size());
+}
