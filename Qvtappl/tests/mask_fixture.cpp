@@ -19,15 +19,17 @@ namespace masktest {
 namespace {
 
 // Each hook appends its id to LOG; hook 69 also changes ORT, which only the second
-// copy-out of a save with a changed key carries into the table.
+// copy-out of a save with a changed key carries into the table. Hook 59 runs as the
+// program goes, so it leaves its id in the program global __HWEURO.
 constexpr char kHookScript[] =
     "EXTERN DBFIELD abort;\r\n"
+    "EXTERN INT __HWEURO;\r\n"
     "STRING LOG;\r\n"
     "INT ab@AfterLoad() { LOG = LOG + \"1,\"; RETURN 0; }\r\n"
     "INT ab@BeforeDelete() { LOG = LOG + \"2,\"; RETURN 0; }\r\n"
     "INT ab@BeforeSave() { LOG = LOG + \"3,\"; RETURN 0; }\r\n"
     "INT ab@AfterOpen() { LOG = LOG + \"58,\"; RETURN 0; }\r\n"
-    "INT ab@BeforeClose() { LOG = LOG + \"59,\"; RETURN 0; }\r\n"
+    "INT ab@BeforeClose() { __HWEURO = 59; RETURN 0; }\r\n"
     "INT ab@OnDuplicate() { LOG = LOG + \"69,\"; abort = \"Kopie\"; RETURN 0; }\r\n"
     "INT ab@OnDuplicateAuto() { LOG = LOG + \"70,\"; RETURN 0; }\r\n"
     "STRING HookLog() { STRING S; S = LOG; LOG = \"\"; RETURN S; }\r\n";
