@@ -176,16 +176,20 @@ int QVTMask::LoopLock(int mode) {
   }
   if (mode != 0 && mode != 2) {
     // A record deleted while the mask waited cannot be read again.
+    // A fixed-length slot reads as well when it was freed, so an indexed table also
+    // looks the record up again by its first key at its position.
+    const std::int64_t position = table_->GetCurrent();
     int reread = -1;
     try {
-      std::int64_t position = table_->GetCurrent();
-      reread = table_->DRead(&position, -1);
+      std::int64_t at = position;
+      reread = table_->DRead(&at, -1);
+      if (reread == 0 && table_->FileType() == QVTFile::kIsam && table_->KeyCount() >= 1)
+        reread = table_->Read(1, nullptr, position, false);
       if (reread == 0) CopyFieldsIn();
     } catch (const QVTError&) {
       reread = -1;
     }
     if (reread != 0) {
-      const std::int64_t position = table_->GetCurrent();
       Fatal([&] { table_->UnLock(position); });  // the lock of a record that is gone
       clearbuf();
       if (MaskUi* ui = GetMaskUi()) {
@@ -205,6 +209,12 @@ const char* QVTMask::ReadCounter(int keyPath, DField* first) {
   currentKeyPath_ = keyPath;
   // The counter record itself, never the next one when it is missing.
   if (ReadNet(keyPath, first, 0, false) != 0) return nullptr;
+  // Another process may have counted between the read and the lock: count on from the
+  // record as it is now that this mask holds it.
+  if (DReadCurrent(-1) != 0) {
+    Fatal([&] { table_->UnLock(table_->GetCurrent()); });
+    return nullptr;
+  }
   if (QVTDBDoc::FieldCount() < 3) {
     UnLockCurrent();
     return nullptr;
