@@ -3,6 +3,7 @@
 #include "Qvtappl/qvt_mask.h"
 
 #include <algorithm>
+#include <mutex>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "Qvtappl/doc_file.h"
 #include "Qvtappl/fatal_error.h"
+#include "Qvtappl/field_lock.h"
 #include "Qvtappl/mask_application.h"
 #include "Qvtappl/mask_lines.h"
 #include "Qvtappl/mask_ui.h"
@@ -69,7 +71,11 @@ int QVTMask::Open(const char* tableName, const char* definitionName, bool design
                            definition + ".DB";
   LoadDocumentFile(*this, path.c_str());
   InitKeyfields();
-  table_->Open(table.c_str(), design);
+  // The engine names a table's key paths after the name as it was opened ("AB.1"), so
+  // every opener must spell it alike: masks use the upper-case name, as the engine does.
+  SString upper(table.c_str());
+  upper.ToUpper();
+  table_->Open(upper.GetData(), design);
   InitFields();
   if (!design) {
     if (GetFileType() == 1 || GetFileType() == 2) {
@@ -105,6 +111,7 @@ void QVTMask::InitFields() {
     needed = std::max(needed, used);
   }
   bufferLength_ = std::max(GetRecordLength() + 1, needed);
+  for (CopyPlan& plan : plans_) plan = CopyPlan{};
   record_ = std::make_unique<char[]>(static_cast<std::size_t>(bufferLength_));
   std::memset(record_.get(), 0, static_cast<std::size_t>(bufferLength_));
   SetTypeByte(types ? record_.get() + 1 : nullptr);
@@ -122,43 +129,48 @@ void QVTMask::InitFields() {
   SetRecType(keep);
 }
 
-void QVTMask::CopyFieldsIn() {
-  const int type = table_->RecType();
-  SetRecType(type >= 0 && type < kRecordTypes ? type : 0);
-  // Fields with flag P have no table field: their values stay across a read.
-  std::vector<std::pair<DField*, std::string>> kept;
+const QVTMask::CopyPlan& QVTMask::PlanFor(std::int32_t type) {
+  CopyPlan& plan = plans_[static_cast<std::size_t>(type)];
+  if (plan.built) return plan;
+  const std::int32_t keep = RecType();
+  SetRecType(type);
+  DBField* tableFields = table_->FieldTable(type);
+  const int tableCount = table_->FieldCount(type);
+  int j = 1;
   for (std::int32_t i = 1; i <= QVTDBDoc::FieldCount(); ++i) {
     DField& field = Field(i);
-    if (field.Is(kFieldFlagCheckHidden) && field.GetData() != nullptr)
-      kept.emplace_back(&field, std::string(field.GetData(), static_cast<std::size_t>(field.GetLa())));
+    if (field.Is(kFieldFlagCheckHidden)) {
+      plan.maskOnly.push_back(&field);
+      continue;
+    }
+    if (j > tableCount || tableFields == nullptr) break;
+    plan.pairs.emplace_back(&field, &tableFields[j++]);
   }
+  plan.built = true;
+  SetRecType(keep);
+  return plan;
+}
+
+void QVTMask::CopyFieldsIn() {
+  const int tableType = table_->RecType();
+  const std::int32_t type = tableType >= 0 && tableType < kRecordTypes ? tableType : 0;
+  const CopyPlan& plan = PlanFor(type);
+  // Fields with flag P have no table field: their values stay across a read.
+  std::vector<std::string> kept;
+  for (const DField* field : plan.maskOnly)
+    kept.emplace_back(field->GetData(), static_cast<std::size_t>(field->GetLa()));
   std::memset(record_.get(), 0, static_cast<std::size_t>(bufferLength_));
-  if (hasRecordTypes_) SetRecType(RecType());  // the type byte again
-  for (const auto& [field, value] : kept) std::memcpy(field->GetData(), value.data(), value.size());
-  DBField* tableFields = table_->FieldTable(table_->RecType());
-  const int tableCount = table_->FieldCount(table_->RecType());
-  int j = 1;
-  const std::int32_t n = QVTDBDoc::FieldCount();
-  for (std::int32_t i = 1; i <= n; ++i) {
-    DField& field = Field(i);
-    if (field.Is(kFieldFlagCheckHidden)) continue;
-    if (j > tableCount) break;
-    field.Copy(tableFields[j++].GetData());
-  }
+  SetRecType(type);  // also the type byte
+  for (std::size_t k = 0; k < kept.size(); ++k)
+    std::memcpy(plan.maskOnly[k]->GetData(), kept[k].data(), kept[k].size());
+  // One hold of the field-storage lock for the whole record rather than one per field.
+  const std::lock_guard<platform::CriticalSection> lock(FieldStorageLock());
+  for (const auto& [field, tableField] : plan.pairs) field->Copy(tableField->GetData());
 }
 
 void QVTMask::CopyFieldsOut() {
   table_->SetRecType(RecType());
-  DBField* tableFields = table_->FieldTable(table_->RecType());
-  const int tableCount = table_->FieldCount(table_->RecType());
-  int j = 1;
-  const std::int32_t n = QVTDBDoc::FieldCount();
-  for (std::int32_t i = 1; i <= n; ++i) {
-    DField& field = Field(i);
-    if (field.Is(kFieldFlagCheckHidden)) continue;
-    if (j > tableCount) break;
-    tableFields[j++].Copy(field.GetData());
-  }
+  for (const auto& [field, tableField] : PlanFor(RecType()).pairs) tableField->Copy(field->GetData());
 }
 
 void QVTMask::clearbuf() {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Qvtappl/db_doc.h"
@@ -197,6 +198,15 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   void InitFields();
   // The line buffer; fatal when BBHInit has not made it yet.
   QVTBigBuf& RequireLines();
+  // What the copies walk for one record type: the mask fields with their table fields in
+  // order, and the fields with flag P that have none. Made at the first copy: the table's
+  // field tables stay where they are while it is open.
+  struct CopyPlan {
+    bool built = false;
+    std::vector<std::pair<DField*, DBField*>> pairs;
+    std::vector<DField*> maskOnly;
+  };
+  const CopyPlan& PlanFor(std::int32_t type);
   void CopyFieldsIn();
   void CopyFieldsOut();
   // Hook 1 after a found record, clearbuf otherwise.
@@ -212,6 +222,7 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   std::unique_ptr<char[]> record_;
   std::int32_t bufferLength_ = 0;
   bool hasRecordTypes_ = false;
+  CopyPlan plans_[kRecordTypes];
   MaskKeyTable keys_;
   std::int32_t currentKeyPath_ = 0;
   CString counterText_;

@@ -239,3 +239,27 @@ TEST(MaskOpen, NamesThatAreNoPlainFileNamesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine names key paths after the table name as opened: a mask opened in any letter
+// case must find what a table object opened as "AB" wrote, and the other way round.
+TEST(MaskOpen, MasksAndTableObjectsShareTheTableWhateverTheLetterCase) {
+  masktest::Installation inst;
+  FatalErrorCatcher fatal;
+  {
+    QVTFile table;
+    table.Open("AB");
+    table.clearbuf();
+    table.GetDBFields()[1] = "K3";
+    table.GetDBFields()[2] = "Wagner";
+    ASSERT_EQ(table.Write(nullptr), 0);
+  }
+  QVTMask mask(0, nullptr);
+  mask.Open("Ab", "", false);
+  mask.Field(masktest::kKnr).Copy("K3");
+  ASSERT_EQ(mask.Read(1, &mask.Field(masktest::kKnr), 0), 0);
+  EXPECT_STREQ(mask.Field(masktest::kName).GetData(), "Wagner");
+}
+
+}  // namespace
