@@ -52,7 +52,12 @@ QVTMask::~QVTMask() {
     RunHook(DurvoHook::kBeforeClose);
     table_->Close(false);
   } catch (const QVTError& error) {
-    FatalError(error);
+    // A handler that throws (a test's) cannot leave a destructor: the end it asked for
+    // has been reported, the mask goes all the same.
+    try {
+      FatalError(error);
+    } catch (...) {
+    }
   }
   SetTypeByte(nullptr);
 }
@@ -242,6 +247,17 @@ void QVTMask::Calculate(DField* from) {
     for (std::int32_t i = start; i <= n; ++i) Field(i).Calculate(this);
   } catch (const QVTError& error) {
     if (MaskUi* ui = GetMaskUi()) ui->ShowError(error);
+  }
+}
+
+void QVTMask::AdjustExt(QVTMask& other) {
+  FieldMask* from = &other;
+  for (std::int32_t i = 1; i <= QVTDBDoc::FieldCount(); ++i) {
+    DField& field = Field(i);
+    std::int32_t maskIndex = 0;
+    std::int32_t fieldIndex = 0;
+    if (field.GetVerweisExtension(&maskIndex, &fieldIndex) == from)
+      field.SetVerweisExtension(this, maskIndex, fieldIndex);
   }
 }
 

@@ -33,6 +33,7 @@
 class MaskApplication;
 class QVTBigBuf;
 class QVTMaskKey;
+class SingleSelection;
 class FileHandle;
 
 class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask, public KeyMask {
@@ -130,6 +131,36 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   std::int32_t groupValues[11] = {};
   std::int32_t symbolsFlag = 0;
   std::int32_t screenColumns = 0, screenRows = 0;
+
+  // ---- forwarded to the table object (errors are fatal) ----
+  bool IsExtendedFile() const { return table_->IsExtendedFile(); }
+  void d_trans_on() { Fatal([&] { table_->d_trans_on(); }); }
+  void d_trans_off() { Fatal([&] { table_->d_trans_off(); }); }
+  int Lock(std::int64_t position) { return Fatal([&] { return table_->Lock(position); }); }
+  int UnLock(std::int64_t position) { return Fatal([&] { return table_->UnLock(position); }); }
+  void UnLockApplication() { Fatal([&] { table_->UnLockApplication(); }); }
+  std::int64_t GetRecordLink() const { return table_->GetRecordLink(); }
+  void SetRecordLink(std::int64_t link) { table_->SetRecordLink(link); }
+  void GetFree(std::int64_t* position) { Fatal([&] { table_->GetFree(position); }); }
+  void SetFree(std::int64_t position) { Fatal([&] { table_->SetFree(position); }); }
+  int GetStatusCounter() { return Fatal([&] { return table_->GetStatusCounter(); }); }
+  int AddFilter(const SingleSelection* selection) {
+    return Fatal([&] { return table_->AddFilter(selection); });
+  }
+  void ClearFilter() { Fatal([&] { table_->ClearFilter(); }); }
+  void SetMinMaxKey(const QVTDBKey* minimum, const QVTDBKey* maximum) {
+    table_->SetMinMaxKey(minimum, maximum);
+  }
+  QVTDBKey* MakeAktDBKey(int k) { return Fatal([&] { return table_->MakeAktDBKey(k); }); }
+  QVTDBKey* MakeOldDBKey(int k) { return Fatal([&] { return table_->MakeOldDBKey(k); }); }
+  static void DeleteDBKey(QVTDBKey* key) { QVTFile::DeleteDBKey(key); }
+  char* GetAktKey(int k) { return table_->GetAktKey(k); }
+  char* GetOldKey(int k) { return table_->GetOldKey(k); }
+  int GetKeylen(int k) const { return table_->GetKeylen(k); }
+  SString GetDisplayKey(int k) { return Fatal([&] { return table_->GetDisplayKey(k); }); }
+  // Every field of the current record type that refers to other is pointed at this mask
+  // (the indexes stay).
+  void AdjustExt(QVTMask& other);
 
   // ---- line buffer (mask_lines.cpp) ----
   std::int32_t BBHInit(std::int32_t lines, std::int32_t cacheBuffers);

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string Ints(std::initializer_list<std::int32_t> values) {
+std::string MaskDbdInts(std::initializer_list<std::int32_t> values) {
   std::string bytes;
   for (const std::int32_t value : values) {
     unsigned char word[4];
@@ -27,35 +27,35 @@ std::string Ints(std::initializer_list<std::int32_t> values) {
   return bytes;
 }
 
-std::string Texts(std::initializer_list<const char*> texts) {
+std::string MaskDbdTexts(std::initializer_list<const char*> texts) {
   std::string bytes;
   for (const char* text : texts) bytes.append(text, std::strlen(text) + 1);
   return bytes;
 }
 
-std::string Block(std::int32_t tag, const std::string& payload, std::int32_t entries = 0) {
-  std::string bytes = Ints({tag, 0, static_cast<std::int32_t>(16 + payload.size()), entries}) + payload;
+std::string MaskDbdBlock(std::int32_t tag, const std::string& payload, std::int32_t entries = 0) {
+  std::string bytes = MaskDbdInts({tag, 0, static_cast<std::int32_t>(16 + payload.size()), entries}) + payload;
   if (bytes.size() % 2 != 0) bytes += '\0';
   return bytes;
 }
 
 // Table KU: two fields, the second a reference to field 4 of the application's mask 1;
 // key 1 starts at field 1; change level 1, delete level 5, enter level 3.
-std::string Descriptor() {
-  std::string head = Ints({0x10 | 6, 0}) + "Kunden";
+std::string MaskDbdDescriptor() {
+  std::string head = MaskDbdInts({0x10 | 6, 0}) + "Kunden";
   head.resize(48, '\0');
-  head += Ints({2, 1, 2, 30, 0});
-  return Block(0, "") + Block(1, head) + Block(2, Texts({"KU", "KUNDEN"})) +
-         Block(6, Ints({6, 8, 0, 1, 1, 0, 0, 0}) + Ints({20, 8, 0, 2, 1, 1, 4, 0})) +
-         Block(16, Texts({"kunr", "kuname"})) + Block(5, Ints({1, 0, 0})) +
-         Block(11, Ints({1, 5, 3, 1, 1, 0, 11, 12, 0, 0, 0, 0, 21, 22})) +
-         Block(20, Texts({"kuext", "kuzus"}), 2) + Block(9999, "");
+  head += MaskDbdInts({2, 1, 2, 30, 0});
+  return MaskDbdBlock(0, "") + MaskDbdBlock(1, head) + MaskDbdBlock(2, MaskDbdTexts({"KU", "KUNDEN"})) +
+         MaskDbdBlock(6, MaskDbdInts({6, 8, 0, 1, 1, 0, 0, 0}) + MaskDbdInts({20, 8, 0, 2, 1, 1, 4, 0})) +
+         MaskDbdBlock(16, MaskDbdTexts({"kunr", "kuname"})) + MaskDbdBlock(5, MaskDbdInts({1, 0, 0})) +
+         MaskDbdBlock(11, MaskDbdInts({1, 5, 3, 1, 1, 0, 11, 12, 0, 0, 0, 0, 21, 22})) +
+         MaskDbdBlock(20, MaskDbdTexts({"kuext", "kuzus"}), 2) + MaskDbdBlock(9999, "");
 }
 
 class MaskDbdTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ofstream(dir.File("KU.DBD"), std::ios::binary) << Descriptor();
+    std::ofstream(dir.File("KU.DBD"), std::ios::binary) << MaskDbdDescriptor();
     masktest::UsePaths(dir.path());
   }
 
@@ -73,7 +73,7 @@ TEST_F(MaskDbdTest, TheDescriptorFillsTheMaskWithTheApplicationsAnswers) {
   app.mainMask = &mask;
   std::int32_t length = 0;
   EXPECT_EQ(mask.ReadDBD(dir.File("KU.DBD").c_str(), file, &length), "KUNDEN");
-  EXPECT_EQ(length, static_cast<std::int32_t>(Descriptor().size()));
+  EXPECT_EQ(length, static_cast<std::int32_t>(MaskDbdDescriptor().size()));
   EXPECT_EQ(mask.GetTitle(), "Kunden");
   EXPECT_EQ(mask.GetFileType(), 6);
   EXPECT_EQ(mask.descriptorFlag, 1);
@@ -115,7 +115,7 @@ TEST_F(MaskDbdTest, MissingAndDamagedDescriptorsAreFatal) {
   } catch (const FatalErrorRaised& error) {
     EXPECT_EQ(std::string(error.what()), "Kann Descriptorfile " + missing + " nicht laden");
   }
-  std::ofstream(dir.File("BAD.DBD"), std::ios::binary) << Block(7, "") + Block(9999, "");
+  std::ofstream(dir.File("BAD.DBD"), std::ios::binary) << MaskDbdBlock(7, "") + MaskDbdBlock(9999, "");
   try {
     mask.ReadDBD(dir.File("BAD.DBD").c_str(), file, nullptr);
     ADD_FAILURE();

@@ -32,7 +32,10 @@ constexpr char kHookScript[] =
     "INT ab@BeforeClose() { __HWEURO = 59; RETURN 0; }\r\n"
     "INT ab@OnDuplicate() { LOG = LOG + \"69,\"; abort = \"Kopie\"; RETURN 0; }\r\n"
     "INT ab@OnDuplicateAuto() { LOG = LOG + \"70,\"; RETURN 0; }\r\n"
-    "STRING HookLog() { STRING S; S = LOG; LOG = \"\"; RETURN S; }\r\n";
+    "STRING HookLog() { STRING S; S = LOG; LOG = \"\"; RETURN S; }\r\n"
+    "INT H;\r\n"
+    "INT ScriptRead() { DBATTACH# H, \"ab\"; DBREAD# H, 2, \"Meier\"; RETURN DBERR(H); }\r\n"
+    "INT ScriptDelete() { DBDELETE# H; RETURN DBERR(H); }\r\n";
 
 constexpr std::int32_t kHookIds[] = {1, 2, 3, 58, 59, 69, 70};
 

@@ -41,7 +41,7 @@ class Installation {
 // An application that answers the mask's questions and records the call-back codes.
 class TestApplication : public MaskApplication {
  public:
-  DVDBServer* FindFileServer(const CString&) override { return nullptr; }
+  DVDBServer* FindFileServer(const CString& name) override { return name == "ab" ? server : nullptr; }
   AppSymbol FindSymbol(const CString&, std::int32_t) override { return {}; }
   FieldMask* MaskAtPlace(std::int32_t) override { return nullptr; }
   std::int32_t GetFieldsNumber(const DField&) override { return -1; }
@@ -65,6 +65,7 @@ class TestApplication : public MaskApplication {
   };
 
   std::unique_ptr<Window> callBack;
+  DVDBServer* server = nullptr;  // the table "ab" of the file set
   int fileParameterReads = 0;
   std::vector<std::int32_t> copies;
   std::int32_t userLevel = 0;

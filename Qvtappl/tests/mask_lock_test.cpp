@@ -21,7 +21,7 @@ namespace {
 using masktest::kKnr;
 using masktest::kZaehler;
 
-int ReadKnr(QVTMask& mask, const char* knr) {
+int ReadByKnr(QVTMask& mask, const char* knr) {
   mask.Field(kKnr).Copy(knr);
   return mask.Read(1, &mask.Field(kKnr), 0);
 }
@@ -35,7 +35,7 @@ QVT_TEST_CHILD(mask_lock_holder) {
   QVTMask mask(0, nullptr);
   mask.Open("ab", "", false);
   mask.File()->Owner().name = "Kind";
-  CHILD_CHECK(ReadKnr(mask, args.at(1).c_str()) == 0);
+  CHILD_CHECK(ReadByKnr(mask, args.at(1).c_str()) == 0);
   CHILD_CHECK(mask.LockCurrent() == 0);
   std::cout << "locked" << std::endl;
   std::string line;
@@ -113,7 +113,7 @@ class MaskLoopLockTest : public ::testing::Test {
 
 TEST_F(MaskLoopLockTest, TheWaitRunsThroughTheApplicationAndEndsWhenTheHolderLetsGo) {
   ASSERT_NO_FATAL_FAILURE(HoldK1("release"));
-  ASSERT_EQ(ReadKnr(*mask, "K1"), 0);
+  ASSERT_EQ(ReadByKnr(*mask, "K1"), 0);
   EXPECT_EQ(mask->DVDBLock(1), 0);
   EXPECT_EQ(app.callBack->codes, (std::vector<int>{2101, 2217, 2100}));
   ASSERT_EQ(ui.lockMessages.size(), 1u);
@@ -125,7 +125,7 @@ TEST_F(MaskLoopLockTest, TheWaitRunsThroughTheApplicationAndEndsWhenTheHolderLet
 
 TEST_F(MaskLoopLockTest, ARecordDeletedWhileWaitingGivesMinusOneAndTheMessage) {
   ASSERT_NO_FATAL_FAILURE(HoldK1("delete"));
-  ASSERT_EQ(ReadKnr(*mask, "K1"), 0);
+  ASSERT_EQ(ReadByKnr(*mask, "K1"), 0);
   EXPECT_EQ(mask->DVDBLock(1), -1);
   ASSERT_EQ(ui.vanished.size(), 1u);
   EXPECT_EQ(ui.vanished[0].rfind("Kunden@", 0), 0u);
@@ -138,7 +138,7 @@ TEST_F(MaskLoopLockTest, WithoutApplicationWindowOrMainWindowTheWaitIsFatal) {
   masktest::TestApplication bare;
   QVTMask other(0, &bare);
   other.Open("ab", "", false);
-  ASSERT_EQ(ReadKnr(other, "K1"), 0);
+  ASSERT_EQ(ReadByKnr(other, "K1"), 0);
   try {
     other.LoopLock(1);
     ADD_FAILURE() << "no fatal error";
@@ -158,7 +158,7 @@ TEST(MaskCounter, TwoProcessesCountingAtOnceCountEveryIncrementOnce) {
   ASSERT_NO_FATAL_FAILURE(
       child_test::RunWorkersTogether("mask_counter", {{inst.Folder(), "25"}, {inst.Folder(), "25"}}));
   auto mask = masktest::OpenBound(nullptr);
-  ASSERT_EQ(ReadKnr(*mask, "K1"), 0);
+  ASSERT_EQ(ReadByKnr(*mask, "K1"), 0);
   EXPECT_EQ(mask->Field(kZaehler).GetInt(), 50);
 }
 

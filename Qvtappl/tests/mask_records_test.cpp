@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Dvrun/mac_macro.h"
 #include "Dvrun/stack_val.h"
 #include "Qvtappl/fatal_error.h"
 #include "Qvtappl/qvt_mask.h"
@@ -22,7 +23,7 @@ using masktest::kOrt;
 using masktest::kZaehler;
 using masktest::TakeHookLog;
 
-std::string Text(const char* value) { return value != nullptr ? value : "(null)"; }
+std::string ValueText(const char* value) { return value != nullptr ? value : "(null)"; }
 
 // Script stack cells holding texts, released at the end.
 class KeyCells {
@@ -57,7 +58,7 @@ class MaskRecordsTest : public ::testing::Test {
     mask->Field(kKnr).Copy(knr);
     return mask->Read(1, &mask->Field(kKnr), 0);
   }
-  std::string TableOrt() { return Text(mask->File()->GetDBFields()[4].GetData()); }
+  std::string TableOrt() { return ValueText(mask->File()->GetDBFields()[4].GetData()); }
 
   masktest::Installation inst;
   FatalErrorCatcher fatal;
@@ -68,20 +69,20 @@ class MaskRecordsTest : public ::testing::Test {
 TEST_F(MaskRecordsTest, AReadThatFindsNothingLeavesAZeroedBufferAndRunsNoHook) {
   mask->Field(kMerk).Copy("alt");
   EXPECT_NE(ReadKnr("K9"), 0);
-  for (std::int32_t i = 1; i <= 5; ++i) EXPECT_EQ(Text(mask->Field(i).GetData()), "") << i;
+  for (std::int32_t i = 1; i <= 5; ++i) EXPECT_EQ(ValueText(mask->Field(i).GetData()), "") << i;
   EXPECT_EQ(TakeHookLog(*mask), "");
 
   ASSERT_EQ(ReadKnr("K2"), 0);
-  EXPECT_EQ(Text(mask->Field(kName).GetData()), "Schulz");
-  EXPECT_EQ(Text(mask->Field(kOrt).GetData()), "Koeln");  // after the skipped field
+  EXPECT_EQ(ValueText(mask->Field(kName).GetData()), "Schulz");
+  EXPECT_EQ(ValueText(mask->Field(kOrt).GetData()), "Koeln");  // after the skipped field
   EXPECT_EQ(TakeHookLog(*mask), "1,");
 }
 
 TEST_F(MaskRecordsTest, TheMaskOnlyFieldKeepsItsValueAcrossAReadAndTakesNoTableField) {
   mask->Field(kMerk).Copy("bleibt");
   ASSERT_EQ(ReadKnr("K1"), 0);
-  EXPECT_EQ(Text(mask->Field(kMerk).GetData()), "bleibt");
-  EXPECT_EQ(Text(mask->Field(kOrt).GetData()), "Bonn");
+  EXPECT_EQ(ValueText(mask->Field(kMerk).GetData()), "bleibt");
+  EXPECT_EQ(ValueText(mask->Field(kOrt).GetData()), "Bonn");
   mask->Field(kOrt).Copy("Bad Godesberg");
   ASSERT_EQ(mask->Write(nullptr), 0);
   EXPECT_EQ(TableOrt(), "Bad Godesberg");
@@ -99,7 +100,7 @@ TEST_F(MaskRecordsTest, ASaveAfterAKeyChangeRunsTheDuplicateHooksAndCopiesOutAga
   EXPECT_EQ(TakeHookLog(*mask), "1,3,69,70,");
   // Hook 69 set ORT after the first copy: only the second one carried it to the table.
   ASSERT_EQ(ReadKnr("K7"), 0);
-  EXPECT_EQ(Text(mask->Field(kOrt).GetData()), "Kopie");
+  EXPECT_EQ(ValueText(mask->Field(kOrt).GetData()), "Kopie");
 }
 
 // The table deletes a record's index entries by the keys in its own buffer: a changed key
@@ -136,7 +137,7 @@ TEST_F(MaskRecordsTest, ScriptReadsCopyInOnAPartialKeyAndClearOnAnotherKey) {
     SCOPED_TRACE(c.name);
     KeyCells cells{c.name};
     EXPECT_EQ(mask->DVDBRead(2, cells.count(), cells.data()), c.result);
-    EXPECT_EQ(Text(mask->Field(kKnr).GetData()), c.knr);
+    EXPECT_EQ(ValueText(mask->Field(kKnr).GetData()), c.knr);
     EXPECT_EQ(TakeHookLog(*mask), c.log);
     EXPECT_EQ(mask->CurrentKeyPath(), 2);
   }
@@ -144,18 +145,32 @@ TEST_F(MaskRecordsTest, ScriptReadsCopyInOnAPartialKeyAndClearOnAnotherKey) {
   KeyCells first{"Meier"};
   ASSERT_EQ(mask->DVDBRead(2, first.count(), first.data()), 1);
   EXPECT_EQ(mask->DVDBMove(1), 0);
-  EXPECT_EQ(Text(mask->Field(kName).GetData()), "Schulz");
+  EXPECT_EQ(ValueText(mask->Field(kName).GetData()), "Schulz");
   EXPECT_NE(mask->DVDBMove(1), 0);
-  EXPECT_EQ(Text(mask->Field(kName).GetData()), "");
+  EXPECT_EQ(ValueText(mask->Field(kName).GetData()), "");
   EXPECT_EQ(TakeHookLog(*mask), "1,1,");
   EXPECT_EQ(mask->DVDBFindSymbol("abort"), &mask->Field(kOrt));
   EXPECT_EQ(mask->DVDBFindSymbol("ort"), nullptr);
 }
 
+// A program uses the mask as a table through its application: the read copies in with
+// hook 1, the delete copies out with hook 2.
+TEST_F(MaskRecordsTest, AProgramReadsAndDeletesThroughTheMask) {
+  app.server = mask.get();
+  dvrun::MacMacro* program = mask->GetMac();
+  ASSERT_NE(program, nullptr);
+  EXPECT_EQ(program->ExecAt(program->FindFunction("ScriptRead"))->integer, 1);
+  EXPECT_EQ(ValueText(mask->Field(kKnr).GetData()), "K1");
+  EXPECT_EQ(TakeHookLog(*mask), "1,");
+  EXPECT_EQ(program->ExecAt(program->FindFunction("ScriptDelete"))->integer, 0);
+  EXPECT_EQ(TakeHookLog(*mask), "2,");
+  EXPECT_NE(ReadKnr("K1"), 0);
+}
+
 TEST_F(MaskRecordsTest, TheCounterCountsUpAndRefusesANumberThatNoLongerFits) {
   mask->Field(kKnr).Copy("K1");
-  EXPECT_EQ(Text(mask->ReadCounter(1, &mask->Field(kKnr))), "  1");
-  EXPECT_EQ(Text(mask->ReadCounter(1, &mask->Field(kKnr))), "  2");
+  EXPECT_EQ(ValueText(mask->ReadCounter(1, &mask->Field(kKnr))), "  1");
+  EXPECT_EQ(ValueText(mask->ReadCounter(1, &mask->Field(kKnr))), "  2");
   mask->Field(kKnr).Copy("K5");
   EXPECT_EQ(mask->ReadCounter(1, &mask->Field(kKnr)), nullptr);  // no such record
 
@@ -165,7 +180,7 @@ TEST_F(MaskRecordsTest, TheCounterCountsUpAndRefusesANumberThatNoLongerFits) {
   mask->Field(kKnr).Copy("K2");
   EXPECT_THROW(mask->ReadCounter(1, &mask->Field(kKnr)), QVTError);
   ASSERT_EQ(ReadKnr("K2"), 0);
-  EXPECT_EQ(Text(mask->Field(kZaehler).GetData()), "999");
+  EXPECT_EQ(ValueText(mask->Field(kZaehler).GetData()), "999");
   EXPECT_EQ(mask->LockCurrent(), 0);  // the refused count let the lock go
 }
 
@@ -194,7 +209,7 @@ TEST(MaskTextLines, WritingSelectsTextLinesReadingRestoresTheType) {
   EXPECT_EQ(mask->DVDBWriteTextline("Hallo Welt", "abtext", "abmark"), 1);
   EXPECT_EQ(mask->RecType(), 1);
   EXPECT_TRUE(mask->IsText());
-  EXPECT_EQ(Text(mask->Field(2).GetData()), "t");
+  EXPECT_EQ(ValueText(mask->Field(2).GetData()), "t");
   EXPECT_EQ(mask->RecordBuffer()[1], 1);  // the type byte
   mask->SetRecType(0);
   CString out = "vorher";
