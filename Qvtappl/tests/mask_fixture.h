@@ -4,6 +4,8 @@
 // mask makes of it, and user-interface services whose lock-wait dialog retries the lock.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "Qvtappl/qvt_mask.h"
 #include "Qvtcom/callmeback.h"
 #include "testsupport/child_process.h"
+#include "testsupport/table_server_process.h"
 
 namespace masktest {
 
@@ -37,6 +40,21 @@ class Installation {
  private:
   testsupport::TempDir dir_;
 };
+
+// The two ways a program reaches its tables: on local files, and through a table server
+// over the installation folder (this process in client mode for the session's life).
+enum class TableMode { kLocal, kServer };
+class TableModeSession {
+ public:
+  TableModeSession(TableMode mode, const std::string& folder);
+  ~TableModeSession();
+  TableModeSession(const TableModeSession&) = delete;
+  TableModeSession& operator=(const TableModeSession&) = delete;
+
+ private:
+  std::unique_ptr<testsupport::TableServerProcess> server_;
+};
+std::string TableModeName(const ::testing::TestParamInfo<TableMode>& info);
 
 // An application that answers the mask's questions and records the call-back codes.
 class TestApplication : public MaskApplication {

@@ -42,7 +42,7 @@ class KeyCells {
   std::vector<StackVal> cells_;
 };
 
-class MaskRecordsTest : public ::testing::Test {
+class MaskRecordsTest : public ::testing::TestWithParam<masktest::TableMode> {
  protected:
   void SetUp() override {
     mask = masktest::OpenBound(&app);
@@ -61,12 +61,17 @@ class MaskRecordsTest : public ::testing::Test {
   std::string TableOrt() { return ValueText(mask->File()->GetDBFields()[4].GetData()); }
 
   masktest::Installation inst;
+  masktest::TableModeSession mode{GetParam(), inst.Folder()};
   FatalErrorCatcher fatal;
   masktest::TestApplication app;
   std::unique_ptr<QVTMask> mask;
 };
 
-TEST_F(MaskRecordsTest, AReadThatFindsNothingLeavesAZeroedBufferAndRunsNoHook) {
+INSTANTIATE_TEST_SUITE_P(Modes, MaskRecordsTest,
+                         ::testing::Values(masktest::TableMode::kLocal, masktest::TableMode::kServer),
+                         masktest::TableModeName);
+
+TEST_P(MaskRecordsTest, AReadThatFindsNothingLeavesAZeroedBufferAndRunsNoHook) {
   mask->Field(kMerk).Copy("alt");
   EXPECT_NE(ReadKnr("K9"), 0);
   for (std::int32_t i = 1; i <= 5; ++i) EXPECT_EQ(ValueText(mask->Field(i).GetData()), "") << i;
@@ -78,7 +83,7 @@ TEST_F(MaskRecordsTest, AReadThatFindsNothingLeavesAZeroedBufferAndRunsNoHook) {
   EXPECT_EQ(TakeHookLog(*mask), "1,");
 }
 
-TEST_F(MaskRecordsTest, TheMaskOnlyFieldKeepsItsValueAcrossAReadAndTakesNoTableField) {
+TEST_P(MaskRecordsTest, TheMaskOnlyFieldKeepsItsValueAcrossAReadAndTakesNoTableField) {
   mask->Field(kMerk).Copy("bleibt");
   ASSERT_EQ(ReadKnr("K1"), 0);
   EXPECT_EQ(ValueText(mask->Field(kMerk).GetData()), "bleibt");
@@ -88,7 +93,7 @@ TEST_F(MaskRecordsTest, TheMaskOnlyFieldKeepsItsValueAcrossAReadAndTakesNoTableF
   EXPECT_EQ(TableOrt(), "Bad Godesberg");
 }
 
-TEST_F(MaskRecordsTest, ASaveAfterAKeyChangeRunsTheDuplicateHooksAndCopiesOutAgain) {
+TEST_P(MaskRecordsTest, ASaveAfterAKeyChangeRunsTheDuplicateHooksAndCopiesOutAgain) {
   ASSERT_EQ(ReadKnr("K2"), 0);
   mask->Field(kOrt).Copy("Bremen");
   ASSERT_EQ(mask->Write(nullptr), 0);
@@ -103,10 +108,10 @@ TEST_F(MaskRecordsTest, ASaveAfterAKeyChangeRunsTheDuplicateHooksAndCopiesOutAga
   EXPECT_EQ(ValueText(mask->Field(kOrt).GetData()), "Kopie");
 }
 
-// The table deletes a record's index entries by the keys in its own buffer: a changed key
-// field that was not copied out leaves the stored keys, one that was copied out is looked
-// for in the index and not found there.
-TEST_F(MaskRecordsTest, DeleteCopiesNothingOutTheScriptDeleteDoes) {
+// The local table deletes a record's index entries by the keys in its own buffer: a
+// changed key field that was not copied out leaves the stored keys, one that was copied
+// out is looked for in the index and not found there.
+TEST_P(MaskRecordsTest, DeleteCopiesNothingOutTheScriptDeleteDoes) {
   ASSERT_EQ(ReadKnr("K1"), 0);
   mask->Field(kName).Copy("Zander");
   ASSERT_EQ(mask->Delete(), 0);
@@ -117,11 +122,16 @@ TEST_F(MaskRecordsTest, DeleteCopiesNothingOutTheScriptDeleteDoes) {
 
   ASSERT_EQ(ReadKnr("K2"), 0);
   mask->Field(kName).Copy("Zander");
-  EXPECT_THROW(mask->DVDBDelete(), FatalErrorRaised);
+  if (GetParam() == masktest::TableMode::kLocal) {
+    EXPECT_THROW(mask->DVDBDelete(), FatalErrorRaised);
+  } else {
+    // The server deletes the record by the keys it read; the copy is not seen from here.
+    EXPECT_EQ(mask->DVDBDelete(), 0);
+  }
   EXPECT_EQ(TakeHookLog(*mask), "1,2,");
 }
 
-TEST_F(MaskRecordsTest, ScriptReadsCopyInOnAPartialKeyAndClearOnAnotherKey) {
+TEST_P(MaskRecordsTest, ScriptReadsCopyInOnAPartialKeyAndClearOnAnotherKey) {
   struct Case {
     const char* name;
     int result;
@@ -155,7 +165,7 @@ TEST_F(MaskRecordsTest, ScriptReadsCopyInOnAPartialKeyAndClearOnAnotherKey) {
 
 // A program uses the mask as a table through its application: the read copies in with
 // hook 1, the delete copies out with hook 2.
-TEST_F(MaskRecordsTest, AProgramReadsAndDeletesThroughTheMask) {
+TEST_P(MaskRecordsTest, AProgramReadsAndDeletesThroughTheMask) {
   app.server = mask.get();
   dvrun::MacMacro* program = mask->GetMac();
   ASSERT_NE(program, nullptr);
@@ -167,7 +177,7 @@ TEST_F(MaskRecordsTest, AProgramReadsAndDeletesThroughTheMask) {
   EXPECT_NE(ReadKnr("K1"), 0);
 }
 
-TEST_F(MaskRecordsTest, TheCounterCountsUpAndRefusesANumberThatNoLongerFits) {
+TEST_P(MaskRecordsTest, TheCounterCountsUpAndRefusesANumberThatNoLongerFits) {
   mask->Field(kKnr).Copy("K1");
   EXPECT_EQ(ValueText(mask->ReadCounter(1, &mask->Field(kKnr))), "  1");
   EXPECT_EQ(ValueText(mask->ReadCounter(1, &mask->Field(kKnr))), "  2");
@@ -184,7 +194,7 @@ TEST_F(MaskRecordsTest, TheCounterCountsUpAndRefusesANumberThatNoLongerFits) {
   EXPECT_EQ(mask->LockCurrent(), 0);  // the refused count let the lock go
 }
 
-TEST_F(MaskRecordsTest, FieldLookupsAndTheOpenState) {
+TEST_P(MaskRecordsTest, FieldLookupsAndTheOpenState) {
   EXPECT_EQ(mask->FieldLink("abname"), &mask->Field(kName));
   EXPECT_EQ(mask->FieldLink("ABNAME"), nullptr);
   std::int32_t index = 0;
