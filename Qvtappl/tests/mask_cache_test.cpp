@@ -91,6 +91,23 @@ TEST_F(MaskCacheTest, NamesMatchInAnyCaseAndAReusedMaskIsCleared) {
   EXPECT_EQ(app.fileParameterReads, 1);  // the reuse read no file parameters again
 }
 
+TEST_F(MaskCacheTest, AReusedSingleRecordMaskReadsItsRecordAgain) {
+  QVTMask* mask = Get("ac");
+  mask->Field(1).Copy("Eins");
+  ASSERT_EQ(mask->Write(nullptr), 0);
+  DisposeQVTMaskObject(mask);
+  {
+    QVTFile table;
+    table.Open("AC");
+    table.GetDBFields()[1] = "Zwei";
+    ASSERT_EQ(table.Write(nullptr), 0);
+  }
+  QVTMask* again = Get("ac");
+  EXPECT_EQ(again, mask);
+  EXPECT_STREQ(again->Field(1).GetData(), "Zwei");
+  DisposeQVTMaskObject(again);
+}
+
 TEST_F(MaskCacheTest, AMaskThatCannotBeOpenedIsNeitherReturnedNorCached) {
   EXPECT_THROW(Get("zz"), QVTError);
   EXPECT_THROW(Get("../ab"), QVTError);

@@ -112,9 +112,38 @@ void Installation::WriteDefinition(const std::string& folder, bool withRecordTyp
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+void Installation::WriteSingleRecordDefinition(const std::string& folder) {
+  auto table = std::make_unique<QVTFile>();
+  table->SetNames("Parameter", "AC", "");
+  table->SetFileType(QVTFile::kSingleRecord);
+  table->SetAccessMode(QVTFile::kAccessOneRecord);
+  table->AllocDBFields(0, 1);
+  table->GetDBFields()[1] = DBField("NAME", 20, 8);
+  table->SetBufferLength(1 + 21);
+  table->SetRecordLength(1 + 21);
+  table->AllocKeys(0);
+  QVTDBDoc doc;
+  doc.SetDesignerDocument(true);
+  doc.SetTable(std::move(table));
+  doc.SetShortName("ac");
+  doc.SetTableName("ac");
+  doc.SetTitle("Parameter");
+  doc.SetFileType(QVTFile::kSingleRecord);
+  doc.SetRecordLength(1 + 21);
+  doc.SetFileCount(1);
+  doc.AllocFields(0, 1);
+  doc.Field(1).SetAll(nullptr, "Name", nullptr, nullptr, nullptr, 20, 8, 0, 1, 1, nullptr, 0, "acname");
+  doc.SetCompiled(true);
+  const appltest::Bytes bytes =
+      appltest::WriteBinary([&](persistent_store& store) { doc.serialize(store, persistent::storing); });
+  std::ofstream out(folder + "/AC.DB", std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 Installation::Installation(bool withRecordTypes) {
   UsePaths(dir_.path());
   WriteDefinition(dir_.path(), withRecordTypes);
+  WriteSingleRecordDefinition(dir_.path());
 }
 
 Installation::~Installation() {

@@ -27,7 +27,7 @@ enum : std::int32_t { kKnr = 1, kName = 2, kZaehler = 3, kMerk = 4, kOrt = 5 };
 // Points every engine path at folder and forgets cached definitions.
 void UsePaths(const std::string& folder);
 
-// A scratch installation with AB.DB in its form folder. withRecordTypes adds record
+// A scratch installation with AB.DB and AC.DB in its form folder. withRecordTypes adds record
 // type 1 (text lines: TEXT 30 and MARK 1) to the definition and the table.
 class Installation {
  public:
@@ -36,6 +36,8 @@ class Installation {
   const std::string& Folder() const { return dir_.path(); }
   // Writes the definition files of AB into folder.
   static void WriteDefinition(const std::string& folder, bool withRecordTypes);
+  // Writes the definition of the single-record table AC (NAME text 20) into folder.
+  static void WriteSingleRecordDefinition(const std::string& folder);
 
  private:
   testsupport::TempDir dir_;
