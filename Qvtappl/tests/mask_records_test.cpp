@@ -205,6 +205,14 @@ TEST_P(MaskRecordsTest, FieldLookupsAndTheOpenState) {
   ASSERT_EQ(ReadKnr("K1"), 0);
   EXPECT_TRUE(mask->IsValid());
   EXPECT_EQ(app.fileParameterReads, 1);
+  // Opening and closing are not a mask's to do; options are unknown.
+  EXPECT_EQ(mask->DVDBOpen("ab"), 9);
+  EXPECT_EQ(mask->DVDBClose(), 9);
+  EXPECT_EQ(mask->DVDBOption(1, 1), -1);
+  // Without a current record the lock loop locks nothing and says so.
+  mask->Invalidate();
+  EXPECT_EQ(mask->LoopLock(1), 4);
+  ASSERT_EQ(ReadKnr("K1"), 0);
   mask->SetJob(42);
   EXPECT_EQ(mask->GetJob(), 42);
   EXPECT_THROW(mask->Calculate(&mask->Field(0)), FatalErrorRaised);
