@@ -51,7 +51,8 @@ QVTMask* GetQVTMaskObject(const char* tableName, std::int32_t tableNumber,
     if (!design) {
       const std::int32_t type = mask->GetFileType();
       if (type == 1 || type == 2) {
-        mask->DRead(nullptr, -1);
+        // The table's current record (a single-record table has only the one).
+        mask->DReadCurrent(-1);
       } else {
         mask->clearbuf();
         mask->File()->Invalidate();
