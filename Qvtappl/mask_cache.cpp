@@ -1,6 +1,6 @@
-// The mask cache (see the header). Masks are deleted outside no lock order problem: a
-// mask's destructor runs its hook 59 on the script thread while the cache lock is held,
-// as returning and getting masks are rare and short.
+// The mask cache (see the header). Masks are deleted under the cache lock, so a deleted
+// mask's hook 59 runs while the lock is held: a close hook must not take masks from the
+// cache or return them.
 #include "Qvtappl/mask_cache.h"
 
 #include <algorithm>
