@@ -1,6 +1,6 @@
 // The mask cache (see the header). Masks are deleted under the cache lock, so a deleted
-// mask's hook 59 runs while the lock is held: a close hook must not take masks from the
-// cache or return them.
+// mask's hook 59 runs while the lock is held: the lock is re-entrant, and a mask leaves
+// the list before it is deleted, so a close hook may use the cache itself.
 #include "Qvtappl/mask_cache.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@
 namespace {
 
 struct MaskCache {
-  std::mutex lock;
+  std::recursive_mutex lock;
   std::deque<QVTMask*> masks;  // oldest first
 };
 
@@ -40,7 +40,7 @@ bool SameTableName(const CString& cached, const char* name) {
 QVTMask* GetQVTMaskObject(const char* tableName, std::int32_t tableNumber,
                           MaskApplication* application, bool design) {
   MaskCache& cache = Cache();
-  std::lock_guard<std::mutex> guard(cache.lock);
+  std::lock_guard<std::recursive_mutex> guard(cache.lock);
   for (auto it = cache.masks.begin(); it != cache.masks.end(); ++it) {
     QVTMask* mask = *it;
     if (!SameTableName(mask->GetTableName(), tableName)) continue;
@@ -70,7 +70,7 @@ QVTMask* GetQVTMaskObject(const char* tableName, std::int32_t tableNumber,
 void DisposeQVTMaskObject(QVTMask* mask) {
   if (mask == nullptr) return;
   MaskCache& cache = Cache();
-  std::lock_guard<std::mutex> guard(cache.lock);
+  std::lock_guard<std::recursive_mutex> guard(cache.lock);
   const std::int32_t capacity = GetTableCache();
   if (capacity == 0) {
     delete mask;
@@ -89,7 +89,7 @@ void DisposeQVTMaskObject(QVTMask* mask) {
 
 void ClearQVTMaskCache() {
   MaskCache& cache = Cache();
-  std::lock_guard<std::mutex> guard(cache.lock);
+  std::lock_guard<std::recursive_mutex> guard(cache.lock);
   while (!cache.masks.empty()) {
     QVTMask* oldest = cache.masks.front();
     cache.masks.pop_front();
@@ -103,6 +103,6 @@ std::int32_t GetTableCache() { return cacheCapacity.load(); }
 
 std::int32_t CachedMaskCount() {
   MaskCache& cache = Cache();
-  std::lock_guard<std::mutex> guard(cache.lock);
+  std::lock_guard<std::recursive_mutex> guard(cache.lock);
   return static_cast<std::int32_t>(cache.masks.size());
 }
