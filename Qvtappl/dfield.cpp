@@ -295,7 +295,9 @@ DField& DField::operator=(const SString& text) {
 }
 
 void DField::UpdateControl() {
-  CPrintItem* item = GetPrintDataExtension();
+  // Without a refresh installed there is nothing to do: the item is not looked up.
   const BoundItemRefresh refresh = boundItemRefresh.load();
-  if (item != nullptr && refresh != nullptr) refresh(item);
+  if (refresh == nullptr) return;
+  CPrintItem* item = GetPrintDataExtension();
+  if (item != nullptr) refresh(item);
 }

@@ -1,0 +1,32 @@
+// What a mask needs of the application that uses it, beside the lookups every document
+// needs (DocApplication): reading the table's file parameters, taking a locked record
+// into the working record, resolving a previous-generation reference index, the user's
+// level, the main mask's two values and the application's call-back interface (parent
+// window of the lock-wait dialog). The application base implements it; the mask neither
+// creates nor owns it.
+#pragma once
+
+#include <cstdint>
+
+#include "Qvtappl/doc_application.h"
+#include "Qvtappl/export.h"
+
+class CallMeBack;
+class QVTMask;
+
+class QVTAPPL_API MaskApplication : public DocApplication {
+ public:
+  // Reads the mask's file parameters (level, key number, rights, counter) into it.
+  virtual void dp_read(QVTMask& mask) = 0;
+  // Copies the mask into the application's working record.
+  virtual void SetCopy(QVTMask& mask, std::int32_t mode, std::int32_t flags) = 0;
+  // The mask of the application that a previous-generation reference index names; null
+  // when there is none.
+  virtual QVTMask* ParseVerweis(std::int32_t index) = 0;
+  virtual std::int32_t UserLevel() const = 0;
+  // True when mask is the application's main mask.
+  virtual bool IsMainMask(const QVTMask& mask) const = 0;
+  virtual void SetMainMaskValues(std::int32_t first, std::int32_t second) = 0;
+  // The application's call-back interface (codes 2101, 2217, 2100); null when it has none.
+  virtual CallMeBack* CallBack() = 0;
+};

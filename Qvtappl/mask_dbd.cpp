@@ -1,0 +1,89 @@
+// QVTMask::ReadDBD: a previous-generation descriptor (decoded whole by LoadDbd) taken
+// over into the mask's definition. References and the user's rights need the mask's
+// application; without one references stay unset and the rights as they are.
+#include <string>
+
+#include "Qvtappl/dbd_apply.h"
+#include "Qvtappl/dbd_reader.h"
+#include "Qvtappl/fatal_error.h"
+#include "Qvtappl/mask_application.h"
+#include "Qvtappl/qvt_mask.h"
+#include "Qvtcom/qvterror.h"
+
+namespace {
+
+// Head (tag 1); answers flags bit 0x20.
+bool ReadDBDHead(QVTMask& mask, const DbdDescriptor& descriptor) {
+  mask.SetTitle(descriptor.title);
+  mask.SetFileCount(descriptor.fileCount);
+  mask.SetKeys(descriptor.keyCount, mask.GetMainKeys(), mask.GetKeyText());
+  mask.SetRecordLength(descriptor.recordLength);
+  mask.groupCount = descriptor.groupCount;
+  mask.descriptorFlag = descriptor.descriptorFlag ? 1 : 0;
+  mask.SetFileType(descriptor.fileType);
+  mask.screenColumns = 80;
+  mask.screenRows = 24;
+  return descriptor.headFlag;
+}
+
+// Field layout (tag 6 and the texts): every record type's array, with the references
+// resolved through the application.
+void ReadDBDNums(QVTMask& mask, const DbdDescriptor& descriptor) {
+  MaskApplication* application = mask.GetMaskApplication();
+  for (std::int32_t t = 0; t < QVTDBDoc::kRecordTypes; ++t) {
+    const auto& fields = descriptor.recordTypes[static_cast<std::size_t>(t)];
+    const auto n = static_cast<std::int32_t>(fields.size());
+    std::unique_ptr<DField[]> array = NewDbdFieldArray(fields);
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const DbdField& source = fields[static_cast<std::size_t>(i - 1)];
+      if (application == nullptr) continue;
+      QVTMask* target = application->ParseVerweis(source.reference);
+      if (target != nullptr) array[i].SetVerweisExtension(target, 0, source.referencedField);
+    }
+    mask.AdoptFields(t, std::move(array), n);
+  }
+  mask.SetRecTypeCount(descriptor.recordTypeCount);
+}
+
+// Extras (tag 11): rights by the application's user level, key number, main keys, the
+// main mask's values, the descriptor values. Answers 0.
+int ReadDBDExtras(QVTMask& mask, const DbdDescriptor& descriptor) {
+  MaskApplication* application = mask.GetMaskApplication();
+  if (application != nullptr) {
+    const std::int32_t level = application->UserLevel();
+    mask.mayChange = level >= descriptor.changeLevel ? 1 : 0;
+    mask.mayDelete = level >= descriptor.deleteLevel ? 1 : 0;
+    mask.mayEnter = level >= descriptor.enterLevel ? 1 : 0;
+  }
+  mask.keyNumber = descriptor.keyNumber;
+  mask.SetKeys(mask.GetKeyCount(), descriptor.mainKeys, mask.GetKeyText());
+  if (application != nullptr && application->IsMainMask(mask))
+    application->SetMainMaskValues(descriptor.mainMaskA, descriptor.mainMaskB);
+  mask.descriptorValues[0] = descriptor.descriptorA;
+  mask.descriptorValues[1] = descriptor.descriptorB;
+  return 0;
+}
+
+}  // namespace
+
+CString QVTMask::ReadDBD(const char* fileName, FileHandle& file, std::int32_t* length) {
+  try {
+    const DbdDescriptor descriptor = LoadDbd(file, fileName != nullptr ? fileName : "", length);
+    if (descriptor.headRead) ReadDBDHead(*this, descriptor);
+    ReadDBDNums(*this, descriptor);
+    SetRecType(descriptor.keyRecordType);
+    ApplyDbdKeys(descriptor, &Field(0), KeyFields());
+    SetRecType(0);
+    for (std::size_t g = 0; g < descriptor.groupStarts.size() && g < 11; ++g)
+      groupStarts[g] = descriptor.groupStarts[g];
+    for (std::size_t g = 0; g < descriptor.groupValues.size() && g < 11; ++g)
+      groupValues[g] = descriptor.groupValues[g];
+    if (descriptor.extrasRead) ReadDBDExtras(*this, descriptor);
+    if (descriptor.symbolsFlag) symbolsFlag = 1;
+    if (!descriptor.declarations.empty()) SetGlobals(GetGlobals() + descriptor.declarations);
+    SetRecType(0);
+    return descriptor.SecondFileName();
+  } catch (const QVTError& error) {
+    FatalError(error);
+  }
+}

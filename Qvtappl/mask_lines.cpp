@@ -1,0 +1,124 @@
+// The line buffer of a mask (QVTBigBuf) and the mask's BBH operations over it with the
+// record-link cache (one record position per line).
+#include "Qvtappl/mask_lines.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Qvtappl/qvt_mask.h"
+
+QVTBigBuf::QVTBigBuf(QVTMask& mask, std::int32_t lines, std::int32_t cacheBuffers)
+    : BigBuf(mask.RecordBuffer(), mask.bufferLength_, lines, cacheBuffers),
+      mask_(mask),
+      lines_(lines),
+      cacheBuffers_(cacheBuffers) {}
+
+void QVTBigBuf::Clear() { BigBuf::Clear(); }
+
+void QVTBigBuf::Read(int line) {
+  BigBuf::Read(line);
+  if (mask_.HasRecordTypes()) {
+    const int type = static_cast<unsigned char>(mask_.RecordBuffer()[1]);
+    mask_.SetRecType(type < QVTDBDoc::kRecordTypes ? type : 0);
+  }
+}
+
+std::int32_t QVTBigBuf::Search(const char* value, const char* text) {
+  const int count = GetCount();
+  for (int line = 1; line <= count; ++line) {
+    Read(line);
+    if (std::strcmp(value, text) == 0) return line;
+  }
+  return -1;
+}
+
+std::unique_ptr<QVTBigBuf> QVTBigBuf::CloneLines() const {
+  return std::make_unique<QVTBigBuf>(mask_, lines_, cacheBuffers_);
+}
+
+QVTBigBuf& QVTMask::RequireLines() {
+  // A line operation before BBHInit has no buffer to work on.
+  if (lines_ == nullptr) FatalError("QVTMask: Zeilenpuffer nicht angelegt (BBHInit fehlt)");
+  return *lines_;
+}
+
+std::int32_t QVTMask::BBHInit(std::int32_t lines, std::int32_t cacheBuffers) {
+  return Fatal([&] {
+    if (lines_ == nullptr) {
+      lines = std::max(lines, 1);
+      recordLinks_.assign(static_cast<std::size_t>(lines) + 2, 0);
+      lines_ = std::make_unique<QVTBigBuf>(*this, lines, cacheBuffers);
+    }
+    std::fill(recordLinks_.begin(), recordLinks_.end(), 0);
+    maxLine_ = lines_->GetMaxLine();
+    lines_->SetCount(0);
+    return maxLine_;
+  });
+}
+
+std::int32_t QVTMask::BBHRead(std::int32_t n) {
+  Fatal([&] { RequireLines().Read(n); });
+  return 0;
+}
+std::int32_t QVTMask::BBHWrite(std::int32_t n) {
+  Fatal([&] { RequireLines().Write(n); });
+  return 0;
+}
+std::int32_t QVTMask::BBHInsert(std::int32_t n) {
+  Fatal([&] { RequireLines().Insert(n); });
+  return 0;
+}
+std::int32_t QVTMask::BBHDelete(std::int32_t n) {
+  Fatal([&] { RequireLines().Delete(n); });
+  return 0;
+}
+std::int32_t QVTMask::BBHGetCount() { return RequireLines().GetCount(); }
+std::int32_t QVTMask::BBHSetCount(std::int32_t n) {
+  return Fatal([&] { return RequireLines().SetCount(n); });
+}
+std::int32_t QVTMask::BBHSearch(const char* value, const char* text) {
+  return Fatal([&] { return RequireLines().Search(value, text); });
+}
+
+void QVTMask::BBHClear() {
+  Fatal([&] { RequireLines().SetCount(0); });
+  clearlink(0);
+}
+
+std::int64_t QVTMask::BBHSetRecno(std::int32_t n, std::int64_t position) {
+  if (n >= 0 && n <= maxLine_ && !recordLinks_.empty()) recordLinks_[static_cast<std::size_t>(n)] = position;
+  return position;
+}
+
+std::int64_t QVTMask::BBHGetRecno(std::int32_t n) const {
+  if (n < 0 || n > maxLine_ || recordLinks_.empty()) return 0;
+  return recordLinks_[static_cast<std::size_t>(n)];
+}
+
+void QVTMask::clearlink(std::int32_t n) {
+  if (!recordLinks_.empty()) {
+    const auto from = static_cast<std::size_t>(std::max(n, 0));
+    const std::size_t to = std::min(static_cast<std::size_t>(maxLine_) + 2, recordLinks_.size());
+    for (std::size_t i = from; i < to; ++i) recordLinks_[i] = 0;
+  }
+  if (n == 0 && lines_ != nullptr && lines_->GetCount() == 0) Fatal([&] { lines_->Clear(); });
+}
+
+void QVTMask::DupBigBuf() {
+  Fatal([&] {
+    std::unique_ptr<QVTBigBuf> copy = RequireLines().CloneLines();
+    const int count = RequireLines().GetCount();
+    for (int line = 1; line <= count; ++line) {
+      RequireLines().Read(line);
+      copy->Insert(line);
+      copy->Write(line);
+    }
+    spareLines_ = std::move(lines_);
+    lines_ = std::move(copy);
+  });
+}
+
+void QVTMask::RestoreBigBuf() {
+  if (spareLines_ == nullptr) return;
+  lines_ = std::move(spareLines_);
+}

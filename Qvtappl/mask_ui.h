@@ -1,0 +1,37 @@
+// The user-interface services a mask uses, as a seam: the lock-wait dialog of LoopLock,
+// the message that a record vanished while the mask waited for it, and the error dialog
+// of a failing calculation. The UI kit installs its implementation (InstallMaskUi,
+// Qvtappl/ui/mask_ui_kit.h); tests install their own. Without one there is no lock-wait
+// dialog (LoopLock ends the program), the message goes to the standard error stream and
+// the error dialog is left out.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Qvtappl/export.h"
+#include "Qvtcom/callmeback.h"
+
+class QVTError;
+class QVTFile;
+
+class QVTAPPL_API MaskUi {
+ public:
+  virtual ~MaskUi();
+  // A lock-wait dialog over the table's current record: its Call with code 2217 waits
+  // until the record is locked (answering 0) or the user gives up (not 0; only when
+  // abortAllowed). parent is what the application answered for code 2101, null for none.
+  // Null when no dialog can be made.
+  virtual std::unique_ptr<CallMeBack> CreateLockDialog(void* parent, const std::string& message,
+                                                       int abortAllowed, QVTFile* table) = 0;
+  // Message 7: the record at position of the table titled title is gone.
+  virtual void RecordVanished(std::int64_t position, const std::string& title) = 0;
+  // The error dialog for an error the program goes on from.
+  virtual void ShowError(const QVTError& error) = 0;
+};
+
+// Installs ui (null: none) and answers the one it replaces. The object stays the
+// caller's and must outlive its installation. Thread-safe.
+QVTAPPL_API MaskUi* SetMaskUi(MaskUi* ui);
+QVTAPPL_API MaskUi* GetMaskUi();

@@ -1,0 +1,291 @@
+// QVTMask: construction, opening, the record buffer and the copies between the mask's
+// fields and the table object's record, fields and state.
+#include "Qvtappl/qvt_mask.h"
+
+#include <algorithm>
+#include <mutex>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Qvtappl/doc_file.h"
+#include "Qvtappl/fatal_error.h"
+#include "Qvtappl/field_lock.h"
+#include "Qvtappl/mask_application.h"
+#include "Qvtappl/mask_lines.h"
+#include "Qvtappl/mask_ui.h"
+#include "Dvrun/mac_macro.h"
+#include "Qvtcom/number_field.h"
+#include "Qvtcom/script_arena.h"
+#include "Qvtcom/qvterror.h"
+#include "Qvtdb/qvt_paths.h"
+
+namespace {
+
+constexpr char kEmptyValue[1] = {0};
+
+// Table and definition names come from set texts and scripts and become file names in
+// the form folder: only a plain name may do that.
+bool IsPlainFileName(const std::string& name) {
+  if (name.find_first_of("/\\:") != std::string::npos) return false;
+  return name.find("..") == std::string::npos;
+}
+
+[[noreturn]] void ThrowDefinitionError(const std::string& name) {
+  throw QVTError(("Fehler beim Laden der Beschreibung " + name).c_str());
+}
+
+}  // namespace
+
+QVTMask::QVTMask(std::int32_t tableNumber, MaskApplication* application)
+    : application_(application), tableNumber_(tableNumber), table_(std::make_unique<QVTFile>()) {
+  SetKeys(0, 1, GetKeyText());
+  SetFileCount(0);
+  SetFileType(0);
+  SetRecordLength(0);
+  level = application != nullptr ? application->UserLevel() : 0;
+}
+
+QVTMask::~QVTMask() {
+  try {
+    RunHook(DurvoHook::kBeforeClose);
+    table_->Close(false);
+  } catch (const QVTError& error) {
+    // A handler that throws (a test's) cannot leave a destructor: the end it asked for
+    // has been reported, the mask goes all the same.
+    try {
+      FatalError(error);
+    } catch (...) {
+    }
+  }
+  SetTypeByte(nullptr);
+}
+
+int QVTMask::Open(const char* tableName, const char* definitionName, bool design) {
+  const std::string table = tableName != nullptr ? tableName : "";
+  if (table.empty()) FatalError("Kein Dateiname OPEN");
+  std::string definition = definitionName != nullptr ? definitionName : "";
+  if (definition.empty()) definition = table;
+  if (!IsPlainFileName(table)) ThrowDefinitionError(table);
+  if (!IsPlainFileName(definition)) ThrowDefinitionError(definition);
+
+  SetTableName(table);
+  const SString formPath = QVTFormPath();
+  const std::string path = std::string(formPath.GetData(), static_cast<std::size_t>(formPath.Len())) +
+                           definition + ".DB";
+  LoadDocumentFile(*this, path.c_str());
+  InitKeyfields();
+  // The engine names a table's key paths after the name as it was opened ("AB.1"), so
+  // every opener must spell it alike: masks use the upper-case name, as the engine does.
+  SString upper(table.c_str());
+  upper.ToUpper();
+  table_->Open(upper.GetData(), design);
+  InitFields();
+  if (!design) {
+    if (GetFileType() == 1 || GetFileType() == 2) {
+      CopyFieldsIn();
+    } else {
+      clearbuf();
+      table_->Invalidate();
+    }
+    if (application_ != nullptr) application_->dp_read(*this);
+  }
+  SetRecType(0);
+  RunHook(DurvoHook::kAfterOpen);
+  return 0;
+}
+
+void QVTMask::InitKeyfields() { keys_.InitKeyfields(*this); }
+
+void QVTMask::InitFields() {
+  const std::int32_t keep = RecType();
+  bool types = false;
+  for (std::int32_t t = 1; t < kRecordTypes; ++t) {
+    SetRecType(t);
+    types = types || QVTDBDoc::FieldCount() > 0;
+  }
+  hasRecordTypes_ = types;
+  if (types) SetRecordLength(GetRecordLength() + 1);
+  // The fields of every record type must fit the buffer, whatever the stored length says.
+  std::int32_t needed = types ? 2 : 1;
+  for (std::int32_t t = 0; t < kRecordTypes; ++t) {
+    SetRecType(t);
+    std::int32_t used = types ? 2 : 1;
+    for (std::int32_t i = 1; i <= QVTDBDoc::FieldCount(); ++i) used += Field(i).GetLa() + 1;
+    needed = std::max(needed, used);
+  }
+  bufferLength_ = std::max(GetRecordLength() + 1, needed);
+  for (CopyPlan& plan : plans_) plan = CopyPlan{};
+  record_ = std::make_unique<char[]>(static_cast<std::size_t>(bufferLength_));
+  std::memset(record_.get(), 0, static_cast<std::size_t>(bufferLength_));
+  SetTypeByte(types ? record_.get() + 1 : nullptr);
+  const std::int32_t start = types ? 2 : 1;
+  for (std::int32_t t = 0; t < kRecordTypes; ++t) {
+    SetRecType(t);
+    if (QVTDBDoc::FieldCount() == 0) continue;
+    Field(0).SetOs(const_cast<char*>(kEmptyValue));
+    std::int32_t at = start;
+    for (std::int32_t i = 1; i <= QVTDBDoc::FieldCount(); ++i) {
+      Field(i).SetOs(record_.get() + at);
+      at += Field(i).GetLa() + 1;
+    }
+  }
+  SetRecType(keep);
+}
+
+const QVTMask::CopyPlan& QVTMask::PlanFor(std::int32_t type) {
+  CopyPlan& plan = plans_[static_cast<std::size_t>(type)];
+  if (plan.built) return plan;
+  const std::int32_t keep = RecType();
+  SetRecType(type);
+  DBField* tableFields = table_->FieldTable(type);
+  const int tableCount = table_->FieldCount(type);
+  int j = 1;
+  for (std::int32_t i = 1; i <= QVTDBDoc::FieldCount(); ++i) {
+    DField& field = Field(i);
+    if (field.Is(kFieldFlagCheckHidden)) {
+      plan.maskOnly.push_back(&field);
+      continue;
+    }
+    if (j > tableCount || tableFields == nullptr) break;
+    plan.pairs.emplace_back(&field, &tableFields[j++]);
+  }
+  plan.built = true;
+  SetRecType(keep);
+  return plan;
+}
+
+void QVTMask::CopyFieldsIn() {
+  const int tableType = table_->RecType();
+  const std::int32_t type = tableType >= 0 && tableType < kRecordTypes ? tableType : 0;
+  const CopyPlan& plan = PlanFor(type);
+  // Fields with flag P have no table field: their values stay across a read.
+  std::vector<std::string> kept;
+  for (const DField* field : plan.maskOnly)
+    kept.emplace_back(field->GetData(), static_cast<std::size_t>(field->GetLa()));
+  std::memset(record_.get(), 0, static_cast<std::size_t>(bufferLength_));
+  SetRecType(type);  // also the type byte
+  for (std::size_t k = 0; k < kept.size(); ++k)
+    std::memcpy(plan.maskOnly[k]->GetData(), kept[k].data(), kept[k].size());
+  // One hold of the field-storage lock for the whole record rather than one per field.
+  const std::lock_guard<platform::CriticalSection> lock(FieldStorageLock());
+  for (const auto& [field, tableField] : plan.pairs) field->Copy(tableField->GetData());
+}
+
+void QVTMask::CopyFieldsOut() {
+  table_->SetRecType(RecType());
+  for (const auto& [field, tableField] : PlanFor(RecType()).pairs) tableField->Copy(field->GetData());
+}
+
+void QVTMask::clearbuf() {
+  if (record_ != nullptr) std::memset(record_.get(), 0, static_cast<std::size_t>(bufferLength_));
+  if (table_->GetpDBFieldsBuf() != nullptr) Fatal([&] { table_->clearbuf(); });
+}
+
+void QVTMask::Invalidate() {
+  clearbuf();
+  table_->Invalidate();
+}
+
+bool QVTMask::IsValid() const {
+  if (GetFileType() == 1 || GetFileType() == 2) return true;
+  return table_ != nullptr && table_->GetCurrent() != 0;
+}
+
+bool QVTMask::IsOpenFile() const {
+  if (tableNumber_ == -1) return true;
+  return table_ != nullptr && table_->IsOpenFile();
+}
+
+bool QVTMask::IsPreviousGeneration() const {
+  return table_ != nullptr && table_->Is(QVTFile::kFlagPreviousGeneration);
+}
+
+DField* QVTMask::FieldAt(std::int32_t index) const {
+  return &const_cast<QVTMask*>(this)->Field(index);
+}
+
+DField* QVTMask::FieldLink(const char* symbol) const {
+  if (symbol == nullptr) return nullptr;
+  auto* self = const_cast<QVTMask*>(this);
+  const std::int32_t n = QVTDBDoc::FieldCount();
+  for (std::int32_t i = 1; i <= n; ++i) {
+    DField& field = self->Field(i);
+    if (field.Is(kFieldFlagExcluded)) continue;
+    if (std::strcmp(field.Symbol().GetData(), symbol) == 0) return &field;
+  }
+  return nullptr;
+}
+
+DField* QVTMask::FindSymbol(const char* symbol, std::int32_t recordType, std::int32_t* index) {
+  if (hasRecordTypes_) SetRecType(recordType);
+  std::string name = symbol != nullptr ? symbol : "";
+  const CString& table = GetTableName();
+  if (name.size() >= 2 && table.size() >= 2 && name.compare(0, 2, table, 0, 2) != 0)
+    name.replace(0, 2, table.substr(0, 2));
+  DField* field = FieldLink(name.c_str());
+  if (field != nullptr && index != nullptr) *index = static_cast<std::int32_t>(field - &Field(0));
+  if (recordType != 0) SetRecType(0);
+  return field;
+}
+
+bool QVTMask::RunCalculation(CalcEntry entry) {
+  if (GetMac() == nullptr || entry == nullptr) return false;
+  GetMac()->ExecAt(ArenaAddr(entry));
+  return true;
+}
+
+void QVTMask::Calculate(DField* from) {
+  const std::int32_t n = QVTDBDoc::FieldCount();
+  std::int32_t start = 1;
+  if (from != nullptr) {
+    start = n == 0 ? -1 : static_cast<std::int32_t>(from - &Field(0));
+    if (start < 1 || start > n) FatalError("RECALC field out of range");
+  }
+  try {
+    for (std::int32_t i = start; i <= n; ++i) Field(i).Calculate(this);
+  } catch (const QVTError& error) {
+    if (MaskUi* ui = GetMaskUi()) ui->ShowError(error);
+  }
+}
+
+void QVTMask::AdjustExt(QVTMask& other) {
+  FieldMask* from = &other;
+  for (std::int32_t i = 1; i <= QVTDBDoc::FieldCount(); ++i) {
+    DField& field = Field(i);
+    std::int32_t maskIndex = 0;
+    std::int32_t fieldIndex = 0;
+    if (field.GetVerweisExtension(&maskIndex, &fieldIndex) == from)
+      field.SetVerweisExtension(this, maskIndex, fieldIndex);
+  }
+}
+
+void QVTMask::ClearPrintDataExtensions() {
+  for (std::int32_t t = 0; t < kRecordTypes; ++t) {
+    SetRecType(t);
+    for (std::int32_t i = 1; i <= QVTDBDoc::FieldCount(); ++i) Field(i).ClearPrintDataExtension();
+  }
+  SetRecType(0);
+}
+
+namespace {
+
+std::int32_t FieldNumber(DField& field) { return field.GetInt(); }
+
+void SetFieldNumber(DField& field, std::int32_t n) {
+  if (field.GetData() == nullptr) return;
+  formatn(n, field.GetData(), field.GetLa(), field.GetTy());
+  field.UpdateControl();
+}
+
+}  // namespace
+
+std::int32_t QVTMask::GetLineCount() { return QVTDBDoc::FieldCount() >= 1 ? FieldNumber(Field(1)) : 0; }
+void QVTMask::SetLineCount(std::int32_t n) {
+  if (QVTDBDoc::FieldCount() >= 1) SetFieldNumber(Field(1), n);
+}
+std::int32_t QVTMask::GetJob() { return QVTDBDoc::FieldCount() >= 3 ? FieldNumber(Field(3)) : 0; }
+void QVTMask::SetJob(std::int32_t n) {
+  if (QVTDBDoc::FieldCount() >= 3) SetFieldNumber(Field(3), n);
+}

@@ -1,0 +1,273 @@
+// QVTMask: an application definition (QVTDBDoc) bound to its open table (QVTFile). The
+// mask owns a record buffer into which its fields point; every read copies the table's
+// record into the fields (fields with flag P, 0x80, have no table field and keep their
+// values) and every write copies them back, with the definition's hooks around the
+// copies (1 after a load, 2 before a delete, 3 before a save, 69 and 70 when a save
+// changed the primary key, 58 after a repeated open, 59 before the mask goes). Scripts
+// use a mask as a table (DVDBServer). A mask also carries a line buffer for the position
+// lines of documents (QVTBigBuf, mask_lines.cpp), the lock loop with its wait dialog and
+// the user's three rights on the table.
+//
+// Record buffer: byte 0 unused; with record types byte 1 is the record-type byte; then
+// for each field 1 to n of a record type its value bytes and a terminating zero. All
+// record types overlay each other from the same start byte.
+//
+// Errors of the table object in record operations are fatal (FatalError). A mask is used
+// by one thread at a time. Masks are made and returned through the cache (mask_cache.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Qvtappl/db_doc.h"
+#include "Qvtappl/export.h"
+#include "Qvtappl/fatal_error.h"
+#include "Qvtappl/field_extension.h"
+#include "Qvtappl/key_mask.h"
+#include "Qvtappl/mask_key_table.h"
+#include "Qvtdb/tables/dvdb_server.h"
+#include "Qvtdb/tables/qvtfile.h"
+
+class MaskApplication;
+class QVTBigBuf;
+class QVTMaskKey;
+class SingleSelection;
+class FileHandle;
+
+class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask, public KeyMask {
+ public:
+  // An empty mask of the application's file set at tableNumber (-1: a mask without
+  // table), with an empty table object.
+  QVTMask(std::int32_t tableNumber, MaskApplication* application);
+  // Runs hook 59, closes the table object and frees the buffers.
+  ~QVTMask() override;
+
+  // Loads the definition "<form folder><definition or table name>.DB", opens the table
+  // and sets up the record buffer; outside the designer the record is read (single-
+  // record tables) or cleared and the application reads the file parameters. Returns 0.
+  // Throws QVTError "Fehler beim Laden der Beschreibung <name...>" for a definition that
+  // cannot be loaded and for a name that is not a plain file name, and the table's
+  // open errors. An empty table name is fatal ("Kein Dateiname OPEN").
+  int Open(const char* tableName, const char* definitionName, bool design);
+
+  // ---- record operations (results those of the table object) ----
+  int Read(int keyPath, const void* key, std::int64_t position, bool orNext = false);
+  // Key bytes built from the key chain starting at first (mountkey).
+  int Read(int keyPath, DField* first, std::int64_t position, bool orNext = false);
+  int Read(int keyPath, const QVTMaskKey& key, bool orNext = false);
+  int ReadNext();
+  int ReadNextWithFilter();
+  int ReadLast();
+  int ReadRecno(std::int64_t* position);
+  int DRead(std::int64_t* position, int lockFlag);
+  int DReadCurrent(int lockFlag);
+  int ReadKeyPath(int keyPath);
+  // Read, then LoopLock (0) when the record was found.
+  int ReadNet(int keyPath, const void* key, std::int64_t position, bool orNext = false);
+  int ReadNet(int keyPath, DField* first, std::int64_t position, bool orNext = false);
+  int Write(std::int64_t* position = nullptr);
+  int DWrite(std::int64_t* position);
+  int Delete();
+  int Select();
+  int IsUniq();
+  int KeyChange(int keyPath);
+  // Counts field 3 of the record found by the key from first up by one, under the
+  // record's lock, and answers the new value; null when the record was not found or not
+  // locked. A number that no longer fits field 3 is an error (QVTError, nothing written).
+  const char* ReadCounter(int keyPath, DField* first);
+  // Locks the current record, waiting in the lock-wait dialog while another holds it;
+  // modes other than 0 and 2 then re-read the record and hand it to the application.
+  // 0 = locked and current; -1 the record vanished meanwhile; 4 no current record;
+  // another value: the wait was given up.
+  int LoopLock(int mode);
+
+  // ---- fields and state ----
+  void clearbuf();
+  void Invalidate();
+  bool IsValid() const;
+  bool IsOpenFile() const;
+  bool IsText() const { return RecType() == 1; }
+  const CString& GetFullName() const { return GetTitle(); }
+  // The first field 1 to n of the current record type with exactly that symbol (not
+  // excluded); null when none.
+  DField* FieldLink(const char* symbol) const override;
+  DField* FindSymbol(const char* symbol, std::int32_t recordType, std::int32_t* index);
+  // Runs the calculations from field from (field 1 when null) to field n; a field outside
+  // the record type is fatal ("RECALC field out of range").
+  void Calculate(DField* from);
+  void ClearPrintDataExtensions();
+  std::int32_t GetLineCount();
+  void SetLineCount(std::int32_t n);
+  std::int32_t GetJob();
+  void SetJob(std::int32_t n);
+  std::int64_t GetCurrent() const { return table_->GetCurrent(); }
+  int LockCurrent() { return table_->Lock(table_->GetCurrent()); }
+  int UnLockCurrent() { return table_->UnLock(table_->GetCurrent()); }
+  QVTFile* File() const { return table_.get(); }
+  MaskApplication* GetMaskApplication() const { return application_; }
+  void SetMaskApplication(MaskApplication* application) { application_ = application; }
+  std::int32_t TableNumber() const { return tableNumber_; }
+  void SetTableNumber(std::int32_t n) { tableNumber_ = n; }
+  std::int32_t CurrentKeyPath() const { return currentKeyPath_; }
+  char* RecordBuffer() const { return record_.get(); }
+  // True when record type 1 or 2 has fields (the stored record-type count is always 3);
+  // then byte 1 of the record buffer is the record-type byte.
+  bool HasRecordTypes() const { return hasRecordTypes_; }
+  // Rebuilds the key-field table from the key text.
+  void InitKeyfields();
+  // The run-time script program goes (a mask returned to the cache keeps none).
+  void DropProgram() { ReleaseProgram(); }
+
+  // Rights and values of the file parameters and of a previous-generation descriptor.
+  std::int32_t mayChange = 1, mayDelete = 1, mayEnter = 1;
+  std::int32_t keyNumber = 1;
+  std::int32_t level = 0;
+  std::int32_t descriptorFlag = 0;
+  std::int32_t descriptorValues[2] = {0, 0};
+  std::int32_t groupCount = 0;
+  std::int32_t groupStarts[11] = {};
+  std::int32_t groupValues[11] = {};
+  std::int32_t symbolsFlag = 0;
+  std::int32_t screenColumns = 0, screenRows = 0;
+
+  // ---- forwarded to the table object (errors are fatal) ----
+  bool IsExtendedFile() const { return table_->IsExtendedFile(); }
+  void d_trans_on() { Fatal([&] { table_->d_trans_on(); }); }
+  void d_trans_off() { Fatal([&] { table_->d_trans_off(); }); }
+  int Lock(std::int64_t position) { return Fatal([&] { return table_->Lock(position); }); }
+  int UnLock(std::int64_t position) { return Fatal([&] { return table_->UnLock(position); }); }
+  void UnLockApplication() { Fatal([&] { table_->UnLockApplication(); }); }
+  std::int64_t GetRecordLink() const { return table_->GetRecordLink(); }
+  void SetRecordLink(std::int64_t link) { table_->SetRecordLink(link); }
+  void GetFree(std::int64_t* position) { Fatal([&] { table_->GetFree(position); }); }
+  void SetFree(std::int64_t position) { Fatal([&] { table_->SetFree(position); }); }
+  int GetStatusCounter() { return Fatal([&] { return table_->GetStatusCounter(); }); }
+  int AddFilter(const SingleSelection* selection) {
+    return Fatal([&] { return table_->AddFilter(selection); });
+  }
+  void ClearFilter() { Fatal([&] { table_->ClearFilter(); }); }
+  void SetMinMaxKey(const QVTDBKey* minimum, const QVTDBKey* maximum) {
+    table_->SetMinMaxKey(minimum, maximum);
+  }
+  QVTDBKey* MakeAktDBKey(int k) { return Fatal([&] { return table_->MakeAktDBKey(k); }); }
+  QVTDBKey* MakeOldDBKey(int k) { return Fatal([&] { return table_->MakeOldDBKey(k); }); }
+  static void DeleteDBKey(QVTDBKey* key) { QVTFile::DeleteDBKey(key); }
+  char* GetAktKey(int k) { return table_->GetAktKey(k); }
+  char* GetOldKey(int k) { return table_->GetOldKey(k); }
+  int GetKeylen(int k) const { return table_->GetKeylen(k); }
+  SString GetDisplayKey(int k) { return Fatal([&] { return table_->GetDisplayKey(k); }); }
+  // Every field of the current record type that refers to other is pointed at this mask
+  // (the indexes stay).
+  void AdjustExt(QVTMask& other);
+
+  // ---- line buffer (mask_lines.cpp) ----
+  std::int32_t BBHInit(std::int32_t lines, std::int32_t cacheBuffers);
+  std::int32_t BBHRead(std::int32_t n);
+  std::int32_t BBHWrite(std::int32_t n);
+  std::int32_t BBHInsert(std::int32_t n);
+  std::int32_t BBHDelete(std::int32_t n);
+  std::int32_t BBHGetCount();
+  std::int32_t BBHSetCount(std::int32_t n);
+  // The first line 1 to count whose text at value equals text; -1 for none.
+  std::int32_t BBHSearch(const char* value, const char* text);
+  void BBHClear();
+  bool BBHIsValid() const { return lines_ != nullptr; }
+  std::int32_t BBHGetMaxLine() const { return maxLine_; }
+  std::int64_t BBHSetRecno(std::int32_t n, std::int64_t position);
+  std::int64_t BBHGetRecno(std::int32_t n) const;
+  void clearlink(std::int32_t n);
+  // Keeps the line buffer as an undo point and goes on with a copy of it.
+  void DupBigBuf();
+  // Goes back to the kept line buffer.
+  void RestoreBigBuf();
+
+  // ---- previous-generation descriptor (mask_dbd.cpp) ----
+  // Fills the definition from the ".DBD" descriptor; answers its second file name. A
+  // descriptor that cannot be loaded or is damaged is fatal.
+  CString ReadDBD(const char* fileName, FileHandle& file, std::int32_t* length);
+
+  // ---- script interface ----
+  int DVDBGetRecordLink(std::int64_t* link) override;
+  int DVDBGetRecordType() override;
+  int DVDBReadRecno(std::int64_t* position) override;
+  int DVDBRead(int keyNo, int count, StackVal* values) override;
+  int DVDBRead(int keyNo, QVTDVKey* key, bool flag) override;
+  int DVDBMove(int steps) override;
+  int DVDBWrite() override;
+  int DVDBDelete() override;
+  int DVDBClear() override;
+  int DVDBLock(int mode) override;
+  int DVDBUnLock() override;
+  int DVDBTransOn() override;
+  int DVDBTransOff() override;
+  DBFieldBase* DVDBFindSymbol(const char* name) override;
+  // Text lines (record type 1): the field's value, restoring the previous record type;
+  // 1 when found. Without record types 0 and out unchanged.
+  virtual int DVDBReadTextline(CString& out, const char* fieldName);
+  // Selects record type 1 (and leaves it so), marks the marker field "t" and sets the
+  // field to text; 1 when the field was found.
+  virtual int DVDBWriteTextline(const char* text, const char* fieldName, const char* markerName);
+
+  // ---- FieldMask and KeyMask ----
+  bool IsTableOpen() const override { return IsOpenFile(); }
+  std::int32_t FieldCount() const override { return QVTDBDoc::FieldCount(); }
+  DField* FieldAt(std::int32_t index) const override;
+  bool RunCalculation(CalcEntry entry) override;
+  const CString& KeyText() const override { return GetKeyText(); }
+  std::int32_t DefinitionKeyCount() const override { return GetKeyCount(); }
+  const MaskKeyTable& KeyFieldTable() const override { return keys_; }
+  void SelectRecordType(std::int32_t type) override { SetRecType(type); }
+  CString TableName() const override { return GetTableName(); }
+  bool IsPreviousGeneration() const override;
+  MaskKeyTable& KeyFields() { return keys_; }
+
+ private:
+  friend class QVTBigBuf;
+  // Lays out the record buffer and points the fields into it.
+  void InitFields();
+  // The line buffer; fatal when BBHInit has not made it yet.
+  QVTBigBuf& RequireLines();
+  // What the copies walk for one record type: the mask fields with their table fields in
+  // order, and the fields with flag P that have none. Made at the first copy: the table's
+  // field tables stay where they are while it is open.
+  struct CopyPlan {
+    bool built = false;
+    std::vector<std::pair<DField*, DBField*>> pairs;
+    std::vector<DField*> maskOnly;
+  };
+  const CopyPlan& PlanFor(std::int32_t type);
+  void CopyFieldsIn();
+  void CopyFieldsOut();
+  // Hook 1 after a found record, clearbuf otherwise.
+  int AfterRead(int result);
+  int WriteWithHooks(int (QVTFile::*write)(std::int64_t*), std::int64_t* position);
+  // Runs the table operation; a QVTError from it is fatal.
+  template <typename Operation>
+  auto Fatal(Operation&& operation) -> decltype(operation());
+
+  MaskApplication* application_;
+  std::int32_t tableNumber_;
+  std::unique_ptr<QVTFile> table_;
+  std::unique_ptr<char[]> record_;
+  std::int32_t bufferLength_ = 0;
+  bool hasRecordTypes_ = false;
+  CopyPlan plans_[kRecordTypes];
+  MaskKeyTable keys_;
+  std::int32_t currentKeyPath_ = 0;
+  CString counterText_;
+  std::unique_ptr<QVTBigBuf> lines_;
+  std::unique_ptr<QVTBigBuf> spareLines_;
+  std::vector<std::int64_t> recordLinks_;
+  std::int32_t maxLine_ = 0;
+};
+
+template <typename Operation>
+auto QVTMask::Fatal(Operation&& operation) -> decltype(operation()) {
+  try {
+    return operation();
+  } catch (const QVTError& error) {
+    FatalError(error);
+  }
+}

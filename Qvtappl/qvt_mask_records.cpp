@@ -1,0 +1,235 @@
+// QVTMask: the record operations with their hooks, the lock loop and the counter.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Qvtappl/fatal_error.h"
+#include "Qvtappl/mask_application.h"
+#include "Qvtappl/mask_key.h"
+#include "Qvtappl/mask_key_chain.h"
+#include "Qvtappl/mask_ui.h"
+#include "Qvtappl/main_window.h"
+#include "Qvtappl/qvt_mask.h"
+#include "Qvtcom/qvterror.h"
+
+namespace {
+
+// Call-back codes of an application's window around a modal dialog.
+constexpr int kCallParentWindow = 2101;
+constexpr int kCallRunModal = 2217;
+constexpr int kCallDialogEnded = 2100;
+
+// The lock loop's answer when there is no current record to lock.
+constexpr int kNoCurrentRecord = 4;
+
+}  // namespace
+
+int QVTMask::AfterRead(int result) {
+  if (result == 0) {
+    Fatal([&] { CopyFieldsIn(); });
+    RunHook(DurvoHook::kAfterLoad);
+  } else {
+    clearbuf();
+  }
+  return result;
+}
+
+int QVTMask::Read(int keyPath, const void* key, std::int64_t position, bool orNext) {
+  currentKeyPath_ = keyPath;
+  return AfterRead(Fatal([&] { return table_->Read(keyPath, key, position, orNext); }));
+}
+
+int QVTMask::Read(int keyPath, DField* first, std::int64_t position, bool orNext) {
+  char key[kMaskKeyBufferSize + 4] = {};
+  Fatal([&] { mountkey(*this, first, key); });
+  return Read(keyPath, static_cast<const void*>(key), position, orNext);
+}
+
+int QVTMask::Read(int keyPath, const QVTMaskKey& key, bool orNext) {
+  return Read(keyPath, static_cast<const void*>(key.GetKey()), key.Position(), orNext);
+}
+
+int QVTMask::ReadNext() { return AfterRead(Fatal([&] { return table_->ReadNext(); })); }
+int QVTMask::ReadNextWithFilter() {
+  return AfterRead(Fatal([&] { return table_->ReadNextWithFilter(); }));
+}
+int QVTMask::ReadLast() { return AfterRead(Fatal([&] { return table_->ReadLast(); })); }
+
+int QVTMask::ReadRecno(std::int64_t* position) {
+  return Fatal([&] {
+    const int result = table_->ReadRecno(position);
+    CopyFieldsIn();
+    return result;
+  });
+}
+
+int QVTMask::DRead(std::int64_t* position, int lockFlag) {
+  const int result = Fatal([&] { return table_->DRead(position, lockFlag); });
+  if (result == 0) {
+    Fatal([&] { CopyFieldsIn(); });
+  } else {
+    clearbuf();
+  }
+  return result;
+}
+
+int QVTMask::DReadCurrent(int lockFlag) {
+  std::int64_t position = table_->GetCurrent();
+  return DRead(&position, lockFlag);
+}
+
+int QVTMask::ReadKeyPath(int keyPath) {
+  currentKeyPath_ = keyPath;
+  return Fatal([&] {
+    CopyFieldsOut();
+    return table_->ReadKeyPath(keyPath);
+  });
+}
+
+int QVTMask::ReadNet(int keyPath, const void* key, std::int64_t position, bool orNext) {
+  const int result = Read(keyPath, key, position, orNext);
+  return result == 0 ? LoopLock(0) : result;
+}
+
+int QVTMask::ReadNet(int keyPath, DField* first, std::int64_t position, bool orNext) {
+  const int result = Read(keyPath, first, position, orNext);
+  return result == 0 ? LoopLock(0) : result;
+}
+
+int QVTMask::WriteWithHooks(int (QVTFile::*write)(std::int64_t*), std::int64_t* position) {
+  RunHook(DurvoHook::kBeforeSave);
+  Fatal([&] { CopyFieldsOut(); });
+  if (Fatal([&] { return table_->IsDuplicate(); })) {
+    RunHook(DurvoHook::kOnDuplicate);
+    RunHook(DurvoHook::kOnDuplicateAuto);
+    Fatal([&] { CopyFieldsOut(); });
+  }
+  return Fatal([&] { return (table_.get()->*write)(position); });
+}
+
+int QVTMask::Write(std::int64_t* position) { return WriteWithHooks(&QVTFile::Write, position); }
+
+int QVTMask::DWrite(std::int64_t* position) {
+  return Fatal([&] {
+    CopyFieldsOut();
+    return table_->DWrite(position);
+  });
+}
+
+int QVTMask::Delete() {
+  RunHook(DurvoHook::kBeforeDelete);
+  return Fatal([&] { return table_->Delete(); });
+}
+
+int QVTMask::Select() {
+  return Fatal([&] {
+    CopyFieldsOut();
+    return table_->Select();
+  });
+}
+
+int QVTMask::IsUniq() {
+  return Fatal([&] {
+    CopyFieldsOut();
+    return table_->IsUniq();
+  });
+}
+
+int QVTMask::KeyChange(int keyPath) {
+  return Fatal([&] {
+    CopyFieldsOut();
+    return table_->KeyChange(keyPath);
+  });
+}
+
+int QVTMask::LoopLock(int mode) {
+  if (table_->GetCurrent() == 0) return kNoCurrentRecord;
+  int result = Fatal([&] { return table_->Lock(table_->GetCurrent()); });
+  if (result != 0) {
+    std::string key;
+    Fatal([&] {
+      QVTDBKey* current = table_->MakeAktDBKey(1);
+      if (current != nullptr) {
+        const SString text = current->GetKeyString();
+        key.assign(text.GetData(), static_cast<std::size_t>(text.Len()));
+        QVTFile::DeleteDBKey(current);
+      }
+    });
+    char message[96];
+    std::snprintf(message, sizeof message, " %.25s :  %.25s  ist gesperrt ! ", table_->GetFullName(),
+                  key.c_str());
+    CallMeBack* callBack = application_ != nullptr ? application_->CallBack() : nullptr;
+    if (callBack == nullptr) callBack = GetQVTMainWnd();
+    MaskUi* ui = GetMaskUi();
+    if (callBack == nullptr || ui == nullptr) FatalError("QVTMask::LoopLock : kann Dialog nicht öffnen");
+    const bool ownWindow = application_ != nullptr && application_->CallBack() != nullptr;
+    void* parent = ownWindow ? reinterpret_cast<void*>(callBack->Call(kCallParentWindow, nullptr, nullptr))
+                             : nullptr;
+    std::unique_ptr<CallMeBack> dialog = ui->CreateLockDialog(parent, message, mode, table_.get());
+    if (dialog == nullptr) {
+      if (ownWindow) callBack->Call(kCallDialogEnded, nullptr, nullptr);
+      FatalError("QVTMask::LoopLock : kann Dialog nicht öffnen");
+    }
+    result = static_cast<int>(callBack->Call(kCallRunModal, dialog.get(), nullptr));
+    if (ownWindow) callBack->Call(kCallDialogEnded, nullptr, nullptr);
+    if (result != 0) return result;
+  }
+  if (mode != 0 && mode != 2) {
+    // A record deleted while the mask waited cannot be read again.
+    // A fixed-length slot reads as well when it was freed, so an indexed table also
+    // looks the record up again by its first key at its position.
+    const std::int64_t position = table_->GetCurrent();
+    int reread = -1;
+    try {
+      std::int64_t at = position;
+      reread = table_->DRead(&at, -1);
+      if (reread == 0 && table_->FileType() == QVTFile::kIsam && table_->KeyCount() >= 1)
+        reread = table_->Read(1, nullptr, position, false);
+      if (reread == 0) CopyFieldsIn();
+    } catch (const QVTError&) {
+      reread = -1;
+    }
+    if (reread != 0) {
+      Fatal([&] { table_->UnLock(position); });  // the lock of a record that is gone
+      clearbuf();
+      if (MaskUi* ui = GetMaskUi()) {
+        ui->RecordVanished(position, GetTitle());
+      } else {
+        std::fprintf(stderr, "%s: Satz %lld nicht mehr vorhanden\n", GetTitle().c_str(),
+                     static_cast<long long>(position));
+      }
+      return -1;
+    }
+    if (application_ != nullptr) application_->SetCopy(*this, 1, 384);
+  }
+  return result;
+}
+
+const char* QVTMask::ReadCounter(int keyPath, DField* first) {
+  currentKeyPath_ = keyPath;
+  // The counter record itself, never the next one when it is missing.
+  if (ReadNet(keyPath, first, 0, false) != 0) return nullptr;
+  // Another process may have counted between the read and the lock: count on from the
+  // record as it is now that this mask holds it.
+  if (DReadCurrent(-1) != 0) {
+    Fatal([&] { table_->UnLock(table_->GetCurrent()); });
+    return nullptr;
+  }
+  if (QVTDBDoc::FieldCount() < 3) {
+    UnLockCurrent();
+    return nullptr;
+  }
+  DField& counter = Field(3);
+  const long long next = static_cast<long long>(counter.GetDouble()) + 1;
+  const std::string digits = std::to_string(next);
+  if (static_cast<std::int32_t>(digits.size()) > counter.GetLa()) {
+    Fatal([&] { table_->UnLock(table_->GetCurrent()); });
+    throw QVTError(("Zaehler " + GetTableName() + " passt nicht in " + std::to_string(counter.GetLa()) +
+                    " Stellen: " + digits).c_str());
+  }
+  counter.Copy(static_cast<double>(next));
+  Write(nullptr);
+  Fatal([&] { table_->UnLock(table_->GetCurrent()); });
+  counterText_ = counter.GetData();
+  return counterText_.c_str();
+}

@@ -1,0 +1,127 @@
+// A previous-generation descriptor read into an empty mask: rights by the application's
+// user level, references resolved through the application, the main mask's values, the
+// DBFIELD declarations, the key fields; missing and damaged descriptors are fatal.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+
+#include "Qvtappl/fatal_error.h"
+#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/tests/mask_fixture.h"
+#include "Qvtcom/byte_order.h"
+#include "Qvtdb/files/file_handle.h"
+#include "testsupport/child_process.h"
+
+namespace {
+
+std::string MaskDbdInts(std::initializer_list<std::int32_t> values) {
+  std::string bytes;
+  for (const std::int32_t value : values) {
+    unsigned char word[4];
+    qvtcom::PutI32(word, value);
+    bytes.append(reinterpret_cast<const char*>(word), 4);
+  }
+  return bytes;
+}
+
+std::string MaskDbdTexts(std::initializer_list<const char*> texts) {
+  std::string bytes;
+  for (const char* text : texts) bytes.append(text, std::strlen(text) + 1);
+  return bytes;
+}
+
+std::string MaskDbdBlock(std::int32_t tag, const std::string& payload, std::int32_t entries = 0) {
+  std::string bytes = MaskDbdInts({tag, 0, static_cast<std::int32_t>(16 + payload.size()), entries}) + payload;
+  if (bytes.size() % 2 != 0) bytes += '\0';
+  return bytes;
+}
+
+// Table KU: two fields, the second a reference to field 4 of the application's mask 1;
+// key 1 starts at field 1; change level 1, delete level 5, enter level 3.
+std::string MaskDbdDescriptor() {
+  std::string head = MaskDbdInts({0x10 | 6, 0}) + "Kunden";
+  head.resize(48, '\0');
+  head += MaskDbdInts({2, 1, 2, 30, 0});
+  return MaskDbdBlock(0, "") + MaskDbdBlock(1, head) + MaskDbdBlock(2, MaskDbdTexts({"KU", "KUNDEN"})) +
+         MaskDbdBlock(6, MaskDbdInts({6, 8, 0, 1, 1, 0, 0, 0}) + MaskDbdInts({20, 8, 0, 2, 1, 1, 4, 0})) +
+         MaskDbdBlock(16, MaskDbdTexts({"kunr", "kuname"})) + MaskDbdBlock(5, MaskDbdInts({1, 0, 0})) +
+         MaskDbdBlock(11, MaskDbdInts({1, 5, 3, 1, 1, 0, 11, 12, 0, 0, 0, 0, 21, 22})) +
+         MaskDbdBlock(20, MaskDbdTexts({"kuext", "kuzus"}), 2) + MaskDbdBlock(9999, "");
+}
+
+class MaskDbdTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(dir.File("KU.DBD"), std::ios::binary) << MaskDbdDescriptor();
+    masktest::UsePaths(dir.path());
+  }
+
+  testsupport::TempDir dir;
+  FatalErrorCatcher fatal;
+  masktest::TestApplication app;
+  FileHandle file;
+};
+
+TEST_F(MaskDbdTest, TheDescriptorFillsTheMaskWithTheApplicationsAnswers) {
+  QVTMask referenced(1, &app);
+  app.referencedMasks = {&referenced};
+  app.userLevel = 3;
+  QVTMask mask(0, &app);
+  app.mainMask = &mask;
+  std::int32_t length = 0;
+  EXPECT_EQ(mask.ReadDBD(dir.File("KU.DBD").c_str(), file, &length), "KUNDEN");
+  EXPECT_EQ(length, static_cast<std::int32_t>(MaskDbdDescriptor().size()));
+  EXPECT_EQ(mask.GetTitle(), "Kunden");
+  EXPECT_EQ(mask.GetFileType(), 6);
+  EXPECT_EQ(mask.descriptorFlag, 1);
+  EXPECT_EQ(mask.screenColumns, 80);
+  EXPECT_EQ(mask.screenRows, 24);
+  EXPECT_EQ(mask.GetFileCount(), 2);
+  EXPECT_EQ((std::vector<std::int32_t>{mask.mayChange, mask.mayDelete, mask.mayEnter}),
+            (std::vector<std::int32_t>{1, 0, 1}));
+  EXPECT_EQ(app.mainValues, (std::vector<std::int32_t>{11, 12}));
+  EXPECT_EQ(mask.descriptorValues[0], 21);
+  EXPECT_EQ(mask.descriptorValues[1], 22);
+  EXPECT_EQ(mask.GetGlobals(), "\r\nEXTERN DBFIELD kuext;\r\nEXTERN DBFIELD kuzus;");
+  EXPECT_EQ(mask.symbolsFlag, 1);
+  EXPECT_EQ(mask.RecType(), 0);
+  ASSERT_EQ(mask.FieldCount(), 2);
+  std::int32_t fieldIndex = 0;
+  EXPECT_EQ(mask.Field(2).GetVerweisExtension(nullptr, &fieldIndex), &referenced);
+  EXPECT_EQ(fieldIndex, 4);
+  EXPECT_EQ(mask.Field(1).GetVerweisExtension(), nullptr);
+  ASSERT_EQ(mask.KeyFieldTable().KeyCount(), 1);
+  EXPECT_EQ(mask.FieldLink("kunr"), &mask.Field(1));
+}
+
+TEST_F(MaskDbdTest, WithoutApplicationRightsStayAndReferencesAreLeftOut) {
+  QVTMask mask(0, nullptr);
+  mask.ReadDBD(dir.File("KU.DBD").c_str(), file, nullptr);
+  EXPECT_EQ((std::vector<std::int32_t>{mask.mayChange, mask.mayDelete, mask.mayEnter}),
+            (std::vector<std::int32_t>{1, 1, 1}));
+  EXPECT_EQ(mask.Field(2).GetVerweisExtension(), nullptr);
+  EXPECT_EQ(mask.keyNumber, 1);
+}
+
+TEST_F(MaskDbdTest, MissingAndDamagedDescriptorsAreFatal) {
+  QVTMask mask(0, &app);
+  const std::string missing = dir.File("NONE.DBD");
+  try {
+    mask.ReadDBD(missing.c_str(), file, nullptr);
+    ADD_FAILURE();
+  } catch (const FatalErrorRaised& error) {
+    EXPECT_EQ(std::string(error.what()), "Kann Descriptorfile " + missing + " nicht laden");
+  }
+  std::ofstream(dir.File("BAD.DBD"), std::ios::binary) << MaskDbdBlock(7, "") + MaskDbdBlock(9999, "");
+  try {
+    mask.ReadDBD(dir.File("BAD.DBD").c_str(), file, nullptr);
+    ADD_FAILURE();
+  } catch (const FatalErrorRaised& error) {
+    EXPECT_EQ(std::string(error.what()), "Ungueltiges DBD-File");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// Fixtures of the mask tests (see the header).
+#include "Qvtappl/tests/mask_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Dvrun/mac_macro.h"
+#include "Qvtappl/db_doc.h"
+#include "Qvtappl/durvo_hook.h"
+#include "Qvtappl/tests/script_image.h"
+#include "Qvtappl/tests/store_helpers.h"
+#include "Qvtcom/persistent.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/table_server_session.h"
+
+namespace masktest {
+namespace {
+
+// Each hook appends its id to LOG; hook 69 also changes ORT, which only the second
+// copy-out of a save with a changed key carries into the table. Hook 59 runs as the
+// program goes, so it leaves its id in the program global __HWEURO.
+constexpr char kHookScript[] =
+    "EXTERN DBFIELD abort;\r\n"
+    "EXTERN INT __HWEURO;\r\n"
+    "STRING LOG;\r\n"
+    "INT ab@AfterLoad() { LOG = LOG + \"1,\"; RETURN 0; }\r\n"
+    "INT ab@BeforeDelete() { LOG = LOG + \"2,\"; RETURN 0; }\r\n"
+    "INT ab@BeforeSave() { LOG = LOG + \"3,\"; RETURN 0; }\r\n"
+    "INT ab@AfterOpen() { LOG = LOG + \"58,\"; RETURN 0; }\r\n"
+    "INT ab@BeforeClose() { __HWEURO = 59; RETURN 0; }\r\n"
+    "INT ab@OnDuplicate() { LOG = LOG + \"69,\"; abort = \"Kopie\"; RETURN 0; }\r\n"
+    "INT ab@OnDuplicateAuto() { LOG = LOG + \"70,\"; RETURN 0; }\r\n"
+    "STRING HookLog() { STRING S; S = LOG; LOG = \"\"; RETURN S; }\r\n"
+    "INT H;\r\n"
+    "INT ScriptRead() { DBATTACH# H, \"ab\"; DBREAD# H, 2, \"Meier\"; RETURN DBERR(H); }\r\n"
+    "INT ScriptDelete() { DBDELETE# H; RETURN DBERR(H); }\r\n";
+
+constexpr std::int32_t kHookIds[] = {1, 2, 3, 58, 59, 69, 70};
+
+std::unique_ptr<QVTFile> CustomerTable() {
+  auto table = std::make_unique<QVTFile>();
+  table->SetNames("Kunden", "AB", "");
+  table->SetFileType(QVTFile::kIsam);
+  table->SetAccessMode(QVTFile::kAccessFixed);
+  table->SetIndexNodeLength(512);
+  table->AllocDBFields(0, 4);
+  DBField* fields = table->GetDBFields();
+  fields[1] = DBField("KNR", 8, 8);
+  fields[2] = DBField("NAME", 20, 8);
+  fields[3] = DBField("ZAEHLER", 3, 0);
+  fields[4] = DBField("ORT", 20, 8);
+  const std::int32_t length = 1 + 9 + 21 + 4 + 21;
+  table->SetBufferLength(length);
+  table->SetRecordLength(length);
+  table->AllocKeys(2);
+  table->Key(1).Alloc(1, 0);
+  table->Key(1).SetFieldNumber(0, 1);
+  table->Key(1).SetKeyLength(8);
+  table->Key(2).Alloc(2, 0);
+  table->Key(2).SetFieldNumber(0, 2);
+  table->Key(2).SetFieldNumber(1, 1);
+  table->Key(2).SetKeyLength(28);
+  return table;
+}
+
+}  // namespace
+
+void UsePaths(const std::string& folder) {
+  const SString path = SString((folder + "/").c_str());
+  for (qvtdb::InstallPath which : {qvtdb::InstallPath::kMain, qvtdb::InstallPath::kData,
+                                   qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
+    qvtdb::SetInstallPath(which, path);
+  ClearDBMap();
+  QVTFile::ReloadVolumes();
+}
+
+void Installation::WriteDefinition(const std::string& folder, bool withRecordTypes) {
+  QVTDBDoc doc;
+  doc.SetDesignerDocument(true);
+  doc.SetTable(CustomerTable());
+  doc.SetShortName("ab");
+  doc.SetTableName("ab");
+  doc.SetTitle("Kunden");
+  doc.SetFileType(QVTFile::kIsam);
+  doc.SetRecordLength(1 + 9 + 21 + 4 + 11 + 21);
+  doc.SetFileCount(1);
+  doc.SetKeys(2, 1, "abknr\r\nabname+abknr");
+  doc.AllocFields(0, 5);
+  doc.Field(kKnr).SetAll(nullptr, "Nummer", nullptr, nullptr, nullptr, 8, 8, 0, 1, 1, nullptr, 0, "abknr");
+  doc.Field(kName).SetAll(nullptr, "Name", nullptr, nullptr, nullptr, 20, 8, 0, 1, 2, nullptr, 0, "abname");
+  doc.Field(kZaehler).SetAll(nullptr, "Zaehler", nullptr, nullptr, nullptr, 3, 0, 0, 1, 3, nullptr, 0, "abzaehler");
+  doc.Field(kMerk).SetAll(nullptr, "Merker", nullptr, nullptr, nullptr, 10, 8, kFieldFlagCheckHidden, 1, 4,
+                          nullptr, 0, "abmerk");
+  doc.Field(kOrt).SetAll(nullptr, "Ort", nullptr, nullptr, nullptr, 20, 8, 0, 1, 5, nullptr, 0, "abort");
+  if (withRecordTypes) {
+    doc.SetRecTypeCount(1);
+    doc.AllocFields(1, 2);
+    doc.SetRecType(1);
+    doc.Field(1).SetAll(nullptr, "Text", nullptr, nullptr, nullptr, 30, 8, 0, 1, 1, nullptr, 0, "abtext");
+    doc.Field(2).SetAll(nullptr, "Marke", nullptr, nullptr, nullptr, 1, 8, 0, 1, 2, nullptr, 0, "abmark");
+    doc.SetRecType(0);
+  }
+  for (std::int32_t id : kHookIds) doc.AddHook(DurvoHook(id, CString("ab") + HookName(id)));
+  doc.SetImage(appltest::CompileScript(kHookScript));
+  doc.SetCompiled(true);
+  const appltest::Bytes bytes =
+      appltest::WriteBinary([&](persistent_store& store) { doc.serialize(store, persistent::storing); });
+  std::ofstream out(folder + "/AB.DB", std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Installation::WriteSingleRecordDefinition(const std::string& folder) {
+  auto table = std::make_unique<QVTFile>();
+  table->SetNames("Parameter", "AC", "");
+  table->SetFileType(QVTFile::kSingleRecord);
+  table->SetAccessMode(QVTFile::kAccessOneRecord);
+  table->AllocDBFields(0, 1);
+  table->GetDBFields()[1] = DBField("NAME", 20, 8);
+  table->SetBufferLength(1 + 21);
+  table->SetRecordLength(1 + 21);
+  table->AllocKeys(0);
+  QVTDBDoc doc;
+  doc.SetDesignerDocument(true);
+  doc.SetTable(std::move(table));
+  doc.SetShortName("ac");
+  doc.SetTableName("ac");
+  doc.SetTitle("Parameter");
+  doc.SetFileType(QVTFile::kSingleRecord);
+  doc.SetRecordLength(1 + 21);
+  doc.SetFileCount(1);
+  doc.AllocFields(0, 1);
+  doc.Field(1).SetAll(nullptr, "Name", nullptr, nullptr, nullptr, 20, 8, 0, 1, 1, nullptr, 0, "acname");
+  doc.SetCompiled(true);
+  const appltest::Bytes bytes =
+      appltest::WriteBinary([&](persistent_store& store) { doc.serialize(store, persistent::storing); });
+  std::ofstream out(folder + "/AC.DB", std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Installation::Installation(bool withRecordTypes) {
+  UsePaths(dir_.path());
+  WriteDefinition(dir_.path(), withRecordTypes);
+  WriteSingleRecordDefinition(dir_.path());
+}
+
+Installation::~Installation() {
+  ClearDBMap();
+  QVTFile::ReloadVolumes();
+}
+
+TableModeSession::TableModeSession(TableMode mode, const std::string& folder) {
+  if (mode != TableMode::kServer) return;
+  server_ = std::make_unique<testsupport::TableServerProcess>(folder);
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelMain, "");
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelData, "");
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelForm, "");
+  qvtdb::SetTableServerSecret(testsupport::TableServerProcess::kSecret);
+  TBLServConnect("127.0.0.1", std::to_string(server_->Port()).c_str());
+}
+
+TableModeSession::~TableModeSession() {
+  if (server_ == nullptr) return;
+  try {
+    TBLServLogoff();
+  } catch (const std::exception&) {
+  }
+  TBLServDisconnect();
+  ClearQVTDBClientFlag();
+  ClearDBMap();
+}
+
+std::string TableModeName(const ::testing::TestParamInfo<TableMode>& info) {
+  return info.param == TableMode::kLocal ? "Local" : "Server";
+}
+
+QVTMask* TestApplication::ParseVerweis(std::int32_t index) {
+  if (index < 1 || static_cast<std::size_t>(index) > referencedMasks.size()) return nullptr;
+  return referencedMasks[static_cast<std::size_t>(index - 1)];
+}
+
+intptr_t TestApplication::Window::Call(int code, void* first, void*) {
+  codes.push_back(code);
+  if (code == 2101) return 0x5150;
+  if (code == 2217) return static_cast<CallMeBack*>(first)->Call(2217, nullptr, nullptr);
+  return 0;
+}
+
+namespace {
+
+// Retries the lock of the table's current record until it holds.
+class RetryingLockDialog : public CallMeBack {
+ public:
+  RetryingLockDialog(QVTFile* table, std::function<void()>* onWait) : table_(table), onWait_(onWait) {}
+  intptr_t Call(int code, void*, void*) override {
+    if (code != 2217) return 0;
+    for (;;) {
+      const int result = table_->Lock(table_->GetCurrent());
+      if (result == 0) return 0;
+      if (*onWait_) {
+        std::function<void()> once = std::move(*onWait_);
+        *onWait_ = nullptr;
+        once();
+      }
+    }
+  }
+
+ private:
+  QVTFile* table_;
+  std::function<void()>* onWait_;
+};
+
+}  // namespace
+
+TestMaskUi::TestMaskUi() : previous_(SetMaskUi(this)) {}
+TestMaskUi::~TestMaskUi() { SetMaskUi(previous_); }
+
+std::unique_ptr<CallMeBack> TestMaskUi::CreateLockDialog(void*, const std::string& message, int,
+                                                         QVTFile* table) {
+  lockMessages.push_back(message);
+  if (!makeDialogs) return nullptr;
+  return std::make_unique<RetryingLockDialog>(table, &onWait);
+}
+
+void TestMaskUi::RecordVanished(std::int64_t position, const std::string& title) {
+  vanished.push_back(title + "@" + std::to_string(position));
+}
+
+void TestMaskUi::ShowError(const QVTError& error) { errors.emplace_back(error.what()); }
+
+std::string TakeHookLog(QVTMask& mask) {
+  dvrun::MacMacro* program = mask.GetMac();
+  if (program == nullptr) return "(no program)";
+  const SString log = program->ExecAtS(program->FindFunction("HookLog"));
+  return std::string(log.GetData(), static_cast<std::size_t>(log.Len()));
+}
+
+std::unique_ptr<QVTMask> OpenBound(TestApplication* app) {
+  auto mask = std::make_unique<QVTMask>(0, app);
+  mask->Open("ab", "", false);
+  mask->Initialize(app);
+  return mask;
+}
+
+void WriteCustomer(QVTMask& mask, const std::string& knr, const std::string& name,
+                   const std::string& ort, int zaehler) {
+  mask.Invalidate();
+  mask.Field(kKnr).Copy(knr.c_str());
+  mask.Field(kName).Copy(name.c_str());
+  mask.Field(kOrt).Copy(ort.c_str());
+  mask.Field(kZaehler) = zaehler;
+  mask.Write(nullptr);
+}
+
+}  // namespace masktest

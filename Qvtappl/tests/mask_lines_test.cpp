@@ -1,0 +1,101 @@
+// The line buffer of a mask: the record-link cache's range, the search for a line, the
+// undo point of DupBigBuf and RestoreBigBuf, and line operations before BBHInit.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Qvtappl/fatal_error.h"
+#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/tests/mask_fixture.h"
+
+namespace {
+
+using masktest::kKnr;
+using masktest::kName;
+
+class MaskLinesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { mask = masktest::OpenBound(&app); }
+  // Appends a line with that number and name.
+  void Append(const char* knr, const char* name) {
+    const std::int32_t line = mask->BBHGetCount() + 1;
+    mask->Field(kKnr).Copy(knr);
+    mask->Field(kName).Copy(name);
+    mask->BBHInsert(line);
+    mask->BBHWrite(line);
+  }
+  std::string NameOfLine(std::int32_t line) {
+    mask->BBHRead(line);
+    return mask->Field(kName).GetData();
+  }
+
+  masktest::Installation inst;
+  FatalErrorCatcher fatal;
+  masktest::TestApplication app;
+  std::unique_ptr<QVTMask> mask;
+};
+
+TEST_F(MaskLinesTest, RecordLinksOutsideTheLinesAreZeroAndNotStored) {
+  EXPECT_FALSE(mask->BBHIsValid());
+  const std::int32_t max = mask->BBHInit(10, 2);
+  EXPECT_EQ(max, 9);
+  EXPECT_TRUE(mask->BBHIsValid());
+  EXPECT_EQ(mask->BBHGetMaxLine(), 9);
+  EXPECT_EQ(mask->BBHSetRecno(3, 77), 77);
+  EXPECT_EQ(mask->BBHSetRecno(0, 5), 5);
+  EXPECT_EQ(mask->BBHSetRecno(max, 6), 6);
+  EXPECT_EQ(mask->BBHSetRecno(max + 1, 8), 8);  // outside: not stored
+  EXPECT_EQ(mask->BBHSetRecno(-1, 8), 8);
+  EXPECT_EQ(mask->BBHGetRecno(3), 77);
+  EXPECT_EQ(mask->BBHGetRecno(max), 6);
+  EXPECT_EQ(mask->BBHGetRecno(-1), 0);
+  EXPECT_EQ(mask->BBHGetRecno(max + 1), 0);
+  mask->clearlink(3);
+  EXPECT_EQ(mask->BBHGetRecno(3), 0);
+  EXPECT_EQ(mask->BBHGetRecno(0), 5);
+  // A second BBHInit keeps the first geometry and clears the links and the lines.
+  Append("L1", "Eins");
+  EXPECT_EQ(mask->BBHInit(50, 2), 9);
+  EXPECT_EQ(mask->BBHGetRecno(0), 0);
+  EXPECT_EQ(mask->BBHGetCount(), 0);
+}
+
+TEST_F(MaskLinesTest, SearchFindsTheFirstMatchingLine) {
+  mask->BBHInit(10, 2);
+  EXPECT_EQ(mask->BBHSearch(mask->Field(kName).GetData(), "Zwei"), -1);  // empty buffer
+  Append("L1", "Eins");
+  Append("L2", "Zwei");
+  Append("L3", "Zwei");
+  EXPECT_EQ(mask->BBHSearch(mask->Field(kName).GetData(), "Zwei"), 2);
+  EXPECT_EQ(mask->BBHSearch(mask->Field(kName).GetData(), "Zw"), -1);  // exact comparison
+  EXPECT_EQ(mask->BBHSearch(mask->Field(kKnr).GetData(), "L3"), 3);
+  mask->BBHClear();
+  EXPECT_EQ(mask->BBHGetCount(), 0);
+}
+
+TEST_F(MaskLinesTest, RestoreBigBufBringsTheLinesBack) {
+  mask->BBHInit(10, 2);
+  Append("L1", "Eins");
+  Append("L2", "Zwei");
+  mask->DupBigBuf();
+  EXPECT_EQ(mask->BBHGetCount(), 2);
+  EXPECT_EQ(NameOfLine(2), "Zwei");
+  mask->BBHDelete(1);
+  mask->Field(kName).Copy("Neu");
+  mask->BBHWrite(1);
+  EXPECT_EQ(mask->BBHGetCount(), 1);
+  mask->RestoreBigBuf();
+  ASSERT_EQ(mask->BBHGetCount(), 2);
+  EXPECT_EQ(NameOfLine(1), "Eins");
+  EXPECT_EQ(NameOfLine(2), "Zwei");
+}
+
+TEST_F(MaskLinesTest, LineOperationsBeforeTheBufferExistsAreFatal) {
+  EXPECT_THROW(mask->BBHRead(1), FatalErrorRaised);
+  EXPECT_THROW(mask->BBHGetCount(), FatalErrorRaised);
+  EXPECT_EQ(mask->BBHGetRecno(1), 0);
+  mask->clearlink(0);  // nothing to clear
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+// A mask over a real table with a compiled script whose hooks log their ids: reads that
+// find nothing, saves with a changed key, deletes, the script interface's reads and
+// deletes, the mask-only field, text lines and the counter.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Dvrun/mac_macro.h"
+#include "Dvrun/stack_val.h"
+#include "Qvtappl/fatal_error.h"
+#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/tests/mask_fixture.h"
+#include "Qvtcom/qvterror.h"
+
+namespace {
+
+using masktest::kKnr;
+using masktest::kMerk;
+using masktest::kName;
+using masktest::kOrt;
+using masktest::kZaehler;
+using masktest::TakeHookLog;
+
+std::string ValueText(const char* value) { return value != nullptr ? value : "(null)"; }
+
+// Script stack cells holding texts, released at the end.
+class KeyCells {
+ public:
+  KeyCells(std::initializer_list<std::string> texts) : cells_(texts.size() + 1) {
+    std::size_t i = 0;
+    for (const std::string& text : texts) cells_[i++].MakeString() = SString(text.c_str());
+  }
+  ~KeyCells() {
+    for (std::size_t i = 0; i + 1 < cells_.size(); ++i) cells_[i].string().Clear();
+  }
+  int count() const { return static_cast<int>(cells_.size()) - 1; }
+  StackVal* data() { return cells_.data(); }
+
+ private:
+  std::vector<StackVal> cells_;
+};
+
+class MaskRecordsTest : public ::testing::TestWithParam<masktest::TableMode> {
+ protected:
+  void SetUp() override {
+    mask = masktest::OpenBound(&app);
+    masktest::WriteCustomer(*mask, "K1", "Meier", "Bonn");
+    masktest::WriteCustomer(*mask, "K2", "Schulz", "Koeln");
+    mask->Invalidate();
+    TakeHookLog(*mask);
+  }
+  void TearDown() override { mask.reset(); }
+
+  // Reads by key 1 through the key field; the table's result.
+  int ReadKnr(const char* knr) {
+    mask->Field(kKnr).Copy(knr);
+    return mask->Read(1, &mask->Field(kKnr), 0);
+  }
+  std::string TableOrt() { return ValueText(mask->File()->GetDBFields()[4].GetData()); }
+
+  masktest::Installation inst;
+  masktest::TableModeSession mode{GetParam(), inst.Folder()};
+  FatalErrorCatcher fatal;
+  masktest::TestApplication app;
+  std::unique_ptr<QVTMask> mask;
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, MaskRecordsTest,
+                         ::testing::Values(masktest::TableMode::kLocal, masktest::TableMode::kServer),
+                         masktest::TableModeName);
+
+TEST_P(MaskRecordsTest, AReadThatFindsNothingLeavesAZeroedBufferAndRunsNoHook) {
+  mask->Field(kMerk).Copy("alt");
+  EXPECT_NE(ReadKnr("K9"), 0);
+  for (std::int32_t i = 1; i <= 5; ++i) EXPECT_EQ(ValueText(mask->Field(i).GetData()), "") << i;
+  EXPECT_EQ(TakeHookLog(*mask), "");
+
+  ASSERT_EQ(ReadKnr("K2"), 0);
+  EXPECT_EQ(ValueText(mask->Field(kName).GetData()), "Schulz");
+  EXPECT_EQ(ValueText(mask->Field(kOrt).GetData()), "Koeln");  // after the skipped field
+  EXPECT_EQ(TakeHookLog(*mask), "1,");
+}
+
+TEST_P(MaskRecordsTest, TheMaskOnlyFieldKeepsItsValueAcrossAReadAndTakesNoTableField) {
+  mask->Field(kMerk).Copy("bleibt");
+  ASSERT_EQ(ReadKnr("K1"), 0);
+  EXPECT_EQ(ValueText(mask->Field(kMerk).GetData()), "bleibt");
+  EXPECT_EQ(ValueText(mask->Field(kOrt).GetData()), "Bonn");
+  mask->Field(kOrt).Copy("Bad Godesberg");
+  ASSERT_EQ(mask->Write(nullptr), 0);
+  EXPECT_EQ(TableOrt(), "Bad Godesberg");
+}
+
+TEST_P(MaskRecordsTest, ASaveAfterAKeyChangeRunsTheDuplicateHooksAndCopiesOutAgain) {
+  ASSERT_EQ(ReadKnr("K2"), 0);
+  mask->Field(kOrt).Copy("Bremen");
+  ASSERT_EQ(mask->Write(nullptr), 0);
+  EXPECT_EQ(TakeHookLog(*mask), "1,3,");  // same key: no duplicate hooks
+
+  ASSERT_EQ(ReadKnr("K1"), 0);
+  mask->Field(kKnr).Copy("K7");
+  ASSERT_EQ(mask->Write(nullptr), 0);
+  EXPECT_EQ(TakeHookLog(*mask), "1,3,69,70,");
+  // Hook 69 set ORT after the first copy: only the second one carried it to the table.
+  ASSERT_EQ(ReadKnr("K7"), 0);
+  EXPECT_EQ(ValueText(mask->Field(kOrt).GetData()), "Kopie");
+}
+
+// The local table deletes a record's index entries by the keys in its own buffer: a
+// changed key field that was not copied out leaves the stored keys, one that was copied
+// out is looked for in the index and not found there.
+TEST_P(MaskRecordsTest, DeleteCopiesNothingOutTheScriptDeleteDoes) {
+  ASSERT_EQ(ReadKnr("K1"), 0);
+  mask->Field(kName).Copy("Zander");
+  ASSERT_EQ(mask->Delete(), 0);
+  EXPECT_EQ(TakeHookLog(*mask), "1,2,");
+  EXPECT_NE(ReadKnr("K1"), 0);
+  KeyCells meier{"Meier"};
+  EXPECT_EQ(mask->DVDBRead(2, meier.count(), meier.data()), 2);  // the next name: Schulz
+
+  ASSERT_EQ(ReadKnr("K2"), 0);
+  mask->Field(kName).Copy("Zander");
+  if (GetParam() == masktest::TableMode::kLocal) {
+    EXPECT_THROW(mask->DVDBDelete(), FatalErrorRaised);
+  } else {
+    // The server deletes the record by the keys it read; the copy is not seen from here.
+    EXPECT_EQ(mask->DVDBDelete(), 0);
+  }
+  EXPECT_EQ(TakeHookLog(*mask), "1,2,");
+}
+
+TEST_P(MaskRecordsTest, ScriptReadsCopyInOnAPartialKeyAndClearOnAnotherKey) {
+  struct Case {
+    const char* name;
+    int result;
+    const char* knr;  // the mask's key field afterwards
+    const char* log;
+  };
+  const Case cases[] = {
+      {"Meier", 1, "K1", "1,"},  // the first of two key fields
+      {"Nagel", 2, "", ""},      // a record was read, but another key: cleared
+      {"Zz", 3, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyCells cells{c.name};
+    EXPECT_EQ(mask->DVDBRead(2, cells.count(), cells.data()), c.result);
+    EXPECT_EQ(ValueText(mask->Field(kKnr).GetData()), c.knr);
+    EXPECT_EQ(TakeHookLog(*mask), c.log);
+    EXPECT_EQ(mask->CurrentKeyPath(), 2);
+  }
+  // Stepping along the key path copies in with the hook; the end clears.
+  KeyCells first{"Meier"};
+  ASSERT_EQ(mask->DVDBRead(2, first.count(), first.data()), 1);
+  EXPECT_EQ(mask->DVDBMove(1), 0);
+  EXPECT_EQ(ValueText(mask->Field(kName).GetData()), "Schulz");
+  EXPECT_NE(mask->DVDBMove(1), 0);
+  EXPECT_EQ(ValueText(mask->Field(kName).GetData()), "");
+  EXPECT_EQ(TakeHookLog(*mask), "1,1,");
+  EXPECT_EQ(mask->DVDBFindSymbol("abort"), &mask->Field(kOrt));
+  EXPECT_EQ(mask->DVDBFindSymbol("ort"), nullptr);
+}
+
+// A program uses the mask as a table through its application: the read copies in with
+// hook 1, the delete copies out with hook 2.
+TEST_P(MaskRecordsTest, AProgramReadsAndDeletesThroughTheMask) {
+  app.server = mask.get();
+  dvrun::MacMacro* program = mask->GetMac();
+  ASSERT_NE(program, nullptr);
+  EXPECT_EQ(program->ExecAt(program->FindFunction("ScriptRead"))->integer, 1);
+  EXPECT_EQ(ValueText(mask->Field(kKnr).GetData()), "K1");
+  EXPECT_EQ(TakeHookLog(*mask), "1,");
+  EXPECT_EQ(program->ExecAt(program->FindFunction("ScriptDelete"))->integer, 0);
+  EXPECT_EQ(TakeHookLog(*mask), "2,");
+  EXPECT_NE(ReadKnr("K1"), 0);
+}
+
+TEST_P(MaskRecordsTest, TheCounterCountsUpAndRefusesANumberThatNoLongerFits) {
+  mask->Field(kKnr).Copy("K1");
+  EXPECT_EQ(ValueText(mask->ReadCounter(1, &mask->Field(kKnr))), "  1");
+  EXPECT_EQ(ValueText(mask->ReadCounter(1, &mask->Field(kKnr))), "  2");
+  mask->Field(kKnr).Copy("K5");
+  EXPECT_EQ(mask->ReadCounter(1, &mask->Field(kKnr)), nullptr);  // no such record
+
+  ASSERT_EQ(ReadKnr("K2"), 0);
+  mask->Field(kZaehler) = 999;
+  ASSERT_EQ(mask->Write(nullptr), 0);
+  mask->Field(kKnr).Copy("K2");
+  EXPECT_THROW(mask->ReadCounter(1, &mask->Field(kKnr)), QVTError);
+  ASSERT_EQ(ReadKnr("K2"), 0);
+  EXPECT_EQ(ValueText(mask->Field(kZaehler).GetData()), "999");
+  EXPECT_EQ(mask->LockCurrent(), 0);  // the refused count let the lock go
+}
+
+TEST_P(MaskRecordsTest, FieldLookupsAndTheOpenState) {
+  EXPECT_EQ(mask->FieldLink("abname"), &mask->Field(kName));
+  EXPECT_EQ(mask->FieldLink("ABNAME"), nullptr);
+  std::int32_t index = 0;
+  EXPECT_EQ(mask->FindSymbol("xxort", 0, &index), &mask->Field(kOrt));  // prefix replaced
+  EXPECT_EQ(index, kOrt);
+  EXPECT_TRUE(mask->IsOpenFile());
+  EXPECT_FALSE(mask->IsValid());
+  ASSERT_EQ(ReadKnr("K1"), 0);
+  EXPECT_TRUE(mask->IsValid());
+  EXPECT_EQ(app.fileParameterReads, 1);
+  // Opening and closing are not a mask's to do; options are unknown.
+  EXPECT_EQ(mask->DVDBOpen("ab"), 9);
+  EXPECT_EQ(mask->DVDBClose(), 9);
+  EXPECT_EQ(mask->DVDBOption(1, 1), -1);
+  // Without a current record the lock loop locks nothing and says so.
+  mask->Invalidate();
+  EXPECT_EQ(mask->LoopLock(1), 4);
+  ASSERT_EQ(ReadKnr("K1"), 0);
+  mask->SetJob(42);
+  EXPECT_EQ(mask->GetJob(), 42);
+  EXPECT_THROW(mask->Calculate(&mask->Field(0)), FatalErrorRaised);
+}
+
+TEST(MaskTextLines, WritingSelectsTextLinesReadingRestoresTheType) {
+  masktest::Installation inst(true);
+  FatalErrorCatcher fatal;
+  masktest::TestApplication app;
+  auto mask = masktest::OpenBound(&app);
+  ASSERT_TRUE(mask->HasRecordTypes());
+  EXPECT_EQ(mask->DVDBWriteTextline("Hallo Welt", "abtext", "abmark"), 1);
+  EXPECT_EQ(mask->RecType(), 1);
+  EXPECT_TRUE(mask->IsText());
+  EXPECT_EQ(ValueText(mask->Field(2).GetData()), "t");
+  EXPECT_EQ(mask->RecordBuffer()[1], 1);  // the type byte
+  mask->SetRecType(0);
+  CString out = "vorher";
+  EXPECT_EQ(mask->DVDBReadTextline(out, "abtext"), 1);
+  EXPECT_EQ(out, "Hallo Welt");
+  EXPECT_EQ(mask->RecType(), 0);
+  EXPECT_EQ(mask->DVDBReadTextline(out, "abnix"), 0);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(mask->DVDBWriteTextline("x", "abnix", "abmark"), 0);
+  EXPECT_EQ(mask->RecType(), 1);
+}
+
+TEST(MaskTextLines, WithoutRecordTypesNothingIsRead) {
+  masktest::Installation inst;
+  FatalErrorCatcher fatal;
+  auto mask = masktest::OpenBound(nullptr);
+  CString out = "bleibt";
+  EXPECT_EQ(mask->DVDBReadTextline(out, "abname"), 0);
+  EXPECT_EQ(out, "bleibt");
+  EXPECT_EQ(mask->DVDBWriteTextline("x", "abname", "abmark"), 0);
+}
+
+TEST(MaskOpen, NamesThatAreNoPlainFileNamesAreRefused) {
+  masktest::Installation inst;
+  FatalErrorCatcher fatal;
+  for (const char* name : {"../ab", "..", "sub/ab", "sub\\ab", "c:ab", "C:\\qvt\\ab"}) {
+    SCOPED_TRACE(name);
+    QVTMask mask(0, nullptr);
+    try {
+      mask.Open(name, "", false);
+      ADD_FAILURE() << "opened";
+    } catch (const QVTError& error) {
+      EXPECT_EQ(std::string(error.what()), std::string("Fehler beim Laden der Beschreibung ") + name);
+    }
+    QVTMask other(0, nullptr);
+    EXPECT_THROW(other.Open("ab", name, false), QVTError);
+  }
+  QVTMask missing(0, nullptr);
+  EXPECT_THROW(missing.Open("zz", "", false), QVTError);
+  QVTMask empty(0, nullptr);
+  EXPECT_THROW(empty.Open("", "", false), FatalErrorRaised);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine names key paths after the table name as opened: a mask opened in any letter
+// case must find what a table object opened as "AB" wrote, and the other way round.
+TEST(MaskOpen, MasksAndTableObjectsShareTheTableWhateverTheLetterCase) {
+  masktest::Installation inst;
+  FatalErrorCatcher fatal;
+  {
+    QVTFile table;
+    table.Open("AB");
+    table.clearbuf();
+    table.GetDBFields()[1] = "K3";
+    table.GetDBFields()[2] = "Wagner";
+    ASSERT_EQ(table.Write(nullptr), 0);
+  }
+  QVTMask mask(0, nullptr);
+  mask.Open("Ab", "", false);
+  mask.Field(masktest::kKnr).Copy("K3");
+  ASSERT_EQ(mask.Read(1, &mask.Field(masktest::kKnr), 0), 0);
+  EXPECT_STREQ(mask.Field(masktest::kName).GetData(), "Wagner");
+}
+
+}  // namespace
