@@ -1,14 +1,17 @@
 // Fuzz target of the whole compiler: any bytes as a source text, compiled in memory. Every
 // input must end as a DX image or as compiler messages, never as a crash or a hang.
-// Messages go nowhere; includes look in a folder that does not exist.
+// Messages go nowhere; includes look in a folder that does not exist; list and error
+// files of "#compile" lines land in the scratch folder (see compiler_fuzz_folder.h).
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "Dvclib/compiler_streams.h"
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/dx_output.h"
+#include "Dvclib/fuzz/compiler_fuzz_folder.h"
 #include "Qvtcom/library_startup.h"
 
 namespace {
@@ -22,8 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dvclib::ErrorFile = nullptr;
   dvclib::ListFile = nullptr;
   dvclib::TotalErrors = 0;
+  const qvtfuzz::ScratchWorkingFolder in_scratch;
+  const std::string text =
+      dvclib_fuzz::ConfineStreamNames(std::string(reinterpret_cast<const char*>(data), size));
   std::vector<std::uint8_t> image;
-  dvclib::CompileSourceText("FUZZ.DV", std::string_view(reinterpret_cast<const char*>(data), size), &image);
+  dvclib::CompileSourceText("FUZZ.DV", text, &image);
   // "#compile" lines may have switched listings and switches on.
   dvclib::CloseListFile();
   dvclib::CloseErrorFile();

@@ -1,41 +1,51 @@
 // Fuzz target for the server's reading of client requests: the input is a stream of
 // requests as they arrive after the logon, served by one connection of a server over a
-// scratch data root that holds the customer table "AA". Serving must end in answers, a
-// refused request (ProtocolViolation) or a QVTError; anything else is a finding.
+// scratch data root that holds the customer table "AA" (made anew for each input).
+// Serving must end in answers, a refused request (ProtocolViolation) or a QVTError;
+// anything else is a finding.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "Qvtcom/fuzz/fuzz_scratch.h"
 #include "Qvtcom/memfile.h"
 #include "Qvtcom/persistent_memfile.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "table_server/server_shared.h"
-#include "platform/message_auth.h"
 #include "table_server/table_connection.h"
 
 namespace {
+
+// The data root in the scratch folder, made anew for each input: the customer table's
+// definition and nothing else, so that an input does not depend on the ones before.
+std::string FreshDataRoot() {
+  static const std::vector<unsigned char> definition = [] {
+    QVTFile design;
+    tabletest::BuildCustomerDefinition(design);
+    return tabletest::DefinitionFile(tabletest::DefinitionImage(design));
+  }();
+  qvtfuzz::EmptyScratchFolder();
+  const std::string root = (qvtfuzz::ScratchFolder() / "root").string();
+  std::filesystem::create_directories(root);
+  tabletest::WriteFile(root + "/AA.DB", definition);
+  return root;
+}
 
 tblserver::ServerShared& FuzzServer() {
   static tblserver::ServerShared* shared = [] {
     SetQVTDBServerFlag();
     ld_init(0, nullptr, nullptr, nullptr, 0, 250);
-    const std::string root =
-        (std::filesystem::temp_directory_path() / ("qvt_request_fuzz_" + platform::RandomHex(6)))
-            .string();
-    std::filesystem::create_directories(root);
-    QVTFile design;
-    tabletest::BuildCustomerDefinition(design);
-    tabletest::WriteFile(root + "/AA.DB",
-                         tabletest::DefinitionFile(tabletest::DefinitionImage(design)));
     tblserver::ServerConfig config;
-    config.data_root = root;
+    config.data_root = FreshDataRoot();
     config.secret = "fuzz";
     return new tblserver::ServerShared(config);
   }();
+  FreshDataRoot();
   return *shared;
 }
 
