@@ -48,8 +48,12 @@ void ServerReadsLogon(const std::string& line) {
   if (!Listener().Accept(served, kLogonFuzzWait)) std::abort();
   const std::string sent = line + "\r\n";
   client.Write(sent.data(), sent.size());
-  tblserver::TableConnection connection(*shared, &served);
-  connection.Run();
+  {
+    tblserver::TableConnection connection(*shared, &served);
+    connection.Run();
+  }
+  // The client goes first, so the server's side does not wait for it to close.
+  client.CloseHandle();
 }
 
 void ClientReadsGreeting(const std::string& from_server) {
