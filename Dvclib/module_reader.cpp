@@ -74,7 +74,8 @@ void Parser::ReadUsedModule(const std::string& name) {
       return static_cast<std::int32_t>(image[at] | image[at + 1] << 8 | image[at + 2] << 16 |
                                        static_cast<std::uint32_t>(image[at + 3]) << 24);
     };
-    const std::int32_t version = word(16 + 64) * 100 + word(16 + 68);
+    // Any two words of a damaged file: the sum is formed in 64 bits.
+    const std::int64_t version = std::int64_t{word(16 + 64)} * 100 + word(16 + 68);
     if (version < dvcommon::kCurrentMajorVersion * 100 + dvcommon::kCurrentMinorVersion) {
       MacError(msg::kWrongDxVersion, name);
       throw SkipError{};

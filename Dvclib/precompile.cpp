@@ -24,6 +24,9 @@ using precompile_internal::SectionState;
 
 namespace {
 
+// Deeper nesting than any real program needs: a file that includes itself ends here.
+constexpr int kMaxIncludeDepth = 64;
+
 // Ordered by name, bytewise; a name defined twice is kept twice and the older wins.
 std::multimap<std::string, std::string>& DefineTable() {
   static auto* table = new std::multimap<std::string, std::string>();
@@ -306,6 +309,10 @@ void PreCompile::IncludeFile(std::string_view argument) {
     MacError(msg::kIncludeNameSyntax, word);
     return;
   }
+  // A file that includes itself (directly or through others) would nest without end.
+  int depth = 0;
+  for (const SourceFile* open = head_; open != nullptr; open = open->Next()) ++depth;
+  if (depth >= kMaxIncludeDepth) MacFatalError("#include nested more than %d deep", kMaxIncludeDepth);
   auto* included = new SourceFile(path);
   included->SetNext(head_);
   head_ = included;

@@ -115,15 +115,21 @@ function(qvt_tests label)
 endfunction()
 
 # qvt_fuzz_target(<target> <source> LINKS libs...)
-# A fuzz program from one source, with its seed inputs in seeds/<target>/ beside the
-# source, or in seeds/ when the folder has one target. With
-# clang it is a libFuzzer program and the libraries it links are
-# instrumented for coverage too; with other compilers it is linked with
-# Qvtcom/fuzz/fuzz_driver.cpp, which replays the input files named on its command line.
-# Every target is listed in the build folder's fuzz_targets.txt as "<name> <seed folder>",
-# which scripts/fuzz.sh reads.
+# A fuzz program from one source. Its inputs live beside the source, in folders named
+# after the target:
+#   seeds/<target>/        small valid inputs a campaign starts from (required)
+#   regressions/<target>/  every minimised finding, replayed for ever once mended
+# With clang it is a libFuzzer program and the libraries it links are instrumented for
+# coverage too; with other compilers it is linked with Qvtcom/fuzz/fuzz_driver.cpp,
+# which replays the input files named on its command line.
+# Every target is listed in the build folder's fuzz_targets.txt as
+# "<name> <seed folder> <regression folder>", which scripts/fuzz.sh reads.
 function(qvt_fuzz_target target source)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${target})
+  if(NOT IS_DIRECTORY ${seeds})
+    message(FATAL_ERROR "fuzz target ${target}: no seed folder ${seeds}")
+  endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${target} ${source})
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
@@ -132,9 +138,6 @@ function(qvt_fuzz_target target source)
     add_executable(${target} ${source} ${PROJECT_SOURCE_DIR}/Qvtcom/fuzz/fuzz_driver.cpp)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LINKS})
-  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${target})
-  if(NOT IS_DIRECTORY ${seeds})
-    set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds)
-  endif()
-  set_property(GLOBAL APPEND PROPERTY QVT_FUZZ_TARGETS "${target} ${seeds}")
+  set(regressions ${CMAKE_CURRENT_SOURCE_DIR}/regressions/${target})
+  set_property(GLOBAL APPEND PROPERTY QVT_FUZZ_TARGETS "${target} ${seeds} ${regressions}")
 endfunction()

@@ -5,7 +5,7 @@
 #                           (the second writes and lists a table), and run the table demo
 #                           program
 #   scripts/setup.sh test   build everything, run every test (also under the sanitizers)
-#                           and every fuzz target briefly on its seeds
+#                           and every fuzz target once over its seeds and regressions
 # Each phase prints its wall and CPU time (user + system of everything it ran).
 set -euo pipefail
 
@@ -126,11 +126,12 @@ case "$mode" in
     phase "tests normal" run_tests build
     # AddressSanitizer with UndefinedBehaviorSanitizer, built with clang so that the same
     # build holds the fuzz targets (scripts/fuzz.sh): every test again, then every fuzz
-    # target briefly on its seeds.
+    # target once over its seeds and its regression inputs (no random search: the same
+    # result every time; campaigns are scripts/fuzz.sh and scripts/fuzz_campaign.sh).
     scripts/fuzz.sh --configure
     phase "build asan" build build-asan
     ASAN_OPTIONS=detect_leaks=1 phase "tests asan" run_tests build-asan --timeout 1800
-    phase "fuzz smoke" scripts/fuzz.sh --all 3
+    phase "fuzz replay" scripts/fuzz.sh --replay
     # ThreadSanitizer: only the programs of thread tests (label "threads").
     configure build-tsan -DQVT_TSAN=ON -DQVT_BUILD_BENCHMARKS=OFF
     phase "build tsan" build build-tsan qvt_thread_tests

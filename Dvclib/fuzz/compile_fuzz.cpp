@@ -6,17 +6,20 @@
 // Programs that would reach outside the process or wait for what never comes (commands,
 // files, tables, libraries, other tasks, pauses, counters, the terminal) are compiled but
 // not run. Programs are compiled with debug information (bound checks). Messages and
-// printed output go nowhere; includes look in a folder that does not exist.
+// printed output go nowhere; includes look in a folder that does not exist; list and
+// error files of "#compile" lines land in the scratch folder (see compiler_fuzz_folder.h).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "Dvclib/compiler_streams.h"
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/dx_output.h"
+#include "Dvclib/fuzz/compiler_fuzz_folder.h"
 #include "Dvrun/dispatch.h"
 #include "Dvrun/mac_macro.h"
 #include "Dvrun/program_loader.h"
@@ -121,9 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // With debug information, so that array indices are checked: without it an index past
   // an array's end writes over the values behind it, which the language allows.
   dvclib::DebugSwitch = dvclib::kFlagOn;
+  const qvtfuzz::ScratchWorkingFolder in_scratch;
+  const std::string text =
+      dvclib_fuzz::ConfineStreamNames(std::string(reinterpret_cast<const char*>(data), size));
   std::vector<std::uint8_t> image;
-  const bool compiled =
-      dvclib::CompileSourceText("FUZZ.DV", std::string_view(reinterpret_cast<const char*>(data), size), &image);
+  const bool compiled = dvclib::CompileSourceText("FUZZ.DV", text, &image);
   // "#compile" lines may have switched listings and switches on.
   dvclib::CloseListFile();
   dvclib::CloseErrorFile();

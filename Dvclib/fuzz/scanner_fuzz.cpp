@@ -1,7 +1,8 @@
 // Fuzz target of the preprocessor, token reader and scanner: any bytes as a source text,
 // read to its end. Every bad input must end as a compiler message (counted, or the fatal
 // MacFatal), never as a crash or a hang. Messages go nowhere; includes look in a folder
-// that does not exist.
+// that does not exist; list and error files of "#compile" lines land in the scratch
+// folder (see compiler_fuzz_folder.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include "Dvclib/compiler_messages.h"
 #include "Dvclib/compiler_streams.h"
 #include "Dvclib/compiler_switches.h"
+#include "Dvclib/fuzz/compiler_fuzz_folder.h"
 #include "Dvclib/mac_type.h"
 #include "Dvclib/precompile.h"
 #include "Dvclib/scanner.h"
@@ -44,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dvclib::ErrorFile = nullptr;
   dvclib::ListFile = nullptr;
   dvclib::TotalErrors = 0;
-  std::string text(reinterpret_cast<const char*>(data), size);
+  const qvtfuzz::ScratchWorkingFolder in_scratch;
+  const std::string text =
+      dvclib_fuzz::ConfineStreamNames(std::string(reinterpret_cast<const char*>(data), size));
   ScanWholeSource(text + "\r\n");
   dvclib::TotalErrors = 0;
   try {

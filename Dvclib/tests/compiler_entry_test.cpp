@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Dvclib/compiler_messages.h"
 #include "Dvclib/compiler_options.h"
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/source_file.h"
@@ -66,6 +67,20 @@ TEST_F(CompilerEntryTest, FileCompileWritesTheProgramBesideOrIntoTheOutputFolder
   ASSERT_EQ(program.entries.size(), 1u);
   EXPECT_EQ(program.entries[0].name, "F");
   EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(CompilerEntryTest, AFileThatIncludesItselfEndsInAFatalMessage) {
+  const std::string self = Write("SELF.H", "");
+  Write("SELF.H", "#include \"" + self + "\"\n#include \"" + self + "\"\n");
+  SString path(Write("LOOP.DV", "#include \"" + self + "\"\nVOID F() { }\n").c_str());
+  std::string fatal;
+  try {
+    CompileMacroFile(path, nullptr);
+  } catch (const MacFatal& error) {
+    fatal = error.ErrorText().GetData();
+  }
+  EXPECT_NE(fatal.find("#include nested more than 64 deep"), std::string::npos) << fatal;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "LOOP.DX"));
 }
 
 TEST_F(CompilerEntryTest, AWarningWritesNoProgram) {

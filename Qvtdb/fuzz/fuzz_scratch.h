@@ -1,43 +1,21 @@
-// The scratch folder of the engine's fuzz targets: one folder per process (in shared
-// memory when there is one, so a run is not slowed by the disk), and writing an input
-// into a file of it. Removed when the process ends.
+// The scratch folder of the engine's fuzz targets (see Qvtcom/fuzz/fuzz_scratch.h), and
+// writing an input into a file of it.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <random>
 #include <string>
+
+#include "Qvtcom/fuzz/fuzz_scratch.h"
 
 namespace qvtdb_fuzz {
 
-inline const std::filesystem::path& ScratchFolder() {
-  static const std::filesystem::path folder = [] {
-    std::filesystem::path base = std::filesystem::exists("/dev/shm")
-                                     ? std::filesystem::path("/dev/shm")
-                                     : std::filesystem::temp_directory_path();
-    std::filesystem::path made = base / ("qvtdb-fuzz-" + std::to_string(std::random_device()()));
-    std::filesystem::create_directories(made);
-    return made;
-  }();
-  static const struct Remover {
-    ~Remover() {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder, ignored);
-    }
-  } remover;
-  return folder;
-}
+using qvtfuzz::ScratchFolder;
 
-// Writes the bytes to `name` in the scratch folder (replacing it) and returns its path.
+// Empties the scratch folder, then writes the bytes to `name` in it and returns its
+// path: each input starts in a folder that holds only its own file.
 inline std::string WriteScratchFile(const char* name, const std::uint8_t* data, std::size_t size) {
-  const std::string path = (ScratchFolder() / name).string();
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) std::abort();
-  if (size != 0 && std::fwrite(data, 1, size, out) != size) std::abort();
-  std::fclose(out);
-  return path;
+  qvtfuzz::EmptyScratchFolder();
+  return qvtfuzz::WriteScratchFile(name, data, size);
 }
 
 }  // namespace qvtdb_fuzz

@@ -3,32 +3,17 @@
 // opened and walked); the rest is the file. Every input must end in a result or a
 // QVTError; anything else is a finding.
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "Qvtcom/qvterror.h"
+#include "Qvtdb/fuzz/fuzz_scratch.h"
 #include "Qvtdb/index/dbkey_request.h"
 #include "Qvtdb/index/isamfile.h"
 #include "Qvtdb/index/keypath.h"
 #include "Qvtdb/records/lfile.h"
 
 namespace {
-
-// A folder of this process's own, so parallel fuzz jobs do not share scratch files.
-const std::filesystem::path& PrevgenScratchFolder() {
-  static const std::filesystem::path folder = [] {
-    std::random_device random;
-    for (;;) {
-      const auto path = std::filesystem::temp_directory_path() /
-                        ("prevgen_fuzz_" + std::to_string(random()));
-      if (std::filesystem::create_directory(path)) return path;
-    }
-  }();
-  return folder;
-}
 
 void ScanRecords(const std::string& path) {
   LFile* file = UseFile(path.c_str(), 64, 4, 1, 1);
@@ -67,11 +52,7 @@ void WalkIndex(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::string path = (PrevgenScratchFolder() / "QVT1AB00.DAT").string();
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
-  }
+  const std::string path = qvtdb_fuzz::WriteScratchFile("QVT1AB00.DAT", data + 1, size - 1);
   try {
     if (data[0] == 0)
       ScanRecords(path);
@@ -80,6 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const QVTError&) {
     // A clear error is a good end for a damaged file.
   }
-  std::filesystem::remove(path);
   return 0;
 }

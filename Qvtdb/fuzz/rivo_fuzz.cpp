@@ -3,35 +3,17 @@
 // scratch file and read record by record, each binary value decoded). Every input must
 // end in a result or a QVTError; anything else is a finding.
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <random>
 #include <string_view>
 
+#include "Qvtcom/fuzz/fuzz_scratch.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/tables/rivo_file.h"
 
 namespace {
 
-// A folder of this process's own, so parallel fuzz jobs do not share scratch files.
-const std::filesystem::path& ScratchFolder() {
-  static const std::filesystem::path folder = [] {
-    std::random_device random;
-    for (;;) {
-      const auto path = std::filesystem::temp_directory_path() /
-                        ("rivo_fuzz_" + std::to_string(random()));
-      if (std::filesystem::create_directory(path)) return path;
-    }
-  }();
-  return folder;
-}
-
 std::string ScratchFile(const char* name, std::string_view bytes) {
-  const std::string path = (ScratchFolder() / name).string();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return path;
+  return qvtfuzz::WriteScratchFile(name, bytes.data(), bytes.size());
 }
 
 void ReadRivo(std::string_view bytes) {
@@ -55,8 +37,6 @@ void ReadRivo(std::string_view bytes) {
     kind = result;
   }
   rivo.Close();
-  std::filesystem::remove(data);
-  std::filesystem::remove(symbols);
 }
 
 }  // namespace
@@ -64,6 +44,7 @@ void ReadRivo(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  qvtfuzz::EmptyScratchFolder();
   try {
     if (data[0] == 0)
       qvtdb::DescriptorSymbols(rest);

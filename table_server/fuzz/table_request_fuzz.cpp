@@ -1,26 +1,28 @@
 // Fuzz target for the server's reading of client requests: the input is a stream of
 // requests as they arrive after the logon, served by one connection of a server over a
-// scratch data root that holds the customer table "AA". Serving must end in answers, a
-// refused request (ProtocolViolation) or a QVTError; anything else is a finding, and so
-// is a scratch folder that takes more disk than the table can need (a write far behind a
-// file's end, or the writes after it, reserving disk for the whole distance; the seed
-// far_positions.bin sends such positions with every command that takes one).
+// scratch data root that holds the customer table "AA" (made anew for each input).
+// Serving must end in answers, a refused request (ProtocolViolation) or a QVTError;
+// anything else is a finding, and so is a scratch folder that takes more disk than the
+// table can need (a write far behind a file's end, or the writes after it, reserving disk
+// for the whole distance; the seed far_positions.bin sends such positions with every
+// command that takes one).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
+#include "Qvtcom/fuzz/fuzz_scratch.h"
 #include "Qvtcom/memfile.h"
 #include "Qvtcom/persistent_memfile.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "table_server/server_shared.h"
-#include "platform/message_auth.h"
 #include "table_server/table_connection.h"
 
 namespace {
@@ -39,23 +41,31 @@ std::int64_t FuzzDiskUsage(const std::string& folder) {
 // What the scratch table may take after any input: far more than a fuzzing input can write.
 constexpr std::int64_t kFuzzDiskBound = std::int64_t{256} << 20;
 
+// The data root in the scratch folder, made anew for each input: the customer table's
+// definition and nothing else, so that an input does not depend on the ones before.
+std::string FreshDataRoot() {
+  static const std::vector<unsigned char> definition = [] {
+    QVTFile design;
+    tabletest::BuildCustomerDefinition(design);
+    return tabletest::DefinitionFile(tabletest::DefinitionImage(design));
+  }();
+  qvtfuzz::EmptyScratchFolder();
+  const std::string root = (qvtfuzz::ScratchFolder() / "root").string();
+  std::filesystem::create_directories(root);
+  tabletest::WriteFile(root + "/AA.DB", definition);
+  return root;
+}
+
 tblserver::ServerShared& FuzzServer() {
   static tblserver::ServerShared* shared = [] {
     SetQVTDBServerFlag();
     ld_init(0, nullptr, nullptr, nullptr, 0, 250);
-    const std::string root =
-        (std::filesystem::temp_directory_path() / ("qvt_request_fuzz_" + platform::RandomHex(6)))
-            .string();
-    std::filesystem::create_directories(root);
-    QVTFile design;
-    tabletest::BuildCustomerDefinition(design);
-    tabletest::WriteFile(root + "/AA.DB",
-                         tabletest::DefinitionFile(tabletest::DefinitionImage(design)));
     tblserver::ServerConfig config;
-    config.data_root = root;
+    config.data_root = FreshDataRoot();
     config.secret = "fuzz";
     return new tblserver::ServerShared(config);
   }();
+  FreshDataRoot();
   return *shared;
 }
 

@@ -1,0 +1,52 @@
+// Fuzz target of the compiler over real files: the input is a program "MAIN.DV", a file
+// "INC.H" for it to #include and a compiled module "MOD.DX" for it to LOAD, separated by
+// "=#=#=#=#" lines (see Qvtcom/fuzz/fuzz_parts.h). The files lie in the scratch folder,
+// which is the working folder and the include folder of the compile; the program is
+// compiled as the console compiler compiles it, into "MAIN.DX" beside it. Every input must
+// end as a program or as compiler messages, never as a crash or a hang.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Dvclib/compiler_entry.h"
+#include "Dvclib/compiler_messages.h"
+#include "Dvclib/compiler_options.h"
+#include "Dvclib/compiler_streams.h"
+#include "Dvclib/compiler_switches.h"
+#include "Dvclib/fuzz/compiler_fuzz_folder.h"
+#include "Qvtcom/fuzz/fuzz_parts.h"
+#include "Qvtcom/library_startup.h"
+#include "Qvtcom/sstring.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static std::string include_folder = qvtfuzz::ScratchFolder().string() + "/";
+  const auto parts = qvtfuzz::SplitParts(data, size, 3);
+  const qvtfuzz::ScratchWorkingFolder in_scratch;
+  const std::string main_text = dvclib_fuzz::ConfineStreamNames(std::string(parts[0]));
+  const std::string include_text = dvclib_fuzz::ConfineStreamNames(std::string(parts[1]));
+  qvtfuzz::WriteScratchFile("MAIN.DV", main_text.data(), main_text.size());
+  qvtfuzz::WriteScratchFile("INC.H", include_text.data(), include_text.size());
+  qvtfuzz::WriteScratchFile("MOD.DX", parts[2].data(), parts[2].size());
+  // The base library frees its own folder text at unload: put it back after each run.
+  char* saved_include_path = IncludePath;
+  IncludePath = include_folder.data();
+  dvclib::SetOutputPath("");
+  dvclib::ErrorFile = nullptr;
+  dvclib::ListFile = nullptr;
+  dvclib::TotalErrors = 0;
+  SString path("MAIN.DV");
+  try {
+    dvclib::CompileMacroFile(path, nullptr);
+  } catch (const dvclib::MacFatal&) {
+    // A fatal message ends the compile.
+  }
+  // "#compile" lines may have switched listings and switches on.
+  dvclib::CloseListFile();
+  dvclib::CloseErrorFile();
+  for (dvclib::Flag* flag : {&dvclib::DebugSwitch, &dvclib::OpCodeListSwitch, &dvclib::SourceListSwitch,
+                             &dvclib::PreProListSwitch, &dvclib::LineNumberSwitch, &dvclib::StatSwitch}) {
+    *flag = dvclib::kFlagOff;
+  }
+  IncludePath = saved_include_path;
+  return 0;
+}
