@@ -116,6 +116,18 @@ class Arena {
     return it == used_.end() ? 0 : it->second;
   }
 
+  bool ReadCommitted(uint64_t off, void* out, uint64_t n) {
+    if (off == 0 || off > limit_ || n > limit_ - off) return false;
+    std::lock_guard<std::mutex> lock(mu_);
+    if (n > 0) {
+      for (uint64_t page = off / page_; page <= (off + n - 1) / page_; ++page) {
+        if (!IsCommitted(page)) return false;
+      }
+      std::memcpy(out, base_ + off, n);
+    }
+    return true;
+  }
+
   qvtcom::ArenaStats Stats() {
     std::lock_guard<std::mutex> lock(mu_);
     return {reserved_, committed_pages_ * page_, in_use_, used_.size()};
@@ -263,6 +275,8 @@ bool ArenaContains(const void* p, std::size_t n) {
   const auto base = reinterpret_cast<uintptr_t>(arena.base());
   return addr >= base && n <= arena.limit() && addr - base <= arena.limit() - n;
 }
+
+bool ArenaReadCommitted(SAddr addr, void* out, std::size_t n) { return TheArena().ReadCommitted(addr, out, n); }
 
 SAddr ArenaAlloc(uint32_t n) { return TheArena().Alloc(n); }
 
