@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Qvtcom/script_arena.h"
+#include "debugger/export.h"
 #include "dvcommon/dx_program.h"
 
 namespace dvdebug {
@@ -24,7 +25,7 @@ struct BreakpointSlot {
   SAddr address = 0;     // the patched code word
 };
 
-class BreakpointTable {
+class DVDEBUG_API BreakpointTable {
  public:
   static constexpr int kSlotCount = 20;
   // The debug record of a key ("CODE:LINE:12,KUNDE.DV", "CODE:MacMain"), or null.

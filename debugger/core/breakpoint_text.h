@@ -8,22 +8,24 @@
 #include <string>
 #include <string_view>
 
+#include "debugger/export.h"
+
 namespace dvdebug {
 
 // The part of `text` before the first delimiter character; `text` keeps what follows
 // that character, without a "\n" right after it (so "\r\n" is one line end). No
 // delimiter: the whole text, and `text` becomes empty. An empty text gives "".
-std::string NextToken(std::string& text, std::string_view delimiters = "\r\n");
+DVDEBUG_API std::string NextToken(std::string& text, std::string_view delimiters = "\r\n");
 
 // The part of a path after its last backslash, or the whole path.
-std::string FileNameOnly(std::string_view path);
+DVDEBUG_API std::string FileNameOnly(std::string_view path);
 
 // The 1252 upper-case form.
-std::string UpperText(std::string_view text);
+DVDEBUG_API std::string UpperText(std::string_view text);
 
 // The value of a field's leading decimal digits (blanks and a sign before them allowed);
 // 0 when it does not begin with a number. Values beyond INT saturate.
-int LeadingNumber(std::string_view field);
+DVDEBUG_API int LeadingNumber(std::string_view field);
 
 // One breakpoint line taken apart: the number field's value, the bare upper-case source
 // file after the comma, and, when the value is 0, the number field as a function name.
@@ -34,17 +36,17 @@ struct BreakpointLine {
   std::string file;
   std::string function;
 };
-BreakpointLine ParseBreakpointLine(std::string line);
+DVDEBUG_API BreakpointLine ParseBreakpointLine(std::string line);
 
 // The operations of the source window's menu; `source` is the bare upper-case name of the
 // file of the last stop.
-bool HasBreakpointAtLine(const std::string& text, int line, std::string_view source);
-void AddBreakpointAtLine(std::string& text, int line, std::string_view source);
-void RemoveBreakpointAtLine(std::string& text, int line, std::string_view source);
+DVDEBUG_API bool HasBreakpointAtLine(const std::string& text, int line, std::string_view source);
+DVDEBUG_API void AddBreakpointAtLine(std::string& text, int line, std::string_view source);
+DVDEBUG_API void RemoveBreakpointAtLine(std::string& text, int line, std::string_view source);
 
 // The operations of the hosts, on whole lines.
-bool HasBreakpointText(const std::string& text, std::string_view line);
-void AddBreakpointText(std::string& text, std::string_view line);
-void RemoveBreakpointText(std::string& text, std::string_view line);
+DVDEBUG_API bool HasBreakpointText(const std::string& text, std::string_view line);
+DVDEBUG_API void AddBreakpointText(std::string& text, std::string_view line);
+DVDEBUG_API void RemoveBreakpointText(std::string& text, std::string_view line);
 
 }  // namespace dvdebug

@@ -9,22 +9,24 @@
 #include "Qvtcom/script_arena.h"
 #include "dvcommon/dx_program.h"
 
+#include "debugger/export.h"
+
 namespace dvdebug {
 
 // The debug record of a code address: the first record of that address, replaced by
 // each following record of the same address that has a line number; null when the
 // address has none.
-const dvcommon::PAKDebug* FindLineRecord(SAddr address);
+DVDEBUG_API const dvcommon::PAKDebug* FindLineRecord(SAddr address);
 
 // The source file of a line record ("CODE:LINE:12,FORM.FR" gives "FORM.DV": an extension
 // other than DV or DVH becomes DV); empty for any other record or none.
-std::string PositionSourceName(const dvcommon::PAKDebug* record);
+DVDEBUG_API std::string PositionSourceName(const dvcommon::PAKDebug* record);
 
 // The names under which a source file is looked for, in order: as it is, in the script
 // include folder, in the installation's main folder, in the form folder.
-std::vector<std::string> SourceCandidates(const std::string& name);
+DVDEBUG_API std::vector<std::string> SourceCandidates(const std::string& name);
 
 // The whole text of a file (1252 bytes); false when it cannot be read.
-bool ReadSourceFile(const std::string& path, std::string* text);
+DVDEBUG_API bool ReadSourceFile(const std::string& path, std::string* text);
 
 }  // namespace dvdebug

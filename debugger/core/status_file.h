@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "debugger/export.h"
+
 namespace dvdebug {
 
 inline constexpr const char* kStatusFileName = "DVDBG.STS";
@@ -15,8 +17,8 @@ struct DebugStatus {
   std::string breakpoints;  // each non-empty line of the file after the first, with "\r\n"
 };
 
-DebugStatus LoadStatus(const std::string& path = kStatusFileName);
+DVDEBUG_API DebugStatus LoadStatus(const std::string& path = kStatusFileName);
 // False when the file could not be written (nothing else happens).
-bool SaveStatus(const DebugStatus& status, const std::string& path = kStatusFileName);
+DVDEBUG_API bool SaveStatus(const DebugStatus& status, const std::string& path = kStatusFileName);
 
 }  // namespace dvdebug

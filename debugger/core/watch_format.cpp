@@ -98,7 +98,11 @@ std::string TrimBlanks(std::string_view text) {
 
 std::string FormatWatch(const std::string& name) {
   const dvcommon::PAKDebug* record = dvrun::DbgGetDebugInfo(name.c_str());
-  if (record == nullptr) return kWatchUnknown;
+  return record != nullptr ? FormatWatchRecord(*record) : kWatchUnknown;
+}
+
+std::string FormatWatchRecord(const dvcommon::PAKDebug& found) {
+  const dvcommon::PAKDebug* record = &found;
   std::optional<std::uint64_t> at = ValueLocation(*record);
   if (!at || *at == 0) return kWatchUnknown;
   std::optional<std::string> text;

@@ -8,6 +8,10 @@
 
 #include <string>
 
+#include "dvcommon/dx_program.h"
+
+#include "debugger/export.h"
+
 namespace dvdebug {
 
 inline constexpr const char* kWatchUnknown = "?????";
@@ -15,10 +19,12 @@ inline constexpr const char* kWatchNoText = "******";
 
 // The text of the variable `name` (1252 bytes), as the run time's current function sees
 // it.
-std::string FormatWatch(const std::string& name);
+DVDEBUG_API std::string FormatWatch(const std::string& name);
+// The text of the value a debug record describes.
+DVDEBUG_API std::string FormatWatchRecord(const dvcommon::PAKDebug& record);
 
 // The watch-value field's text for the watch-name field's text: each comma-separated
 // name, blanks at both ends removed, gives its value and "\r\n".
-std::string FormatWatchList(const std::string& names);
+DVDEBUG_API std::string FormatWatchList(const std::string& names);
 
 }  // namespace dvdebug
