@@ -78,8 +78,8 @@ void DebuggerFixture::TearDown() {
   folder_.reset();
 }
 
-void DebuggerFixture::Load(const std::string& name, const std::string& source) {
-  std::ofstream(folder_->File(name), std::ios::binary) << source;
+void DebuggerFixture::Load(const std::string& name, const std::string& source, bool write_file) {
+  if (write_file) std::ofstream(folder_->File(name), std::ios::binary) << source;
   image_ = CompileWithDebugInfo(name, source);
   macro_ = std::make_unique<dvrun::MacMacro>(SString("PROG.DX"), std::span<const std::uint8_t>(image_), &io_);
 }

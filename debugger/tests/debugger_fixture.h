@@ -47,8 +47,9 @@ class DebuggerFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Writes the source into the scratch folder, compiles it and loads it.
-  void Load(const std::string& name, const std::string& source);
+  // Writes the source into the scratch folder, compiles it under that name and loads it;
+  // with write_file false the folder gets no source file.
+  void Load(const std::string& name, const std::string& source, bool write_file = true);
   // StartDebug(mode) and the debugger it started.
   void StartDebugger(int mode = 0);
   DebugSession& session() { return debugger_->session(); }

@@ -3,16 +3,13 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 
+#include "debugger/ui/dialog_units.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
 
 namespace dvdebug {
 
 namespace {
-
-QRect BreakpointDialogUnits(int x, int y, int width, int height) {
-  return QRect(x * 3 / 2, y * 13 / 8, width * 3 / 2, height * 13 / 8);
-}
 
 std::string WithoutCarriageReturns(const std::string& text) {
   std::string plain;
@@ -36,13 +33,13 @@ std::string WithCarriageReturns(const std::string& text) {
 BreakpointDialog::BreakpointDialog(const std::string& text, QWidget* parent)
     : qvtwin::Dialog(1001, parent), text_(text) {
   setWindowTitle("Brechpunkte");
-  setFixedSize(BreakpointDialogUnits(0, 0, 186, 95).size());
-  MakeButton(qvtwin::kIdOk, "OK", true)->setGeometry(BreakpointDialogUnits(129, 7, 50, 14));
-  MakeButton(qvtwin::kIdCancel, "Abbrechen")->setGeometry(BreakpointDialogUnits(129, 24, 50, 14));
-  (new QGroupBox("Zeile,Quelldatei", this))->setGeometry(BreakpointDialogUnits(5, 0, 115, 90));
+  setFixedSize(DialogUnitRect(*this, 0, 0, 186, 95).size());
+  MakeButton(qvtwin::kIdOk, "OK", true)->setGeometry(DialogUnitRect(*this, 129, 7, 50, 14));
+  MakeButton(qvtwin::kIdCancel, "Abbrechen")->setGeometry(DialogUnitRect(*this, 129, 24, 50, 14));
+  (new QGroupBox("Zeile,Quelldatei", this))->setGeometry(DialogUnitRect(*this, 5, 0, 115, 90));
   edit_ = new QPlainTextEdit(this);
   qvtwin::SetControlId(edit_, 1008);
-  edit_->setGeometry(BreakpointDialogUnits(10, 10, 105, 75));
+  edit_->setGeometry(DialogUnitRect(*this, 10, 10, 105, 75));
   edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
   edit_->setPlainText(qvtwin::ToQString(WithoutCarriageReturns(text)));
 }

@@ -4,13 +4,14 @@
 
 #include <string>
 
+#include "debugger/export.h"
 #include "platform/window/dialog.h"
 
 class QPlainTextEdit;
 
 namespace dvdebug {
 
-class BreakpointDialog : public qvtwin::Dialog {
+class DVDEBUG_API BreakpointDialog : public qvtwin::Dialog {
  public:
   // The text with "\r\n" line ends (1252 bytes).
   BreakpointDialog(const std::string& text, QWidget* parent);

@@ -1,5 +1,4 @@
-// Controls are placed as the template places them, in dialog units of the template's font
-// (MS Sans Serif 8: a horizontal unit is 6/4 pixels, a vertical one 13/8).
+// Controls are placed as the template places them, in dialog units of the dialog's font.
 #include "debugger/ui/debug_dialog.h"
 
 #include <QApplication>
@@ -20,6 +19,7 @@
 #include "debugger/core/status_file.h"
 #include "debugger/core/watch_format.h"
 #include "debugger/ui/breakpoint_dialog.h"
+#include "debugger/ui/dialog_units.h"
 #include "debugger/ui/source_edit.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
@@ -27,10 +27,6 @@
 namespace dvdebug {
 
 namespace {
-
-QRect DialogUnits(int x, int y, int width, int height) {
-  return QRect(x * 3 / 2, y * 13 / 8, width * 3 / 2, height * 13 / 8);
-}
 
 template <typename T>
 T* PlaceControl(T* control, int id, QRect where) {
@@ -62,29 +58,29 @@ DebugDialog::DebugDialog(DebugSession& session, QWidget* owner, std::function<vo
     : qvtwin::Dialog(kDebugDialogTemplate, owner), session_(session), closed_(std::move(closed)) {
   setWindowTitle("DURVO - Debug");
   setAttribute(Qt::WA_DeleteOnClose, false);
-  setFixedSize(DialogUnits(0, 0, 352, 206).size());
+  setFixedSize(DialogUnitRect(*this, 0, 0, 352, 206).size());
 
-  PlaceControl(MakeButton(kIdClose, "Schliessen", true), 0, DialogUnits(310, 190, 40, 14));
-  PlaceControl(MakeButton(kIdStep, "Ste&p"), 0, DialogUnits(5, 190, 30, 14));
-  PlaceControl(MakeButton(kIdOver, "&Over"), 0, DialogUnits(40, 190, 30, 14));
-  PlaceControl(MakeButton(kIdOut, "O&ut"), 0, DialogUnits(75, 190, 29, 14));
-  PlaceControl(MakeButton(kIdRun, "&Run"), 0, DialogUnits(110, 190, 30, 14));
-  PlaceControl(MakeButton(kIdStop, "&STOP"), 0, DialogUnits(146, 190, 30, 14));
-  PlaceControl(MakeButton(kIdLoad, "&Laden"), 0, DialogUnits(225, 190, 30, 14));
-  PlaceControl(MakeButton(kIdBreakpoints, "&Breakpoints"), 0, DialogUnits(260, 190, 45, 14));
-  PlaceControl(new QLabel("Quellcode - Fenster", this), 0, DialogUnits(5, 5, 62, 8));
-  file_field_ = ReadOnlyLine(this, kIdFileField, DialogUnits(70, 0, 280, 14));
-  source_ = PlaceControl(new SourceEdit(session_, this), kIdSource, DialogUnits(5, 20, 215, 165));
-  PlaceControl(new QLabel("Zeile", this), 0, DialogUnits(225, 25, 16, 8));
-  line_field_ = ReadOnlyLine(this, kIdLineField, DialogUnits(245, 20, 30, 14));
+  PlaceControl(MakeButton(kIdClose, "Schliessen", true), 0, DialogUnitRect(*this, 310, 190, 40, 14));
+  PlaceControl(MakeButton(kIdStep, "Ste&p"), 0, DialogUnitRect(*this, 5, 190, 30, 14));
+  PlaceControl(MakeButton(kIdOver, "&Over"), 0, DialogUnitRect(*this, 40, 190, 30, 14));
+  PlaceControl(MakeButton(kIdOut, "O&ut"), 0, DialogUnitRect(*this, 75, 190, 29, 14));
+  PlaceControl(MakeButton(kIdRun, "&Run"), 0, DialogUnitRect(*this, 110, 190, 30, 14));
+  PlaceControl(MakeButton(kIdStop, "&STOP"), 0, DialogUnitRect(*this, 146, 190, 30, 14));
+  PlaceControl(MakeButton(kIdLoad, "&Laden"), 0, DialogUnitRect(*this, 225, 190, 30, 14));
+  PlaceControl(MakeButton(kIdBreakpoints, "&Breakpoints"), 0, DialogUnitRect(*this, 260, 190, 45, 14));
+  PlaceControl(new QLabel("Quellcode - Fenster", this), 0, DialogUnitRect(*this, 5, 5, 62, 8));
+  file_field_ = ReadOnlyLine(this, kIdFileField, DialogUnitRect(*this, 70, 0, 280, 14));
+  source_ = PlaceControl(new SourceEdit(session_, this), kIdSource, DialogUnitRect(*this, 5, 20, 215, 165));
+  PlaceControl(new QLabel("Zeile", this), 0, DialogUnitRect(*this, 225, 25, 16, 8));
+  line_field_ = ReadOnlyLine(this, kIdLineField, DialogUnitRect(*this, 245, 20, 30, 14));
   line_field_->setAlignment(Qt::AlignRight);
-  status_ = ReadOnlyLine(this, kIdStatus, DialogUnits(315, 20, 35, 14));
-  PlaceControl(new QGroupBox("Beobachten", this), 0, DialogUnits(230, 45, 120, 115));
-  watch_names_ = PlaceControl(new QLineEdit(this), kIdWatchNames, DialogUnits(235, 55, 110, 14));
-  watch_values_ = PlaceControl(new QPlainTextEdit(this), kIdWatchValues, DialogUnits(235, 75, 110, 80));
+  status_ = ReadOnlyLine(this, kIdStatus, DialogUnitRect(*this, 315, 20, 35, 14));
+  PlaceControl(new QGroupBox("Beobachten", this), 0, DialogUnitRect(*this, 230, 45, 120, 115));
+  watch_names_ = PlaceControl(new QLineEdit(this), kIdWatchNames, DialogUnitRect(*this, 235, 55, 110, 14));
+  watch_values_ = PlaceControl(new QPlainTextEdit(this), kIdWatchValues, DialogUnitRect(*this, 235, 75, 110, 80));
   watch_values_->setReadOnly(true);
   watch_values_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  call_stack_ = PlaceControl(new QComboBox(this), kIdCallStack, DialogUnits(230, 165, 120, 14));
+  call_stack_ = PlaceControl(new QComboBox(this), kIdCallStack, DialogUnitRect(*this, 230, 165, 120, 14));
   connect(watch_names_, &QLineEdit::textChanged, this, [this] { RefreshWatches(); });
 }
 

@@ -6,12 +6,13 @@
 #include <QPlainTextEdit>
 
 #include "Qvtcom/callmeback.h"
+#include "debugger/export.h"
 
 namespace dvdebug {
 
 enum SourceMenuId : int { kMenuSetBreakpoint = 40001, kMenuRemoveBreakpoint = 40002 };
 
-class SourceEdit : public QPlainTextEdit {
+class DVDEBUG_API SourceEdit : public QPlainTextEdit {
  public:
   SourceEdit(CallMeBack& debugger, QWidget* parent);
 
