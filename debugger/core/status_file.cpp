@@ -9,10 +9,14 @@
 namespace dvdebug {
 
 DebugStatus LoadStatus(const std::string& path) {
-  DebugStatus status;
-  if (FileExists(path.c_str()) == 0) return status;
+  if (FileExists(path.c_str()) == 0) return {};
   std::string text;
-  if (!ReadSourceFile(path, &text)) return status;
+  if (!ReadSourceFile(path, &text)) return {};
+  return ParseStatus(std::move(text));
+}
+
+DebugStatus ParseStatus(std::string text) {
+  DebugStatus status;
   status.watch_names = NextToken(text);
   while (!text.empty()) {
     std::string line = NextToken(text);

@@ -17,6 +17,8 @@ struct DebugStatus {
   std::string breakpoints;  // each non-empty line of the file after the first, with "\r\n"
 };
 
+// The status of the file's text.
+DVDEBUG_API DebugStatus ParseStatus(std::string text);
 DVDEBUG_API DebugStatus LoadStatus(const std::string& path = kStatusFileName);
 // False when the file could not be written (nothing else happens).
 DVDEBUG_API bool SaveStatus(const DebugStatus& status, const std::string& path = kStatusFileName);
