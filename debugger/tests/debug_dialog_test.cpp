@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 
 #include "Qvtcom/library_startup.h"
 #include "Qvtcom/qvterror.h"
@@ -176,23 +178,38 @@ TEST_F(DebugDialogTest, TheSourceWindowMenuSetsAndRemovesTheClickedLine) {
 }
 
 TEST_F(DebugDialogTest, AnErrorWhileTheDialogHandlesANoteReachesTheScript) {
-  Load("NEST.DV", kNested);
-  StartDebugger();
-  bool thrown = false;
-  session().SetNoteFilterForTests([&thrown](int code) {
-    if (code == kNoteFunctionEntry && !thrown) {
-      thrown = true;
-      throw QVTError("Fehler im Debugger");
-    }
-  });
-  RunAsync();
-  // The script ends with the error; the debugger stops after it, as after any error.
-  ASSERT_TRUE(WaitStopped());
-  Click(kIdRun);
-  ASSERT_TRUE(WaitEnded());
-  EXPECT_TRUE(thrown);
-  EXPECT_TRUE(macro_->LastCallFailed());
-  EXPECT_NE(io_.boxes().find("Fehler im Debugger"), std::string::npos) << io_.boxes();
+  // A QVTError arrives as itself; any other failure as the integer 1.
+  struct Case {
+    const char* what;
+    std::function<void()> fail;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"QVTError", [] { throw QVTError("Fehler im Debugger"); }, "Fehler im Debugger"},
+      {"other", [] { throw std::runtime_error("anderer Fehler"); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load("NEST.DV", kNested);
+    StartDebugger();
+    stops_seen_ = 0;
+    bool thrown = false;
+    session().SetNoteFilterForTests([&thrown, &c](int code) {
+      if (code == kNoteFunctionEntry && !thrown) {
+        thrown = true;
+        c.fail();
+      }
+    });
+    RunAsync();
+    // The script ends with the error; the debugger stops after it, as after any error.
+    ASSERT_TRUE(WaitStopped());
+    Click(kIdRun);
+    ASSERT_TRUE(WaitEnded());
+    EXPECT_TRUE(thrown);
+    EXPECT_TRUE(macro_->LastCallFailed());
+    EXPECT_NE(io_.boxes().find(c.shown), std::string::npos) << io_.boxes();
+    StopDebug();
+  }
 }
 
 TEST_F(DebugDialogTest, Pictures) {
