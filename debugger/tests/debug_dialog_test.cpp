@@ -227,6 +227,7 @@ TEST_F(DebugDialogTest, Pictures) {
   breakpoints.show();
   EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(breakpoints, "breakpoint_dialog")));
   breakpoints.hide();
+  std::filesystem::current_path(folder_->path());
   session().SetBreakpointText("");
   Click(kIdRun);
   ASSERT_TRUE(WaitEnded());

@@ -51,7 +51,7 @@ constexpr const char* kLong =
     "INT I;\n"                                  // 1
     "INT MacMain()\n"                           // 2
     "{\n"                                       // 3
-    "  WHILE (I < 20000000)\n"                 // 4
+    "  WHILE (I < 1000000)\n"                 // 4
     "  {\n"                                     // 5
     "    I = I + 1;\n"                          // 6
     "  }\n"                                     // 7
@@ -131,11 +131,11 @@ TEST_F(SteppingTest, StartDebugOnARunningDebuggerStopsBeforeTheNextLine) {
   ASSERT_TRUE(WaitStopped());
   EXPECT_TRUE(dvrun::DbgIsLine()) << "stopped before a line marker";
   std::string count = Watch("I");
-  EXPECT_NE(count, "20000000\n") << "stopped while the loop runs";
+  EXPECT_NE(count, "1000000\n") << "stopped while the loop runs";
   // A non-zero mode on a running debugger lets the script run on.
   StartDebug(1);
   ASSERT_TRUE(WaitEnded());
-  EXPECT_EQ(result(), 20000000);
+  EXPECT_EQ(result(), 1000000);
 }
 
 TEST_F(SteppingTest, ANonZeroModeStartsStopped) {
