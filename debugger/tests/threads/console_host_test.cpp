@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <span>
 #include <thread>
 
@@ -33,6 +34,9 @@ bool Within30Seconds(const std::function<bool()>& condition) {
 // Exit codes name the step that failed.
 QVT_TEST_CHILD(debugger_console_host) {
   platform::SetEnvironmentVariable("QT_QPA_PLATFORM", "offscreen");
+  // The debugger keeps its status file in the current folder.
+  testsupport::TempDir folder;
+  std::filesystem::current_path(folder.path());
   auto library = platform::DynamicLibrary::Load(platform::ProgramFolder() + "/DVDEBUG.DLL");
   if (!library) return 10;
   auto start = reinterpret_cast<int (*)(int)>(library->FindSymbol("StartDebug"));
@@ -60,6 +64,7 @@ QVT_TEST_CHILD(debugger_console_host) {
   if (result.load() != 2 || session.stop_count() != 1) return 16;
   stop();
   if (get() != nullptr) return 17;
+  std::filesystem::current_path("/");
   return 0;
 }
 
