@@ -175,7 +175,6 @@ void DebugDialog::ShowStopped() {
 void DebugDialog::ShowResumed(bool running) {
   for (int id : {kIdStep, kIdOver, kIdOut, kIdRun}) EnableItem(id, false);
   EnableItem(kIdStop, running);
-  if (running) status_->setText("Run");
   if (saved_focus_) saved_focus_->setFocus();
   saved_focus_.clear();
 }
