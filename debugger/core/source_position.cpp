@@ -30,6 +30,17 @@ const dvcommon::PAKDebug* FindLineRecord(SAddr address) {
   return found;
 }
 
+const dvcommon::PAKDebug* FirstLineRecordFrom(SAddr address) {
+  // A function's entry code (line marker, frame, context and source name) is followed by
+  // its first line record after a handful of records of its locals.
+  constexpr int kRecordsLookedAt = 256;
+  const dvcommon::PAKDebug* record = dvrun::DbgGetBreakPointInfo(address);
+  for (int i = 0; record != nullptr && i < kRecordsLookedAt; ++i, record = dvrun::DbgNextAddress()) {
+    if (record->qualified_name.compare(0, kLineKeyPrefix.size(), kLineKeyPrefix) == 0) return record;
+  }
+  return nullptr;
+}
+
 std::string PositionSourceName(const dvcommon::PAKDebug* record) {
   if (record == nullptr) return {};
   const std::string& key = record->qualified_name;

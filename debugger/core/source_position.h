@@ -18,6 +18,11 @@ namespace dvdebug {
 // address has none.
 DVDEBUG_API const dvcommon::PAKDebug* FindLineRecord(SAddr address);
 
+// For a stop at a function's first instruction (a function breakpoint, a step into a
+// call), which has no line record of its own: the first line record from that address on
+// within its module, or null.
+DVDEBUG_API const dvcommon::PAKDebug* FirstLineRecordFrom(SAddr address);
+
 // The source file of a line record ("CODE:LINE:12,FORM.FR" gives "FORM.DV": an extension
 // other than DV or DVH becomes DV); empty for any other record or none.
 DVDEBUG_API std::string PositionSourceName(const dvcommon::PAKDebug* record);

@@ -128,6 +128,19 @@ TEST_F(DebugDialogTest, TheCallStackShowsTheInnermostFunctionFirst) {
   EXPECT_EQ(result(), 10);
 }
 
+TEST_F(DebugDialogTest, AFunctionBreakpointShowsTheFunctionsFirstLine) {
+  Load("NEST.DV", kNested);
+  StartDebugger();
+  session().SetBreakpointText("MacMain");
+  RunAsync();
+  ASSERT_TRUE(WaitStopped());
+  EXPECT_EQ(dialog().position_source(), "NEST.DV");
+  EXPECT_EQ(StopLine(), 16);
+  Click(kIdRun);
+  ASSERT_TRUE(WaitEnded());
+  EXPECT_EQ(result(), 10);
+}
+
 TEST_F(DebugDialogTest, TheStatusFileKeepsWatchesAndBreakpointsFromOneRunToTheNext) {
   WriteFile(kStatusFileName, "GI\r\n\r\n11,X.DV\r\n\r\nMacMain\r\n");
   StartDebugger();

@@ -184,6 +184,11 @@ void DebugDialog::ShowStopRequested() { status_->setText("Stop"); }
 void DebugDialog::ShowPosition() {
   const dvcommon::PAKDebug* record = FindLineRecord(*dvrun::DbgGetIP());
   std::string name = PositionSourceName(record);
+  if (name.empty() && record != nullptr) {
+    // A function's first instruction: its first line is shown.
+    record = FirstLineRecordFrom(*dvrun::DbgGetIP());
+    name = PositionSourceName(record);
+  }
   if (!name.empty()) {
     if (name != loaded_record_name_) {
       std::string tried;
