@@ -27,9 +27,10 @@ bool DebugLookupPossible() {
   return m.program != nullptr && m.task != nullptr && m.task != internal::IdleTask();
 }
 
+// Loaded code holds handler indices already (not stored opcode words).
 bool WordIs(dvcommon::Opcode op) {
   std::uint32_t word = CodeWordUnderTrap(internal::g_machine.ip);
-  return HandlerIndexForWord(word) == HandlerIndexOf(op);
+  return (word & kDispatchMask) == HandlerIndexOf(op);
 }
 
 }  // namespace

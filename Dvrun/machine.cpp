@@ -104,7 +104,7 @@ void RequestSwitch() {
 }
 
 void NotifyDebugger(int code, void* argument) {
-  if (g_machine.debugger != nullptr) g_machine.debugger->Call(code, argument, nullptr);
+  if (CallMeBack* debugger = g_machine.debugger.load(std::memory_order_acquire)) debugger->Call(code, argument, nullptr);
 }
 
 SAddr TypeNameText(std::int32_t type_code) {

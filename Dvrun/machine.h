@@ -56,7 +56,8 @@ struct MachineState {
   MacTask* task = nullptr;
   ScriptProgram* program = nullptr;
   std::atomic<std::int32_t> run_state{kRunStateStopped};
-  CallMeBack* debugger = nullptr;
+  // Registered and cleared by the debugger's thread while the run-time thread reads it.
+  std::atomic<CallMeBack*> debugger{nullptr};
   std::atomic<std::int32_t> switch_off{0};  // above 0: no task switches
   // Nested runs of the dispatch loop (a throw's unwinding) in progress on the run-time
   // thread: only the end of the task leaves them.

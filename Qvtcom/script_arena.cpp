@@ -116,13 +116,21 @@ class Arena {
     return it == used_.end() ? 0 : it->second;
   }
 
+  // An empty range asks for the one byte at off.
   bool Committed(uint64_t off, uint64_t n) {
     if (n == 0) n = 1;
     if (off > limit_ || n > limit_ - off) return false;
     std::lock_guard<std::mutex> lock(mu_);
-    for (uint64_t page = off / page_; page <= (off + n - 1) / page_; ++page) {
-      if (!IsCommitted(page)) return false;
-    }
+    return CommittedLocked(off, n);
+  }
+
+  // Copies under the lock, so that the pages cannot be decommitted during the copy.
+  bool ReadCommitted(uint64_t off, void* out, uint64_t n) {
+    if (off == 0 || off > limit_ || n > limit_ - off) return false;
+    std::lock_guard<std::mutex> lock(mu_);
+    if (n == 0) return true;
+    if (!CommittedLocked(off, n)) return false;
+    std::memcpy(out, base_ + off, n);
     return true;
   }
 
@@ -175,6 +183,13 @@ class Arena {
   }
 
   bool IsCommitted(uint64_t page) const { return committed_[page / 64] >> (page % 64) & 1; }
+  // REQUIRES: mu_ held, n > 0, off + n within the reservation.
+  bool CommittedLocked(uint64_t off, uint64_t n) const {
+    for (uint64_t page = off / page_; page <= (off + n - 1) / page_; ++page) {
+      if (!IsCommitted(page)) return false;
+    }
+    return true;
+  }
   void MarkCommitted(uint64_t page, bool on) {
     const uint64_t bit = uint64_t{1} << (page % 64);
     if (on) {
@@ -273,6 +288,8 @@ bool ArenaContains(const void* p, std::size_t n) {
   const auto base = reinterpret_cast<uintptr_t>(arena.base());
   return addr >= base && n <= arena.limit() && addr - base <= arena.limit() - n;
 }
+
+bool ArenaReadCommitted(SAddr addr, void* out, std::size_t n) { return TheArena().ReadCommitted(addr, out, n); }
 
 SAddr ArenaAlloc(uint32_t n) { return TheArena().Alloc(n); }
 

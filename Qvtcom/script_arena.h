@@ -36,6 +36,12 @@ QVTCOM_API SAddr ArenaAddr(const void* p);
 // True when the n bytes at p lie wholly inside the arena's reservation (committed or not).
 QVTCOM_API bool ArenaContains(const void* p, std::size_t n);
 
+// Copies the n bytes at addr to out when every one of them lies in committed memory of
+// the arena, and returns true; else copies nothing and returns false. For readers of
+// addresses they cannot trust (a debugger following a stale pointer): the copy is made
+// under the arena's lock, so no page is decommitted while it is read.
+QVTCOM_API bool ArenaReadCommitted(SAddr addr, void* out, std::size_t n);
+
 // A zero-filled block of at least n bytes (n = 0 gives a block too), aligned to 16 bytes.
 // Throws std::bad_alloc when the arena has no room left.
 QVTCOM_API SAddr ArenaAlloc(uint32_t n);

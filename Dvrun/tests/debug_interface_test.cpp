@@ -50,6 +50,7 @@ TEST(DebugInterface, BreakpointStepAndLookupsInsideTheCallBack) {
   SAddr after_label = 0;
   std::int32_t stepped_value = 0, y_while_stopped = 0;
   bool line_before_step = true;
+  bool at_return = false;
   test::RecordingCallBack debugger;
   debugger.answer = [&](int code, void*, void*) -> intptr_t {
     if (code != 4137) return 0;
@@ -66,6 +67,9 @@ TEST(DebugInterface, BreakpointStepAndLookupsInsideTheCallBack) {
     y_while_stopped = f.DataInt(4);
     DbgSingleStep();  // LOAD 2
     stepped_value = DbgGetSP()->integer;
+    DbgSingleStep();  // STOREINT y
+    DbgSingleStep();  // POPCONTEXT
+    at_return = DbgIsReturn() && !DbgIsLine() && !DbgIsCall();
     return 0;
   };
   SetDebugger(&debugger);
@@ -80,6 +84,7 @@ TEST(DebugInterface, BreakpointStepAndLookupsInsideTheCallBack) {
   EXPECT_FALSE(line_before_step);
   EXPECT_EQ(y_while_stopped, 1);
   EXPECT_EQ(stepped_value, 2) << "one step ran LOAD 2";
+  EXPECT_TRUE(at_return) << "the kind of the next instruction is read from the loaded (threaded) code";
   EXPECT_EQ(f.DataInt(4), 2);
   EXPECT_EQ(f.io.output, "");
 }

@@ -1,5 +1,6 @@
 // The script arena: addresses and alignment, zero-filled blocks also after reuse, memory
-// given back after large releases, exhaustion, and concurrent use.
+// given back after large releases, checked reads of untrusted addresses, exhaustion, and
+// concurrent use.
 #include "Qvtcom/script_arena.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,22 @@ TEST(ScriptArena, CommittedPagesAreKnown) {
   EXPECT_FALSE(ArenaCommitted(a + kSize / 2, 4));
   EXPECT_FALSE(ArenaCommitted(0, 4));
   EXPECT_FALSE(ArenaCommitted(0xFFFFFFF0u, 64));
+}
+
+TEST(ScriptArena, CheckedReadsCopyOnlyCommittedBytes) {
+  constexpr uint32_t kSize = 16u << 20;
+  const SAddr a = ArenaAlloc(kSize);
+  std::memcpy(ArenaPtr(a) + 100, "abc", 4);
+  char got[4] = {};
+  EXPECT_TRUE(ArenaReadCommitted(a + 100, got, 4));
+  EXPECT_STREQ(got, "abc");
+  ArenaFree(a);
+  // Most of the released block is decommitted: reading its end is refused, not a fault.
+  char refused[4] = {'x', 'x', 'x', 0};
+  EXPECT_FALSE(ArenaReadCommitted(a + kSize - 8, refused, 4));
+  EXPECT_STREQ(refused, "xxx");
+  EXPECT_FALSE(ArenaReadCommitted(0, got, 1)) << "null is never read";
+  EXPECT_FALSE(ArenaReadCommitted(0xFFFFFFF0u, got, 64)) << "past the reservation";
 }
 
 TEST(ScriptArena, ExhaustionThrowsAndLosesNothing) {

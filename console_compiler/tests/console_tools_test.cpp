@@ -94,21 +94,27 @@ TEST_F(ConsoleToolsTest, RunnerUsagePauseAndDebugger) {
   // The missing program is named as the user typed it.
   EXPECT_EQ(paused.out, "File not found :missing\nPress ENTER to continue\n");
 
-  // The debugger library is taken only from the runner's folder, where the build has none:
-  // the program is not run.
+  // The debugger library is taken only from the runner's folder. Where no window can
+  // open it says so on standard error, and the program runs as it runs without it.
+  const std::vector<std::string> no_display = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+  const std::string no_display_line = "Fatal Error: Qt initialization failed: no X11 display (DISPLAY is not set)\n";
+  ConsoleResult plain = Dvr({"args"});
   for (const char* option : {"/D", "/d-Start"}) {
-    ConsoleResult debug = Dvr({option, "args"});
-    EXPECT_EQ(debug.exit_code, 1);
-    EXPECT_EQ(debug.out, "Cannot Load Library : DVDEBUG.DLL\n");
+    ConsoleResult debug = session_.Run("dvr", {option, "args"}, "", no_display);
+    EXPECT_EQ(debug.exit_code, plain.exit_code);
+    EXPECT_EQ(debug.out, plain.out);
+    EXPECT_EQ(debug.err, no_display_line);
   }
-  // A library of that name on the library search path is not taken either (it would load
-  // and then lack the debugger's entry points).
+  // A library of that name on the library search path is not taken (it would load and
+  // then lack the debugger's entry points): the one beside the runner is.
   std::filesystem::create_directory(session_.Folder() + "/libs");
   std::filesystem::copy_file(platform::ProgramFolder() + "/libqvtplatform.so",
                              session_.Folder() + "/libs/libDVDEBUG.so");
-  ConsoleResult elsewhere = session_.Run("dvr", {"/D", "args"}, "", {"LD_LIBRARY_PATH=" + session_.Folder() + "/libs"});
-  EXPECT_EQ(elsewhere.exit_code, 1);
-  EXPECT_EQ(elsewhere.out, "Cannot Load Library : DVDEBUG.DLL\n");
+  std::vector<std::string> elsewhere_environment = no_display;
+  elsewhere_environment.push_back("LD_LIBRARY_PATH=" + session_.Folder() + "/libs");
+  ConsoleResult elsewhere = session_.Run("dvr", {"/D", "args"}, "", elsewhere_environment);
+  EXPECT_EQ(elsewhere.exit_code, plain.exit_code);
+  EXPECT_EQ(elsewhere.err, no_display_line);
 }
 
 // Linux command lines: "--help" and "-h" show the usage as "/?" does, a word that begins
