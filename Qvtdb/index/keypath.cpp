@@ -131,9 +131,14 @@ void KeyPath::CountKeys(int delta) {
 
 // --- pages ----------------------------------------------------------------------------
 
-void KeyPath::ReadPage(const LockOwner* /*owner*/) {
+void KeyPath::ReadPage(const LockOwner* owner) {
+  // Only a run from the cache alone misses a page.
+  if (!VisitPage(owner)) Raise(qvtdb::kOpIsRead, qvtdb::kMsgIsamReadError);
+}
+
+bool KeyPath::VisitPage(const LockOwner* /*owner*/) {
   const IsamFile::PageView page = cache_only_ ? file_->CachedPage(pos_) : file_->ViewPage(pos_);
-  if (page.bytes == nullptr) throw KeyPathPageNotCached{};
+  if (page.bytes == nullptr) return false;
   // A page is checked when it comes from the file (and again for a path of another key
   // length, should a damaged tree lead there), not at every visit.
   if (page.buffer == nullptr || page.buffer->checked_as != shape_.fixed_key_length) {
@@ -153,6 +158,7 @@ void KeyPath::ReadPage(const LockOwner* /*owner*/) {
   // when the page is not in the processor's caches. Asked for together, they arrive
   // together.
   for (int offset = 0; offset < shape_.page_size; offset += 64) __builtin_prefetch(view_ + offset);
+  return true;
 }
 
 void KeyPath::WritePage(const unsigned char* image) {

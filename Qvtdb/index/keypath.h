@@ -100,6 +100,10 @@ class QVTDB_API KeyPath {
   // Publishes a change of the path (raises the directory change counter) and unlocks.
   virtual void UnlockPath(const LockOwner* owner);
   // Reads the current page into the page buffer and checks it (IS_READ 100 when damaged).
+  // False only inside ReadWithoutLock, for a page the cache does not hold: the search and
+  // step functions then return kNotCached, and the locked run reads the page.
+  [[nodiscard]] bool VisitPage(const LockOwner* owner);
+  // VisitPage in the operations under the lock, which always get the page.
   virtual void ReadPage(const LockOwner* owner);
   // Writes a page image at the current page position.
   virtual void WritePage(const unsigned char* image);
@@ -108,13 +112,16 @@ class QVTDB_API KeyPath {
   virtual int CompareEntry(const DBKeyRequest& request);
   // Copies the current entry's key (request key length bytes, zero-filled) and position.
   virtual void GetEntry(DBKeyRequest& request);
+  // Result of the search and step functions inside ReadWithoutLock when a page they need
+  // is not in the cache (a miss is common, so it is no exception).
+  static constexpr int kNotCached = 22;
   // Loads the work entry from the request and descends from the root: kFound, kGreater
   // (on the first greater entry of a leaf), kNoGreater (past the last entry of a leaf),
-  // kEmpty.
+  // kEmpty; kNotCached.
   virtual int StartSearch(const DBKeyRequest& request, const LockOwner* owner);
   virtual int Descend(const DBKeyRequest& request, const LockOwner* owner);
   // In-order successor / predecessor: 0, kNoGreater / kGreater when there is none (the
-  // stack is then empty), kNoPosition without a position.
+  // stack is then empty), kNoPosition without a position; kNotCached.
   virtual int NextEntry(const LockOwner* owner);
   virtual int PrevEntry(const LockOwner* owner);
   // Adds delta to the path's entry count (and raises its change counter).
@@ -224,9 +231,6 @@ class QVTDB_API KeyPath {
   std::array<char, kMaxKeyLength + 2> padded_key_{};
 };
 
-// Thrown by ReadPage inside ReadWithoutLock for a page the cache does not hold.
-struct KeyPathPageNotCached {};
-
 template <typename Body>
 bool KeyPath::ReadWithoutLock(Body& body, int* result) {
   const qvtdb::isam_format::DirectoryEntry entry =
@@ -242,13 +246,13 @@ bool KeyPath::ReadWithoutLock(Body& body, int* result) {
   try {
     *result = body(changed);
   } catch (...) {
-    // A page missing from the cache, or an error that the locked run raises again.
-    cache_only_ = false;
-    RestorePosition();
-    return false;
+    // An error that the locked run raises again.
+    *result = kNotCached;
   }
   cache_only_ = false;
-  return true;
+  if (*result != kNotCached) return true;
+  RestorePosition();
+  return false;
 }
 
 // Runs one operation between LockPath and UnlockPath (a search or step without them when

@@ -21,7 +21,7 @@ int KeyPath::StartSearch(const DBKeyRequest& request, const LockOwner* owner) {
 
 int KeyPath::Descend(const DBKeyRequest& request, const LockOwner* owner) {
   for (;;) {
-    ReadPage(owner);
+    if (!VisitPage(owner)) return kNotCached;
     const int count = Count();
     int index = 1;
     int order = 1;
@@ -73,14 +73,14 @@ int KeyPath::NextEntry(const LockOwner* owner) {
     const std::int64_t child = ChildAt(idx_);
     Push();
     pos_ = child;
-    ReadPage(owner);
+    if (!VisitPage(owner)) return kNotCached;
     idx_ = 1;
   }
   // Up while past the end of a page; the entry a frame went down before is next.
   while (idx_ > Count()) {
     Pop();
     if (stack_.empty()) return kNoGreater;
-    ReadPage(owner);
+    if (!VisitPage(owner)) return kNotCached;
   }
   SetIndex(idx_);
   return 0;
@@ -93,7 +93,7 @@ int KeyPath::PrevEntry(const LockOwner* owner) {
     const std::int64_t child = ChildAt(idx_);
     Push();
     pos_ = child;
-    ReadPage(owner);
+    if (!VisitPage(owner)) return kNotCached;
     idx_ = Count() + 1;
   }
   // Back; up while before the start of a page.
@@ -101,7 +101,7 @@ int KeyPath::PrevEntry(const LockOwner* owner) {
   while (idx_ < 1) {
     Pop();
     if (stack_.empty()) return kGreater;
-    ReadPage(owner);
+    if (!VisitPage(owner)) return kNotCached;
     --idx_;
   }
   SetIndex(idx_);
@@ -113,6 +113,7 @@ int KeyPath::Search(DBKeyRequest& request, const LockOwner* owner) {
   return Locked(qvtdb::kOpIsSearch, owner, [&](bool /*changed*/) {
     place_ = Place::kNone;
     int result = StartSearch(request, owner);
+    if (result == kNotCached) return kNotCached;
     if (result == kEmpty) {
       ClearStack();
       request.SetPosition(0);
@@ -121,7 +122,9 @@ int KeyPath::Search(DBKeyRequest& request, const LockOwner* owner) {
     if (result == kNoGreater && Depth() > 1) {
       // The leaf ended; the next entry, if there is one, stands in a page above.
       idx_ = Count();
-      if (NextEntry(owner) == 0) {
+      const int next = NextEntry(owner);
+      if (next == kNotCached) return kNotCached;
+      if (next == 0) {
         const int order = CompareEntry(request);
         result = order > 0 ? kGreater : (order == 0 ? kFound : kNoGreater);
       }
@@ -142,6 +145,8 @@ int KeyPath::Search(DBKeyRequest& request, const LockOwner* owner) {
 
 int KeyPath::Refind(DBKeyRequest& request, const LockOwner* owner, int backwards) {
   switch (StartSearch(request, owner)) {
+    case kNotCached:
+      return kNotCached;
     case kEmpty:
       return kEmpty;
     case kFound:
@@ -163,7 +168,7 @@ int KeyPath::Next(DBKeyRequest& request, const LockOwner* owner, int backwards) 
     bool here = place_ == Place::kHere && !changed;
     if (here) {
       Pop();  // the current position, pushed last
-      ReadPage(owner);
+      if (!VisitPage(owner)) return kNotCached;
       here = idx_ >= 1 && idx_ <= Count();
     }
     if (here) {
@@ -172,6 +177,7 @@ int KeyPath::Next(DBKeyRequest& request, const LockOwner* owner, int backwards) 
     } else if (place_ != Place::kNone) {
       moved = Refind(request, owner, backwards);
     }
+    if (moved == kNotCached) return kNotCached;
     if (moved != 0) {
       ClearStack();
       place_ = Place::kNone;

@@ -318,6 +318,8 @@ int TableJournal::Begin(int which) {
   }
   ++transaction_;
   region_count_ = 0;
+  region_index_.clear();
+  likely_pending_.clear();
   begin_end_[kRecords] = begin_end_[kIndex] = -1;
   write_offset_ = kJournalHeaderSize;
   started_ = false;
@@ -421,17 +423,19 @@ void TableJournal::NoteImage(LFile& file, std::int64_t offset, const unsigned ch
   if (depth_ == 0 || n <= 0) return;
   const int which = Which(file);
   if (FindRegion(which, offset, n) != nullptr) return;
-  Region& region = AddRegion(which, offset, bytes, n);
-  region.likely_low = std::clamp(likelyLow, 0, n);
-  region.likely_high = std::clamp(likelyHigh, region.likely_low, n);
+  SetLikely(AddRegion(which, offset, bytes, n), likelyLow, likelyHigh);
+}
+
+void TableJournal::SetLikely(Region& region, int low, int high) {
+  region.likely_low = std::clamp(low, 0, region.n);
+  region.likely_high = std::clamp(high, region.likely_low, region.n);
+  if (region.likely_low < region.likely_high)
+    likely_pending_.push_back(static_cast<std::size_t>(&region - regions_.data()));
 }
 
 TableJournal::Region* TableJournal::FindRegion(int which, std::int64_t offset, int n) {
-  for (std::size_t i = 0; i < region_count_; ++i) {
-    Region& region = regions_[i];
-    if (region.file == which && region.offset == offset && region.n == n) return &region;
-  }
-  return nullptr;
+  const auto found = region_index_.find(RegionKey{which, offset, n});
+  return found != region_index_.end() ? &regions_[found->second] : nullptr;
 }
 
 TableJournal::Region& TableJournal::AddRegion(int which, std::int64_t offset,
@@ -441,6 +445,7 @@ TableJournal::Region& TableJournal::AddRegion(int which, std::int64_t offset,
       n == file.Layout().header_size)
     begin_end_[which] = fmt::DecodeHeader(file.Layout(), bytes).end;
   if (region_count_ == regions_.size()) regions_.emplace_back();
+  region_index_.emplace(RegionKey{which, offset, n}, region_count_);
   Region& region = regions_[region_count_++];
   region.file = which;
   region.offset = offset;
@@ -463,7 +468,7 @@ void TableJournal::BeforeWrite(FileHandle& handle, std::int64_t position, const 
     unsigned char header[fmt::kHeaderSize] = {};
     if (file.FRead(header, header_size, fmt::kHeaderOffset) == header_size &&
         FindRegion(which, fmt::kHeaderOffset, header_size) == nullptr)
-      AddRegion(which, fmt::kHeaderOffset, header, header_size).likely_high = header_size;
+      SetLikely(AddRegion(which, fmt::kHeaderOffset, header, header_size), 0, header_size);
   }
   if (begin_end_[which] >= 0 && position >= begin_end_[which]) return;
   Region* region = FindRegion(which, position, n);
@@ -513,11 +518,12 @@ void TableJournal::Journal(Region& region, int low, int high) {
   AppendRecord(region, low, high);
   region.low = low;
   region.high = high;
-  for (std::size_t i = 0; i < region_count_; ++i) {
+  auto covered = [](const Region& r) {
+    return r.low < r.high && r.low <= r.likely_low && r.high >= r.likely_high;
+  };
+  for (std::size_t i : likely_pending_) {
     Region& other = regions_[i];
-    if (&other == &region || other.likely_low >= other.likely_high) continue;
-    if (other.low < other.high && other.low <= other.likely_low && other.high >= other.likely_high)
-      continue;
+    if (&other == &region || covered(other)) continue;
     if (!other.fetched) Fetch(other);
     const int from = other.low < other.high ? std::min(other.low, other.likely_low) : other.likely_low;
     const int to = std::max(other.high, other.likely_high);
@@ -525,6 +531,8 @@ void TableJournal::Journal(Region& region, int low, int high) {
     other.low = from;
     other.high = to;
   }
+  // A region's journaled part only grows: one that holds its likely part is done.
+  std::erase_if(likely_pending_, [&](std::size_t i) { return covered(regions_[i]); });
   const std::int64_t at = started_ ? write_offset_ : 0;
   platform::FileStatus status = WriteJournal(at, record_.data(), record_.size());
   if (!status.ok()) Raise(status);

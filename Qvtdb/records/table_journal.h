@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Qvtcom/sstring.h"
@@ -99,6 +100,8 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   bool MarkFinished();
   Region* FindRegion(int which, std::int64_t offset, int n);
   Region& AddRegion(int which, std::int64_t offset, const unsigned char* bytes, int n);
+  // Gives the region a likely part [low, high) (clamped to it).
+  void SetLikely(Region& region, int low, int high);
   // The region's earlier bytes from a current cache buffer or the file.
   void Fetch(Region& region);
   // Writes the earlier bytes [low, high) of the region into the journal, with the likely
@@ -126,6 +129,23 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   // the next record goes.
   std::vector<Region> regions_;  // the first region_count_ are this transaction's; the
   std::size_t region_count_ = 0;  // others keep their buffers for later ones
+  // This transaction's regions by (file, offset, size), and those whose likely part is
+  // not wholly in the journal yet (ascending): a long transaction meets thousands of
+  // regions, and neither finding one nor journaling may walk them all.
+  struct RegionKey {
+    int file;
+    std::int64_t offset;
+    int n;
+    friend bool operator==(const RegionKey&, const RegionKey&) = default;
+  };
+  struct RegionKeyHash {
+    std::size_t operator()(const RegionKey& key) const noexcept {
+      return std::hash<std::int64_t>()(key.offset * 4 + key.file) ^
+             (static_cast<std::size_t>(key.n) << 40);
+    }
+  };
+  std::unordered_map<RegionKey, std::size_t, RegionKeyHash> region_index_;
+  std::vector<std::size_t> likely_pending_;
   std::int64_t begin_end_[2] = {-1, -1};
   std::int64_t write_offset_ = 0;
   std::vector<unsigned char> record_;  // the record being written, reused

@@ -3,14 +3,34 @@
 // of the file, and the cached pages serve without the directory lock), every page read
 // once stays cached (far beyond the buffer count a program sets), a change made through
 // another file object or another process is seen at once when complete, and never half.
+// A page the cache does not hold yet sends the lookup to its locked run without a C++
+// exception (counted by wrapping the runtime's throw in this program).
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Qvtdb/tests/isam_test_support.h"
 #include "platform/file_system_calls.h"
 #include "testsupport/child_process.h"
+
+namespace {
+std::atomic<long> thrown_exceptions{0};
+}  // namespace
+
+// Every throw of this program and its libraries comes here first (the program's own
+// definition comes before the C++ runtime's), is counted, and goes on to the runtime.
+extern "C" [[noreturn]] void __cxa_throw(void* object, void* type, void (*destroy)(void*)) {
+  using Throw = void (*)(void*, void*, void (*)(void*));
+  static const Throw runtime = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
+  if (runtime == nullptr) std::abort();
+  thrown_exceptions.fetch_add(1, std::memory_order_relaxed);
+  runtime(object, type, destroy);
+  std::abort();
+}
 
 namespace {
 
@@ -77,6 +97,28 @@ TEST_F(KeyPathCacheTest, UnchangedIndexCostsNoCall) {
   }
   EXPECT_EQ(counter.reads, 0);
   EXPECT_EQ(counter.locks, 0);
+}
+
+// A file object that has read no page yet: its lookups miss the cache, and each goes on
+// under the lock, where the page is read, without an exception on the way.
+TEST_F(KeyPathCacheTest, CacheMissIsNoException) {
+  UsedIsam fresh = OpenIndex(name_, 4);
+  LockOwner reader{"Neuer Leser"};
+  KeyPath fresh_path(fresh.get(), kCachedKeyLength, "AB.1", &reader);
+  IndexCallCounter counter;
+  const long thrown_before = thrown_exceptions.load();
+  {
+    platform::ScopedFileSystemCalls installed(&counter);
+    for (int n : {0, 977, 1999, 500}) {
+      auto probe = FixedRequest(kCachedKeyLength, CachedKeyNumber(n));
+      ASSERT_EQ(fresh_path.Search(*probe, &reader), KeyPath::kFound);
+      EXPECT_EQ(probe->Position(), 128 * (n + 1));
+    }
+    auto request = FixedRequest(kCachedKeyLength, "");
+    EXPECT_EQ(ReadAll(fresh_path, *request, &reader).size(), static_cast<std::size_t>(kEntries));
+  }
+  EXPECT_GT(counter.reads, 0);  // pages came from the file: the cache missed
+  EXPECT_EQ(thrown_exceptions.load() - thrown_before, 0);
 }
 
 // Another writer's change shows in the counter only when it is complete: until then the

@@ -1,0 +1,217 @@
+// Inserts in one long transaction against inserts one per transaction, in the table engine
+// and in SQLite, on the customer table with two keys (number; name + number):
+//   engine each    N inserts, each write its own transaction
+//   engine one     N inserts inside one transaction (d_trans_on .. d_trans_off, as the
+//                  script statements DBTRANSON# and DBTRANSOFF# run them)
+//   engine onto    N inserts inside one transaction into a table holding N records already
+//   sqlite each    N autocommit inserts (WAL, synchronous=NORMAL)
+//   sqlite one     N inserts inside BEGIN ... COMMIT
+// Usage: transaction_bench [records] [--engine-only] (default 100,000 records). Prints
+// seconds, rates and the ratios; --engine-only skips SQLite (for profiling the engine alone).
+#include <sqlite3.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "examples/customer_table.h"
+
+namespace {
+
+struct Customer {
+  int nr;
+  std::string name;
+  std::string ort;
+};
+
+[[noreturn]] void Die(const std::string& what) {
+  std::fprintf(stderr, "transaction_bench: %s\n", what.c_str());
+  std::exit(1);
+}
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// ---- This engine ----
+
+void UseFolder(const std::filesystem::path& folder) {
+  const SString path((folder.string() + "/").c_str());
+  for (qvtdb::InstallPath which : {qvtdb::InstallPath::kMain, qvtdb::InstallPath::kData,
+                                   qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
+    qvtdb::SetInstallPath(which, path);
+  ClearDBMap();
+  QVTFile::ReloadVolumes();
+}
+
+void WriteDefinition(const std::filesystem::path& folder) {
+  QVTFile design;
+  demo::DescribeCustomers(design);
+  design.SetNames("Kunden", "AA", "");
+  design.SetIndexNodeLength(2048);
+  demo::WriteDefinitionFile(design, (folder / "AA.DB").string());
+}
+
+void InsertCustomer(QVTFile& table, const Customer& c) {
+  DBField* fields = table.GetDBFields();
+  table.DropCurrent();
+  table.clearbuf();
+  fields[1] = c.nr;
+  fields[2] = c.name.c_str();
+  fields[3] = c.ort.c_str();
+  if (table.Write() != 0) Die("engine insert");
+}
+
+// Named functions, so that a profiler can count each alone
+// (valgrind --tool=callgrind --toggle-collect='*InsertsInOneTransaction*').
+__attribute__((noinline)) void EngineInsertsEachOwnTransaction(QVTFile& table,
+                                                               const std::vector<Customer>& data) {
+  for (const Customer& c : data) InsertCustomer(table, c);
+}
+
+__attribute__((noinline)) void EngineInsertsInOneTransaction(QVTFile& table,
+                                                             const std::vector<Customer>& data) {
+  table.d_trans_on();
+  for (const Customer& c : data) InsertCustomer(table, c);
+  table.d_trans_off();
+}
+
+// With `existing`, the table first holds those records (inserted in one transaction,
+// not timed): the transaction then changes pages that were there before it began.
+double RunEngine(const std::filesystem::path& folder, const std::vector<Customer>& data,
+                 bool oneTransaction, const std::vector<Customer>& existing = {}) {
+  std::filesystem::create_directories(folder);
+  UseFolder(folder);
+  WriteDefinition(folder);
+  QVTFile table;
+  if (table.Open("AA") != 0) Die("engine open");
+  if (!existing.empty()) EngineInsertsInOneTransaction(table, existing);
+  const double seconds = Seconds([&] {
+    if (oneTransaction)
+      EngineInsertsInOneTransaction(table, data);
+    else
+      EngineInsertsEachOwnTransaction(table, data);
+  });
+  table.Close();
+  return seconds;
+}
+
+// ---- SQLite ----
+
+void Exec(sqlite3* db, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) Die(error ? error : sql);
+}
+
+void InsertCustomer(sqlite3_stmt* insert, const Customer& c) {
+  sqlite3_bind_int(insert, 1, c.nr);
+  sqlite3_bind_text(insert, 2, c.name.c_str(), -1, SQLITE_STATIC);
+  sqlite3_bind_text(insert, 3, c.ort.c_str(), -1, SQLITE_STATIC);
+  if (sqlite3_step(insert) != SQLITE_DONE) Die("sqlite insert");
+  sqlite3_reset(insert);
+}
+
+__attribute__((noinline)) void SqliteInsertsEachOwnTransaction(sqlite3_stmt* insert,
+                                                               const std::vector<Customer>& data) {
+  for (const Customer& c : data) InsertCustomer(insert, c);
+}
+
+__attribute__((noinline)) void SqliteInsertsInOneTransaction(sqlite3* db, sqlite3_stmt* insert,
+                                                             const std::vector<Customer>& data) {
+  Exec(db, "BEGIN");
+  for (const Customer& c : data) InsertCustomer(insert, c);
+  Exec(db, "COMMIT");
+}
+
+double RunSqlite(const std::filesystem::path& folder, const std::vector<Customer>& data,
+                 bool oneTransaction) {
+  std::filesystem::create_directories(folder);
+  sqlite3* db = nullptr;
+  if (sqlite3_open((folder / "bench.sqlite").string().c_str(), &db) != SQLITE_OK) Die("sqlite open");
+  Exec(db, "PRAGMA journal_mode=WAL");
+  Exec(db, "PRAGMA synchronous=NORMAL");
+  Exec(db, "CREATE TABLE kunden(nr INTEGER NOT NULL, name TEXT NOT NULL, ort TEXT)");
+  Exec(db, "CREATE UNIQUE INDEX k1 ON kunden(nr)");
+  Exec(db, "CREATE INDEX k2 ON kunden(name, nr)");
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO kunden VALUES(?,?,?)", -1, &insert, nullptr);
+  const double seconds = Seconds([&] {
+    if (oneTransaction)
+      SqliteInsertsInOneTransaction(db, insert, data);
+    else
+      SqliteInsertsEachOwnTransaction(insert, data);
+  });
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int n = 100000;
+  bool engineOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--engine-only") == 0) {
+      engineOnly = true;
+    } else if (std::strcmp(argv[i], "--help") == 0) {
+      std::printf("usage: transaction_bench [records] [--engine-only]\n");
+      return 0;
+    } else {
+      const char* end = argv[i] + std::strlen(argv[i]);
+      if (std::from_chars(argv[i], end, n).ec != std::errc() || n < 1)
+        Die("usage: transaction_bench [records] [--engine-only]");
+    }
+  }
+  std::mt19937 random(12345);
+  std::vector<int> order(static_cast<std::size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), random);
+  std::vector<Customer> data(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const int nr = order[static_cast<std::size_t>(i)];
+    char name[24];
+    std::snprintf(name, sizeof name, "K%06d", static_cast<int>(random() % 200000));
+    data[static_cast<std::size_t>(i)] = {nr, name, "Ort " + std::to_string(nr % 977)};
+  }
+  const auto base = std::filesystem::temp_directory_path() /
+                    ("qvt-transaction-bench-" + std::to_string(std::random_device()()));
+  std::printf("transaction_bench: %d inserts with two keys, in %s\n", n, base.string().c_str());
+  const double engineEach = RunEngine(base / "engine-each", data, false);
+  const double engineOne = RunEngine(base / "engine-one", data, true);
+  // The same inserts into a table that holds as many records already (numbers above them).
+  std::vector<Customer> existing = data;
+  for (Customer& c : existing) c.nr += n;
+  const double engineOneOnto = RunEngine(base / "engine-one-onto", data, true, existing);
+  const double perRecord = 1e6 / n;
+  std::printf("engine each %8.3f s %9.0f/s %6.2f us/insert\n", engineEach, n / engineEach,
+              engineEach * perRecord);
+  std::printf("engine one  %8.3f s %9.0f/s %6.2f us/insert | one/each %5.2f\n", engineOne,
+              n / engineOne, engineOne * perRecord, engineOne / engineEach);
+  std::printf("engine one onto %d records %8.3f s %9.0f/s %6.2f us/insert | /each %5.2f\n", n,
+              engineOneOnto, n / engineOneOnto, engineOneOnto * perRecord,
+              engineOneOnto / engineEach);
+  if (!engineOnly) {
+    const double sqliteEach = RunSqlite(base / "sqlite-each", data, false);
+    const double sqliteOne = RunSqlite(base / "sqlite-one", data, true);
+    std::printf("sqlite each %8.3f s %9.0f/s | engine/sqlite %5.2f\n", sqliteEach,
+                n / sqliteEach, engineEach / sqliteEach);
+    std::printf("sqlite one  %8.3f s %9.0f/s | engine/sqlite %5.2f\n", sqliteOne, n / sqliteOne,
+                engineOne / sqliteOne);
+  }
+  std::filesystem::remove_all(base);
+  return 0;
+}
