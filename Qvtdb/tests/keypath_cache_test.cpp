@@ -17,10 +17,24 @@
 #include "platform/file_system_calls.h"
 #include "testsupport/child_process.h"
 
+// The sanitizers' run times intercept the throw themselves (AddressSanitizer unpoisons
+// the stack there): under them nothing is wrapped and the count is not taken.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QVT_COUNTS_THROWS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QVT_COUNTS_THROWS 0
+#endif
+#endif
+#ifndef QVT_COUNTS_THROWS
+#define QVT_COUNTS_THROWS 1
+#endif
+
 namespace {
 std::atomic<long> thrown_exceptions{0};
 }  // namespace
 
+#if QVT_COUNTS_THROWS
 // Every throw of this program and its libraries comes here first (the program's own
 // definition comes before the C++ runtime's), is counted, and goes on to the runtime.
 extern "C" [[noreturn]] void __cxa_throw(void* object, void* type, void (*destroy)(void*)) {
@@ -31,6 +45,7 @@ extern "C" [[noreturn]] void __cxa_throw(void* object, void* type, void (*destro
   runtime(object, type, destroy);
   std::abort();
 }
+#endif
 
 namespace {
 
@@ -102,6 +117,7 @@ TEST_F(KeyPathCacheTest, UnchangedIndexCostsNoCall) {
 // A file object that has read no page yet: its lookups miss the cache, and each goes on
 // under the lock, where the page is read, without an exception on the way.
 TEST_F(KeyPathCacheTest, CacheMissIsNoException) {
+  if (!QVT_COUNTS_THROWS) GTEST_SKIP() << "throws are not counted under a sanitizer";
   UsedIsam fresh = OpenIndex(name_, 4);
   LockOwner reader{"Neuer Leser"};
   KeyPath fresh_path(fresh.get(), kCachedKeyLength, "AB.1", &reader);
