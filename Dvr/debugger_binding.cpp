@@ -23,7 +23,7 @@ void DebuggerBinding::Bind(const SString& function) {
   auto start = reinterpret_cast<StartDebugFn>(library_->FindSymbol("StartDebug"));
   stop_ = reinterpret_cast<StopDebugFn>(library_->FindSymbol("StopDebug"));
   if (start == nullptr || stop_ == nullptr) throw QVTError("Cannot find debugger entry point");
-  start(0);
+  (void)start(0);
   if (CallMeBack* debugger = dvrun::Machine().debugger) {
     debugger->Call(kDebugAddBreakpoint, const_cast<char*>(function.GetData()), nullptr);
   }

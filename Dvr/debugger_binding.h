@@ -20,7 +20,7 @@ class DebuggerBinding {
   void Unbind(const SString& function);
 
  private:
-  using StartDebugFn = void (*)(int);
+  using StartDebugFn = int (*)(int);  // as the library exports it: 0 when started
   using StopDebugFn = int (*)();
 
   std::optional<platform::DynamicLibrary> library_;

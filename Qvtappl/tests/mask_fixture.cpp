@@ -151,31 +151,6 @@ Installation::~Installation() {
   QVTFile::ReloadVolumes();
 }
 
-TableModeSession::TableModeSession(TableMode mode, const std::string& folder) {
-  if (mode != TableMode::kServer) return;
-  server_ = std::make_unique<testsupport::TableServerProcess>(folder);
-  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelMain, "");
-  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelData, "");
-  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelForm, "");
-  qvtdb::SetTableServerSecret(testsupport::TableServerProcess::kSecret);
-  TBLServConnect("127.0.0.1", std::to_string(server_->Port()).c_str());
-}
-
-TableModeSession::~TableModeSession() {
-  if (server_ == nullptr) return;
-  try {
-    TBLServLogoff();
-  } catch (const std::exception&) {
-  }
-  TBLServDisconnect();
-  ClearQVTDBClientFlag();
-  ClearDBMap();
-}
-
-std::string TableModeName(const ::testing::TestParamInfo<TableMode>& info) {
-  return info.param == TableMode::kLocal ? "Local" : "Server";
-}
-
 QVTMask* TestApplication::ParseVerweis(std::int32_t index) {
   if (index < 1 || static_cast<std::size_t>(index) > referencedMasks.size()) return nullptr;
   return referencedMasks[static_cast<std::size_t>(index - 1)];

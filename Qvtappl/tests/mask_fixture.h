@@ -17,6 +17,7 @@
 #include "Qvtappl/qvt_mask.h"
 #include "Qvtcom/callmeback.h"
 #include "testsupport/child_process.h"
+#include "testsupport/table_mode.h"
 #include "testsupport/table_server_process.h"
 
 namespace masktest {
@@ -43,20 +44,10 @@ class Installation {
   testsupport::TempDir dir_;
 };
 
-// The two ways a program reaches its tables: on local files, and through a table server
-// over the installation folder (this process in client mode for the session's life).
-enum class TableMode { kLocal, kServer };
-class TableModeSession {
- public:
-  TableModeSession(TableMode mode, const std::string& folder);
-  ~TableModeSession();
-  TableModeSession(const TableModeSession&) = delete;
-  TableModeSession& operator=(const TableModeSession&) = delete;
-
- private:
-  std::unique_ptr<testsupport::TableServerProcess> server_;
-};
-std::string TableModeName(const ::testing::TestParamInfo<TableMode>& info);
+// The two ways a program reaches its tables, as the engine's suites run them.
+using tabletest::TableMode;
+using tabletest::TableModeName;
+using tabletest::TableModeSession;
 
 // An application that answers the mask's questions and records the call-back codes.
 class TestApplication : public MaskApplication {

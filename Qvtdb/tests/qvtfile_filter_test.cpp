@@ -10,7 +10,7 @@
 #include "Qvtdb/index/key_limits.h"
 #include "Qvtdb/tables/selection.h"
 #include "Qvtdb/tests/table_fixture.h"
-#include "Qvtdb/tests/table_mode.h"
+#include "testsupport/table_mode.h"
 #include "Qvtdb/tests/table_test_util.h"
 
 namespace {

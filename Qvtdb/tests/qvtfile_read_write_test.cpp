@@ -14,7 +14,7 @@
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tests/table_fixture.h"
-#include "Qvtdb/tests/table_mode.h"
+#include "testsupport/table_mode.h"
 #include "Qvtdb/tests/table_test_util.h"
 
 namespace {

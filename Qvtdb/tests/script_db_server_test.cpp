@@ -10,7 +10,7 @@
 #include "Dvrun/stack_val.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tests/table_fixture.h"
-#include "Qvtdb/tests/table_mode.h"
+#include "testsupport/table_mode.h"
 #include "Qvtdb/tests/table_test_util.h"
 
 namespace {

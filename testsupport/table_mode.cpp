@@ -1,6 +1,6 @@
 // Client mode against a server over the test installation: every relative path is the
 // server's data root itself, so the installation's folders are the same in both modes.
-#include "Qvtdb/tests/table_mode.h"
+#include "testsupport/table_mode.h"
 
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
