@@ -230,12 +230,12 @@ std::optional<std::string> CheckTableFile(const std::string& native, bool index)
   return CheckDbfHeader(bytes, size);
 }
 
-std::vector<unsigned char> EmptyDbfBytes(const std::vector<DbfFieldSpec>& fields, int year, int month, int day) {
+std::vector<unsigned char> EmptyDbfBytes(const std::vector<DbfFieldDef>& fields, int year, int month, int day) {
   const std::size_t header_length = kDbfHeaderSize + kDbfDescriptorSize * fields.size() + 1;
   std::vector<unsigned char> bytes(header_length + 1, 0);
   unsigned char* h = bytes.data();
   std::size_t record_length = 1;
-  for (const DbfFieldSpec& field : fields) record_length += field.length;
+  for (const DbfFieldDef& field : fields) record_length += field.length;
   h[kDbfVersion] = kDbfVersionPlain;
   h[kDbfDate] = static_cast<unsigned char>((year - 1900) & 0xFF);
   h[kDbfDate + 1] = static_cast<unsigned char>(month);
@@ -255,10 +255,10 @@ std::vector<unsigned char> EmptyDbfBytes(const std::vector<DbfFieldSpec>& fields
   return bytes;
 }
 
-CreateResult CreateDbfFile(const std::string& native, const std::vector<DbfFieldSpec>& fields) {
+CreateResult CreateDbfFile(const std::string& native, const std::vector<DbfFieldDef>& fields) {
   if (fields.empty() || fields.size() > kMaxDbfFields) return CreateResult::kFailed;
   std::size_t record_length = 1;
-  for (const DbfFieldSpec& field : fields) {
+  for (const DbfFieldDef& field : fields) {
     const auto type = static_cast<unsigned char>(field.type);
     if (field.name.empty() || !KnownFieldType(type) || !FieldSizeFits(type, field.length, field.decimals))
       return CreateResult::kFailed;

@@ -13,7 +13,7 @@
 namespace dvxdb {
 
 // One field of a new table: name (at most 10 characters), type letter, length, decimals.
-struct DbfFieldSpec {
+struct DbfFieldDef {
   std::string name;
   char type = 'C';
   std::uint8_t length = 0;
@@ -42,9 +42,9 @@ std::string CheckNdxBytes(const std::vector<unsigned char>& bytes);
 std::optional<std::string> CheckTableFile(const std::string& native, bool index);
 
 // The bytes of an empty table with these fields, dated `year` (full), `month`, `day`.
-std::vector<unsigned char> EmptyDbfBytes(const std::vector<DbfFieldSpec>& fields, int year, int month, int day);
+std::vector<unsigned char> EmptyDbfBytes(const std::vector<DbfFieldDef>& fields, int year, int month, int day);
 enum class CreateResult { kCreated, kExisted, kFailed };
 // Creates the table file at `native` with the fields; an existing file is left as it is.
-CreateResult CreateDbfFile(const std::string& native, const std::vector<DbfFieldSpec>& fields);
+CreateResult CreateDbfFile(const std::string& native, const std::vector<DbfFieldDef>& fields);
 
 }  // namespace dvxdb

@@ -18,7 +18,7 @@
 #include "dbase_server/dbf_files.h"
 #include "dbase_server/field_mapping.h"
 #include "dbase_server/ndx_index.h"
-#include "dbase_server/open_spec.h"
+#include "dbase_server/open_names.h"
 #include "dbase_server/xbase_library.h"
 
 namespace dvxdb {
@@ -58,11 +58,11 @@ DVDBF::~DVDBF() { DVDBClose(); }
 
 int DVDBF::DVDBOpen(const char* name) {
   fields_.clear();
-  const OpenSpec spec = ParseOpenSpec(name != nullptr ? name : "");
-  OpenTable(spec.table);
-  for (std::size_t i = 0; i < spec.indexes.size(); ++i) {
-    if (i == kMaxIndexes) Fail(kTextCannotOpenIndex + spec.indexes[i].name + " (mehr als 20 Indexe)");
-    OpenIndex(spec.indexes[i].name, spec.indexes[i].numeric);
+  const OpenNames names = ParseOpenNames(name != nullptr ? name : "");
+  OpenTable(names.table);
+  for (std::size_t i = 0; i < names.indexes.size(); ++i) {
+    if (i == kMaxIndexes) Fail(kTextCannotOpenIndex + names.indexes[i].name + " (mehr als 20 Indexe)");
+    OpenIndex(names.indexes[i].name, names.indexes[i].numeric);
   }
   const xbLong count = dbf_->FieldCount();
   if (count <= 0) Fail(kTextNoFields);

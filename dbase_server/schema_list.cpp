@@ -13,7 +13,7 @@
 
 #include "Dvrun/object_registry.h"
 #include "Qvtdb/fields/dbfield.h"
-#include "dbase_server/open_spec.h"
+#include "dbase_server/open_names.h"
 
 namespace dvxdb {
 
@@ -24,7 +24,7 @@ constexpr std::size_t kDbfNameLength = 10;
 constexpr std::size_t kTablePrefixLength = 2;
 
 struct SchemaList {
-  std::vector<DbfFieldSpec> elements;
+  std::vector<DbfFieldDef> elements;
 };
 
 // The lists this library handed out; an id is taken only when it names one of them.
@@ -40,8 +40,8 @@ SchemaList* ListOfId(std::int32_t id) {
 
 }  // namespace
 
-DbfFieldSpec SchemaElementOf(const DBFieldBase* field) {
-  DbfFieldSpec element;
+DbfFieldDef SchemaElementOf(const DBFieldBase* field) {
+  DbfFieldDef element;
   element.type = 0;
   if (field == nullptr) return element;
   const std::int32_t code = field->GetTy();
@@ -104,14 +104,14 @@ std::int32_t DBFSchemaAdd(std::int32_t list_id, DBFieldBase* field) {
 }
 
 std::int32_t DBFCreate(DVStrArg table, std::int32_t list_id) {
-  const SString spec = SString::Adopt(table);
+  const SString open_text = SString::Adopt(table);
   SchemaList* list = dvxdb::ListOfId(list_id);
   if (list == nullptr) return 1;
   try {
-    const dvxdb::OpenSpec open = dvxdb::ParseOpenSpec(std::string(spec.GetData(), static_cast<std::size_t>(std::max(spec.Len(), 0))));
+    const dvxdb::OpenNames open = dvxdb::ParseOpenNames(std::string(open_text.GetData(), static_cast<std::size_t>(std::max(open_text.Len(), 0))));
     // The fields end at the first empty element, as a null field left it.
-    std::vector<dvxdb::DbfFieldSpec> fields;
-    for (const dvxdb::DbfFieldSpec& element : list->elements) {
+    std::vector<dvxdb::DbfFieldDef> fields;
+    for (const dvxdb::DbfFieldDef& element : list->elements) {
       if (element.type == 0) break;
       fields.push_back(element);
     }

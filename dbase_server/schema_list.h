@@ -21,7 +21,7 @@ class DBFieldBase;
 namespace dvxdb {
 
 // The schema element of a field: empty name and type 0 for none.
-DbfFieldSpec SchemaElementOf(const DBFieldBase* field);
+DbfFieldDef SchemaElementOf(const DBFieldBase* field);
 
 }  // namespace dvxdb
 

@@ -15,8 +15,8 @@
 // file holds it from open to close.
 //
 // Errors are thrown through report_message (Dvdb51/engine/engine.h) with the engine's texts
-// (code page 850). Thread safety: one thread at a time; the special fields are
-// process-wide.
+// (code page 850). Thread safety: one thread at a time; the record-type and long-text
+// fields (process_fields.h) are process-wide.
 #pragma once
 
 #include <array>
@@ -36,7 +36,7 @@ class RecordFile;
 struct ContextField {
   int type_word = 0;
   int flags = 0;
-  char special = 0;
+  char mark = 0;
   int offset = 0;  // of the value buffer (length + 1 bytes) in the record buffer
   std::string symbol;
   std::array<std::string, 3> texts;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Dvdb51/context/file_context.h"
-#include "Dvdb51/context/special_fields.h"
+#include "Dvdb51/context/process_fields.h"
 #include "Dvdb51/descriptor/dbd_reader.h"
 #include "Dvdb51/descriptor/descriptor_text.h"
 #include "Dvdb51/descriptor/dsc_reader.h"
@@ -31,19 +31,19 @@ std::string WithSeparator(std::string path) {
 
 }  // namespace
 
-SpecialFieldRef& record_type_field() {
-  static SpecialFieldRef ref;
+ProcessFieldRef& record_type_field() {
+  static ProcessFieldRef ref;
   return ref;
 }
 
-SpecialFieldRef& long_text_field() {
-  static SpecialFieldRef ref;
+ProcessFieldRef& long_text_field() {
+  static ProcessFieldRef ref;
   return ref;
 }
 
-void forget_special_fields(const FileContext* owner) {
-  for (SpecialFieldRef* ref : {&record_type_field(), &long_text_field()})
-    if (ref->owner == owner) *ref = SpecialFieldRef{};
+void forget_process_fields(const FileContext* owner) {
+  for (ProcessFieldRef* ref : {&record_type_field(), &long_text_field()})
+    if (ref->owner == owner) *ref = ProcessFieldRef{};
 }
 
 FieldClass field_class(int type_code) {
@@ -131,7 +131,7 @@ void FileContext::take_descriptor(Descriptor& d) {
     ContextField field;
     field.type_word = f.type_word;
     field.flags = f.flags;
-    field.special = f.special;
+    field.mark = f.mark;
     field.symbol = std::move(f.symbol);
     field.texts = std::move(f.texts);
     fields_.push_back(std::move(field));
@@ -153,8 +153,8 @@ void FileContext::lay_out_buffer() {
     }
   }
   for (int i = 1; i <= field_count(); ++i) {
-    if (field(i).special == kSpecialRecordType) record_type_field() = {this, i};
-    if (field(i).special == kSpecialLongText) long_text_field() = {this, i};
+    if (field(i).mark == kMarkRecordType) record_type_field() = {this, i};
+    if (field(i).mark == kMarkLongText) long_text_field() = {this, i};
   }
 }
 
@@ -218,7 +218,7 @@ void FileContext::qvtclose() {
 }
 
 void FileContext::forget() {
-  forget_special_fields(this);
+  forget_process_fields(this);
   open_ = false;
   buffer_.clear();
   text_buffer_.clear();
@@ -271,7 +271,7 @@ std::int32_t FileContext::record_number() const {
 }
 
 bool FileContext::record_type_is_text() {
-  const SpecialFieldRef& ref = record_type_field();
+  const ProcessFieldRef& ref = record_type_field();
   if (ref.owner == nullptr) return false;
   const char* value = ref.owner->field_value(ref.field);
   if (value[0] != 't' && value[0] != 'T') return false;

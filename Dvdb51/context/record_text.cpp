@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Dvdb51/context/file_context.h"
-#include "Dvdb51/context/special_fields.h"
+#include "Dvdb51/context/process_fields.h"
 #include "Dvdb51/descriptor/descriptor_text.h"
 #include "Dvdb51/engine/engine.h"
 #include "Dvdb51/engine/record_file.h"
@@ -84,7 +84,7 @@ std::string FileContext::dat_path() const {
 
 int FileContext::text_limit(int i) const {
   const ContextField& f = field(i);
-  const SpecialFieldRef& long_text = long_text_field();
+  const ProcessFieldRef& long_text = long_text_field();
   if (long_text.owner == this && long_text.field == i && record_type_is_text()) {
     // The long text runs on over the following value buffers, never past the record.
     const int room = static_cast<int>(buffer_.size()) - 2 - f.offset;
@@ -100,7 +100,7 @@ void FileContext::field_from_text(int i, const char* text) {
   const std::size_t n = strnlen(text, static_cast<std::size_t>(limit));
   std::memmove(value, text, n);
   std::memset(value + n, 0, static_cast<std::size_t>(limit) + 1 - n);
-  const SpecialFieldRef& record_type = record_type_field();
+  const ProcessFieldRef& record_type = record_type_field();
   if (field_class(f.type_code()) != FieldClass::kDate ||
       (record_type.owner == this && record_type.field == i))
     return;

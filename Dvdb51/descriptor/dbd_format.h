@@ -14,7 +14,7 @@
 //   2   one zero-terminated name per name
 //   5   per key 6 bytes: first field, key length, flags
 //   6   per field 12 bytes: type word, further value, linked file, link value, flags,
-//       special type character
+//       type mark
 //   7, 8, 9, 16   one zero-terminated text per field (16: the symbol names)
 //   10  per pair 4 bytes (not used)
 //   11  fourteen values: [5] file type, [8] bit 0 exclusive, [10] page slot size

@@ -190,10 +190,8 @@ void DbdReader::ReadFields() {
     field.linked_file = DataValue(offset + 4);
     field.link_value = DataValue(offset + 6);
     field.flags = DataValue(offset + 8);
-    const int special = DataValue(offset + 10);
-    field.special = special == kSpecialRecordType || special == kSpecialLongText
-                        ? static_cast<char>(special)
-                        : 0;
+    const int mark = DataValue(offset + 10);
+    field.mark = mark == kMarkRecordType || mark == kMarkLongText ? static_cast<char>(mark) : 0;
     offset += dbdf::kFieldSize;
   }
 }

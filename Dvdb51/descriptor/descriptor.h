@@ -43,9 +43,9 @@ inline constexpr int kStorageLines = 1;
 inline constexpr int kStorageFixed = 2;
 inline constexpr int kStorageVariable = 3;
 
-// Special type characters of fields.
-inline constexpr char kSpecialRecordType = 'e';
-inline constexpr char kSpecialLongText = 'g';
+// Type marks of fields.
+inline constexpr char kMarkRecordType = 'e';
+inline constexpr char kMarkLongText = 'g';
 
 struct DescriptorField {
   int type_word = 0;  // type code * 256 + length
@@ -53,7 +53,7 @@ struct DescriptorField {
   int further = 0;
   int linked_file = 0;
   int link_value = 0;
-  char special = 0;  // kSpecialRecordType, kSpecialLongText or 0
+  char mark = 0;  // kMarkRecordType, kMarkLongText or 0
   std::string symbol;
   std::array<std::string, 3> texts;
 

@@ -181,7 +181,7 @@ TEST_F(DescriptorReaderTest, BinaryDescriptor) {
   ASSERT_EQ(d.fields.size(), 2u);
   EXPECT_EQ(d.fields[0].length(), 12);
   EXPECT_EQ(d.fields[0].flags, 0x10);
-  EXPECT_EQ(d.fields[1].special, 'g');
+  EXPECT_EQ(d.fields[1].mark, 'g');
   EXPECT_EQ(d.fields[1].symbol, "BEMERKUNG");
   EXPECT_EQ(d.fields[1].texts[0], "Bemerkung");
   EXPECT_EQ(d.fields[1].texts[1], "");  // area 8 is missing

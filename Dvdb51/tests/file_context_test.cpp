@@ -1,6 +1,6 @@
 // File contexts over a keyed file of variable-length records: generic and repeated keyed
 // reads, stepping, dates and key texts, writes that add or change records, deletes, the
-// special fields, and descriptors that the open refuses.
+// process-wide fields, and descriptors that the open refuses.
 #include "Dvdb51/context/file_context.h"
 
 #include <gtest/gtest.h>
@@ -209,8 +209,8 @@ TEST_F(FileContextTest, LongMessagesArriveWhole) {
 }
 
 // The record-type field pointed into the buffer of the last file opened and dangled once
-// that file closed: a closed file's special fields are forgotten.
-TEST_F(FileContextTest, SpecialFieldsOfAClosedFileAreForgotten) {
+// that file closed: a closed file's process-wide fields are forgotten.
+TEST_F(FileContextTest, ProcessWideFieldsOfAClosedFileAreForgotten) {
   DbdBuilder b;
   b.Header(6, 3, "Texte", "", 1, 1, 3)
       .Record(5)

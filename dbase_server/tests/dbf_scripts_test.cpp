@@ -33,11 +33,11 @@ class DbfScriptsTest : public ::testing::Test {
  protected:
   void SetUp() override { MakeCustomerTable(session_.Folder()); }
 
-  // Compiles and runs MacMain with `body` between opening `spec` and closing it; what
+  // Compiles and runs MacMain with `body` between opening `open_text` and closing it; what
   // it printed, or the compiler's complaint.
-  std::string RunBody(const std::string& spec, const std::string& body) {
+  std::string RunBody(const std::string& open_text, const std::string& body) {
     const std::string program = std::string(kProgramHead) + "INT MacMain() {\n SETDBCALLBACK(DBFGetServerMgr());\n" +
-                                " DBOPEN# H, \"" + spec + "\", K;\n" + body + "\n DBCLOSE# H;\n RETURN 0;\n}\n";
+                                " DBOPEN# H, \"" + open_text + "\", K;\n" + body + "\n DBCLOSE# H;\n RETURN 0;\n}\n";
     return RunProgram(program);
   }
   std::string RunProgram(const std::string& program) {
@@ -54,7 +54,7 @@ class DbfScriptsTest : public ::testing::Test {
 TEST_F(DbfScriptsTest, ReadsAndMoves) {
   struct Case {
     const char* name;
-    const char* spec;
+    const char* open_text;
     const char* body;
     const char* output;
   };
@@ -90,7 +90,7 @@ TEST_F(DbfScriptsTest, ReadsAndMoves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(RunBody(c.spec, c.body), c.output);
+    EXPECT_EQ(RunBody(c.open_text, c.body), c.output);
   }
 }
 
@@ -133,7 +133,7 @@ TEST_F(DbfScriptsTest, AppendsReachBothIndexes) {
 TEST_F(DbfScriptsTest, FailuresReachTheScript) {
   struct Case {
     const char* name;
-    const char* spec;
+    const char* open_text;
     const char* body;
     const char* output;
   };
@@ -149,7 +149,7 @@ TEST_F(DbfScriptsTest, FailuresReachTheScript) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(RunBody(c.spec, c.body), c.output);
+    EXPECT_EQ(RunBody(c.open_text, c.body), c.output);
   }
   EXPECT_EQ(TableBytes()[193 + 46], '*');  // record 2's deletion mark (records of 46 bytes)
 }
@@ -161,7 +161,7 @@ TEST_F(DbfScriptsTest, OpenFailures) {
   for (int i = 0; i < 21; ++i) many += ";KUNDNR,n";
   struct Case {
     const char* name;
-    std::string spec;
+    std::string open_text;
     std::string output;
   };
   const Case cases[] = {
@@ -173,7 +173,7 @@ TEST_F(DbfScriptsTest, OpenFailures) {
     SCOPED_TRACE(c.name);
     const std::string program = std::string(kProgramHead) +
                                 "INT MacMain() {\n SETDBCALLBACK(DBFGetServerMgr());\n"
-                                " TRY { DBOPEN# H, \"" + c.spec + "\", K; } CATCH (INT CLS, INT CODE, STRING TXT) { PRINT TXT; }\n"
+                                " TRY { DBOPEN# H, \"" + c.open_text + "\", K; } CATCH (INT CLS, INT CODE, STRING TXT) { PRINT TXT; }\n"
                                 " RETURN 0;\n}\n";
     EXPECT_EQ(RunProgram(program), c.output);
   }

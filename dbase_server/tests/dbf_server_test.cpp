@@ -1,5 +1,5 @@
-// The table server and the schema functions inside one process: the open
-// specification, the schema element of a field, the limits DVXDB sets, and damaged
+// The table server and the schema functions inside one process: the names of the open
+// text, the schema element of a field, the limits DVXDB sets, and damaged
 // tables and indexes, each refused with the open error before the xbase library reads
 // them, leaving no file open.
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "Qvtdb/fields/dbfield.h"
 #include "dbase_server/dbf_files.h"
 #include "dbase_server/dvdbf.h"
-#include "dbase_server/open_spec.h"
+#include "dbase_server/open_names.h"
 #include "dbase_server/schema_list.h"
 #include "dbase_server/tests/kunden_fixture.h"
 #include "testsupport/child_process.h"
@@ -19,7 +19,7 @@
 namespace dvxdb_test {
 namespace {
 
-TEST(DbfOpenSpec, SplitsTableAndIndexes) {
+TEST(DbfOpenNames, SplitsTableAndIndexes) {
   struct Case {
     const char* text;
     const char* table;
@@ -33,10 +33,10 @@ TEST(DbfOpenSpec, SplitsTableAndIndexes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const dvxdb::OpenSpec spec = dvxdb::ParseOpenSpec(c.text);
-    EXPECT_EQ(spec.table, c.table);
+    const dvxdb::OpenNames names = dvxdb::ParseOpenNames(c.text);
+    EXPECT_EQ(names.table, c.table);
     std::vector<std::pair<std::string, bool>> got;
-    for (const dvxdb::IndexSpec& index : spec.indexes) got.emplace_back(index.name, index.numeric);
+    for (const dvxdb::IndexName& index : names.indexes) got.emplace_back(index.name, index.numeric);
     EXPECT_EQ(got, c.indexes);
   }
 }
@@ -62,7 +62,7 @@ TEST(DbfSchema, ElementOfAField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.symbol);
     const DBField field(c.symbol, c.length, c.type_code);
-    const dvxdb::DbfFieldSpec element = dvxdb::SchemaElementOf(&field);
+    const dvxdb::DbfFieldDef element = dvxdb::SchemaElementOf(&field);
     EXPECT_EQ(element.name, c.name);
     EXPECT_EQ(element.type, c.type);
     EXPECT_EQ(element.length, c.dbf_length);
@@ -89,20 +89,20 @@ class DbfServerTest : public ::testing::Test {
   void SetUp() override { MakeCustomerTable(dir_.path()); }
   std::string File(const std::string& name) const { return dir_.File(name); }
 
-  // The open specification of the customer table with these index parts, named by
+  // The open text of the customer table with these index parts, named by
   // their paths in the folder.
-  std::string Spec(const std::vector<std::string>& indexes) const {
-    std::string spec = File("kunden");
-    for (const std::string& index : indexes) spec += ";" + File(index);
-    return spec;
+  std::string OpenText(const std::vector<std::string>& indexes) const {
+    std::string open_text = File("kunden");
+    for (const std::string& index : indexes) open_text += ";" + File(index);
+    return open_text;
   }
-  // Opens `spec` in a new server; the error text, or "" when it opened. The server is
+  // Opens `open_text` in a new server; the error text, or "" when it opened. The server is
   // closed either way.
-  std::string OpenError(const std::string& spec) {
+  std::string OpenError(const std::string& open_text) {
     dvxdb::DVDBF server;
     std::string error;
     try {
-      server.DVDBOpen(spec.c_str());
+      server.DVDBOpen(open_text.c_str());
     } catch (const QVTError& e) {
       error = e.ErrorText().GetData();
     }
@@ -130,11 +130,11 @@ class DbfServerTest : public ::testing::Test {
 // time closes it; so does a server whose script asked for a field the table lacks.
 TEST_F(DbfServerTest, FailedOpensLeaveNoFileOpen) {
   const int before = OpenDescriptors();
-  EXPECT_EQ(OpenError(Spec({"kundnr,n", "fehlt"})), "Kann Index nicht oeffnen : " + File("fehlt"));
+  EXPECT_EQ(OpenError(OpenText({"kundnr,n", "fehlt"})), "Kann Index nicht oeffnen : " + File("fehlt"));
   EXPECT_EQ(OpenDescriptors(), before);
   {
     dvxdb::DVDBF server;
-    server.DVDBOpen(Spec({"kundnr,n", "name"}).c_str());
+    server.DVDBOpen(OpenText({"kundnr,n", "name"}).c_str());
     EXPECT_GT(OpenDescriptors(), before);
     EXPECT_NE(server.DVDBFindSymbol("NAME"), nullptr);
     EXPECT_EQ(server.DVDBFindSymbol("FEHLT"), nullptr);
@@ -179,7 +179,7 @@ TEST_F(DbfServerTest, DamagedFilesGiveTheOpenError) {
     if (!c.bytes.empty()) Patch(c.file, c.offset, c.bytes);
     if (c.cut != 0) Write(c.file, testsupport::ReadWholeFile(File(c.file)).substr(0, c.cut));
     const int before = OpenDescriptors();
-    const std::string error = OpenError(Spec({"kundnr,n", "name"}));
+    const std::string error = OpenError(OpenText({"kundnr,n", "name"}));
     const bool is_table = std::string(c.file) == "kunden.dbf";
     EXPECT_EQ(error.rfind(is_table ? table_error : index_error, 0), 0u) << error;
     EXPECT_NE(error.find(c.error_start), std::string::npos) << error;
@@ -191,10 +191,10 @@ TEST_F(DbfServerTest, DamagedFilesGiveTheOpenError) {
   bare[10] = 1;
   bare[32] = 0x0D;
   Write("kunden.dbf", bare + "\x1A");
-  EXPECT_EQ(OpenError(Spec({})), "Tabelle enth\xE4lt keine Felder");
+  EXPECT_EQ(OpenError(OpenText({})), "Tabelle enth\xE4lt keine Felder");
   Write("kunden.dbf", table);
   Write("name.ndx", index);
-  EXPECT_EQ(OpenError(Spec({"kundnr,n", "name"})), "");
+  EXPECT_EQ(OpenError(OpenText({"kundnr,n", "name"})), "");
 }
 
 }  // namespace
