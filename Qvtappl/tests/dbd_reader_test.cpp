@@ -13,6 +13,7 @@
 #include "Qvtappl/dbd_reader.h"
 #include "Qvtappl/mask_key_table.h"
 #include "Qvtappl/dfield.h"
+#include "Qvtappl/tests/dbd_bytes.h"
 #include "Qvtcom/byte_order.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/files/file_handle.h"
@@ -20,21 +21,9 @@
 
 namespace {
 
-std::string DbdInts(std::initializer_list<std::int32_t> values) {
-  std::string bytes;
-  for (const std::int32_t value : values) {
-    unsigned char word[4];
-    qvtcom::PutI32(word, value);
-    bytes.append(reinterpret_cast<const char*>(word), 4);
-  }
-  return bytes;
-}
-
-std::string DbdTexts(std::initializer_list<const char*> texts) {
-  std::string bytes;
-  for (const char* text : texts) bytes.append(text, std::strlen(text) + 1);
-  return bytes;
-}
+using dbdtest::DbdBuilder;
+using dbdtest::DbdInts;
+using dbdtest::DbdTexts;
 
 // The head's payload: flags, title, file count, key count, field count of record type 0,
 // record length, group count.
@@ -45,26 +34,6 @@ std::string DbdHead(std::int32_t flags, const char* title, std::int32_t files, s
   payload.resize(48, '\0');
   return payload + DbdInts({files, keys, fields, recordLength, groups});
 }
-
-// A descriptor: the file header block, then the blocks added, each padded to an even
-// length (the length in its header stays odd).
-class DbdBuilder {
- public:
-  DbdBuilder() { Block(0, ""); }
-  DbdBuilder& Block(std::int32_t tag, const std::string& payload, std::int32_t entries = 0) {
-    bytes_ += DbdInts({tag, 0, static_cast<std::int32_t>(16 + payload.size()), entries});
-    bytes_ += payload;
-    if (bytes_.size() % 2 != 0) bytes_ += '\x55';
-    return *this;
-  }
-  std::string Finish() {
-    Block(9999, "");
-    return bytes_;
-  }
-
- private:
-  std::string bytes_;
-};
 
 // Two fields in record type 0, one in record type 1, with every per-field tag.
 std::string FullDescriptor() {

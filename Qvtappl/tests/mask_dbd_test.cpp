@@ -3,53 +3,37 @@
 // DBFIELD declarations, the key fields; missing and damaged descriptors are fatal.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
-#include <initializer_list>
 #include <string>
 
 #include "Qvtappl/fatal_error.h"
 #include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/tests/dbd_bytes.h"
 #include "Qvtappl/tests/mask_fixture.h"
-#include "Qvtcom/byte_order.h"
 #include "Qvtdb/files/file_handle.h"
 #include "testsupport/child_process.h"
 
 namespace {
 
-std::string MaskDbdInts(std::initializer_list<std::int32_t> values) {
-  std::string bytes;
-  for (const std::int32_t value : values) {
-    unsigned char word[4];
-    qvtcom::PutI32(word, value);
-    bytes.append(reinterpret_cast<const char*>(word), 4);
-  }
-  return bytes;
-}
-
-std::string MaskDbdTexts(std::initializer_list<const char*> texts) {
-  std::string bytes;
-  for (const char* text : texts) bytes.append(text, std::strlen(text) + 1);
-  return bytes;
-}
-
-std::string MaskDbdBlock(std::int32_t tag, const std::string& payload, std::int32_t entries = 0) {
-  std::string bytes = MaskDbdInts({tag, 0, static_cast<std::int32_t>(16 + payload.size()), entries}) + payload;
-  if (bytes.size() % 2 != 0) bytes += '\0';
-  return bytes;
-}
+using dbdtest::DbdBuilder;
+using dbdtest::DbdInts;
+using dbdtest::DbdTexts;
 
 // Table KU: two fields, the second a reference to field 4 of the application's mask 1;
 // key 1 starts at field 1; change level 1, delete level 5, enter level 3.
 std::string MaskDbdDescriptor() {
-  std::string head = MaskDbdInts({0x10 | 6, 0}) + "Kunden";
+  std::string head = DbdInts({0x10 | 6, 0}) + "Kunden";
   head.resize(48, '\0');
-  head += MaskDbdInts({2, 1, 2, 30, 0});
-  return MaskDbdBlock(0, "") + MaskDbdBlock(1, head) + MaskDbdBlock(2, MaskDbdTexts({"KU", "KUNDEN"})) +
-         MaskDbdBlock(6, MaskDbdInts({6, 8, 0, 1, 1, 0, 0, 0}) + MaskDbdInts({20, 8, 0, 2, 1, 1, 4, 0})) +
-         MaskDbdBlock(16, MaskDbdTexts({"kunr", "kuname"})) + MaskDbdBlock(5, MaskDbdInts({1, 0, 0})) +
-         MaskDbdBlock(11, MaskDbdInts({1, 5, 3, 1, 1, 0, 11, 12, 0, 0, 0, 0, 21, 22})) +
-         MaskDbdBlock(20, MaskDbdTexts({"kuext", "kuzus"}), 2) + MaskDbdBlock(9999, "");
+  head += DbdInts({2, 1, 2, 30, 0});
+  return DbdBuilder()
+      .Block(1, head)
+      .Block(2, DbdTexts({"KU", "KUNDEN"}))
+      .Block(6, DbdInts({6, 8, 0, 1, 1, 0, 0, 0}) + DbdInts({20, 8, 0, 2, 1, 1, 4, 0}))
+      .Block(16, DbdTexts({"kunr", "kuname"}))
+      .Block(5, DbdInts({1, 0, 0}))
+      .Block(11, DbdInts({1, 5, 3, 1, 1, 0, 11, 12, 0, 0, 0, 0, 21, 22}))
+      .Block(20, DbdTexts({"kuext", "kuzus"}), 2)
+      .Finish();
 }
 
 class MaskDbdTest : public ::testing::Test {
@@ -115,7 +99,8 @@ TEST_F(MaskDbdTest, MissingAndDamagedDescriptorsAreFatal) {
   } catch (const FatalErrorRaised& error) {
     EXPECT_EQ(std::string(error.what()), "Kann Descriptorfile " + missing + " nicht laden");
   }
-  std::ofstream(dir.File("BAD.DBD"), std::ios::binary) << MaskDbdBlock(7, "") + MaskDbdBlock(9999, "");
+  // Two empty blocks, tags 7 and 9999, without the file header block.
+  std::ofstream(dir.File("BAD.DBD"), std::ios::binary) << DbdInts({7, 0, 16, 0, 9999, 0, 16, 0});
   try {
     mask.ReadDBD(dir.File("BAD.DBD").c_str(), file, nullptr);
     ADD_FAILURE();
