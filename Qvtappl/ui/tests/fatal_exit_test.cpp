@@ -68,34 +68,30 @@ QVT_TEST_CHILD(document_fatal_error_through_window) {
 
 namespace {
 
-TEST(FatalExit, DocumentFatalErrorShowsTheDialogAndEndsThroughErrorExit) {
-  testsupport::TempDir markers;
+// Starts the child, which shows text and answers its dialog; the process must end with
+// exit code 1 after the data layer's shut-down.
+void ExpectShownThenEndedAfterShutdown(const char* child, const std::string& text,
+                                       const testsupport::TempDir& markers) {
   platform::ProcessOptions options;
   options.pipe_output = true;
-  auto child = platform::ChildProcess::Start(
-      testsupport::ChildArgv("document_fatal_error_through_window", {markers.path()}), options);
-  ASSERT_TRUE(child.has_value());
+  auto process = platform::ChildProcess::Start(testsupport::ChildArgv(child, {markers.path()}), options);
+  ASSERT_TRUE(process.has_value());
   std::string shown;
-  ASSERT_TRUE(child->ReadOutputLine(&shown));
-  EXPECT_EQ(shown, "GETKEYFIELD: keine Datei");
-  ASSERT_EQ(child->Wait(platform::Milliseconds(60000)), platform::WaitResult::kSignalled);
-  EXPECT_EQ(child->ExitCode(), 1);
+  ASSERT_TRUE(process->ReadOutputLine(&shown));
+  EXPECT_EQ(shown, text);
+  ASSERT_EQ(process->Wait(platform::Milliseconds(60000)), platform::WaitResult::kSignalled);
+  EXPECT_EQ(process->ExitCode(), 1);
   EXPECT_FALSE(testsupport::ReadWholeFile(markers.File("shutdown")).empty());
+}
+
+TEST(FatalExit, DocumentFatalErrorShowsTheDialogAndEndsThroughErrorExit) {
+  testsupport::TempDir markers;
+  ExpectShownThenEndedAfterShutdown("document_fatal_error_through_window", "GETKEYFIELD: keine Datei", markers);
 }
 
 TEST(FatalExit, WorkerEndsTheProcessWithCodeOneAfterShutdownWithoutStaticDestructors) {
   testsupport::TempDir markers;
-  platform::ProcessOptions options;
-  options.pipe_output = true;
-  auto child = platform::ChildProcess::Start(
-      testsupport::ChildArgv("fatal_exit_on_worker", {markers.path()}), options);
-  ASSERT_TRUE(child.has_value());
-  std::string shown;
-  ASSERT_TRUE(child->ReadOutputLine(&shown));
-  EXPECT_EQ(shown, "Tabelle KU defekt");
-  ASSERT_EQ(child->Wait(platform::Milliseconds(60000)), platform::WaitResult::kSignalled);
-  EXPECT_EQ(child->ExitCode(), 1);
-  EXPECT_FALSE(testsupport::ReadWholeFile(markers.File("shutdown")).empty());
+  ExpectShownThenEndedAfterShutdown("fatal_exit_on_worker", "Tabelle KU defekt", markers);
   EXPECT_TRUE(testsupport::ReadWholeFile(markers.File("static-destructor")).empty());
 }
 
