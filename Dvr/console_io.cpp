@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "Dvrun/io_callback_codes.h"
 #include "Qvtcom/sstring.h"
 #include "platform/codepage.h"
 
@@ -14,12 +15,7 @@ namespace dvr {
 
 namespace {
 
-constexpr int kConsoleCodeOutput = 4100;
 constexpr int kConsoleCodeInkey = 4101;
-constexpr int kConsoleCodeInput = 4102;
-constexpr int kConsoleCodeFetchLine = 4103;
-constexpr int kConsoleCodeAnswered = 4104;
-constexpr int kConsoleCodeAtEnd = 4105;
 constexpr intptr_t kConsoleNoKey = -1;
 
 // One line of standard input without its line end (UTF-8 as typed); false at the end.
@@ -40,7 +36,7 @@ bool ConsoleReadLine(std::string* line) {
 
 intptr_t ConsoleIo::Call(int code, void* first, void*) {
   switch (code) {
-    case kConsoleCodeOutput: {
+    case dvrun::kIoCodeOutput: {
       std::string utf8 = platform::ToUtf8(platform::CodePage::k1252, static_cast<const char*>(first));
       std::fwrite(utf8.data(), 1, utf8.size(), stdout);
       std::fflush(stdout);
@@ -48,17 +44,17 @@ intptr_t ConsoleIo::Call(int code, void* first, void*) {
     }
     case kConsoleCodeInkey:
       return kConsoleNoKey;
-    case kConsoleCodeInput: {
+    case dvrun::kIoCodeInput: {
       std::string typed;
       at_end_ = !ConsoleReadLine(&typed);
       line_ = platform::FromUtf8(platform::CodePage::k1252, typed);
-      static_cast<CallMeBack*>(first)->Call(kConsoleCodeAnswered, nullptr, nullptr);
+      static_cast<CallMeBack*>(first)->Call(dvrun::kIoCodeAnswered, nullptr, nullptr);
       return 0;
     }
-    case kConsoleCodeFetchLine:
+    case dvrun::kIoCodeFetchLine:
       static_cast<SString*>(first)->Assign(line_.data(), static_cast<int>(line_.size()));
       return 0;
-    case kConsoleCodeAtEnd:
+    case dvrun::kIoCodeAtEnd:
       return at_end_ || std::feof(stdin) ? 1 : 0;
     default:
       return 0;

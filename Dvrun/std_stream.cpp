@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Dvrun/io_callback_codes.h"
 #include "Dvrun/mac_error.h"
 #include "Dvrun/machine_internal.h"
 #include "Dvrun/scheduler.h"
@@ -21,12 +22,6 @@
 namespace dvrun {
 namespace {
 
-constexpr int kStdStreamCodeOutput = 4100;
-constexpr int kStdStreamCodeInput = 4102;
-constexpr int kStdStreamCodeFetchLine = 4103;
-constexpr int kStdStreamCodeAnswered = 4104;
-constexpr int kStdStreamCodeAtEnd = 4105;
-
 CallMeBack* StdStreamIoCallBack() {
   ScriptProgram* program = internal::g_machine.program;
   return program != nullptr ? program->io_callback() : nullptr;
@@ -37,7 +32,7 @@ class StdInputEvent final : public TaskEvent, public CallMeBack {
  public:
   bool Check() override { return answered_.load(); }
   intptr_t Call(int code, void* first, void*) override {
-    if (code == kStdStreamCodeAnswered) answered_.store(true);
+    if (code == kIoCodeAnswered) answered_.store(true);
     return reinterpret_cast<intptr_t>(first);
   }
 
@@ -55,16 +50,16 @@ class StdIOStream final : public SigIOObj {
     if (io == nullptr) ThrowMacError(kTextNoStdInput, kErrResourceRange);
     auto* event = new StdInputEvent;
     WaitOnEvent(event);
-    io->Call(kStdStreamCodeInput, static_cast<CallMeBack*>(event), nullptr);
+    io->Call(kIoCodeInput, static_cast<CallMeBack*>(event), nullptr);
   }
   void InputComplete(SString& line) override {
     CallMeBack* io = StdStreamIoCallBack();
     if (io == nullptr) ThrowMacError(kTextNoStdInput, kErrResourceRange);
-    io->Call(kStdStreamCodeFetchLine, &line, nullptr);
+    io->Call(kIoCodeFetchLine, &line, nullptr);
   }
   std::int32_t AtEnd() override {
     CallMeBack* io = StdStreamIoCallBack();
-    return io != nullptr ? static_cast<std::int32_t>(io->Call(kStdStreamCodeAtEnd, nullptr, nullptr)) : 0;
+    return io != nullptr ? static_cast<std::int32_t>(io->Call(kIoCodeAtEnd, nullptr, nullptr)) : 0;
   }
   void PrintString(const SString& text) override {
     PrintText(text.GetData(), static_cast<std::int32_t>(text.Len()));
@@ -73,7 +68,7 @@ class StdIOStream final : public SigIOObj {
     std::string line(text, static_cast<std::size_t>(n));
     ScriptProgram* program = internal::g_machine.program;
     if (program != nullptr && program->io_callback() != nullptr) {
-      program->io_callback()->Call(kStdStreamCodeOutput, line.data(), nullptr);
+      program->io_callback()->Call(kIoCodeOutput, line.data(), nullptr);
       return;
     }
     std::string utf8 = platform::ToUtf8(platform::CodePage::k1252, line);

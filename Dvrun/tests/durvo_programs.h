@@ -18,13 +18,14 @@
 
 namespace dvrun::test {
 
-// The image of the source; a source that does not compile throws with the messages.
-inline std::vector<std::uint8_t> CompileDurvo(const std::string& source) {
+// The image of the source, compiled as the module file `name`; a source that does not
+// compile throws with the messages.
+inline std::vector<std::uint8_t> CompileDurvo(const std::string& source, const std::string& name = "PROG.DV") {
   std::FILE* errors = std::tmpfile();
   dvclib::ErrorFile = errors;
   dvclib::TotalErrors = 0;
   std::vector<std::uint8_t> image;
-  bool ok = dvclib::CompileSourceText("PROG.DV", source + "\n", &image);
+  bool ok = dvclib::CompileSourceText(name, source + "\n", &image);
   std::string messages;
   if (errors != nullptr) {
     std::rewind(errors);

@@ -2,15 +2,13 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <cstdio>
 #include <fstream>
 #include <span>
 #include <stdexcept>
 
-#include "Dvclib/compiler_streams.h"
 #include "Dvclib/compiler_switches.h"
-#include "Dvclib/dx_output.h"
 #include "Dvrun/script_program.h"
+#include "Dvrun/tests/durvo_programs.h"
 #include "debugger/entry_points.h"
 #include "platform/window/dialog.h"
 #include "platform/window/gui_thread.h"
@@ -21,25 +19,15 @@
 namespace dvdebug::test {
 
 std::vector<std::uint8_t> CompileWithDebugInfo(const std::string& name, const std::string& source) {
-  std::FILE* errors = std::tmpfile();
-  dvclib::ErrorFile = errors;
-  dvclib::TotalErrors = 0;
   dvclib::DebugSwitch = dvclib::kFlagOn;
-  std::vector<std::uint8_t> image;
-  bool ok = dvclib::CompileSourceText(name, source + "\n", &image);
-  dvclib::DebugSwitch = dvclib::kFlagOff;
-  std::string messages;
-  if (errors != nullptr) {
-    std::rewind(errors);
-    char buffer[512];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, errors)) > 0) messages.append(buffer, got);
-    std::fclose(errors);
+  try {
+    std::vector<std::uint8_t> image = dvrun::test::CompileDurvo(source, name);
+    dvclib::DebugSwitch = dvclib::kFlagOff;
+    return image;
+  } catch (...) {
+    dvclib::DebugSwitch = dvclib::kFlagOff;
+    throw;
   }
-  dvclib::ErrorFile = nullptr;
-  dvclib::TotalErrors = 0;
-  if (!ok) throw std::runtime_error("compile failed:\n" + messages);
-  return image;
 }
 
 std::intptr_t ScriptIo::Call(int code, void* first, void*) {
