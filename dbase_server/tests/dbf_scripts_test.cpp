@@ -4,6 +4,7 @@
 // program body between DBOPEN and DBCLOSE, and what it prints.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@ INT L;
 VOID SHOW() { PRINT DBERR(H), ":", RTRIM(DTOS(K.NAME)), " "; }
 )";
 
+// One program body run between opening `open_text` and closing it, and what it prints.
+struct BodyCase {
+  const char* name;
+  const char* open_text;
+  const char* body;
+  const char* output;
+};
+
 class DbfScriptsTest : public ::testing::Test {
  protected:
   void SetUp() override { MakeCustomerTable(session_.Folder()); }
@@ -46,19 +55,21 @@ class DbfScriptsTest : public ::testing::Test {
     if (compiled.exit_code != 0) return "compile: " + compiled.out + compiled.err;
     return session_.Run("dvr", {"PROG"}).out;
   }
+  // Runs each case's body on its open text and checks what it printed.
+  template <std::size_t N>
+  void ExpectOutputs(const BodyCase (&cases)[N]) {
+    for (const BodyCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(RunBody(c.open_text, c.body), c.output);
+    }
+  }
   std::string TableBytes() const { return session_.Read("kunden.dbf"); }
 
   ConsoleSession session_;
 };
 
 TEST_F(DbfScriptsTest, ReadsAndMoves) {
-  struct Case {
-    const char* name;
-    const char* open_text;
-    const char* body;
-    const char* output;
-  };
-  const Case cases[] = {
+  const BodyCase cases[] = {
       {"key 1 by number, key 2 by text", "KUNDEN;KUNDNR,n;NAME",
        R"(DBREAD# H, 1, "20"; SHOW(); DBREAD# H, 2, "Abel"; SHOW();)", "0:Meier 0:Abel "},
       {"without indexes key 1 gives 3", "KUNDEN", R"(DBREAD# H, 1, "20"; PRINT DBERR(H);)", "3"},
@@ -88,10 +99,7 @@ TEST_F(DbfScriptsTest, ReadsAndMoves) {
       {"option 1 gives the previous flag, others -1", "KUNDEN",
        R"(PRINT DBOPTION(H, 1, 1), " ", DBOPTION(H, 1, 0), " ", DBOPTION(H, 2, 1);)", "0 1 -1"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(RunBody(c.open_text, c.body), c.output);
-  }
+  ExpectOutputs(cases);
 }
 
 TEST_F(DbfScriptsTest, WritesConvertAndReachTheFile) {
@@ -131,13 +139,7 @@ TEST_F(DbfScriptsTest, AppendsReachBothIndexes) {
 }
 
 TEST_F(DbfScriptsTest, FailuresReachTheScript) {
-  struct Case {
-    const char* name;
-    const char* open_text;
-    const char* body;
-    const char* output;
-  };
-  const Case cases[] = {
+  const BodyCase cases[] = {
       {"a rewrite without a current record", "KUNDEN",
        R"(TRY { DBWRITE# H; } CATCH (INT CLS, INT CODE, STRING TXT) { PRINT TXT; })",
        "Fehler beim schreiben des Datensatzes"},
@@ -147,10 +149,7 @@ TEST_F(DbfScriptsTest, FailuresReachTheScript) {
       {"a delete is written at once", "KUNDEN",
        R"(DBREAD# H, 0, "2"; DBDELETE# H; PRINT DBERR(H);)", "0"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(RunBody(c.open_text, c.body), c.output);
-  }
+  ExpectOutputs(cases);
   EXPECT_EQ(TableBytes()[193 + 46], '*');  // record 2's deletion mark (records of 46 bytes)
 }
 
