@@ -16,16 +16,17 @@ namespace {
 constexpr int kNoFurther = 3;
 constexpr int kNoOption = -1;
 
+std::string ServerStdText(const SString& s) {
+  return std::string(s.GetData(), static_cast<std::size_t>(s.Len() > 0 ? s.Len() : 0));
+}
+
 std::string PathText(int (*getter)(SString*)) {
   SString path;
   (void)getter(&path);
-  return std::string(path.GetData(), static_cast<std::size_t>(path.Len() > 0 ? path.Len() : 0));
+  return ServerStdText(path);
 }
 
-std::string CellText(const StackVal& cell) {
-  const SString& s = cell.string();
-  return std::string(s.GetData(), static_cast<std::size_t>(s.Len() > 0 ? s.Len() : 0));
-}
+std::string CellText(const StackVal& cell) { return ServerStdText(cell.string()); }
 
 }  // namespace
 

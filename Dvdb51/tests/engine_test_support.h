@@ -14,6 +14,7 @@
 
 #include "Dvdb51/engine/engine.h"
 #include "Dvdb51/engine/record_file.h"
+#include "Qvtcom/byte_order.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/engine_errors.h"
 #include "platform/codepage.h"
@@ -89,14 +90,14 @@ inline void PatchBytes(const std::string& path, std::int64_t offset,
 }
 
 inline std::vector<unsigned char> Le16(int value) {
-  return {static_cast<unsigned char>(value & 0xFF),
-          static_cast<unsigned char>((value >> 8) & 0xFF)};
+  std::vector<unsigned char> bytes(2);
+  qvtcom::PutU16(bytes.data(), static_cast<std::uint16_t>(value));
+  return bytes;
 }
 
 inline std::vector<unsigned char> Le32(std::int64_t value) {
   std::vector<unsigned char> bytes(4);
-  for (int i = 0; i < 4; ++i)
-    bytes[static_cast<std::size_t>(i)] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+  qvtcom::PutU32(bytes.data(), static_cast<std::uint32_t>(value));
   return bytes;
 }
 
