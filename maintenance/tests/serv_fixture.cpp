@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 
 #include "Qvtcom/byte_order.h"
@@ -29,26 +30,34 @@ void WriteDefinition(const std::string& path, QVTFile& table) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-void DefineApplicationList(QVTFile& table) {
-  table.SetNames("Anwendungen", "AA", "");
+// The head every keyed table here shares: fixed-length records, 512-byte index nodes.
+void DefineIsamHead(QVTFile& table, const char* name, const char* code, const char* linked) {
+  table.SetNames(name, code, linked);
   table.SetFileType(QVTFile::kIsam);
   table.SetAccessMode(QVTFile::kAccessFixed);
   table.SetIndexNodeLength(512);
+}
+
+// Key `number` over `fields` in order, `length` bytes long.
+void DefineKeyOn(QVTFile& table, int number, std::initializer_list<int> fields, int length) {
+  table.Key(number).Alloc(static_cast<int>(fields.size()), 0);
+  int part = 0;
+  for (int field : fields) table.Key(number).SetFieldNumber(part++, field);
+  table.Key(number).SetKeyLength(length);
+}
+
+void DefineApplicationList(QVTFile& table) {
+  DefineIsamHead(table, "Anwendungen", "AA", "");
   table.AllocDBFields(0, 1);
   table.GetDBFields()[1] = DBField("ANW", 8, 8);
   table.SetBufferLength(1 + 9);
   table.SetRecordLength(1 + 9);
   table.AllocKeys(1);
-  table.Key(1).Alloc(1, 0);
-  table.Key(1).SetFieldNumber(0, 1);
-  table.Key(1).SetKeyLength(8);
+  DefineKeyOn(table, 1, {1}, 8);
 }
 
 void DefineCustomers(QVTFile& table) {
-  table.SetNames("Kunden", "KD", "AP");
-  table.SetFileType(QVTFile::kIsam);
-  table.SetAccessMode(QVTFile::kAccessFixed);
-  table.SetIndexNodeLength(512);
+  DefineIsamHead(table, "Kunden", "KD", "AP");
   table.SetRecordLinkFlag(true);
   table.AllocDBFields(0, kLeer);
   DBField* fields = table.GetDBFields();
@@ -61,21 +70,13 @@ void DefineCustomers(QVTFile& table) {
   table.SetBufferLength(length);
   table.SetRecordLength(length);
   table.AllocKeys(2);
-  table.Key(1).Alloc(1, 0);
-  table.Key(1).SetFieldNumber(0, kNr);
-  table.Key(1).SetKeyLength(8);
-  table.Key(2).Alloc(2, 0);
-  table.Key(2).SetFieldNumber(0, kName);
-  table.Key(2).SetFieldNumber(1, kNr);
-  table.Key(2).SetKeyLength(28);
+  DefineKeyOn(table, 1, {kNr}, 8);
+  DefineKeyOn(table, 2, {kName, kNr}, 28);
 }
 
 // A table keyed by a text, so that a key can be all empty.
 void DefineTextKeyed(QVTFile& table) {
-  table.SetNames("Kuerzel", "KT", "AP");
-  table.SetFileType(QVTFile::kIsam);
-  table.SetAccessMode(QVTFile::kAccessFixed);
-  table.SetIndexNodeLength(512);
+  DefineIsamHead(table, "Kuerzel", "KT", "AP");
   table.SetRecordLinkFlag(true);
   table.AllocDBFields(0, 2);
   DBField* fields = table.GetDBFields();
@@ -85,17 +86,12 @@ void DefineTextKeyed(QVTFile& table) {
   table.SetBufferLength(length);
   table.SetRecordLength(length);
   table.AllocKeys(1);
-  table.Key(1).Alloc(1, 0);
-  table.Key(1).SetFieldNumber(0, 1);
-  table.Key(1).SetKeyLength(10);
+  DefineKeyOn(table, 1, {1}, 10);
 }
 
 // The import target: two keys, and a field of each class the import converts.
 void DefineImportTarget(QVTFile& table) {
-  table.SetNames("Importe", "IM", "");
-  table.SetFileType(QVTFile::kIsam);
-  table.SetAccessMode(QVTFile::kAccessFixed);
-  table.SetIndexNodeLength(512);
+  DefineIsamHead(table, "Importe", "IM", "");
   table.AllocDBFields(0, 6);
   DBField* fields = table.GetDBFields();
   fields[1] = DBField("NR", 8, 0);
@@ -108,13 +104,8 @@ void DefineImportTarget(QVTFile& table) {
   table.SetBufferLength(length);
   table.SetRecordLength(length);
   table.AllocKeys(2);
-  table.Key(1).Alloc(1, 0);
-  table.Key(1).SetFieldNumber(0, 1);
-  table.Key(1).SetKeyLength(8);
-  table.Key(2).Alloc(2, 0);
-  table.Key(2).SetFieldNumber(0, 2);
-  table.Key(2).SetFieldNumber(1, 1);
-  table.Key(2).SetKeyLength(28);
+  DefineKeyOn(table, 1, {1}, 8);
+  DefineKeyOn(table, 2, {2, 1}, 28);
 }
 
 void DefinePositions(QVTFile& table) {
