@@ -186,30 +186,9 @@ TEST(ServerLogon, ASlowOrEndlessLogonIsDropped) {
   ServeOneCustomer(server.Port(), 1);
 }
 
-// args: port. Holds a transaction on AA until a line arrives on its input.
-QVT_TEST_CHILD(stalled_transaction) {
-  UseHostileServerRoot();
-  try {
-    TBLServConnect("127.0.0.1", args.at(0).c_str());
-    QVTFile table;
-    table.Open("AA");
-    table.d_trans_on();
-    std::printf("holding\n");
-    std::fflush(stdout);
-    std::string line;
-    std::getline(std::cin, line);
-    table.d_trans_off();
-    table.Close();
-    TBLServLogoff();
-  } catch (const QVTError& error) {
-    std::fprintf(stderr, "%s\n", error.ErrorText().GetData());
-    return 1;
-  }
-  return 0;
-}
-
-// A transaction that does not end makes another client's open fail after the server's
-// wait, with an error that says so, instead of hanging.
+// A transaction that does not end (the transaction_holder child of table_server_test.cpp)
+// makes another client's open fail after the server's wait, with an error that says so,
+// instead of hanging.
 TEST(ServerTransactions, AStalledTransactionMakesAnOpenFailNotHang) {
   tabletest::Installation inst;
   TableServerProcess server(inst.Folder(), TableServerProcess::kSecret, "TRANSACTIONWAIT = 1\n");
@@ -217,7 +196,7 @@ TEST(ServerTransactions, AStalledTransactionMakesAnOpenFailNotHang) {
   options.pipe_input = true;
   options.pipe_output = true;
   auto holder = platform::ChildProcess::Start(
-      testsupport::ChildArgv("stalled_transaction", {std::to_string(server.Port())}), options);
+      testsupport::ChildArgv("transaction_holder", {std::to_string(server.Port())}), options);
   ASSERT_TRUE(holder.has_value());
   std::string line;
   ASSERT_TRUE(holder->ReadOutputLine(&line));
