@@ -27,6 +27,7 @@
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
 #include "platform/process.h"
+#include "table_server/tests/server_client_root.h"
 #include "testsupport/child_process.h"
 #include "testsupport/table_server_process.h"
 
@@ -34,17 +35,10 @@ namespace {
 
 using testsupport::TableServerProcess;
 
-void UseHostileServerRoot() {
-  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelMain, "");
-  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelData, "");
-  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelForm, "");
-  qvtdb::SetTableServerSecret(TableServerProcess::kSecret);
-}
-
 // A client of the test process through the server, in local mode again at its end.
 struct ServedClient {
   explicit ServedClient(int port) {
-    UseHostileServerRoot();
+    servertest::UseServerRoot();
     TBLServConnect("127.0.0.1", std::to_string(port).c_str());
   }
   ~ServedClient() {
