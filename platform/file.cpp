@@ -96,6 +96,7 @@ FileStatus File::Open(std::string_view path, const OpenOptions& options) {
 
 FileStatus File::Close() {
   if (!is_open()) return FileStatus::Ok();
+  id_ = 0;
   int rc = CurrentFileSystemCalls().Close(std::exchange(os_file_, -1));
   return rc < 0 ? ErrnoStatus(-rc, "close", path_) : FileStatus::Ok();
 }

@@ -87,8 +87,9 @@ int EnterViewRange(const unsigned char* data, std::size_t size) {
   for (int i = 0; i < kViewRanges; ++i) {
     std::uintptr_t expected = 0;
     ViewRange& range = g_view_ranges[static_cast<std::size_t>(i)];
+    // A free entry's end is already 0 (LeaveViewRange clears it first); storing it here
+    // could clear the end of an entry another thread has just taken.
     if (range.begin.load(std::memory_order_relaxed) != 0) continue;
-    range.end.store(0, std::memory_order_relaxed);
     if (!range.begin.compare_exchange_strong(expected, begin, std::memory_order_acq_rel)) continue;
     range.lost.store(false, std::memory_order_relaxed);
     range.end.store(begin + size, std::memory_order_release);

@@ -27,6 +27,7 @@
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
 #include "platform/process.h"
+#include "table_server/tests/server_client_root.h"
 #include "testsupport/child_process.h"
 #include "testsupport/table_server_process.h"
 
@@ -34,17 +35,10 @@ namespace {
 
 using testsupport::TableServerProcess;
 
-void UseHostileServerRoot() {
-  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelMain, "");
-  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelData, "");
-  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelForm, "");
-  qvtdb::SetTableServerSecret(TableServerProcess::kSecret);
-}
-
 // A client of the test process through the server, in local mode again at its end.
 struct ServedClient {
   explicit ServedClient(int port) {
-    UseHostileServerRoot();
+    servertest::UseServerRoot();
     TBLServConnect("127.0.0.1", std::to_string(port).c_str());
   }
   ~ServedClient() {
@@ -186,30 +180,9 @@ TEST(ServerLogon, ASlowOrEndlessLogonIsDropped) {
   ServeOneCustomer(server.Port(), 1);
 }
 
-// args: port. Holds a transaction on AA until a line arrives on its input.
-QVT_TEST_CHILD(stalled_transaction) {
-  UseHostileServerRoot();
-  try {
-    TBLServConnect("127.0.0.1", args.at(0).c_str());
-    QVTFile table;
-    table.Open("AA");
-    table.d_trans_on();
-    std::printf("holding\n");
-    std::fflush(stdout);
-    std::string line;
-    std::getline(std::cin, line);
-    table.d_trans_off();
-    table.Close();
-    TBLServLogoff();
-  } catch (const QVTError& error) {
-    std::fprintf(stderr, "%s\n", error.ErrorText().GetData());
-    return 1;
-  }
-  return 0;
-}
-
-// A transaction that does not end makes another client's open fail after the server's
-// wait, with an error that says so, instead of hanging.
+// A transaction that does not end (the transaction_holder child of table_server_test.cpp)
+// makes another client's open fail after the server's wait, with an error that says so,
+// instead of hanging.
 TEST(ServerTransactions, AStalledTransactionMakesAnOpenFailNotHang) {
   tabletest::Installation inst;
   TableServerProcess server(inst.Folder(), TableServerProcess::kSecret, "TRANSACTIONWAIT = 1\n");
@@ -217,7 +190,7 @@ TEST(ServerTransactions, AStalledTransactionMakesAnOpenFailNotHang) {
   options.pipe_input = true;
   options.pipe_output = true;
   auto holder = platform::ChildProcess::Start(
-      testsupport::ChildArgv("stalled_transaction", {std::to_string(server.Port())}), options);
+      testsupport::ChildArgv("transaction_holder", {std::to_string(server.Port())}), options);
   ASSERT_TRUE(holder.has_value());
   std::string line;
   ASSERT_TRUE(holder->ReadOutputLine(&line));

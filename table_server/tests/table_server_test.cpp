@@ -24,19 +24,13 @@
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
 #include "platform/process.h"
+#include "table_server/tests/server_client_root.h"
 #include "testsupport/child_process.h"
 #include "testsupport/table_server_process.h"
 
 namespace {
 
 using testsupport::TableServerProcess;
-
-void UseServerRoot() {
-  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelMain, "");
-  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelData, "");
-  qvtdb::SetInstallPath(qvtdb::InstallPath::kRelForm, "");
-  qvtdb::SetTableServerSecret(TableServerProcess::kSecret);
-}
 
 void ConnectTo(int port) { TBLServConnect("127.0.0.1", std::to_string(port).c_str()); }
 
@@ -141,7 +135,7 @@ TEST(TableServer, RefusedClientsDoNotStopTheOthers) {
   tabletest::Installation inst;
   TableServerProcess server(inst.Folder());
   ClientMode mode;
-  UseServerRoot();
+  servertest::UseServerRoot();
   ConnectTo(server.Port());
   QVTFile table;
   table.Open("AA");
@@ -185,7 +179,7 @@ TEST(TableServer, RefusedClientsDoNotStopTheOthers) {
 
 // args: port, first number, count. Inserts customers through the server.
 QVT_TEST_CHILD(server_writer) {
-  UseServerRoot();
+  servertest::UseServerRoot();
   try {
     ConnectTo(std::stoi(args.at(0)));
     QVTFile table;
@@ -224,7 +218,7 @@ TEST(TableServer, FourClientsWritingOneTableLoseNothing) {
     EXPECT_EQ(writer.ExitCode(), 0);
   }
   ClientMode mode;
-  UseServerRoot();
+  servertest::UseServerRoot();
   ConnectTo(server.Port());
   QVTFile table;
   table.Open("AA");
@@ -238,7 +232,7 @@ TEST(TableServer, FourClientsWritingOneTableLoseNothing) {
 
 // args: port. Holds a transaction on AA until a line arrives on its input.
 QVT_TEST_CHILD(transaction_holder) {
-  UseServerRoot();
+  servertest::UseServerRoot();
   try {
     ConnectTo(std::stoi(args.at(0)));
     QVTFile table;
@@ -262,7 +256,7 @@ TEST(TableServer, ATransactionOfOneClientMakesTheOthersWaitNotFail) {
   tabletest::Installation inst;
   TableServerProcess server(inst.Folder());
   ClientMode mode;
-  UseServerRoot();
+  servertest::UseServerRoot();
   ConnectTo(server.Port());
   QVTFile table;
   table.Open("AA");  // opens wait for every transaction of other clients: open first
@@ -293,7 +287,7 @@ TEST(TableServer, KilledDuringWritesAndRestartedTheTableIsWhole) {
   tabletest::Installation inst;
   TableServerProcess server(inst.Folder());
   ClientMode mode;
-  UseServerRoot();
+  servertest::UseServerRoot();
   ConnectTo(server.Port());
   std::atomic<int> written{0};
   std::atomic<bool> stopped{false};
