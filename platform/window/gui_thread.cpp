@@ -213,8 +213,28 @@ bool PumpMessagesAndIdle() {
   return true;
 }
 
+namespace {
+std::mutex g_beep_mu;
+std::function<void()> g_beep_hook;  // guarded by g_beep_mu
+}  // namespace
+
 void Beep() {
+  std::function<void()> hook;
+  {
+    std::lock_guard<std::mutex> lock(g_beep_mu);
+    hook = g_beep_hook;
+  }
+  if (hook) {
+    hook();
+    return;
+  }
   PostToGuiThread([] { QApplication::beep(); });
+}
+
+std::function<void()> SetBeepHook(std::function<void()> hook) {
+  std::lock_guard<std::mutex> lock(g_beep_mu);
+  std::swap(hook, g_beep_hook);
+  return hook;
 }
 
 void InitGuiThread() { HookGuiDispatcher(); }

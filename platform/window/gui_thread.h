@@ -54,5 +54,8 @@ QVTWINDOW_API void InstallGuiWaiter();
 
 // Sounds the system's warning sound from any thread (nothing without a GUI thread).
 QVTWINDOW_API void Beep();
+// Tests count warning sounds: while a hook is set, Beep calls it (in the calling thread)
+// instead of sounding. Null restores the sound. Returns the hook set before.
+QVTWINDOW_API std::function<void()> SetBeepHook(std::function<void()> hook);
 
 }  // namespace qvtwin

@@ -16,6 +16,13 @@ namespace qvtwin {
 
 using WindowId = std::uint32_t;  // 0 is no window
 
+// Standard messages that controls send their owners.
+enum : std::uint32_t {
+  kWmNotify = 0x004E,       // wparam the sender's control id, lparam the notification code
+  kWmKeyDown = 0x0100,      // wparam the virtual-key code of a key the control passes on
+  kWmSysKeyDown = 0x0104,   // as kWmKeyDown, for a key pressed with Alt
+};
+
 // The base of everything that takes messages. Construct and destroy on the GUI thread;
 // the id is valid from construction to destruction.
 class QVTWINDOW_API MessageTarget {
