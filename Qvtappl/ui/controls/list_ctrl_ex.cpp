@@ -1,0 +1,316 @@
+// CListCtrlEx and CListEdit. Moving the cell always tells the parent the cell it leaves
+// (2010) before the cell it enters (2009), so a parent can store the edited text of the
+// old cell and open the new one.
+#include "Qvtappl/ui/controls/list_ctrl_ex.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <algorithm>
+
+#include "Qvtappl/ui/grid/text_fit.h"
+#include "platform/window/ids.h"
+#include "platform/window/text.h"
+
+namespace {
+
+constexpr int kListEditId = 601;
+
+// A text that does not fit is cut and ended with "...".
+QString CutWithEllipsis(const QFontMetrics& metrics, const QString& text, int width) {
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  const QString dots = QStringLiteral("...");
+  return FitTextStart(metrics, text, width - metrics.horizontalAdvance(dots)) + dots;
+}
+
+}  // namespace
+
+// CListEdit
+
+CListEdit::CListEdit(CListCtrlEx* list) : QLineEdit(list->viewport()), list_(list) {
+  qvtwin::SetControlId(this, kListEditId);
+}
+
+bool CListEdit::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+      const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+      list_->Call(back ? kListPreviousCell : kListNextCell, nullptr, nullptr);
+      return true;  // the Tab character is swallowed
+    }
+  }
+  if (event->type() == QEvent::ShortcutOverride) {
+    if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      event->accept();
+      return true;
+    }
+  }
+  return QLineEdit::event(event);
+}
+
+void CListEdit::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      list_->Call(kListEditEscape, this, nullptr);
+      return;
+    case Qt::Key_Up:
+      list_->Call(kListRowUp, nullptr, nullptr);
+      return;
+    case Qt::Key_Down:
+      list_->Call(kListRowDown, nullptr, nullptr);
+      return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+      QKeyEvent copy(QEvent::KeyPress, event->key(), event->modifiers());
+      QCoreApplication::sendEvent(list_, &copy);
+      return;
+    }
+    default:
+      QLineEdit::keyPressEvent(event);
+  }
+}
+
+void CListEdit::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+    list_->Call(kListScrolled, nullptr, nullptr);
+    return;
+  }
+  QLineEdit::keyReleaseEvent(event);
+}
+
+void CListEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  if (QApplication::focusWidget() == list_) list_->Call(kListEditFocusLost, this, nullptr);
+}
+
+// CListCtrlEx
+
+CListCtrlEx::CListCtrlEx(QWidget* parent) : QTreeWidget(parent) {
+  setRootIsDecorated(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] { OnVerticalScrollEnd(); });
+  connect(horizontalScrollBar(), &QScrollBar::sliderReleased, this, [this] {
+    if (!full_row_) RefreshEdit();
+  });
+  InitEdit();
+}
+
+void CListCtrlEx::InitEdit() {
+  if (edit_ != nullptr) return;
+  edit_ = new CListEdit(this);
+  edit_->setReadOnly(true);
+  edit_->setGeometry(0, 0, 10, 10);
+  edit_->hide();
+}
+
+bool CListCtrlEx::SetFullRowSel(bool full_row) {
+  if (full_row == full_row_) return false;
+  setUpdatesEnabled(false);
+  full_row_ = full_row;
+  setSelectionBehavior(full_row ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+  setUpdatesEnabled(true);
+  viewport()->update();
+  return true;
+}
+
+void CListCtrlEx::TrimHeader(std::string& text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == ':' || text.back() == '*'))
+    text.pop_back();
+}
+
+int CListCtrlEx::TopLine() const {
+  const QModelIndex top = indexAt(QPoint(1, 1));
+  return top.isValid() ? top.row() : 0;
+}
+
+void CListCtrlEx::CallParent(int code, void* argument) {
+  if (auto* parent = dynamic_cast<CallMeBack*>(parentWidget())) parent->Call(code, argument, nullptr);
+}
+
+void CListCtrlEx::MoveToCell(int column, int row) {
+  int left[2] = {column_, row_};
+  CallParent(kListCellLeft, left);
+  column_ = column;
+  row_ = row;
+  if (QTreeWidgetItem* line = topLevelItem(row)) setCurrentItem(line, column);
+  int entered[2] = {column_, row_};
+  CallParent(kListCellEntered, entered);
+}
+
+std::intptr_t CListCtrlEx::Call(int code, void* first, void*) {
+  const int rows = topLevelItemCount();
+  switch (code) {
+    case kListGoToCell: {
+      const int* cell = static_cast<const int*>(first);
+      if (cell != nullptr && cell[1] >= 0 && cell[1] < rows) MoveToCell(cell[0], cell[1]);
+      break;
+    }
+    case kListRowUp:
+      if (row_ > 0) MoveToCell(column_, row_ - 1);
+      break;
+    case kListRowDown:
+      if (row_ + 1 < rows) MoveToCell(column_, row_ + 1);
+      break;
+    case kListNextCell:
+      if (column_ + 1 < col_count_) {
+        MoveToCell(column_ + 1, row_);
+      } else if (row_ + 1 < rows) {
+        MoveToCell(0, row_ + 1);
+      }
+      break;
+    case kListPreviousCell:
+      if (column_ > 0) {
+        MoveToCell(column_ - 1, row_);
+      } else if (row_ > 0) {
+        MoveToCell(std::max(0, col_count_ - 1), row_ - 1);
+      }
+      break;
+    case kListScrolled: {
+      const int top = TopLine();
+      int moved = top - top_line_;
+      if (vscroll_hook_ != 0) {
+        CallParent(vscroll_hook_, &moved);
+      } else if (!full_row_ && moved != 0 && rows > 0) {
+        MoveToCell(column_, std::clamp(row_ + moved, 0, rows - 1));
+      }
+      top_line_ = top;
+      break;
+    }
+    default:
+      CallParent(code, first);
+  }
+  return 0;
+}
+
+QRect CListCtrlEx::CellRect(int row, int column) const {
+  QTreeWidgetItem* line = topLevelItem(row);
+  if (line == nullptr) return {};
+  return visualRect(indexFromItem(line, column));
+}
+
+void CListCtrlEx::StartEdit(int row, int column, const std::string& text, bool read_only) {
+  QTreeWidgetItem* line = topLevelItem(row);
+  if (line == nullptr || column < 0 || column >= columnCount()) return;
+  scrollToItem(line);
+  // Sideways so that the cell lies inside the client area.
+  const int left = header()->sectionViewportPosition(column);
+  const int right = left + header()->sectionSize(column);
+  QScrollBar* bar = horizontalScrollBar();
+  if (left < 0) {
+    bar->setValue(bar->value() + left);
+  } else if (right > viewport()->width()) {
+    bar->setValue(bar->value() + std::min(left, right - viewport()->width()));
+  }
+  edit_->setGeometry(CellRect(row, column));
+  edit_->setFont(font());
+  edit_->setText(qvtwin::ToQString(text));
+  edit_->setReadOnly(read_only);
+  edit_->show();
+  edit_->setFocus();
+}
+
+void CListCtrlEx::EndEdit(std::string& out) {
+  out = qvtwin::FromQString(edit_->text());
+  if (edit_->hasFocus()) setFocus();
+  edit_->hide();
+  viewport()->update(CellRect(row_, 0).united(CellRect(row_, columnCount() - 1)));
+}
+
+void CListCtrlEx::RefreshEdit() {
+  if (!edit_->isVisible()) return;
+  edit_->setGeometry(CellRect(row_, column_));
+  edit_->setFocus();
+}
+
+void CListCtrlEx::OnVerticalScrollEnd() { Call(kListScrolled, nullptr, nullptr); }
+
+void CListCtrlEx::scrollContentsBy(int dx, int dy) {
+  QTreeWidget::scrollContentsBy(dx, dy);
+  if (dy != 0 && !verticalScrollBar()->isSliderDown()) OnVerticalScrollEnd();
+  if (dx != 0 && !full_row_ && !horizontalScrollBar()->isSliderDown()) RefreshEdit();
+}
+
+void CListCtrlEx::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) CallParent(kListRightButton, nullptr);
+  if (full_row_ || event->button() != Qt::LeftButton) {
+    QTreeWidget::mousePressEvent(event);
+    return;
+  }
+  // The cell cursor: the cell under the mouse becomes current; the click goes no further.
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (index.isValid()) MoveToCell(index.column(), index.row());
+}
+
+void CListCtrlEx::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Insert) {
+    CallParent(kListInsertKey, nullptr);
+    return;
+  }
+  if (event->key() == Qt::Key_Delete) {
+    CallParent(kListDeleteKey, nullptr);
+    return;
+  }
+  QTreeWidget::keyPressEvent(event);
+}
+
+// Full-row drawing: the whole line in the selection colours (to the client's right edge),
+// the check state and icon of the first column, then each column's text with its margins.
+void CListCtrlEx::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const {
+  if (!full_row_) {
+    QTreeWidget::drawRow(painter, option, index);
+    return;
+  }
+  QTreeWidgetItem* line = itemFromIndex(index);
+  if (line == nullptr) return;
+  const bool selected = line->isSelected() && (hasFocus() || edit_->hasFocus() ||
+                                               style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected));
+  QRect row_rect = option.rect;
+  row_rect.setRight(std::max(row_rect.right(), viewport()->width() - 1));
+  const QPalette& colors = palette();
+  painter->fillRect(row_rect, selected ? colors.color(QPalette::Highlight) : colors.color(QPalette::Base));
+  const QFontMetrics metrics(font());
+  for (int column = 0; column < columnCount(); ++column) {
+    QRect cell = visualRect(indexFromItem(line, column));
+    if (cell.isEmpty()) continue;
+    int margin = 6;
+    if (column == 0) {
+      margin = 2;
+      const QVariant state = line->data(0, Qt::CheckStateRole);
+      if (state.isValid()) {
+        QStyleOptionButton check;
+        check.rect = QRect(cell.left(), cell.top(), cell.height(), cell.height());
+        check.state = state.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, painter, this);
+        cell.setLeft(cell.left() + cell.height());
+      }
+      const QIcon icon = line->icon(0);
+      if (!icon.isNull()) {
+        const int size = cell.height();
+        icon.paint(painter, QRect(cell.left(), cell.top(), size, size),
+                   Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
+        cell.setLeft(cell.left() + size);
+      }
+    }
+    const QRect text_box = cell.adjusted(margin, 0, -margin, 0);
+    const QString text = CutWithEllipsis(metrics, line->text(column), text_box.width());
+    painter->setPen(selected ? colors.color(QPalette::HighlightedText) : colors.color(QPalette::Text));
+    const int align = (line->textAlignment(column) & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+    painter->drawText(text_box, align == Qt::AlignVCenter ? (Qt::AlignLeft | Qt::AlignVCenter) : align,
+                      text);
+  }
+  if (hasFocus() && currentIndex().row() == index.row()) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = row_rect;
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
+  }
+}
