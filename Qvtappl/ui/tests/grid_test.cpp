@@ -2,7 +2,9 @@
 // over a table source, with the owner receiving the grid's notifications.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <QScrollBar>
 
 #include "Qvtappl/ui/grid/grid_edit.h"
@@ -40,12 +42,35 @@ TEST(GridLayout, VerticalBarGoesWhenTheRowsFitOnePage) {
       grid.UpdateRow(-1);
     }
     EXPECT_FALSE(grid.verticalScrollBar()->isVisible());
+    EXPECT_EQ(grid.GetTopIndex(), 0);
     // The room of the bar goes to the rows again.
     EXPECT_EQ(grid.viewport()->width(), grid.contentsRect().width());
     source.cells.resize(100, source.cells.front());
     grid.UpdateRow(-1);
     EXPECT_TRUE(grid.verticalScrollBar()->isVisible());
   }
+}
+
+TEST(GridLayout, WheelTurnsOneRowPerStep) {
+  Owner owner;
+  TableSource source(100);
+  QVTGrid grid;
+  gridtest::MakeGrid(grid, owner, &source);
+  const auto turn = [&grid](int delta) {
+    QWheelEvent wheel(QPointF(20, 20), grid.viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.viewport(), &wheel);
+  };
+  turn(-120);
+  turn(-120);
+  EXPECT_EQ(grid.GetTopIndex(), 2);
+  EXPECT_EQ(grid.verticalScrollBar()->value(), 2);
+  turn(120);
+  EXPECT_EQ(grid.GetTopIndex(), 1);
+  // The current row was pulled into view, and stays where it is while it is in view.
+  EXPECT_EQ(grid.GetEditRow(), 2);
+  for (int i = 0; i < 5; ++i) turn(120);
+  EXPECT_EQ(grid.GetTopIndex(), 0);
 }
 
 TEST(GridLayout, HorizontalBarWhenColumnsAreWiderThanTheArea) {
@@ -213,6 +238,10 @@ TEST(GridEditing, TypedTextIsStoredThroughTheSource) {
   QTest::keyClick(edit, Qt::Key_Return);
   QTest::keyClick(edit, Qt::Key_Escape);
   EXPECT_EQ(owner.Notifications(), (std::vector<std::intptr_t>{kGridNotifyEscape}));
+  // The owner's activate notification (from control 1001) hands the focus to the editor.
+  grid.setFocus();
+  qvtwin::SendMessage(grid.Id(), qvtwin::kWmNotify, 1001, kGridNotifyActivate);
+  EXPECT_EQ(grid.window()->focusWidget(), edit);
   // Page down moves the current row and the view by a page.
   const int page = grid.GetCountPerPage();
   QTest::keyClick(edit, Qt::Key_PageDown);
