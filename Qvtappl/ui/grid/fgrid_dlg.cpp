@@ -33,8 +33,9 @@ FGridDlg::FGridDlg(QWidget* owner, int style)
   setBackgroundRole(QPalette::Button);
 }
 
+// The controls may be gone already (their derived class ends first); Qt drops this
+// window's event filter from those that live on.
 FGridDlg::~FGridDlg() {
-  for (QWidget* control : controls_) control->removeEventFilter(this);
   controls_.clear();
   if (frame_window_ != nullptr) {
     frame_window_->setWidget(nullptr);
