@@ -89,7 +89,10 @@ void CListEdit::focusOutEvent(QFocusEvent* event) {
 
 // CListCtrlEx
 
-CListCtrlEx::CListCtrlEx(QWidget* parent) : QTreeWidget(parent) {
+CListCtrlEx::CListCtrlEx(QWidget* parent)
+    : QTreeWidget(parent),
+      text_color_(palette().color(QPalette::Text)),
+      text_bk_color_(palette().color(QPalette::Base)) {
   setRootIsDecorated(false);
   setUniformRowHeights(true);
   setAllColumnsShowFocus(true);
@@ -119,6 +122,22 @@ bool CListCtrlEx::SetFullRowSel(bool full_row) {
   setUpdatesEnabled(true);
   viewport()->update();
   return true;
+}
+
+void CListCtrlEx::SetTextColor(const QColor& color) {
+  text_color_ = color;
+  viewport()->update();
+}
+
+void CListCtrlEx::SetTextBkColor(const QColor& color) {
+  text_bk_color_ = color;
+  viewport()->update();
+}
+
+void CListCtrlEx::SetBkColor(const QColor& color) {
+  QPalette colors = viewport()->palette();
+  colors.setColor(QPalette::Base, color);
+  viewport()->setPalette(colors);
 }
 
 void CListCtrlEx::TrimHeader(std::string& text) {
@@ -276,7 +295,7 @@ void CListCtrlEx::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
   QRect row_rect = option.rect;
   row_rect.setRight(std::max(row_rect.right(), viewport()->width() - 1));
   const QPalette& colors = palette();
-  painter->fillRect(row_rect, selected ? colors.color(QPalette::Highlight) : colors.color(QPalette::Base));
+  painter->fillRect(row_rect, selected ? colors.color(QPalette::Highlight) : text_bk_color_);
   const QFontMetrics metrics(font());
   for (int column = 0; column < columnCount(); ++column) {
     QRect cell = visualRect(indexFromItem(line, column));
@@ -302,7 +321,7 @@ void CListCtrlEx::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
     }
     const QRect text_box = cell.adjusted(margin, 0, -margin, 0);
     const QString text = CutWithEllipsis(metrics, line->text(column), text_box.width());
-    painter->setPen(selected ? colors.color(QPalette::HighlightedText) : colors.color(QPalette::Text));
+    painter->setPen(selected ? colors.color(QPalette::HighlightedText) : text_color_);
     const int align = (line->textAlignment(column) & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
     painter->drawText(text_box, align == Qt::AlignVCenter ? (Qt::AlignLeft | Qt::AlignVCenter) : align,
                       text);

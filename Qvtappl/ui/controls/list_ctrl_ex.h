@@ -64,6 +64,11 @@ class QVTAPPL_UI_API CListCtrlEx : public QTreeWidget, public CallMeBack {
   void RefreshEdit();
   void InitEdit();
   static void TrimHeader(std::string& text);
+  // The list's colours (at the start the palette's window text, window and window
+  // colours): texts, the background of unselected lines, the list's background.
+  void SetTextColor(const QColor& color);
+  void SetTextBkColor(const QColor& color);
+  void SetBkColor(const QColor& color);
   CListEdit* Editor() const { return edit_; }
   int CurrentRow() const { return row_; }
   int CurrentColumn() const { return column_; }
@@ -93,4 +98,6 @@ class QVTAPPL_UI_API CListCtrlEx : public QTreeWidget, public CallMeBack {
   int hscroll_hook_ = 0;
   int top_line_ = 0;
   CListEdit* edit_ = nullptr;
+  QColor text_color_;
+  QColor text_bk_color_;
 };

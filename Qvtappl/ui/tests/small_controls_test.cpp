@@ -175,6 +175,12 @@ TEST(ListCtrlEx, TrimHeaderAndFullRowDrawing) {
   const QRect row = list.visualItemRect(line);
   EXPECT_EQ(image.pixelColor(list.viewport()->width() - 3, row.center().y()),
             image.pixelColor(row.left() + 1, row.center().y()));
+  // Unselected lines in the list's text background colour.
+  new QTreeWidgetItem(&list, {"2", "Kurz"});
+  list.SetTextBkColor(QColor(255, 255, 200));
+  const QImage tinted = list.viewport()->grab().toImage();
+  const QRect second = list.visualItemRect(list.topLevelItem(1));
+  EXPECT_EQ(tinted.pixelColor(list.viewport()->width() - 3, second.center().y()), QColor(255, 255, 200));
 }
 
 TEST(ListBoxHelper, PartnersFollowSelectionAndScrolling) {
