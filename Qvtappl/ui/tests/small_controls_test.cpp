@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <vector>
@@ -151,6 +152,33 @@ TEST(ListCtrlEx, TabWalksTheCellsAndTellsTheParent) {
   list.EndEdit(text);
   EXPECT_EQ(text, "textX");
   EXPECT_FALSE(list.Editor()->isVisible());
+}
+
+TEST(ListCtrlEx, AFinishedScrollMovesTheCellOrCallsTheHook) {
+  qvtwin::testing::EnsureGuiApplication();
+  constexpr int kHook = 3001;
+  class ScrollParent : public QWidget, public CallMeBack {
+   public:
+    std::intptr_t Call(int code, void* first, void*) override {
+      if (code == kHook) moved.push_back(*static_cast<int*>(first));
+      if (code == kListCellEntered) entered_rows.push_back(static_cast<int*>(first)[1]);
+      return 0;
+    }
+    std::vector<int> moved, entered_rows;
+  } parent;
+  CListCtrlEx list(&parent);
+  list.setGeometry(0, 0, 300, 150);
+  list.setHeaderLabels({"Nr."});
+  for (int row = 0; row < 60; ++row) new QTreeWidgetItem(&list, {QString::number(row)});
+  parent.show();
+  list.SetFullRowSel(false);
+  list.verticalScrollBar()->setValue(10);
+  EXPECT_EQ(list.CurrentRow(), 10);
+  EXPECT_EQ(parent.entered_rows, (std::vector<int>{10}));
+  list.SetVScrollHook(kHook);
+  list.verticalScrollBar()->setValue(4);
+  EXPECT_EQ(parent.moved, (std::vector<int>{-6}));
+  EXPECT_EQ(list.CurrentRow(), 10);  // the hook's owner decides
 }
 
 TEST(ListCtrlEx, TrimHeaderAndFullRowDrawing) {
