@@ -2,8 +2,9 @@
 // chooser and job keys do not read table "AA" again for every use. Each cached read is
 // kept under its key: the user's level digits it was filtered with (so a user with other
 // rights never sees entries filtered for someone else), the application name, the job and
-// the sub-job. Everything cached goes at once when the table's change counter differs
-// from the one seen last, which is how a write of another program shows.
+// the sub-job. Everything cached goes at once when the table's change stamp differs from
+// the one seen last (AppRecordLink: its change counter and its files' ends and free lists,
+// so that a new or deleted entry of another program shows).
 // The switch starts off. Thread-safe: one lock guards the cache and is held through a
 // fill, so two threads never fill the same key at once.
 #pragma once

@@ -13,6 +13,7 @@
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/statistics.h"
 #include "platform/case_map.h"
 
 namespace {
@@ -104,7 +105,7 @@ void AppRecordLink::ListByJob(AppRecordList& list, int job, int subJob) {
     if (AppFileCache::IsOn() != 0) {
       const AppCacheKey key{UserLevels(), std::string(), job, subJob};
       const AppRecordList before = list;
-      AppFileCache::Read(key, table_->GetStatusCounter(), list,
+      AppFileCache::Read(key, ChangeStamp(), list,
                          [&](AppRecordList& taken) { ReadJob(before, taken, job, subJob); });
       return;
     }
@@ -141,7 +142,7 @@ void AppRecordLink::ListByApp(AppRecordList& list, const CString& appName) {
   try {
     if (AppFileCache::IsOn() != 0) {
       const AppCacheKey key{UserLevels(), appName, 0, 0};
-      AppFileCache::Read(key, table_->GetStatusCounter(), list,
+      AppFileCache::Read(key, ChangeStamp(), list,
                          [&](AppRecordList& taken) { ReadApp(taken, appName); });
       return;
     }
@@ -164,6 +165,20 @@ void AppRecordLink::ReadApp(AppRecordList& taken, const CString& appName) {
     Assign(entry);
     taken.push_back(std::move(entry));
   }
+}
+
+int AppRecordLink::ChangeStamp() {
+  // The table's change counter counts the writes of this process (of the table server's
+  // in client mode) while the record file stays open. Writes of other processes show in
+  // the files' ends and free lists, which every new or deleted entry moves.
+  QVTFileInfo info;
+  table_->FileInfo(info);
+  std::uint64_t stamp = static_cast<std::uint32_t>(table_->GetStatusCounter());
+  for (const LFileInfo* file : {&info.record_file, &info.index_file}) {
+    for (const std::int64_t value : {file->end, file->free_head, file->free_count, file->slot_count})
+      stamp = stamp * 1000003u + static_cast<std::uint64_t>(value);
+  }
+  return static_cast<int>(stamp ^ (stamp >> 32));
 }
 
 void AppRecordLink::PutKey(int job, const CString& application, const CString& program, int subJob) {

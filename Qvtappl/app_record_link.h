@@ -62,6 +62,8 @@ class QVTAPPL_API AppRecordLink {
   // caller's list as it was, for the sub-job-1 rule.
   void ReadJob(const AppRecordList& before, AppRecordList& taken, int job, int subJob);
   void ReadApp(AppRecordList& taken, const CString& appName);
+  // What the cache compares to see a change of the table since its reads.
+  int ChangeStamp();
   // The key columns of an entry into the record buffer.
   void PutKey(int job, const CString& application, const CString& program, int subJob);
 

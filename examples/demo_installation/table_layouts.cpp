@@ -82,7 +82,7 @@ TableLayout ApplicationListLayout() {
           {"aagfl", "Programm", 60, kText},
           {"aaname", "Name", 40, kText},
           {"aaform", "Formular", 200, kText},
-          {"aagruppe", "Gruppe", 1, kNumber},
+          {"aagruppe", "Gruppe", 2, kNumber},
           {"aalevel", "Level", 1, kNumber},
           {"aakomment", "Kommentar", 60, kText},
           {"aaaender", "Ge\xE4ndert", 10, kDate},
