@@ -16,21 +16,21 @@ namespace {
 using console_test::ConsoleResult;
 using console_test::ConsoleSession;
 
-DVStrArg Text(const char* text) { return SString(text).Release(); }
+DVStrArg ScriptText(const char* text) { return SString(text).Release(); }
 
 TEST(DVAppRecord, FillsTheEntryAndReadsTheTable) {
   testsupport::TempDir dir;
   demo::WriteDemoInstallation(dir.path());
   SetExportedText(g_levelgroup, "9999999999");
-  const std::int32_t id = DVAppRecordCreate(1, 1, Text("KD"), Text(""));
+  const std::int32_t id = DVAppRecordCreate(1, 1, ScriptText("KD"), ScriptText(""));
   ASSERT_NE(id, 0);
   EXPECT_EQ(DVAppRecordAddGroup(id, -3), 0);
   EXPECT_EQ(DVAppRecordAddLevel(id, 7), 0);
   EXPECT_EQ(DVAppRecordAddCommandID(id, 120), 0);
-  EXPECT_EQ(DVAppRecordAddComment(id, Text("Bemerkung")), 0);
-  EXPECT_EQ(DVAppRecordAddFormular(id, Text("RECHNUNG")), 0);
-  EXPECT_EQ(DVAppRecordAddFileName(id, Text("X.DB")), 0);
-  EXPECT_EQ(DVAppRecordAddName(id, Text("vorher")), 0);
+  EXPECT_EQ(DVAppRecordAddComment(id, ScriptText("Bemerkung")), 0);
+  EXPECT_EQ(DVAppRecordAddFormular(id, ScriptText("RECHNUNG")), 0);
+  EXPECT_EQ(DVAppRecordAddFileName(id, ScriptText("X.DB")), 0);
+  EXPECT_EQ(DVAppRecordAddName(id, ScriptText("vorher")), 0);
   EXPECT_EQ(DVAppRecordWrite(id), 0);
   const AppRecord* entry = AppRecordOfId(id);
   ASSERT_NE(entry, nullptr);
@@ -38,8 +38,8 @@ TEST(DVAppRecord, FillsTheEntryAndReadsTheTable) {
   EXPECT_EQ(entry->commandId, 120);
 
   // Another application name with the job and sub-job of an entry: not found, unchanged.
-  const std::int32_t other = DVAppRecordCreate(1, 1, Text("ANDERS"), Text(""));
-  DVAppRecordAddName(other, Text("bleibt"));
+  const std::int32_t other = DVAppRecordCreate(1, 1, ScriptText("ANDERS"), ScriptText(""));
+  DVAppRecordAddName(other, ScriptText("bleibt"));
   const AppRecord before = *AppRecordOfId(other);
   EXPECT_EQ(DVAppRecordRead(other), -1);
   EXPECT_EQ(*AppRecordOfId(other), before);

@@ -21,7 +21,7 @@ namespace {
 
 using masktest::TableMode;
 
-struct Entry {
+struct ListEntry {
   int job;
   const char* app;
   const char* program;
@@ -32,7 +32,7 @@ struct Entry {
 };
 
 // In this order into the table, so records of equal keys follow each other so.
-const Entry kEntries[] = {
+const ListEntry kListEntries[] = {
     {1, "KD", "", 1, "Kunden", 0, 0},
     {1, "KD", "", 155, "Kundenliste", 0, 0},
     {1, "LI", "", 155, "Liste allein", 0, 0},
@@ -45,13 +45,13 @@ const Entry kEntries[] = {
     {2, "KD", "prog", 3, "Kd Programm", 0, 0},
 };
 
-void RegisterEntry(const Entry& entry) {
+void RegisterListEntry(const ListEntry& entry) {
   AppRecordLink link;
   CString name = entry.name;
   link.Register(entry.job, entry.app, entry.program, entry.subJob, name, "", "", entry.group, entry.level);
 }
 
-std::vector<std::string> Names(const AppRecordList& list) {
+std::vector<std::string> EntryNames(const AppRecordList& list) {
   std::vector<std::string> names;
   for (const AppRecord& entry : list) names.push_back(entry.name);
   return names;
@@ -72,7 +72,7 @@ class AppRecordLinkTest : public ::testing::TestWithParam<TableMode> {
     masktest::UsePaths(dir_.path());
     demo::WriteTableDefinition(demo::ApplicationListLayout(), dir_.path());
     session_ = std::make_unique<masktest::TableModeSession>(GetParam(), dir_.path());
-    for (const Entry& entry : kEntries) RegisterEntry(entry);
+    for (const ListEntry& entry : kListEntries) RegisterListEntry(entry);
     SetExportedText(g_levelgroup, "9999999999");
     AppFileCache::SetCache(0);
     AppFileCache::Clear();
@@ -87,13 +87,13 @@ class AppRecordLinkTest : public ::testing::TestWithParam<TableMode> {
   std::vector<std::string> ByJob(int job, int subJob) {
     AppRecordList list;
     ReadAppRecordListByJob(list, job, subJob);
-    return Names(list);
+    return EntryNames(list);
   }
   std::vector<std::string> ByApp(const char* app) {
     AppRecordList list;
     AppRecordLink link;
     link.ListByApp(list, app);
-    return Names(list);
+    return EntryNames(list);
   }
 
   testsupport::TempDir dir_;
@@ -141,7 +141,7 @@ TEST_P(AppRecordLinkTest, ListsAppendToWhatTheListHolds) {
   list.push_back(earlier);
   ReadAppRecordListByJob(list, 1, 1);
   // LI's sub-job 155 is not taken: the list already holds an entry of LI.
-  EXPECT_EQ(Names(list), (std::vector<std::string>{"schon da", "Chef", "Kunden"}));
+  EXPECT_EQ(EntryNames(list), (std::vector<std::string>{"schon da", "Chef", "Kunden"}));
   const AppRecord& kunden = list[2];
   EXPECT_EQ(kunden.job, 1);
   EXPECT_EQ(kunden.appName, "KD");

@@ -5,7 +5,7 @@
 
 namespace {
 
-struct Parsed {
+struct ParsedLine {
   int result;
   int job;
   CString app;
@@ -18,15 +18,15 @@ struct Parsed {
   int level;
 };
 
-Parsed Parse(const CString& line) {
-  Parsed p{-1, 7, "ALT", "alt", 7, "alt", "alt", "alt", 8, 9};
+ParsedLine ParseLine(const CString& line) {
+  ParsedLine p{-1, 7, "ALT", "alt", 7, "alt", "alt", "alt", 8, 9};
   p.result = ParseRegisterString(line, p.job, p.app, p.program, p.subJob, p.name, p.form, p.comment, p.group,
                                  p.level);
   return p;
 }
 
 TEST(ParseRegisterString, FieldsCommentsAndMissingName) {
-  const Parsed full = Parse("1,APP,PRG,3,Name,FORM,Text,2,5");
+  const ParsedLine full = ParseLine("1,APP,PRG,3,Name,FORM,Text,2,5");
   EXPECT_EQ(full.result, 1);
   EXPECT_EQ(full.job, 1);
   EXPECT_EQ(full.app, "APP");
@@ -42,7 +42,7 @@ TEST(ParseRegisterString, FieldsCommentsAndMissingName) {
   // level keep their values.
   for (const char* line : {"*1,APP,PRG,3,Name,FORM,Text,2,5", ""}) {
     SCOPED_TRACE(line);
-    const Parsed skipped = Parse(line);
+    const ParsedLine skipped = ParseLine(line);
     EXPECT_EQ(skipped.result, 0);
     EXPECT_EQ(skipped.job, 0);
     EXPECT_EQ(skipped.subJob, 0);
@@ -53,14 +53,14 @@ TEST(ParseRegisterString, FieldsCommentsAndMissingName) {
   }
 
   // Without a name the line gives nothing, and the fields after it are not read.
-  const Parsed noName = Parse("1,APP,PRG,3,,FORM,Text,2,5");
+  const ParsedLine noName = ParseLine("1,APP,PRG,3,,FORM,Text,2,5");
   EXPECT_EQ(noName.result, 0);
   EXPECT_EQ(noName.app, "APP");
   EXPECT_EQ(noName.form, "");
   EXPECT_EQ(noName.group, 8);
 
   // Fields that are missing read as empty texts and 0; numbers as the C library reads them.
-  const Parsed shortLine = Parse(" 2x,KD,,12abc,Kunden");
+  const ParsedLine shortLine = ParseLine(" 2x,KD,,12abc,Kunden");
   EXPECT_EQ(shortLine.result, 1);
   EXPECT_EQ(shortLine.job, 2);
   EXPECT_EQ(shortLine.subJob, 12);
