@@ -34,8 +34,8 @@ class QVTAPPL_API AppFileCache {
 
   // Appends to list the entries cached under key. First, when counter differs from the
   // counter seen last, every cached entry goes and counter is remembered. A key not
-  // cached is filled by fill, which appends the entries it takes to the list it is given;
-  // they are kept and appended to list. An error of fill reaches the caller and nothing
+  // cached is filled by fill, which appends the entries it takes to the list it is given
+  // (and runs before list changes); they are kept and appended to list. An error of fill reaches the caller and nothing
   // is kept.
   static void Read(const AppCacheKey& key, int counter, AppRecordList& list,
                    const std::function<void(AppRecordList& taken)>& fill);

@@ -104,9 +104,9 @@ void AppRecordLink::ListByJob(AppRecordList& list, int job, int subJob) {
   try {
     if (AppFileCache::IsOn() != 0) {
       const AppCacheKey key{UserLevels(), std::string(), job, subJob};
-      const AppRecordList before = list;
+      // The fill runs before anything is appended: list is still the caller's list then.
       AppFileCache::Read(key, ChangeStamp(), list,
-                         [&](AppRecordList& taken) { ReadJob(before, taken, job, subJob); });
+                         [&](AppRecordList& taken) { ReadJob(list, taken, job, subJob); });
       return;
     }
     AppRecordList taken;

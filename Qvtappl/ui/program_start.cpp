@@ -2,16 +2,21 @@
 // through ErrorDlg, the close request posted to the registered main window.
 #include "Qvtappl/ui/program_start.h"
 
+#include <vector>
+
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/error_dialog.h"
 #include "Qvtcom/exec_cmd.h"
+#include "platform/command_line.h"
 #include "platform/window/message_target.h"
 
 namespace {
 
-// The program's name as the command line starts it: up to the first blank.
+// The program's name as the command line names it (a quoted name may hold blanks); its
+// arguments are left out of every message.
 std::string ProgramNameOf(const std::string& commandLine) {
-  return commandLine.substr(0, commandLine.find(' '));
+  const std::vector<std::string> words = platform::SplitCommandLine(commandLine);
+  return words.empty() ? std::string() : words.front();
 }
 
 int StartEntryProgram(const AppRecord& entry) {

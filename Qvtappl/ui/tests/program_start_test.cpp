@@ -91,7 +91,7 @@ TEST(ProgramStart, LoadProgramAsksTheMainWindowToClose) {
 }
 
 TEST(ProgramStart, FailuresAreReportedWithTheProgramNameAlone) {
-  ScriptedMessageBoxes boxes({kIdOk, kIdOk});
+  ScriptedMessageBoxes boxes({kIdOk, kIdOk, kIdOk});
   AppRecord missing;
   missing.program = "qvt-no-such-program";
   missing.form = "geheim --x";
@@ -100,8 +100,13 @@ TEST(ProgramStart, FailuresAreReportedWithTheProgramNameAlone) {
   tooLong.form = std::string(1024 - missing.program.size() - 1, 'a');
   EXPECT_EQ(EntryCommandLine(tooLong).size(), 1024u);
   EXPECT_EQ(SpawnProgram(tooLong), 0);
+  AppRecord quoted;
+  quoted.program = "\"/qvt no such/program\"";
+  quoted.form = "geheim";
+  EXPECT_EQ(SpawnProgram(quoted), 0);
   const auto shown = boxes.shown();
-  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[2].text, "Programm /qvt no such/program nicht gefunden");
   EXPECT_EQ(shown[0].text, "Programm qvt-no-such-program nicht gefunden");
   EXPECT_EQ(shown[1].text.rfind("Programm qvt-no-such-program: Befehlszeile", 0), 0u) << shown[1].text;
   for (const auto& box : shown) EXPECT_EQ(box.text.find("geheim"), std::string::npos);
