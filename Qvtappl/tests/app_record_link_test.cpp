@@ -11,6 +11,7 @@
 #include "Qvtappl/app_file_cache.h"
 #include "Qvtappl/app_record_link.h"
 #include "Qvtappl/fatal_error.h"
+#include "Qvtappl/message_box.h"
 #include "Qvtappl/program_globals.h"
 #include "Qvtappl/tests/mask_fixture.h"
 #include "examples/demo_installation/table_layouts.h"
@@ -228,6 +229,8 @@ TEST(AppRecordLinkDefinition, MissingListsNothingDamagedIsFatal) {
   testsupport::TempDir dir;
   masktest::UsePaths(dir.path());
   FatalErrorCatcher fatal;
+  masktest::TestMaskUi ui;
+  ScriptedMessageBoxes boxes;
   SetExportedText(g_levelgroup, "9999999999");
   {
     AppRecordLink link;
@@ -242,6 +245,8 @@ TEST(AppRecordLinkDefinition, MissingListsNothingDamagedIsFatal) {
     EXPECT_FALSE(link.ReadForUse(entry));
   }
   EXPECT_TRUE(ReadApplicationChoices().empty());
+  EXPECT_TRUE(ui.errors.empty());
+  EXPECT_TRUE(boxes.shown().empty());
 
   std::ofstream(dir.File("AA.DB"), std::ios::binary) << "kein Tabellenformat";
   EXPECT_THROW(AppRecordLink(), FatalErrorRaised);
