@@ -22,9 +22,10 @@ struct CacheState {
   std::atomic<int> on{0};
 };
 
+// Freed when the library unloads, with every cached entry.
 CacheState& TheAppCache() {
-  static CacheState* state = new CacheState;  // lives until the process ends
-  return *state;
+  static CacheState state;
+  return state;
 }
 
 }  // namespace

@@ -20,9 +20,10 @@ struct ScriptEntries {
   std::map<std::uint32_t, std::unique_ptr<AppRecord>> byId;  // guarded by mutex
 };
 
+// Freed when the library unloads, with the entries the scripts did not release.
 ScriptEntries& TheScriptEntries() {
-  static ScriptEntries* entries = new ScriptEntries;  // lives until the process ends
-  return *entries;
+  static ScriptEntries entries;
+  return entries;
 }
 
 std::string AdoptedText(DVStrArg arg) {

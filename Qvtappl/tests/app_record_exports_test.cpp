@@ -104,7 +104,12 @@ TEST(DVAppRecordScript, ReadsEntriesForTheUsersLevels) {
   session.Write("PROG.DV", program);
   ConsoleResult compiled = session.Run("dvc", {"/NS", "PROG"});
   ASSERT_EQ(compiled.exit_code, 0) << compiled.out << compiled.err;
-  ConsoleResult run = session.Run("dvr", {"PROG"});
+  // dvr unloads the framework library at its end; what the library's static objects made
+  // while it loaded lives until the process ends by design, so under LeakSanitizer only
+  // allocations of load-time initialisers are let pass.
+  session.Write("lsan.supp", "leak:call_init\n");
+  ConsoleResult run =
+      session.Run("dvr", {"PROG"}, "", {"LSAN_OPTIONS=suppressions=" + session.Folder() + "/lsan.supp"});
   // Nobody logged on, then a level too low in group 1, then enough; another name is -1.
   EXPECT_EQ(run.out, "-1 -1 0 -1 000 00-1-1") << run.err;
   EXPECT_EQ(run.exit_code, 0) << run.err;
