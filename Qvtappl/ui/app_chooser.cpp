@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "Qvtappl/app_record_link.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/type_ahead.h"
 #include "platform/case_map.h"
@@ -138,6 +139,8 @@ int PreselectedAppIndex(const std::vector<AppChoice>& entries, const std::string
   }
   return index;
 }
+
+OpenApp::OpenApp(QWidget* parent) : OpenApp(ReadApplicationChoices(), parent) {}
 
 OpenApp::OpenApp(std::vector<AppChoice> entries, QWidget* parent)
     : entries_(std::move(entries)), parent_(parent) {}

@@ -25,6 +25,8 @@ QVTAPPL_UI_API int PreselectedAppIndex(const std::vector<AppChoice>& entries,
 
 class QVTAPPL_UI_API OpenApp : public CallMeBack {
  public:
+  // The applications of the application list (job 1, sub-job 1) the user may see.
+  explicit OpenApp(QWidget* parent = nullptr);
   explicit OpenApp(std::vector<AppChoice> entries, QWidget* parent = nullptr);
   ~OpenApp() override;
 

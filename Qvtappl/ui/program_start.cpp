@@ -1,0 +1,53 @@
+// The start through the base library's ExecCmd (argument vector, posix_spawn); reports
+// through ErrorDlg, the close request posted to the registered main window.
+#include "Qvtappl/ui/program_start.h"
+
+#include <vector>
+
+#include "Qvtappl/ui/callback_frame.h"
+#include "Qvtappl/ui/error_dialog.h"
+#include "Qvtcom/exec_cmd.h"
+#include "platform/command_line.h"
+#include "platform/window/message_target.h"
+
+namespace {
+
+// The program's name as the command line names it (a quoted name may hold blanks); its
+// arguments are left out of every message.
+std::string ProgramNameOf(const std::string& commandLine) {
+  const std::vector<std::string> words = platform::SplitCommandLine(commandLine);
+  return words.empty() ? std::string() : words.front();
+}
+
+int StartEntryProgram(const AppRecord& entry) {
+  const std::string commandLine = EntryCommandLine(entry);
+  if (commandLine.size() > kMaxCommandLine) {
+    // Cutting could start the program with other arguments than the entry names.
+    ErrorDlg(("Programm " + ProgramNameOf(commandLine) + ": Befehlszeile l\xE4nger als " +
+              std::to_string(kMaxCommandLine) + " Zeichen")
+                 .c_str());
+    return 0;
+  }
+  if (ExecCmd(commandLine.c_str()) == 0) {
+    ErrorDlg(("Programm " + ProgramNameOf(commandLine) + " nicht gefunden").c_str());
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+std::string EntryCommandLine(const AppRecord& entry) {
+  std::string line = entry.program;
+  if (!entry.form.empty()) line += " " + entry.form;
+  return line;
+}
+
+int LoadProgram(const AppRecord& entry) {
+  if (StartEntryProgram(entry) == 0) return 0;
+  if (qvtwin::MessageTarget* main = MainWindowTarget())
+    qvtwin::PostMessage(main->Id(), kMsgCloseWhenPossible, 0, 0);
+  return 1;
+}
+
+int SpawnProgram(const AppRecord& entry) { return StartEntryProgram(entry); }

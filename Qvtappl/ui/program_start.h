@@ -1,0 +1,24 @@
+// Starting the program of an application-list entry: the command line is the entry's
+// program, and when its form text is not empty a blank and the form text; it is split
+// into arguments by the Windows command-line rules and the program started directly,
+// never through a shell. LoadProgram then asks the main window to close the runtime
+// program (message 4101); SpawnProgram leaves it running. A program that cannot be
+// started is reported in the error dialog with its name alone ("Programm <name> nicht
+// gefunden"); a command line over 1023 characters is refused, not cut. Qt-free header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Qvtappl/app_record.h"
+#include "Qvtappl/ui/export.h"
+
+inline constexpr std::uint32_t kMsgCloseWhenPossible = 4101;
+inline constexpr std::size_t kMaxCommandLine = 1023;
+
+// The entry's command line (program, blank, form text).
+QVTAPPL_UI_API std::string EntryCommandLine(const AppRecord& entry);
+
+// 1 when the program started, else 0 (reported).
+QVTAPPL_UI_API int LoadProgram(const AppRecord& entry);
+QVTAPPL_UI_API int SpawnProgram(const AppRecord& entry);

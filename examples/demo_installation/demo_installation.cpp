@@ -1,0 +1,112 @@
+// The demo installation written through the framework itself: entries registered as the
+// designer registers them, users written through a mask and their passwords set through
+// the user records.
+#include "examples/demo_installation/demo_installation.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "Qvtappl/app_record_link.h"
+#include "Qvtappl/dfield.h"
+#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/register_line.h"
+#include "Qvtappl/user_info.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "examples/demo_installation/table_layouts.h"
+
+namespace demo {
+
+// Job, application, program, sub-job, name, form, comment, group, level.
+const char* const kDemoRegisterLines[] = {
+    "* Anwendungen der Demo",
+    "1,KD,,1,Kunden,,Kundenverwaltung,0,0",
+    "1,AR,,1,Artikel,,Artikelverwaltung,0,0",
+    "1,KD,,155,Kundenliste,,Variante der Kunden,0,0",
+    "1,CHEF,,1,Auswertungen,,nur mit Stufe 5 in Gruppe 1,1,5",
+    "2,NOTIZ,xdg-open,3,Notizen,notizen.txt,Programm mit Argument,0,0",
+    nullptr,
+};
+
+namespace {
+
+struct DemoUser {
+  const char* id;
+  const char* name;
+  const char* levels;
+  const char* number;
+  const char* password;  // null: none
+};
+
+constexpr DemoUser kDemoUsers[] = {
+    {"demo", "Demo Benutzer", "9999999999", "1", "demo"},
+    {"gast", "Gast", "0000000000", "2", nullptr},
+};
+
+void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out.good()) throw std::runtime_error("cannot write " + path.string());
+}
+
+void RegisterDemoEntries() {
+  AppRecordLink link;
+  if (!link.IsValid()) throw std::runtime_error("AA.DB missing");
+  for (const char* const* line = kDemoRegisterLines; *line != nullptr; ++line) {
+    int job = 0, subJob = 0, group = 0, level = 0;
+    CString application, program, name, form, comment;
+    if (ParseRegisterString(*line, job, application, program, subJob, name, form, comment, group, level) == 1)
+      link.Register(job, application, program, subJob, name, form, comment, group, level);
+  }
+}
+
+void WriteDemoUsers() {
+  {
+    QVTMask mask(0, nullptr);
+    mask.Open("US", "", false);
+    for (const DemoUser& user : kDemoUsers) {
+      mask.Invalidate();  // a new record from empty columns
+      *mask.FieldLink("usid") = user.id;
+      *mask.FieldLink("usname") = user.name;
+      *mask.FieldLink("uslevel") = user.levels;
+      *mask.FieldLink("ususernr") = user.number;
+      mask.Write();
+    }
+  }
+  CUserInfo users;
+  for (const DemoUser& user : kDemoUsers) {
+    if (user.password != nullptr && !users.SetPassword(user.id, user.password))
+      throw std::runtime_error(std::string("cannot set the password of ") + user.id);
+  }
+}
+
+}  // namespace
+
+void UseInstallation(const std::string& folder) {
+  const std::string main = folder + "/";
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kMain, SString(main.c_str()));
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kData, SString((main + "Mandant0/").c_str()));
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kForm, SString((main + "Formular/").c_str()));
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, SString(main.c_str()));
+  ClearDBMap();
+  QVTFile::ReloadVolumes();
+}
+
+void WriteDemoInstallation(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const fs::path root(folder);
+  fs::create_directories(root / "Formular");
+  fs::create_directories(root / "Mandant0");
+  WriteTextFile(root / "QVTCONF", "* Demo-Installation\r\nAPCACHE=1\r\n");
+  WriteTextFile(root / "Mandant0" / "MANDANT.TXT", "Demo GmbH\r\n");
+  WriteTableDefinition(ApplicationListLayout(), (root / "Formular").string());
+  WriteTableDefinition(UserTableLayout(), (root / "Formular").string());
+  UseInstallation(folder);
+  RegisterDemoEntries();
+  WriteDemoUsers();
+}
+
+}  // namespace demo

@@ -1,0 +1,24 @@
+// The demo installation: a folder the runtime program starts on, which tests use as the
+// installation they work in. It holds "QVTCONF", the form folder "Formular" with the
+// definitions of the application list "AA" and of the user table "US", and the client
+// firm "Mandant0" with its "MANDANT.TXT", a few application-list entries and the users
+// "demo" (password "demo", stored hashed) and "gast" (no password).
+//   build/bin/demo_installation FOLDER
+#pragma once
+
+#include <string>
+
+namespace demo {
+
+// The entries of the demo's application list, as register lines.
+extern const char* const kDemoRegisterLines[];
+
+// Points the engine's paths at the installation in folder (main folder, "Mandant0\" as
+// data folder, "Formular\" as form folder) and forgets cached definitions.
+void UseInstallation(const std::string& folder);
+
+// Writes the installation into folder (made when missing) and leaves the engine's paths
+// pointing at it. Throws QVTError or std::runtime_error.
+void WriteDemoInstallation(const std::string& folder);
+
+}  // namespace demo

@@ -1,0 +1,158 @@
+// Layouts of "AA" and "US" and their definition files.
+#include "examples/demo_installation/table_layouts.h"
+
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "Qvtappl/db_doc.h"
+#include "Qvtappl/dfield.h"
+#include "Qvtcom/memfile.h"
+#include "Qvtcom/persistent_memfile.h"
+#include "Qvtdb/fields/qvtkey.h"
+#include "Qvtdb/tables/qvtfile.h"
+
+namespace demo {
+namespace {
+
+constexpr std::int32_t kNumber = 0;
+constexpr std::int32_t kText = 8;
+constexpr std::int32_t kDate = 10;
+
+// One byte before the fields, then each field's bytes and its terminating zero.
+std::int32_t RecordLengthOf(const TableLayout& layout) {
+  std::int32_t length = 1;
+  for (const Column& column : layout.columns) length += column.length + 1;
+  return length;
+}
+
+std::unique_ptr<QVTFile> TableOf(const TableLayout& layout) {
+  auto table = std::make_unique<QVTFile>();
+  table->SetNames(layout.title, layout.shortName, "");
+  table->SetFileType(QVTFile::kIsam);
+  table->SetAccessMode(QVTFile::kAccessFixed);
+  table->SetIndexNodeLength(512);
+  const int count = static_cast<int>(layout.columns.size());
+  table->AllocDBFields(0, count);
+  DBField* fields = table->GetDBFields();
+  for (int i = 0; i < count; ++i) {
+    const Column& column = layout.columns[static_cast<std::size_t>(i)];
+    fields[i + 1] = DBField(column.symbol, column.length, column.type);
+  }
+  table->SetBufferLength(RecordLengthOf(layout));
+  table->SetRecordLength(RecordLengthOf(layout));
+  table->AllocKeys(static_cast<int>(layout.keys.size()));
+  for (std::size_t k = 0; k < layout.keys.size(); ++k) {
+    const KeyPath& key = layout.keys[k];
+    QVTKey& definition = table->Key(static_cast<int>(k + 1));
+    definition.Alloc(static_cast<std::int32_t>(key.fields.size()), key.flags);
+    std::int32_t keyLength = 0;
+    for (std::size_t j = 0; j < key.fields.size(); ++j) {
+      definition.SetFieldNumber(static_cast<int>(j), key.fields[j]);
+      keyLength += layout.columns[static_cast<std::size_t>(key.fields[j] - 1)].length;
+    }
+    definition.SetKeyLength(keyLength);
+  }
+  return table;
+}
+
+// "aajob+aaapp\r\naaapp": the key paths by symbols, one line each.
+std::string KeyTextOf(const TableLayout& layout) {
+  std::string text;
+  for (std::size_t k = 0; k < layout.keys.size(); ++k) {
+    if (k > 0) text += "\r\n";
+    for (std::size_t j = 0; j < layout.keys[k].fields.size(); ++j) {
+      if (j > 0) text += "+";
+      text += layout.columns[static_cast<std::size_t>(layout.keys[k].fields[j] - 1)].symbol;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+TableLayout ApplicationListLayout() {
+  return TableLayout{
+      "AA",
+      "Anwendungsliste",
+      {
+          {"aajob", "Job", 3, kNumber},
+          {"aaapp", "Anwendung", 8, kText},
+          {"aasubjob", "Unterjob", 3, kNumber},
+          {"aagfl", "Programm", 60, kText},
+          {"aaname", "Name", 40, kText},
+          {"aaform", "Formular", 200, kText},
+          {"aagruppe", "Gruppe", 2, kNumber},
+          {"aalevel", "Level", 1, kNumber},
+          {"aakomment", "Kommentar", 60, kText},
+          {"aaaender", "Ge\xE4ndert", 10, kDate},
+          {"aauser", "Benutzer", 3, kText},
+          {"aashortcutid", "Kurzwahl", 4, kNumber},
+      },
+      {{{1, 2, 4, 3}, 0}, {{2, 4}, kKeyIgnoreCase}},
+  };
+}
+
+TableLayout UserTableLayout(std::int32_t passwordWidth) {
+  return TableLayout{
+      "US",
+      "Benutzer",
+      {
+          {"usid", "Kennung", 8, kText},
+          {"uspasswort", "Kennwort", passwordWidth, kText},
+          {"usname", "Name", 20, kText},
+          {"uslevel", "Level", 10, kText},
+          {"ususernr", "Nummer", 3, kNumber},
+          {"uspreview", "Vorschau", 1, kNumber},
+          {"usconfirmexit", "Ende best\xE4tigen", 1, kNumber},
+          {"usstatusbar", "Statuszeile", 1, kNumber},
+          {"ustoolbar", "Werkzeugleiste", 1, kNumber},
+          {"usshowhits", "Treffer zeigen", 1, kNumber},
+          {"usviewnavi", "Navigation", 1, kNumber},
+          {"usnavifix", "Navigation fest", 1, kNumber},
+          {"ussavesettings", "Einstellungen sichern", 1, kNumber},
+          {"usconfirmspooldelete", "Spool l\xF6schen best\xE4tigen", 1, kNumber},
+          {"uszeichen", "Zeichen", 15, kText},
+          {"ussachbearb", "Sachbearbeiter", 25, kText},
+          {"usdurchwahl", "Durchwahl", 5, kText},
+          {"usmailident", "Mail", 40, kText},
+          {"usabteilung", "Abteilung", 15, kText},
+          {"ushomedir", "Ordner", 40, kText},
+      },
+      {{{1}, 0}},
+  };
+}
+
+void WriteTableDefinition(const TableLayout& layout, const std::string& formFolder) {
+  QVTDBDoc doc;
+  doc.SetDesignerDocument(true);
+  doc.SetTable(TableOf(layout));
+  std::string shortName = layout.shortName;
+  for (char& c : shortName) c = static_cast<char>(c - 'A' + 'a');
+  doc.SetShortName(shortName.c_str());
+  doc.SetTableName(shortName);
+  doc.SetTitle(layout.title);
+  doc.SetFileType(QVTFile::kIsam);
+  doc.SetRecordLength(RecordLengthOf(layout));
+  doc.SetFileCount(1);
+  doc.SetKeys(static_cast<std::int32_t>(layout.keys.size()), 1, KeyTextOf(layout));
+  const auto count = static_cast<std::int32_t>(layout.columns.size());
+  doc.AllocFields(0, count);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const Column& column = layout.columns[static_cast<std::size_t>(i)];
+    doc.Field(i + 1).SetAll(nullptr, column.label, nullptr, nullptr, nullptr, column.length, column.type, 0, 1,
+                            i + 1, nullptr, 0, column.symbol);
+  }
+  doc.SetCompiled(true);
+  QVTMemFile image;
+  {
+    persistent_QVTMemFile store(image);
+    doc.serialize(store, persistent::storing);
+  }
+  const std::string path = formFolder + "/" + layout.shortName + ".DB";
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
+  if (!out.good()) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace demo

@@ -1,0 +1,45 @@
+// The tables of the demo installation as the designer would define them: the application
+// list "AA" and the user table "US", each a list of columns (symbol, label, length, type
+// code) and key paths over them. WriteTableDefinition turns a layout into an application
+// definition (".DB" in the form folder), stored by the document model's own code, whose
+// table fields carry the column symbols.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace demo {
+
+struct Column {
+  const char* symbol;
+  const char* label;
+  std::int32_t length;
+  std::int32_t type;  // 0-4 number with that many decimals, 8 text, 10 date
+};
+
+struct KeyPath {
+  std::vector<int> fields;  // column numbers from 1
+  std::int32_t flags = 0;   // kKeyIgnoreCase and its kin
+};
+
+struct TableLayout {
+  const char* shortName;  // two letters, upper case
+  const char* title;
+  std::vector<Column> columns;
+  std::vector<KeyPath> keys;
+};
+
+// The application list: job, application, sub-job, program, name, form, group, level,
+// comment, change date, user, shortcut id. Key path 1: job, application, program,
+// sub-job; key path 2: application (any letter case), program.
+TableLayout ApplicationListLayout();
+// The user table with a password column of passwordWidth characters (the hash needs 97).
+// Key path 1: the user id.
+TableLayout UserTableLayout(std::int32_t passwordWidth = 128);
+
+// Writes "<shortName>.DB" into formFolder; throws QVTError (or std::runtime_error when
+// the file cannot be written).
+void WriteTableDefinition(const TableLayout& layout, const std::string& formFolder);
+
+}  // namespace demo
