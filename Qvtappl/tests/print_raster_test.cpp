@@ -7,7 +7,7 @@
 
 namespace {
 
-Raster Steps(std::int32_t h, std::int32_t v) {
+Raster RasterWithSteps(std::int32_t h, std::int32_t v) {
   Raster r;
   r.hStep = h;
   r.vStep = v;
@@ -28,7 +28,7 @@ TEST(Raster, PointsSnapToTheNearestStepOnThePage) {
       {{250, -50}, {300, -100}, {200, 0}, {200, -100}},
       {{0, 0}, {0, 0}, {0, 0}, {0, -100}},
   };
-  const Raster grid = Steps(100, 100);
+  const Raster grid = RasterWithSteps(100, 100);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.in.x << "," << c.in.y);
     CPoint p = c.in;
@@ -44,7 +44,7 @@ TEST(Raster, PointsSnapToTheNearestStepOnThePage) {
 }
 
 TEST(Raster, SizesAndRectangles) {
-  const Raster grid = Steps(100, 50);
+  const Raster grid = RasterWithSteps(100, 50);
   CSize size{149, 30};
   grid.SnapToGrid(size);
   EXPECT_EQ(size, (CSize{100, 0}));  // sizes are not clamped, y snaps downward
@@ -56,7 +56,7 @@ TEST(Raster, SizesAndRectangles) {
   grid.SnapToGrid(moved);
   EXPECT_EQ(moved, (CRect{100, -524, 300, -150}));  // same size, corner (left, bottom) on the grid
 
-  const Raster square = Steps(100, 100);
+  const Raster square = RasterWithSteps(100, 100);
   struct Case {
     CRect in;
     CRect out;
@@ -76,7 +76,7 @@ TEST(Raster, SizesAndRectangles) {
 // A document with a step of 0 or below would divide by zero: snapping leaves the
 // coordinate of that axis as it is.
 TEST(Raster, StepsOfZeroOrBelowLeaveTheirCoordinate) {
-  for (const Raster& grid : {Steps(0, 0), Steps(-5, -5)}) {
+  for (const Raster& grid : {RasterWithSteps(0, 0), RasterWithSteps(-5, -5)}) {
     CPoint p{149, 30};
     grid.SnapToGrid(p);
     EXPECT_EQ(p, (CPoint{149, 30}));
@@ -89,13 +89,13 @@ TEST(Raster, StepsOfZeroOrBelowLeaveTheirCoordinate) {
     grid.SizeToGrid(r);
     EXPECT_EQ(r, (CRect{1, 2, 3, 4}));
   }
-  const Raster half = Steps(100, 0);
+  const Raster half = RasterWithSteps(100, 0);
   CPoint p{149, 30};
   half.SnapToGrid(p);
   EXPECT_EQ(p, (CPoint{100, 30}));
   // Coordinates at the ends of the range do not overflow.
   CPoint far{INT32_MAX, INT32_MIN};
-  Steps(100, 100).SnapToGrid(far);
+  RasterWithSteps(100, 100).SnapToGrid(far);
   EXPECT_GT(far.x, 0);
   EXPECT_LT(far.y, 0);
 }
