@@ -26,6 +26,11 @@ void DFieldSplitPl(const CString& pl, CString& minimum, CString& maximum) {
 
 void SetBoundItemRefresh(BoundItemRefresh refresh) { boundItemRefresh.store(refresh); }
 
+void RefreshBoundItem(CPrintItem* item) {
+  const BoundItemRefresh refresh = boundItemRefresh.load();
+  if (refresh != nullptr && item != nullptr) refresh(item);
+}
+
 DField::DField() = default;
 
 DField::DField(char* data, const char* label, const char* calc, CalcEntry entry, const char* pl,
@@ -296,8 +301,6 @@ DField& DField::operator=(const SString& text) {
 
 void DField::UpdateControl() {
   // Without a refresh installed there is nothing to do: the item is not looked up.
-  const BoundItemRefresh refresh = boundItemRefresh.load();
-  if (refresh == nullptr) return;
-  CPrintItem* item = GetPrintDataExtension();
-  if (item != nullptr) refresh(item);
+  if (boundItemRefresh.load() == nullptr) return;
+  RefreshBoundItem(GetPrintDataExtension());
 }

@@ -57,6 +57,8 @@ struct dt {
 // installs it once at start; until then a bound item is not refreshed.
 using BoundItemRefresh = void (*)(CPrintItem* item);
 QVTAPPL_API void SetBoundItemRefresh(BoundItemRefresh refresh);
+// Runs the installed refresh on the item; null or no refresh installed: nothing.
+QVTAPPL_API void RefreshBoundItem(CPrintItem* item);
 
 class QVTAPPL_API DField : public DBField {
  public:

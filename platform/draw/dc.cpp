@@ -134,42 +134,56 @@ std::int32_t Dc::DeviceWidth(std::int32_t logical) const {
 Color Dc::SetTextColor(Color color) {
   Color old = text_color_;
   text_color_ = color;
+  StateSet(DcState::kTextColor);
   return old;
 }
 
 Color Dc::SetBkColor(Color color) {
   Color old = bk_color_;
   bk_color_ = color;
+  StateSet(DcState::kBkColor);
   return old;
 }
 
 int Dc::SetBkMode(int mode) {
   int old = bk_mode_;
   if (mode == kTransparent || mode == kOpaque) bk_mode_ = mode;
+  StateSet(DcState::kBkMode);
   return old;
 }
 
 std::uint32_t Dc::SetTextAlign(std::uint32_t flags) {
   std::uint32_t old = text_align_;
   text_align_ = flags;
+  StateSet(DcState::kTextAlign);
   return old;
 }
 
 FontSpec Dc::SelectFont(const FontSpec& font) {
   FontSpec old = font_;
   font_ = font;
+  StateSet(DcState::kFont);
   return old;
 }
 
 Pen Dc::SelectPen(const Pen& pen) {
   Pen old = pen_;
   pen_ = pen;
+  StateSet(DcState::kPen);
   return old;
 }
 
 Brush Dc::SelectBrush(const Brush& brush) {
   Brush old = brush_;
   brush_ = brush;
+  StateSet(DcState::kBrush);
+  return old;
+}
+
+int Dc::SetROP2(int rop) {
+  int old = rop_;
+  if (rop == kR2CopyPen || rop == kR2NotXorPen) rop_ = rop;
+  StateSet(DcState::kRop);
   return old;
 }
 
@@ -193,6 +207,14 @@ void Dc::Rectangle(const Rect& r) {
 }
 
 void Dc::FillRect(const Rect& r, Color color) { DeviceFill(LPtoDP(r), color); }
+
+void Dc::Polygon(std::span<const Point> points) {
+  if (points.size() < 2) return;
+  std::vector<Point> device;
+  device.reserve(points.size());
+  for (const Point& p : points) device.push_back(LPtoDP(p));
+  DevicePolygon(device, pen_, DeviceWidth(pen_.width), brush_);
+}
 
 void Dc::TextOut(Point p, std::string_view text) {
   FontSpec font = DeviceFont();

@@ -1,14 +1,16 @@
 // Dc: a drawing context in the manner of a GDI device context. It keeps the mapping mode
 // with window and viewport origins and extents, the selected font, pen and brush, text
-// colour, background mode and text alignment, and turns every drawing call into device
-// units before a concrete context draws it (PainterDc over QPainter in platform/window,
+// colour, background mode, text alignment and raster operation, and turns every drawing
+// call into device units before a concrete context draws it (PainterDc over QPainter in platform/window,
 // RecordingDc for tests). Logical units go through LPtoDP with GDI's rounding, so drawing
 // code sees the same numbers on every device. One thread uses a context at a time.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/draw/export.h"
 
@@ -32,6 +34,13 @@ enum TextAlign : std::uint32_t {
   kTaLeft = 0, kTaRight = 2, kTaCenter = 6,
   kTaTop = 0, kTaBottom = 8, kTaBaseline = 24,
 };
+
+// Raster operations of the pen and brush as GDI numbers them: copy the colour, or
+// NOT-XOR it with the pixels below, which drawing the same shape again undoes.
+enum Rop2 : int { kR2NotXorPen = 10, kR2CopyPen = 13 };
+
+// Pen styles as GDI numbers them.
+enum PenStyle : int { kPsSolid = 0, kPsDash = 1, kPsDot = 2 };
 
 // A colour as 0x00BBGGRR.
 using Color = std::uint32_t;
@@ -68,6 +77,7 @@ struct FontSpec {
   std::int32_t weight = 400;  // 700 is bold
   bool italic = false;
   bool underline = false;
+  friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 
 // Text metrics in the units they are asked in.
@@ -85,11 +95,17 @@ struct Pen {
   Color color = 0;
   std::int32_t width = 0;  // logical units; 0 is one pixel
   bool null = false;       // draws nothing
+  int style = kPsSolid;
+  friend bool operator==(const Pen&, const Pen&) = default;
 };
 struct Brush {
   Color color = Rgb(255, 255, 255);
   bool null = false;  // fills nothing
+  friend bool operator==(const Brush&, const Brush&) = default;
 };
+
+// The parts of the drawing state, for contexts that watch them change (StateSet).
+enum class DcState { kTextColor, kBkColor, kBkMode, kTextAlign, kFont, kPen, kBrush, kRop };
 
 class QVTDRAW_API Dc {
  public:
@@ -128,17 +144,24 @@ class QVTDRAW_API Dc {
   FontSpec SelectFont(const FontSpec& font);
   Pen SelectPen(const Pen& pen);
   Brush SelectBrush(const Brush& brush);
+  // kR2CopyPen or kR2NotXorPen; other values leave the operation as it is.
+  int SetROP2(int rop);
   Color GetTextColor() const { return text_color_; }
   Color GetBkColor() const { return bk_color_; }
   int GetBkMode() const { return bk_mode_; }
   std::uint32_t GetTextAlign() const { return text_align_; }
   const FontSpec& GetFont() const { return font_; }
+  const Pen& GetPen() const { return pen_; }
+  const Brush& GetBrush() const { return brush_; }
+  int GetROP2() const { return rop_; }
 
   // Drawing in logical units. Texts are 1252 bytes.
   void MoveTo(Point p);
   void LineTo(Point p);
   void Rectangle(const Rect& r);  // outline with the pen, inside with the brush
   void FillRect(const Rect& r, Color color);
+  // A closed polygon: outline with the pen, inside with the brush.
+  void Polygon(std::span<const Point> points);
   void TextOut(Point p, std::string_view text);
   // Size of a text and metrics of the selected font, in logical units (positive).
   Size GetTextExtent(std::string_view text);
@@ -155,11 +178,15 @@ class QVTDRAW_API Dc {
   virtual void DeviceRectangle(const Rect& r, const Pen& pen, std::int32_t width,
                                const Brush& brush) = 0;
   virtual void DeviceFill(const Rect& r, Color color) = 0;
+  virtual void DevicePolygon(const std::vector<Point>& points, const Pen& pen,
+                             std::int32_t width, const Brush& brush) = 0;
   // The text's reference point after the alignment was applied is `at` (top-left of the
   // text cell); opaque mode fills the cell with the background colour first.
   virtual void DeviceText(Point at, std::string_view text, const FontSpec& font) = 0;
   virtual Size DeviceTextExtent(std::string_view text, const FontSpec& font) = 0;
   virtual TextMetrics DeviceTextMetrics(const FontSpec& font) = 0;
+  // Told after every setter of the drawing state, also when the value stayed the same.
+  virtual void StateSet(DcState /*what*/) {}
 
  private:
   void FixExtents();
@@ -179,6 +206,7 @@ class QVTDRAW_API Dc {
   FontSpec font_;
   Pen pen_;
   Brush brush_;
+  int rop_ = kR2CopyPen;
 };
 
 }  // namespace qvtdraw

@@ -33,9 +33,17 @@ RecFontCell RecCellOf(const FontSpec& font) {
 RecordingDc::RecordingDc(int pixels_per_inch_x, int pixels_per_inch_y, bool printing)
     : ppi_x_(pixels_per_inch_x), ppi_y_(pixels_per_inch_y), printing_(printing) {}
 
+std::string RecordingDc::PenSuffix(const Pen& pen) const {
+  std::string suffix;
+  if (!pen.null && pen.style == kPsDot) suffix += " dot";
+  if (!pen.null && pen.style == kPsDash) suffix += " dash";
+  if (GetROP2() == kR2NotXorPen) suffix += " notxor";
+  return suffix;
+}
+
 void RecordingDc::DeviceLine(Point from, Point to, const Pen& pen, std::int32_t width) {
   lines_.push_back("line " + RecPoint(from) + " " + RecPoint(to) + " pen " +
-                   RecColor(pen.color) + " w" + std::to_string(width));
+                   RecColor(pen.color) + " w" + std::to_string(width) + PenSuffix(pen));
 }
 
 void RecordingDc::DeviceRectangle(const Rect& r, const Pen& pen, std::int32_t width,
@@ -43,7 +51,47 @@ void RecordingDc::DeviceRectangle(const Rect& r, const Pen& pen, std::int32_t wi
   lines_.push_back("rect " + RecPoint({r.left, r.top}) + " " + RecPoint({r.right, r.bottom}) +
                    " pen " + (pen.null ? std::string("none") : RecColor(pen.color)) + " w" +
                    std::to_string(width) + " brush " +
-                   (brush.null ? std::string("none") : RecColor(brush.color)));
+                   (brush.null ? std::string("none") : RecColor(brush.color)) + PenSuffix(pen));
+}
+
+void RecordingDc::DevicePolygon(const std::vector<Point>& points, const Pen& pen,
+                                std::int32_t width, const Brush& brush) {
+  std::string line = "poly";
+  for (const Point& p : points) line += " " + RecPoint(p);
+  lines_.push_back(line + " pen " + (pen.null ? std::string("none") : RecColor(pen.color)) +
+                   " w" + std::to_string(width) + " brush " +
+                   (brush.null ? std::string("none") : RecColor(brush.color)) + PenSuffix(pen));
+}
+
+void RecordingDc::StateSet(DcState what) {
+  if (!record_state_) return;
+  switch (what) {
+    case DcState::kTextColor: lines_.push_back("set textcolor " + RecColor(GetTextColor())); break;
+    case DcState::kBkColor: lines_.push_back("set bkcolor " + RecColor(GetBkColor())); break;
+    case DcState::kBkMode: lines_.push_back("set bkmode " + std::to_string(GetBkMode())); break;
+    case DcState::kTextAlign:
+      lines_.push_back("set textalign " + std::to_string(GetTextAlign()));
+      break;
+    case DcState::kFont: {
+      const FontSpec& f = GetFont();
+      lines_.push_back("set font '" + f.face + "' h" + std::to_string(f.height) + " w" +
+                       std::to_string(f.weight) + (f.italic ? " italic" : "") +
+                       (f.underline ? " underline" : ""));
+      break;
+    }
+    case DcState::kPen: {
+      const Pen& p = GetPen();
+      lines_.push_back("set pen " + (p.null ? std::string("none") : RecColor(p.color)) + " w" +
+                       std::to_string(p.width) + " style " + std::to_string(p.style));
+      break;
+    }
+    case DcState::kBrush: {
+      const Brush& b = GetBrush();
+      lines_.push_back("set brush " + (b.null ? std::string("none") : RecColor(b.color)));
+      break;
+    }
+    case DcState::kRop: lines_.push_back("set rop " + std::to_string(GetROP2())); break;
+  }
 }
 
 void RecordingDc::DeviceFill(const Rect& r, Color color) {

@@ -21,6 +21,8 @@ QPen PainterPen(const qvtdraw::Pen& pen, std::int32_t width) {
   if (pen.null) return QPen(Qt::NoPen);
   QPen result(PainterColor(pen.color));
   result.setWidth(width);
+  if (pen.style == qvtdraw::kPsDot) result.setStyle(Qt::DotLine);
+  if (pen.style == qvtdraw::kPsDash) result.setStyle(Qt::DashLine);
   return result;
 }
 
@@ -58,14 +60,22 @@ QFont PainterDc::MakeFont(const qvtdraw::FontSpec& font) const {
   return result;
 }
 
+void PainterDc::ApplyRasterOperation() {
+  painter_.setCompositionMode(GetROP2() == qvtdraw::kR2NotXorPen
+                                  ? QPainter::RasterOp_NotSourceXorDestination
+                                  : QPainter::CompositionMode_SourceOver);
+}
+
 void PainterDc::DeviceLine(qvtdraw::Point from, qvtdraw::Point to, const qvtdraw::Pen& pen,
                            std::int32_t width) {
+  ApplyRasterOperation();
   painter_.setPen(PainterPen(pen, width));
   painter_.drawLine(from.x, from.y, to.x, to.y);
 }
 
 void PainterDc::DeviceRectangle(const qvtdraw::Rect& r, const qvtdraw::Pen& pen,
                                 std::int32_t width, const qvtdraw::Brush& brush) {
+  ApplyRasterOperation();
   painter_.setPen(PainterPen(pen, width));
   painter_.setBrush(brush.null ? QBrush(Qt::NoBrush) : QBrush(PainterColor(brush.color)));
   QRect rect = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).normalized();
@@ -73,7 +83,20 @@ void PainterDc::DeviceRectangle(const qvtdraw::Rect& r, const qvtdraw::Pen& pen,
   painter_.drawRect(rect.adjusted(0, 0, -1, -1));
 }
 
+void PainterDc::DevicePolygon(const std::vector<qvtdraw::Point>& points,
+                              const qvtdraw::Pen& pen, std::int32_t width,
+                              const qvtdraw::Brush& brush) {
+  ApplyRasterOperation();
+  painter_.setPen(PainterPen(pen, width));
+  painter_.setBrush(brush.null ? QBrush(Qt::NoBrush) : QBrush(PainterColor(brush.color)));
+  QPolygon polygon;
+  for (const qvtdraw::Point& p : points) polygon << QPoint(p.x, p.y);
+  painter_.drawPolygon(polygon);
+}
+
 void PainterDc::DeviceFill(const qvtdraw::Rect& r, qvtdraw::Color color) {
+  // Filling copies whatever the raster operation is, as FillRect does.
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
   QRect rect = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).normalized();
   painter_.fillRect(rect.adjusted(0, 0, -1, -1), PainterColor(color));
 }
@@ -83,6 +106,7 @@ void PainterDc::DeviceText(qvtdraw::Point at, std::string_view text,
   QFont qfont = MakeFont(font);
   QFontMetrics metrics(qfont, painter_.device());
   QString value = ToQString(text);
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (GetBkMode() == qvtdraw::kOpaque) {
     painter_.fillRect(QRect(at.x, at.y, metrics.horizontalAdvance(value), metrics.height()),
                       PainterColor(GetBkColor()));

@@ -1,5 +1,6 @@
 // PainterDc: a Dc (platform/draw/dc.h) that draws with a QPainter on a widget, an image, a
-// picture or a printer. Fonts are matched by face name; the system's fixed test font
+// picture or a printer. The NOT-XOR raster operation needs a raster device (a widget or
+// an image); elsewhere Qt draws plainly. Fonts are matched by face name; the system's fixed test font
 // (DejaVu) stands in where a face is missing. Qt header.
 #pragma once
 
@@ -25,6 +26,8 @@ class QVTWINDOW_API PainterDc : public qvtdraw::Dc {
   void DeviceRectangle(const qvtdraw::Rect& r, const qvtdraw::Pen& pen, std::int32_t width,
                        const qvtdraw::Brush& brush) override;
   void DeviceFill(const qvtdraw::Rect& r, qvtdraw::Color color) override;
+  void DevicePolygon(const std::vector<qvtdraw::Point>& points, const qvtdraw::Pen& pen,
+                     std::int32_t width, const qvtdraw::Brush& brush) override;
   void DeviceText(qvtdraw::Point at, std::string_view text,
                   const qvtdraw::FontSpec& font) override;
   qvtdraw::Size DeviceTextExtent(std::string_view text, const qvtdraw::FontSpec& font) override;
@@ -32,6 +35,8 @@ class QVTWINDOW_API PainterDc : public qvtdraw::Dc {
 
  private:
   QFont MakeFont(const qvtdraw::FontSpec& font) const;
+  // The painter's composition for pen and brush drawing: the context's raster operation.
+  void ApplyRasterOperation();
 
   QPainter& painter_;
   bool printing_;

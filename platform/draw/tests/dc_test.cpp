@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/draw/recording_dc.h"
+#include "platform/draw/sys_colors.h"
 
 namespace qvtdraw {
 namespace {
@@ -103,6 +104,52 @@ TEST(DcDrawing, LinesRectanglesAndNullPens) {
       "fill 1,1 2,2 #ff0000",
   };
   EXPECT_EQ(dc.Lines(), expected);
+}
+
+TEST(DcDrawing, PolygonsDottedPensAndTheNotXorOperation) {
+  RecordingDc dc;
+  dc.SetMapMode(kMmHiEnglish);
+  dc.SelectBrush({Rgb(0, 0, 0)});
+  const Point triangle[] = {{0, 0}, {1000, 0}, {1000, -500}};
+  dc.Polygon(triangle);
+  Pen dotted;
+  dotted.style = kPsDot;
+  dc.SelectPen(dotted);
+  EXPECT_EQ(dc.SetROP2(kR2NotXorPen), kR2CopyPen);
+  EXPECT_EQ(dc.SetROP2(99), kR2NotXorPen);  // an unknown operation changes nothing
+  dc.Rectangle({0, 0, 10, -10});
+  dc.FillRect({0, 0, 10, -10}, 0);  // filling ignores the raster operation
+  const Point one_point[] = {{5, 5}};
+  dc.Polygon(one_point);  // no shape: nothing drawn
+  const std::vector<std::string> expected = {
+      "poly 0,0 96,0 96,48 pen #000000 w0 brush #000000",
+      "rect 0,0 1,1 pen #000000 w0 brush #000000 dot notxor",
+      "fill 0,0 1,1 #000000",
+  };
+  EXPECT_EQ(dc.Lines(), expected);
+}
+
+TEST(DcState, StateChangesAreRecordedOnlyWhenAskedFor) {
+  RecordingDc dc;
+  dc.SetBkColor(Rgb(1, 2, 3));
+  EXPECT_TRUE(dc.Lines().empty());
+  dc.RecordStateChanges(true);
+  dc.SetBkColor(Rgb(1, 2, 3));  // also a setter that keeps the value is a call
+  dc.SetTextColor(Rgb(255, 0, 0));
+  dc.SetBkMode(kTransparent);
+  dc.SetROP2(kR2NotXorPen);
+  const std::vector<std::string> expected = {
+      "set bkcolor #030201", "set textcolor #0000ff", "set bkmode 1", "set rop 10"};
+  EXPECT_EQ(dc.Lines(), expected);
+}
+
+TEST(DcSysColors, ClassicSchemeByIndexAndBlackOutsideTheTable) {
+  EXPECT_EQ(GetSysColor(kColorWindow), Rgb(255, 255, 255));
+  EXPECT_EQ(GetSysColor(kColorHighlight), Rgb(10, 36, 106));
+  EXPECT_EQ(GetSysColor(kColorBtnShadow), Rgb(128, 128, 128));
+  EXPECT_EQ(GetSysColor(kColor3dDkShadow), Rgb(64, 64, 64));
+  EXPECT_EQ(GetSysColor(-1), 0u);
+  EXPECT_EQ(GetSysColor(kColorInfoBk + 1), 0u);
 }
 
 }  // namespace
