@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "maintenance/export.h"
+
 namespace qvtserv {
 
 inline constexpr const char* kCopyListFile = "Files2cp.txt";
 inline constexpr const char* kCopierProgram = "QVTCp.EXE";
 
 // "FList" + the disk number as three digits + ".txt".
-std::string ListFileName(int disk);
+QVTSERV_API std::string ListFileName(int disk);
 
 // One file of the update.
 struct UpdateFile {
@@ -25,7 +27,7 @@ struct UpdateFile {
 };
 
 // The target path: folder + "\" + name.
-std::string TargetOf(const UpdateFile& file);
+QVTSERV_API std::string TargetOf(const UpdateFile& file);
 
 struct ListReading {
   std::vector<UpdateFile> files;
@@ -34,10 +36,10 @@ struct ListReading {
 
 // The files named by a list file's text (1252, lines ended by CR LF; empty lines
 // skipped). `installation` is the folder the targets must stay in.
-ListReading ReadUpdateList(const std::string& text, const std::string& installation);
+QVTSERV_API ListReading ReadUpdateList(const std::string& text, const std::string& installation);
 
 // The text of "Files2cp.txt": for each staged file not copied in place, the line
 // "UpdData\" + name and the line of its target, each ended by CR LF.
-std::string CopyListText(const std::vector<UpdateFile>& files);
+QVTSERV_API std::string CopyListText(const std::vector<UpdateFile>& files);
 
 }  // namespace qvtserv

@@ -3,10 +3,12 @@
 
 #include <string>
 
+#include "maintenance/export.h"
+
 namespace qvtserv {
 
 enum class UpdateInstruction { kStart, kAfterDisk, kReadError, kOutOfOrder };
 
-std::string UpdateInstructionText(UpdateInstruction which);
+QVTSERV_API std::string UpdateInstructionText(UpdateInstruction which);
 
 }  // namespace qvtserv
