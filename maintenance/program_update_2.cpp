@@ -121,7 +121,17 @@ SymbolFiles WriteSymbolFiles(const std::string& shortName) {
 
 DVStrArg Arg(const std::string& text) { return SString(text.c_str()).Release(); }
 
-enum class Rebuilt { kDone, kExportFailed, kStopped };
+void ReportLeftWorkFile() {
+  const SString text = Text1252(
+      sformat("Programmupdate angehalten: die Arbeitsdatei %s einer früheren Reorganisation ist noch "
+              "vorhanden und kann die einzige Kopie einer Tabelle sein. Die Installation bleibt gesperrt.",
+              kReorgWorkFile)
+          .GetData());
+  Log(sformat("Error : %s\n", text.GetData()));
+  ReportError(text.GetData());
+}
+
+enum class Rebuilt { kDone, kExportFailed, kStopped, kLeftWorkFile };
 
 // Rebuilds the table; kStopped when its records are left in "REORG.TMP" alone.
 Rebuilt RebuildTable(const std::string& shortName) {
@@ -129,7 +139,8 @@ Rebuilt RebuildTable(const std::string& shortName) {
   ClearDBMap();
   if (FileExistsEx(kReorgWorkFile) != 0) {
     SetReorganisationRunning(false);
-    return Rebuilt::kStopped;
+    ReportLeftWorkFile();
+    return Rebuilt::kLeftWorkFile;
   }
   const SymbolFiles symbols = WriteSymbolFiles(shortName);
   Log(sformat("Start REORG for %s, ", shortName.c_str()));
@@ -148,7 +159,7 @@ Rebuilt RebuildTable(const std::string& shortName) {
   ShowStep("Reorg Phase 3", shortName);
   ClearDBMap();
   const int imported = RivoInEx(Arg(shortName), Arg(kReorgWorkFile), Arg(symbols.table), Arg(symbols.extended),
-                                Arg(symbols.text), 0, 1, 0);
+                                Arg(symbols.text), 0, 0, 0);
   SetReorganisationRunning(false);
   if (imported != 0) {
     Log(SString("failed\n"));
@@ -191,10 +202,9 @@ bool UpdateClientFolder(const std::string& client) {
     }
     if (rebuild.empty()) continue;
     try {
-      if (RebuildTable(rebuild) == Rebuilt::kStopped) {
-        ReportStop(client, rebuild);
-        return false;
-      }
+      const Rebuilt rebuilt = RebuildTable(rebuild);
+      if (rebuilt == Rebuilt::kStopped) ReportStop(client, rebuild);
+      if (rebuilt == Rebuilt::kStopped || rebuilt == Rebuilt::kLeftWorkFile) return false;
     } catch (const QVTError& error) {
       ErrorExit(error);
     }
@@ -216,6 +226,10 @@ UpdateProgressView* SetUpdateProgressView(UpdateProgressView* view) {
 
 int Program_Update_2() {
   using namespace qvtserv;
+  if (FileExistsEx(kReorgWorkFile) != 0) {  // left by a stopped rebuild: read it in first
+    ReportLeftWorkFile();
+    return 0;
+  }
   if (UpdateProgressView* view = ProgressView()) view->Open();
   SString clients;
   GetSubDir(&clients, Arg(""), Arg("Mandant*.*"));
