@@ -1,41 +1,32 @@
-// The after-update program lives in the library between its start and the host's
-// FreeAfterUpdateProgram: Program_Update_2 returns while it runs on the run-time thread.
+// The call waits for the end of "MacMain" on the host's thread, so the host stays until
+// the after-update program has done its work; the run-time thread is stopped after it.
 #include "maintenance/after_update.h"
 
 #include <memory>
 #include <optional>
 
 #include "Dvrun/mac_macro.h"
+#include "Dvrun/scheduler.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/files/file_functions.h"
 #include "maintenance/serv_state.h"
 
 namespace qvtserv {
-namespace {
 
-std::unique_ptr<dvrun::MacMacro>& AfterUpdateProgram() {
-  static auto* program = new std::unique_ptr<dvrun::MacMacro>;  // lives to the end of the process
-  return *program;
-}
-
-}  // namespace
-
-bool StartAfterUpdateProgram(CallMeBack* mainWindow) {
+bool RunAfterUpdateProgram(CallMeBack* mainWindow) {
   if (FileExists(kAfterUpdateProgram) == 0) return false;
+  bool ran = false;
   try {
-    auto program = std::make_unique<dvrun::MacMacro>(SString(kAfterUpdateProgram), std::nullopt, nullptr);
-    if (program->FindFunction("MacMain") == 0) return false;
-    program->Run("MacMain", mainWindow);
-    AfterUpdateProgram() = std::move(program);
-    return true;
+    dvrun::MacMacro program(SString(kAfterUpdateProgram), std::nullopt, mainWindow);
+    if (const SAddr entry = program.FindFunction("MacMain"); entry != 0) {
+      program.ExecAt(entry);
+      ran = true;
+    }
   } catch (const QVTError& error) {
     ReportError(error.ErrorText().GetData());
-    return false;
   }
+  dvrun::StopRunTimeThread();
+  return ran;
 }
-
-bool AfterUpdateProgramStarted() { return AfterUpdateProgram() != nullptr; }
-
-void FreeAfterUpdateProgram() { AfterUpdateProgram().reset(); }
 
 }  // namespace qvtserv

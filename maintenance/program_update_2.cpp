@@ -244,6 +244,6 @@ int Program_Update_2() {
   if (UpdateProgressView* view = ProgressView()) view->Close();
   if (!whole) return 0;  // the lock stays: the stopped table must be read in first
   ProgramUnlock(true);
-  StartAfterUpdateProgram(GetQVTMainWnd());
+  RunAfterUpdateProgram(GetQVTMainWnd());
   return 0;
 }

@@ -10,7 +10,6 @@
 #include "Qvtappl/message_box.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"
-#include "maintenance/after_update.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/tests/rivo_test_data.h"
 #include "maintenance/tests/serv_fixture.h"
@@ -68,7 +67,6 @@ TEST(ProgramUpdate2, RebuildsAChangedTableAndLeavesTheOthers) {
   EXPECT_TRUE(HasField("KD", "ORT"));
   EXPECT_EQ(servtest::LoadCustomers(), servtest::SampleCustomers());
   EXPECT_EQ(install.ReadText("Mandant/QVT1KD00.REL"), "nicht geprueft");
-  EXPECT_FALSE(qvtserv::AfterUpdateProgramStarted()) << "no AFTERUPD.DX, nothing runs";
 }
 
 TEST(ProgramUpdate2, AFailedImportStopsTheCheckWithTheLockHeld) {
