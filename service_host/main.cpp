@@ -30,7 +30,10 @@ DVStrArg Arg(const std::string& text) { return SString(text.c_str()).Release(); 
 // takes the lock itself.
 int RunSecondPhase() {
   if (FileExistsEx("QVTCONF") != 0 && ProgramLock(false) != 0) return kExitNotDone;
+  service::TerminalUpdateProgress progress;
+  qvtserv::UpdateProgressView* previous = qvtserv::SetUpdateProgressView(&progress);
   Program_Update_2();
+  qvtserv::SetUpdateProgressView(previous);
   return kExitDone;
 }
 

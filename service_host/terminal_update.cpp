@@ -63,4 +63,15 @@ bool StartReloadCommand(const std::string& command) {
   return true;
 }
 
+void TerminalUpdateProgress::Open() { std::cout << "Programmupdate\n" << std::flush; }
+
+// The step comes first, then the table it works on: the line is printed with the table.
+void TerminalUpdateProgress::ShowField(int control, const std::string& text) {
+  if (control == qvtserv::kUpdateStepField) {
+    step_ = text;
+    return;
+  }
+  Print("  " + step_ + " " + text);
+}
+
 }  // namespace service

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "maintenance/update_progress.h"
 #include "maintenance/update_session.h"
 
 namespace service {
@@ -20,5 +21,16 @@ int RunUpdateSources(qvtserv::UpdateSession& session, const std::vector<std::str
 // everything after the name is one argument. No shell. False (with the reason printed)
 // when it could not be started.
 bool StartReloadCommand(const std::string& command);
+
+// The progress window of the post-update table check: each step and table printed.
+class TerminalUpdateProgress final : public qvtserv::UpdateProgressView {
+ public:
+  void Open() override;
+  void ShowField(int control, const std::string& text) override;
+  void Close() override {}
+
+ private:
+  std::string step_;
+};
 
 }  // namespace service

@@ -125,4 +125,15 @@ TEST_F(ProgramUpdate, NothingToCopyLeavesTheInstallationUnlocked) {
   EXPECT_NE(install_.ReadText("UPDATE.PRO").find("Copy Terminated, Status : 0\n"), std::string::npos);
 }
 
+TEST_F(ProgramUpdate, TheSecondPhaseAloneTakesTheLockItself) {
+  servtest::WriteNewCustomerDefinition(servtest::NewCustomerLayout::kExtraField);
+  const ProcessRun run = RunInFolder(install_.Folder(), {BuiltProgram("service"), "/RL:SPAWNED", "/u2"});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("Reorg Phase 3 KD"), std::string::npos) << run.output;
+  EXPECT_NE(install_.ReadText("UPDATE.PRO").find("Check KD,hold\n"), std::string::npos);
+  EXPECT_TRUE(install_.Exists("QVTCONF")) << "locked for the check and unlocked after it";
+  EXPECT_EQ(install_.ReadText("BIN/qvt"), "alte Fassung");
+  EXPECT_EQ(servtest::LoadCustomers(), servtest::SampleCustomers());
+}
+
 }  // namespace
