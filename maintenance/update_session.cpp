@@ -5,6 +5,7 @@
 #include "maintenance/update_session.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "Qvtappl/main_window.h"
@@ -63,8 +64,10 @@ bool WriteWholeFile(const std::string& path, const std::string& text) {
 }
 
 // Copies under a temporary name beside the target, then puts the whole copy in place.
+// Both names must stay inside the installation: a link at either would lead the copy out.
 bool CopyWhole(const std::string& from, const std::string& to) {
   const std::string part = to + kPartSuffix;
+  if (!platform::StaysBelow(".", to) || !platform::StaysBelow(".", part)) return false;
   if (!platform::CopyFile(from, part, platform::CopyMode::kReplace).ok()) {
     (void)platform::DeleteFile(part);
     return false;
@@ -95,7 +98,9 @@ bool DiskOfLabel(const std::string& label, int* disk, int* disks) {
 
 void LogLine(const char* text) { AppendUpdateLog(text); }
 
-UpdateSession* unzipping = nullptr;  // the session whose archive is being unpacked
+// The session whose archive is being unpacked: the unzip library's call-backs are plain
+// functions without a context argument.
+UpdateSession* unzipping = nullptr;
 
 int DropUnzipText(const char*, unsigned long length) { return static_cast<int>(length); }
 int AnswerOne(const char*) { return 1; }
@@ -120,7 +125,7 @@ int ShowUnzipMember(const char* member, unsigned long) {
 }  // namespace
 
 UpdateSession::UpdateSession(std::string source)
-    : source_(std::move(source)), unzip_(new Unzip) {
+    : source_(std::move(source)), unzip_(std::make_unique<Unzip>()) {
   label_reader_ = [](const std::string& folder, std::string* label) {
     return platform::VolumeLabel(folder, label).ok();
   };
@@ -130,7 +135,7 @@ UpdateSession::UpdateSession(std::string source)
   Show(UpdateInstruction::kStart);
 }
 
-UpdateSession::~UpdateSession() { delete unzip_; }
+UpdateSession::~UpdateSession() = default;
 
 bool UpdateSession::ArchivesAccepted() const { return unzip_->entry != nullptr; }
 
@@ -192,7 +197,7 @@ bool UpdateSession::StageFile(UpdateFile& file, const std::string& from) {
 
 bool UpdateSession::CopyInPlace(UpdateFile& file) {
   const std::string target = platform::ProgramFileFor(TargetOf(file));
-  return platform::StaysBelow(".", target) && CopyWhole(kUpdateFolder + file.name, target);
+  return CopyWhole(kUpdateFolder + file.name, target);
 }
 
 bool UpdateSession::CopyDiskFiles(int disk) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,7 @@ class QVTSERV_API UpdateSession {
   std::string source_;
   VolumeLabelReader label_reader_;
   struct Unzip;
-  Unzip* unzip_;
+  std::unique_ptr<Unzip> unzip_;
   std::string instruction_;
   std::string current_file_;
   int disk_number_ = 1;
