@@ -15,20 +15,25 @@ namespace {
 
 int DropText(const char*, unsigned long length) { return static_cast<int>(length); }
 
-std::filesystem::path WorkFolder() {
-  static const std::filesystem::path folder = [] {
-    std::filesystem::path base = std::filesystem::temp_directory_path() /
-                                 ("unzip_fuzz_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(base);
+// Made once, removed when the program ends (never destroyed before that removal).
+const std::filesystem::path& WorkFolder() {
+  static const auto* folder = [] {
+    auto* base = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                           ("unzip_fuzz_" + std::to_string(::getpid())));
+    std::filesystem::create_directories(*base);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(WorkFolder(), ignored);
+    });
     return base;
   }();
-  return folder;
+  return *folder;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::filesystem::path base = WorkFolder();
+  const std::filesystem::path& base = WorkFolder();
   const std::filesystem::path archive = base / "input.zip";
   const std::filesystem::path target = base / "target";
   std::filesystem::remove_all(target);
