@@ -96,8 +96,6 @@ bool DiskOfLabel(const std::string& label, int* disk, int* disks) {
   return true;
 }
 
-void LogLine(const char* text) { AppendUpdateLog(text); }
-
 // The session whose archive is being unpacked: the unzip library's call-backs are plain
 // functions without a context argument.
 UpdateSession* unzipping = nullptr;
@@ -107,6 +105,11 @@ int AnswerOne(const char*) { return 1; }
 int PasswordAnswer(char*, int, const char*, const char*) { return 1; }
 void IgnoreMessage(unsigned long, unsigned long, unsigned, unsigned, unsigned, unsigned, unsigned, unsigned,
                    char, const char*, const char*, unsigned long, char) {}
+// The member's name goes to field 1039; 0 lets the library go on.
+int ShowUnzipMember(const char* member, unsigned long) {
+  if (unzipping != nullptr) unzipping->SetCurrentFileFromUnzip(member);
+  return 0;
+}
 
 }  // namespace
 
@@ -114,15 +117,6 @@ struct UpdateSession::Unzip {
   std::optional<platform::DynamicLibrary> library;
   WizSingleEntryUnzipFunction entry = nullptr;
 };
-
-namespace {
-
-int ShowUnzipMember(const char* member, unsigned long) {
-  if (unzipping != nullptr) unzipping->SetCurrentFileFromUnzip(member);
-  return 0;
-}
-
-}  // namespace
 
 UpdateSession::UpdateSession(std::string source)
     : source_(std::move(source)), unzip_(std::make_unique<Unzip>()) {
@@ -213,7 +207,7 @@ bool UpdateSession::CopyDiskFiles(int disk) {
       AppendUpdateLog(sformat("Error, Copy failed, %s\n", TargetOf(file).c_str()).GetData());
       return false;
     }
-    LogLine("done\n");
+    AppendUpdateLog("done\n");
   }
   return true;
 }
@@ -254,7 +248,7 @@ bool UpdateSession::UnpackArchive(const std::string& archive) {
         AppendUpdateLog(sformat("Error, Copy failed, %s\n", TargetOf(file).c_str()).GetData());
         return true;  // the dialog stays open
       }
-      LogLine("done\n");
+      AppendUpdateLog("done\n");
     }
   }
   ended_ = true;

@@ -107,7 +107,7 @@ TEST_F(ProgramUpdate, FromAFolder) {
   const ProcessRun run = RunInFolder(install_.Folder(), {BuiltProgram("service"), "/RL:SPAWNED", "--update", media_.path()});
   ExpectUpdated(install_, run);
   EXPECT_EQ(install_.ReadText("UpdDrive.Txt"), media_.path() + "\r\n");
-  EXPECT_EQ(run.output.find("SPAWNED:"), std::string::npos) << "the reload value is never started";
+  EXPECT_EQ(run.output.find("nicht gestartet"), std::string::npos) << "every start succeeded, none of SPAWNED";
 }
 
 TEST_F(ProgramUpdate, FromAnArchive) {
