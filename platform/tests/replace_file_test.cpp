@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/folder.h"
@@ -53,6 +56,22 @@ TEST(ReplaceFile, ALinkAtTheTargetIsReplacedNotFollowed) {
   ASSERT_TRUE(ReplaceFile(dir.File("neu"), dir.File("link")).ok());
   EXPECT_EQ(ReadAll(elsewhere.File("ziel")), "fremd");
   EXPECT_FALSE(std::filesystem::is_symlink(dir.File("link")));
+}
+
+TEST(ReplaceFile, AcrossFileSystemsTheWholeCopyReplacesTheTarget) {
+  testsupport::TempDir dir;
+  const std::filesystem::path other = "/dev/shm";
+  struct stat here {};
+  struct stat there {};
+  if (::stat(dir.path().c_str(), &here) != 0 || ::stat(other.c_str(), &there) != 0 || here.st_dev == there.st_dev)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  const std::string source = (other / ("replace_test_" + std::to_string(::getpid()))).string();
+  std::ofstream(source) << std::string(100000, 'n');
+  std::ofstream(dir.File("alt")) << "alt";
+  ASSERT_TRUE(ReplaceFile(source, dir.File("alt")).ok());
+  EXPECT_EQ(ReadAll(dir.File("alt")), std::string(100000, 'n'));
+  EXPECT_FALSE(std::filesystem::exists(source));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary copy left";
 }
 
 }  // namespace
