@@ -20,6 +20,7 @@
 #include "maintenance/serv_state.h"
 #include "maintenance/update_log.h"
 #include "maintenance/update_progress.h"
+#include "platform/case_map.h"
 
 namespace qvtserv {
 namespace {
@@ -57,8 +58,7 @@ std::vector<std::string> Lines(const SString& text) {
 
 std::string FirstTwoUpper(const std::string& name) {
   std::string two = name.substr(0, 2);
-  for (char& c : two)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  platform::UpperInPlace1252(two.data(), two.size());
   return two;
 }
 
