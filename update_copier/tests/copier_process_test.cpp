@@ -104,4 +104,10 @@ TEST_F(CopierProcess, StartsTheServiceProgramWhateverHappened) {
   EXPECT_EQ(Run({"WORT", "/RL:SPAET"}).service_arguments, "/U2\n") << "options end at the first word";
 }
 
+TEST_F(CopierProcess, HelpStartsNothing) {
+  const CopierRun run = Run({"--help"});
+  EXPECT_NE(run.output.find("Aufruf: qvtcp"), std::string::npos) << run.output;
+  EXPECT_EQ(run.service_arguments, "");
+}
+
 }  // namespace
