@@ -47,6 +47,13 @@ QVTSERV_API int ProgramUnlock(bool alsoProgramFile);
 // empty. Failures are shown; neither answers a result.
 QVTSERV_API void seqimport(DVStrArg description);
 QVTSERV_API void seqimportfile(DVStrArg description, DVStrArg input);
+// Stages a program update from update disks, folders or archives under the maintenance
+// lock and leaves the update file copier as the reload command: 1 when the host was asked
+// to close for the copier, 2 when cancelled or refused (the lock is then released).
+QVTSERV_API int Program_Update();
+// The second phase after the copier: rebuilds the tables whose definitions changed,
+// releases the lock and starts "AFTERUPD.DX" when the update brought one. Always 0.
+QVTSERV_API int Program_Update_2();
 QVTSERV_API void SetReload(const char* commandLine);
 // The reload command; the empty text when none was set. Valid until the next SetReload.
 QVTSERV_API const char* GetReload();

@@ -18,6 +18,8 @@ inline constexpr const char* kAfterUpdateProgram = "AFTERUPD.DX";
 // system command and its close argument, as the host window's call-back receives them.
 inline constexpr int kCallSysCommand = 0x0112;
 inline constexpr std::intptr_t kSysCommandClose = 0xF060;
+// The call with which a program update asks the host's main window to close (WM_CLOSE).
+inline constexpr int kCallClose = 0x0010;
 
 // Set by the reorganisations for their duration: the Rivo exports' progress then offers
 // no cancel.

@@ -144,6 +144,7 @@ std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& 
   // dup2 onto 0 and 1 clears close-on-exec there; the originals are closed by closefrom.
   if (options.pipe_input) posix_spawn_file_actions_adddup2(actions.get(), input_pipe[0], 0);
   if (options.pipe_output) posix_spawn_file_actions_adddup2(actions.get(), output_pipe[1], 1);
+  if (options.error_to_output) posix_spawn_file_actions_adddup2(actions.get(), 1, 2);
   posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
   SpawnAttributes attributes;
 

@@ -24,6 +24,8 @@ struct ProcessOptions {
   bool pipe_input = false;
   // The child's standard output goes to a pipe that ReadOutputLine reads.
   bool pipe_output = false;
+  // The child's standard error goes where its standard output goes.
+  bool error_to_output = false;
 };
 
 // One started program. Move-only; one thread uses it at a time. A child that nobody

@@ -16,11 +16,12 @@ cd "$top"
 # What the build needs (libssl-dev: the platform layer's cryptographic hashes; Qt 6 for
 # the window programs, with Qt's own German texts and the C library's German error
 # texts; libxbase64-dev: the dBase tables of the script library DVXDB; libsodium-dev: the
-# salted password hashes of the user table); the tests add the
-# test framework, the fixed test font, the German locale for the locale tests, clang with
-# its fuzzer run time, and the peers of the benchmarks.
+# salted password hashes of the user table; libminizip-dev: the unzip library of program
+# updates, which the tests also use to write archives); the tests add the test framework,
+# the fixed test font, the German locale for the locale tests, clang with its fuzzer run
+# time, and the peers of the benchmarks.
 packages=(build-essential cmake ninja-build ccache libssl-dev qt6-base-dev libffi-dev
-          qt6-translations-l10n libc-l10n libxbase64-dev libsodium-dev)
+          qt6-translations-l10n libc-l10n libxbase64-dev libsodium-dev libminizip-dev)
 test_packages=(libgtest-dev fonts-dejavu-core locales clang libclang-rt-14-dev libsqlite3-dev
                libdb-dev lua5.4 sqlite3)
 

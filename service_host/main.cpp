@@ -8,12 +8,14 @@
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/data_layer_startup.h"
+#include "Qvtdb/files/file_functions.h"
 #include "maintenance/progress.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/seq_import.h"
 #include "platform/codepage.h"
 #include "service_host/service_options.h"
 #include "service_host/terminal_seams.h"
+#include "service_host/terminal_update.h"
 
 namespace {
 
@@ -22,6 +24,26 @@ constexpr int kExitNotDone = 1;
 constexpr int kExitUsage = 2;
 
 DVStrArg Arg(const std::string& text) { return SString(text.c_str()).Release(); }
+
+// The second phase of a program update. Started by the copier the installation is locked
+// already; started by the designer after it changed definitions it is not, and the host
+// takes the lock itself.
+int RunSecondPhase() {
+  if (FileExistsEx("QVTCONF") != 0 && ProgramLock(false) != 0) return kExitNotDone;
+  service::TerminalUpdateProgress progress;
+  qvtserv::UpdateProgressView* previous = qvtserv::SetUpdateProgressView(&progress);
+  Program_Update_2();
+  qvtserv::SetUpdateProgressView(previous);
+  return kExitDone;
+}
+
+int RunUpdate(const service::ServiceCommand& c) {
+  qvtserv::SetUpdateDialogRunner(
+      [&c](qvtserv::UpdateSession& session) { return service::RunUpdateSources(session, c.sources); });
+  const int result = Program_Update();
+  qvtserv::SetUpdateDialogRunner(nullptr);
+  return result == 1 ? kExitDone : kExitNotDone;
+}
 
 int RunAction(const service::ServiceCommand& c) {
   using service::Action;
@@ -48,6 +70,10 @@ int RunAction(const service::ServiceCommand& c) {
       // The export answers nothing; the run itself tells whether it was done.
       return qvtserv::RunSeqImport(SString(c.table.c_str()), SString(c.file.c_str())) ? kExitDone
                                                                                         : kExitNotDone;
+    case Action::kUpdate:
+      return RunUpdate(c);
+    case Action::kUpdateTables:
+      return RunSecondPhase();
   }
   return kExitNotDone;
 }
@@ -76,17 +102,23 @@ int main(int argc, char** argv) {
   int result = kExitNotDone;
   try {
     // The installation's paths come from the current folder. A locked installation has
-    // no configuration file: only unlocking may go on then (the paths are set already).
+    // no configuration file: only unlocking and the second phase of an update may go on
+    // then (the paths are set already).
     try {
       InitQVTPathes();
     } catch (const QVTError&) {
-      if (command->action != service::Action::kUnlock) throw;
+      if (command->action != service::Action::kUnlock &&
+          command->action != service::Action::kUpdateTables)
+        throw;
     }
     result = RunAction(*command);
   } catch (const QVTError& e) {
     std::cout << platform::ToUtf8(platform::CodePage::k1252, e.ErrorText().GetData()) << "\n";
   }
   ld_shutdown();
+  // The host's main window has closed: a program update leaves the copier to start.
+  if (command->action == service::Action::kUpdate && result == kExitDone && window.CloseRequested())
+    service::StartReloadCommand(GetReload());
   SetQVTMainWnd(nullptr);
   qvtserv::SetProgressSink(nullptr);
   SetMessageBoxHandler(nullptr);

@@ -19,11 +19,16 @@ constexpr ActionWord kActionWords[] = {
     {"--unlock", Action::kUnlock, 0},     {"--rivo-out", Action::kRivoOut, 2},
     {"--rivo-in", Action::kRivoIn, 2},    {"--reorg", Action::kFileReorg, 1},
     {"--reindex", Action::kIndexReorg, 1}, {"--import", Action::kImport, 2, 1},
+    {"--update", Action::kUpdate, 1},  // and any further sources
 };
 
 bool IsReloadOption(const std::string& arg) {
   return arg.size() >= 4 && arg[0] == '/' && (arg[1] == 'R' || arg[1] == 'r') &&
          (arg[2] == 'L' || arg[2] == 'l') && arg[3] == ':';
+}
+
+bool IsSecondPhaseOption(const std::string& arg) {
+  return arg.size() == 3 && arg[0] == '/' && (arg[1] == 'U' || arg[1] == 'u') && arg[2] == '2';
 }
 
 }  // namespace
@@ -42,6 +47,8 @@ const char* ServiceUsage() {
          "  --reindex TABELLE           Indexreorganisation\n"
          "  --import BESCHREIBUNG [EINGABEDATEI]\n"
          "                              Fremddatei nach Importbeschreibung (.imp) einlesen\n"
+         "  --update QUELLE...          Programm-Update aus Ordnern, Datenträgern oder .zip-Archiven\n"
+         "  /U2                         zweite Phase des Programm-Updates (Tabellen prüfen)\n"
          "  --help                      diese Hilfe\n"
          "/RL:WERT gibt den Wert für das Neuladen nach einem Programm-Update.\n"
          "Ende: 0 erledigt, 1 nicht erledigt (abgelehnt, abgebrochen oder Fehler), 2 Aufruffehler.\n";
@@ -56,6 +63,11 @@ std::optional<ServiceCommand> ParseServiceCommand(const std::vector<std::string>
     const std::string& arg = args[i];
     if (IsReloadOption(arg)) {
       command.reload = arg.substr(4);
+      continue;
+    }
+    if (IsSecondPhaseOption(arg) && !haveAction) {
+      command.action = Action::kUpdateTables;
+      haveAction = true;
       continue;
     }
     if (!haveAction) {
@@ -113,6 +125,10 @@ std::optional<ServiceCommand> ParseServiceCommand(const std::vector<std::string>
     optional = word.optional_operands;
   }
   const int given = static_cast<int>(operands.size());
+  if (command.action == Action::kUpdate && given >= 1) {
+    command.sources = operands;
+    return command;
+  }
   if (given > wanted || given < wanted - optional) {
     *error = "falsche Anzahl von Angaben";
     return std::nullopt;

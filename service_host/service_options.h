@@ -8,7 +8,11 @@
 
 namespace service {
 
-enum class Action { kHelp, kLock, kUnlock, kRivoOut, kRivoIn, kFileReorg, kIndexReorg, kImport };
+enum class Action {
+  kHelp, kLock, kUnlock, kRivoOut, kRivoIn, kFileReorg, kIndexReorg, kImport,
+  kUpdate,       // --update SOURCE...: the first phase of a program update
+  kUpdateTables  // /U2: its second phase
+};
 
 struct ServiceCommand {
   Action action = Action::kHelp;
@@ -22,6 +26,7 @@ struct ServiceCommand {
   bool one_transaction = false;
   bool keep_positions = false;
   bool oem = false;
+  std::vector<std::string> sources;  // program update: folders, disks and ".zip" archives
   std::optional<std::string> reload;  // "/RL:" value
 };
 

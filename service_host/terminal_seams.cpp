@@ -12,6 +12,9 @@
 namespace service {
 namespace {
 
+// The run time's call with a script program's printed text.
+constexpr int kScriptOutput = 4100;
+
 std::string TerminalText(const std::string& text1252) {
   return platform::ToUtf8(platform::CodePage::k1252, text1252);
 }
@@ -61,9 +64,11 @@ void TerminalProgress::Close() {
 }
 
 intptr_t TerminalMainWindow::Call(int code, void* first, void* /*second*/) {
-  if (code == qvtserv::kCallSysCommand &&
-      reinterpret_cast<std::intptr_t>(first) == qvtserv::kSysCommandClose)
+  if ((code == qvtserv::kCallSysCommand &&
+       reinterpret_cast<std::intptr_t>(first) == qvtserv::kSysCommandClose) ||
+      code == qvtserv::kCallClose)
     close_requested_ = true;
+  if (code == kScriptOutput && first != nullptr) std::cout << TerminalText(static_cast<const char*>(first)) << std::flush;
   return 0;
 }
 

@@ -5,6 +5,7 @@
 // library may ask to close. Texts arrive in 1252 and are printed as UTF-8.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -33,14 +34,15 @@ class TerminalProgress final : public qvtserv::ProgressSink {
 };
 
 // The main window of a program without windows: a request to close is noted; the
-// program ends by itself when its action is done.
+// program ends by itself when its action is done. As the call-back of a script program
+// (an update's after-update program) it prints the program's texts.
 class TerminalMainWindow final : public CallMeBack {
  public:
   intptr_t Call(int code, void* first, void* second) override;
   bool CloseRequested() const { return close_requested_; }
 
  private:
-  bool close_requested_ = false;
+  std::atomic<bool> close_requested_{false};
 };
 
 }  // namespace service

@@ -1,0 +1,47 @@
+// Program_Update: the first phase of a program update. Under the maintenance lock (with
+// the runtime program's file) the update dialog stages the files; after "OK" the copier
+// becomes the reload command and the host's main window is asked to close, the lock
+// still held for the second phase. After "Abbruch" or an error the lock is released.
+#include "Qvtappl/main_window.h"
+#include "Qvtcom/qvterror.h"
+#include "maintenance/qvtserv.h"
+#include "maintenance/serv_state.h"
+#include "maintenance/update_log.h"
+#include "maintenance/update_session.h"
+
+namespace qvtserv {
+namespace {
+
+constexpr int kUpdateOk = 1;
+constexpr int kUpdateCancelled = 2;
+
+UpdateDialogRunner& DialogRunner() {
+  static UpdateDialogRunner* runner = new UpdateDialogRunner;  // lives to the end of the process
+  return *runner;
+}
+
+}  // namespace
+
+void SetUpdateDialogRunner(UpdateDialogRunner runner) { DialogRunner() = std::move(runner); }
+
+}  // namespace qvtserv
+
+int Program_Update() {
+  using namespace qvtserv;
+  if (ProgramLock(true) != 0) return kUpdateCancelled;
+  try {
+    ClearUpdateLog();
+    UpdateSession session(LastUpdateSource());
+    const UpdateDialogRunner& runner = DialogRunner();
+    const int result = runner ? runner(session) : kUpdateCancelled;
+    if (result == kUpdateOk && session.Finish()) {
+      if (CallMeBack* window = GetQVTMainWnd()) window->Call(kCallClose, nullptr, nullptr);
+      return kUpdateOk;
+    }
+    AppendUpdateLog(sformat("Copy Terminated, Status : %d\n", 0).GetData());
+  } catch (const QVTError& error) {
+    AppendUpdateLog(sformat("Error : %s\n", error.ErrorText().GetData()).GetData());
+  }
+  ProgramUnlock(true);
+  return kUpdateCancelled;
+}

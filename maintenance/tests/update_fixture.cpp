@@ -1,0 +1,65 @@
+#include "maintenance/tests/update_fixture.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "Qvtcom/byte_order.h"
+#include "Qvtcom/memfile.h"
+#include "Qvtcom/persistent_memfile.h"
+#include "Qvtdb/tables/qvtfile.h"
+
+namespace servtest {
+
+void WriteNewCustomerDefinition(NewCustomerLayout layout) {
+  QVTFile table;
+  table.SetNames("Kunden", "KD", "AP");
+  table.SetFileType(QVTFile::kIsam);
+  table.SetAccessMode(QVTFile::kAccessFixed);
+  table.SetIndexNodeLength(512);
+  table.SetRecordLinkFlag(true);
+  table.AllocDBFields(0, 6);
+  DBField* fields = table.GetDBFields();
+  fields[1] = DBField("NR", 8, 0);
+  fields[2] = DBField("NAME", 20, 8);
+  fields[3] = DBField("BILD", 16, 13);
+  fields[4] = DBField("MUSTER", 17, 13);
+  fields[5] = DBField("LEER", 0, 13);
+  fields[6] = layout == NewCustomerLayout::kExtraField ? DBField("ORT", 20, 8) : DBField("NEU", 8, 0);
+  const std::int32_t extra = layout == NewCustomerLayout::kExtraField ? 21 : 9;
+  const std::int32_t length = 1 + 8 + 9 + 21 + 17 + 18 + 1 + extra;
+  table.SetBufferLength(length);
+  table.SetRecordLength(length);
+  table.AllocKeys(2);
+  const int firstKeyField = layout == NewCustomerLayout::kExtraField ? 1 : 6;
+  table.Key(1).Alloc(1, 0);
+  table.Key(1).SetFieldNumber(0, firstKeyField);
+  table.Key(1).SetKeyLength(8);
+  table.Key(2).Alloc(2, 0);
+  table.Key(2).SetFieldNumber(0, 2);
+  table.Key(2).SetFieldNumber(1, 1);
+  table.Key(2).SetKeyLength(28);
+  QVTMemFile file;
+  {
+    persistent_QVTMemFile store(file);
+    table.serialize(store, persistent::storing);
+  }
+  std::string bytes(4, '\0');
+  qvtcom::PutU32(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<std::uint32_t>(file.Size()));
+  bytes.append(reinterpret_cast<const char*>(file.Data()), file.Size());
+  std::ofstream("Formular/KD.DB", std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void WriteFileIn(const std::string& folder, const std::string& name, const std::string& bytes) {
+  const std::filesystem::path path = std::filesystem::path(folder) / name;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ReadFileIn(const std::string& folder, const std::string& name) {
+  std::ifstream in(std::filesystem::path(folder) / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace servtest

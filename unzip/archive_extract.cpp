@@ -1,0 +1,180 @@
+// Wiz_SingleEntryUnzip over minizip: members are read in the archive's order, each name
+// checked before anything is written (PlaceOfMember), and written through a
+// ConfinedFolder, so no member and no link already below the target leads out of it.
+// Links and encrypted members are refused rather than extracted; a member is written
+// under a temporary name and replaces the old file only once it is whole and its
+// checksum is right.
+#include <unzip.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/confined_folder.h"
+#include "platform/native_path.h"
+#include "unzip/member_name.h"
+#include "unzip/unzip_interface.h"
+
+namespace {
+
+constexpr unsigned long kUtf8NameFlag = 1u << 11;
+constexpr unsigned long kEncryptedFlag = 1u;
+constexpr unsigned long kMadeOnUnix = 3;
+constexpr unsigned long kUnixTypeMask = 0170000;
+constexpr unsigned long kUnixLink = 0120000;
+constexpr std::size_t kMaxNameBytes = 1024;
+constexpr std::size_t kReadChunk = 64 * 1024;
+// No file of a program update comes near this; a member claiming more is refused before
+// it fills the disk.
+constexpr std::uint64_t kMaxMemberBytes = std::uint64_t{4} << 30;
+
+class Extraction {
+ public:
+  Extraction(const QvtUnzipOptions& options, QvtUnzipCallbacks* callbacks)
+      : options_(options), callbacks_(callbacks) {}
+
+  int Run();
+
+ private:
+  int Fail(int result, const std::string& text1252);
+  int ExtractCurrent(unzFile archive);
+  int WriteMember(unzFile archive, const qvtunzip::MemberPlace& place, const std::string& shown);
+
+  const QvtUnzipOptions& options_;
+  QvtUnzipCallbacks* callbacks_;
+  platform::ConfinedFolder target_;
+  std::uint64_t total_compressed_ = 0;
+  std::uint64_t total_size_ = 0;
+  std::uint32_t members_ = 0;
+};
+
+// A text of this file (UTF-8 in the source) as 1252.
+std::string UnzipText(const char* utf8) { return platform::FromUtf8(platform::CodePage::k1252, utf8); }
+
+int Extraction::Fail(int result, const std::string& text1252) {
+  if (callbacks_ != nullptr && callbacks_->print != nullptr) {
+    const std::string line = text1252 + "\n";
+    callbacks_->print(line.c_str(), static_cast<unsigned long>(line.size()));
+  }
+  return result;
+}
+
+// The member's name as the file system takes it (UTF-8): names without the UTF-8 flag
+// are in the DOS code page of the archive's maker.
+std::string NativeName(const std::string& raw, unsigned long flags) {
+  if ((flags & kUtf8NameFlag) != 0) return raw;
+  return platform::ToUtf8(platform::CodePage::k850, raw);
+}
+
+int Extraction::ExtractCurrent(unzFile archive) {
+  unz_file_info64 info{};
+  char name[kMaxNameBytes + 1] = {};
+  if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+    return Fail(kUnzipBadArchive, UnzipText("Archiv beschädigt"));
+  if (info.size_filename > kMaxNameBytes) return Fail(kUnzipRefusedMember, UnzipText("Name zu lang"));
+  const std::string native = NativeName(std::string(name, info.size_filename), info.flag);
+  const std::string shown = platform::FromUtf8(platform::CodePage::k1252, native);
+  const auto place = qvtunzip::PlaceOfMember(native);
+  if (!place) return Fail(kUnzipRefusedMember, UnzipText("Name verlässt den Zielordner: ") + shown);
+  if ((info.version >> 8) == kMadeOnUnix && ((info.external_fa >> 16) & kUnixTypeMask) == kUnixLink)
+    return Fail(kUnzipRefusedMember, UnzipText("Verweise werden nicht entpackt: ") + shown);
+  if ((info.flag & kEncryptedFlag) != 0)
+    return Fail(kUnzipRefusedMember, UnzipText("Verschlüsselte Dateien werden nicht entpackt: ") + shown);
+  if (info.uncompressed_size > kMaxMemberBytes)
+    return Fail(kUnzipRefusedMember, UnzipText("Datei zu groß: ") + shown);
+  if (callbacks_ != nullptr && callbacks_->service != nullptr &&
+      callbacks_->service(shown.c_str(), static_cast<unsigned long>(info.uncompressed_size)) != 0)
+    return Fail(kUnzipStopped, UnzipText("Abgebrochen"));
+  ++members_;
+  total_compressed_ += info.compressed_size;
+  total_size_ += info.uncompressed_size;
+  if (place->file.empty()) {  // a folder member
+    if (options_.keep_folders == 0) return kUnzipDone;
+    const platform::FileStatus made = target_.MakeFolders(place->folders);
+    return made.ok() ? kUnzipDone : Fail(kUnzipWriteFailed, made.text());
+  }
+  return WriteMember(archive, *place, shown);
+}
+
+int Extraction::WriteMember(unzFile archive, const qvtunzip::MemberPlace& place, const std::string& shown) {
+  const std::vector<std::string> folders =
+      options_.keep_folders != 0 ? place.folders : std::vector<std::string>{};
+  if (options_.overwrite_all == 0 && target_.Exists(folders, place.file)) {
+    const bool replace = callbacks_ != nullptr && callbacks_->replace != nullptr &&
+                         callbacks_->replace(shown.c_str()) == 1;
+    if (!replace) return kUnzipDone;
+  }
+  if (unzOpenCurrentFile(archive) != UNZ_OK) return Fail(kUnzipBadArchive, UnzipText("Kann nicht lesen: ") + shown);
+  bool readFailed = false;
+  const platform::FileStatus written =
+      target_.WriteFile(folders, place.file, [&](const platform::ConfinedFolder::Writer& write) {
+        std::vector<char> buffer(kReadChunk);
+        for (;;) {
+          const int got = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()));
+          if (got < 0) {
+            readFailed = true;
+            return platform::FileStatus(platform::FileCode::kIoError, 0, "read " + shown);
+          }
+          if (got == 0) break;
+          if (platform::FileStatus status = write(buffer.data(), static_cast<std::size_t>(got)); !status.ok())
+            return status;
+        }
+        // A wrong checksum shows at the close of the member.
+        if (unzCloseCurrentFile(archive) != UNZ_OK) {
+          readFailed = true;
+          return platform::FileStatus(platform::FileCode::kIoError, 0, "checksum " + shown);
+        }
+        return platform::FileStatus::Ok();
+      });
+  if (!written.ok()) {
+    unzCloseCurrentFile(archive);
+    return readFailed ? Fail(kUnzipBadArchive, UnzipText("Archiv beschädigt: ") + shown)
+                      : Fail(kUnzipWriteFailed, written.text());
+  }
+  return kUnzipDone;
+}
+
+int Extraction::Run() {
+  if (options_.archive == nullptr || options_.target_folder == nullptr || options_.test_only != 0 ||
+      options_.list_only != 0 || options_.only_newer != 0 || options_.update_only != 0)
+    return Fail(kUnzipBadCall, UnzipText("Falscher Aufruf"));
+  if (platform::FileStatus opened = target_.Open(options_.target_folder); !opened.ok())
+    return Fail(kUnzipBadCall, opened.text());
+  std::string archivePath;
+  if (platform::FileStatus status = platform::NativePath(options_.archive, &archivePath); !status.ok())
+    return Fail(kUnzipBadArchive, status.text());
+  unzFile archive = unzOpen64(archivePath.c_str());
+  if (archive == nullptr) return Fail(kUnzipBadArchive, UnzipText("Kann Archiv nicht öffnen: ") + options_.archive);
+  int result = kUnzipDone;
+  int step = unzGoToFirstFile(archive);
+  while (step == UNZ_OK && result == kUnzipDone) {
+    result = ExtractCurrent(archive);
+    if (result == kUnzipDone) step = unzGoToNextFile(archive);
+  }
+  if (result == kUnzipDone && step != UNZ_END_OF_LIST_OF_FILE) result = Fail(kUnzipBadArchive, UnzipText("Archiv beschädigt"));
+  unz_global_info64 global{};
+  if (unzGetGlobalInfo64(archive, &global) == UNZ_OK && callbacks_ != nullptr)
+    callbacks_->comment_length = static_cast<std::uint32_t>(global.size_comment);
+  unzClose(archive);
+  if (callbacks_ != nullptr) {
+    callbacks_->total_compressed = total_compressed_;
+    callbacks_->total_size = total_size_;
+    callbacks_->member_count = members_;
+    callbacks_->compression_ratio =
+        total_size_ == 0 ? 0
+                         : static_cast<std::int32_t>(100 - static_cast<std::int64_t>(total_compressed_ * 100 / total_size_));
+  }
+  return result;
+}
+
+}  // namespace
+
+int Wiz_SingleEntryUnzip(int memberCount, char** /*members*/, int exclusionCount, char** /*exclusions*/,
+                         QvtUnzipOptions* options, QvtUnzipCallbacks* callbacks) {
+  if (options == nullptr || memberCount != 0 || exclusionCount != 0) return kUnzipBadCall;
+  try {
+    return Extraction(*options, callbacks).Run();
+  } catch (...) {  // no exception crosses the C interface (out of memory)
+    return kUnzipWriteFailed;
+  }
+}

@@ -1,0 +1,151 @@
+// The unzip library as the program update calls it: every member below the target
+// folder, folders recreated, files replaced, names reported; names and members that could
+// write outside the folder are refused and the call fails.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "testsupport/child_process.h"
+#include "unzip/tests/zip_writer.h"
+#include "unzip/unzip_interface.h"
+
+namespace {
+
+using ziptest::ZipMember;
+
+std::vector<std::string>* reported = nullptr;
+std::string* printed = nullptr;
+int serviceAnswer = 0;
+
+int RecordPrint(const char* text, unsigned long length) {
+  printed->append(text, length);
+  return static_cast<int>(length);
+}
+int AnswerYes(const char*) { return 1; }
+int PasswordYes(char*, int, const char*, const char*) { return 1; }
+int RecordService(const char* member, unsigned long) {
+  reported->push_back(member);
+  return serviceAnswer;
+}
+
+class Unzip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reported = &names_;
+    printed = &print_;
+    serviceAnswer = 0;
+    std::filesystem::create_directory(dir_.File("UpdData"));
+  }
+
+  int Extract(const std::vector<ZipMember>& members) {
+    EXPECT_TRUE(ziptest::WriteZip(archive_, members));
+    return ExtractArchive();
+  }
+
+  int ExtractArchive() {
+    names_.clear();
+    QvtUnzipOptions options{};
+    options.keep_folders = 1;
+    options.overwrite_all = 1;
+    options.archive = archive_.c_str();
+    const std::string target = dir_.File("UpdData");
+    options.target_folder = target.c_str();
+    QvtUnzipCallbacks callbacks{};
+    callbacks.print = RecordPrint;
+    callbacks.replace = AnswerYes;
+    callbacks.password = PasswordYes;
+    callbacks.service = RecordService;
+    return Wiz_SingleEntryUnzip(0, nullptr, 0, nullptr, &options, &callbacks);
+  }
+
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir_.File(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(dir_.File(name)); }
+
+  testsupport::TempDir dir_;
+  std::string archive_ = dir_.File("update.zip");
+  std::vector<std::string> names_;
+  std::string print_;
+};
+
+TEST_F(Unzip, ExtractsEveryMemberWithItsFoldersAndReplacesOldFiles) {
+  std::ofstream(dir_.File("UpdData/QVT.EXE")) << "alte Fassung, länger";
+  ASSERT_EQ(Extract({{"FList001.txt", "BIN\\QVT.EXE\r\n"},
+                     {"QVT.EXE", "neu"},
+                     {"Formular/", ""},
+                     {"Formular\\KD.DB", "Definition"},
+                     {"tief/er/ordner.txt", std::string(200000, 'x')}}),
+            kUnzipDone)
+      << print_;
+  EXPECT_EQ(Read("UpdData/QVT.EXE"), "neu");
+  EXPECT_EQ(Read("UpdData/Formular/KD.DB"), "Definition") << "a backslash separates";
+  EXPECT_EQ(Read("UpdData/tief/er/ordner.txt").size(), 200000u);
+  EXPECT_EQ(names_, (std::vector<std::string>{"FList001.txt", "QVT.EXE", "Formular/", "Formular\\KD.DB",
+                                              "tief/er/ordner.txt"}));
+}
+
+TEST_F(Unzip, MembersThatWouldLeaveTheFolderFailTheCall) {
+  struct Case {
+    ZipMember member;
+    const char* outside;  // a file the member must not make, relative to the test folder
+  };
+  const Case cases[] = {
+      {{"../ausserhalb.txt", "x"}, "ausserhalb.txt"},
+      {{"a\\..\\..\\ausserhalb.txt", "x"}, "ausserhalb.txt"},
+      {{"/tmp/ausserhalb.txt", "x"}, nullptr},
+      {{"C:\\ausserhalb.txt", "x"}, nullptr},
+      {{"verweis", "/etc/passwd", true}, "UpdData/verweis"},
+      {{"geheim.txt", "x", false, "kennwort"}, "UpdData/geheim.txt"},
+  };
+  for (const Case& c : cases) {
+    print_.clear();
+    EXPECT_EQ(Extract({{"davor.txt", "ok"}, c.member}), kUnzipRefusedMember) << c.member.name;
+    EXPECT_FALSE(print_.empty()) << c.member.name;
+    if (c.outside != nullptr) {
+      EXPECT_FALSE(Exists(c.outside)) << c.member.name;
+    }
+    EXPECT_TRUE(Exists("UpdData/davor.txt")) << "members before the refused one stay";
+  }
+}
+
+TEST_F(Unzip, ALinkAlreadyInTheTargetIsNotFollowed) {
+  testsupport::TempDir elsewhere;
+  std::filesystem::create_directory_symlink(elsewhere.path(), dir_.File("UpdData/BIN"));
+  EXPECT_NE(Extract({{"BIN/QVT.EXE", "neu"}}), kUnzipDone);
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.File("QVT.EXE")));
+  std::ofstream(elsewhere.File("ziel")) << "fremd";
+  std::filesystem::create_symlink(elsewhere.File("ziel"), dir_.File("UpdData/datei"));
+  EXPECT_EQ(Extract({{"datei", "neu"}}), kUnzipDone);
+  EXPECT_EQ(Read("UpdData/datei"), "neu") << "the link itself is replaced";
+  std::ifstream in(elsewhere.File("ziel"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "fremd");
+}
+
+TEST_F(Unzip, DamagedArchivesAndBadCallsFail) {
+  std::ofstream(archive_) << "PK\x03\x04 kein Archiv";
+  EXPECT_EQ(ExtractArchive(), kUnzipBadArchive);
+  ASSERT_TRUE(ziptest::WriteZip(archive_, {{"a.txt", std::string(5000, 'a')}}));
+  {  // a damaged byte inside the compressed data fails the checksum or the inflation
+    std::fstream file(archive_, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(60);
+    file.put('\x55');
+  }
+  EXPECT_EQ(ExtractArchive(), kUnzipBadArchive);
+  EXPECT_FALSE(Exists("UpdData/a.txt")) << "no partial member under its name";
+  serviceAnswer = 1;
+  EXPECT_EQ(Extract({{"a.txt", "a"}}), kUnzipStopped);
+  QvtUnzipOptions options{};
+  EXPECT_EQ(Wiz_SingleEntryUnzip(0, nullptr, 0, nullptr, &options, nullptr), kUnzipBadCall);
+  options.archive = archive_.c_str();
+  const std::string missing = dir_.File("fehlt");
+  options.target_folder = missing.c_str();
+  EXPECT_EQ(Wiz_SingleEntryUnzip(0, nullptr, 0, nullptr, &options, nullptr), kUnzipBadCall);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// The copier moves files the update has staged onto the host's own files, so every pair
+// is checked again here: "Files2cp.txt" is a plain file that anyone could have written.
+// Source and target must be relative names that stay inside the installation.
+#include "update_copier/copier_run.h"
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/path_below.h"
+#include "platform/replace_file.h"
+#include "update_copier/copy_pairs.h"
+
+namespace qvtcp {
+namespace {
+
+constexpr auto kHostEndWait = std::chrono::milliseconds(1000);
+// Two lines for each file of an update; no list comes near this size.
+constexpr std::int64_t kMaxListBytes = 16 << 20;
+constexpr const char* kLogFile = "UPDATE.PRO";
+
+std::string Text(const char* utf8) { return platform::FromUtf8(platform::CodePage::k1252, utf8); }
+
+void AppendLog(const std::string& text) {
+  platform::File log;
+  if (!log.Open(kLogFile, platform::OpenOptions{.write = true, .create = true}).ok()) return;
+  std::int64_t end = 0;
+  if (log.Size(&end).ok()) (void)log.WriteAt(end, text.data(), text.size());
+  (void)log.Close();
+}
+
+enum class ListRead { kRead, kMissing, kFailed };
+
+ListRead ReadList(CopierView& view, std::string* text) {
+  {
+    platform::File probe;
+    if (!probe.Open(kCopyListFile, platform::OpenOptions{}).ok()) {
+      view.ShowError(Text("Kopierzwischendatei nicht gefunden"));
+      return ListRead::kMissing;
+    }
+    (void)probe.Close();
+  }
+  platform::File list;
+  const platform::FileStatus opened =
+      list.Open(kCopyListFile, platform::OpenOptions{.write = true, .share = platform::ShareMode::kDenyReadWrite});
+  if (!opened.ok()) {
+    view.ShowError(Text("Fehler ") + std::to_string(opened.sys_error()) + Text(" bei öffnen Datei ") +
+                   kCopyListFile + "\n");
+    return ListRead::kFailed;
+  }
+  std::int64_t size = 0;
+  std::size_t got = 0;
+  if (!list.Size(&size).ok() || size > kMaxListBytes) {
+    view.ShowError(Text("Lesefehler"));
+    return ListRead::kFailed;
+  }
+  text->assign(static_cast<std::size_t>(size), '\0');
+  if (!list.ReadAt(0, text->data(), text->size(), &got).ok() || got != text->size()) {
+    view.ShowError(Text("Lesefehler"));
+    return ListRead::kFailed;
+  }
+  (void)list.Close();
+  return ListRead::kRead;
+}
+
+bool SourceExists(const std::string& source) {
+  platform::File file;
+  if (!file.Open(source, platform::OpenOptions{}).ok()) return false;
+  (void)file.Close();
+  return true;
+}
+
+}  // namespace
+
+void CopyStagedFiles(CopierView& view) {
+  std::this_thread::sleep_for(kHostEndWait);  // the host that started us is ending
+  std::string text;
+  switch (ReadList(view, &text)) {
+    case ListRead::kRead:
+      break;
+    case ListRead::kMissing:
+      return;
+    case ListRead::kFailed:
+      view.Close();
+      return;
+  }
+  for (const CopyPair& pair : ReadCopyPairs(text)) {
+    const std::string target = CopierTarget(pair.target);
+    view.ShowPair(pair.source, target);
+    if (!platform::StaysBelow(".", pair.source) || !platform::StaysBelow(".", target)) {
+      AppendLog(Text("Error : Zeile außerhalb der Installation abgelehnt : ") + pair.source + " -> " +
+                pair.target + "\n");
+      view.ShowError(Text("Fehler beim kopieren der Datei") + pair.target);
+      continue;
+    }
+    if (!SourceExists(pair.source)) continue;  // moved by an earlier run, or never staged
+    if (!platform::ReplaceFile(pair.source, target).ok())
+      view.ShowError(Text("Fehler beim kopieren der Datei") + target);
+    view.Pump();
+  }
+}
+
+}  // namespace qvtcp

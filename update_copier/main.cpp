@@ -1,0 +1,90 @@
+// qvtcp, the update file copier: started by the host after the first phase of a program
+// update, in the installation's main folder. It moves the staged files into place, then
+// starts the Service program with "/U2" for the second phase, in every case, so that the
+// system comes up again. With a display it shows its copy window and message boxes;
+// without one it works the same and writes its messages to the standard error.
+#include <QApplication>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/environment.h"
+#include "platform/process.h"
+#include "platform/program_file.h"
+#include "update_copier/copier_options.h"
+#include "update_copier/copier_run.h"
+#include "update_copier/copy_window.h"
+
+namespace {
+
+constexpr const char* kServiceProgram = "Service.exe";
+
+constexpr const char* kUsage =
+    "Aufruf: qvtcp [/RL:WERT]\n"
+    "Setzt die Dateien eines Programm-Updates ein (Liste \"Files2cp.txt\" im aktuellen Ordner,\n"
+    "dem Hauptordner der Installation) und startet danach \"service /U2\" aus dem Ordner dieses\n"
+    "Programms; /RL:WERT wird an service weitergegeben.\n";
+
+std::string Text(const char* utf8) { return platform::FromUtf8(platform::CodePage::k1252, utf8); }
+
+class StandardErrorView final : public qvtcp::CopierView {
+ public:
+  void ShowPair(const std::string&, const std::string&) override {}
+  void ShowError(const std::string& text) override {
+    std::cerr << "qvtcp: " << platform::ToUtf8(platform::CodePage::k1252, text) << "\n";
+  }
+  void Pump() override {}
+  void Close() override {}
+};
+
+bool IsSet(const char* name) {
+  const std::optional<std::string> value = platform::EnvironmentVariable(name);
+  return value && !value->empty();
+}
+
+bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"); }
+
+void CopyWithFailureShown(qvtcp::CopierView& view) {
+  try {
+    qvtcp::CopyStagedFiles(view);
+  } catch (const std::exception&) {
+    view.ShowError(Text("Fehler bei Kopieren aufgetreten"));
+  }
+}
+
+// The Service program of this program's own folder, never one found on a search path.
+void StartService(const std::optional<std::string>& reload) {
+  std::vector<std::string> argv{platform::ProgramFolder() + "/" + platform::ProgramFileFor(kServiceProgram)};
+  for (std::string& argument : qvtcp::ServiceArguments(reload)) argv.push_back(std::move(argument));
+  if (!platform::StartDetached(argv)) std::cerr << "qvtcp: " << argv[0] << " nicht gestartet\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> tokens(argv, argv + argc);
+  for (std::size_t i = 1; i < tokens.size(); ++i) {
+    if (tokens[i] == "--help") {
+      std::cout << kUsage;
+      return 0;
+    }
+  }
+  // Started from an argument vector, each argument is one token as the copier's own
+  // splitting gives it for a command line.
+  const std::optional<std::string> reload = qvtcp::ReloadValueOf(tokens);
+  if (HasDisplay()) {
+    QApplication application(argc, argv);
+    qvtcp::CopyWindow window;
+    window.ShowModeless();
+    CopyWithFailureShown(window);
+    window.close();
+  } else {
+    StandardErrorView view;
+    CopyWithFailureShown(view);
+  }
+  StartService(reload);
+  return 0;
+}
