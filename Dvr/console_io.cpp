@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "Dvrun/io_callback_codes.h"
+#include "Dvrun/services/io_callback_codes.h"
 #include "Qvtcom/sstring.h"
 #include "platform/codepage.h"
 

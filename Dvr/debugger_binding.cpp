@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Dvrun/machine.h"
+#include "Dvrun/machine/machine.h"
 #include "Qvtcom/callmeback.h"
 #include "Qvtcom/qvterror.h"
 #include "platform/environment.h"

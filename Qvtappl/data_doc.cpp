@@ -5,8 +5,8 @@
 #include <atomic>
 #include <utility>
 
-#include "Dvrun/mac_macro.h"
-#include "Dvrun/stack_val.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/machine/stack_val.h"
 #include "Qvtappl/designer_flag.h"
 #include "Qvtappl/program_globals.h"
 #include "Qvtcom/qvterror.h"

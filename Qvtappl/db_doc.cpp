@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "Dvrun/host_field.h"
-#include "Dvrun/mac_macro.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/machine/host_field.h"
 #include "Qvtappl/message_box.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "Dvrun/host_field.h"
+#include "Dvrun/machine/host_field.h"
 #include "Qvtcom/c_numbers.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtcom/script_arena.h"

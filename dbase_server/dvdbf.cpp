@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "Dvrun/stack_val.h"
+#include "Dvrun/machine/stack_val.h"
 #include "Qvtcom/c_numbers.h"
 #include "Qvtcom/qvterror.h"
 #include "dbase_server/dbf_files.h"

@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "Dvrun/host_field.h"
-#include "Dvrun/mac_macro.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/machine/host_field.h"
 #include "Qvtcom/c_numbers.h"
 #include "Qvtcom/callmeback.h"
 #include "Qvtcom/qvterror.h"

@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-#include "Dvrun/stack_val.h"
+#include "Dvrun/machine/stack_val.h"
 #include "Qvtcom/memfile.h"
 #include "Qvtcom/persistent_errors.h"
 #include "Qvtcom/persistent_memfile.h"
@@ -23,8 +23,8 @@
 #include "Qvtcom/persistent_stream.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtcom/ssocket.h"
-#include "Qvtdb/index/key_limits.h"
 #include "Qvtdb/fields/qvtdbkey.h"
+#include "Qvtdb/index/key_limits.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/selection.h"
 #include "Qvtdb/tables/statistics.h"

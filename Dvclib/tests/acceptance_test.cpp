@@ -10,9 +10,9 @@
 
 #include "Dvclib/dx_output.h"
 #include "Dvclib/tests/compiler_fixture.h"
-#include "Dvrun/mac_error.h"
-#include "Dvrun/mac_macro.h"
-#include "Dvrun/script_program.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/loader/script_program.h"
+#include "Dvrun/machine/mac_error.h"
 #include "Qvtcom/callmeback.h"
 
 namespace dvclib {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Dvrun/mac_task.h"
-#include "Dvrun/scheduler.h"
+#include "Dvrun/machine/mac_task.h"
+#include "Dvrun/tasks/scheduler.h"
 
 namespace dvrun {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Dvrun/mac_task.h"
+#include "Dvrun/machine/mac_task.h"
 #include "Dvrun/tests/durvo_programs.h"
 #include "Dvrun/tests/script_test_support.h"
 #include "Qvtcom/script_arena.h"

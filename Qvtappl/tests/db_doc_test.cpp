@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "Dvrun/host_field.h"
-#include "Dvrun/mac_macro.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/machine/host_field.h"
 #include "Qvtappl/db_doc.h"
 #include "Qvtappl/designer_flag.h"
 #include "Qvtappl/message_box.h"

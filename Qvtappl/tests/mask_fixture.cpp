@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "Dvrun/mac_macro.h"
+#include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/db_doc.h"
 #include "Qvtappl/durvo_hook.h"
 #include "Qvtappl/tests/script_image.h"

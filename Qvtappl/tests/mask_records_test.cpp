@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Dvrun/mac_macro.h"
-#include "Dvrun/stack_val.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/machine/stack_val.h"
 #include "Qvtappl/fatal_error.h"
 #include "Qvtappl/qvt_mask.h"
 #include "Qvtappl/tests/mask_fixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Dvrun/host_field.h"
+#include "Dvrun/machine/host_field.h"
 #include "Qvtappl/program_globals.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtcom/script_arena.h"

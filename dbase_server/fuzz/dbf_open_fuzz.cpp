@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-#include "Dvrun/stack_val.h"
+#include "Dvrun/machine/stack_val.h"
 #include "Qvtcom/byte_order.h"
 #include "Qvtcom/qvterror.h"
 #include "dbase_server/dbf_format.h"

@@ -10,8 +10,8 @@
 #include <exception>
 #include <stdexcept>
 
-#include "Dvrun/debug_interface.h"
-#include "Dvrun/step_trap.h"
+#include "Dvrun/host/debug_interface.h"
+#include "Dvrun/machine/step_trap.h"
 #include "Qvtcom/qvterror.h"
 #include "debugger/core/breakpoint_text.h"
 

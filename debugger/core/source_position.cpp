@@ -1,6 +1,6 @@
 #include "debugger/core/source_position.h"
 
-#include "Dvrun/debug_interface.h"
+#include "Dvrun/host/debug_interface.h"
 #include "Qvtcom/library_startup.h"
 #include "Qvtcom/qvterror.h"
 #include "Qvtcom/text_fields.h"

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <optional>
 
-#include "Dvrun/debug_interface.h"
-#include "Dvrun/host_field.h"
+#include "Dvrun/host/debug_interface.h"
+#include "Dvrun/machine/host_field.h"
 #include "Qvtcom/script_arena.h"
 #include "Qvtcom/sstring.h"
 #include "Qvtdb/fields/dbfield.h"

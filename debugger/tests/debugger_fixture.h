@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Dvrun/mac_macro.h"
+#include "Dvrun/host/mac_macro.h"
 #include "Qvtcom/callmeback.h"
 #include "debugger/debugger.h"
 #include "debugger/ui/debug_dialog.h"
