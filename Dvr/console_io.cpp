@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "Dvrun/services/io_callback_codes.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "platform/codepage.h"
 
 namespace dvr {

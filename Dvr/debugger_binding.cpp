@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Dvrun/machine/machine.h"
-#include "Qvtcom/callmeback.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/base/callmeback.h"
+#include "Qvtcom/store/qvterror.h"
 #include "platform/environment.h"
 
 namespace dvr {

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "Dvrun/machine/host_field.h"
-#include "Qvtcom/c_numbers.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/base/script_arena.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/dbfield.h"
 
 char g_UserNr[12] = {};

@@ -20,7 +20,7 @@
 #include "Dvrun/machine/stack_val.h"
 #include "Qvtappl/export.h"
 #include "Qvtappl/tools_string.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 class DBFieldBase;
 

@@ -16,9 +16,9 @@
 #include "Qvtappl/mask_application.h"
 #include "Qvtappl/mask_lines.h"
 #include "Qvtappl/mask_ui.h"
-#include "Qvtcom/number_field.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/script_arena.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/text/number_field.h"
 #include "Qvtdb/qvt_paths.h"
 
 namespace {

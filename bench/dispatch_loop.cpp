@@ -17,7 +17,7 @@
 #include "Dvrun/loader/script_program.h"
 #include "Dvrun/machine/mac_task.h"
 #include "Dvrun/tasks/task_runner.h"
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 #include "dvcommon/dx_writer.h"
 #include "dvcommon/opcodes.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "Dvrun/machine/stack_val.h"
-#include "Qvtcom/c_numbers.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/store/qvterror.h"
 #include "dbase_server/dbf_files.h"
 #include "dbase_server/field_mapping.h"
 #include "dbase_server/ndx_index.h"

@@ -13,7 +13,7 @@
 #include "Dvrun/host/mac_macro.h"
 #include "Dvrun/loader/script_program.h"
 #include "Dvrun/machine/mac_error.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 
 namespace dvclib {
 namespace {

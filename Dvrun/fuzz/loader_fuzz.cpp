@@ -12,8 +12,8 @@
 #include "Dvrun/loader/script_program.h"
 #include "Dvrun/loader/shared_variables.h"
 #include "Dvrun/machine/mac_error.h"
-#include "Qvtcom/callmeback.h"
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/callmeback.h"
+#include "Qvtcom/base/script_arena.h"
 
 namespace {
 

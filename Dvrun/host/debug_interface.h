@@ -8,8 +8,8 @@
 
 #include "Dvrun/export.h"
 #include "Dvrun/machine/stack_val.h"
-#include "Qvtcom/callmeback.h"
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/callmeback.h"
+#include "Qvtcom/base/script_arena.h"
 #include "dvcommon/dx_program.h"
 
 namespace dvrun {

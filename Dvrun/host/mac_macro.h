@@ -13,8 +13,8 @@
 
 #include "Dvrun/export.h"
 #include "Dvrun/machine/stack_val.h"
-#include "Qvtcom/callmeback.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/callmeback.h"
+#include "Qvtcom/base/sstring.h"
 
 namespace dvrun {
 

@@ -7,8 +7,8 @@
 #include "Dvrun/loader/program_loader.h"
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/machine/object_registry.h"
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/library_startup.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/base/library_startup.h"
 #include "dvcommon/dx_layout.h"
 #include "platform/native_path.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Dvrun/loader/script_program.h"
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/base/script_arena.h"
 
 namespace dvrun {
 

@@ -17,8 +17,8 @@
 #include "Dvrun/machine/handler_table.h"
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/machine/machine.h"
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/base/sstring.h"
 #include "dvcommon/dx_const.h"
 #include "dvcommon/dx_reader.h"
 

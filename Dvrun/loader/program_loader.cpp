@@ -9,8 +9,8 @@
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/machine/machine.h"
 #include "Dvrun/machine/object_registry.h"
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/base/sstring.h"
 
 namespace dvrun {
 namespace {

@@ -19,8 +19,8 @@
 
 #include "Dvrun/export.h"
 #include "Dvrun/loader/script_program.h"
-#include "Qvtcom/callmeback.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/callmeback.h"
+#include "Qvtcom/base/sstring.h"
 
 namespace dvrun {
 

@@ -9,7 +9,7 @@
 #include "Dvrun/loader/loader_internal.h"
 #include "Dvrun/loader/program_loader.h"
 #include "Dvrun/machine/mac_error.h"
-#include "Qvtcom/library_startup.h"
+#include "Qvtcom/base/library_startup.h"
 #include "platform/file.h"
 
 namespace dvrun {

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "Dvrun/machine/mac_error.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 namespace dvrun {
 namespace {

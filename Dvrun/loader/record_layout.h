@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Dvrun/export.h"
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/script_arena.h"
 #include "dvcommon/script_types.h"
 
 namespace dvrun {

@@ -24,8 +24,8 @@
 
 #include "Dvrun/export.h"
 #include "Dvrun/loader/record_layout.h"
-#include "Qvtcom/callmeback.h"
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/callmeback.h"
+#include "Qvtcom/base/script_arena.h"
 #include "Qvtdb/tables/dvdb_server.h"
 #include "dvcommon/bin_tree.h"
 #include "dvcommon/dx_program.h"

@@ -9,7 +9,7 @@
 
 #include "Dvrun/loader/script_program.h"
 #include "Dvrun/machine/mac_error.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "dvcommon/bin_tree.h"
 #include "dvcommon/script_types.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "Dvrun/export.h"
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/script_arena.h"
 
 namespace dvrun {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/script_arena.h"
 
 namespace dvrun::internal {
 

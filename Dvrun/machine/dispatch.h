@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Dvrun/export.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace dvrun {
 

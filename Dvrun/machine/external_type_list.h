@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/script_arena.h"
 
 namespace dvrun {
 

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "Qvtcom/script_arena.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/script_arena.h"
+#include "Qvtcom/base/sstring.h"
 
 class DBFieldBase;
 

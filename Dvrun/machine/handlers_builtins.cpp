@@ -10,9 +10,9 @@
 #include "Dvrun/machine/handlers.h"
 #include "Dvrun/machine/machine_internal.h"
 #include "Dvrun/machine/number_text.h"
-#include "Qvtcom/qvttime.h"
-#include "Qvtcom/time_format.h"
-#include "Qvtcom/time_scan.h"
+#include "Qvtcom/time/qvttime.h"
+#include "Qvtcom/time/time_format.h"
+#include "Qvtcom/time/time_scan.h"
 
 namespace dvrun::internal {
 

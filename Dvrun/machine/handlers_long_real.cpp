@@ -11,7 +11,7 @@
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/machine/machine_internal.h"
 #include "Dvrun/machine/number_text.h"
-#include "Qvtcom/c_numbers.h"
+#include "Qvtcom/base/c_numbers.h"
 
 namespace dvrun::internal {
 

@@ -16,9 +16,9 @@
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/machine/machine_internal.h"
 #include "Dvrun/machine/number_text.h"
-#include "Qvtcom/c_numbers.h"
-#include "Qvtcom/native_command.h"
-#include "Qvtcom/text_fields.h"
+#include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/base/native_command.h"
+#include "Qvtcom/base/text_fields.h"
 #include "platform/process.h"
 
 namespace dvrun::internal {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "Dvrun/export.h"
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/script_arena.h"
 
 class DBFieldBase;
 

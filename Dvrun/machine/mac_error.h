@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "Dvrun/export.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 class DVRUN_API QVTMacError : public QVTError {
  public:

@@ -15,8 +15,8 @@
 #include "Dvrun/export.h"
 #include "Dvrun/machine/external_type_list.h"
 #include "Dvrun/machine/stack_val.h"
-#include "Qvtcom/script_arena.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/script_arena.h"
+#include "Qvtcom/base/sstring.h"
 #include "platform/event.h"
 
 namespace dvrun {

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "Dvrun/export.h"
-#include "Qvtcom/callmeback.h"
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/callmeback.h"
+#include "Qvtcom/base/script_arena.h"
 
 namespace dvrun {
 

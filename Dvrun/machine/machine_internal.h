@@ -9,7 +9,7 @@
 
 #include "Dvrun/machine/machine.h"
 #include "Dvrun/machine/stack_val.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 namespace dvrun::internal {
 

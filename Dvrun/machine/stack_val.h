@@ -9,8 +9,8 @@
 #include <new>
 #include <type_traits>
 
-#include "Qvtcom/script_arena.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/script_arena.h"
+#include "Qvtcom/base/sstring.h"
 
 // A DBFIELD in script memory: a value the cell owns, or a proxy naming a real field
 // object by its registry id. The database statements give the words their meaning.

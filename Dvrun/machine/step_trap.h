@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Dvrun/export.h"
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/script_arena.h"
 
 namespace dvrun {
 

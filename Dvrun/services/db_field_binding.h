@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/script_arena.h"
 
 class DBFieldBase;
 class DVDBServer;

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/script_arena.h"
 #include "platform/dynamic_library.h"
 #include "platform/foreign_call.h"
 

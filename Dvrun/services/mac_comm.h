@@ -11,7 +11,7 @@
 #include <string>
 
 #include "Dvrun/services/sig_io_obj.h"
-#include "Qvtcom/scomm.h"
+#include "Qvtcom/comm/scomm.h"
 
 namespace dvrun {
 

@@ -18,8 +18,8 @@
 #include "Dvrun/tasks/scheduler.h"
 #include "Dvrun/tasks/scheduler_internal.h"
 #include "Dvrun/tasks/task_event.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/thread_name.h"
+#include "Qvtcom/base/thread_name.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace dvrun::internal {
 namespace {

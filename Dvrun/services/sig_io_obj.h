@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "Dvrun/export.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 namespace dvrun {
 

@@ -16,7 +16,7 @@
 #include "Dvrun/services/io_callback_codes.h"
 #include "Dvrun/tasks/scheduler.h"
 #include "Dvrun/tasks/task_event.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 #include "platform/codepage.h"
 
 namespace dvrun {

@@ -22,8 +22,8 @@
 #include "Dvrun/tasks/handle_table.h"
 #include "Dvrun/tasks/scheduler_internal.h"
 #include "Dvrun/tasks/task_event.h"
-#include "Qvtcom/script_arena.h"
-#include "Qvtcom/thread_name.h"
+#include "Qvtcom/base/script_arena.h"
+#include "Qvtcom/base/thread_name.h"
 #include "platform/event.h"
 #include "platform/semaphore.h"
 

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "Dvrun/export.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 namespace dvrun {
 

@@ -15,7 +15,7 @@
 #include "Dvrun/machine/handler_table.h"
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/tests/script_test_support.h"
-#include "Qvtcom/library_startup.h"
+#include "Qvtcom/base/library_startup.h"
 #include "dvcommon/dx_writer.h"
 #include "dvcommon/testing/dx_assembler.h"
 #include "testsupport/child_process.h"

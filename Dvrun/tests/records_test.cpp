@@ -9,7 +9,7 @@
 
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/tests/script_test_support.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 namespace dvrun {
 namespace {

@@ -22,7 +22,7 @@
 #include "Dvrun/machine/mac_task.h"
 #include "Dvrun/machine/machine.h"
 #include "Dvrun/tasks/task_runner.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 #include "dvcommon/testing/dx_assembler.h"
 
 namespace dvrun::test {

@@ -12,7 +12,7 @@
 #include "Qvtappl/fatal_error.h"
 #include "Qvtappl/qvt_mask.h"
 #include "Qvtappl/tests/mask_fixture.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <system_error>
 
 #include "Dvrun/machine/stack_val.h"
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/store/qvterror.h"
 #include "dbase_server/dbf_format.h"
 #include "dbase_server/dvdbf.h"
 

@@ -12,7 +12,7 @@
 
 #include "Dvrun/host/debug_interface.h"
 #include "Dvrun/machine/step_trap.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "debugger/core/breakpoint_text.h"
 
 namespace dvdebug {

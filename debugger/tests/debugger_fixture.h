@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Dvrun/host/mac_macro.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 #include "debugger/debugger.h"
 #include "debugger/ui/debug_dialog.h"
 #include "platform/thread.h"
