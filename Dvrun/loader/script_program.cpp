@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "Dvrun/loader/loader_internal.h"
+#include "Dvrun/machine/mac_task.h"
 #include "Dvrun/machine/machine.h"
-#include "Dvrun/services/sccall_threads.h"
 #include "Qvtdb/tables/qvtfile.h"
 
 namespace dvrun {
@@ -71,13 +71,10 @@ const dvcommon::PAKDebug* ScriptModule::FindDebugRecord(std::string_view qualifi
   return const_cast<dvcommon::BinTree<dvcommon::PAKDebug, std::string_view>&>(debug_names).Find(qualified_name);
 }
 
+void OwnedProgramDeleter::operator()(ScriptProgram* program) const { delete program; }
+
 ScriptProgram::ScriptProgram(CallMeBack* host_callback)
     : host_callback_(host_callback), db_server_manager_(QVTFile::GetServerMgr()) {}
-
-internal::SyncCallWorkers& ScriptProgram::SyncCallThreads() {
-  if (!sync_call_workers_) sync_call_workers_ = std::make_unique<internal::SyncCallWorkers>();
-  return *sync_call_workers_;
-}
 
 ScriptProgram::~ScriptProgram() {
   // Synchronous calls still in progress end first; they keep their libraries loaded.

@@ -37,6 +37,11 @@ class ScriptProgram;
 struct ScriptModule;
 namespace internal {
 class SyncCallWorkers;
+// Frees a program's threads "SCCALL". Defined with them (services/sccall_threads.cpp), as
+// is ScriptProgram::SyncCallThreads, so that a program need not know them.
+struct SyncCallWorkersDeleter {
+  void operator()(SyncCallWorkers* workers) const;
+};
 }
 
 // A call cell (in some module's CONST) bound to an entry of a module or to a function of
@@ -129,8 +134,8 @@ class DVRUN_API ScriptProgram {
   std::vector<ScriptModule*> Modules();
   std::vector<ScriptLibrary*> Libraries();
 
-  // The program's threads "SCCALL" (sccall_threads.h), made at the first synchronous
-  // external call; they end with the program. Run-time thread only.
+  // The program's threads "SCCALL" (services/sccall_threads.h), made at the first
+  // synchronous external call; they end with the program. Run-time thread only.
   internal::SyncCallWorkers& SyncCallThreads();
 
  private:
@@ -144,7 +149,7 @@ class DVRUN_API ScriptProgram {
   std::recursive_mutex libraries_lock_;
   std::list<std::unique_ptr<ScriptLibrary>> libraries_;  // newest first
   std::vector<std::string> loading_;  // modules being loaded, to refuse a module that uses itself
-  std::unique_ptr<internal::SyncCallWorkers> sync_call_workers_;
+  std::unique_ptr<internal::SyncCallWorkers, internal::SyncCallWorkersDeleter> sync_call_workers_;
 };
 
 }  // namespace dvrun

@@ -15,7 +15,6 @@
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/machine/mac_task.h"
 #include "Dvrun/machine/machine_internal.h"
-#include "Dvrun/tasks/scheduler_internal.h"
 
 namespace dvrun {
 
@@ -44,7 +43,7 @@ bool SpendStep() {
     return true;
   }
   MacTask* task = g_machine.task;
-  if (task == nullptr || task == internal::IdleTask()) return true;
+  if (task == nullptr || task->is_idle()) return true;
   task->requested_state = kRequestEnd;
   RequestSwitch();
   return false;

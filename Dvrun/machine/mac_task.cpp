@@ -4,7 +4,6 @@
 #include <cassert>
 #include <cstring>
 
-#include "Dvrun/loader/script_program.h"
 #include "Dvrun/machine/code_ranges.h"
 #include "Dvrun/machine/handler_table.h"
 #include "Dvrun/machine/machine_internal.h"
@@ -70,6 +69,7 @@ void MacTask::MakeIdleCode() {
   internal::StoreWord(start_code_ + 4, static_cast<std::int32_t>(HandlerIndexOf(Opcode::kJUMP)));
   internal::StoreWord(start_code_ + 8, static_cast<std::int32_t>(start_code_));
   ip = start_code_;
+  is_idle_ = true;
 }
 
 StackVal& MacTask::StackCell(std::int32_t i) {

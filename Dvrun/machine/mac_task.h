@@ -22,6 +22,12 @@
 namespace dvrun {
 
 class ScriptProgram;
+
+// Frees a task's own program. Defined beside ScriptProgram (loader/script_program.cpp), so
+// that the machine's tasks need not know the loader's types.
+struct DVRUN_API OwnedProgramDeleter {
+  void operator()(ScriptProgram* program) const;
+};
 class TaskEvent;
 class CompletionWait;
 class ScriptCounter;
@@ -113,8 +119,11 @@ class DVRUN_API MacTask {
   // Points the start code at `entry`: it calls the entry, then ends the task (ENDTASK) or,
   // for a host's call, ends the call (BREAK).
   void PointStartCode(SAddr entry, bool host_call);
-  // Makes the start code the idle loop: DUMMY, then a jump back to it.
+  // Makes the start code the idle loop: DUMMY, then a jump back to it, and the task the
+  // scheduler's idle task.
   void MakeIdleCode();
+  // True for the scheduler's idle task, the one task that never ends.
+  bool is_idle() const { return is_idle_; }
   // Cell i of the stack (0 = the stack base).
   StackVal& StackCell(std::int32_t i);
 
@@ -160,13 +169,14 @@ class DVRUN_API MacTask {
   // Tasks that scripts started belong to the run time, which frees them when they end;
   // STARTTASK's task also owns its program, STARTTHREAD's holds a use of a module.
   bool owned_by_runtime = false;
-  std::unique_ptr<ScriptProgram> owned_program;
+  std::unique_ptr<ScriptProgram, OwnedProgramDeleter> owned_program;
   std::string used_module;
 
  private:
   SAddr stack_base_ = 0;
   std::int32_t stack_cells_ = 0;
   SAddr start_code_ = 0;  // CALL, entry, ENDTASK, BREAK
+  bool is_idle_ = false;
 };
 
 }  // namespace dvrun

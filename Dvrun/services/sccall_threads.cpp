@@ -83,6 +83,8 @@ void RunSyncCall(const ExternalCall& call, SyncCallOutcome& outcome) {
 
 }  // namespace
 
+void SyncCallWorkersDeleter::operator()(SyncCallWorkers* workers) const { delete workers; }
+
 SyncCallWorkers::~SyncCallWorkers() {
   std::vector<std::thread> threads;
   {
@@ -173,3 +175,12 @@ void StartSyncCall(ExternalCall call) {
 }
 
 }  // namespace dvrun::internal
+
+namespace dvrun {
+
+internal::SyncCallWorkers& ScriptProgram::SyncCallThreads() {
+  if (!sync_call_workers_) sync_call_workers_.reset(new internal::SyncCallWorkers());
+  return *sync_call_workers_;
+}
+
+}  // namespace dvrun

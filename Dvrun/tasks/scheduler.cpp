@@ -755,7 +755,7 @@ MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_
 MacTask* NewTaskWithProgram(std::string file, std::string_view function) {
   auto program = std::make_unique<ScriptProgram>(nullptr);
   MacTask* task = NewTaskInProgram(program.get(), std::move(file), function);
-  task->owned_program = std::move(program);
+  task->owned_program.reset(program.release());
   return task;
 }
 
