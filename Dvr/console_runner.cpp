@@ -13,7 +13,7 @@
 #include "Dvrun/host/mac_macro.h"
 #include "Dvrun/loader/program_loader.h"
 #include "Dvrun/machine/mac_error.h"
-#include "Dvrun/tasks/scheduler.h"
+#include "Dvrun/tasks/command_args.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/data_layer_startup.h"

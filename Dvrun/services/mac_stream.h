@@ -12,7 +12,7 @@
 
 #include "Dvrun/export.h"
 #include "Dvrun/services/sig_io_obj.h"
-#include "Dvrun/tasks/scheduler.h"
+#include "Dvrun/tasks/counters.h"
 
 namespace dvrun {
 

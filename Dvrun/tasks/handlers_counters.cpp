@@ -1,5 +1,5 @@
 // Handlers of the counter instructions: named process-wide counters in Counter rows, their
-// changes and the waits on them (scheduler.h). A woken task goes on after the instruction
+// changes and the waits on them (counters.h). A woken task goes on after the instruction
 // without testing the value again.
 #include <cstdint>
 #include <string>
@@ -7,8 +7,8 @@
 #include "Dvrun/machine/builtin_call.h"
 #include "Dvrun/machine/handlers.h"
 #include "Dvrun/machine/machine_internal.h"
+#include "Dvrun/tasks/counters.h"
 #include "Dvrun/tasks/handle_table.h"
-#include "Dvrun/tasks/scheduler.h"
 
 namespace dvrun::internal {
 

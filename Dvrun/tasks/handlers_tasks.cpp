@@ -21,6 +21,7 @@
 #include "Dvrun/machine/mac_task.h"
 #include "Dvrun/machine/machine_internal.h"
 #include "Dvrun/machine/object_registry.h"
+#include "Dvrun/tasks/command_args.h"
 #include "Dvrun/tasks/handle_table.h"
 #include "Dvrun/tasks/scheduler.h"
 

@@ -1,9 +1,8 @@
-// The task scheduler, the threads "RUNLOOP" and "TASKLOOP", the context stack of host
-// calls and the command arguments. See scheduler.h for the locks and their order.
+// The task scheduler, the threads "RUNLOOP" and "TASKLOOP" and the context stack of host
+// calls. See scheduler.h for the locks and their order.
 #include "Dvrun/tasks/scheduler.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "Dvrun/machine/machine.h"
 #include "Dvrun/machine/step_trap.h"
 #include "Dvrun/tasks/completion_wait.h"
+#include "Dvrun/tasks/counters.h"
 #include "Dvrun/tasks/handle_table.h"
 #include "Dvrun/tasks/scheduler_internal.h"
 #include "Dvrun/tasks/task_event.h"
@@ -40,24 +40,11 @@ constexpr int kSchedCodeTaskSwitched = 4138;  // debugger: another task runs
 constexpr int kSchedCodeTaskEnded = 4155;     // host, then I/O call-back
 constexpr int kSchedCodeIdle = 4157;          // debugger: the idle task waited
 constexpr int kSchedCodeMadeRunnable = 4158;  // host, then I/O call-back
-constexpr std::int32_t kSchedWaitInCriticalCode = 16;
 constexpr auto kSchedTimeSlice = platform::Milliseconds(25);
 constexpr auto kSchedIdleWait = platform::Milliseconds(100);
 constexpr auto kSchedStopWait = platform::Milliseconds(2000);
 
 void* SchedulerIpArgument() { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(Machine().ip)); }
-
-}  // namespace
-
-class CounterAccess {
- public:
-  static std::int32_t& Opens(ScriptCounter& c) { return c.opens; }
-  static std::list<MacTask*>& Waiters(ScriptCounter& c, std::int32_t list) {
-    return c.waiters[static_cast<std::size_t>(list)];
-  }
-};
-
-namespace {
 
 class Scheduler final : public TaskScheduler {
  public:
@@ -130,7 +117,7 @@ class Scheduler final : public TaskScheduler {
     MachineState& m = Machine();
     MacTask* task = m.task;
     if (task == nullptr || task == idle()) return;
-    if (task->critical_depth > 0) ThrowMacError("Wait inside CRITICAL", kSchedWaitInCriticalCode);
+    if (task->critical_depth > 0) ThrowMacError("Wait inside CRITICAL", internal::kWaitInCriticalCode);
     {
       std::lock_guard<std::mutex> st(state_lock_);
       DropPendingLocked(task);
@@ -227,7 +214,7 @@ class Scheduler final : public TaskScheduler {
     std::lock_guard<std::mutex> rq(run_queue_lock_);
     std::lock_guard<std::mutex> st(state_lock_);
     RemoveFromListsLocked(task);
-    LeaveCounterLocked(task);
+    internal::LeaveCounterLocked(task);
     stopped_queue_.remove(task);
     for (auto it = pending_.begin(); it != pending_.end();) {
       if ((*it)->task == task) {
@@ -283,78 +270,15 @@ class Scheduler final : public TaskScheduler {
   }
 
   std::mutex& sync_call_lock() { return sync_call_lock_; }
+  std::mutex& state_lock() { return state_lock_; }
 
-  // -- counters (state-list lock)
-
-  ScriptCounter* OpenCounter(std::string_view name, std::int32_t initial) {
-    std::lock_guard<std::mutex> st(state_lock_);
-    for (ScriptCounter* c : counters_) {
-      if (c->name == name) {
-        ++CounterAccess::Opens(*c);
-        return c;
-      }
+  // Takes a ready task into the waiting list (a counter's wait). REQUIRES: state-list lock.
+  void ReadyToWaitingLocked(MacTask* task) {
+    if (task->queue_state.load() == kQueueReady) {
+      RemoveFromListsLocked(task);
+      task->queue_state = kQueueWaiting;
+      waiting_.push_back(task);
     }
-    auto* c = new ScriptCounter;
-    c->name = std::string(name.substr(0, 63));
-    c->value = c->initial = initial;
-    CounterAccess::Opens(*c) = 1;
-    counters_.push_front(c);
-    return c;
-  }
-
-  void ReleaseCounter(ScriptCounter* counter) {
-    std::lock_guard<std::mutex> st(state_lock_);
-    if (--CounterAccess::Opens(*counter) > 0) return;
-    for (int list = 0; list < 5; ++list) {
-      for (MacTask* t : CounterAccess::Waiters(*counter, list)) t->counter = nullptr;
-    }
-    counters_.remove(counter);
-    delete counter;
-  }
-
-  void ChangeCounter(ScriptCounter* counter, std::int32_t value) {
-    {
-      std::lock_guard<std::mutex> st(state_lock_);
-      counter->value = value;
-      auto wake_first = [&](int list) {
-        auto& waiters = CounterAccess::Waiters(*counter, list);
-        if (!waiters.empty()) WakeLocked(waiters.front());
-      };
-      auto wake_all = [&](int list) {
-        auto& waiters = CounterAccess::Waiters(*counter, list);
-        while (!waiters.empty()) WakeLocked(waiters.front());
-      };
-      if (value != 0) {
-        wake_first(kCounterWaitNonZero);
-      } else {
-        wake_all(kCounterWaitZero);
-      }
-      if (value == counter->initial) {
-        wake_all(kCounterWaitInitial);
-      } else {
-        wake_first(kCounterWaitNotInitial);
-      }
-    }
-    RequestSwitch();
-  }
-
-  void WaitOnCounterFor(MacTask* task, ScriptCounter* counter, std::int32_t list) {
-    if (task == nullptr || task == idle() || list < 0 || list > 4) return;
-    if (task->critical_depth > 0) ThrowMacError("Wait inside CRITICAL", kSchedWaitInCriticalCode);
-    {
-      std::lock_guard<std::mutex> st(state_lock_);
-      LeaveCounterLocked(task);
-      CounterAccess::Waiters(*counter, list).push_back(task);
-      task->counter = counter;
-      task->counter_list = list;
-      if (task->queue_state.load() == kQueueReady) {
-        RemoveFromListsLocked(task);
-        task->queue_state = kQueueWaiting;
-        waiting_.push_back(task);
-      }
-    }
-    task->requested_state = kRequestWait;
-    if (task == Machine().task) RequestSwitch();
   }
 
   // Gives the task the completion object and asks it to end; false when it has one
@@ -386,17 +310,11 @@ class Scheduler final : public TaskScheduler {
   // -- lists (state-list lock held)
 
   void DropPendingLocked(MacTask* task) {
-    LeaveCounterLocked(task);
+    internal::LeaveCounterLocked(task);
     if (task->pending_event == nullptr) return;
     pending_.remove(task->pending_event);
     delete task->pending_event;
     task->pending_event = nullptr;
-  }
-
-  void LeaveCounterLocked(MacTask* task) {
-    if (task->counter == nullptr) return;
-    CounterAccess::Waiters(*task->counter, task->counter_list).remove(task);
-    task->counter = nullptr;
   }
 
   void RemoveFromListsLocked(MacTask* task) {
@@ -653,7 +571,6 @@ class Scheduler final : public TaskScheduler {
   std::list<MacTask*> waiting_;
   std::list<MacTask*> stopped_queue_;
   std::list<TaskEvent*> pending_;
-  std::list<ScriptCounter*> counters_;
   MacTask* announced_ = nullptr;  // switch lock
   platform::Semaphore wake_{0, 10000};
   platform::Event pulse_{platform::EventMode::kAutoReset};
@@ -674,9 +591,6 @@ Scheduler& Sched() {
   return scheduler;
 }
 
-std::mutex sched_cmd_args_lock;
-std::array<std::string, 20> sched_cmd_args;
-
 // "NAME" gets ".DX"; a name whose last part has an extension stays.
 std::string SchedulerWithExtension(std::string file) {
   std::size_t slash = file.find_last_of("\\/:");
@@ -691,6 +605,9 @@ namespace internal {
 std::mutex& SyncCallLock() { return Sched().sync_call_lock(); }
 void HoldAndRun(MacTask* task, const std::function<void()>& work) { Sched().WithTaskStopped(task, work); }
 MacTask* IdleTask() { return Sched().idle(); }
+std::mutex& StateListLock() { return Sched().state_lock(); }
+void WakeLocked(MacTask* task) { Sched().WakeLocked(task); }
+void ReadyToWaitingLocked(MacTask* task) { Sched().ReadyToWaitingLocked(task); }
 bool TerminateTask(MacTask* task, CompletionWait* wait) { return Sched().Terminate(task, wait); }
 bool SchedulerCanSuspendTask() {
   MachineState& m = Machine();
@@ -708,19 +625,6 @@ void WaitForTime(std::int64_t tenths) {
   WaitOnEvent(new TimerEvent(platform::TickCount64() + static_cast<std::uint64_t>(ms)));
 }
 void WakeTask(MacTask* task) { Sched().Wake(task); }
-ScriptCounter* OpenCounter(std::string_view name, std::int32_t initial) { return Sched().OpenCounter(name, initial); }
-void ReleaseCounter(ScriptCounter* counter) { Sched().ReleaseCounter(counter); }
-void CounterAdd(ScriptCounter* counter, std::int32_t delta) {
-  Sched().ChangeCounter(counter, static_cast<std::int32_t>(static_cast<std::uint32_t>(counter->value) +
-                                                           static_cast<std::uint32_t>(delta)));
-}
-void CounterSet(ScriptCounter* counter, std::int32_t value) { Sched().ChangeCounter(counter, value); }
-void WaitOnCounter(ScriptCounter* counter, std::int32_t list) {
-  Sched().WaitOnCounterFor(Machine().task, counter, list);
-}
-void WaitOnCounterFor(MacTask* task, ScriptCounter* counter, std::int32_t list) {
-  Sched().WaitOnCounterFor(task, counter, list);
-}
 bool TaskSwitch() { return Sched().SwitchTask(); }
 void IdleWait() { Sched().IdleWait(); }
 void PushContext(MacTask* task) { Sched().PushContext(task); }
@@ -757,19 +661,6 @@ MacTask* NewTaskWithProgram(std::string file, std::string_view function) {
   MacTask* task = NewTaskInProgram(program.get(), std::move(file), function);
   task->owned_program.reset(program.release());
   return task;
-}
-
-void SetCmdArg(std::int32_t index, const char* text) {
-  if (index < 0 || index >= static_cast<std::int32_t>(sched_cmd_args.size())) return;
-  std::lock_guard<std::mutex> guard(sched_cmd_args_lock);
-  sched_cmd_args[static_cast<std::size_t>(index)] = text != nullptr ? text : "";
-}
-
-SString GetCmdArg(std::int32_t index) {
-  if (index < 1 || index >= static_cast<std::int32_t>(sched_cmd_args.size())) return SString();
-  std::lock_guard<std::mutex> guard(sched_cmd_args_lock);
-  const std::string& text = sched_cmd_args[static_cast<std::size_t>(index)];
-  return SString(text.c_str(), static_cast<int>(text.size()));
 }
 
 }  // namespace dvrun

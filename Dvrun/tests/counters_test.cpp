@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Dvrun/machine/mac_task.h"
+#include "Dvrun/tasks/counters.h"
 #include "Dvrun/tasks/scheduler.h"
 
 namespace dvrun {

@@ -8,7 +8,7 @@
 #include "Dvrun/machine/mac_task.h"
 #include "Dvrun/machine/machine.h"
 #include "Dvrun/machine/object_registry.h"
-#include "Dvrun/tasks/scheduler.h"
+#include "Dvrun/tasks/command_args.h"
 #include "Dvrun/tests/script_test_support.h"
 
 namespace dvrun {

@@ -19,6 +19,7 @@
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/machine/mac_task.h"
 #include "Dvrun/machine/machine.h"
+#include "Dvrun/tasks/command_args.h"
 #include "Dvrun/tasks/completion_wait.h"
 #include "Dvrun/tasks/handle_table.h"
 #include "Dvrun/tasks/scheduler.h"
