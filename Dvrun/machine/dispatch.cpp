@@ -5,6 +5,7 @@
 #include "Dvrun/machine/dispatch.h"
 
 #include <atomic>
+#include <cassert>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -131,7 +132,14 @@ void RunInnerLoop() {
     goto* labels[word & kDispatchMask];                      \
   } while (0)
 
+// The fast paths test only the bound that their own move could cross, so they rely on SP
+// lying in [floor, limit - 16] whenever the loop takes the registers over: at the start
+// and after every handler. Asserted there in debug builds (outside the fast paths).
+#define DVRUN_ASSERT_STACK_BOUNDS() \
+  assert(std::int64_t{sp} >= floor && std::int64_t{sp} + kCellSize <= limit && "SP outside its stack")
+
   if (switch_wanted()) return;
+  DVRUN_ASSERT_STACK_BOUNDS();
   DVRUN_NEXT();
 
 op_load:
@@ -294,6 +302,7 @@ slow:
   frame_floor = m.frame_floor;
   frame_limit = m.frame_limit;
   if (switch_wanted()) return;
+  DVRUN_ASSERT_STACK_BOUNDS();
   DVRUN_NEXT();
 
 leave:
@@ -302,6 +311,7 @@ leave:
   m.bp = bp;
   m.stack_floor = static_cast<SAddr>(floor);
   m.stack_limit = static_cast<SAddr>(limit);
+#undef DVRUN_ASSERT_STACK_BOUNDS
 #undef DVRUN_NEXT
 }
 #pragma GCC diagnostic pop
