@@ -198,3 +198,18 @@ function(qvt_public_headers folder)
            COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${target})
   set_tests_properties(${folder}InstalledHeaders.EachCompilesAlone PROPERTIES LABELS ${folder})
 endfunction()
+
+# qvt_layer_check(<folder> LAYERS layers...)
+# A test (<folder>Layers.NoIncludeRunsUp) that no file of a layer of the library in
+# <folder> includes a header of a layer after it in LAYERS (the lowest first).
+function(qvt_layer_check folder)
+  cmake_parse_arguments(ARG "" "" "LAYERS" ${ARGN})
+  if(NOT QVT_BUILD_TESTS)
+    return()
+  endif()
+  list(JOIN ARG_LAYERS "," layers)
+  add_test(NAME ${folder}Layers.NoIncludeRunsUp
+           COMMAND ${CMAKE_COMMAND} -DTOP=${PROJECT_SOURCE_DIR} -DFOLDER=${folder}
+                   "-DLAYERS=${layers}" -P ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake)
+  set_tests_properties(${folder}Layers.NoIncludeRunsUp PROPERTIES LABELS ${folder})
+endfunction()
