@@ -2,7 +2,7 @@
 // memory image with its call-back, looks functions up by name, calls them synchronously
 // (ExecAt, which waits on the host's thread while the run-time thread runs the call) or
 // starts them (Run), stops the task (Terminate) and deletes the MacMacro. A host thread
-// that serves its own events while it waits registers a pump (completion_wait.h).
+// that serves its own events while it waits registers a pump (tasks/completion_wait.h).
 // RunMacro is the console tools' all-in-one run.
 #pragma once
 

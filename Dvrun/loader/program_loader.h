@@ -63,7 +63,7 @@ DVRUN_API SAddr FindEntryOrFail(ScriptProgram* program, std::string_view name);
 DVRUN_API SAddr BindDynamicCall(ScriptProgram* program, SAddr cell);
 // Binds the call cell to the export of that name in the first library of the program
 // that has it (CCALL, FCCALL, SCCALL): the cell's word becomes the export's registry id
-// (object_registry.h, kind kEntryPoint), which is returned. "Unresolved External Call :"
+// (machine/object_registry.h, kind kEntryPoint), which is returned. "Unresolved External Call :"
 // + name (5) when no library has it.
 DVRUN_API std::uint32_t BindLibraryCall(ScriptProgram* program, SAddr cell);
 

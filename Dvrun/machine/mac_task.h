@@ -152,7 +152,7 @@ class DVRUN_API MacTask {
   SigIOObj* io_object = nullptr;       // SETSTDIO, SETFILEHANDLE; none prints to "STDIO"
   std::unique_ptr<LockOwner> lock_owner;  // the owner of the file locks LOCK takes (nameless)
 
-  // -- the scheduler's part (scheduler.h); queue states change under its state-list lock
+  // -- the scheduler's part (tasks/scheduler.h); queue states change under its state-list lock
   std::atomic<std::int32_t> queue_state{kQueueNotQueued};
   TaskEvent* pending_event = nullptr;  // what the waiting task waits for
   ScriptCounter* counter = nullptr;    // the counter whose wait list holds the task

@@ -15,7 +15,7 @@ enum class ObjectKind : std::int32_t {
   kServerManager = 3,
   kHostObject = 4,
   kWindow = 5,
-  kField = 6,  // a DBFieldBase behind a field proxy (host_field.h, db_field_binding.h)
+  kField = 6,  // a DBFieldBase behind a field proxy (host_field.h, services/db_field_binding.h)
 };
 
 // The id of `object` as `kind`; null gives 0. Registering an object twice gives two ids.

@@ -1,5 +1,5 @@
 // Bindings of table servers to script records. Each bound field gets a proxy cell in the
-// form host fields have (host_field.h); the proxy cells of forgotten servers are marked
+// form host fields have (machine/host_field.h); the proxy cells of forgotten servers are marked
 // dead (id 0) and kept for reuse, so a member left pointing at one after DBCLOSE reads
 // "Field value not available" instead of freed memory.
 #include "Dvrun/services/db_field_binding.h"

@@ -1,7 +1,7 @@
 // The run time's side of a table server opened by DBOPEN: the factory that made it (the
 // one that must free it), and the proxies through which the DBFIELD members of the
 // script's record reach the table's fields. A proxy is a 16-byte field cell in the script
-// arena in the form of a host field's proxy (host_field.h); the member's first word holds
+// arena in the form of a host field's proxy (machine/host_field.h); the member's first word holds
 // the proxy's address. Bound fields know their place among the table's fields, so
 // DBOFFSET, DBDIFF and DBPUTOFFSET step by field and stay inside the table's record; a
 // host's field stands alone.

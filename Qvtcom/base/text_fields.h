@@ -1,7 +1,7 @@
 // C text helpers on zero-terminated texts and on fixed-width, blank-padded fields (the
 // layout of database records). They work in place or into a caller's buffer, which must
-// hold width + 1 bytes where a width is given. Number fields are in number_field.h,
-// searches in text_search.h, configuration lines in config_line.h.
+// hold width + 1 bytes where a width is given. Number fields are in text/number_field.h,
+// searches in text/text_search.h, configuration lines in text/config_line.h.
 #pragma once
 
 #include "Qvtcom/export.h"

@@ -1,7 +1,7 @@
 // QVTError, the exception of the whole system, and QVTCommError for serial-port
 // failures. Thrown by value, caught by reference. A QVTError is storable, so an error
 // raised in one process can be sent over a connection and thrown again in another.
-// QVTSocketError lives in qvtsocketerror.h.
+// QVTSocketError lives in comm/qvtsocketerror.h.
 #pragma once
 
 #include <cstdint>

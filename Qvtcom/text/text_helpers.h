@@ -1,5 +1,5 @@
 // All C text helpers of the base library in one include: fields and file names
-// (text_fields.h), number fields (number_field.h), searches (text_search.h) and
+// (base/text_fields.h), number fields (number_field.h), searches (text_search.h) and
 // configuration lines (config_line.h).
 #pragma once
 
