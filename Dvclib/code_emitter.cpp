@@ -14,7 +14,7 @@
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/source_file.h"
 #include "Dvclib/symbol_space.h"
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 
 namespace dvclib {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Dvclib/export.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 class CallMeBack;
 

@@ -14,7 +14,7 @@
 
 #include "Dvclib/export.h"
 #include "Dvclib/message_table.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace dvclib {
 

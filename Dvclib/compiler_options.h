@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "Dvclib/export.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 namespace dvclib {
 

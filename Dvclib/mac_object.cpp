@@ -6,7 +6,7 @@
 
 #include "Dvclib/compiler_messages.h"
 #include "Dvclib/mac_type.h"
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 
 namespace dvclib {
 

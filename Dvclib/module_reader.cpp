@@ -10,7 +10,7 @@
 #include "Dvclib/compiler_messages.h"
 #include "Dvclib/message_table.h"
 #include "Dvclib/parser.h"
-#include "Qvtcom/library_startup.h"
+#include "Qvtcom/base/library_startup.h"
 #include "dvcommon/dx_layout.h"
 #include "dvcommon/dx_reader.h"
 #include "platform/file.h"

@@ -10,7 +10,7 @@
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/message_table.h"
 #include "Dvclib/parser.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 
 namespace dvclib {
 

@@ -13,7 +13,7 @@
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/precompile_internal.h"
 #include "Dvclib/source_file.h"
-#include "Qvtcom/library_startup.h"
+#include "Qvtcom/base/library_startup.h"
 
 namespace dvclib {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Dvclib/compiler_messages.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 
 namespace dvclib {
 

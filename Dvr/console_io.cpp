@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-#include "Dvrun/io_callback_codes.h"
-#include "Qvtcom/sstring.h"
+#include "Dvrun/services/io_callback_codes.h"
+#include "Qvtcom/base/sstring.h"
 #include "platform/codepage.h"
 
 namespace dvr {

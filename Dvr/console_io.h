@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 
 namespace dvr {
 

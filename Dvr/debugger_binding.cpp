@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Dvrun/machine.h"
-#include "Qvtcom/callmeback.h"
-#include "Qvtcom/qvterror.h"
+#include "Dvrun/machine/machine.h"
+#include "Qvtcom/base/callmeback.h"
+#include "Qvtcom/store/qvterror.h"
 #include "platform/environment.h"
 
 namespace dvr {

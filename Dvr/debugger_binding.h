@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "platform/dynamic_library.h"
 
 namespace dvr {

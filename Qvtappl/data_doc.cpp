@@ -5,12 +5,12 @@
 #include <atomic>
 #include <utility>
 
-#include "Dvrun/mac_macro.h"
-#include "Dvrun/stack_val.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/machine/stack_val.h"
 #include "Qvtappl/designer_flag.h"
 #include "Qvtappl/program_globals.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/store/qvterror.h"
 #include "platform/case_map.h"
 #include "platform/codepage.h"
 

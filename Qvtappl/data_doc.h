@@ -37,9 +37,9 @@
 #include "Qvtappl/durvo_hook.h"
 #include "Qvtappl/export.h"
 #include "Qvtappl/tools_string.h"
-#include "Qvtcom/callmeback.h"
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/callmeback.h"
+#include "Qvtcom/base/script_arena.h"
+#include "Qvtcom/store/persistent.h"
 
 namespace dvrun {
 class MacMacro;

@@ -10,9 +10,9 @@
 #include "Qvtappl/data_doc.h"
 #include "Qvtappl/doc_store_internal.h"
 #include "Qvtappl/tools_store.h"
-#include "Qvtcom/persistent_errors.h"
-#include "Qvtcom/persistent_stream.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/persistent_errors.h"
+#include "Qvtcom/store/persistent_stream.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/statistics.h"
 #include "platform/case_map.h"
 

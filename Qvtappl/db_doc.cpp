@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "Dvrun/host_field.h"
-#include "Dvrun/mac_macro.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/machine/host_field.h"
 #include "Qvtappl/message_box.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "platform/case_map.h"
 

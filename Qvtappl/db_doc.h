@@ -73,7 +73,7 @@ class QVTAPPL_API QVTDBDoc : public QVTDataDoc {
   std::int16_t version() const override;  // 1
 
   // 4097, 4098, 4106, 4126 (above); other codes go to QVTDataDoc::Call. The cells
-  // answered for 4097 are proxies (Dvrun/host_field.h) that live as long as the program.
+  // answered for 4097 are proxies (Dvrun/machine/host_field.h) that live as long as the program.
   intptr_t Call(int code, void* first, void* second) override;
 
   const CString& GetTableName() const { return tableName_; }

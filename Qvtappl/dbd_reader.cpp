@@ -9,8 +9,8 @@
 #include <string>
 
 #include "Qvtappl/dbd_format.h"
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_handle.h"
 
 namespace {

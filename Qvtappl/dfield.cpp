@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "Qvtappl/field_lock.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "Qvtappl/dfield.h"
 #include "Qvtappl/field_lock.h"
 #include "Qvtappl/tools_store.h"
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/persistent_stream.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/persistent_stream.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

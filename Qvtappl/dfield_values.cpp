@@ -6,11 +6,11 @@
 #include "Qvtappl/dfield.h"
 #include "Qvtappl/field_dates.h"
 #include "Qvtappl/field_values.h"
-#include "Qvtcom/c_numbers.h"
-#include "Qvtcom/number_field.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/text_fields.h"
-#include "Qvtcom/time_scan.h"
+#include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/base/text_fields.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/text/number_field.h"
+#include "Qvtcom/time/time_scan.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "Qvtappl/tools_memfile.h"
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/persistent_store.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/persistent.h"
+#include "Qvtcom/store/persistent_store.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

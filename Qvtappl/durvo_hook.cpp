@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "Qvtappl/tools_store.h"
-#include "Qvtcom/persistent_stream.h"
+#include "Qvtcom/store/persistent_stream.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "Qvtappl/export.h"
 #include "Qvtappl/tools_string.h"
-#include "Qvtcom/persistent.h"
+#include "Qvtcom/store/persistent.h"
 
 // The hooks, one row each: id and event name without its "@". Ids run 1 to 71 without gap.
 #define QVT_DURVO_HOOKS(X)                                                                        \

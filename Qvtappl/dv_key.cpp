@@ -14,7 +14,7 @@
 #include "Qvtappl/mask_key_chain.h"
 #include "Qvtappl/mask_key_table.h"
 #include "Qvtappl/mask_key_text.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/field_compare.h"
 
 namespace {

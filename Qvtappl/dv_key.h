@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Qvtappl/export.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 class DField;
 class DocApplication;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "Qvtappl/export.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 class QVTAPPL_API FatalErrorHandler {
  public:

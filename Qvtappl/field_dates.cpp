@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "Qvtcom/time_format.h"
-#include "Qvtcom/time_scan.h"
+#include "Qvtcom/time/time_format.h"
+#include "Qvtcom/time/time_scan.h"
 
 namespace {
 

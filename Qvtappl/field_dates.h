@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "Qvtappl/export.h"
-#include "Qvtcom/qvttime.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/time/qvttime.h"
 
 // Units of DiffDate.
 inline constexpr int kDiffDays = 2;

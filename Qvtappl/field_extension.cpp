@@ -5,10 +5,10 @@
 #include "Qvtappl/field_extension.h"
 
 #include "Qvtappl/tools_store.h"
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/persistent_stream.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/persistent_stream.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

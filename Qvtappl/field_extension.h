@@ -18,7 +18,7 @@
 
 #include "Qvtappl/export.h"
 #include "Qvtappl/tools_string.h"
-#include "Qvtcom/persistent.h"
+#include "Qvtcom/store/persistent.h"
 
 class CPrintItem;
 class DField;

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "Qvtcom/c_numbers.h"
-#include "Qvtcom/text_fields.h"
+#include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/base/text_fields.h"
 
 int fartikel = 0;
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Qvtappl/export.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 
 // Registers window as the main window (null unregisters).
 QVTAPPL_API void SetQVTMainWnd(CallMeBack* window);

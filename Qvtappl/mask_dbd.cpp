@@ -8,7 +8,7 @@
 #include "Qvtappl/fatal_error.h"
 #include "Qvtappl/mask_application.h"
 #include "Qvtappl/qvt_mask.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

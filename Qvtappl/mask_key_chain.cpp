@@ -10,7 +10,7 @@
 
 #include "Qvtappl/dfield.h"
 #include "Qvtappl/key_mask.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "platform/codepage.h"
 

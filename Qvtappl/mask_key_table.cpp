@@ -10,7 +10,7 @@
 #include "Qvtappl/fatal_error.h"
 #include "Qvtappl/key_mask.h"
 #include "Qvtappl/mask_key_text.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "platform/codepage.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "Qvtappl/export.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 
 class QVTError;
 class QVTFile;

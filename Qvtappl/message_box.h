@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Qvtappl/export.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 
 // Box styles (buttons in the low four bits, icon above) and answers.
 inline constexpr int kMbOk = 0;

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "Dvrun/host_field.h"
-#include "Qvtcom/c_numbers.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/script_arena.h"
+#include "Dvrun/machine/host_field.h"
+#include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/base/script_arena.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/dbfield.h"
 
 char g_UserNr[12] = {};

@@ -3,7 +3,7 @@
 // read them by name when a symbol is not found in the application; the runtime program
 // and the designer set them. Each global is a 16-byte cell in the script arena, so a
 // script uses it in place: an INT holds its value, a STRING its SString, and a DBFIELD a
-// proxy (Dvrun/host_field.h) naming the global's field object, whose value buffer is
+// proxy (Dvrun/machine/host_field.h) naming the global's field object, whose value buffer is
 // allocated once at start and never moves.
 //
 // Beside them the library exports the plain text buffers of the logged-on user's
@@ -17,10 +17,10 @@
 #include <cstdint>
 #include <mutex>
 
-#include "Dvrun/stack_val.h"
+#include "Dvrun/machine/stack_val.h"
 #include "Qvtappl/export.h"
 #include "Qvtappl/tools_string.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 class DBFieldBase;
 

@@ -9,16 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/doc_file.h"
 #include "Qvtappl/fatal_error.h"
 #include "Qvtappl/field_lock.h"
 #include "Qvtappl/mask_application.h"
 #include "Qvtappl/mask_lines.h"
 #include "Qvtappl/mask_ui.h"
-#include "Dvrun/mac_macro.h"
-#include "Qvtcom/number_field.h"
-#include "Qvtcom/script_arena.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/base/script_arena.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/text/number_field.h"
 #include "Qvtdb/qvt_paths.h"
 
 namespace {

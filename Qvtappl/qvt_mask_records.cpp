@@ -4,13 +4,13 @@
 #include <string>
 
 #include "Qvtappl/fatal_error.h"
+#include "Qvtappl/main_window.h"
 #include "Qvtappl/mask_application.h"
 #include "Qvtappl/mask_key.h"
 #include "Qvtappl/mask_key_chain.h"
 #include "Qvtappl/mask_ui.h"
-#include "Qvtappl/main_window.h"
 #include "Qvtappl/qvt_mask.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

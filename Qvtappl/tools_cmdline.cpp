@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Dvrun/scheduler.h"
+#include "Dvrun/tasks/command_args.h"
 
 namespace {
 

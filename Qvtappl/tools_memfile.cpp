@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Qvtappl/tools_folder.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/engine_errors.h"
 #include "platform/file.h"
 

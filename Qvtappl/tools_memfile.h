@@ -3,8 +3,8 @@
 #pragma once
 
 #include "Qvtappl/export.h"
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
 
 class QVTAPPL_API CQVTMemFile : public QVTMemFile {
  public:

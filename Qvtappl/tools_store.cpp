@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "Qvtcom/persistent_errors.h"
-#include "Qvtcom/persistent_stream.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/store/persistent_errors.h"
+#include "Qvtcom/store/persistent_stream.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "Qvtappl/export.h"
 #include "Qvtappl/tools_geometry.h"
 #include "Qvtappl/tools_string.h"
-#include "Qvtcom/persistent_file.h"
-#include "Qvtcom/persistent_store.h"
+#include "Qvtcom/store/persistent_file.h"
+#include "Qvtcom/store/persistent_store.h"
 
 // The object store over a file stream, under the name the documents' code uses.
 using persistent_CFile = persistent_file;

@@ -1,7 +1,7 @@
 // CallBackApp's base behaviour: no message object, status as stored.
 #include "Qvtdb/call_back_app.h"
 
-#include "Qvtcom/live_objects.h"
+#include "Qvtcom/base/live_objects.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-#include "Qvtcom/library_startup.h"
+#include "Qvtcom/base/library_startup.h"
 #include "Qvtdb/files/file_handle.h"
 #include "platform/environment.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "Qvtcom/memfile.h"
+#include "Qvtcom/store/memfile.h"
 #include "Qvtdb/export.h"
 #include "Qvtdb/files/lock_owner.h"
 #include "platform/semaphore.h"

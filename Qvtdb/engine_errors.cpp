@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/qvtsocketerror.h"
+#include "Qvtcom/comm/qvtsocketerror.h"
+#include "Qvtcom/store/dynamic_factory.h"
 
 namespace {
 

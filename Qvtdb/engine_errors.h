@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_messages.h"
 #include "Qvtdb/export.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/export.h"
 
 // The current paths, each a private copy.

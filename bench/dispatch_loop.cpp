@@ -13,12 +13,12 @@
 #include <span>
 #include <vector>
 
-#include "Dvrun/mac_task.h"
-#include "Dvrun/program_loader.h"
-#include "Dvrun/script_program.h"
-#include "Dvrun/task_runner.h"
+#include "Dvrun/loader/program_loader.h"
+#include "Dvrun/loader/script_program.h"
+#include "Dvrun/machine/mac_task.h"
+#include "Dvrun/tasks/task_runner.h"
+#include "Qvtcom/base/byte_order.h"
 #include "dvcommon/dx_writer.h"
-#include "Qvtcom/byte_order.h"
 #include "dvcommon/opcodes.h"
 
 namespace {

@@ -22,10 +22,10 @@
 #include "Dvclib/compiler_streams.h"
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/dx_output.h"
-#include "Dvrun/mac_task.h"
-#include "Dvrun/program_loader.h"
-#include "Dvrun/script_program.h"
-#include "Dvrun/task_runner.h"
+#include "Dvrun/loader/program_loader.h"
+#include "Dvrun/loader/script_program.h"
+#include "Dvrun/machine/mac_task.h"
+#include "Dvrun/tasks/task_runner.h"
 #include "bench/script_bench_run.h"
 
 namespace {

@@ -20,9 +20,9 @@
 
 #include "Qvtappl/db_doc.h"
 #include "Qvtappl/qvt_mask.h"
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"

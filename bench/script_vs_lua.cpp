@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "Dvrun/mac_task.h"
-#include "Dvrun/program_loader.h"
-#include "Dvrun/script_program.h"
-#include "Dvrun/task_runner.h"
-#include "dvcommon/testing/dx_assembler.h"
+#include "Dvrun/loader/program_loader.h"
+#include "Dvrun/loader/script_program.h"
+#include "Dvrun/machine/mac_task.h"
+#include "Dvrun/tasks/task_runner.h"
 #include "bench/script_bench_run.h"
+#include "dvcommon/testing/dx_assembler.h"
 
 namespace {
 

@@ -29,15 +29,15 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "examples/customer_table.h"
 #include "platform/file_system_calls.h"
 #include "platform/process.h"
-#include "examples/customer_table.h"
 
 namespace {
 

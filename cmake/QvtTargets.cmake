@@ -141,3 +141,75 @@ function(qvt_fuzz_target target source)
   set(regressions ${CMAKE_CURRENT_SOURCE_DIR}/regressions/${target})
   set_property(GLOBAL APPEND PROPERTY QVT_FUZZ_TARGETS "${target} ${seeds} ${regressions}")
 endfunction()
+
+# qvt_public_headers(<folder> [DIRS dirs...] [PRIVATE <regex>] [STAGE_WHOLE folders...]
+#                    [NO_CHECK])
+# Installs the public headers of the library in <folder> (the project folder of the current
+# CMakeLists): every *.h of the named sub-folders ("." for the folder itself) but those
+# whose path matches PRIVATE, under include/<folder>/. The installed set is remembered,
+# and unless NO_CHECK, a test (<folder>InstalledHeaders.EachCompilesAlone) compiles each
+# installed header on its own against a staged include folder: the installed headers of
+# this library and of the libraries installed before it, and the STAGE_WHOLE folders
+# linked in whole. An installed header that includes one left out, or that leans on an
+# include it does not make, fails the build and the test.
+function(qvt_public_headers folder)
+  cmake_parse_arguments(ARG "NO_CHECK" "PRIVATE" "DIRS;STAGE_WHOLE" ${ARGN})
+  if(NOT ARG_DIRS)
+    set(ARG_DIRS .)
+  endif()
+  set(installed)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    if(ARG_PRIVATE)
+      list(FILTER headers EXCLUDE REGEX "${ARG_PRIVATE}")
+    endif()
+    install(FILES ${headers} DESTINATION include/${folder}/${dir})
+    foreach(header IN LISTS headers)
+      file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${header})
+      list(APPEND installed ${name})
+    endforeach()
+  endforeach()
+  get_property(earlier GLOBAL PROPERTY QVT_INSTALLED_HEADERS)
+  set_property(GLOBAL APPEND PROPERTY QVT_INSTALLED_HEADERS ${installed})
+  if(ARG_NO_CHECK OR NOT QVT_BUILD_TESTS)
+    return()
+  endif()
+
+  set(stage ${CMAKE_CURRENT_BINARY_DIR}/installed_headers)
+  file(REMOVE_RECURSE ${stage})
+  file(MAKE_DIRECTORY ${stage}/include)
+  foreach(library IN LISTS ARG_STAGE_WHOLE)
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${library} ${stage}/include/${library} SYMBOLIC)
+  endforeach()
+  foreach(name IN LISTS earlier installed)
+    configure_file(${PROJECT_SOURCE_DIR}/${name} ${stage}/include/${name} COPYONLY)
+  endforeach()
+  set(checks)
+  foreach(name IN LISTS installed)
+    string(MAKE_C_IDENTIFIER ${name} check)
+    file(CONFIGURE OUTPUT ${stage}/checks/${check}.cpp CONTENT "#include \"${name}\"\n")
+    list(APPEND checks ${stage}/checks/${check}.cpp)
+  endforeach()
+  string(TOLOWER ${folder}_installed_headers target)
+  add_library(${target} OBJECT ${checks})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  target_include_directories(${target} PRIVATE ${stage}/include)
+  add_test(NAME ${folder}InstalledHeaders.EachCompilesAlone
+           COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${target})
+  set_tests_properties(${folder}InstalledHeaders.EachCompilesAlone PROPERTIES LABELS ${folder})
+endfunction()
+
+# qvt_layer_check(<folder> LAYERS layers...)
+# A test (<folder>Layers.NoIncludeRunsUp) that no file of a layer of the library in
+# <folder> includes a header of a layer after it in LAYERS (the lowest first).
+function(qvt_layer_check folder)
+  cmake_parse_arguments(ARG "" "" "LAYERS" ${ARGN})
+  if(NOT QVT_BUILD_TESTS)
+    return()
+  endif()
+  list(JOIN ARG_LAYERS "," layers)
+  add_test(NAME ${folder}Layers.NoIncludeRunsUp
+           COMMAND ${CMAKE_COMMAND} -DTOP=${PROJECT_SOURCE_DIR} -DFOLDER=${folder}
+                   "-DLAYERS=${layers}" -P ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake)
+  set_tests_properties(${folder}Layers.NoIncludeRunsUp PROPERTIES LABELS ${folder})
+endfunction()

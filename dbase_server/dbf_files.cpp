@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 #include "dbase_server/dbf_format.h"
 #include "platform/clock.h"
 #include "platform/file.h"

@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "Dvrun/stack_val.h"
-#include "Qvtcom/c_numbers.h"
-#include "Qvtcom/qvterror.h"
+#include "Dvrun/machine/stack_val.h"
+#include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/store/qvterror.h"
 #include "dbase_server/dbf_files.h"
 #include "dbase_server/field_mapping.h"
 #include "dbase_server/ndx_index.h"

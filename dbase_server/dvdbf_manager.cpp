@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "Dvrun/object_registry.h"
+#include "Dvrun/machine/object_registry.h"
 #include "dbase_server/dvdbf.h"
 
 namespace dvxdb {

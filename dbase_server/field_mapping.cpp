@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "Qvtcom/c_numbers.h"
-#include "Qvtcom/time_format.h"
-#include "Qvtcom/time_scan.h"
+#include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/time/time_format.h"
+#include "Qvtcom/time/time_scan.h"
 #include "platform/codepage.h"
 
 namespace dvxdb {

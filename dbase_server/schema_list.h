@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "dbase_server/dbf_files.h"
 #include "dbase_server/export.h"
 

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 
 xbLong xbXBase::GetLong(const char* p) {
   return static_cast<std::int32_t>(qvtcom::GetU32(reinterpret_cast<const unsigned char*>(p)));

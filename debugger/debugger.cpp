@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "Dvrun/completion_wait.h"
-#include "Dvrun/debug_interface.h"
+#include "Dvrun/host/debug_interface.h"
+#include "Dvrun/tasks/completion_wait.h"
 #include "debugger/ui/debug_dialog.h"
 #include "platform/environment.h"
 #include "platform/window/gui_thread.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "dialup_mail/command_run.h"
 #include "dialup_mail/export.h"
 #include "dialup_mail/library_state.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "dialup_mail/command_run.h"
 #include "dialup_mail/export.h"
 #include "dialup_mail/library_state.h"

@@ -1,7 +1,7 @@
 // The code walk of code_walk.h.
 #include "dvcommon/code_walk.h"
 
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 
 namespace dvcommon {
 

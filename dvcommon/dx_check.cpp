@@ -6,9 +6,9 @@
 #include <set>
 #include <vector>
 
+#include "Qvtcom/base/byte_order.h"
 #include "dvcommon/code_walk.h"
 #include "dvcommon/dx_const.h"
-#include "Qvtcom/byte_order.h"
 
 namespace dvcommon {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 
 namespace dvcommon {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <utility>
 
+#include "Qvtcom/base/byte_order.h"
 #include "dvcommon/dx_check.h"
-#include "Qvtcom/byte_order.h"
 
 namespace dvcommon {
 namespace {

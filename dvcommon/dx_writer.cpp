@@ -7,7 +7,7 @@
 #include <limits>
 #include <string_view>
 
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 
 namespace dvcommon {
 namespace {

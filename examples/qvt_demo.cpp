@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/calendar.h"
-#include "Qvtcom/expression.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/qvttime.h"
-#include "Qvtcom/sstring.h"
-#include "Qvtcom/time_format.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/text/expression.h"
+#include "Qvtcom/time/calendar.h"
+#include "Qvtcom/time/qvttime.h"
+#include "Qvtcom/time/time_format.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"

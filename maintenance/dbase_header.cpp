@@ -2,8 +2,8 @@
 // against the bytes at hand before it is used.
 #include "maintenance/dbase_header.h"
 
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/store/qvterror.h"
 #include "maintenance/serv_state.h"
 
 namespace qvtserv {

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "Qvtcom/c_numbers.h"
-#include "Qvtcom/config_line.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/text/config_line.h"
 #include "maintenance/serv_state.h"
 #include "platform/case_map.h"
 #include "platform/native_path.h"

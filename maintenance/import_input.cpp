@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/store/qvterror.h"
 #include "maintenance/dbase_header.h"
 #include "maintenance/serv_state.h"
 

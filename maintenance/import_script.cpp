@@ -13,7 +13,7 @@
 #include "Dvclib/compiler_streams.h"
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/source_file.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "maintenance/serv_state.h"
 #include "platform/codepage.h"
 #include "platform/native_path.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Dvrun/mac_macro.h"
+#include "Dvrun/host/mac_macro.h"
 
 class CallMeBack;
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "Qvtcom/c_numbers.h"
-#include "Qvtcom/number_field.h"
+#include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/text/number_field.h"
 #include "Qvtdb/fields/dbfield.h"
 
 namespace qvtserv {

@@ -5,7 +5,7 @@
 // index of the records entered so far and answers "not done".
 #include <atomic>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/statistics.h"

@@ -10,7 +10,7 @@
 // left-over "FNOCTVQ" is deleted only while "QVTCONF" is there to take its place.
 #include "Qvtappl/main_window.h"
 #include "Qvtappl/message_box.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/qvt_paths.h"

@@ -6,8 +6,8 @@
 // The exports are meant to be called one at a time from the host's main thread.
 #pragma once
 
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/store/qvterror.h"
 #include "maintenance/export.h"
 
 // Results of FileReorg.

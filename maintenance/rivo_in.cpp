@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/files/file_functions.h"

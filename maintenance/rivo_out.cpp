@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/tables/statistics.h"
 #include "maintenance/progress.h"

@@ -14,11 +14,11 @@
 #include <memory>
 #include <vector>
 
-#include "Dvrun/host_field.h"
-#include "Dvrun/mac_macro.h"
-#include "Qvtcom/c_numbers.h"
-#include "Qvtcom/callmeback.h"
-#include "Qvtcom/qvterror.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/machine/host_field.h"
+#include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/base/callmeback.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "maintenance/import_description.h"

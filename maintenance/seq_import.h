@@ -4,7 +4,7 @@
 // seam and end the run; records written before stay written.
 #pragma once
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "maintenance/export.h"
 
 namespace qvtserv {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/qvt_paths.h"
 #include "maintenance/serv_state.h"

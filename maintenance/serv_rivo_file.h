@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/rivo_file.h"
 

@@ -5,7 +5,7 @@
 
 #include "Qvtappl/main_window.h"
 #include "Qvtappl/message_box.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "maintenance/qvtserv.h"
 #include "platform/codepage.h"
 

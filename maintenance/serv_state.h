@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "maintenance/export.h"
 
 namespace qvtserv {

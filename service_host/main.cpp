@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Qvtappl/main_window.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "Qvtdb/files/file_functions.h"

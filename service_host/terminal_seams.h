@@ -10,7 +10,7 @@
 #include <string>
 
 #include "Qvtappl/message_box.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 #include "maintenance/progress.h"
 
 namespace service {

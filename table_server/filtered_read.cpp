@@ -1,9 +1,9 @@
 // Filtered reads of the table server (filtered_read.h).
 #include "table_server/filtered_read.h"
 
-#include "Qvtcom/dlist.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/search_pattern.h"
+#include "Qvtcom/base/dlist.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/text/search_pattern.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/selection.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "table_server/server_shared.h"
 
 class QVTFile;

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "platform/file.h"
 #include "table_server/table_connection.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "Qvtcom/ssocket.h"
+#include "Qvtcom/comm/ssocket.h"
 #include "table_server/server_shared.h"
 
 namespace tblserver {

@@ -14,9 +14,9 @@
 #include "Dvclib/compiler_streams.h"
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/fuzz/compiler_fuzz_folder.h"
+#include "Qvtcom/base/library_startup.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtcom/fuzz/fuzz_parts.h"
-#include "Qvtcom/library_startup.h"
-#include "Qvtcom/sstring.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static std::string include_folder = qvtfuzz::ScratchFolder().string() + "/";

@@ -15,7 +15,7 @@
 #include "Dvclib/precompile.h"
 #include "Dvclib/scanner.h"
 #include "Dvclib/source_file.h"
-#include "Qvtcom/library_startup.h"
+#include "Qvtcom/base/library_startup.h"
 
 namespace {
 

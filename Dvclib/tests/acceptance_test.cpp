@@ -10,10 +10,10 @@
 
 #include "Dvclib/dx_output.h"
 #include "Dvclib/tests/compiler_fixture.h"
-#include "Dvrun/mac_error.h"
-#include "Dvrun/mac_macro.h"
-#include "Dvrun/script_program.h"
-#include "Qvtcom/callmeback.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/loader/script_program.h"
+#include "Dvrun/machine/mac_error.h"
+#include "Qvtcom/base/callmeback.h"
 
 namespace dvclib {
 namespace {

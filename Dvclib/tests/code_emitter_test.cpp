@@ -9,7 +9,7 @@
 #include "Dvclib/compiler_messages.h"
 #include "Dvclib/symbol_space.h"
 #include "Dvclib/tests/compiler_fixture.h"
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 
 namespace dvclib {
 namespace {

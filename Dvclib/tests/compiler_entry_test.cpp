@@ -17,8 +17,8 @@
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/source_file.h"
 #include "Dvclib/tests/compiler_fixture.h"
-#include "Qvtcom/callmeback.h"
-#include "Qvtcom/library_startup.h"
+#include "Qvtcom/base/callmeback.h"
+#include "Qvtcom/base/library_startup.h"
 #include "dvcommon/dx_reader.h"
 
 namespace dvclib {

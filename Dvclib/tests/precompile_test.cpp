@@ -11,7 +11,7 @@
 #include "Dvclib/compiler_options.h"
 #include "Dvclib/precompile.h"
 #include "Dvclib/tests/compiler_fixture.h"
-#include "Qvtcom/library_startup.h"
+#include "Qvtcom/base/library_startup.h"
 #include "platform/native_path.h"
 #include "testsupport/child_process.h"
 

@@ -10,7 +10,7 @@
 #include "Dvclib/compiler_messages.h"
 #include "Dvclib/symbol_space.h"
 #include "Dvclib/tests/compiler_fixture.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 
 namespace dvclib {
 namespace {

@@ -10,7 +10,7 @@
 #include "Dvdb51/engine/engine.h"
 #include "Dvdb51/engine/isam_index.h"
 #include "Dvdb51/engine/record_file.h"
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 #include "platform/file_operations.h"
 
 namespace dvdb51 {

@@ -9,7 +9,7 @@
 
 #include "Dvdb51/descriptor/dbd_format.h"
 #include "Dvdb51/engine/engine.h"
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 
 namespace dbdf = dvdb51::dbd_format;
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "Dvdb51/engine/engine.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace ifmt = qvtdb::isam_format;
 

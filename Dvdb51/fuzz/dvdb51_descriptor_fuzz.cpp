@@ -11,7 +11,7 @@
 #include "Dvdb51/descriptor/dbd_reader.h"
 #include "Dvdb51/descriptor/dsc_reader.h"
 #include "Dvdb51/engine/engine.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/fuzz/fuzz_scratch.h"
 

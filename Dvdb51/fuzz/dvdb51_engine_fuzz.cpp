@@ -9,7 +9,7 @@
 #include "Dvdb51/engine/engine.h"
 #include "Dvdb51/engine/isam_index.h"
 #include "Dvdb51/engine/record_file.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/fuzz/fuzz_scratch.h"
 

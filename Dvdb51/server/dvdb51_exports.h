@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Dvdb51/export.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 extern "C" {
 

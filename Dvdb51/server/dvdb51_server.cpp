@@ -7,7 +7,7 @@
 
 #include "Dvdb51/descriptor/descriptor_text.h"
 #include "Dvdb51/engine/engine.h"
-#include "Dvrun/stack_val.h"
+#include "Dvrun/machine/stack_val.h"
 #include "Qvtdb/qvt_paths.h"
 
 namespace dvdb51 {

@@ -14,8 +14,8 @@
 
 #include "Dvdb51/engine/engine.h"
 #include "Dvdb51/engine/record_file.h"
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_errors.h"
 #include "platform/codepage.h"
 

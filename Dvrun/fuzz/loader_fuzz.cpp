@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <span>
 
-#include "Dvrun/mac_error.h"
-#include "Dvrun/program_loader.h"
-#include "Dvrun/script_program.h"
-#include "Dvrun/shared_variables.h"
-#include "Qvtcom/callmeback.h"
-#include "Qvtcom/script_arena.h"
+#include "Dvrun/loader/program_loader.h"
+#include "Dvrun/loader/script_program.h"
+#include "Dvrun/loader/shared_variables.h"
+#include "Dvrun/machine/mac_error.h"
+#include "Qvtcom/base/callmeback.h"
+#include "Qvtcom/base/script_arena.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Dvrun/mac_task.h"
-#include "Dvrun/scheduler.h"
+#include "Dvrun/machine/mac_task.h"
+#include "Dvrun/tasks/counters.h"
+#include "Dvrun/tasks/scheduler.h"
 
 namespace dvrun {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "Dvrun/handle_table.h"
-#include "Dvrun/object_registry.h"
+#include "Dvrun/machine/object_registry.h"
+#include "Dvrun/tasks/handle_table.h"
 #include "Dvrun/tests/db_script_fixture.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/tables/dvdb_server.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Dvrun/mac_task.h"
-#include "Dvrun/script_program.h"
+#include "Dvrun/loader/script_program.h"
+#include "Dvrun/machine/mac_task.h"
 #include "Dvrun/tests/script_test_support.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 
 namespace dbscripttest {
 

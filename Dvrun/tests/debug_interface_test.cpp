@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "Dvrun/debug_interface.h"
-#include "Dvrun/machine.h"
+#include "Dvrun/host/debug_interface.h"
+#include "Dvrun/machine/machine.h"
 #include "Dvrun/tests/script_test_support.h"
 
 namespace dvrun {

@@ -6,9 +6,9 @@
 #include <climits>
 #include <string>
 
-#include "Dvrun/dispatch.h"
-#include "Dvrun/handler_table.h"
-#include "Dvrun/mac_error.h"
+#include "Dvrun/machine/dispatch.h"
+#include "Dvrun/machine/handler_table.h"
+#include "Dvrun/machine/mac_error.h"
 #include "Dvrun/tests/script_test_support.h"
 
 namespace dvrun {

@@ -12,8 +12,8 @@
 #include "Dvclib/compiler_streams.h"
 #include "Dvclib/compiler_switches.h"
 #include "Dvclib/dx_output.h"
-#include "Dvrun/mac_macro.h"
-#include "Dvrun/script_program.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/loader/script_program.h"
 #include "Dvrun/tests/script_test_support.h"
 
 namespace dvrun::test {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "Dvrun/mac_error.h"
+#include "Dvrun/machine/mac_error.h"
 #include "Dvrun/tests/script_test_support.h"
 
 namespace dvrun {

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Dvrun/mac_task.h"
+#include "Dvrun/machine/mac_task.h"
 #include "Dvrun/tests/durvo_programs.h"
 #include "Dvrun/tests/script_test_support.h"
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/script_arena.h"
 
 namespace dvrun {
 namespace {

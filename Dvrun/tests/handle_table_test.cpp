@@ -1,7 +1,7 @@
 // The handle table: rows handed out from 1, the limit of 599 rows, last freed first
 // reused, the range and kind checks with their texts, and what ReleaseTaskHandles does
 // with the rows a task leaves behind.
-#include "Dvrun/handle_table.h"
+#include "Dvrun/tasks/handle_table.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "Dvrun/mac_error.h"
-#include "Dvrun/mac_task.h"
-#include "Dvrun/machine.h"
+#include "Dvrun/machine/mac_error.h"
+#include "Dvrun/machine/mac_task.h"
+#include "Dvrun/machine/machine.h"
 
 namespace dvrun {
 namespace {

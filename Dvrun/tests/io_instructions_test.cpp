@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "Dvrun/handle_table.h"
-#include "Dvrun/mac_stream.h"
-#include "Dvrun/sig_io_obj.h"
+#include "Dvrun/services/mac_stream.h"
+#include "Dvrun/services/sig_io_obj.h"
+#include "Dvrun/tasks/handle_table.h"
 
 #include "Dvrun/tests/script_test_support.h"
 

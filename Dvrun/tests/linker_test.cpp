@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "Dvrun/mac_error.h"
-#include "Dvrun/object_registry.h"
+#include "Dvrun/machine/mac_error.h"
+#include "Dvrun/machine/object_registry.h"
 #include "Dvrun/tests/script_test_support.h"
 
 namespace dvrun {

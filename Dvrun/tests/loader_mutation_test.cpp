@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Dvrun/mac_error.h"
-#include "Dvrun/shared_variables.h"
+#include "Dvrun/loader/shared_variables.h"
+#include "Dvrun/machine/mac_error.h"
 #include "Dvrun/tests/script_test_support.h"
 #include "dvcommon/testing/image_mutator.h"
 

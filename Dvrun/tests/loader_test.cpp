@@ -10,12 +10,12 @@
 #include <new>
 #include <string>
 
-#include "Dvrun/handler_table.h"
-#include "Dvrun/mac_error.h"
-#include "Dvrun/record_layout.h"
-#include "Dvrun/shared_variables.h"
+#include "Dvrun/loader/record_layout.h"
+#include "Dvrun/loader/shared_variables.h"
+#include "Dvrun/machine/handler_table.h"
+#include "Dvrun/machine/mac_error.h"
 #include "Dvrun/tests/script_test_support.h"
-#include "Qvtcom/library_startup.h"
+#include "Qvtcom/base/library_startup.h"
 #include "dvcommon/dx_writer.h"
 #include "dvcommon/testing/dx_assembler.h"
 #include "testsupport/child_process.h"

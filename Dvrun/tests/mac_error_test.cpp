@@ -1,5 +1,5 @@
 // QVTMacError: error class 1, the code as given, and the texts built with a name.
-#include "Dvrun/mac_error.h"
+#include "Dvrun/machine/mac_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Record instances: empty strings and separately allocated nested instances, members
 // placed as the compiler places them (sizes rounded up to whole words), and everything
 // freed again; MAKERECORDBP and DELRECORDBP over the loader's layouts.
-#include "Dvrun/record_layout.h"
+#include "Dvrun/loader/record_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "Dvrun/mac_error.h"
+#include "Dvrun/machine/mac_error.h"
 #include "Dvrun/tests/script_test_support.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 namespace dvrun {
 namespace {

@@ -15,14 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "Dvrun/mac_error.h"
-#include "Dvrun/mac_task.h"
-#include "Dvrun/mac_macro.h"
-#include "Dvrun/machine.h"
-#include "Dvrun/program_loader.h"
-#include "Dvrun/script_program.h"
-#include "Dvrun/task_runner.h"
-#include "Qvtcom/callmeback.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/loader/program_loader.h"
+#include "Dvrun/loader/script_program.h"
+#include "Dvrun/machine/mac_error.h"
+#include "Dvrun/machine/mac_task.h"
+#include "Dvrun/machine/machine.h"
+#include "Dvrun/tasks/task_runner.h"
+#include "Qvtcom/base/callmeback.h"
 #include "dvcommon/testing/dx_assembler.h"
 
 namespace dvrun::test {

@@ -1,10 +1,10 @@
 // The single-step trap: stepping runs every instruction and tells the debugger each new
 // IP; one word is patched at a time and SSTOff restores it.
-#include "Dvrun/step_trap.h"
+#include "Dvrun/machine/step_trap.h"
 
 #include <gtest/gtest.h>
 
-#include "Dvrun/handler_table.h"
+#include "Dvrun/machine/handler_table.h"
 #include "Dvrun/tests/script_test_support.h"
 
 namespace dvrun {

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "Dvrun/mac_task.h"
-#include "Dvrun/machine.h"
-#include "Dvrun/object_registry.h"
-#include "Dvrun/scheduler.h"
+#include "Dvrun/machine/mac_task.h"
+#include "Dvrun/machine/machine.h"
+#include "Dvrun/machine/object_registry.h"
+#include "Dvrun/tasks/command_args.h"
 #include "Dvrun/tests/script_test_support.h"
 
 namespace dvrun {

@@ -7,9 +7,9 @@
 #include "Qvtappl/db_doc.h"
 #include "Qvtappl/designer_flag.h"
 #include "Qvtcom/fuzz/fuzz_store.h"
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "Qvtappl/dbd_apply.h"
 #include "Qvtappl/mask_key_table.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

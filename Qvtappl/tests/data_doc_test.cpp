@@ -13,8 +13,8 @@
 #include "Qvtappl/tests/doc_fixture.h"
 #include "Qvtappl/tests/script_image.h"
 #include "Qvtappl/tests/store_helpers.h"
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/persistent.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "Dvrun/host_field.h"
-#include "Dvrun/mac_macro.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/machine/host_field.h"
 #include "Qvtappl/db_doc.h"
 #include "Qvtappl/designer_flag.h"
 #include "Qvtappl/message_box.h"
@@ -21,8 +21,8 @@
 #include "Qvtappl/tests/field_fixture.h"
 #include "Qvtappl/tests/script_image.h"
 #include "Qvtappl/tests/store_helpers.h"
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/persistent.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 
 namespace dbdtest {
 

@@ -11,11 +11,11 @@
 
 #include "Qvtappl/dbd_apply.h"
 #include "Qvtappl/dbd_reader.h"
-#include "Qvtappl/mask_key_table.h"
 #include "Qvtappl/dfield.h"
+#include "Qvtappl/mask_key_table.h"
 #include "Qvtappl/tests/dbd_bytes.h"
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_handle.h"
 #include "testsupport/child_process.h"
 

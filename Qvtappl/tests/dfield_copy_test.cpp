@@ -4,7 +4,7 @@
 
 #include "Qvtappl/dfield.h"
 #include "Qvtappl/tests/field_fixture.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

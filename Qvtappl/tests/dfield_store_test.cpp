@@ -10,8 +10,8 @@
 #include "Qvtappl/dfield.h"
 #include "Qvtappl/tests/field_fixture.h"
 #include "Qvtappl/tests/store_helpers.h"
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/persistent.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

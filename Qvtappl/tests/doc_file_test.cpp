@@ -9,7 +9,7 @@
 
 #include "Qvtappl/db_doc.h"
 #include "Qvtappl/tests/store_helpers.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "testsupport/child_process.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "Qvtappl/tests/doc_fixture.h"
 
 #include "Qvtappl/designer_flag.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace appltest {
 

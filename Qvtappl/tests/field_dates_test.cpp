@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Qvtappl/field_dates.h"
-#include "Qvtcom/time_scan.h"
+#include "Qvtcom/time/time_scan.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "Qvtappl/dfield.h"
 #include "Qvtappl/field_values.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

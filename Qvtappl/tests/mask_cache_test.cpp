@@ -10,7 +10,7 @@
 #include "Qvtappl/program_globals.h"
 #include "Qvtappl/qvt_mask.h"
 #include "Qvtappl/tests/mask_fixture.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

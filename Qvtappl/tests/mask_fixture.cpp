@@ -5,12 +5,12 @@
 
 #include <fstream>
 
-#include "Dvrun/mac_macro.h"
+#include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/db_doc.h"
 #include "Qvtappl/durvo_hook.h"
 #include "Qvtappl/tests/script_image.h"
 #include "Qvtappl/tests/store_helpers.h"
-#include "Qvtcom/persistent.h"
+#include "Qvtcom/store/persistent.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"

@@ -15,7 +15,7 @@
 #include "Qvtappl/mask_application.h"
 #include "Qvtappl/mask_ui.h"
 #include "Qvtappl/qvt_mask.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 #include "testsupport/child_process.h"
 #include "testsupport/table_mode.h"
 #include "testsupport/table_server_process.h"

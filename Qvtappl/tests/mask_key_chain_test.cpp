@@ -8,7 +8,7 @@
 
 #include "Qvtappl/mask_key_chain.h"
 #include "Qvtappl/tests/key_mask_fixture.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/field_type.h"
 
 namespace {

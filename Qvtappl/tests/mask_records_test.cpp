@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "Dvrun/mac_macro.h"
-#include "Dvrun/stack_val.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/machine/stack_val.h"
 #include "Qvtappl/fatal_error.h"
 #include "Qvtappl/qvt_mask.h"
 #include "Qvtappl/tests/mask_fixture.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

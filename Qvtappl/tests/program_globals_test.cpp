@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Dvrun/host_field.h"
+#include "Dvrun/machine/host_field.h"
 #include "Qvtappl/program_globals.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/script_arena.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/dbfield.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_file.h"
-#include "Qvtcom/persistent_memfile.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_file.h"
+#include "Qvtcom/store/persistent_memfile.h"
 #include "platform/codepage.h"
 #include "testsupport/child_process.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Qvtcom/persistent_store.h"
+#include "Qvtcom/store/persistent_store.h"
 
 namespace appltest {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Dvrun/scheduler.h"
+#include "Dvrun/tasks/command_args.h"
 #include "Qvtappl/tools_cmdline.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "Qvtappl/tools_folder.h"
 #include "Qvtappl/tools_memfile.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "platform/folder.h"
 #include "testsupport/child_process.h"
 

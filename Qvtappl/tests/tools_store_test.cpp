@@ -7,7 +7,7 @@
 #include "Qvtappl/tests/store_helpers.h"
 #include "Qvtappl/tools_geometry.h"
 #include "Qvtappl/tools_store.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

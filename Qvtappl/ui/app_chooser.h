@@ -12,7 +12,7 @@
 
 #include "Qvtappl/app_choice.h"
 #include "Qvtappl/ui/export.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 
 class QWidget;
 

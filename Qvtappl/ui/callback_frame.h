@@ -10,7 +10,7 @@
 #include <string>
 
 #include "Qvtappl/ui/export.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 #include "platform/window/message_target.h"
 
 // Private messages of the main frame.

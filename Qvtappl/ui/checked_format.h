@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "Qvtappl/ui/export.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 // One argument: an integer, a floating-point number or a text (1252 bytes).
 class QVTAPPL_UI_API FormatArg {

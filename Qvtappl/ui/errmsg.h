@@ -13,7 +13,7 @@
 
 #include "Qvtappl/ui/checked_format.h"
 #include "Qvtappl/ui/export.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 // Longest message shown, in bytes.
 inline constexpr std::size_t kMessageMaxLength = 79;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "Qvtappl/ui/export.h"
-#include "Qvtcom/callmeback.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/base/callmeback.h"
+#include "Qvtcom/store/qvterror.h"
 
 // The calling thread's last system error at construction: its number and its text in the
 // user's language (at most 255 characters; empty when the system has none for the number).

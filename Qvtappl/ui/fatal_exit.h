@@ -5,7 +5,7 @@
 
 #include "Qvtappl/fatal_error.h"
 #include "Qvtappl/ui/export.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 // Shows the text (ErrorDlg), sends the main window code 2053, shuts the data layer down
 // (errors ignored) and ends the process with exit code 1.

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "Qvtappl/ui/export.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 #include "platform/window/message_target.h"
 
 class LFile;

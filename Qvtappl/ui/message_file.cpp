@@ -2,7 +2,7 @@
 // feed) and parsing one line.
 #include "Qvtappl/ui/message_file.h"
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/environment.h"

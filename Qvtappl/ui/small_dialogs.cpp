@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "Qvtappl/ui/error_dialog.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_handle.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <span>
 
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/persistent_scanf.h"
-#include "Qvtcom/persistent_store.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/persistent_scanf.h"
+#include "Qvtcom/store/persistent_store.h"
 
 namespace qvtcom::fuzz {
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "Qvtcom/dynamic_factory.h"
 #include "Qvtcom/fuzz/fuzz_store.h"
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/persistent_stream.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/persistent.h"
+#include "Qvtcom/store/persistent_stream.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Qvtcom/match_pattern.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/search_pattern.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/text/match_pattern.h"
+#include "Qvtcom/text/search_pattern.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

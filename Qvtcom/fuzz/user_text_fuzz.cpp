@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/config_line.h"
-#include "Qvtcom/expression.h"
-#include "Qvtcom/sstring.h"
-#include "Qvtcom/time_scan.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/text/config_line.h"
+#include "Qvtcom/text/expression.h"
+#include "Qvtcom/time/time_scan.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Fixed-width little-endian helpers and fixed text fields, byte for byte.
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Numbers stay independent of the process locale: under a German LC_NUMERIC the C
 // library writes and reads "2,5", while SString, sformat and formatn keep ".". The
 // tests are skipped where no German locale is installed.
-#include "Qvtcom/c_numbers.h"
+#include "Qvtcom/base/c_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "Qvtcom/number_field.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/text/number_field.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Calendar arithmetic: day numbers against an independent day-by-day walk over every day
 // of years 1 to 9999, carrying of months and days, leap years, weekdays and Easter.
-#include "Qvtcom/calendar.h"
+#include "Qvtcom/time/calendar.h"
 
 #include <gtest/gtest.h>
 

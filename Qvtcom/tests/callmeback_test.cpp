@@ -1,6 +1,6 @@
 // CallMeBack: the validity test refuses destroyed objects and small integers without
 // reading through them; copies are objects of their own.
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 
 #include <gtest/gtest.h>
 

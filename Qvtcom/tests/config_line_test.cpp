@@ -1,6 +1,6 @@
 // Configuration lines: keyword matching, quoted and plain values, the no-value result;
 // hkpad and the user's file-name prefix.
-#include "Qvtcom/config_line.h"
+#include "Qvtcom/text/config_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of DList and its iterators: placement of new elements, removal with caller and
 // allocated links (the sanitizer build catches a link freed wrongly or not at all), and
 // walks that delete as they go.
-#include "Qvtcom/dlist.h"
+#include "Qvtcom/base/dlist.h"
 
 #include <gtest/gtest.h>
 

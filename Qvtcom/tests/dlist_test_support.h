@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Qvtcom/dlist.h"
+#include "Qvtcom/base/dlist.h"
 
 namespace dlisttest {
 

@@ -1,6 +1,6 @@
 // The expression evaluator: values and precedence, every error code, the number-token
 // limit, deep nesting, and the script export that adopts its string.
-#include "Qvtcom/expression.h"
+#include "Qvtcom/text/expression.h"
 
 #include <gtest/gtest.h>
 

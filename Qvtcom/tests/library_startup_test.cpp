@@ -2,7 +2,7 @@
 // machine-wide instance count seen by several processes as they come and go. The child
 // processes count on a shared-memory object of their own (QVT_INSTANCE_COUNTER), so
 // other programs of the machine do not disturb the figures.
-#include "Qvtcom/library_startup.h"
+#include "Qvtcom/base/library_startup.h"
 
 #include <gtest/gtest.h>
 

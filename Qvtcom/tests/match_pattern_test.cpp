@@ -1,5 +1,5 @@
 // MatchPattern: whole-text wildcard matches, case-sensitive, with sets and ranges.
-#include "Qvtcom/match_pattern.h"
+#include "Qvtcom/text/match_pattern.h"
 
 #include <gtest/gtest.h>
 

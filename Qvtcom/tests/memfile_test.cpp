@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_errors.h"
-#include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_errors.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Command lines from scripts reach the system as native paths and UTF-8 arguments.
-#include "Qvtcom/native_command.h"
+#include "Qvtcom/base/native_command.h"
 
 #include <gtest/gtest.h>
 

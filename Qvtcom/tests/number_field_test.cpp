@@ -1,6 +1,6 @@
 // formatn: the rounding nudge below 5 decimals, trailing zeros dropped from 5 on, fields
 // that are too narrow, and the value read back from the field.
-#include "Qvtcom/number_field.h"
+#include "Qvtcom/text/number_field.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "Qvtcom/persistent_file.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/store/persistent_file.h"
 #include "Qvtcom/tests/store_sample.h"
 #include "testsupport/child_process.h"
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_file.h"
-#include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_file.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/tests/store_sample.h"
 #include "platform/last_error.h"
 #include "testsupport/child_process.h"

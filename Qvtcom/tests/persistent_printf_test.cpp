@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "Qvtcom/persistent_printf.h"
+#include "Qvtcom/store/persistent_printf.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "Qvtcom/persistent_scanf.h"
+#include "Qvtcom/store/persistent_scanf.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <optional>
 #include <thread>
 
-#include "Qvtcom/exec_cmd.h"
-#include "Qvtcom/script_process_exports.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/comm/exec_cmd.h"
+#include "Qvtcom/comm/script_process_exports.h"
 #include "platform/environment.h"
 #include "platform/last_error.h"
 #include "testsupport/child_process.h"

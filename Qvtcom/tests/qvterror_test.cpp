@@ -2,8 +2,8 @@
 // from, the socket error names, copies, and catching by reference.
 #include <gtest/gtest.h>
 
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/qvtsocketerror.h"
+#include "Qvtcom/comm/qvtsocketerror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "platform/last_error.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // Time values: broken-down form and its validity, bounds, SYSTEMTIME, the current time,
 // and differences and sums in calendar units with their overflow and unit errors.
-#include "Qvtcom/qvttime.h"
+#include "Qvtcom/time/qvttime.h"
 
 #include <gtest/gtest.h>
 
 #include "Qvtcom/tests/time_test_support.h"
 
-#include "Qvtcom/calendar.h"
+#include "Qvtcom/time/calendar.h"
 #include "platform/clock.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // SComm over a pseudo-terminal pair: the test holds the far end of the line, the port
 // under test opens "COM1", mapped to the line side.
-#include "Qvtcom/scomm.h"
+#include "Qvtcom/comm/scomm.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/tests/serial_line_fixture.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // regex_compile and regex_match: a table of patterns against texts, the compilation
 // errors, and texts longer than any fixed subject buffer.
-#include "Qvtcom/search_pattern.h"
+#include "Qvtcom/text/search_pattern.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

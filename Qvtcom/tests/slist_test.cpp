@@ -1,7 +1,7 @@
 // Tests of SList and SListIterator: order of insertion, removal from the front with caller
 // and allocated links (the sanitizer build catches wrong frees and leaks), and a walk that
 // deletes as it goes.
-#include "Qvtcom/slist.h"
+#include "Qvtcom/base/slist.h"
 
 #include <gtest/gtest.h>
 

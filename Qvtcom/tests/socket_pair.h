@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Qvtcom/ssocket.h"
+#include "Qvtcom/comm/ssocket.h"
 
 namespace qvtcomtest {
 

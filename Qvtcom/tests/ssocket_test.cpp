@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/persistent_errors.h"
-#include "Qvtcom/persistent_socket.h"
-#include "Qvtcom/persistent_stream.h"
-#include "Qvtcom/qvtsocketerror.h"
-#include "Qvtcom/ssocket.h"
+#include "Qvtcom/comm/persistent_socket.h"
+#include "Qvtcom/comm/qvtsocketerror.h"
+#include "Qvtcom/comm/ssocket.h"
+#include "Qvtcom/store/persistent_errors.h"
+#include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/tests/socket_pair.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // SString: sharing and copy-on-write, the two-word form, and the text operations' edge
 // cases (parts, bounds, file-name parts, line breaking, ordering, conversions).
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/script_arena.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 namespace sstringtest {
 

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/persistent_file.h"
-#include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/persistent_stream.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/persistent_file.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/persistent_stream.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace storetest {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent.h"
 
 namespace storetest {
 

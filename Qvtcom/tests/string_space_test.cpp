@@ -1,7 +1,7 @@
 // The string space: block placement, arenas given back when wholly free, and a stress
 // run from several threads whose blocks must keep their contents (run under the
 // sanitizers by CI, which also poison free blocks).
-#include "Qvtcom/string_space.h"
+#include "Qvtcom/base/string_space.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/script_arena.h"
 
 namespace {
 

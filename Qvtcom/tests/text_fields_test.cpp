@@ -1,6 +1,6 @@
 // Field helpers on zero-terminated texts and blank-padded fields: tables of each
 // helper's edge cases, in-place use where dest and source are the same buffer.
-#include "Qvtcom/text_fields.h"
+#include "Qvtcom/base/text_fields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // instr (exact, optionally ignoring case by bit 5) and alike (approximate search with a
 // tolerance): tables worked through by hand from the search's rules.
-#include "Qvtcom/text_search.h"
+#include "Qvtcom/text/text_search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // StringTime: every directive, the German names as code page 1252 bytes, week numbers
 // against an independent count, and the empty text for values that are no valid time.
-#include "Qvtcom/time_format.h"
+#include "Qvtcom/time/time_format.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "Qvtcom/calendar.h"
+#include "Qvtcom/time/calendar.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The time log: the written file's layout, pausing, and a log whose file cannot be
 // created keeping its entries for the next attempt.
-#include "Qvtcom/time_log.h"
+#include "Qvtcom/time/time_log.h"
 
 #include <gtest/gtest.h>
 

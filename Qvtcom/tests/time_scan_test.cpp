@@ -1,13 +1,13 @@
 // ScanTime and scandate: fields by width or digit run, the century rules of "%A" and
 // "%y", skipping by separators, and typed dates of 6, 8 and other lengths.
-#include "Qvtcom/time_scan.h"
+#include "Qvtcom/time/time_scan.h"
 
 #include <gtest/gtest.h>
 
 #include "Qvtcom/tests/time_test_support.h"
 
-#include "Qvtcom/calendar.h"
-#include "Qvtcom/time_format.h"
+#include "Qvtcom/time/calendar.h"
+#include "Qvtcom/time/time_format.h"
 
 namespace {
 

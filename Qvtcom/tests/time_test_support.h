@@ -1,8 +1,8 @@
 // A time value from its calendar parts, for the tests of the time functions.
 #pragma once
 
-#include "Qvtcom/calendar.h"
-#include "Qvtcom/qvttime.h"
+#include "Qvtcom/time/calendar.h"
+#include "Qvtcom/time/qvttime.h"
 
 namespace timetest {
 

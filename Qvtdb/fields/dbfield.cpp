@@ -8,12 +8,12 @@
 #include <limits>
 #include <string>
 
-#include "Qvtcom/c_numbers.h"
-#include "Qvtcom/number_field.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/text_fields.h"
-#include "Qvtcom/time_format.h"
-#include "Qvtcom/time_scan.h"
+#include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/base/text_fields.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/text/number_field.h"
+#include "Qvtcom/time/time_format.h"
+#include "Qvtcom/time/time_scan.h"
 #include "platform/collation.h"
 
 namespace {

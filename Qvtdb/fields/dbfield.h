@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/store/persistent.h"
 #include "Qvtdb/export.h"
 #include "Qvtdb/fields/field_type.h"
 

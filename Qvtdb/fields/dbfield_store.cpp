@@ -1,10 +1,10 @@
 // Stored forms of DBFieldBase and DBField, DBField's own members, and the factories of
 // both classes. Table definitions store their fields through these serialize operations
 // without a class header; the same bytes travel to and from the table server.
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/persistent_errors.h"
-#include "Qvtcom/persistent_stream.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/persistent_errors.h"
+#include "Qvtcom/store/persistent_stream.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/dbfield.h"
 
 namespace {

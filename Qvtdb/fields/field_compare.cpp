@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/c_numbers.h"
-#include "Qvtcom/qvttime.h"
-#include "Qvtcom/time_scan.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/time/qvttime.h"
+#include "Qvtcom/time/time_scan.h"
 
 namespace {
 

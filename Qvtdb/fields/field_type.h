@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/export.h"
 
 // Classes of type codes, as EnumType returns them.

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/persistent_stream.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/persistent_stream.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/fields/field_compare.h"
 #include "Qvtdb/fields/qvtkey.h"

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "Qvtcom/sstring.h"
-#include "Qvtdb/index/dbkey_request.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/export.h"
+#include "Qvtdb/index/dbkey_request.h"
 
 class QVTKey;
 

@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/persistent_errors.h"
-#include "Qvtcom/persistent_stream.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/persistent_errors.h"
+#include "Qvtcom/store/persistent_stream.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/dbfield.h"
 
 namespace {

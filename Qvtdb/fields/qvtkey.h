@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "Qvtcom/persistent.h"
+#include "Qvtcom/store/persistent.h"
 #include "Qvtdb/export.h"
-#include "Qvtdb/index/key_limits.h"
 #include "Qvtdb/fields/qvtdbkey.h"
+#include "Qvtdb/index/key_limits.h"
 
 class DBField;
 class KeyPath;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/export.h"
 
 // 1 when the file can be opened for reading with reading and writing shared, else 0.

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/live_objects.h"
+#include "Qvtcom/base/live_objects.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/system_error_internal.h"
 

@@ -21,8 +21,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Qvtcom/dlist.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/dlist.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/export.h"
 #include "Qvtdb/files/lock_owner.h"
 #include "platform/file.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Qvtcom/qvttime.h"
+#include "Qvtcom/time/qvttime.h"
 #include "platform/folder.h"
 
 namespace qvtdb {

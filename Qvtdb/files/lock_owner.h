@@ -3,7 +3,7 @@
 // record?"). An owner outlives every lock it holds.
 #pragma once
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 struct LockOwner {
   SString name;  // first member: the holder's display name

@@ -5,8 +5,8 @@
 
 #include <climits>
 
-#include "Qvtcom/persistent_errors.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/persistent_errors.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

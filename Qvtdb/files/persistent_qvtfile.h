@@ -3,7 +3,7 @@
 // "persistent - read beyond EOF".
 #pragma once
 
-#include "Qvtcom/persistent_store.h"
+#include "Qvtcom/store/persistent_store.h"
 #include "Qvtdb/export.h"
 #include "Qvtdb/files/file_handle.h"
 

@@ -3,7 +3,7 @@
 // form of FileCreate raises becomes the result 1 (the last error keeps the reason).
 #include "Qvtdb/files/script_file_functions.h"
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/files/file_info_internal.h"
 #include "Qvtdb/system_error_internal.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Qvtcom/qvttime.h"
+#include "Qvtcom/time/qvttime.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/system_error_internal.h"

@@ -10,7 +10,7 @@
 
 #include "Qvtcom/fuzz/fuzz_parts.h"
 #include "Qvtcom/fuzz/fuzz_scratch.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/index/block_file.h"
 #include "Qvtdb/records/lfile.h"

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "Qvtcom/fuzz/fuzz_scratch.h"
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/persistent_file.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/persistent.h"
+#include "Qvtcom/store/persistent_file.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/files/persistent_qvtfile.h"
 

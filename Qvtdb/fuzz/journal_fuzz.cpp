@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fuzz/fuzz_scratch.h"
 #include "Qvtdb/index/isamfile.h"
 #include "Qvtdb/records/lfile.h"

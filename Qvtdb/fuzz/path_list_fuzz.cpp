@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "Qvtcom/base/sstring.h"
 #include "Qvtcom/fuzz/fuzz_parts.h"
 #include "Qvtcom/fuzz/fuzz_scratch.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/path_list.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fuzz/fuzz_scratch.h"
 #include "Qvtdb/index/dbkey_request.h"
 #include "Qvtdb/index/isamfile.h"

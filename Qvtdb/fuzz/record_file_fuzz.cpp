@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fuzz/fuzz_scratch.h"
 #include "Qvtdb/records/lfile.h"
 

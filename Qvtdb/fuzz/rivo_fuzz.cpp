@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "Qvtcom/fuzz/fuzz_scratch.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/rivo_file.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/fuzz/fuzz_scratch.h"
 #include "Qvtdb/qvt_paths.h"

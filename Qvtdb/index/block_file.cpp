@@ -8,10 +8,10 @@
 #include <exception>
 #include <memory>
 
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/sstring.h"
-#include "Qvtdb/index/dbkey_request.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/engine_errors.h"
+#include "Qvtdb/index/dbkey_request.h"
 #include "Qvtdb/index/isam_errors.h"
 #include "Qvtdb/index/isamfile.h"
 #include "Qvtdb/index/keypath.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Qvtcom/persistent.h"
+#include "Qvtcom/store/persistent.h"
 #include "Qvtdb/export.h"
 
 class QVTDB_API DBKeyRequest : public persistent {

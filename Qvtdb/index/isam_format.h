@@ -1,14 +1,14 @@
 // Byte layout of an index file (".IDX"): a record file (lfile_format.h) whose records are
 // the key-path directory and the B-tree pages, one page per record of page size P. Field
 // access for directory entries, page heads and entries lives here and nowhere else; every
-// field goes through the little-endian helpers of Qvtcom/byte_order.h, and entries are
+// field goes through the little-endian helpers of Qvtcom/base/byte_order.h, and entries are
 // read at any byte offset (variable-length keys leave them unaligned).
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 #include "Qvtdb/index/key_limits.h"
 
 namespace qvtdb::isam_format {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 #include "Qvtdb/index/isam_errors.h"
 #include "Qvtdb/index/isam_format.h"
 #include "Qvtdb/index/isamfile_registry_internal.h"

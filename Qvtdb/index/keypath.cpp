@@ -14,7 +14,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 #include "Qvtdb/index/isam_errors.h"
 #include "Qvtdb/index/isamfile.h"
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_messages.h"
-#include "Qvtdb/index/dbkey_request.h"
 #include "Qvtdb/export.h"
+#include "Qvtdb/files/lock_owner.h"
+#include "Qvtdb/index/dbkey_request.h"
 #include "Qvtdb/index/isam_format.h"
 #include "Qvtdb/index/isam_page.h"
-#include "Qvtdb/files/lock_owner.h"
 
 class IsamFile;
 

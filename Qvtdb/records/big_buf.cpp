@@ -9,7 +9,7 @@
 #include <exception>
 #include <memory>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/records/lfile.h"

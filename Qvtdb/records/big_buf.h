@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/export.h"
 #include "Qvtdb/files/lock_owner.h"
 

@@ -15,14 +15,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/export.h"
 #include "Qvtdb/files/file_handle.h"
+#include "Qvtdb/files/lock_owner.h"
 #include "Qvtdb/records/lfile_format.h"
 #include "Qvtdb/records/lfile_info.h"
 #include "Qvtdb/records/slot_index.h"
-#include "Qvtdb/files/lock_owner.h"
 #include "platform/semaphore.h"
 
 namespace qvtdb {

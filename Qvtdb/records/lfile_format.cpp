@@ -2,7 +2,7 @@
 // lfile_format.h. Signed fields are stored as their two's-complement bit patterns.
 #include "Qvtdb/records/lfile_format.h"
 
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 
 namespace qvtdb::lfile_format {
 

@@ -1,7 +1,7 @@
 // Byte layout of a record file (".REL"): the banner and 80-byte header in slot 0, an
 // optional user block in whole slots, then data slots of S bytes with a 16-byte head.
 // Encode/decode of the header and the slot head live here and nowhere else; every
-// field goes through the little-endian helpers of Qvtcom/byte_order.h.
+// field goes through the little-endian helpers of Qvtcom/base/byte_order.h.
 #pragma once
 
 #include <cstdint>

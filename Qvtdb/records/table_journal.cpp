@@ -36,7 +36,7 @@
 #include <random>
 #include <utility>
 
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/records/lfile.h"

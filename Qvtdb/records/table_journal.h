@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/export.h"
 #include "Qvtdb/files/file_handle.h"
 #include "platform/file.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/ssocket.h"
+#include "Qvtcom/comm/ssocket.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_functions.h"

@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_errors.h"
+#include "Qvtdb/fields/qvtkey.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/index/isamfile.h"
 #include "Qvtdb/index/keypath.h"
 #include "Qvtdb/tables/qvtfile.h"
-#include "Qvtdb/fields/qvtkey.h"
 
 namespace qvtdb {
 

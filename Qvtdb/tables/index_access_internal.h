@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/records/lfile_info.h"
 
 class IsamFile;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/qvttime.h"
-#include "Qvtcom/time_format.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/time/qvttime.h"
+#include "Qvtcom/time/time_format.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/files/file_handle.h"

@@ -5,7 +5,7 @@
 // server's process at every lookup). Thread-safe.
 #pragma once
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/export.h"
 
 namespace qvtdb {

@@ -19,16 +19,16 @@
 #include <memory>
 #include <vector>
 
-#include "Qvtcom/dlist.h"
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/sstring.h"
-#include "Qvtdb/fields/dbfield.h"
+#include "Qvtcom/base/dlist.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/store/persistent.h"
 #include "Qvtdb/export.h"
-#include "Qvtdb/index/key_limits.h"
-#include "Qvtdb/files/lock_owner.h"
-#include "Qvtdb/tables/dvdb_server.h"
+#include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/fields/qvtdbkey.h"
 #include "Qvtdb/fields/qvtkey.h"
+#include "Qvtdb/files/lock_owner.h"
+#include "Qvtdb/index/key_limits.h"
+#include "Qvtdb/tables/dvdb_server.h"
 
 class CallBackApp;
 class IsamFile;

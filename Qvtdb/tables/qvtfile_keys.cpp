@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Qvtcom/number_field.h"
-#include "Qvtcom/text_fields.h"
-#include "Qvtcom/time_format.h"
-#include "Qvtcom/time_scan.h"
+#include "Qvtcom/base/text_fields.h"
+#include "Qvtcom/text/number_field.h"
+#include "Qvtcom/time/time_format.h"
+#include "Qvtcom/time/time_scan.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "platform/codepage.h"
 

@@ -20,12 +20,12 @@
 #include <exception>
 #include <thread>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/engine_errors.h"
-#include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/records/table_journal.h"
+#include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tables/table_messages.h"

@@ -8,15 +8,15 @@
 //   closed --Open (client)--> open remotely --Close--> closed
 #include <cstring>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/files/file_handle.h"
-#include "Qvtdb/tables/index_access_internal.h"
+#include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/records/table_journal.h"
-#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/table_creation_internal.h"
 #include "Qvtdb/tables/table_messages.h"

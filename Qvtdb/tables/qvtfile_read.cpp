@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Qvtcom/qvterror.h"
-#include "Qvtdb/tables/index_access_internal.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/records/lfile.h"
+#include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/table_messages.h"
 #include "Qvtdb/tables/table_server_link.h"

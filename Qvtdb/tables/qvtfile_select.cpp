@@ -11,10 +11,10 @@
 #include <memory>
 #include <mutex>
 
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/search_pattern.h"
-#include "Qvtcom/text_fields.h"
-#include "Qvtcom/text_search.h"
+#include "Qvtcom/base/text_fields.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/text/search_pattern.h"
+#include "Qvtcom/text/text_search.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/selection.h"
 #include "Qvtdb/tables/table_server_link.h"

@@ -4,9 +4,9 @@
 // record keeps its position and only the key paths whose key changed are rewritten.
 #include <cstring>
 
-#include "Qvtcom/qvterror.h"
-#include "Qvtdb/tables/index_access_internal.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/records/lfile.h"
+#include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/table_messages.h"
 #include "Qvtdb/tables/table_server_link.h"

@@ -9,8 +9,8 @@
 // is made only from a checked definition (table_definition_check.cpp).
 #include <cstring>
 
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/table_definition_internal.h"
 #include "Qvtdb/tables/table_server_link.h"

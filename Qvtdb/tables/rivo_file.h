@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/export.h"
 #include "Qvtdb/files/file_handle.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Dvrun/stack_val.h"
+#include "Dvrun/machine/stack_val.h"
 #include "Qvtdb/fields/field_compare.h"
 #include "Qvtdb/fields/field_type.h"
 #include "Qvtdb/tables/index_access_internal.h"

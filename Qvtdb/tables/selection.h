@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "Qvtcom/dlist.h"
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/dlist.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/store/persistent.h"
 #include "Qvtdb/export.h"
 
 class DBField;

@@ -4,8 +4,8 @@
 // in a binary store and a line "Y" or "N" in a text store.
 #pragma once
 
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/persistent_store.h"
+#include "Qvtcom/store/persistent.h"
+#include "Qvtcom/store/persistent_store.h"
 #include "Qvtdb/export.h"
 #include "Qvtdb/records/lfile_info.h"
 

@@ -23,14 +23,14 @@
 #include <string>
 #include <thread>
 
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_functions.h"
-#include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/records/table_journal.h"
+#include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "platform/file.h"
 #include "platform/file_operations.h"

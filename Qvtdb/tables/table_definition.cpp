@@ -14,11 +14,11 @@
 #include <cstring>
 #include <utility>
 
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/persistent_errors.h"
-#include "Qvtcom/persistent_stream.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/persistent_errors.h"
+#include "Qvtcom/store/persistent_stream.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/table_definition_internal.h"
 #include "Qvtdb/tables/table_messages.h"

@@ -3,8 +3,8 @@
 // outside input, so every length that decides where bytes go is checked here.
 #include <cstdint>
 
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/field_type.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/table_definition_internal.h"

@@ -7,15 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_handle.h"
-#include "Qvtdb/records/lfile.h"
 #include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/table_definition_internal.h"
 #include "Qvtdb/tables/table_messages.h"

@@ -6,7 +6,7 @@
 // record entered into every key path. Records whose write never completed are not in the
 // record file's extent and so drop out. When other programs have the table open, the
 // table is used as it is and the repair waits for a later open.
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/records/lfile.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_errors.h"
-#include "Qvtcom/persistent_memfile.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_errors.h"
+#include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"

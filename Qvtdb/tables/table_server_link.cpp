@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <utility>
 
-#include "Qvtcom/persistent_socket.h"
-#include "Qvtcom/persistent_stream.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/ssocket.h"
+#include "Qvtcom/comm/persistent_socket.h"
+#include "Qvtcom/comm/ssocket.h"
+#include "Qvtcom/store/persistent_stream.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/table_server_protocol.h"
 
 namespace qvtdb {

@@ -11,11 +11,11 @@
 #include <mutex>
 #include <string>
 
-#include "Qvtcom/config_line.h"
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/persistent_errors.h"
-#include "Qvtcom/qvtsocketerror.h"
+#include "Qvtcom/comm/qvtsocketerror.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/persistent.h"
+#include "Qvtcom/store/persistent_errors.h"
+#include "Qvtcom/text/config_line.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_functions.h"

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/export.h"
 
 class SSocket;

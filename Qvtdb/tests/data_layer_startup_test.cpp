@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/data_layer_startup.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/tests/store_util.h"
 

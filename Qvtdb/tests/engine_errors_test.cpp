@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/qvtsocketerror.h"
+#include "Qvtcom/comm/qvtsocketerror.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
 #include "platform/last_error.h"
 
 namespace {

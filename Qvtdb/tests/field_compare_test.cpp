@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Qvtcom/c_numbers.h"
-#include "Qvtcom/time_scan.h"
+#include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/time/time_scan.h"
 #include "Qvtdb/fields/field_compare.h"
 #include "Qvtdb/tests/store_util.h"
 #include "platform/collation.h"

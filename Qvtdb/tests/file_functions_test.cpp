@@ -8,11 +8,11 @@
 #include <set>
 #include <string>
 
-#include "Qvtcom/qvttime.h"
+#include "Qvtcom/time/qvttime.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_handle.h"
-#include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/files/script_file_functions.h"
+#include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tests/file_test_util.h"
 #include "testsupport/child_process.h"
 

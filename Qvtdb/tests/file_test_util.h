@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace qvtdb_test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 #include "Qvtdb/index/isamfile.h"
 #include "Qvtdb/index/keypath.h"
 #include "Qvtdb/tests/file_test_util.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tests/file_test_util.h"
 #include "Qvtdb/tests/lfile_test_support.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/records/lfile_format.h"
 

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/qvttime.h"
-#include "Qvtcom/time_format.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/time/qvttime.h"
+#include "Qvtcom/time/time_format.h"
+#include "Qvtdb/engine_errors.h"
 #include "Qvtdb/tables/path_list.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tests/table_fixture.h"
-#include "Qvtdb/engine_errors.h"
 #include "platform/environment.h"
 #include "platform/file_system_calls.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/search_pattern.h"
+#include "Qvtcom/text/search_pattern.h"
 #include "Qvtdb/index/key_limits.h"
 #include "Qvtdb/tables/selection.h"
 #include "Qvtdb/tests/table_fixture.h"
-#include "testsupport/table_mode.h"
 #include "Qvtdb/tests/table_test_util.h"
+#include "testsupport/table_mode.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_functions.h"

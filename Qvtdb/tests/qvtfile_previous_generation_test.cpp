@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tests/table_fixture.h"
-#include "testsupport/table_mode.h"
 #include "Qvtdb/tests/table_test_util.h"
+#include "testsupport/table_mode.h"
 
 namespace {
 

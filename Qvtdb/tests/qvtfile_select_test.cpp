@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/search_pattern.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/text/search_pattern.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/selection.h"
 

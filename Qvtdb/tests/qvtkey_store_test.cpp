@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/qvtkey.h"
 #include "Qvtdb/tests/key_fixture.h"
 #include "Qvtdb/tests/store_util.h"

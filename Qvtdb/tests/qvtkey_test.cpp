@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/qvtkey.h"
 #include "Qvtdb/tests/key_fixture.h"
 #include "Qvtdb/tests/store_util.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/byte_order.h"
+#include "Qvtcom/base/byte_order.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/fields/field_type.h"
 #include "Qvtdb/tests/file_test_util.h"

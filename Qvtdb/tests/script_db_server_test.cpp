@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Dvrun/stack_val.h"
+#include "Dvrun/machine/stack_val.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tests/table_fixture.h"
-#include "testsupport/table_mode.h"
 #include "Qvtdb/tests/table_test_util.h"
+#include "testsupport/table_mode.h"
 
 namespace {
 

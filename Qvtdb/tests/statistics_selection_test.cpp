@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "Qvtcom/persistent_errors.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/persistent_errors.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/selection.h"
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tests/store_util.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Qvtcom/persistent.h"
+#include "Qvtcom/store/persistent.h"
 
 namespace fieldtest {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "testsupport/child_process.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tests/store_util.h"
 #include "Qvtdb/tests/table_fixture.h"

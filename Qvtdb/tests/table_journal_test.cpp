@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/statistics.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tables/table_server_link.h"

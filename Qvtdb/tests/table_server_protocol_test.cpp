@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/ssocket.h"
+#include "Qvtcom/comm/ssocket.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/qvt_paths.h"

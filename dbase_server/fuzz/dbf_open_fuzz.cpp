@@ -13,9 +13,9 @@
 #include <string>
 #include <system_error>
 
-#include "Dvrun/stack_val.h"
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/qvterror.h"
+#include "Dvrun/machine/stack_val.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/store/qvterror.h"
 #include "dbase_server/dbf_format.h"
 #include "dbase_server/dvdbf.h"
 

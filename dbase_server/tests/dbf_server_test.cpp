@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "dbase_server/dbf_files.h"
 #include "dbase_server/dvdbf.h"

@@ -2,7 +2,7 @@
 // instruction word too, so it is put back like any other.
 #include "debugger/core/breakpoint_table.h"
 
-#include "Dvrun/debug_interface.h"
+#include "Dvrun/host/debug_interface.h"
 #include "debugger/core/breakpoint_text.h"
 
 namespace dvdebug {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/script_arena.h"
 #include "debugger/export.h"
 #include "dvcommon/dx_program.h"
 

@@ -10,9 +10,9 @@
 #include <exception>
 #include <stdexcept>
 
-#include "Dvrun/debug_interface.h"
-#include "Dvrun/step_trap.h"
-#include "Qvtcom/qvterror.h"
+#include "Dvrun/host/debug_interface.h"
+#include "Dvrun/machine/step_trap.h"
+#include "Qvtcom/store/qvterror.h"
 #include "debugger/core/breakpoint_text.h"
 
 namespace dvdebug {

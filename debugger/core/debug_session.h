@@ -29,7 +29,7 @@
 #include <mutex>
 #include <string>
 
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 #include "debugger/core/breakpoint_table.h"
 #include "debugger/core/debug_codes.h"
 #include "debugger/export.h"

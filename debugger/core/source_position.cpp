@@ -1,9 +1,9 @@
 #include "debugger/core/source_position.h"
 
-#include "Dvrun/debug_interface.h"
-#include "Qvtcom/library_startup.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/text_fields.h"
+#include "Dvrun/host/debug_interface.h"
+#include "Qvtcom/base/library_startup.h"
+#include "Qvtcom/base/text_fields.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/qvt_paths.h"
 #include "debugger/core/breakpoint_text.h"

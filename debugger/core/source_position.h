@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/script_arena.h"
 #include "dvcommon/dx_program.h"
 
 #include "debugger/export.h"

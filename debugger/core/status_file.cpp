@@ -1,6 +1,6 @@
 #include "debugger/core/status_file.h"
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/files/file_handle.h"
 #include "debugger/core/breakpoint_text.h"

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <optional>
 
-#include "Dvrun/debug_interface.h"
-#include "Dvrun/host_field.h"
-#include "Qvtcom/script_arena.h"
-#include "Qvtcom/sstring.h"
+#include "Dvrun/host/debug_interface.h"
+#include "Dvrun/machine/host_field.h"
+#include "Qvtcom/base/script_arena.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "debugger/core/breakpoint_text.h"
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <span>
 
-#include "Dvrun/debug_interface.h"
-#include "Dvrun/mac_macro.h"
-#include "Dvrun/machine.h"
-#include "Dvrun/script_program.h"
+#include "Dvrun/host/debug_interface.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/loader/script_program.h"
+#include "Dvrun/machine/machine.h"
 #include "debugger/tests/debugger_fixture.h"
 
 namespace dvdebug {

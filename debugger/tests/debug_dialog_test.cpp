@@ -15,8 +15,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "Qvtcom/library_startup.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/base/library_startup.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/qvt_paths.h"
 #include "debugger/core/status_file.h"
 #include "debugger/entry_points.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "Dvclib/compiler_switches.h"
-#include "Dvrun/script_program.h"
+#include "Dvrun/loader/script_program.h"
 #include "Dvrun/tests/durvo_programs.h"
 #include "debugger/entry_points.h"
 #include "platform/window/dialog.h"

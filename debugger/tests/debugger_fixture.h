@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "Dvrun/mac_macro.h"
-#include "Qvtcom/callmeback.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Qvtcom/base/callmeback.h"
 #include "debugger/debugger.h"
 #include "debugger/ui/debug_dialog.h"
 #include "platform/thread.h"

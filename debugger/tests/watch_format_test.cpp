@@ -8,8 +8,8 @@
 #include <cstring>
 #include <new>
 
-#include "Qvtcom/script_arena.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/script_arena.h"
+#include "Qvtcom/base/sstring.h"
 #include "debugger/tests/debugger_fixture.h"
 
 namespace dvdebug {

@@ -13,7 +13,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
-#include "Dvrun/debug_interface.h"
+#include "Dvrun/host/debug_interface.h"
 #include "debugger/core/breakpoint_text.h"
 #include "debugger/core/source_position.h"
 #include "debugger/core/status_file.h"

@@ -5,7 +5,7 @@
 
 #include <QPlainTextEdit>
 
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 #include "debugger/export.h"
 
 namespace dvdebug {

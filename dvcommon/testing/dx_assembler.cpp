@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "Qvtcom/base/byte_order.h"
 #include "dvcommon/dx_const.h"
 #include "dvcommon/dx_writer.h"
-#include "Qvtcom/byte_order.h"
 #include "dvcommon/opcodes.h"
 
 namespace dvcommon {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "maintenance/import_description.h"
 #include "maintenance/import_input.h"
 #include "maintenance/import_values.h"

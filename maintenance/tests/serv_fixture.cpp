@@ -8,9 +8,9 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "platform/folder.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Qvtcom/base/sstring.h"
 #include "Qvtcom/fuzz/fuzz_scratch.h"
-#include "Qvtcom/sstring.h"
 #include "Qvtdb/tables/table_server_session.h"
 #include "table_server/server_config.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <thread>
 
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/comm/ssocket.h"
 #include "Qvtcom/fuzz/fuzz_scratch.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/sstring.h"
-#include "Qvtcom/ssocket.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/table_server_session.h"
 #include "table_server/server_shared.h"
 #include "table_server/table_connection.h"

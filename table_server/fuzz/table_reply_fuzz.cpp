@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/persistent_stream.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/persistent_stream.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tables/table_server_session.h"

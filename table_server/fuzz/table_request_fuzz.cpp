@@ -17,9 +17,9 @@
 #include <sys/stat.h>
 
 #include "Qvtcom/fuzz/fuzz_scratch.h"
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "table_server/server_shared.h"

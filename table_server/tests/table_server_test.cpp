@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "Qvtcom/persistent_socket.h"
-#include "Qvtcom/persistent_stream.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/ssocket.h"
+#include "Qvtcom/comm/persistent_socket.h"
+#include "Qvtcom/comm/ssocket.h"
+#include "Qvtcom/store/persistent_stream.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/table_server_protocol.h"

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
+#include "Qvtcom/store/qvterror.h"
 
 #define FFI_TEST_EXPORT extern "C" __attribute__((visibility("default")))
 

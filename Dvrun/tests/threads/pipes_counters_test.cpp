@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "Dvrun/mac_macro.h"
-#include "Dvrun/scheduler.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/tasks/scheduler.h"
 #include "Dvrun/tests/script_test_support.h"
 
 namespace dvrun {

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "Dvrun/mac_macro.h"
-#include "Dvrun/scheduler.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/tasks/scheduler.h"
 #include "Dvrun/tests/script_test_support.h"
 #include "platform/serial_port.h"
 #include "testsupport/pseudo_terminal.h"

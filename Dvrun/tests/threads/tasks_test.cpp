@@ -15,13 +15,14 @@
 #include <string>
 #include <thread>
 
-#include "Dvrun/completion_wait.h"
-#include "Dvrun/handle_table.h"
-#include "Dvrun/mac_error.h"
-#include "Dvrun/mac_macro.h"
-#include "Dvrun/mac_task.h"
-#include "Dvrun/machine.h"
-#include "Dvrun/scheduler.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/machine/mac_error.h"
+#include "Dvrun/machine/mac_task.h"
+#include "Dvrun/machine/machine.h"
+#include "Dvrun/tasks/command_args.h"
+#include "Dvrun/tasks/completion_wait.h"
+#include "Dvrun/tasks/handle_table.h"
+#include "Dvrun/tasks/scheduler.h"
 #include "Dvrun/tests/script_test_support.h"
 
 namespace dvrun {

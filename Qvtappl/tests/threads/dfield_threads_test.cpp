@@ -12,8 +12,8 @@
 #include "Qvtappl/dfield.h"
 #include "Qvtappl/field_dates.h"
 #include "Qvtappl/tests/store_helpers.h"
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/persistent.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

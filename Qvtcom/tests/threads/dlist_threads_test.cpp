@@ -1,5 +1,5 @@
 // DList's lock between threads.
-#include "Qvtcom/dlist.h"
+#include "Qvtcom/base/dlist.h"
 
 #include <gtest/gtest.h>
 

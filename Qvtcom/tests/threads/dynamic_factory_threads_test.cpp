@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/qvtsocketerror.h"
+#include "Qvtcom/comm/qvtsocketerror.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/tests/store_sample.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "Qvtcom/scomm.h"
+#include "Qvtcom/comm/scomm.h"
 #include "Qvtcom/tests/serial_line_fixture.h"
 
 namespace {

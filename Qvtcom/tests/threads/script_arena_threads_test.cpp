@@ -1,6 +1,6 @@
 // The script arena: addresses and alignment, zero-filled blocks also after reuse, memory
 // given back after large releases, exhaustion, and concurrent use.
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/base/script_arena.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "Qvtcom/ssocket.h"
+#include "Qvtcom/comm/ssocket.h"
 #include "Qvtcom/tests/socket_pair.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Thread names: once per thread, the pointer kept as given, and the platform layer
 // sees the name too.
-#include "Qvtcom/thread_name.h"
+#include "Qvtcom/base/thread_name.h"
 
 #include <gtest/gtest.h>
 

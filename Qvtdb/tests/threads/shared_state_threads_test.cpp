@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "Qvtcom/memfile.h"
+#include "Qvtcom/store/memfile.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 

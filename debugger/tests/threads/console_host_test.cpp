@@ -11,8 +11,8 @@
 #include <span>
 #include <thread>
 
-#include "Dvrun/debug_interface.h"
-#include "Dvrun/mac_macro.h"
+#include "Dvrun/host/debug_interface.h"
+#include "Dvrun/host/mac_macro.h"
 #include "debugger/core/debug_codes.h"
 #include "debugger/debugger.h"
 #include "debugger/tests/debugger_fixture.h"

@@ -8,10 +8,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "Dvrun/debug_interface.h"
+#include "Dvrun/host/debug_interface.h"
 #include "debugger/entry_points.h"
-#include "platform/window/text.h"
 #include "debugger/tests/debugger_fixture.h"
+#include "platform/window/text.h"
 
 namespace dvdebug::test {
 namespace {

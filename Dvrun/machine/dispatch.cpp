@@ -1,0 +1,412 @@
+// The dispatch loop and the user stacks. The inner loop fetches a word at IP, moves IP
+// past it and runs the instruction the word indexes; it leaves when the run state is no
+// longer 0, and the outer loop asks the scheduler for the task to run next. A handler's
+// QVTError becomes a script exception; any other failure ends the task.
+#include "Dvrun/machine/dispatch.h"
+
+#include <atomic>
+#include <cassert>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "Dvrun/machine/handlers.h"
+#include "Dvrun/machine/mac_error.h"
+#include "Dvrun/machine/mac_task.h"
+#include "Dvrun/machine/machine_internal.h"
+
+namespace dvrun {
+
+using dvcommon::Opcode;
+using internal::g_machine;
+using internal::kCellSize;
+using internal::kLowestDataAddress;
+
+namespace {
+
+constexpr std::uint32_t kLoadIndex = HandlerIndexOf(Opcode::kLOAD);
+constexpr std::uint32_t kLoadIntIndex = HandlerIndexOf(Opcode::kLOADINT);
+constexpr std::uint32_t kJumpIfZeroIndex = HandlerIndexOf(Opcode::kJUMPIFZERO);
+constexpr std::uint32_t kJumpIfNotZeroIndex = HandlerIndexOf(Opcode::kJUMPIFNOTZERO);
+
+// The instructions left under SetStepBudget (-1: no bound); only the run-time thread
+// spends them.
+std::atomic<std::int64_t> g_steps_left{-1};
+
+// Takes one step of the budget; when none is left the current task (never the idle
+// task) is asked to end, and false tells the loop to leave.
+bool SpendStep() {
+  const std::int64_t left = g_steps_left.load(std::memory_order_relaxed);
+  if (left > 0) {
+    g_steps_left.store(left - 1, std::memory_order_relaxed);
+    return true;
+  }
+  MacTask* task = g_machine.task;
+  if (task == nullptr || task->is_idle()) return true;
+  task->requested_state = kRequestEnd;
+  RequestSwitch();
+  return false;
+}
+
+// Cells of one user stack at most: MKUSRSTK takes its size from the program.
+constexpr std::int32_t kMaxUserStackCells = 1 << 16;
+// User stacks of one task at most; each THROW makes one, each catch removes one.
+constexpr std::size_t kMaxUserStacks = 1024;
+
+// The inner loop keeps IP, SP and BP and the stack bounds in locals and runs the most
+// frequent instructions (immediates, INT and WORD variables and frame cells, INT
+// arithmetic and comparisons, jumps, calls, frames) right here, each ending with its own
+// indirect jump to the next (computed goto), so that the processor can predict the
+// dispatch. Every other word - and every case a fast path does not handle, such as a
+// bound it would cross - goes to the word's handler with the registers written back
+// first; the handler then does exactly what it always does, errors included. The run
+// state is checked at jumps, calls and returns and after every handler, not after
+// each instruction.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+void RunInnerLoop() {
+  MachineState& m = g_machine;
+  static void* labels[kDispatchTableSize];
+  static std::atomic<bool> labels_ready{false};
+  if (!labels_ready.load(std::memory_order_acquire)) {
+    static std::mutex labels_lock;
+    std::lock_guard<std::mutex> guard(labels_lock);
+    for (void*& l : labels) l = &&slow;
+    auto at = [](Opcode op) { return HandlerIndexOf(op); };
+    labels[at(Opcode::kLOAD)] = &&op_load;
+    labels[at(Opcode::kLOADADR)] = &&op_load;
+    labels[at(Opcode::kPUSH)] = &&op_push;
+    labels[at(Opcode::kPOP)] = &&op_pop;
+    labels[at(Opcode::kLOADINT)] = &&op_loadint;
+    labels[at(Opcode::kLOADWORD)] = &&op_loadint;
+    labels[at(Opcode::kSTOREINT)] = &&op_storeint;
+    labels[at(Opcode::kSTOREWORD)] = &&op_storeint;
+    labels[at(Opcode::kLOADINTBP)] = &&op_loadintbp;
+    labels[at(Opcode::kLOADWORDBP)] = &&op_loadintbp;
+    labels[at(Opcode::kSTOREINTBP)] = &&op_storeintbp;
+    labels[at(Opcode::kSTOREWORDBP)] = &&op_storeintbp;
+    labels[at(Opcode::kADDINT)] = &&op_addint;
+    labels[at(Opcode::kSUBINT)] = &&op_subint;
+    labels[at(Opcode::kCMPLESSINT)] = &&op_cmplessint;
+    labels[at(Opcode::kCMPGREATERINT)] = &&op_cmpgreaterint;
+    labels[at(Opcode::kCMPABSINT)] = &&op_cmpabsint;
+    labels[at(Opcode::kJUMP)] = &&op_jump;
+    labels[at(Opcode::kJUMPIFZERO)] = &&op_jumpifzero;
+    labels[at(Opcode::kJUMPIFNOTZERO)] = &&op_jumpifnotzero;
+    labels[at(Opcode::kCALL)] = &&op_call;
+    labels[at(Opcode::kRETURN)] = &&op_return;
+    labels[at(Opcode::kENTER)] = &&op_enter;
+    labels[at(Opcode::kLEAVE)] = &&op_leave;
+    labels_ready.store(true, std::memory_order_release);
+  }
+
+  char* const arena = m.arena;
+  const std::uint64_t arena_limit = m.arena_limit;
+  SAddr ip = m.ip;
+  SAddr sp = m.sp;
+  SAddr bp = m.bp;
+  std::int64_t floor = m.stack_floor;
+  std::int64_t limit = m.stack_limit;
+  std::int64_t frame_floor = m.frame_floor;
+  std::int64_t frame_limit = m.frame_limit;
+  std::uint32_t word = 0;
+
+  auto cell = [arena](std::int64_t at) -> StackVal& { return *reinterpret_cast<StackVal*>(arena + at); };
+  auto operand = [arena, &ip](int i) {
+    std::int32_t v;
+    std::memcpy(&v, arena + ip + 4 * i, sizeof v);
+    return v;
+  };
+  auto data_ok = [arena_limit](std::int64_t at) {
+    return at >= kLowestDataAddress && static_cast<std::uint64_t>(at) + 4 <= arena_limit;
+  };
+  auto frame_ok = [&](std::int64_t at) { return at >= frame_floor && at + kCellSize <= frame_limit; };
+  auto switch_wanted = [&] { return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning; };
+
+#define DVRUN_NEXT()                                         \
+  do {                                                       \
+    std::memcpy(&word, arena + ip, sizeof word);             \
+    ip += 4;                                                 \
+    goto* labels[word & kDispatchMask];                      \
+  } while (0)
+
+// The fast paths test only the bound that their own move could cross, so they rely on SP
+// lying in [floor, limit - 16] whenever the loop takes the registers over: at the start
+// and after every handler. Asserted there in debug builds (outside the fast paths).
+#define DVRUN_ASSERT_STACK_BOUNDS() \
+  assert(std::int64_t{sp} >= floor && std::int64_t{sp} + kCellSize <= limit && "SP outside its stack")
+
+  if (switch_wanted()) return;
+  DVRUN_ASSERT_STACK_BOUNDS();
+  DVRUN_NEXT();
+
+op_load:
+  cell(sp).integer = operand(0);
+  ip += 4;
+  DVRUN_NEXT();
+op_push:
+  if (std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  sp += kCellSize;
+  // A pushed value is mostly followed by the load of the next operand: done here when the
+  // next word is still that load (a debugger's patch makes it another word).
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) == kLoadIndex) {
+    cell(sp).integer = operand(1);
+    ip += 8;
+  } else if ((word & kDispatchMask) == kLoadIntIndex) {
+    SAddr at = static_cast<SAddr>(operand(1));
+    if (data_ok(at)) {
+      std::memcpy(&cell(sp).integer, arena + at, 4);
+      ip += 8;
+    }
+  }
+  DVRUN_NEXT();
+op_pop:
+  if (std::int64_t{sp} - kCellSize < floor) goto slow;
+  sp -= kCellSize;
+  DVRUN_NEXT();
+op_loadint: {
+  SAddr at = static_cast<SAddr>(operand(0));
+  if (!data_ok(at)) goto slow;
+  std::memcpy(&cell(sp).integer, arena + at, 4);
+  ip += 4;
+  DVRUN_NEXT();
+}
+op_storeint: {
+  SAddr at = static_cast<SAddr>(operand(0));
+  if (!data_ok(at)) goto slow;
+  std::memcpy(arena + at, &cell(sp).integer, 4);
+  ip += 4;
+  DVRUN_NEXT();
+}
+op_loadintbp: {
+  std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(at)) goto slow;
+  cell(sp).integer = cell(at).integer;
+  ip += 4;
+  DVRUN_NEXT();
+}
+op_storeintbp: {
+  std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(at)) goto slow;
+  cell(at).integer = cell(sp).integer;
+  ip += 4;
+  DVRUN_NEXT();
+}
+
+#define DVRUN_BINARY(expression)                                     \
+  {                                                                  \
+    if (std::int64_t{sp} - kCellSize < floor) goto slow;             \
+    std::int32_t r = cell(sp).integer;                               \
+    sp -= kCellSize;                                                 \
+    std::int32_t l = cell(sp).integer;                               \
+    cell(sp).integer = (expression);                                 \
+    DVRUN_NEXT();                                                    \
+  }
+// A comparison is mostly followed by a conditional jump on its result: taken here when
+// the next word is still that jump.
+#define DVRUN_COMPARE(expression)                                                   \
+  {                                                                                 \
+    if (std::int64_t{sp} - kCellSize < floor) goto slow;                            \
+    std::int32_t r = cell(sp).integer;                                              \
+    sp -= kCellSize;                                                                \
+    std::int32_t l = cell(sp).integer;                                              \
+    std::int32_t truth = (expression) ? 1 : 0;                                      \
+    cell(sp).integer = truth;                                                       \
+    std::memcpy(&word, arena + ip, sizeof word);                                    \
+    if ((word & kDispatchMask) == kJumpIfNotZeroIndex) {                            \
+      ip = truth != 0 ? static_cast<SAddr>(operand(1)) : ip + 8;                    \
+      if (switch_wanted()) goto leave;                                              \
+    } else if ((word & kDispatchMask) == kJumpIfZeroIndex) {                        \
+      ip = truth == 0 ? static_cast<SAddr>(operand(1)) : ip + 8;                    \
+      if (switch_wanted()) goto leave;                                              \
+    }                                                                               \
+    DVRUN_NEXT();                                                                   \
+  }
+op_addint:
+  DVRUN_BINARY(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) + static_cast<std::uint32_t>(r)))
+op_subint:
+  DVRUN_BINARY(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) - static_cast<std::uint32_t>(r)))
+op_cmplessint:
+  DVRUN_COMPARE(l < r)
+op_cmpgreaterint:
+  DVRUN_COMPARE(l > r)
+op_cmpabsint:
+  DVRUN_COMPARE(l == r)
+#undef DVRUN_BINARY
+#undef DVRUN_COMPARE
+
+op_jump:
+  ip = static_cast<SAddr>(operand(0));
+  if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+op_jumpifzero:
+  ip = cell(sp).integer == 0 ? static_cast<SAddr>(operand(0)) : ip + 4;
+  if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+op_jumpifnotzero:
+  ip = cell(sp).integer != 0 ? static_cast<SAddr>(operand(0)) : ip + 4;
+  if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+op_call:
+  if (std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  cell(sp).pointer = ip;  // the operand word; RETURN continues 4 bytes on
+  sp += kCellSize;
+  ip = static_cast<SAddr>(operand(0));
+  if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+op_return: {
+  std::int64_t after = std::int64_t{sp} - kCellSize * (1 + std::int64_t{operand(0)});
+  if (std::int64_t{sp} - kCellSize < floor || after < floor || after + kCellSize > limit) goto slow;
+  // Outside the code range of the last checked return: the handler looks it up.
+  SAddr target = cell(sp - kCellSize).pointer + 4;
+  if (target - m.code_low >= m.code_word_span) goto slow;
+  ip = target;
+  sp = static_cast<SAddr>(after);
+  if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+}
+op_enter: {
+  std::int64_t frame = std::int64_t{sp} + kCellSize;
+  std::int64_t after = frame + kCellSize * (1 + std::int64_t{operand(1)});
+  if (frame + kCellSize > limit || after < floor || after + kCellSize > limit) goto slow;
+  cell(sp).pointer = static_cast<SAddr>(operand(0));
+  cell(frame).pointer = bp;
+  bp = static_cast<SAddr>(frame);
+  sp = static_cast<SAddr>(after);
+  ip += 8;
+  DVRUN_NEXT();
+}
+op_leave:
+  if (!frame_ok(bp) || !frame_ok(std::int64_t{bp} - kCellSize)) goto slow;
+  sp = bp - kCellSize;
+  bp = cell(bp).pointer;
+  floor = frame_floor;
+  limit = frame_limit;
+  DVRUN_NEXT();
+
+slow:
+  m.ip = ip;
+  m.sp = sp;
+  m.bp = bp;
+  m.stack_floor = static_cast<SAddr>(floor);
+  m.stack_limit = static_cast<SAddr>(limit);
+  internal::kDispatchTable[word & kDispatchMask]();
+  ip = m.ip;
+  sp = m.sp;
+  bp = m.bp;
+  floor = m.stack_floor;
+  limit = m.stack_limit;
+  frame_floor = m.frame_floor;
+  frame_limit = m.frame_limit;
+  if (switch_wanted()) return;
+  DVRUN_ASSERT_STACK_BOUNDS();
+  DVRUN_NEXT();
+
+leave:
+  m.ip = ip;
+  m.sp = sp;
+  m.bp = bp;
+  m.stack_floor = static_cast<SAddr>(floor);
+  m.stack_limit = static_cast<SAddr>(limit);
+#undef DVRUN_ASSERT_STACK_BOUNDS
+#undef DVRUN_NEXT
+}
+#pragma GCC diagnostic pop
+
+// The inner loop under a step budget: every instruction runs in its handler and spends
+// a step, so the budget counts instructions; the fast paths above stay free of it.
+void RunCountedLoop() {
+  MachineState& m = g_machine;
+  while (m.run_state.load(std::memory_order_relaxed) == kRunStateRunning && SpendStep()) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, m.arena + m.ip, sizeof word);
+    m.ip += 4;
+    internal::kDispatchTable[word & kDispatchMask]();
+  }
+}
+
+// An error that a synchronous external call left in the task is raised in it now, as if
+// the call had thrown it here; a failure that was no QVTError ends the task as a system
+// error.
+void RaiseStoredCallError() {
+  MacTask* task = g_machine.task;
+  if (task == nullptr || !task->stored_error) return;
+  StoredCallError error = std::move(*task->stored_error);
+  task->stored_error.reset();
+  task->error_state = 0;
+  if (error.system_failure) {
+    ReportSystemError(task, error.text.c_str());
+    return;
+  }
+  throw QVTError(error.text.c_str(), error.error_class, error.code);
+}
+
+// A script exception from `error`; should that fail itself (the arena is full), the
+// task ends as with a system error.
+void RaiseSafely(const QVTError& error) {
+  try {
+    RaiseScriptError(error);
+  } catch (const std::exception& e) {
+    ReportSystemError(g_machine.task, e.what());
+  }
+}
+
+}  // namespace
+
+void RunDispatch() {
+  for (;;) {
+    std::optional<QVTError> raised;
+    try {
+      while (g_machine.run_state.load() < kRunStateStopped) {
+        if (g_machine.scheduler == nullptr || g_machine.scheduler->SwitchTask()) return;
+        RaiseStoredCallError();
+        if (g_steps_left.load(std::memory_order_relaxed) >= 0) {
+          RunCountedLoop();
+        } else {
+          RunInnerLoop();
+        }
+      }
+      return;
+    } catch (const Break&) {
+      return;
+    } catch (const QVTError& error) {
+      raised.emplace(error);
+    } catch (const std::exception& e) {
+      ReportSystemError(g_machine.task, e.what());
+    } catch (...) {
+      ReportSystemError(g_machine.task, nullptr);
+    }
+    // Raised outside the handler: the throw may run nested dispatch loops.
+    if (raised) RaiseSafely(*raised);
+  }
+}
+
+void SetStepBudget(std::int64_t steps) { g_steps_left.store(steps > 0 ? steps : -1); }
+
+void PushUserStack(std::int32_t cells) {
+  MacTask* task = g_machine.task;
+  if (task == nullptr) ThrowMacError("No task to hold a user stack", kErrOutOfResources);
+  if (cells < 1 || cells > kMaxUserStackCells || task->user_stacks.size() >= kMaxUserStacks) {
+    ThrowMacError(kTextStackOverflow, kErrOutOfResources);
+  }
+  SAddr buffer = ArenaAlloc(static_cast<std::uint32_t>(cells) * internal::kCellSize);
+  task->user_stacks.push_back(UserStack{buffer, g_machine.sp, cells});
+  g_machine.sp = buffer;
+  g_machine.stack_floor = buffer;
+  g_machine.stack_limit = buffer + static_cast<SAddr>(cells) * internal::kCellSize;
+}
+
+void PopUserStack() {
+  MacTask* task = g_machine.task;
+  if (task == nullptr || task->user_stacks.empty()) ThrowMacError(kTextStackUnderflow, kErrOutOfResources);
+  UserStack top = task->user_stacks.back();
+  task->user_stacks.pop_back();
+  ArenaFree(top.buffer);
+  g_machine.sp = top.saved_sp;
+  internal::SetStackRegionFor(top.saved_sp);
+}
+
+}  // namespace dvrun

@@ -1,0 +1,93 @@
+// Owned DBFIELD values: an SString in words 1 and 2 of the 16-byte cell. Proxies reach
+// their field, a host's or a table's, through its registry id (host_field.h).
+#include "Dvrun/machine/field_value.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "Dvrun/machine/host_field.h"
+#include "Dvrun/machine/mac_error.h"
+#include "Dvrun/machine/machine_internal.h"
+#include "Qvtdb/fields/dbfield.h"
+
+namespace dvrun::internal {
+
+namespace {
+
+constexpr SAddr kFieldTextOffset = 4;
+constexpr SAddr kFieldTypeOffset = 12;
+
+// The owned value's text slot; a proxy cannot be used without the database statements.
+StringSlot OwnedText(SAddr at) {
+  CheckedData(at, 16);
+  if (ReadData<std::uint32_t>(at) != kFieldOwnedTag) {
+    ThrowMacError(kTextFieldNotAvailable, kErrInvalidObjectType);
+  }
+  return StringSlot(at + kFieldTextOffset);
+}
+
+bool IsProxy(SAddr at) { return ReadData<std::uint32_t>(CheckedData(at, 16)) == kFieldProxyTag; }
+
+// The field a proxy names; an error once its table is closed or its host let it go.
+DBFieldBase& ProxyField(SAddr at) {
+  DBFieldBase* field = FieldOfProxy(at);
+  if (field == nullptr) ThrowMacError(kTextFieldNotAvailable, kErrInvalidObjectType);
+  return *field;
+}
+
+bool HoldsText(StringSlot& slot) { return !slot.get().Empty() && slot.get().CharsAddr() != 0; }
+
+}  // namespace
+
+void MakeFieldAt(SAddr at) {
+  unsigned char bytes[16] = {};
+  std::memcpy(g_machine.arena + CheckedData(at, 16), bytes, sizeof bytes);
+  SString empty;
+  std::memcpy(g_machine.arena + at + kFieldTextOffset, &empty, sizeof empty);
+  WriteData<std::int32_t>(at + kFieldTypeOffset, kFieldTypeText);
+}
+
+SString FieldObjectText(const DBFieldBase& field) {
+  const char* data = field.GetData();
+  if (data == nullptr) return SString();
+  return SString(data, static_cast<int>(strnlen(data, static_cast<std::size_t>(field.GetLa()))));
+}
+
+void AssignFieldObjectText(DBFieldBase& field, const SString& text) {
+  const std::string copy(text.GetData(), static_cast<std::size_t>(text.Len() > 0 ? text.Len() : 0));
+  field.Assign(copy.c_str());
+}
+
+SString FieldTextAt(SAddr at) {
+  if (IsProxy(at)) return FieldObjectText(ProxyField(at));
+  StringSlot slot = OwnedText(at);
+  if (!HoldsText(slot)) return SString();
+  SString copy;
+  copy.DirectAssign(slot.get());
+  return copy;
+}
+
+void AssignFieldTextAt(SAddr at, const SString& text) {
+  if (IsProxy(at)) {
+    AssignFieldObjectText(ProxyField(at), text);
+    return;
+  }
+  StringSlot slot = OwnedText(at);
+  if (HoldsText(slot)) {
+    slot.get() = text;
+  } else {
+    new (&slot.get()) SString(text);
+  }
+  slot.Store();
+}
+
+void DeleteFieldAt(SAddr at) {
+  if (IsProxy(at)) return;  // the table owns the field
+  StringSlot slot = OwnedText(at);
+  if (HoldsText(slot)) slot.get().Clear();
+  new (&slot.get()) SString();
+  slot.Store();
+}
+
+}  // namespace dvrun::internal

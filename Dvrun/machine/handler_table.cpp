@@ -1,0 +1,43 @@
+// The dispatch table, generated from the opcode list: Run<op> for every instruction (the
+// build fails when an opcode of the list has no handler in handlers.h), the exit,
+// invalid-opcode and step-trap entries in their fixed places (handler_table.h).
+#include "Dvrun/machine/handler_table.h"
+
+#include <array>
+#include <utility>
+
+#include "Dvrun/machine/handlers.h"
+
+namespace dvrun {
+namespace internal {
+namespace {
+
+using dvcommon::Opcode;
+
+template <Opcode op>
+constexpr Handler HandlerFor() {
+  static_assert(HasHandler(op), "an opcode of the list has no handler");
+  return &Run<op>;
+}
+
+template <std::size_t... n>
+constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence<n...>) {
+  std::array<Handler, kDispatchTableSize> table{};
+  for (Handler& h : table) h = &InvalidOpcodeHandler;
+  table[0] = &ExitHandler;
+  table[1] = &ExitHandler;
+  ((table[n + 2] = HandlerFor<static_cast<Opcode>(n)>()), ...);
+  table[kStepTrapIndex] = &StepTrapHandler;
+  return table;
+}
+
+}  // namespace
+
+extern const std::array<Handler, kDispatchTableSize> kDispatchTable =
+    BuildTable(std::make_index_sequence<dvcommon::kOpcodeCount>());
+
+}  // namespace internal
+
+Handler HandlerAt(std::uint32_t index) { return internal::kDispatchTable[index & kDispatchMask]; }
+
+}  // namespace dvrun

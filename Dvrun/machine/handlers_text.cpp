@@ -1,0 +1,337 @@
+// Handlers of STRING values: constants, construction and release, joining and comparing,
+// and the text built-ins (conversions to and from numbers and field values, LEFT, RIGHT,
+// MID, case, trimming, searching, HEX, STRPTR, BREAKSTR, SYSTEM). A built-in with a STRING
+// result assigns into the empty string the compiler constructed in its result cell, and
+// releases its STRING arguments (DBFIELD arguments are deleted) once it has used them,
+// also when it fails.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "Dvrun/machine/builtin_call.h"
+#include "Dvrun/machine/field_value.h"
+#include "Dvrun/machine/handlers.h"
+#include "Dvrun/machine/mac_error.h"
+#include "Dvrun/machine/machine_internal.h"
+#include "Dvrun/machine/number_text.h"
+#include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/base/native_command.h"
+#include "Qvtcom/base/text_fields.h"
+#include "platform/process.h"
+
+namespace dvrun::internal {
+
+using dvcommon::Opcode;
+
+namespace {
+
+// A zero-terminated text of script memory, never read past the arena.
+const char* TextConstantAt(SAddr at) {
+  CheckedData(at, 1);
+  const char* text = g_machine.arena + at;
+  if (std::memchr(text, 0, g_machine.arena_limit - at) == nullptr) ThrowBadAddress(at);
+  return text;
+}
+
+// Compares two strings byte by byte as unsigned values over min(length) + 1 positions,
+// so that the terminating zero of a shorter string sorts first.
+int CompareBytes(const SString& a, const SString& b) {
+  int n = std::min(a.Len(), b.Len());
+  int c = n > 0 ? std::memcmp(a.GetData(), b.GetData(), static_cast<std::size_t>(n)) : 0;
+  if (c != 0) return c;
+  return a.Len() < b.Len() ? -1 : (a.Len() > b.Len() ? 1 : 0);
+}
+
+// Left in the pushed cell, right in the accumulator; both released; 1 or 0 remains.
+template <typename Test>
+void CompareStrings(Test test) {
+  SString& right = Accumulator().string();
+  SString& left = Pushed().string();
+  bool result = test(left, right);
+  right.Clear();
+  left.Clear();
+  PopCell();
+  Accumulator().integer = result ? 1 : 0;
+}
+
+std::string QuotedText(const SString& s) { return std::string("\"") + std::string(s.GetData(), static_cast<std::size_t>(s.Len())) + "\""; }
+
+[[noreturn]] void ThrowStringRange(const std::string& text) { ThrowMacError(text, kErrStringFunction); }
+
+// The string argument's text; the argument is released when the holder goes.
+class StringArgument {
+ public:
+  explicit StringArgument(StackVal& cell) : value_(cell.string()) {}
+  ~StringArgument() { value_.Clear(); }
+  StringArgument(const StringArgument&) = delete;
+  StringArgument& operator=(const StringArgument&) = delete;
+  const SString& get() const { return value_; }
+
+ private:
+  SString& value_;
+};
+
+// The field argument's text; the field value is deleted when the holder goes.
+class FieldArgument {
+ public:
+  explicit FieldArgument(StackVal& cell) : at_(ArenaAddr(cell.bytes)), text_(FieldTextAt(at_)) {}
+  ~FieldArgument() {
+    try {
+      DeleteFieldAt(at_);
+    } catch (...) {
+      // A proxy field cannot be deleted here; its owner releases it.
+    }
+  }
+  FieldArgument(const FieldArgument&) = delete;
+  FieldArgument& operator=(const FieldArgument&) = delete;
+  const SString& get() const { return text_; }
+
+ private:
+  SAddr at_;
+  SString text_;
+};
+
+// The string variable a by-reference argument names.
+StringSlot ReferencedString(StackVal& cell) { return StringSlot(cell.pointer); }
+
+int RunSystemCommand(const SString& command) {
+  std::vector<std::string> argv = NativeArguments(std::string(command.GetData(), static_cast<std::size_t>(command.Len())));
+  if (argv.empty()) return -1;
+  auto child = platform::ChildProcess::Start(argv);
+  if (!child) return -1;
+  if (child->Wait() != platform::WaitResult::kSignalled) return -1;
+  return child->ExitCode();
+}
+
+// RTOSF: X nudged by 2^-52 of its mantissa away from zero (so that values just below a
+// decimal half in binary round up), printed with width W and P decimals, right-aligned in
+// exactly W characters (a longer text loses its first characters).
+SString FormatFixedWidth(double x, std::int32_t width, std::int32_t decimals) {
+  if (width < 0) width = 0;
+  int exponent = 0;
+  double mantissa = std::frexp(x, &exponent);
+  mantissa += mantissa >= 0 ? std::ldexp(1.0, -52) : -std::ldexp(1.0, -52);
+  std::string text = FixedText(std::ldexp(mantissa, exponent), decimals);
+  if (text.size() < static_cast<std::size_t>(width)) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  SString result(std::string(static_cast<std::size_t>(width), '\0').c_str(), width);
+  if (width > 0) {
+    result.Modify();
+    rightbound(result.GetBuffer(), text.c_str(), width);
+  }
+  return result;
+}
+
+}  // namespace
+
+// -- constants, construction and release
+
+template <> void Run<Opcode::kLOADSTRINGCONST>() {
+  const char* text = TextConstantAt(static_cast<SAddr>(NextOperand()));
+  new (Accumulator().bytes) SString(text);
+}
+
+template <> void Run<Opcode::kMAKESTRING>() { Accumulator().MakeString(); }
+template <> void Run<Opcode::kDELSTRING>() { Accumulator().string().Clear(); }
+template <> void Run<Opcode::kMAKESTRINGBP>() { Cell(FrameCellAddress(NextOperand())).MakeString(); }
+template <> void Run<Opcode::kDELSTRINGBP>() { Cell(FrameCellAddress(NextOperand())).string().Clear(); }
+template <> void Run<Opcode::kMAKEDBFIELD>() { MakeFieldAt(g_machine.sp); }
+template <> void Run<Opcode::kDELDBFIELD>() { DeleteFieldAt(g_machine.sp); }
+template <> void Run<Opcode::kMAKEDBFIELDBP>() { MakeFieldAt(FrameCellAddress(NextOperand())); }
+template <> void Run<Opcode::kDELDBFIELDBP>() { DeleteFieldAt(FrameCellAddress(NextOperand())); }
+
+// -- joining and comparing
+
+template <> void Run<Opcode::kADDSTRING>() {
+  SString& right = Accumulator().string();
+  Pushed().string().Add(right);
+  right.Clear();
+  PopCell();
+}
+template <> void Run<Opcode::kCMPABSSTRING>() {
+  CompareStrings([](const SString& l, const SString& r) { return l.Len() == r.Len() && CompareBytes(l, r) == 0; });
+}
+template <> void Run<Opcode::kCMPLESSSTRING>() {
+  CompareStrings([](const SString& l, const SString& r) { return CompareBytes(l, r) < 0; });
+}
+template <> void Run<Opcode::kCMPGREATERSTRING>() {
+  CompareStrings([](const SString& l, const SString& r) { return CompareBytes(l, r) > 0; });
+}
+
+// -- numbers and field values to text and back
+
+template <> void Run<Opcode::kRTOS>() {
+  BuiltinCall call(1);
+  call.result().string() = FixedText(call.arg(1).real, 6).c_str();
+}
+template <> void Run<Opcode::kRTOSF>() {
+  BuiltinCall call(3);
+  call.result().string() = FormatFixedWidth(call.arg(1).real, call.arg(2).integer, call.arg(3).integer);
+}
+template <> void Run<Opcode::kITOS>() {
+  BuiltinCall call(1);
+  call.result().string() = IntText(call.arg(1).integer).c_str();
+}
+template <> void Run<Opcode::kLTOS>() {
+  BuiltinCall call(1);
+  call.result().string() = LongText(call.arg(1).long_integer).c_str();
+}
+template <> void Run<Opcode::kSTOR>() {
+  BuiltinCall call(1);
+  StringArgument s(call.arg(1));
+  call.result().real = qvtcom::ParseCDouble(s.get().GetData());
+}
+template <> void Run<Opcode::kSTOI>() {
+  BuiltinCall call(1);
+  StringArgument s(call.arg(1));
+  call.result().integer = qvtcom::ParseCInt(s.get().GetData());
+}
+template <> void Run<Opcode::kSTOL>() {
+  BuiltinCall call(1);
+  StringArgument s(call.arg(1));
+  call.result().long_integer = ParseLong(s.get().GetData());
+}
+template <> void Run<Opcode::kCTOS>() {
+  BuiltinCall call(1);
+  char c = static_cast<char>(call.arg(1).integer);
+  call.result().string().Assign(&c, 1);
+}
+template <> void Run<Opcode::kSTOC>() {
+  BuiltinCall call(1);
+  StringArgument s(call.arg(1));
+  if (s.get().Empty()) ThrowMacError(kTextStocEmpty, kErrStringFunction);
+  call.result().integer = static_cast<signed char>(s.get().GetData()[0]);
+}
+template <> void Run<Opcode::kDTOI>() {
+  BuiltinCall call(1);
+  FieldArgument d(call.arg(1));
+  call.result().integer = qvtcom::ParseCInt(d.get().GetData());
+}
+template <> void Run<Opcode::kDTOL>() {
+  BuiltinCall call(1);
+  FieldArgument d(call.arg(1));
+  call.result().long_integer = ParseLong(d.get().GetData());
+}
+template <> void Run<Opcode::kDTOR>() {
+  BuiltinCall call(1);
+  FieldArgument d(call.arg(1));
+  call.result().real = qvtcom::ParseCDouble(d.get().GetData());
+}
+template <> void Run<Opcode::kDTOS>() {
+  BuiltinCall call(1);
+  FieldArgument d(call.arg(1));
+  call.result().string() = d.get();
+}
+
+// -- parts of strings
+
+template <> void Run<Opcode::kSTRLEFT>() {
+  BuiltinCall call(2);
+  StringArgument s(call.arg(1));
+  std::int32_t n = call.arg(2).integer;
+  if (n < 0 || n > s.get().Len()) ThrowStringRange("LEFT(" + QuotedText(s.get()) + "," + IntText(n) + ")");
+  call.result().string().Assign(s.get().GetData(), n);
+}
+template <> void Run<Opcode::kSTRRIGHT>() {
+  BuiltinCall call(2);
+  StringArgument s(call.arg(1));
+  std::int32_t n = call.arg(2).integer;
+  if (n < 0 || n > s.get().Len()) ThrowStringRange("RIGHT(" + QuotedText(s.get()) + "," + IntText(n) + ")");
+  call.result().string().Assign(s.get().GetData() + (s.get().Len() - n), n);
+}
+template <> void Run<Opcode::kSTRMID>() {
+  BuiltinCall call(3);
+  StringArgument s(call.arg(1));
+  std::int32_t i = call.arg(2).integer;
+  std::int32_t l = call.arg(3).integer;
+  std::int64_t p = std::int64_t{i} - 1;
+  std::int64_t n = s.get().Len();
+  if (l < 0) {
+    if (p < 0 || p > n) ThrowStringRange("MID(" + QuotedText(s.get()) + "," + IntText(i) + ",-1)");
+    l = static_cast<std::int32_t>(n - p);
+  } else if (p < 0 || p > n || p + l > n) {
+    ThrowStringRange("MID(" + QuotedText(s.get()) + "," + IntText(i) + "," + IntText(l) + ")");
+  }
+  call.result().string().Assign(s.get().GetData() + p, l);
+}
+template <> void Run<Opcode::kSTRLEN>() {
+  BuiltinCall call(1);
+  StringArgument s(call.arg(1));
+  call.result().integer = s.get().Len();
+}
+template <> void Run<Opcode::kSTRUCASE>() {
+  BuiltinCall call(1);
+  StringArgument s(call.arg(1));
+  call.result().string() = s.get().Upper();
+}
+template <> void Run<Opcode::kSTRLCASE>() {
+  BuiltinCall call(1);
+  StringArgument s(call.arg(1));
+  call.result().string() = s.get().Lower();
+}
+template <> void Run<Opcode::kSTRSPACE>() {
+  BuiltinCall call(1);
+  call.result().string().Assign(' ', std::max(call.arg(1).integer, 0));
+}
+template <> void Run<Opcode::kNEWSTR>() {
+  BuiltinCall call(2);
+  call.result().string().Assign(static_cast<char>(call.arg(2).integer), std::max(call.arg(1).integer, 0));
+}
+template <> void Run<Opcode::kSTRLTRIM>() {
+  BuiltinCall call(1);
+  StringArgument s(call.arg(1));
+  SString copy = s.get();
+  call.result().string() = copy.LTrim();
+}
+template <> void Run<Opcode::kSTRRTRIM>() {
+  BuiltinCall call(1);
+  StringArgument s(call.arg(1));
+  SString copy = s.get();
+  call.result().string() = copy.RTrim();
+}
+template <> void Run<Opcode::kINSTRING>() {
+  BuiltinCall call(2);
+  StringArgument s(call.arg(1));
+  StringArgument f(call.arg(2));
+  call.result().integer = s.get().InString(f.get());
+}
+template <> void Run<Opcode::kSTRHEX>() {
+  BuiltinCall call(1);
+  char digits[12];
+  std::snprintf(digits, sizeof digits, "%x", static_cast<unsigned>(call.arg(1).integer));
+  call.result().string() = digits;
+}
+template <> void Run<Opcode::kEMPTY>() {
+  BuiltinCall call(1);
+  StringArgument s(call.arg(1));
+  const char* text = s.get().GetData();
+  bool blank = true;
+  for (int i = 0; i < s.get().Len() && blank; ++i) blank = text[i] == ' ';
+  call.result().integer = blank ? 1 : 0;
+}
+
+// -- by-reference strings and commands
+
+template <> void Run<Opcode::kSTRPTR>() {
+  BuiltinCall call(1);
+  StringSlot s = ReferencedString(call.arg(1));
+  s.get().Modify();
+  s.Store();
+  call.result().pointer = s.get().CharsAddr();
+}
+template <> void Run<Opcode::kBREAKSTR>() {
+  BuiltinCall call(1);
+  StringSlot s = ReferencedString(call.arg(1));
+  SString first = BreakStr(s.get(), "\r\n");
+  s.Store();
+  call.result().string() = first;
+}
+// The command runs without a shell: its line is split into a program and arguments.
+template <> void Run<Opcode::kSYSTEM>() {
+  BuiltinCall call(1);
+  StringArgument command(call.arg(1));
+  call.result().integer = RunSystemCommand(command.get());
+}
+
+}  // namespace dvrun::internal

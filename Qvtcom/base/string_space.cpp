@@ -1,0 +1,175 @@
+// String space: first fit over one free list that spans all arenas.
+//
+// Arena (one ArenaAlloc of S + 24 bytes, S = max(block size, 32768)): blocks that tile
+// the first S bytes, then an end tag of 8 bytes (back link to the last block, size word
+// 1: size 0 and in use). The remaining 16 bytes are unused.
+//
+// Block layout (offsets from the block; all words 32-bit, links are SAddrs):
+//   0  back link: the block physically before it in the arena, 0 for the first block
+//   4  size word: size in bytes, header included, a multiple of 4; bit 0 set while in use
+//   8  (free blocks) next free block     12  (free blocks) previous free block
+// A caller gets the block + 8.
+//
+// Allocation keeps a block that was just split at the head of the free list, so the
+// next request finds it at once; a released block goes into second place. Neighbours
+// are merged on release, and an arena that becomes wholly free goes back to the script
+// arena at once. mu guards everything; it is taken before the script arena's own lock
+// (ArenaAlloc/ArenaFree run under it), never after.
+#include "Qvtcom/base/string_space.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "Qvtcom/base/sanitizer_marks.h"
+#include "Qvtcom/base/script_arena.h"
+
+namespace {
+
+constexpr uint32_t kHeaderSize = 8;
+constexpr uint32_t kInUse = 1;
+constexpr uint32_t kMinArenaBlock = 32768;
+constexpr uint32_t kArenaExtra = 24;
+constexpr uint32_t kEndTagSize = 8;
+constexpr unsigned kMaxRequest = 0x7FFFFFF0u;
+
+std::mutex mu;
+SAddr free_head = 0;  // guarded by mu
+int arena_count = 0;  // guarded by mu
+
+uint32_t Get(SAddr at) {
+  uint32_t v;
+  std::memcpy(&v, ArenaPtr(at), sizeof v);
+  return v;
+}
+void Put(SAddr at, uint32_t v) { std::memcpy(ArenaPtr(at), &v, sizeof v); }
+
+SAddr BackLink(SAddr b) { return Get(b); }
+void SetBackLink(SAddr b, SAddr v) { Put(b, v); }
+uint32_t SizeWord(SAddr b) { return Get(b + 4); }
+uint32_t Size(SAddr b) { return Get(b + 4) & ~kInUse; }
+void SetSizeWord(SAddr b, uint32_t v) { Put(b + 4, v); }
+bool IsFree(SAddr b) { return (SizeWord(b) & kInUse) == 0; }
+SAddr NextFree(SAddr b) { return Get(b + 8); }
+SAddr PrevFree(SAddr b) { return Get(b + 12); }
+void SetNextFree(SAddr b, SAddr v) { Put(b + 8, v); }
+void SetPrevFree(SAddr b, SAddr v) { Put(b + 12, v); }
+
+// The bytes of a free block beyond its header and links are nobody's.
+void PoisonFreeBody(SAddr b) { qvtcom::PoisonBytes(ArenaPtr(b + 16), Size(b) - 16); }
+
+void Unlink(SAddr b) {
+  const SAddr next = NextFree(b);
+  const SAddr prev = PrevFree(b);
+  if (prev)
+    SetNextFree(prev, next);
+  else
+    free_head = next;
+  if (next) SetPrevFree(next, prev);
+}
+
+void PushFront(SAddr b) {
+  SetNextFree(b, free_head);
+  SetPrevFree(b, 0);
+  if (free_head) SetPrevFree(free_head, b);
+  free_head = b;
+}
+
+void InsertSecond(SAddr b) {
+  if (!free_head) {
+    PushFront(b);
+    return;
+  }
+  const SAddr next = NextFree(free_head);
+  SetNextFree(b, next);
+  SetPrevFree(b, free_head);
+  if (next) SetPrevFree(next, b);
+  SetNextFree(free_head, b);
+}
+
+// A new arena whose one free block becomes the head of the free list.
+SAddr NewArena(uint32_t block_size) {
+  const uint32_t s = block_size > kMinArenaBlock ? block_size : kMinArenaBlock;
+  const SAddr arena = ArenaAlloc(s + kArenaExtra);
+  ++arena_count;
+  SetBackLink(arena, 0);
+  SetSizeWord(arena, s);
+  SetBackLink(arena + s, arena);
+  SetSizeWord(arena + s, kInUse);
+  PushFront(arena);
+  return arena;
+}
+
+}  // namespace
+
+char* FastAlloc(unsigned n) {
+  if (n > kMaxRequest) throw std::bad_alloc();
+  uint32_t b = (n & ~3u) + 12;
+  if (b < 16) b = 16;
+
+  std::lock_guard<std::mutex> lock(mu);
+  SAddr block = free_head;
+  while (block && Size(block) < b) block = NextFree(block);
+  if (!block) block = NewArena(b);
+
+  const uint32_t size = Size(block);
+  if (size > b + 16) {
+    if (block != free_head) {
+      Unlink(block);
+      PushFront(block);
+    }
+    const uint32_t rest = size - b;
+    SetSizeWord(block, rest);
+    const SAddr carved = block + rest;
+    qvtcom::UnpoisonBytes(ArenaPtr(carved), b);
+    SetBackLink(carved, block);
+    SetSizeWord(carved, b | kInUse);
+    SetBackLink(carved + b, carved);
+    PoisonFreeBody(block);
+    return ArenaPtr(carved + kHeaderSize);
+  }
+  Unlink(block);
+  qvtcom::UnpoisonBytes(ArenaPtr(block), size);
+  SetSizeWord(block, size | kInUse);
+  return ArenaPtr(block + kHeaderSize);
+}
+
+void FastFree(void* p) {
+  if (!p) return;
+  std::lock_guard<std::mutex> lock(mu);
+  SAddr block = ArenaAddr(p) - kHeaderSize;
+  SetSizeWord(block, Size(block));
+
+  const SAddr before = BackLink(block);
+  if (before && IsFree(before)) {
+    SetSizeWord(before, Size(before) + Size(block));
+    block = before;
+  } else {
+    InsertSecond(block);
+  }
+  SAddr after = block + Size(block);
+  if (IsFree(after)) {
+    Unlink(after);
+    SetSizeWord(block, Size(block) + Size(after));
+    after = block + Size(block);
+  }
+  SetBackLink(after, block);
+
+  if (BackLink(block) == 0 && SizeWord(after) == kInUse) {
+    Unlink(block);
+    --arena_count;
+    qvtcom::UnpoisonBytes(ArenaPtr(block), Size(block));
+    ArenaFree(block);
+    return;
+  }
+  PoisonFreeBody(block);
+}
+
+int StringSpaceInfo() { return 0; }
+
+namespace qvtcom {
+int StringSpaceArenaCount() {
+  std::lock_guard<std::mutex> lock(mu);
+  return arena_count;
+}
+}  // namespace qvtcom
