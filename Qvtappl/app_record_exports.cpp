@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "Dvrun/object_registry.h"
+#include "Dvrun/machine/object_registry.h"
 #include "Qvtappl/app_record_link.h"
 #include "Qvtappl/error_display.h"
 

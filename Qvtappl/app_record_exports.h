@@ -10,7 +10,7 @@
 
 #include "Qvtappl/app_record.h"
 #include "Qvtappl/export.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 extern "C" {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Qvtappl/export.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 QVTAPPL_API void ShowErrorDialog(const QVTError& error);
 QVTAPPL_API void ShowErrorDialog(const char* text);

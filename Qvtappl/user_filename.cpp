@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Qvtappl/error_display.h"
-#include "Qvtcom/config_line.h"
+#include "Qvtcom/text/config_line.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/folder.h"
 

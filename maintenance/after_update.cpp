@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "Dvrun/mac_macro.h"
-#include "Dvrun/scheduler.h"
-#include "Qvtcom/qvterror.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/tasks/scheduler.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_functions.h"
 #include "maintenance/serv_state.h"
 

@@ -3,7 +3,7 @@
 // becomes the reload command and the host's main window is asked to close, the lock
 // still held for the second phase. After "Abbruch" or an error the lock is released.
 #include "Qvtappl/main_window.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/serv_state.h"
 #include "maintenance/update_log.h"

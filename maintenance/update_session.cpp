@@ -10,8 +10,8 @@
 
 #include "Qvtappl/main_window.h"
 #include "Qvtappl/message_box.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/base/sstring.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/serv_state.h"
 #include "maintenance/update_log.h"

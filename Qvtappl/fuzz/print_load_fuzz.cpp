@@ -11,10 +11,10 @@
 #include "Qvtappl/print/char_format_font.h"
 #include "Qvtappl/print/raster.h"
 #include "Qvtcom/fuzz/fuzz_store.h"
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/qvterror.h"
 #include "platform/draw/recording_dc.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "Qvtappl/export.h"
 #include "Qvtappl/tools_geometry.h"
 #include "Qvtappl/tools_string.h"
-#include "Qvtcom/persistent.h"
+#include "Qvtcom/store/persistent.h"
 #include "platform/draw/dc.h"
 
 enum ChecksumType : std::int32_t { kChecksumNone = 0, kChecksumModulo10 = 1 };

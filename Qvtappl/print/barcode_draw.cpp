@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Qvtappl/print/barcode.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "Qvtappl/print/print_store_internal.h"
 #include "Qvtappl/tools_store.h"
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/persistent_stream.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/persistent_stream.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "Qvtappl/export.h"
 #include "Qvtappl/tools_geometry.h"
-#include "Qvtcom/persistent.h"
+#include "Qvtcom/store/persistent.h"
 
 // Mask bits: which attributes a format carries.
 inline constexpr std::uint32_t CFM_BOLD = 0x00000001;

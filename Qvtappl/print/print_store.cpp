@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "Qvtappl/print/print_store_internal.h"
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/persistent_errors.h"
-#include "Qvtcom/persistent_stream.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/store/persistent_errors.h"
+#include "Qvtcom/store/persistent_stream.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace qvtprint {
 

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/persistent_store.h"
+#include "Qvtcom/store/persistent.h"
+#include "Qvtcom/store/persistent_store.h"
 
 namespace qvtprint {
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/persistent_stream.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/persistent_stream.h"
 
 namespace {
 

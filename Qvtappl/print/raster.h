@@ -12,7 +12,7 @@
 
 #include "Qvtappl/export.h"
 #include "Qvtappl/tools_geometry.h"
-#include "Qvtcom/persistent.h"
+#include "Qvtcom/store/persistent.h"
 
 class QVTAPPL_API Raster : public persistent {
  public:

@@ -7,7 +7,7 @@
 
 #include "Qvtappl/print/barcode.h"
 #include "Qvtappl/tests/store_helpers.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

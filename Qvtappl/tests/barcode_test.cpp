@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Qvtappl/print/barcode.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "platform/draw/recording_dc.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Qvtappl/print/char_format.h"
 #include "Qvtappl/print/char_format_font.h"
 #include "Qvtappl/tests/store_helpers.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

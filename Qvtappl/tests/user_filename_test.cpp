@@ -10,7 +10,7 @@
 #include "Qvtappl/mask_ui.h"
 #include "Qvtappl/tests/mask_fixture.h"
 #include "Qvtappl/user_filename.h"
-#include "Qvtcom/config_line.h"
+#include "Qvtcom/text/config_line.h"
 #include "testsupport/child_process.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "Qvtappl/password_hash.h"
 #include "Qvtappl/qvt_mask.h"
 #include "Qvtappl/user_info.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "examples/demo_installation/table_layouts.h"

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/codepage.h"

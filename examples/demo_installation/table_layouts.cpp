@@ -7,8 +7,8 @@
 
 #include "Qvtappl/db_doc.h"
 #include "Qvtappl/dfield.h"
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtdb/fields/qvtkey.h"
 #include "Qvtdb/tables/qvtfile.h"
 

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "Qvtcom/byte_order.h"
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtdb/tables/qvtfile.h"
 
 namespace servtest {

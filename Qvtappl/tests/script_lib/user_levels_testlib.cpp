@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Qvtappl/program_globals.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 extern "C" __attribute__((visibility("default"))) std::int32_t TestSetUserLevels(DVStrArg levels) {
   const SString text = SString::Adopt(levels);

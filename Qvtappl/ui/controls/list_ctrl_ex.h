@@ -14,7 +14,7 @@
 #include <string>
 
 #include "Qvtappl/ui/export.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 
 class CListCtrlEx;
 
