@@ -26,6 +26,7 @@
 #include "Qvtcom/thread_name.h"
 #include "platform/event.h"
 #include "platform/semaphore.h"
+#include "platform/text_or_empty.h"
 
 namespace dvrun {
 
@@ -762,7 +763,7 @@ MacTask* NewTaskWithProgram(std::string file, std::string_view function) {
 void SetCmdArg(std::int32_t index, const char* text) {
   if (index < 0 || index >= static_cast<std::int32_t>(sched_cmd_args.size())) return;
   std::lock_guard<std::mutex> guard(sched_cmd_args_lock);
-  sched_cmd_args[static_cast<std::size_t>(index)] = text != nullptr ? text : "";
+  sched_cmd_args[static_cast<std::size_t>(index)] = platform::TextOrEmpty(text);
 }
 
 SString GetCmdArg(std::int32_t index) {
