@@ -41,6 +41,7 @@ std::string ModuleUpper(std::string text) {
 
 }  // namespace
 
+// load -> ( LOAD | CLOAD ) STRING ';'
 void Parser::LoadDeclaration(bool library) {
   Next();
   if (!IsOperator(tok::kStringLiteral)) SyntaxError();
