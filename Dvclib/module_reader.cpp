@@ -68,12 +68,14 @@ void Parser::ReadUsedModule(const std::string& name) {
   // The header record first, then its version: the run time loads programs from 1.03 on,
   // so an older one is refused here already.
   using dvcommon::kRecordHeaderSize;
+  constexpr auto kHeaderType = static_cast<std::int32_t>(dvcommon::DxRecordType::kHeader);
   if (image.size() < static_cast<std::size_t>(kRecordHeaderSize) ||
-      qvtcom::GetI32(&image[dvcommon::kRecordTypeOffset]) != static_cast<std::int32_t>(dvcommon::DxRecordType::kHeader)) {
+      qvtcom::GetI32(&image[dvcommon::kRecordTypeOffset]) != kHeaderType) {
     MacError(msg::kNotADxFile, name);
     throw SkipError{};
   }
   dvcommon::DxProgram program;
+  // Both version words present: the header payload up to its reserved word.
   if (image.size() >= static_cast<std::size_t>(kRecordHeaderSize + dvcommon::kHeaderReservedOffset)) {
     const std::uint8_t* payload = &image[kRecordHeaderSize];
     // Any two words of a damaged file: the sum is formed in 64 bits.
