@@ -31,7 +31,6 @@ struct EntryCompile {
 
 std::unique_ptr<EntryCompile> g_entry_current;
 
-std::string EntryText(const SString& s) { return std::string(s.GetData(), static_cast<std::size_t>(s.Len())); }
 
 // "<program name>.DX", in the output folder when one is set (the program name's folder
 // part then goes).
@@ -58,7 +57,7 @@ void EntryWriteFile(const std::string& path, const std::vector<std::uint8_t>& im
 }  // namespace
 
 void CompileMacroFile(SString& path, CallMeBack* host) {
-  const std::string name = EntryText(path);
+  const std::string name(path.View());
   try {
     auto* source = new SourceFile(name);
     source->SetCurrent();
@@ -79,7 +78,7 @@ void CompileMacroFile(SString& path, CallMeBack* host) {
 }
 
 int PrepareParser(SString title, SourceFile* source, CallMeBack* host, const char* predefine) {
-  const std::string name = EntryText(title);
+  const std::string name(title.View());
   EndParser();
   if (source != nullptr) source->SetName(name);
   g_entry_current = std::make_unique<EntryCompile>(name, source, host, predefine);

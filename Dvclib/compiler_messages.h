@@ -15,6 +15,7 @@
 #include "Dvclib/export.h"
 #include "Dvclib/message_table.h"
 #include "Qvtcom/store/qvterror.h"
+#include "platform/text_or_empty.h"
 
 namespace dvclib {
 
@@ -34,7 +35,7 @@ struct DVCLIB_API SkipError {};
 class MessageArg {
  public:
   MessageArg(std::string_view text) : kind_(kText), text_(text) {}  // NOLINT: implicit
-  MessageArg(const char* text) : kind_(kText), text_(text != nullptr ? text : "") {}  // NOLINT
+  MessageArg(const char* text) : kind_(kText), text_(platform::TextOrEmpty(text)) {}  // NOLINT
   MessageArg(const std::string& text) : kind_(kText), text_(text) {}  // NOLINT
   MessageArg(char c) : kind_(kChar), number_(static_cast<unsigned char>(c)) {}  // NOLINT
   MessageArg(int n) : kind_(kNumber), number_(n) {}  // NOLINT

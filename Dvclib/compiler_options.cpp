@@ -98,7 +98,7 @@ std::string ApplyCompilerOptions(std::string_view options) {
 }
 
 int SetCompilerOptions(SString& options) {
-  std::string rest = ApplyCompilerOptions(std::string_view(options.GetData(), options.Len()));
+  std::string rest = ApplyCompilerOptions(options.View());
   options.Assign(rest.data(), static_cast<int>(rest.size()));
   return 0;
 }

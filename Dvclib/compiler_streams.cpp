@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Dvclib/compiler_messages.h"
+#include "platform/c_stream.h"
 #include "platform/codepage.h"
-#include "platform/native_path.h"
 
 namespace dvclib {
 
@@ -17,11 +17,7 @@ std::FILE* ErrorFile = nullptr;
 namespace {
 
 // A new file for writing, or null when the name cannot be made native or created.
-std::FILE* CreateStreamFile(std::string_view name) {
-  std::string native;
-  if (!platform::NativePath(name, &native).ok()) return nullptr;
-  return std::fopen(native.c_str(), "wb");
-}
+std::FILE* CreateStreamFile(std::string_view name) { return platform::OpenStream(name, "wb"); }
 
 void CloseStream(std::FILE*& stream) {
   if (stream != nullptr && stream != stdout) std::fclose(stream);

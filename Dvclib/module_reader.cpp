@@ -10,10 +10,12 @@
 #include "Dvclib/compiler_messages.h"
 #include "Dvclib/message_table.h"
 #include "Dvclib/parser.h"
+#include "Qvtcom/base/byte_order.h"
 #include "Qvtcom/base/library_startup.h"
 #include "dvcommon/dx_layout.h"
 #include "dvcommon/dx_reader.h"
 #include "platform/file.h"
+#include "platform/text_or_empty.h"
 
 namespace dvclib {
 
@@ -39,6 +41,7 @@ std::string ModuleUpper(std::string text) {
 
 }  // namespace
 
+// load -> ( LOAD | CLOAD ) STRING ';'
 void Parser::LoadDeclaration(bool library) {
   Next();
   if (!IsOperator(tok::kStringLiteral)) SyntaxError();
@@ -56,26 +59,28 @@ void Parser::LoadDeclaration(bool library) {
 void Parser::ReadUsedModule(const std::string& name) {
   std::vector<std::uint8_t> image;
   if (!ModuleReadFile(name, &image)) {
-    const std::string in_include = std::string(IncludePath != nullptr ? IncludePath : "") + name;
+    const std::string in_include = std::string(platform::TextOrEmpty(IncludePath)) + name;
     if (!ModuleReadFile(in_include, &image)) {
       MacError(msg::kFileNotFound, name);
       throw SkipError{};
     }
   }
-  // The header first, then its version: the run time loads programs from 1.03 on, so an
-  // older one is refused here already.
-  if (image.size() < 16 || image[0] != 0x29 || image[1] != 0x23 || image[2] != 0 || image[3] != 0) {
+  // The header record first, then its version: the run time loads programs from 1.03 on,
+  // so an older one is refused here already.
+  using dvcommon::kRecordHeaderSize;
+  constexpr auto kHeaderType = static_cast<std::int32_t>(dvcommon::DxRecordType::kHeader);
+  if (image.size() < static_cast<std::size_t>(kRecordHeaderSize) ||
+      qvtcom::GetI32(&image[dvcommon::kRecordTypeOffset]) != kHeaderType) {
     MacError(msg::kNotADxFile, name);
     throw SkipError{};
   }
   dvcommon::DxProgram program;
-  if (image.size() >= 16 + 64 + 8) {
-    auto word = [&image](std::size_t at) {
-      return static_cast<std::int32_t>(image[at] | image[at + 1] << 8 | image[at + 2] << 16 |
-                                       static_cast<std::uint32_t>(image[at + 3]) << 24);
-    };
+  // Both version words present: the header payload up to its reserved word.
+  if (image.size() >= static_cast<std::size_t>(kRecordHeaderSize + dvcommon::kHeaderReservedOffset)) {
+    const std::uint8_t* payload = &image[kRecordHeaderSize];
     // Any two words of a damaged file: the sum is formed in 64 bits.
-    const std::int64_t version = std::int64_t{word(16 + 64)} * 100 + word(16 + 68);
+    const std::int64_t version = std::int64_t{qvtcom::GetI32(payload + dvcommon::kHeaderMajorOffset)} * 100 +
+                                 qvtcom::GetI32(payload + dvcommon::kHeaderMinorOffset);
     if (version < dvcommon::kCurrentMajorVersion * 100 + dvcommon::kCurrentMinorVersion) {
       MacError(msg::kWrongDxVersion, name);
       throw SkipError{};

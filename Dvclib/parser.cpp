@@ -72,6 +72,7 @@ int Parser::ParseFile() {
   return saw_token_ ? 0 : -1;
 }
 
+// program -> { toplevel }
 void Parser::ParseProgram() {
   Next();
   saw_token_ = !at_end_;
@@ -85,6 +86,7 @@ void Parser::ParseProgram() {
   }
 }
 
+// type -> TYPENAME [ '&' ]
 MacType* Parser::ParseType() {
   std::string name = unit_.scanner.Text();
   Next();
@@ -98,6 +100,7 @@ MacType* Parser::ParseType() {
   return type;
 }
 
+// toplevel -> ';' | record | load | typedef | [ (GLOBAL|EXTERN|FUNCTION) [callkind] ] type NAME (function | names)
 void Parser::TopLevel() {
   if (IsOperator(tok::kSemicolon)) {
     Next();
@@ -151,6 +154,7 @@ void Parser::TopLevel() {
   NameDeclarations(type, std::move(name), segment);
 }
 
+// record -> RECORD ( TYPENAME | NAME '{' { type NAME bounds ';' } '}' [ ';' ] )
 void Parser::RecordDeclaration() {
   Next();
   if (IsTypeName()) {
@@ -191,6 +195,7 @@ void Parser::RecordDeclaration() {
   if (IsOperator(tok::kSemicolon)) Next();
 }
 
+// typedef -> TYPEDEF type { NAME | ',' } ';'
 void Parser::TypedefDeclaration() {
   Next();
   if (!IsTypeName()) SyntaxError();
@@ -217,6 +222,7 @@ void Parser::TypedefDeclaration() {
   Expect(tok::kSemicolon, msg::kExpectedSemicolon);
 }
 
+// bounds -> { '[' constant_expression ']' }
 void Parser::Bounds(MacObject& object) {
   while (IsOperator(tok::kOpenBracket)) {
     Next();
@@ -248,6 +254,7 @@ void Parser::Bounds(MacObject& object) {
   }
 }
 
+// initializer -> expression | '{' [ expression { ',' expression } [ ',' ] ] '}'
 void Parser::StaticInitializer(MacObject& variable) {
   auto value = [this, &variable]() {
     gen_.Stack().Reset();
@@ -292,6 +299,7 @@ void Parser::StaticInitializer(MacObject& variable) {
   Next();
 }
 
+// names -> bounds [ '=' initializer ] { ',' NAME bounds [ '=' initializer ] } ';'   (after type NAME)
 void Parser::NameDeclarations(MacType* type, std::string name, Segment segment) {
   for (;;) {
     if (type->code == TypeCode::kDbField && segment != Segment::kExtern) {
@@ -348,6 +356,7 @@ void Parser::NameDeclarations(MacType* type, std::string name, Segment segment) 
   Expect(tok::kSemicolon, msg::kExpectedSemicolon);
 }
 
+// function -> '(' [ type [ NAME ] { ',' type [ NAME ] } ] ')' ( ';' | body )
 void Parser::FunctionDeclaration(MacType* result, const std::string& name, CallKind call_kind) {
   MacFunction* function = nullptr;
   if (MacObject* found = unit_.symbols.Table(Segment::kCode).Find(name); found != nullptr) {
@@ -419,6 +428,7 @@ void Parser::FunctionDeclaration(MacType* result, const std::string& name, CallK
   FunctionBody(*function);
 }
 
+// body -> '{' { locals | statement } '}'
 void Parser::FunctionBody(MacFunction& function) {
   Next();
   function_ = &function;
@@ -446,6 +456,7 @@ void Parser::FunctionBody(MacFunction& function) {
   Next();
 }
 
+// locals -> type NAME [ '=' expression ] { ',' NAME [ '=' expression ] } ';'
 void Parser::LocalDeclarations() {
   MacType* type = ParseType();
   for (;;) {

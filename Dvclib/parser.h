@@ -2,6 +2,8 @@
 // functions), the locals and statements of function bodies, and expressions, driving the
 // expression code generator and emitting the control flow around it. A statement with an
 // error is reported and skipped up to its ";" (SkipError); a fatal message ends the compile.
+// Each parse function opens with the grammar rule it reads: upper-case words are keywords
+// and token classes, quoted ones operators, { } repeats, [ ] is optional.
 #pragma once
 
 #include <cstdint>

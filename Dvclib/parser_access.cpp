@@ -12,6 +12,7 @@ namespace dvclib {
 
 using dvcommon::Opcode;
 
+// subscripts -> '[' expression ']' { '[' expression ']' }   (one per dimension)
 void Parser::Subscripts(MacObject& array, bool push_index) {
   CodeEmitter& emitter = unit_.emitter;
   const std::int32_t n = array.dimension_count;
@@ -48,6 +49,7 @@ void Parser::Subscripts(MacObject& array, bool push_index) {
   if (push_index) emitter.Emit(Opcode::kPUSH);
 }
 
+// access -> { subscripts | '.' NAME }   (after a variable's NAME)
 MacObject& Parser::AccessPath(MacObject& variable) {
   MacObject* object = &variable;
   bool indexed = false;

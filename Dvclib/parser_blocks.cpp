@@ -49,6 +49,7 @@ void Parser::Unwind(const Block& block) {
   }
 }
 
+// switch -> SWITCH condition statement
 void Parser::SwitchStatement() {
   Next();
   MacLabel& own = NewLabel(function_->name + "@");
@@ -105,6 +106,7 @@ void Parser::SwitchStatement() {
   DefineLabel(end);
 }
 
+// case -> CASE constant_expression ':'
 void Parser::CaseStatement() {
   if (blocks_.empty() || blocks_.back().kind != BlockKind::kSwitch) {
     MacError(msg::kCaseOutsideSwitch);
@@ -135,6 +137,7 @@ void Parser::CaseStatement() {
   Expect(tok::kColon, msg::kExpectedColonAfterCase);
 }
 
+// default -> DEFAULT ':'
 void Parser::DefaultStatement() {
   if (blocks_.empty() || blocks_.back().kind != BlockKind::kSwitch) {
     MacError(msg::kDefaultOutsideSwitch);
@@ -152,6 +155,7 @@ void Parser::DefaultStatement() {
   Expect(tok::kColon, msg::kExpectedColonAfterDefault);
 }
 
+// try -> TRY statement catch { catch }
 void Parser::TryStatement() {
   Next();
   MacLabel* next = &NewLabel(function_->name + "@CATCH");
@@ -178,6 +182,7 @@ void Parser::TryStatement() {
   DefineLabel(end);
 }
 
+// catch -> CATCH '(' [ type NAME { ',' type NAME } ] ')' statement
 void Parser::CatchClause(MacLabel& next, MacLabel& end) {
   Next();
   if (!IsOperator(tok::kOpenParen)) {
@@ -234,6 +239,7 @@ void Parser::CatchClause(MacLabel& next, MacLabel& end) {
   Jump(Opcode::kJUMP, end);
 }
 
+// throwlist -> type [ expression ] { ',' type [ expression ] }
 void Parser::ThrowElements() {
   std::int32_t cells = 0;
   for (;;) {
@@ -259,6 +265,7 @@ void Parser::ThrowElements() {
   unit_.emitter.Emit(Opcode::kPUSH);
 }
 
+// throwto -> THROW# handle ',' throwlist ';'
 void Parser::ThrowHandleStatement() {
   MacObject& handle = HandleVariable();
   if (!IsOperator(tok::kComma)) {
@@ -274,6 +281,7 @@ void Parser::ThrowHandleStatement() {
   Expect(tok::kSemicolon, msg::kExpectedSemicolon);
 }
 
+// throw -> THROW [ throwlist ] ';'
 void Parser::ThrowStatement() {
   Next();
   if (IsOperator(tok::kSemicolon)) {

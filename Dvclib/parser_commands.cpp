@@ -51,6 +51,7 @@ const CommandItemOps* CommandOpsFor(TypeCode type) {
 
 }  // namespace
 
+// handle -> NAME access   (an INT variable)
 MacObject& Parser::HandleVariable() {
   Next();
   if (!IsIdentifier()) {
@@ -71,6 +72,7 @@ MacObject& Parser::HandleVariable() {
   return handle;
 }
 
+// variable -> NAME access
 MacObject& Parser::CommandVariable() {
   Next();
   if (!IsIdentifier()) SyntaxError();
@@ -88,6 +90,7 @@ MacObject& Parser::CommandVariable() {
   return AccessPath(*object);
 }
 
+// command -> COMMAND { item } ';'   (the items as the keyword's signature lists them)
 void Parser::CommandStatement() {
   const std::string word = unit_.scanner.Text();
   const std::int32_t token = unit_.scanner.KeywordToken();

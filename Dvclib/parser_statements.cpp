@@ -34,6 +34,7 @@ class Parser::NestingGuard {
   int& nesting_;
 };
 
+// statement -> compound | ';' | identstat | command | keywordstat   (one per case below)
 void Parser::Statement() {
   NestingGuard guard(nesting_);
   gen_.Stack().Reset();
@@ -97,6 +98,7 @@ void Parser::Statement() {
   }
 }
 
+// compound -> '{' { statement } '}'
 void Parser::Compound() {
   Next();
   while (!at_end_ && !IsOperator(tok::kCloseBrace)) {
@@ -113,6 +115,7 @@ void Parser::Compound() {
   Next();
 }
 
+// condition -> '(' expression ')'
 void Parser::Condition(std::string_view word) {
   Expect(tok::kOpenParen, msg::kExpectedParenAfter, word);
   Expression();
@@ -120,6 +123,7 @@ void Parser::Condition(std::string_view word) {
   Expect(tok::kCloseParen, msg::kExpectedCloseParen, word);
 }
 
+// if -> IF condition statement [ ELSE statement ]
 void Parser::IfStatement() {
   Next();
   Condition("IF");
@@ -138,6 +142,7 @@ void Parser::IfStatement() {
   DefineLabel(otherwise);
 }
 
+// while -> WHILE condition statement
 void Parser::WhileStatement() {
   Next();
   MacLabel& begin = NewLabel(function_->name + "@BEGIN@WHILE");
@@ -152,6 +157,7 @@ void Parser::WhileStatement() {
   DefineLabel(end);
 }
 
+// do -> DO statement WHILE condition ';'
 void Parser::DoStatement() {
   Next();
   MacLabel& begin = NewLabel(function_->name + "@BEGIN@DO");
@@ -171,6 +177,7 @@ void Parser::DoStatement() {
   Expect(tok::kSemicolon, msg::kExpectedSemicolon);
 }
 
+// for -> FOR '(' [ identstat { ',' identstat } ] ';' [ expression ] ';' [ identstat { ',' identstat } ] ')' statement
 void Parser::ForStatement() {
   Next();
   Expect(tok::kOpenParen, msg::kExpectedParenAfter, "FOR");
@@ -213,6 +220,7 @@ void Parser::ForStatement() {
   DefineLabel(end);
 }
 
+// break -> ( BREAK | CONTINUE ) ';'
 void Parser::BreakContinue(bool is_break) {
   Next();
   for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
@@ -228,6 +236,7 @@ void Parser::BreakContinue(bool is_break) {
   throw SkipError{};
 }
 
+// return -> RETURN [ expression ] ';'
 void Parser::ReturnStatement() {
   Next();
   if (function_->has_result) {
@@ -245,6 +254,7 @@ void Parser::ReturnStatement() {
   Expect(tok::kSemicolon, msg::kExpectedSemicolon);
 }
 
+// stringcmd -> ( LOAD | UNLOAD | CLOAD | CUNLOAD | METACMD ) expression ';'
 void Parser::StringCommand(std::int32_t token) {
   Next();
   Expression();
@@ -281,6 +291,7 @@ void Parser::StringCommand(std::int32_t token) {
   Expect(tok::kSemicolon, msg::kExpectedSemicolon);
 }
 
+// goto -> GOTO NAME ';'
 void Parser::GotoStatement() {
   Next();
   if (!IsIdentifier()) SyntaxError();
@@ -291,6 +302,7 @@ void Parser::GotoStatement() {
   Expect(tok::kSemicolon, msg::kExpectedSemicolon);
 }
 
+// identstat -> NAME ':' | ( NAME call | NAME access '=' expression ) ';'   (no ';' in FOR or before '}')
 void Parser::IdentifierStatement() {
   const std::string name = unit_.scanner.Text();
   MacObject* object = unit_.symbols.Lookup(name, unit_.Host());
@@ -336,6 +348,7 @@ void Parser::IdentifierStatement() {
   Expect(tok::kSemicolon, msg::kExpectedSemicolon);
 }
 
+// expression -> level(12)   (a '=' after it is an error)
 void Parser::Expression() {
   NestingGuard guard(nesting_);
   if (!Level(12)) SyntaxError();
@@ -345,6 +358,7 @@ void Parser::Expression() {
   }
 }
 
+// level(n) -> level(n-1) { OPERATOR(n) level(n-1) };  level(3) -> operand
 bool Parser::Level(int level) {
   if (level <= 3) return Operand();
   if (!Level(level - 1)) return false;
@@ -359,6 +373,7 @@ bool Parser::Level(int level) {
   return true;
 }
 
+// operand -> NAME call | NAME access | LITERAL | '(' expression ')' | ( '-' | '+' | '!' ) operand
 bool Parser::Operand() {
   NestingGuard guard(nesting_);
   if (at_end_) return false;
@@ -437,6 +452,7 @@ bool Parser::Operand() {
   return true;
 }
 
+// call -> '(' [ argument { ',' argument } ] ')';  argument -> expression | NAME access (by reference)
 void Parser::Call(MacFunction& function) {
   ExpressionStack& stack = gen_.Stack();
   const TypeCode result = function.type_code;

@@ -14,6 +14,7 @@
 #include "Dvclib/precompile_internal.h"
 #include "Dvclib/source_file.h"
 #include "Qvtcom/base/library_startup.h"
+#include "platform/text_or_empty.h"
 
 namespace dvclib {
 
@@ -301,7 +302,7 @@ void PreCompile::IncludeFile(std::string_view argument) {
     path = word.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
   } else if (word.front() == '<') {
     std::size_t close = word.find('>', 1);
-    std::string folder = IncludePath != nullptr ? IncludePath : "";
+    std::string folder = platform::TextOrEmpty(IncludePath);
     path = folder;
     if (!folder.empty() && folder.back() != '\\' && folder.back() != ':') path += '\\';
     path += word.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);

@@ -9,7 +9,7 @@
 #include "Dvclib/compiler_messages.h"
 #include "Dvclib/compiler_streams.h"
 #include "Dvclib/compiler_switches.h"
-#include "platform/native_path.h"
+#include "platform/c_stream.h"
 
 namespace dvclib {
 
@@ -20,8 +20,7 @@ SourceFile* g_current_source = nullptr;
 SourceFile::SourceFile() = default;
 
 SourceFile::SourceFile(std::string_view path) : name_(path) {
-  std::string native;
-  if (platform::NativePath(path, &native).ok()) stream_ = std::fopen(native.c_str(), "rb");
+  stream_ = platform::OpenStream(path, "rb");
   if (stream_ == nullptr) MacFatalError("Can't open : %s", name_);
 }
 

@@ -58,7 +58,7 @@ void RunnerPrintUsage() {
 std::string RunnerUpper(const std::string& word) {
   SString upper(word.c_str(), static_cast<int>(word.size()));
   upper.ToUpper();
-  return std::string(upper.GetData(), static_cast<std::size_t>(upper.Len()));
+  return std::string(upper.View());
 }
 
 // Applies one option word (1252, as typed); function names keep their case.
@@ -80,8 +80,8 @@ void RunnerApplyOption(const std::string& word, RunnerSettings& settings) {
 // the user is told the name as typed. A missing module the program loads keeps its text.
 std::string RunnerErrorText(const QVTError& error, const SString& program, const std::string& typed) {
   const SString& text = error.ErrorText();
-  std::string message(text.GetData(), static_cast<std::size_t>(text.Len()));
-  std::string searched(program.GetData(), static_cast<std::size_t>(program.Len()));
+  std::string message(text.View());
+  std::string searched(program.View());
   if (program.FindExtension() == 0) searched += ".DX";
   if (error.ErrorCode() == dvrun::kErrFileNotFound && message.ends_with(searched)) {
     return std::string(dvrun::kTextFileNotFound) + typed;

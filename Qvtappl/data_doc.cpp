@@ -139,7 +139,7 @@ DocApplication* QVTDataDoc::GetApplication() {
     ownedApplication_ = source->OpenForDesign(shortName_);
     application_ = ownedApplication_.get();
   } catch (const QVTError& e) {
-    lastError_.assign(e.ErrorText().GetData(), static_cast<std::size_t>(e.ErrorText().Len()));
+    lastError_.assign(e.ErrorText().View());
     ownedApplication_.reset();
     application_ = nullptr;
   }

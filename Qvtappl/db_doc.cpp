@@ -21,7 +21,7 @@ constexpr char kCalculationSuffix[] = "@ONDATA";
 constexpr char kFieldTypeName[] = "DBFIELD";
 
 std::string_view SymbolOf(const DField& field) {
-  return std::string_view(field.Symbol().GetData(), static_cast<std::size_t>(field.Symbol().Len()));
+  return field.Symbol().View();
 }
 
 }  // namespace

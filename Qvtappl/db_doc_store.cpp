@@ -40,7 +40,7 @@ void CheckStoredFieldLength(const DField& field, std::int32_t type, std::size_t 
   const std::int32_t length = field.GetLa();
   const std::int32_t bound = recordLength > 0 ? recordLength : kMaxDefinitionRecordLength;
   if (length >= 0 && length <= bound) return;
-  ThrowDefinitionCorrupt("Feld " + std::string(field.Symbol().GetData(), static_cast<std::size_t>(field.Symbol().Len())) +
+  ThrowDefinitionCorrupt("Feld " + std::string(field.Symbol().View()) +
                          " (Satzart " + std::to_string(type) + ", Nr. " + std::to_string(element) +
                          "): Länge " + std::to_string(length) + " passt nicht in die Satzlänge " +
                          std::to_string(bound));

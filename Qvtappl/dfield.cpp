@@ -8,6 +8,7 @@
 
 #include "Qvtappl/field_lock.h"
 #include "Qvtcom/store/qvterror.h"
+#include "platform/text_or_empty.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void DField::SetAll(char* data, const char* label, const char* calc, CalcEntry e
                     std::int32_t fieldIndex, const char* symbol) {
   SetLaTy(length, type);
   SetData(data);
-  bezeichnung_ = label != nullptr ? label : "";
+  bezeichnung_ = platform::TextOrEmpty(label);
   flags_ = flags;
   hp_ = hp;
   vp_ = vp;
@@ -88,7 +89,7 @@ void DField::AssignFrom(const DField& source, FieldAssignMode mode) {
 std::int32_t DField::SizeOf() const { return static_cast<std::int32_t>(sizeof(DField)); }
 
 const CString& DField::SetBezeichnung(const char* label) {
-  bezeichnung_ = label != nullptr ? label : "";
+  bezeichnung_ = platform::TextOrEmpty(label);
   return bezeichnung_;
 }
 

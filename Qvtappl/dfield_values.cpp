@@ -11,6 +11,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/text/number_field.h"
 #include "Qvtcom/time/time_scan.h"
+#include "platform/text_or_empty.h"
 
 namespace {
 
@@ -27,10 +28,8 @@ result_compare ValueOrder(T a, T b) {
   return kResultEqual;
 }
 
-const char* ValueText(const char* text) { return text != nullptr ? text : ""; }
-
 std::string WithoutTrailingBlanks(const char* text) {
-  std::string value = ValueText(text);
+  std::string value = platform::TextOrEmpty(text);
   value.erase(value.find_last_not_of(' ') + 1);
   return value;
 }
@@ -57,7 +56,7 @@ DField& DField::operator=(int value) {
 
 bool DField::IsEmpty() const { return empty(GetData()) != 0; }
 
-bool DField::IsNull() const { return qvtcom::ParseCDouble(ValueText(GetData())) == 0.0; }
+bool DField::IsNull() const { return qvtcom::ParseCDouble(platform::TextOrEmpty(GetData())) == 0.0; }
 
 bool DField::IsTypedEmpty() const {
   const fieldtype type = GetType();
@@ -70,7 +69,7 @@ bool DField::IsText() const { return is_text(GetData()); }
 int DField::IsFree() const { return is_free(GetData()); }
 
 const char* DField::GetText() const {
-  if (GetTy() == kTypeYesNo) return qvtcom::ParseCInt(ValueText(GetData())) != 0 ? kYesText : kNoText;
+  if (GetTy() == kTypeYesNo) return qvtcom::ParseCInt(platform::TextOrEmpty(GetData())) != 0 ? kYesText : kNoText;
   return GetData();
 }
 
@@ -81,8 +80,8 @@ char* DField::RTrim() {
 }
 
 result_compare DField::TypeCompare(const char* first, const char* second) const {
-  first = ValueText(first);
-  second = ValueText(second);
+  first = platform::TextOrEmpty(first);
+  second = platform::TextOrEmpty(second);
   switch (GetType()) {
     case kFieldNumeric:
     case kFieldYesNo:

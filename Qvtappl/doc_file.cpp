@@ -17,7 +17,7 @@ std::string DocFileLoadError(const std::string& name) {
 }
 
 std::string DocFileErrorText(const QVTError& error) {
-  return std::string(error.ErrorText().GetData(), static_cast<std::size_t>(error.ErrorText().Len()));
+  return std::string(error.ErrorText().View());
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ std::mutex fatalErrorMutex;
 FatalErrorHandler* fatalErrorHandler = nullptr;  // guarded by fatalErrorMutex
 
 std::string FatalTextOf(const QVTError& error) {
-  return std::string(error.ErrorText().GetData(), static_cast<std::size_t>(error.ErrorText().Len()));
+  return std::string(error.ErrorText().View());
 }
 
 [[noreturn]] void EndWithoutWindows(const QVTError& error) {

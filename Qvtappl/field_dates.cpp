@@ -6,6 +6,7 @@
 
 #include "Qvtcom/time/time_format.h"
 #include "Qvtcom/time/time_scan.h"
+#include "platform/text_or_empty.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ SString AddDate(const char* text, std::int64_t count, const char* unit) {
   if (text == nullptr || std::strlen(text) > kAddDateLongestInput) return SString();
   const tval value = scandate(text);
   if (value == kInvalidTime) return SString();
-  const tval moved = TimeAdd(value, count, unit != nullptr ? unit : "");
+  const tval moved = TimeAdd(value, count, platform::TextOrEmpty(unit));
   if (moved == kInvalidTime) return SString();
   return StringTime(moved, DateFormatFor(text));
 }

@@ -12,6 +12,7 @@
 #include "Qvtappl/qvt_mask.h"
 #include "Qvtappl/tools_string.h"
 #include "platform/case_map.h"
+#include "platform/text_or_empty.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::atomic<std::int32_t> cacheCapacity{25};
 
 bool SameTableName(const CString& cached, const char* name) {
   CString a = cached;
-  CString b = name != nullptr ? name : "";
+  CString b = platform::TextOrEmpty(name);
   platform::LowerInPlace1252(a.data(), a.size());
   platform::LowerInPlace1252(b.data(), b.size());
   return a == b;

@@ -9,6 +9,7 @@
 #include "Qvtappl/mask_application.h"
 #include "Qvtappl/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
+#include "platform/text_or_empty.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ int ReadDBDExtras(QVTMask& mask, const DbdDescriptor& descriptor) {
 
 CString QVTMask::ReadDBD(const char* fileName, FileHandle& file, std::int32_t* length) {
   try {
-    const DbdDescriptor descriptor = LoadDbd(file, fileName != nullptr ? fileName : "", length);
+    const DbdDescriptor descriptor = LoadDbd(file, platform::TextOrEmpty(fileName), length);
     if (descriptor.headRead) ReadDBDHead(*this, descriptor);
     ReadDBDNums(*this, descriptor);
     SetRecType(descriptor.keyRecordType);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/text_or_empty.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ int QVTMessageBox(const char* text, int style, CallMeBack* owner) {
     const std::lock_guard<std::mutex> lock(messageBoxMutex);
     handler = messageBoxHandler;
   }
-  const std::string shown = text != nullptr ? text : "";
+  const std::string shown = platform::TextOrEmpty(text);
   if (handler == nullptr) return ShowOnStandardError(shown, style);
   return handler->Show(shown, style, owner);
 }

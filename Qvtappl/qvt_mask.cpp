@@ -20,6 +20,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/text/number_field.h"
 #include "Qvtdb/qvt_paths.h"
+#include "platform/text_or_empty.h"
 
 namespace {
 
@@ -63,16 +64,16 @@ QVTMask::~QVTMask() {
 }
 
 int QVTMask::Open(const char* tableName, const char* definitionName, bool design) {
-  const std::string table = tableName != nullptr ? tableName : "";
+  const std::string table = platform::TextOrEmpty(tableName);
   if (table.empty()) FatalError("Kein Dateiname OPEN");
-  std::string definition = definitionName != nullptr ? definitionName : "";
+  std::string definition = platform::TextOrEmpty(definitionName);
   if (definition.empty()) definition = table;
   if (!IsPlainFileName(table)) ThrowDefinitionError(table);
   if (!IsPlainFileName(definition)) ThrowDefinitionError(definition);
 
   SetTableName(table);
   const SString formPath = QVTFormPath();
-  const std::string path = std::string(formPath.GetData(), static_cast<std::size_t>(formPath.Len())) +
+  const std::string path = std::string(formPath.View()) +
                            definition + ".DB";
   LoadDocumentFile(*this, path.c_str());
   InitKeyfields();
@@ -220,7 +221,7 @@ DField* QVTMask::FieldLink(const char* symbol) const {
 
 DField* QVTMask::FindSymbol(const char* symbol, std::int32_t recordType, std::int32_t* index) {
   if (hasRecordTypes_) SetRecType(recordType);
-  std::string name = symbol != nullptr ? symbol : "";
+  std::string name = platform::TextOrEmpty(symbol);
   const CString& table = GetTableName();
   if (name.size() >= 2 && table.size() >= 2 && name.compare(0, 2, table, 0, 2) != 0)
     name.replace(0, 2, table.substr(0, 2));

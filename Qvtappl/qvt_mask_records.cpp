@@ -151,7 +151,7 @@ int QVTMask::LoopLock(int mode) {
       QVTDBKey* current = table_->MakeAktDBKey(1);
       if (current != nullptr) {
         const SString text = current->GetKeyString();
-        key.assign(text.GetData(), static_cast<std::size_t>(text.Len()));
+        key.assign(text.View());
         QVTFile::DeleteDBKey(current);
       }
     });

@@ -3,6 +3,7 @@
 
 #include "Qvtappl/dv_key.h"
 #include "Qvtappl/qvt_mask.h"
+#include "platform/text_or_empty.h"
 
 int QVTMask::DVDBGetRecordLink(std::int64_t* link) {
   Fatal([&] { *link = table_->GetRecordLink(); });
@@ -94,6 +95,6 @@ int QVTMask::DVDBWriteTextline(const char* text, const char* fieldName, const ch
   if (DField* marker = FieldLink(markerName)) marker->Copy("t");
   DField* field = FieldLink(fieldName);
   if (field == nullptr) return 0;
-  field->Copy(text != nullptr ? text : "");
+  field->Copy(platform::TextOrEmpty(text));
   return 1;
 }

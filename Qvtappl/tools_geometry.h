@@ -1,31 +1,18 @@
-// The value types of the document model's layout: points, sizes, rectangles in logical
-// units and colours, with the scaling helpers that switch between the designer's units
-// and tenths (factors 10 and 0.1). Plain values, no shared state.
+// The value types of the document model's layout: points, sizes and rectangles in logical
+// units (platform/geometry.h, under their document-model names) and colours, with the
+// scaling helpers that switch between the designer's units and tenths (factors 10 and
+// 0.1). Plain values, no shared state.
 #pragma once
 
 #include <cstdint>
 
 #include "Qvtappl/export.h"
+#include "platform/geometry.h"
 
-struct CPoint {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  friend bool operator==(const CPoint&, const CPoint&) = default;
-};
-
-struct CSize {
-  std::int32_t cx = 0;
-  std::int32_t cy = 0;
-  friend bool operator==(const CSize&, const CSize&) = default;
-};
-
-struct CRect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-  friend bool operator==(const CRect&, const CRect&) = default;
-};
+// The geometry values under the names the document model gives them.
+using CPoint = platform::Point;
+using CSize = platform::Size;
+using CRect = platform::Rect;
 
 // A colour as red, green and blue bytes from the low byte up.
 using RGBCOLOR = std::uint32_t;

@@ -10,6 +10,7 @@
 #include "Qvtcom/base/sstring.h"
 #include "Qvtdb/engine_errors.h"
 #include "platform/file.h"
+#include "platform/text_or_empty.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ int MemFileStatusCode(const platform::FileStatus& status) {
 }  // namespace
 
 void CQVTMemFile::BLoad(const char* path) {
-  const std::string name = ResolveInCurrentDir(path != nullptr ? path : "");
+  const std::string name = ResolveInCurrentDir(platform::TextOrEmpty(path));
   platform::File file;
   platform::OpenOptions options;
   platform::FileStatus status = file.Open(name, options);

@@ -72,7 +72,7 @@ persistent_store& operator>>(persistent_store& store, CString& value) {
   }
   SString text;
   store >> text;
-  value.assign(text.GetData(), static_cast<std::size_t>(text.Len()));
+  value.assign(text.View());
   return store;
 }
 

@@ -39,10 +39,6 @@ void CompilerPrint(std::FILE* stream, std::string_view text1252) {
   std::fflush(stream);
 }
 
-std::string_view CompilerText(const SString& text) {
-  return std::string_view(text.GetData(), static_cast<std::size_t>(text.Len()));
-}
-
 void CompilerPrintUsage() {
   static constexpr const char* kLines[] = {
       "use DVC [[/L | /L:FILENAME] [/NC] [/D] [/R] [/O:PATH] [/NS]] filename [filename...]",
@@ -83,7 +79,7 @@ void CompilerApplyOption(const std::string& option) {
     SString name(option.c_str() + 3, static_cast<int>(option.size() - 3));
     if (name.FindExtension() == 0) name.AddExtension("COD");
     OpCodeListSwitch = kFlagOn;
-    OpenListFile(CompilerText(name));
+    OpenListFile(name.View());
     return;
   }
   if (option == "/E") {
@@ -127,8 +123,8 @@ void CompilerResetSwitches() {
 // The fatal text of a source that cannot be opened names the file as the user typed it
 // (with the extension added), not upper-cased.
 std::string CompilerFatalText(const dvclib::MacFatal& fatal, const SString& file, const std::string& word) {
-  std::string text(CompilerText(fatal.ErrorText()));
-  const std::string upper_name(CompilerText(file));
+  std::string text(fatal.ErrorText().View());
+  const std::string upper_name(file.View());
   const std::string cannot_open = "Can't open : ";
   if (text.ends_with(cannot_open + upper_name)) {
     std::string typed = word;
@@ -143,8 +139,8 @@ void CompilerProcessFile(const std::string& word) {
   SString file(word.c_str(), static_cast<int>(word.size()));
   file.ToUpper();
   if (file.FindExtension() == 0) file.AddExtension("DV");
-  if (CompilerText(file.GetExtension()) != "DV") {
-    CompilerPrint(stderr, "Unknown Extension " + std::string(CompilerText(file)));
+  if (file.GetExtension().View() != "DV") {
+    CompilerPrint(stderr, "Unknown Extension " + std::string(file.View()));
     return;
   }
   if (CompileSwitch == kFlagOn) {
@@ -166,7 +162,7 @@ void CompilerProcessFile(const std::string& word) {
         MacFatalError("Cannot load File");
       }
     } catch (const MacFatal& fatal) {
-      CompilerPrint(stderr, std::string(CompilerText(fatal.ErrorText())) + "\n");
+      CompilerPrint(stderr, std::string(fatal.ErrorText().View()) + "\n");
     }
     if (PauseSwitch == kFlagOn) CompilerPause();
   }
@@ -186,7 +182,7 @@ int RunConsoleCompiler(int argc, char** argv) {
       const std::string word = platform::FromUtf8(platform::CodePage::k1252, argv[first]);
       SString option(word.c_str(), static_cast<int>(word.size()));
       option.ToUpper();
-      const std::string upper(CompilerText(option));
+      const std::string upper(option.View());
       const dvcommon::ConsoleWord kind = dvcommon::ClassifyConsoleWord(upper, true);
       if (kind == dvcommon::ConsoleWord::kFileName) break;
       if (kind == dvcommon::ConsoleWord::kHelp) {
@@ -201,7 +197,7 @@ int RunConsoleCompiler(int argc, char** argv) {
     exit_code = std::clamp(dvclib::TotalErrors, 0, kCompilerMaxExitCode);
   } catch (const QVTError& error) {
     // A list or error file named by an option could not be created.
-    CompilerPrint(stderr, std::string(CompilerText(error.ErrorText())) + "\n");
+    CompilerPrint(stderr, std::string(error.ErrorText().View()) + "\n");
     exit_code = std::clamp(dvclib::TotalErrors, 1, kCompilerMaxExitCode);
   }
   dvclib::CloseListFile();

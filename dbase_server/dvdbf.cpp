@@ -20,6 +20,7 @@
 #include "dbase_server/ndx_index.h"
 #include "dbase_server/open_names.h"
 #include "dbase_server/xbase_library.h"
+#include "platform/text_or_empty.h"
 
 namespace dvxdb {
 
@@ -46,8 +47,7 @@ constexpr std::uint32_t kLockTimeoutMs = 30000;
 bool Hit(xbShort rc) { return rc == XB_NO_ERROR || rc == XB_FOUND; }
 
 std::string TextOfCell(const StackVal& cell) {
-  const SString& s = cell.string();
-  return s.Len() > 0 ? std::string(s.GetData(), static_cast<std::size_t>(s.Len())) : std::string();
+  return std::string(cell.string().View());
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ DVDBF::~DVDBF() { DVDBClose(); }
 
 int DVDBF::DVDBOpen(const char* name) {
   fields_.clear();
-  const OpenNames names = ParseOpenNames(name != nullptr ? name : "");
+  const OpenNames names = ParseOpenNames(platform::TextOrEmpty(name));
   OpenTable(names.table);
   for (std::size_t i = 0; i < names.indexes.size(); ++i) {
     if (i == kMaxIndexes) Fail(kTextCannotOpenIndex + names.indexes[i].name + " (mehr als 20 Indexe)");
@@ -255,7 +255,7 @@ void DVDBF::PutFields() {
       rc = text.empty() ? dbf_->PutRawField(n, std::string(static_cast<std::size_t>(slot.dbf_length), ' ').c_str())
                         : dbf_->PutField(n, text.c_str());
     }
-    if (rc != XB_NO_ERROR) Fail(kTextBadValue + std::string(slot.value.Symbol().GetData(), static_cast<std::size_t>(slot.value.Symbol().Len())));
+    if (rc != XB_NO_ERROR) Fail(kTextBadValue + std::string(slot.value.Symbol().View()));
   }
 }
 

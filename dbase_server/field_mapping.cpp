@@ -29,7 +29,6 @@ bool AllDigits(std::string_view text) {
 // A valid time value read from `text` by `format`, or kInvalidTime.
 tval DateOf(std::string_view text, const char* format) { return ScanTime(SString(std::string(text).c_str()), format); }
 
-std::string TextOf(const SString& s) { return std::string(s.GetData(), static_cast<std::size_t>(s.Len())); }
 
 }  // namespace
 
@@ -57,7 +56,7 @@ bool DbfTextToValue(char type, std::string_view raw, std::string* value) {
       value->clear();
       if (raw.size() != 8 || !AllDigits(raw)) return true;
       const tval date = DateOf(raw, "%4Y%2m%2d");
-      if (date != kInvalidTime) *value = TextOf(StringTime(date, "%d.%m.%Y"));
+      if (date != kInvalidTime) *value = std::string(StringTime(date, "%d.%m.%Y").View());
       return true;
     }
     case 'L':
@@ -80,7 +79,7 @@ bool ValueToDbfText(char type, std::string_view value, std::string* text) {
       // ScanTime reads an empty text as the first day of year 1; here it means no date.
       if (date_text.empty()) return true;
       const tval date = DateOf(date_text, "%d.%m.%Y");
-      if (date != kInvalidTime) *text = TextOf(StringTime(date, "%Y%m%d"));
+      if (date != kInvalidTime) *text = std::string(StringTime(date, "%Y%m%d").View());
       return true;
     }
     case 'L':

@@ -69,7 +69,6 @@ void CloseSession(int session) {
   Mail().sessions.erase(session);
 }
 
-std::string Text(const SString& text) { return std::string(text.GetData(), static_cast<size_t>(text.Len())); }
 
 // The parts of a ";"-separated list: "a;;b" has an empty part in the middle, a final
 // ";" adds none.
@@ -209,11 +208,11 @@ DVRAS_API int DVMailEndSession(int session) {
 DVRAS_API int DVMailSendMail(int session, DVStrArg prefix, DVStrArg sender_name, DVStrArg sender_address,
                              DVStrArg to, DVStrArg copies, DVStrArg blind_copies, DVStrArg subject,
                              DVStrArg text, DVStrArg attachments, int /*send_flags*/) {
-  MailRequest request{Text(SString::Adopt(prefix)),       Text(SString::Adopt(sender_name)),
-                      Text(SString::Adopt(sender_address)), Text(SString::Adopt(to)),
-                      Text(SString::Adopt(copies)),        Text(SString::Adopt(blind_copies)),
-                      Text(SString::Adopt(subject)),       Text(SString::Adopt(text)),
-                      Text(SString::Adopt(attachments))};
+  // The function owns the texts it is passed: each is adopted, copied and released here.
+  const auto text_of = [](DVStrArg arg) { return std::string(SString::Adopt(arg).View()); };
+  MailRequest request{text_of(prefix),  text_of(sender_name),  text_of(sender_address),
+                      text_of(to),      text_of(copies),       text_of(blind_copies),
+                      text_of(subject), text_of(text),         text_of(attachments)};
   const bool own_session = session == 0;
   if (own_session) {
     session = OpenSession();

@@ -46,7 +46,7 @@ void SetLastError(int code) {
 // line of the command's input.
 std::string DialText(const SString* text, size_t limit) {
   if (text == nullptr) return {};
-  std::string value(text->GetData(), static_cast<size_t>(text->Len()));
+  std::string value(text->View());
   value = value.substr(0, std::min(limit, value.find_first_of("\r\n")));
   return value;
 }

@@ -67,7 +67,7 @@ bool IsSoundBinaryValue(std::string_view value) {
 void CheckValues(ServRivoFile& rivo, int kind) {
   const std::vector<SString>& values = rivo.KindValues(kind);
   for (const SString& value : values) {
-    const std::string_view text(value.GetData(), static_cast<std::size_t>(value.Len()));
+    const std::string_view text(value.View());
     if (text.substr(0, 5) == "*bin*" && !IsSoundBinaryValue(text))
       ThrowDamaged(rivo, "fehlerhafter Binaerwert");
   }

@@ -12,6 +12,7 @@
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/qvt_paths.h"
 #include "maintenance/serv_state.h"
+#include "platform/text_or_empty.h"
 
 namespace qvtserv {
 namespace {
@@ -172,9 +173,9 @@ QVTFile& ServRivoFile::TargetOf(int kind) const {
 
 int ServRivoFile::ReadSymbols(int kind, const char* fileName) {
   const int count = RivoFile::ReadSymbols(kind, fileName);
-  SString name(fileName != nullptr ? fileName : "");
+  SString name(platform::TextOrEmpty(fileName));
   if (name.Empty()) name = QVTFormPath() + QVTFile::DBName(TableName(kind == 0 ? 0 : 1).GetData());
-  const std::string_view path(name.GetData(), static_cast<std::size_t>(name.Len()));
+  const std::string_view path(name.View());
   for (int i = 0; i < count; ++i) {
     if (IsSymbolName(Symbol(kind, i))) continue;
     const bool textList = !EndsWithNoCase(path, ".DB") && !EndsWithNoCase(path, ".DBD");

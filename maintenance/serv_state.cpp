@@ -8,6 +8,7 @@
 #include "Qvtcom/base/sstring.h"
 #include "maintenance/qvtserv.h"
 #include "platform/codepage.h"
+#include "platform/text_or_empty.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ const char* GetReload() {
   return command.Len() > 0 ? command.GetData() : "";
 }
 
-void ErrorExit(const char* errorText) { ReportAndExit(errorText != nullptr ? errorText : ""); }
+void ErrorExit(const char* errorText) { ReportAndExit(platform::TextOrEmpty(errorText)); }
 
 void ErrorExit(QVTError error) {
   const SString& text = error.ErrorText();

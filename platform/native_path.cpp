@@ -21,6 +21,7 @@
 #include "platform/case_map.h"
 #include "platform/file_status_internal.h"
 #include "platform/name_coding_internal.h"
+#include "platform/text_or_empty.h"
 
 namespace platform {
 namespace {
@@ -112,7 +113,7 @@ FileStatus InstallMap(std::string_view setting) {  // REQUIRES: MapMutex() held
 
 void LoadFromEnvironmentLocked() {
   const char* value = std::getenv("QVT_DRIVES");
-  (void)InstallMap(value ? value : "");  // a bad entry is kept in map.error and reported
+  (void)InstallMap(platform::TextOrEmpty(value));  // a bad entry is kept in map.error and reported
 }
 
 // Finds the native folder for `key`; on failure a status that names `path`.

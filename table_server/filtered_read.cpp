@@ -6,6 +6,7 @@
 #include "Qvtcom/text/search_pattern.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/selection.h"
+#include "platform/text_or_empty.h"
 
 namespace tblserver {
 
@@ -29,7 +30,7 @@ int ReadNextPassing(QVTFile& table) {
   if (const SingleSelection* pattern = FilterPattern(table)) {
     const char* text = pattern->value.GetData();
     try {
-      regex_compile(text != nullptr ? text : "",
+      regex_compile(platform::TextOrEmpty(text),
                     (pattern->flags & SingleSelection::kIgnoreCase) != 0 ? 1 : 0);
     } catch (const QVTError&) {
       // The failed compilation leaves no pattern, so the filter matches nothing.

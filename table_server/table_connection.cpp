@@ -30,6 +30,7 @@
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tables/table_server_protocol.h"
 #include "platform/message_auth.h"
+#include "platform/text_or_empty.h"
 #include "table_server/filtered_read.h"
 
 namespace tblserver {
@@ -48,7 +49,7 @@ std::string ConnName(const SString& text) {
   const std::size_t length = data != nullptr ? static_cast<std::size_t>(text.Len()) : 0;
   if (length != 0 && std::memchr(data, 0, length) != nullptr)
     throw ProtocolViolation{"a NUL byte in a name"};
-  return std::string(data != nullptr ? data : "", length);
+  return std::string(platform::TextOrEmpty(data), length);
 }
 
 void ConnReadBytes(persistent_store& in, void* buffer, std::size_t n) {

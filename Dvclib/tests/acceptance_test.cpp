@@ -44,7 +44,7 @@ class AcceptanceTest : public testing::CompilerTest {
       dvrun::MacMacro macro(SString("PROG.DX"), std::span<const std::uint8_t>(image), &io);
       macro.GetProgram()->set_io_callback(&io);
       SString result = macro.ExecAtS(macro.FindFunction("MacMain"));
-      io.output.append(result.GetData(), static_cast<std::size_t>(result.Len()));
+      io.output.append(result.View());
     } catch (const QVTError& e) {
       return io.output + "[error:" + e.what() + "]";
     }

@@ -9,6 +9,7 @@
 #include "Dvdb51/engine/engine.h"
 #include "Dvrun/machine/stack_val.h"
 #include "Qvtdb/qvt_paths.h"
+#include "platform/text_or_empty.h"
 
 namespace dvdb51 {
 namespace {
@@ -16,24 +17,20 @@ namespace {
 constexpr int kNoFurther = 3;
 constexpr int kNoOption = -1;
 
-std::string ServerStdText(const SString& s) {
-  return std::string(s.GetData(), static_cast<std::size_t>(s.Len() > 0 ? s.Len() : 0));
-}
-
 std::string PathText(int (*getter)(SString*)) {
   SString path;
   (void)getter(&path);
-  return ServerStdText(path);
+  return std::string(path.View());
 }
 
-std::string CellText(const StackVal& cell) { return ServerStdText(cell.string()); }
+std::string CellText(const StackVal& cell) { return std::string(cell.string().View()); }
 
 }  // namespace
 
 DVDB51::~DVDB51() = default;  // the context closes itself when still open
 
 int DVDB51::DVDBOpen(const char* name) {
-  const std::string table = name != nullptr ? name : "";
+  const std::string table = platform::TextOrEmpty(name);
   const int selector = engine_settings().descriptor_text_selector;
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, "%02d", selector);

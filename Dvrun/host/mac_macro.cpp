@@ -16,6 +16,7 @@
 #include "Dvrun/tasks/scheduler.h"
 #include "Dvrun/tasks/scheduler_internal.h"
 #include "Dvrun/tasks/task_runner.h"
+#include "platform/text_or_empty.h"
 
 namespace dvrun {
 
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kMacroCodeErrorBox = 4126;
 
-std::string MacroText(const SString& s) { return std::string(s.GetData(), static_cast<std::size_t>(s.Len())); }
 
 // Points the task at a host call of `entry`: the context is saved, the start code calls
 // the entry and ends the call, and the cell at the saved SP becomes the result cell.
@@ -46,7 +46,7 @@ StackVal* PrepareHostCall(MacTask& task, SAddr entry) {
 
 MacMacro::MacMacro(SString program_name, std::optional<std::span<const std::uint8_t>> image, CallMeBack* host)
     : program_(std::make_unique<ScriptProgram>(host)) {
-  std::string name = MacroText(program_name);
+  std::string name(program_name.View());
   LoadModule(program_.get(), name, image, host);
   task_ = std::make_unique<MacTask>(program_.get(), MacTask::kHostTaskCells);
   task_->name = name;
@@ -74,7 +74,7 @@ MacMacro::~MacMacro() {
   program_.reset();
 }
 
-SAddr MacMacro::FindFunction(const char* name) { return FindEntry(program_.get(), name != nullptr ? name : ""); }
+SAddr MacMacro::FindFunction(const char* name) { return FindEntry(program_.get(), platform::TextOrEmpty(name)); }
 
 void MacMacro::Run(const char* name, CallMeBack* io) {
   program_->set_io_callback(io);
@@ -176,7 +176,7 @@ void MacMacro::Terminate() {
 
 bool RunMacro(SString file, SString function, CallMeBack* io) {
   EnsureRunTimeThreads();
-  std::unique_ptr<MacTask> task(NewTaskWithProgram(MacroText(file), MacroText(function)));
+  std::unique_ptr<MacTask> task(NewTaskWithProgram(std::string(file.View()), std::string(function.View())));
   if (io != nullptr) task->owned_program->set_io_callback(io);
   task->handle = Handles().AllocHandleFor(task.get(), kHandleTask, task.get());
   CompletionWait wait;

@@ -55,7 +55,7 @@ SString FieldObjectText(const DBFieldBase& field) {
 }
 
 void AssignFieldObjectText(DBFieldBase& field, const SString& text) {
-  const std::string copy(text.GetData(), static_cast<std::size_t>(text.Len() > 0 ? text.Len() : 0));
+  const std::string copy(text.View());
   field.Assign(copy.c_str());
 }
 

@@ -123,7 +123,7 @@ template <> void Run<Opcode::kCVTRTOL>() { Accumulator().long_integer = RealToLo
 template <> void Run<Opcode::kCVTITOL>() { Accumulator().long_integer = Accumulator().integer; }
 template <> void Run<Opcode::kCVTDTOI>() { Accumulator().integer = qvtcom::ParseCInt(TakeFieldText().GetData()); }
 // Read as 64 bits, so that `L = FIELD` keeps values beyond 2^31 as DTOL does.
-template <> void Run<Opcode::kCVTDTOL>() { Accumulator().long_integer = ParseLong(TakeFieldText().GetData()); }
+template <> void Run<Opcode::kCVTDTOL>() { Accumulator().long_integer = qvtcom::ParseCLong(TakeFieldText().GetData()); }
 template <> void Run<Opcode::kCVTDTOR>() { Accumulator().real = qvtcom::ParseCDouble(TakeFieldText().GetData()); }
 template <> void Run<Opcode::kCVTDTOS>() {
   SString text = TakeFieldText();

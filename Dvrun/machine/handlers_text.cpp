@@ -56,7 +56,7 @@ void CompareStrings(Test test) {
   Accumulator().integer = result ? 1 : 0;
 }
 
-std::string QuotedText(const SString& s) { return std::string("\"") + std::string(s.GetData(), static_cast<std::size_t>(s.Len())) + "\""; }
+std::string QuotedText(const SString& s) { return std::string("\"") + std::string(s.View()) + "\""; }
 
 [[noreturn]] void ThrowStringRange(const std::string& text) { ThrowMacError(text, kErrStringFunction); }
 
@@ -97,7 +97,7 @@ class FieldArgument {
 StringSlot ReferencedString(StackVal& cell) { return StringSlot(cell.pointer); }
 
 int RunSystemCommand(const SString& command) {
-  std::vector<std::string> argv = NativeArguments(std::string(command.GetData(), static_cast<std::size_t>(command.Len())));
+  std::vector<std::string> argv = NativeArguments(std::string(command.View()));
   if (argv.empty()) return -1;
   auto child = platform::ChildProcess::Start(argv);
   if (!child) return -1;
@@ -190,7 +190,7 @@ template <> void Run<Opcode::kSTOI>() {
 template <> void Run<Opcode::kSTOL>() {
   BuiltinCall call(1);
   StringArgument s(call.arg(1));
-  call.result().long_integer = ParseLong(s.get().GetData());
+  call.result().long_integer = qvtcom::ParseCLong(s.get().GetData());
 }
 template <> void Run<Opcode::kCTOS>() {
   BuiltinCall call(1);
@@ -211,7 +211,7 @@ template <> void Run<Opcode::kDTOI>() {
 template <> void Run<Opcode::kDTOL>() {
   BuiltinCall call(1);
   FieldArgument d(call.arg(1));
-  call.result().long_integer = ParseLong(d.get().GetData());
+  call.result().long_integer = qvtcom::ParseCLong(d.get().GetData());
 }
 template <> void Run<Opcode::kDTOR>() {
   BuiltinCall call(1);

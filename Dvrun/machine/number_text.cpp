@@ -30,26 +30,6 @@ std::string FixedText(double value, int decimals) {
   return text;
 }
 
-std::int64_t ParseLong(const char* text) {
-  if (text == nullptr) return 0;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  std::uint64_t value = 0;
-  constexpr std::uint64_t kMax = std::uint64_t{std::numeric_limits<std::int64_t>::max()};
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    unsigned digit = *p - '0';
-    if (value > (kMax + 1 - digit) / 10) {
-      value = kMax + 1;
-    } else {
-      value = value * 10 + digit;
-    }
-  }
-  if (negative) return value > kMax ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(value);
-  return value > kMax ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(value);
-}
-
 std::int32_t RealToInt(double value) {
   if (!(value > -2147483649.0 && value < 2147483648.0)) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(value);

@@ -1,7 +1,8 @@
 // Numbers as the script built-ins write and read them, independent of the process locale:
 // decimal texts of INT and LONGINT, REAL texts with a fixed count of decimals (the C
-// format "%.Nf"), 64-bit decimal scanning, and REAL to integer truncation that gives the
-// machine's "indefinite" value (the most negative one) for NaN and values out of range.
+// format "%.Nf"), and REAL to integer truncation that gives the machine's "indefinite"
+// value (the most negative one) for NaN and values out of range. Texts are read as
+// numbers by the base library's locale-free conversions (Qvtcom/c_numbers.h).
 // Internal to the run time.
 #pragma once
 
@@ -14,10 +15,6 @@ std::string IntText(std::int32_t value);
 std::string LongText(std::int64_t value);
 // "%.<decimals>f"; infinities and NaN as the C library writes them ("inf", "-nan").
 std::string FixedText(double value, int decimals);
-
-// Leading white space, an optional sign, decimal digits; 0 when there are none. Values
-// beyond 64 bits saturate.
-std::int64_t ParseLong(const char* text);
 
 std::int32_t RealToInt(double value);
 std::int64_t RealToLong(double value);

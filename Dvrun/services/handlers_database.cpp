@@ -37,8 +37,6 @@ constexpr int kDbCodeForm = 4160;
 // DBREAD takes at most this many key values (a key has at most 128 one-byte fields).
 constexpr std::int32_t kDbMaxKeyValues = 128;
 
-std::string DbText(const SString& s) { return std::string(s.GetData(), static_cast<std::size_t>(s.Len() > 0 ? s.Len() : 0)); }
-
 // The string in `cell` is released when the holder goes, whatever happens in between.
 class DbStringArgument {
  public:
@@ -46,7 +44,7 @@ class DbStringArgument {
   ~DbStringArgument() { cell_.string().Clear(); }
   DbStringArgument(const DbStringArgument&) = delete;
   DbStringArgument& operator=(const DbStringArgument&) = delete;
-  std::string text() const { return DbText(cell_.string()); }
+  std::string text() const { return std::string(cell_.string().View()); }
 
  private:
   StackVal& cell_;

@@ -24,7 +24,7 @@ constexpr std::string_view kTextTypeListFull = "Type list overflow";
 // The library name in the accumulator, released once it is used.
 std::string TakeLibraryName() {
   SString& text = Accumulator().string();
-  std::string name(text.GetData(), static_cast<std::size_t>(text.Len()));
+  std::string name(text.View());
   text.Clear();
   return name;
 }

@@ -17,6 +17,7 @@
 #include "Dvrun/services/mac_stream.h"
 #include "Dvrun/services/std_stream.h"
 #include "Dvrun/tasks/handle_table.h"
+#include "Qvtcom/base/c_numbers.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/files/script_file_functions.h"
@@ -72,7 +73,7 @@ MacFile& DiskFileOf(std::int32_t row) {
 }
 
 std::string FileArgText(StackVal& cell) {
-  std::string text(cell.string().GetData(), static_cast<std::size_t>(cell.string().Len()));
+  std::string text(cell.string().View());
   return text;
 }
 
@@ -204,10 +205,11 @@ SAddr InputAddress(std::uint32_t size) {
   return CheckedTransferData(static_cast<SAddr>(Accumulator().integer), size);
 }
 
+// A line without digits leaves the variable as it was.
 std::int64_t ScanLong(const char* text, std::int64_t unchanged) {
-  char* end = nullptr;
-  long long v = std::strtoll(text, &end, 10);
-  return end == text ? unchanged : static_cast<std::int64_t>(v);
+  bool found = false;
+  const std::int64_t value = qvtcom::ParseCLong(text, &found);
+  return found ? value : unchanged;
 }
 
 }  // namespace
@@ -232,7 +234,7 @@ template <> void Run<Opcode::kINCPCHAR>() {
 template <> void Run<Opcode::kINCPINT>() {
   SString& line = InputScratch();
   FileIoObject().InputComplete(line);
-  WriteData<std::int32_t>(InputAddress(4), std::atoi(line.GetData()));
+  WriteData<std::int32_t>(InputAddress(4), qvtcom::ParseCInt(line.GetData()));
   line.Clear();
 }
 template <> void Run<Opcode::kINCPLONG>() {
@@ -245,7 +247,7 @@ template <> void Run<Opcode::kINCPLONG>() {
 template <> void Run<Opcode::kINCPREAL>() {
   SString& line = InputScratch();
   FileIoObject().InputComplete(line);
-  WriteData<double>(InputAddress(8), std::atof(line.GetData()));
+  WriteData<double>(InputAddress(8), qvtcom::ParseCDouble(line.GetData()));
   line.Clear();
 }
 

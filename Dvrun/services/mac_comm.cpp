@@ -35,7 +35,7 @@ void MacComm::WaitForTransfer(platform::Event& done, bool line_read) {
 }
 
 void MacComm::ThrowPortError(const char* what) const {
-  std::string text(PortName().GetData(), static_cast<std::size_t>(PortName().Len()));
+  std::string text(PortName().View());
   ThrowMacError(text + what, kErrSerialIo);
 }
 

@@ -70,7 +70,7 @@ void RunSyncCall(const ExternalCall& call, SyncCallOutcome& outcome) {
     outcome.result = MakeExternalCall(call);
   } catch (const QVTError& e) {
     const SString& text = e.ErrorText();
-    outcome.error = StoredCallError{std::string(text.GetData(), static_cast<std::size_t>(text.Len())), e.ErrorClass(),
+    outcome.error = StoredCallError{std::string(text.View()), e.ErrorClass(),
                                     e.ErrorCode(), false};
   } catch (const std::exception& e) {
     outcome.error = StoredCallError{e.what(), 0, 0, true};

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/text_or_empty.h"
+
 namespace dvrun {
 namespace {
 
@@ -16,7 +18,7 @@ std::array<std::string, 20> cmd_args;
 void SetCmdArg(std::int32_t index, const char* text) {
   if (index < 0 || index >= static_cast<std::int32_t>(cmd_args.size())) return;
   std::lock_guard<std::mutex> guard(cmd_args_lock);
-  cmd_args[static_cast<std::size_t>(index)] = text != nullptr ? text : "";
+  cmd_args[static_cast<std::size_t>(index)] = platform::TextOrEmpty(text);
 }
 
 SString GetCmdArg(std::int32_t index) {

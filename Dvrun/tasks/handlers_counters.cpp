@@ -41,7 +41,7 @@ template <> void Run<Opcode::kCNTOPEN>() {
   (void)kCounterReleaserSet;
   BuiltinCall call(2);
   const SString& name = call.arg(1).string();
-  ScriptCounter* counter = OpenCounter(std::string(name.GetData(), static_cast<std::size_t>(name.Len())), call.arg(2).integer);
+  ScriptCounter* counter = OpenCounter(std::string(name.View()), call.arg(2).integer);
   call.arg(1).string().Clear();
   try {
     call.result().integer = Handles().AllocHandleOf(counter, kHandleCounter);

@@ -2,9 +2,6 @@
 // SLEEP, loading and unloading modules, starting tasks, throwing into another task, the
 // host's I/O call-back and frame window, resources of libraries, command arguments,
 // console input, the context-name markers and the debugger break.
-#include <poll.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -24,6 +21,7 @@
 #include "Dvrun/tasks/command_args.h"
 #include "Dvrun/tasks/handle_table.h"
 #include "Dvrun/tasks/scheduler.h"
+#include "platform/standard_input.h"
 
 namespace dvrun::internal {
 
@@ -42,11 +40,9 @@ constexpr int kTaskCodeFrameWindow = 4144;    // I/O call-back, then host call-b
 CallMeBack* TaskIoCallBack() { return g_machine.program != nullptr ? g_machine.program->io_callback() : nullptr; }
 CallMeBack* TaskHostCallBack() { return g_machine.program != nullptr ? g_machine.program->host_callback() : nullptr; }
 
-std::string TaskText(const SString& s) { return std::string(s.GetData(), static_cast<std::size_t>(s.Len())); }
-
 // Takes the string of a cell and releases it there.
 std::string TakeTaskString(StackVal& cell) {
-  std::string text = TaskText(cell.string());
+  std::string text(cell.string().View());
   cell.string().Clear();
   return text;
 }
@@ -60,14 +56,6 @@ std::int32_t StartScriptTask(MacTask* task) {
   owned.release();
   SetQueueState(task, kQueueReady);
   return task->handle;
-}
-
-// The next key of the console when one waits, else -1.
-int TaskConsoleKey() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (poll(&input, 1, 0) != 1 || (input.revents & POLLIN) == 0) return -1;
-  unsigned char c = 0;
-  return read(STDIN_FILENO, &c, 1) == 1 ? c : -1;
 }
 
 }  // namespace
@@ -199,7 +187,7 @@ template <> void Run<Opcode::kINKEY>() {
   if (CallMeBack* io = TaskIoCallBack()) {
     key = io->Call(kTaskCodeInkey, nullptr, nullptr);
   } else {
-    key = TaskConsoleKey();
+    key = platform::TakeWaitingInputByte();
   }
   if (key != -1) {
     char c = static_cast<char>(key);

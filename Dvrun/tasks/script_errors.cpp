@@ -132,7 +132,7 @@ void ReportUnhandledError() {
         AppendReal(text, value.real);
         break;
       case TypeCode::kString:
-        text.append(value.string().GetData(), static_cast<std::size_t>(value.string().Len()));
+        text.append(value.string().View());
         break;
       default:
         continue;

@@ -53,7 +53,7 @@ class DurvoProgram {
   std::string Call(const char* function) {
     SString result = macro_.ExecAtS(macro_.FindFunction(function));
     if (macro_.LastCallFailed()) return io.output + "[error]";
-    return io.output + std::string(result.GetData(), static_cast<std::size_t>(result.Len()));
+    return io.output + std::string(result.View());
   }
 
   MacMacro& macro() { return macro_; }

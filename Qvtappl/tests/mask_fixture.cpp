@@ -209,7 +209,7 @@ std::string TakeHookLog(QVTMask& mask) {
   dvrun::MacMacro* program = mask.GetMac();
   if (program == nullptr) return "(no program)";
   const SString log = program->ExecAtS(program->FindFunction("HookLog"));
-  return std::string(log.GetData(), static_cast<std::size_t>(log.Len()));
+  return std::string(log.View());
 }
 
 std::unique_ptr<QVTMask> OpenBound(TestApplication* app) {

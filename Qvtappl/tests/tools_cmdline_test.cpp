@@ -10,7 +10,7 @@ namespace {
 
 std::string CmdArg(int index) {
   const SString arg = dvrun::GetCmdArg(index);
-  return arg.Empty() ? std::string() : std::string(arg.GetData(), static_cast<std::size_t>(arg.Len()));
+  return arg.Empty() ? std::string() : std::string(arg.View());
 }
 
 TEST(ToolsCmdLine, WordsBecomeArgumentsAndAnEarlierLineLeavesNothing) {

@@ -30,7 +30,7 @@ class QVTAPPL_UI_API FormatArg {
   FormatArg(double value) : kind_(Kind::kReal), real_(value) {}  // NOLINT
   FormatArg(const char* text) : kind_(Kind::kText), text_(text == nullptr ? "" : text) {}  // NOLINT
   FormatArg(std::string text) : kind_(Kind::kText), text_(std::move(text)) {}  // NOLINT
-  FormatArg(const SString& text) : kind_(Kind::kText), text_(text.GetData(), text.Len()) {}  // NOLINT
+  FormatArg(const SString& text) : kind_(Kind::kText), text_(text.View()) {}  // NOLINT
 
   Kind kind() const { return kind_; }
   std::int64_t integer() const { return integer_; }

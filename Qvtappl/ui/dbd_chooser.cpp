@@ -30,7 +30,7 @@ CDBDApps::CDBDApps(QWidget* parent) : qvtwin::Dialog(131, parent) {
 void CDBDApps::ScanFormFolder() {
   SString form_path;
   GetQVTFormPath(&form_path);
-  std::string folder(form_path.GetData(), form_path.Len());
+  std::string folder(form_path.View());
   std::vector<platform::FolderEntry> entries;
   if (!platform::ListFolder(folder + "*.DB", &entries).ok()) return;
   for (const platform::FolderEntry& entry : entries) {

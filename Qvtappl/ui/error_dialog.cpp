@@ -85,7 +85,7 @@ class ErrorProblemDialog : public qvtwin::Dialog {
 };
 
 std::string ErrorTextOf(const QVTError& error) {
-  return std::string(error.ErrorText().GetData(), error.ErrorText().Len());
+  return std::string(error.ErrorText().View());
 }
 
 }  // namespace

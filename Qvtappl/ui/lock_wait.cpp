@@ -23,15 +23,14 @@ namespace {
 
 constexpr int kLockRetryMs = 120;
 
-std::string LockText(const SString& text) { return std::string(text.GetData(), text.Len()); }
 
 class RecordFileLock : public LockTarget {
  public:
   RecordFileLock(LFile* file, std::int64_t position, const LockOwner* owner)
       : file_(file), position_(position), owner_(owner) {}
   int TryLock() override { return file_->FLock(position_, owner_); }
-  std::string Holder() override { return LockText(file_->QueryLockOwner(position_)); }
-  std::string Name() const override { return LockText(file_->GetName()); }
+  std::string Holder() override { return std::string(file_->QueryLockOwner(position_).View()); }
+  std::string Name() const override { return std::string(file_->GetName().View()); }
 
  private:
   LFile* file_;
@@ -46,13 +45,14 @@ class TableRecordLock : public LockTarget {
     return position_ < 0 ? table_->LockCurrent() : table_->Lock(position_);
   }
   std::string Holder() override {
-    return LockText(position_ < 0 ? table_->QueryLockOwnerCurrent()
-                                  : table_->QueryLockOwner(position_));
+    const SString owner =
+        position_ < 0 ? table_->QueryLockOwnerCurrent() : table_->QueryLockOwner(position_);
+    return std::string(owner.View());
   }
   // A table wait shows the table's descriptive name, or its short name without one.
   std::string Name() const override {
     std::string full = table_->GetFullName();
-    return full.empty() ? LockText(table_->GetShortName()) : full;
+    return full.empty() ? std::string(table_->GetShortName().View()) : full;
   }
 
  private:

@@ -37,7 +37,7 @@ MessageLookup ReadNumberedMessage(const std::string& path, int n) {
   try {
     for (int i = 0; i < n; ++i) {
       file.Get(line);
-      lookup.message.kind = ParseMessageLine(std::string_view(line.GetData(), line.Len())).kind;
+      lookup.message.kind = ParseMessageLine(line.View()).kind;
     }
   } catch (const QVTError&) {  // the end of the file before line n
     file.Close();
@@ -45,14 +45,14 @@ MessageLookup ReadNumberedMessage(const std::string& path, int n) {
   }
   file.Close();
   lookup.found = true;
-  lookup.message = ParseMessageLine(std::string_view(line.GetData(), line.Len()));
+  lookup.message = ParseMessageLine(line.View());
   return lookup;
 }
 
 std::string MessageFilePath() {
   SString main_path;
   GetQVTMainPath(&main_path);
-  std::string folder(main_path.GetData(), main_path.Len());
+  std::string folder(main_path.View());
   if (folder.empty()) folder = platform::ProgramFolder() + "/";
   return folder + "QVTERRS";
 }

@@ -8,7 +8,9 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <system_error>
 
 namespace qvtcom {
@@ -63,6 +65,21 @@ int ParseCInt(const char* text) {
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
+}
+
+std::int64_t ParseCLong(const char* text, bool* found) {
+  const char* p = SkipSpace(text);
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (found != nullptr) *found = qvtcom::IsCDigit(*p);
+  std::uint64_t value = 0;
+  constexpr std::uint64_t kMax = std::uint64_t{std::numeric_limits<std::int64_t>::max()};
+  for (; qvtcom::IsCDigit(*p); ++p) {
+    const unsigned digit = static_cast<unsigned>(*p - '0');
+    value = value > (kMax + 1 - digit) / 10 ? kMax + 1 : value * 10 + digit;
+  }
+  if (negative) return value > kMax ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(value);
+  return value > kMax ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(value);
 }
 
 double ParseCDouble(const char* text) {

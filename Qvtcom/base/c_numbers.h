@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 
 #include "Qvtcom/export.h"
 
@@ -16,6 +17,10 @@ inline bool IsCDigit(char c) { return c >= '0' && c <= '9'; }
 // atoi: leading white space, an optional sign, decimal digits up to the first other
 // character. 0 without digits; values beyond the int range saturate.
 QVTCOM_API int ParseCInt(const char* text);
+
+// strtoll in base 10: leading white space, an optional sign, decimal digits. 0 without
+// digits, and then *found (when given) is false; values beyond 64 bits saturate.
+QVTCOM_API std::int64_t ParseCLong(const char* text, bool* found = nullptr);
 
 // atof: leading white space, then a decimal floating-point number (sign, digits, point,
 // exponent, "inf", "nan") up to the first character that does not fit. 0 without one.

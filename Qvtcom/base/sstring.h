@@ -6,7 +6,9 @@
 // sharing a buffer are copied and released on one thread at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 
 #include "Qvtcom/base/script_arena.h"
@@ -64,6 +66,9 @@ class QVTCOM_API SString {
 
   operator const char*() const noexcept { return ArenaPtr(chars_); }  // NOLINT: by design
   const char* GetData() const noexcept { return ArenaPtr(chars_); }
+  // The characters as a view (zero bytes included, the closing zero not), valid while
+  // the string keeps its buffer: the one way to hand an SString to std::string code.
+  std::string_view View() const noexcept { return {GetData(), static_cast<std::size_t>(Len())}; }
   // Makes the buffer private and returns its characters for changes in place; the
   // length must stay.
   char* GetBuffer();

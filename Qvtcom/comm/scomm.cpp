@@ -54,7 +54,7 @@ void SComm::Open(SString settings) {
     return;
   }
   settings.ToLower();
-  std::string text(settings.GetData(), static_cast<std::size_t>(settings.Len()));
+  std::string text(settings.View());
   std::uint32_t ms = 0;
   if (TakeCommTimeoutKey(text, "tread=", &ms) && ms != 0) {
     timeouts.read_interval = platform::kSerialTimeoutMax;

@@ -23,7 +23,6 @@ constexpr int kShellAccessDenied = 5;
 constexpr int kShellOutOfMemory = 8;
 constexpr int kShellNoAssociation = 31;
 
-std::string Text(const SString& s) { return std::string(s.GetData(), static_cast<size_t>(s.Len())); }
 
 bool SameVerb(const SString& operation, const char* verb) {
   SString upper = operation.Upper();
@@ -71,8 +70,8 @@ extern "C" int DVShellExecute(int32_t /*window*/, DVStrArg operation, DVStrArg f
       return kShellNoAssociation;
     }
     return ShellResultCode(platform::ShellExecute(
-        NativeFileName(Text(target)), NativeArgumentList(Text(arguments)),
-        start_folder.Empty() ? std::string() : NativeFileName(Text(start_folder))));
+        NativeFileName(std::string(target.View())), NativeArgumentList(std::string(arguments.View())),
+        start_folder.Empty() ? std::string() : NativeFileName(std::string(start_folder.View()))));
   } catch (const std::bad_alloc&) {
     platform::SetLastError(ENOMEM);
     return kShellOutOfMemory;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Qvtcom/base/native_command.h"
+#include "platform/c_stream.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::FILE* persistent_file::open(const char* path, const char* mode) {
   if (ownsStream_ && stream_ != nullptr) std::fclose(stream_);
   SetBinary(false);
   // Stored documents name their files Windows-style; the system wants native UTF-8 paths.
-  stream_ = std::fopen(NativeFileName(path).c_str(), mode);
+  stream_ = platform::OpenNativeStream(NativeFileName(path), mode);
   ownsStream_ = stream_ != nullptr;
   knownEnd_ = -1;
   return stream_;

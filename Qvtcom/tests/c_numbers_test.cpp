@@ -1,11 +1,13 @@
 // Numbers stay independent of the process locale: under a German LC_NUMERIC the C
-// library writes and reads "2,5", while SString, sformat and formatn keep ".". The
-// tests are skipped where no German locale is installed.
+// library writes and reads "2,5", while SString, sformat and formatn keep "." (those
+// tests are skipped where no German locale is installed). 64-bit texts read as strtoll
+// reads them, saturating, and tell whether there were digits.
 #include "Qvtcom/base/c_numbers.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -43,6 +45,32 @@ TEST_F(GermanNumericLocale, ParsingAndFormattingKeepTheDecimalPoint) {
   EXPECT_STREQ(field, "  2.68");
   EXPECT_DOUBLE_EQ(formatn(1.5, field, 6, 6), 1.5);
   EXPECT_STREQ(field, "   1.5");
+}
+
+TEST(CNumbers, LongTextsReadAsStrtollReadsThem) {
+  struct Case {
+    const char* text;
+    std::int64_t value;
+    bool found;
+  };
+  const Case cases[] = {
+      {" \t-42x", -42, true},
+      {"+7", 7, true},
+      {"9223372036854775807", INT64_MAX, true},
+      {"9223372036854775808", INT64_MAX, true},  // saturates
+      {"-9223372036854775808", INT64_MIN, true},
+      {"-99999999999999999999", INT64_MIN, true},
+      {"", 0, false},
+      {"  -", 0, false},
+      {"x1", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    bool found = !c.found;
+    EXPECT_EQ(qvtcom::ParseCLong(c.text, &found), c.value);
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(qvtcom::ParseCLong(c.text), c.value);
+  }
 }
 
 }  // namespace

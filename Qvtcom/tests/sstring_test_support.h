@@ -9,7 +9,7 @@
 namespace sstringtest {
 
 inline std::string Text(const SString& s) {
-  return std::string(s.GetData(), static_cast<std::size_t>(s.Len()));
+  return std::string(s.View());
 }
 
 }  // namespace sstringtest

@@ -82,7 +82,7 @@ void StartLogTime(const char* file_name) {
   std::lock_guard<std::mutex> lock(log.mu);
   EndLocked(log);
   log.file_name = file_name == nullptr ? "" : file_name;
-  log.start_text.assign(start.GetData(), start.Len());
+  log.start_text.assign(start.View());
   log.start_ticks = log.last_ticks = platform::TickCount64();
   log.active = true;
 }

@@ -84,7 +84,7 @@ tval ScanText(std::string_view rest, const char* format) {
 }  // namespace
 
 tval ScanTime(const SString& text, const char* format) {
-  return ScanText(std::string_view(text.GetData(), text.Len()), format);
+  return ScanText(text.View(), format);
 }
 
 tval scandate(const char* text) {

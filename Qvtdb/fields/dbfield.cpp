@@ -15,6 +15,7 @@
 #include "Qvtcom/time/time_format.h"
 #include "Qvtcom/time/time_scan.h"
 #include "platform/collation.h"
+#include "platform/text_or_empty.h"
 
 namespace {
 
@@ -47,8 +48,6 @@ result_compare Order(T a, T b) {
   if (b < a) return kResultGreater;
   return kResultEqual;
 }
-
-const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 std::int32_t TextLength(const char* text) {
   const std::size_t n = std::strlen(text);
@@ -179,7 +178,7 @@ double DBFieldBase::Format(double value) {
 
 char* DBFieldBase::Format(const char* text) {
   char* buffer = RequireBuffer();
-  text = TextOrEmpty(text);
+  text = platform::TextOrEmpty(text);
   switch (GetType()) {
     case kFieldNumeric:
       // The code is the decimals argument: codes 51-62 ask formatn for free decimals.
@@ -202,7 +201,7 @@ char* DBFieldBase::Format(const char* text) {
 }
 
 void DBFieldBase::Assign(const char* text) {
-  text = TextOrEmpty(text);
+  text = platform::TextOrEmpty(text);
   if (data_ == nullptr) {
     if (length_ == 0) {
       length_ = TextLength(text);
@@ -218,7 +217,7 @@ void DBFieldBase::Assign(const DBFieldBase& source) {
   const char* text = source.data_;
   std::int32_t sourceLength = source.length_;
   if (source.typeCode_ == kTypeFreeText) {
-    sourceLength = TextLength(TextOrEmpty(text));
+    sourceLength = TextLength(platform::TextOrEmpty(text));
   }
   if (data_ == nullptr) {
     Alloc(sourceLength);
@@ -239,8 +238,8 @@ void DBFieldBase::Assign(const DBFieldBase& source) {
 }
 
 result_compare DBFieldBase::TypeCompare(const char* text) const {
-  const char* value = TextOrEmpty(data_);
-  text = TextOrEmpty(text);
+  const char* value = platform::TextOrEmpty(data_);
+  text = platform::TextOrEmpty(text);
   switch (GetType()) {
     case kFieldNumeric:
     case kFieldYesNo:

@@ -11,6 +11,7 @@
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/time/qvttime.h"
 #include "Qvtcom/time/time_scan.h"
+#include "platform/text_or_empty.h"
 
 namespace {
 
@@ -30,9 +31,6 @@ std::string_view Bytes(const char* value, std::int32_t length) {
                             : static_cast<std::size_t>(length);
   return {value, n};
 }
-
-// A missing value compares as the empty text.
-const char* ValueOrEmpty(const char* value) { return value != nullptr ? value : ""; }
 
 std::string_view WholeText(const char* value) {
   return value != nullptr ? std::string_view(value) : std::string_view();
@@ -177,7 +175,7 @@ bool ScanWholeNumber(const char* value, std::int32_t length, std::string_view* d
   if (length < 0) return platform::CollateCompare(WholeText(a), WholeText(b), mode);
   const int highest = HighestOrder(a, b, length);
   if (highest != -2) return highest;
-  return platform::CollateCompareN(ValueOrEmpty(a), ValueOrEmpty(b),
+  return platform::CollateCompareN(platform::TextOrEmpty(a), platform::TextOrEmpty(b),
                                    static_cast<std::size_t>(length), mode);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "platform/file_operations.h"
 #include "platform/folder.h"
+#include "platform/text_or_empty.h"
 
 namespace qvtdb {
 
@@ -122,7 +123,7 @@ void FileCreate(const char* path) {
   if (status.ok()) status = file.Close();
   if (!status.ok()) {
     qvtdb::NoteLastError(status);
-    throw QVTFileError(sformat("FileCreate () failed : %s", path != nullptr ? path : ""),
+    throw QVTFileError(sformat("FileCreate () failed : %s", platform::TextOrEmpty(path)),
                        qvtdb::kMsgCreateFailed);
   }
 }

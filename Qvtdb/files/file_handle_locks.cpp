@@ -131,7 +131,7 @@ SString FileHandle::QueryFileLocks(const LockOwner* owner) {
     std::snprintf(position, sizeof position, "%" PRId64 "\r\n", entry->position);
     text += position;
     if (entry->owner != nullptr)
-      text.append(entry->owner->name.GetData(), static_cast<std::size_t>(entry->owner->name.Len()));
+      text.append(entry->owner->name.View());
     text += "\r\n";
   }
   return SString(text.data(), static_cast<int>(text.size()));

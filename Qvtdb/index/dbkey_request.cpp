@@ -8,6 +8,7 @@
 #include "Qvtcom/store/persistent_errors.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"
+#include "platform/text_or_empty.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void DBKeyRequest::AllocKeyBytes(std::int32_t n) {
 }
 
 int DBKeyRequest::Compare(const char* entryKey, std::int64_t entryPosition) const {
-  const auto* entry = reinterpret_cast<const unsigned char*>(entryKey != nullptr ? entryKey : "");
+  const auto* entry = reinterpret_cast<const unsigned char*>(platform::TextOrEmpty(entryKey));
   const auto* mine = reinterpret_cast<const unsigned char*>(key_.get());
   const int result = keyLength_ > 0
                          ? CompareBytes(entry, mine, static_cast<std::size_t>(keyLength_))

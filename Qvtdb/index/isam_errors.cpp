@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/text_or_empty.h"
 
 namespace qvtdb {
 
@@ -20,7 +21,7 @@ const std::string& KeyPathLabel() {
 
 QVTLFileError IsamError(const char* fileName, int operation, int code, std::int32_t openFailed) {
   SString text("\nISAM-Datei : ");
-  text += fileName != nullptr ? fileName : "";
+  text += platform::TextOrEmpty(fileName);
   text += KeyPathLabel().c_str();
   text += OperationName(operation);
   text += " : ";

@@ -20,6 +20,7 @@
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/tables/table_server_request_internal.h"
+#include "platform/c_stream.h"
 #include "platform/case_map.h"
 #include "platform/codepage.h"
 #include "platform/message_auth.h"
@@ -99,7 +100,7 @@ void SessionLogon(SSocket& socket, const SString& secret) {
 bool ReadTBLClientConfig(const char* fileName) {
   std::string native;
   if (!platform::NativePath(fileName, &native).ok()) return false;
-  std::FILE* file = std::fopen(native.c_str(), "rb");
+  std::FILE* file = platform::OpenNativeStream(native, "rb");
   if (file == nullptr) return false;
   static const char* const kKeywords[] = {"TBLSERVER", "TBLPORT", "TBLRELPATH", "TCPNODELAY",
                                           "TBLSECRET", nullptr};

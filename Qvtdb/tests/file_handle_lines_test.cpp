@@ -29,7 +29,7 @@ std::vector<std::string> ReadAllLines(FileHandle& handle) {
   SString line;
   while (!handle.FEof()) {
     handle.Get(line);
-    lines.emplace_back(line.GetData(), static_cast<std::size_t>(line.Len()));
+    lines.emplace_back(line.View());
   }
   return lines;
 }

@@ -34,7 +34,7 @@ std::string ErrorTextOf(Call&& call) {
   try {
     call();
   } catch (const QVTError& e) {
-    return std::string(e.ErrorText().GetData(), static_cast<std::size_t>(e.ErrorText().Len()));
+    return std::string(e.ErrorText().View());
   }
   return "<no error>";
 }

@@ -7,16 +7,13 @@
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/qvt_paths.h"
 #include "debugger/core/breakpoint_text.h"
+#include "platform/text_or_empty.h"
 
 namespace dvdebug {
 
 namespace {
 
 constexpr std::string_view kLineKeyPrefix = "CODE:LINE:";
-
-std::string PathText(const SString& path) {
-  return std::string(path.GetData(), static_cast<std::size_t>(path.Len() > 0 ? path.Len() : 0));
-}
 
 }  // namespace
 
@@ -58,8 +55,8 @@ std::string PositionSourceName(const dvcommon::PAKDebug* record) {
 }
 
 std::vector<std::string> SourceCandidates(const std::string& name) {
-  return {name, std::string(IncludePath != nullptr ? IncludePath : "") + name, PathText(QVTMainPath()) + name,
-          PathText(QVTFormPath()) + name};
+  return {name, std::string(platform::TextOrEmpty(IncludePath)) + name, std::string(QVTMainPath().View()) + name,
+          std::string(QVTFormPath().View()) + name};
 }
 
 bool ReadSourceFile(const std::string& path, std::string* text) {

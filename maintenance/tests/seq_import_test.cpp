@@ -21,6 +21,7 @@
 #include "maintenance/tests/recording_sink.h"
 #include "maintenance/tests/serv_fixture.h"
 #include "platform/codepage.h"
+#include "platform/text_or_empty.h"
 #include "testsupport/table_server_process.h"
 
 namespace {
@@ -34,7 +35,7 @@ constexpr int kChanged = 1016;
 
 // The columns of IM by field number: 1 NR, 2 NAME, 3 TEXT1, 4 TEXT2, 5 AKTIV, 6 BETRAG.
 std::string Trimmed(const char* text) {
-  std::string value = text != nullptr ? text : "";
+  std::string value = platform::TextOrEmpty(text);
   value.erase(0, value.find_first_not_of(' '));
   value.erase(value.find_last_not_of(' ') + 1);
   return value;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/draw/export.h"
+#include "platform/geometry.h"
 
 namespace qvtdraw {
 
@@ -48,23 +49,9 @@ constexpr Color Rgb(unsigned r, unsigned g, unsigned b) {
   return static_cast<Color>(r | (g << 8) | (b << 16));
 }
 
-struct Point {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
-struct Size {
-  std::int32_t cx = 0;
-  std::int32_t cy = 0;
-  friend bool operator==(const Size&, const Size&) = default;
-};
-struct Rect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
+using Point = platform::Point;
+using Size = platform::Size;
+using Rect = platform::Rect;
 
 // A font as a LOGFONT asks for it: a negative height is the character height (the em
 // height, without internal leading), a positive one the cell height (internal leading

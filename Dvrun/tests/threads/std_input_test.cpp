@@ -2,11 +2,9 @@
 // until the host answers with 4104, then fetches the line with 4103.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "Dvrun/host/mac_macro.h"
 #include "Dvrun/tasks/scheduler.h"
@@ -38,12 +36,7 @@ TEST(StdInput, ALineFromTheHostReachesTheScriptAfterItsAnswer) {
   };
   auto macro = std::make_unique<MacMacro>(SString("STDIN.DX"), std::span<const std::uint8_t>(image), nullptr);
   macro->Run("MAIN", &io);
-  bool ended = false;
-  for (int i = 0; i < 500 && !ended; ++i) {
-    ended = TaskInfo().Empty();
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(ended);
+  EXPECT_TRUE(test::Eventually([] { return TaskInfo().Empty(); }));
   macro->Terminate();
   ScriptModule* module = macro->GetProgram()->Modules().front();
   std::int32_t n = 0;

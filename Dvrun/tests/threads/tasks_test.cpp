@@ -226,15 +226,6 @@ class Tasks : public ::testing::Test {
     return v;
   }
 
-  // Waits up to five seconds for the condition.
-  static bool Eventually(const std::function<bool()>& condition) {
-    for (int i = 0; i < 500; ++i) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(milliseconds(10));
-    }
-    return condition();
-  }
-
   std::vector<std::uint8_t> image_;
 };
 
@@ -289,7 +280,10 @@ TEST_F(Tasks, TwoRunningTasksAlternate) {
   auto second = Make();
   first->Run("SPIN", nullptr);
   second->Run("SPIN", nullptr);
-  std::this_thread::sleep_for(milliseconds(300));
+  // Each task has had a turn once the first is the current task again after the second.
+  for (MacMacro* turn : {first.get(), second.get(), first.get()}) {
+    ASSERT_TRUE(test::Eventually([turn] { return turn->GetTask()->queue_state.load() == kQueueRunning; }));
+  }
   first->Terminate();
   second->Terminate();
   // Script memory is read once both tasks have ended.
@@ -305,7 +299,7 @@ TEST_F(Tasks, SleepLetsAnotherTaskRunAndEndsOnTime) {
   auto start = std::chrono::steady_clock::now();
   sleeper->Run("SLEEPER", &watcher);
   spinner->Run("SPIN", nullptr);
-  EXPECT_TRUE(Eventually([&] { return watcher.ended.load() == 1; }));
+  EXPECT_TRUE(test::Eventually([&] { return watcher.ended.load() == 1; }));
   auto slept = std::chrono::steady_clock::now() - start;
   EXPECT_GE(slept, milliseconds(950));
   spinner->Terminate();
@@ -317,21 +311,24 @@ TEST_F(Tasks, ACallIntoASleepingTaskKeepsItsTimer) {
   EndWatcher watcher;
   auto macro = Make();
   macro->Run("SLEEPER", &watcher);
-  ASSERT_TRUE(Eventually([&] { return macro->GetTask()->queue_state.load() == kQueueWaiting; }));
+  ASSERT_TRUE(test::Eventually([&] { return macro->GetTask()->queue_state.load() == kQueueWaiting; }));
   EXPECT_EQ(TaskInfo(), "DURVO TASK INFO\r\nSLEEPING\r\nTEST.DX\r\n");
   auto start = std::chrono::steady_clock::now();
-  // The result cell is the waiting task's accumulator: the host reads it before the task
-  // goes on (TaskInfo's lock orders the read before the task's next switch).
+  // The call is served while the sleeper sleeps: when it returns, the word the sleeper
+  // sets after its SLEEP is still 0 and the sleeper still waits. The result cell is the
+  // waiting task's accumulator: the host reads it and the word before the task goes on
+  // (TaskInfo's lock orders the reads before the task's next switch).
   std::int32_t result = macro->ExecAt(macro->FindFunction("SEVEN"))->integer;
+  const std::int32_t done_at_return = DataWord(*macro, 4);
   (void)TaskInfo();
   EXPECT_EQ(result, 7);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(800)) << "the call did not wait for the timer";
+  EXPECT_EQ(done_at_return, 0) << "the call did not wait for the timer";
   EXPECT_EQ(watcher.ended.load(), 0) << "the sleep was not cut short";
   EXPECT_EQ(macro->GetTask()->queue_state.load(), kQueueWaiting);
-  EXPECT_TRUE(Eventually([&] { return watcher.ended.load() == 1; })) << "the timer still fires";
+  EXPECT_TRUE(test::Eventually([&] { return watcher.ended.load() == 1; })) << "the timer still fires";
   EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(850));
   EXPECT_EQ(DataWord(*macro, 4), 1);
-  EXPECT_TRUE(Eventually([&] { return TaskInfo().Empty(); }));
+  EXPECT_TRUE(test::Eventually([&] { return TaskInfo().Empty(); }));
 }
 
 TEST_F(Tasks, AWaitInsideACriticalSectionIsARunTimeError) {
@@ -349,7 +346,7 @@ TEST_F(Tasks, StartedTasksAreFreedWithTheirRows) {
   macro->ExecAt(macro->FindFunction("STARTER"));
   EXPECT_FALSE(macro->LastCallFailed());
   EXPECT_EQ(DataWord(*macro, 8), kStarts);
-  EXPECT_TRUE(Eventually([&] { return TaskInfo().Empty(); }));
+  EXPECT_TRUE(test::Eventually([&] { return TaskInfo().Empty(); }));
   EXPECT_LT(Handles().HighWaterMark(), 20) << "rows of ended tasks are reused";
 }
 
@@ -382,9 +379,12 @@ TEST_F(Tasks, AWaitingHostThreadKeepsServingItsOwnWork) {
     std::atomic<bool> served{false};
     {
       std::lock_guard<std::mutex> guard(lock);
-      jobs.push_back([&] { served = true; });
+      jobs.push_back([&] {
+        served = true;
+        served.notify_one();
+      });
     }
-    while (!served) std::this_thread::sleep_for(milliseconds(1));
+    served.wait(false);
     return 0x1234;
   };
   auto macro = Make(&host);
@@ -407,8 +407,8 @@ TEST_F(Tasks, HostsMayCallScriptsFromCallBacks) {
   };
   macro = Make();
   macro->Run("NOTHING", &io);
-  EXPECT_TRUE(Eventually([&] { return nested.load() == 7; }));
-  EXPECT_TRUE(Eventually([&] { return TaskInfo().Empty(); }));
+  EXPECT_TRUE(test::Eventually([&] { return nested.load() == 7; }));
+  EXPECT_TRUE(test::Eventually([&] { return TaskInfo().Empty(); }));
 }
 
 TEST_F(Tasks, AListThrownIntoAnotherTaskIsCaughtThere) {
@@ -416,14 +416,14 @@ TEST_F(Tasks, AListThrownIntoAnotherTaskIsCaughtThere) {
   auto catcher = Make();
   auto thrower = Make();
   catcher->Run("CATCHER", &watcher);
-  ASSERT_TRUE(Eventually([&] { return catcher->GetTask()->queue_state.load() == kQueueWaiting; }));
+  ASSERT_TRUE(test::Eventually([&] { return catcher->GetTask()->queue_state.load() == kQueueWaiting; }));
   // The thrower learns the catcher's task handle through its DATA.
   ScriptModule* module = thrower->GetProgram()->Modules().front();
   std::int32_t handle = catcher->GetTask()->handle;
   std::memcpy(ArenaPtr(module->SegmentBase(dvcommon::Segment::kData) + 16), &handle, sizeof handle);
   thrower->ExecAt(thrower->FindFunction("THROWER"));
   EXPECT_FALSE(thrower->LastCallFailed());
-  EXPECT_TRUE(Eventually([&] { return watcher.ended.load() == 1; })) << "the catch ended the catcher";
+  EXPECT_TRUE(test::Eventually([&] { return watcher.ended.load() == 1; })) << "the catch ended the catcher";
   EXPECT_EQ(DataWord(*catcher, 12), 42);
   EXPECT_TRUE(thrower->GetTask()->user_stacks.empty()) << "the list went over to the catcher";
   EXPECT_TRUE(catcher->GetTask()->user_stacks.empty()) << "and its catch removed it";

@@ -10,7 +10,6 @@
 #include <QTest>
 #include <cstdio>
 #include <iostream>
-#include <thread>
 
 #include "Qvtappl/ui/lock_wait.h"
 #include "Qvtdb/files/lock_owner.h"
@@ -147,12 +146,17 @@ TEST_F(LockWaitTest, WithoutAMainWindowTheWaitEndsOnlyWithTheLockHeld) {
   std::unique_ptr<LFile> file = OpenLockFile(path, false);
   LockOwner holder("Halter"), owner("Wartender");
   ASSERT_EQ(holder_file->FLock(kLockedRecord, &holder), 0);
-  std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the other station's hold
-    holder_file->FUnlock(kLockedRecord, &holder);
+  // The other station lets the record go once this one waits for it: the GUI thread's
+  // first idle pass between the refused attempts.
+  bool released = false;
+  qvtwin::ScopedIdleHandler release([&](int) {
+    if (!released) {
+      released = true;
+      holder_file->FUnlock(kLockedRecord, &holder);
+    }
+    return false;
   });
   EXPECT_EQ(LockWait(file.get(), kLockedRecord, &owner), 0);
-  release.join();
   EXPECT_EQ(holder_file->FLock(kLockedRecord, &holder), 1);
 }
 

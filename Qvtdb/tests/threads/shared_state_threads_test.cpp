@@ -78,7 +78,7 @@ TEST(SharedStateThreads, PathsAreReadAndSetFromManyThreads) {
     std::lock_guard<std::mutex> guard(first_wrong_mutex);
     if (first_wrong.empty())
       first_wrong = what + std::string(" \"") +
-                    std::string(got.GetData(), static_cast<std::size_t>(got.Len())) + "\"";
+                    std::string(got.View()) + "\"";
   };
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
