@@ -57,11 +57,14 @@ constexpr std::size_t kMaxUserStacks = 1024;
 
 // The fast paths test only the bound that their own move could cross, so they rely on SP
 // lying in [stack_floor, stack_limit - 16] whenever the inner loop takes the registers
-// over: at the start and after every handler. Asserted there in debug builds, through
-// this cold function over the machine's fields rather than the loop's locals, so that the
-// check leaves the loop's own code (its registers and layout) as it is.
+// over: at the start and after every handler. The one other state is the empty region of
+// a task loaded with a saved SP outside every stack (LoadTask), where every move of SP
+// refuses. Asserted there in debug builds, through this cold function over the machine's
+// fields rather than the loop's locals, so that the check leaves the loop's own code (its
+// registers and layout) as it is.
 #ifndef NDEBUG
 [[gnu::noinline, gnu::cold]] bool StackBoundsHold(const MachineState& m) {
+  if (m.stack_floor > m.stack_limit) return true;  // the empty region
   return m.sp >= m.stack_floor && std::int64_t{m.sp} + kCellSize <= std::int64_t{m.stack_limit};
 }
 #endif
