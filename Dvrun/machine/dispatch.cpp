@@ -55,6 +55,20 @@ constexpr std::int32_t kMaxUserStackCells = 1 << 16;
 // User stacks of one task at most; each THROW makes one, each catch removes one.
 constexpr std::size_t kMaxUserStacks = 1024;
 
+// The fast paths test only the bound that their own move could cross, so they rely on SP
+// lying in [stack_floor, stack_limit - 16] whenever the inner loop takes the registers
+// over: at the start and after every handler. The one other state is the empty region of
+// a task loaded with a saved SP outside every stack (LoadTask), where every move of SP
+// refuses. Asserted there in debug builds, through this cold function over the machine's
+// fields rather than the loop's locals, so that the check leaves the loop's own code (its
+// registers and layout) as it is.
+#ifndef NDEBUG
+[[gnu::noinline, gnu::cold]] bool StackBoundsHold(const MachineState& m) {
+  if (m.stack_floor > m.stack_limit) return true;  // the empty region
+  return m.sp >= m.stack_floor && std::int64_t{m.sp} + kCellSize <= std::int64_t{m.stack_limit};
+}
+#endif
+
 // The inner loop keeps IP, SP and BP and the stack bounds in locals and runs the most
 // frequent instructions (immediates, INT and WORD variables and frame cells, INT
 // arithmetic and comparisons, jumps, calls, frames) right here, each ending with its own
@@ -132,14 +146,8 @@ void RunInnerLoop() {
     goto* labels[word & kDispatchMask];                      \
   } while (0)
 
-// The fast paths test only the bound that their own move could cross, so they rely on SP
-// lying in [floor, limit - 16] whenever the loop takes the registers over: at the start
-// and after every handler. Asserted there in debug builds (outside the fast paths).
-#define DVRUN_ASSERT_STACK_BOUNDS() \
-  assert(std::int64_t{sp} >= floor && std::int64_t{sp} + kCellSize <= limit && "SP outside its stack")
-
   if (switch_wanted()) return;
-  DVRUN_ASSERT_STACK_BOUNDS();
+  assert(StackBoundsHold(m) && "SP outside its stack");
   DVRUN_NEXT();
 
 op_load:
@@ -302,7 +310,7 @@ slow:
   frame_floor = m.frame_floor;
   frame_limit = m.frame_limit;
   if (switch_wanted()) return;
-  DVRUN_ASSERT_STACK_BOUNDS();
+  assert(StackBoundsHold(m) && "SP outside its stack");
   DVRUN_NEXT();
 
 leave:
@@ -311,7 +319,6 @@ leave:
   m.bp = bp;
   m.stack_floor = static_cast<SAddr>(floor);
   m.stack_limit = static_cast<SAddr>(limit);
-#undef DVRUN_ASSERT_STACK_BOUNDS
 #undef DVRUN_NEXT
 }
 #pragma GCC diagnostic pop
