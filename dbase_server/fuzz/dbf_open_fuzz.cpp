@@ -13,9 +13,9 @@
 #include <string>
 #include <system_error>
 
-#include "Dvrun/stack_val.h"
 #include "Qvtcom/byte_order.h"
 #include "Qvtcom/qvterror.h"
+#include "Qvtcom/sstring.h"
 #include "dbase_server/dbf_format.h"
 #include "dbase_server/dvdbf.h"
 
@@ -39,11 +39,8 @@ void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
 }
 
 int ReadWithKey(dvxdb::DVDBF& server, int key_number, const char* text) {
-  StackVal cell{};
-  cell.MakeString() = SString(text);
-  const int status = server.DVDBRead(key_number, 1, &cell);
-  cell.string().Clear();
-  return status;
+  const SString value(text);
+  return server.DVDBRead(key_number, 1, &value);
 }
 
 // Binds the fields the table's descriptors name, as a script's record would.
