@@ -200,10 +200,13 @@ template <> void Run<Opcode::kDBREAD>() {
   const std::int32_t row = Cell(handle_cell).integer;
   const std::int32_t key_number = Cell(handle_cell + static_cast<SAddr>(kCellSize)).integer;
   DVDBServer* server = DbServerOfRow(row);
-  // Servers take the key values as texts.
-  std::vector<SString> texts(static_cast<std::size_t>(values));
-  for (std::int32_t i = 0; i < values; ++i) texts[static_cast<std::size_t>(i)] = Cell(first_value + static_cast<SAddr>(i) * static_cast<SAddr>(kCellSize)).string();
-  Handles().SetDbStatus(row, server != nullptr ? server->DVDBRead(key_number, values, texts.data()) : kDbStatusNoServer);
+  // Servers take the key values as texts, not as the run time's cells.
+  std::vector<SString> texts;
+  texts.reserve(static_cast<std::size_t>(values));
+  for (std::int32_t i = 0; i < values; ++i)
+    texts.push_back(Cell(first_value + static_cast<SAddr>(i) * static_cast<SAddr>(kCellSize)).string());
+  Handles().SetDbStatus(row, server != nullptr ? server->DVDBRead(key_number, values, texts.data())
+                                               : kDbStatusNoServer);
 }
 
 template <> void Run<Opcode::kDBWRITE>() { ForwardToServer([](DVDBServer& s) { return s.DVDBWrite(); }); }
