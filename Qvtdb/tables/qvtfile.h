@@ -353,7 +353,8 @@ class QVTDB_API QVTFile : public persistent, public DVDBServer {
 
  private:
   friend class QVTFileDefinitionAccess;  // table_definition_internal.h
-  // The backends keep the table's state as the table itself does (table_backend_internal.h).
+  // The backends read and change the table's files, current record and key values as its
+  // own members would (table_backend_internal.h).
   friend class LocalTableFiles;
   friend class RemoteTableBackend;
   friend class QVTFileScript;  // qvtfile_script_internal.h

@@ -52,8 +52,8 @@ class QVTFileScript {
   static std::int64_t PositionOf(int count, const SString* values);
 
  private:
-  // The key text against the current record's key fields: 0 equal, kKeyBeginsValue when
-  // the searched text begins the value, other values a difference.
+  // The key text against the current record's key fields: 0 equal, 2 when the searched
+  // text is the beginning of a longer value, other values a difference.
   int CompareKeyText(int k, int count);
 
   QVTFile& table_;
