@@ -192,7 +192,7 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   int DVDBGetRecordLink(std::int64_t* link) override;
   int DVDBGetRecordType() override;
   int DVDBReadRecno(std::int64_t* position) override;
-  int DVDBRead(int keyNo, int count, StackVal* values) override;
+  int DVDBRead(int keyNo, int count, const SString* values) override;
   int DVDBRead(int keyNo, QVTDVKey* key, bool flag) override;
   int DVDBMove(int steps) override;
   int DVDBWrite() override;

@@ -17,7 +17,7 @@ int QVTMask::DVDBReadRecno(std::int64_t* position) {
   return 0;
 }
 
-int QVTMask::DVDBRead(int keyNo, int count, StackVal* values) {
+int QVTMask::DVDBRead(int keyNo, int count, const SString* values) {
   currentKeyPath_ = keyNo;
   const int result = Fatal([&] { return table_->DVDBRead(keyNo, count, values); });
   if (result == 0 || result == 1) {

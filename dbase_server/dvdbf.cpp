@@ -14,6 +14,7 @@
 
 #include "Dvrun/machine/stack_val.h"
 #include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
 #include "dbase_server/dbf_files.h"
 #include "dbase_server/field_mapping.h"
@@ -46,8 +47,8 @@ constexpr std::uint32_t kLockTimeoutMs = 30000;
 
 bool Hit(xbShort rc) { return rc == XB_NO_ERROR || rc == XB_FOUND; }
 
-std::string TextOfCell(const StackVal& cell) {
-  return std::string(cell.string().View());
+std::string KeyValueText(const SString& s) {
+  return std::string(s.View());
 }
 
 }  // namespace
@@ -156,10 +157,10 @@ void DVDBF::FlushFiles() {
   for (std::unique_ptr<NdxIndex>& index : indexes_) index->Flush();
 }
 
-int DVDBF::DVDBRead(int keyNo, int count, StackVal* values) {
+int DVDBF::DVDBRead(int keyNo, int count, const SString* values) {
   if (!dbf_open_ || keyNo < 0 || keyNo > static_cast<int>(indexes_.size())) return kStatusNoRecord;
   key_number_ = keyNo;
-  const std::string text = count > 0 && values != nullptr ? TextOfCell(values[0]) : std::string();
+  const std::string text = count > 0 && values != nullptr ? KeyValueText(values[0]) : std::string();
   if (!LockAndRefresh(platform::LockKind::kShared)) return kStatusLocked;
   TableLockHold hold(lock_);
   return keyNo == 0 ? ReadByRecordNumber(text) : ReadByKey(keyNo, text);

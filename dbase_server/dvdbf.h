@@ -29,7 +29,7 @@ class DVDBF final : public DVDBServer {
 
   int DVDBOpen(const char* name) override;
   int DVDBClose() override;
-  int DVDBRead(int keyNo, int count, StackVal* values) override;
+  int DVDBRead(int keyNo, int count, const SString* values) override;
   int DVDBMove(int steps) override;
   int DVDBWrite() override;
   int DVDBDelete() override;

@@ -23,6 +23,7 @@
 #include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/index/key_limits.h"
 #include "Qvtdb/fields/qvtdbkey.h"
 #include "Qvtdb/index/key_limits.h"
 #include "Qvtdb/tables/qvtfile.h"
@@ -403,17 +404,7 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       in >> texts[0];
       for (std::int32_t i = 1; value > 0 && i < count; ++i) in >> texts[static_cast<std::size_t>(i)];
       run = [&, keyNo = value, count, texts](persistent_store& out) {
-        std::vector<StackVal> cells(texts.size());
-        for (std::size_t i = 0; i < texts.size(); ++i) cells[i].MakeString() = texts[i];
-        int result = 0;
-        try {
-          result = table->DVDBRead(keyNo, count, cells.data());
-        } catch (...) {
-          for (StackVal& cell : cells) cell.string().Clear();
-          throw;
-        }
-        for (StackVal& cell : cells) cell.string().Clear();
-        answerRead(out, result);
+        answerRead(out, table->DVDBRead(keyNo, count, texts.data()));
       };
       break;
     }

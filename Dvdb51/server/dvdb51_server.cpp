@@ -8,6 +8,7 @@
 #include "Dvdb51/descriptor/descriptor_text.h"
 #include "Dvdb51/engine/engine.h"
 #include "Dvrun/machine/stack_val.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/text_or_empty.h"
 
@@ -22,8 +23,6 @@ std::string PathText(int (*getter)(SString*)) {
   (void)getter(&path);
   return std::string(path.View());
 }
-
-std::string CellText(const StackVal& cell) { return std::string(cell.string().View()); }
 
 }  // namespace
 
@@ -65,11 +64,11 @@ int DVDB51::DVDBGetRecordLink(std::int64_t* link) {
 
 int DVDB51::DVDBGetRecordType() { return FileContext::record_type_is_text() ? 1 : 0; }
 
-int DVDB51::DVDBRead(int keyNo, int count, StackVal* values) {
+int DVDB51::DVDBRead(int keyNo, int count, const SString* values) {
   if (keyNo < 0 || keyNo > context_.key_count()) return kNoFurther;
   if (keyNo == 0) {
     if (count < 1 || values == nullptr) return kNoFurther;
-    const std::int64_t position = leading_number(CellText(values[0]));
+    const std::int64_t position = leading_number(ServerStdText(values[0]));
     if (position == 0) return kNoFurther;
     (void)context_.qvtreadrec(position);
     return 0;
@@ -78,7 +77,7 @@ int DVDB51::DVDBRead(int keyNo, int count, StackVal* values) {
   for (int i = 0; i < count && values != nullptr; ++i) {
     const int field = first + i;
     if (field > context_.field_count()) break;
-    values_[static_cast<std::size_t>(field - 1)]->Copy(CellText(values[i]).c_str());
+    values_[static_cast<std::size_t>(field - 1)]->Copy(ServerStdText(values[i]).c_str());
   }
   return context_.qvtread(keyNo);
 }

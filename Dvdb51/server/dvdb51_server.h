@@ -31,7 +31,7 @@ class DVDB51_API DVDB51 final : public DVDBServer {
   int DVDBClose() override;
   int DVDBGetRecordLink(std::int64_t* link) override;
   int DVDBGetRecordType() override;
-  int DVDBRead(int keyNo, int count, StackVal* values) override;
+  int DVDBRead(int keyNo, int count, const SString* values) override;
   using DVDBServer::DVDBRead;
   int DVDBMove(int steps) override;
   int DVDBWrite() override;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "Dvrun/loader/script_program.h"
 #include "Dvrun/machine/builtin_call.h"
@@ -197,7 +198,12 @@ template <> void Run<Opcode::kDBREAD>() {
   const std::int32_t row = Cell(handle_cell).integer;
   const std::int32_t key_number = Cell(handle_cell + static_cast<SAddr>(kCellSize)).integer;
   DVDBServer* server = DbServerOfRow(row);
-  Handles().SetDbStatus(row, server != nullptr ? server->DVDBRead(key_number, values, &Cell(first_value))
+  // Servers take the key values as texts, not as the run time's cells.
+  std::vector<SString> texts;
+  texts.reserve(static_cast<std::size_t>(values));
+  for (std::int32_t i = 0; i < values; ++i)
+    texts.push_back(Cell(first_value + static_cast<SAddr>(i) * static_cast<SAddr>(kCellSize)).string());
+  Handles().SetDbStatus(row, server != nullptr ? server->DVDBRead(key_number, values, texts.data())
                                                : kDbStatusNoServer);
 }
 

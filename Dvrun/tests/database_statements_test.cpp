@@ -205,7 +205,7 @@ class FakeServer final : public DVDBServer {
     ++closes;
     return 0;
   }
-  int DVDBRead(int keyNo, int count, StackVal*) override { return keyNo + count; }
+  int DVDBRead(int keyNo, int count, const SString*) override { return keyNo + count; }
   int DVDBGetRecordLink(std::int64_t*) override { return 7; }
   DBFieldBase* DVDBFindSymbol(const char* name) override { return std::string(name) == "NR" ? &field_ : nullptr; }
   int DVDBOption(int option, int value) override { return option * 100 + value; }

@@ -12,6 +12,7 @@
 #include "Qvtappl/fatal_error.h"
 #include "Qvtappl/qvt_mask.h"
 #include "Qvtappl/tests/mask_fixture.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
 
 namespace {
@@ -25,21 +26,17 @@ using masktest::TakeHookLog;
 
 std::string ValueText(const char* value) { return value != nullptr ? value : "(null)"; }
 
-// Script stack cells holding texts, released at the end.
+// Key values as a script's read hands them over.
 class KeyCells {
  public:
-  KeyCells(std::initializer_list<std::string> texts) : cells_(texts.size() + 1) {
-    std::size_t i = 0;
-    for (const std::string& text : texts) cells_[i++].MakeString() = SString(text.c_str());
+  KeyCells(std::initializer_list<std::string> texts) {
+    for (const std::string& text : texts) texts_.emplace_back(text.c_str());
   }
-  ~KeyCells() {
-    for (std::size_t i = 0; i + 1 < cells_.size(); ++i) cells_[i].string().Clear();
-  }
-  int count() const { return static_cast<int>(cells_.size()) - 1; }
-  StackVal* data() { return cells_.data(); }
+  int count() const { return static_cast<int>(texts_.size()); }
+  const SString* data() const { return texts_.data(); }
 
  private:
-  std::vector<StackVal> cells_;
+  std::vector<SString> texts_;
 };
 
 class MaskRecordsTest : public ::testing::TestWithParam<masktest::TableMode> {

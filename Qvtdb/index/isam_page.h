@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "Qvtdb/export.h"
 #include "Qvtdb/index/isam_format.h"
 
 namespace qvtdb::isam_page {
@@ -22,18 +21,18 @@ struct PageShape {
 // Byte offset of entry `index` (1..count + 1) from the start of the page; count + 1 is
 // the end of the entries. Fixed keys: computed; variable keys: a walk over the entries.
 // REQUIRES: the page passed CheckPage (or was built by these functions).
-QVTDB_API int EntryOffset(const unsigned char* page, const PageShape& shape, int index);
+int EntryOffset(const unsigned char* page, const PageShape& shape, int index);
 
 // Inserts the entry of `size` bytes at byte offset `offset` (the entries from there on
 // move up); count + 1 and used + size. REQUIRES: the buffer holds 16 + used + size bytes.
-QVTDB_API void InsertAt(const isam_format::IndexLayout& layout, unsigned char* page, int offset,
-                        const unsigned char* entry, int size);
+void InsertAt(const isam_format::IndexLayout& layout, unsigned char* page, int offset,
+              const unsigned char* entry, int size);
 inline void InsertAt(unsigned char* page, int offset, const unsigned char* entry, int size) {
   InsertAt(isam_format::kCurrentIndexLayout, page, offset, entry, size);
 }
 // Removes the entry at byte offset `offset`; count - 1, used - its size. The bytes freed at
 // the end of the entries become zero.
-QVTDB_API void RemoveAt(const isam_format::IndexLayout& layout, unsigned char* page, int offset);
+void RemoveAt(const isam_format::IndexLayout& layout, unsigned char* page, int offset);
 inline void RemoveAt(unsigned char* page, int offset) {
   RemoveAt(isam_format::kCurrentIndexLayout, page, offset);
 }
@@ -43,7 +42,7 @@ inline void RemoveAt(unsigned char* page, int offset) {
 // length within 0..128 (the fixed length in a fixed-key path), entry sizes adding up to
 // the bytes used, and either no children at all (leaf) or a child for every entry and a
 // rightmost child (internal page).
-QVTDB_API const char* CheckPage(const unsigned char* page, const PageShape& shape);
+const char* CheckPage(const unsigned char* page, const PageShape& shape);
 
 // Where an over-full page image splits: entries 1..middle-1 form the left page, entry
 // `middle` moves up to the parent, the entries behind it form the right page.
@@ -57,6 +56,6 @@ struct Split {
 // behind the entries that first reach half of the bytes used), moved only as far as needed
 // so that both halves hold at least one entry and fit in P - 16 bytes.
 // REQUIRES: count >= 3.
-QVTDB_API Split ChooseSplit(const unsigned char* page, const PageShape& shape);
+Split ChooseSplit(const unsigned char* page, const PageShape& shape);
 
 }  // namespace qvtdb::isam_page

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Qvtdb/export.h"
 
 namespace qvtdb::lfile_format {
 
@@ -114,9 +113,9 @@ struct Header {
 };
 
 // REQUIRES: dst holds kHeaderSize bytes.
-QVTDB_API void EncodeHeader(const Header& header, unsigned char* dst);
+void EncodeHeader(const Header& header, unsigned char* dst);
 // REQUIRES: src holds kHeaderSize bytes.
-QVTDB_API Header DecodeHeader(const unsigned char* src);
+Header DecodeHeader(const unsigned char* src);
 
 // What is wrong with a header read from a file, for a slot size S computed from its
 // record length: 0 when nothing is; else the message code to report (52 for a record
@@ -124,7 +123,7 @@ QVTDB_API Header DecodeHeader(const unsigned char* src);
 // slot positions in their order, the end lies beyond kMaxEnd, or the free or continuation
 // count is negative or above the number of data slots). Index-file fields are not
 // examined.
-QVTDB_API int HeaderProblem(const Header& header, std::int32_t slot_size);
+int HeaderProblem(const Header& header, std::int32_t slot_size);
 
 // True when `position` is a data slot position of the file: on a slot boundary,
 // at or behind the first data position and before the end.
@@ -134,10 +133,10 @@ inline bool IsDataSlot(const Header& header, std::int32_t slot_size, std::int64_
 }
 
 // Slot head fields in a slot image. REQUIRES: slot holds kSlotHeadSize bytes.
-QVTDB_API std::int32_t SlotMarker(const unsigned char* slot);
-QVTDB_API std::int64_t SlotNext(const unsigned char* slot);
-QVTDB_API void SetSlotMarker(unsigned char* slot, std::int32_t marker);
-QVTDB_API void SetSlotNext(unsigned char* slot, std::int64_t next);
+std::int32_t SlotMarker(const unsigned char* slot);
+std::int64_t SlotNext(const unsigned char* slot);
+void SetSlotMarker(unsigned char* slot, std::int32_t marker);
+void SetSlotNext(unsigned char* slot, std::int64_t next);
 
 // A marker names a record's first or fixed slot: not free, no continuation bit.
 inline bool IsRecordMarker(std::int32_t marker) {
@@ -203,12 +202,12 @@ static_assert(SlotSizeFor(kCurrentLayout, 112) == SlotSizeFor(112));
 // The header in the layout's stored form. A previous-generation header fills the model as
 // the current one would read: first data position S (from its record length), directory
 // size = record length, no user block. REQUIRES: the buffer holds header_size bytes.
-QVTDB_API void EncodeHeader(const Layout& layout, const Header& header, unsigned char* dst);
-QVTDB_API Header DecodeHeader(const Layout& layout, const unsigned char* src);
+void EncodeHeader(const Layout& layout, const Header& header, unsigned char* dst);
+Header DecodeHeader(const Layout& layout, const unsigned char* src);
 // Slot head fields in the layout's form; a 2-byte marker reads unsigned.
-QVTDB_API std::int32_t SlotMarker(const Layout& layout, const unsigned char* slot);
-QVTDB_API std::int64_t SlotNext(const Layout& layout, const unsigned char* slot);
-QVTDB_API void SetSlotMarker(const Layout& layout, unsigned char* slot, std::int32_t marker);
-QVTDB_API void SetSlotNext(const Layout& layout, unsigned char* slot, std::int64_t next);
+std::int32_t SlotMarker(const Layout& layout, const unsigned char* slot);
+std::int64_t SlotNext(const Layout& layout, const unsigned char* slot);
+void SetSlotMarker(const Layout& layout, unsigned char* slot, std::int32_t marker);
+void SetSlotNext(const Layout& layout, unsigned char* slot, std::int64_t next);
 
 }  // namespace qvtdb::lfile_format

@@ -10,7 +10,8 @@
 //   4 there is no current record
 //   9 the operation is not provided (the base class's answer)
 // The table object (QVTFile) is the engine's server; extension libraries and windows
-// bring others. Servers are used by one thread, the script run time's.
+// bring others. Servers are used by one thread, the script run time's. Key values come as
+// texts: the run time takes them from its stack cells, the table server from its requests.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,7 @@
 
 class DBFieldBase;
 class QVTDVKey;
-union StackVal;
+class SString;
 
 class QVTDB_API DVDBServer {
  public:
@@ -35,9 +36,9 @@ class QVTDB_API DVDBServer {
   virtual int DVDBGetRecordLink(std::int64_t* link);
   virtual int DVDBGetRecordType();
   virtual int DVDBReadRecno(std::int64_t* position);
-  // Reads by key path keyNo with `count` key values: consecutive script stack cells
-  // holding texts. Every server provides it.
-  virtual int DVDBRead(int keyNo, int count, StackVal* values) = 0;
+  // Reads by key path keyNo with `count` key values, the texts values[0..count-1] (key
+  // number 0: the first is the record's position in decimal). Every server provides it.
+  virtual int DVDBRead(int keyNo, int count, const SString* values) = 0;
   virtual int DVDBRead(int keyNo, QVTDVKey* key, bool flag);
   virtual int DVDBMove(int steps);
   virtual int DVDBWrite();

@@ -4,13 +4,17 @@
 // record, the selection list and the bounds of a sequential read, and either the open
 // record and index files of the local installation or a handle at a table server.
 //
-// The members are implemented by job: definition and stored form (table_definition*.cpp),
-// record buffer layout (record_buffer.cpp), opening and closing (qvtfile_open.cpp, with the
-// creation of missing tables in table_creation.cpp), reading (qvtfile_read.cpp), writing
-// (qvtfile_write.cpp), locks and transactions (qvtfile_lock.cpp), key values
-// (qvtfile_keys.cpp), selections and filters (qvtfile_select.cpp), the script interface
-// (script_db_server.cpp). In client mode every file operation goes through the process's
-// TableServerLink (table_server_link.h).
+// Every operation on the stored records goes to the table's backend
+// (table_backend_internal.h): the local files, or in client mode a table server through
+// the process's TableServerLink (table_server_link.h, table_server_backend.cpp).
+//
+// The members are implemented by job, each file with the local files' side of its
+// operations: definition and stored form (table_definition*.cpp), record buffer layout
+// (record_buffer.cpp), opening and closing (qvtfile_open.cpp, with the creation of missing
+// tables in table_creation.cpp), reading (qvtfile_read.cpp), writing (qvtfile_write.cpp),
+// locks and transactions (qvtfile_lock.cpp), key values (qvtfile_keys.cpp), selections and
+// filters (qvtfile_select.cpp), the script interface (qvtfile_script.cpp, over the class
+// QVTFileScript).
 //
 // A table object is used by one thread at a time.
 #pragma once
@@ -32,10 +36,14 @@
 
 class CallBackApp;
 class IsamFile;
+class LocalTableFiles;
 class LFile;
 class QVTFileInfo;
+class QVTFileScript;
 class QVTMemFile;
+class RemoteTableBackend;
 class SingleSelection;
+class TableBackend;
 namespace qvtdb {
 class TableJournal;
 }  // namespace qvtdb
@@ -229,7 +237,7 @@ class QVTDB_API QVTFile : public persistent, public DVDBServer {
   SString KeySymbol(int k, int j);
   DBField* FieldLink(const char* name);
 
-  // ---- Script interface (script_db_server.cpp); status codes in dvdb_server.h ----
+  // ---- Script interface (qvtfile_script.cpp); status codes in dvdb_server.h ----
 
   // The process's factory of table objects for scripts.
   static DVDBServerMgr* GetServerMgr();
@@ -238,7 +246,7 @@ class QVTDB_API QVTFile : public persistent, public DVDBServer {
   int DVDBGetRecordLink(std::int64_t* link) override;
   int DVDBGetRecordType() override;
   using DVDBServer::DVDBRead;
-  int DVDBRead(int keyNo, int count, StackVal* values) override;
+  int DVDBRead(int keyNo, int count, const SString* values) override;
   int DVDBMove(int steps) override;
   int DVDBWrite() override;
   int DVDBDelete() override;
@@ -345,6 +353,14 @@ class QVTDB_API QVTFile : public persistent, public DVDBServer {
 
  private:
   friend class QVTFileDefinitionAccess;  // table_definition_internal.h
+  // The backends read and change the table's files, current record and key values as its
+  // own members would (table_backend_internal.h).
+  friend class LocalTableFiles;
+  friend class RemoteTableBackend;
+  friend class QVTFileScript;  // qvtfile_script_internal.h
+
+  // The backend of the process's mode: the local files, or in client mode the table server.
+  static TableBackend& Backend();
 
   // table_definition.cpp
   // Loads the binary definition in bytes; errors name `source`.
@@ -357,18 +373,25 @@ class QVTDB_API QVTFile : public persistent, public DVDBServer {
   void LoadDefinitionFileShared(const SString& path, bool cache);
   // qvtfile_open.cpp
   void OpenLocalPaths(const SString& mainPath, const SString& dataPath, const SString& name);
+  // Paths and definition of the table `name` in the local installation; QVTError when the
+  // table is open here already.
+  void LoadLocalDefinition(const SString& name);
   int FinishOpen();
   int OpenDataFiles();
   int CloseDataFiles();
   void ReadStoredDefinition(int share);
-  void RemoteOpen(const char* name, bool reorg);
   // qvtfile_read.cpp: raise kTmNotOpen / kTmNoSuchKeyPath for `operation`.
   LFile& LocalRecordFile(const char* operation) const;
   void CheckKeyPath(int k, const char* operation) const;
+  // Key path k becomes the reading key path and its key bytes go to keyBytes: from key,
+  // or when that is null from the record buffer. QVTError for a key path that is not.
+  void PrepareReadKey(int k, const void* key, char* keyBytes);
   // qvtfile_write.cpp
   std::int64_t WriteIsamRecord();
-  // qvtfile_lock.cpp: the end of a transaction level after an error (the index may then
-  // be incomplete, so the table stays marked for repair), and the outermost end.
+  // qvtfile_lock.cpp: a transaction level on the local files; the end of a level after an
+  // error (the index may then be incomplete, so the table stays marked for repair), and
+  // the outermost end.
+  void BeginLocalTransaction();
   void AbandonTransaction();
   void EndTransaction();
   // Opens a transaction level (d_trans_on) and runs body in it; when body raises, the
@@ -388,14 +411,6 @@ class QVTDB_API QVTFile : public persistent, public DVDBServer {
   // that other processes may have open; without one, a killed writer's half change waits
   // for the repair at the next exclusive open.
   void AttachJournal();
-  // script_db_server.cpp: the key text of the first `count` values for key path k, and
-  // its comparison with the current record's key fields (0 equal, 2 the searched text
-  // begins the value, other values a difference).
-  void BuildScriptKeyText(int k, int count, const StackVal* values);
-  int CompareScriptKeyText(int k, int count);
-  int ReadByScriptKey(int k, int count, const StackVal* values);
-  // Client mode: the server reads by key values (command 1006).
-  int ReadByScriptKeyRemote(int keyNo, int count, const StackVal* values);
   // table_repair.cpp: rebuilds the index when a writer died inside a transaction and
   // the table can be had exclusively; otherwise leaves it as it is.
   void RepairAfterInterruptedWrite();

@@ -1,4 +1,5 @@
-// Record locks, transactions, the free list and the statistics of a table.
+// Record locks, transactions, the free list and the statistics of a table: the table
+// object's members and the local files' side of them (LocalTableFiles).
 //
 // A table transaction nests per table object; only the outermost level touches the files:
 //   d_trans_on:  record file TransOn (header lock, header read), then the index's TransOn
@@ -16,9 +17,7 @@
 // the marker covers killed writers too: for ISAM tables it is checked and set at
 // d_trans_on and cleared, still under the header lock (an extra count of it), at
 // d_trans_off; a transaction that found it set leaves it set.
-#include <chrono>
 #include <exception>
-#include <thread>
 
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
@@ -28,17 +27,17 @@
 #include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/statistics.h"
+#include "Qvtdb/tables/table_backend_internal.h"
 #include "Qvtdb/tables/table_messages.h"
-#include "Qvtdb/tables/table_server_link.h"
 #include "Qvtdb/tables/transaction_marker_internal.h"
 
 namespace marker = qvtdb::transaction_marker;
 
-void QVTFile::d_trans_on() {
-  if (IsClient()) {
-    qvtdb::RequireTableServerLink("QVTFile::TransOn()").TransOn(*this);
-    return;
-  }
+void QVTFile::d_trans_on() { Backend().TransOn(*this); }
+
+void LocalTableFiles::TransOn(QVTFile& table) { table.BeginLocalTransaction(); }
+
+void QVTFile::BeginLocalTransaction() {
   if (transaction_nesting_ > 0) {
     ++transaction_nesting_;
     return;
@@ -67,14 +66,12 @@ void QVTFile::d_trans_on() {
   transaction_nesting_ = 1;
 }
 
-void QVTFile::d_trans_off() {
-  if (IsClient()) {
-    qvtdb::RequireTableServerLink("QVTFile::TransOff()").TransOff(*this);
-    return;
-  }
-  if (transaction_nesting_ == 0) return;
-  if (--transaction_nesting_ > 0) return;
-  EndTransaction();
+void QVTFile::d_trans_off() { Backend().TransOff(*this); }
+
+void LocalTableFiles::TransOff(QVTFile& table) {
+  if (table.transaction_nesting_ == 0) return;
+  if (--table.transaction_nesting_ > 0) return;
+  table.EndTransaction();
 }
 
 void QVTFile::AbandonTransaction() {
@@ -142,67 +139,53 @@ void QVTFile::EndTransaction() {
   if (failure) std::rethrow_exception(failure);
 }
 
-int QVTFile::Lock(std::int64_t position) {
-  if (IsClient()) return qvtdb::RequireTableServerLink("QVTFile::Lock()").Lock(*this, position);
-  if (current_position_ == 0 || record_file_ == nullptr) return 0;
-  return record_file_->FLock(position, &lock_owner_);
+int QVTFile::Lock(std::int64_t position) { return Backend().Lock(*this, position); }
+
+int LocalTableFiles::Lock(QVTFile& table, std::int64_t position) {
+  if (table.current_position_ == 0 || table.record_file_ == nullptr) return 0;
+  return table.record_file_->FLock(position, &table.lock_owner_);
 }
 
-int QVTFile::UnLock(std::int64_t position) {
-  if (IsClient()) {
-    qvtdb::RequireTableServerLink("QVTFile::UnLock()").UnLock(*this, position);
-    return 0;
-  }
-  if (record_file_ != nullptr) return record_file_->FUnlock(position, &lock_owner_);
+int QVTFile::UnLock(std::int64_t position) { return Backend().UnLock(*this, position); }
+
+int LocalTableFiles::UnLock(QVTFile& table, std::int64_t position) {
+  if (table.record_file_ != nullptr) return table.record_file_->FUnlock(position, &table.lock_owner_);
   return 0;
 }
 
-void QVTFile::UnLockApplication() {
-  if (IsClient()) {
-    qvtdb::RequireTableServerLink("QVTFile::UnLockApplication()").UnLockApplication(*this);
-    return;
-  }
-  if (record_file_ != nullptr) record_file_->UnlockApplication(&lock_owner_);
+void QVTFile::UnLockApplication() { Backend().UnLockApplication(*this); }
+
+void LocalTableFiles::UnLockApplication(QVTFile& table) {
+  if (table.record_file_ != nullptr) table.record_file_->UnlockApplication(&table.lock_owner_);
 }
 
-int QVTFile::LoopLock(int /*unused*/, CallBackApp* /*app*/) {
-  if (!IsClient()) {
-    LFile& file = LocalRecordFile("LoopLock");
-    // Without a current record there is nothing to lock (position 0 is the header).
-    if (current_position_ == 0) return -1;
-    const int result = file.Lock(current_position_, &lock_owner_);
-    if (result != 0) return result;
-    std::int64_t position = current_position_;
-    if (DRead(&position, -1) != 0) return -1;
-    return 0;
-  }
-  for (int refusals = 0;;) {
-    const int result = Lock(current_position_);
-    if (result == 0) return 0;
-    if (result != 1) {
-      throw QVTFileError(
-          (short_name_ + SString(qvtdb::TableMessageText(qvtdb::kTmLoopLockFailed))).GetData(), 0);
-    }
-    if (++refusals > 10) {
-      if (const TableLockWait wait = qvtdb::TableLockWaitCallback())
-        return wait(this, current_position_);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+int QVTFile::LoopLock(int /*unused*/, CallBackApp* app) { return Backend().LoopLock(*this, app); }
+
+int LocalTableFiles::LoopLock(QVTFile& table, CallBackApp* /*app*/) {
+  LFile& file = table.LocalRecordFile("LoopLock");
+  // Without a current record there is nothing to lock (position 0 is the header).
+  if (table.current_position_ == 0) return -1;
+  const int result = file.Lock(table.current_position_, &table.lock_owner_);
+  if (result != 0) return result;
+  std::int64_t position = table.current_position_;
+  if (table.DRead(&position, -1) != 0) return -1;
+  return 0;
 }
 
 SString QVTFile::QueryLockOwner(std::int64_t position) {
-  if (IsClient())
-    return qvtdb::RequireTableServerLink("QVTFile::QweryLockOwner()").QueryLockOwner(*this, position);
-  if (current_position_ == 0 || record_file_ == nullptr) return SString();
-  return record_file_->QueryLockOwner(position);
+  return Backend().QueryLockOwner(*this, position);
 }
 
-SString QVTFile::QueryFileLocks(bool all) {
-  if (IsClient())
-    return qvtdb::RequireTableServerLink("QVTFile::QueryFileLocks()").QueryFileLocks(*this, all);
-  if (record_file_ == nullptr) return SString();
-  return record_file_->QueryFileLocks(all ? nullptr : &lock_owner_);
+SString LocalTableFiles::QueryLockOwner(QVTFile& table, std::int64_t position) {
+  if (table.current_position_ == 0 || table.record_file_ == nullptr) return SString();
+  return table.record_file_->QueryLockOwner(position);
+}
+
+SString QVTFile::QueryFileLocks(bool all) { return Backend().QueryFileLocks(*this, all); }
+
+SString LocalTableFiles::QueryFileLocks(QVTFile& table, bool all) {
+  if (table.record_file_ == nullptr) return SString();
+  return table.record_file_->QueryFileLocks(all ? nullptr : &table.lock_owner_);
 }
 
 bool QVTFile::TBLServLock(int milliseconds) {
@@ -221,49 +204,46 @@ void QVTFile::TBLServUnlock() {
   if (--server_lock_count_ == 0) record_file_->TBLServUnlock();
 }
 
-void QVTFile::ClearFreeRecs() {
-  if (IsClient()) qvtdb::RequireTableServerLink("QVTFile::ClearFreeRecs()").ClearFreeRecs(*this);
-  if (journal_ != nullptr) {
+void QVTFile::ClearFreeRecs() { Backend().ClearFreeRecs(*this); }
+
+void LocalTableFiles::ClearFreeRecs(QVTFile& table) {
+  LFile* records = table.record_file_;
+  IsamFile* index = table.index_file_;
+  if (table.journal_ != nullptr) {
     // One transaction over both files: the journal is written under the record file's
     // lock, which an index change alone would not hold.
-    InTransactionLevel([&] {
-      record_file_->ClearFreeRecs();
-      if (index_file_ != nullptr) qvtdb::index_access::ClearFreeRecs(index_file_);
+    table.InTransactionLevel([&] {
+      records->ClearFreeRecs();
+      if (index != nullptr) qvtdb::index_access::ClearFreeRecs(index);
     });
-    d_trans_off();
+    table.d_trans_off();
     return;
   }
-  if (record_file_ != nullptr) record_file_->ClearFreeRecs();
-  if (index_file_ != nullptr) qvtdb::index_access::ClearFreeRecs(index_file_);
+  if (records != nullptr) records->ClearFreeRecs();
+  if (index != nullptr) qvtdb::index_access::ClearFreeRecs(index);
 }
 
-void QVTFile::GetFree(std::int64_t* position) {
-  if (IsClient()) {
-    *position = qvtdb::RequireTableServerLink("QVTFile::GetFree()").GetFree(*this);
-    return;
-  }
-  LocalRecordFile("GetFree").GetFree(position);
+void QVTFile::GetFree(std::int64_t* position) { Backend().GetFree(*this, position); }
+
+void LocalTableFiles::GetFree(QVTFile& table, std::int64_t* position) {
+  table.LocalRecordFile("GetFree").GetFree(position);
 }
 
-void QVTFile::SetFree(std::int64_t position) {
-  if (IsClient()) {
-    qvtdb::RequireTableServerLink("QVTFile::SetFree()").SetFree(*this, position);
-    return;
-  }
-  LocalRecordFile("SetFree").SetFree(position);
+void QVTFile::SetFree(std::int64_t position) { Backend().SetFree(*this, position); }
+
+void LocalTableFiles::SetFree(QVTFile& table, std::int64_t position) {
+  table.LocalRecordFile("SetFree").SetFree(position);
 }
 
-int QVTFile::GetStatusCounter() {
-  if (IsClient())
-    return qvtdb::RequireTableServerLink("QVTFile::GetStatusCounter()").GetStatusCounter(*this);
-  return record_file_ != nullptr ? record_file_->GetStatusCounter() : 0;
+int QVTFile::GetStatusCounter() { return Backend().GetStatusCounter(*this); }
+
+int LocalTableFiles::GetStatusCounter(QVTFile& table) {
+  return table.record_file_ != nullptr ? table.record_file_->GetStatusCounter() : 0;
 }
 
-void QVTFile::FileInfo(QVTFileInfo& info) {
-  if (IsClient()) {
-    qvtdb::RequireTableServerLink("QVTFile::FileInfo()").FileInfo(*this, info);
-    return;
-  }
-  LocalRecordFile("FileInfo").FileInfo(info.record_file);
-  if (index_file_ != nullptr) qvtdb::index_access::Info(index_file_, info.index_file);
+void QVTFile::FileInfo(QVTFileInfo& info) { Backend().FileInfo(*this, info); }
+
+void LocalTableFiles::FileInfo(QVTFile& table, QVTFileInfo& info) {
+  table.LocalRecordFile("FileInfo").FileInfo(info.record_file);
+  if (table.index_file_ != nullptr) qvtdb::index_access::Info(table.index_file_, info.index_file);
 }

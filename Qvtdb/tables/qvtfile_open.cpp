@@ -1,8 +1,8 @@
-// Opening and closing tables: the local open (paths, definition, record buffer, record and
-// index files), the reorganisation open, the forms with explicit folders for a process that
-// serves tables, closing, removing files, and recreating an empty index. Missing record
-// files are created by table_creation.cpp; in client mode the table-server link does the
-// exchange.
+// Opening and closing tables: the open through the backend (names and definition, then
+// record buffer, then the backend's files), the reorganisation open, the forms with
+// explicit folders for a process that serves tables, closing, removing files, and
+// recreating an empty index; and the local files' side of these (LocalTableFiles). Missing
+// record files are created by table_creation.cpp.
 //
 //   closed --Open/TBLOpen--> open locally --Close--> closed (the definition stays)
 //   closed --Open (client)--> open remotely --Close--> closed
@@ -18,19 +18,30 @@
 #include "Qvtdb/records/table_journal.h"
 #include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/table_backend_internal.h"
 #include "Qvtdb/tables/table_creation_internal.h"
 #include "Qvtdb/tables/table_messages.h"
-#include "Qvtdb/tables/table_server_link.h"
 
 namespace {
 
 SString FirstTwo(const char* name) { return SString(name != nullptr ? name : "").Left(2); }
 
-[[noreturn]] void ThrowAlreadyOpen(qvtdb::TableMessage message, const SString& name) {
-  throw QVTError(sformat(qvtdb::TableMessageText(message), name.GetData()).GetData());
+}  // namespace
+
+namespace qvtdb {
+
+[[noreturn]] void ThrowTableAlreadyOpen(TableMessage message, const SString& name) {
+  throw QVTError(sformat(TableMessageText(message), name.GetData()).GetData());
 }
 
-}  // namespace
+TableBackend& LocalTableFilesBackend() {
+  static LocalTableFiles files;
+  return files;
+}
+
+}  // namespace qvtdb
+
+using qvtdb::ThrowTableAlreadyOpen;
 
 QVTFile::QVTFile() = default;
 
@@ -40,18 +51,17 @@ QVTFile::~QVTFile() {
   } catch (const QVTError&) {
     // A destructor cannot report; callers that must know call Close first.
   }
-  if (service_id_ != 0 && IsClient()) {
-    try {
-      qvtdb::RequireTableServerLink("QVTFile::~QVTFile()").Close(*this);
-    } catch (const QVTError&) {
-    }
-  }
+  Backend().Release(*this);
   FreeVarTextBuffers();
   ClearSelectList();
 }
 
 bool QVTFile::IsClient() { return qvtdb::IsTableServerClient(); }
 bool QVTFile::IsServer() { return qvtdb::IsTableServerProcess(); }
+
+TableBackend& QVTFile::Backend() {
+  return IsClient() ? qvtdb::TableServerBackend() : qvtdb::LocalTableFilesBackend();
+}
 
 int QVTFile::GetUseCount() const { return record_file_ != nullptr ? record_file_->UseCount() : 0; }
 
@@ -69,12 +79,12 @@ int QVTFile::FinishOpen() {
   switch (file_type_) {
     case kSingleRecord:
     case kSingleRecordToo:
-      if (!IsClient() && OpenDataFiles() != 0) break;
+      if (Backend().OpenFiles(*this) != 0) break;
       DRead(nullptr, 0);
       break;
     case kByPosition:
     case kIsam:
-      if (!IsClient()) OpenDataFiles();
+      Backend().OpenFiles(*this);
       clearbuf();
       break;
     default:
@@ -84,55 +94,65 @@ int QVTFile::FinishOpen() {
   return 0;
 }
 
+void QVTFile::LoadLocalDefinition(const SString& name) {
+  if (locally_open_ != 0) ThrowTableAlreadyOpen(qvtdb::kTmAlreadyOpen, name);
+  OpenLocalPaths(QVTMainPath(), QVTDataPath(), name);
+  if (file_type_ == 0) LoadDefinition(QVTFormPath() + DBName(name.GetData()), true);
+}
+
 int QVTFile::Open(const char* name, bool definitionOnly) {
-  const SString n = FirstTwo(name);
-  if (IsClient() && !definitionOnly) {
-    RemoteOpen(name, false);
+  if (definitionOnly) {
+    // The definition alone comes from the local installation, in client mode as well.
+    LoadLocalDefinition(FirstTwo(name));
+    SetRecType(0);
     return 0;
   }
-  if (locally_open_ != 0) ThrowAlreadyOpen(qvtdb::kTmAlreadyOpen, n);
-  OpenLocalPaths(QVTMainPath(), QVTDataPath(), n);
-  if (file_type_ == 0) LoadDefinition(QVTFormPath() + DBName(n.GetData()), true);
+  Backend().Open(*this, name, false);
   SetRecType(0);
-  if (definitionOnly) return 0;
   return FinishOpen();
 }
 
 int QVTFile::ReorgOpen(const char* name) {
   SetReorg();
-  const SString n = FirstTwo(name);
-  short_name_ = n;
-  if (IsClient()) {
-    RemoteOpen(name, true);
-    return 0;
-  }
-  try {
-    DBDOpenRel(n.GetData());
-    Close(false);
-  } catch (const QVTFileError&) {
-    // No record file yet: create the files from the definition file, then close them.
-    CloseDataFiles();
-    OpenLocalPaths(QVTMainPath(), QVTDataPath(), n);
-    if (file_type_ == 0) LoadDefinition(QVTFormPath() + DBName(n.GetData()), true);
-    OpenDataFiles();
-    CloseDataFiles();
-  }
-  if (locally_open_ != 0) ThrowAlreadyOpen(qvtdb::kTmAlreadyOpenReorg, n);
-  OpenLocalPaths(QVTMainPath(), QVTDataPath(), n);
-  if (file_type_ == 0) {
-    const SString path = QVTFormPath() + DBName(n.GetData());
-    if (const auto cached = qvtdb::FindCachedDefinition(path.GetData())) {
-      LoadDefinitionFromBytes(cached->Data(), cached->Size(), path.GetData());
-    } else {
-      LoadDefinitionFileShared(path, true);
-    }
-  }
+  short_name_ = FirstTwo(name);
+  Backend().Open(*this, name, true);
   SetRecType(0);
   return FinishOpen();
 }
 
+void LocalTableFiles::Open(QVTFile& table, const char* name, bool reorg) {
+  const SString n = FirstTwo(name);
+  if (!reorg) {
+    table.LoadLocalDefinition(n);
+    return;
+  }
+  try {
+    table.DBDOpenRel(n.GetData());
+    table.Close(false);
+  } catch (const QVTFileError&) {
+    // No record file yet: create the files from the definition file, then close them.
+    table.CloseDataFiles();
+    table.OpenLocalPaths(QVTMainPath(), QVTDataPath(), n);
+    if (table.file_type_ == 0) table.LoadDefinition(QVTFormPath() + QVTFile::DBName(n.GetData()), true);
+    table.OpenDataFiles();
+    table.CloseDataFiles();
+  }
+  if (table.locally_open_ != 0) ThrowTableAlreadyOpen(qvtdb::kTmAlreadyOpenReorg, n);
+  table.OpenLocalPaths(QVTMainPath(), QVTDataPath(), n);
+  if (table.file_type_ == 0) {
+    const SString path = QVTFormPath() + QVTFile::DBName(n.GetData());
+    if (const auto cached = qvtdb::FindCachedDefinition(path.GetData())) {
+      table.LoadDefinitionFromBytes(cached->Data(), cached->Size(), path.GetData());
+    } else {
+      table.LoadDefinitionFileShared(path, true);
+    }
+  }
+}
+
+int LocalTableFiles::OpenFiles(QVTFile& table) { return table.OpenDataFiles(); }
+
 int QVTFile::TBLOpen(SString mainPath, SString formPath, SString dataPath, SString name) {
-  if (IsOpenFile()) ThrowAlreadyOpen(qvtdb::kTmAlreadyOpen, name);
+  if (IsOpenFile()) ThrowTableAlreadyOpen(qvtdb::kTmAlreadyOpen, name);
   OpenLocalPaths(mainPath, dataPath, name);
   if (file_type_ == 0) LoadDefinitionFileShared(formPath + DBName(name.GetData()), false);
   SetRecType(0);
@@ -141,7 +161,7 @@ int QVTFile::TBLOpen(SString mainPath, SString formPath, SString dataPath, SStri
 
 int QVTFile::TBLReorgOpen(SString mainPath, SString formPath, SString dataPath, SString name) {
   SetReorg();
-  if (IsOpenFile()) ThrowAlreadyOpen(qvtdb::kTmAlreadyOpen, name);
+  if (IsOpenFile()) ThrowTableAlreadyOpen(qvtdb::kTmAlreadyOpen, name);
   OpenLocalPaths(mainPath, dataPath, name);
   try {
     ReadStoredDefinition(FileHandle::kShareExclusive);
@@ -220,26 +240,18 @@ int QVTFile::CloseDataFiles() {
 }
 
 int QVTFile::Close(bool localOnly) {
-  if (!IsClient() || localOnly) return CloseDataFiles();
-  if (IsOpenFile() && service_id_ != 0) {
-    qvtdb::RequireTableServerLink("QVTFile::Close()").Close(*this);
-    service_id_ = 0;
-    remote_handle_ = 0;
-    locally_open_ = 0;
-  }
-  return 0;
+  if (localOnly) return CloseDataFiles();
+  return Backend().Close(*this);
 }
 
-int QVTFile::RemoveFile() {
-  if (IsClient()) {
-    if (!IsOpenFile() || service_id_ == 0) return 0;
-    const int result = qvtdb::RequireTableServerLink("QVTFile::RemoveFile()").RemoveFile(*this);
-    service_id_ = 0;
-    remote_handle_ = 0;
-    locally_open_ = 0;
-    return result;
-  }
-  Close(false);
+int LocalTableFiles::Close(QVTFile& table) { return table.CloseDataFiles(); }
+
+void LocalTableFiles::Release(QVTFile& /*table*/) {}
+
+int QVTFile::RemoveFile() { return Backend().RemoveFile(*this); }
+
+int LocalTableFiles::RemoveFile(QVTFile& table) {
+  table.Close(false);
   // Windows refused to delete a file that another program held open, and so does the
   // platform layer; that refusal is reported instead of being passed off as done.
   auto remove = [](const SString& path) {
@@ -249,34 +261,35 @@ int QVTFile::RemoveFile() {
           0);
     }
   };
-  if (file_type_ >= kSingleRecord && file_type_ <= kByPosition) remove(record_path_);
-  if (file_type_ == kIsam) {
-    remove(record_path_);
-    remove(index_path_);
+  if (table.file_type_ >= QVTFile::kSingleRecord && table.file_type_ <= QVTFile::kByPosition)
+    remove(table.record_path_);
+  if (table.file_type_ == QVTFile::kIsam) {
+    remove(table.record_path_);
+    remove(table.index_path_);
   }
-  remove(qvtdb::TableJournal::PathFor(data_folder_ + QVTName(table_name_)));
+  remove(qvtdb::TableJournal::PathFor(table.data_folder_ + QVTFile::QVTName(table.table_name_)));
   return 0;
 }
 
-int QVTFile::RemoveIsamFile() {
-  if (IsClient())
-    return qvtdb::RequireTableServerLink("QVTFile::RemoveIsamFile()").RemoveIsamFile(*this);
-  const int share =
-      IsServer() || reorg_ ? FileHandle::kShareExclusive : FileHandle::kShareDenyNone;
+int QVTFile::RemoveIsamFile() { return Backend().RemoveIsamFile(*this); }
+
+int LocalTableFiles::RemoveIsamFile(QVTFile& table) {
+  const int share = QVTFile::IsServer() || table.reorg_ ? FileHandle::kShareExclusive
+                                                       : FileHandle::kShareDenyNone;
   // An unfinished change in the journal belongs to the old index: it is rolled back now,
   // and the journal starts again with the new one.
-  const bool journaled = journal_ != nullptr;
-  if (journaled) journal_->Settle();
-  journal_.reset();
-  if (index_file_ != nullptr) {
+  const bool journaled = table.journal_ != nullptr;
+  if (journaled) table.journal_->Settle();
+  table.journal_.reset();
+  if (table.index_file_ != nullptr) {
     try {
-      DCloseIsam();
+      table.DCloseIsam();
     } catch (const QVTError&) {
       // The index is replaced anyway.
     }
   }
-  DOpenIsam(1, 100, share);
-  if (journaled) AttachJournal();
+  table.DOpenIsam(1, 100, share);
+  if (journaled) table.AttachJournal();
   return 0;
 }
 
@@ -305,15 +318,4 @@ int QVTFile::DCloseIsam() {
     qvtdb::index_access::Release(file);
   }
   return 0;
-}
-
-void QVTFile::RemoteOpen(const char* name, bool reorg) {
-  const SString n = FirstTwo(name);
-  TableServerLink& link =
-      qvtdb::RequireTableServerLink(reorg ? "QVTFile::ReorgOpen()" : "QVTFile::Open()");
-  if (!reorg && IsOpenFile()) ThrowAlreadyOpen(qvtdb::kTmAlreadyOpen, n);
-  table_name_ = n;
-  link.Open(*this, name, reorg);  // service, handle and definition
-  SetRecType(0);
-  FinishOpen();
 }

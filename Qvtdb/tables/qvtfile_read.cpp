@@ -1,7 +1,8 @@
 // Reading and positioning: keyed reads, reads by position, steps along a key path, the
-// direct read of one record, physical order, and the rules of the current record. Every
-// successful read makes the record current (releasing the lock of the previous current
-// record) and remembers its key values; every unsuccessful one drops the current record.
+// direct read of one record, physical order, and the rules of the current record; and the
+// local files' side of these (LocalTableFiles). Every successful read makes the record
+// current (releasing the lock of the previous current record) and remembers its key
+// values; every unsuccessful one drops the current record.
 #include <cstring>
 #include <vector>
 
@@ -9,12 +10,12 @@
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/table_backend_internal.h"
 #include "Qvtdb/tables/table_messages.h"
-#include "Qvtdb/tables/table_server_link.h"
 
 namespace {
 
-[[noreturn]] void Throw(qvtdb::TableMessage message) {
+[[noreturn]] void ThrowReadMessage(qvtdb::TableMessage message) {
   throw QVTError(qvtdb::TableMessageText(message));
 }
 
@@ -38,13 +39,7 @@ void QVTFile::CheckKeyPath(int k, const char* operation) const {
 }
 
 int QVTFile::MakeCurrent(std::int64_t position) {
-  if (!IsClient()) {
-    std::int64_t at = position;
-    if (DRead(&at, -1) != 0) return DropCurrent();
-  } else {
-    TakeRecordTypeFromBuffer();
-    if (file_type_ == kIsam) RememberKeys();
-  }
+  if (Backend().LoadRecord(*this, position) != 0) return DropCurrent();
   if (current_position_ != 0) UnLock(current_position_);
   current_position_ = position;
   return 0;
@@ -62,45 +57,47 @@ void QVTFile::Invalidate() {
   ClearOldKeys();
 }
 
+int LocalTableFiles::LoadRecord(QVTFile& table, std::int64_t position) {
+  std::int64_t at = position;
+  return table.DRead(&at, -1) != 0 ? 1 : 0;
+}
+
 int QVTFile::DRead(std::int64_t* position, int lockFlag) {
-  if (IsClient()) {
-    std::int64_t found = 0;
-    const int result = qvtdb::RequireTableServerLink("QVTFile::DRead()")
-                           .DRead(*this, position != nullptr ? *position : 0, lockFlag, &found);
-    current_position_ = found;
-    TakeRecordTypeFromBuffer();
-    if (file_type_ == kIsam) RememberKeys();
-    return result;
-  }
-  LFile& file = LocalRecordFile("DRead");
+  return Backend().DRead(*this, position, lockFlag);
+}
+
+int LocalTableFiles::DRead(QVTFile& table, std::int64_t* position, int /*lockFlag*/) {
+  LFile& file = table.LocalRecordFile("DRead");
   const std::int64_t at = position != nullptr ? *position : 0;
-  switch (access_mode_) {
-    case kAccessOneRecord: {
+  char* const record = table.record_pointer_;
+  const int bufferLength = table.buffer_length_;
+  switch (table.access_mode_) {
+    case QVTFile::kAccessOneRecord: {
       LFileInfo info;
       file.FileInfo(info);
-      file.Read(info.first_data_position, record_pointer_, &lock_owner_);
+      file.Read(info.first_data_position, record, &table.lock_owner_);
       break;
     }
-    case kAccessFixed:
-      file.Read(at, record_pointer_, &lock_owner_);
-      if (record_type_byte_ != nullptr && !IsServer())
-        SetRecType(static_cast<unsigned char>(*record_type_byte_));
+    case QVTFile::kAccessFixed:
+      file.Read(at, record, &table.lock_owner_);
+      if (table.record_type_byte_ != nullptr && !QVTFile::IsServer())
+        table.SetRecType(static_cast<unsigned char>(*table.record_type_byte_));
       break;
-    case kAccessVariable: {
-      int length = buffer_length_;
-      const int result = file.ReadDyn(at, record_pointer_, &length, &lock_owner_);
+    case QVTFile::kAccessVariable: {
+      int length = bufferLength;
+      const int result = file.ReadDyn(at, record, &length, &table.lock_owner_);
       if (result != 0) return result;
       // A shorter record must not show the tail of the record read before it.
-      if (length >= 0 && length < buffer_length_)
-        std::memset(record_pointer_ + length, 0, static_cast<std::size_t>(buffer_length_ - length));
+      if (length >= 0 && length < bufferLength)
+        std::memset(record + length, 0, static_cast<std::size_t>(bufferLength - length));
       break;
     }
     default:
-      Throw(qvtdb::kTmWrongFileType);
+      ThrowReadMessage(qvtdb::kTmWrongFileType);
   }
-  if (encrypted_ != 0) InvertTextFields();
-  if (Is(kFlagPreviousGeneration)) FieldsFromOem();
-  if (file_type_ == kIsam) RememberKeys();
+  if (table.encrypted_ != 0) table.InvertTextFields();
+  if (table.Is(QVTFile::kFlagPreviousGeneration)) table.FieldsFromOem();
+  if (table.file_type_ == QVTFile::kIsam) table.RememberKeys();
   return 0;
 }
 
@@ -116,59 +113,52 @@ constexpr int kIndexedReadTries = 100;
 
 }  // namespace
 
+void QVTFile::PrepareReadKey(int k, const void* key, char* keyBytes) {
+  CheckKeyPath(k, "Read");
+  reading_key_path_ = k;
+  const auto n = static_cast<std::size_t>(keys_[k].KeyLength());
+  std::memcpy(keyBytes, key != nullptr ? static_cast<const char*>(key) : BuildKey(k), n);
+}
+
 int QVTFile::Read(int keyPath, const void* key, std::int64_t position, bool orNext) {
   current_key_path_ = keyPath;
-  char keyBytes[kMaxKeyLength + 4] = {};
-  auto prepareKey = [&](int k) {
-    CheckKeyPath(k, "Read");
-    reading_key_path_ = k;
-    const auto n = static_cast<std::size_t>(keys_[k].KeyLength());
-    std::memcpy(keyBytes, key != nullptr ? static_cast<const char*>(key) : BuildKey(k), n);
-  };
-  if (IsClient()) {
-    int keyLength = 0;
-    if (file_type_ == kIsam && keyPath != 0) {
-      prepareKey(keyPath);
-      keyLength = keys_[keyPath].KeyLength();
-    }
-    std::int64_t found = 0;
-    // A lost connection arrives as "DVDBRead(): connection failure"; a server's own error
-    // passes on as the server raised it.
-    const int result = qvtdb::RequireTableServerLink("DVDBRead()")
-                           .Read(*this, keyPath, keyBytes, keyLength, position, orNext, &found);
-    return result == 0 ? MakeCurrent(found) : DropCurrent();
-  }
-  switch (file_type_) {
-    case kSingleRecord:
-    case kSingleRecordToo:
-      DRead(nullptr, -1);
-      return MakeCurrent(position);
-    case kByPosition:
-      return MakeCurrent(position);
-    case kIsam:
+  return Backend().Read(*this, keyPath, key, position, orNext);
+}
+
+int LocalTableFiles::Read(QVTFile& table, int keyPath, const void* key, std::int64_t position,
+                          bool orNext) {
+  switch (table.file_type_) {
+    case QVTFile::kSingleRecord:
+    case QVTFile::kSingleRecordToo:
+      table.DRead(nullptr, -1);
+      return table.MakeCurrent(position);
+    case QVTFile::kByPosition:
+      return table.MakeCurrent(position);
+    case QVTFile::kIsam:
       break;
     default:
-      Throw(qvtdb::kTmWrongFileTypeRead);
+      ThrowReadMessage(qvtdb::kTmWrongFileTypeRead);
   }
-  if (keyPath == 0) return MakeCurrent(position);
-  prepareKey(keyPath);
+  if (keyPath == 0) return table.MakeCurrent(position);
+  char keyBytes[kMaxKeyLength + 4] = {};
+  table.PrepareReadKey(keyPath, key, keyBytes);
+  QVTKey& path = table.keys_[keyPath];
   // The record is read without a lock after the index was searched: a writer may have
   // given it another key, or moved another record to its place, in between. Such a
   // record is never returned: the index is searched again, and when writers keep
   // getting in between, once more under the record file's header lock, which every
   // writer holds while it changes records and index.
   auto searchAndRead = [&]() -> int {
-    const int result =
-        qvtdb::index_access::Search(keys_[keyPath], keyBytes, orNext ? 0 : position);
+    const int result = qvtdb::index_access::Search(path, keyBytes, orNext ? 0 : position);
     if (result != 0 && !(result == 1 && orNext)) return -1;  // no such entry
-    return MakeCurrent(keys_[keyPath].Request().Position());
+    return table.MakeCurrent(path.Request().Position());
   };
   for (int tries = 0; tries < kIndexedReadTries; ++tries) {
     const int made = searchAndRead();
-    if (made < 0) return DropCurrent();
-    if (made == 0 && RecordHasEntryKey(keyPath)) return 0;
+    if (made < 0) return table.DropCurrent();
+    if (made == 0 && table.RecordHasEntryKey(keyPath)) return 0;
   }
-  LFile& file = LocalRecordFile("Read");
+  LFile& file = table.LocalRecordFile("Read");
   file.TransOn();
   int made = 1;
   try {
@@ -178,7 +168,7 @@ int QVTFile::Read(int keyPath, const void* key, std::int64_t position, bool orNe
     throw;
   }
   file.TransOff();
-  if (made != 0 || !RecordHasEntryKey(keyPath)) return DropCurrent();
+  if (made != 0 || !table.RecordHasEntryKey(keyPath)) return table.DropCurrent();
   return 0;
 }
 
@@ -196,41 +186,41 @@ int QVTFile::ReadNet(int keyPath, const void* key, std::int64_t position, CallBa
 
 int QVTFile::ReadKeyPath(int keyPath) {
   current_key_path_ = keyPath;
-  if (file_type_ != kIsam) Throw(qvtdb::kTmWrongFileTypeReadKeyPath);
-  if (keyPath == 0) Throw(qvtdb::kTmNoKeyPathReadKeyPath);
+  if (file_type_ != kIsam) ThrowReadMessage(qvtdb::kTmWrongFileTypeReadKeyPath);
+  if (keyPath == 0) ThrowReadMessage(qvtdb::kTmNoKeyPathReadKeyPath);
   CheckKeyPath(keyPath, "ReadKeyPath");
   reading_key_path_ = keyPath;
   char keyBytes[kMaxKeyLength + 4] = {};
   std::memcpy(keyBytes, BuildKey(keyPath), static_cast<std::size_t>(keys_[keyPath].KeyLength()));
   std::int64_t found = 0;
-  int result = 1;
-  if (IsClient()) {
-    result = qvtdb::RequireTableServerLink("DVDBRead()").ReadKeyPath(*this, keyPath, &found);
-  } else {
-    result = qvtdb::index_access::Search(keys_[keyPath], keyBytes, current_position_);
-    found = keys_[keyPath].Request().Position();
-  }
+  const int result = Backend().SearchKeyPath(*this, keyPath, keyBytes, &found);
   if (result != 0) return DropCurrent();
-  if (found != current_position_) Throw(qvtdb::kTmKeyNotInSync);
+  if (found != current_position_) ThrowReadMessage(qvtdb::kTmKeyNotInSync);
   return MakeCurrent(found);
 }
 
-int QVTFile::ReadNext() {
-  if (IsClient()) {
-    std::int64_t found = 0;
-    const int result = qvtdb::RequireTableServerLink("DVDBMove()")
-                           .Move(*this, reading_direction_ == 1 ? -1 : 1, &found);
-    return result == 0 ? MakeCurrent(found) : DropCurrent();
-  }
-  if (file_type_ != kIsam) Throw(qvtdb::kTmWrongFileType);
-  const int k = reading_key_path_;
-  if (k < 1 || k > key_count_) return DropCurrent();
+int LocalTableFiles::SearchKeyPath(QVTFile& table, int keyPath, const char* keyBytes,
+                                   std::int64_t* found) {
+  QVTKey& path = table.keys_[keyPath];
+  const int result = qvtdb::index_access::Search(path, keyBytes, table.current_position_);
+  *found = path.Request().Position();
+  return result;
+}
+
+int QVTFile::ReadNext() { return Backend().ReadNext(*this); }
+
+int LocalTableFiles::ReadNext(QVTFile& table) {
+  if (table.file_type_ != QVTFile::kIsam) ThrowReadMessage(qvtdb::kTmWrongFileType);
+  const int k = table.reading_key_path_;
+  if (k < 1 || k > table.key_count_) return table.DropCurrent();
+  const bool backwards = table.reading_direction_ == 1;
   // An entry whose record a writer gave another key (or freed) since the step is passed
   // over, as the index will no longer hold it (see Read).
   for (;;) {
-    const int result = qvtdb::index_access::Next(keys_[k], reading_direction_ == 1);
-    if (result != 0) return DropCurrent();
-    if (MakeCurrent(keys_[k].Request().Position()) == 0 && RecordHasEntryKey(k)) return 0;
+    const int result = qvtdb::index_access::Next(table.keys_[k], backwards);
+    if (result != 0) return table.DropCurrent();
+    if (table.MakeCurrent(table.keys_[k].Request().Position()) == 0 && table.RecordHasEntryKey(k))
+      return 0;
   }
 }
 
@@ -247,14 +237,10 @@ int QVTFile::ReadLast() {
   return result;
 }
 
-int QVTFile::ReadNextWithFilter() {
-  if (!IsClient()) return ReadNext();
-  std::int64_t found = 0;
-  const int result =
-      qvtdb::RequireTableServerLink("ReadNextWithFilter()").ReadNextWithFilter(*this, &found);
-  if (result == 0) return MakeCurrent(found) == 0 ? 0 : 1;
-  return DropCurrent();
-}
+int QVTFile::ReadNextWithFilter() { return Backend().ReadNextWithFilter(*this); }
+
+// The local files have no filters: the program tests the records itself (Select).
+int LocalTableFiles::ReadNextWithFilter(QVTFile& table) { return table.ReadNext(); }
 
 int QVTFile::ReadRecno(std::int64_t* position) {
   if (position == nullptr || *position == 0) {
@@ -268,10 +254,13 @@ int QVTFile::ReadRecno(std::int64_t* position) {
 }
 
 int QVTFile::NextDataRecord(std::int64_t* position) {
-  if (IsClient())
-    return qvtdb::RequireTableServerLink("QVTFile::NextDataRecord()").NextDataRecord(*this, position);
-  LFile& file = LocalRecordFile("NextDataRecord");
-  if (file_type_ == kByPosition || file_type_ == kIsam || *position != 0)
+  return Backend().NextDataRecord(*this, position);
+}
+
+int LocalTableFiles::NextDataRecord(QVTFile& table, std::int64_t* position) {
+  LFile& file = table.LocalRecordFile("NextDataRecord");
+  if (table.file_type_ == QVTFile::kByPosition || table.file_type_ == QVTFile::kIsam ||
+      *position != 0)
     return file.NextRecord(position);
   LFileInfo info;
   file.FileInfo(info);
@@ -288,10 +277,11 @@ void QVTFile::SetMinMaxKey(const QVTDBKey* minimum, const QVTDBKey* maximum) {
   };
   minimum_key_ = copy(minimum);
   maximum_key_ = copy(maximum);
-  if (IsClient())
-    qvtdb::RequireTableServerLink("SetMinMaxKey()")
-        .SetMinMaxKey(*this, minimum_key_.get(), maximum_key_.get());
+  Backend().BoundsChanged(*this);
 }
+
+// The local reads test the bounds themselves (TestMaxselect).
+void LocalTableFiles::BoundsChanged(QVTFile& /*table*/) {}
 
 int QVTFile::TestMaxselect(int flag) {
   if (flag != 0) return -1;

@@ -17,7 +17,7 @@
 #include "Qvtcom/text/text_search.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/selection.h"
-#include "Qvtdb/tables/table_server_link.h"
+#include "Qvtdb/tables/table_backend_internal.h"
 
 namespace {
 
@@ -88,9 +88,13 @@ int QVTFile::AddSingleSelection(const SingleSelection* selection) {
 }
 
 int QVTFile::AddFilter(const SingleSelection* selection) {
-  if (IsClient()) qvtdb::RequireTableServerLink("AddFilter()").AddFilter(*this, *selection);
+  Backend().AddFilter(*this, *selection);
   return AddSingleSelection(selection);
 }
+
+// The local files keep no filters: the selection list is the filter (Select).
+void LocalTableFiles::AddFilter(QVTFile& /*table*/, const SingleSelection& /*selection*/) {}
+void LocalTableFiles::ClearFilter(QVTFile& /*table*/) {}
 
 void QVTFile::ClearSelectList() {
   std::lock_guard<DList> lock(select_list_);
@@ -98,7 +102,7 @@ void QVTFile::ClearSelectList() {
 }
 
 void QVTFile::ClearFilter() {
-  if (IsClient()) qvtdb::RequireTableServerLink("ClearFilter()").ClearFilter(*this);
+  Backend().ClearFilter(*this);
   ClearSelectList();
 }
 

@@ -1,15 +1,17 @@
 // Writing and deleting records. Every local change runs inside a table transaction
 // (qvtfile_lock.cpp): the record file's header lock and the index's directory lock. An ISAM
 // record is new when there is no current record or its primary key changed; an existing
-// record keeps its position and only the key paths whose key changed are rewritten.
+// record keeps its position and only the key paths whose key changed are rewritten. The
+// table object's members hand the change to its backend; the local files' side
+// (LocalTableFiles) follows each.
 #include <cstring>
 
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/table_backend_internal.h"
 #include "Qvtdb/tables/table_messages.h"
-#include "Qvtdb/tables/table_server_link.h"
 
 namespace {
 
@@ -38,37 +40,34 @@ void ChangeKey(const char* text, const char* key, Change&& change) {
 
 }  // namespace
 
-int QVTFile::DWrite(std::int64_t* position) {
-  if (IsClient()) {
-    PutRecordTypeIntoBuffer();
-    qvtdb::RequireTableServerLink("QVTFile::DWrite()")
-        .DWrite(*this, position != nullptr ? *position : 0);
-    return 0;
-  }
-  LFile& file = LocalRecordFile("DWrite");
-  const bool oem = Is(kFlagPreviousGeneration);
-  if (oem) FieldsToOem();
-  if (encrypted_ != 0) InvertTextFields();
+int QVTFile::DWrite(std::int64_t* position) { return Backend().DWrite(*this, position); }
+
+int LocalTableFiles::DWrite(QVTFile& table, std::int64_t* position) {
+  LFile& file = table.LocalRecordFile("DWrite");
+  const bool oem = table.Is(QVTFile::kFlagPreviousGeneration);
+  const bool encrypted = table.encrypted_ != 0;
+  if (oem) table.FieldsToOem();
+  if (encrypted) table.InvertTextFields();
   // The buffer holds plain text again afterwards, also when the write fails.
   auto restore = [&] {
-    if (encrypted_ != 0) InvertTextFields();
-    if (oem) FieldsFromOem();
+    if (encrypted) table.InvertTextFields();
+    if (oem) table.FieldsFromOem();
   };
   try {
     const std::int64_t at = position != nullptr ? *position : 0;
-    switch (access_mode_) {
-      case kAccessOneRecord: {
+    switch (table.access_mode_) {
+      case QVTFile::kAccessOneRecord: {
         LFileInfo info;
         file.FileInfo(info);
-        file.Write(info.first_data_position, record_pointer_);
+        file.Write(info.first_data_position, table.record_pointer_);
         break;
       }
-      case kAccessFixed:
-        if (!IsServer()) PutRecordTypeIntoBuffer();
-        file.Write(at, record_pointer_);
+      case QVTFile::kAccessFixed:
+        if (!QVTFile::IsServer()) table.PutRecordTypeIntoBuffer();
+        file.Write(at, table.record_pointer_);
         break;
-      case kAccessVariable:
-        file.WriteDyn(at, record_pointer_, buffer_length_, &lock_owner_);
+      case QVTFile::kAccessVariable:
+        file.WriteDyn(at, table.record_pointer_, table.buffer_length_, &table.lock_owner_);
         break;
       default:
         ThrowWrongFileType();
@@ -103,79 +102,74 @@ std::int64_t QVTFile::WriteIsamRecord() {
   return position;
 }
 
-int QVTFile::Write(std::int64_t* position) {
-  if (IsClient()) {
-    PutRecordTypeIntoBuffer();
-    current_position_ = qvtdb::RequireTableServerLink("DVDBWrite()")
-                            .Write(*this, position != nullptr ? *position : 0);
-    return 0;
-  }
-  LocalRecordFile("Write");
+int QVTFile::Write(std::int64_t* position) { return Backend().Write(*this, position); }
+
+int LocalTableFiles::Write(QVTFile& table, std::int64_t* position) {
+  table.LocalRecordFile("Write");
+  const std::int32_t type = table.file_type_;
   std::int64_t written = 0;
-  InTransactionLevel([&] {
-    switch (file_type_) {
-      case kSingleRecord:
-      case kSingleRecordToo:
-        DWrite(nullptr);
+  table.InTransactionLevel([&] {
+    switch (type) {
+      case QVTFile::kSingleRecord:
+      case QVTFile::kSingleRecordToo:
+        table.DWrite(nullptr);
         break;
-      case kByPosition:
-        written = position != nullptr && *position != 0 ? *position : current_position_;
+      case QVTFile::kByPosition:
+        written = position != nullptr && *position != 0 ? *position : table.current_position_;
         if (written == 0) throw QVTError("QVTWRITE: Recno == NULL");
-        DWrite(&written);
+        table.DWrite(&written);
         break;
-      case kIsam:
-        written = WriteIsamRecord();
+      case QVTFile::kIsam:
+        written = table.WriteIsamRecord();
         break;
       default:
         ThrowWrongFileType();
     }
   });
-  if (file_type_ == kSingleRecord || file_type_ == kSingleRecordToo) {
-    d_trans_off();
+  if (type == QVTFile::kSingleRecord || type == QVTFile::kSingleRecordToo) {
+    table.d_trans_off();
     return 0;
   }
-  if (current_position_ != 0 && current_position_ != written) UnLock(current_position_);
-  current_position_ = written;
-  if (file_type_ == kIsam) RememberKeys();
-  UnLock(written);
-  d_trans_off();
-  record_file_->StatusChange();
+  if (table.current_position_ != 0 && table.current_position_ != written)
+    table.UnLock(table.current_position_);
+  table.current_position_ = written;
+  if (type == QVTFile::kIsam) table.RememberKeys();
+  table.UnLock(written);
+  table.d_trans_off();
+  table.record_file_->StatusChange();
   return 0;
 }
 
 int QVTFile::Delete() {
   if (current_position_ == 0) return 0;
-  if (IsClient()) {
-    current_position_ = 0;
-    ClearOldKeys();
-    const int result = qvtdb::RequireTableServerLink("DVDBDelete()").Delete(*this);
-    if (record_buffer_) std::memset(record_buffer_.get(), 0, static_cast<std::size_t>(buffer_length_));
-    return result;
-  }
-  LocalRecordFile("Delete");
-  InTransactionLevel([&] {
-    switch (file_type_) {
-      case kIsam:
-        for (int k = 1; k <= key_count_; ++k) {
-          QVTKey& key = keys_[k];
-          std::memcpy(key.AktKey(), BuildKey(k), static_cast<std::size_t>(key.KeyLength()));
-          ChangeKey("qvtdelete-ISAM-delete", key.AktKey(), [&] {
-            return qvtdb::index_access::Delete(key, key.AktKey(), current_position_);
-          });
+  return Backend().Delete(*this);
+}
+
+int LocalTableFiles::Delete(QVTFile& table) {
+  table.LocalRecordFile("Delete");
+  const std::int64_t current = table.current_position_;
+  table.InTransactionLevel([&] {
+    switch (table.file_type_) {
+      case QVTFile::kIsam:
+        for (int k = 1; k <= table.key_count_; ++k) {
+          QVTKey& key = table.keys_[k];
+          std::memcpy(key.AktKey(), table.BuildKey(k), static_cast<std::size_t>(key.KeyLength()));
+          ChangeKey("qvtdelete-ISAM-delete", key.AktKey(),
+                    [&] { return qvtdb::index_access::Delete(key, key.AktKey(), current); });
         }
-        FreeRecord(current_position_);
+        table.FreeRecord(current);
         break;
-      case kByPosition:
+      case QVTFile::kByPosition:
         break;
       default:
         ThrowWrongFileType();
     }
   });
-  ClearOldKeys();
-  UnLock(current_position_);
-  d_trans_off();
-  record_file_->StatusChange();
-  clearbuf();
+  table.ClearOldKeys();
+  table.UnLock(table.current_position_);
+  table.d_trans_off();
+  table.record_file_->StatusChange();
+  table.clearbuf();
   return 0;
 }
 
@@ -200,27 +194,27 @@ int QVTFile::IsUniq() {
   CheckKeyPath(1, "IsUniq");
   char key[kMaxKeyLength + 4] = {};
   std::memcpy(key, BuildKey(1), static_cast<std::size_t>(keys_[1].KeyLength()));
-  if (IsClient())
-    return qvtdb::RequireTableServerLink("IsUniq").IsUniq(*this, key, keys_[1].KeyLength());
-  return qvtdb::index_access::Search(keys_[1], key, 0) != 0 ? 1 : 0;
+  return Backend().IsUniq(*this, key);
+}
+
+int LocalTableFiles::IsUniq(QVTFile& table, const char* key) {
+  return qvtdb::index_access::Search(table.keys_[1], key, 0) != 0 ? 1 : 0;
 }
 
 int QVTFile::ReIndexRecord(std::int64_t* position) {
-  const std::int64_t at = position != nullptr ? *position : 0;
-  if (IsClient()) {
-    PutRecordTypeIntoBuffer();
-    qvtdb::RequireTableServerLink("DVDBWrite()").ReIndexRecord(*this, at);
-    return 0;
-  }
-  LocalRecordFile("ReIndexRecord");
-  InTransactionLevel([&] {
-    for (int k = 1; k <= key_count_; ++k) {
-      QVTKey& key = keys_[k];
-      std::memcpy(key.AktKey(), BuildKey(k), static_cast<std::size_t>(key.KeyLength()));
+  return Backend().ReIndexRecord(*this, position != nullptr ? *position : 0);
+}
+
+int LocalTableFiles::ReIndexRecord(QVTFile& table, std::int64_t position) {
+  table.LocalRecordFile("ReIndexRecord");
+  table.InTransactionLevel([&] {
+    for (int k = 1; k <= table.key_count_; ++k) {
+      QVTKey& key = table.keys_[k];
+      std::memcpy(key.AktKey(), table.BuildKey(k), static_cast<std::size_t>(key.KeyLength()));
       ChangeKey("ISAM-insert", key.AktKey(),
-                [&] { return qvtdb::index_access::Insert(key, key.AktKey(), at); });
+                [&] { return qvtdb::index_access::Insert(key, key.AktKey(), position); });
     }
   });
-  d_trans_off();
+  table.d_trans_off();
   return 0;
 }

@@ -12,8 +12,8 @@
 #include "Qvtcom/base/byte_order.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/table_backend_internal.h"
 #include "Qvtdb/tables/table_definition_internal.h"
-#include "Qvtdb/tables/table_server_link.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -115,8 +115,10 @@ void QVTFile::FieldsFromOem() {
 
 void QVTFile::clearbuf() {
   if (record_buffer_) std::memset(record_buffer_.get(), 0, static_cast<std::size_t>(buffer_length_));
-  if (IsClient() && remote_handle_ != 0) qvtdb::RequireTableServerLink("QVTFile::Clear()").Clear(*this);
+  Backend().BufferCleared(*this);
 }
+
+void LocalTableFiles::BufferCleared(QVTFile& /*table*/) {}
 
 std::int64_t QVTFile::GetRecordLink() const {
   if (record_link_ == nullptr) return 0;

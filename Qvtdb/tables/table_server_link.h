@@ -1,9 +1,10 @@
-// TableServerLink: the seam between the table object and a table server. In client mode
-// (SetQVTDBClientFlag) every file operation of a QVTFile is one request of the table-server
-// protocol; the table object keeps its own state (current record, key values, record type)
-// and asks the link only for the exchange. The link that speaks the protocol over the
-// process's server connection installs itself with SetTableServerLink; until one is
-// installed, a client-mode operation fails with a QVTError that says so.
+// TableServerLink: the exchange between the table object and a table server. In client
+// mode (SetQVTDBClientFlag) the table's backend is the server backend
+// (table_server_backend.cpp): every operation on stored records is one request of the
+// table-server protocol; the table object keeps its own state (current record, key values,
+// record type) and asks the link only for the exchange. The link that speaks the protocol
+// over the process's server connection installs itself with SetTableServerLink; until one
+// is installed, a client-mode operation fails with a QVTError that says so.
 //
 // Every member carries out one request for `table` (its service id, remote handle and
 // record buffer are reachable through QVTFile's accessors), repeats it while the server

@@ -18,23 +18,17 @@ namespace {
 using tabletest::Insert;
 using tabletest::NrOf;
 
-// Script stack cells holding the given texts, released at the end.
+// Key values as a script's read hands them over.
 class KeyCells {
  public:
-  KeyCells(std::initializer_list<std::string> texts) : cells_(texts.size() + 1) {
-    std::size_t i = 0;
-    for (const std::string& text : texts) cells_[i++].MakeString() = SString(text.c_str());
+  KeyCells(std::initializer_list<std::string> texts) {
+    for (const std::string& text : texts) texts_.emplace_back(text.c_str());
   }
-  ~KeyCells() {
-    for (std::size_t i = 0; i + 1 < cells_.size(); ++i) cells_[i].string().Clear();
-  }
-  KeyCells(const KeyCells&) = delete;
-  KeyCells& operator=(const KeyCells&) = delete;
-  int count() const { return static_cast<int>(cells_.size()) - 1; }
-  StackVal* data() { return cells_.data(); }
+  int count() const { return static_cast<int>(texts_.size()); }
+  const SString* data() const { return texts_.data(); }
 
  private:
-  std::vector<StackVal> cells_;
+  std::vector<SString> texts_;
 };
 
 int ReadBy(DVDBServer& server, int keyNo, std::initializer_list<std::string> texts) {
@@ -91,10 +85,9 @@ TEST_P(ScriptServer, ReadsByKeyValuesTellHowWellTheKeyMatched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     SCOPED_TRACE(c.values.front());
-    std::vector<StackVal> values(c.values.size());
-    for (std::size_t i = 0; i < c.values.size(); ++i) values[i].MakeString() = SString(c.values[i].c_str());
+    std::vector<SString> values;
+    for (const std::string& value : c.values) values.emplace_back(value.c_str());
     EXPECT_EQ(table_.DVDBRead(c.key, static_cast<int>(values.size()), values.data()), c.status);
-    for (StackVal& v : values) v.string().Clear();
     if (c.status <= 2 || (c.key > 0 && c.key <= 2)) {
       EXPECT_EQ(Current(), c.nr);
     }
@@ -180,7 +173,7 @@ TEST_P(ScriptServer, WritesThroughFoundFieldsAndDeletes) {
 class ReadOnlyServer final : public DVDBServer {
  public:
   using DVDBServer::DVDBRead;
-  int DVDBRead(int, int, StackVal*) override { return 3; }
+  int DVDBRead(int, int, const SString*) override { return 3; }
 };
 
 TEST(ScriptServerBase, AnswersNotProvidedAndTheEngineFactoryMakesTables) {

@@ -15,6 +15,7 @@
 
 #include "Dvrun/machine/stack_val.h"
 #include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
 #include "dbase_server/dbf_format.h"
 #include "dbase_server/dvdbf.h"
@@ -39,11 +40,8 @@ void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
 }
 
 int ReadWithKey(dvxdb::DVDBF& server, int key_number, const char* text) {
-  StackVal cell{};
-  cell.MakeString() = SString(text);
-  const int status = server.DVDBRead(key_number, 1, &cell);
-  cell.string().Clear();
-  return status;
+  const SString value(text);
+  return server.DVDBRead(key_number, 1, &value);
 }
 
 // Binds the fields the table's descriptors name, as a script's record would.

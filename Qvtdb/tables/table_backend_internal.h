@@ -1,0 +1,159 @@
+// TableBackend: where a table object's records live. QVTFile keeps what a program sees of a
+// table (definition, record buffer, current record, key values, selections) and hands every
+// operation on the stored records to its backend:
+//   LocalTableFiles     the record and index files of the local installation (the members
+//                       are defined beside the table operations they serve, in the
+//                       qvtfile_*.cpp files)
+//   the server backend  a table server, through the process's TableServerLink
+//                       (table_server_backend.cpp)
+// Client mode is process-wide (SetQVTDBClientFlag), so both are one object per process and
+// QVTFile::Backend picks the one of the mode at each call.
+//
+// Each member does one table operation for `table` and answers as the QVTFile member of
+// that name does (qvtfile.h): reads make the record current or drop it, writes leave the
+// written record current, results are the operations' results.
+#pragma once
+
+#include <cstdint>
+
+#include "Qvtcom/sstring.h"
+#include "Qvtdb/tables/table_messages.h"
+
+class CallBackApp;
+class QVTFile;
+class QVTFileInfo;
+class SingleSelection;
+
+class TableBackend {
+ public:
+  // ---- Opening and closing ----
+
+  // Names, paths and definition of the table `name` (reorg: the reorganisation open); the
+  // table then lays out its buffer and calls OpenFiles.
+  virtual void Open(QVTFile& table, const char* name, bool reorg) = 0;
+  // The record and index files, once the buffer is laid out; 0 when open.
+  virtual int OpenFiles(QVTFile& table) = 0;
+  virtual int Close(QVTFile& table) = 0;
+  // The table object goes: whatever the backend still holds for it is given back (errors
+  // are lost).
+  virtual void Release(QVTFile& table) = 0;
+  virtual int RemoveFile(QVTFile& table) = 0;
+  virtual int RemoveIsamFile(QVTFile& table) = 0;
+
+  // ---- Reading ----
+
+  // The record at `position` is to become current: 0 when it is in the buffer (and its
+  // key values remembered), else 1.
+  virtual int LoadRecord(QVTFile& table, std::int64_t position) = 0;
+  virtual int DRead(QVTFile& table, std::int64_t* position, int lockFlag) = 0;
+  virtual int Read(QVTFile& table, int keyPath, const void* key, std::int64_t position,
+                   bool orNext) = 0;
+  // Searches key path keyPath for keyBytes at the current record; 0 and its position in
+  // *found, or not 0.
+  virtual int SearchKeyPath(QVTFile& table, int keyPath, const char* keyBytes,
+                            std::int64_t* found) = 0;
+  virtual int ReadNext(QVTFile& table) = 0;
+  virtual int ReadNextWithFilter(QVTFile& table) = 0;
+  virtual int NextDataRecord(QVTFile& table, std::int64_t* position) = 0;
+  // The table's bounds of a sequential read changed.
+  virtual void BoundsChanged(QVTFile& table) = 0;
+
+  // ---- Writing ----
+
+  virtual int DWrite(QVTFile& table, std::int64_t* position) = 0;
+  virtual int Write(QVTFile& table, std::int64_t* position) = 0;
+  // REQUIRES: a current record.
+  virtual int Delete(QVTFile& table) = 0;
+  // key: the first key path's key bytes.
+  virtual int IsUniq(QVTFile& table, const char* key) = 0;
+  virtual int ReIndexRecord(QVTFile& table, std::int64_t position) = 0;
+  // The table has zeroed its buffer.
+  virtual void BufferCleared(QVTFile& table) = 0;
+
+  // ---- Locks, transactions, free list, statistics ----
+
+  virtual void TransOn(QVTFile& table) = 0;
+  virtual void TransOff(QVTFile& table) = 0;
+  virtual int Lock(QVTFile& table, std::int64_t position) = 0;
+  virtual int UnLock(QVTFile& table, std::int64_t position) = 0;
+  virtual void UnLockApplication(QVTFile& table) = 0;
+  virtual int LoopLock(QVTFile& table, CallBackApp* app) = 0;
+  virtual SString QueryLockOwner(QVTFile& table, std::int64_t position) = 0;
+  virtual SString QueryFileLocks(QVTFile& table, bool all) = 0;
+  virtual void ClearFreeRecs(QVTFile& table) = 0;
+  virtual void GetFree(QVTFile& table, std::int64_t* position) = 0;
+  virtual void SetFree(QVTFile& table, std::int64_t position) = 0;
+  virtual int GetStatusCounter(QVTFile& table) = 0;
+  virtual void FileInfo(QVTFile& table, QVTFileInfo& info) = 0;
+
+  // ---- Filters of ReadNextWithFilter ----
+
+  virtual void AddFilter(QVTFile& table, const SingleSelection& selection) = 0;
+  virtual void ClearFilter(QVTFile& table) = 0;
+
+  // ---- The script interface (qvtfile_script.h) ----
+
+  // Reads by key number and key texts; a status of dvdb_server.h.
+  virtual int ReadKeyValues(QVTFile& table, int keyNo, int count, const SString* values) = 0;
+  // Steps along the reading key path; REQUIRES: a current record. A status.
+  virtual int Move(QVTFile& table, int steps) = 0;
+
+ protected:
+  ~TableBackend() = default;
+};
+
+namespace qvtdb {
+
+// The process's two backends.
+TableBackend& LocalTableFilesBackend();
+TableBackend& TableServerBackend();
+
+// QVTError with the message's text for the table `name` (kTmAlreadyOpen and
+// kTmAlreadyOpenReorg).
+[[noreturn]] void ThrowTableAlreadyOpen(TableMessage message, const SString& name);
+
+}  // namespace qvtdb
+
+// The local implementation; its members are defined beside the operations they serve.
+class LocalTableFiles final : public TableBackend {
+ public:
+  void Open(QVTFile& table, const char* name, bool reorg) override;
+  int OpenFiles(QVTFile& table) override;
+  int Close(QVTFile& table) override;
+  void Release(QVTFile& table) override;
+  int RemoveFile(QVTFile& table) override;
+  int RemoveIsamFile(QVTFile& table) override;
+  int LoadRecord(QVTFile& table, std::int64_t position) override;
+  int DRead(QVTFile& table, std::int64_t* position, int lockFlag) override;
+  int Read(QVTFile& table, int keyPath, const void* key, std::int64_t position,
+           bool orNext) override;
+  int SearchKeyPath(QVTFile& table, int keyPath, const char* keyBytes,
+                    std::int64_t* found) override;
+  int ReadNext(QVTFile& table) override;
+  int ReadNextWithFilter(QVTFile& table) override;
+  int NextDataRecord(QVTFile& table, std::int64_t* position) override;
+  void BoundsChanged(QVTFile& table) override;
+  int DWrite(QVTFile& table, std::int64_t* position) override;
+  int Write(QVTFile& table, std::int64_t* position) override;
+  int Delete(QVTFile& table) override;
+  int IsUniq(QVTFile& table, const char* key) override;
+  int ReIndexRecord(QVTFile& table, std::int64_t position) override;
+  void BufferCleared(QVTFile& table) override;
+  void TransOn(QVTFile& table) override;
+  void TransOff(QVTFile& table) override;
+  int Lock(QVTFile& table, std::int64_t position) override;
+  int UnLock(QVTFile& table, std::int64_t position) override;
+  void UnLockApplication(QVTFile& table) override;
+  int LoopLock(QVTFile& table, CallBackApp* app) override;
+  SString QueryLockOwner(QVTFile& table, std::int64_t position) override;
+  SString QueryFileLocks(QVTFile& table, bool all) override;
+  void ClearFreeRecs(QVTFile& table) override;
+  void GetFree(QVTFile& table, std::int64_t* position) override;
+  void SetFree(QVTFile& table, std::int64_t position) override;
+  int GetStatusCounter(QVTFile& table) override;
+  void FileInfo(QVTFile& table, QVTFileInfo& info) override;
+  void AddFilter(QVTFile& table, const SingleSelection& selection) override;
+  void ClearFilter(QVTFile& table) override;
+  int ReadKeyValues(QVTFile& table, int keyNo, int count, const SString* values) override;
+  int Move(QVTFile& table, int steps) override;
+};

@@ -1,0 +1,21 @@
+cmake_minimum_required(VERSION 3.25)
+# A floor uses only the floors below it. Fails when a source or header of FOLDER (its
+# tests and fuzz targets aside) includes a header of a top-level folder not in ALLOWED.
+#   cmake -DROOT=<source root> -DFOLDER=<folder> "-DALLOWED=<folder>;<below>;..." -P <this>
+file(GLOB_RECURSE sources ${ROOT}/${FOLDER}/*.h ${ROOT}/${FOLDER}/*.cpp)
+list(FILTER sources EXCLUDE REGEX "/(tests|fuzz)/")
+set(arrows)
+foreach(source IN LISTS sources)
+  file(STRINGS ${source} includes REGEX "^#include \"[^\"/]+/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([^\"/]+)/.*" "\\1" floor "${line}")
+    if(NOT floor IN_LIST ALLOWED)
+      file(RELATIVE_PATH name ${ROOT} ${source})
+      list(APPEND arrows "${name}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(arrows)
+  list(JOIN arrows "\n  " text)
+  message(FATAL_ERROR "${FOLDER} includes floors above it or beside it:\n  ${text}")
+endif()
