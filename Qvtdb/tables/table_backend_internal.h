@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 #include "Qvtdb/tables/table_messages.h"
 
 class CallBackApp;

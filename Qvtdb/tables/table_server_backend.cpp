@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/tables/qvtfile.h"
