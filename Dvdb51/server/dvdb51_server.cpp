@@ -68,7 +68,7 @@ int DVDB51::DVDBRead(int keyNo, int count, const SString* values) {
   if (keyNo < 0 || keyNo > context_.key_count()) return kNoFurther;
   if (keyNo == 0) {
     if (count < 1 || values == nullptr) return kNoFurther;
-    const std::int64_t position = leading_number(ServerStdText(values[0]));
+    const std::int64_t position = leading_number(std::string(values[0].View()));
     if (position == 0) return kNoFurther;
     (void)context_.qvtreadrec(position);
     return 0;
@@ -77,7 +77,7 @@ int DVDB51::DVDBRead(int keyNo, int count, const SString* values) {
   for (int i = 0; i < count && values != nullptr; ++i) {
     const int field = first + i;
     if (field > context_.field_count()) break;
-    values_[static_cast<std::size_t>(field - 1)]->Copy(ServerStdText(values[i]).c_str());
+    values_[static_cast<std::size_t>(field - 1)]->Copy(std::string(values[i].View()).c_str());
   }
   return context_.qvtread(keyNo);
 }
