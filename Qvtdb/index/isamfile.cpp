@@ -7,6 +7,7 @@
 #include "Qvtdb/index/isamfile.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <unordered_set>
 
@@ -287,8 +288,13 @@ void IsamFile::IsamUnlock(const LockOwner* owner) {
         qvtcom::PutI32(directory_.data() + ifmt::kDirChangeCounter, directory_counter_);
       WriteDirectory();
       Flush(1);
+    } else if (!changed_in_place_.empty()) {
+      Flush(1);  // a page changed in place always changes the directory's counter too
     }
   } catch (...) {
+    // Pages changed in place that could not be written are not written later, outside
+    // this transaction: the cache reads them from the file again.
+    DiscardChangesInPlace();
     known_counter_.reset();  // what the file holds is no longer known
     lock_owner_ = nullptr;
     UnlockHeader();
@@ -475,6 +481,21 @@ IsamFile::PageView IsamFile::CachedPage(std::int64_t position) {
   }
   view.bytes = slot + DataOffset();
   return view;
+}
+
+unsigned char* IsamFile::PageForChange(std::int64_t position, LFileCacheBuffer** buffer) {
+  assert(lock_count_ > 0);
+  *buffer = nullptr;
+  if (position % slot_size_ != 0 || position < header_.first_data_position ||
+      position == directory_position_)
+    return nullptr;
+  // Looked at first: a slot that holds no page is not taken for a change.
+  LFileCacheBuffer* cached = nullptr;
+  const unsigned char* slot = CachedSlotView(position, &cached);
+  if (slot == nullptr || MarkerOf(slot) != record_length_) return nullptr;
+  unsigned char* changed = CachedSlotForChange(position, buffer);
+  assert(changed == slot);
+  return changed + DataOffset();
 }
 
 void IsamFile::WritePage(std::int64_t position, const unsigned char* page) {

@@ -142,6 +142,16 @@ class QVTDB_API LFile : public FileHandle {
   // SlotView served from the cache alone: null (and *buffer null) when the cache holds no
   // current copy of the slot; nothing is read.
   const unsigned char* CachedSlotView(std::int64_t position, LFileCacheBuffer** buffer);
+  // The slot at position for a change in place, when the cache holds a current copy: the
+  // bytes of its cache buffer (and *buffer on it), which from then on waits for its write
+  // (Flush, or the buffer's eviction), whatever the cache mode, so a slot changed many
+  // times in a transaction is written once. Null (and *buffer null) when the cache holds
+  // no current copy: the caller then writes the whole slot (WriteSlot). The caller changes
+  // the bytes at once, before any other slot operation of this file.
+  unsigned char* CachedSlotForChange(std::int64_t position, LFileCacheBuffer** buffer);
+  // Gives up the changes in place that still wait for their write (after their write
+  // failed): the buffers are freed, so the slots are read from the file again.
+  void DiscardChangesInPlace();
   virtual void AllocBuffers(int recordLength, int cacheBuffers);
   // Takes the header lock for the own lock owner and reads the header; raises (with the
   // lock released) when it cannot be read or is damaged.
@@ -337,7 +347,18 @@ class QVTDB_API LFile : public FileHandle {
   void MoveToFront(std::list<LFileCacheBuffer>::iterator buffer, bool must = false);
   std::uint64_t front_moves_ = 0;
   bool evicting_ = false;  // a buffer was taken from the back since the cache was emptied
-  bool cache_unwritten_ = false;  // a buffer may wait for its write (write-back)
+  bool cache_unwritten_ = false;  // a buffer may wait for its write (write-back, changes in place)
+  // The buffers changed in place (CachedSlotForChange) since the last Flush, with the
+  // position each held then: a write-through file writes only these at Flush, not its
+  // whole cache. An entry whose buffer was written or taken for another slot since is
+  // passed over.
+  struct ChangedInPlace {
+    LFileCacheBuffer* buffer = nullptr;  // list nodes stay where they are until dropped
+    std::int64_t position = 0;
+  };
+  std::vector<ChangedInPlace> changed_in_place_;
+  // Writes the buffer when it still waits for its write. REQUIRES: a cache buffer.
+  void WriteWaitingBuffer(LFileCacheBuffer& buffer);
   int status_counter_ = 0;
   bool listed_ = false;  // on the process-wide list of record files
   platform::Semaphore trans_semaphore_{0, 10000};

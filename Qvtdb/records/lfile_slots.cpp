@@ -34,6 +34,7 @@ bool LFile::GrowCache() {
 
 void LFile::DropCacheBuffers() {
   cache_index_.Clear();
+  changed_in_place_.clear();
   recent_views_.fill(RecentView{});
   cache_.clear();
   evicting_ = false;
@@ -256,21 +257,67 @@ void LFile::WriteSlot(std::int64_t position) {
   }
 }
 
+unsigned char* LFile::CachedSlotForChange(std::int64_t position, LFileCacheBuffer** buffer) {
+  if (CachedSlotView(position, buffer) == nullptr) return nullptr;
+  LFileCacheBuffer& held = **buffer;
+  if (held.state != LFileCacheBuffer::kNotWritten) {
+    held.state = LFileCacheBuffer::kNotWritten;
+    changed_in_place_.push_back({&held, position});
+  }
+  held.checked_as = -1;
+  cache_unwritten_ = true;
+  return held.block.data();
+}
+
+void LFile::DiscardChangesInPlace() {
+  for (const ChangedInPlace& changed : changed_in_place_) {
+    LFileCacheBuffer& buffer = *changed.buffer;
+    if (buffer.position != changed.position || buffer.state != LFileCacheBuffer::kNotWritten)
+      continue;
+    const auto* entry = cache_index_.Find(buffer.position);
+    if (entry != nullptr && &**entry == &buffer) cache_index_.Erase(buffer.position);
+    buffer.state = LFileCacheBuffer::kFree;
+    buffer.checked_as = -1;
+  }
+  changed_in_place_.clear();
+}
+
+void LFile::WriteWaitingBuffer(LFileCacheBuffer& buffer) {
+  if (buffer.state != LFileCacheBuffer::kNotWritten) return;
+  try {
+    FWrite(buffer.block.data(), slot_size_, buffer.position);
+  } catch (const QVTFileError& error) {
+    RaiseWrapped(error, qvtdb::kOpLdFlush, 0);
+  }
+  NoteSlotWritten(buffer.position);
+  buffer.state = LFileCacheBuffer::kValid;
+}
+
 void LFile::Flush(int keep) {
-  // Write-through files hold no buffer waiting for its write: Flush(1) is then free.
+  // Write-through files hold no buffer waiting for its write but those changed in place:
+  // Flush(1) writes those (the list names them) and is free without them.
   if (keep != 0 && !cache_unwritten_) return;
-  for (LFileCacheBuffer& buffer : cache_) {
-    if (buffer.state == LFileCacheBuffer::kNotWritten) {
-      try {
-        FWrite(buffer.block.data(), slot_size_, buffer.position);
-      } catch (const QVTFileError& error) {
-        RaiseWrapped(error, qvtdb::kOpLdFlush, 0);
+  if (keep != 0 && cache_mode_ < kWriteBack) {
+    std::size_t written = 0;
+    try {
+      for (; written < changed_in_place_.size(); ++written) {
+        const ChangedInPlace& changed = changed_in_place_[written];
+        if (changed.buffer->position == changed.position) WriteWaitingBuffer(*changed.buffer);
       }
-      NoteSlotWritten(buffer.position);
-      buffer.state = LFileCacheBuffer::kValid;
+    } catch (...) {
+      changed_in_place_.erase(changed_in_place_.begin(),
+                              changed_in_place_.begin() + static_cast<std::ptrdiff_t>(written));
+      throw;
     }
+    changed_in_place_.clear();
+    cache_unwritten_ = false;
+    return;
+  }
+  for (LFileCacheBuffer& buffer : cache_) {
+    WriteWaitingBuffer(buffer);
     if (keep == 0) buffer.state = LFileCacheBuffer::kFree;
   }
+  changed_in_place_.clear();
   cache_unwritten_ = false;
   if (keep == 0) cache_index_.Clear();
 }
