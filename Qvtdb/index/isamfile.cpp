@@ -288,8 +288,8 @@ void IsamFile::IsamUnlock(const LockOwner* owner) {
         qvtcom::PutI32(directory_.data() + ifmt::kDirChangeCounter, directory_counter_);
       WriteDirectory();
       Flush(1);
-    } else if (!changed_in_place_.empty()) {
-      Flush(1);  // a page changed in place always changes the directory's counter too
+    } else if (!waiting_writes_.empty()) {
+      Flush(1);  // no page waits without a changed counter; should one, it is written all the same
     }
   } catch (...) {
     // Pages changed in place that could not be written are not written later, outside
@@ -503,7 +503,13 @@ void IsamFile::WritePage(std::int64_t position, const unsigned char* page) {
       position == directory_position_)
     RaiseError(qvtdb::kOpLdWrite, qvtdb::kMsgWrongPosition);
   FillSlot(page, record_length_);
-  WriteSlot(position);
+  // Under the directory lock a page waits in the cache and is written at the outermost
+  // IsamUnlock: a page that splits again and again in a long transaction (the last leaf
+  // of ascending keys) reaches the file once.
+  if (lock_count_ > 0)
+    WriteSlotLater(position);
+  else
+    WriteSlot(position);
 }
 
 std::int64_t IsamFile::NewPage() {

@@ -104,7 +104,8 @@ class QVTDB_API IsamFile : public LFile {
   // (WritePage). REQUIRES: the directory lock is held.
   unsigned char* PageForChange(std::int64_t position, LFileCacheBuffer** buffer);
   // Writes a page image of page size bytes as a record of its own (marker = page size,
-  // next and the slot's tail zero).
+  // next and the slot's tail zero). Under the directory lock the page waits in the cache
+  // (LFile::WriteSlotLater) and is written at the outermost IsamUnlock.
   void WritePage(std::int64_t position, const unsigned char* page);
   std::int64_t NewPage();
   void FreePage(std::int64_t position);

@@ -18,6 +18,9 @@ namespace {
 constexpr std::int64_t kProcessSlotCacheBytes = std::int64_t{1} << 30;
 std::atomic<std::int64_t> g_slot_cache_bytes{0};
 
+// Slots per arena of cache buffers at most: 64 index pages of 2 KB are 128 KB.
+constexpr int kCacheArenaSlots = 64;
+
 }  // namespace
 
 bool LFile::GrowCache() {
@@ -34,12 +37,28 @@ bool LFile::GrowCache() {
 
 void LFile::DropCacheBuffers() {
   cache_index_.Clear();
-  changed_in_place_.clear();
+  waiting_writes_.clear();
   recent_views_.fill(RecentView{});
   cache_.clear();
+  cache_arenas_.clear();
+  arena_slots_ = 0;
+  arena_slots_used_ = 0;
   evicting_ = false;
   g_slot_cache_bytes.fetch_sub(cache_bytes_, std::memory_order_relaxed);
   cache_bytes_ = 0;
+}
+
+LFileCacheBuffer::Block LFile::NewCacheBlock() {
+  const auto size = static_cast<std::size_t>(slot_size_);
+  if (cache_arenas_.empty() || arena_slots_used_ == arena_slots_) {
+    // A small cache gets no more than it may hold.
+    arena_slots_ = std::clamp(cache_capacity_ - static_cast<int>(cache_.size()) + 1, 1, kCacheArenaSlots);
+    cache_arenas_.emplace_back(new unsigned char[size * static_cast<std::size_t>(arena_slots_)]);
+    arena_slots_used_ = 0;
+  }
+  unsigned char* bytes = cache_arenas_.back().get() + size * static_cast<std::size_t>(arena_slots_used_++);
+  std::memset(bytes, 0, size);
+  return {bytes, size};
 }
 
 LFileCacheBuffer* LFile::FindCacheBuffer(std::int64_t position) {
@@ -70,7 +89,7 @@ int LFile::ReadSlotFromFile(std::int64_t position) {
 
 std::list<LFileCacheBuffer>::iterator LFile::FreeCacheBuffer() {
   if (cache_.empty() || cache_.back().state != LFileCacheBuffer::kFree) {
-    cache_.emplace_front().block.assign(static_cast<std::size_t>(slot_size_), 0);
+    cache_.emplace_front().block = NewCacheBlock();
     cache_.front().moved_at = ++front_moves_;
     return cache_.begin();
   }
@@ -262,15 +281,43 @@ unsigned char* LFile::CachedSlotForChange(std::int64_t position, LFileCacheBuffe
   LFileCacheBuffer& held = **buffer;
   if (held.state != LFileCacheBuffer::kNotWritten) {
     held.state = LFileCacheBuffer::kNotWritten;
-    changed_in_place_.push_back({&held, position});
+    waiting_writes_.push_back({&held, position});
   }
   held.checked_as = -1;
   cache_unwritten_ = true;
   return held.block.data();
 }
 
+void LFile::WriteSlotLater(std::int64_t position) {
+  CheckNotBeyondEnd(position, qvtdb::kOpLdLWrite);
+  LFileCacheBuffer* target = nullptr;
+  if (HasCache()) {
+    if (const auto* hit = cache_index_.Find(position)) {
+      MoveToFront(*hit);
+      target = &**hit;
+    } else if ((!cache_.empty() && cache_.back().state == LFileCacheBuffer::kFree) ||
+               GrowCache()) {
+      const auto taken = FreeCacheBuffer();  // nothing is written, nothing evicted
+      cache_index_.Set(position, taken);
+      target = &*taken;
+    }
+  }
+  if (target == nullptr) {
+    WriteSlot(position);
+    return;
+  }
+  std::memcpy(target->block.data(), RecordBuffer(), target->block.size());
+  if (target->state != LFileCacheBuffer::kNotWritten || target->position != position)
+    waiting_writes_.push_back({target, position});
+  target->position = position;
+  target->state = LFileCacheBuffer::kNotWritten;
+  target->checked_as = -1;
+  target->epoch = cache_epoch_;
+  cache_unwritten_ = true;
+}
+
 void LFile::DiscardChangesInPlace() {
-  for (const ChangedInPlace& changed : changed_in_place_) {
+  for (const WaitingWrite& changed : waiting_writes_) {
     LFileCacheBuffer& buffer = *changed.buffer;
     if (buffer.position != changed.position || buffer.state != LFileCacheBuffer::kNotWritten)
       continue;
@@ -279,7 +326,7 @@ void LFile::DiscardChangesInPlace() {
     buffer.state = LFileCacheBuffer::kFree;
     buffer.checked_as = -1;
   }
-  changed_in_place_.clear();
+  waiting_writes_.clear();
 }
 
 void LFile::WriteWaitingBuffer(LFileCacheBuffer& buffer) {
@@ -300,16 +347,16 @@ void LFile::Flush(int keep) {
   if (keep != 0 && cache_mode_ < kWriteBack) {
     std::size_t written = 0;
     try {
-      for (; written < changed_in_place_.size(); ++written) {
-        const ChangedInPlace& changed = changed_in_place_[written];
+      for (; written < waiting_writes_.size(); ++written) {
+        const WaitingWrite& changed = waiting_writes_[written];
         if (changed.buffer->position == changed.position) WriteWaitingBuffer(*changed.buffer);
       }
     } catch (...) {
-      changed_in_place_.erase(changed_in_place_.begin(),
-                              changed_in_place_.begin() + static_cast<std::ptrdiff_t>(written));
+      waiting_writes_.erase(waiting_writes_.begin(),
+                              waiting_writes_.begin() + static_cast<std::ptrdiff_t>(written));
       throw;
     }
-    changed_in_place_.clear();
+    waiting_writes_.clear();
     cache_unwritten_ = false;
     return;
   }
@@ -317,7 +364,7 @@ void LFile::Flush(int keep) {
     WriteWaitingBuffer(buffer);
     if (keep == 0) buffer.state = LFileCacheBuffer::kFree;
   }
-  changed_in_place_.clear();
+  waiting_writes_.clear();
   cache_unwritten_ = false;
   if (keep == 0) cache_index_.Clear();
 }
