@@ -287,6 +287,10 @@ void IsamFile::IsamUnlock(const LockOwner* owner) {
       if (index_layout_->named_paths)
         qvtcom::PutI32(directory_.data() + ifmt::kDirChangeCounter, directory_counter_);
       WriteDirectory();
+      // Pages that waited in the cache may lie behind the file's end (a new index grows
+      // by its pages): the file grows to the header's end first, in one step, so that
+      // their writes are copies into its mapping, and TransOff commits the new length.
+      if (!waiting_writes_.empty() && GrowAheadOfEnd()) extended_ = true;
       Flush(1);
     } else if (!waiting_writes_.empty()) {
       Flush(1);  // no page waits without a changed counter; should one, it is written all the same

@@ -345,6 +345,9 @@ void LFile::Flush(int keep) {
   // Flush(1) writes those (the list names them) and is free without them.
   if (keep != 0 && !cache_unwritten_) return;
   if (keep != 0 && cache_mode_ < kWriteBack) {
+    // In the order of the file: neighbouring slots share the file's pages.
+    std::sort(waiting_writes_.begin(), waiting_writes_.end(),
+              [](const WaitingWrite& a, const WaitingWrite& b) { return a.position < b.position; });
     std::size_t written = 0;
     try {
       for (; written < waiting_writes_.size(); ++written) {
