@@ -149,6 +149,10 @@ class QVTDB_API KeyPath {
   bool InsertInPlace();
   // Makes page_ hold the current page (view_ then points to it).
   void CopyCurrentPage();
+  // Whether a page image about to be stored keeps to the page's bounds: its entries within
+  // P - 16 bytes, and in a path of fixed keys exactly its count's entries. A page written
+  // otherwise would lose entries or let later reads run past it (asserted in debug builds).
+  bool PageFits(const unsigned char* page) const;
 
  private:
   friend class IsamFile;

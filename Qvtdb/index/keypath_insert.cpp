@@ -99,6 +99,7 @@ bool KeyPath::InsertInPlace() {
   assert(page == view_);  // the page the search stands on, in the same cache buffer
   Touch();
   qvtdb::isam_page::InsertAt(Layout(), page, entry_offset_, work_.data(), WorkSize());
+  assert(PageFits(page));
   // Changed here from a checked page, as WritePage's pages are.
   buffer->checked_as = shape_.fixed_key_length;
   return true;

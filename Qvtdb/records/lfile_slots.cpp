@@ -7,6 +7,7 @@
 // because another process may have changed those slots.
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstring>
 
 #include "Qvtdb/records/lfile.h"
@@ -223,6 +224,9 @@ void LFile::ReadSlotForChange(std::int64_t position) {
 }
 
 void LFile::WriteSlot(std::int64_t position) {
+  // Callers check positions against the header: a slot write never lands on slot 0 (the
+  // header) or across two slots.
+  assert(position >= slot_size_ && position % slot_size_ == 0);
   // Every slot written lies inside the file or at its end (a damaged link, index page
   // position or client's position must not lengthen the file to wherever it points).
   CheckNotBeyondEnd(position, qvtdb::kOpLdLWrite);
@@ -289,6 +293,7 @@ unsigned char* LFile::CachedSlotForChange(std::int64_t position, LFileCacheBuffe
 }
 
 void LFile::WriteSlotLater(std::int64_t position) {
+  assert(position >= slot_size_ && position % slot_size_ == 0);
   CheckNotBeyondEnd(position, qvtdb::kOpLdLWrite);
   LFileCacheBuffer* target = nullptr;
   if (HasCache()) {
@@ -331,6 +336,7 @@ void LFile::DiscardChangesInPlace() {
 
 void LFile::WriteWaitingBuffer(LFileCacheBuffer& buffer) {
   if (buffer.state != LFileCacheBuffer::kNotWritten) return;
+  assert(buffer.position >= slot_size_ && buffer.position % slot_size_ == 0);
   try {
     FWrite(buffer.block.data(), slot_size_, buffer.position);
   } catch (const QVTFileError& error) {
