@@ -59,7 +59,8 @@ struct LFileCacheBuffer {
 class QVTDB_API LFile : public FileHandle {
  public:
   // Cache modes of LOpen: no cache, every write goes to the file at once, or writes
-  // wait in the cache until the buffer is evicted or flushed.
+  // wait in the cache until the buffer is evicted or flushed. In either cached mode a
+  // caller may have single slots wait (WriteSlotLater, CachedSlotForChange).
   enum CacheMode { kNoCache = 0, kWriteThrough = 1, kWriteBack = 2 };
 
   LFile();
