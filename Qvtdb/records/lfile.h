@@ -378,6 +378,8 @@ class QVTDB_API LFile : public FileHandle {
   std::vector<WaitingWrite> waiting_writes_;
   // Writes the buffer when it still waits for its write. REQUIRES: a cache buffer.
   void WriteWaitingBuffer(LFileCacheBuffer& buffer);
+  // Enters a buffer that has just begun to wait for its write at position.
+  void NoteWaitingWrite(LFileCacheBuffer& buffer, std::int64_t position);
   int status_counter_ = 0;
   bool listed_ = false;  // on the process-wide list of record files
   platform::Semaphore trans_semaphore_{0, 10000};

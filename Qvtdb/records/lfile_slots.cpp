@@ -280,12 +280,33 @@ void LFile::WriteSlot(std::int64_t position) {
   }
 }
 
+void LFile::NoteWaitingWrite(LFileCacheBuffer& buffer, std::int64_t position) {
+  // A transaction longer than the cache writes evicted buffers and makes them wait again:
+  // before the list outgrows the cache, entries of buffers written since go, and so do
+  // repeated ones, which leaves at most one a buffer.
+  if (waiting_writes_.size() >= 2 * cache_.size() + 64) {
+    std::erase_if(waiting_writes_, [](const WaitingWrite& entry) {
+      return entry.buffer->state != LFileCacheBuffer::kNotWritten ||
+             entry.buffer->position != entry.position;
+    });
+    std::sort(waiting_writes_.begin(), waiting_writes_.end(),
+              [](const WaitingWrite& a, const WaitingWrite& b) { return a.position < b.position; });
+    waiting_writes_.erase(
+        std::unique(waiting_writes_.begin(), waiting_writes_.end(),
+                    [](const WaitingWrite& a, const WaitingWrite& b) {
+                      return a.position == b.position && a.buffer == b.buffer;
+                    }),
+        waiting_writes_.end());
+  }
+  waiting_writes_.push_back({&buffer, position});
+}
+
 unsigned char* LFile::CachedSlotForChange(std::int64_t position, LFileCacheBuffer** buffer) {
   if (CachedSlotView(position, buffer) == nullptr) return nullptr;
   LFileCacheBuffer& held = **buffer;
   if (held.state != LFileCacheBuffer::kNotWritten) {
     held.state = LFileCacheBuffer::kNotWritten;
-    waiting_writes_.push_back({&held, position});
+    NoteWaitingWrite(held, position);
   }
   held.checked_as = -1;
   cache_unwritten_ = true;
@@ -313,7 +334,7 @@ void LFile::WriteSlotLater(std::int64_t position) {
   }
   std::memcpy(target->block.data(), RecordBuffer(), target->block.size());
   if (target->state != LFileCacheBuffer::kNotWritten || target->position != position)
-    waiting_writes_.push_back({target, position});
+    NoteWaitingWrite(*target, position);
   target->position = position;
   target->state = LFileCacheBuffer::kNotWritten;
   target->checked_as = -1;
@@ -347,8 +368,8 @@ void LFile::WriteWaitingBuffer(LFileCacheBuffer& buffer) {
 }
 
 void LFile::Flush(int keep) {
-  // Write-through files hold no buffer waiting for its write but those changed in place:
-  // Flush(1) writes those (the list names them) and is free without them.
+  // Write-through files hold no buffer waiting for its write but those changed in place
+  // or written later: Flush(1) writes those (the list names them), and is free without.
   if (keep != 0 && !cache_unwritten_) return;
   if (keep != 0 && cache_mode_ < kWriteBack) {
     // In the order of the file: neighbouring slots share the file's pages.
