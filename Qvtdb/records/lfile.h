@@ -380,6 +380,9 @@ class QVTDB_API LFile : public FileHandle {
   void WriteWaitingBuffer(LFileCacheBuffer& buffer);
   // Enters a buffer that has just begun to wait for its write at position.
   void NoteWaitingWrite(LFileCacheBuffer& buffer, std::int64_t position);
+  // Hands the slot's bytes in a current buffer, as the file holds them, to the journal
+  // before they change in the cache.
+  void NoteEarlierBytes(const LFileCacheBuffer& buffer, std::int64_t position);
   int status_counter_ = 0;
   bool listed_ = false;  // on the process-wide list of record files
   platform::Semaphore trans_semaphore_{0, 10000};

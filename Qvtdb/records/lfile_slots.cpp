@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "Qvtdb/records/lfile.h"
+#include "Qvtdb/records/table_journal.h"
 
 namespace {
 
@@ -280,6 +281,13 @@ void LFile::WriteSlot(std::int64_t position) {
   }
 }
 
+void LFile::NoteEarlierBytes(const LFileCacheBuffer& buffer, std::int64_t position) {
+  // A current buffer holds the file's bytes: the journal keeps them from here rather than
+  // reading them back from the file when the slot is written.
+  if (journal_ != nullptr && buffer.epoch == cache_epoch_)
+    journal_->NoteImage(*this, position, buffer.block.data(), slot_size_, 0, 0);
+}
+
 void LFile::NoteWaitingWrite(LFileCacheBuffer& buffer, std::int64_t position) {
   // A transaction longer than the cache writes evicted buffers and makes them wait again:
   // before the list outgrows the cache, entries of buffers written since go, and so do
@@ -305,6 +313,7 @@ unsigned char* LFile::CachedSlotForChange(std::int64_t position, LFileCacheBuffe
   if (CachedSlotView(position, buffer) == nullptr) return nullptr;
   LFileCacheBuffer& held = **buffer;
   if (held.state != LFileCacheBuffer::kNotWritten) {
+    NoteEarlierBytes(held, position);
     held.state = LFileCacheBuffer::kNotWritten;
     NoteWaitingWrite(held, position);
   }
@@ -332,6 +341,8 @@ void LFile::WriteSlotLater(std::int64_t position) {
     WriteSlot(position);
     return;
   }
+  if (target->state == LFileCacheBuffer::kValid && target->position == position)
+    NoteEarlierBytes(*target, position);
   std::memcpy(target->block.data(), RecordBuffer(), target->block.size());
   if (target->state != LFileCacheBuffer::kNotWritten || target->position != position)
     NoteWaitingWrite(*target, position);

@@ -425,6 +425,8 @@ void TableJournal::NoteImage(LFile& file, std::int64_t offset, const unsigned ch
                              int n, int likelyLow, int likelyHigh) {
   if (depth_ == 0 || n <= 0) return;
   const int which = Which(file);
+  // Bytes behind the file's end as the transaction found it need no record (BeforeWrite).
+  if (begin_end_[which] >= 0 && offset >= begin_end_[which]) return;
   if (FindRegion(which, offset, n) != nullptr) return;
   SetLikely(AddRegion(which, offset, bytes, n), likelyLow, likelyHigh);
 }
