@@ -7,6 +7,7 @@
 #include "Qvtdb/index/isamfile.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <unordered_set>
 
@@ -286,9 +287,18 @@ void IsamFile::IsamUnlock(const LockOwner* owner) {
       if (index_layout_->named_paths)
         qvtcom::PutI32(directory_.data() + ifmt::kDirChangeCounter, directory_counter_);
       WriteDirectory();
+      // Pages that waited in the cache may lie behind the file's end (a new index grows
+      // by its pages): the file grows to the header's end first, in one step, so that
+      // their writes are copies into its mapping, and TransOff commits the new length.
+      if (!waiting_writes_.empty() && GrowAheadOfEnd()) extended_ = true;
       Flush(1);
+    } else if (!waiting_writes_.empty()) {
+      Flush(1);  // no page waits without a changed counter; should one, it is written all the same
     }
   } catch (...) {
+    // Pages changed in place that could not be written are not written later, outside
+    // this transaction: the cache reads them from the file again.
+    DiscardChangesInPlace();
     known_counter_.reset();  // what the file holds is no longer known
     lock_owner_ = nullptr;
     UnlockHeader();
@@ -477,12 +487,33 @@ IsamFile::PageView IsamFile::CachedPage(std::int64_t position) {
   return view;
 }
 
+unsigned char* IsamFile::PageForChange(std::int64_t position, LFileCacheBuffer** buffer) {
+  assert(lock_count_ > 0);
+  *buffer = nullptr;
+  if (position % slot_size_ != 0 || position < header_.first_data_position ||
+      position == directory_position_)
+    return nullptr;
+  // Looked at first: a slot that holds no page is not taken for a change.
+  LFileCacheBuffer* cached = nullptr;
+  const unsigned char* slot = CachedSlotView(position, &cached);
+  if (slot == nullptr || MarkerOf(slot) != record_length_) return nullptr;
+  unsigned char* changed = CachedSlotForChange(position, buffer);
+  assert(changed == slot);
+  return changed + DataOffset();
+}
+
 void IsamFile::WritePage(std::int64_t position, const unsigned char* page) {
   if (position % slot_size_ != 0 || position < header_.first_data_position ||
       position == directory_position_)
     RaiseError(qvtdb::kOpLdWrite, qvtdb::kMsgWrongPosition);
   FillSlot(page, record_length_);
-  WriteSlot(position);
+  // Under the directory lock a page waits in the cache and is written at the outermost
+  // IsamUnlock: a page that splits again and again in a long transaction (the last leaf
+  // of ascending keys) reaches the file once.
+  if (lock_count_ > 0)
+    WriteSlotLater(position);
+  else
+    WriteSlot(position);
 }
 
 std::int64_t IsamFile::NewPage() {

@@ -98,8 +98,14 @@ class QVTDB_API IsamFile : public LFile {
   bool CacheCurrentWithoutLock();
   // ViewPage from the cache alone: bytes null when the cache holds no current copy.
   PageView CachedPage(std::int64_t position);
+  // The page at position for a change in place (LFile::CachedSlotForChange): its bytes in
+  // the cache, written to the file at the outermost IsamUnlock (or when evicted). Null
+  // when the cache holds no current copy of the page: the caller then writes the page
+  // (WritePage). REQUIRES: the directory lock is held.
+  unsigned char* PageForChange(std::int64_t position, LFileCacheBuffer** buffer);
   // Writes a page image of page size bytes as a record of its own (marker = page size,
-  // next and the slot's tail zero).
+  // next and the slot's tail zero). Under the directory lock the page waits in the cache
+  // (LFile::WriteSlotLater) and is written at the outermost IsamUnlock.
   void WritePage(std::int64_t position, const unsigned char* page);
   std::int64_t NewPage();
   void FreePage(std::int64_t position);

@@ -162,11 +162,20 @@ bool KeyPath::VisitPage(const LockOwner* /*owner*/) {
 }
 
 void KeyPath::WritePage(const unsigned char* image) {
+  assert(PageFits(image));
   Touch();
   file_->WritePage(pos_, image);
   // Built here from checked pages: sound for this path's shape without a check.
   if (LFileCacheBuffer* cached = file_->FindCacheBuffer(pos_))
     cached->checked_as = shape_.fixed_key_length;
+}
+
+bool KeyPath::PageFits(const unsigned char* page) const {
+  const int used = ifmt::PageUsed(Layout(), page);
+  const int count = ifmt::PageCount(Layout(), page);
+  if (used < 0 || used > shape_.Capacity() || count < 0) return false;
+  return shape_.fixed_key_length == 0 ||
+         used == count * (shape_.fixed_key_length + Layout().entry_head_size);
 }
 
 std::int64_t KeyPath::ChildAt(int index) const {

@@ -142,8 +142,17 @@ class QVTDB_API KeyPath {
   virtual void SetIndex(int index);
   virtual void RemoveFromPage();
   virtual void InsertIntoPage();
+  // Inserts the work entry before the current entry right in the index file's cached copy
+  // of the current page, which is then written once at the end of the transaction: true
+  // when done. False, with nothing changed, when the page is a copy in page_, the entry
+  // does not fit, or the cache holds no current copy of the page.
+  bool InsertInPlace();
   // Makes page_ hold the current page (view_ then points to it).
   void CopyCurrentPage();
+  // Whether a page image about to be stored keeps to the page's bounds: its entries within
+  // P - 16 bytes, and in a path of fixed keys exactly its count's entries. A page written
+  // otherwise would lose entries or let later reads run past it (asserted in debug builds).
+  bool PageFits(const unsigned char* page) const;
 
  private:
   friend class IsamFile;
@@ -211,7 +220,8 @@ class QVTDB_API KeyPath {
   std::vector<unsigned char> page_;  // two pages: an entry fits in before a split
   // The current page: page_ in operations that change pages, else the page's bytes in the
   // index file's cache (valid until its next page read), so a visit copies nothing. An
-  // insert views pages as a search does and copies the page it changes into page_.
+  // insert views pages as a search does and changes the page in the cache where the entry
+  // fits (InsertInPlace); a page that splits is copied into page_.
   const unsigned char* view_ = nullptr;
   bool copy_pages_ = true;
   // Inside ReadWithoutLock: pages come from the cache alone, a missing one stops the run.
@@ -265,7 +275,8 @@ int KeyPath::Locked(int operation, const LockOwner* owner, Body&& body) {
     if (ReadWithoutLock(body, &result)) return result;
   }
   const bool changed = LockPath(operation, owner);
-  // An insert copies the one page it changes when it gets there (CopyCurrentPage).
+  // An insert changes its page in the cache, or copies a page that splits when it gets
+  // there (CopyCurrentPage).
   copy_pages_ = operation != qvtdb::kOpIsSearch && operation != qvtdb::kOpIsNext &&
                 operation != qvtdb::kOpIsInsert;
   int result = 0;

@@ -10,6 +10,7 @@
 // the moment, the entry is deleted from wherever it stands afterwards, and the
 // predecessor goes back in just where the deleted entry was (no entry lies between them).
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <vector>
 
@@ -132,6 +133,8 @@ void KeyPath::Rebalance(const LockOwner* owner) {
     const std::int64_t old_rightmost = ifmt::PageRightmost(Layout(), page_.data());
     const unsigned char* right_page = right_image_.data();
     const int right_used = ifmt::PageUsed(Layout(), right_page);
+    // Two checked pages, each within P - 16 bytes, fit into the two pages of the buffer.
+    assert(right_used >= 0 && Layout().page_head_size + Used() + right_used <= static_cast<int>(page_.size()));
     std::memcpy(page_.data() + Layout().page_head_size + Used(), right_page + Layout().page_head_size,
                 static_cast<std::size_t>(right_used));
     ifmt::SetPageCount(Layout(), page_.data(), old_count + ifmt::PageCount(Layout(), right_page));

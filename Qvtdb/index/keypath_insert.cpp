@@ -4,6 +4,7 @@
 // up into the parent, before the entry the search went down from, with the new page as
 // its left child. A root that splits gets a new root page above it.
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "Qvtdb/index/isamfile.h"
@@ -16,7 +17,6 @@ int KeyPath::Insert(DBKeyRequest& request, const LockOwner* owner) {
   return Locked(qvtdb::kOpIsInsert, owner, [&](bool /*changed*/) {
     const int found = StartSearch(request, owner);
     if (found != kFound) {
-      CopyCurrentPage();  // the leaf, before anything else may use the cache
       CountKeys(1);
       if (found == kEmpty) {
         NewRoot(0, 0);
@@ -34,6 +34,8 @@ int KeyPath::Insert(DBKeyRequest& request, const LockOwner* owner) {
 void KeyPath::InsertEntry(std::int64_t left, const LockOwner* owner) {
   for (;;) {
     ifmt::SetEntryLeft(Layout(), work_.data(), left);
+    if (InsertInPlace()) return;
+    CopyCurrentPage();  // before the next page read reuses the cache buffer
     InsertIntoPage();
     if (Used() <= shape_.Capacity()) {
       WritePage(page_.data());
@@ -45,6 +47,12 @@ void KeyPath::InsertEntry(std::int64_t left, const LockOwner* owner) {
     const int count = Count();
     const int behind = split.middle_offset + split.middle_size;
     const int right_bytes = Used() - split.left_bytes - split.middle_size;
+    // Both halves hold an entry and fit a page, and the three parts are the whole page: a
+    // split that broke one of these would lose entries or write past a page.
+    assert(split.middle >= 2 && split.middle < count);
+    assert(split.left_bytes > 0 && split.left_bytes <= shape_.Capacity());
+    assert(right_bytes > 0 && right_bytes <= shape_.Capacity());
+    assert(Layout().page_head_size + Used() == behind + right_bytes);
 
     std::fill(right_image_.begin(), right_image_.end(), 0);
     ifmt::SetPageRightmost(Layout(), right_image_.data(), ifmt::PageRightmost(Layout(), page));
@@ -78,10 +86,23 @@ void KeyPath::InsertEntry(std::int64_t left, const LockOwner* owner) {
       return;
     }
     ReadPage(owner);
-    CopyCurrentPage();
     SetIndex(idx_);
     left = new_page;
   }
+}
+
+bool KeyPath::InsertInPlace() {
+  if (view_ == page_.data() || Used() + WorkSize() > shape_.Capacity()) return false;
+  LFileCacheBuffer* buffer = nullptr;
+  unsigned char* page = file_->PageForChange(pos_, &buffer);
+  if (page == nullptr) return false;
+  assert(page == view_);  // the page the search stands on, in the same cache buffer
+  Touch();
+  qvtdb::isam_page::InsertAt(Layout(), page, entry_offset_, work_.data(), WorkSize());
+  assert(PageFits(page));
+  // Changed here from a checked page, as WritePage's pages are.
+  buffer->checked_as = shape_.fixed_key_length;
+  return true;
 }
 
 void KeyPath::NewRoot(std::int64_t left, std::int64_t rightmost) {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -46,13 +47,20 @@ struct LFileCacheBuffer {
   // The file's count of moves to the front of its cache list when this buffer last moved
   // there (LFile::MoveToFront).
   std::uint64_t moved_at = 0;
-  std::vector<unsigned char> block;  // S bytes
+  // S bytes in the file's cache arena (LFile::NewCacheBlock).
+  struct Block {
+    unsigned char* bytes = nullptr;
+    std::size_t length = 0;
+    unsigned char* data() const { return bytes; }
+    std::size_t size() const { return length; }
+  } block;
 };
 
 class QVTDB_API LFile : public FileHandle {
  public:
   // Cache modes of LOpen: no cache, every write goes to the file at once, or writes
-  // wait in the cache until the buffer is evicted or flushed.
+  // wait in the cache until the buffer is evicted or flushed. In either cached mode a
+  // caller may have single slots wait (WriteSlotLater, CachedSlotForChange).
   enum CacheMode { kNoCache = 0, kWriteThrough = 1, kWriteBack = 2 };
 
   LFile();
@@ -142,6 +150,16 @@ class QVTDB_API LFile : public FileHandle {
   // SlotView served from the cache alone: null (and *buffer null) when the cache holds no
   // current copy of the slot; nothing is read.
   const unsigned char* CachedSlotView(std::int64_t position, LFileCacheBuffer** buffer);
+  // The slot at position for a change in place, when the cache holds a current copy: the
+  // bytes of its cache buffer (and *buffer on it), which from then on waits for its write
+  // (Flush, or the buffer's eviction), whatever the cache mode, so a slot changed many
+  // times in a transaction is written once. Null (and *buffer null) when the cache holds
+  // no current copy: the caller then writes the whole slot (WriteSlot). The caller changes
+  // the bytes at once, before any other slot operation of this file.
+  unsigned char* CachedSlotForChange(std::int64_t position, LFileCacheBuffer** buffer);
+  // Gives up the changes in place and later writes that still wait for their write (after
+  // their write failed): the buffers are freed, so the slots are read from the file again.
+  void DiscardChangesInPlace();
   virtual void AllocBuffers(int recordLength, int cacheBuffers);
   // Takes the header lock for the own lock owner and reads the header; raises (with the
   // lock released) when it cannot be read or is damaged.
@@ -193,6 +211,10 @@ class QVTDB_API LFile : public FileHandle {
 
   // Writes the record buffer to the slot at position, through the cache.
   void WriteSlot(std::int64_t position);
+  // WriteSlot into the cache alone, whatever the cache mode: the buffer waits for its
+  // write (Flush, or its eviction), so a slot written many times in a transaction reaches
+  // the file once. Without a buffer to spare (no cache, or a full one) it is WriteSlot.
+  void WriteSlotLater(std::int64_t position);
   // Reads a slot for a change of the free list or of a record's chain: from the file,
   // not from a valid cache buffer (another process may have changed it), but from a
   // buffer not yet written, which is newer than the file.
@@ -272,6 +294,10 @@ class QVTDB_API LFile : public FileHandle {
   bool GrowCache();
   // Drops every cache buffer (without writing) and their count in the process's total.
   void DropCacheBuffers();
+  // S zeroed bytes for a new cache buffer. Buffers are made one by one as the cache
+  // fills, and a long transaction makes thousands: taken from blocks of many slots, they
+  // cost no allocation each, and they go together with the buffers (DropCacheBuffers).
+  LFileCacheBuffer::Block NewCacheBlock();
   // Puts a buffer taken by TakeCacheBuffer that holds no slot back among the free ones.
   void ReturnCacheBuffer(std::list<LFileCacheBuffer>::iterator buffer);
   bool HasCache() const { return cache_mode_ != kNoCache && cache_capacity_ > 0; }
@@ -311,6 +337,9 @@ class QVTDB_API LFile : public FileHandle {
   // position through the index. Buffers are made as they are first needed, up to the
   // capacity that AllocBuffers set.
   std::list<LFileCacheBuffer> cache_;
+  std::vector<std::unique_ptr<unsigned char[]>> cache_arenas_;  // the buffers' bytes
+  int arena_slots_ = 0;       // the last arena's size in slots
+  int arena_slots_used_ = 0;  // and how many of them are buffers
   qvtdb::SlotIndex<std::list<LFileCacheBuffer>::iterator> cache_index_;
   int cache_capacity_ = 0;
   // Buffers the cache may always make (the count its opener asked for); those beyond it,
@@ -337,7 +366,23 @@ class QVTDB_API LFile : public FileHandle {
   void MoveToFront(std::list<LFileCacheBuffer>::iterator buffer, bool must = false);
   std::uint64_t front_moves_ = 0;
   bool evicting_ = false;  // a buffer was taken from the back since the cache was emptied
-  bool cache_unwritten_ = false;  // a buffer may wait for its write (write-back)
+  bool cache_unwritten_ = false;  // a buffer may wait for its write (write-back, changes in place)
+  // The buffers changed in place (CachedSlotForChange) or written later (WriteSlotLater)
+  // since the last Flush, with the position each held then: a write-through file writes
+  // only these at Flush, not its whole cache. An entry whose buffer was written or taken
+  // for another slot since is passed over.
+  struct WaitingWrite {
+    LFileCacheBuffer* buffer = nullptr;  // list nodes stay where they are until dropped
+    std::int64_t position = 0;
+  };
+  std::vector<WaitingWrite> waiting_writes_;
+  // Writes the buffer when it still waits for its write. REQUIRES: a cache buffer.
+  void WriteWaitingBuffer(LFileCacheBuffer& buffer);
+  // Enters a buffer that has just begun to wait for its write at position.
+  void NoteWaitingWrite(LFileCacheBuffer& buffer, std::int64_t position);
+  // Hands the slot's bytes in a current buffer, as the file holds them, to the journal
+  // before they change in the cache.
+  void NoteEarlierBytes(const LFileCacheBuffer& buffer, std::int64_t position);
   int status_counter_ = 0;
   bool listed_ = false;  // on the process-wide list of record files
   platform::Semaphore trans_semaphore_{0, 10000};

@@ -7,9 +7,11 @@
 // because another process may have changed those slots.
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstring>
 
 #include "Qvtdb/records/lfile.h"
+#include "Qvtdb/records/table_journal.h"
 
 namespace {
 
@@ -17,6 +19,9 @@ namespace {
 // asked for are made only while this total allows.
 constexpr std::int64_t kProcessSlotCacheBytes = std::int64_t{1} << 30;
 std::atomic<std::int64_t> g_slot_cache_bytes{0};
+
+// Slots per arena of cache buffers at most: 64 index pages of 2 KB are 128 KB.
+constexpr int kCacheArenaSlots = 64;
 
 }  // namespace
 
@@ -34,11 +39,28 @@ bool LFile::GrowCache() {
 
 void LFile::DropCacheBuffers() {
   cache_index_.Clear();
+  waiting_writes_.clear();
   recent_views_.fill(RecentView{});
   cache_.clear();
+  cache_arenas_.clear();
+  arena_slots_ = 0;
+  arena_slots_used_ = 0;
   evicting_ = false;
   g_slot_cache_bytes.fetch_sub(cache_bytes_, std::memory_order_relaxed);
   cache_bytes_ = 0;
+}
+
+LFileCacheBuffer::Block LFile::NewCacheBlock() {
+  const auto size = static_cast<std::size_t>(slot_size_);
+  if (cache_arenas_.empty() || arena_slots_used_ == arena_slots_) {
+    // A small cache gets no more than it may hold.
+    arena_slots_ = std::clamp(cache_capacity_ - static_cast<int>(cache_.size()) + 1, 1, kCacheArenaSlots);
+    cache_arenas_.emplace_back(new unsigned char[size * static_cast<std::size_t>(arena_slots_)]);
+    arena_slots_used_ = 0;
+  }
+  unsigned char* bytes = cache_arenas_.back().get() + size * static_cast<std::size_t>(arena_slots_used_++);
+  std::memset(bytes, 0, size);
+  return {bytes, size};
 }
 
 LFileCacheBuffer* LFile::FindCacheBuffer(std::int64_t position) {
@@ -69,7 +91,7 @@ int LFile::ReadSlotFromFile(std::int64_t position) {
 
 std::list<LFileCacheBuffer>::iterator LFile::FreeCacheBuffer() {
   if (cache_.empty() || cache_.back().state != LFileCacheBuffer::kFree) {
-    cache_.emplace_front().block.assign(static_cast<std::size_t>(slot_size_), 0);
+    cache_.emplace_front().block = NewCacheBlock();
     cache_.front().moved_at = ++front_moves_;
     return cache_.begin();
   }
@@ -203,6 +225,9 @@ void LFile::ReadSlotForChange(std::int64_t position) {
 }
 
 void LFile::WriteSlot(std::int64_t position) {
+  // Callers check positions against the header: a slot write never lands on slot 0 (the
+  // header) or across two slots.
+  assert(position >= slot_size_ && position % slot_size_ == 0);
   // Every slot written lies inside the file or at its end (a damaged link, index page
   // position or client's position must not lengthen the file to wherever it points).
   CheckNotBeyondEnd(position, qvtdb::kOpLdLWrite);
@@ -256,21 +281,131 @@ void LFile::WriteSlot(std::int64_t position) {
   }
 }
 
-void LFile::Flush(int keep) {
-  // Write-through files hold no buffer waiting for its write: Flush(1) is then free.
-  if (keep != 0 && !cache_unwritten_) return;
-  for (LFileCacheBuffer& buffer : cache_) {
-    if (buffer.state == LFileCacheBuffer::kNotWritten) {
-      try {
-        FWrite(buffer.block.data(), slot_size_, buffer.position);
-      } catch (const QVTFileError& error) {
-        RaiseWrapped(error, qvtdb::kOpLdFlush, 0);
-      }
-      NoteSlotWritten(buffer.position);
-      buffer.state = LFileCacheBuffer::kValid;
+void LFile::NoteEarlierBytes(const LFileCacheBuffer& buffer, std::int64_t position) {
+  // A current buffer holds the file's bytes: the journal keeps them from here rather than
+  // reading them back from the file when the slot is written.
+  if (journal_ != nullptr && buffer.epoch == cache_epoch_)
+    journal_->NoteImage(*this, position, buffer.block.data(), slot_size_, 0, 0);
+}
+
+void LFile::NoteWaitingWrite(LFileCacheBuffer& buffer, std::int64_t position) {
+  // A transaction longer than the cache writes evicted buffers and makes them wait again:
+  // before the list outgrows the cache, entries of buffers written since go, and so do
+  // repeated ones, which leaves at most one a buffer.
+  if (waiting_writes_.size() >= 2 * cache_.size() + 64) {
+    std::erase_if(waiting_writes_, [](const WaitingWrite& entry) {
+      return entry.buffer->state != LFileCacheBuffer::kNotWritten ||
+             entry.buffer->position != entry.position;
+    });
+    std::sort(waiting_writes_.begin(), waiting_writes_.end(),
+              [](const WaitingWrite& a, const WaitingWrite& b) { return a.position < b.position; });
+    waiting_writes_.erase(
+        std::unique(waiting_writes_.begin(), waiting_writes_.end(),
+                    [](const WaitingWrite& a, const WaitingWrite& b) {
+                      return a.position == b.position && a.buffer == b.buffer;
+                    }),
+        waiting_writes_.end());
+  }
+  waiting_writes_.push_back({&buffer, position});
+}
+
+unsigned char* LFile::CachedSlotForChange(std::int64_t position, LFileCacheBuffer** buffer) {
+  if (CachedSlotView(position, buffer) == nullptr) return nullptr;
+  LFileCacheBuffer& held = **buffer;
+  if (held.state != LFileCacheBuffer::kNotWritten) {
+    NoteEarlierBytes(held, position);
+    held.state = LFileCacheBuffer::kNotWritten;
+    NoteWaitingWrite(held, position);
+  }
+  held.checked_as = -1;
+  cache_unwritten_ = true;
+  return held.block.data();
+}
+
+void LFile::WriteSlotLater(std::int64_t position) {
+  assert(position >= slot_size_ && position % slot_size_ == 0);
+  CheckNotBeyondEnd(position, qvtdb::kOpLdLWrite);
+  LFileCacheBuffer* target = nullptr;
+  if (HasCache()) {
+    if (const auto* hit = cache_index_.Find(position)) {
+      MoveToFront(*hit);
+      target = &**hit;
+    } else if ((!cache_.empty() && cache_.back().state == LFileCacheBuffer::kFree) ||
+               GrowCache()) {
+      const auto taken = FreeCacheBuffer();  // nothing is written, nothing evicted
+      cache_index_.Set(position, taken);
+      target = &*taken;
     }
+  }
+  if (target == nullptr) {
+    WriteSlot(position);
+    return;
+  }
+  if (target->state == LFileCacheBuffer::kValid && target->position == position)
+    NoteEarlierBytes(*target, position);
+  std::memcpy(target->block.data(), RecordBuffer(), target->block.size());
+  if (target->state != LFileCacheBuffer::kNotWritten || target->position != position)
+    NoteWaitingWrite(*target, position);
+  target->position = position;
+  target->state = LFileCacheBuffer::kNotWritten;
+  target->checked_as = -1;
+  target->epoch = cache_epoch_;
+  cache_unwritten_ = true;
+}
+
+void LFile::DiscardChangesInPlace() {
+  for (const WaitingWrite& changed : waiting_writes_) {
+    LFileCacheBuffer& buffer = *changed.buffer;
+    if (buffer.position != changed.position || buffer.state != LFileCacheBuffer::kNotWritten)
+      continue;
+    const auto* entry = cache_index_.Find(buffer.position);
+    if (entry != nullptr && &**entry == &buffer) cache_index_.Erase(buffer.position);
+    buffer.state = LFileCacheBuffer::kFree;
+    buffer.checked_as = -1;
+  }
+  waiting_writes_.clear();
+}
+
+void LFile::WriteWaitingBuffer(LFileCacheBuffer& buffer) {
+  if (buffer.state != LFileCacheBuffer::kNotWritten) return;
+  assert(buffer.position >= slot_size_ && buffer.position % slot_size_ == 0);
+  try {
+    FWrite(buffer.block.data(), slot_size_, buffer.position);
+  } catch (const QVTFileError& error) {
+    RaiseWrapped(error, qvtdb::kOpLdFlush, 0);
+  }
+  NoteSlotWritten(buffer.position);
+  buffer.state = LFileCacheBuffer::kValid;
+}
+
+void LFile::Flush(int keep) {
+  // Write-through files hold no buffer waiting for its write but those changed in place
+  // or written later: Flush(1) writes those (the list names them), and is free without.
+  if (keep != 0 && !cache_unwritten_) return;
+  if (keep != 0 && cache_mode_ < kWriteBack) {
+    // In the order of the file: neighbouring slots share the file's pages.
+    std::sort(waiting_writes_.begin(), waiting_writes_.end(),
+              [](const WaitingWrite& a, const WaitingWrite& b) { return a.position < b.position; });
+    std::size_t written = 0;
+    try {
+      for (; written < waiting_writes_.size(); ++written) {
+        const WaitingWrite& changed = waiting_writes_[written];
+        if (changed.buffer->position == changed.position) WriteWaitingBuffer(*changed.buffer);
+      }
+    } catch (...) {
+      waiting_writes_.erase(waiting_writes_.begin(),
+                              waiting_writes_.begin() + static_cast<std::ptrdiff_t>(written));
+      throw;
+    }
+    waiting_writes_.clear();
+    cache_unwritten_ = false;
+    return;
+  }
+  for (LFileCacheBuffer& buffer : cache_) {
+    WriteWaitingBuffer(buffer);
     if (keep == 0) buffer.state = LFileCacheBuffer::kFree;
   }
+  waiting_writes_.clear();
   cache_unwritten_ = false;
   if (keep == 0) cache_index_.Clear();
 }

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <random>
 #include <utility>
@@ -408,6 +409,8 @@ void TableJournal::RollBack() {
 }
 
 bool TableJournal::MarkFinished() {
+  // Only the end of the outermost level finishes a change that has records.
+  assert(depth_ == 0 && started_ && write_offset_ > kJournalHeaderSize);
   if (DurableWrites()) {
     for (LFile* file : files_)
       if (file != nullptr && file->SyncNow() != 0) return false;
@@ -422,6 +425,8 @@ void TableJournal::NoteImage(LFile& file, std::int64_t offset, const unsigned ch
                              int n, int likelyLow, int likelyHigh) {
   if (depth_ == 0 || n <= 0) return;
   const int which = Which(file);
+  // Bytes behind the file's end as the transaction found it need no record (BeforeWrite).
+  if (begin_end_[which] >= 0 && offset >= begin_end_[which]) return;
   if (FindRegion(which, offset, n) != nullptr) return;
   SetLikely(AddRegion(which, offset, bytes, n), likelyLow, likelyHigh);
 }
@@ -484,6 +489,8 @@ void TableJournal::BeforeWrite(FileHandle& handle, std::int64_t position, const 
     high = std::max(high, region->high);
   }
   Journal(*region, low, high);
+  // Every byte the write changes has its earlier state in the journal before the write.
+  assert(started_ && region->low <= low && region->high >= high);
 }
 
 void TableJournal::Fetch(Region& region) {

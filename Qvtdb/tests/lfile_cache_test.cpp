@@ -3,6 +3,7 @@
 // file when the free list depends on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,40 @@ TEST_F(LFileCacheTest, WriteBackWaitsForEvictionOrFlush) {
   EXPECT_EQ(file->FindCacheBuffer(p1)->state, LFileCacheBuffer::kValid);
   file->Flush(0);
   EXPECT_EQ(file->FindCacheBuffer(p1), nullptr);
+}
+
+// A slot changed in place in a write-through file waits in the cache: reads see it, the
+// file gets it at Flush, and a discarded change leaves the file's bytes.
+TEST_F(LFileCacheTest, SlotChangedInPlaceWaitsForFlushOrIsDiscarded) {
+  UsedFile file = Use(path_, 2, LFile::kWriteThrough);
+  std::int64_t position = 0, uncached = 0;
+  file->GetFree(&position);
+  file->GetFree(&uncached);
+  file->Write(position, Pattern(112, 1).data());
+  LFileCacheBuffer* buffer = nullptr;
+  EXPECT_EQ(file->CachedSlotForChange(uncached, &buffer), nullptr);
+  EXPECT_EQ(buffer, nullptr);
+
+  auto change = [&](int seed) {
+    unsigned char* slot = file->CachedSlotForChange(position, &buffer);
+    ASSERT_NE(slot, nullptr);
+    const std::vector<unsigned char> bytes = Pattern(112, seed);
+    std::copy(bytes.begin(), bytes.end(), slot + 16);
+  };
+  std::vector<unsigned char> read(112);
+  change(2);
+  EXPECT_EQ(OnDisk(position), Pattern(112, 1));
+  file->Read(position, read.data(), nullptr);
+  EXPECT_EQ(read, Pattern(112, 2));
+  file->Flush(1);
+  EXPECT_EQ(OnDisk(position), Pattern(112, 2));
+
+  change(3);
+  file->DiscardChangesInPlace();
+  file->Read(position, read.data(), nullptr);
+  EXPECT_EQ(read, Pattern(112, 2));
+  file->Flush(1);
+  EXPECT_EQ(OnDisk(position), Pattern(112, 2));
 }
 
 TEST_F(LFileCacheTest, LastLCloseWritesTheCache) {

@@ -197,6 +197,81 @@ INSTANTIATE_TEST_SUITE_P(FirstLock, JournalRollBack,
                                            JournalFirstStep::kFileInfo,
                                            JournalFirstStep::kRollBackKilled));
 
+// Ends its process (SIGKILL) at the n-th write of the index file.
+class JournalKillAtIndexWrite : public platform::FileSystemCalls {
+ public:
+  explicit JournalKillAtIndexWrite(int n) : n_(n) {}
+  int Open(const char* native_path, int flags, unsigned mode) override {
+    const int file = FileSystemCalls::Open(native_path, flags, mode);
+    const std::string path = native_path;
+    if (file >= 0 && path.size() > 4 && path.substr(path.size() - 4) == ".IDX") index_files_.insert(file);
+    return file;
+  }
+  std::int64_t WriteAt(int os_file, const void* src, std::size_t n, std::int64_t offset) override {
+    if (index_files_.count(os_file) != 0 && ++writes_ == n_) std::raise(SIGKILL);
+    return FileSystemCalls::WriteAt(os_file, src, n, offset);
+  }
+
+ private:
+  std::set<int> index_files_;
+  int n_;
+  int writes_ = 0;
+};
+
+// args: installation folder, n. One transaction inserts customers 100-399 and deletes
+// customer 5: the index pages it changes, old and new, wait in the cache until its end,
+// where the directory and then the pages are written. The process is killed at the n-th
+// write of the index file, in the middle of that; it returns 3 when it was not.
+QVT_TEST_CHILD(journal_killed_in_commit) {
+  tabletest::Installation::UsePaths(args.at(0));
+  static JournalKillAtIndexWrite calls(std::stoi(args.at(1)));
+  platform::InstallFileSystemCalls(&calls);  // no mapping: every write is a call
+  QVTFile table;
+  table.Open("AA");
+  table.d_trans_on();
+  for (int nr = 100; nr < 400; ++nr) tabletest::Insert(table, nr, tabletest::NameFor(nr), JournalOrt(nr));
+  if (table.Read(1, Key1(table, 5).data(), 0) != 0) return 2;
+  table.Delete();
+  table.d_trans_off();
+  return 3;
+}
+
+// Fault guarded: index pages changed in a long transaction are written at its end; a
+// process killed while it wrote them must leave nothing of the transaction behind.
+TEST(JournalCommit, KilledWhileThePagesOfALongTransactionAreWrittenLeavesTheTableAsBefore) {
+  for (int killed_at : {2, 5, 12}) {
+    SCOPED_TRACE(killed_at);
+    tabletest::Installation inst;
+    {
+      QVTFile table;
+      ASSERT_EQ(table.Open("AA"), 0);
+      for (int nr = 0; nr < 40; ++nr) tabletest::Insert(table, nr, tabletest::NameFor(nr), JournalOrt(nr));
+    }
+    auto child = platform::ChildProcess::Start(testsupport::TiedToThisProcess(testsupport::ChildArgv(
+        "journal_killed_in_commit", {inst.Folder(), std::to_string(killed_at)})));
+    ASSERT_TRUE(child.has_value());
+    ASSERT_EQ(child->Wait(), platform::WaitResult::kSignalled);
+
+    QVTFile table;
+    ASSERT_EQ(table.Open("AA"), 0);
+    EXPECT_EQ(tabletest::ScanNrs(table, 1), JournalRange(0, 40));
+    EXPECT_EQ(tabletest::ScanNrs(table, 2).size(), 40u);
+    for (int nr = 0; nr < 40; ++nr) {
+      SCOPED_TRACE(nr);
+      ASSERT_EQ(table.Read(2, Key2(table, tabletest::NameFor(nr), nr).data(), 0), 0);
+      EXPECT_EQ(tabletest::NrOf(table), nr);
+    }
+    EXPECT_NE(table.Read(1, Key1(table, 100).data(), 0), 0);
+    // Writing goes on, and the table needs no repair at the next exclusive open.
+    for (int nr = 100; nr < 160; ++nr) tabletest::Insert(table, nr, tabletest::NameFor(nr), JournalOrt(nr));
+    EXPECT_EQ(tabletest::ScanNrs(table, 2).size(), 100u);
+    table.Close();
+    QVTFile reorg;
+    ASSERT_EQ(reorg.ReorgOpen("AA"), 0);
+    EXPECT_EQ(tabletest::ScanNrs(reorg, 1).size(), 100u);
+  }
+}
+
 // The check of a record as docs/table_journal.md gives it, over the 64-bit little-endian
 // words of the transaction number, the first 16 bytes of the record head and the record's
 // bytes zero-padded to whole words: version 1 is FNV-1a over the words; version 2 runs
