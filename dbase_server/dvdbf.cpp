@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 
-#include "Dvrun/machine/stack_val.h"
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"

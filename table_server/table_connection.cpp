@@ -15,7 +15,6 @@
 #include <functional>
 #include <vector>
 
-#include "Dvrun/machine/stack_val.h"
 #include "Qvtcom/comm/persistent_socket.h"
 #include "Qvtcom/comm/ssocket.h"
 #include "Qvtcom/store/memfile.h"

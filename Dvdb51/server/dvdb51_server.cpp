@@ -7,7 +7,6 @@
 
 #include "Dvdb51/descriptor/descriptor_text.h"
 #include "Dvdb51/engine/engine.h"
-#include "Dvrun/machine/stack_val.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/text_or_empty.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/machine/stack_val.h"
 #include "Qvtappl/fatal_error.h"
 #include "Qvtappl/qvt_mask.h"
 #include "Qvtappl/tests/mask_fixture.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Dvrun/machine/stack_val.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"

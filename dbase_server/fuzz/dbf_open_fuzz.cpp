@@ -13,7 +13,6 @@
 #include <string>
 #include <system_error>
 
-#include "Dvrun/machine/stack_val.h"
 #include "Qvtcom/base/byte_order.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
