@@ -144,14 +144,13 @@ constexpr uint32_t kMaxCachedBlock = 272;
 constexpr uint32_t kCachedPerSize = 32;
 constexpr uint32_t kCacheSizes = kMaxCachedBlock / 4 + 1;
 
+// Plain data without a constructor or destructor, so that a thread reaches it with one
+// TLS lookup and no guard; the thread's end is watched by ThreadBlockCacheEnd.
 struct ThreadBlockCache {
-  SAddr heads[kCacheSizes] = {};
-  uint32_t counts[kCacheSizes] = {};
-
-  ThreadBlockCache() = default;
-  ThreadBlockCache(const ThreadBlockCache&) = delete;
-  ThreadBlockCache& operator=(const ThreadBlockCache&) = delete;
-  ~ThreadBlockCache();
+  SAddr heads[kCacheSizes];
+  uint32_t counts[kCacheSizes];
+  bool watched;  // ThreadBlockCacheEnd is registered for this thread
+  bool closed;   // the thread is ending: released blocks go straight to the free list
 
   void ReturnAll() {
     std::lock_guard<std::mutex> lock(mu);
@@ -180,25 +179,32 @@ struct ThreadBlockCache {
     return 0;
   }
 
-  bool Keep(SAddr block) {
-    const uint32_t size = Size(block);
-    if (size > kMaxCachedBlock || counts[size / 4] >= kCachedPerSize) return false;
-    SetNextFree(block, heads[size / 4]);
-    heads[size / 4] = block;
-    ++counts[size / 4];
-    qvtcom::PoisonBytes(ArenaPtr(block + 12), size - 12);
-    return true;
-  }
+  bool Keep(SAddr block);
 };
 
 thread_local ThreadBlockCache t_block_cache;
-// Set once the thread's cache is gone: blocks released after that (by destructors that
-// run later at the thread's end) go straight to the free list.
-thread_local bool t_block_cache_gone = false;
 
-ThreadBlockCache::~ThreadBlockCache() {
-  ReturnAll();
-  t_block_cache_gone = true;
+// Gives the thread's kept blocks back when the thread ends; made on the first Keep.
+struct ThreadBlockCacheEnd {
+  ~ThreadBlockCacheEnd() {
+    t_block_cache.ReturnAll();
+    t_block_cache.closed = true;
+  }
+};
+thread_local ThreadBlockCacheEnd t_block_cache_end;
+
+bool ThreadBlockCache::Keep(SAddr block) {
+  const uint32_t size = Size(block);
+  if (closed || size > kMaxCachedBlock || counts[size / 4] >= kCachedPerSize) return false;
+  if (!watched) {
+    watched = true;
+    [[maybe_unused]] ThreadBlockCacheEnd* end = &t_block_cache_end;  // registers its destructor
+  }
+  SetNextFree(block, heads[size / 4]);
+  heads[size / 4] = block;
+  ++counts[size / 4];
+  qvtcom::PoisonBytes(ArenaPtr(block + 12), size - 12);
+  return true;
 }
 
 }  // namespace
@@ -208,7 +214,7 @@ char* FastAlloc(unsigned n) {
   uint32_t b = (n & ~3u) + 12;
   if (b < 16) b = 16;
 
-  if (b <= kMaxCachedBlock && !t_block_cache_gone) {
+  if (b <= kMaxCachedBlock) {
     if (const SAddr cached = t_block_cache.Take(b)) return ArenaPtr(cached + kHeaderSize);
   }
   std::lock_guard<std::mutex> lock(mu);
@@ -241,7 +247,7 @@ char* FastAlloc(unsigned n) {
 void FastFree(void* p) {
   if (!p) return;
   const SAddr block = ArenaAddr(p) - kHeaderSize;
-  if (!t_block_cache_gone && t_block_cache.Keep(block)) return;
+  if (t_block_cache.Keep(block)) return;
   std::lock_guard<std::mutex> lock(mu);
   ReleaseLocked(block);
 }
@@ -249,9 +255,7 @@ void FastFree(void* p) {
 int StringSpaceInfo() { return 0; }
 
 namespace qvtcom {
-void ReturnThreadStringBlocks() {
-  if (!t_block_cache_gone) t_block_cache.ReturnAll();
-}
+void ReturnThreadStringBlocks() { t_block_cache.ReturnAll(); }
 
 int StringSpaceArenaCount() {
   std::lock_guard<std::mutex> lock(mu);
