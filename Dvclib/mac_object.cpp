@@ -10,14 +10,6 @@
 
 namespace dvclib {
 
-int CompareSymbolName(const MacObject& object, const std::string_view& key) {
-  std::size_t n = std::min(object.name.size(), key.size());
-  int c = n == 0 ? 0 : std::memcmp(object.name.data(), key.data(), n);
-  if (c != 0) return c;
-  if (object.name.size() == key.size()) return 0;
-  return object.name.size() < key.size() ? -1 : 1;
-}
-
 std::string CutName(std::string_view name) { return std::string(name.substr(0, kMaxNameLength)); }
 
 void MacValue::PlaceAt(std::uint8_t* bytes, std::size_t limit) {

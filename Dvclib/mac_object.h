@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Dvclib/export.h"
-#include "dvcommon/bin_tree.h"
+#include "Dvclib/symbol_table.h"
 #include "dvcommon/script_types.h"
 
 namespace dvclib {
@@ -27,10 +27,6 @@ using dvcommon::ObjectKind;
 using dvcommon::PassingKind;
 using dvcommon::Segment;
 using dvcommon::TypeCode;
-
-// A symbol table: objects by name, compared bytewise with exact case.
-using SymbolTable = dvcommon::BinTree<MacObject, std::string_view>;
-DVCLIB_API int CompareSymbolName(const MacObject& object, const std::string_view& key);
 
 // Names of objects and types keep at most 63 characters.
 inline constexpr std::size_t kMaxNameLength = 63;

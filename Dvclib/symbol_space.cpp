@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 #include <string>
 
 #include "Dvclib/compiler_messages.h"
@@ -12,7 +13,7 @@
 namespace dvclib {
 
 SymbolSpace::SymbolSpace(SegmentSet& segments, TypeTable& types) : segments_(segments), types_(types) {
-  for (auto& table : tables_) table = std::make_unique<SymbolTable>(CompareSymbolName);
+  for (auto& table : tables_) table = std::make_unique<SymbolTable>();
   RegisterBuiltins();
   // Neither fixed object is in a table or an object list: they are never looked up by
   // name and never placed.
@@ -91,14 +92,16 @@ void SymbolSpace::AddPendingReference(MacObject& object, Segment segment, std::i
 
 void SymbolSpace::EndFunction(MacFunction& function) {
   function.local_table = std::move(tables_[static_cast<std::size_t>(Segment::kStack) - 1]);
-  tables_[static_cast<std::size_t>(Segment::kStack) - 1] = std::make_unique<SymbolTable>(CompareSymbolName);
+  tables_[static_cast<std::size_t>(Segment::kStack) - 1] = std::make_unique<SymbolTable>();
 }
 
 void SymbolSpace::RemoveLocal(std::string_view name) {
   MacObject* local = Table(Segment::kStack).Remove(name);
   if (local == nullptr) return;
   segments_[Segment::kStack].RemoveObject(local);
-  owned_.erase(std::find_if(owned_.begin(), owned_.end(), [local](const auto& owned) { return owned.get() == local; }));
+  // A CATCH variable is among the last objects made: the search starts from the end.
+  auto owner = std::find_if(owned_.rbegin(), owned_.rend(), [local](const auto& owned) { return owned.get() == local; });
+  owned_.erase(std::next(owner).base());
 }
 
 void PrintSegmentStatistics(const SegmentSet& segments, int builtin_count, std::FILE* out) {

@@ -182,6 +182,32 @@ TEST_F(SymbolSpaceTest, EndedFunctionKeepsItsLocalsAndRemovedLocalsGo) {
   EXPECT_EQ(symbols_.Table(Segment::kStack).Find("X"), nullptr);
 }
 
+// Objects of one name (a pooled text and a label, a CATCH variable made twice): a find
+// meets the first made, a remove takes it, and a walk visits them in the order made,
+// between the names before and after theirs in byte order (lower case after upper).
+TEST_F(SymbolSpaceTest, EqualNamesKeepTheirOrderInTheTable) {
+  SymbolTable& table = symbols_.Table(Segment::kConst);
+  MacObject* first = symbols_.Create<MacVar>("K", Segment::kConst, types_.Plain(TypeCode::kInt));
+  MacObject* second = symbols_.Create<MacLabel>("K", Segment::kConst, types_.Invalid());
+  for (const char* name : {"k", "B", "Z", "KA"}) {
+    symbols_.Create<MacVar>(name, Segment::kConst, types_.Plain(TypeCode::kInt));
+  }
+  MacObject* third = symbols_.Create<MacVar>("K", Segment::kConst, types_.Plain(TypeCode::kInt));
+  auto walk = [&table] {
+    std::string names;
+    table.Walk([&names](MacObject* object) { names += object->name + (object->kind == ObjectKind::kLabel ? "L " : " "); });
+    return names;
+  };
+  EXPECT_EQ(walk(), "B K KL K KA Z k ");
+  EXPECT_EQ(table.Find("K"), first);
+  EXPECT_EQ(table.Remove("K"), first);
+  EXPECT_EQ(table.Find("K"), second);
+  EXPECT_EQ(table.Remove("K"), second);
+  EXPECT_EQ(table.Find("K"), third);
+  EXPECT_EQ(table.Find("J"), nullptr);
+  EXPECT_EQ(table.Remove("J"), nullptr);
+}
+
 TEST_F(SymbolSpaceTest, NonFunctionsRefuseFunctionOperations) {
   MacVar variable("V", types_.Plain(TypeCode::kInt));
   EXPECT_THROW(variable.AddParameter("P", types_.Plain(TypeCode::kInt), PassingKind::kByValue), MacFatal);

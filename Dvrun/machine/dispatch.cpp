@@ -30,6 +30,9 @@ constexpr std::uint32_t kLoadIndex = HandlerIndexOf(Opcode::kLOAD);
 constexpr std::uint32_t kLoadIntIndex = HandlerIndexOf(Opcode::kLOADINT);
 constexpr std::uint32_t kJumpIfZeroIndex = HandlerIndexOf(Opcode::kJUMPIFZERO);
 constexpr std::uint32_t kJumpIfNotZeroIndex = HandlerIndexOf(Opcode::kJUMPIFNOTZERO);
+constexpr std::uint32_t kNotIndex = HandlerIndexOf(Opcode::kNOT);
+constexpr std::uint32_t kAddIntIndex = HandlerIndexOf(Opcode::kADDINT);
+constexpr std::uint32_t kSubIntIndex = HandlerIndexOf(Opcode::kSUBINT);
 
 // The instructions left under SetStepBudget (-1: no bound); only the run-time thread
 // spends them.
@@ -70,17 +73,21 @@ constexpr std::size_t kMaxUserStacks = 1024;
 #endif
 
 // The inner loop keeps IP, SP and BP and the stack bounds in locals and runs the most
-// frequent instructions (immediates, INT and WORD variables and frame cells, INT
-// arithmetic and comparisons, jumps, calls, frames) right here, each ending with its own
+// frequent instructions (immediates, INT and WORD variables, array elements and frame
+// cells, INT arithmetic, comparisons and NOT, jumps, calls, frames) right here, each ending with its own
 // indirect jump to the next (computed goto), so that the processor can predict the
 // dispatch. Every other word - and every case a fast path does not handle, such as a
 // bound it would cross - goes to the word's handler with the registers written back
 // first; the handler then does exactly what it always does, errors included. The run
 // state is checked at jumps, calls and returns and after every handler, not after
 // each instruction.
+// Each fast path keeps its own dispatch jump only if the compiler does not merge the
+// identical tails into one (cross-jumping) or hoist the table loads (GCSE): one shared
+// indirect jump would be predicted no better than a switch.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
-void RunInnerLoop() {
+#pragma GCC diagnostic ignored "-Wattributes"
+__attribute__((optimize("no-crossjumping", "no-gcse"))) void RunInnerLoop() {
   MachineState& m = g_machine;
   static void* labels[kDispatchTableSize];
   static std::atomic<bool> labels_ready{false};
@@ -101,6 +108,11 @@ void RunInnerLoop() {
     labels[at(Opcode::kLOADWORDBP)] = &&op_loadintbp;
     labels[at(Opcode::kSTOREINTBP)] = &&op_storeintbp;
     labels[at(Opcode::kSTOREWORDBP)] = &&op_storeintbp;
+    labels[at(Opcode::kLOADINTIDX)] = &&op_loadintidx;
+    labels[at(Opcode::kLOADWORDIDX)] = &&op_loadintidx;
+    labels[at(Opcode::kSTOREINTIDX)] = &&op_storeintidx;
+    labels[at(Opcode::kSTOREWORDIDX)] = &&op_storeintidx;
+    labels[at(Opcode::kNOT)] = &&op_not;
     labels[at(Opcode::kADDINT)] = &&op_addint;
     labels[at(Opcode::kSUBINT)] = &&op_subint;
     labels[at(Opcode::kCMPLESSINT)] = &&op_cmplessint;
@@ -158,17 +170,27 @@ op_push:
   if (std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
   sp += kCellSize;
   // A pushed value is mostly followed by the load of the next operand: done here when the
-  // next word is still that load (a debugger's patch makes it another word).
+  // next word is still that load (a debugger's patch makes it another word). An INT
+  // addition or subtraction of the two is then done here as well: "I = I + 1".
   std::memcpy(&word, arena + ip, sizeof word);
   if ((word & kDispatchMask) == kLoadIndex) {
     cell(sp).integer = operand(1);
     ip += 8;
   } else if ((word & kDispatchMask) == kLoadIntIndex) {
     SAddr at = static_cast<SAddr>(operand(1));
-    if (data_ok(at)) {
-      std::memcpy(&cell(sp).integer, arena + at, 4);
-      ip += 8;
-    }
+    if (!data_ok(at)) DVRUN_NEXT();
+    std::memcpy(&cell(sp).integer, arena + at, 4);
+    ip += 8;
+  } else {
+    DVRUN_NEXT();
+  }
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) == kAddIntIndex || (word & kDispatchMask) == kSubIntIndex) {
+    const auto r = static_cast<std::uint32_t>(cell(sp).integer);
+    sp -= kCellSize;
+    const auto l = static_cast<std::uint32_t>(cell(sp).integer);
+    cell(sp).integer = static_cast<std::int32_t>((word & kDispatchMask) == kAddIntIndex ? l + r : l - r);
+    ip += 4;
   }
   DVRUN_NEXT();
 op_pop:
@@ -196,6 +218,29 @@ op_loadintbp: {
   ip += 4;
   DVRUN_NEXT();
 }
+// An element of an INT or WORD array: the operand is the array, the pushed cell the index;
+// the load leaves the element in the index's cell, the store pops the index.
+op_loadintidx: {
+  if (std::int64_t{sp} - kCellSize < floor) goto slow;
+  const std::int64_t at = std::int64_t{static_cast<SAddr>(operand(0))} + std::int64_t{cell(sp - kCellSize).integer} * 4;
+  if (!data_ok(at)) goto slow;
+  sp -= kCellSize;
+  std::memcpy(&cell(sp).integer, arena + at, 4);
+  ip += 4;
+  DVRUN_NEXT();
+}
+op_storeintidx: {
+  if (std::int64_t{sp} - kCellSize < floor) goto slow;
+  const std::int64_t at = std::int64_t{static_cast<SAddr>(operand(0))} + std::int64_t{cell(sp - kCellSize).integer} * 4;
+  if (!data_ok(at)) goto slow;
+  std::memcpy(arena + at, &cell(sp).integer, 4);
+  sp -= kCellSize;
+  ip += 4;
+  DVRUN_NEXT();
+}
+op_not:
+  cell(sp).integer = cell(sp).integer == 0 ? 1 : 0;
+  DVRUN_NEXT();
 op_storeintbp: {
   std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
   if (!frame_ok(at)) goto slow;
@@ -213,8 +258,9 @@ op_storeintbp: {
     cell(sp).integer = (expression);                                 \
     DVRUN_NEXT();                                                    \
   }
-// A comparison is mostly followed by a conditional jump on its result: taken here when
-// the next word is still that jump.
+// A comparison is mostly followed by a conditional jump on its result, with a NOT
+// between for "<=", ">=" and "!=": the NOT and the jump are taken here when the next
+// words are still those.
 #define DVRUN_COMPARE(expression)                                                   \
   {                                                                                 \
     if (std::int64_t{sp} - kCellSize < floor) goto slow;                            \
@@ -222,8 +268,13 @@ op_storeintbp: {
     sp -= kCellSize;                                                                \
     std::int32_t l = cell(sp).integer;                                              \
     std::int32_t truth = (expression) ? 1 : 0;                                      \
-    cell(sp).integer = truth;                                                       \
     std::memcpy(&word, arena + ip, sizeof word);                                    \
+    if ((word & kDispatchMask) == kNotIndex) {                                      \
+      truth = 1 - truth;                                                            \
+      ip += 4;                                                                      \
+      std::memcpy(&word, arena + ip, sizeof word);                                  \
+    }                                                                               \
+    cell(sp).integer = truth;                                                       \
     if ((word & kDispatchMask) == kJumpIfNotZeroIndex) {                            \
       ip = truth != 0 ? static_cast<SAddr>(operand(1)) : ip + 8;                    \
       if (switch_wanted()) goto leave;                                              \

@@ -103,6 +103,67 @@ out:    RETURN 0
   EXPECT_EQ(f.DataInt(8), 0);
 }
 
+// "<=", ">=" and "!=" compile to a comparison, NOT and a conditional jump, which the loop
+// takes as one step: the jump must see the negated truth, and the accumulator keep it.
+TEST(Dispatch, ComparisonNotAndJumpGiveTheNegatedTruth) {
+  struct Case {
+    const char* compare;
+    const char* jump;
+    std::int32_t left, right;
+    bool jumps;
+  };
+  const Case cases[] = {
+      {"CMPGREATERINT", "JUMPIFZERO", 3, 3, false},   {"CMPGREATERINT", "JUMPIFZERO", 4, 3, true},
+      {"CMPLESSINT", "JUMPIFNOTZERO", 2, 3, false},   {"CMPLESSINT", "JUMPIFNOTZERO", 3, 3, true},
+      {"CMPABSINT", "JUMPIFZERO", 5, 5, true},        {"CMPABSINT", "JUMPIFNOTZERO", 5, 6, true},
+      {"CMPABSINT", "JUMP", 5, 6, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.compare) + " NOT " + c.jump + " " + std::to_string(c.left) + " " +
+                 std::to_string(c.right));
+    ScriptFixture f(".segment DATA\njumped: .word -1\nfell: .word -1\n.segment CODE\nmain: LOAD " +
+                    std::to_string(c.left) + "\n PUSH\n LOAD " + std::to_string(c.right) + "\n " + c.compare +
+                    "\n NOT\n " + c.jump + " there\n STOREINT fell\n RETURN 0\nthere: STOREINT jumped\n RETURN 0\n"
+                    ".entry MAIN VOID main\n");
+    f.Run("MAIN");
+    const bool truth = std::string(c.compare) == "CMPGREATERINT" ? c.left <= c.right
+                       : std::string(c.compare) == "CMPLESSINT"  ? c.left >= c.right
+                                                                 : c.left != c.right;
+    EXPECT_EQ(f.DataInt(c.jumps ? 0 : 4), truth ? 1 : 0);
+    EXPECT_EQ(f.DataInt(c.jumps ? 4 : 0), -1);
+    EXPECT_EQ(f.task.sp, f.task.stack_base());
+  }
+}
+
+// INT elements by index: loads and stores inside the array, and an index that leads out
+// of script memory is a bad address, as in the handler.
+TEST(Dispatch, IndexedIntElements) {
+  ScriptFixture f(R"(
+.segment DATA
+a:      .word 5, 6, 7
+out:    .word 0
+.segment CODE
+main:   LOAD 1
+        PUSH
+        LOADINTIDX a
+        STOREINT out
+        LOAD 2
+        PUSH
+        LOAD 9
+        STOREINTIDX a
+        LOAD -100000000
+        PUSH
+        LOADINTIDX a
+        RETURN 0
+.entry MAIN VOID main
+)");
+  f.Run("MAIN");
+  EXPECT_EQ(f.DataInt(12), 6);
+  EXPECT_EQ(f.DataInt(8), 9);
+  EXPECT_EQ(f.DataInt(0), 5);
+  EXPECT_NE(f.io.output.find("Unhandled Error"), std::string::npos) << f.io.output;
+}
+
 // The fuzz target's bound: an endless loop (through the fast jump path and through
 // handlers alike) ends after its steps; with the bound lifted a program runs to its end.
 TEST(Dispatch, AStepBudgetEndsEndlessLoops) {

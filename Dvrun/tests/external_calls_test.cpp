@@ -76,9 +76,9 @@ TEST(ExternalCalls, StringArgumentsAreHandedOverOnce) {
       " FOR (I = 0; I < 50; I = I + 1) { N = N + FfiLength(S) + FfiLengthSync(S) + FfiLength(S + \"x\"); }\n"
       " RETURN S + \" \" + ITOS(N); }";
   EXPECT_EQ(RunMain(body), "ab7 500");  // a warm-up: libraries and threads exist after it
-  std::uint64_t blocks = qvtcom::GetArenaStats().blocks;
+  std::uint64_t blocks = test::ArenaBlocksInUse();
   EXPECT_EQ(RunMain(body), "ab7 500");
-  EXPECT_EQ(qvtcom::GetArenaStats().blocks, blocks);
+  EXPECT_EQ(test::ArenaBlocksInUse(), blocks);
 }
 
 TEST(ExternalCalls, ErrorsReachTheScriptsCatch) {

@@ -97,7 +97,7 @@ TEST(LoaderMutation, TenThousandMutatedImagesAreRefusedOrLoadCleanly) {
     ASSERT_NE(LoadModule(&program, "REICH", std::span<const std::uint8_t>(seeds[0]), &host), nullptr);
   }
   FreeSharedVariables();
-  const auto baseline = qvtcom::GetArenaStats().blocks;
+  const auto baseline = test::ArenaBlocksInUse();
 
   ImageMutator mutator = NewMutator();
   int loaded = 0;
@@ -115,7 +115,7 @@ TEST(LoaderMutation, TenThousandMutatedImagesAreRefusedOrLoadCleanly) {
       }
     }
     FreeSharedVariables();
-    ASSERT_EQ(qvtcom::GetArenaStats().blocks, baseline) << "mutation " << i << " left script memory behind";
+    ASSERT_EQ(test::ArenaBlocksInUse(), baseline) << "mutation " << i << " left script memory behind";
   }
   RecordProperty("images_loaded", loaded);
   EXPECT_GT(loaded, 100) << "the mutations should not all be refused";

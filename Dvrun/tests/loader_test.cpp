@@ -141,11 +141,11 @@ TEST(Loader, DamagedImagesAreRefusedBeforeAnythingIsAllocated) {
   // The second record's length (the header record takes 92 bytes) becomes 0.
   std::fill(image.begin() + 92 + 8, image.begin() + 92 + 12, 0);
   ScriptProgram program;
-  auto blocks = qvtcom::GetArenaStats().blocks;
+  auto blocks = test::ArenaBlocksInUse();
   Refusal r = RefusalOf([&] { LoadImage(program, "DAMAGED", image); });
   EXPECT_EQ(r.text.rfind("Invalid Macro File : ", 0), 0u) << r.text;
   EXPECT_EQ(r.code, kErrInvalidMacroFile);
-  EXPECT_EQ(qvtcom::GetArenaStats().blocks, blocks);
+  EXPECT_EQ(test::ArenaBlocksInUse(), blocks);
   EXPECT_TRUE(program.Modules().empty());
 }
 
@@ -478,9 +478,9 @@ main:   RETURN 0
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptProgram program;
-    auto blocks = qvtcom::GetArenaStats().blocks;
+    auto blocks = test::ArenaBlocksInUse();
     EXPECT_EQ(RefusalOf([&] { LoadImage(program, "BAD", Altered(kStrings, c.change)); }).text, c.text);
-    EXPECT_EQ(qvtcom::GetArenaStats().blocks, blocks);
+    EXPECT_EQ(test::ArenaBlocksInUse(), blocks);
   }
 }
 
@@ -503,7 +503,7 @@ main:   RETURN 0
   text.count = 1;
   text.source_segment = Segment::kConst;
   text.source_offset = 0;
-  const auto blocks = qvtcom::GetArenaStats().blocks;
+  const auto blocks = test::ArenaBlocksInUse();
   {
     ScriptProgram program;
     ScriptModule* m = LoadImage(program, "ARRAY", Altered(kArray, [&](dvcommon::DxProgram& p) {
@@ -513,7 +513,7 @@ main:   RETURN 0
     EXPECT_EQ(std::launder(reinterpret_cast<SString*>(ArenaPtr(data)))->Len(), 0);
     EXPECT_STREQ(std::launder(reinterpret_cast<SString*>(ArenaPtr(data + 8)))->GetData(), "Hallo");
   }
-  EXPECT_EQ(qvtcom::GetArenaStats().blocks, blocks);
+  EXPECT_EQ(test::ArenaBlocksInUse(), blocks);
   ScriptProgram program;
   auto before = Altered(kArray, [&](dvcommon::DxProgram& p) {
     auto& variables = p.segment(Segment::kData).variables;

@@ -32,7 +32,7 @@ TEST(Records, NewRecordBuildsStringsAndNestedInstances) {
   outer.members = {{TypeCode::kChar, 0, 3, nullptr}, {TypeCode::kString, 4, 1, nullptr},
                    {TypeCode::kRecord, 12, 2, &inner}};
 
-  auto blocks = qvtcom::GetArenaStats().blocks;
+  auto blocks = test::ArenaBlocksInUse();
   SAddr instance = NewRecord(outer);
   const SString& text = *reinterpret_cast<const SString*>(ArenaPtr(instance) + 4);
   EXPECT_TRUE(text.Empty());
@@ -43,11 +43,11 @@ TEST(Records, NewRecordBuildsStringsAndNestedInstances) {
   ASSERT_NE(second, 0u);
   EXPECT_NE(first, second);
   EXPECT_TRUE(reinterpret_cast<const SString*>(ArenaPtr(first) + 4)->Empty());
-  EXPECT_EQ(qvtcom::GetArenaStats().blocks, blocks + 3);
+  EXPECT_EQ(test::ArenaBlocksInUse(), blocks + 3);
 
   reinterpret_cast<SString*>(ArenaPtr(first) + 4)->Assign("nested");
   DeleteRecord(instance, outer);
-  EXPECT_EQ(qvtcom::GetArenaStats().blocks, blocks);
+  EXPECT_EQ(test::ArenaBlocksInUse(), blocks);
   EXPECT_EQ(ArenaBlockSize(first), 0u);
 }
 
@@ -79,7 +79,7 @@ dend:   LEAVE
 .entry MAKE VOID make
 .entry DROP VOID drop
 )");
-  auto blocks = qvtcom::GetArenaStats().blocks;
+  auto blocks = test::ArenaBlocksInUse();
   f.Run("MAKE");
   SAddr instance = static_cast<SAddr>(f.DataInt(0));
   ASSERT_NE(instance, 0u);
@@ -87,9 +87,9 @@ dend:   LEAVE
   SAddr nested = WordAt(instance, 12);
   ASSERT_NE(nested, 0u);
   EXPECT_TRUE(reinterpret_cast<const SString*>(ArenaPtr(nested) + 4)->Empty());
-  EXPECT_EQ(qvtcom::GetArenaStats().blocks, blocks + 2);
+  EXPECT_EQ(test::ArenaBlocksInUse(), blocks + 2);
   f.Run("DROP");
-  EXPECT_EQ(qvtcom::GetArenaStats().blocks, blocks);
+  EXPECT_EQ(test::ArenaBlocksInUse(), blocks);
   EXPECT_EQ(f.io.output, "");
 }
 

@@ -23,9 +23,19 @@
 #include "Dvrun/machine/machine.h"
 #include "Dvrun/tasks/task_runner.h"
 #include "Qvtcom/base/callmeback.h"
+#include "Qvtcom/base/script_arena.h"
+#include "Qvtcom/base/string_space.h"
 #include "dvcommon/testing/dx_assembler.h"
 
 namespace dvrun::test {
+
+// Script-arena blocks in use, for checks that an operation leaves no script memory
+// behind: the small string blocks this thread keeps for reuse go back first, since they
+// hold their string-space arena.
+inline std::uint64_t ArenaBlocksInUse() {
+  qvtcom::ReturnThreadStringBlocks();
+  return qvtcom::GetArenaStats().blocks;
+}
 
 // The text of the run-time error that `action` raises (and its code through `code`), or
 // "(no error)".

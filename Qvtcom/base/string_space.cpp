@@ -15,6 +15,13 @@
 // are merged on release, and an arena that becomes wholly free goes back to the script
 // arena at once. mu guards everything; it is taken before the script arena's own lock
 // (ArenaAlloc/ArenaFree run under it), never after.
+//
+// Small blocks (up to kMaxCachedBlock bytes) are the common case - a script's short
+// texts - and pass through a cache of the thread that releases them: a few released
+// blocks of each size are kept there, still in use for the free list, and the thread's
+// next request of that size takes one back without the lock. A block may be released
+// by another thread (or library) than the one that took it; it then goes into that
+// thread's cache. A thread's cache goes back to the free list when the thread ends.
 #include "Qvtcom/base/string_space.h"
 
 #include <cstring>
@@ -100,6 +107,106 @@ SAddr NewArena(uint32_t block_size) {
   return arena;
 }
 
+// Merges a released block with its free neighbours into the free list; an arena that
+// became wholly free goes back. Under mu.
+void ReleaseLocked(SAddr block) {
+  SetSizeWord(block, Size(block));
+
+  const SAddr before = BackLink(block);
+  if (before && IsFree(before)) {
+    SetSizeWord(before, Size(before) + Size(block));
+    block = before;
+  } else {
+    InsertSecond(block);
+  }
+  SAddr after = block + Size(block);
+  if (IsFree(after)) {
+    Unlink(after);
+    SetSizeWord(block, Size(block) + Size(after));
+    after = block + Size(block);
+  }
+  SetBackLink(after, block);
+
+  if (BackLink(block) == 0 && SizeWord(after) == kInUse) {
+    Unlink(block);
+    --arena_count;
+    qvtcom::UnpoisonBytes(ArenaPtr(block), Size(block));
+    ArenaFree(block);
+    return;
+  }
+  PoisonFreeBody(block);
+}
+
+// The calling thread's released small blocks, one list per block size (linked through
+// the word at +8), at most kCachedPerSize each. A cached block keeps its in-use bit and
+// its body beyond the link is nobody's.
+constexpr uint32_t kMaxCachedBlock = 272;
+constexpr uint32_t kCachedPerSize = 32;
+constexpr uint32_t kCacheSizes = kMaxCachedBlock / 4 + 1;
+
+// Plain data without a constructor or destructor, so that a thread reaches it with one
+// TLS lookup and no guard; the thread's end is watched by ThreadBlockCacheEnd.
+struct ThreadBlockCache {
+  SAddr heads[kCacheSizes];
+  uint32_t counts[kCacheSizes];
+  bool watched;  // ThreadBlockCacheEnd is registered for this thread
+  bool closed;   // the thread is ending: released blocks go straight to the free list
+
+  void ReturnAll() {
+    std::lock_guard<std::mutex> lock(mu);
+    for (uint32_t k = 0; k < kCacheSizes; ++k) {
+      while (heads[k] != 0) {
+        const SAddr block = heads[k];
+        heads[k] = NextFree(block);
+        qvtcom::UnpoisonBytes(ArenaPtr(block), Size(block));
+        ReleaseLocked(block);
+      }
+      counts[k] = 0;
+    }
+  }
+
+  // A cached block of `wanted` bytes or up to 16 more (what the free list would hand out
+  // unsplit), or 0.
+  SAddr Take(uint32_t wanted) {
+    for (uint32_t k = wanted / 4; k <= (wanted + 16) / 4 && k < kCacheSizes; ++k) {
+      const SAddr block = heads[k];
+      if (block == 0) continue;
+      heads[k] = NextFree(block);
+      --counts[k];
+      qvtcom::UnpoisonBytes(ArenaPtr(block), Size(block));
+      return block;
+    }
+    return 0;
+  }
+
+  bool Keep(SAddr block);
+};
+
+thread_local ThreadBlockCache t_block_cache;
+
+// Gives the thread's kept blocks back when the thread ends; made on the first Keep.
+struct ThreadBlockCacheEnd {
+  ~ThreadBlockCacheEnd() {
+    t_block_cache.ReturnAll();
+    t_block_cache.closed = true;
+  }
+};
+thread_local ThreadBlockCacheEnd t_block_cache_end;
+
+bool ThreadBlockCache::Keep(SAddr block) {
+  const uint32_t size = Size(block);
+  if (closed || size > kMaxCachedBlock || counts[size / 4] >= kCachedPerSize) return false;
+  if (!watched) {
+    watched = true;
+    [[maybe_unused]] ThreadBlockCacheEnd* end = &t_block_cache_end;  // registers its destructor
+  }
+  SetNextFree(block, heads[size / 4]);
+  heads[size / 4] = block;
+  ++counts[size / 4];
+  qvtcom::PoisonBytes(ArenaPtr(block + 12), size - 12);
+  return true;
+}
+
 }  // namespace
 
 char* FastAlloc(unsigned n) {
@@ -107,6 +214,9 @@ char* FastAlloc(unsigned n) {
   uint32_t b = (n & ~3u) + 12;
   if (b < 16) b = 16;
 
+  if (b <= kMaxCachedBlock) {
+    if (const SAddr cached = t_block_cache.Take(b)) return ArenaPtr(cached + kHeaderSize);
+  }
   std::lock_guard<std::mutex> lock(mu);
   SAddr block = free_head;
   while (block && Size(block) < b) block = NextFree(block);
@@ -136,38 +246,17 @@ char* FastAlloc(unsigned n) {
 
 void FastFree(void* p) {
   if (!p) return;
+  const SAddr block = ArenaAddr(p) - kHeaderSize;
+  if (t_block_cache.Keep(block)) return;
   std::lock_guard<std::mutex> lock(mu);
-  SAddr block = ArenaAddr(p) - kHeaderSize;
-  SetSizeWord(block, Size(block));
-
-  const SAddr before = BackLink(block);
-  if (before && IsFree(before)) {
-    SetSizeWord(before, Size(before) + Size(block));
-    block = before;
-  } else {
-    InsertSecond(block);
-  }
-  SAddr after = block + Size(block);
-  if (IsFree(after)) {
-    Unlink(after);
-    SetSizeWord(block, Size(block) + Size(after));
-    after = block + Size(block);
-  }
-  SetBackLink(after, block);
-
-  if (BackLink(block) == 0 && SizeWord(after) == kInUse) {
-    Unlink(block);
-    --arena_count;
-    qvtcom::UnpoisonBytes(ArenaPtr(block), Size(block));
-    ArenaFree(block);
-    return;
-  }
-  PoisonFreeBody(block);
+  ReleaseLocked(block);
 }
 
 int StringSpaceInfo() { return 0; }
 
 namespace qvtcom {
+void ReturnThreadStringBlocks() { t_block_cache.ReturnAll(); }
+
 int StringSpaceArenaCount() {
   std::lock_guard<std::mutex> lock(mu);
   return arena_count;

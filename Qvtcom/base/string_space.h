@@ -1,7 +1,8 @@
 // The string space: the allocator behind every SString buffer. Blocks come from arenas
 // of at least 32768 bytes inside the script arena, so every buffer has an SAddr and a
-// script can address it. Any thread may allocate and release; one lock guards it all.
-// Blocks are aligned to 4 bytes.
+// script can address it. Any thread may allocate and release: one lock guards the shared
+// free list, and each thread keeps a few of the small blocks it released for its next
+// requests without the lock. Blocks are aligned to 4 bytes.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,10 @@ QVTCOM_API void FastFree(void* p);
 QVTCOM_API int StringSpaceInfo();
 
 namespace qvtcom {
+// Gives the calling thread's kept small blocks back to the shared free list (a thread's
+// end does so by itself).
+QVTCOM_API void ReturnThreadStringBlocks();
+
 // The number of string-space arenas alive now (for tests and diagnostics).
 QVTCOM_API int StringSpaceArenaCount();
 }  // namespace qvtcom

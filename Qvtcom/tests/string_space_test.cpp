@@ -31,7 +31,9 @@ TEST(StringSpace, BlocksLieInTheScriptArenaAndHoldTheirSize) {
 
 TEST(StringSpace, NextBlockIsCarvedRightBeforeTheLastOne) {
   // A split block moves to the head of the free list and gives from its end, so two
-  // requests in a row come out adjacent, the second below the first.
+  // requests in a row come out adjacent, the second below the first (once the blocks
+  // this thread kept are back in the free list).
+  qvtcom::ReturnThreadStringBlocks();
   char* first = FastAlloc(100);
   char* second = FastAlloc(100);
   EXPECT_EQ(first - second, 112);  // 100 rounded down to 4, plus 12
@@ -56,6 +58,30 @@ TEST(StringSpace, ArenaGoesBackWhenAllItsBlocksAreFree) {
   EXPECT_EQ(qvtcom::StringSpaceArenaCount(), arenas_before + 1);
   FastFree(big);
   EXPECT_EQ(qvtcom::StringSpaceArenaCount(), arenas_before);
+}
+
+// A released small block is kept by the releasing thread and serves its next request of
+// that size; a block taken in one thread may be released in another, and a thread's kept
+// blocks go back when it ends, so their arena can go back too.
+TEST(StringSpace, SmallBlocksAreKeptByTheReleasingThread) {
+  qvtcom::ReturnThreadStringBlocks();
+  char* first = FastAlloc(20);
+  FastFree(first);
+  char* again = FastAlloc(20);
+  EXPECT_EQ(again, first);
+  std::memset(again, 0x11, 20);
+
+  // Large blocks (never kept) until a new arena is made; it heads the free list, so the
+  // next small block comes from it.
+  const int arenas_before = qvtcom::StringSpaceArenaCount();
+  std::vector<char*> large;
+  while (qvtcom::StringSpaceArenaCount() == arenas_before) large.push_back(FastAlloc(10000));
+  char* small = FastAlloc(100);
+  std::thread([small] { FastFree(small); }).join();
+  for (char* p : large) FastFree(p);
+  EXPECT_EQ(qvtcom::StringSpaceArenaCount(), arenas_before) << "the ended thread still holds its block";
+  FastFree(again);
+  qvtcom::ReturnThreadStringBlocks();
 }
 
 TEST(StringSpace, OversizedRequestThrows) {
