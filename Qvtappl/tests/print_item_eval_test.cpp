@@ -412,3 +412,34 @@ TEST(PrintItemCopies, ItemCopyLeavesPageTextAndMarksBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PrintInfoField, FormatRewritesNumbersAndYesNoValues) {
+  struct Case {
+    std::int32_t length;
+    std::int32_t type;
+    const char* value;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {6, 2, "3.5", "  3.50"},
+      {1, 5, "1", "J"},
+      {1, 5, "0", "N"},
+      {5, 6, "abc", "abc"},
+  };
+  for (const Case& c : cases) {
+    DField field;
+    field.SetLaTy(c.length, c.type);
+    field.Alloc();
+    field.Copy(c.value);
+    CInfoField column;
+    column.GetValue().SetLaTy(c.length, c.type);
+    column.GetValue().Alloc();
+    column.SetLinkedField(&field);
+    column.CalcFormat(nullptr);
+    EXPECT_STREQ(column.GetValue().GetData(), c.shown) << c.value;
+  }
+}
+
+}  // namespace
