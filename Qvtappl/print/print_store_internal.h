@@ -25,4 +25,8 @@ double LoadDouble(persistent_store& store);
 void StoreYesNo(persistent_store& store, bool value);
 bool LoadYesNo(persistent_store& store);
 
+// Throws QVTError for a stored item value length outside 0 to kMaxItemValueLength
+// (print_data.h), before anything is allocated for it.
+void CheckStoredValueLength(std::int32_t length);
+
 }  // namespace qvtprint

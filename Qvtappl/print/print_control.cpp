@@ -1,0 +1,268 @@
+// The input controls: construction and conversion, stored parts, plausibility and the
+// button's evaluation.
+#include "Qvtappl/print/print_control.h"
+
+#include "Dvrun/mac_macro.h"
+#include "Qvtappl/designer_flag.h"
+#include "Qvtappl/dfield.h"
+#include "Qvtappl/print/item_lock.h"
+#include "Qvtappl/search_doc.h"
+#include "Qvtappl/tools_store.h"
+#include "Qvtcom/dynamic_factory.h"
+#include "Qvtcom/persistent_stream.h"
+#include "platform/draw/sys_colors.h"
+
+namespace {
+
+dynamic::factory<CPrintControl> printControlFactory;
+dynamic::factory<CPrintEdit> printEditFactory;
+dynamic::factory<CPrintComboBox> printComboBoxFactory;
+dynamic::factory<CPrintDateBox> printDateBoxFactory;
+dynamic::factory<CPrintInfoBox> printInfoBoxFactory;
+dynamic::factory<CPrintButton> printButtonFactory;
+
+// No system colour: the background stays as it is.
+constexpr std::int32_t kOwnBackground = -1;
+
+void StoreZeros(persistent_store& store, int count) {
+  for (int i = 0; i < count; ++i) store << std::int32_t{0};
+}
+
+void SkipZeros(persistent_store& store, int count) {
+  std::int32_t reserved = 0;
+  for (int i = 0; i < count; ++i) store >> reserved;
+}
+
+}  // namespace
+
+// --- CPrintControl
+
+CPrintControl::CPrintControl() : CPrintData(kControl) {}
+
+CPrintControl::CPrintControl(ControlType type, std::int32_t systemColor) : CPrintData(type) {
+  if (systemColor >= 0) SetBkColor(qvtdraw::GetSysColor(systemColor));
+}
+
+CPrintControl::CPrintControl(const CPrintControl& other) : CPrintData(other) {
+  SetControlType(other.GetControlType());
+}
+
+CPrintControl::CPrintControl(const CPrintData& data) : CPrintData(data, kControl, kOwnBackground) {}
+
+CPrintControl::CPrintControl(const CPrintData& data, ControlType type, std::int32_t systemColor)
+    : CPrintData(data, type, systemColor) {}
+
+CPrintControl::~CPrintControl() = default;
+
+const char* CPrintControl::StandardSymbol() const { return "zzcontrol"; }
+
+const char* CPrintControl::ItemName() const { return "Control"; }
+
+void CPrintControl::serialize(persistent_store& store, direction dir) {
+  CPrintData::serialize(store, dir);
+  if (dir == storing) {
+    store << persistent_label{"CPrintControl"};
+    StoreZeros(store, 4);
+    store << persistent_label{"End CPrintControl"};
+    return;
+  }
+  store >> persistent_label{"CPrintControl"};
+  SkipZeros(store, 4);
+  store >> persistent_label{"End CPrintControl"};
+}
+
+int CPrintControl::PlCheck() { return 0; }
+
+CString CPrintControl::GetPlText() { return CString(); }
+
+// --- CPrintEdit
+
+CPrintEdit::CPrintEdit() : CPrintControl(kEdit, qvtdraw::kColorMenu) {}
+
+CPrintEdit::CPrintEdit(ControlType type) : CPrintControl(type, qvtdraw::kColorMenu) {}
+
+CPrintEdit::CPrintEdit(const CPrintData& data) : CPrintEdit(data, kEdit) {}
+
+CPrintEdit::CPrintEdit(const CPrintData& data, ControlType type)
+    : CPrintControl(data, type, qvtdraw::kColorMenu) {}
+
+CPrintEdit::~CPrintEdit() = default;
+
+const char* CPrintEdit::StandardSymbol() const { return "zzedit"; }
+
+const char* CPrintEdit::ItemName() const { return "EingabeFeld"; }
+
+void CPrintEdit::serialize(persistent_store& store, direction dir) {
+  CPrintControl::serialize(store, dir);
+  if (dir == storing) {
+    store << persistent_label{"CPrintEdit"} << plMin_ << plMax_ << thirdText_;
+    StoreZeros(store, 4);
+    store << persistent_label{"End CPrintEdit"};
+    return;
+  }
+  store >> persistent_label{"CPrintEdit"} >> plMin_ >> plMax_ >> thirdText_;
+  SkipZeros(store, 4);
+  store >> persistent_label{"End CPrintEdit"};
+}
+
+int CPrintEdit::PlCheck() {
+  auto* field = dynamic_cast<DField*>(GetLinkedField());
+  if (field == nullptr) return 0;
+  const int own = field->PlCheck(plMin_.c_str(), plMax_.c_str());
+  return own != 0 ? own : field->PlCheck();
+}
+
+CString CPrintEdit::GetPlText() {
+  if (!plMin_.empty() || !plMax_.empty()) return plMin_ + "\\" + plMax_;
+  if (auto* field = dynamic_cast<DField*>(GetLinkedField())) return field->GetPl();
+  return CString();
+}
+
+// --- CPrintComboBox
+
+CPrintComboBox::CPrintComboBox() : CPrintEdit(kComboBox) {}
+
+CPrintComboBox::CPrintComboBox(const CPrintData& data) : CPrintEdit(data, kComboBox) {}
+
+CPrintComboBox::~CPrintComboBox() = default;
+
+const char* CPrintComboBox::StandardSymbol() const { return "zzcombo"; }
+
+const char* CPrintComboBox::ItemName() const { return "ComboBox"; }
+
+void CPrintComboBox::serialize(persistent_store& store, direction dir) {
+  CPrintEdit::serialize(store, dir);
+  if (dir == storing) {
+    store << persistent_label{"CPrintComboBox"} << firstSetting_ << secondSetting_ << selectScript_
+          << fillScript_;
+    StoreZeros(store, 6);
+    store << persistent_label{"End CPrintComboBox"};
+    return;
+  }
+  store >> persistent_label{"CPrintComboBox"} >> firstSetting_ >> secondSetting_ >>
+      selectScript_ >> fillScript_;
+  SkipZeros(store, 6);
+  store >> persistent_label{"End CPrintComboBox"};
+}
+
+bool CPrintComboBox::SearchData(const CSearchDoc& search) {
+  return CPrintEdit::SearchData(search) || SearchText(search, kSearchFormulas, fillScript_) ||
+         SearchText(search, kSearchFormulas, selectScript_);
+}
+
+// --- CPrintDateBox
+
+CPrintDateBox::CPrintDateBox() : CPrintEdit(kDateBox) {}
+
+CPrintDateBox::CPrintDateBox(const CPrintData& data) : CPrintEdit(data, kDateBox) {}
+
+CPrintDateBox::~CPrintDateBox() = default;
+
+const char* CPrintDateBox::StandardSymbol() const { return "zzdate"; }
+
+const char* CPrintDateBox::ItemName() const { return "DateBox"; }
+
+void CPrintDateBox::serialize(persistent_store& store, direction dir) {
+  CPrintEdit::serialize(store, dir);
+  if (dir == storing) {
+    store << persistent_label{"CPrintDateBox"};
+    StoreZeros(store, 2);
+    store << persistent_label{"End CPrintDateBox"};
+    return;
+  }
+  store >> persistent_label{"CPrintDateBox"};
+  SkipZeros(store, 2);
+  store >> persistent_label{"End CPrintDateBox"};
+}
+
+// --- CPrintInfoBox
+
+CPrintInfoBox::CPrintInfoBox() : CPrintEdit(kInfoBox) {}
+
+CPrintInfoBox::CPrintInfoBox(const CPrintData& data) : CPrintEdit(data, kInfoBox) {}
+
+CPrintInfoBox::~CPrintInfoBox() = default;
+
+const char* CPrintInfoBox::StandardSymbol() const { return "zzinfobox"; }
+
+const char* CPrintInfoBox::ItemName() const { return "Infoliste"; }
+
+void CPrintInfoBox::serialize(persistent_store& store, direction dir) {
+  CPrintEdit::serialize(store, dir);
+  if (dir == storing) {
+    store << persistent_label{"CInfoBox"} << firstText_ << secondText_ << secondSetting_
+          << firstSetting_ << selectScript_ << clickScript_ << persistent_label{"End CInfoBox"};
+    return;
+  }
+  store >> persistent_label{"CInfoBox"} >> firstText_ >> secondText_ >> secondSetting_ >>
+      firstSetting_ >> selectScript_ >> clickScript_ >> persistent_label{"End CInfoBox"};
+}
+
+bool CPrintInfoBox::SearchData(const CSearchDoc& search) {
+  return CPrintEdit::SearchData(search) || SearchText(search, kSearchFormulas, selectScript_) ||
+         SearchText(search, kSearchFormulas, clickScript_);
+}
+
+// --- CPrintButton
+
+CPrintButton::CPrintButton() : CPrintControl(kButton, qvtdraw::kColorBtnFace) {}
+
+CPrintButton::CPrintButton(const CPrintData& data)
+    : CPrintControl(data, kButton, qvtdraw::kColorBtnFace) {}
+
+CPrintButton::~CPrintButton() = default;
+
+const char* CPrintButton::StandardSymbol() const { return "zzbutton"; }
+
+const char* CPrintButton::ItemName() const { return "Knopf"; }
+
+void CPrintButton::serialize(persistent_store& store, direction dir) {
+  CPrintControl::serialize(store, dir);
+  if (dir == storing) {
+    store << persistent_label{"CPrintButton"} << captionSwitch_ << caption_ << clickScript_
+          << style_;
+    StoreZeros(store, 2);
+    store << persistent_label{"End CPrintButton"};
+    return;
+  }
+  store >> persistent_label{"CPrintButton"} >> captionSwitch_ >> caption_ >> clickScript_ >> style_;
+  SkipZeros(store, 2);
+  store >> persistent_label{"End CPrintButton"};
+}
+
+bool CPrintButton::SearchData(const CSearchDoc& search) {
+  return CPrintControl::SearchData(search) || SearchText(search, kSearchFormulas, clickScript_);
+}
+
+bool CPrintButton::ShowsValue() const {
+  return (style_ & (kButtonCheckBox | kButtonRadio)) != 0 || captionSwitch_ == 0;
+}
+
+void CPrintButton::CalcFormat(dvrun::MacMacro* program) {
+  CItemLock hold(Lock());
+  CPrintControl::CalcFormat(program);
+  if (ShowsValue()) {
+    CopyLinkedValue();
+    Calculate(program);
+    Format();
+  } else {
+    ShownText() = caption_;
+  }
+}
+
+void CPrintButton::UpdateFromDB() {
+  {
+    CItemLock hold(Lock());
+    if (ShowsValue()) {
+      CopyLinkedValue();
+    } else {
+      ShownText() = caption_;
+    }
+  }
+  NotifyBoundControl();
+}
+
+std::int32_t CPrintButton::OnClicked(dvrun::MacMacro* program) {
+  if (IsMorv() || program == nullptr || clickFunction_ == 0) return 0;
+  return RunFunction(*program, clickFunction_);
+}

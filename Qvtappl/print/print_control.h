@@ -1,0 +1,228 @@
+// The input controls of screen masks, all data items: CPrintControl (the base), CPrintEdit
+// (an edit field with its own plausibility range), CPrintComboBox, CPrintDateBox,
+// CPrintInfoBox (an info list in the mask; stored under the block name "CInfoBox") and
+// CPrintButton (push button, check box or radio button).
+//
+// Stored parts after the data part (print_data.h), framed in text mode by the block name:
+//   CPrintControl  four reserved 0
+//   CPrintEdit     plausibility minimum, maximum, third text, four reserved 0
+//   CPrintComboBox first and second setting, selection and fill script texts, six
+//                  reserved 0
+//   CPrintDateBox  two reserved 0
+//   CPrintInfoBox  first and second text, second and first setting, selection and click
+//                  script texts
+//   CPrintButton   caption switch, caption, click script text, style, reserved 0, 0
+//
+// The converting constructors turn a data item into a control (the designer's change of
+// an item's kind): the data part is copied, the class's own members start at their
+// defaults, the control type becomes the class's, and edit-family items and buttons take
+// the system menu and button-face colour as background.
+#pragma once
+
+#include <cstdint>
+
+#include "Qvtappl/print/print_data.h"
+
+// Button styles; any other value is a push button.
+inline constexpr std::int32_t kButtonCheckBox = 2;
+inline constexpr std::int32_t kButtonRadio = 4;
+
+class QVTAPPL_API CPrintControl : public CPrintData {
+ public:
+  QVT_STORED_CLASS(CPrintControl)
+
+  CPrintControl();
+  CPrintControl(const CPrintControl& other);
+  explicit CPrintControl(const CPrintData& data);
+  CPrintControl& operator=(const CPrintControl& other) = default;
+  ~CPrintControl() override;
+
+  void serialize(persistent_store& store, direction dir) override;
+  const char* StandardSymbol() const override;  // "zzcontrol"
+  const char* ItemName() const override;        // "Control"
+
+  // The plausibility check (0 valid, -1 invalid) and its text; none here.
+  virtual int PlCheck();
+  virtual CString GetPlText();
+
+ protected:
+  CPrintControl(ControlType type, std::int32_t systemColor);
+  CPrintControl(const CPrintData& data, ControlType type, std::int32_t systemColor);
+};
+
+class QVTAPPL_API CPrintEdit : public CPrintControl {
+ public:
+  QVT_STORED_CLASS(CPrintEdit)
+
+  CPrintEdit();
+  CPrintEdit(const CPrintEdit& other) = default;
+  explicit CPrintEdit(const CPrintData& data);
+  CPrintEdit& operator=(const CPrintEdit& other) = default;
+  ~CPrintEdit() override;
+
+  void serialize(persistent_store& store, direction dir) override;
+  const char* StandardSymbol() const override;  // "zzedit"
+  const char* ItemName() const override;        // "EingabeFeld"
+
+  // 0 when not linked to a field of a mask; else the field's check against this item's
+  // range and, when that passes, against the field's own range.
+  int PlCheck() override;
+  // "min\max" of this item when either is set; else the field's own text; else empty.
+  CString GetPlText() override;
+
+  const CString& GetPlMin() const { return plMin_; }
+  void SetPlMin(const CString& text) { plMin_ = text; }
+  const CString& GetPlMax() const { return plMax_; }
+  void SetPlMax(const CString& text) { plMax_ = text; }
+  const CString& GetThirdText() const { return thirdText_; }
+  void SetThirdText(const CString& text) { thirdText_ = text; }
+
+ protected:
+  CPrintEdit(ControlType type);
+  CPrintEdit(const CPrintData& data, ControlType type);
+
+ private:
+  CString plMin_;
+  CString plMax_;
+  CString thirdText_;
+};
+
+class QVTAPPL_API CPrintComboBox : public CPrintEdit {
+ public:
+  QVT_STORED_CLASS(CPrintComboBox)
+
+  CPrintComboBox();
+  CPrintComboBox(const CPrintComboBox& other) = default;
+  explicit CPrintComboBox(const CPrintData& data);
+  CPrintComboBox& operator=(const CPrintComboBox& other) = default;
+  ~CPrintComboBox() override;
+
+  void serialize(persistent_store& store, direction dir) override;
+  const char* StandardSymbol() const override;  // "zzcombo"
+  const char* ItemName() const override;        // "ComboBox"
+  bool SearchData(const CSearchDoc& search) override;
+
+  std::int32_t GetFirstSetting() const { return firstSetting_; }
+  void SetFirstSetting(std::int32_t value) { firstSetting_ = value; }
+  std::int32_t GetSecondSetting() const { return secondSetting_; }
+  void SetSecondSetting(std::int32_t value) { secondSetting_ = value; }
+  const CString& GetSelectScript() const { return selectScript_; }
+  void SetSelectScript(const CString& text) { selectScript_ = text; }
+  ItemFunction GetSelectFunction() const { return selectFunction_; }
+  void SetSelectFunction(ItemFunction entry) { selectFunction_ = entry; }
+  const CString& GetFillScript() const { return fillScript_; }
+  void SetFillScript(const CString& text) { fillScript_ = text; }
+  ItemFunction GetFillFunction() const { return fillFunction_; }
+  void SetFillFunction(ItemFunction entry) { fillFunction_ = entry; }
+
+ private:
+  std::int32_t firstSetting_ = 0;
+  std::int32_t secondSetting_ = 0;
+  CString selectScript_;
+  ItemFunction selectFunction_ = 0;
+  CString fillScript_;
+  ItemFunction fillFunction_ = 0;
+};
+
+class QVTAPPL_API CPrintDateBox : public CPrintEdit {
+ public:
+  QVT_STORED_CLASS(CPrintDateBox)
+
+  CPrintDateBox();
+  CPrintDateBox(const CPrintDateBox& other) = default;
+  explicit CPrintDateBox(const CPrintData& data);
+  CPrintDateBox& operator=(const CPrintDateBox& other) = default;
+  ~CPrintDateBox() override;
+
+  void serialize(persistent_store& store, direction dir) override;
+  const char* StandardSymbol() const override;  // "zzdate"
+  const char* ItemName() const override;        // "DateBox"
+};
+
+class QVTAPPL_API CPrintInfoBox : public CPrintEdit {
+ public:
+  QVT_STORED_CLASS(CPrintInfoBox)
+
+  CPrintInfoBox();
+  CPrintInfoBox(const CPrintInfoBox& other) = default;
+  explicit CPrintInfoBox(const CPrintData& data);
+  CPrintInfoBox& operator=(const CPrintInfoBox& other) = default;
+  ~CPrintInfoBox() override;
+
+  void serialize(persistent_store& store, direction dir) override;
+  const char* StandardSymbol() const override;  // "zzinfobox"
+  const char* ItemName() const override;        // "Infoliste"
+  bool SearchData(const CSearchDoc& search) override;
+
+  const CString& GetFirstText() const { return firstText_; }
+  void SetFirstText(const CString& text) { firstText_ = text; }
+  const CString& GetSecondText() const { return secondText_; }
+  void SetSecondText(const CString& text) { secondText_ = text; }
+  std::int32_t GetFirstSetting() const { return firstSetting_; }
+  void SetFirstSetting(std::int32_t value) { firstSetting_ = value; }
+  std::int32_t GetSecondSetting() const { return secondSetting_; }
+  void SetSecondSetting(std::int32_t value) { secondSetting_ = value; }
+  const CString& GetSelectScript() const { return selectScript_; }
+  void SetSelectScript(const CString& text) { selectScript_ = text; }
+  ItemFunction GetSelectFunction() const { return selectFunction_; }
+  void SetSelectFunction(ItemFunction entry) { selectFunction_ = entry; }
+  const CString& GetClickScript() const { return clickScript_; }
+  void SetClickScript(const CString& text) { clickScript_ = text; }
+  ItemFunction GetClickFunction() const { return clickFunction_; }
+  void SetClickFunction(ItemFunction entry) { clickFunction_ = entry; }
+
+ private:
+  CString firstText_;
+  CString secondText_;
+  std::int32_t firstSetting_ = 0;
+  std::int32_t secondSetting_ = 0;
+  CString selectScript_;
+  ItemFunction selectFunction_ = 0;
+  CString clickScript_;
+  ItemFunction clickFunction_ = 0;
+};
+
+class QVTAPPL_API CPrintButton : public CPrintControl {
+ public:
+  QVT_STORED_CLASS(CPrintButton)
+
+  CPrintButton();
+  CPrintButton(const CPrintButton& other) = default;
+  explicit CPrintButton(const CPrintData& data);
+  CPrintButton& operator=(const CPrintButton& other) = default;
+  ~CPrintButton() override;
+
+  void serialize(persistent_store& store, direction dir) override;
+  const char* StandardSymbol() const override;  // "zzbutton"
+  const char* ItemName() const override;        // "Knopf"
+  bool SearchData(const CSearchDoc& search) override;
+
+  // Under the item's lock: as a data item; then a button that shows its value copies the
+  // linked value once more, calculates and formats again; any other shows its caption.
+  void CalcFormat(dvrun::MacMacro* program) override;
+  // The value (value buttons) or the caption, then the bound control gets 2226.
+  void UpdateFromDB() override;
+  // The click function's result; 0 in the designer, without program or function.
+  std::int32_t OnClicked(dvrun::MacMacro* program);
+
+  // True for check boxes, radio buttons and buttons with the caption switched off.
+  bool ShowsValue() const;
+
+  std::int32_t GetStyle() const { return style_; }
+  void SetStyle(std::int32_t style) { style_ = style; }
+  std::int32_t GetCaptionSwitch() const { return captionSwitch_; }
+  void SetCaptionSwitch(std::int32_t on) { captionSwitch_ = on; }
+  const CString& GetCaption() const { return caption_; }
+  void SetCaption(const CString& text) { caption_ = text; }
+  const CString& GetClickScript() const { return clickScript_; }
+  void SetClickScript(const CString& text) { clickScript_ = text; }
+  ItemFunction GetClickFunction() const { return clickFunction_; }
+  void SetClickFunction(ItemFunction entry) { clickFunction_ = entry; }
+
+ private:
+  std::int32_t style_ = 0;
+  std::int32_t captionSwitch_ = 1;
+  CString caption_;
+  CString clickScript_;
+  ItemFunction clickFunction_ = 0;
+};

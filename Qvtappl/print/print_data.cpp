@@ -1,0 +1,235 @@
+// CPrintData and CPrintBarcode: copies and conversions, stored parts, evaluation.
+#include "Qvtappl/print/print_data.h"
+
+#include <cstring>
+#include <string>
+
+#include "Dvrun/mac_macro.h"
+#include "Qvtappl/designer_flag.h"
+#include "Qvtappl/dfield.h"
+#include "Qvtappl/print/item_lock.h"
+#include "Qvtappl/print/print_load_mode.h"
+#include "Qvtappl/search_doc.h"
+#include "Qvtappl/tools_store.h"
+#include "Qvtcom/callmeback.h"
+#include "Qvtcom/dynamic_factory.h"
+#include "Qvtcom/persistent_stream.h"
+#include "Qvtcom/qvterror.h"
+#include "platform/draw/sys_colors.h"
+
+namespace {
+
+dynamic::factory<CPrintData> printDataFactory;
+dynamic::factory<CPrintBarcode> printBarcodeFactory;
+
+}  // namespace
+
+namespace qvtprint {
+
+// Refuses a stored value length that no field of the engine can have.
+void CheckStoredValueLength(std::int32_t length) {
+  if (length < 0 || length > kMaxItemValueLength) {
+    const std::string text = "Druckelement: Feldl\xE4nge " + std::to_string(length) +
+                             " ausserhalb 0 bis " + std::to_string(kMaxItemValueLength);
+    throw QVTError(text.c_str());
+  }
+}
+
+}  // namespace qvtprint
+
+CPrintData::CPrintData() : CPrintFont(kData) {}
+
+CPrintData::CPrintData(ControlType type) : CPrintFont(type) {}
+
+CPrintData::CPrintData(const CPrintData& other)
+    : CPrintFont(other),
+      reference_(other.reference_),
+      dataScript_(other.dataScript_),
+      dataFunction_(other.dataFunction_),
+      formatFlags_(other.formatFlags_),
+      sumTarget_(other.sumTarget_),
+      generatedData_(other.generatedData_),
+      typeName_(other.typeName_),
+      functionField_(other.functionField_),
+      helpId_(other.helpId_),
+      htmlHelpId_(other.htmlHelpId_) {
+  CopyValueFrom(other);
+  SetControlType(kData);
+}
+
+CPrintData::CPrintData(const CPrintData& other, ControlType type, std::int32_t systemColor)
+    : CPrintData(other) {
+  SetControlType(type);
+  if (systemColor >= 0) SetBkColor(qvtdraw::GetSysColor(systemColor));
+}
+
+CPrintData& CPrintData::operator=(const CPrintData& other) {
+  if (this == &other) return *this;
+  CPrintFont::operator=(other);
+  reference_ = other.reference_;
+  dataScript_ = other.dataScript_;
+  dataFunction_ = other.dataFunction_;
+  formatFlags_ = other.formatFlags_;
+  sumTarget_ = other.sumTarget_;
+  generatedData_ = other.generatedData_;
+  typeName_ = other.typeName_;
+  functionField_ = other.functionField_;
+  helpId_ = other.helpId_;
+  htmlHelpId_ = other.htmlHelpId_;
+  noEditFunction_ = other.noEditFunction_;
+  coField_ = other.coField_;
+  boundControl_ = other.boundControl_;
+  CopyValueFrom(other);
+  return *this;
+}
+
+CPrintData::~CPrintData() { value_.Delete(); }
+
+void CPrintData::CopyValueFrom(const CPrintData& other) {
+  CItemLock hold(Lock());
+  value_.Delete();
+  value_.SetLaTy(other.value_.GetLa(), other.value_.GetTy());
+  if (other.value_.GetData() != nullptr) {
+    std::memcpy(value_.Alloc(), other.value_.GetData(),
+                static_cast<std::size_t>(other.value_.GetLa()) + 1);
+  }
+  linked_ = other.linked_ == &other.value_ ? &value_ : other.linked_;
+}
+
+CPrintData* CPrintData::IsCPrintData() { return this; }
+
+const char* CPrintData::StandardSymbol() const { return "zzdata"; }
+
+const char* CPrintData::ItemName() const { return "DatenFeld"; }
+
+void CPrintData::Init(const DField& field, const CString& symbol) {
+  value_.SetLaTy(field.GetLa(), field.GetTy());
+  reference_ = CString(field.Symbol().GetData(), static_cast<std::size_t>(field.Symbol().Len()));
+  SetSymbol(symbol);
+  typeName_ =
+      CString(field.DefaultType().GetData(), static_cast<std::size_t>(field.DefaultType().Len()));
+}
+
+void CPrintData::serialize(persistent_store& store, direction dir) {
+  CPrintFont::serialize(store, dir);
+  if (dir == storing) {
+    store << persistent_label{"CPrintData"} << reference_ << dataScript_ << value_.GetLa()
+          << value_.GetTy() << formatFlags_ << helpId_ << htmlHelpId_ << sumTarget_ << typeName_
+          << functionField_ << persistent_label{"End CPrintData"};
+    return;
+  }
+  std::int32_t length = 0;
+  std::int32_t type = 0;
+  store >> persistent_label{"CPrintData"} >> reference_ >> dataScript_ >> length >> type;
+  qvtprint::CheckStoredValueLength(length);
+  {
+    CItemLock hold(Lock());
+    if (linked_ == &value_) linked_ = nullptr;
+    value_.Delete();
+    value_.SetLaTy(length, type);
+    if (!qvtprint::LoadsDesignerItems()) {
+      value_.Alloc();
+      ShownText().clear();
+    }
+  }
+  store >> formatFlags_ >> helpId_ >> htmlHelpId_ >> sumTarget_ >> typeName_ >> functionField_ >>
+      persistent_label{"End CPrintData"};
+}
+
+void CPrintData::Calculate(dvrun::MacMacro* program) {
+  if (program != nullptr && dataFunction_ != 0) RunFunction(*program, dataFunction_);
+}
+
+void CPrintData::CalcFormat(dvrun::MacMacro* program) {
+  CItemLock hold(Lock());
+  if (linked_ != nullptr && linked_ != &value_ && linked_->GetData() != nullptr) {
+    value_.Assign(linked_->GetData());
+  }
+  Calculate(program);
+  Format();
+}
+
+void CPrintData::Format() {
+  CItemLock hold(Lock());
+  const char* data = value_.GetData();
+  ShownText() = data != nullptr ? CString(data) : CString();
+}
+
+void CPrintData::CopyLinkedValue() {
+  if (linked_ != nullptr && linked_ != &value_ && linked_->GetData() != nullptr &&
+      value_.GetData() != nullptr) {
+    value_.Copy(linked_->GetData());
+  }
+}
+
+void CPrintData::NotifyBoundControl() {
+  if (IsValidCallMeBack(boundControl_)) boundControl_->Call(kItemValueChanged, nullptr, nullptr);
+}
+
+void CPrintData::UpdateFromDB() {
+  {
+    CItemLock hold(Lock());
+    CopyLinkedValue();
+    Format();
+  }
+  NotifyBoundControl();
+}
+
+bool CPrintData::IsEditEnabled(dvrun::MacMacro* program) {
+  if (IsMorv()) return false;
+  if (program == nullptr || noEditFunction_ == 0) return true;
+  return RunFunction(*program, noEditFunction_) == 0;
+}
+
+bool CPrintData::SearchData(const CSearchDoc& search) {
+  return CPrintItem::SearchData(search) || SearchText(search, kSearchFormulas, dataScript_) ||
+         SearchText(search, kSearchReferences, reference_) ||
+         SearchText(search, kSearchReferences, sumTarget_) ||
+         SearchText(search, kSearchReferences, functionField_);
+}
+
+void CPrintData::ChangeAppSymbol(const CString& oldPrefix, const CString& newPrefix) {
+  if (reference_.size() > 2 && reference_.starts_with(oldPrefix)) ReplaceSymbol(reference_, newPrefix);
+}
+
+CPrintBarcode::CPrintBarcode() : CPrintData(kBarcode), barcode_(std::make_unique<CBarcode>()) {}
+
+CPrintBarcode::CPrintBarcode(const CPrintBarcode& other)
+    : CPrintData(other),
+      barcodeText_(other.barcodeText_),
+      barcode_(std::make_unique<CBarcode>(*other.barcode_)) {}
+
+CPrintBarcode::CPrintBarcode(const CPrintData& data)
+    : CPrintData(data), barcode_(std::make_unique<CBarcode>()) {}
+
+CPrintBarcode& CPrintBarcode::operator=(const CPrintBarcode& other) {
+  if (this == &other) return *this;
+  CPrintData::operator=(other);
+  barcodeText_ = other.barcodeText_;
+  *barcode_ = *other.barcode_;
+  return *this;
+}
+
+CPrintBarcode::~CPrintBarcode() = default;
+
+const char* CPrintBarcode::StandardSymbol() const { return "zzbarcode"; }
+
+const char* CPrintBarcode::ItemName() const { return "Barcode"; }
+
+void CPrintBarcode::serialize(persistent_store& store, direction dir) {
+  CPrintData::serialize(store, dir);
+  if (dir == storing) {
+    store << persistent_label{"CPrintBarcode"};
+    barcode_->serialize(store, dir);
+    store << barcodeText_;
+    for (int i = 0; i < 4; ++i) store << std::int32_t{0};
+    store << persistent_label{"End CPrintBarcode"};
+    return;
+  }
+  std::int32_t reserved = 0;
+  store >> persistent_label{"CPrintBarcode"};
+  barcode_->serialize(store, dir);
+  store >> barcodeText_;
+  for (int i = 0; i < 4; ++i) store >> reserved;
+  store >> persistent_label{"End CPrintBarcode"};
+}

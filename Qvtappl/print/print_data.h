@@ -1,0 +1,178 @@
+// CPrintData, an item that shows a value bound to a field (or computed by its formula),
+// and CPrintBarcode, a data item drawn as a barcode.
+//
+// Stored parts, after the font part (print_font.h), framed in text mode by the block name:
+//   CPrintData    reference, data script text, value length, value type code, format
+//                 flags, help id, HTML help id, sum target, type name, function field
+//   CPrintBarcode the barcode (inline, barcode.h), barcode text, four reserved 0
+// Loading for the run time (print_load_mode.h) gives the value a buffer of its stored
+// length and empties the shown text, both under the item's lock; a stored length outside
+// 0 to the largest record length is refused with a QVTError.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Qvtappl/print/barcode.h"
+#include "Qvtappl/print/dbfield_base_ex.h"
+#include "Qvtappl/print/print_font.h"
+
+class CallMeBack;
+class DField;
+
+// Format flags of data items.
+inline constexpr std::int32_t kFormatPrintZero = 1;
+inline constexpr std::int32_t kFormatDecimalPoint = 2;
+inline constexpr std::int32_t kFormatLeadingZeros = 4;
+inline constexpr std::int32_t kFormatThousands = 8;
+
+// The code a bound control is called with after the item's value changed.
+inline constexpr int kItemValueChanged = 2226;
+
+// The longest value a stored item may ask for: the longest record of the engine.
+inline constexpr std::int32_t kMaxItemValueLength = 32767;
+
+class QVTAPPL_API CPrintData : public CPrintFont {
+ public:
+  QVT_STORED_CLASS(CPrintData)
+
+  CPrintData();
+  // The font part; the value's length and type with a buffer of its own holding a copy of
+  // the source's value; linked to its own value when the source was, else to the same
+  // field; the data function, format flags, help id and all texts. The not-editable
+  // function, co-field and bound control start null; control type 1.
+  CPrintData(const CPrintData& other);
+  // As the copy, and also the not-editable function, co-field and bound control; the
+  // item part as CPrintItem's assignment.
+  CPrintData& operator=(const CPrintData& other);
+  ~CPrintData() override;
+
+  void serialize(persistent_store& store, direction dir) override;
+  CPrintData* IsCPrintData() override;
+  const char* StandardSymbol() const override;  // "zzdata"
+  const char* ItemName() const override;        // "DatenFeld"
+
+  // Runs the data function when bound.
+  void Calculate(dvrun::MacMacro* program) override;
+  // Takes the linked field's text into the value, then Calculate and Format.
+  void CalcFormat(dvrun::MacMacro* program) override;
+  bool SearchData(const CSearchDoc& search) override;
+  // A reference that begins with the old prefix gets the new one.
+  void ChangeAppSymbol(const CString& oldPrefix, const CString& newPrefix) override;
+  // False in the designer; true without program or not-editable function; else the
+  // function's result is 0.
+  virtual bool IsEditEnabled(dvrun::MacMacro* program);
+  // Copies the linked field's value raw, formats, and tells the bound control (2226).
+  virtual void UpdateFromDB();
+  // Makes the shown text from the value, under the item's lock.
+  virtual void Format();
+
+  // Binds a new item to a field: length and type code, reference = the field's symbol,
+  // symbol, type name = the field's definition type.
+  void Init(const DField& field, const CString& symbol);
+
+  DBFieldBaseEx& GetValue() { return value_; }
+  const DBFieldBaseEx& GetValue() const { return value_; }
+  DBFieldBase* GetLinkedField() const { return linked_; }
+  void SetLinkedField(DBFieldBase* field) { linked_ = field; }
+  const CString& GetReference() const { return reference_; }
+  void SetReference(const CString& text) { reference_ = text; }
+  const CString& GetDataScript() const { return dataScript_; }
+  void SetDataScript(const CString& text) { dataScript_ = text; }
+  ItemFunction GetNoEditFunction() const { return noEditFunction_; }
+  void SetNoEditFunction(ItemFunction entry) { noEditFunction_ = entry; }
+  ItemFunction GetDataFunction() const { return dataFunction_; }
+  void SetDataFunction(ItemFunction entry) { dataFunction_ = entry; }
+  std::int32_t GetFormatFlags() const { return formatFlags_; }
+  void SetFormatFlags(std::int32_t flags) { formatFlags_ = flags; }
+  const CString& GetSumTarget() const { return sumTarget_; }
+  void SetSumTarget(const CString& text) { sumTarget_ = text; }
+  const CString& GetGeneratedData() const { return generatedData_; }
+  void SetGeneratedData(const CString& text) { generatedData_ = text; }
+  const CString& GetTypeName() const { return typeName_; }
+  void SetTypeName(const CString& text) { typeName_ = text; }
+  const CString& GetFunctionField() const { return functionField_; }
+  void SetFunctionField(const CString& text) { functionField_ = text; }
+  CPrintData* GetCoField() const { return coField_; }
+  void SetCoField(CPrintData* item) { coField_ = item; }
+  CallMeBack* GetBoundControl() const { return boundControl_; }
+  void SetBoundControl(CallMeBack* control) { boundControl_ = control; }
+  std::int32_t GetHelpId() const { return helpId_; }
+  void SetHelpId(std::int32_t id) { helpId_ = id; }
+  const CString& GetHtmlHelpId() const { return htmlHelpId_; }
+  void SetHtmlHelpId(const CString& id) { htmlHelpId_ = id; }
+
+ protected:
+  explicit CPrintData(ControlType type);
+  // The data item part of other with this class's control type and background colour.
+  CPrintData(const CPrintData& other, ControlType type, std::int32_t systemColor);
+  // The value copied raw from the linked field, when there is one. REQUIRES: the lock.
+  void CopyLinkedValue();
+  // Calls the bound control with the value-changed code.
+  void NotifyBoundControl();
+
+ private:
+  // Takes the source's value into a buffer of this item's own, and the link.
+  void CopyValueFrom(const CPrintData& other);
+
+  DBFieldBaseEx value_{0, 6};  // guarded by Lock() while the item formats or loads
+  CString reference_;
+  CString dataScript_;
+  DBFieldBase* linked_ = nullptr;
+  ItemFunction noEditFunction_ = 0;
+  ItemFunction dataFunction_ = 0;
+  std::int32_t formatFlags_ = 0;
+  CString sumTarget_;
+  CString generatedData_;
+  CString typeName_;
+  CString functionField_;
+  CPrintData* coField_ = nullptr;
+  CallMeBack* boundControl_ = nullptr;
+  std::int32_t helpId_ = 0;
+  CString htmlHelpId_;
+};
+
+class QVTAPPL_API CPrintBarcode : public CPrintData {
+ public:
+  QVT_STORED_CLASS(CPrintBarcode)
+
+  CPrintBarcode();
+  // The data item's copy (control type 1, as a converted data item keeps it), the
+  // barcode text and a barcode of its own with the same settings.
+  CPrintBarcode(const CPrintBarcode& other);
+  // A data item turned into a barcode: its data part, barcode defaults, control type 1.
+  explicit CPrintBarcode(const CPrintData& data);
+  CPrintBarcode& operator=(const CPrintBarcode& other);
+  ~CPrintBarcode() override;
+
+  void serialize(persistent_store& store, direction dir) override;
+  const char* StandardSymbol() const override;  // "zzbarcode"
+  const char* ItemName() const override;        // "Barcode"
+
+  CBarcode& GetBarcode() { return *barcode_; }
+  const CString& GetBarcodeText() const { return barcodeText_; }
+  void SetBarcodeText(const CString& text) { barcodeText_ = text; }
+
+  std::int32_t GetBarcodeHeight() const { return barcode_->GetBarcodeHeight(); }
+  void SetBarcodeHeight(std::int32_t height) { barcode_->SetBarcodeHeight(height); }
+  std::int32_t GetModul() const { return barcode_->GetModul(); }
+  void SetModul(std::int32_t module) { barcode_->SetModul(module); }
+  double GetRatio() const { return barcode_->GetRatio(); }
+  void SetRatio(double ratio) { barcode_->SetRatio(ratio); }
+  double GetAngle() const { return barcode_->GetAngle(); }
+  void SetAngle(double degrees) { barcode_->SetAngle(degrees); }
+  std::int32_t GetBarcodeTyp() const { return barcode_->GetBarcodeTyp(); }
+  void SetBarcodeTyp(std::int32_t symbology) { barcode_->SetBarcodeTyp(symbology); }
+  std::int32_t GetCheckSumType() const { return barcode_->GetCheckSumType(); }
+  void SetCheckSumType(std::int32_t type) { barcode_->SetCheckSumType(type); }
+  bool GetCheckSum() const { return barcode_->GetCheckSum(); }
+  void SetCheckSum(bool on) { barcode_->SetCheckSum(on); }
+  std::int32_t GetShowText() const { return barcode_->GetShowText(); }
+  void SetShowText(std::int32_t show) { barcode_->SetShowText(show); }
+  CString GetBarTypeString(std::int32_t index) const { return CBarcode::GetBarTypeString(index); }
+  static std::int32_t GetBarTypeCount() { return 13; }
+
+ private:
+  CString barcodeText_;
+  std::unique_ptr<CBarcode> barcode_;
+};

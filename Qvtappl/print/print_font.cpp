@@ -1,0 +1,220 @@
+// CPrintFont, CPrintText and CPrintTextEx: copies, stored parts, colours and texts.
+#include "Qvtappl/print/print_font.h"
+
+#include "Dvrun/mac_macro.h"
+#include "Qvtappl/print/item_lock.h"
+#include "Qvtappl/print/print_store_internal.h"
+#include "Qvtappl/search_doc.h"
+#include "Qvtappl/tools_store.h"
+#include "Qvtcom/dynamic_factory.h"
+#include "Qvtcom/persistent_stream.h"
+#include "platform/draw/sys_colors.h"
+
+namespace {
+
+dynamic::factory<CPrintFont> printFontFactory;
+dynamic::factory<CPrintText> printTextFactory;
+dynamic::factory<CPrintTextEx> printTextExFactory;
+
+// The layout revision the font part is written with; 2 added the colour script texts.
+constexpr std::int32_t kFontRevision = 2;
+
+// A system colour index from a script result, or -1 when it lies outside the table.
+std::int32_t SystemColorIndex(std::int64_t index) {
+  return index >= 0 && index <= qvtdraw::kColorInfoBk ? static_cast<std::int32_t>(index) : -1;
+}
+
+}  // namespace
+
+CPrintFont::CPrintFont() = default;
+
+CPrintFont::CPrintFont(ControlType type) : CPrintItem(type) {}
+
+CPrintFont::CPrintFont(const CPrintFont& other)
+    : CPrintItem(other),
+      textAlign_(other.textAlign_),
+      bkColor_(other.bkColor_),
+      textOffsetX_(other.textOffsetX_),
+      textOffsetY_(other.textOffsetY_),
+      bkColorIndex_(other.bkColorIndex_),
+      textColorIndex_(other.textColorIndex_),
+      bkColorFunction_(other.bkColorFunction_),
+      textColorFunction_(other.textColorFunction_) {
+  charFormat_ = other.charFormat_;
+  const CString text = other.GetText();
+  CItemLock hold(lock_);
+  shownText_ = text;
+}
+
+CPrintFont& CPrintFont::operator=(const CPrintFont& other) {
+  if (this == &other) return *this;
+  CPrintItem::operator=(other);
+  charFormat_ = other.charFormat_;
+  textAlign_ = other.textAlign_;
+  bkColor_ = other.bkColor_;
+  SetText(other.GetText());
+  textOffsetX_ = other.textOffsetX_;
+  textOffsetY_ = other.textOffsetY_;
+  bkColorIndex_ = other.bkColorIndex_;
+  textColorIndex_ = other.textColorIndex_;
+  bkColorText_ = other.bkColorText_;
+  textColorText_ = other.textColorText_;
+  bkColorFunction_ = other.bkColorFunction_;
+  textColorFunction_ = other.textColorFunction_;
+  return *this;
+}
+
+CPrintFont::~CPrintFont() = default;
+
+const char* CPrintFont::StandardSymbol() const { return "zzfont"; }
+
+const char* CPrintFont::ItemName() const { return "Font"; }
+
+CString CPrintFont::GetText() const {
+  CItemLock hold(lock_);
+  return shownText_;
+}
+
+void CPrintFont::SetText(const CString& text) {
+  CItemLock hold(lock_);
+  shownText_ = text;
+}
+
+void CPrintFont::serialize(persistent_store& store, direction dir) {
+  CPrintItem::serialize(store, dir);
+  const std::int32_t zero = 0;
+  if (dir == storing) {
+    store << persistent_label{"CPrintFont"};
+    charFormat_.serialize(store, dir);
+    store << textAlign_;
+    StoreColor(store, bkColor_);
+    store << bkColorIndex_ << textColorIndex_ << GetText() << textOffsetX_ << textOffsetY_ << zero
+          << zero << CString() << kFontRevision << bkColorText_ << textColorText_ << zero << zero
+          << persistent_label{"End CPrintFont"};
+    return;
+  }
+  std::int32_t reserved = 0;
+  std::int32_t revision = 0;
+  CString reservedText;
+  CString text;
+  store >> persistent_label{"CPrintFont"};
+  charFormat_.serialize(store, dir);
+  store >> textAlign_;
+  bkColor_ = LoadColor(store);
+  store >> bkColorIndex_ >> textColorIndex_ >> text >> textOffsetX_ >> textOffsetY_ >> reserved >>
+      reserved >> reservedText >> revision;
+  SetText(text);
+  bkColorText_.clear();
+  textColorText_.clear();
+  if (revision > 1) store >> bkColorText_ >> textColorText_ >> reserved >> reserved;
+  store >> persistent_label{"End CPrintFont"};
+}
+
+void CPrintFont::CalcColor(dvrun::MacMacro* program) {
+  if (program == nullptr) return;
+  if (bkColorFunction_ != 0) {
+    const std::int64_t r = RunFunction(*program, bkColorFunction_);
+    if (r < 0) {
+      bkColorIndex_ = SystemColorIndex(1 - r);
+    } else {
+      bkColorIndex_ = -1;
+      bkColor_ = static_cast<RGBCOLOR>(r);
+    }
+  }
+  if (textColorFunction_ != 0) {
+    const std::int64_t r = RunFunction(*program, textColorFunction_);
+    if (r < 0) {
+      textColorIndex_ = SystemColorIndex(-1 - r);
+    } else {
+      textColorIndex_ = -1;
+      charFormat_.crTextColor = static_cast<RGBCOLOR>(r);
+    }
+  }
+}
+
+CPrintText::CPrintText() = default;
+CPrintText::~CPrintText() = default;
+
+const char* CPrintText::StandardSymbol() const { return "zztext"; }
+
+const char* CPrintText::ItemName() const { return "Text"; }
+
+void CPrintText::serialize(persistent_store& store, direction dir) {
+  CPrintFont::serialize(store, dir);
+  if (dir == storing) {
+    store << persistent_label{"CPrintText"} << std::int32_t{0} << std::int32_t{0} << CString()
+          << CString() << persistent_label{"End CPrintText"};
+    return;
+  }
+  std::int32_t reserved = 0;
+  CString reservedText;
+  store >> persistent_label{"CPrintText"} >> reserved >> reserved >> reservedText >>
+      reservedText >> persistent_label{"End CPrintText"};
+}
+
+bool CPrintText::SearchData(const CSearchDoc& search) {
+  return CPrintItem::SearchData(search) || SearchText(search, kSearchTexts, GetText());
+}
+
+CPrintTextEx::CPrintTextEx() = default;
+
+CPrintTextEx::CPrintTextEx(const CPrintTextEx& other)
+    : CPrintFont(other),
+      angle_(other.angle_),
+      lineSpacing_(other.lineSpacing_),
+      textOptions_(other.textOptions_),
+      textScript_(other.textScript_),
+      textFunction_(other.textFunction_) {}
+
+CPrintTextEx& CPrintTextEx::operator=(const CPrintTextEx& other) {
+  if (this == &other) return *this;
+  CPrintFont::operator=(other);
+  angle_ = other.angle_;
+  lineSpacing_ = other.lineSpacing_;
+  textOptions_ = other.textOptions_;
+  textScript_ = other.textScript_;
+  textFunction_ = other.textFunction_;
+  return *this;
+}
+
+CPrintTextEx::~CPrintTextEx() = default;
+
+const char* CPrintTextEx::StandardSymbol() const { return "zztextex"; }
+
+const char* CPrintTextEx::ItemName() const { return "Formatierter Text"; }
+
+void CPrintTextEx::serialize(persistent_store& store, direction dir) {
+  CPrintFont::serialize(store, dir);
+  if (dir == storing) {
+    store << persistent_label{"CPrintTextEx"};
+    qvtprint::StoreDouble(store, angle_);
+    store << textOptions_;
+    qvtprint::StoreDouble(store, lineSpacing_);
+    store << textScript_;
+    for (int i = 0; i < 6; ++i) store << std::int32_t{0};
+    for (int i = 0; i < 4; ++i) store << CString();
+    store << persistent_label{"End CPrintTextEx"};
+    return;
+  }
+  std::int32_t reserved = 0;
+  CString reservedText;
+  store >> persistent_label{"CPrintTextEx"};
+  angle_ = qvtprint::LoadDouble(store);
+  store >> textOptions_;
+  lineSpacing_ = qvtprint::LoadDouble(store);
+  store >> textScript_;
+  for (int i = 0; i < 6; ++i) store >> reserved;
+  for (int i = 0; i < 4; ++i) store >> reservedText;
+  store >> persistent_label{"End CPrintTextEx"};
+}
+
+void CPrintTextEx::Calculate(dvrun::MacMacro* program) {
+  CItemLock hold(Lock());
+  if (program != nullptr && textFunction_ != 0) ShownText() = RunStringFunction(*program, textFunction_);
+}
+
+void CPrintTextEx::CalcFormat(dvrun::MacMacro* program) { Calculate(program); }
+
+bool CPrintTextEx::SearchData(const CSearchDoc& search) {
+  return CPrintItem::SearchData(search) || SearchText(search, kSearchTexts, GetText());
+}

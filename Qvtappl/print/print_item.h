@@ -1,0 +1,180 @@
+// CPrintItem: the base of every item of forms, screen masks and info lists. It holds the
+// bounds, the symbol that names the item's script functions, the flag bits, the access
+// levels and the designer's texts, decides visibility and access, answers the designer's
+// search and rewrites field references when an application's prefix changes.
+//
+// Stored part (text mode frames it with "CPrintItem" and "End CPrintItem"): bounds,
+// ObjID, symbol, flags, invisible-when text, control type, display level, change level,
+// condition text, reserved 0, page text, reserved 1. Strings and the rectangle use the
+// tools layer's operators (tools_store.h), numbers are 32-bit.
+//
+// An item is used by one thread at a time, except where a derived class says otherwise
+// (text items carry a lock of their own, print_font.h).
+#pragma once
+
+#include <cstdint>
+
+#include "Qvtappl/export.h"
+#include "Qvtappl/tools_geometry.h"
+#include "Qvtappl/tools_string.h"
+#include "Qvtcom/persistent.h"
+#include "Qvtcom/script_arena.h"
+
+namespace dvrun {
+class MacMacro;
+}
+class CSearchDoc;
+
+// Flag bits of items.
+inline constexpr std::uint32_t kItemInvisible = 1;
+inline constexpr std::uint32_t kItemConditionallyInvisible = 2;
+inline constexpr std::uint32_t kItemSumField = 4;
+inline constexpr std::uint32_t kItemEditable = 8;
+inline constexpr std::uint32_t kItemIndirect = 16;
+inline constexpr std::uint32_t kItemTransparent = 256;
+inline constexpr std::uint32_t kItemSwitchedOff = 512;
+inline constexpr std::uint32_t kItemShowSwitchedOff = 1024;
+
+// ObjID kind bits.
+inline constexpr std::int32_t kObjIdItem = 1;
+inline constexpr std::int32_t kObjIdGroup = 2;
+
+// A script function of the document's program bound to an item; 0 when unbound.
+using ItemFunction = SAddr;
+
+class QVTAPPL_API CPrintItem : public persistent {
+ public:
+  QVT_STORED_CLASS(CPrintItem)
+
+  enum ControlType : std::int32_t {
+    kPlain = 0,
+    kData = 1,
+    kEdit = 2,
+    kComboBox = 4,
+    kLabel = 5,
+    kInfoField = 6,
+    kControl = 7,
+    kButton = 8,
+    kInfoBox = 9,
+    kDateBox = 10,
+    kBarcode = 11,
+  };
+
+  CPrintItem();
+  // Copies bounds, ObjID, flags, the shown switch, levels, control type, symbol,
+  // invisible-when text and condition text; the page text starts empty, selection and
+  // changed mark 0, the invisibility function unbound; the hit point is not copied.
+  CPrintItem(const CPrintItem& other);
+  // Copies every member (also page text, selection, hit point and changed mark).
+  CPrintItem& operator=(const CPrintItem& other);
+  ~CPrintItem() override;
+
+  void serialize(persistent_store& store, direction dir) override;
+  std::int16_t version() const override;  // 1
+
+  // The item as a data item; null here.
+  virtual class CPrintData* IsCPrintData();
+  virtual const char* StandardSymbol() const;  // "zzitem"
+  virtual void SetSymbol(const CString& symbol) { symbol_ = symbol; }
+  virtual const char* ItemName() const;  // "PrintItem"
+
+  // Visibility: in the designer flag 1, or flag 512 without 1024, hides; at run time with
+  // a program a bound invisibility function decides for a flag-2 item (0 visible),
+  // otherwise flag 1; without a program flag 1 and the shown switch.
+  virtual bool IsVisible(dvrun::MacMacro* program);
+  // Run the item's script functions and refresh what they deliver; nothing here.
+  virtual void Calculate(dvrun::MacMacro* program);
+  virtual void CalcFormat(dvrun::MacMacro* program);
+  virtual void CalcColor(dvrun::MacMacro* program);
+  // The designer's search: the texts the search's flags select (symbol 16, invisible-when
+  // text 8, condition text 128); true at the first match.
+  virtual bool SearchData(const CSearchDoc& search);
+  // Rewrites references that begin with the old prefix; nothing here.
+  virtual void ChangeAppSymbol(const CString& oldPrefix, const CString& newPrefix);
+
+  // Editable (flag 8) and level -1 or at least the change level.
+  bool IsEdit(std::int32_t level) const;
+  // Shown (flag 1 clear, shown switch on) and level -1 or at least the display level.
+  bool IsDisplay(std::int32_t level) const;
+
+  // A text longer than 2 characters with a prefix of exactly 2 gets the prefix in place of
+  // its first two characters; else it stays.
+  static void ReplaceSymbol(CString& text, const CString& prefix);
+
+  // Geometry and selection.
+  const CRect& GetBounds() const { return bounds_; }
+  void SetRect(const CRect& bounds) { bounds_ = bounds; }
+  std::int32_t GetLeft() const { return bounds_.left; }
+  std::int32_t GetTop() const { return bounds_.top; }
+  std::int32_t GetRight() const { return bounds_.right; }
+  std::int32_t GetBottom() const { return bounds_.bottom; }
+  std::int32_t GetWidth() const { return bounds_.right - bounds_.left; }
+  std::int32_t GetHeight() const { return bounds_.bottom - bounds_.top; }
+  CSize GetSize() const { return {GetWidth(), GetHeight()}; }
+  std::uint8_t IsSelected() const { return selected_; }
+  void SetHit(std::uint8_t selected, const CPoint& point) {
+    selected_ = selected;
+    hitPoint_ = point;
+  }
+  void SetPoint(const CPoint& point) { hitPoint_ = point; }
+  const CPoint& GetHitPoint() const { return hitPoint_; }
+
+  std::int32_t ObjID() const { return objId_; }
+  void SetObjID(std::int32_t id) { objId_ = id; }
+  const CString& GetSymbol() const { return symbol_; }
+
+  std::uint32_t GetFlags() const { return flags_; }
+  bool Is(std::uint32_t mask) const { return (flags_ & mask) != 0; }
+  void SetFlag(std::uint32_t mask) { flags_ |= mask; }
+  void ResetFlag(std::uint32_t mask) { flags_ &= ~mask; }
+  bool IsIndirect() const { return Is(kItemIndirect); }
+
+  const CString& GetInvisibleText() const { return invisibleText_; }
+  void SetInvisibleText(const CString& text) { invisibleText_ = text; }
+  ItemFunction GetInvisibleFunction() const { return invisibleFunction_; }
+  void SetInvisibleFunction(ItemFunction entry) { invisibleFunction_ = entry; }
+  std::int32_t GetShown() const { return shown_; }
+  void SetShown(std::int32_t shown) { shown_ = shown; }
+  std::int32_t GetDisplayLevel() const { return displayLevel_; }
+  void SetDisplayLevel(std::int32_t level) { displayLevel_ = level; }
+  std::int32_t GetChangeLevel() const { return changeLevel_; }
+  void SetChangeLevel(std::int32_t level) { changeLevel_ = level; }
+  const CString& GetConditionText() const { return conditionText_; }
+  void SetConditionText(const CString& text) { conditionText_ = text; }
+  const CString& GetPageText() const { return pageText_; }
+  void SetPageText(const CString& text) { pageText_ = text; }
+
+  // The changed mark: set by every script run, cleared by the screen after redrawing.
+  bool IsInvalid() const { return changed_ != 0; }
+  void Invalidate() { changed_ = 1; }
+  void Validate() { changed_ = 0; }
+
+  ControlType GetControlType() const { return controlType_; }
+
+ protected:
+  explicit CPrintItem(ControlType type);
+  void SetControlType(ControlType type) { controlType_ = type; }
+  // Runs an INT function of the program and marks the item changed; the integer result.
+  std::int32_t RunFunction(dvrun::MacMacro& program, ItemFunction entry);
+  // Runs a STRING function and marks the item changed; the text result.
+  CString RunStringFunction(dvrun::MacMacro& program, ItemFunction entry);
+  // Searches one text when the search's flags select it.
+  static bool SearchText(const CSearchDoc& search, std::uint32_t flag, const CString& text);
+
+ private:
+  CRect bounds_;
+  std::uint8_t selected_ = 0;
+  CPoint hitPoint_;
+  std::int32_t objId_ = kObjIdItem;
+  CString symbol_;
+  std::uint32_t flags_ = 0;
+  CString invisibleText_;
+  ItemFunction invisibleFunction_ = 0;
+  std::int32_t shown_ = 1;
+  std::int32_t displayLevel_ = 0;
+  std::int32_t changeLevel_ = 0;
+  CString conditionText_;
+  CString pageText_;
+  std::uint8_t changed_ = 0;
+  ControlType controlType_ = kPlain;
+};

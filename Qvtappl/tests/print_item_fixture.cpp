@@ -1,0 +1,163 @@
+// Filled items of every class: each member set to a value the loading must bring back.
+#include "Qvtappl/tests/print_item_fixture.h"
+
+#include <filesystem>
+
+#include "Qvtappl/print/info_field.h"
+#include "Qvtappl/print/print_bitmap.h"
+#include "Qvtappl/print/print_control.h"
+#include "Qvtappl/print/print_shapes.h"
+
+namespace appltest {
+
+namespace {
+
+void FillItem(CPrintItem& item) {
+  item.SetRect({10, 20, 300, 400});
+  item.SetSymbol("kdname");
+  item.SetFlag(kItemEditable | kItemConditionallyInvisible);
+  item.SetInvisibleText("kdart = 2");
+  item.SetDisplayLevel(3);
+  item.SetChangeLevel(5);
+  item.SetConditionText("kdnr > 0");
+  item.SetPageText("Seite");
+}
+
+void FillFont(CPrintFont& item) {
+  FillItem(item);
+  CCharFormat& format = item.GetCharFormat();
+  format.dwMask = CFM_SIZE | CFM_FACE;
+  format.yHeight = 200;
+  format.SetFaceName("Arial");
+  item.SetTextAlign(2);
+  item.SetBkColor(0x00C0FF);
+  item.SetBkColorIndex(4);
+  item.SetTextColorIndex(7);
+  item.SetText("Kunde");
+  item.SetTextOffset(3, -4);
+  item.SetBkColorText("-5");
+  item.SetTextColorText("RGB(1,2,3)");
+}
+
+void FillData(CPrintData& item) {
+  FillFont(item);
+  item.SetReference("kdnr");
+  item.SetDataScript("kdnr + 1");
+  item.GetValue().SetLaTy(8, 0);
+  item.SetFormatFlags(kFormatThousands | kFormatPrintZero);
+  item.SetHelpId(77);
+  item.SetHtmlHelpId("kunde.htm");
+  item.SetSumTarget("summe");
+  item.SetTypeName("NUMMER");
+  item.SetFunctionField("kdbez");
+}
+
+void FillEdit(CPrintEdit& item) {
+  FillData(item);
+  item.SetPlMin("1");
+  item.SetPlMax("99");
+  item.SetThirdText("drei");
+}
+
+template <typename T, typename Fill>
+FilledItem Row(const char* name, Fill fill) {
+  return {name, [fill] {
+            auto item = std::make_unique<T>();
+            fill(*item);
+            return std::unique_ptr<CPrintItem>(std::move(item));
+          }};
+}
+
+}  // namespace
+
+const std::vector<FilledItem>& FilledItems() {
+  static const std::vector<FilledItem> rows = {
+      Row<CPrintItem>("CPrintItem", FillItem),
+      Row<CPrintFont>("CPrintFont", FillFont),
+      Row<CPrintText>("CPrintText", FillFont),
+      Row<CPrintTextEx>("CPrintTextEx",
+                        [](CPrintTextEx& item) {
+                          FillFont(item);
+                          item.SetAngle(90);
+                          item.SetLineSpacing(1.5);
+                          item.SetTextOptions(kTextWordWrap | kTextJustify);
+                          item.SetTextScript("\"Hallo\"");
+                        }),
+      Row<CPrintData>("CPrintData", FillData),
+      Row<CPrintBarcode>("CPrintBarcode",
+                         [](CPrintBarcode& item) {
+                           FillData(item);
+                           item.SetBarcodeTyp(5);
+                           item.SetModul(12);
+                           item.SetBarcodeText("4711");
+                         }),
+      Row<CPrintControl>("CPrintControl", FillData),
+      Row<CPrintEdit>("CPrintEdit", FillEdit),
+      Row<CPrintComboBox>("CPrintComboBox",
+                          [](CPrintComboBox& item) {
+                            FillEdit(item);
+                            item.SetFirstSetting(1);
+                            item.SetSecondSetting(2);
+                            item.SetSelectScript("wahl()");
+                            item.SetFillScript("liste()");
+                          }),
+      Row<CPrintDateBox>("CPrintDateBox", FillEdit),
+      Row<CPrintInfoBox>("CPrintInfoBox",
+                         [](CPrintInfoBox& item) {
+                           FillEdit(item);
+                           item.SetFirstText("eins");
+                           item.SetSecondText("zwei");
+                           item.SetFirstSetting(1);
+                           item.SetSecondSetting(2);
+                           item.SetSelectScript("wahl()");
+                           item.SetClickScript("klick()");
+                         }),
+      Row<CPrintButton>("CPrintButton",
+                        [](CPrintButton& item) {
+                          FillData(item);
+                          item.SetCaptionSwitch(0);
+                          item.SetCaption("OK");
+                          item.SetClickScript("klick()");
+                          item.SetStyle(kButtonCheckBox);
+                        }),
+      Row<CPrintLabel>("CPrintLabel",
+                       [](CPrintLabel& item) {
+                         FillItem(item);
+                         item.SetComment("Hinweis");
+                       }),
+      Row<CPrintLine>("CPrintLine",
+                      [](CPrintLine& item) {
+                        FillItem(item);
+                        item.SetPenWidth(3);
+                        item.SetColor(0xFF0000);
+                        item.SetPoints({1, 2}, {30, 40});
+                      }),
+      Row<CPrintBitmap>("CPrintBitmap",
+                        [](CPrintBitmap& item) {
+                          FillItem(item);
+                          item.SetFileName("c:\\bilder\\logo.bmp");
+                          item.SetFirstSwitch(true);
+                          item.SetBitmapSize({64, 32});
+                          item.SetDynamicAssignment("kdbild");
+                          item.SetFitFlags(kBitmapKeepProportions);
+                        }),
+      Row<CInfoField>("CInfoField",
+                      [](CInfoField& item) {
+                        FillItem(item);
+                        item.SetReference("kdnr");
+                        item.SetDataScript("kdnr * 2");
+                        item.GetValue().SetLaTy(6, 2);
+                        item.SetTypeName("BETRAG");
+                        item.SetText("Nummer");
+                        item.SetWidth(12);
+                        item.SetAlign(1);
+                      }),
+  };
+  return rows;
+}
+
+std::string PrintGoldenFolder() {
+  return (std::filesystem::path(__FILE__).parent_path() / "golden" / "print_items").string();
+}
+
+}  // namespace appltest
