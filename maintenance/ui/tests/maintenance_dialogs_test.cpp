@@ -16,6 +16,7 @@
 #include "maintenance/ui/table_chooser.h"
 #include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
+#include "screenshot_folder.h"
 #include "platform/window/text.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST(TableChooser, ListsApplicationTablesOnlyAndTakesTheFirstFileOfTwoWithOneSho
 int RunDialog(qvtwin::Dialog& dialog, const std::function<void(QDialog&)>& drive,
               const std::string& screenshot) {
   qvtwin::AnswerNextModal([&](QDialog& shown) {
-    qvtwin::testing::SaveScreenshot(shown, screenshot);
+    servuitest::SaveScreenshot(shown, screenshot);
     drive(shown);
   });
   return dialog.DoModal();

@@ -19,6 +19,7 @@
 #include "platform/window/dialog.h"
 #include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
+#include "screenshot_folder.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(ProgressWindow, ShowsCountersAndTheBarBetweenOneAnd99AndDisablesTheHost) {
     EXPECT_EQ(BarValue(window), 49);
     progress.Update({3, 2, 1, 3}, 200);  // 100 %: the bar keeps the last value below
     EXPECT_EQ(BarValue(window), 49);
-    qvtwin::testing::SaveScreenshot(*window, "maintenance_progress_132");
+    servuitest::SaveScreenshot(*window, "maintenance_progress_132");
 
     QTest::mouseClick(qvtwin::FindControlAs<QPushButton>(window, qvtwin::kIdCancel),
                       Qt::LeftButton);
