@@ -111,7 +111,10 @@ int main(int argc, char** argv) {
       return kExitUsage;
     }
     if (command->reload) SetReload(command->reload->c_str());
-    return service::RunServiceWindow(argc, argv);
+    bool updateStaged = false;
+    const int result = service::RunServiceWindow(argc, argv, &updateStaged);
+    if (updateStaged) service::StartReloadCommand(GetReload());
+    return result;
   }
   service::TerminalMessageBoxes boxes;
   service::TerminalProgress progress;

@@ -10,7 +10,10 @@
 #include "Qvtappl/main_window.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/serv_state.h"
+#include "maintenance/ui/file_stat_dialog.h"
 #include "maintenance/ui/maintenance_dialogs.h"
+#include "maintenance/ui/update_dialog.h"
+#include "maintenance/update_session.h"
 #include "platform/window/ids.h"
 
 namespace service {
@@ -36,6 +39,8 @@ constexpr ButtonText kButtons[] = {
     {kButtonFileReorg, "Dateireorganisation..."},
     {kButtonIndexReorg, "Indexreorganisation..."},
     {kButtonImport, "Import Fremddaten..."},
+    {kButtonStatistics, "Dateistatistik..."},
+    {kButtonUpdate, "Programm-Update..."},
     {kButtonLock, "Installation sperren"},
     {kButtonUnlock, "Sperre aufheben"},
     {kButtonQuit, "Beenden"},
@@ -76,6 +81,12 @@ void ServiceWindow::Run(int button) {
     case kButtonFileReorg: RunFileReorg(); break;
     case kButtonIndexReorg: RunIndexReorg(); break;
     case kButtonImport: RunImport(); break;
+    case kButtonStatistics: {
+      qvtserv::FileStatDlg dialog(widget_.get());
+      dialog.DoModal();
+      break;
+    }
+    case kButtonUpdate: RunUpdate(); break;
     case kButtonLock: ProgramLock(false); break;
     case kButtonUnlock: ProgramUnlock(false); break;
     case kButtonQuit: widget_->close(); break;
@@ -113,6 +124,21 @@ void ServiceWindow::RunImport() {
   qvtserv::SSeqImpDlg dialog(widget_.get());
   if (dialog.DoModal() != qvtwin::kIdOk) return;
   seqimport(Arg(dialog.description_file));
+}
+
+}  // namespace service
+
+namespace service {
+
+// The update dialog over the library's session; a staged update asks this window to
+// close, after which the copier starts.
+void ServiceWindow::RunUpdate() {
+  qvtserv::SetUpdateDialogRunner([this](qvtserv::UpdateSession& session) {
+    qvtserv::UpdateDlg dialog(session, widget_.get());
+    return dialog.DoModal() == qvtwin::kIdOk ? 1 : 2;
+  });
+  update_staged_ = Program_Update() == 1;
+  qvtserv::SetUpdateDialogRunner(nullptr);
 }
 
 }  // namespace service

@@ -24,6 +24,8 @@ enum ServiceButton : int {
   kButtonFileReorg,
   kButtonIndexReorg,
   kButtonImport,
+  kButtonStatistics,
+  kButtonUpdate,
   kButtonLock,
   kButtonUnlock,
   kButtonQuit,
@@ -40,6 +42,8 @@ class ServiceWindow final : public CallBackFrame {
   QWidget* Widget() override { return widget_.get(); }
   // True once the library asked the window to close.
   bool CloseRequested() const { return close_requested_; }
+  // True when a program update was staged: the copier is to start once the window closed.
+  bool UpdateStaged() const { return update_staged_; }
 
  protected:
   std::intptr_t OnCallBack(int code, void* a) override;
@@ -51,11 +55,13 @@ class ServiceWindow final : public CallBackFrame {
   void RunFileReorg();
   void RunIndexReorg();
   void RunImport();
+  void RunUpdate();
 
   std::unique_ptr<QWidget> widget_;
   WindowMessageBoxes boxes_;
   qvtserv::ProgressWindow progress_;
   std::atomic<bool> close_requested_{false};
+  bool update_staged_ = false;
 };
 
 }  // namespace service

@@ -13,7 +13,7 @@
 
 namespace service {
 
-int RunServiceWindow(int argc, char** argv) {
+int RunServiceWindow(int argc, char** argv, bool* updateStaged) {
   QApplication application(argc, argv);
   int result = 0;
   {
@@ -25,6 +25,7 @@ int RunServiceWindow(int argc, char** argv) {
       qvtserv::ReportError(e.ErrorText().GetData());
     }
     result = QApplication::exec();
+    *updateStaged = window.UpdateStaged() && window.CloseRequested();
   }
   ld_shutdown();
   return result == 0 ? 0 : 1;

@@ -5,6 +5,7 @@
 namespace service {
 
 // Shows the window and runs it; the program's exit code (0 when it closed normally).
-int RunServiceWindow(int argc, char** argv);
+// `updateStaged` tells whether a program update was staged and waits for the copier.
+int RunServiceWindow(int argc, char** argv, bool* updateStaged);
 
 }  // namespace service
