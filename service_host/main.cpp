@@ -1,6 +1,8 @@
-// The Service program: runs one maintenance action of the maintenance library in the
-// installation whose main folder is the current folder, in a terminal (service --help).
+// The Service program: without an action its window offers every maintenance function of
+// the maintenance library; with one it runs that action in a terminal (service --help).
+// Either works in the installation whose main folder is the current folder.
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,15 +15,24 @@
 #include "maintenance/qvtserv.h"
 #include "maintenance/seq_import.h"
 #include "platform/codepage.h"
+#include "platform/environment.h"
 #include "service_host/service_options.h"
 #include "service_host/terminal_seams.h"
 #include "service_host/terminal_update.h"
+#include "service_host/window_run.h"
 
 namespace {
 
 constexpr int kExitDone = 0;
 constexpr int kExitNotDone = 1;
 constexpr int kExitUsage = 2;
+
+bool IsSet(const char* name) {
+  const std::optional<std::string> value = platform::EnvironmentVariable(name);
+  return value && !value->empty();
+}
+
+bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"); }
 
 DVStrArg Arg(const std::string& text) { return SString(text.c_str()).Release(); }
 
@@ -48,6 +59,7 @@ int RunUpdate(const service::ServiceCommand& c) {
 int RunAction(const service::ServiceCommand& c) {
   using service::Action;
   switch (c.action) {
+    case Action::kWindow:  // handled before
     case Action::kHelp:
       return kExitDone;
     case Action::kLock:
@@ -91,6 +103,18 @@ int main(int argc, char** argv) {
   if (command->action == service::Action::kHelp) {
     std::cout << service::ServiceUsage();
     return kExitDone;
+  }
+  if (command->action == service::Action::kWindow) {
+    // Without a display there is no window to show: say how to call the program instead.
+    if (!HasDisplay()) {
+      std::cerr << "service: keine Anzeige für das Wartungsfenster\n" << service::ServiceUsage();
+      return kExitUsage;
+    }
+    if (command->reload) SetReload(command->reload->c_str());
+    bool updateStaged = false;
+    const int result = service::RunServiceWindow(argc, argv, &updateStaged);
+    if (updateStaged) service::StartReloadCommand(GetReload());
+    return result;
   }
   service::TerminalMessageBoxes boxes;
   service::TerminalProgress progress;

@@ -34,8 +34,9 @@ bool IsSecondPhaseOption(const std::string& arg) {
 }  // namespace
 
 const char* ServiceUsage() {
-  return "Aufruf: service [/RL:WERT] AKTION ...\n"
+  return "Aufruf: service [/RL:WERT] [AKTION ...]\n"
          "Wartung einer Installation; im Hauptordner der Installation aufrufen.\n"
+         "Ohne AKTION öffnet sich das Wartungsfenster.\n"
          "  --lock [--program]          Installation sperren (mit --program auch BIN\\QVT.EXE)\n"
          "  --unlock [--program]        Sperre aufheben\n"
          "  --rivo-out TABELLE DATEI [--remove]\n"
@@ -57,6 +58,7 @@ const char* ServiceUsage() {
 std::optional<ServiceCommand> ParseServiceCommand(const std::vector<std::string>& args,
                                                   std::string* error) {
   ServiceCommand command;
+  command.action = Action::kWindow;
   bool haveAction = false;
   std::vector<std::string> operands;
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -9,6 +9,7 @@
 namespace service {
 
 enum class Action {
+  kWindow,       // no action word: the maintenance window
   kHelp, kLock, kUnlock, kRivoOut, kRivoIn, kFileReorg, kIndexReorg, kImport,
   kUpdate,       // --update SOURCE...: the first phase of a program update
   kUpdateTables  // /U2: its second phase

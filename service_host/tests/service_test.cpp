@@ -23,8 +23,9 @@ struct ServiceRun {
 };
 
 // Runs the program in the installation's folder; its input is `input` and then ends.
+// Without `display` the program sees no display, whatever the test program has.
 ServiceRun RunService(const Installation& install, const std::vector<std::string>& args,
-               const std::string& input = "") {
+               const std::string& input = "", bool display = true) {
   // This process must not count as a station that holds the application list open.
   CloseQVTAppFile();
   std::vector<std::string> argv{
@@ -34,6 +35,7 @@ ServiceRun RunService(const Installation& install, const std::vector<std::string
   options.working_folder = install.Folder();
   options.pipe_input = true;
   options.pipe_output = true;
+  if (!display) options.environment = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
   auto child = platform::ChildProcess::Start(argv, options);
   ServiceRun run;
   if (!child) return run;
@@ -58,6 +60,8 @@ TEST(Service, HelpAndWrongCallsAnswerWithTheirExitCodes) {
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_TRUE(Contains(help.output, "--reorg TABELLE"));
   EXPECT_EQ(RunService(install, {"--sortieren"}).exit_code, 2);
+  // Without an action the window opens; without a display the program says how to call it.
+  EXPECT_EQ(RunService(install, {}, "", /*display=*/false).exit_code, 2);
   EXPECT_EQ(RunService(install, {"--reorg"}).exit_code, 2);
   EXPECT_EQ(RunService(install, {"--rivo-out", "KD", "A.RIV", "--weg"}).exit_code, 2);
 }

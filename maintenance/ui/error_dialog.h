@@ -1,0 +1,37 @@
+// ErrorDlg (145, "Problem"): the maintenance library's own error window, the text in
+// field 1050 with a picture and "OK". Constructing it shows it modally at once; the error's
+// class and code are kept, not shown. Texts 1252. Qt header; GUI thread only.
+#pragma once
+
+#include <string>
+
+#include "Qvtcom/qvterror.h"
+#include "maintenance/ui/export.h"
+
+class QWidget;
+
+namespace qvtserv {
+
+inline constexpr int kErrorTemplate = 145;
+inline constexpr int kErrorTextField = 1050;
+
+class QVTSERV_UI_API ErrorDlg {
+ public:
+  explicit ErrorDlg(const std::string& text, QWidget* parent = nullptr);
+  // The prefix directly followed by the error's text.
+  ErrorDlg(const std::string& prefix, const QVTError& error, QWidget* parent = nullptr);
+  explicit ErrorDlg(const QVTError& error, QWidget* parent = nullptr);
+
+  const std::string& Text() const { return text_; }
+  int ErrorClass() const { return error_class_; }
+  int ErrorCode() const { return error_code_; }
+
+ private:
+  void Show(QWidget* parent);
+
+  std::string text_;
+  int error_class_ = 0;
+  int error_code_ = 0;
+};
+
+}  // namespace qvtserv
