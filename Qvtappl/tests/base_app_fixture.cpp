@@ -8,7 +8,8 @@
 #include "Qvtappl/qvt_mask.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"
-#include "examples/demo_installation/demo_installation.h"
+#include "examples/demo_installation/document_layouts.h"
+#include "Qvtdb/qvt_paths.h"
 #include "examples/demo_installation/table_layouts.h"
 
 namespace apptest {
@@ -67,12 +68,26 @@ void WriteTestSets(const std::string& form) {
 
 }  // namespace
 
-void UseInstallation(const std::string& folder) { demo::UseInstallation(folder); }
+// Definitions and tables in one folder, as the table server serves them.
+void UseInstallation(const std::string& folder) {
+  const SString path = SString((folder + "/").c_str());
+  for (qvtdb::InstallPath which : {qvtdb::InstallPath::kMain, qvtdb::InstallPath::kData,
+                                   qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
+    qvtdb::SetInstallPath(which, path);
+  ClearDBMap();
+  QVTFile::ReloadVolumes();
+}
 
 void WriteInstallation(const std::string& folder) {
-  demo::WriteDemoInstallation(folder);
-  WriteTestSets(folder + "/Formular");
+  demo::WriteDocumentDefinitions(folder);
+  WriteTestSets(folder);
   UseInstallation(folder);
+  QVTMask files(0, nullptr);
+  files.Open("DP", "", false);
+  files.Invalidate();
+  *files.FieldLink("dpdatei") = "bk";
+  *files.FieldLink("dpname") = "Belege";
+  files.Write();
 }
 
 Installation::Installation() : cacheCapacity_(GetTableCache()) {

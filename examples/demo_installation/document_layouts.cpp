@@ -15,6 +15,8 @@ constexpr std::int32_t kByPosition = 3;
 // Field flags: a total of the position lines, a value of the first position.
 constexpr std::uint32_t kTotal = 0x1;
 constexpr std::uint32_t kFirstPosition = 0x200;
+// The key goes on with the next field.
+constexpr std::uint32_t kKeyGoesOn = 0x10;
 
 // The document parameters after the key, in binding order: texts, the one amount and
 // numbers of three digits.
@@ -61,7 +63,7 @@ TableLayout DocumentParameterLayout() {
       "PA",
       "Belegparameter",
       {
-          {"padatei", "Datei", 2, kDocText},
+          {"padatei", "Datei", 2, kDocText, kKeyGoesOn},
           {"panr", "Belegfunktion", 2, kDocNumber},
           {"pabelegnr", "Belegnummer", 4, kDocNumber},
           {"paposcount", "Positionen", 10, kDocAmount},
