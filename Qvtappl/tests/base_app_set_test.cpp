@@ -12,7 +12,11 @@
 #include "Qvtappl/main_window.h"
 #include "Qvtappl/qvt_mask.h"
 #include "Qvtappl/tests/base_app_fixture.h"
+#include "Qvtappl/mask_cache.h"
 #include "Qvtcom/qvterror.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "examples/demo_installation/demo_installation.h"
 
 namespace {
 
@@ -245,6 +249,36 @@ TEST(BaseAppDefaults, AReportComesFromACallBackMainWindowOnly) {
   EXPECT_EQ(frame.entry, entry);
   EXPECT_EQ(report->DVStartReport(1), -1);
   EXPECT_EQ(report->DVReportFinished(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BaseAppDemo, TheDemoDocumentApplicationOpensWithItsParameters) {
+  testsupport::TempDir dir;
+  const std::int32_t capacity = GetTableCache();
+  SetTableCache(0);
+  demo::WriteDemoInstallation(dir.path());
+  {
+    FatalErrorCatcher fatal;
+    apptest::LoggingApp app;
+    app.Create(9, false);
+    app.SetMode(QVTBaseApp::kModeDocument);
+    ASSERT_TRUE(app.OpenApp("BK", false));
+    EXPECT_EQ(app.RoleMask(kRolePositions), app.MaskAt(2));
+    EXPECT_NE(app.JobField(301), nullptr);
+    ASSERT_EQ(app.pa_read(1), 0);
+    EXPECT_EQ(app.DocumentFunctionName(1), "Rechnung");
+    EXPECT_EQ(app.CurrentDocumentNumber(), "0");
+    ASSERT_EQ(app.dp_read(app.MaskAt(1)), 0);
+    EXPECT_STREQ(app.FileParameter("dpname")->GetData(), "Belege");
+    EXPECT_EQ(app.dp_read(app.MaskAt(2)), 1);  // the positions have no file parameters
+  }
+  ClearQVTMaskCache();
+  SetTableCache(capacity);
+  ClearDBMap();
+  QVTFile::ReloadVolumes();
 }
 
 }  // namespace
