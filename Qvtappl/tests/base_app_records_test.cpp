@@ -133,6 +133,10 @@ TEST_P(BaseAppRecordsTest, PositionChainsAreStoredRereadCutAndFreed) {
   apptest::WriteDocument(*app, "B3", 1);
   ASSERT_EQ(apptest::LoadDocument(*app, "B3"), 1);
   EXPECT_EQ(apptest::LineNames(*app), std::vector<std::string>{"P1"});
+  // Read for a copy: the lines count as new and get records of their own when stored.
+  positions->BBHClear();
+  EXPECT_EQ(app->ReadX(0, 1), 1);
+  EXPECT_EQ(positions->BBHGetRecno(1), 0);
 }
 
 TEST_P(BaseAppRecordsTest, AChainLongerThanTheLineBufferIsNotStoredCut) {
