@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "Qvtappl/app_parms.h"
 #include "Qvtappl/db_doc.h"
 #include "Qvtappl/export.h"
 #include "Qvtappl/fatal_error.h"
@@ -51,6 +52,10 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   // cannot be loaded and for a name that is not a plain file name, and the table's
   // open errors. An empty table name is fatal ("Kein Dateiname OPEN").
   int Open(const char* tableName, const char* definitionName, bool design);
+  // Opens the parameter table name (when not empty) and points every binding of the list
+  // at its field by symbol (null when the mask has none). Errors are thrown on in the
+  // design and fatal otherwise.
+  void ParmsLink(const char* name, ParmsList& list, bool design);
 
   // ---- record operations (results those of the table object) ----
   int Read(int keyPath, const void* key, std::int64_t position, bool orNext = false);

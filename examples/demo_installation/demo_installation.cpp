@@ -16,6 +16,7 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "examples/demo_installation/document_layouts.h"
 #include "examples/demo_installation/table_layouts.h"
 
 namespace demo {
@@ -83,6 +84,24 @@ void WriteDemoUsers() {
   }
 }
 
+// The file parameters of the document heads and their document function 1.
+void WriteDocumentParameters() {
+  QVTMask files(0, nullptr);
+  files.Open("DP", "", false);
+  files.Invalidate();
+  *files.FieldLink("dpdatei") = "bk";
+  *files.FieldLink("dpname") = "Belege";
+  files.Write();
+  QVTMask documents(0, nullptr);
+  documents.Open("PA", "", false);
+  documents.Invalidate();
+  *documents.FieldLink("padatei") = "bk";
+  *documents.FieldLink("panr") = "1";
+  *documents.FieldLink("paname") = "Rechnung";
+  *documents.FieldLink("pabelegnr") = "0";
+  documents.Write();
+}
+
 }  // namespace
 
 void UseInstallation(const std::string& folder) {
@@ -104,9 +123,11 @@ void WriteDemoInstallation(const std::string& folder) {
   WriteTextFile(root / "Mandant0" / "MANDANT.TXT", "Demo GmbH\r\n");
   WriteTableDefinition(ApplicationListLayout(), (root / "Formular").string());
   WriteTableDefinition(UserTableLayout(), (root / "Formular").string());
+  WriteDocumentDefinitions((root / "Formular").string());
   UseInstallation(folder);
   RegisterDemoEntries();
   WriteDemoUsers();
+  WriteDocumentParameters();
 }
 
 }  // namespace demo

@@ -1,6 +1,8 @@
 // Layouts of "AA" and "US" and their definition files.
 #include "examples/demo_installation/table_layouts.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -19,28 +21,62 @@ constexpr std::int32_t kNumber = 0;
 constexpr std::int32_t kText = 8;
 constexpr std::int32_t kDate = 10;
 
-// One byte before the fields, then each field's bytes and its terminating zero.
-std::int32_t RecordLengthOf(const TableLayout& layout) {
-  std::int32_t length = 1;
-  for (const Column& column : layout.columns) length += column.length + 1;
+std::int32_t ColumnsLength(const std::vector<Column>& columns) {
+  std::int32_t length = 0;
+  for (const Column& column : columns) length += column.length + 1;
   return length;
+}
+
+// One byte before the fields, the chain link, then each field's bytes and its terminating
+// zero; record types overlay each other after the record-type byte.
+std::int32_t TableRecordLength(const TableLayout& layout) {
+  std::int32_t length = 1 + (layout.chained ? 8 : 0);
+  if (!layout.textColumns.empty()) length += 1;
+  return length + std::max(ColumnsLength(layout.columns), ColumnsLength(layout.textColumns));
+}
+
+// The definition's record length: the mask adds the record-type byte itself.
+std::int32_t RecordLengthOf(const TableLayout& layout) {
+  return 1 + std::max(ColumnsLength(layout.columns), ColumnsLength(layout.textColumns));
+}
+
+void FillTableFields(QVTFile& table, int type, const std::vector<Column>& columns) {
+  const int count = static_cast<int>(columns.size());
+  table.AllocDBFields(type, count);
+  DBField* fields = table.GetDBFields();
+  for (int i = 0; i < count; ++i) {
+    const Column& column = columns[static_cast<std::size_t>(i)];
+    fields[i + 1] = DBField(column.symbol, column.length, column.type);
+  }
+}
+
+void FillDefinitionFields(QVTDBDoc& doc, int type, const std::vector<Column>& columns) {
+  const auto count = static_cast<std::int32_t>(columns.size());
+  doc.AllocFields(type, count);
+  doc.SetRecType(type);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const Column& column = columns[static_cast<std::size_t>(i)];
+    doc.Field(i + 1).SetAll(nullptr, column.label, nullptr, nullptr, nullptr, column.length, column.type,
+                            column.flags, 1, i + 1, nullptr, 0, column.symbol);
+    if (column.reference != nullptr) doc.Field(i + 1).SetVerweisSymbol(column.reference);
+  }
+  doc.SetRecType(0);
 }
 
 std::unique_ptr<QVTFile> TableOf(const TableLayout& layout) {
   auto table = std::make_unique<QVTFile>();
   table->SetNames(layout.title, layout.shortName, "");
-  table->SetFileType(QVTFile::kIsam);
+  table->SetFileType(layout.fileType);
   table->SetAccessMode(QVTFile::kAccessFixed);
-  table->SetIndexNodeLength(512);
-  const int count = static_cast<int>(layout.columns.size());
-  table->AllocDBFields(0, count);
-  DBField* fields = table->GetDBFields();
-  for (int i = 0; i < count; ++i) {
-    const Column& column = layout.columns[static_cast<std::size_t>(i)];
-    fields[i + 1] = DBField(column.symbol, column.length, column.type);
+  if (layout.fileType == QVTFile::kIsam) table->SetIndexNodeLength(512);
+  table->SetRecordLinkFlag(layout.chained);
+  if (!layout.textColumns.empty()) {
+    table->SetRecordTypeByteFlag(true);
+    FillTableFields(*table, 1, layout.textColumns);
   }
-  table->SetBufferLength(RecordLengthOf(layout));
-  table->SetRecordLength(RecordLengthOf(layout));
+  FillTableFields(*table, 0, layout.columns);
+  table->SetBufferLength(TableRecordLength(layout));
+  table->SetRecordLength(TableRecordLength(layout));
   table->AllocKeys(static_cast<int>(layout.keys.size()));
   for (std::size_t k = 0; k < layout.keys.size(); ++k) {
     const KeyPath& key = layout.keys[k];
@@ -128,21 +164,22 @@ void WriteTableDefinition(const TableLayout& layout, const std::string& formFold
   doc.SetDesignerDocument(true);
   doc.SetTable(TableOf(layout));
   std::string shortName = layout.shortName;
-  for (char& c : shortName) c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : shortName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   doc.SetShortName(shortName.c_str());
   doc.SetTableName(shortName);
   doc.SetTitle(layout.title);
-  doc.SetFileType(QVTFile::kIsam);
+  doc.SetFileType(layout.fileType);
   doc.SetRecordLength(RecordLengthOf(layout));
-  doc.SetFileCount(1);
+  doc.SetFileCount(layout.fileCount);
   doc.SetKeys(static_cast<std::int32_t>(layout.keys.size()), 1, KeyTextOf(layout));
-  const auto count = static_cast<std::int32_t>(layout.columns.size());
-  doc.AllocFields(0, count);
-  for (std::int32_t i = 0; i < count; ++i) {
-    const Column& column = layout.columns[static_cast<std::size_t>(i)];
-    doc.Field(i + 1).SetAll(nullptr, column.label, nullptr, nullptr, nullptr, column.length, column.type, 0, 1,
-                            i + 1, nullptr, 0, column.symbol);
+  doc.SetFileSettings(0, 0, 0, 0, 0, layout.chained ? 1 : 0);
+  doc.SetTablesText(layout.tablesText.empty() ? shortName : layout.tablesText);
+  doc.SetSpecialText(layout.specialText);
+  if (!layout.textColumns.empty()) {
+    doc.SetRecTypeCount(1);
+    FillDefinitionFields(doc, 1, layout.textColumns);
   }
+  FillDefinitionFields(doc, 0, layout.columns);
   doc.SetCompiled(true);
   QVTMemFile image;
   {

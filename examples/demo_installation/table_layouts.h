@@ -16,6 +16,8 @@ struct Column {
   const char* label;
   std::int32_t length;
   std::int32_t type;  // 0-4 number with that many decimals, 8 text, 10 date
+  std::uint32_t flags = 0;          // the field's designer flags
+  const char* reference = nullptr;  // symbol of the field it refers to
 };
 
 struct KeyPath {
@@ -28,6 +30,15 @@ struct TableLayout {
   const char* title;
   std::vector<Column> columns;
   std::vector<KeyPath> keys;
+  // What an application's main and position tables add: text-line columns (record type
+  // 1), records by position (file type 3) without keys, a link to a chain of records,
+  // the set text, the job-symbol text and the number of places of the set.
+  std::vector<Column> textColumns = {};
+  std::int32_t fileType = 6;
+  bool chained = false;
+  std::string tablesText = {};
+  std::string specialText = {};
+  std::int32_t fileCount = 1;
 };
 
 // The application list: job, application, sub-job, program, name, form, group, level,

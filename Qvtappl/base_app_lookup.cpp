@@ -1,0 +1,201 @@
+// QVTBaseApp: finding masks and fields of the set by name and symbol, previous-generation
+// reference indexes, and the global field numbers over all masks of the set.
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "Qvtappl/base_app.h"
+#include "Qvtappl/dfield.h"
+#include "Qvtappl/program_globals.h"
+#include "Qvtappl/qvt_mask.h"
+
+namespace {
+
+// True when both texts have at least two characters and the first two are equal.
+bool SamePrefix(const std::string& a, const std::string& b) {
+  return a.size() >= 2 && b.size() >= 2 && a.compare(0, 2, b, 0, 2) == 0;
+}
+
+std::string LowerText(const char* text) {
+  std::string out = text != nullptr ? text : "";
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+
+}  // namespace
+
+QVTMask* QVTBaseApp::FindFile(const char* name) {
+  const std::string key = LowerText(name);
+  auto matches = [&](std::int32_t place) {
+    QVTMask* mask = MaskAt(place);
+    return mask != nullptr &&
+           (SamePrefix(mask->GetTableName(), key) || (place >= 1 && SamePrefix(Alias(place), key)));
+  };
+  for (std::int32_t place = 1; place <= placeCount_; ++place)
+    if (matches(place)) return MaskAt(place);
+  for (std::int32_t place = kPlaceFileParameters; place <= 0; ++place)
+    if (matches(place)) return MaskAt(place);
+  return nullptr;
+}
+
+DField* QVTBaseApp::FindAppSymbol(const char* name, std::int32_t recordType, std::int32_t* place,
+                                  std::int32_t* fieldIndex) {
+  const std::string original = name != nullptr ? name : "";
+  // Each pass ends at the first place whose table the symbol names, found or not; the
+  // parameter and system masks are searched only when the set had nothing.
+  auto pass = [&](std::int32_t first, std::int32_t last) -> DField* {
+    for (std::int32_t at = first; at <= last; ++at) {
+      QVTMask* mask = MaskAt(at);
+      if (mask == nullptr) continue;
+      std::string key = original;
+      const CString& table = mask->GetTableName();
+      // An alias stands for the place's table: "k2name" is "kdname" at the alias's place.
+      if (at >= 1 && SamePrefix(Alias(at), key)) key = table + key.substr(2);
+      if (!SamePrefix(table, key)) continue;
+      if (place != nullptr) *place = at;
+      return mask->FindSymbol(key.c_str(), recordType, fieldIndex);
+    }
+    return nullptr;
+  };
+  if (DField* found = pass(1, placeCount_); found != nullptr) return found;
+  return pass(kPlaceFileParameters, 0);
+}
+
+DBFieldBase* QVTBaseApp::FindSymbol(const char* name, std::int32_t recordType, std::int32_t* place,
+                                    std::int32_t* fieldIndex) {
+  if (DField* field = FindAppSymbol(name, recordType, place, fieldIndex); field != nullptr) return field;
+  return ProgramGlobals::FindDBField(name);
+}
+
+const char* QVTBaseApp::FindVarType(const char* name) {
+  if (FindAppSymbol(name, 0, nullptr, nullptr) != nullptr) return "DBFIELD";
+  return ProgramGlobals::FindGlobalType(name);
+}
+
+DField* QVTBaseApp::FieldLink(const char* name, std::int32_t* place, std::int32_t* fieldIndex) {
+  const std::string prefix = LowerText(name).substr(0, 2);
+  QVTMask* main = MaskAt(1);
+  const std::int32_t count = main != nullptr ? main->GetFileCount() : 0;
+  for (std::int32_t at = 1; at <= count && at <= kMaxPlaces; ++at) {
+    QVTMask* mask = MaskAt(at);
+    if (mask == nullptr || mask->GetTableName() != prefix) continue;
+    if (place != nullptr) *place = at;
+    DField* field = mask->FieldLink(name);
+    if (field != nullptr && fieldIndex != nullptr) *fieldIndex = static_cast<std::int32_t>(field - &mask->Field(1));
+    return field;
+  }
+  return nullptr;
+}
+
+QVTMask* QVTBaseApp::ParseVerweis(std::int32_t index, const QVTMask* mask) {
+  if (index == 0) return nullptr;
+  const std::int32_t at = mask != nullptr ? mask->TableNumber() : 0;
+  if (at < 3) return index >= 1 && index <= kMaxPlaces ? MaskAt(index) : nullptr;
+  if (index < 1 || index > kMaxPlaces) return nullptr;
+  const std::string wanted = LowerText(PlaceName(index).c_str());
+  for (std::int32_t place = 1; place <= kMaxPlaces; ++place) {
+    QVTMask* candidate = MaskAt(place);
+    if (candidate != nullptr && !wanted.empty() && candidate->GetTableName() == wanted) return candidate;
+  }
+  return nullptr;
+}
+
+QVTMask* QVTBaseApp::GetFieldsFile(std::int32_t n) {
+  for (std::int32_t place = 1; place <= placeCount_; ++place) {
+    QVTMask* mask = MaskAt(place);
+    if (mask != nullptr && mask->IsOpenFile() && GlobalOffset(place) + mask->FieldCount() >= n) return mask;
+  }
+  return nullptr;
+}
+
+std::int32_t QVTBaseApp::GetFieldsNumber(const DField* field) {
+  for (std::int32_t place = 1; place <= placeCount_; ++place) {
+    QVTMask* mask = MaskAt(place);
+    if (mask == nullptr || !mask->IsOpenFile()) continue;
+    for (std::int32_t i = 1; i <= mask->FieldCount(); ++i)
+      if (&mask->Field(i) == field) return GlobalOffset(place) + i;
+  }
+  return placeCount_ + 1;
+}
+
+std::int32_t QVTBaseApp::GetFieldsNumber(const DField& field) {
+  const std::int32_t n = GetFieldsNumber(&field);
+  return GetKp(n) == &field ? n : -1;
+}
+
+DField* QVTBaseApp::GetKp(std::int32_t n) {
+  if (n == 0) return nullptr;
+  if (n < 0) n = -n;
+  QVTMask* mask = GetFieldsFile(n);
+  if (mask == nullptr) return nullptr;
+  const std::int32_t index = n - GlobalOffset(PlaceOf(mask));
+  return index >= 1 && index <= mask->FieldCount() ? &mask->Field(index) : nullptr;
+}
+
+DField* QVTBaseApp::Allowed(std::int32_t n) { return n != 0 ? GetKp(n) : nullptr; }
+
+int QVTBaseApp::CheckExtField(std::int32_t n, int flag) {
+  QVTMask* mask = GetFieldsFile(n < 0 ? -n : n);
+  ChainInfo* chain = Chain(mask);
+  if (chain == nullptr || chain->kind == kUnchained) return 0;
+  chain->changed = 1;
+  if (flag != 0) chain->inUse = 1;
+  if (mask == MaskAt(1)) return 0;
+  if (ChainInfo* linked = Chain(chain->linkedMask); linked != nullptr && linked->kind != kUnchained) linked->changed = 1;
+  return 1;
+}
+
+int QVTBaseApp::GetExFileList(std::vector<QVTMask*>& out) {
+  out.clear();
+  for (std::int32_t place = 1; place <= placeCount_; ++place) {
+    if (place == 3) continue;
+    QVTMask* mask = MaskAt(place);
+    ChainInfo* chain = Chain(mask);
+    if (mask != nullptr && mask->IsOpenFile() && chain != nullptr && chain->kind != kUnchained) out.push_back(mask);
+  }
+  return static_cast<int>(out.size());
+}
+
+QVTBaseApp::ChainInfo* QVTBaseApp::Chain(const QVTMask* mask) {
+  const std::int32_t place = PlaceOf(mask);
+  return place > 0 ? &chains_[static_cast<std::size_t>(place)] : nullptr;
+}
+
+bool QVTBaseApp::IsText() {
+  QVTMask* positions = RoleMask(kRolePositions);
+  return positions != nullptr && positions->RecType() == 1;
+}
+
+bool QVTBaseApp::IsFree() {
+  QVTMask* positions = RoleMask(kRolePositions);
+  DField* kind = JobField(101);
+  return positions != nullptr && positions->RecType() != 1 && kind != nullptr && kind->IsFree() != 0;
+}
+
+void QVTBaseApp::TextLine(QVTMask* mask, const char* text) {
+  if (mask == nullptr) return;
+  mask->clearbuf();
+  mask->SetRecType(1);
+  if (DField* kind = JobField(101); kind != nullptr) kind->Copy("t");
+  if (DField* field = JobField(301); field != nullptr) field->Copy(text != nullptr ? text : "");
+}
+
+DVDBServer* QVTBaseApp::FindFileServer(const CString& name) { return FindFile(name.c_str()); }
+
+AppSymbol QVTBaseApp::FindSymbol(const CString& name, std::int32_t recordType) {
+  AppSymbol result;
+  std::int32_t place = -1;
+  std::int32_t index = -1;
+  if (DField* field = FindAppSymbol(name.c_str(), recordType, &place, &index); field != nullptr) {
+    result.field = field;
+    result.maskField = field;
+    result.place = place;
+    result.fieldIndex = index;
+    return result;
+  }
+  result.field = ProgramGlobals::FindDBField(name.c_str());
+  return result;
+}
+
+FieldMask* QVTBaseApp::MaskAtPlace(std::int32_t place) { return MaskAt(place); }

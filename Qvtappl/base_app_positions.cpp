@@ -1,0 +1,276 @@
+// QVTBaseApp: the position lines of a document (a chain of position records behind the
+// head record), copying referenced values into a record, recalculation, fetching the
+// records external fields refer to, and the document totals.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Qvtappl/base_app.h"
+#include "Qvtappl/base_app_flags.h"
+#include "Qvtappl/base_app_parameters.h"
+#include "Qvtappl/dfield.h"
+#include "Qvtappl/fatal_error.h"
+#include "Qvtappl/mask_key_chain.h"
+#include "Qvtappl/qvt_mask.h"
+#include "Qvtcom/qvterror.h"
+#include "Qvtcom/qvttime.h"
+#include "Qvtcom/time_format.h"
+
+using namespace baseapp;
+
+namespace {
+
+constexpr std::int32_t kTextLineType = 1;
+
+// The mask's field that follows field, null when field is its last.
+DField* PositionFieldAfter(QVTMask& mask, DField* field) {
+  for (std::int32_t i = 1; i < mask.FieldCount(); ++i)
+    if (&mask.Field(i) == field) return &mask.Field(i + 1);
+  return nullptr;
+}
+
+std::int32_t PositionIndexIn(QVTMask& mask, const DField* field) {
+  for (std::int32_t i = 1; i <= mask.FieldCount(); ++i)
+    if (&mask.Field(i) == field) return i;
+  return 0;
+}
+
+}  // namespace
+
+void QVTBaseApp::SetTimeField() {
+  if (DField* time = SystemField(2); time != nullptr) time->Copy(StringTime(GetSysTime(), "%H:%M").GetData());
+}
+
+int QVTBaseApp::ReadX(int start, int recalc) {
+  QVTMask* main = MaskAt(1);
+  QVTMask* positions = RoleMask(kRolePositions);
+  if (main == nullptr || positions == nullptr || !positions->BBHIsValid()) return -1;
+  std::int64_t link = main->GetRecordLink();
+  int line = start;
+  cutHead_ = 0;
+  while (link != 0) {
+    if (line >= positions->BBHGetMaxLine()) {
+      // The rest of the chain is not in the lines: storing them would lose it.
+      cutHead_ = main->GetCurrent();
+      positions->BBHSetCount(line);
+      return -1;
+    }
+    ++line;
+    positions->BBHSetRecno(line, recalc != 0 ? 0 : link);
+    std::int64_t position = link;
+    positions->ReadRecno(&position);
+    link = positions->GetRecordLink();
+    if (DField* number = JobField(177); number != nullptr) {
+      if (DField* next = PositionFieldAfter(*positions, number); next != nullptr) next->Copy(*number);
+    }
+    if (recalc != 0 && positions->RecType() != kTextLineType) {
+      SetCopy(*positions, 4, 0x400);
+      if (DField* from = JobField(104); from != nullptr) Recalc(positions, from);
+    }
+    positions->BBHWrite(line);
+  }
+  positions->clearlink(line + 1);
+  positions->BBHSetCount(line);
+  return line;
+}
+
+int QVTBaseApp::WriteX(int count) {
+  QVTMask* main = MaskAt(1);
+  QVTMask* positions = RoleMask(kRolePositions);
+  if (main == nullptr || positions == nullptr || !positions->BBHIsValid()) return -1;
+  if (cutHead_ != 0 && main->GetCurrent() == cutHead_)
+    throw QVTError("Beleg hat mehr Positionen als geladen werden konnten: Speichern abgelehnt");
+  positions->d_trans_on();
+  for (int c = 1; c <= count; ++c) {
+    if (positions->BBHGetRecno(c) == 0) {
+      std::int64_t position = 0;
+      positions->GetFree(&position);
+      positions->BBHSetRecno(c, position);
+    }
+  }
+  for (int c = count + 1; c <= positions->BBHGetMaxLine() && positions->BBHGetRecno(c) != 0; ++c) {
+    positions->SetFree(positions->BBHGetRecno(c));
+    positions->BBHSetRecno(c, 0);
+  }
+  main->SetRecordLink(count >= 1 ? positions->BBHGetRecno(1) : 0);
+  for (int c = 1; c <= count && positions->BBHGetRecno(c) != 0; ++c) {
+    positions->BBHRead(c);
+    positions->SetRecordLink(c < count ? positions->BBHGetRecno(c + 1) : 0);
+    if (DField* number = JobField(177); number != nullptr) number->Copy(std::to_string(c).c_str());
+    std::int64_t position = positions->BBHGetRecno(c);
+    positions->Write(&position);
+  }
+  positions->d_trans_off();
+  return 0;
+}
+
+void QVTBaseApp::FreeChain(QVTMask& positions, std::int64_t link) {
+  while (link != 0) {
+    std::int64_t position = link;
+    positions.ReadRecno(&position);
+    const std::int64_t next = positions.GetRecordLink();
+    positions.SetFree(link);
+    link = next;
+  }
+}
+
+int QVTBaseApp::DeleteX(const char* key, int flags) {
+  QVTMask* main = MaskAt(1);
+  QVTMask* positions = RoleMask(kRolePositions);
+  if (main == nullptr) return -1;
+  auto emptyLines = [&] {
+    if (positions != nullptr && positions->BBHIsValid()) positions->BBHClear();
+  };
+  if ((flags & 1) != 0) {
+    DField* keyField = main->KeyFieldTable().KeyCount() >= 1 ? main->KeyFieldTable().GetKeyField(*main, 1) : nullptr;
+    int result = -1;
+    if (keyField != nullptr) {
+      keyField->Copy(key != nullptr ? key : "");
+      result = main->Read(1, keyField, 0);
+    }
+    if (result != 0) {
+      main->clearbuf();
+      emptyLines();
+      return result;
+    }
+  }
+  if (positions != nullptr) positions->d_trans_on();
+  const std::int64_t link = main->GetRecordLink();
+  main->SetRecordLink(0);
+  const int result = (flags & 2) != 0 ? main->Delete() : main->Write();
+  emptyLines();
+  if (result == 0 && positions != nullptr) {
+    // The whole chain goes to the free list, however many lines the buffer could hold.
+    FreeChain(*positions, link);
+    emptyLines();
+    main->clearbuf();
+    if (cutHead_ == main->GetCurrent()) cutHead_ = 0;
+  }
+  if (positions != nullptr) positions->d_trans_off();
+  return result;
+}
+
+void QVTBaseApp::SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask) {
+  try {
+    SetTimeField();
+    if (from < 1) from = 1;
+    for (std::int32_t i = from; i <= mask.FieldCount(); ++i) {
+      DField& field = mask.Field(i);
+      if (flagMask != 0 && (field.GetFlags() & static_cast<std::uint32_t>(flagMask)) == 0) continue;
+      if (field.Is(kFlagTotal) || field.Is(kFlagFirstPosition)) continue;
+      auto* reference = dynamic_cast<QVTMask*>(field.GetFp());
+      if (reference != nullptr && reference->IsOpenFile()) {
+        if (field.Is(kFlagExternal)) GetExtern(&mask, &field);
+        if (reference == MaskAt(1) || reference->IsValid()) {
+          if (DField* source = field.GetVerweis(); source != nullptr) field.Copy(*source);
+        }
+      }
+      if (field.GetCalcFX() != nullptr) field.Calculate(&mask);
+    }
+  } catch (const QVTError& error) {
+    FatalError(error);
+  }
+}
+
+void QVTBaseApp::Recalc(QVTMask* mask, DField* field) {
+  if (mask == nullptr) return;
+  SetTimeField();
+  std::int32_t from = 1;
+  if (field != nullptr) {
+    from = PositionIndexIn(*mask, field);
+    if (from == 0) FatalError("RECALC field out of range");
+  }
+  try {
+    for (std::int32_t i = from; i <= mask->FieldCount(); ++i) mask->Field(i).Calculate(mask);
+  } catch (const QVTError& error) {
+    FatalError(error);
+  }
+}
+
+void QVTBaseApp::GetExtern(QVTMask* mask, DField* field, int) {
+  SetTimeField();
+  if (mask == nullptr || field == nullptr) return;
+  auto* reference = dynamic_cast<QVTMask*>(field->GetFp());
+  if (reference == nullptr || reference == mask || !reference->IsOpenFile() || reference->GetFileType() == 0 ||
+      reference == MaskAt(1))
+    return;
+  const bool withPositions = RoleMask(kRolePositions) != nullptr || positionFlags[0] != 0 || positionFlags[1] != 0;
+  if (mode_ == kModeDocument && withPositions && !field->Is(kFlagExternalRead) && !field->Is(kFlagExternalNet))
+    return;
+  try {
+    std::int32_t index = PositionIndexIn(*mask, field) - 1;
+    if (index < 1) return;
+    while (index > 1 && mask->Field(index).Is(kFlagLinkPart)) --index;
+    char key[kMaskKeyBufferSize];
+    mount_vkey(*mask, &mask->Field(index), key);
+    if (key[0] == 0) {
+      reference->Invalidate();
+      return;
+    }
+    if (!field->Is(kFlagExternalRead) && reference->IsValid()) {
+      const char* old = reference->GetOldKey(1);
+      if (old != nullptr && std::strncmp(old, key, static_cast<std::size_t>(kMaskKeyBufferSize)) == 0) return;
+    }
+    if (reference->Read(1, key, 0) != 0) reference->Invalidate();
+  } catch (const QVTError& error) {
+    FatalError(error);
+  }
+}
+
+int QVTBaseApp::beleg_summe() {
+  QVTMask* main = MaskAt(1);
+  QVTMask* positions = RoleMask(kRolePositions);
+  if (main == nullptr || positions == nullptr || !positions->BBHIsValid()) return 0;
+  positions->SetRecType(0);
+  const bool autosort = parameters_ && parameters_->DocumentInt("paautosort") != 0 &&
+                        parameters_->DocumentText("pasortfields").Len() > 0;
+  if (autosort) {
+    OnBelegSummePrepare();
+    positions->SetRecType(0);
+  }
+  struct Total {
+    DField* field;
+    DField* source;
+    double sum;
+  };
+  std::vector<Total> totals;
+  std::vector<DField*> firstPosition;
+  for (std::int32_t i = 1; i <= main->FieldCount(); ++i) {
+    DField& field = main->Field(i);
+    if (field.Is(kFlagTotal)) totals.push_back({&field, field.GetVerweis(), 0.0});
+    if (field.Is(kFlagFirstPosition)) firstPosition.push_back(&field);
+  }
+  OnBelegSummeBegin();
+  OnBelegSummeInit();
+  const int lines = positions->BBHGetCount();
+  bool first = true;
+  for (int k = 1; k <= lines; ++k) {
+    positions->BBHRead(k);
+    if (positions->RecType() == kTextLineType) continue;
+    OnBelegSummePos();
+    for (Total& total : totals)
+      if (total.source != nullptr) total.sum += std::atof(total.source->GetData());
+    if (first) {
+      first = false;
+      OnBelegSummeFirstPos();
+      for (DField* field : firstPosition)
+        if (DField* source = field->GetVerweis(); source != nullptr) field->Copy(*source);
+    }
+  }
+  OnBelegSummeEnd();
+  const bool store = lines > 0 || (parameters_ && parameters_->DocumentInt("paleersumme") != 0);
+  for (std::int32_t i = 1; i <= main->FieldCount(); ++i) {
+    DField& field = main->Field(i);
+    if (store) {
+      for (const Total& total : totals)
+        if (total.field == &field) field.Copy(total.sum);
+    }
+    field.Calculate(main);
+    if (field.Is(kFlagTotalAfter) && field.Is(kFlagTotalCopy)) {
+      if (DField* source = field.GetVerweis(); source != nullptr) field.Copy(*source);
+    }
+  }
+  Recalc(main, nullptr);
+  return 0;
+}

@@ -1,0 +1,122 @@
+// Layouts of "DP", "PA", "BK" and "BP".
+#include "examples/demo_installation/document_layouts.h"
+
+#include <string>
+#include <vector>
+
+namespace demo {
+namespace {
+
+constexpr std::int32_t kDocNumber = 0;
+constexpr std::int32_t kDocAmount = 2;  // a number with two decimals
+constexpr std::int32_t kDocText = 8;
+constexpr std::int32_t kByPosition = 3;
+
+// Field flags: a total of the position lines, a value of the first position.
+constexpr std::uint32_t kTotal = 0x1;
+constexpr std::uint32_t kFirstPosition = 0x200;
+// The key goes on with the next field.
+constexpr std::uint32_t kKeyGoesOn = 0x10;
+
+// The document parameters after the key, in binding order: texts, the one amount and
+// numbers of three digits.
+const char* const kDocumentTexts[] = {"paname", "paaender", "paform", "paforma", "pafaxform", "pafaxforma",
+                                      "pasammeltext", "pasortfields", "pamailform", "pamailforma"};
+const char* const kDocumentNumbers[] = {
+    "padruck", "paspool", "pantextanz", "pabestand", "pamindest", "paspanne", "palos", "pamiwert",
+    "paliefer", "paset", "pasetdruck", "pasetload", "parest", "parestfra", "parestpos", "pafreigabe",
+    "panabuloe", "paaufruf", "paautojob", "paautolevel", "panabere", "pafeld", "pakusoko", "pasekkey",
+    "patermina", "paterminb", "pafertigkz", "paserienkz", "pachargenkz", "patextum", "pazwsummeaus",
+    "paeinzelbeleg", "paopos", "palagerort", "paauftrpos", "pasperren", "paautobest", "pafolgeform",
+    "palcfirst", "palcsecond", "paaendern", "paloeschen", "paerfassen", "pasperrkz", "pafaxkz",
+    "pakonten", "papruefen", "pabelegart", "papreisdifferenz", "pafksperren", "pafasperren", "paautook",
+    "paverfuegbar", "pabelegsumme", "paauftragnr", "papreiscalc", "pasperrenachfibu", "pasopreis",
+    "pastatistik", "paautosort", "paarsperrkz", "paalterartikel", "paoposcheck", "paspanneb",
+    "pakdwechsel", "parestbeleg", "papossuche", "patextlimit", "paleersumme"};
+
+}  // namespace
+
+TableLayout FileParameterLayout() {
+  return TableLayout{
+      "DP",
+      "Dateiparameter",
+      {
+          {"dpdatei", "Datei", 2, kDocText},
+          {"dpbelegnr", "Z\xE4hler", 10, kDocNumber},
+          {"dpname", "Name", 30, kDocText},
+          {"dpgruppe", "Gruppe", 2, kDocNumber},
+          {"dpaendern", "Level \xC4ndern", 1, kDocNumber},
+          {"dploeschen", "Level L\xF6schen", 1, kDocNumber},
+          {"dperfassen", "Level Erfassen", 1, kDocNumber},
+          {"dpfeld", "Schl\xFCssel", 2, kDocNumber},
+          {"dpntextanz", "Textzeilen", 3, kDocNumber},
+          {"dplevel", "Level", 10, kDocText},
+          {"dprestrict", "Einschr\xE4nkung", 2, kDocNumber},
+          {"dpcanceledit", "Abbruch", 1, kDocNumber},
+      },
+      {{{1}, 0}},
+  };
+}
+
+TableLayout DocumentParameterLayout() {
+  TableLayout layout{
+      "PA",
+      "Belegparameter",
+      {
+          {"padatei", "Datei", 2, kDocText, kKeyGoesOn},
+          {"panr", "Belegfunktion", 2, kDocNumber},
+          {"pabelegnr", "Belegnummer", 4, kDocNumber},
+          {"paposcount", "Positionen", 10, kDocAmount},
+      },
+      {{{1, 2}, 0}},
+  };
+  for (const char* symbol : kDocumentTexts) layout.columns.push_back({symbol, symbol + 2, 40, kDocText});
+  for (const char* symbol : kDocumentNumbers) layout.columns.push_back({symbol, symbol + 2, 3, kDocNumber});
+  return layout;
+}
+
+TableLayout DocumentHeadLayout() {
+  TableLayout layout{
+      "BK",
+      "Belege",
+      {
+          {"bknr", "Belegnummer", 8, kDocText},
+          {"bkname", "Kunde", 30, kDocText},
+          {"bksumme", "Summe", 12, kDocAmount, kTotal, "bpbetrag"},
+          {"bkerste", "Erste Position", 20, kDocText, kFirstPosition, "bpname"},
+      },
+      {{{1}, 0}},
+  };
+  layout.chained = true;
+  layout.tablesText = "bk\r\nbp";
+  layout.fileCount = 2;
+  layout.specialText = "101,bpart\r\n301,bptext\r\n177,bpnr";
+  return layout;
+}
+
+TableLayout DocumentPositionLayout() {
+  TableLayout layout{
+      "BP",
+      "Belegpositionen",
+      {
+          {"bpart", "Art", 1, kDocText},
+          {"bpnr", "Position", 4, kDocNumber},
+          {"bpzeile", "Zeile", 4, kDocNumber},
+          {"bpname", "Artikel", 20, kDocText},
+          {"bpbetrag", "Betrag", 10, kDocAmount},
+      },
+      {},
+  };
+  layout.textColumns = {{"bpmark", "Art", 1, kDocText}, {"bptext", "Text", 40, kDocText}};
+  layout.fileType = kByPosition;
+  layout.chained = true;
+  return layout;
+}
+
+void WriteDocumentDefinitions(const std::string& formFolder) {
+  for (const TableLayout& layout :
+       {FileParameterLayout(), DocumentParameterLayout(), DocumentHeadLayout(), DocumentPositionLayout()})
+    WriteTableDefinition(layout, formFolder);
+}
+
+}  // namespace demo
