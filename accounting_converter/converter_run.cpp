@@ -56,7 +56,10 @@ FirstLine FirstLineValues(const BookingReader& reader, bool rivo, const std::str
 
 void StartFollowUp(const std::string& command, ConverterView& view) {
   if (command.empty()) return;
-  const std::vector<std::string> argv = platform::SplitCommandLine(command);
+  std::vector<std::string> argv = platform::SplitCommandLine(command);
+  // A program named by a Windows path ("C:\FIBU\IMPORT.EXE") is found through the drive
+  // map; a bare name is looked up on the search path.
+  if (!argv.empty() && argv[0].find('\\') != std::string::npos) argv[0] = Native(argv[0]);
   if (argv.empty() || !platform::StartDetached(argv))
     view.ShowError(Text1252("Kann ") + command + Text1252(" nicht ausführen"));
 }
