@@ -13,6 +13,10 @@ class BookingFile {
   // Reads the file (a system path); false when it cannot be read.
   [[nodiscard]] bool Open(const std::string& native_path);
   void Rewind() { position_ = 0; lines_read_ = 0; }
+  // The whole file as read.
+  std::string_view Bytes() const { return bytes_; }
+  // Takes the bytes of the file as it was rewritten (the presort), rewound.
+  void Adopt(std::string bytes) { bytes_ = std::move(bytes); Rewind(); }
   // The next line without its CR LF; false at the end of the file.
   bool NextLine(std::string_view* line);
   std::int64_t Size() const { return static_cast<std::int64_t>(bytes_.size()); }

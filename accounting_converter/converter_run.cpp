@@ -93,15 +93,16 @@ class ConverterRun {
   }
 
  private:
+  // The sorted bookings replace the booking file and are converted from memory, as the
+  // file now holds them.
   void Presort() {
-    std::string bytes;
-    if (!ReadWholeFile(booking_native_, &bytes)) throw ConverterError(Text1252("Fehler beim öffnen der Eingabedatei"));
-    const std::string sorted =
-        PresortBookings(bytes, config_.presort, [this](int percent) { view_.SetPresortPercent(percent); });
-    const std::string work_native = Native(options_.temp_name + ".$TO");
-    WritePresortWorkFile(work_native, sorted, config_.append == 1);
+    std::string sorted =
+        PresortBookings(file_.Bytes(), config_.presort, [this](int percent) { view_.SetPresortPercent(percent); });
+    // The work file stands beside the booking file, so that it replaces it by one rename.
+    const std::string work_native = Native(booking_path_.substr(0, booking_path_.size() - 4) + ".$TO");
+    WritePresortWorkFile(work_native, sorted);
     ReplaceBookingFile(work_native, booking_native_);
-    if (!file_.Open(booking_native_)) throw ConverterError(Text1252("Fehler beim öffnen der Eingabedatei"));
+    file_.Adopt(std::move(sorted));
   }
 
   // Converts every line; true when "Abbrechen" stopped it.

@@ -55,12 +55,12 @@ std::string PresortBookings(std::string_view bytes, int sort_field, const std::f
   return out;
 }
 
-void WritePresortWorkFile(const std::string& work_native, const std::string& bytes, bool append) {
+void WritePresortWorkFile(const std::string& work_native, const std::string& bytes) {
   platform::File file;
   platform::OpenOptions options;
   options.write = true;
   options.create = true;
-  options.truncate = !append;
+  options.truncate = true;
   std::int64_t at = 0;
   if (!file.Open(work_native, options).ok() || !file.Size(&at).ok() ||
       !file.WriteAt(at, bytes.data(), bytes.size()).ok() || !file.Close().ok())

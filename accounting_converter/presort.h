@@ -15,9 +15,10 @@ namespace zorb {
 // malformed line). `progress` gets the part of the input read, 0..100, at each block end.
 std::string PresortBookings(std::string_view bytes, int sort_field, const std::function<void(int)>& progress);
 
-// Replaces the booking file by the sorted one: the work file `work_native` (written and
-// closed) is renamed over the booking file. Throws ConverterError.
-void WritePresortWorkFile(const std::string& work_native, const std::string& bytes, bool append);
+// Writes the sorted bookings into the work file, replacing a stale one (appending to what
+// an earlier run left would convert its bookings twice). Throws ConverterError.
+void WritePresortWorkFile(const std::string& work_native, const std::string& bytes);
+// Renames the work file over the booking file. Throws ConverterError.
 void ReplaceBookingFile(const std::string& work_native, const std::string& booking_native);
 
 }  // namespace zorb

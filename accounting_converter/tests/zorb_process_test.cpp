@@ -222,7 +222,12 @@ TEST_F(ZorbProcess, PresortRewritesTheBookingFile) {
   // The block-end line carries no amount of its own: the field table keeps the last one.
   EXPECT_EQ(ReadWork("RE.TXT"),
             BaseLine("10.00") + BaseLine("30.00") + BaseLine("30.00") + BaseLine("2.00") + BaseLine("5.00"));
-  EXPECT_FALSE(fs::exists(work_.File("BUCH.$TO"))) << "the work file replaced the booking file";
+  EXPECT_FALSE(fs::exists(temp_.File("BUCH.$TO"))) << "the work file replaced the booking file";
+  std::ifstream sorted(temp_.File("BUCH.$TM"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(sorted), {}),
+            Booking(1, "10") + "\r\n" + Booking(1, "30") + "\r\n" + Group(998, "X") + "000\r\n" + Booking(1, "2") +
+                "\r\n" + Booking(1, "5") + "\r\n")
+      << "the sorted bookings stay under /ND";
 }
 
 TEST_F(ZorbProcess, FollowUpCommandStartsWithoutAShell) {
