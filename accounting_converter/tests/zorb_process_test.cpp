@@ -41,7 +41,7 @@ std::string Right(const std::string& text, std::size_t width) {
 
 class ZorbProcess : public ::testing::Test {
  protected:
-  ZorbRun Run(const std::vector<std::string>& args) {
+  ZorbRun Run(const std::vector<std::string>& args, const std::string& platform = "") {
     std::vector<std::string> argv{(fs::path(testsupport::SelfPath()).parent_path() / "zorb").string()};
     argv.insert(argv.end(), args.begin(), args.end());
     platform::ProcessOptions options;
@@ -50,7 +50,7 @@ class ZorbProcess : public ::testing::Test {
     options.error_to_output = true;
     const fs::path built = fs::path(testsupport::SelfPath()).parent_path();
     options.environment = {{"LD_LIBRARY_PATH", built.string()}, {"DISPLAY", ""},  {"WAYLAND_DISPLAY", ""},
-                           {"QT_QPA_PLATFORM", ""},            {"TMPDIR", temp_.path()}};
+                           {"QT_QPA_PLATFORM", platform},      {"TMPDIR", temp_.path()}};
     auto child = platform::ChildProcess::Start(argv, options);
     ZorbRun run;
     if (!child) return run;
@@ -239,6 +239,15 @@ TEST_F(ZorbProcess, FollowUpCommandStartsWithoutAShell) {
   EXPECT_EQ(ReadWork("folge.args"), "A B\n$(X);Y\n");
   const ZorbRun missing = RunWith("TYP = DATAX\r\nNAME1 = RE.TXT\r\nSPAWN1 = ./fehlt.sh\r\n", {Booking(1, "1")});
   EXPECT_EQ(missing.output, "zorb: Kann ./FEHLT.SH nicht ausf\xC3\xBChren\n");
+}
+
+TEST_F(ZorbProcess, RunsWithItsDialogOffscreen) {
+  WriteWork("FIBCONF", "TYP = DATAX\r\nNAME1 = RE.TXT\r\n");
+  WriteTemp("BUCH.$TM", Booking(1, "123.45") + "\r\n");
+  const ZorbRun run = Run({"/CONFIG:FIBCONF", "/TEMP:buch"}, "offscreen");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(ReadWork("RE.TXT"), BaseLine("123.45"));
+  EXPECT_FALSE(BookingFileStays());
 }
 
 TEST_F(ZorbProcess, HelpConvertsNothing) {
