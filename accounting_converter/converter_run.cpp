@@ -1,0 +1,173 @@
+// The run. Every error ends it with one error box and exit code 1; nothing written before
+// is removed. A cancelled run keeps its booking file, since the lines not yet converted
+// are in it only.
+#include "accounting_converter/converter_run.h"
+
+#include "accounting_converter/booking_file.h"
+#include "accounting_converter/booking_reader.h"
+#include "accounting_converter/command_line.h"
+#include "accounting_converter/converter_config.h"
+#include "accounting_converter/converter_error.h"
+#include "accounting_converter/presort.h"
+#include "accounting_converter/text_rules.h"
+#include "accounting_converter/writer.h"
+#include "platform/command_line.h"
+#include "platform/file_operations.h"
+#include "platform/native_path.h"
+#include "platform/process.h"
+
+namespace zorb {
+namespace {
+
+std::string Native(const std::string& path) {
+  std::string native;
+  if (!platform::NativePath(path, &native).ok()) return path;
+  return native;
+}
+
+ConverterConfig LoadConfiguration(const ZorbOptions& options, const std::string& today) {
+  const std::string path = options.config_path.empty() ? "FIBCONF" : options.config_path;
+  std::string text;
+  if (!ReadWholeFile(Native(path), &text))
+    throw ConverterError(Text1252("Fehler beim öffnen CONFIG - Datei:\n") + path);
+  const std::string ddmmyy = today.substr(0, 2) + today.substr(3, 2) + today.substr(8, 2);
+  return ParseConfiguration(text, ddmmyy);
+}
+
+struct FirstLine {
+  int kind = 0;
+  int summing = 0;
+  std::string date;
+};
+
+FirstLine FirstLineValues(const BookingReader& reader, bool rivo, const std::string& today) {
+  FirstLine first;
+  if (rivo) {
+    first = FirstLine{reader.notes().rivo_kind, reader.notes().rivo_summing, reader.notes().rivo_date};
+  } else {
+    first.kind = IntegerOf(reader.Value(10));
+    first.summing = IntegerOf(reader.Value(15));
+    first.date = !reader.Value(198).empty() ? reader.Value(198) : reader.Value(105);
+  }
+  if (first.date.empty()) first.date = today;
+  if (first.kind < 0 || first.kind > 5) first.kind = 0;
+  return first;
+}
+
+void StartFollowUp(const std::string& command, ConverterView& view) {
+  if (command.empty()) return;
+  std::vector<std::string> argv = platform::SplitCommandLine(command);
+  // A program named by a Windows path ("C:\FIBU\IMPORT.EXE") is found through the drive
+  // map; a bare name is looked up on the search path.
+  if (!argv.empty() && argv[0].find('\\') != std::string::npos) argv[0] = Native(argv[0]);
+  if (argv.empty() || !platform::StartDetached(argv))
+    view.ShowError(Text1252("Kann ") + command + Text1252(" nicht ausführen"));
+}
+
+class ConverterRun {
+ public:
+  ConverterRun(const RunSetup& setup, ConverterView& view) : setup_(setup), view_(view) {}
+
+  // Returns the SPAWN command of the transfer kind (empty when none).
+  std::string Run() {
+    options_ = ParseZorbOptions(setup_.words);
+    config_ = LoadConfiguration(options_, setup_.today);
+    booking_path_ = BookingFileName(options_.temp_name, setup_.temp_folder);
+    booking_native_ = Native(booking_path_);
+    if (!file_.Open(booking_native_)) throw ConverterError(Text1252("Fehler beim öffnen der Eingabedatei"));
+    const bool rivo = config_.type == OutputType::kRivo;
+    BookingReader reader(config_.buf_len + 1, rivo);
+    bool cancelled = false;
+    std::string_view line;
+    if (file_.NextLine(&line)) {
+      reader.ReadLine(line, 1);
+      const FirstLine first = FirstLineValues(reader, rivo, setup_.today);
+      kind_ = first.kind;
+      if (config_.presort != 0) Presort();
+      file_.Rewind();
+      cancelled = Convert(first);
+    }
+    file_.Close();
+    if (!options_.no_delete && !cancelled) (void)platform::DeleteFile(booking_native_);
+    return config_.spawns[static_cast<std::size_t>(kind_)];
+  }
+
+ private:
+  // The sorted bookings replace the booking file and are converted from memory, as the
+  // file now holds them.
+  void Presort() {
+    std::string sorted =
+        PresortBookings(file_.Bytes(), config_.presort, [this](int percent) { view_.SetPresortPercent(percent); });
+    // The work file stands beside the booking file, so that it replaces it by one rename.
+    const std::string work_native = Native(booking_path_.substr(0, booking_path_.size() - 4) + ".$TO");
+    WritePresortWorkFile(work_native, sorted);
+    ReplaceBookingFile(work_native, booking_native_);
+    file_.Adopt(std::move(sorted));
+  }
+
+  // Converts every line; true when "Abbrechen" stopped it.
+  bool Convert(const FirstLine& first) {
+    const std::string path = config_.path + OutputFileName(config_.names[static_cast<std::size_t>(kind_)], first.date);
+    std::unique_ptr<Writer> writer = MakeWriter(WriterContext{config_, kind_, path, Native(path)});
+    if (!writer) throw ConverterError("Zuweisung Open fehlt");
+    view_.ShowKind(TransferKindName(kind_));
+    view_.ShowOutputPath(path);
+    BookingReader reader(config_.buf_len + 1, config_.type == OutputType::kRivo);
+    bool cancelled = false;
+    writer->Open();
+    std::string_view line;
+    while (!cancelled && file_.NextLine(&line)) {
+      reader.ReadLine(line, file_.LinesRead());
+      writer->Process(reader);
+      view_.ShowCount(writer->LinesWritten());
+      const auto percent = static_cast<int>(file_.Position() * 100 / std::max<std::int64_t>(1, file_.Size()));
+      if (percent >= 1 && percent <= 99) view_.SetConversionPercent(percent);
+      cancelled = view_.CancelRequested();
+    }
+    writer->Close();
+    return cancelled;
+  }
+
+  const RunSetup& setup_;
+  ConverterView& view_;
+  ZorbOptions options_;
+  ConverterConfig config_;
+  std::string booking_path_;
+  std::string booking_native_;
+  BookingFile file_;
+  int kind_ = 0;
+};
+
+}  // namespace
+
+std::string TransferKindName(int kind) {
+  static const char* const kNames[] = {"", "Rechnungsausgang", "Debitoren - Adressen", "Rechnungseingang",
+                                       "Kreditoren - Adressen", "Zahlungseingang"};
+  return kind >= 0 && kind <= 5 ? kNames[kind] : "";
+}
+
+std::string OutputFileName(std::string name, const std::string& date) {
+  const std::string month = date.size() >= 5 ? date.substr(3, 2) : "00";
+  const std::string year = date.size() >= 10 ? date.substr(8, 2) : "00";
+  if (const std::size_t at = name.find("MM"); at != std::string::npos) name.replace(at, 2, month);
+  if (const std::size_t at = name.find("JJ"); at != std::string::npos) name.replace(at, 2, year);
+  return name;
+}
+
+int RunConverter(const RunSetup& setup, ConverterView& view) {
+  std::string follow_up;
+  try {
+    ConverterRun run(setup, view);
+    follow_up = run.Run();
+  } catch (const ConverterError& error) {
+    view.ShowError(error.what());
+    return 1;
+  } catch (const std::exception&) {
+    view.ShowError("Unbekannter Fehler in ZORB.EXE");
+    return 1;
+  }
+  StartFollowUp(follow_up, view);
+  return 0;
+}
+
+}  // namespace zorb

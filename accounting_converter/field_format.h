@@ -1,0 +1,21 @@
+// The conversion types of the fixed layouts: one value text formatted into exactly the
+// entry's width (type 5 writes four bytes), as numbers, dates or text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zorb {
+
+struct LayoutEntry {
+  int field;
+  int width;
+  int type;
+  const char* text = "";
+};
+
+// Appends the formatted value to `out`. `field196` is the value of field 196 (type 30).
+// Throws ConverterError "Fehler in Typenkonvertierung" for an unknown type.
+void FormatField(std::string_view value, const LayoutEntry& entry, std::string_view field196, std::string& out);
+
+}  // namespace zorb
