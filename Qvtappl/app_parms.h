@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Qvtappl/export.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 class DField;
 

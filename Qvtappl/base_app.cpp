@@ -15,7 +15,7 @@
 #include "Qvtappl/mask_cache.h"
 #include "Qvtappl/program_globals.h"
 #include "Qvtappl/qvt_mask.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/qvt_paths.h"
 
 extern "C" {

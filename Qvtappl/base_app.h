@@ -25,7 +25,7 @@
 #include "Qvtappl/export.h"
 #include "Qvtappl/mask_application.h"
 #include "Qvtappl/tools_string.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 class DField;
 class QVTMask;

@@ -11,7 +11,7 @@
 #include "Qvtappl/fatal_error.h"
 #include "Qvtappl/program_globals.h"
 #include "Qvtappl/qvt_mask.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "Qvtappl/fatal_error.h"
 #include "Qvtappl/mask_key_chain.h"
 #include "Qvtappl/qvt_mask.h"
-#include "Qvtcom/qvterror.h"
-#include "Qvtcom/qvttime.h"
-#include "Qvtcom/time_format.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/time/qvttime.h"
+#include "Qvtcom/time/time_format.h"
 
 using namespace baseapp;
 

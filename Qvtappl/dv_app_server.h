@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "Qvtappl/export.h"
-#include "Qvtcom/sstring.h"
+#include "Qvtcom/base/sstring.h"
 
 class DVAppFinfoDlg;
 class QVTDVKey;

@@ -18,7 +18,7 @@
 #include "Qvtappl/dfield.h"
 #include "Qvtappl/mask_cache.h"
 #include "Qvtappl/qvt_mask.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"

@@ -5,7 +5,7 @@
 
 #include <QApplication>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "maintenance/serv_state.h"

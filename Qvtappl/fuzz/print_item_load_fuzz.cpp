@@ -13,10 +13,10 @@
 #include "Qvtappl/print/print_shapes.h"
 #include "Qvtappl/search_doc.h"
 #include "Qvtcom/fuzz/fuzz_store.h"
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

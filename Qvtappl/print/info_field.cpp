@@ -1,14 +1,14 @@
 // CInfoField: the stored part, evaluation and formatting of a column's value.
 #include "Qvtappl/print/info_field.h"
 
-#include "Dvrun/mac_macro.h"
+#include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/dfield.h"
 #include "Qvtappl/print/print_load_mode.h"
 #include "Qvtappl/print/print_store_internal.h"
 #include "Qvtappl/search_doc.h"
 #include "Qvtappl/tools_store.h"
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/persistent_stream.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/persistent_stream.h"
 
 namespace {
 

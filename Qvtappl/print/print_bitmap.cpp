@@ -3,13 +3,13 @@
 
 #include <vector>
 
-#include "Dvrun/mac_macro.h"
+#include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/message_box.h"
 #include "Qvtappl/print/print_store_internal.h"
 #include "Qvtappl/search_doc.h"
 #include "Qvtappl/tools_store.h"
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/persistent_stream.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/persistent_stream.h"
 #include "platform/draw/dc.h"
 #include "platform/file.h"
 

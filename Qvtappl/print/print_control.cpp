@@ -2,14 +2,14 @@
 // button's evaluation.
 #include "Qvtappl/print/print_control.h"
 
-#include "Dvrun/mac_macro.h"
+#include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/designer_flag.h"
 #include "Qvtappl/dfield.h"
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/search_doc.h"
 #include "Qvtappl/tools_store.h"
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/persistent_stream.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/persistent_stream.h"
 #include "platform/draw/sys_colors.h"
 
 namespace {

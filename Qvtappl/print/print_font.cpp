@@ -1,13 +1,13 @@
 // CPrintFont, CPrintText and CPrintTextEx: copies, stored parts, colours and texts.
 #include "Qvtappl/print/print_font.h"
 
-#include "Dvrun/mac_macro.h"
+#include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_store_internal.h"
 #include "Qvtappl/search_doc.h"
 #include "Qvtappl/tools_store.h"
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/persistent_stream.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/persistent_stream.h"
 #include "platform/draw/sys_colors.h"
 
 namespace {

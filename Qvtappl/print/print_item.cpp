@@ -1,12 +1,12 @@
 // CPrintItem: construction, copies, the stored part, access by level and the search.
 #include "Qvtappl/print/print_item.h"
 
-#include "Dvrun/mac_macro.h"
+#include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/designer_flag.h"
 #include "Qvtappl/search_doc.h"
 #include "Qvtappl/tools_store.h"
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/persistent_stream.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/persistent_stream.h"
 
 namespace {
 

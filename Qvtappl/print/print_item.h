@@ -17,8 +17,8 @@
 #include "Qvtappl/export.h"
 #include "Qvtappl/tools_geometry.h"
 #include "Qvtappl/tools_string.h"
-#include "Qvtcom/persistent.h"
-#include "Qvtcom/script_arena.h"
+#include "Qvtcom/store/persistent.h"
+#include "Qvtcom/base/script_arena.h"
 
 namespace dvrun {
 class MacMacro;

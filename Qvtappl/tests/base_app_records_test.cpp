@@ -16,7 +16,7 @@
 #include "Qvtappl/program_globals.h"
 #include "Qvtappl/qvt_mask.h"
 #include "Qvtappl/tests/base_app_fixture.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/table_server_session.h"

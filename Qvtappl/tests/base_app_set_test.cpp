@@ -13,7 +13,7 @@
 #include "Qvtappl/qvt_mask.h"
 #include "Qvtappl/tests/base_app_fixture.h"
 #include "Qvtappl/mask_cache.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "examples/demo_installation/demo_installation.h"

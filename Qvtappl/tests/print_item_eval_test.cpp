@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Dvrun/mac_macro.h"
+#include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/designer_flag.h"
 #include "Qvtappl/dfield.h"
 #include "Qvtappl/message_box.h"
@@ -19,7 +19,7 @@
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/search_doc.h"
 #include "Qvtappl/tests/script_image.h"
-#include "Qvtcom/callmeback.h"
+#include "Qvtcom/base/callmeback.h"
 #include "platform/draw/sys_colors.h"
 
 namespace {

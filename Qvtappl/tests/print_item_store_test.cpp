@@ -17,10 +17,10 @@
 #include "Qvtappl/print/print_load_mode.h"
 #include "Qvtappl/tests/print_item_fixture.h"
 #include "Qvtappl/tests/store_helpers.h"
-#include "Qvtcom/dynamic_factory.h"
-#include "Qvtcom/memfile.h"
-#include "Qvtcom/persistent_memfile.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/dynamic_factory.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "maintenance/ui/export.h"
 
 class QWidget;

@@ -10,7 +10,7 @@
 
 #include "Qvtappl/main_window.h"
 #include "Qvtappl/message_box.h"
-#include "Qvtcom/qvterror.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/statistics.h"
 #include "maintenance/serv_state.h"
