@@ -43,7 +43,8 @@ StackVal* PrepareHostCall(MacTask& task, SAddr entry) {
     task.sp = task.stack_base();
   }
   SAddr result_at = task.sp;
-  if (!task.user_stacks.empty()) result_at = task.user_stacks.front().saved_sp + 16;
+  bool in_task_stack = result_at >= task.stack_base() && result_at < task.stack_end();
+  if (!in_task_stack && !task.user_stacks.empty()) result_at = task.user_stacks.front().saved_sp + 16;
   if (result_at < task.stack_base() || std::int64_t{result_at} + 2 * 16 > task.stack_end()) {
     ThrowMacError(kTextStackOverflow, kErrOutOfResources);
   }

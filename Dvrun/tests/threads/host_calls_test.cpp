@@ -29,6 +29,7 @@ REAL RealMain() { COUNT = COUNT + 1; PRINT "r"; RETURN HALF(5.0); }
 STRING TextMain() { STRING T; COUNT = COUNT + 1; T = JOIN("ab", ITOS(COUNT)); PRINT T; RETURN T; }
 VOID VoidMain() { STRING T; T = "v"; COUNT = COUNT + 1; PRINT T; }
 INT Takes(INT X) { RETURN X; }
+VOID WaitInCatch() { TRY { THROW STRING "x"; } CATCH (STRING S) { PRINT S; SLEEP(6000); } }
 INT FailMain() { STRING T; T = "f"; PRINT T; THROW STRING "kaputt", INT 3; RETURN 1; }
 )";
 
@@ -104,6 +105,27 @@ TEST(HostCalls, RunsAndCallsFollowOnesThatFailed) {
     EXPECT_FALSE(macro.GetTask()->failed);
   }
   EXPECT_EQ(io.boxes.size(), 6u);
+}
+
+// A call into a task that waits in a CATCH (its thrown list in a user stack) frames on
+// the task's stack above the cells the task keeps.
+TEST(HostCalls, ACallIntoATaskWaitingInACatchFramesOnTheTaskStack) {
+  RunEndWatch io;
+  std::vector<std::uint8_t> image = test::CompileDurvo(kHostCallsProgram);
+  MacMacro macro(SString("PROG.DX"), std::span<const std::uint8_t>(image), &io);
+  macro.Run("WaitInCatch", &io);
+  ASSERT_TRUE(test::Eventually([&] { return macro.GetTask()->queue_state.load() == kQueueWaiting; }));
+  // The cells below the waiting task's accumulator (which takes the result) are as it
+  // left them.
+  const MacTask& task = *macro.GetTask();
+  const std::string kept(ArenaPtr(task.stack_base()), task.sp - task.stack_base());
+  EXPECT_EQ(macro.ExecAt(macro.FindFunction("IntMain"))->integer, 42);
+  EXPECT_FALSE(macro.LastCallFailed());
+  EXPECT_EQ(std::string(macro.ExecAtS(macro.FindFunction("TextMain")).View()), "ab-2");
+  EXPECT_EQ(std::string(ArenaPtr(task.stack_base()), kept.size()), kept);
+  macro.Terminate();
+  EXPECT_EQ(io.output, "xiab-2");
+  EXPECT_TRUE(io.boxes.empty()) << io.boxes.front();
 }
 
 TEST(HostCalls, AFunctionWithParametersIsRefused) {
