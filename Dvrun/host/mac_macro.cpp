@@ -25,21 +25,51 @@ namespace {
 constexpr int kMacroCodeErrorBox = 4126;
 
 
+// True when the task is in no run: new, or its run has ended. Its stack holds nothing
+// that a call must keep.
+bool TaskAtRest(const MacTask& task) {
+  return task.queue_state.load() == kQueueNotQueued && task.contexts.empty();
+}
+
 // Points the task at a host call of `entry`: the context is saved, the start code calls
-// the entry and ends the call, and the cell at the saved SP becomes the result cell.
+// the entry and ends the call. The call's frame lies in the task's stack as a script's
+// call would: above what a run in progress keeps there (a task stopped while its SP was
+// in a user stack goes on from the task-stack cell that SP left), from the first cell
+// for a task at rest, which leaves no user stack of its last run behind. The cell below
+// the call becomes the result cell.
 StackVal* PrepareHostCall(MacTask& task, SAddr entry) {
-  if (task.sp + 2 * 16 > task.stack_end()) ThrowMacError(kTextStackOverflow, kErrOutOfResources);
+  if (TaskAtRest(task)) {
+    task.DropUserStacks();
+    task.sp = task.stack_base();
+  }
+  SAddr result_at = task.sp;
+  bool in_task_stack = result_at >= task.stack_base() && result_at < task.stack_end();
+  if (!in_task_stack && !task.user_stacks.empty()) result_at = task.user_stacks.front().saved_sp + 16;
+  if (result_at < task.stack_base() || std::int64_t{result_at} + 2 * 16 > task.stack_end()) {
+    ThrowMacError(kTextStackOverflow, kErrOutOfResources);
+  }
   task.error_state = 0;
   task.error_text.Clear();
   task.failed = false;
   PushContext(&task);
   task.PointStartCode(entry, true);
   task.ip = task.start_code();
-  auto* result = reinterpret_cast<StackVal*>(ArenaBase() + task.sp);
-  std::memset(result, 0, sizeof *result);
+  auto* result = reinterpret_cast<StackVal*>(ArenaBase() + result_at);
+  std::memset(static_cast<void*>(result), 0, sizeof *result);
   result->MakeString();
-  task.sp += 16;
+  task.sp = result_at + 16;
   return result;
+}
+
+// The function at `entry` of the program, which takes no parameters: a host call has no
+// argument cells to give it.
+const NamedEntry& CallableEntry(ScriptProgram* program, SAddr entry) {
+  const NamedEntry* named = FindEntryAt(program, entry);
+  if (named == nullptr) ThrowMacError(kTextSymbolNotFound, kErrSymbolNotFound, "(no function of the program)");
+  if (named->parameter_count > 0) {
+    ThrowMacError("Function takes parameters : ", kErrSymbolNotFound, named->name);
+  }
+  return *named;
 }
 
 }  // namespace
@@ -70,6 +100,7 @@ MacMacro::~MacMacro() {
   }
   Handles().ReleaseTaskHandles(task_.get());
   ForgetTask(task_.get());
+  ClearRunResult();
   task_.reset();
   program_.reset();
 }
@@ -80,21 +111,34 @@ void MacMacro::Run(const char* name, CallMeBack* io) {
   program_->set_io_callback(io);
   SAddr entry = FindFunction(name);
   if (entry == 0) return;
+  const NamedEntry& named = CallableEntry(program_.get(), entry);
   EnsureRunTimeThreads();
   MacTask* task = task_.get();
   internal::HoldAndRun(task, [&] {
-    if (task->queue_state.load() == kQueueNotQueued && task->contexts.empty()) task->Start(entry);
+    if (TaskAtRest(*task)) {
+      // A function with a value writes it below its frame, as for a script's call: the
+      // stack begins with an empty result cell.
+      ClearRunResult();
+      StackVal result;
+      std::memset(static_cast<void*>(&result), 0, sizeof result);
+      task->Start(entry, std::span<const StackVal>(&result, 1));
+      task->StackCell(0).MakeString();
+      run_result_is_string_ = named.result_type == dvcommon::TypeCode::kString;
+    }
     task->PointStartCode(entry, true);
   });
   MakeRunnable(task);
 }
 
+// The STRING that the last run left in its result cell, which nobody reads. Calls made
+// since lie above that cell.
+void MacMacro::ClearRunResult() {
+  if (run_result_is_string_) task_->StackCell(0).string().Clear();
+  run_result_is_string_ = false;
+}
+
 StackVal* MacMacro::ExecAt(SAddr entry) {
-  const NamedEntry* named = FindEntryAt(program_.get(), entry);
-  if (named == nullptr) ThrowMacError(kTextSymbolNotFound, kErrSymbolNotFound, "(no function of the program)");
-  if (named->parameter_count > 0) {
-    ThrowMacError("Function takes parameters : ", kErrSymbolNotFound, named->name);
-  }
+  (void)CallableEntry(program_.get(), entry);
   if (IsRunTimeThread()) return ExecNested(entry);
   EnsureRunTimeThreads();
   MacTask* task = task_.get();
@@ -105,6 +149,7 @@ StackVal* MacMacro::ExecAt(SAddr entry) {
     std::optional<QVTMacError> refused;
     internal::HoldAndRun(task, [&] {
       try {
+        if (TaskAtRest(*task)) ClearRunResult();
         result = PrepareHostCall(*task, entry);
         task->completion = &wait;
       } catch (const QVTMacError& e) {
@@ -135,6 +180,7 @@ StackVal* MacMacro::ExecNested(SAddr entry) {
   TaskScheduler* scheduler = m.scheduler;
   std::int32_t run_state = m.run_state.load();
   MacTask* task = task_.get();
+  if (TaskAtRest(*task)) ClearRunResult();
   StackVal* result = PrepareHostCall(*task, entry);
   std::int32_t requested = task->requested_state.load();
   task->requested_state = kRequestNone;

@@ -34,7 +34,8 @@ class DVRUN_API MacMacro {
   // The entry of that name, the module loaded last first; 0 for none.
   SAddr FindFunction(const char* name);
   // Sets the I/O call-back (also when the name is unknown); a known function then runs
-  // as the task, and Run returns at once.
+  // as the task, and Run returns at once. A function that takes parameters is refused
+  // with QVTMacError, as by ExecAt.
   void Run(const char* name, CallMeBack* io);
   // Calls the function (which takes no parameters) and waits for its end; the result is
   // in the returned cell (GetStack's cell): an INT in the first 32 bits, a STRING as an
@@ -54,10 +55,12 @@ class DVRUN_API MacMacro {
 
  private:
   StackVal* ExecNested(SAddr entry);
+  void ClearRunResult();
 
   std::unique_ptr<ScriptProgram> program_;
   std::unique_ptr<MacTask> task_;
   bool last_call_failed_ = false;
+  bool run_result_is_string_ = false;  // the task's first cell holds the last run's STRING
 };
 
 // Runs the function of the program file (".DX" added when it has no extension) as a task
