@@ -14,7 +14,8 @@
 
 namespace qvtserv {
 
-// Writes the record in the table's buffer; `out` has its line end set.
+// Writes the record in the table's buffer, each line ended by CR LF (the Rivo file's
+// line end, whatever delimiter `out` has set).
 void PutRecordValues(FileHandle& out, const QVTFile& table);
 
 }  // namespace qvtserv

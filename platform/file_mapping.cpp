@@ -15,6 +15,10 @@
 //   mremap (which keeps the pages already present, so they cost no fault again) and, for a
 //   write, one fallocate of the new part. A file that grows in large steps remaps once
 //   per step.
+// - Fresh pages cost one fault each at their first store. Newly allocated bytes are
+//   therefore mapped writable at once with one madvise(MADV_POPULATE_WRITE) over at most a
+//   step: a hint, that changes no byte (the blocks read as zeros either way) and that
+//   kernels without it refuse, leaving the faults as before.
 // Durability: fsync of the file writes back the pages dirtied through any mapping of it
 // (the kernel tracks them as it tracks written pages), so File::Sync needs no msync.
 #include "platform/file_mapping.h"
@@ -23,6 +27,11 @@
 #include <cstring>
 
 #include "platform/file_system_calls.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -35,6 +44,9 @@ constexpr std::int64_t kAllocationStep = std::int64_t{1} << 20;
 // write far behind its end, or by another program) keeps its holes: a full allocation of
 // it could take the whole disk.
 constexpr std::int64_t kMaxHoleFill = std::int64_t{8} << 20;
+// The most bytes one prefault maps: a large growth is not made resident (and dirty) as a
+// whole before anything is written there.
+constexpr std::int64_t kMaxPrefault = kAllocationStep;
 
 }  // namespace
 
@@ -81,6 +93,7 @@ FileStatus FileMapping::Grow(File& file, std::int64_t size) {
   // The file reaches to `size` now, with blocks below it.
   if (size > mapped_size() && !MapAnew(file, size)) return FileStatus::Ok();
   writable_ = size;
+  Prefault(from, size);
   return FileStatus::Ok();
 }
 
@@ -144,10 +157,28 @@ void FileMapping::AllocateUpTo(File& file, std::int64_t end) {
   // Holes further than a step are left as they are (writes there go through the calls,
   // which take blocks for their own bytes only).
   if (target - writable_ > kMaxHoleFill) return;
-  if (file.AllocateBlocks(writable_, target - writable_, true).ok())
+  if (file.AllocateBlocks(writable_, target - writable_, true).ok()) {
+    Prefault(writable_, target);
     writable_ = target;
-  else
+  } else {
     allocate_refused_at_ = limit;
+  }
+}
+
+void FileMapping::Prefault(std::int64_t from, std::int64_t to) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  to = std::min({to, from + kMaxPrefault, mapped_size()});
+  const long page = sysconf(_SC_PAGESIZE);
+  if (page <= 0 || from < 0 || to <= from) return;
+  const std::int64_t begin = from / page * page;
+  // Failure (an older kernel, a file cut short meanwhile) only leaves the faults to the
+  // stores, which report a lost file as before.
+  (void)madvise(view_.writable_data() + begin, static_cast<std::size_t>(to - begin),
+                MADV_POPULATE_WRITE);
+#else
+  (void)from;
+  (void)to;
+#endif
 }
 
 }  // namespace platform

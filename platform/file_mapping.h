@@ -65,6 +65,9 @@ class PLATFORM_API FileMapping {
   // Makes [0, end) writable where that fills few holes: takes the blocks the file has,
   // then allocates a step ahead. REQUIRES: end <= mapped_size().
   void AllocateUpTo(File& file, std::int64_t end);
+  // Maps [from, to) (at most a step of it) writable ahead of the stores, where the kernel
+  // can. REQUIRES: the bytes have disk blocks and lie inside the writable mapping.
+  void Prefault(std::int64_t from, std::int64_t to);
 
   FileView view_;
   std::int64_t writable_ = 0;  // bytes [0, writable_) have disk blocks; <= view_.size()

@@ -18,6 +18,10 @@ constexpr std::string_view kRivoBinEnd = "*endbin*";
 constexpr std::string_view kRivoMarkers[RivoFile::kKinds] = {"*eor*", "*faktu*", "*text*"};
 constexpr int kRivoLineBuffer = 4096;
 
+std::string_view RivoView(const SString& text) {
+  return {text.Len() > 0 ? text.GetData() : "", static_cast<std::size_t>(text.Len())};
+}
+
 std::string_view RivoTrimmed(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
@@ -37,19 +41,17 @@ int RivoFile::OpenRivo(const char* name) {
   return result;
 }
 
-bool RivoFile::ReadLine(std::string& line, bool convert) {
-  SString text;
+bool RivoFile::ReadLine(SString& line, bool convert) {
   try {
-    Get(text);
+    Get(line);
   } catch (const QVTFileError&) {
     end_ = 1;
     return false;
   }
   end_ = FEof();
   ++line_;
-  line.assign(text.Len() > 0 ? text.GetData() : "", static_cast<std::size_t>(text.Len()));
-  if (convert && oem_ != 0 && !line.empty())
-    platform::Cp850ToCp1252InPlace(line.data(), line.size());
+  if (convert && oem_ != 0 && line.Len() > 0)
+    platform::Cp850ToCp1252InPlace(line.GetBuffer(), static_cast<std::size_t>(line.Len()));
   return true;
 }
 
@@ -59,17 +61,21 @@ int RivoFile::ReadRecord(int kind) {
   const int wanted = symbol_count_[kind];
   int read = 0;
   int result = kEndOfGroup;
-  std::string line;
+  // Each line arrives as a string of its own, which becomes the value itself where it
+  // ends in no blank: most values cost no copy beyond the one the reading makes.
+  SString line;
   for (;;) {
     if (!ReadLine(line, true)) {
       result = kEnd;
       break;
     }
-    if (!line.empty() && line.front() == '*') {
-      if (line == kRivoBinStart) {
+    const std::string_view text = RivoView(line);
+    if (!text.empty() && text.front() == '*') {
+      if (text == kRivoBinStart) {
         // The first line after "*bin*" always belongs to the value, the others up to
         // "*endbin*" or the end of the file; they are taken as they are.
-        std::string part;
+        std::string joined(text);
+        SString part;
         bool first = true;
         bool failed = false;
         while (first || end_ == 0) {
@@ -77,16 +83,17 @@ int RivoFile::ReadRecord(int kind) {
             failed = true;
             break;
           }
-          if (!first && part == kRivoBinEnd) break;
-          line += part;
+          if (!first && RivoView(part) == kRivoBinEnd) break;
+          joined += RivoView(part);
           first = false;
         }
         if (failed) {
           result = kEnd;
           break;
         }
+        line.Assign(joined.data(), static_cast<int>(joined.size()));
       } else {
-        const std::string_view trimmed = RivoTrimmed(line);
+        const std::string_view trimmed = RivoTrimmed(text);
         int marker = -1;
         for (int k = 0; k < kKinds; ++k)
           if (trimmed == kRivoMarkers[k]) marker = k;
@@ -97,9 +104,12 @@ int RivoFile::ReadRecord(int kind) {
       }
     }
     if (read < wanted) {
-      const std::string_view value = RivoTrimmed(line);
-      values[static_cast<std::size_t>(read++)] =
-          SString(value.data(), static_cast<int>(value.size()));
+      const std::string_view value = RivoTrimmed(RivoView(line));
+      SString& slot = values[static_cast<std::size_t>(read++)];
+      if (value.size() == static_cast<std::size_t>(line.Len()))
+        slot = std::move(line);
+      else
+        slot.Assign(value.data(), static_cast<int>(value.size()));
     }
   }
   for (int i = read; i < wanted; ++i) values[static_cast<std::size_t>(i)] = SString();

@@ -91,7 +91,7 @@ class QVTDB_API RivoFile : public FileHandle {
 
  private:
   // One line as the reader takes it: false on a read error or at the end.
-  bool ReadLine(std::string& line, bool convert);
+  bool ReadLine(SString& line, bool convert);
 };
 
 namespace qvtdb {
