@@ -1,4 +1,4 @@
-// Page write marks over a POSIX shared-memory object "/qvt-page-marks.<uid>" of
+// Page write marks over a POSIX shared-memory object "/qvt-page-owners.<uid>" of
 // kMarkWords 64-bit words. A word holds the writer inside its pages (its process's slot,
 // top 12 bits, and how many of that process's writes are inside, next 12 bits) and a
 // change count (low 40 bits) that every start and end of a write raises. A reader's stamp
@@ -44,10 +44,12 @@ constexpr std::uint64_t kBusyMask = ~kCountMask;  // owner and depth
 constexpr std::uint32_t kSlots = std::uint32_t{1} << (64 - kOwnerShift);
 constexpr std::uint32_t kNoFreeSlot = kSlots - 1;
 
-std::string ObjectName() { return "/qvt-page-marks." + std::to_string(::geteuid()); }
+// The layout's own name: programs with the earlier layout (a writer count where the owner
+// is now) keep to theirs, and neither reads the other's words as its own.
+std::string MarksObjectName() { return "/qvt-page-owners." + std::to_string(::geteuid()); }
 
 int OpenObject() {
-  return ::shm_open(ObjectName().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  return ::shm_open(MarksObjectName().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
 std::uint64_t* MapMarks() {
