@@ -4,9 +4,11 @@
 // versions) and copy again. Writers mark each 4 KiB page they write as busy before the
 // write and as changed after it; a reader takes a stamp of the pages before its copy and
 // checks it after. Pages are counted in a fixed table of words (hashed by file and page),
-// so two pages may share a word: that only makes a reader copy once more.
-// Lock-free and safe from any thread and process. Without the shared table (the system
-// refused it) every copy counts as whole.
+// so two pages may share a word: that only makes a reader copy once more, or a writer of
+// another process wait for the other's write to end. A mark names the process inside, so
+// that one left by a process killed inside its write can be told and cleared.
+// Readers take no lock; safe from any thread and process. Without the shared table (the
+// system refused it) every copy counts as whole.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +30,10 @@ PLATFORM_API Stamp Take(std::uint64_t file_id, std::int64_t offset, std::size_t 
 // pages then, nor has one touched them since.
 PLATFORM_API bool Unchanged(std::uint64_t file_id, std::int64_t offset, std::size_t n,
                             const Stamp& before);
+
+// Clears the marks of the range's pages that a writer left when it died inside its write
+// (the reader's way out when a stamp stays busy). False while a live writer is inside.
+PLATFORM_API bool ClearDeadWriters(std::uint64_t file_id, std::int64_t offset, std::size_t n);
 
 // Marks the pages of the range busy for the life of the object (a writer's).
 class PLATFORM_API Writing {

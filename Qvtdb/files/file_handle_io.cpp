@@ -8,9 +8,9 @@
 //   reading: bufferPos_ .. bufferPos_ + bufferCount_ are unread; osPosition_ is behind them
 //   writing: buffer_ .. buffer_ + bufferCount_ wait to be written at osPosition_
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <thread>
-#include <vector>
 
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_handle.h"
@@ -19,8 +19,12 @@
 
 namespace {
 
-// Copies of a range that writes keep overlapping before two agreeing copies count.
-constexpr int kCopiesBeforeAgreement = 1000;
+// Copies of a range that writes keep overlapping before the reader looks for marks that
+// a dead writer left, and between such looks.
+constexpr int kCopiesBetweenLooks = 64;
+// How long a reader waits for a live writer that stays inside the bytes (a stopped
+// process) before the read fails: it never returns a copy that may be torn.
+constexpr auto kLongestWaitForWriter = std::chrono::seconds(10);
 
 }  // namespace
 
@@ -35,20 +39,27 @@ int FileHandle::ReadAt(void* dst, int n, std::int64_t position, int operation) {
   if (!useMapping_ || n == 0) return CopyAt(dst, n, position, operation);
   // Record and index files are read without a lock while other processes write them: a
   // copy that a write overlapped (a mix of two versions) is made again. A page whose
-  // writer died inside its write stays marked: then two copies that agree count.
+  // writer died inside its write stays marked until a reader or writer clears the mark.
   const auto bytes = static_cast<std::size_t>(n);
-  std::vector<char> previous;
   namespace marks = platform::page_marks;
+  std::chrono::steady_clock::time_point give_up{};
   for (int tries = 1;; ++tries) {
     const marks::Stamp stamp = marks::Take(file_.Id(), position, bytes);
     const int got = CopyAt(dst, n, position, operation);
     if (marks::Unchanged(file_.Id(), position, bytes, stamp)) return got;
-    if (tries >= kCopiesBeforeAgreement) {
-      const char* copy = static_cast<const char*>(dst);
-      if (!previous.empty() && std::memcmp(previous.data(), copy, bytes) == 0) return got;
-      previous.assign(copy, copy + bytes);
+    if (tries % kCopiesBetweenLooks != 0) continue;
+    if (marks::ClearDeadWriters(file_.Id(), position, bytes)) {
+      give_up = {};  // no writer inside now: only the next one that stays is waited for
+      continue;
     }
-    if (tries % 64 == 0) std::this_thread::yield();
+    const auto now = std::chrono::steady_clock::now();
+    if (give_up == std::chrono::steady_clock::time_point{}) give_up = now + kLongestWaitForWriter;
+    if (now >= give_up) {
+      const platform::FileStatus busy(platform::FileCode::kIoError, 0,
+                                      "another process stays inside its write of these bytes");
+      Raise(operation, kMsgReadFailed, &busy);
+    }
+    std::this_thread::yield();
   }
 }
 
