@@ -24,6 +24,12 @@
 
 namespace {
 
+// A test field that gives back the buffer its Alloc took: a field frees its data only
+// through Delete(), its owner's call.
+struct OwnedField : DField {
+  ~OwnedField() override { Delete(); }
+};
+
 const char kItemScript[] = R"(
 INT kd@ONGETBKCOLOR() { RETURN -5; }
 INT kd@ONGETFGCOLOR() { RETURN -5; }
@@ -158,7 +164,7 @@ TEST(PrintItemAccess, EditAndDisplayByLevel) {
 }
 
 TEST_F(PrintItemEval, DataItemsTakeTheLinkedValueAndTellTheirControl) {
-  DField field;
+  OwnedField field;
   field.SetLaTy(6, 6);
   field.Alloc();
   field.Copy("Meier");
@@ -186,7 +192,7 @@ TEST_F(PrintItemEval, DataItemsTakeTheLinkedValueAndTellTheirControl) {
 }
 
 TEST_F(PrintItemEval, ButtonsShowCaptionOrValueAndAnswerClicks) {
-  DField field;
+  OwnedField field;
   field.SetLaTy(1, 5);
   field.Alloc();
   field.Copy("1");
@@ -209,7 +215,7 @@ TEST_F(PrintItemEval, ButtonsShowCaptionOrValueAndAnswerClicks) {
 }
 
 TEST(PrintEditPlausibility, OwnRangeThenTheFieldsRange) {
-  DField field;
+  OwnedField field;
   field.SetLaTy(5, 0);
   field.Alloc();
   field.SetPl("1\\100");
@@ -429,7 +435,7 @@ TEST(PrintInfoField, FormatRewritesNumbersAndYesNoValues) {
       {5, 6, "abc", "abc"},
   };
   for (const Case& c : cases) {
-    DField field;
+    OwnedField field;
     field.SetLaTy(c.length, c.type);
     field.Alloc();
     field.Copy(c.value);
