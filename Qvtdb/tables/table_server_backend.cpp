@@ -15,6 +15,7 @@
 #include "Qvtdb/tables/table_backend_internal.h"
 #include "Qvtdb/tables/table_messages.h"
 #include "Qvtdb/tables/table_server_link.h"
+#include "platform/text_or_empty.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class RemoteTableBackend final : public TableBackend {
  public:
   void Open(QVTFile& table, const char* name, bool reorg) override {
     TableServerLink& link = Link(reorg ? "QVTFile::ReorgOpen()" : "QVTFile::Open()");
-    const SString n = SString(name != nullptr ? name : "").Left(2);
+    const SString n = SString(platform::TextOrEmpty(name)).Left(2);
     if (!reorg && table.IsOpenFile()) qvtdb::ThrowTableAlreadyOpen(qvtdb::kTmAlreadyOpen, n);
     table.table_name_ = n;
     link.Open(table, name, reorg);  // service, handle and definition
