@@ -34,17 +34,13 @@ void AppendLog(const std::string& text) {
 enum class ListRead { kRead, kMissing, kFailed };
 
 ListRead ReadList(CopierView& view, std::string* text) {
-  {
-    platform::File probe;
-    if (!probe.Open(kCopyListFile, platform::OpenOptions{}).ok()) {
-      view.ShowError(Text("Kopierzwischendatei nicht gefunden"));
-      return ListRead::kMissing;
-    }
-    (void)probe.Close();
-  }
   platform::File list;
   const platform::FileStatus opened =
       list.Open(kCopyListFile, platform::OpenOptions{.write = true, .share = platform::ShareMode::kDenyReadWrite});
+  if (opened.code() == platform::FileCode::kNotFound) {
+    view.ShowError(Text("Kopierzwischendatei nicht gefunden"));
+    return ListRead::kMissing;
+  }
   if (!opened.ok()) {
     view.ShowError(Text("Fehler ") + std::to_string(opened.sys_error()) + Text(" bei öffnen Datei ") +
                    kCopyListFile + "\n");
