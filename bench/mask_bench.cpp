@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/db_doc.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/docs/db_doc.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtcom/store/qvterror.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/base_app.h"
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/mask_cache.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"

@@ -8,8 +8,8 @@
 // before it and counts as a refused lock, which brings the retry question again. A
 // missing "QVTCONF" (an installation already locked) is refused the same way, so that a
 // left-over "FNOCTVQ" is deleted only while "QVTCONF" is there to take its place.
-#include "Qvtappl/main_window.h"
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/main_window.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/files/file_handle.h"

@@ -2,7 +2,7 @@
 // the runtime program's file) the update dialog stages the files; after "OK" the copier
 // becomes the reload command and the host's main window is asked to close, the lock
 // still held for the second phase. After "Abbruch" or an error the lock is released.
-#include "Qvtappl/main_window.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtcom/store/qvterror.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/serv_state.h"

@@ -8,7 +8,7 @@
 // therefore stops the whole check: no later table may overwrite that file, the lock
 // stays held so nobody works on the half-built table, and the user is told. A work file
 // found before an export (left by such a stop) stops the check the same way.
-#include "Qvtappl/main_window.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/files/file_functions.h"

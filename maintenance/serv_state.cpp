@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "Qvtappl/main_window.h"
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/main_window.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtcom/base/sstring.h"
 #include "maintenance/qvtserv.h"
 #include "platform/codepage.h"

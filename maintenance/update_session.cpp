@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "Qvtappl/main_window.h"
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/main_window.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/base/sstring.h"
 #include "maintenance/qvtserv.h"

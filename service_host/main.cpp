@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/main_window.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/data_layer_startup.h"

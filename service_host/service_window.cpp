@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Qvtappl/main_window.h"
+#include "Qvtappl/program/main_window.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/serv_state.h"
 #include "maintenance/ui/file_stat_dialog.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtcom/base/callmeback.h"
 #include "maintenance/progress.h"
 

@@ -1,7 +1,7 @@
 // The cache as one list of keyed entries under one lock. The lock is held while a fill
 // reads the table: reads of the application list are short, and a second thread asking
 // for the same key then takes the cached entries instead of reading the table again.
-#include "Qvtappl/app_file_cache.h"
+#include "Qvtappl/app/app_file_cache.h"
 
 #include <atomic>
 #include <mutex>

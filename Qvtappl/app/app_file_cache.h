@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "Qvtappl/app_record.h"
+#include "Qvtappl/app/app_record.h"
 #include "Qvtappl/export.h"
 
 struct AppCacheKey {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_string.h"
 
 struct AppRecord {
   int job = 0;           // the group of entries a list is read for

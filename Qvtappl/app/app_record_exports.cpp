@@ -1,7 +1,7 @@
 // The script's entries live in a table of their own, keyed by their registry ids, so an
 // id that names something else, or an entry already released, is refused instead of
 // used. One lock guards the table and every use of an entry through it.
-#include "Qvtappl/app_record_exports.h"
+#include "Qvtappl/app/app_record_exports.h"
 
 #include <map>
 #include <memory>
@@ -10,8 +10,8 @@
 #include <string>
 
 #include "Dvrun/machine/object_registry.h"
-#include "Qvtappl/app_record_link.h"
-#include "Qvtappl/error_display.h"
+#include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/program/error_display.h"
 
 namespace {
 

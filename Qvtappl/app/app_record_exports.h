@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Qvtappl/app_record.h"
+#include "Qvtappl/app/app_record.h"
 #include "Qvtappl/export.h"
 #include "Qvtcom/base/sstring.h"
 

@@ -1,15 +1,15 @@
 // The application list over table "AA". Key path 1 begins with aajob (then application,
 // program and sub-job), key path 2 with aaapp and aagfl; a list reads from the first key
 // not below the wanted one and stops at the first record of another job or name.
-#include "Qvtappl/app_record_link.h"
+#include "Qvtappl/app/app_record_link.h"
 
 #include <cstring>
 #include <string>
 
-#include "Qvtappl/app_file_cache.h"
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/program_globals.h"
-#include "Qvtappl/user_levels.h"
+#include "Qvtappl/app/app_file_cache.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/program/program_globals.h"
+#include "Qvtappl/program/user_levels.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/tables/qvtfile.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "Qvtappl/app_choice.h"
-#include "Qvtappl/app_record.h"
+#include "Qvtappl/app/app_choice.h"
+#include "Qvtappl/app/app_record.h"
 #include "Qvtappl/export.h"
 
 class DBField;

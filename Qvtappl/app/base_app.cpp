@@ -1,20 +1,20 @@
 // QVTBaseApp: construction, the system fields, opening and closing the file set, roles
 // and the fields bound by job code.
-#include "Qvtappl/base_app.h"
+#include "Qvtappl/app/base_app.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "Qvtappl/base_app_flags.h"
-#include "Qvtappl/base_app_parameters.h"
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/error_display.h"
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/mask_cache.h"
-#include "Qvtappl/program_globals.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/app/base_app_flags.h"
+#include "Qvtappl/app/base_app_parameters.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/program/error_display.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/program/program_globals.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/qvt_paths.h"
 

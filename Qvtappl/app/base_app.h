@@ -20,11 +20,11 @@
 #include <memory>
 #include <vector>
 
-#include "Qvtappl/app_parms.h"
-#include "Qvtappl/dv_app_server.h"
+#include "Qvtappl/mask/app_parms.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/export.h"
-#include "Qvtappl/mask_application.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/mask/mask_application.h"
+#include "Qvtappl/tools/tools_string.h"
 #include "Qvtcom/base/sstring.h"
 
 class DField;

@@ -1,11 +1,11 @@
 // QVTBaseApp: how the masks of a set chain by references. A mask is chained when fields
 // of another mask of the set refer to its key (kinds 2 and 3) or when its key 1 is made
 // of references to the main or position mask (kind 4); the position mask is kind 1.
-#include "Qvtappl/base_app.h"
-#include "Qvtappl/base_app_flags.h"
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/mask_key_table.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/app/base_app_flags.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_key_table.h"
+#include "Qvtappl/mask/qvt_mask.h"
 
 using namespace baseapp;
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "Qvtappl/base_app.h"
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/program_globals.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/program/program_globals.h"
+#include "Qvtappl/mask/qvt_mask.h"
 
 namespace {
 

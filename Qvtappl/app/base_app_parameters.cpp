@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "Qvtappl/base_app.h"
-#include "Qvtappl/base_app_parameters.h"
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/program_globals.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/app/base_app_parameters.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/program/program_globals.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "Qvtappl/app_parms.h"
-#include "Qvtappl/base_app.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/mask/app_parms.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/mask/qvt_mask.h"
 
 struct QVTBaseApp::Parameters {
   static constexpr std::size_t kDocumentBindings = 83;

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/base_app.h"
-#include "Qvtappl/base_app_flags.h"
-#include "Qvtappl/base_app_parameters.h"
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/mask_key_chain.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/app/base_app_flags.h"
+#include "Qvtappl/app/base_app_parameters.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/mask/mask_key_chain.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/time/qvttime.h"
 #include "Qvtcom/time/time_format.h"

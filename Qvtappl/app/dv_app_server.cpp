@@ -1,7 +1,7 @@
 // The defaults of the script-facing interfaces: each answers "not supported".
-#include "Qvtappl/dv_app_server.h"
+#include "Qvtappl/app/dv_app_server.h"
 
-#include "Qvtappl/main_window.h"
+#include "Qvtappl/program/main_window.h"
 
 namespace {
 constexpr int kNotSupported = -1;

@@ -1,12 +1,12 @@
 // CUserInfo over a mask of table "US" (no application, run-time mode).
-#include "Qvtappl/user_info.h"
+#include "Qvtappl/app/user_info.h"
 
 #include <cstring>
 #include <string>
 
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/password_hash.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/program/password_hash.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_string.h"
 
 class DField;
 class QVTMask;

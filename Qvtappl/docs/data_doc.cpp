@@ -1,14 +1,14 @@
 // QVTDataDoc: construction and clearing, binding (Initialize), running hooks, the call-back
 // codes of the base, and the designer's GetApplication with its installable source.
-#include "Qvtappl/data_doc.h"
+#include "Qvtappl/docs/data_doc.h"
 
 #include <atomic>
 #include <utility>
 
 #include "Dvrun/host/mac_macro.h"
 #include "Dvrun/machine/stack_val.h"
-#include "Qvtappl/designer_flag.h"
-#include "Qvtappl/program_globals.h"
+#include "Qvtappl/program/designer_flag.h"
+#include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/case_map.h"

@@ -33,10 +33,10 @@
 #include <span>
 #include <vector>
 
-#include "Qvtappl/doc_application.h"
-#include "Qvtappl/durvo_hook.h"
+#include "Qvtappl/docs/doc_application.h"
+#include "Qvtappl/docs/durvo_hook.h"
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_string.h"
 #include "Qvtcom/base/callmeback.h"
 #include "Qvtcom/base/script_arena.h"
 #include "Qvtcom/store/persistent.h"

@@ -2,7 +2,7 @@
 // hook source back. Matching is by substring, so a line that mentions an event name
 // registers that hook, and an event name inside a longer one ("@OnDuplicate" in
 // "@OnDuplicateAuto") registers both; a registration without a function binds nothing.
-#include "Qvtappl/data_doc.h"
+#include "Qvtappl/docs/data_doc.h"
 
 namespace {
 

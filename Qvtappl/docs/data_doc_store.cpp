@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "Qvtappl/data_doc.h"
-#include "Qvtappl/doc_store_internal.h"
-#include "Qvtappl/tools_store.h"
+#include "Qvtappl/docs/data_doc.h"
+#include "Qvtappl/docs/doc_store_internal.h"
+#include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/store/persistent_errors.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"

@@ -1,7 +1,7 @@
 // QVTDBDoc: clearing, record types and fields, binding the fields to the program and the
 // application (Initialize), and the call-back codes the script compiler and run time send
 // while they compile and load the definition's program.
-#include "Qvtappl/db_doc.h"
+#include "Qvtappl/docs/db_doc.h"
 
 #include <stdexcept>
 #include <string_view>
@@ -9,7 +9,7 @@
 
 #include "Dvrun/host/mac_macro.h"
 #include "Dvrun/machine/host_field.h"
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "platform/case_map.h"

@@ -37,8 +37,8 @@
 #include <map>
 #include <memory>
 
-#include "Qvtappl/data_doc.h"
-#include "Qvtappl/dfield.h"
+#include "Qvtappl/docs/data_doc.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/export.h"
 
 class QVTFile;

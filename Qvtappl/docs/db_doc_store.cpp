@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/db_doc.h"
-#include "Qvtappl/doc_store_internal.h"
-#include "Qvtappl/tools_memfile.h"
-#include "Qvtappl/tools_store.h"
+#include "Qvtappl/docs/db_doc.h"
+#include "Qvtappl/docs/doc_store_internal.h"
+#include "Qvtappl/tools/tools_memfile.h"
+#include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_errors.h"
 #include "Qvtcom/store/persistent_memfile.h"

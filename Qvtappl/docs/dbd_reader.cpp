@@ -2,13 +2,13 @@
 // selected record type, as the per-field blocks depend on it. Every count read from the
 // file is checked against the bytes that must back it before anything is allocated, and
 // every block must be at least as long as its header, so the walk always advances.
-#include "Qvtappl/dbd_reader.h"
+#include "Qvtappl/docs/dbd_reader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "Qvtappl/dbd_format.h"
+#include "Qvtappl/docs/dbd_format.h"
 #include "Qvtcom/base/byte_order.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_handle.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_string.h"
 #include "Qvtdb/fields/field_type.h"
 
 class FileHandle;

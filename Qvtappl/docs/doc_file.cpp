@@ -1,11 +1,11 @@
 // Document files. The position of an error is what the store had left when the load began
 // less what it has left when the error came: the byte the failing read stood at (or just
 // after it).
-#include "Qvtappl/doc_file.h"
+#include "Qvtappl/docs/doc_file.h"
 
 #include <cstdint>
 
-#include "Qvtappl/tools_memfile.h"
+#include "Qvtappl/tools/tools_memfile.h"
 #include "Qvtcom/store/persistent.h"
 #include "Qvtcom/store/persistent_store.h"
 #include "Qvtcom/store/qvterror.h"

@@ -1,11 +1,11 @@
 // The hook-name table, generated from QVT_DURVO_HOOKS, the designer's event tables built
 // from ids, and the stored form of a DurvoHook.
-#include "Qvtappl/durvo_hook.h"
+#include "Qvtappl/docs/durvo_hook.h"
 
 #include <array>
 #include <utility>
 
-#include "Qvtappl/tools_store.h"
+#include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/store/persistent_stream.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <span>
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_string.h"
 #include "Qvtcom/store/persistent.h"
 
 // The hooks, one row each: id and event name without its "@". Ids run 1 to 71 without gap.

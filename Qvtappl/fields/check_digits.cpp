@@ -1,5 +1,5 @@
 // Check-number schemes.
-#include "Qvtappl/check_digits.h"
+#include "Qvtappl/fields/check_digits.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,12 +1,12 @@
 // DField construction, the designer's assignment, extension accessors, references and
 // value operations that refresh the bound item. Every walk over an extension list holds
 // the field-storage lock; what leaves the lock is a copy.
-#include "Qvtappl/dfield.h"
+#include "Qvtappl/fields/dfield.h"
 
 #include <atomic>
 #include <mutex>
 
-#include "Qvtappl/field_lock.h"
+#include "Qvtappl/fields/field_lock.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/text_or_empty.h"
 

@@ -20,8 +20,8 @@
 #include <cstdint>
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/field_extension.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/fields/field_extension.h"
+#include "Qvtappl/tools/tools_string.h"
 #include "Qvtdb/fields/dbfield.h"
 
 // Flag bits of a field. The designer shows bit n as letter n of kFieldFlagLetters.

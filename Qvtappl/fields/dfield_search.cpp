@@ -1,6 +1,6 @@
 // DField::SearchData: the designer's global search over one field's texts.
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/search_doc.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/fields/search_doc.h"
 
 #include <cstddef>
 

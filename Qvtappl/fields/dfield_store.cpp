@@ -5,9 +5,9 @@
 #include <memory>
 #include <mutex>
 
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/field_lock.h"
-#include "Qvtappl/tools_store.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/fields/field_lock.h"
+#include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"

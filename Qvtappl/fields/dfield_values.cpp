@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/field_dates.h"
-#include "Qvtappl/field_values.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/fields/field_dates.h"
+#include "Qvtappl/fields/field_values.h"
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/base/text_fields.h"
 #include "Qvtcom/store/qvterror.h"

@@ -1,6 +1,6 @@
 // Date helpers of field texts. AddDate answers a value of its own per call: no buffer is
 // shared between callers.
-#include "Qvtappl/field_dates.h"
+#include "Qvtappl/fields/field_dates.h"
 
 #include <cstring>
 

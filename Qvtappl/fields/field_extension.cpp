@@ -2,9 +2,9 @@
 // The follow flag is worked out from the list when storing (only stored kinds count, so
 // the last written extension says 0) and kept in the node when loading, for the field's
 // loading loop to read.
-#include "Qvtappl/field_extension.h"
+#include "Qvtappl/fields/field_extension.h"
 
-#include "Qvtappl/tools_store.h"
+#include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"

@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_string.h"
 #include "Qvtcom/store/persistent.h"
 
 class CPrintItem;

@@ -1,6 +1,6 @@
 // The field-storage lock, created on first use (at the latest by the static
 // initialisation below) and deliberately never destroyed.
-#include "Qvtappl/field_lock.h"
+#include "Qvtappl/fields/field_lock.h"
 
 platform::CriticalSection& FieldStorageLock() {
   static auto* const lock = new platform::CriticalSection;

@@ -1,6 +1,6 @@
 // The field-type name table. Names and codes come from one list; the names are made
 // 1252 once, at first use.
-#include "Qvtappl/field_type_names.h"
+#include "Qvtappl/fields/field_type_names.h"
 
 #include <array>
 #include <string>

@@ -1,5 +1,5 @@
 // Markers in field texts.
-#include "Qvtappl/field_values.h"
+#include "Qvtappl/fields/field_values.h"
 
 #include <cstring>
 

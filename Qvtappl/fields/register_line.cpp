@@ -1,5 +1,5 @@
 // Register lines taken apart field by field from the front, as BreakString does.
-#include "Qvtappl/register_line.h"
+#include "Qvtappl/fields/register_line.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_string.h"
 
 // 1 with the nine fields set. 0 for an empty line, a line that begins with "*" (a
 // comment) and a line whose fifth field (the name) is empty. Job, sub-job, program, name,

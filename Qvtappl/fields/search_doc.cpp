@@ -1,6 +1,6 @@
 // Case-insensitive search folds both texts to upper case byte by byte with the 1252
 // case map, so positions in the folded text are positions in the text searched.
-#include "Qvtappl/search_doc.h"
+#include "Qvtappl/fields/search_doc.h"
 
 #include "platform/case_map.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_string.h"
 
 // Flag bits of a search. The search itself evaluates only kSearchCaseSensitive; the
 // SearchData operations of fields, items and rules test the others.

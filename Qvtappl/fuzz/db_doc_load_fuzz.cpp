@@ -4,8 +4,8 @@
 // QVTError; a loaded definition is stored again and its record types walked.
 #include <cstdint>
 
-#include "Qvtappl/db_doc.h"
-#include "Qvtappl/designer_flag.h"
+#include "Qvtappl/docs/db_doc.h"
+#include "Qvtappl/program/designer_flag.h"
 #include "Qvtcom/fuzz/fuzz_store.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_memfile.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Qvtappl/dbd_apply.h"
-#include "Qvtappl/mask_key_table.h"
+#include "Qvtappl/mask/dbd_apply.h"
+#include "Qvtappl/mask/mask_key_table.h"
 #include "Qvtcom/store/qvterror.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Qvtappl/dfield.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtcom/fuzz/fuzz_store.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent.h"

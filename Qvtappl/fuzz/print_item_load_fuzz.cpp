@@ -11,7 +11,7 @@
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_load_mode.h"
 #include "Qvtappl/print/print_shapes.h"
-#include "Qvtappl/search_doc.h"
+#include "Qvtappl/fields/search_doc.h"
 #include "Qvtcom/fuzz/fuzz_store.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Qvtappl/register_line.h"
+#include "Qvtappl/fields/register_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CString text(reinterpret_cast<const char*>(data), size);

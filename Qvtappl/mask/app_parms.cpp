@@ -1,11 +1,11 @@
 // Parms: loading a program variable from its parameter field.
-#include "Qvtappl/app_parms.h"
+#include "Qvtappl/mask/app_parms.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "Qvtappl/dfield.h"
+#include "Qvtappl/fields/dfield.h"
 
 Parms::Parms(void* variable, const char* symbol, std::int32_t code, std::size_t bufferSize)
     : variable_(variable), symbol_(symbol != nullptr ? symbol : ""), code_(code), bufferSize_(bufferSize) {}

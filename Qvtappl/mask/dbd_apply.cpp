@@ -1,9 +1,9 @@
 // A descriptor's fields and keys in the run-time form of a definition. The key indexes
 // were checked against the record type's field count when the descriptor was decoded.
-#include "Qvtappl/dbd_apply.h"
+#include "Qvtappl/mask/dbd_apply.h"
 
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/mask_key_table.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_key_table.h"
 
 void ApplyDbdField(const DbdField& source, DField& field) {
   field.SetAll(field.GetData(), source.label.c_str(), source.formula.c_str(), nullptr,

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "Qvtappl/dbd_reader.h"
-#include "Qvtappl/dfield.h"
+#include "Qvtappl/docs/dbd_reader.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/export.h"
 
 class MaskKeyTable;

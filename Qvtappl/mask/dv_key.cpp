@@ -2,18 +2,18 @@
 // text, mounting the fields' values and comparing keys. Comparisons read the other key
 // through a zero-padded copy when it is shorter than this one, so keys of different
 // definitions never read past their bytes.
-#include "Qvtappl/dv_key.h"
+#include "Qvtappl/mask/dv_key.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/doc_application.h"
-#include "Qvtappl/key_mask.h"
-#include "Qvtappl/mask_key_chain.h"
-#include "Qvtappl/mask_key_table.h"
-#include "Qvtappl/mask_key_text.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/docs/doc_application.h"
+#include "Qvtappl/mask/key_mask.h"
+#include "Qvtappl/mask/mask_key_chain.h"
+#include "Qvtappl/mask/mask_key_table.h"
+#include "Qvtappl/mask/mask_key_text.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/field_compare.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Qvtappl/doc_application.h"
+#include "Qvtappl/docs/doc_application.h"
 #include "Qvtappl/export.h"
 
 class CallMeBack;

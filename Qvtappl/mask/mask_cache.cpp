@@ -1,7 +1,7 @@
 // The mask cache (see the header). Masks are deleted under the cache lock, so a deleted
 // mask's hook 59 runs while the lock is held: the lock is re-entrant, and a mask leaves
 // the list before it is deleted, so a close hook may use the cache itself.
-#include "Qvtappl/mask_cache.h"
+#include "Qvtappl/mask/mask_cache.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,8 +9,8 @@
 #include <memory>
 #include <mutex>
 
-#include "Qvtappl/qvt_mask.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/tools/tools_string.h"
 #include "platform/case_map.h"
 #include "platform/text_or_empty.h"
 

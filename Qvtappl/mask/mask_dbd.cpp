@@ -3,11 +3,11 @@
 // application; without one references stay unset and the rights as they are.
 #include <string>
 
-#include "Qvtappl/dbd_apply.h"
-#include "Qvtappl/dbd_reader.h"
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/mask_application.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/mask/dbd_apply.h"
+#include "Qvtappl/docs/dbd_reader.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/mask/mask_application.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/text_or_empty.h"
 

@@ -1,15 +1,15 @@
 // QVTMaskKey: the script key's bytes hold the prefix first, so every operation here
 // offsets the key part by the prefix length; the byte vector is copied whole, prefix and
 // key part alike.
-#include "Qvtappl/mask_key.h"
+#include "Qvtappl/mask/mask_key.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/key_mask.h"
-#include "Qvtappl/mask_key_chain.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/key_mask.h"
+#include "Qvtappl/mask/mask_key_chain.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Qvtappl/dv_key.h"
+#include "Qvtappl/mask/dv_key.h"
 #include "Qvtappl/export.h"
 
 class DField;

@@ -2,14 +2,14 @@
 // field's place among the mask's fields, so it never walks past the record layout even
 // when the last field still carries a chain flag. The previous generation's key text of
 // one field is the table object's (QVTFile::buildkeyfield), converted to OEM here.
-#include "Qvtappl/mask_key_chain.h"
+#include "Qvtappl/mask/mask_key_chain.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/key_mask.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/key_mask.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "platform/codepage.h"

@@ -1,15 +1,15 @@
 // The key-field table of a mask. The table grows with the keys entered instead of being
 // sized from the definition's key count first, so a count that the key text does not
 // back allocates nothing.
-#include "Qvtappl/mask_key_table.h"
+#include "Qvtappl/mask/mask_key_table.h"
 
 #include <algorithm>
 #include <string>
 
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/key_mask.h"
-#include "Qvtappl/mask_key_text.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/mask/key_mask.h"
+#include "Qvtappl/mask/mask_key_text.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/codepage.h"
 

@@ -1,6 +1,6 @@
 // Splitting key text into lines, symbols and attributes with the tools layer's
 // BreakString, so lines end as everywhere else in the document model.
-#include "Qvtappl/mask_key_text.h"
+#include "Qvtappl/mask/mask_key_text.h"
 
 namespace {
 

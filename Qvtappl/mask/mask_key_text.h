@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_string.h"
 
 struct KeyTextLine {
   CString symbols;     // the part before the first comma

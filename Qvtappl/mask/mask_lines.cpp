@@ -1,11 +1,11 @@
 // The line buffer of a mask (QVTBigBuf) and the mask's BBH operations over it with the
 // record-link cache (one record position per line).
-#include "Qvtappl/mask_lines.h"
+#include "Qvtappl/mask/mask_lines.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/mask/qvt_mask.h"
 
 QVTBigBuf::QVTBigBuf(QVTMask& mask, std::int32_t lines, std::int32_t cacheBuffers)
     : BigBuf(mask.RecordBuffer(), mask.bufferLength_, lines, cacheBuffers),

@@ -1,6 +1,6 @@
 // QVTMask: construction, opening, the record buffer and the copies between the mask's
 // fields and the table object's record, fields and state.
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/mask/qvt_mask.h"
 
 #include <algorithm>
 #include <mutex>
@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "Dvrun/host/mac_macro.h"
-#include "Qvtappl/doc_file.h"
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/field_lock.h"
-#include "Qvtappl/mask_application.h"
-#include "Qvtappl/mask_lines.h"
-#include "Qvtappl/mask_ui.h"
+#include "Qvtappl/docs/doc_file.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/fields/field_lock.h"
+#include "Qvtappl/mask/mask_application.h"
+#include "Qvtappl/mask/mask_lines.h"
+#include "Qvtappl/program/mask_ui.h"
 #include "Qvtcom/base/script_arena.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/text/number_field.h"

@@ -21,13 +21,13 @@
 #include <utility>
 #include <vector>
 
-#include "Qvtappl/app_parms.h"
-#include "Qvtappl/db_doc.h"
+#include "Qvtappl/mask/app_parms.h"
+#include "Qvtappl/docs/db_doc.h"
 #include "Qvtappl/export.h"
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/field_extension.h"
-#include "Qvtappl/key_mask.h"
-#include "Qvtappl/mask_key_table.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/fields/field_extension.h"
+#include "Qvtappl/mask/key_mask.h"
+#include "Qvtappl/mask/mask_key_table.h"
 #include "Qvtdb/tables/dvdb_server.h"
 #include "Qvtdb/tables/qvtfile.h"
 

@@ -1,7 +1,7 @@
 // QVTMask::ParmsLink: a parameter table's mask and the program variables bound to it.
-#include "Qvtappl/app_parms.h"
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/mask/app_parms.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/mask/qvt_mask.h"
 
 void QVTMask::ParmsLink(const char* name, ParmsList& list, bool design) {
   try {

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string>
 
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/main_window.h"
-#include "Qvtappl/mask_application.h"
-#include "Qvtappl/mask_key.h"
-#include "Qvtappl/mask_key_chain.h"
-#include "Qvtappl/mask_ui.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/program/main_window.h"
+#include "Qvtappl/mask/mask_application.h"
+#include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/mask_key_chain.h"
+#include "Qvtappl/program/mask_ui.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
 
 namespace {

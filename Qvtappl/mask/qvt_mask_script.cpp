@@ -1,8 +1,8 @@
 // QVTMask as a table of scripts (DVDBServer) and the text lines of record type 1.
 #include <cstring>
 
-#include "Qvtappl/dv_key.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/mask/dv_key.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "platform/text_or_empty.h"
 
 int QVTMask::DVDBGetRecordLink(std::int64_t* link) {

@@ -3,7 +3,7 @@
 
 #include "Qvtappl/print/barcode_tables_internal.h"
 #include "Qvtappl/print/print_store_internal.h"
-#include "Qvtappl/tools_store.h"
+#include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_geometry.h"
+#include "Qvtappl/tools/tools_geometry.h"
 #include "Qvtcom/store/persistent.h"
 
 // Mask bits: which attributes a format carries.

@@ -1,7 +1,7 @@
 // DBFieldBaseEx: every way a value comes in ends with the bound item's refresh.
 #include "Qvtappl/print/dbfield_base_ex.h"
 
-#include "Qvtappl/dfield.h"
+#include "Qvtappl/fields/dfield.h"
 
 std::int32_t DBFieldBaseEx::SizeOf() const { return static_cast<std::int32_t>(sizeof(*this)); }
 

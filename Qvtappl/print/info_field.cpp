@@ -2,11 +2,11 @@
 #include "Qvtappl/print/info_field.h"
 
 #include "Dvrun/host/mac_macro.h"
-#include "Qvtappl/dfield.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/print/print_load_mode.h"
 #include "Qvtappl/print/print_store_internal.h"
-#include "Qvtappl/search_doc.h"
-#include "Qvtappl/tools_store.h"
+#include "Qvtappl/fields/search_doc.h"
+#include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
 

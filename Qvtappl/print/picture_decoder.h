@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_geometry.h"
+#include "Qvtappl/tools/tools_geometry.h"
 
 // A decoded picture: 32-bit ARGB pixels row by row, and its size in 0.01 mm as the
 // picture's own resolution gives it.

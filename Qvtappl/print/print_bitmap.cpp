@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "Dvrun/host/mac_macro.h"
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtappl/print/print_store_internal.h"
-#include "Qvtappl/search_doc.h"
-#include "Qvtappl/tools_store.h"
+#include "Qvtappl/fields/search_doc.h"
+#include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "platform/draw/dc.h"

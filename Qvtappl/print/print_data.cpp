@@ -5,12 +5,12 @@
 #include <string>
 
 #include "Dvrun/host/mac_macro.h"
-#include "Qvtappl/designer_flag.h"
-#include "Qvtappl/dfield.h"
+#include "Qvtappl/program/designer_flag.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_load_mode.h"
-#include "Qvtappl/search_doc.h"
-#include "Qvtappl/tools_store.h"
+#include "Qvtappl/fields/search_doc.h"
+#include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/base/callmeback.h"
 #include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"

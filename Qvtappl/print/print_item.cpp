@@ -2,9 +2,9 @@
 #include "Qvtappl/print/print_item.h"
 
 #include "Dvrun/host/mac_macro.h"
-#include "Qvtappl/designer_flag.h"
-#include "Qvtappl/search_doc.h"
-#include "Qvtappl/tools_store.h"
+#include "Qvtappl/program/designer_flag.h"
+#include "Qvtappl/fields/search_doc.h"
+#include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
 

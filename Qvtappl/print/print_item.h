@@ -15,8 +15,8 @@
 #include <cstdint>
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_geometry.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_geometry.h"
+#include "Qvtappl/tools/tools_string.h"
 #include "Qvtcom/store/persistent.h"
 #include "Qvtcom/base/script_arena.h"
 

@@ -1,7 +1,7 @@
 // The item load mode: one value per thread, -1 while no scope is open.
 #include "Qvtappl/print/print_load_mode.h"
 
-#include "Qvtappl/designer_flag.h"
+#include "Qvtappl/program/designer_flag.h"
 
 namespace qvtprint {
 

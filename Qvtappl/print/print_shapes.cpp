@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "Qvtappl/tools_store.h"
+#include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_geometry.h"
+#include "Qvtappl/tools/tools_geometry.h"
 #include "Qvtcom/store/persistent.h"
 
 class QVTAPPL_API Raster : public persistent {

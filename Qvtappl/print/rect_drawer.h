@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_geometry.h"
+#include "Qvtappl/tools/tools_geometry.h"
 #include "platform/draw/dc.h"
 
 class QVTAPPL_API CRectDrawer {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_geometry.h"
+#include "Qvtappl/tools/tools_geometry.h"
 #include "platform/draw/dc.h"
 
 // Two nested outlines with pens of |width| pixels in the system colours: each outline's

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Qvtappl/tools_device.h"
+#include "Qvtappl/tools/tools_device.h"
 #include "platform/draw/sys_colors.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_geometry.h"
+#include "Qvtappl/tools/tools_geometry.h"
 #include "platform/draw/dc.h"
 
 // Which edge or corner a drag changes (the items' SizeMode).

@@ -1,6 +1,6 @@
 // The designer flag: a process-wide atomic (worker threads read it while the GUI thread
 // sets it) and a per-thread value that a scope puts over it.
-#include "Qvtappl/designer_flag.h"
+#include "Qvtappl/program/designer_flag.h"
 
 #include <atomic>
 

@@ -1,9 +1,9 @@
 // The error dialog through the user-interface seam of the document model.
-#include "Qvtappl/error_display.h"
+#include "Qvtappl/program/error_display.h"
 
 #include <cstdio>
 
-#include "Qvtappl/mask_ui.h"
+#include "Qvtappl/program/mask_ui.h"
 #include "platform/codepage.h"
 
 void ShowErrorDialog(const QVTError& error) {

@@ -2,7 +2,7 @@
 // end without windows: the text on the standard error stream (UTF-8, the terminal is an
 // edge of the system's 1252 texts), the data layer's full shut-down (the global table
 // closed, the table server logged off, every record lock released) and exit code 1.
-#include "Qvtappl/fatal_error.h"
+#include "Qvtappl/program/fatal_error.h"
 
 #include <cstdio>
 #include <mutex>

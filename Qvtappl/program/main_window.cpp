@@ -1,7 +1,7 @@
 // Main-window registry. The registered pointer is checked against the base library's
 // set of live call-back objects on every look-up, so a window destroyed without
 // unregistering is answered as none instead of being called.
-#include "Qvtappl/main_window.h"
+#include "Qvtappl/program/main_window.h"
 
 #include <mutex>
 

@@ -1,5 +1,5 @@
 // The installed user-interface services of masks.
-#include "Qvtappl/mask_ui.h"
+#include "Qvtappl/program/mask_ui.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 // The message-box seam: one installed handler under a lock; the default writes the text
 // as UTF-8 to the standard error stream (the terminal is an edge of the system's 1252
 // texts) and answers as a closed box.
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/message_box.h"
 
 #include <cstdio>
 #include <utility>

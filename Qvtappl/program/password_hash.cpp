@@ -1,5 +1,5 @@
 // Password hashes over libsodium. sodium_init runs once, before the first use.
-#include "Qvtappl/password_hash.h"
+#include "Qvtappl/program/password_hash.h"
 
 #include <sodium.h>
 

@@ -2,7 +2,7 @@
 // field objects behind the DBFIELD cells, all made on first use and released when the
 // library unloads. The cells and fields never move, so references stay valid for the
 // life of the process.
-#include "Qvtappl/program_globals.h"
+#include "Qvtappl/program/program_globals.h"
 
 #include <array>
 #include <cstring>

@@ -19,7 +19,7 @@
 
 #include "Dvrun/machine/stack_val.h"
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_string.h"
 #include "Qvtcom/base/sstring.h"
 
 class DBFieldBase;

@@ -1,9 +1,9 @@
 // The user's folder through the platform's folder functions, which take Windows paths.
-#include "Qvtappl/user_filename.h"
+#include "Qvtappl/program/user_filename.h"
 
 #include <cstring>
 
-#include "Qvtappl/error_display.h"
+#include "Qvtappl/program/error_display.h"
 #include "Qvtcom/text/config_line.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/folder.h"

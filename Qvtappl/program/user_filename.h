@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_string.h"
 
 // The folder (data folder + UserID) followed by "\" and name. A folder that cannot be
 // made is reported ("Kann Verzeichnis <folder> nicht anlegen") and the path answered all

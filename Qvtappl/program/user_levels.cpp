@@ -1,9 +1,9 @@
 // The level filter of the application list over the user's level digits.
-#include "Qvtappl/user_levels.h"
+#include "Qvtappl/program/user_levels.h"
 
 #include <cstring>
 
-#include "Qvtappl/program_globals.h"
+#include "Qvtappl/program/program_globals.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "Qvtappl/app_parms.h"
-#include "Qvtappl/dfield.h"
+#include "Qvtappl/mask/app_parms.h"
+#include "Qvtappl/fields/dfield.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "Qvtappl/app_record_exports.h"
-#include "Qvtappl/program_globals.h"
+#include "Qvtappl/app/app_record_exports.h"
+#include "Qvtappl/program/program_globals.h"
 #include "console_compiler/tests/console_session.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "Qvtdb/data_layer.h"

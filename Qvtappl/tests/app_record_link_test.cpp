@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/app_file_cache.h"
-#include "Qvtappl/app_record_link.h"
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/message_box.h"
-#include "Qvtappl/program_globals.h"
+#include "Qvtappl/app/app_file_cache.h"
+#include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/tests/mask_fixture.h"
 #include "examples/demo_installation/table_layouts.h"
 #include "platform/process.h"

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/mask_cache.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "examples/demo_installation/document_layouts.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/base_app.h"
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "testsupport/child_process.h"
 #include "testsupport/table_mode.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/base_app.h"
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/program_globals.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/program/program_globals.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/tests/base_app_fixture.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"

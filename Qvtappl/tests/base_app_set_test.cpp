@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/base_app.h"
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/main_window.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/program/main_window.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/tests/base_app_fixture.h"
-#include "Qvtappl/mask_cache.h"
+#include "Qvtappl/mask/mask_cache.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"

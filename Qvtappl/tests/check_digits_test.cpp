@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "Qvtappl/check_digits.h"
-#include "Qvtappl/field_type_names.h"
+#include "Qvtappl/fields/check_digits.h"
+#include "Qvtappl/fields/field_type_names.h"
 #include "Qvtappl/tests/store_helpers.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/data_doc.h"
-#include "Qvtappl/designer_flag.h"
+#include "Qvtappl/docs/data_doc.h"
+#include "Qvtappl/program/designer_flag.h"
 #include "Qvtappl/tests/doc_fixture.h"
 #include "Qvtappl/tests/script_image.h"
 #include "Qvtappl/tests/store_helpers.h"

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Qvtappl/dbd_apply.h"
-#include "Qvtappl/dbd_reader.h"
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/mask_key_table.h"
+#include "Qvtappl/mask/dbd_apply.h"
+#include "Qvtappl/docs/dbd_reader.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_key_table.h"
 #include "Qvtappl/tests/dbd_bytes.h"
 #include "Qvtcom/base/byte_order.h"
 #include "Qvtcom/store/qvterror.h"

@@ -2,7 +2,7 @@
 // and SetAll's rules for missing texts.
 #include <gtest/gtest.h>
 
-#include "Qvtappl/dfield.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/tests/field_fixture.h"
 #include "Qvtcom/store/qvterror.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Qvtappl/dfield.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/tests/field_fixture.h"
 
 namespace {

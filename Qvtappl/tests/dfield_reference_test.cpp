@@ -2,7 +2,7 @@
 // (index plus the preceding field's value minus 1), and every case that answers none.
 #include <gtest/gtest.h>
 
-#include "Qvtappl/dfield.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/tests/field_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/dfield.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/tests/field_fixture.h"
 #include "Qvtappl/tests/store_helpers.h"
 #include "Qvtcom/store/persistent.h"

@@ -1,13 +1,13 @@
 // Document files: a definition read whole from its file, and load errors that name the
 // file and the position the load had reached.
-#include "Qvtappl/doc_file.h"
+#include "Qvtappl/docs/doc_file.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
-#include "Qvtappl/db_doc.h"
+#include "Qvtappl/docs/db_doc.h"
 #include "Qvtappl/tests/store_helpers.h"
 #include "Qvtcom/store/qvterror.h"
 #include "testsupport/child_process.h"

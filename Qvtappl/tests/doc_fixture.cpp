@@ -1,7 +1,7 @@
 // Fake application and application source of the document tests.
 #include "Qvtappl/tests/doc_fixture.h"
 
-#include "Qvtappl/designer_flag.h"
+#include "Qvtappl/program/designer_flag.h"
 #include "Qvtcom/store/qvterror.h"
 
 namespace appltest {

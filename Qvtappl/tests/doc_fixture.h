@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/data_doc.h"
-#include "Qvtappl/doc_application.h"
+#include "Qvtappl/docs/data_doc.h"
+#include "Qvtappl/docs/doc_application.h"
 
 namespace appltest {
 

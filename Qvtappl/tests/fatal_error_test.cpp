@@ -1,6 +1,6 @@
 // The document model's fatal errors: a test catches them as FatalErrorRaised; without a
 // handler the process ends with exit code 1 after the data layer's shut-down.
-#include "Qvtappl/fatal_error.h"
+#include "Qvtappl/program/fatal_error.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "Qvtappl/field_dates.h"
+#include "Qvtappl/fields/field_dates.h"
 #include "Qvtcom/time/time_scan.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/dfield.h"
+#include "Qvtappl/fields/dfield.h"
 
 namespace appltest {
 

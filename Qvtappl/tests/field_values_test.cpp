@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/field_values.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/fields/field_values.h"
 #include "Qvtcom/store/qvterror.h"
 
 namespace {

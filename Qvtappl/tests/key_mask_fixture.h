@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/key_mask.h"
-#include "Qvtappl/mask_key_table.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/key_mask.h"
+#include "Qvtappl/mask/mask_key_table.h"
 
 namespace appltest {
 

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/mask_cache.h"
-#include "Qvtappl/program_globals.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/program/program_globals.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/tests/mask_fixture.h"
 #include "Qvtcom/store/qvterror.h"
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/tests/dbd_bytes.h"
 #include "Qvtappl/tests/mask_fixture.h"
 #include "Qvtdb/files/file_handle.h"

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "Dvrun/host/mac_macro.h"
-#include "Qvtappl/db_doc.h"
-#include "Qvtappl/durvo_hook.h"
+#include "Qvtappl/docs/db_doc.h"
+#include "Qvtappl/docs/durvo_hook.h"
 #include "Qvtappl/tests/script_image.h"
 #include "Qvtappl/tests/store_helpers.h"
 #include "Qvtcom/store/persistent.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/mask_application.h"
-#include "Qvtappl/mask_ui.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/mask/mask_application.h"
+#include "Qvtappl/program/mask_ui.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/base/callmeback.h"
 #include "testsupport/child_process.h"
 #include "testsupport/table_mode.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Qvtappl/mask_key_chain.h"
+#include "Qvtappl/mask/mask_key_chain.h"
 #include "Qvtappl/tests/key_mask_fixture.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/field_type.h"

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Qvtappl/doc_application.h"
-#include "Qvtappl/dv_key.h"
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/mask_key_chain.h"
-#include "Qvtappl/mask_key_table.h"
+#include "Qvtappl/docs/doc_application.h"
+#include "Qvtappl/mask/dv_key.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/mask/mask_key_chain.h"
+#include "Qvtappl/mask/mask_key_table.h"
 #include "Qvtappl/tests/key_mask_fixture.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/field_type.h"

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Qvtappl/dv_key.h"
-#include "Qvtappl/mask_key.h"
-#include "Qvtappl/mask_key_chain.h"
+#include "Qvtappl/mask/dv_key.h"
+#include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/mask_key_chain.h"
 #include "Qvtappl/tests/key_mask_fixture.h"
 #include "Qvtdb/fields/field_type.h"
 #include "Qvtdb/fields/qvtkey.h"

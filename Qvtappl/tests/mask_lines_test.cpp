@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/tests/mask_fixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/tests/mask_fixture.h"
 #include "Qvtdb/tests/child_test_support.h"
 #include "platform/process.h"

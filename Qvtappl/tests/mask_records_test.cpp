@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Dvrun/host/mac_macro.h"
-#include "Qvtappl/fatal_error.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/tests/mask_fixture.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"

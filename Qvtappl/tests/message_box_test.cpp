@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "Qvtappl/main_window.h"
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/main_window.h"
+#include "Qvtappl/program/message_box.h"
 
 namespace {
 

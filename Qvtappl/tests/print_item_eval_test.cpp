@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "Dvrun/host/mac_macro.h"
-#include "Qvtappl/designer_flag.h"
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/designer_flag.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtappl/print/info_field.h"
 #include "Qvtappl/print/print_bitmap.h"
 #include "Qvtappl/print/print_control.h"
-#include "Qvtappl/search_doc.h"
+#include "Qvtappl/fields/search_doc.h"
 #include "Qvtappl/tests/script_image.h"
 #include "Qvtcom/base/callmeback.h"
 #include "platform/draw/sys_colors.h"

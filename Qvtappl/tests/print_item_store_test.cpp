@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "Qvtappl/designer_flag.h"
+#include "Qvtappl/program/designer_flag.h"
 #include "Qvtappl/print/info_field.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_load_mode.h"

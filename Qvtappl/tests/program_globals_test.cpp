@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Dvrun/machine/host_field.h"
-#include "Qvtappl/program_globals.h"
+#include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/base/script_arena.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/dbfield.h"

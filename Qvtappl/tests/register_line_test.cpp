@@ -1,7 +1,7 @@
 // Register lines: comments, the nine fields, a missing name, and what keeps its value.
 #include <gtest/gtest.h>
 
-#include "Qvtappl/register_line.h"
+#include "Qvtappl/fields/register_line.h"
 
 namespace {
 

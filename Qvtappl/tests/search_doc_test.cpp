@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/search_doc.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/fields/search_doc.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Dvrun/tasks/command_args.h"
-#include "Qvtappl/tools_cmdline.h"
+#include "Qvtappl/tools/tools_cmdline.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // screen's resolution, and the calls that go on to the window side's context.
 #include <gtest/gtest.h>
 
-#include "Qvtappl/tools_device.h"
+#include "Qvtappl/tools/tools_device.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "Qvtappl/tools_folder.h"
-#include "Qvtappl/tools_memfile.h"
+#include "Qvtappl/tools/tools_folder.h"
+#include "Qvtappl/tools/tools_memfile.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/folder.h"
 #include "testsupport/child_process.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Qvtappl/tests/store_helpers.h"
-#include "Qvtappl/tools_geometry.h"
-#include "Qvtappl/tools_store.h"
+#include "Qvtappl/tools/tools_geometry.h"
+#include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/store/qvterror.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Splitting and path helpers of the tools layer, as tables of cases.
 #include <gtest/gtest.h>
 
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_string.h"
 
 namespace {
 

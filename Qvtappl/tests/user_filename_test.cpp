@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "Qvtappl/mask_ui.h"
+#include "Qvtappl/program/mask_ui.h"
 #include "Qvtappl/tests/mask_fixture.h"
-#include "Qvtappl/user_filename.h"
+#include "Qvtappl/program/user_filename.h"
 #include "Qvtcom/text/config_line.h"
 #include "testsupport/child_process.h"
 

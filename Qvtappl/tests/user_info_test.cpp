@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/password_hash.h"
-#include "Qvtappl/qvt_mask.h"
-#include "Qvtappl/user_info.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/program/password_hash.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/app/user_info.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "examples/demo_installation/demo_installation.h"

@@ -1,6 +1,6 @@
 // The command line is split on runs of blanks and tabs; words keep their case and are not
 // unquoted (the job's program and form never carry quotes).
-#include "Qvtappl/tools_cmdline.h"
+#include "Qvtappl/tools/tools_cmdline.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_string.h"
 
 // Splits the command line at blanks and tabs into words and sets them as the run time's
 // command arguments: the first word (the program) as argument 0, the following words as

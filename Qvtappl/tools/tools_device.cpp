@@ -1,6 +1,6 @@
 // Device helpers: the arithmetic of LogSize here, everything that touches a real context
 // in the window side's ToolsDeviceContext.
-#include "Qvtappl/tools_device.h"
+#include "Qvtappl/tools/tools_device.h"
 
 #include <algorithm>
 #include <atomic>

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_geometry.h"
+#include "Qvtappl/tools/tools_geometry.h"
 
 inline constexpr int kMapText = 1;        // device pixels
 inline constexpr int kMapLoMetric = 2;    // 0.1 mm

@@ -1,6 +1,6 @@
 // Per-thread folder stacks. The stack holds the folders pushed by the thread; its top is
 // the thread's current folder. Nothing here calls the operating system's chdir.
-#include "Qvtappl/tools_folder.h"
+#include "Qvtappl/tools/tools_folder.h"
 
 #include <vector>
 

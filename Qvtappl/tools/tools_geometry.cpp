@@ -1,6 +1,6 @@
 // Scaling of layout values. Products beyond the 32-bit range saturate rather than wrap,
 // so a damaged coordinate cannot turn into a far-away one of the other sign.
-#include "Qvtappl/tools_geometry.h"
+#include "Qvtappl/tools/tools_geometry.h"
 
 #include <cmath>
 #include <limits>

@@ -1,12 +1,12 @@
 // BLoad reads through the platform layer's file, so the path goes through NativePath
 // like every other file name of the system.
-#include "Qvtappl/tools_memfile.h"
+#include "Qvtappl/tools/tools_memfile.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "Qvtappl/tools_folder.h"
+#include "Qvtappl/tools/tools_folder.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtdb/engine_errors.h"
 #include "platform/file.h"

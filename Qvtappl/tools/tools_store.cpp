@@ -1,6 +1,6 @@
 // Store operators of the tools layer, all written through the base library's integer
 // and string operators, so their bytes and lines follow persistent_stream.h.
-#include "Qvtappl/tools_store.h"
+#include "Qvtappl/tools/tools_store.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -10,8 +10,8 @@
 #pragma once
 
 #include "Qvtappl/export.h"
-#include "Qvtappl/tools_geometry.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_geometry.h"
+#include "Qvtappl/tools/tools_string.h"
 #include "Qvtcom/store/persistent_file.h"
 #include "Qvtcom/store/persistent_store.h"
 

@@ -1,6 +1,6 @@
 // Splitting and path helpers of the tools layer. Paths are kept in the Windows form the
 // documents carry; only the platform layer's NativePath makes them Linux paths.
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_string.h"
 
 #include <cstring>
 

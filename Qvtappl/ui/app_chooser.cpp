@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "Qvtappl/app_record_link.h"
+#include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/type_ahead.h"
 #include "platform/case_map.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/app_choice.h"
+#include "Qvtappl/app/app_choice.h"
 #include "Qvtappl/ui/export.h"
 #include "Qvtcom/base/callmeback.h"
 

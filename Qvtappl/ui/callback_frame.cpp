@@ -2,7 +2,7 @@
 // (directly when called there) and hands its exception back to the caller.
 #include "Qvtappl/ui/callback_frame.h"
 
-#include "Qvtappl/main_window.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/ui/error_message.h"
 #include "Qvtappl/ui/fatal_exit.h"
 

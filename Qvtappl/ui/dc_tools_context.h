@@ -4,7 +4,7 @@
 // header.
 #pragma once
 
-#include "Qvtappl/tools_device.h"
+#include "Qvtappl/tools/tools_device.h"
 #include "Qvtappl/ui/export.h"
 #include "platform/draw/dc.h"
 

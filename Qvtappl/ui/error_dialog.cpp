@@ -9,8 +9,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "Qvtappl/main_window.h"
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/main_window.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "platform/last_error.h"
 #include "platform/window/dialog.h"

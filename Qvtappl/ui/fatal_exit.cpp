@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "Qvtappl/main_window.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/error_dialog.h"
 #include "Qvtdb/tables/data_layer_startup.h"

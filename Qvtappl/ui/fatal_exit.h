@@ -3,7 +3,7 @@
 // destructors or other threads' cleanup, which must not run under live worker threads.
 #pragma once
 
-#include "Qvtappl/fatal_error.h"
+#include "Qvtappl/program/fatal_error.h"
 #include "Qvtappl/ui/export.h"
 #include "Qvtcom/store/qvterror.h"
 

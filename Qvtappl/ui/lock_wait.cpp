@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "Qvtappl/main_window.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/fatal_exit.h"
 #include "Qvtdb/records/lfile.h"

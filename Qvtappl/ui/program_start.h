@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Qvtappl/app_record.h"
+#include "Qvtappl/app/app_record.h"
 #include "Qvtappl/ui/export.h"
 
 inline constexpr std::uint32_t kMsgCloseWhenPossible = 4101;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Qvtappl/doc_application.h"
+#include "Qvtappl/docs/doc_application.h"
 #include "Qvtappl/ui/export.h"
 
 // The leading run of lower-case letters and digits when the text begins with a lower-case

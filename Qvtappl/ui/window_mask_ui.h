@@ -4,7 +4,7 @@
 // dialog. A window program keeps one for its run. Qt-free header.
 #pragma once
 
-#include "Qvtappl/mask_ui.h"
+#include "Qvtappl/program/mask_ui.h"
 #include "Qvtappl/ui/export.h"
 
 class QVTAPPL_UI_API WindowMaskUi final : public MaskUi {

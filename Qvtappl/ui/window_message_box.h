@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtappl/ui/export.h"
 
 class QVTAPPL_UI_API WindowMessageBoxes final : public MessageBoxHandler {

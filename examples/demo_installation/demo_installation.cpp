@@ -8,11 +8,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "Qvtappl/app_record_link.h"
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/qvt_mask.h"
-#include "Qvtappl/register_line.h"
-#include "Qvtappl/user_info.h"
+#include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/fields/register_line.h"
+#include "Qvtappl/app/user_info.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"

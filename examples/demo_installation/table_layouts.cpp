@@ -7,8 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "Qvtappl/db_doc.h"
-#include "Qvtappl/dfield.h"
+#include "Qvtappl/docs/db_doc.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtdb/fields/qvtkey.h"

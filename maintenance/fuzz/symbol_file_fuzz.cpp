@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"

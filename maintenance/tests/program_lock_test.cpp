@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/tables/data_layer_startup.h"

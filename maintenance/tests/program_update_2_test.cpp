@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "maintenance/qvtserv.h"

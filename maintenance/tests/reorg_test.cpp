@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtdb/data_layer.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/tests/recording_sink.h"

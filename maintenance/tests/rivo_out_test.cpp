@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/message_box.h"
 #include "platform/file_system_calls.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/tests/recording_sink.h"

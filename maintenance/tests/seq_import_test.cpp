@@ -12,7 +12,7 @@
 
 #include "Dvclib/compiler_entry.h"
 #include "Dvclib/compiler_switches.h"
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "Qvtdb/tables/qvtfile.h"

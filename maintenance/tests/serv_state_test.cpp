@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "Qvtappl/main_window.h"
+#include "Qvtappl/program/main_window.h"
 #include "maintenance/qvtserv.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/message_box.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/tests/serv_fixture.h"
 #include "maintenance/tests/update_fixture.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Qvtappl/program_globals.h"
+#include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/base/sstring.h"
 
 extern "C" __attribute__((visibility("default"))) std::int32_t TestSetUserLevels(DVStrArg levels) {

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "Qvtappl/app_file_cache.h"
-#include "Qvtappl/app_record_link.h"
-#include "Qvtappl/program_globals.h"
+#include "Qvtappl/app/app_file_cache.h"
+#include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/program/program_globals.h"
 #include "Qvtdb/data_layer.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "testsupport/child_process.h"

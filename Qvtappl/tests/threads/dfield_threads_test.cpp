@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/field_dates.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/fields/field_dates.h"
 #include "Qvtappl/tests/store_helpers.h"
 #include "Qvtcom/store/persistent.h"
 #include "Qvtcom/store/qvterror.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "Qvtappl/mask_key_chain.h"
+#include "Qvtappl/mask/mask_key_chain.h"
 #include "Qvtappl/tests/key_mask_fixture.h"
 #include "Qvtdb/fields/field_type.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "Qvtappl/program_globals.h"
+#include "Qvtappl/program/program_globals.h"
 
 namespace {
 

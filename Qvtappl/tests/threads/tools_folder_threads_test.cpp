@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "Qvtappl/tools_folder.h"
+#include "Qvtappl/tools/tools_folder.h"
 #include "platform/folder.h"
 #include "testsupport/child_process.h"
 

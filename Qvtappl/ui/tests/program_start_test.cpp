@@ -12,8 +12,8 @@
 #include <iterator>
 #include <thread>
 
-#include "Qvtappl/message_box.h"
-#include "Qvtappl/program_globals.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/ui/app_chooser.h"
 #include "Qvtappl/ui/program_start.h"
 #include "Qvtdb/data_layer.h"

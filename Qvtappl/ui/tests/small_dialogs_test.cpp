@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <map>
 
-#include "Qvtappl/dfield.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/ui/small_dialogs.h"
 #include "Qvtappl/ui/symbol_text.h"
 #include "platform/window/ids.h"

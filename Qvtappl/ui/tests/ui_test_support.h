@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Qvtappl/main_window.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/window/testing/gui_app.h"

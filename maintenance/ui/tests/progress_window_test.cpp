@@ -9,7 +9,7 @@
 #include <QtTest/QTest>
 #include <memory>
 
-#include "Qvtappl/main_window.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "maintenance/progress.h"
 #include "maintenance/qvtserv.h"

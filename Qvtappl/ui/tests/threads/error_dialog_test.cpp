@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtappl/ui/error_dialog.h"
 #include "platform/last_error.h"
 #include "platform/window/dialog.h"
