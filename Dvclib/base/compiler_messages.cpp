@@ -1,13 +1,13 @@
 // Message formatting and reporting. Lines are built in std::string and cut to the
 // lengths of the fixed buffers that hosts and stored error files expect: 1023
 // characters for a message line, 511 for a fatal text.
-#include "Dvclib/compiler_messages.h"
+#include "Dvclib/base/compiler_messages.h"
 
 #include <charconv>
 
-#include "Dvclib/compiler_streams.h"
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/source_file.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/base/source_file.h"
 #include "dvcommon/script_types.h"
 #include "platform/last_error.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "Dvclib/base/message_table.h"
 #include "Dvclib/export.h"
-#include "Dvclib/message_table.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/text_or_empty.h"
 

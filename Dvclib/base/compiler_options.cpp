@@ -1,9 +1,9 @@
 // Option words. Two words take a file name after a prefix ("/L:", "/E:"); every other
 // word must equal its option exactly, and the first matching row applies.
-#include "Dvclib/compiler_options.h"
+#include "Dvclib/base/compiler_options.h"
 
-#include "Dvclib/compiler_streams.h"
-#include "Dvclib/compiler_switches.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
 #include "platform/case_map.h"
 
 namespace dvclib {

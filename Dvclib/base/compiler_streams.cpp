@@ -1,11 +1,11 @@
 // List and error streams. A named stream is created through the platform's path
 // function, so a Windows-style name from a host or an option word finds its folder in
 // any letter case.
-#include "Dvclib/compiler_streams.h"
+#include "Dvclib/base/compiler_streams.h"
 
 #include <string>
 
-#include "Dvclib/compiler_messages.h"
+#include "Dvclib/base/compiler_messages.h"
 #include "platform/c_stream.h"
 #include "platform/codepage.h"
 

@@ -1,5 +1,5 @@
 // Storage of the compiler's switches and message counter.
-#include "Dvclib/compiler_switches.h"
+#include "Dvclib/base/compiler_switches.h"
 
 namespace dvclib {
 

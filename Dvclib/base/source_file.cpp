@@ -1,14 +1,14 @@
 // Sources of the compiler. A file source keeps the C library's line reading: up to 511
 // bytes per call, cut at the first line feed and the first carriage return, so a zero
 // byte inside a line ends it early and never runs past the buffer.
-#include "Dvclib/source_file.h"
+#include "Dvclib/base/source_file.h"
 
 #include <cstring>
 #include <utility>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/compiler_streams.h"
-#include "Dvclib/compiler_switches.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
 #include "platform/c_stream.h"
 
 namespace dvclib {

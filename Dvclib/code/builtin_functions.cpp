@@ -1,12 +1,12 @@
 // The built-in function table and its registration in CODE at the start of a compile.
-#include "Dvclib/builtin_functions.h"
+#include "Dvclib/code/builtin_functions.h"
 
 #include <cassert>
 #include <iterator>
 #include <memory>
 
-#include "Dvclib/code_emitter.h"
-#include "Dvclib/symbol_space.h"
+#include "Dvclib/code/code_emitter.h"
+#include "Dvclib/code/symbol_space.h"
 
 namespace dvclib {
 

@@ -5,15 +5,15 @@
 //   address               "\t%-18s@SEG:NAME - <value>\n", "UNKNOWN" while unplaced
 //   address, immediate    "\t%-18s@SEG:NAME - <value>,<second>\n"
 //   LINENUMBER            "\tLINENUMBER        <line>\n"
-#include "Dvclib/code_emitter.h"
+#include "Dvclib/code/code_emitter.h"
 
 #include <string>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/compiler_streams.h"
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/source_file.h"
-#include "Dvclib/symbol_space.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/base/source_file.h"
+#include "Dvclib/code/symbol_space.h"
 #include "Qvtcom/base/byte_order.h"
 
 namespace dvclib {

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
+#include "Dvclib/code/mac_object.h"
+#include "Dvclib/code/mac_segment.h"
 #include "Dvclib/export.h"
-#include "Dvclib/mac_object.h"
-#include "Dvclib/mac_segment.h"
 #include "dvcommon/opcodes.h"
 
 namespace dvclib {

@@ -1,7 +1,7 @@
 // Construction of a compile.
-#include "Dvclib/compile_unit.h"
+#include "Dvclib/code/compile_unit.h"
 
-#include "Dvclib/precompile.h"
+#include "Dvclib/input/precompile.h"
 
 namespace dvclib {
 

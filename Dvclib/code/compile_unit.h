@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "Dvclib/code_emitter.h"
+#include "Dvclib/code/code_emitter.h"
+#include "Dvclib/code/mac_segment.h"
+#include "Dvclib/code/mac_type.h"
+#include "Dvclib/code/symbol_space.h"
 #include "Dvclib/export.h"
-#include "Dvclib/mac_segment.h"
-#include "Dvclib/mac_type.h"
-#include "Dvclib/scanner.h"
-#include "Dvclib/symbol_space.h"
-#include "Dvclib/token_reader.h"
+#include "Dvclib/input/scanner.h"
+#include "Dvclib/input/token_reader.h"
 
 class CallMeBack;
 

@@ -1,5 +1,5 @@
 // Expression code generation and folding; see expression_codegen.h.
-#include "Dvclib/expression_codegen.h"
+#include "Dvclib/code/expression_codegen.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/message_table.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/message_table.h"
 
 namespace dvclib {
 namespace {

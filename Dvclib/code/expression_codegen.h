@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Dvclib/compile_unit.h"
+#include "Dvclib/code/compile_unit.h"
+#include "Dvclib/code/expression_stack.h"
 #include "Dvclib/export.h"
-#include "Dvclib/expression_stack.h"
-#include "Dvclib/keyword_table.h"
+#include "Dvclib/input/keyword_table.h"
 
 namespace dvclib {
 

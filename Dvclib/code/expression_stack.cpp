@@ -1,9 +1,9 @@
 // The expression stack's moves, with the bound checked on every advance.
-#include "Dvclib/expression_stack.h"
+#include "Dvclib/code/expression_stack.h"
 
 #include <cassert>
 
-#include "Dvclib/compiler_messages.h"
+#include "Dvclib/base/compiler_messages.h"
 
 namespace dvclib {
 

@@ -8,8 +8,8 @@
 #include <array>
 #include <cstddef>
 
+#include "Dvclib/code/mac_object.h"
 #include "Dvclib/export.h"
-#include "Dvclib/mac_object.h"
 
 namespace dvclib {
 

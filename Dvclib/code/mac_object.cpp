@@ -1,11 +1,11 @@
 // Named objects and their value descriptors. Values are read and written through the
 // little-endian helpers, so a segment image holds the bytes the compiled program stores.
-#include "Dvclib/mac_object.h"
+#include "Dvclib/code/mac_object.h"
 
 #include <cstring>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/mac_type.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/code/mac_type.h"
 #include "Qvtcom/base/byte_order.h"
 
 namespace dvclib {

@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "Dvclib/code/symbol_table.h"
 #include "Dvclib/export.h"
-#include "Dvclib/symbol_table.h"
+#include "Dvclib/input/keyword_table.h"
 #include "dvcommon/script_types.h"
 
 namespace dvclib {
@@ -28,8 +29,7 @@ using dvcommon::PassingKind;
 using dvcommon::Segment;
 using dvcommon::TypeCode;
 
-// Names of objects and types keep at most 63 characters.
-inline constexpr std::size_t kMaxNameLength = 63;
+// Names of objects and types keep at most kMaxNameLength characters (keyword_table.h).
 DVCLIB_API std::string CutName(std::string_view name);
 
 // Value descriptor of an object or of an entry of the expression stack. Until the object

@@ -1,10 +1,10 @@
 // Segments and their growth check.
-#include "Dvclib/mac_segment.h"
+#include "Dvclib/code/mac_segment.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "Dvclib/compiler_messages.h"
+#include "Dvclib/base/compiler_messages.h"
 
 namespace dvclib {
 

@@ -1,10 +1,10 @@
 // Types and the type table.
-#include "Dvclib/mac_type.h"
+#include "Dvclib/code/mac_type.h"
 
 #include <cstring>
 
-#include "Dvclib/mac_object.h"
-#include "Dvclib/mac_segment.h"
+#include "Dvclib/code/mac_object.h"
+#include "Dvclib/code/mac_segment.h"
 
 namespace dvclib {
 

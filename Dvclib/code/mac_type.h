@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Dvclib/export.h"
-#include "Dvclib/scanner.h"
+#include "Dvclib/input/scanner.h"
 #include "dvcommon/bin_tree.h"
 #include "dvcommon/script_types.h"
 

@@ -1,13 +1,13 @@
 // Symbol tables, lookup and placing. Objects are owned here and named by the tables and
 // the segments' object lists; a removed local is taken out of both before it is freed.
-#include "Dvclib/symbol_space.h"
+#include "Dvclib/code/symbol_space.h"
 
 #include <algorithm>
 #include <cassert>
 #include <iterator>
 #include <string>
 
-#include "Dvclib/compiler_messages.h"
+#include "Dvclib/base/compiler_messages.h"
 #include "Qvtcom/base/callmeback.h"
 
 namespace dvclib {

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "Dvclib/code/mac_object.h"
+#include "Dvclib/code/mac_segment.h"
+#include "Dvclib/code/mac_type.h"
 #include "Dvclib/export.h"
-#include "Dvclib/mac_object.h"
-#include "Dvclib/mac_segment.h"
-#include "Dvclib/mac_type.h"
 
 class CallMeBack;
 

@@ -1,18 +1,18 @@
 // The compiler's entry points; see compiler_entry.h.
-#include "Dvclib/compiler_entry.h"
+#include "Dvclib/entry/compiler_entry.h"
 
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Dvclib/compile_unit.h"
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/compiler_options.h"
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/dx_output.h"
-#include "Dvclib/parser.h"
-#include "Dvclib/source_file.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/compiler_options.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/base/source_file.h"
+#include "Dvclib/code/compile_unit.h"
+#include "Dvclib/entry/dx_output.h"
+#include "Dvclib/parser/parser.h"
 #include "dvcommon/dx_writer.h"
 #include "platform/file.h"
 

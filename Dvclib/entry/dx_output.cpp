@@ -1,13 +1,13 @@
 // In-memory compiles and the DX program of a compile; see dx_output.h.
-#include "Dvclib/dx_output.h"
+#include "Dvclib/entry/dx_output.h"
 
 #include <string>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/compiler_streams.h"
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/parser.h"
-#include "Dvclib/source_file.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/base/source_file.h"
+#include "Dvclib/parser/parser.h"
 #include "dvcommon/dx_writer.h"
 
 namespace dvclib {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Dvclib/compile_unit.h"
+#include "Dvclib/code/compile_unit.h"
 #include "Dvclib/export.h"
 #include "dvcommon/dx_program.h"
 

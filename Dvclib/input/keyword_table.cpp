@@ -1,6 +1,6 @@
 // The keyword and operator tables. Their order is checked at compile time, since the
 // binary searches depend on it.
-#include "Dvclib/keyword_table.h"
+#include "Dvclib/input/keyword_table.h"
 
 #include <algorithm>
 #include <iterator>

@@ -4,6 +4,7 @@
 // sorted bytewise and searched by binary search; keywords are case-sensitive upper case.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -11,6 +12,10 @@
 #include "Dvclib/export.h"
 
 namespace dvclib {
+
+// Names keep at most 63 characters: the scanner cuts every word to that length, and
+// objects and types are declared by their cut names.
+inline constexpr std::size_t kMaxNameLength = 63;
 
 enum class KeywordClass : std::int32_t {
   kDeclaration = 1,

@@ -3,16 +3,16 @@
 // block and line comments (delimiters inside double-quoted texts do not count), then
 // either a directive, which is carried out, or a line delivered while the top condition
 // word is true.
-#include "Dvclib/precompile.h"
+#include "Dvclib/input/precompile.h"
 
 #include <map>
 #include <memory>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/compiler_options.h"
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/precompile_internal.h"
-#include "Dvclib/source_file.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/compiler_options.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/base/source_file.h"
+#include "Dvclib/input/precompile_internal.h"
 #include "Qvtcom/base/library_startup.h"
 #include "platform/text_or_empty.h"
 

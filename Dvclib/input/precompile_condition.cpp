@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/precompile.h"
-#include "Dvclib/precompile_internal.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/input/precompile.h"
+#include "Dvclib/input/precompile_internal.h"
 
 namespace dvclib::precompile_internal {
 

@@ -2,12 +2,11 @@
 // an operator ("MOD", "XOR"), else a type name, else an identifier; so RECORD is always
 // the keyword. Numbers: a "." makes a REAL, an "L" a LONGINT, and a value above
 // 2147483647 a LONGINT too.
-#include "Dvclib/scanner.h"
+#include "Dvclib/input/scanner.h"
 
 #include <charconv>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/mac_object.h"
+#include "Dvclib/base/compiler_messages.h"
 
 namespace dvclib {
 

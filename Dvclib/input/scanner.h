@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "Dvclib/export.h"
-#include "Dvclib/keyword_table.h"
-#include "Dvclib/token_reader.h"
+#include "Dvclib/input/keyword_table.h"
+#include "Dvclib/input/token_reader.h"
 
 namespace dvclib {
 

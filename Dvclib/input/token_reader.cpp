@@ -1,11 +1,11 @@
 // Raw tokens. Every text the reader cuts from is its own copy (a line, a definition's
 // value or the saved rest of a line), so no definition or line buffer can change under
 // the cursor.
-#include "Dvclib/token_reader.h"
+#include "Dvclib/input/token_reader.h"
 
 #include <algorithm>
 
-#include "Dvclib/compiler_messages.h"
+#include "Dvclib/base/compiler_messages.h"
 
 namespace dvclib {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Dvclib/export.h"
-#include "Dvclib/precompile.h"
+#include "Dvclib/input/precompile.h"
 
 namespace dvclib {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/message_table.h"
-#include "Dvclib/parser.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/message_table.h"
+#include "Dvclib/parser/parser.h"
 #include "Qvtcom/base/byte_order.h"
 #include "Qvtcom/base/library_startup.h"
 #include "dvcommon/dx_layout.h"

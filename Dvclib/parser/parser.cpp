@@ -1,6 +1,6 @@
 // The parser's token access, program-level declarations and the function frame: prolog,
 // epilogue and labels. Statements and expressions are in parser_statements.cpp.
-#include "Dvclib/parser.h"
+#include "Dvclib/parser/parser.h"
 
 #include <cctype>
 #include <cstdio>
@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/message_table.h"
-#include "Dvclib/source_file.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/base/message_table.h"
+#include "Dvclib/base/source_file.h"
 
 namespace dvclib {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Dvclib/compile_unit.h"
+#include "Dvclib/code/compile_unit.h"
+#include "Dvclib/code/expression_codegen.h"
 #include "Dvclib/export.h"
-#include "Dvclib/expression_codegen.h"
 
 namespace dvclib {
 

@@ -3,10 +3,10 @@
 // forms), in any sequence after a variable's name.
 #include <string>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/message_table.h"
-#include "Dvclib/parser.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/base/message_table.h"
+#include "Dvclib/parser/parser.h"
 
 namespace dvclib {
 

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <string>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/message_table.h"
-#include "Dvclib/parser.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/message_table.h"
+#include "Dvclib/parser/parser.h"
 
 namespace dvclib {
 

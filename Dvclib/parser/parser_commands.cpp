@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/message_table.h"
-#include "Dvclib/parser.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/message_table.h"
+#include "Dvclib/parser/parser.h"
 
 namespace dvclib {
 

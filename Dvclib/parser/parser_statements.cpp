@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/message_table.h"
-#include "Dvclib/parser.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/base/message_table.h"
+#include "Dvclib/parser/parser.h"
 #include "Qvtcom/base/callmeback.h"
 
 namespace dvclib {
