@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Dvclib/compiler_streams.h"
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/dx_output.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/entry/dx_output.h"
 #include "Dvrun/host/debug_interface.h"
 #include "Dvrun/host/mac_macro.h"
 #include "debugger/debugger.h"

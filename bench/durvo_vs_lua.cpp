@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "Dvclib/compiler_streams.h"
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/dx_output.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/entry/dx_output.h"
 #include "Dvrun/loader/program_loader.h"
 #include "Dvrun/loader/script_program.h"
 #include "Dvrun/machine/mac_task.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "Dvclib/compiler_entry.h"
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/compiler_options.h"
-#include "Dvclib/compiler_streams.h"
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/source_file.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/compiler_options.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/base/source_file.h"
+#include "Dvclib/entry/compiler_entry.h"
 #include "Dvr/console_io.h"
 #include "Dvrun/host/mac_macro.h"
 #include "Dvrun/loader/program_loader.h"

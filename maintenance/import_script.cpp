@@ -8,11 +8,11 @@
 #include <span>
 #include <vector>
 
-#include "Dvclib/compiler_entry.h"
-#include "Dvclib/compiler_options.h"
-#include "Dvclib/compiler_streams.h"
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/source_file.h"
+#include "Dvclib/base/compiler_options.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/base/source_file.h"
+#include "Dvclib/entry/compiler_entry.h"
 #include "Qvtcom/store/qvterror.h"
 #include "maintenance/serv_state.h"
 #include "platform/codepage.h"

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "Dvclib/compiler_entry.h"
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/compiler_options.h"
-#include "Dvclib/compiler_streams.h"
-#include "Dvclib/compiler_switches.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/compiler_options.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/entry/compiler_entry.h"
 #include "Dvclib/fuzz/compiler_fuzz_folder.h"
 #include "Qvtcom/base/library_startup.h"
 #include "Qvtcom/base/sstring.h"

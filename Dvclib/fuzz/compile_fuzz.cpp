@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Dvclib/compiler_streams.h"
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/dx_output.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/entry/dx_output.h"
 #include "Dvclib/fuzz/compiler_fuzz_folder.h"
 #include "Dvrun/host/mac_macro.h"
 #include "Dvrun/loader/program_loader.h"

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <string>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/compiler_streams.h"
-#include "Dvclib/compiler_switches.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/base/source_file.h"
+#include "Dvclib/code/mac_type.h"
 #include "Dvclib/fuzz/compiler_fuzz_folder.h"
-#include "Dvclib/mac_type.h"
-#include "Dvclib/precompile.h"
-#include "Dvclib/scanner.h"
-#include "Dvclib/source_file.h"
+#include "Dvclib/input/precompile.h"
+#include "Dvclib/input/scanner.h"
 #include "Qvtcom/base/library_startup.h"
 
 namespace {

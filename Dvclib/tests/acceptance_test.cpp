@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Dvclib/dx_output.h"
+#include "Dvclib/entry/dx_output.h"
 #include "Dvclib/tests/compiler_fixture.h"
 #include "Dvrun/host/mac_macro.h"
 #include "Dvrun/loader/script_program.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "Dvclib/builtin_functions.h"
-#include "Dvclib/code_emitter.h"
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/symbol_space.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/code/builtin_functions.h"
+#include "Dvclib/code/code_emitter.h"
+#include "Dvclib/code/symbol_space.h"
 #include "Dvclib/tests/compiler_fixture.h"
 #include "Qvtcom/base/byte_order.h"
 

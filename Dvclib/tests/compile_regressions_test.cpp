@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Dvclib/dx_output.h"
+#include "Dvclib/entry/dx_output.h"
 #include "Dvclib/tests/compiler_fixture.h"
 
 namespace dvclib {

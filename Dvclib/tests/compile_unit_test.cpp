@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "Dvclib/compile_unit.h"
-#include "Dvclib/compiler_options.h"
-#include "Dvclib/precompile.h"
+#include "Dvclib/base/compiler_options.h"
+#include "Dvclib/code/compile_unit.h"
+#include "Dvclib/input/precompile.h"
 #include "Dvclib/tests/compiler_fixture.h"
 
 namespace dvclib {

@@ -1,7 +1,7 @@
 // The compiler's entry points: file compiles that write "<name>.DX" (into the output folder
 // when one is set), in-memory compiles into a host buffer, and program-level LOAD of a
 // used program whose functions and GLOBALs become imports.
-#include "Dvclib/compiler_entry.h"
+#include "Dvclib/entry/compiler_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/compiler_options.h"
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/source_file.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/compiler_options.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/base/source_file.h"
 #include "Dvclib/tests/compiler_fixture.h"
 #include "Qvtcom/base/callmeback.h"
 #include "Qvtcom/base/library_startup.h"

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "Dvclib/compiler_streams.h"
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/source_file.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/base/source_file.h"
 
 namespace dvclib::testing {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/compiler_options.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/compiler_options.h"
 #include "Dvclib/tests/compiler_fixture.h"
 #include "platform/folder.h"
 #include "testsupport/child_process.h"

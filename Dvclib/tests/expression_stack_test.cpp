@@ -2,8 +2,8 @@
 // end, and a reset after the skipped statement makes it usable again.
 #include <gtest/gtest.h>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/expression_stack.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/code/expression_stack.h"
 #include "Dvclib/tests/compiler_fixture.h"
 
 namespace dvclib {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/dx_output.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/entry/dx_output.h"
 #include "Dvclib/tests/compiler_fixture.h"
 #include "dvcommon/dx_reader.h"
 #include "dvcommon/opcodes.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/compiler_options.h"
-#include "Dvclib/precompile.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/compiler_options.h"
+#include "Dvclib/input/precompile.h"
 #include "Dvclib/tests/compiler_fixture.h"
 #include "Qvtcom/base/library_startup.h"
 #include "platform/native_path.h"

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/scanner.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/input/scanner.h"
 #include "Dvclib/tests/compiler_fixture.h"
 
 namespace dvclib {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Dvclib/builtin_functions.h"
-#include "Dvclib/compiler_messages.h"
-#include "Dvclib/symbol_space.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/code/builtin_functions.h"
+#include "Dvclib/code/symbol_space.h"
 #include "Dvclib/tests/compiler_fixture.h"
 #include "Qvtcom/base/callmeback.h"
 

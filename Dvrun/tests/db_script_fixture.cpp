@@ -7,8 +7,8 @@
 #include <span>
 #include <stdexcept>
 
-#include "Dvclib/compiler_streams.h"
-#include "Dvclib/dx_output.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/entry/dx_output.h"
 #include "Dvrun/loader/program_loader.h"
 #include "Dvrun/machine/machine.h"
 #include "Dvrun/tasks/handle_table.h"

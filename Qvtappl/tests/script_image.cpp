@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "Dvclib/compiler_streams.h"
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/dx_output.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/entry/dx_output.h"
 
 namespace appltest {
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "Dvclib/builtin_functions.h"
-#include "Dvclib/keyword_table.h"
+#include "Dvclib/code/builtin_functions.h"
+#include "Dvclib/input/keyword_table.h"
 #include "console_compiler/tests/console_session.h"
 
 namespace console_test {

@@ -6,7 +6,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "Dvclib/compiler_switches.h"
+#include "Dvclib/base/compiler_switches.h"
 #include "Dvrun/loader/script_program.h"
 #include "Dvrun/tests/durvo_programs.h"
 #include "debugger/entry_points.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Dvclib/compiler_entry.h"
-#include "Dvclib/compiler_switches.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/entry/compiler_entry.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/data_layer_startup.h"

@@ -1,0 +1,115 @@
+// Option words. Two words take a file name after a prefix ("/L:", "/E:"); every other
+// word must equal its option exactly, and the first matching row applies.
+#include "Dvclib/base/compiler_options.h"
+
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "platform/case_map.h"
+
+namespace dvclib {
+
+namespace {
+
+std::string g_predefines;
+std::string g_output_path;
+
+struct SwitchWord {
+  std::string_view word;
+  Flag* target;
+  Flag value;
+};
+
+// Plain switch words, in the order they are compared.
+const SwitchWord kSwitchWords[] = {
+    {"/LS", &SourceListSwitch, kFlagOn}, {"/LP", &PreProListSwitch, kFlagOn},
+    {"/NLP", &PreProListSwitch, kFlagOff}, {"/NLS", &SourceListSwitch, kFlagOff},
+    {"/D", &DebugSwitch, kFlagOn},       {"/ND", &DebugSwitch, kFlagOff},
+    {"/P", &PauseSwitch, kFlagOn},       {"/NP", &PauseSwitch, kFlagOff},
+    {"/S", &StatSwitch, kFlagOn},        {"/NS", &StatSwitch, kFlagOff},
+    {"/R", &RunSwitch, kFlagOn},         {"/C", &CompileSwitch, kFlagOn},
+    {"/NC", &CompileSwitch, kFlagOff},   {"/N", &LineNumberSwitch, kFlagOn},
+    {"/NN", &LineNumberSwitch, kFlagOff},
+};
+
+bool OptionIsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Applies one upper-cased word; true when processing stops after it ("/R").
+bool ApplyOptionWord(const std::string& word) {
+  if (word.size() < 2 || word.front() != '/') return false;
+  std::string_view view = word;
+  if (view.starts_with("/L:")) {
+    std::string name(view.substr(3));
+    // An extension is a dot in the last path component.
+    std::size_t last_separator = name.find_last_of("\\/:");
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (last_separator != std::string::npos && dot < last_separator)) {
+      name += ".COD";
+    }
+    OpCodeListSwitch = kFlagOn;
+    OpenListFile(name);
+    return false;
+  }
+  if (view == "/NL") {
+    CloseListFile();
+    OpCodeListSwitch = kFlagOff;
+    return false;
+  }
+  if (view == "/E") {
+    OpenErrorFile();
+    return false;
+  }
+  if (view == "/NE") {
+    CloseErrorFile();
+    return false;
+  }
+  if (view.starts_with("/E:")) {
+    OpenErrorFile(view.substr(3));
+    return false;
+  }
+  for (const SwitchWord& entry : kSwitchWords) {
+    if (view == entry.word) {
+      *entry.target = entry.value;
+      return entry.target == &RunSwitch;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string ApplyCompilerOptions(std::string_view options) {
+  std::string rest(options);
+  while (true) {
+    std::size_t start = 0;
+    while (start < rest.size() && OptionIsBlank(rest[start])) ++start;
+    rest.erase(0, start);
+    if (rest.empty()) return rest;
+    std::size_t end = 0;
+    while (end < rest.size() && !OptionIsBlank(rest[end])) ++end;
+    std::string word = rest.substr(0, end);
+    rest.erase(0, end);
+    platform::UpperInPlace1252(word.data(), word.size());
+    if (ApplyOptionWord(word)) {
+      std::size_t first = 0;
+      while (first < rest.size() && OptionIsBlank(rest[first])) ++first;
+      return rest.substr(first);
+    }
+  }
+}
+
+int SetCompilerOptions(SString& options) {
+  std::string rest = ApplyCompilerOptions(options.View());
+  options.Assign(rest.data(), static_cast<int>(rest.size()));
+  return 0;
+}
+
+void SetPreDefines(std::string_view text) { g_predefines = text; }
+const std::string& PreDefines() { return g_predefines; }
+
+void SetOutputPath(std::string_view folder) {
+  g_output_path = folder;
+  if (!g_output_path.empty() && g_output_path.back() != '\\') g_output_path += '\\';
+}
+const std::string& OutputPath() { return g_output_path; }
+
+}  // namespace dvclib

@@ -1,0 +1,57 @@
+// Segments and their growth check.
+#include "Dvclib/code/mac_segment.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "Dvclib/base/compiler_messages.h"
+
+namespace dvclib {
+
+using dvcommon::Segment;
+
+std::string_view SegmentLabel(std::int32_t number) {
+  return dvcommon::IsValidSegment(number) ? dvcommon::SegmentName(static_cast<Segment>(number)) : "UNKNOWN";
+}
+
+MacSegment::MacSegment(Segment number, std::int32_t capacity)
+    : number_(number), buffer_(static_cast<std::size_t>(capacity), 0) {}
+
+bool MacSegment::Fits(std::int32_t n) const {
+  return std::int64_t{length_} + RoundToWord(n) <= std::int64_t{Capacity()};
+}
+
+void MacSegment::Grow(std::int32_t n) {
+  assert(n >= 0);
+  if (!Fits(n)) MacError(msg::kSegmentOverflow, Name());
+  length_ += static_cast<std::int32_t>(RoundToWord(n));
+}
+
+void MacSegment::AddRelocation(std::int32_t site, Segment target, std::int32_t target_offset) {
+  relocations_.push_back({site, target, target_offset});
+}
+
+std::vector<dvcommon::DxRelocation> MacSegment::Relocations() const {
+  return {relocations_.rbegin(), relocations_.rend()};
+}
+
+void MacSegment::RemoveObject(const MacObject* object) {
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), object), objects_.end());
+}
+
+SegmentSet::SegmentSet()
+    : segments_{MacSegment(Segment::kStack, kCapacities[0]), MacSegment(Segment::kGlobal, kCapacities[1]),
+                MacSegment(Segment::kExtern, kCapacities[2]), MacSegment(Segment::kCode, kCapacities[3]),
+                MacSegment(Segment::kData, kCapacities[4]), MacSegment(Segment::kConst, kCapacities[5])} {}
+
+MacSegment& SegmentSet::operator[](Segment number) {
+  assert(dvcommon::IsValidSegment(static_cast<std::int32_t>(number)));
+  return segments_[static_cast<std::size_t>(number) - 1];
+}
+
+const MacSegment& SegmentSet::operator[](Segment number) const {
+  assert(dvcommon::IsValidSegment(static_cast<std::int32_t>(number)));
+  return segments_[static_cast<std::size_t>(number) - 1];
+}
+
+}  // namespace dvclib

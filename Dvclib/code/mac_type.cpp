@@ -1,0 +1,79 @@
+// Types and the type table.
+#include "Dvclib/code/mac_type.h"
+
+#include <cstring>
+
+#include "Dvclib/code/mac_object.h"
+#include "Dvclib/code/mac_segment.h"
+
+namespace dvclib {
+
+using dvcommon::TypeCode;
+
+namespace {
+
+int CompareTypeKey(const MacType& type, const TypeKey& key) {
+  std::size_t n = std::min(type.name.size(), key.name.size());
+  int c = n == 0 ? 0 : std::memcmp(type.name.data(), key.name.data(), n);
+  if (c != 0) return c;
+  if (type.name.size() != key.name.size()) return type.name.size() < key.name.size() ? -1 : 1;
+  return static_cast<int>(type.kind) - static_cast<int>(key.kind);
+}
+
+}  // namespace
+
+MacType::MacType(std::string_view type_name, TypeCode type_code, TypeKind type_kind)
+    : name(CutName(type_name)), code(type_code), kind(type_kind) {}
+
+MacType::~MacType() = default;
+
+MacObject* MacType::AddMember(std::unique_ptr<MacObject> member) {
+  member->value.frame_index = record_size;
+  member->value.addressing_mode = AddressingMode::kIndirect;
+  member->member = true;
+  std::int64_t grown = std::int64_t{record_size} + RoundToWord(member->total_size);
+  record_size = grown > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(grown);
+  members.push_back(std::move(member));
+  return members.back().get();
+}
+
+MacObject* MacType::FindMember(std::string_view member_name) const {
+  for (const auto& member : members) {
+    if (member->name == member_name) return member.get();
+  }
+  return nullptr;
+}
+
+TypeTable::TypeTable() : table_(CompareTypeKey) {
+  for (int code = static_cast<int>(TypeCode::kVoid); code < dvcommon::kTypeCodeCount; ++code) {
+    auto type_code = static_cast<TypeCode>(code);
+    plain_[static_cast<std::size_t>(code)] = Add(dvcommon::TypeName(type_code), type_code, TypeKind::kPlain);
+    Add(dvcommon::TypeName(type_code), type_code, TypeKind::kReference);
+  }
+  invalid_ = Add(kInvalidTypeName, TypeCode::kUnknown, TypeKind::kPlain);
+}
+
+TypeTable::~TypeTable() = default;
+
+bool TypeTable::IsTypeName(std::string_view name) const { return names_.find(name) != names_.end(); }
+
+MacType* TypeTable::Find(std::string_view name, TypeKind kind) { return table_.Find(TypeKey{name, kind}); }
+
+MacType* TypeTable::Lookup(std::string_view name, bool reference_marked) {
+  if (MacType* type = Find(name, reference_marked ? TypeKind::kReference : TypeKind::kPlain)) return type;
+  return Find(name, TypeKind::kReference);
+}
+
+MacType* TypeTable::Plain(TypeCode code) const { return plain_[static_cast<std::size_t>(code)]; }
+
+MacType* TypeTable::Reference(TypeCode code) { return Find(dvcommon::TypeName(code), TypeKind::kReference); }
+
+MacType* TypeTable::Add(std::string_view name, TypeCode code, TypeKind kind) {
+  owned_.push_back(std::make_unique<MacType>(name, code, kind));
+  MacType* type = owned_.back().get();
+  table_.Insert(type, TypeKey{type->name, kind});
+  names_.insert(type->name);
+  return type;
+}
+
+}  // namespace dvclib

@@ -1,0 +1,105 @@
+// The compiler's entry points; see compiler_entry.h.
+#include "Dvclib/entry/compiler_entry.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/compiler_options.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/base/source_file.h"
+#include "Dvclib/code/compile_unit.h"
+#include "Dvclib/entry/dx_output.h"
+#include "Dvclib/parser/parser.h"
+#include "dvcommon/dx_writer.h"
+#include "platform/file.h"
+
+namespace dvclib {
+
+namespace {
+
+// One compile: its state and its parser, built in that order.
+struct EntryCompile {
+  EntryCompile(std::string_view name, SourceFile* source, CallMeBack* host, const char* predefine)
+      : unit(name, source, host, predefine), parser(unit) {}
+  CompileUnit unit;
+  Parser parser;
+  std::vector<std::uint8_t> image;
+};
+
+std::unique_ptr<EntryCompile> g_entry_current;
+
+
+// "<program name>.DX", in the output folder when one is set (the program name's folder
+// part then goes).
+std::string EntryOutputName(const std::string& program_name) {
+  std::string name = program_name;
+  if (!OutputPath().empty()) {
+    const std::size_t cut = name.find_last_of("\\/:");
+    name = OutputPath() + (cut == std::string::npos ? name : name.substr(cut + 1));
+  }
+  return name + ".DX";
+}
+
+void EntryWriteFile(const std::string& path, const std::vector<std::uint8_t>& image) {
+  platform::File file;
+  platform::OpenOptions options;
+  options.write = true;
+  options.create = true;
+  options.truncate = true;
+  if (!file.Open(path, options).ok() || !file.WriteAt(0, image.data(), image.size()).ok() || !file.Close().ok()) {
+    MacFatalError("Parser Internal Error %s", "Cannot Open OutputFile : " + path);
+  }
+}
+
+}  // namespace
+
+void CompileMacroFile(SString& path, CallMeBack* host) {
+  const std::string name(path.View());
+  try {
+    auto* source = new SourceFile(name);
+    source->SetCurrent();
+    EntryCompile compile(name, source, host, nullptr);
+    compile.parser.ParseFile();
+    if (TotalErrors == 0) {
+      std::vector<std::uint8_t> image;
+      if (!dvcommon::EncodeDxImage(BuildDxProgram(compile.unit), &image).ok()) {
+        MacFatalError("Parser Internal Error %s", "Invalid Program");
+      }
+      EntryWriteFile(EntryOutputName(compile.unit.ProgramName()), image);
+    }
+  } catch (...) {
+    ClearSourceFiles(nullptr);
+    throw;
+  }
+  ClearSourceFiles(nullptr);
+}
+
+int PrepareParser(SString title, SourceFile* source, CallMeBack* host, const char* predefine) {
+  const std::string name(title.View());
+  EndParser();
+  if (source != nullptr) source->SetName(name);
+  g_entry_current = std::make_unique<EntryCompile>(name, source, host, predefine);
+  g_entry_current->parser.ParseFile();
+  return TotalErrors;
+}
+
+int PrepareDX() {
+  if (g_entry_current == nullptr) return 0;
+  g_entry_current->image.clear();
+  if (!dvcommon::EncodeDxImage(BuildDxProgram(g_entry_current->unit), &g_entry_current->image).ok()) return 0;
+  return static_cast<int>(g_entry_current->image.size());
+}
+
+int WriteDX(std::uint8_t* buffer) {
+  if (g_entry_current == nullptr) return -1;
+  std::memcpy(buffer, g_entry_current->image.data(), g_entry_current->image.size());
+  g_entry_current->image.clear();
+  return 0;
+}
+
+void EndParser() { g_entry_current.reset(); }
+
+}  // namespace dvclib
