@@ -14,6 +14,7 @@
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/text/config_line.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -28,6 +29,12 @@ bool WriteProfileValue(const platform::Profile& profile, const char* section, co
   if (profile.WriteString(section, name, value)) return true;
   ShowErrorDialog(("Profil " + profile.FilePath() + " kann nicht geschrieben werden").c_str());
   return false;
+}
+
+void ShowKeyFileMissing() {
+  static const std::string text =
+      platform::FromUtf8(platform::CodePage::k1252, "Schlüsseldatei ") + kProfileKeyFileName + " fehlt";
+  ShowErrorDialog(text.c_str());
 }
 
 bool IsFreshHandOver(const std::string& issued) {
@@ -69,7 +76,7 @@ CString CQVTApp::ReadHandOver() {
 bool CQVTApp::WriteHandOver() {
   const std::string secret = InstallationSecret(true);
   if (secret.empty()) {
-    ShowErrorDialog(("Schl\xFCsseldatei " + std::string(kProfileKeyFileName) + " fehlt").c_str());
+    ShowKeyFileMissing();
     return false;
   }
   const std::string date(da, strnlen(da, sizeof da));
@@ -108,7 +115,7 @@ CString CQVTApp::ReadRememberedUser() {
 bool CQVTApp::SaveRememberedUser() {
   const std::string secret = InstallationSecret(true);
   if (secret.empty()) {
-    ShowErrorDialog(("Schl\xFCsseldatei " + std::string(kProfileKeyFileName) + " fehlt").c_str());
+    ShowKeyFileMissing();
     return false;
   }
   const std::string seal = SealValues(secret, kSealPurposeRemembered, {userId_, mandant_, mandantName_});

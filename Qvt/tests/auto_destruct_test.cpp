@@ -83,8 +83,8 @@ TEST(AutoDestruct, IdleCodeGoesToLivingCallBacksInOrder) {
 }
 
 // Creating and releasing objects from inside an idle call-back on the same thread: the
-// registry's lock is not held, so nothing waits; an object created there is not offered
-// in the same pass, and the calling object may release itself.
+// registry's lock is not held, so nothing waits; the calling object may release itself
+// and is deleted once its call has ended.
 TEST(AutoDestruct, IdleCallBackMayCreateAndReleaseObjects) {
   int deleted = 0;
   Counted* made = nullptr;
