@@ -1,0 +1,86 @@
+// AutoDestruct: the base of the runtime program's objects that several threads use at
+// once and none of them knows who finishes last (running applications, print views,
+// progress windows of record runs). A use count that starts at 1 under the object's own
+// lock; the release that brings it to 0 deletes the object on the releasing thread.
+// Every living object is listed, in order of construction, in the process's
+// ObjectRegistry, which the idle processing, the close-all and the about box walk.
+//
+// Threads: AddRef and Release on any thread. Construction and destruction take the
+// registry's lock; nothing else is called while it is held, so an object may be created
+// or deleted from inside an idle call-back on the GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "Qvt/export.h"
+#include "Qvtcom/base/dlist.h"
+
+class QVT_SHELL_API AutoDestruct {
+ public:
+  // Count 1; listed in the registry.
+  AutoDestruct();
+  AutoDestruct(const AutoDestruct&) = delete;
+  AutoDestruct& operator=(const AutoDestruct&) = delete;
+
+  // Takes one more use.
+  void AddRef();
+  // Gives one use back; the last one deletes the object (derived destructors first, so
+  // it stays listed until its AutoDestruct part goes). Releasing more often than the
+  // object was referenced is the caller's fault.
+  virtual void Release();
+
+  int UseCount() const;
+
+ protected:
+  // Leaves the registry. Protected: objects go through Release.
+  virtual ~AutoDestruct();
+
+ private:
+  friend class ObjectRegistry;
+
+  // One more use unless the count has already reached 0 (the object is being deleted).
+  bool AddRefIfAlive();
+
+  DLink link_;            // the object's place in the registry; guarded by the registry's lock
+  mutable std::mutex mutex_;
+  int count_ = 1;         // guarded by mutex_
+};
+
+// The registry of living AutoDestruct objects: one per process, the application
+// object's. Thread-safe.
+class QVT_SHELL_API ObjectRegistry {
+ public:
+  static ObjectRegistry& Instance();
+
+  // The idle call-back code offered to every living object that is also a CallMeBack.
+  static constexpr int kIdleCode = 2026;
+
+  // Offers kIdleCode (arguments 0) to every living object that is also a valid
+  // CallMeBack, in construction order, and answers the bitwise or of their answers (not
+  // 0: more idle passes are wanted). The living objects are taken under the lock, each
+  // with a use of its own, and called outside it: an object that began to die before the
+  // pass took it is skipped, and one released meanwhile by another thread is deleted by
+  // the pass when its call has ended, so a call never runs on a deleted object.
+  std::intptr_t OfferIdle();
+
+  // How many objects are listed.
+  int Count() const;
+  // Runs visit on each listed object under the registry's lock. visit must neither create
+  // nor release AutoDestruct objects.
+  void ForEach(const std::function<void(AutoDestruct&)>& visit) const;
+
+ private:
+  friend class AutoDestruct;
+  ObjectRegistry() = default;
+
+  void Enter(AutoDestruct& object);
+  void Leave(AutoDestruct& object);
+  // The living objects, each with one more use (the caller releases them).
+  std::vector<AutoDestruct*> TakeLiving();
+
+  mutable std::mutex mutex_;
+  DList objects_;  // guarded by mutex_; the links are the objects' own
+};

@@ -1,0 +1,129 @@
+// CQVTApp: the runtime program's application object without its windows: the client
+// firm, the logged-on user and how it was determined (hand-over, remembered user or
+// logon), the user's settings from the record and the machine, the configuration read at
+// start-up and the ten shortcut texts. The window program makes one and installs its
+// ShellServices; the registry of reference-counted objects is ObjectRegistry.
+//
+// Identity in the profile: the profile ("Q.V.T.-Software", platform/profile.h) is a file
+// the user may edit, so the hand-over and the remembered user carry a seal
+// (profile_seal.h) and are believed only with it; a hand-over also lives only a short
+// while. Rights, name and number always come from the user's record, never from the
+// profile. A client firm id becomes a folder name and is accepted only as a plain name
+// under the main folder.
+//
+// Threads: the GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Qvt/export.h"
+#include "Qvt/shortcut_file.h"
+#include "Qvt/user_settings.h"
+#include "Qvtappl/tools_string.h"
+#include "platform/profile.h"
+
+class ShellServices;
+
+// The registry key of the program's profile and the sections it uses.
+inline constexpr const char* kProfileKey = "Q.V.T.-Software";
+inline constexpr const char* kSectionTemporary = "Temporary";
+inline constexpr const char* kSectionUser = "User";
+inline constexpr const char* kSectionMachine = "thisMachine";
+
+// How long a hand-over may be taken after it was written.
+inline constexpr std::int64_t kHandOverLifetimeSeconds = 120;
+// The longest client firm id: the width of the program global "__mandant".
+inline constexpr std::size_t kMandantIdLimit = 40;
+// The rights string of nobody (a cancelled logon, a user table without "uslevel").
+inline constexpr const char* kNoRights = "0000000000";
+
+// True for a client firm id that names a folder directly under the main folder: not
+// empty, at most kMandantIdLimit bytes, no "\", "/" or ":", not "." or "..", no control
+// characters.
+QVT_SHELL_API bool IsPlainMandantId(const CString& id);
+
+class QVT_SHELL_API CQVTApp {
+ public:
+  CQVTApp();
+  CQVTApp(const CQVTApp&) = delete;
+  CQVTApp& operator=(const CQVTApp&) = delete;
+
+  // The window program's services (null: none); they must outlive their use.
+  void SetServices(ShellServices* services) { services_ = services; }
+
+  // Configuration, from the main folder (QVTMainPath), never the current folder:
+  // "QVTCONF" (database keys, then run-time keys) and the "[RUNTIME]" of "VERSION.MPJ".
+  void ReadConfiguration();
+
+  // The user at start-up: a sealed, fresh hand-over whose user's record can be applied
+  // in its client firm; else a sealed remembered user whose record can be applied and
+  // keeps "ussavesettings" on (a remembered user with it off is forgotten); else the
+  // logon dialog. True when a user was accepted or the logon ended with OK; false when it
+  // was cancelled, and then the rights string is "0000000000".
+  bool DetermineUser();
+
+  // The hand-over in section "Temporary": the user id when a sealed, fresh hand-over was
+  // there (its client firm id and name then become current), else empty. "CurrentUser"
+  // is emptied at once, so a hand-over serves one start; when that cannot be written
+  // the hand-over is not taken.
+  CString ReadHandOver();
+  // Writes the current user, client firm and working date with a fresh seal into
+  // "Temporary"; false when the profile or the installation secret cannot be written.
+  [[nodiscard]] bool WriteHandOver();
+  // The remembered user of section "User" when its seal holds (its client firm id and
+  // name then become current), else empty.
+  CString ReadRememberedUser();
+  [[nodiscard]] bool SaveRememberedUser();
+  [[nodiscard]] bool ForgetRememberedUser();
+
+  // Makes the client firm current: a one-character id is the folder "Mandant" + id of
+  // the main folder, a longer one the folder of that name. A folder that is missing or
+  // an id that is no plain name: the box "<name> ist nicht angelegt !" and false. Else
+  // the data paths follow the folder, the id becomes current, and the first line of its
+  // "MANDANT.TXT" the name: false without a message when that file cannot be read.
+  bool SelectMandant(const CString& mandant);
+
+  // Reads the user's record: 0 when it was read and applied (the nine settings, identity
+  // and rights, the personal program globals; the main window is told 4105), else the
+  // read result (1 when there is no user table) and nothing changed.
+  int ApplyUserRecord(const CString& userId);
+  // The capacity of the closed-mask cache from "MaxTableCache" of "thisMachine" (the
+  // current capacity as default; clamped to 0-100).
+  void ApplyMachineSettings();
+
+  // Shortcut texts: the user's "SHORTKEY.TXT" read once (errors leave the texts and try
+  // again next time), written at every store ("Tastaturkürzel können nicht abgespeichert
+  // werden" when that fails), and pasted or stored by slot 0-9 over the clipboard.
+  void LoadShortcutTexts();
+  void SaveShortcutTexts();
+  void OnPasteShortcut(int slot);
+  void OnStoreShortcut(int slot);
+
+  const CString& MandantId() const { return mandant_; }
+  const CString& MandantName() const { return mandantName_; }
+  // The full user id (UserID keeps only its first three characters).
+  const CString& UserId() const { return userId_; }
+  UserSettings& Settings() { return settings_; }
+  const ShortcutTexts& Shortcuts() const { return shortcuts_; }
+  bool ShortcutsLoaded() const { return shortcutsLoaded_; }
+  const platform::Profile& Profile() const { return profile_; }
+
+ private:
+  // Sets the user's identity buffers, each cut to its width; empty rights become none.
+  void SetIdentity(const CString& userId, const CString& name, const CString& number,
+                   const CString& levels);
+  // Takes the client firm of a sealed profile entry when it is a plain name.
+  void TakeProfileMandant(const std::string& id, const std::string& name);
+  // The logon dialog of DetermineUser.
+  bool RunLogon();
+
+  platform::Profile profile_{kProfileKey};
+  ShellServices* services_ = nullptr;
+  CString mandant_ = "0";
+  CString mandantName_;
+  CString userId_;
+  UserSettings settings_;
+  ShortcutTexts shortcuts_;
+  bool shortcutsLoaded_ = false;
+};

@@ -1,0 +1,59 @@
+// Making a client firm ("Mandant") current: its folder under the main folder becomes the
+// data path, locally and relative to the table server, and the first line of its
+// "MANDANT.TXT" its name. The folder is checked through the thread's own folder stack
+// (tools_folder.h), so the process's current folder never changes.
+#include "Qvt/qvt_app.h"
+#include "Qvtappl/message_box.h"
+#include "Qvtappl/tools_folder.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/files/file_handle.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/qvtfile.h"
+
+namespace {
+
+constexpr const char* kMandantFileName = "MANDANT.TXT";
+constexpr const char* kNotCreated = " ist nicht angelegt !";
+
+// The first line of the file; false when it cannot be opened or read.
+bool ReadFirstLine(const std::string& path, CString& line) {
+  try {
+    FileHandle file;
+    file.Open(path.c_str(), FileHandle::kShareDenyNone, 256);
+    file.SetCRLF();
+    SString text;
+    file.Get(text);
+    line.assign(text.View());
+    file.Close();
+    return true;
+  } catch (const QVTError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool CQVTApp::SelectMandant(const CString& mandant) {
+  // "0" is the folder "Mandant0"; "12" the folder "12".
+  const CString display = (mandant.size() == 1 ? "Mandant" : "") + mandant;
+  if (!IsPlainMandantId(mandant)) {
+    QVTMessageBox((display + kNotCreated).c_str(), kMbIconStop);
+    return false;
+  }
+  const CString folder = std::string(QVTMainPath().View()) + display;
+  const CString relativeFolder = std::string(QVTRelMainPath().View()) + display;
+  bool selected = false;
+  {
+    DirScope current(folder.c_str());
+    if (!current.pushed()) {
+      QVTMessageBox((display + kNotCreated).c_str(), kMbIconStop);
+    } else {
+      qvtdb::SetInstallPath(qvtdb::InstallPath::kData, SString((folder + "\\").c_str()));
+      qvtdb::SetInstallPath(qvtdb::InstallPath::kRelData, SString((relativeFolder + "\\").c_str()));
+      mandant_ = mandant;
+      selected = ReadFirstLine(folder + "\\" + kMandantFileName, mandantName_);
+    }
+  }
+  QVTFile::ReloadVolumes();
+  return selected;
+}

@@ -1,0 +1,44 @@
+// ShellServices: what the application object needs of the window program, as a seam: the
+// logon dialog, a message to the main window, the clipboard and the focused window's copy
+// and paste. The window program installs its own; tests install one that answers from a
+// script. Without one, the logon is cancelled, the main window is not told, and the
+// clipboard holds nothing. Texts are 1252. Called on the GUI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Qvt/export.h"
+#include "Qvtappl/tools_string.h"
+
+// The logon dialog's fields: the client firm goes in, and with OK everything comes back,
+// the user's texts as the dialog read them from the user's record.
+struct LogonForm {
+  CString mandant;
+  CString userId;
+  CString name;
+  CString userNumber;
+  CString levels;
+  CString date;
+};
+
+// Private messages of the main window that this library sends.
+inline constexpr std::uint32_t kMsgApplyBars = 4105;  // show or hide the status and tool bar
+
+class QVT_SHELL_API ShellServices {
+ public:
+  virtual ~ShellServices();
+
+  // Runs the logon dialog modally (it checks the user and password itself); true with OK.
+  virtual bool RunLogon(LogonForm& form) = 0;
+  // Sends a private message without arguments to the main window.
+  virtual void SendMainWindowMessage(std::uint32_t message) = 0;
+  // The clipboard's plain text; false when it holds none.
+  virtual bool GetClipboardText(CString& text) = 0;
+  // Empties the clipboard and puts the plain text on it.
+  virtual void SetClipboardText(const CString& text) = 0;
+  // Copies the selection of the focused application window, or else of the focused edit
+  // control (the selection stays), to the clipboard.
+  virtual void CopyFocusSelection() = 0;
+  // Pastes the clipboard into the focused application window, or else the focused edit.
+  virtual void PasteIntoFocus() = 0;
+};

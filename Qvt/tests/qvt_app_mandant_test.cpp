@@ -1,0 +1,82 @@
+// Making a client firm current on the demo installation, locally and through a table
+// server: "0" is the folder "Mandant0", "12" the folder "12", a missing firm is shown, a
+// missing "MANDANT.TXT" fails quietly, and ids that would lead out of the main folder
+// are refused wherever they come from.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Qvt/qvt_app.h"
+#include "Qvt/tests/shell_fixture.h"
+#include "Qvtappl/message_box.h"
+#include "Qvtappl/user_info.h"
+#include "Qvtdb/qvt_paths.h"
+
+namespace {
+
+using shelltest::TableMode;
+
+class SelectMandantTest : public ::testing::TestWithParam<TableMode> {
+ protected:
+  shelltest::ProfileScope profile_;
+  shelltest::ShellInstallation installation_{GetParam()};
+  ScriptedMessageBoxes boxes_;
+  CQVTApp app_;
+};
+
+TEST_P(SelectMandantTest, FoldersNamesAndDataPaths) {
+  const std::string relativeMain(QVTRelMainPath().View());
+  ASSERT_TRUE(app_.SelectMandant("12"));
+  EXPECT_EQ(app_.MandantId(), "12");
+  EXPECT_EQ(app_.MandantName(), "Zw\xF6lf AG");
+  EXPECT_EQ(std::string(QVTDataPath().View()), installation_.MainPath() + "12\\");
+  EXPECT_EQ(std::string(QVTRelDataPath().View()), relativeMain + "12\\");
+  {
+    CUserInfo users;  // the user table follows the data path: firm 12 has none
+    EXPECT_FALSE(users.IsValid());
+  }
+  ASSERT_TRUE(app_.SelectMandant("0"));
+  EXPECT_EQ(app_.MandantName(), "Demo GmbH");
+  EXPECT_EQ(std::string(QVTDataPath().View()), installation_.MainPath() + "Mandant0\\");
+  EXPECT_EQ(std::string(QVTRelDataPath().View()), relativeMain + "Mandant0\\");
+  CUserInfo users;
+  EXPECT_EQ(users.Read("demo"), 0);
+  EXPECT_TRUE(boxes_.shown().empty());
+}
+
+TEST_P(SelectMandantTest, MissingFirmIsShownMissingNameFileIsNot) {
+  EXPECT_FALSE(app_.SelectMandant("7"));
+  ASSERT_EQ(boxes_.shown().size(), 1u);
+  EXPECT_EQ(boxes_.shown()[0].text, "Mandant7 ist nicht angelegt !");
+  EXPECT_EQ(boxes_.shown()[0].style, kMbIconStop);
+  EXPECT_EQ(app_.MandantId(), "0");
+
+  std::filesystem::create_directories(installation_.Folder() + "/Mandant8");
+  EXPECT_FALSE(app_.SelectMandant("8"));
+  EXPECT_EQ(boxes_.shown().size(), 1u);
+  EXPECT_EQ(app_.MandantId(), "8");  // the folder is current all the same
+  EXPECT_EQ(std::string(QVTDataPath().View()), installation_.MainPath() + "Mandant8\\");
+}
+
+// Ids from the logon field, "/M:" or a hand-over become folder names: only plain names
+// below the main folder are taken.
+TEST_P(SelectMandantTest, IdsThatLeaveTheMainFolderAreRefused) {
+  const std::string data(QVTDataPath().View());
+  for (const char* id : {"..", ".", "../Mandant0", "..\\Mandant0", "/tmp", "C:\\qvt", "a:b", "", "ab\ncd"}) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(IsPlainMandantId(id));
+    EXPECT_FALSE(app_.SelectMandant(id));
+  }
+  EXPECT_EQ(boxes_.shown().size(), 9u);
+  EXPECT_EQ(std::string(QVTDataPath().View()), data);
+  EXPECT_EQ(app_.MandantId(), "0");
+  EXPECT_TRUE(IsPlainMandantId("12"));
+  EXPECT_TRUE(IsPlainMandantId("Filiale Nord"));
+  EXPECT_FALSE(IsPlainMandantId(std::string(kMandantIdLimit + 1, 'x')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SelectMandantTest, ::testing::Values(TableMode::kLocal, TableMode::kServer),
+                         shelltest::TableModeName);
+
+}  // namespace
