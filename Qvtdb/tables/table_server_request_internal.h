@@ -27,6 +27,8 @@ struct ServerErrorReply {
 std::shared_ptr<SSocket> SharedTableServerConnection();
 // Ends the connection when it is still `socket` (another thread may have replaced it).
 void DropTableServerConnection(const std::shared_ptr<SSocket>& socket);
+// Counts one request sent (TableServerRequestsSent).
+void CountTableServerRequest();
 // Reads the error object that follows status 0 and throws ServerErrorReply.
 [[noreturn]] void ThrowServerErrorReply(persistent_store& store);
 
@@ -39,6 +41,7 @@ decltype(auto) RunServerRequest(const char* failureText, Body&& body) {
     DropTableServerConnection(socket);
     throw QVTError(failureText);
   }
+  CountTableServerRequest();
   try {
     persistent_SafeSocket store(*socket, tblproto::kRequestBufferSize);
     store.SetReadLimit(tblproto::kMaxFrameBytes);
@@ -75,6 +78,7 @@ void RunTableCommand(const char* failureText, SocketCmd header, SendArgs&& sendA
         if (busy >= tblproto::kMaxBusyAnswers)
           throw ServerErrorReply{QVTError(tblproto::kTransactionWaitText), false};
         store.SetReadLimit(tblproto::kMaxFrameBytes);
+        CountTableServerRequest();
         continue;
       }
       if (status == tblproto::kStatusError) ThrowServerErrorReply(store);
