@@ -589,6 +589,9 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
     std::unique_lock<std::mutex> gate(shared_.engine_mutex);
     // Another connection's transaction on this table: wait a little, then answer busy.
     auto heldByOther = [&] {
+      // A clear changes only this connection's record buffer: it never waits, so that a
+      // client may send it ahead of its next request in one frame.
+      if (command == tblproto::kClear) return false;
       if (table == nullptr) {  // an open
         for (const auto& [path, holder] : shared_.transaction_owners) {
           if (holder.connection != this) return true;

@@ -85,6 +85,10 @@ void TableServer::Admit(std::unique_ptr<SSocket> socket) {
     return;
   }
   (void)socket->SetKeepAlive(true, kKeepAliveIdleMs, kKeepAliveIntervalMs);  // best effort
+  // Every answer is written whole at once, and a client that sent several requests in one
+  // frame waits for all their answers: none may wait for the acknowledgement of the one
+  // before (with delayed acknowledgements, 40 ms a time).
+  (void)socket->SetTCPNoDelay(true);
   Connection& connection = connections_.emplace_back();
   connection.socket = std::move(socket);
   connection.peer = peer;
