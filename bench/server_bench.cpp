@@ -1,11 +1,14 @@
-// Keyed insert and lookup on local files and through the table server, in one run:
-//   local  1 client    one process writes N records, then reads N/10 by key
-//   local  8 clients   eight processes share the N records and the reads, at once
-//   server 1 client    as local, each operation a request to qvt_table_server
-//   server 8 clients   eight client processes against one server
-// The table is the customer table (number; name + number) in a fresh folder per run.
-// Usage: server_bench [records] (default 20,000). Prints seconds and operations per second
-// for each run; clients are this program started again as "--client".
+// Keyed insert and lookup on local files and through the table server, in one run, with
+// 1, 2, 4 and 8 client processes at once:
+//   local   the clients open the table's files themselves
+//   server  each operation a request to one qvt_table_server on the loopback
+// Each client inserts its share of the records, then looks a tenth of them up by key 1.
+// Printed per case: seconds and operations per second, the server's rate as a share of the
+// local one, the rate against one client of the same mode, and for the server the
+// requests (round trips) per insert and per lookup, counted from the client's sends.
+// The table is the customer table (number; name + number) in a fresh folder per case.
+// Usage: server_bench [records] (default 20,000); clients are this program started again
+// as "--client".
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -56,7 +59,9 @@ void WriteDefinition(const std::filesystem::path& folder) {
 }
 
 // One client: inserts numbers first..first+count-1, then reads every tenth by key.
-// port 0: local files. Exit code 0 when every read found its record.
+// port 0: local files. Says "inserted <requests>" after the inserts and "looked up
+// <requests>" at the end (the requests sent to the server for each part). Exit code 0
+// when every read found its record.
 int RunClient(const std::string& folder, int port, int first, int count) {
   UseFolder(folder);
   if (port != 0) {
@@ -66,6 +71,7 @@ int RunClient(const std::string& folder, int port, int first, int count) {
   QVTFile table;
   table.Open("AA");
   DBField* fields = table.GetDBFields();
+  const std::uint64_t afterOpen = qvtdb::TableServerRequestsSent();
   for (int nr = first; nr < first + count; ++nr) {
     table.DropCurrent();
     table.clearbuf();
@@ -74,7 +80,8 @@ int RunClient(const std::string& folder, int port, int first, int count) {
     fields[3] = "Ort";
     table.Write();
   }
-  std::printf("inserted\n");
+  const std::uint64_t afterInserts = qvtdb::TableServerRequestsSent();
+  std::printf("inserted %llu\n", static_cast<unsigned long long>(afterInserts - afterOpen));
   std::fflush(stdout);
   std::mt19937 random(static_cast<unsigned>(first));
   int missing = 0;
@@ -84,6 +91,9 @@ int RunClient(const std::string& folder, int port, int first, int count) {
     fields[1] = nr;
     if (table.Read(1, nullptr, 0) != 0 || fields[1].GetInt() != nr) ++missing;
   }
+  std::printf("looked up %llu\n",
+              static_cast<unsigned long long>(qvtdb::TableServerRequestsSent() - afterInserts));
+  std::fflush(stdout);
   table.Close();
   if (port != 0) TBLServLogoff();
   return missing == 0 ? 0 : 1;
@@ -93,8 +103,22 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+struct CaseResult {
+  double insert_rate = 0;
+  double lookup_rate = 0;
+};
+
+// The number behind the last blank of a client's line.
+unsigned long long CountIn(const std::string& line) {
+  unsigned long long value = 0;
+  const std::size_t at = line.rfind(' ');
+  if (at != std::string::npos) std::from_chars(line.data() + at + 1, line.data() + line.size(), value);
+  return value;
+}
+
 // Runs `clients` client processes over a fresh folder; prints insert and lookup figures.
-void RunCase(const std::string& self, const char* mode, bool server, int clients, int records) {
+CaseResult RunCase(const std::string& self, const char* mode, bool server, int clients,
+                   int records, const CaseResult* local, const CaseResult* single) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() /
       ("qvt_server_bench_" + std::string(mode) + std::to_string(clients));
@@ -131,28 +155,48 @@ void RunCase(const std::string& self, const char* mode, bool server, int clients
     children.push_back(std::move(*child));
   }
   std::string line;
+  unsigned long long insertRequests = 0;
   for (auto& child : children) {
-    if (!child.ReadOutputLine(&line)) std::exit(1);  // "inserted"
+    if (!child.ReadOutputLine(&line)) std::exit(1);  // "inserted <requests>"
+    insertRequests += CountIn(line);
   }
   const double insert = Seconds(start);
   const auto lookupStart = std::chrono::steady_clock::now();
+  unsigned long long lookupRequests = 0;
   bool ok = true;
+  for (auto& child : children) {
+    ok = ok && child.ReadOutputLine(&line);  // "looked up <requests>"
+    lookupRequests += CountIn(line);
+  }
+  const double lookup = Seconds(lookupStart);
   for (auto& child : children) {
     child.Wait();
     ok = ok && child.ExitCode() == 0;
   }
-  const double lookup = Seconds(lookupStart);
   if (serverProcess) {
     [[maybe_unused]] const bool killed = serverProcess->Kill();
     serverProcess->Wait();
   }
   const double inserts = each * clients;
   const double lookups = (each / 10) * clients;
-  std::printf("%-7s %2d client(s)  insert %8.3f s %10.0f/s   lookup %8.3f s %10.0f/s%s\n", mode,
-              clients, insert, inserts / insert, lookup, lookups / lookup, ok ? "" : "  MISSED");
+  const CaseResult result{inserts / insert, lookups / lookup};
+  std::printf("%-6s %d client%s  insert %7.3f s %9.0f/s   lookup %7.3f s %9.0f/s", mode, clients,
+              clients == 1 ? " " : "s", insert, result.insert_rate, lookup, result.lookup_rate);
+  if (single != nullptr) {
+    std::printf("   x%.2f, x%.2f of 1 client", result.insert_rate / single->insert_rate,
+                result.lookup_rate / single->lookup_rate);
+  }
+  if (local != nullptr) {
+    std::printf("   %.3f, %.3f of local", result.insert_rate / local->insert_rate,
+                result.lookup_rate / local->lookup_rate);
+    std::printf("   requests per insert %.2f, per lookup %.2f", insertRequests / inserts,
+                lookupRequests / lookups);
+  }
+  std::printf("%s\n", ok ? "" : "  MISSED");
   std::fflush(stdout);
   std::filesystem::remove_all(folder);
   std::filesystem::remove(folder.string() + ".cfg");
+  return result;
 }
 
 }  // namespace
@@ -163,9 +207,17 @@ int main(int argc, char** argv) {
   const int records = argc > 1 ? ToInt(argv[1]) : 20000;
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::printf("%d records; lookups: a tenth of them by key 1\n", records);
-  for (int clients : {1, 8}) {
-    RunCase(self, "local", false, clients, records);
-    RunCase(self, "server", true, clients, records);
+  CaseResult localSingle;
+  CaseResult serverSingle;
+  for (int clients : {1, 2, 4, 8}) {
+    const CaseResult local =
+        RunCase(self, "local", false, clients, records, nullptr, clients == 1 ? nullptr : &localSingle);
+    const CaseResult served =
+        RunCase(self, "server", true, clients, records, &local, clients == 1 ? nullptr : &serverSingle);
+    if (clients == 1) {
+      localSingle = local;
+      serverSingle = served;
+    }
   }
   return 0;
 }

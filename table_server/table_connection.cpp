@@ -90,7 +90,7 @@ TableConnection::TableConnection(ServerShared& shared, SSocket* socket)
 
 TableConnection::~TableConnection() {
   std::lock_guard<std::mutex> gate(shared_.engine_mutex);
-  while (!tables_.empty()) Forget(tables_.begin()->first);
+  while (!tables_.empty()) Forget(tables_.begin()->first, !logged_off_);
 }
 
 void TableConnection::Refuse(const std::string& why) {
@@ -184,18 +184,61 @@ void TableConnection::ReleaseTransactions(QVTFile& table) {
   }
 }
 
-void TableConnection::Forget(std::int32_t handle) {
+void TableConnection::Forget(std::int32_t handle, bool rollBack) {
   const auto it = tables_.find(handle);
   if (it == tables_.end()) return;
   std::unique_ptr<QVTFile> table = std::move(it->second);
   tables_.erase(it);
-  ReleaseTransactions(*table);
+  std::unique_ptr<TransactionUndo> undo;
+  if (const auto kept = undos_.find(table.get()); kept != undos_.end()) {
+    undo = std::move(kept->second);
+    undos_.erase(kept);
+  }
+  // The transaction ends first, so that every change it made is in the files (and the
+  // earlier bytes it overwrote are kept); only then is it taken back. Other connections
+  // wait for the gate meanwhile and never see the changes.
   try {
     while (table->TransactionNesting() > 0) table->d_trans_off();
+  } catch (const QVTError& error) {
+    Refuse(std::string("ending a transaction: ") + error.ErrorText().GetData());
+  }
+  if (undo != nullptr && rollBack) {
+    try {
+      undo->RollBack();
+      std::fprintf(stderr, "table server: connection from %s ended inside a transaction on %s: "
+                   "rolled back\n", peer_.c_str(), table->TableName().GetData());
+    } catch (const QVTError& error) {
+      Refuse(std::string("rolling a transaction back: ") + error.ErrorText().GetData());
+    }
+  }
+  undo.reset();  // stops watching the files before they close
+  ReleaseTransactions(*table);
+  try {
     table->Close();
   } catch (const QVTError& error) {
     Refuse(std::string("closing a table: ") + error.ErrorText().GetData());
   }
+}
+
+void TableConnection::BeginTransaction(QVTFile& table) {
+  if (table.TransactionNesting() > 0 || table.RecordFile() == nullptr) {
+    table.d_trans_on();
+    return;
+  }
+  auto undo = std::make_unique<TransactionUndo>(table);
+  table.d_trans_on();  // when it raises, the undo stops watching as it goes
+  undo->NoteTransactionBegun();
+  undos_[&table] = std::move(undo);
+}
+
+void TableConnection::EndTransaction(QVTFile& table) {
+  try {
+    table.d_trans_off();
+  } catch (const QVTError&) {
+    if (table.TransactionNesting() == 0) undos_.erase(&table);
+    throw;
+  }
+  if (table.TransactionNesting() == 0) undos_.erase(&table);
 }
 
 bool TableConnection::Serve(persistent_store& in) {
@@ -213,6 +256,7 @@ bool TableConnection::ServeSessionCommand(std::int32_t command, std::int32_t wor
   persistent_QVTMemFile out(reply);
   switch (command) {
     case tblproto::kLogoff:
+      logged_off_ = true;
       return false;
     case tblproto::kServiceRequest: {
       SString text;
@@ -325,11 +369,12 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       break;
     }
     case tblproto::kClose:
-      run = [this, handle](persistent_store&) { Forget(handle); };
+      run = [this, handle](persistent_store&) { Forget(handle, false); };
       break;
     case tblproto::kRemoveFile:
       run = [this, handle, table](persistent_store& out) {
         ReleaseTransactions(*table);
+        undos_.erase(table);  // the files go
         const int result = table->RemoveFile();
         tables_.erase(handle);
         out << std::int32_t{result};
@@ -354,13 +399,13 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       break;
     case tblproto::kTransOn:
       run = [this, table](persistent_store&) {
-        table->d_trans_on();
+        BeginTransaction(*table);
         shared_.transaction_owners[table->RecordFilePath().GetData()] = {table, this};
       };
       break;
     case tblproto::kTransOff:
       run = [this, table](persistent_store&) {
-        table->d_trans_off();
+        EndTransaction(*table);
         if (table->TransactionNesting() == 0) ReleaseTransactions(*table);
       };
       break;
@@ -472,7 +517,11 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       };
       break;
     case tblproto::kRemoveIsamFile:
-      run = [table](persistent_store& out) { out << std::int32_t{table->RemoveIsamFile()}; };
+      run = [this, table](persistent_store& out) {
+        // A new index file replaces the one watched: this transaction stands as it is.
+        undos_.erase(table);
+        out << std::int32_t{table->RemoveIsamFile()};
+      };
       break;
     case tblproto::kIsUniq:
       in >> value;
@@ -540,6 +589,9 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
     std::unique_lock<std::mutex> gate(shared_.engine_mutex);
     // Another connection's transaction on this table: wait a little, then answer busy.
     auto heldByOther = [&] {
+      // A clear changes only this connection's record buffer: it never waits, so that a
+      // client may send it ahead of its next request in one frame.
+      if (command == tblproto::kClear) return false;
       if (table == nullptr) {  // an open
         for (const auto& [path, holder] : shared_.transaction_owners) {
           if (holder.connection != this) return true;

@@ -12,6 +12,7 @@
 
 #include "Qvtcom/base/sstring.h"
 #include "table_server/server_shared.h"
+#include "table_server/transaction_undo.h"
 
 class QVTFile;
 class QVTMemFile;
@@ -30,7 +31,10 @@ class TableConnection {
  public:
   // Without a socket (fuzzing) requests are served by Serve and the answers dropped.
   TableConnection(ServerShared& shared, SSocket* socket);
-  ~TableConnection();  // closes every table the client left open
+  // Closes every table the client left open. A transaction still open is rolled back,
+  // unless the client logged off (a client that ends in order has its transactions end
+  // as a close of the table ends them).
+  ~TableConnection();
   TableConnection(const TableConnection&) = delete;
   TableConnection& operator=(const TableConnection&) = delete;
 
@@ -47,8 +51,13 @@ class TableConnection {
   QVTFile* TableFor(std::int32_t handle);
   void Reply(const QVTMemFile& reply);
   void Refuse(const std::string& why);
-  // Closes the table of the handle and forgets it (engine gate held by the caller).
-  void Forget(std::int32_t handle);
+  // Closes the table of the handle and forgets it (engine gate held by the caller). An
+  // open transaction on it ends, and with rollBack its changes are taken back first.
+  void Forget(std::int32_t handle, bool rollBack);
+  // The table's transaction begins at its outermost level: its changes are kept for a
+  // rollback from now on. And ends: kept no longer.
+  void BeginTransaction(QVTFile& table);
+  void EndTransaction(QVTFile& table);
   void ReleaseTransactions(QVTFile& table);
 
   ServerShared& shared_;
@@ -58,6 +67,9 @@ class TableConnection {
   SString user_name_;
   std::map<std::int32_t, std::string> services_;
   std::map<std::int32_t, std::unique_ptr<QVTFile>> tables_;
+  // What each table's open transaction changed (tables without one have none).
+  std::map<const QVTFile*, std::unique_ptr<TransactionUndo>> undos_;
+  bool logged_off_ = false;
   std::int32_t next_service_ = 1;
   std::int32_t next_handle_ = 1;
   // When the request the client keeps sending was first answered "busy".

@@ -20,6 +20,11 @@ namespace {
 
 // The pause after a failed accept.
 constexpr std::chrono::milliseconds kAcceptBackOff{100};
+// A client whose machine is gone sends no end of its connection: the system's keep-alive
+// probes find it (after a minute of silence, then every 10 seconds), and its connection
+// ends as a closed one would, rolling back a transaction it left open.
+constexpr std::uint32_t kKeepAliveIdleMs = 60'000;
+constexpr std::uint32_t kKeepAliveIntervalMs = 10'000;
 
 void ServerRefuse(const std::string& peer, const char* why) {
   std::fprintf(stderr, "table server: connection from %s refused: %s\n", peer.c_str(), why);
@@ -79,6 +84,11 @@ void TableServer::Admit(std::unique_ptr<SSocket> socket) {
     socket->CloseHandle();
     return;
   }
+  (void)socket->SetKeepAlive(true, kKeepAliveIdleMs, kKeepAliveIntervalMs);  // best effort
+  // Every answer is written whole at once, and a client that sent several requests in one
+  // frame waits for all their answers: none may wait for the acknowledgement of the one
+  // before (with delayed acknowledgements, 40 ms a time).
+  (void)socket->SetTCPNoDelay(true);
   Connection& connection = connections_.emplace_back();
   connection.socket = std::move(socket);
   connection.peer = peer;

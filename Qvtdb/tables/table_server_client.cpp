@@ -1,12 +1,17 @@
 // The table operations in client mode: the TableServerLink that speaks the table
-// commands over the process's server connection. Each member is one request; the
-// argument and result forms follow the command table of table_server_protocol.h.
+// commands over the process's server connection. Each member is one request (with a
+// server of version 0.7 on, a clear may go out in the frame of the next request instead,
+// and an UnLock of a table that never locked is left out); the argument and result forms
+// follow the command table of table_server_protocol.h.
 // A lost connection ends the connection (table_server_request_internal.h) and reports
 // the operation's own "connection failure" text.
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_errors.h"
@@ -30,6 +35,84 @@ SocketCmd ClientHeader(Command command, const QVTFile& table) {
 
 std::int32_t ClientHandle(const QVTFile& table) { return table.RemoteHandle(); }
 
+// With a server that agreed to it at the version exchange (tblproto::kVersionCombinedRequests)
+// the client saves round trips: a clear of the server's record buffer is put off until the
+// table's next request and goes out in its frame, or not at all when that request sends the
+// whole buffer anyway; and UnLocks of a table that never sent a Lock in its open are left
+// out (the server has no lock of it to release). Entries name the open they belong to by
+// its service id and handle, so a table object opened again starts afresh.
+struct ClientOpenId {
+  std::int32_t service = 0;
+  std::int32_t handle = 0;
+  friend bool operator==(const ClientOpenId&, const ClientOpenId&) = default;
+};
+
+struct ClientSavedRequests {
+  std::mutex mutex;
+  std::map<const QVTFile*, ClientOpenId> clears_put_off;
+  std::map<const QVTFile*, ClientOpenId> locking;
+};
+
+ClientSavedRequests& ClientSaved() {
+  static auto* saved = new ClientSavedRequests;  // lives as long as the process
+  return *saved;
+}
+
+ClientOpenId ClientOpenOf(const QVTFile& table) {
+  return ClientOpenId{table.ServiceId(), table.RemoteHandle()};
+}
+
+bool ServerCombinesRequests() {
+  return GetServerVersion() >= tblproto::kVersionCombinedRequests - 1e-9;
+}
+
+// Takes the clear put off for this open of the table: true when there was one.
+bool TakeClearPutOff(const QVTFile& table) {
+  ClientSavedRequests& saved = ClientSaved();
+  std::lock_guard<std::mutex> guard(saved.mutex);
+  const auto it = saved.clears_put_off.find(&table);
+  if (it == saved.clears_put_off.end()) return false;
+  const bool current = it->second == ClientOpenOf(table);
+  saved.clears_put_off.erase(it);
+  return current;
+}
+
+// Whether the server's record buffer is replaced whole by the request (or goes away with
+// it), so that a clear before it changes nothing.
+bool ReplacesServerBuffer(Command command) {
+  switch (command) {
+    case tblproto::kWrite:
+    case tblproto::kDWrite:
+    case tblproto::kReIndexRecord:
+    case tblproto::kReadKeyPath:
+    case tblproto::kClose:
+    case tblproto::kRemoveFile:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A table command of this open of the table, with a clear put off before it.
+template <typename SendArgs, typename ReadResults>
+void ClientTableCommand(QVTFile& table, Command command, const char* failureText,
+                        SendArgs&& sendArgs, ReadResults&& readResults, bool once = false) {
+  qvtdb::LeadingRequest leading;
+  if (TakeClearPutOff(table) && !ReplacesServerBuffer(command)) {
+    const SocketCmd clear{tblproto::kClear, table.ServiceId()};
+    if (ServerCombinesRequests()) {
+      leading = qvtdb::LeadingRequest{true, clear, ClientHandle(table)};
+    } else {  // connected again meanwhile, to a server that did not agree
+      qvtdb::RunTableCommand(
+          "QVTFile::Clear(): connection failure", clear,
+          [&](persistent_store& s) { s << ClientHandle(table); }, [](persistent_store&) {});
+    }
+  }
+  qvtdb::RunTableCommand(failureText, ClientHeader(command, table),
+                         std::forward<SendArgs>(sendArgs), std::forward<ReadResults>(readResults),
+                         once, leading);
+}
+
 void ClientWriteBytes(persistent_store& store, const void* bytes, std::size_t n) {
   if (n != 0 && store.write(bytes, n, 1) != 1) throw QVTError(qvtcom::kStoreWriteError);
 }
@@ -51,8 +134,8 @@ std::string ClientDefinitionKey(const SString& name) {
 
 // A command with the handle as its only argument and no results.
 void ClientSimpleCommand(QVTFile& table, Command command, const char* failureText) {
-  qvtdb::RunTableCommand(
-      failureText, ClientHeader(command, table),
+  ClientTableCommand(table, command,
+      failureText,
       [&](persistent_store& s) { s << ClientHandle(table); }, [](persistent_store&) {});
 }
 
@@ -62,8 +145,8 @@ int ClientReadCommand(QVTFile& table, Command command, const char* failureText,
                       std::int64_t* found) {
   std::int32_t result = 1;
   std::int64_t position = 0;
-  qvtdb::RunTableCommand(
-      failureText, ClientHeader(command, table),
+  ClientTableCommand(table, command,
+      failureText,
       [&](persistent_store& s) {
         s << ClientHandle(table);
         arguments(s);
@@ -193,8 +276,8 @@ class TableServerClientLink final : public TableServerLink {
 
   std::int64_t Write(QVTFile& table, std::int64_t position) override {
     std::int64_t written = 0;
-    qvtdb::RunTableCommand(
-        "DVDBWrite(): connection failure", ClientHeader(tblproto::kWrite, table),
+    ClientTableCommand(table, tblproto::kWrite,
+        "DVDBWrite(): connection failure",
         [&](persistent_store& s) {
           s << ClientHandle(table);
           ClientWriteRecord(s, table);
@@ -221,8 +304,8 @@ class TableServerClientLink final : public TableServerLink {
 
   int IsUniq(QVTFile& table, const char* key, int keyLength) override {
     std::int32_t result = 0;
-    qvtdb::RunTableCommand(
-        "IsUniq : connection failure", ClientHeader(tblproto::kIsUniq, table),
+    ClientTableCommand(table, tblproto::kIsUniq,
+        "IsUniq : connection failure",
         [&](persistent_store& s) {
           s << ClientHandle(table) << std::int32_t{1} << std::int32_t{keyLength};
           if (keyLength > 0) ClientWriteBytes(s, key, static_cast<std::size_t>(keyLength));
@@ -232,35 +315,47 @@ class TableServerClientLink final : public TableServerLink {
   }
 
   void Clear(QVTFile& table) override {
+    if (ServerCombinesRequests()) {
+      ClientSavedRequests& saved = ClientSaved();
+      std::lock_guard<std::mutex> guard(saved.mutex);
+      saved.clears_put_off[&table] = ClientOpenOf(table);
+      return;
+    }
     ClientSimpleCommand(table, tblproto::kClear, "QVTFile::Clear(): connection failure");
   }
 
   int Lock(QVTFile& table, std::int64_t position) override {
+    {
+      ClientSavedRequests& saved = ClientSaved();
+      std::lock_guard<std::mutex> guard(saved.mutex);
+      saved.locking[&table] = ClientOpenOf(table);
+    }
     std::int32_t result = 0;
-    qvtdb::RunTableCommand(
-        "QVTFile::Lock(): connection failure", ClientHeader(tblproto::kLock, table),
+    ClientTableCommand(table, tblproto::kLock,
+        "QVTFile::Lock(): connection failure",
         [&](persistent_store& s) { s << ClientHandle(table) << position << std::int32_t{0}; },
         [&](persistent_store& s) { s >> result; });
     return result;
   }
 
   void UnLock(QVTFile& table, std::int64_t position) override {
-    qvtdb::RunTableCommand(
-        "QVTFile::UnLock(): connection failure", ClientHeader(tblproto::kUnLock, table),
+    if (NeverLocked(table)) return;
+    ClientTableCommand(table, tblproto::kUnLock,
+        "QVTFile::UnLock(): connection failure",
         [&](persistent_store& s) { s << ClientHandle(table) << position; },
         [](persistent_store&) {});
   }
 
   void UnLockApplication(QVTFile& table) override {
+    if (NeverLocked(table)) return;
     ClientSimpleCommand(table, tblproto::kUnLockApplication,
                         "QVTFile::UnLockApplication(): connection failure");
   }
 
   SString QueryLockOwner(QVTFile& table, std::int64_t position) override {
     SString owner;
-    qvtdb::RunTableCommand(
+    ClientTableCommand(table, tblproto::kQueryLockOwner,
         "QVTFile::QweryLockOwner(): connection failure",
-        ClientHeader(tblproto::kQueryLockOwner, table),
         [&](persistent_store& s) { s << ClientHandle(table) << position; },
         [&](persistent_store& s) { s >> owner; });
     return owner;
@@ -268,9 +363,8 @@ class TableServerClientLink final : public TableServerLink {
 
   SString QueryFileLocks(QVTFile& table, bool all) override {
     SString locks;
-    qvtdb::RunTableCommand(
+    ClientTableCommand(table, tblproto::kQueryFileLocks,
         "QVTFile::QueryFileLocks(): connection failure",
-        ClientHeader(tblproto::kQueryFileLocks, table),
         [&](persistent_store& s) { s << ClientHandle(table) << std::int32_t{all ? 1 : 0}; },
         [&](persistent_store& s) { s >> locks; });
     return locks;
@@ -291,23 +385,23 @@ class TableServerClientLink final : public TableServerLink {
 
   std::int64_t GetFree(QVTFile& table) override {
     std::int64_t position = 0;
-    qvtdb::RunTableCommand(
-        "QVTFile::GetFree(): connection failure", ClientHeader(tblproto::kGetFree, table),
+    ClientTableCommand(table, tblproto::kGetFree,
+        "QVTFile::GetFree(): connection failure",
         [&](persistent_store& s) { s << ClientHandle(table); },
         [&](persistent_store& s) { s >> position; });
     return position;
   }
 
   void SetFree(QVTFile& table, std::int64_t position) override {
-    qvtdb::RunTableCommand(
-        "QVTFile::SetFree(): connection failure", ClientHeader(tblproto::kSetFree, table),
+    ClientTableCommand(table, tblproto::kSetFree,
+        "QVTFile::SetFree(): connection failure",
         [&](persistent_store& s) { s << ClientHandle(table) << position; },
         [](persistent_store&) {});
   }
 
   void FileInfo(QVTFile& table, QVTFileInfo& info) override {
-    qvtdb::RunTableCommand(
-        "QVTFile::FileInfo(): connection failure", ClientHeader(tblproto::kFileInfo, table),
+    ClientTableCommand(table, tblproto::kFileInfo,
+        "QVTFile::FileInfo(): connection failure",
         [&](persistent_store& s) { s << ClientHandle(table); },
         [&](persistent_store& s) { info.serialize(s, persistent::loading); });
   }
@@ -315,18 +409,16 @@ class TableServerClientLink final : public TableServerLink {
   int GetStatusCounter(QVTFile& table) override {
     if (GetServerVersion() < 0.6 - 1e-9) return 0;
     std::int32_t counter = 0;
-    qvtdb::RunTableCommand(
+    ClientTableCommand(table, tblproto::kGetStatusCounter,
         "QVTFile::GetStatusCounter(): connection failure",
-        ClientHeader(tblproto::kGetStatusCounter, table),
         [&](persistent_store& s) { s << ClientHandle(table); },
         [&](persistent_store& s) { s >> counter; });
     return counter;
   }
 
   void SetMinMaxKey(QVTFile& table, const QVTDBKey* minimum, const QVTDBKey* maximum) override {
-    qvtdb::RunTableCommand(
+    ClientTableCommand(table, tblproto::kSetMinMaxKey,
         "QVTFile::SetMinMaxKey(): connection failure",
-        ClientHeader(tblproto::kSetMinMaxKey, table),
         [&](persistent_store& s) {
           s << ClientHandle(table);
           for (const QVTDBKey* bound : {minimum, maximum}) {
@@ -339,8 +431,8 @@ class TableServerClientLink final : public TableServerLink {
 
   void AddFilter(QVTFile& table, const SingleSelection& selection) override {
     SingleSelection stored(selection);  // serialize is not const; the copy goes out as is
-    qvtdb::RunTableCommand(
-        "AddFilter(): connection failure", ClientHeader(tblproto::kAddFilter, table),
+    ClientTableCommand(table, tblproto::kAddFilter,
+        "AddFilter(): connection failure",
         [&](persistent_store& s) {
           s << ClientHandle(table);
           stored.serialize(s, persistent::storing);
@@ -356,10 +448,27 @@ class TableServerClientLink final : public TableServerLink {
   }
 
  private:
+  // Whether the server has no record lock of this open of the table for sure.
+  static bool NeverLocked(const QVTFile& table) {
+    if (!ServerCombinesRequests()) return false;
+    ClientSavedRequests& saved = ClientSaved();
+    std::lock_guard<std::mutex> guard(saved.mutex);
+    const auto it = saved.locking.find(&table);
+    return it == saved.locking.end() || !(it->second == ClientOpenOf(table));
+  }
+
+  // The open of the table ends: what was saved for it goes.
+  static void ForgetSaved(const QVTFile& table) {
+    ClientSavedRequests& saved = ClientSaved();
+    std::lock_guard<std::mutex> guard(saved.mutex);
+    saved.clears_put_off.erase(&table);
+    saved.locking.erase(&table);
+  }
+
   int IntCommand(QVTFile& table, Command command, const char* failureText) {
     std::int32_t result = 0;
-    qvtdb::RunTableCommand(
-        failureText, ClientHeader(command, table),
+    ClientTableCommand(table, command,
+        failureText,
         [&](persistent_store& s) { s << ClientHandle(table); },
         [&](persistent_store& s) { s >> result; });
     return result;
@@ -367,8 +476,8 @@ class TableServerClientLink final : public TableServerLink {
 
   void RecordCommand(QVTFile& table, Command command, const char* failureText,
                      std::int64_t position) {
-    qvtdb::RunTableCommand(
-        failureText, ClientHeader(command, table),
+    ClientTableCommand(table, command,
+        failureText,
         [&](persistent_store& s) {
           s << ClientHandle(table);
           ClientWriteRecord(s, table);
@@ -395,6 +504,7 @@ class TableServerClientLink final : public TableServerLink {
             ClientSimpleCommand(table, command, failureText);
           }
         } catch (...) {
+          ForgetSaved(table);
           table.SetServiceId(0);
           table.SetRemoteHandle(0);
           throw;
@@ -402,6 +512,7 @@ class TableServerClientLink final : public TableServerLink {
       }
       TBLServiceRelease(id);
     }
+    ForgetSaved(table);
     table.SetServiceId(0);
     table.SetRemoteHandle(0);
     return result;

@@ -86,9 +86,14 @@ inline constexpr std::size_t kMaxLogonLine = 100;
 // The most bytes one answer or one request may carry after its header; every stored
 // length is checked against what is left of it before anything is allocated.
 inline constexpr std::int64_t kMaxFrameBytes = 4 * 1024 * 1024;
-// The server version this implementation reports: 0.6 (status counters available).
+// The server version this implementation reports: 0.6 (status counters available), 0.7
+// (a Clear is never answered "busy" and takes no lock, and a table object holds record
+// locks only through Lock: a client may send a Clear in the frame of the table's next
+// request, and leave out UnLocks of a table it never locked).
 inline constexpr std::int32_t kVersionMajor = 0;
-inline constexpr std::int32_t kVersionMinor = 6;
+inline constexpr std::int32_t kVersionMinor = 7;
+// The first server version of that agreement, as GetServerVersion reports it.
+inline constexpr double kVersionCombinedRequests = 0.7;
 
 // The proof of a logon: HMAC-SHA-256 of the challenge under the upper-cased secret.
 QVTDB_API std::string LogonProof(const std::string& secret, const std::string& challenge);

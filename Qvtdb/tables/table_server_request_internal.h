@@ -12,6 +12,7 @@
 #include "Qvtcom/comm/persistent_socket.h"
 #include "Qvtcom/comm/ssocket.h"
 #include "Qvtcom/store/persistent_stream.h"
+#include "Qvtcom/store/persistent_errors.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/table_server_protocol.h"
 
@@ -27,6 +28,8 @@ struct ServerErrorReply {
 std::shared_ptr<SSocket> SharedTableServerConnection();
 // Ends the connection when it is still `socket` (another thread may have replaced it).
 void DropTableServerConnection(const std::shared_ptr<SSocket>& socket);
+// Counts one request sent (TableServerRequestsSent).
+void CountTableServerRequest();
 // Reads the error object that follows status 0 and throws ServerErrorReply.
 [[noreturn]] void ThrowServerErrorReply(persistent_store& store);
 
@@ -39,6 +42,7 @@ decltype(auto) RunServerRequest(const char* failureText, Body&& body) {
     DropTableServerConnection(socket);
     throw QVTError(failureText);
   }
+  CountTableServerRequest();
   try {
     persistent_SafeSocket store(*socket, tblproto::kRequestBufferSize);
     store.SetReadLimit(tblproto::kMaxFrameBytes);
@@ -59,22 +63,42 @@ decltype(auto) RunServerRequest(const char* failureText, Body&& body) {
   }
 }
 
+// A request without results that goes ahead of a table command in the same frame (a clear
+// of the server's record buffer that the client put off): its header and handle.
+struct LeadingRequest {
+  bool present = false;
+  SocketCmd header{};
+  std::int32_t handle = 0;
+};
+
 // A table command: writes the header and the arguments (sendArgs), reads the status, sends
 // the whole request again while the server answers "busy" (unless once), throws the
-// server's error object on status 0, and reads the results (readResults) otherwise.
+// server's error object on status 0, and reads the results (readResults) otherwise. A
+// leading request goes out first, in the same frame, and its answer comes first: only a
+// server that never answers it "busy" and never fails it is sent one, so any other answer
+// leaves the stream out of step.
 template <typename SendArgs, typename ReadResults>
 void RunTableCommand(const char* failureText, SocketCmd header, SendArgs&& sendArgs,
-                     ReadResults&& readResults, bool once = false) {
+                     ReadResults&& readResults, bool once = false,
+                     const LeadingRequest& leading = {}) {
   RunServerRequest(failureText, [&](persistent_Socket& store) {
+    if (leading.present) store << leading.header << leading.handle;
+    bool leadingAnswered = !leading.present;
     for (int busy = 0;; ++busy) {
       store << header;
       sendArgs(store);
       std::int32_t status = 0;
+      if (!leadingAnswered) {
+        store >> status;
+        if (status != tblproto::kStatusOk) throw QVTError(qvtcom::kReadBeyondEof);
+        leadingAnswered = true;
+      }
       store >> status;
       if (status == tblproto::kStatusBusy && !once) {
         if (busy >= tblproto::kMaxBusyAnswers)
           throw ServerErrorReply{QVTError(tblproto::kTransactionWaitText), false};
         store.SetReadLimit(tblproto::kMaxFrameBytes);
+        CountTableServerRequest();
         continue;
       }
       if (status == tblproto::kStatusError) ThrowServerErrorReply(store);

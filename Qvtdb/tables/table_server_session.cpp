@@ -4,6 +4,7 @@
 // own lock orders the requests.
 #include "Qvtdb/tables/table_server_session.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -276,6 +277,14 @@ void TBLServTransOff() { [[maybe_unused]] const bool released = qvtdb::Transacti
 namespace qvtdb {
 
 SSocket* TableServerConnection() { return SharedTableServerConnection().get(); }
+
+namespace {
+std::atomic<std::uint64_t> table_server_requests_sent{0};
+}  // namespace
+
+std::uint64_t TableServerRequestsSent() { return table_server_requests_sent.load(std::memory_order_relaxed); }
+
+void CountTableServerRequest() { table_server_requests_sent.fetch_add(1, std::memory_order_relaxed); }
 
 std::shared_ptr<SSocket> SharedTableServerConnection() {
   std::lock_guard<std::mutex> guard(ClientSessionState().mutex);

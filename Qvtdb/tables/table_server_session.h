@@ -54,6 +54,9 @@ QVTDB_API SSocket* TableServerConnection();
 QVTDB_API SString ConfiguredRelativeMainPath();
 // Sets the logon secret (normally read from the configuration file).
 QVTDB_API void SetTableServerSecret(const SString& secret);
+// The requests this process has sent to the table server so far, each a round trip (a
+// request sent again after "busy" counts again): what benchmarks count per operation.
+QVTDB_API std::uint64_t TableServerRequestsSent();
 
 // Reads the stored error object of a status-0 answer and throws it as a plain QVTError
 // with its text, class, system error number and code. Only the error classes of the

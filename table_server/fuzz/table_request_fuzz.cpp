@@ -5,7 +5,9 @@
 // anything else is a finding, and so is a scratch folder that takes more disk than the
 // table can need (a write far behind a file's end, or the writes after it, reserving disk
 // for the whole distance; the seed far_positions.bin sends such positions with every
-// command that takes one).
+// command that takes one). The seed combined_in_transaction.bin sends clears in the frames
+// of the requests after them, inside a transaction that the input leaves open: the
+// connection's end rolls it back.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

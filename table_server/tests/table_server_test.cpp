@@ -91,7 +91,7 @@ TEST(TableServer, AnswerBytesOfEachKind) {
   };
   const std::string record(63, '\0');
   const Row rows[] = {
-      {"version", Head(52, 0), LE32(0) + LE32(6), 0},
+      {"version", Head(52, 0), LE32(0) + LE32(7), 0},
       {"service request", Head(49, 10) + Text("QVTDB-AA"), LE32(1), 0},
       {"user name: no answer, the next request follows", Head(53, 0) + Text("anna") + Head(49, 10) + Text("QVTDB-AB"), LE32(2), 0},
       {"open without definition", Head(1000, 1) + Text("") + Text("") + Text("AA") + LE32(0),
@@ -99,6 +99,10 @@ TEST(TableServer, AnswerBytesOfEachKind) {
       {"clear", Head(1002, 0) + LE32(1), LE32(1), 0},
       {"read: none", Head(1012, 1) + LE32(1) + LE32(1) + LE32(8) + "       5" + LE64(0) + LE32(0),
        LE32(1) + LE32(1) + LE64(0), 4 + 4 + 8 + 63},
+      {"clear and read in one frame: both answers, in order",
+       Head(1002, 1) + LE32(1) + Head(1012, 1) + LE32(1) + LE32(1) + LE32(8) + "       5" +
+           LE64(0) + LE32(0),
+       LE32(1) + LE32(1) + LE32(1) + LE64(0), 4 + 4 + 4 + 8 + 63},
       {"lock", Head(1004, 1) + LE32(1) + LE64(128) + LE32(0), LE32(1) + LE32(0), 0},
       {"unlock", Head(1009, 1) + LE32(1) + LE64(128), LE32(1), 0},
       {"error object", Head(1000, 2) + Text("") + Text("") + Text("ZZ") + LE32(0),
