@@ -7,8 +7,8 @@
 
 #include "Qvt/runtime_config.h"
 #include "Qvt/shell_services.h"
-#include "Qvtappl/mask_cache.h"
-#include "Qvtappl/program_globals.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/text/config_line.h"
 #include "Qvtdb/qvt_paths.h"
 

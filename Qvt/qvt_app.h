@@ -20,7 +20,7 @@
 #include "Qvt/export.h"
 #include "Qvt/shortcut_file.h"
 #include "Qvt/user_settings.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_string.h"
 #include "platform/profile.h"
 
 class ShellServices;

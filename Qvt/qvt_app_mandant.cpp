@@ -3,8 +3,8 @@
 // "MANDANT.TXT" its name. The folder is checked through the thread's own folder stack
 // (tools_folder.h), so the process's current folder never changes.
 #include "Qvt/qvt_app.h"
-#include "Qvtappl/message_box.h"
-#include "Qvtappl/tools_folder.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtappl/tools/tools_folder.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/qvt_paths.h"

@@ -7,9 +7,9 @@
 
 #include "Qvt/qvt_app.h"
 #include "Qvt/shell_services.h"
-#include "Qvtappl/dfield.h"
-#include "Qvtappl/program_globals.h"
-#include "Qvtappl/user_info.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/program/program_globals.h"
+#include "Qvtappl/app/user_info.h"
 #include "Qvtcom/base/c_numbers.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "Qvt/qvt_app.h"
 #include "Qvt/shell_services.h"
-#include "Qvtappl/error_display.h"
-#include "Qvtappl/user_filename.h"
+#include "Qvtappl/program/error_display.h"
+#include "Qvtappl/program/user_filename.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_handle.h"
 #include "platform/codepage.h"

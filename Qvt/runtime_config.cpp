@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "Qvtappl/app_file_cache.h"
-#include "Qvtappl/base_app.h"
-#include "Qvtappl/error_display.h"
-#include "Qvtappl/mask_cache.h"
-#include "Qvtappl/program_globals.h"
+#include "Qvtappl/app/app_file_cache.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/program/error_display.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/text/config_line.h"

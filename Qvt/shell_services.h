@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Qvt/export.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_string.h"
 
 // The logon dialog's fields: the client firm goes in, and with OK everything comes back,
 // the user's texts as the dialog read them from the user's record.

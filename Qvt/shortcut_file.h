@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "Qvt/export.h"
-#include "Qvtappl/tools_string.h"
+#include "Qvtappl/tools/tools_string.h"
 
 inline constexpr int kShortcutSlots = 10;
 inline constexpr const char* kShortcutFileName = "SHORTKEY.TXT";

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Qvt/runtime_config.h"
-#include "Qvtappl/base_app.h"
-#include "Qvtappl/mask_cache.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/mask/mask_cache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -9,8 +9,8 @@
 
 #include "Qvt/qvt_app.h"
 #include "Qvt/tests/shell_fixture.h"
-#include "Qvtappl/message_box.h"
-#include "Qvtappl/user_info.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtappl/app/user_info.h"
 #include "Qvtdb/qvt_paths.h"
 
 namespace {

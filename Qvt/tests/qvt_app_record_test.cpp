@@ -11,9 +11,9 @@
 
 #include "Qvt/qvt_app.h"
 #include "Qvt/tests/shell_fixture.h"
-#include "Qvtappl/mask_cache.h"
-#include "Qvtappl/program_globals.h"
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/program/program_globals.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/text/config_line.h"
 #include "Qvtdb/data_layer.h"
 #include "examples/demo_installation/demo_installation.h"

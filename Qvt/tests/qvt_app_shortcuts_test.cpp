@@ -10,8 +10,8 @@
 #include "Qvt/qvt_app.h"
 #include "Qvt/shortcut_file.h"
 #include "Qvt/tests/shell_fixture.h"
-#include "Qvtappl/message_box.h"
-#include "Qvtappl/program_globals.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/text/config_line.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "Qvt/profile_seal.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/tests/shell_fixture.h"
-#include "Qvtappl/message_box.h"
-#include "Qvtappl/program_globals.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/text/config_line.h"
 #include "platform/clock.h"
 

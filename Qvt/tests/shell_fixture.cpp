@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "Qvtappl/qvt_mask.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Qvt/shell_services.h"
-#include "Qvtappl/mask_ui.h"
+#include "Qvtappl/program/mask_ui.h"
 #include "testsupport/child_process.h"
 #include "testsupport/table_mode.h"
 

@@ -75,12 +75,17 @@ TEST_F(NativePathTest, LinuxAndRelativePathsResolveLetterCaseToo) {
   FileStatus relative = NativePath("QVT\\Daten\\QVT1AA00.REL", &native);
   FileStatus missing = NativePath("Nirgends\\Datei.TXT", &native);
   std::string missing_native = native;
+  // From a folder without "qvt" the same name stays as written.
+  const std::string empty_folder = tmp_.path() + "/leer";
+  ASSERT_EQ(::mkdir(empty_folder.c_str(), 0700), 0);
+  ASSERT_EQ(::chdir(empty_folder.c_str()), 0);
+  FileStatus elsewhere = NativePath("QVT\\Daten\\QVT1AA00.REL", &native);
   ASSERT_EQ(::chdir(old), 0);
   std::free(old);
   ASSERT_TRUE(relative.ok());
   ASSERT_TRUE(missing.ok());
   EXPECT_EQ(missing_native, "Nirgends/Datei.TXT");
-  ASSERT_TRUE(NativePath("QVT\\Daten\\QVT1AA00.REL", &native).ok());  // elsewhere: as written
+  ASSERT_TRUE(elsewhere.ok());
   EXPECT_EQ(native, "QVT/Daten/QVT1AA00.REL");
 }
 
