@@ -11,8 +11,8 @@
 
 #include "Qvtappl/qvt_mask.h"
 #include "Qvtappl/tools_string.h"
-#include "platform/case_map.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
+#include "platform/text/case_map.h"
 
 namespace {
 

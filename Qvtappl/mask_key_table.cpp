@@ -11,7 +11,7 @@
 #include "Qvtappl/key_mask.h"
 #include "Qvtappl/mask_key_text.h"
 #include "Qvtcom/store/qvterror.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Qvtappl/export.h"
-#include "platform/geometry.h"
+#include "platform/base/geometry.h"
 
 // The geometry values under the names the document model gives them.
 using CPoint = platform::Point;

@@ -18,9 +18,9 @@
 
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/export.h"
-#include "platform/event.h"
-#include "platform/serial_port.h"
-#include "platform/thread.h"
+#include "platform/comm/serial_port.h"
+#include "platform/processes/event.h"
+#include "platform/processes/thread.h"
 
 class QVTCOM_API SComm {
  public:

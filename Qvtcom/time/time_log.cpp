@@ -13,8 +13,8 @@
 
 #include "Qvtcom/time/qvttime.h"
 #include "Qvtcom/time/time_format.h"
-#include "platform/clock.h"
-#include "platform/file.h"
+#include "platform/base/clock.h"
+#include "platform/files/file.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <set>
 
 #include "Qvtappl/message_box.h"
-#include "platform/file_system_calls.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/tests/recording_sink.h"
 #include "maintenance/tests/rivo_test_data.h"
 #include "maintenance/tests/serv_fixture.h"
+#include "platform/files/file_system_calls.h"
 
 namespace {
 

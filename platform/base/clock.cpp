@@ -1,6 +1,6 @@
 // Clocks over clock_gettime and local time over localtime_r/mktime (time zone from the
 // environment's TZ, as the C library reads it).
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 #include <time.h>
 
@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 
 namespace platform {
 namespace {

@@ -1,12 +1,12 @@
 // Environment variables and the program folder (read through /proc/self/exe).
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // Per-thread last error and error texts. The texts come from strerrordesc_np, which
 // gives the untranslated English description whatever the locale says, so a message
 // built from it reads the same on every machine.
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Logon proofs over the system's crypto library (libcrypto): the keyed hash, the random
 // generator and the comparison that does not leak where two proofs differ.
-#include "platform/message_auth.h"
+#include "platform/comm/message_auth.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

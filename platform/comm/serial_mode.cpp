@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/serial_port.h"
+#include "platform/comm/serial_port.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 //   Read or Write that starts after it returns at once too.
 // - A pseudo-terminal has no control lines: setting DTR and RTS fails there (ENOTTY or
 //   EINVAL) and is ignored, so tests can stand a pseudo-terminal in for a port.
-#include "platform/serial_port.h"
+#include "platform/comm/serial_port.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,9 +25,9 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/environment.h"
-#include "platform/file_status_internal.h"
-#include "platform/last_error.h"
+#include "platform/base/environment.h"
+#include "platform/base/last_error.h"
+#include "platform/files/file_status_internal.h"
 
 namespace platform {
 namespace {

@@ -5,7 +5,7 @@
 //   SIGPIPE, which would end the whole process.
 // - The wake is an eventfd polled beside the socket: it plays the part of setting a
 //   socket's network event from another thread, which is how a waiting read is released.
-#include "platform/tcp_socket.h"
+#include "platform/comm/tcp_socket.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/export.h"
-#include "platform/wait.h"
+#include "platform/processes/wait.h"
 
 namespace platform {
 

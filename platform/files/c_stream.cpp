@@ -1,14 +1,14 @@
 // fopen's modes turned into open(2) flags, the file opened through the seam and wrapped
 // with fdopen. O_CLOEXEC is added to every open, which fopen would only do for an "e" in
 // the mode. When fdopen fails the descriptor is closed through the seam again.
-#include "platform/c_stream.h"
+#include "platform/files/c_stream.h"
 
 #include <fcntl.h>
 
 #include <cstring>
 
-#include "platform/file_system_calls.h"
-#include "platform/native_path.h"
+#include "platform/files/file_system_calls.h"
+#include "platform/files/native_path.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 // ConfinedFolder over the descriptor-relative calls (mkdirat, openat with O_NOFOLLOW,
 // renameat): each step starts from the descriptor of the folder before it, so no path is
 // ever resolved again from its start.
-#include "platform/confined_folder.h"
+#include "platform/files/confined_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/file_status_internal.h"
-#include "platform/native_path.h"
+#include "platform/files/file_status_internal.h"
+#include "platform/files/native_path.h"
 
 namespace platform {
 namespace {

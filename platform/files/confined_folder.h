@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/export.h"
-#include "platform/file_status.h"
+#include "platform/files/file_status.h"
 
 namespace platform {
 

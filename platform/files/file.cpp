@@ -12,7 +12,7 @@
 //   outcome, and never waited for here. EINVAL/ENOLCK/EOPNOTSUPP mean the file system has
 //   no OFD locks: kLocksUnsupported, never a quiet fall-back to process-local locks.
 //   EBADF means an exclusive lock on a file opened for reading only.
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,10 +21,10 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/file_status_internal.h"
-#include "platform/file_system_calls.h"
-#include "platform/native_path.h"
-#include "platform/share_mode_internal.h"
+#include "platform/files/file_status_internal.h"
+#include "platform/files/file_system_calls.h"
+#include "platform/files/native_path.h"
+#include "platform/files/share_mode_internal.h"
 
 namespace platform {
 

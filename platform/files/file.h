@@ -2,7 +2,7 @@
 // and writes with 64-bit offsets, size, truncate, sync, and byte-range locks that belong
 // to this open file (as Windows locks belong to one handle). A File is used by one thread
 // at a time; different Files, in any process, exclude each other through their locks and
-// share modes. Folder and whole-file functions are in platform/file_operations.h.
+// share modes. Folder and whole-file functions are in platform/files/file_operations.h.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/export.h"
-#include "platform/file_status.h"
+#include "platform/files/file_status.h"
 
 namespace platform {
 
@@ -49,7 +49,7 @@ class PLATFORM_API File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // Opens `path` (a system path, see platform/native_path.h). Every open reads; with
+  // Opens `path` (a system path, see platform/files/native_path.h). Every open reads; with
   // options.write it also writes. Results besides ok: kNotFound, kExists (exclusive),
   // kAccessDenied (also for a folder), kShareRefused (another open's share mode or ours
   // conflicts), kLocksUnsupported (the file system cannot keep the share modes), kBadPath.

@@ -21,12 +21,12 @@
 //   kernels without it refuse, leaving the faults as before.
 // Durability: fsync of the file writes back the pages dirtied through any mapping of it
 // (the kernel tracks them as it tracks written pages), so File::Sync needs no msync.
-#include "platform/file_mapping.h"
+#include "platform/files/file_mapping.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/file_system_calls.h"
+#include "platform/files/file_system_calls.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>

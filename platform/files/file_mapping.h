@@ -13,8 +13,8 @@
 #include <cstdint>
 
 #include "platform/export.h"
-#include "platform/file.h"
-#include "platform/file_view.h"
+#include "platform/files/file.h"
+#include "platform/files/file_view.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 // unguarded, as nobody without read permission could have opened it through this layer.
 // Rename uses renameat2(RENAME_NOREPLACE); where a file system rejects the flag, a file
 // is moved by link and unlink, which fail on an existing target just as well.
-#include "platform/file_operations.h"
+#include "platform/files/file_operations.h"
 
 #include <fcntl.h>
 #include <stdio.h>  // renameat2, RENAME_NOREPLACE
@@ -20,9 +20,9 @@
 #include <charconv>
 #include <vector>
 
-#include "platform/file_status_internal.h"
-#include "platform/folder.h"
-#include "platform/native_path.h"
+#include "platform/files/file_status_internal.h"
+#include "platform/files/folder.h"
+#include "platform/files/native_path.h"
 
 namespace platform {
 namespace {

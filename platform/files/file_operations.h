@@ -1,7 +1,7 @@
 // Whole-file operations with Windows results: delete and rename refuse a file that is
-// open anywhere (share modes, see platform/file.h) and rename never replaces an existing
+// open anywhere (share modes, see platform/files/file.h) and rename never replaces an existing
 // target; copy; and new temporary files created exclusively from a name pattern. Paths
-// are system paths (platform/native_path.h).
+// are system paths (platform/files/native_path.h).
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "platform/export.h"
-#include "platform/file.h"
-#include "platform/file_status.h"
+#include "platform/files/file.h"
+#include "platform/files/file_status.h"
 
 namespace platform {
 

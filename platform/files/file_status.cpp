@@ -1,12 +1,12 @@
 // Error numbers to FileStatus codes and texts. errno is read by the callers right after
 // the failing call and handed in as a number; this file only translates it.
-#include "platform/file_status.h"
+#include "platform/files/file_status.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 
-#include "platform/file_status_internal.h"
+#include "platform/files/file_status_internal.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/file_status.h"
+#include "platform/files/file_status.h"
 
 namespace platform {
 

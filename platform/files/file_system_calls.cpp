@@ -7,7 +7,7 @@
 // belong to one open file, as Windows locks belong to one handle: a second open of the
 // same file in the same process is refused like another process, and only closing that
 // open file (or the death of the process) releases them. l_pid must be 0 for OFD calls.
-#include "platform/file_system_calls.h"
+#include "platform/files/file_system_calls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // of the platform layer's files goes through the installed FileSystemCalls, so a test can
 // replace one call with a failing or counting one (derive from the default and override).
 // Reads and writes that a shared mapping of the file covers are memory copies that pass
-// no call of the seam (platform/file_mapping.h); a seam allows them with MayMap, which only
+// no call of the seam (platform/files/file_mapping.h); a seam allows them with MayMap, which only
 // the POSIX calls do: a test's seam that fails or watches reads and writes sees every one.
 // An open file is named by the layer's number for it (`os_file`); callers outside the
 // platform layer never see one. Each call returns its result (>= 0) or the system's error

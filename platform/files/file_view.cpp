@@ -9,7 +9,7 @@
 // page and marks the view; the access is then repeated and sees zeros, and the view's
 // owner learns from Lost() that the file shrank. Any other SIGBUS ends the process as
 // it would without the handler.
-#include "platform/file_view.h"
+#include "platform/files/file_view.h"
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -22,7 +22,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/file_status_internal.h"
+#include "platform/files/file_status_internal.h"
 
 namespace platform {
 

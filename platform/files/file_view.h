@@ -15,8 +15,8 @@
 #include <cstddef>
 
 #include "platform/export.h"
-#include "platform/file.h"
-#include "platform/file_status.h"
+#include "platform/files/file.h"
+#include "platform/files/file_status.h"
 
 namespace platform {
 

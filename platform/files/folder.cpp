@@ -2,9 +2,9 @@
 // statvfs. Each path goes through NativePath first; errors name the path as given.
 // Linux delivers folder entries in no particular order, so listings are sorted to be the
 // same on every run.
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 
-#include "platform/char_class_internal.h"
+#include "platform/text/char_class_internal.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,10 +17,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/file_status_internal.h"
-#include "platform/name_coding_internal.h"
-#include "platform/native_path.h"
-#include "platform/wildcard.h"
+#include "platform/files/file_status_internal.h"
+#include "platform/files/name_coding_internal.h"
+#include "platform/files/native_path.h"
+#include "platform/text/wildcard.h"
 
 namespace platform {
 namespace {

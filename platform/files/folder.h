@@ -1,8 +1,8 @@
 // Folders and what the file system knows about a name: existence, size and times,
 // listings with Windows wildcards, creating and removing folders, the current folder and
 // free disk space. Paths are system paths (1252, Windows or Linux form; see
-// platform/native_path.h); names handed back are 1252. Deleting, renaming, copying and
-// temporary files are in platform/file_operations.h.
+// platform/files/native_path.h); names handed back are 1252. Deleting, renaming, copying and
+// temporary files are in platform/files/file_operations.h.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/export.h"
-#include "platform/file_status.h"
+#include "platform/files/file_status.h"
 
 namespace platform {
 

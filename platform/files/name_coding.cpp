@@ -1,7 +1,7 @@
 // 1252 <-> UTF-8 for file names, over the code-page tables of platform/codepage.*.
-#include "platform/case_map.h"
-#include "platform/codepage.h"
-#include "platform/name_coding_internal.h"
+#include "platform/files/name_coding_internal.h"
+#include "platform/text/case_map.h"
+#include "platform/text/codepage.h"
 
 namespace platform {
 

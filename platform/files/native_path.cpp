@@ -5,9 +5,9 @@
 // usual case once an installation is set up) and otherwise one lstat per component plus a
 // folder listing where a component is missing. Names are compared in 1252: an entry on
 // disk whose UTF-8 name has no 1252 form can never match.
-#include "platform/native_path.h"
+#include "platform/files/native_path.h"
 
-#include "platform/char_class_internal.h"
+#include "platform/text/char_class_internal.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -18,10 +18,10 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/case_map.h"
-#include "platform/file_status_internal.h"
-#include "platform/name_coding_internal.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
+#include "platform/files/file_status_internal.h"
+#include "platform/files/name_coding_internal.h"
+#include "platform/text/case_map.h"
 
 namespace platform {
 namespace {

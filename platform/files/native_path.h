@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/export.h"
-#include "platform/file_status.h"
+#include "platform/files/file_status.h"
 
 namespace platform {
 

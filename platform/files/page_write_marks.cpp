@@ -12,7 +12,7 @@
 // it dies. A mark of a slot nobody holds is a dead writer's: readers and writers clear it
 // (by compare-and-swap of the whole word, so a mark set since is never lost), and a
 // process that takes a slot first clears what the slot's last holder left behind.
-#include "platform/page_write_marks.h"
+#include "platform/files/page_write_marks.h"
 
 #include <fcntl.h>
 #include <pthread.h>

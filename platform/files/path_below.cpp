@@ -1,14 +1,14 @@
 // The lexical check splits at both separators; the real check resolves the longest part of
 // the path that exists, since a new file's name does not exist yet but the folders it
 // would be made in may be links.
-#include "platform/path_below.h"
+#include "platform/files/path_below.h"
 
 #include <sys/stat.h>
 
 #include <string>
 
-#include "platform/native_path.h"
-#include "platform/real_path.h"
+#include "platform/files/native_path.h"
+#include "platform/files/real_path.h"
 
 namespace platform {
 namespace {

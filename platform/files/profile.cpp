@@ -3,7 +3,7 @@
 // folder (mkostemp: created exclusively, never an existing or linked file), syncs it and
 // renames it over the old file. Readers take no lock: rename replaces the file in one
 // step, so they see the old text or the new one.
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -16,9 +16,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/environment.h"
-#include "platform/ini_text.h"
-#include "platform/last_error.h"
+#include "platform/base/environment.h"
+#include "platform/base/last_error.h"
+#include "platform/text/ini_text.h"
 
 namespace platform {
 namespace {

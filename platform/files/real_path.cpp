@@ -1,10 +1,10 @@
 // RealPath over realpath(3), which allocates the result when given no buffer.
-#include "platform/real_path.h"
+#include "platform/files/real_path.h"
 
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 
 namespace platform {
 

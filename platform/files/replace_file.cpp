@@ -1,7 +1,7 @@
 // ReplaceFile over rename(2), which replaces its target atomically. rename cannot cross
 // file systems; there the copy is made whole and on the disk under a new name first, so
 // the target is only ever swapped for a complete file.
-#include "platform/replace_file.h"
+#include "platform/files/replace_file.h"
 
 #include <stdio.h>  // rename
 #include <sys/stat.h>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/file.h"
-#include "platform/file_operations.h"
-#include "platform/file_status_internal.h"
-#include "platform/native_path.h"
+#include "platform/files/file.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/file_status_internal.h"
+#include "platform/files/native_path.h"
 
 namespace platform {
 namespace {

@@ -32,9 +32,9 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/file_status_internal.h"
-#include "platform/file_system_calls.h"
-#include "platform/share_mode_internal.h"
+#include "platform/files/file_status_internal.h"
+#include "platform/files/file_system_calls.h"
+#include "platform/files/share_mode_internal.h"
 
 namespace platform {
 namespace {

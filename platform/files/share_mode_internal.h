@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "platform/file.h"
-#include "platform/file_status.h"
+#include "platform/files/file.h"
+#include "platform/files/file_status.h"
 
 namespace platform {
 

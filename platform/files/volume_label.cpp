@@ -1,7 +1,7 @@
 // A label entry links to the block device of the file system; the path's file system is
 // found by comparing its device number with the device each link leads to. udev writes
 // unusual characters of a label as "\xHH".
-#include "platform/volume_label.h"
+#include "platform/files/volume_label.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/codepage.h"
-#include "platform/file_status_internal.h"
-#include "platform/native_path.h"
+#include "platform/files/file_status_internal.h"
+#include "platform/files/native_path.h"
+#include "platform/text/codepage.h"
 
 namespace platform {
 namespace {

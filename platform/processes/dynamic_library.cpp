@@ -3,7 +3,7 @@
 // read and its entries compared with the wanted file name in ASCII case-insensitively.
 // Folders the system searches itself (the ld.so cache, /usr/lib) cannot be listed
 // that way; there the name as written and its lower-case form are tried.
-#include "platform/dynamic_library.h"
+#include "platform/processes/dynamic_library.h"
 
 #include <dlfcn.h>
 
@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "platform/environment.h"
-#include "platform/last_error.h"
+#include "platform/base/environment.h"
+#include "platform/base/last_error.h"
 
 namespace platform {
 namespace {

@@ -10,14 +10,14 @@
 // Lock order: an event's mutex, then a waiter's mutex. The waiter removes itself from
 // the lists only while holding each event's mutex, so an event never touches a waiter
 // that has gone.
-#include "platform/event.h"
+#include "platform/processes/event.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <condition_variable>
 
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 
 namespace platform {
 namespace detail {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/export.h"
-#include "platform/wait.h"
+#include "platform/processes/wait.h"
 
 namespace platform {
 

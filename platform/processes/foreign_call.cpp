@@ -2,7 +2,7 @@
 // Preparing costs far less than a typical exported function does, so nothing is cached,
 // and no state outlives the call. libffi's call frames carry unwind information on the
 // platforms we build for, so a C++ exception thrown by the callee reaches our caller.
-#include "platform/foreign_call.h"
+#include "platform/processes/foreign_call.h"
 
 #include <ffi.h>
 

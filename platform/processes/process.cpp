@@ -9,7 +9,7 @@
 // Waiting with a time-out uses a pidfd, which becomes readable when the child ends; a
 // pid cannot be reused before we reap it, so opening the pidfd after the spawn is safe.
 // A child nobody waits for is reaped by a small detached thread blocked in waitpid.
-#include "platform/process.h"
+#include "platform/processes/process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -27,7 +27,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 
 extern char** environ;
 

@@ -1,8 +1,8 @@
 // ProgramFileFor: strips ".EXE" from the last component and lower-cases what is left of
 // it in code page 1252, the way the system's own programs are named on Linux.
-#include "platform/program_file.h"
+#include "platform/processes/program_file.h"
 
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
 // Semaphore over std::mutex and std::condition_variable.
-#include "platform/semaphore.h"
+#include "platform/processes/semaphore.h"
 
 #include <cassert>
 #include <cerrno>
 
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 
 namespace platform {
 

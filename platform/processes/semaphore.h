@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "platform/export.h"
-#include "platform/wait.h"
+#include "platform/processes/wait.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // WaitServing: with a serving waiter the event is watched (IsSet) from the waiter's loop
 // and its signal then taken with a zero wait, which also settles an auto-reset event that
 // another waiter took first (the loop then goes on).
-#include "platform/serving_wait.h"
+#include "platform/processes/serving_wait.h"
 
 #include <chrono>
 

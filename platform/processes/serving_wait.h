@@ -9,9 +9,9 @@
 
 #include <functional>
 
-#include "platform/event.h"
 #include "platform/export.h"
-#include "platform/wait.h"
+#include "platform/processes/event.h"
+#include "platform/processes/wait.h"
 
 namespace platform {
 

@@ -15,7 +15,7 @@
 //
 // The object is per user (0600, uid in the name): a world-writable object would let any
 // local user falsify or fill the table.
-#include "platform/shared_counter.h"
+#include "platform/processes/shared_counter.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -30,7 +30,7 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 
 namespace platform {
 namespace {

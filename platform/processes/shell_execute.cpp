@@ -2,7 +2,7 @@
 // either through ChildProcess. An executable program is a regular file the caller may
 // execute (access X_OK); its path is made absolute first, because the child changes to
 // folder before it starts the program.
-#include "platform/shell_execute.h"
+#include "platform/processes/shell_execute.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/environment.h"
-#include "platform/last_error.h"
-#include "platform/process.h"
+#include "platform/base/environment.h"
+#include "platform/base/last_error.h"
+#include "platform/processes/process.h"
 
 namespace platform {
 namespace {

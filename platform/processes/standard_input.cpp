@@ -1,7 +1,7 @@
 // A poll with no time-out tells whether a read of one byte would block; only then is the
 // byte read, so a terminal, a pipe and a file behave alike. EINTR counts as nothing
 // waiting: the script asks again at its next INKEY.
-#include "platform/standard_input.h"
+#include "platform/processes/standard_input.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Stop signals through sigwait: blocked in every thread, taken synchronously by one.
-#include "platform/stop_signal.h"
+#include "platform/processes/stop_signal.h"
 
 #include <pthread.h>
 #include <signal.h>

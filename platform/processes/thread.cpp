@@ -1,7 +1,7 @@
 // Named threads. The full name lives in a thread_local string of this layer; the system
 // name is limited to 15 bytes plus the terminating zero, so longer names are cut there
 // for the system only.
-#include "platform/thread.h"
+#include "platform/processes/thread.h"
 
 #include <pthread.h>
 

@@ -5,7 +5,7 @@
 // memory, guarantees zeros on the next commit and lets the kernel merge the mapping
 // with its reserved neighbours (each distinct protection run costs one of the process's
 // limited mappings, vm.max_map_count, so merging matters for long-running processes).
-#include "platform/virtual_memory.h"
+#include "platform/processes/virtual_memory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

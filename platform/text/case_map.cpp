@@ -1,7 +1,7 @@
 // Case tables of code page 1252. Upper and lower case pair up as in Unicode's simple
 // case mapping restricted to the code page: a-z/A-Z, 0xE0-0xFE/0xC0-0xDE (without the
 // division and multiplication signs), š/Š, œ/Œ, ž/Ž and ÿ/Ÿ. "ß" and "µ" stay as they are.
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // below give the upper halves as Unicode code points, as Windows maps them (1252 with the
 // C1 points for its five undefined bytes). Reverse tables and the direct 1252 <-> 850 tables
 // are derived from them at compile time, so there is one list per code page to check.
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <array>
 #include <cstdint>

@@ -24,7 +24,7 @@
 // Speed: one constant table of 256 entries; a comparison skips the common byte prefix
 // (which has equal weights at every level), is mostly decided by the primary weights of the
 // first differing bytes, and else walks each level only as far as needed.
-#include "platform/collation.h"
+#include "platform/text/collation.h"
 
 #include <algorithm>
 #include <array>

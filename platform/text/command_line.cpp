@@ -1,8 +1,8 @@
 // Command-line splitting by the rules of the Windows C run time (the form used since
 // 2008, where "" inside quotes is a literal quote and the quoted part goes on).
-#include "platform/command_line.h"
+#include "platform/text/command_line.h"
 
-#include "platform/char_class_internal.h"
+#include "platform/text/char_class_internal.h"
 
 namespace platform {
 namespace {

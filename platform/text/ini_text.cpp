@@ -1,13 +1,13 @@
 // INI text handling on lines. The text is cut at line feeds; a carriage return before
 // the line feed belongs to the line end and is ignored when reading, and lines that are
 // not changed are written back byte for byte.
-#include "platform/ini_text.h"
+#include "platform/text/ini_text.h"
 
-#include "platform/char_class_internal.h"
+#include "platform/text/char_class_internal.h"
 
 #include <vector>
 
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace platform {
 namespace {

@@ -1,9 +1,9 @@
 // Wildcard matching with one remembered star: on a mismatch the last star takes one more
 // character and matching resumes behind it. Linear in practice, never worse than
 // name length x pattern length.
-#include "platform/wildcard.h"
+#include "platform/text/wildcard.h"
 
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace platform {
 
