@@ -9,7 +9,7 @@
 
 #include "Dvrun/services/io_callback_codes.h"
 #include "Qvtcom/base/sstring.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace dvr {
 

@@ -5,7 +5,7 @@
 #include "Dvrun/machine/machine.h"
 #include "Qvtcom/base/callmeback.h"
 #include "Qvtcom/store/qvterror.h"
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 
 namespace dvr {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "Qvtcom/base/sstring.h"
-#include "platform/dynamic_library.h"
+#include "platform/processes/dynamic_library.h"
 
 namespace dvr {
 

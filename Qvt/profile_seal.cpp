@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "Qvtdb/qvt_paths.h"
-#include "platform/file.h"
-#include "platform/message_auth.h"
-#include "platform/native_path.h"
+#include "platform/files/file.h"
+#include "platform/comm/message_auth.h"
+#include "platform/files/native_path.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "Qvt/shortcut_file.h"
 #include "Qvt/user_settings.h"
 #include "Qvtappl/tools/tools_string.h"
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 
 class ShellServices;
 

@@ -9,7 +9,7 @@
 #include "Qvtappl/program/user_filename.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_handle.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

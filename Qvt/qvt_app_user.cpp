@@ -13,8 +13,8 @@
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/text/config_line.h"
-#include "platform/clock.h"
-#include "platform/codepage.h"
+#include "platform/base/clock.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

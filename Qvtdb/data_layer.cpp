@@ -9,7 +9,7 @@
 
 #include "Qvtcom/base/library_startup.h"
 #include "Qvtdb/files/file_handle.h"
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 
 namespace {
 

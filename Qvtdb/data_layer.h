@@ -12,7 +12,7 @@
 #include "Qvtcom/store/memfile.h"
 #include "Qvtdb/export.h"
 #include "Qvtdb/files/lock_owner.h"
-#include "platform/semaphore.h"
+#include "platform/processes/semaphore.h"
 
 class LFile;
 class QVTFile;

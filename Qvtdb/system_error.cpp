@@ -3,7 +3,7 @@
 // English strerror texts take their place, and its own refusals, which carry no system
 // number, get a sentence that says what Windows would have said.
 #include "Qvtdb/system_error_internal.h"
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 
 namespace qvtdb {
 namespace {

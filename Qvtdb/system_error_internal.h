@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/file_status.h"
+#include "platform/files/file_status.h"
 
 namespace qvtdb {
 

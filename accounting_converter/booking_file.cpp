@@ -1,7 +1,7 @@
 // Whole-file reading through the platform layer, and the CR LF line walk.
 #include "accounting_converter/booking_file.h"
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 namespace zorb {
 

@@ -1,7 +1,7 @@
 // Conversion of the converter's own German texts into code page 1252.
 #include "accounting_converter/converter_error.h"
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace zorb {
 

@@ -11,10 +11,10 @@
 #include "accounting_converter/presort.h"
 #include "accounting_converter/text_rules.h"
 #include "accounting_converter/writer.h"
-#include "platform/command_line.h"
-#include "platform/file_operations.h"
-#include "platform/native_path.h"
-#include "platform/process.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/native_path.h"
+#include "platform/processes/process.h"
+#include "platform/text/command_line.h"
 
 namespace zorb {
 namespace {

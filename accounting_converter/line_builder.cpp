@@ -2,8 +2,8 @@
 #include "accounting_converter/line_builder.h"
 
 #include "accounting_converter/converter_error.h"
-#include "platform/codepage.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
+#include "platform/text/codepage.h"
 
 namespace zorb {
 

@@ -12,9 +12,9 @@
 
 #include "accounting_converter/converter_dialog.h"
 #include "accounting_converter/converter_run.h"
-#include "platform/clock.h"
-#include "platform/codepage.h"
-#include "platform/environment.h"
+#include "platform/base/clock.h"
+#include "platform/base/environment.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

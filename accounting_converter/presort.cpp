@@ -8,8 +8,8 @@
 #include "accounting_converter/booking_reader.h"
 #include "accounting_converter/converter_error.h"
 #include "accounting_converter/text_rules.h"
-#include "platform/file.h"
-#include "platform/replace_file.h"
+#include "platform/files/file.h"
+#include "platform/files/replace_file.h"
 
 namespace zorb {
 namespace {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace zorb {
 

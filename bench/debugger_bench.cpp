@@ -19,7 +19,7 @@
 #include "Dvrun/host/mac_macro.h"
 #include "debugger/debugger.h"
 #include "debugger/entry_points.h"
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 
 namespace {
 

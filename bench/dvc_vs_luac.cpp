@@ -22,7 +22,7 @@
 
 #include <unistd.h>
 
-#include "platform/process.h"
+#include "platform/processes/process.h"
 
 namespace {
 

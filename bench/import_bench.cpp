@@ -21,8 +21,8 @@
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "maintenance/seq_import.h"
 #include "maintenance/tests/serv_fixture.h"
-#include "platform/folder.h"
-#include "platform/process.h"
+#include "platform/files/folder.h"
+#include "platform/processes/process.h"
 
 namespace {
 

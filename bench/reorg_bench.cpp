@@ -25,7 +25,7 @@
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/tests/serv_fixture.h"
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 
 namespace {
 

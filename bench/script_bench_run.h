@@ -17,7 +17,7 @@
 #include "Dvrun/loader/script_program.h"
 #include "Dvrun/machine/mac_task.h"
 #include "Dvrun/tasks/task_runner.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 
 namespace scriptbench {
 

@@ -28,7 +28,7 @@
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/table_server_session.h"
 #include "examples/customer_table.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 
 namespace {
 

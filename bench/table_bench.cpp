@@ -36,8 +36,8 @@
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "examples/customer_table.h"
-#include "platform/file_system_calls.h"
-#include "platform/process.h"
+#include "platform/files/file_system_calls.h"
+#include "platform/processes/process.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "accounting_converter/converter_run.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 
 namespace {
 

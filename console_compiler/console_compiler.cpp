@@ -23,9 +23,9 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "dvcommon/console_words.h"
-#include "platform/codepage.h"
-#include "platform/environment.h"
-#include "platform/thread.h"
+#include "platform/base/environment.h"
+#include "platform/processes/thread.h"
+#include "platform/text/codepage.h"
 
 namespace dvc {
 

@@ -11,10 +11,10 @@
 
 #include "Qvtcom/base/byte_order.h"
 #include "dbase_server/dbf_format.h"
-#include "platform/clock.h"
-#include "platform/file.h"
-#include "platform/file_operations.h"
-#include "platform/native_path.h"
+#include "platform/base/clock.h"
+#include "platform/files/file.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/native_path.h"
 
 namespace dvxdb {
 

@@ -20,7 +20,7 @@
 #include "dbase_server/ndx_index.h"
 #include "dbase_server/open_names.h"
 #include "dbase_server/xbase_library.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
 
 namespace dvxdb {
 

@@ -8,7 +8,7 @@
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/time/time_format.h"
 #include "Qvtcom/time/time_scan.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace dvxdb {
 

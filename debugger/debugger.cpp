@@ -8,7 +8,7 @@
 #include "Dvrun/host/debug_interface.h"
 #include "Dvrun/tasks/completion_wait.h"
 #include "debugger/ui/debug_dialog.h"
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 #include "platform/window/gui_thread.h"
 
 namespace dvdebug {

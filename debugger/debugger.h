@@ -16,8 +16,8 @@
 
 #include "debugger/core/debug_session.h"
 #include "debugger/export.h"
-#include "platform/event.h"
-#include "platform/thread.h"
+#include "platform/processes/event.h"
+#include "platform/processes/thread.h"
 
 namespace dvdebug {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <thread>
 
-#include "platform/command_line.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
+#include "platform/text/command_line.h"
 
 namespace dvras {
 

@@ -19,8 +19,8 @@
 #include "dialup_mail/export.h"
 #include "dialup_mail/library_state.h"
 #include "dialup_mail/mime_message.h"
-#include "platform/native_path.h"
-#include "platform/profile.h"
+#include "platform/files/native_path.h"
+#include "platform/files/profile.h"
 
 namespace dvras {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace dvras {
 namespace {

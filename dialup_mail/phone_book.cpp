@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/case_map.h"
-#include "platform/ini_text.h"
-#include "platform/profile.h"
+#include "platform/files/profile.h"
+#include "platform/text/case_map.h"
+#include "platform/text/ini_text.h"
 
 namespace dvras {
 namespace {

@@ -19,8 +19,8 @@
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "examples/customer_table.h"
-#include "platform/codepage.h"
-#include "platform/collation.h"
+#include "platform/text/codepage.h"
+#include "platform/text/collation.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/text/config_line.h"
 #include "maintenance/serv_state.h"
-#include "platform/case_map.h"
-#include "platform/native_path.h"
+#include "platform/files/native_path.h"
+#include "platform/text/case_map.h"
 
 namespace qvtserv {
 namespace {

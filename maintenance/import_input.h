@@ -11,7 +11,7 @@
 
 #include "maintenance/export.h"
 #include "maintenance/import_description.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 namespace qvtserv {
 

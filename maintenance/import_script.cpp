@@ -15,8 +15,8 @@
 #include "Dvclib/entry/compiler_entry.h"
 #include "Qvtcom/store/qvterror.h"
 #include "maintenance/serv_state.h"
-#include "platform/codepage.h"
-#include "platform/native_path.h"
+#include "platform/files/native_path.h"
+#include "platform/text/codepage.h"
 
 namespace qvtserv {
 namespace {

@@ -18,7 +18,7 @@
 #include "Qvtdb/tables/qvtfile.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/serv_state.h"
-#include "platform/program_file.h"
+#include "platform/processes/program_file.h"
 
 namespace qvtserv {
 namespace {

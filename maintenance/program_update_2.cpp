@@ -20,7 +20,7 @@
 #include "maintenance/serv_state.h"
 #include "maintenance/update_log.h"
 #include "maintenance/update_progress.h"
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace qvtserv {
 namespace {

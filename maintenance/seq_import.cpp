@@ -28,9 +28,9 @@
 #include "maintenance/progress.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/serv_state.h"
-#include "platform/case_map.h"
-#include "platform/codepage.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
+#include "platform/text/case_map.h"
+#include "platform/text/codepage.h"
 
 namespace qvtserv {
 namespace {

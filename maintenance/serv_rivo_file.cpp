@@ -12,7 +12,7 @@
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/qvt_paths.h"
 #include "maintenance/serv_state.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
 
 namespace qvtserv {
 namespace {

@@ -7,8 +7,8 @@
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/base/sstring.h"
 #include "maintenance/qvtserv.h"
-#include "platform/codepage.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "maintenance/serv_state.h"
-#include "platform/case_map.h"
-#include "platform/path_below.h"
+#include "platform/files/path_below.h"
+#include "platform/text/case_map.h"
 
 namespace qvtserv {
 namespace {

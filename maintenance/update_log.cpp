@@ -3,8 +3,8 @@
 #include "maintenance/update_log.h"
 
 #include "maintenance/serv_state.h"
-#include "platform/file.h"
-#include "platform/file_operations.h"
+#include "platform/files/file.h"
+#include "platform/files/file_operations.h"
 
 namespace qvtserv {
 

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace qvtserv {
 namespace {

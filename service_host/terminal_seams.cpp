@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "maintenance/serv_state.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace service {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <iostream>
 
-#include "platform/case_map.h"
-#include "platform/codepage.h"
-#include "platform/environment.h"
-#include "platform/process.h"
-#include "platform/program_file.h"
+#include "platform/base/environment.h"
+#include "platform/processes/process.h"
+#include "platform/processes/program_file.h"
+#include "platform/text/case_map.h"
+#include "platform/text/codepage.h"
 
 namespace service {
 namespace {

@@ -6,7 +6,7 @@
 #include "Qvtcom/text/search_pattern.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/selection.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
 
 namespace tblserver {
 

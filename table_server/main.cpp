@@ -6,7 +6,7 @@
 
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/data_layer_startup.h"
-#include "platform/stop_signal.h"
+#include "platform/processes/stop_signal.h"
 #include "table_server/server_config.h"
 #include "table_server/table_server.h"
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/native_path.h"
-#include "platform/real_path.h"
+#include "platform/files/native_path.h"
+#include "platform/files/real_path.h"
 
 namespace tblserver {
 

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <fstream>
 
-#include "platform/case_map.h"
-#include "platform/folder.h"
+#include "platform/files/folder.h"
+#include "platform/text/case_map.h"
 
 namespace tblserver {
 

@@ -22,15 +22,15 @@
 #include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"
-#include "Qvtdb/index/key_limits.h"
 #include "Qvtdb/fields/qvtdbkey.h"
+#include "Qvtdb/index/key_limits.h"
 #include "Qvtdb/index/key_limits.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/selection.h"
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tables/table_server_protocol.h"
-#include "platform/message_auth.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
+#include "platform/comm/message_auth.h"
 #include "table_server/filtered_read.h"
 
 namespace tblserver {

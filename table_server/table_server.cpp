@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "Qvtcom/store/qvterror.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "table_server/table_connection.h"
 
 namespace tblserver {

@@ -15,7 +15,7 @@
 #include "Qvtdb/index/isamfile.h"
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tables/qvtfile.h"
-#include "platform/file_operations.h"
+#include "platform/files/file_operations.h"
 
 namespace tblserver {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "Qvtdb/files/file_handle.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 class LFile;
 class QVTFile;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/confined_folder.h"
-#include "platform/native_path.h"
+#include "platform/files/confined_folder.h"
+#include "platform/files/native_path.h"
+#include "platform/text/codepage.h"
 #include "unzip/member_name.h"
 #include "unzip/unzip_interface.h"
 

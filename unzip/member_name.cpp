@@ -2,7 +2,7 @@
 // they are split, so a member can never name a place outside the target folder.
 #include "unzip/member_name.h"
 
-#include "platform/path_below.h"
+#include "platform/files/path_below.h"
 
 namespace qvtunzip {
 

@@ -1,6 +1,6 @@
 #include "update_copier/copier_options.h"
 
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace qvtcp {
 namespace {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <thread>
 
-#include "platform/codepage.h"
-#include "platform/file.h"
-#include "platform/path_below.h"
-#include "platform/replace_file.h"
+#include "platform/files/file.h"
+#include "platform/files/path_below.h"
+#include "platform/files/replace_file.h"
+#include "platform/text/codepage.h"
 #include "update_copier/copy_pairs.h"
 
 namespace qvtcp {

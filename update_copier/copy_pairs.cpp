@@ -1,7 +1,7 @@
 #include "update_copier/copy_pairs.h"
 
-#include "platform/case_map.h"
-#include "platform/program_file.h"
+#include "platform/processes/program_file.h"
+#include "platform/text/case_map.h"
 
 namespace qvtcp {
 

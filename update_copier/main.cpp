@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/environment.h"
-#include "platform/process.h"
-#include "platform/program_file.h"
+#include "platform/base/environment.h"
+#include "platform/processes/process.h"
+#include "platform/processes/program_file.h"
+#include "platform/text/codepage.h"
 #include "update_copier/copier_options.h"
 #include "update_copier/copier_run.h"
 #include "update_copier/copy_window.h"

@@ -9,7 +9,7 @@
 #include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/base/source_file.h"
 #include "dvcommon/script_types.h"
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 
 namespace dvclib {
 

@@ -15,7 +15,7 @@
 #include "Dvclib/base/message_table.h"
 #include "Dvclib/export.h"
 #include "Qvtcom/store/qvterror.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
 
 namespace dvclib {
 

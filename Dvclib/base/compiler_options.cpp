@@ -4,7 +4,7 @@
 
 #include "Dvclib/base/compiler_streams.h"
 #include "Dvclib/base/compiler_switches.h"
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace dvclib {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Dvclib/base/compiler_messages.h"
-#include "platform/c_stream.h"
-#include "platform/codepage.h"
+#include "platform/files/c_stream.h"
+#include "platform/text/codepage.h"
 
 namespace dvclib {
 

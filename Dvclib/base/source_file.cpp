@@ -9,7 +9,7 @@
 #include "Dvclib/base/compiler_messages.h"
 #include "Dvclib/base/compiler_streams.h"
 #include "Dvclib/base/compiler_switches.h"
-#include "platform/c_stream.h"
+#include "platform/files/c_stream.h"
 
 namespace dvclib {
 

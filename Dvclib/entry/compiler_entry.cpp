@@ -14,7 +14,7 @@
 #include "Dvclib/entry/dx_output.h"
 #include "Dvclib/parser/parser.h"
 #include "dvcommon/dx_writer.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 namespace dvclib {
 

@@ -14,7 +14,7 @@
 #include "Dvclib/base/source_file.h"
 #include "Dvclib/input/precompile_internal.h"
 #include "Qvtcom/base/library_startup.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
 
 namespace dvclib {
 

@@ -14,8 +14,8 @@
 #include "Qvtcom/base/library_startup.h"
 #include "dvcommon/dx_layout.h"
 #include "dvcommon/dx_reader.h"
-#include "platform/file.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
+#include "platform/files/file.h"
 
 namespace dvclib {
 

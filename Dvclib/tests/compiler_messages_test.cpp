@@ -9,7 +9,7 @@
 #include "Dvclib/base/compiler_messages.h"
 #include "Dvclib/base/compiler_options.h"
 #include "Dvclib/tests/compiler_fixture.h"
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 #include "testsupport/child_process.h"
 
 namespace dvclib {

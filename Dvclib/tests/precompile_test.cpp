@@ -12,7 +12,7 @@
 #include "Dvclib/input/precompile.h"
 #include "Dvclib/tests/compiler_fixture.h"
 #include "Qvtcom/base/library_startup.h"
-#include "platform/native_path.h"
+#include "platform/files/native_path.h"
 #include "testsupport/child_process.h"
 
 namespace dvclib {

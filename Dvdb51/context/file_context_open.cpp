@@ -11,7 +11,7 @@
 #include "Dvdb51/engine/isam_index.h"
 #include "Dvdb51/engine/record_file.h"
 #include "Qvtcom/base/byte_order.h"
-#include "platform/file_operations.h"
+#include "platform/files/file_operations.h"
 
 namespace dvdb51 {
 namespace {

@@ -11,7 +11,7 @@
 #include "Dvdb51/engine/engine.h"
 #include "Dvdb51/engine/record_file.h"
 #include "Qvtdb/fields/dbfield.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 namespace dvdb51 {
 namespace {

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "Dvdb51/engine/engine.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 namespace dvdb51 {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "Dvdb51/engine/record_file.h"
 #include "Qvtdb/engine_errors.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace dvdb51 {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Dvdb51/export.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 namespace dvdb51 {
 

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "Dvdb51/engine/engine.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 namespace fmt = qvtdb::lfile_format;
 

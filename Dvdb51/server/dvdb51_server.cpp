@@ -9,7 +9,7 @@
 #include "Dvdb51/engine/engine.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtdb/qvt_paths.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
 
 namespace dvdb51 {
 namespace {

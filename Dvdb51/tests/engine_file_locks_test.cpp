@@ -15,8 +15,8 @@
 #include "Dvdb51/engine/record_file.h"
 #include "Dvdb51/tests/engine_test_support.h"
 #include "Qvtdb/records/lfile.h"
-#include "platform/clock.h"
-#include "platform/process.h"
+#include "platform/base/clock.h"
+#include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 
 namespace {

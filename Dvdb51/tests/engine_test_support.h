@@ -17,7 +17,7 @@
 #include "Qvtcom/base/byte_order.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_errors.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace dvdb51_test {
 

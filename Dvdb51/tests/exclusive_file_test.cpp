@@ -11,7 +11,7 @@
 #include "Dvdb51/engine/engine.h"
 #include "Dvdb51/engine/record_file.h"
 #include "Dvdb51/tests/context_test_support.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 
 namespace {

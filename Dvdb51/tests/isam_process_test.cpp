@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Dvdb51/tests/isam_test_support.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
-#include "platform/process.h"
+#include "platform/base/environment.h"
+#include "platform/processes/process.h"
 
 namespace dvdb51_test {
 

@@ -16,7 +16,7 @@
 #include "Dvrun/tasks/scheduler.h"
 #include "Dvrun/tasks/scheduler_internal.h"
 #include "Dvrun/tasks/task_runner.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
 
 namespace dvrun {
 

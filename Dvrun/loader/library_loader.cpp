@@ -10,7 +10,7 @@
 #include "Qvtcom/base/byte_order.h"
 #include "Qvtcom/base/library_startup.h"
 #include "dvcommon/dx_layout.h"
-#include "platform/native_path.h"
+#include "platform/files/native_path.h"
 
 namespace dvrun {
 namespace {

@@ -10,7 +10,7 @@
 #include "Dvrun/loader/program_loader.h"
 #include "Dvrun/machine/mac_error.h"
 #include "Qvtcom/base/library_startup.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 namespace dvrun {
 namespace {

@@ -29,7 +29,7 @@
 #include "Qvtdb/tables/dvdb_server.h"
 #include "dvcommon/bin_tree.h"
 #include "dvcommon/dx_program.h"
-#include "platform/dynamic_library.h"
+#include "platform/processes/dynamic_library.h"
 
 namespace dvrun {
 

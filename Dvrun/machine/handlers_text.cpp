@@ -19,7 +19,7 @@
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/base/native_command.h"
 #include "Qvtcom/base/text_fields.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 
 namespace dvrun::internal {
 

@@ -17,7 +17,7 @@
 #include "Dvrun/machine/stack_val.h"
 #include "Qvtcom/base/script_arena.h"
 #include "Qvtcom/base/sstring.h"
-#include "platform/event.h"
+#include "platform/processes/event.h"
 
 namespace dvrun {
 

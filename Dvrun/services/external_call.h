@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "Qvtcom/base/script_arena.h"
-#include "platform/dynamic_library.h"
-#include "platform/foreign_call.h"
+#include "platform/processes/dynamic_library.h"
+#include "platform/processes/foreign_call.h"
 
 namespace dvrun::internal {
 

@@ -17,7 +17,7 @@
 #include "Dvrun/tasks/scheduler.h"
 #include "Dvrun/tasks/task_event.h"
 #include "Qvtcom/base/callmeback.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace dvrun {
 namespace {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
 
 namespace dvrun {
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "Dvrun/export.h"
-#include "platform/event.h"
+#include "platform/processes/event.h"
 
 namespace dvrun {
 

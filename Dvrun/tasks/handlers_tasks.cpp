@@ -21,7 +21,7 @@
 #include "Dvrun/tasks/command_args.h"
 #include "Dvrun/tasks/handle_table.h"
 #include "Dvrun/tasks/scheduler.h"
-#include "platform/standard_input.h"
+#include "platform/processes/standard_input.h"
 
 namespace dvrun::internal {
 

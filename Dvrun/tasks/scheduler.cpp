@@ -24,8 +24,8 @@
 #include "Dvrun/tasks/task_event.h"
 #include "Qvtcom/base/script_arena.h"
 #include "Qvtcom/base/thread_name.h"
-#include "platform/event.h"
-#include "platform/semaphore.h"
+#include "platform/processes/event.h"
+#include "platform/processes/semaphore.h"
 
 namespace dvrun {
 

@@ -14,8 +14,8 @@
 #include "Dvrun/machine/mac_task.h"
 #include "Dvrun/machine/machine_internal.h"
 #include "dvcommon/script_types.h"
-#include "platform/codepage.h"
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
+#include "platform/text/codepage.h"
 
 namespace dvrun {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Dvrun/export.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 namespace dvrun {
 

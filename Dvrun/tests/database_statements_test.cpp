@@ -12,7 +12,7 @@
 #include "Dvrun/tests/db_script_fixture.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/tables/dvdb_server.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 
 namespace dvrun {
 namespace {

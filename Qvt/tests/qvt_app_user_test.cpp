@@ -15,7 +15,7 @@
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/text/config_line.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "examples/demo_installation/demo_installation.h"
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 
 namespace shelltest {
 

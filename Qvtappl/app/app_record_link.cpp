@@ -14,7 +14,7 @@
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/statistics.h"
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace {
 

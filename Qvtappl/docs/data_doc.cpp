@@ -11,8 +11,8 @@
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
-#include "platform/case_map.h"
-#include "platform/codepage.h"
+#include "platform/text/case_map.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

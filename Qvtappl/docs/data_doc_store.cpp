@@ -14,7 +14,7 @@
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/statistics.h"
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace qvtappl::internal {
 

@@ -12,7 +12,7 @@
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

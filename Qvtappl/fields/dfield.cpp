@@ -8,7 +8,7 @@
 
 #include "Qvtappl/fields/field_lock.h"
 #include "Qvtcom/store/qvterror.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/text/number_field.h"
 #include "Qvtcom/time/time_scan.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
 
 namespace {
 

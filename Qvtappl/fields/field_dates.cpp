@@ -6,7 +6,7 @@
 
 #include "Qvtcom/time/time_format.h"
 #include "Qvtcom/time/time_scan.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
 
 namespace {
 

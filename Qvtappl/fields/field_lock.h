@@ -5,6 +5,6 @@
 #pragma once
 
 #include "Qvtappl/export.h"
-#include "platform/critical_section.h"
+#include "platform/processes/critical_section.h"
 
 QVTAPPL_API platform::CriticalSection& FieldStorageLock();

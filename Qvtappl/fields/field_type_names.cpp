@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "Qvtdb/fields/field_type.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

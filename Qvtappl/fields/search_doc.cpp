@@ -2,7 +2,7 @@
 // case map, so positions in the folded text are positions in the text searched.
 #include "Qvtappl/fields/search_doc.h"
 
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/tools/tools_string.h"
-#include "platform/case_map.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
+#include "platform/text/case_map.h"
 
 namespace {
 

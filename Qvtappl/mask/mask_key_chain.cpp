@@ -12,7 +12,7 @@
 #include "Qvtappl/mask/key_mask.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

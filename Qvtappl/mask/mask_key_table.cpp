@@ -11,7 +11,7 @@
 #include "Qvtappl/mask/key_mask.h"
 #include "Qvtappl/mask/mask_key_text.h"
 #include "Qvtcom/store/qvterror.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/text/number_field.h"
 #include "Qvtdb/qvt_paths.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "Qvtappl/mask/dv_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
 
 int QVTMask::DVDBGetRecordLink(std::int64_t* link) {
   Fatal([&] { *link = table_->GetRecordLink(); });

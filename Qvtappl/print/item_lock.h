@@ -3,7 +3,7 @@
 // changes them. The section is re-entrant: an item may lock itself again inside.
 #pragma once
 
-#include "platform/critical_section.h"
+#include "platform/processes/critical_section.h"
 
 class CItemLock {
  public:

@@ -11,7 +11,7 @@
 #include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "platform/draw/dc.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "Qvtappl/print/char_format.h"
 #include "Qvtappl/print/print_item.h"
-#include "platform/critical_section.h"
+#include "platform/processes/critical_section.h"
 
 // Text options of formatted texts.
 inline constexpr std::int32_t kTextWordWrap = 16;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "Qvtappl/program/mask_ui.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 void ShowErrorDialog(const QVTError& error) {
   if (MaskUi* ui = GetMaskUi()) {

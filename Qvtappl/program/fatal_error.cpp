@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "Qvtdb/tables/data_layer_startup.h"
-#include "platform/codepage.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

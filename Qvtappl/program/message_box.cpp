@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/codepage.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

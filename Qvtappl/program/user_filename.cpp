@@ -6,7 +6,7 @@
 #include "Qvtappl/program/error_display.h"
 #include "Qvtcom/text/config_line.h"
 #include "Qvtdb/qvt_paths.h"
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/tests/mask_fixture.h"
 #include "examples/demo_installation/table_layouts.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/table_server_session.h"
 #include "Qvtdb/tests/child_test_support.h"
+#include "platform/processes/process.h"
 #include "testsupport/table_server_process.h"
-#include "platform/process.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/process.h"
+#include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 
 // A fatal error with no handler installed.

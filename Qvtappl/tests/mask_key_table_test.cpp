@@ -14,7 +14,7 @@
 #include "Qvtappl/tests/key_mask_fixture.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/field_type.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/tests/mask_fixture.h"
 #include "Qvtdb/tests/child_test_support.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 
 namespace {
 

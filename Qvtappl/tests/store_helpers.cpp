@@ -10,7 +10,7 @@
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_file.h"
 #include "Qvtcom/store/persistent_memfile.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 #include "testsupport/child_process.h"
 
 namespace appltest {

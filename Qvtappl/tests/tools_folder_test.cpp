@@ -9,7 +9,7 @@
 #include "Qvtappl/tools/tools_folder.h"
 #include "Qvtappl/tools/tools_memfile.h"
 #include "Qvtcom/store/qvterror.h"
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 #include "testsupport/child_process.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/file_status.h"
-#include "platform/folder.h"
+#include "platform/files/file_status.h"
+#include "platform/files/folder.h"
 
 namespace {
 

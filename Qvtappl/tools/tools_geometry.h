@@ -1,5 +1,5 @@
 // The value types of the document model's layout: points, sizes and rectangles in logical
-// units (platform/geometry.h, under their document-model names) and colours, with the
+// units (platform/base/geometry.h, under their document-model names) and colours, with the
 // scaling helpers that switch between the designer's units and tenths (factors 10 and
 // 0.1). Plain values, no shared state.
 #pragma once
@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Qvtappl/export.h"
-#include "platform/geometry.h"
+#include "platform/base/geometry.h"
 
 // The geometry values under the names the document model gives them.
 using CPoint = platform::Point;

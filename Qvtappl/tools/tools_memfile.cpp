@@ -9,8 +9,8 @@
 #include "Qvtappl/tools/tools_folder.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtdb/engine_errors.h"
-#include "platform/file.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
+#include "platform/files/file.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/type_ahead.h"
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 #include "platform/window/dialog.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"

@@ -12,7 +12,7 @@
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/ui/callback_frame.h"
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 #include "platform/window/dialog.h"
 #include "platform/window/ids.h"
 #include "platform/window/user_language.h"

@@ -7,7 +7,7 @@
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/error_dialog.h"
 #include "Qvtdb/tables/data_layer_startup.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 
 namespace {
 

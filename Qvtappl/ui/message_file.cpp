@@ -5,7 +5,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/qvt_paths.h"
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 
 MessageLine ParseMessageLine(std::string_view line) {
   MessageLine result;

@@ -7,7 +7,7 @@
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/error_dialog.h"
 #include "Qvtcom/comm/exec_cmd.h"
-#include "platform/command_line.h"
+#include "platform/text/command_line.h"
 #include "platform/window/message_target.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <new>
 
-#include "platform/environment.h"
-#include "platform/shared_counter.h"
+#include "platform/base/environment.h"
+#include "platform/processes/shared_counter.h"
 
 int32_t QVTComRefCount = 0;
 char* IncludePath = nullptr;

@@ -1,9 +1,9 @@
 // Edge conversion of command lines and names for the process services.
 #include "Qvtcom/base/native_command.h"
 
-#include "platform/codepage.h"
-#include "platform/command_line.h"
-#include "platform/native_path.h"
+#include "platform/files/native_path.h"
+#include "platform/text/codepage.h"
+#include "platform/text/command_line.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "Qvtcom/base/sanitizer_marks.h"
-#include "platform/virtual_memory.h"
+#include "platform/processes/virtual_memory.h"
 
 namespace qvtcom {
 char* g_arena_base = nullptr;

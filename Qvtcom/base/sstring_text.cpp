@@ -7,7 +7,7 @@
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/base/text_fields.h"
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 SString SString::Mid(unsigned start, int count) const {
   const uint32_t len = static_cast<uint32_t>(Len());

@@ -2,7 +2,7 @@
 // Windows thread information block.
 #include "Qvtcom/base/thread_name.h"
 
-#include "platform/thread.h"
+#include "platform/processes/thread.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "Qvtcom/base/native_command.h"
-#include "platform/last_error.h"
-#include "platform/process.h"
+#include "platform/base/last_error.h"
+#include "platform/processes/process.h"
 
 int ExecCmd(const char* command_line) {
   if (command_line == nullptr) return 0;

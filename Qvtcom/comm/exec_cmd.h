@@ -1,5 +1,5 @@
 // Starting programs from Windows command lines. The line is split into arguments by the
-// Windows rules (platform/command_line.h) and the program is started directly, never
+// Windows rules (platform/text/command_line.h) and the program is started directly, never
 // through a shell, so no character of the line acts as shell syntax. The program name is
 // looked up on PATH when it has no slash.
 // A failed start leaves its system error number for DVGetLastError.

@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "Qvtcom/store/qvterror.h"
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // caller waits on GetReadEvent or GetWriteEvent, or calls GetBytesRead or
 // GetBytesWritten, which wait for the end and give the byte count (0 when the transfer
 // failed). The names "COM1" and so on are mapped to devices by the setting
-// QVT_SERIAL_PORTS (see platform/serial_port.h).
+// QVT_SERIAL_PORTS (see platform/comm/serial_port.h).
 //
 // Thread safety: one thread uses a port object at a time; an overlapped read and an
 // overlapped write may be pending together.
@@ -18,9 +18,9 @@
 
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/export.h"
-#include "platform/event.h"
-#include "platform/serial_port.h"
-#include "platform/thread.h"
+#include "platform/comm/serial_port.h"
+#include "platform/processes/event.h"
+#include "platform/processes/thread.h"
 
 class QVTCOM_API SComm {
  public:

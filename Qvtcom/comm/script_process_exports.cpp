@@ -10,8 +10,8 @@
 
 #include "Qvtcom/base/native_command.h"
 #include "Qvtcom/comm/exec_cmd.h"
-#include "platform/last_error.h"
-#include "platform/shell_execute.h"
+#include "platform/base/last_error.h"
+#include "platform/processes/shell_execute.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <mutex>
 
 #include "Qvtcom/export.h"
-#include "platform/event.h"
-#include "platform/tcp_socket.h"
+#include "platform/comm/tcp_socket.h"
+#include "platform/processes/event.h"
 
 // Starts the socket layer (nothing to load here); true. SSocketCleanup stops it, and the
 // next SSocketInit starts it again.

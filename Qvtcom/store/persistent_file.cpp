@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Qvtcom/base/native_command.h"
-#include "platform/c_stream.h"
+#include "platform/files/c_stream.h"
 
 namespace {
 

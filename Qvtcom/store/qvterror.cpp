@@ -3,7 +3,7 @@
 
 #include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "platform/process.h"
-#include "platform/shared_counter.h"
+#include "platform/processes/process.h"
+#include "platform/processes/shared_counter.h"
 #include "testsupport/child_process.h"
 
 namespace {

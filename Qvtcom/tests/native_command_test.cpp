@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/native_path.h"
+#include "platform/files/native_path.h"
 #include "testsupport/child_process.h"
 
 TEST(NativeCommand, ProgramPathIsMadeNativeAndArgumentsBecomeUtf8) {

@@ -10,7 +10,7 @@
 #include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/tests/store_sample.h"
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 #include "testsupport/child_process.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/comm/exec_cmd.h"
 #include "Qvtcom/comm/script_process_exports.h"
-#include "platform/environment.h"
-#include "platform/last_error.h"
+#include "platform/base/environment.h"
+#include "platform/base/last_error.h"
 #include "testsupport/child_process.h"
 
 namespace {

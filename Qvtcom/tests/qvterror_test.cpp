@@ -4,7 +4,7 @@
 
 #include "Qvtcom/comm/qvtsocketerror.h"
 #include "Qvtcom/store/qvterror.h"
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "Qvtcom/tests/time_test_support.h"
 
 #include "Qvtcom/time/calendar.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/serial_port.h"
+#include "platform/comm/serial_port.h"
 #include "testsupport/pseudo_terminal.h"
 
 namespace qvtcomtest {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace {
 char empty_text[1] = {'\0'};

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 const char* instr(const char* text, const char* sought, bool ignore_case) {
   const size_t text_len = std::strlen(text);

@@ -4,7 +4,7 @@
 #include "Qvtcom/time/qvttime.h"
 
 #include "Qvtcom/time/calendar.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 namespace {
 

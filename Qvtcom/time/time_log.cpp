@@ -1,7 +1,7 @@
 // The process's time log. Ticks are milliseconds of the monotonic clock (the wall-clock
 // milliseconds the log always measured; the C library's clock() here counts processor
 // time). The entries are kept in order and freed once they are written; the file name is
-// a system path (platform/native_path.h).
+// a system path (platform/files/native_path.h).
 #include "Qvtcom/time/time_log.h"
 
 #include <charconv>
@@ -13,8 +13,8 @@
 
 #include "Qvtcom/time/qvttime.h"
 #include "Qvtcom/time/time_format.h"
-#include "platform/clock.h"
-#include "platform/file.h"
+#include "platform/base/clock.h"
+#include "platform/files/file.h"
 
 namespace {
 

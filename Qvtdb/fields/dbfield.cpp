@@ -14,8 +14,8 @@
 #include "Qvtcom/text/number_field.h"
 #include "Qvtcom/time/time_format.h"
 #include "Qvtcom/time/time_scan.h"
-#include "platform/collation.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
+#include "platform/text/collation.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/time/qvttime.h"
 #include "Qvtcom/time/time_scan.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
 
 namespace {
 

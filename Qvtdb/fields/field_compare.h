@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Qvtdb/export.h"
-#include "platform/collation.h"
+#include "platform/text/collation.h"
 
 // Flags of AlphaCompare, those of the Windows string comparison.
 inline constexpr std::uint32_t kAlphaStringSort = platform::kCompareStringSort;

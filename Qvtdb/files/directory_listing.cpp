@@ -9,7 +9,7 @@
 #include "Qvtdb/files/file_info_internal.h"
 #include "Qvtdb/files/script_file_functions.h"
 #include "Qvtdb/system_error_internal.h"
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_info_internal.h"
 #include "Qvtdb/system_error_internal.h"
-#include "platform/clock.h"
-#include "platform/file.h"
-#include "platform/file_operations.h"
-#include "platform/folder.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/clock.h"
+#include "platform/base/text_or_empty.h"
+#include "platform/files/file.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/folder.h"
 
 namespace qvtdb {
 

@@ -25,9 +25,9 @@
 #include "Qvtcom/base/sstring.h"
 #include "Qvtdb/export.h"
 #include "Qvtdb/files/lock_owner.h"
-#include "platform/file.h"
-#include "platform/file_mapping.h"
-#include "platform/file_view.h"
+#include "platform/files/file.h"
+#include "platform/files/file_mapping.h"
+#include "platform/files/file_view.h"
 
 class FileHandle;
 

@@ -15,7 +15,7 @@
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/system_error_internal.h"
-#include "platform/page_write_marks.h"
+#include "platform/files/page_write_marks.h"
 
 namespace {
 

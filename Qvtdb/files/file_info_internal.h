@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Qvtcom/time/qvttime.h"
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 
 namespace qvtdb {
 

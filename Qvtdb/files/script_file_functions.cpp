@@ -7,9 +7,9 @@
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/files/file_info_internal.h"
 #include "Qvtdb/system_error_internal.h"
-#include "platform/case_map.h"
-#include "platform/clock.h"
-#include "platform/folder.h"
+#include "platform/base/clock.h"
+#include "platform/files/folder.h"
+#include "platform/text/case_map.h"
 
 namespace {
 

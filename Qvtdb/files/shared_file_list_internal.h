@@ -13,7 +13,7 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/engine_messages.h"
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace qvtdb {
 

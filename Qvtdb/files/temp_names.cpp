@@ -11,7 +11,7 @@
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/system_error_internal.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 namespace {
 

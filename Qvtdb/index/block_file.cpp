@@ -17,7 +17,7 @@
 #include "Qvtdb/index/keypath.h"
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/records/lfile_format.h"
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Qvtcom/store/persistent_errors.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/codepage.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
+#include "platform/text/codepage.h"
 
 namespace qvtdb {
 

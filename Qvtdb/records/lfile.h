@@ -24,7 +24,7 @@
 #include "Qvtdb/records/lfile_format.h"
 #include "Qvtdb/records/lfile_info.h"
 #include "Qvtdb/records/slot_index.h"
-#include "platform/semaphore.h"
+#include "platform/processes/semaphore.h"
 
 namespace qvtdb {
 template <typename File>

@@ -41,7 +41,7 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/records/lfile.h"
-#include "platform/file_operations.h"
+#include "platform/files/file_operations.h"
 
 namespace qvtdb {
 namespace {

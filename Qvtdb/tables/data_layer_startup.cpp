@@ -17,9 +17,9 @@
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/table_server_request_internal.h"
 #include "Qvtdb/tables/table_server_session.h"
-#include "platform/codepage.h"
-#include "platform/environment.h"
-#include "platform/folder.h"
+#include "platform/base/environment.h"
+#include "platform/files/folder.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
-#include "platform/case_map.h"
-#include "platform/environment.h"
+#include "platform/base/environment.h"
+#include "platform/text/case_map.h"
 
 namespace qvtdb {
 namespace {

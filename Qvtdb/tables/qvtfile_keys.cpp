@@ -13,7 +13,7 @@
 #include "Qvtcom/time/time_format.h"
 #include "Qvtcom/time/time_scan.h"
 #include "Qvtdb/tables/qvtfile.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/table_backend_internal.h"
-#include "platform/collation.h"
+#include "platform/text/collation.h"
 
 namespace {
 

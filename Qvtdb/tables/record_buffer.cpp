@@ -14,7 +14,7 @@
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/table_backend_internal.h"
 #include "Qvtdb/tables/table_definition_internal.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

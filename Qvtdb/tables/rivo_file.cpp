@@ -9,7 +9,7 @@
 
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/fields/dbfield.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/rivo_file.h"
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace {
 

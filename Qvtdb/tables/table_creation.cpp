@@ -32,8 +32,8 @@
 #include "Qvtdb/records/table_journal.h"
 #include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/tables/qvtfile.h"
-#include "platform/file.h"
-#include "platform/file_operations.h"
+#include "platform/files/file.h"
+#include "platform/files/file_operations.h"
 
 namespace qvtdb {
 namespace {

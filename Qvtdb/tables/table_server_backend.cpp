@@ -15,7 +15,7 @@
 #include "Qvtdb/tables/table_backend_internal.h"
 #include "Qvtdb/tables/table_messages.h"
 #include "Qvtdb/tables/table_server_link.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/tables/table_server_request_internal.h"
-#include "platform/c_stream.h"
-#include "platform/case_map.h"
-#include "platform/codepage.h"
-#include "platform/message_auth.h"
-#include "platform/native_path.h"
+#include "platform/comm/message_auth.h"
+#include "platform/files/c_stream.h"
+#include "platform/files/native_path.h"
+#include "platform/text/case_map.h"
+#include "platform/text/codepage.h"
 
 void InstallTableServerClientLink();  // table_server_client.cpp
 

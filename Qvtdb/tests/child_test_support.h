@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/process.h"
+#include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 
 // Inside a QVT_TEST_CHILD: ends the child with exit code 1, naming the line, unless

@@ -12,7 +12,7 @@
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "Qvtdb/tables/table_server_session.h"
 #include "Qvtdb/tests/table_fixture.h"
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 #include "testsupport/table_server_process.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_memfile.h"
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 
 namespace {
 

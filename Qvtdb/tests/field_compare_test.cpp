@@ -14,7 +14,7 @@
 #include "Qvtcom/time/time_scan.h"
 #include "Qvtdb/fields/field_compare.h"
 #include "Qvtdb/tests/store_util.h"
-#include "platform/collation.h"
+#include "platform/text/collation.h"
 
 namespace {
 

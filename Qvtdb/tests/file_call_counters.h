@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/file_system_calls.h"
+#include "platform/files/file_system_calls.h"
 
 namespace qvtdb_test {
 

@@ -9,8 +9,8 @@
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/tests/child_test_support.h"
 #include "Qvtdb/tests/file_test_util.h"
-#include "platform/file.h"
-#include "platform/page_write_marks.h"
+#include "platform/files/file.h"
+#include "platform/files/page_write_marks.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "Qvtdb/tests/file_test_util.h"
 #include "Qvtdb/tests/isam_test_support.h"
 #include "Qvtdb/tests/lfile_test_support.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 #include "testsupport/child_process.h"
 
 namespace {

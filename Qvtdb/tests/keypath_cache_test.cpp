@@ -14,7 +14,7 @@
 #include <string>
 
 #include "Qvtdb/tests/isam_test_support.h"
-#include "platform/file_system_calls.h"
+#include "platform/files/file_system_calls.h"
 #include "testsupport/child_process.h"
 
 // The sanitizers' run times intercept the throw themselves (AddressSanitizer unpoisons

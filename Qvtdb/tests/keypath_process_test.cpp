@@ -17,7 +17,7 @@
 #include "Qvtdb/records/lfile_lock.h"
 #include "Qvtdb/tests/child_test_support.h"
 #include "Qvtdb/tests/isam_test_support.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 
 namespace {

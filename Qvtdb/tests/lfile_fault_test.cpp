@@ -10,7 +10,7 @@
 
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tests/lfile_test_support.h"
-#include "platform/file_system_calls.h"
+#include "platform/files/file_system_calls.h"
 #include "testsupport/child_process.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tests/file_call_counters.h"
 #include "Qvtdb/tests/lfile_test_support.h"
-#include "platform/file_system_calls.h"
-#include "platform/process.h"
+#include "platform/files/file_system_calls.h"
+#include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "Qvtdb/tests/file_call_counters.h"
 #include "Qvtdb/tests/lfile_test_support.h"
-#include "platform/file_system_calls.h"
+#include "platform/files/file_system_calls.h"
 #include "testsupport/child_process.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "Qvtdb/tables/path_list.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tests/table_fixture.h"
-#include "platform/environment.h"
-#include "platform/file_system_calls.h"
+#include "platform/base/environment.h"
+#include "platform/files/file_system_calls.h"
 
 namespace {
 

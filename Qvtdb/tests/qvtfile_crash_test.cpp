@@ -16,7 +16,7 @@
 #include "Qvtdb/records/lfile_lock.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 
 namespace {
 

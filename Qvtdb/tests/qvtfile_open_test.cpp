@@ -20,9 +20,9 @@
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
-#include "platform/file.h"
-#include "platform/file_system_calls.h"
-#include "platform/folder.h"
+#include "platform/files/file.h"
+#include "platform/files/file_system_calls.h"
+#include "platform/files/folder.h"
 
 namespace {
 

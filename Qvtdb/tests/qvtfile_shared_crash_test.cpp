@@ -22,7 +22,7 @@
 #include "Qvtdb/tests/child_test_support.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 #include "testsupport/test_size.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/tests/file_test_util.h"
-#include "platform/file_system_calls.h"
-#include "platform/process.h"
+#include "platform/files/file_system_calls.h"
+#include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include "Qvtdb/tests/file_call_counters.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
-#include "platform/file_system_calls.h"
-#include "platform/process.h"
+#include "platform/files/file_system_calls.h"
+#include "platform/processes/process.h"
 
 namespace {
 

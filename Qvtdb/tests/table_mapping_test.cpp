@@ -11,7 +11,7 @@
 #include "Qvtdb/tests/file_call_counters.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
-#include "platform/file_system_calls.h"
+#include "platform/files/file_system_calls.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tables/table_server_link.h"
 #include "Qvtdb/tests/table_fixture.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 
 namespace {
 

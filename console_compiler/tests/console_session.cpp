@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console_compiler/tests/console_session.h"
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 
 namespace console_test {
 namespace {

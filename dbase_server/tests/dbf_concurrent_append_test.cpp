@@ -14,8 +14,8 @@
 
 #include "console_compiler/tests/console_session.h"
 #include "dbase_server/tests/kunden_fixture.h"
-#include "platform/environment.h"
-#include "platform/process.h"
+#include "platform/base/environment.h"
+#include "platform/processes/process.h"
 
 namespace dvxdb_test {
 namespace {

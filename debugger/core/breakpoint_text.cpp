@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace dvdebug {
 

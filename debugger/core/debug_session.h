@@ -33,7 +33,7 @@
 #include "debugger/core/breakpoint_table.h"
 #include "debugger/core/debug_codes.h"
 #include "debugger/export.h"
-#include "platform/event.h"
+#include "platform/processes/event.h"
 
 namespace dvdebug {
 

@@ -18,7 +18,7 @@
 #include "Qvtcom/base/callmeback.h"
 #include "debugger/debugger.h"
 #include "debugger/ui/debug_dialog.h"
-#include "platform/thread.h"
+#include "platform/processes/thread.h"
 #include "testsupport/child_process.h"
 
 namespace dvdebug::test {

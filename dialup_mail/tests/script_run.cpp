@@ -5,8 +5,8 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/environment.h"
-#include "platform/process.h"
+#include "platform/base/environment.h"
+#include "platform/processes/process.h"
 
 namespace dialup_mail_test {
 

@@ -8,7 +8,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "examples/demo_installation/demo_installation.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {

@@ -15,8 +15,8 @@
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/tests/serv_fixture.h"
-#include "platform/folder.h"
-#include "platform/process.h"
+#include "platform/files/folder.h"
+#include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "Qvtappl/program/message_box.h"
-#include "platform/file_system_calls.h"
+#include "platform/files/file_system_calls.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/tests/recording_sink.h"
 #include "maintenance/tests/rivo_test_data.h"

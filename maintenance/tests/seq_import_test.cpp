@@ -20,8 +20,8 @@
 #include "maintenance/qvtserv.h"
 #include "maintenance/tests/recording_sink.h"
 #include "maintenance/tests/serv_fixture.h"
-#include "platform/codepage.h"
-#include "platform/text_or_empty.h"
+#include "platform/base/text_or_empty.h"
+#include "platform/text/codepage.h"
 #include "testsupport/table_server_process.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/data_layer_startup.h"
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 
 namespace servtest {
 namespace {

@@ -4,9 +4,9 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "platform/file_operations.h"
-#include "platform/native_path.h"
-#include "platform/replace_file.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/native_path.h"
+#include "platform/files/replace_file.h"
 
 namespace qvtserv {
 namespace {

@@ -8,7 +8,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
 

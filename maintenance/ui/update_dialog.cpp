@@ -13,7 +13,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/geometry.h"
 #include "platform/draw/export.h"
-#include "platform/geometry.h"
 
 namespace qvtdraw {
 

@@ -12,8 +12,8 @@
 
 #include "Qvtcom/fuzz/fuzz_parts.h"
 #include "Qvtcom/fuzz/fuzz_scratch.h"
-#include "platform/ini_text.h"
-#include "platform/profile.h"
+#include "platform/files/profile.h"
+#include "platform/text/ini_text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/case_map.h"
-#include "platform/wildcard.h"
+#include "platform/text/case_map.h"
+#include "platform/text/wildcard.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // C streams opened through the platform layer: fopen's modes, names found without regard
 // to letter case, refusals (missing file, folder, unknown mode, a failing seam), and
 // streams that a started program does not inherit.
-#include "platform/c_stream.h"
+#include "platform/files/c_stream.h"
 
 #include <fcntl.h>
 
@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_system_calls.h"
+#include "platform/files/file_system_calls.h"
 #include "testsupport/child_process.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 // Tests of the 1252 case tables: letter pairs map both ways, and small letters without a
 // capital ("ß", "µ", "ƒ") still count as lower case.
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 #include <gtest/gtest.h>
 

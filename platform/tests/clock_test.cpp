@@ -1,5 +1,5 @@
 // Tick counts and local time conversions.
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 #include <gtest/gtest.h>
 

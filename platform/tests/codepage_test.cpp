@@ -1,7 +1,7 @@
 // Tests of the 1252 and 850 code pages: every byte both ways through UTF-8, the bytes that
 // matter to German texts, malformed UTF-8, and the direct 1252 <-> 850 conversion with its
 // best fits.
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of the German collation: the order that index keys take (pairs and one sorted
 // chain), ignore case, sort keys that agree with the comparison, and agreement with the
 // case tables.
-#include "platform/collation.h"
+#include "platform/text/collation.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/case_map.h"
-#include "platform/codepage.h"
+#include "platform/text/case_map.h"
+#include "platform/text/codepage.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,5 @@
 // Splitting Windows command lines by the rules of the Windows C run time.
-#include "platform/command_line.h"
+#include "platform/text/command_line.h"
 
 #include <gtest/gtest.h>
 

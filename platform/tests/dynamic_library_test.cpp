@@ -1,6 +1,6 @@
 // Loading libraries by their system names: "NAME.DLL" in any letter case is the file
 // libNAME.so in any letter case, beside the program or in the caller's folders.
-#include "platform/dynamic_library.h"
+#include "platform/processes/dynamic_library.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/environment.h"
-#include "platform/last_error.h"
+#include "platform/base/environment.h"
+#include "platform/base/last_error.h"
 #include "testsupport/child_process.h"
 
 namespace platform {

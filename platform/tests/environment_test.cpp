@@ -1,12 +1,12 @@
 // Environment variables and the program folder.
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 #include "testsupport/child_process.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 // Events: manual and auto reset, Pulse without waiters, time-outs, and waits for one of
 // several events (the releases of waiting threads are in threads/event_threads_test.cpp).
-#include "platform/event.h"
+#include "platform/processes/event.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file.h"
-#include "platform/file_operations.h"
-#include "platform/file_system_calls.h"
+#include "platform/files/file.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/file_system_calls.h"
 #include "testsupport/child_process.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "platform/tests/file_test_child.h"
 #include "testsupport/child_process.h"
 

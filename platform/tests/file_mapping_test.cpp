@@ -2,7 +2,7 @@
 // growth with one size query, a fall-back to the calls past the end, into holes that
 // cannot get blocks and under a seam that allows no mapping; stores seen by another
 // process at once and kept when the storing process is killed.
-#include "platform/file_mapping.h"
+#include "platform/files/file_mapping.h"
 
 #include <sys/stat.h>
 
@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_system_calls.h"
+#include "platform/files/file_system_calls.h"
 #include "platform/tests/file_test_child.h"
 #include "testsupport/child_process.h"
 

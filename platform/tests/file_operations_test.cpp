@@ -1,6 +1,6 @@
 // Delete, rename, copy and temporary files with Windows results: refusals while a file is
 // open anywhere, no rename onto an existing name, exclusive creation of temporary files.
-#include "platform/file_operations.h"
+#include "platform/files/file_operations.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 #include "platform/tests/file_test_child.h"
 #include "testsupport/child_process.h"
 

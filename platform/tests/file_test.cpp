@@ -1,6 +1,6 @@
 // File: open flags, positional reads and writes, size, truncate, sync, and the codes and
 // texts of failures.
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // FileView and File::Reserve: a view shows what another open of the file writes, without a
 // read; Reserve lengthens a short file with zeros and leaves a longer one as it is.
-#include "platform/file_view.h"
+#include "platform/files/file_view.h"
 
 #include <cstring>
 #include <string>

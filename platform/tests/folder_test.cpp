@@ -1,6 +1,6 @@
 // Folder functions: listings with wildcards through Windows paths, file information and
 // times, creating and removing folders, the current folder and disk space.
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/native_path.h"
+#include "platform/files/native_path.h"
 #include "testsupport/child_process.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 // Calls through CallForeign: every argument kind reaches the callee at its place in a
 // mixed list, integer, pair and floating-point results come back, more arguments than
 // registers go through the stack, and an exception of the callee reaches the caller.
-#include "platform/foreign_call.h"
+#include "platform/processes/foreign_call.h"
 
 #include <gtest/gtest.h>
 

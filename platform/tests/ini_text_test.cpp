@@ -1,6 +1,6 @@
 // INI texts: lookups without regard to letter case, and changes that keep every other
 // line as it stands.
-#include "platform/ini_text.h"
+#include "platform/text/ini_text.h"
 
 #include <gtest/gtest.h>
 

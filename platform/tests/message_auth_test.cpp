@@ -1,7 +1,7 @@
 // The keyed hash against a published test vector, and fresh challenges.
 #include <gtest/gtest.h>
 
-#include "platform/message_auth.h"
+#include "platform/comm/message_auth.h"
 
 TEST(MessageAuth, KeyedHashMatchesTheStandardVector) {
   EXPECT_EQ(platform::HmacSha256Hex("Jefe", "what do ya want for nothing?"),

@@ -1,6 +1,6 @@
 // NativePath: drive map, separators, letter case of existing names (1252 names on a UTF-8
 // disk), new names kept as written, errors that name the path.
-#include "platform/native_path.h"
+#include "platform/files/native_path.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // it was made; pages of other files or far away do not count (apart from shared words).
 // A mark left by a process killed inside its write is told from a live writer's and
 // cleared, also when the process was forked from one that is still alive.
-#include "platform/page_write_marks.h"
+#include "platform/files/page_write_marks.h"
 
 #include <signal.h>
 #include <sys/wait.h>

@@ -1,6 +1,6 @@
 // Paths named by outside data: only relative names that stay inside their folder, also
 // when a symbolic link on the way points elsewhere.
-#include "platform/path_below.h"
+#include "platform/files/path_below.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 // Starting programs: arguments arrive exactly as given (never through a shell), exit
 // codes, time-outs, pipes, environment, working folder, descriptor hygiene, Kill.
 // The test binary is its own child program.
-#include "platform/process.h"
+#include "platform/processes/process.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@
 #include <thread>
 #include <chrono>
 
-#include "platform/command_line.h"
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
+#include "platform/text/command_line.h"
 #include "testsupport/child_process.h"
 
 namespace platform {

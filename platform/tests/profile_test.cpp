@@ -1,6 +1,6 @@
 // The profile: one INI file per key under $XDG_CONFIG_HOME/qvt, round trips of texts
 // and numbers, and concurrent writers that lose nothing.
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 
 #include "platform/tests/profile_fixture.h"
 

@@ -1,6 +1,6 @@
 // Tests of ProgramFileFor: Windows program names become the lower-case executable in the
 // same folder, whatever their letter case; other names stay as written.
-#include "platform/program_file.h"
+#include "platform/processes/program_file.h"
 
 #include <gtest/gtest.h>
 

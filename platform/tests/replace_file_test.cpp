@@ -1,6 +1,6 @@
 // Replacing a file in one step: the target is swapped for the whole source, and a refused
 // replacement leaves both files as they were.
-#include "platform/replace_file.h"
+#include "platform/files/replace_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 #include "testsupport/child_process.h"
 
 namespace platform {

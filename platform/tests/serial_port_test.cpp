@@ -1,6 +1,6 @@
 // The mode-command parser, the port map, and what SerialPort refuses. Transfers over a
 // line are tested with SComm over a pseudo-terminal (Qvtcom/tests/scomm_test.cpp).
-#include "platform/serial_port.h"
+#include "platform/comm/serial_port.h"
 
 #include <gtest/gtest.h>
 

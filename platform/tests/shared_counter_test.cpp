@@ -1,6 +1,6 @@
 // The machine-wide counter: units per process, seen by every process, and units of a
 // process that ended without giving them back no longer count.
-#include "platform/shared_counter.h"
+#include "platform/processes/shared_counter.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <random>
 
-#include "platform/last_error.h"
-#include "platform/process.h"
+#include "platform/base/last_error.h"
+#include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 // The console's key poll over a pipe put in place of standard input: nothing waiting
 // gives -1 at once, waiting bytes come one per call (also bytes above 127), and the end
 // of the input gives -1 without blocking.
-#include "platform/standard_input.h"
+#include "platform/processes/standard_input.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // Reserved address space: committed pages are usable and start as zero, decommitted
 // pages lose their contents, untouched reserved pages fault, absurd sizes are refused.
-#include "platform/virtual_memory.h"
+#include "platform/processes/virtual_memory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The volume label of a path's file system: a path that does not exist cannot be read, and
 // a file system that no label entry names has none.
-#include "platform/volume_label.h"
+#include "platform/files/volume_label.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 // Windows wildcards in folder listings: '*', '?', letter case, and the ".*" ending that
 // also matches a name without extension.
-#include "platform/wildcard.h"
+#include "platform/text/wildcard.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "platform/serving_wait.h"
+#include "platform/processes/serving_wait.h"
 #include "platform/window/idle.h"
 
 namespace qvtwin {

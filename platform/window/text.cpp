@@ -1,7 +1,7 @@
 // 1252 <-> QString through the platform layer's code-page conversion and UTF-8.
 #include "platform/window/text.h"
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace qvtwin {
 

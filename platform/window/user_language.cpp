@@ -14,9 +14,9 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/codepage.h"
-#include "platform/environment.h"
-#include "platform/last_error.h"
+#include "platform/base/environment.h"
+#include "platform/base/last_error.h"
+#include "platform/text/codepage.h"
 
 namespace qvtwin {
 

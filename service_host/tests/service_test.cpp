@@ -10,7 +10,7 @@
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "maintenance/tests/rivo_test_data.h"
 #include "maintenance/tests/serv_fixture.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 
 namespace {

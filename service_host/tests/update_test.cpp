@@ -16,7 +16,7 @@
 #include "maintenance/tests/rivo_test_data.h"
 #include "maintenance/tests/serv_fixture.h"
 #include "maintenance/tests/update_fixture.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 #include "unzip/tests/zip_writer.h"
 

@@ -23,7 +23,7 @@
 #include "Qvtdb/tables/table_server_session.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 #include "table_server/tests/server_client_root.h"
 #include "testsupport/child_process.h"
 #include "testsupport/table_server_process.h"

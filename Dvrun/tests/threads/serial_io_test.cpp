@@ -14,7 +14,7 @@
 #include "Dvrun/host/mac_macro.h"
 #include "Dvrun/tasks/scheduler.h"
 #include "Dvrun/tests/script_test_support.h"
-#include "platform/serial_port.h"
+#include "platform/comm/serial_port.h"
 #include "testsupport/pseudo_terminal.h"
 
 namespace dvrun {

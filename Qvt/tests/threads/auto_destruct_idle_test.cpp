@@ -7,7 +7,7 @@
 
 #include "Qvt/auto_destruct.h"
 #include "Qvtcom/base/callmeback.h"
-#include "platform/event.h"
+#include "platform/processes/event.h"
 
 namespace {
 

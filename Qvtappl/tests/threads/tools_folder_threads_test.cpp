@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "Qvtappl/tools/tools_folder.h"
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 #include "testsupport/child_process.h"
 
 namespace {

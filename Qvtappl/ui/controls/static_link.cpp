@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <mutex>
 
-#include "platform/process.h"
+#include "platform/processes/process.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"

@@ -6,7 +6,7 @@
 
 #include "Qvtappl/ui/errmsg.h"
 #include "Qvtappl/ui/message_file.h"
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 #include "testsupport/child_process.h"
 #include "ui_test_support.h"
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "Qvtappl/ui/fatal_exit.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 #include "platform/window/dialog.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"

@@ -14,7 +14,7 @@
 #include "Qvtappl/ui/lock_wait.h"
 #include "Qvtdb/files/lock_owner.h"
 #include "Qvtdb/records/lfile.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 #include "platform/window/dialog.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/idle.h"

@@ -17,7 +17,7 @@
 #include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 #include "platform/window/dialog.h"
 #include "platform/window/idle.h"
 #include "platform/window/ids.h"

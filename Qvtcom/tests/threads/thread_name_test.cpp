@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "platform/thread.h"
+#include "platform/processes/thread.h"
 
 namespace {
 

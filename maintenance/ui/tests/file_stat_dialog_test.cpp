@@ -12,14 +12,14 @@
 #include <string>
 
 #include "Qvtappl/ui/window_message_box.h"
-#include "Qvtdb/tables/data_layer_startup.h"
 #include "Qvtdb/data_layer.h"
+#include "Qvtdb/tables/data_layer_startup.h"
 #include "maintenance/tests/rivo_test_data.h"
 #include "maintenance/tests/serv_fixture.h"
 #include "maintenance/ui/file_stat_dialog.h"
 #include "maintenance/ui/maintenance_dialogs.h"
-#include "platform/folder.h"
-#include "platform/process.h"
+#include "platform/files/folder.h"
+#include "platform/processes/process.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"

@@ -1,6 +1,6 @@
 // Critical sections: the holder may enter again and must leave as often; other threads
 // get in only after the last Leave.
-#include "platform/critical_section.h"
+#include "platform/processes/critical_section.h"
 
 #include <gtest/gtest.h>
 

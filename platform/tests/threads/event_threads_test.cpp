@@ -1,6 +1,6 @@
 // Events: manual and auto reset, Pulse releasing only the threads waiting at that moment,
 // time-outs, and waits for one of several events.
-#include "platform/event.h"
+#include "platform/processes/event.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "testsupport/child_process.h"
 
 namespace platform {

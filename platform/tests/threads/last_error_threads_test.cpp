@@ -1,5 +1,5 @@
 // The per-thread last error and the English error texts.
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 
 #include <gtest/gtest.h>
 

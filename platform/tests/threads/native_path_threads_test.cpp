@@ -1,5 +1,5 @@
 // NativePath while another thread changes the drive map.
-#include "platform/native_path.h"
+#include "platform/files/native_path.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

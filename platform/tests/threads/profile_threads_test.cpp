@@ -1,5 +1,5 @@
 // The profile: concurrent writers lose nothing.
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 
 #include "platform/tests/profile_fixture.h"
 

@@ -1,13 +1,13 @@
 // Semaphores: the maximum refuses a Release without changing the count; waits take
 // units and time out when none is free.
-#include "platform/semaphore.h"
+#include "platform/processes/semaphore.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <thread>
 
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 // Named threads: the full name is ours, the system sees its first 15 bytes; a failure
 // in the body comes back from Join.
-#include "platform/thread.h"
+#include "platform/processes/thread.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

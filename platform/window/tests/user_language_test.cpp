@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <optional>
 
-#include "platform/codepage.h"
-#include "platform/environment.h"
+#include "platform/base/environment.h"
+#include "platform/text/codepage.h"
 #include "platform/window/testing/gui_app.h"
 
 namespace qvtwin {

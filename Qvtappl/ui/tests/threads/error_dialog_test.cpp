@@ -7,15 +7,15 @@
 #include <atomic>
 #include <thread>
 
+#include "../ui_test_support.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/ui/error_dialog.h"
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 #include "platform/window/dialog.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
-#include "platform/window/user_language.h"
 #include "platform/window/text.h"
-#include "../ui_test_support.h"
+#include "platform/window/user_language.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/serving_wait.h"
+#include "platform/processes/serving_wait.h"
 #include "platform/window/dialog.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/message_target.h"

@@ -1,0 +1,83 @@
+// TCP over IPv4 in our terms: one socket with non-blocking sends and receives, a wait for
+// readiness that another thread can cut short (Wake), and the socket options the table
+// server connection uses. Error numbers are the Windows Sockets numbers (10035 "would
+// block", 10054 "reset by peer"), so callers keep their error texts; the calling thread's
+// last such number is LastSocketError.
+//
+// Thread safety: Wake and ClearWake may be called from any thread; every other member by
+// one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/export.h"
+#include "platform/processes/wait.h"
+
+namespace platform {
+
+inline constexpr int kSocketWouldBlock = 10035;
+inline constexpr int kSocketInvalidArgument = 10022;
+inline constexpr int kSocketNotConnected = 10057;
+inline constexpr int kSocketTimedOut = 10060;
+inline constexpr int kSocketConnectionReset = 10054;
+
+// The calling thread's last socket error number; SetLastSocketError replaces it.
+PLATFORM_API int LastSocketError();
+PLATFORM_API void SetLastSocketError(int error);
+
+// What a readiness wait saw. kWoken: Wake was called (the wake stays set until ClearWake).
+enum class SocketReady { kReady, kClosed, kWoken, kTimedOut, kFailed };
+
+class PLATFORM_API TcpSocket {
+ public:
+  TcpSocket();
+  ~TcpSocket();  // closes the handle without shutdown
+  TcpSocket(const TcpSocket&) = delete;
+  TcpSocket& operator=(const TcpSocket&) = delete;
+
+  // A new IPv4 stream socket (any previous handle is closed). 0 or the error number.
+  [[nodiscard]] int Open();
+  bool HasHandle() const { return fd_ >= 0; }
+
+  // Binds to the port on the given dotted address ("" or null: all local addresses);
+  // the address may be reused at once after a server ends. 0 or the error number.
+  [[nodiscard]] int Bind(std::uint16_t port, const char* address = nullptr);
+  [[nodiscard]] int Listen(int backlog);
+  // The port the socket is bound to (after Bind with port 0), or 0.
+  std::uint16_t LocalPort() const;
+  // Accepts one connection into `into` (its old handle closed), in non-blocking mode;
+  // peerText receives the dotted peer address. 0 or the error number.
+  [[nodiscard]] int Accept(TcpSocket& into, std::string* peerText);
+  // Resolves host (dotted or a name, IPv4 only) and connects, waiting without limit.
+  // A name that does not resolve gives kSocketInvalidArgument. The socket is
+  // non-blocking afterwards. 0 or the error number.
+  [[nodiscard]] int Connect(const char* host, std::uint16_t port);
+
+  // One send or receive without waiting: 0 with *done bytes moved (a receive of 0 bytes
+  // means the peer closed), kSocketWouldBlock, or the error number.
+  [[nodiscard]] int Send(const void* data, std::size_t n, std::size_t* done);
+  [[nodiscard]] int Receive(void* buffer, std::size_t n, std::size_t* done);
+
+  // Waits until the socket can be read (forWrite false) or written, the peer closed, Wake
+  // was called or the time-out passed.
+  SocketReady Wait(bool forWrite, Milliseconds timeout = kInfinite);
+  void Wake();
+  void ClearWake();
+
+  // Ends the sending direction (the peer sees the close); receiving stays open so the
+  // peer's own close can be awaited. The handle stays. 0 or the error number.
+  int Shutdown();
+  void Close();
+
+  [[nodiscard]] int SetNoDelay(bool on);
+  // Keep-alive on or off, with the idle time and the probe interval in milliseconds.
+  [[nodiscard]] int SetKeepAlive(bool on, std::uint32_t timeMs, std::uint32_t intervalMs);
+
+ private:
+  int fd_ = -1;
+  int wake_fd_ = -1;  // an eventfd, created with the object
+};
+
+}  // namespace platform

@@ -1,0 +1,135 @@
+// ConfinedFolder over the descriptor-relative calls (mkdirat, openat with O_NOFOLLOW,
+// renameat): each step starts from the descriptor of the folder before it, so no path is
+// ever resolved again from its start.
+#include "platform/files/confined_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/files/file_status_internal.h"
+#include "platform/files/native_path.h"
+
+namespace platform {
+namespace {
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+FileStatus WriteAll(int fd, const char* bytes, std::size_t n, std::string_view name) {
+  while (n > 0) {
+    const ssize_t written = ::write(fd, bytes, n);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoStatus(errno, "write", name);
+    }
+    bytes += written;
+    n -= static_cast<std::size_t>(written);
+  }
+  return FileStatus::Ok();
+}
+
+}  // namespace
+
+ConfinedFolder::~ConfinedFolder() {
+  if (root_ >= 0) ::close(root_);
+}
+
+FileStatus ConfinedFolder::Open(std::string_view folder) {
+  std::string native;
+  if (FileStatus status = NativePath(folder, &native); !status.ok()) return status;
+  const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return ErrnoStatus(errno, "open folder", folder);
+  if (root_ >= 0) ::close(root_);
+  root_ = fd;
+  root_path_ = folder;
+  return FileStatus::Ok();
+}
+
+FileStatus ConfinedFolder::Enter(const std::vector<std::string>& folders, bool make, int* fd) {
+  if (root_ < 0) return LayerStatus(FileCode::kInvalidArgument, "enter", root_path_, "no folder open");
+  Descriptor current(::dup(root_));
+  if (current.get() < 0) return ErrnoStatus(errno, "enter", root_path_);
+  std::string shown = root_path_;
+  for (const std::string& folder : folders) {
+    shown += '/';
+    shown += folder;
+    if (make && ::mkdirat(current.get(), folder.c_str(), 0777) != 0 && errno != EEXIST)
+      return ErrnoStatus(errno, "make folder", shown);
+    const int next = ::openat(current.get(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) {
+      const int err = errno;
+      if (err == ELOOP || err == ENOTDIR)
+        return LayerStatus(FileCode::kAccessDenied, "enter", shown, "not a folder (a link or a file)");
+      return ErrnoStatus(err, "enter", shown);
+    }
+    current.reset(next);
+  }
+  *fd = current.release();
+  return FileStatus::Ok();
+}
+
+FileStatus ConfinedFolder::MakeFolders(const std::vector<std::string>& folders) {
+  int fd = -1;
+  FileStatus status = Enter(folders, true, &fd);
+  if (fd >= 0) ::close(fd);
+  return status;
+}
+
+bool ConfinedFolder::Exists(const std::vector<std::string>& folders, const std::string& name) {
+  int fd = -1;
+  if (!Enter(folders, false, &fd).ok()) return false;
+  Descriptor folder(fd);
+  struct stat entry {};
+  return ::fstatat(folder.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+FileStatus ConfinedFolder::WriteFile(const std::vector<std::string>& folders, const std::string& name,
+                                     const std::function<FileStatus(const Writer&)>& fill) {
+  int fd = -1;
+  if (FileStatus status = Enter(folders, true, &fd); !status.ok()) return status;
+  Descriptor folder(fd);
+  struct stat existing {};
+  if (::fstatat(folder.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISDIR(existing.st_mode))
+    return LayerStatus(FileCode::kAccessDenied, "write", name, "a folder has the name");
+  std::string temp;
+  Descriptor file;
+  for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
+    temp = ".qvt" + std::to_string(::getpid()) + "_" + std::to_string(++temp_counter_) + ".tmp";
+    file.reset(::openat(folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (file.get() < 0 && errno != EEXIST) return ErrnoStatus(errno, "create", name);
+  }
+  if (file.get() < 0) return LayerStatus(FileCode::kExists, "create", name, "no free temporary name");
+  FileStatus status = fill([&](const char* bytes, std::size_t n) { return WriteAll(file.get(), bytes, n, name); });
+  if (status.ok() && ::close(file.release()) != 0) status = ErrnoStatus(errno, "write", name);
+  if (status.ok() && ::renameat(folder.get(), temp.c_str(), folder.get(), name.c_str()) != 0)
+    status = ErrnoStatus(errno, "rename", name);
+  if (!status.ok()) (void)::unlinkat(folder.get(), temp.c_str(), 0);
+  return status;
+}
+
+}  // namespace platform

@@ -1,0 +1,184 @@
+// FileMapping over a writable FileView of the whole file.
+//
+// Why it is safe to touch the mapped bytes:
+// - The mapping never reaches behind the file's end as last seen, and the files mapped
+//   here are never shortened while they are open (a shrinking path unmaps first): a page
+//   wholly behind the end would end the process (SIGBUS).
+// - A store into a hole (a range made by ftruncate, with no disk block) allocates the
+//   block at the store; on a full disk that ends the process. Writes therefore go only
+//   into [0, writable_), bytes known to have blocks (lseek SEEK_HOLE) or given blocks by
+//   fallocate(2), a step ahead of the write. A file system without fallocate keeps writes
+//   on the calls. Holes are filled only where they are few: a sparse file (lengthened by
+//   another program, or far behind its end) never makes one write reserve disk for all
+//   of it.
+// - A remap happens only on an access the mapping does not cover: one size query, then
+//   mremap (which keeps the pages already present, so they cost no fault again) and, for a
+//   write, one fallocate of the new part. A file that grows in large steps remaps once
+//   per step.
+// - Fresh pages cost one fault each at their first store. Newly allocated bytes are
+//   therefore mapped writable at once with one madvise(MADV_POPULATE_WRITE) over at most a
+//   step: a hint, that changes no byte (the blocks read as zeros either way) and that
+//   kernels without it refuse, leaving the faults as before.
+// Durability: fsync of the file writes back the pages dirtied through any mapping of it
+// (the kernel tracks them as it tracks written pages), so File::Sync needs no msync.
+#include "platform/files/file_mapping.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/files/file_system_calls.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+// How far ahead of a write the writable part grows at once: writes one behind the other
+// pay one allocation per step.
+constexpr std::int64_t kAllocationStep = std::int64_t{1} << 20;
+// The most bytes of holes one allocation fills. A file lengthened without blocks (by a
+// write far behind its end, or by another program) keeps its holes: a full allocation of
+// it could take the whole disk.
+constexpr std::int64_t kMaxHoleFill = std::int64_t{8} << 20;
+// The most bytes one prefault maps: a large growth is not made resident (and dirty) as a
+// whole before anything is written there.
+constexpr std::int64_t kMaxPrefault = kAllocationStep;
+
+}  // namespace
+
+bool FileMapping::Allowed() { return CurrentFileSystemCalls().MayMap(); }
+
+bool FileMapping::Read(File& file, std::int64_t offset, void* dst, std::size_t n) {
+  cut_short_ = false;
+  if (offset < 0 || !Allowed()) return false;
+  const std::int64_t end = offset + static_cast<std::int64_t>(n);
+  if (!Cover(file, end, false)) return false;
+  std::memcpy(dst, view_.data() + offset, n);
+  return !DroppedWhenLost();
+}
+
+bool FileMapping::Write(File& file, std::int64_t offset, const void* src, std::size_t n) {
+  cut_short_ = false;
+  if (offset < 0 || !file.writable() || !Allowed()) return false;
+  const std::int64_t end = offset + static_cast<std::int64_t>(n);
+  if (!Cover(file, end, true)) return false;
+  std::memcpy(view_.writable_data() + offset, src, n);
+  return !DroppedWhenLost();
+}
+
+FileStatus FileMapping::Grow(File& file, std::int64_t size) {
+  if (!Allowed())
+    return FileStatus(FileCode::kInvalidArgument, 0, "the installed file calls allow no mapping");
+  if (size <= writable_) return FileStatus::Ok();
+  std::int64_t now = 0;
+  FileStatus status = file.Size(&now);
+  if (!status.ok()) return status;
+  std::int64_t from = std::min(writable_, now);
+  if (from < now) {
+    std::int64_t hole = from;
+    if (file.FirstHole(from, &hole).ok()) from = std::clamp(hole, from, now);
+  }
+  if (now - from > kMaxHoleFill) {
+    // Holes below the present end (the file was lengthened without blocks, by another
+    // program say) keep their place; only the new part gets blocks, and writes stay calls.
+    if (size <= now) return FileStatus::Ok();
+    return file.AllocateBlocks(now, size - now, false);
+  }
+  status = file.AllocateBlocks(from, size - from, false);
+  if (!status.ok()) return status;
+  // The file reaches to `size` now, with blocks below it.
+  if (size > mapped_size() && !MapAnew(file, size)) return FileStatus::Ok();
+  writable_ = size;
+  Prefault(from, size);
+  return FileStatus::Ok();
+}
+
+bool FileMapping::DroppedWhenLost() {
+  if (!view_.Lost()) return false;
+  Reset();
+  cut_short_ = true;
+  return true;
+}
+
+void FileMapping::Reset() {
+  view_ = FileView();
+  writable_ = 0;
+  map_refused_at_ = -1;
+  allocate_refused_at_ = -1;
+}
+
+bool FileMapping::Cover(File& file, std::int64_t end, bool for_write) {
+  if (end <= (for_write ? writable_ : mapped_size())) return true;
+  if (for_write && end <= mapped_size()) {
+    // Mapped, but not yet known to have blocks: no size query is needed for that.
+    if (mapped_size() > allocate_refused_at_) AllocateUpTo(file, end);
+    return end <= writable_;
+  }
+  std::int64_t size = 0;
+  if (!file.Size(&size).ok()) return false;
+  NoteSize(size);
+  if (size < end) return false;
+  if (size > mapped_size() && size > map_refused_at_ && !MapAnew(file, size)) {
+    map_refused_at_ = size;
+    return false;
+  }
+  if (for_write && end > writable_ && size > allocate_refused_at_) AllocateUpTo(file, end);
+  return end <= (for_write ? writable_ : mapped_size());
+}
+
+bool FileMapping::MapAnew(File& file, std::int64_t size) {
+  if (view_.mapped() && view_.writable() == file.writable())
+    return view_.Extend(file, static_cast<std::size_t>(size)).ok();
+  FileView view;
+  const auto length = static_cast<std::size_t>(size);
+  const FileStatus status = file.writable() ? FileView::MapForWriting(file, length, &view)
+                                            : FileView::Map(file, length, &view);
+  if (!status.ok()) return false;
+  view_ = std::move(view);
+  return true;
+}
+
+void FileMapping::AllocateUpTo(File& file, std::int64_t end) {
+  const std::int64_t limit = mapped_size();
+  if (end > limit) return;
+  // The blocks the file has already count at once: a file written from end to end
+  // becomes writable up to its end with one question.
+  std::int64_t hole = writable_;
+  if (!file.FirstHole(writable_, &hole).ok()) hole = writable_;
+  hole = std::clamp(hole, writable_, limit);
+  writable_ = hole;
+  if (end <= writable_) return;
+  const std::int64_t target =
+      std::min(limit, (end + kAllocationStep - 1) / kAllocationStep * kAllocationStep);
+  // Holes further than a step are left as they are (writes there go through the calls,
+  // which take blocks for their own bytes only).
+  if (target - writable_ > kMaxHoleFill) return;
+  if (file.AllocateBlocks(writable_, target - writable_, true).ok()) {
+    Prefault(writable_, target);
+    writable_ = target;
+  } else {
+    allocate_refused_at_ = limit;
+  }
+}
+
+void FileMapping::Prefault(std::int64_t from, std::int64_t to) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  to = std::min({to, from + kMaxPrefault, mapped_size()});
+  const long page = sysconf(_SC_PAGESIZE);
+  if (page <= 0 || from < 0 || to <= from) return;
+  const std::int64_t begin = from / page * page;
+  // Failure (an older kernel, a file cut short meanwhile) only leaves the faults to the
+  // stores, which report a lost file as before.
+  (void)madvise(view_.writable_data() + begin, static_cast<std::size_t>(to - begin),
+                MADV_POPULATE_WRITE);
+#else
+  (void)from;
+  (void)to;
+#endif
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+// Reservation and commit over anonymous private mappings. A reservation is a PROT_NONE
+// mapping with MAP_NORESERVE, so it costs neither memory nor commit charge. Committing
+// is mprotect to read/write; the kernel supplies zero pages on first touch. Decommitting
+// maps a fresh PROT_NONE range over the pages with MAP_FIXED: one call that frees the
+// memory, guarantees zeros on the next commit and lets the kernel merge the mapping
+// with its reserved neighbours (each distinct protection run costs one of the process's
+// limited mappings, vm.max_map_count, so merging matters for long-running processes).
+#include "platform/processes/virtual_memory.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+std::size_t PageSize() {
+  static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return size;
+}
+
+namespace {
+
+std::size_t RoundUpToPages(std::size_t size) {
+  const std::size_t page = PageSize();
+  return (size + page - 1) & ~(page - 1);
+}
+
+}  // namespace
+
+void* ReserveAddressSpace(std::size_t size, int* error) {
+  void* p = mmap(nullptr, RoundUpToPages(size), PROT_NONE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) {
+    if (error) *error = errno;
+    return nullptr;
+  }
+  if (error) *error = 0;
+  return p;
+}
+
+void ReleaseAddressSpace(void* base, std::size_t size) {
+  munmap(base, RoundUpToPages(size));
+}
+
+int CommitPages(void* addr, std::size_t size) {
+  if (size == 0) return 0;
+  if (mprotect(addr, size, PROT_READ | PROT_WRITE) != 0) return errno;
+  return 0;
+}
+
+int DecommitPages(void* addr, std::size_t size) {
+  if (size == 0) return 0;
+  void* p = mmap(addr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED,
+                 -1, 0);
+  if (p == MAP_FAILED) return errno;
+  return 0;
+}
+
+}  // namespace platform
