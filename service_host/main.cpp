@@ -11,6 +11,7 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "Qvtdb/files/file_functions.h"
+#include "maintenance/after_update.h"
 #include "maintenance/progress.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/seq_import.h"
@@ -45,6 +46,8 @@ int RunSecondPhase() {
   qvtserv::UpdateProgressView* previous = qvtserv::SetUpdateProgressView(&progress);
   Program_Update_2();
   qvtserv::SetUpdateProgressView(previous);
+  // The update's after-update program runs on; the host stays until it has ended.
+  qvtserv::WaitForAfterUpdateProgram();
   return kExitDone;
 }
 
