@@ -57,7 +57,8 @@ bool StartAfterUpdateProgram(CallMeBack* mainWindow) {
     if (started.program->FindFunction("MacMain") == 0) return false;
     started.program->Run("MacMain", started.relay.get());
   } catch (const QVTError& error) {
-    ReportError(error.ErrorText().GetData());
+    const SString& text = error.ErrorText();
+    ShowErrorDialog(text.Len() > 0 ? text.GetData() : "", error.ErrorClass(), error.ErrorCode());
     return false;
   }
   Started() = std::move(started);

@@ -13,7 +13,8 @@ namespace qvtserv {
 inline constexpr int kCallTaskEnded = 4155;
 
 // Loads "AFTERUPD.DX" from the current folder when it exists and starts its "MacMain";
-// a load error is shown. False when no program runs (then nothing is to be waited for).
+// a load error is shown in the error dialog. False when no program runs (then there is
+// nothing to wait for).
 QVTSERV_API bool StartAfterUpdateProgram(CallMeBack* mainWindow);
 
 // True while a started after-update program has not yet ended.
