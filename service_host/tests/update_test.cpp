@@ -37,13 +37,18 @@ struct ProcessRun {
   std::string output;
 };
 
-// Runs the program in the folder without a display and reads the shared output to its end.
-ProcessRun RunInFolder(const std::string& folder, const std::vector<std::string>& argv) {
+enum class Display { kNone, kOffscreen };
+
+// Runs the program in the folder, without a display or with Qt's offscreen one, and reads
+// the shared output to its end.
+ProcessRun RunInFolder(const std::string& folder, const std::vector<std::string>& argv,
+                       Display display = Display::kNone) {
   platform::ProcessOptions options;
   options.working_folder = folder;
   options.pipe_output = true;
   options.error_to_output = true;
-  options.environment = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
+  options.environment = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
+                         {"QT_QPA_PLATFORM", display == Display::kOffscreen ? "offscreen" : ""}};
   auto child = platform::ChildProcess::Start(argv, options);
   ProcessRun run;
   if (!child) return run;
@@ -133,6 +138,25 @@ TEST_F(ProgramUpdate, TheSecondPhaseAloneTakesTheLockItself) {
   EXPECT_NE(install_.ReadText("UPDATE.PRO").find("Check KD,hold\n"), std::string::npos);
   EXPECT_TRUE(install_.Exists("QVTCONF")) << "locked for the check and unlocked after it";
   EXPECT_EQ(install_.ReadText("BIN/qvt"), "alte Fassung");
+  EXPECT_EQ(servtest::LoadCustomers(), servtest::SampleCustomers());
+}
+
+// Started with a display, the second phase shows its windows and still ends by itself:
+// after the after-update program, which it waits for, has done its work.
+TEST_F(ProgramUpdate, TheSecondPhaseWithADisplayEndsAfterTheAfterUpdateProgram) {
+  servtest::WriteNewCustomerDefinition(servtest::NewCustomerLayout::kExtraField);
+  install_.WriteText("AFTERUPD.DV",
+                     "INT MacMain() {\n  INT H;\n  OPEN# H, \"MARKE.TXT\", \"w\";\n"
+                     "  PRINT# H, \"gelaufen\";\n  CLOSE# H;\n  RETURN 0;\n}\n");
+  const ProcessRun compiled = RunInFolder(install_.Folder(), {BuiltProgram("dvc"), "/NS", "AFTERUPD.DV"});
+  ASSERT_EQ(compiled.exit_code, 0) << compiled.output;
+  const ProcessRun run =
+      RunInFolder(install_.Folder(), {BuiltProgram("service"), "/RL:SPAWNED", "/U2"}, Display::kOffscreen);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.output.find("Reorg Phase"), std::string::npos) << "shown in its window: " << run.output;
+  EXPECT_NE(install_.ReadText("UPDATE.PRO").find("Check KD,hold\n"), std::string::npos);
+  EXPECT_TRUE(install_.Exists("QVTCONF"));
+  EXPECT_EQ(install_.ReadText("MARKE.TXT").substr(0, 8), "gelaufen");
   EXPECT_EQ(servtest::LoadCustomers(), servtest::SampleCustomers());
 }
 
