@@ -41,7 +41,7 @@ struct StartedProgram {
   std::unique_ptr<dvrun::MacMacro> program;  // deleted before the relay it calls
 };
 
-std::optional<StartedProgram>& Started() {
+std::optional<StartedProgram>& StartedAfterUpdate() {
   static std::optional<StartedProgram> started;
   return started;
 }
@@ -49,7 +49,7 @@ std::optional<StartedProgram>& Started() {
 }  // namespace
 
 bool StartAfterUpdateProgram(CallMeBack* mainWindow) {
-  if (FileExists(kAfterUpdateProgram) == 0 || Started()) return false;
+  if (FileExists(kAfterUpdateProgram) == 0 || StartedAfterUpdate()) return false;
   StartedProgram started;
   started.relay = std::make_unique<AfterUpdateRelay>(mainWindow);
   try {
@@ -61,17 +61,17 @@ bool StartAfterUpdateProgram(CallMeBack* mainWindow) {
     ShowErrorDialog(text.Len() > 0 ? text.GetData() : "", error.ErrorClass(), error.ErrorCode());
     return false;
   }
-  Started() = std::move(started);
+  StartedAfterUpdate() = std::move(started);
   return true;
 }
 
-bool AfterUpdateProgramRunning() { return Started() && !Started()->relay->Ended().Done(); }
+bool AfterUpdateProgramRunning() { return StartedAfterUpdate() && !StartedAfterUpdate()->relay->Ended().Done(); }
 
 void WaitForAfterUpdateProgram() {
-  if (!Started()) return;
-  Started()->relay->Ended().Wait();
-  Started()->program.reset();
-  Started().reset();
+  if (!StartedAfterUpdate()) return;
+  StartedAfterUpdate()->relay->Ended().Wait();
+  StartedAfterUpdate()->program.reset();
+  StartedAfterUpdate().reset();
   dvrun::StopRunTimeThread();
 }
 

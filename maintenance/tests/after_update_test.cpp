@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kOutput = 4100;
+constexpr int kScriptOutputCall = 4100;
 
 // Compiles the source and writes it as "AFTERUPD.DX" into the current folder.
 void WriteAfterUpdateProgram(const servtest::Installation& install, const std::string& source) {
@@ -40,16 +40,16 @@ void WriteAfterUpdateProgram(const servtest::Installation& install, const std::s
 // The host's main window: keeps the codes and the output it is sent, holds the first
 // output until the test lets it go, and answers the end with the task as a window frame
 // does (an answer that would take the task over).
-class HostWindow final : public CallMeBack {
+class AfterUpdateHostWindow final : public CallMeBack {
  public:
   std::intptr_t Call(int code, void* first, void*) override {
-    if (code == kOutput) {
+    if (code == kScriptOutputCall) {
       release_.acquire();
       release_.release();
     }
     std::lock_guard<std::mutex> hold(mutex_);
     codes_.push_back(code);
-    if (code == kOutput && first != nullptr) output_ += static_cast<const char*>(first);
+    if (code == kScriptOutputCall && first != nullptr) output_ += static_cast<const char*>(first);
     return code == qvtserv::kCallTaskEnded ? reinterpret_cast<std::intptr_t>(first) : 0;
   }
   void LetOutputThrough() { release_.release(); }
@@ -83,7 +83,7 @@ class AfterUpdateBoxes final : public MessageBoxHandler {
 TEST(AfterUpdateProgram, RunsOnAfterTheStartAndTheHostWaitsForItsEnd) {
   servtest::Installation install;
   WriteAfterUpdateProgram(install, "INT MacMain() {\n  PRINT \"gelaufen\";\n  RETURN 0;\n}");
-  HostWindow window;
+  AfterUpdateHostWindow window;
   ASSERT_TRUE(qvtserv::StartAfterUpdateProgram(&window));
   // The program is held in its first output: it runs after the start has returned.
   EXPECT_TRUE(qvtserv::AfterUpdateProgramRunning());
@@ -100,7 +100,7 @@ TEST(AfterUpdateProgram, RunsOnAfterTheStartAndTheHostWaitsForItsEnd) {
 TEST(AfterUpdateProgram, NothingRunsWithoutAProgramOrWhenItCannotBeLoaded) {
   servtest::Installation install;
   AfterUpdateBoxes boxes;
-  HostWindow window;
+  AfterUpdateHostWindow window;
   window.LetOutputThrough();
   EXPECT_FALSE(qvtserv::StartAfterUpdateProgram(&window));
   qvtserv::WaitForAfterUpdateProgram();  // returns at once
