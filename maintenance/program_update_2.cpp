@@ -2,7 +2,7 @@
 // every client folder is compared with its new definition; a table whose record layout
 // or keys changed is written to "REORG.TMP" (its files removed) and read back into the
 // new layout through symbol files of its old fields. Then the lock is released and the
-// after-update program started.
+// after-update program started; the host waits for its end.
 //
 // Between export and import "REORG.TMP" is the only copy of the table. A failed import
 // therefore stops the whole check: no later table may overwrite that file, the lock
@@ -244,6 +244,6 @@ int Program_Update_2() {
   if (UpdateProgressView* view = ProgressView()) view->Close();
   if (!whole) return 0;  // the lock stays: the stopped table must be read in first
   ProgramUnlock(true);
-  RunAfterUpdateProgram(GetQVTMainWnd());
+  StartAfterUpdateProgram(GetQVTMainWnd());
   return 0;
 }

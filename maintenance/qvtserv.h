@@ -52,7 +52,9 @@ QVTSERV_API void seqimportfile(DVStrArg description, DVStrArg input);
 // to close for the copier, 2 when cancelled or refused (the lock is then released).
 QVTSERV_API int Program_Update();
 // The second phase after the copier: rebuilds the tables whose definitions changed,
-// releases the lock and starts "AFTERUPD.DX" when the update brought one. Always 0.
+// releases the lock and starts "AFTERUPD.DX" when the update brought one, with the host's
+// main window as its call-back. Always 0. The host stays until that program has ended
+// (4155; qvtserv::WaitForAfterUpdateProgram in after_update.h waits for it).
 QVTSERV_API int Program_Update_2();
 QVTSERV_API void SetReload(const char* commandLine);
 // The reload command; the empty text when none was set. Valid until the next SetReload.

@@ -19,8 +19,10 @@ SString& ReloadCommand() {
   return *command;
 }
 
-[[noreturn]] void ReportAndExit(const char* text) {
-  qvtserv::ReportError(text);
+qvtserv::ErrorDialogDisplay* errorDialogDisplay = nullptr;
+
+[[noreturn]] void ReportAndExit(const std::string& text, int errorClass, int errorCode) {
+  qvtserv::ShowErrorDialog(text, errorClass, errorCode);
   if (CallMeBack* window = GetQVTMainWnd())
     window->Call(qvtserv::kCallSysCommand, reinterpret_cast<void*>(qvtserv::kSysCommandClose),
                  nullptr);
@@ -42,6 +44,22 @@ void ReportError(const char* text) {
   QVTMessageBox(text, kMbOk | kMbIconStop, GetQVTMainWnd());
 }
 
+ErrorDialogDisplay::~ErrorDialogDisplay() = default;
+
+ErrorDialogDisplay* SetErrorDialogDisplay(ErrorDialogDisplay* display) {
+  ErrorDialogDisplay* previous = errorDialogDisplay;
+  errorDialogDisplay = display;
+  return previous;
+}
+
+void ShowErrorDialog(const std::string& text, int errorClass, int errorCode) {
+  if (errorDialogDisplay != nullptr) {
+    errorDialogDisplay->Show(text, errorClass, errorCode);
+    return;
+  }
+  ReportError(text.c_str());
+}
+
 }  // namespace qvtserv
 
 void SetReload(const char* commandLine) { ReloadCommand() = SString(commandLine); }
@@ -51,9 +69,9 @@ const char* GetReload() {
   return command.Len() > 0 ? command.GetData() : "";
 }
 
-void ErrorExit(const char* errorText) { ReportAndExit(platform::TextOrEmpty(errorText)); }
+void ErrorExit(const char* errorText) { ReportAndExit(platform::TextOrEmpty(errorText), 0, 0); }
 
 void ErrorExit(QVTError error) {
   const SString& text = error.ErrorText();
-  ReportAndExit(text.Len() > 0 ? text.GetData() : "");
+  ReportAndExit(text.Len() > 0 ? text.GetData() : "", error.ErrorClass(), error.ErrorCode());
 }

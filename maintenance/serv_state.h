@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Qvtcom/base/sstring.h"
 #include "maintenance/export.h"
@@ -29,7 +30,24 @@ QVTSERV_API void SetReorganisationRunning(bool running);
 // A German text of the library, typed in UTF-8, as the system's 1252 text.
 QVTSERV_API SString Text1252(const char* utf8);
 
-// Shows an error text (1252) in the library's error box, owned by the host's main window.
+// Shows an error text (1252) in a message box owned by the host's main window, as the
+// exports report their errors.
 QVTSERV_API void ReportError(const char* text);
+
+// The library's own error dialog (145, "Problem"), which the fatal exit and the update's
+// after-update program use. The host's window part installs it; the error's class and
+// code travel with the text (0 for a text alone). Called on the host's main thread.
+class QVTSERV_API ErrorDialogDisplay {
+ public:
+  virtual ~ErrorDialogDisplay();
+  virtual void Show(const std::string& text, int errorClass, int errorCode) = 0;
+};
+
+// Installs the display (null: none) and answers the previous one; it stays the caller's.
+QVTSERV_API ErrorDialogDisplay* SetErrorDialogDisplay(ErrorDialogDisplay* display);
+
+// Shows the text (1252) in the error dialog; without an installed display in a message
+// box as ReportError does.
+QVTSERV_API void ShowErrorDialog(const std::string& text, int errorClass = 0, int errorCode = 0);
 
 }  // namespace qvtserv

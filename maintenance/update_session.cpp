@@ -31,7 +31,6 @@ namespace {
 
 constexpr const char* kLastSourceFile = "UpdDrive.Txt";
 constexpr const char* kDefaultSource = "A:\\";
-constexpr const char* kUnzipLibrary = "QVTUNZIP.DLL";
 constexpr const char* kPartSuffix = ".$$$";
 // A list file names the files of one disk; no list comes near this size.
 constexpr std::int64_t kMaxListBytes = 4 << 20;
@@ -118,12 +117,12 @@ struct UpdateSession::Unzip {
   WizSingleEntryUnzipFunction entry = nullptr;
 };
 
-UpdateSession::UpdateSession(std::string source)
+UpdateSession::UpdateSession(std::string source, const char* unzipLibrary)
     : source_(std::move(source)), unzip_(std::make_unique<Unzip>()) {
   label_reader_ = [](const std::string& folder, std::string* label) {
     return platform::VolumeLabel(folder, label).ok();
   };
-  unzip_->library = platform::DynamicLibrary::Load(kUnzipLibrary);
+  unzip_->library = platform::DynamicLibrary::Load(unzipLibrary);
   if (unzip_->library)
     unzip_->entry = reinterpret_cast<WizSingleEntryUnzipFunction>(unzip_->library->FindSymbol("Wiz_SingleEntryUnzip"));
   Show(UpdateInstruction::kStart);

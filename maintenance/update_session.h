@@ -28,9 +28,11 @@ class QVTSERV_API UpdateSession {
  public:
   static constexpr int kOpenDiskCount = 999;  // until a label tells the number of disks
 
-  // `source`: the drive or folder the dialog starts with. The unzip library is loaded
-  // here and released with the session.
-  explicit UpdateSession(std::string source);
+  static constexpr const char* kUnzipLibrary = "QVTUNZIP.DLL";
+
+  // `source`: the drive or folder the dialog starts with. The unzip library (by its name)
+  // is loaded here and released with the session.
+  explicit UpdateSession(std::string source, const char* unzipLibrary = kUnzipLibrary);
   ~UpdateSession();
   UpdateSession(const UpdateSession&) = delete;
   UpdateSession& operator=(const UpdateSession&) = delete;

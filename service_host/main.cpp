@@ -16,6 +16,7 @@
 #include "maintenance/seq_import.h"
 #include "platform/base/environment.h"
 #include "platform/text/codepage.h"
+#include "service_host/second_phase.h"
 #include "service_host/service_options.h"
 #include "service_host/terminal_seams.h"
 #include "service_host/terminal_update.h"
@@ -36,16 +37,9 @@ bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet
 
 DVStrArg Arg(const std::string& text) { return SString(text.c_str()).Release(); }
 
-// The second phase of a program update. Started by the copier the installation is locked
-// already; started by the designer after it changed definitions it is not, and the host
-// takes the lock itself.
 int RunSecondPhase() {
-  if (FileExistsEx("QVTCONF") != 0 && ProgramLock(false) != 0) return kExitNotDone;
   service::TerminalUpdateProgress progress;
-  qvtserv::UpdateProgressView* previous = qvtserv::SetUpdateProgressView(&progress);
-  Program_Update_2();
-  qvtserv::SetUpdateProgressView(previous);
-  return kExitDone;
+  return service::RunSecondPhase(progress) ? kExitDone : kExitNotDone;
 }
 
 int RunUpdate(const service::ServiceCommand& c) {
@@ -103,6 +97,11 @@ int main(int argc, char** argv) {
   if (command->action == service::Action::kHelp) {
     std::cout << service::ServiceUsage();
     return kExitDone;
+  }
+  // With a display the second phase of an update shows its windows and ends by itself.
+  if (command->action == service::Action::kUpdateTables && HasDisplay()) {
+    if (command->reload) SetReload(command->reload->c_str());
+    return service::RunSecondPhaseWindow(argc, argv) ? kExitDone : kExitNotDone;
   }
   if (command->action == service::Action::kWindow) {
     // Without a display there is no window to show: say how to call the program instead.

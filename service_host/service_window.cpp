@@ -48,7 +48,7 @@ constexpr ButtonText kButtons[] = {
 
 }  // namespace
 
-ServiceWindow::ServiceWindow() : widget_(std::make_unique<QWidget>()) {
+ServiceWindow::ServiceWindow() : widget_(std::make_unique<QWidget>()), errors_(widget_.get()) {
   widget_->setWindowTitle("Service");
   auto* layout = new QVBoxLayout(widget_.get());
   layout->addWidget(new QLabel("Installation: " + QDir::currentPath()));

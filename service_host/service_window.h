@@ -13,6 +13,7 @@
 
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/window_message_box.h"
+#include "maintenance/ui/error_dialog.h"
 #include "maintenance/ui/progress_window.h"
 
 namespace service {
@@ -33,7 +34,8 @@ enum ServiceButton : int {
 
 class ServiceWindow final : public CallBackFrame {
  public:
-  // Registers itself as the host's main window, the progress sink and the message boxes.
+  // Registers itself as the host's main window, the progress sink, the message boxes and
+  // the owner of the library's error dialog.
   ServiceWindow();
   ~ServiceWindow() override;
   ServiceWindow(const ServiceWindow&) = delete;
@@ -58,6 +60,7 @@ class ServiceWindow final : public CallBackFrame {
   void RunUpdate();
 
   std::unique_ptr<QWidget> widget_;
+  qvtserv::ErrorDialogOnWindow errors_;
   WindowMessageBoxes boxes_;
   qvtserv::ProgressWindow progress_;
   std::atomic<bool> close_requested_{false};

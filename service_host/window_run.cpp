@@ -1,6 +1,7 @@
-// The window's run: the installation's paths from the current folder, then the event loop.
-// A locked installation has no configuration file; the window still opens, and its
-// unlocking sets the paths up again.
+// The window's runs: the installation's paths from the current folder, then the event
+// loop, or the second phase of an update on this thread with the window shown. A locked
+// installation has no configuration file; the window still opens, and its unlocking sets
+// the paths up again.
 #include "service_host/window_run.h"
 
 #include <QApplication>
@@ -8,7 +9,11 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/data_layer_startup.h"
+#include "Dvrun/tasks/completion_wait.h"
 #include "maintenance/serv_state.h"
+#include "maintenance/ui/update_progress_dialog.h"
+#include "platform/window/gui_thread.h"
+#include "service_host/second_phase.h"
 #include "service_host/service_window.h"
 
 namespace service {
@@ -29,6 +34,28 @@ int RunServiceWindow(int argc, char** argv, bool* updateStaged) {
   }
   ld_shutdown();
   return result == 0 ? 0 : 1;
+}
+
+bool RunSecondPhaseWindow(int argc, char** argv) {
+  QApplication application(argc, argv);
+  bool done = false;
+  {
+    ServiceWindow window;
+    window.Widget()->show();
+    try {
+      InitQVTPathes();
+    } catch (const QVTError&) {
+      // Locked for the update: no configuration file, and the paths are set already.
+    }
+    // The after-update program calls this window from the run-time thread; while the
+    // program is waited for, the window's thread serves those calls.
+    dvrun::SetHostWaitPump([] { qvtwin::PumpMessagesAndIdle(); });
+    qvtserv::UpdateProgressWindow progress;
+    done = RunSecondPhase(progress);
+    dvrun::SetHostWaitPump(nullptr);
+  }
+  ld_shutdown();
+  return done;
 }
 
 }  // namespace service

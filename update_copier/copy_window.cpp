@@ -1,3 +1,5 @@
+// The copy window: the two fields under their labels, the copier's icon and its about
+// item.
 #include "update_copier/copy_window.h"
 
 #include <QApplication>
@@ -6,6 +8,7 @@
 #include <QMessageBox>
 
 #include "platform/window/ids.h"
+#include "update_copier/copier_about.h"
 #include "platform/window/text.h"
 
 namespace qvtcp {
@@ -23,6 +26,8 @@ QLabel* FramedField(int id) {
 
 CopyWindow::CopyWindow() : qvtwin::Dialog(kCopyWindowTemplate, nullptr) {
   setWindowTitle("QVTCP");
+  setWindowIcon(CopierIcon());
+  AddAboutItem(*this);
   auto* layout = new QFormLayout(this);
   layout->addRow("Kopiere von", FramedField(kSourceField));
   layout->addRow("Kopiere nach", FramedField(kTargetField));

@@ -1,5 +1,6 @@
-// The copy window (dialog 102, caption "QVTCP"): the source in field 1001 and the target
-// in field 1002 while each file is moved; errors as message boxes. Qt; GUI thread only.
+// The copy window (dialog 102, caption "QVTCP", icon 128): the source in field 1001 and
+// the target in field 1002 while each file is moved; errors as message boxes; the about
+// box from its window menu. Qt; GUI thread only.
 #pragma once
 
 #include "platform/window/dialog.h"

@@ -2,7 +2,9 @@
 // update, in the installation's main folder. It moves the staged files into place, then
 // starts the Service program with "/U2" for the second phase, in every case, so that the
 // system comes up again. With a display it shows its copy window and message boxes;
-// without one it works the same and writes its messages to the standard error.
+// without one it works the same and writes its messages to the standard error. A display
+// that cannot be opened leaves it without its window: "Kopieren nicht möglich", nothing
+// is moved, and the Service program is started all the same.
 #include <QApplication>
 #include <exception>
 #include <iostream>
@@ -47,6 +49,24 @@ bool IsSet(const char* name) {
 
 bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"); }
 
+// The window system Qt would open: the one asked for, else the session's.
+std::string RequestedPlatform() {
+  if (const std::optional<std::string> asked = platform::EnvironmentVariable("QT_QPA_PLATFORM"); asked && !asked->empty())
+    return *asked;
+  return IsSet("DISPLAY") || !IsSet("WAYLAND_DISPLAY") ? "xcb" : "wayland";
+}
+
+// Qt ends a program whose display cannot be opened; given the offscreen platform to fall
+// back on it goes on instead, and the copier learns that its window cannot be shown.
+std::vector<char*> ArgumentsWithFallback(int argc, char** argv, std::string* platforms) {
+  *platforms = RequestedPlatform() + ";offscreen";
+  std::vector<char*> arguments(argv, argv + argc);
+  arguments.push_back(const_cast<char*>("-platform"));
+  arguments.push_back(platforms->data());
+  arguments.push_back(nullptr);
+  return arguments;
+}
+
 void CopyWithFailureShown(qvtcp::CopierView& view) {
   try {
     qvtcp::CopyStagedFiles(view);
@@ -76,11 +96,22 @@ int main(int argc, char** argv) {
   // splitting gives it for a command line.
   const std::optional<std::string> reload = qvtcp::ReloadValueOf(tokens);
   if (HasDisplay()) {
-    QApplication application(argc, argv);
-    qvtcp::CopyWindow window;
-    window.ShowModeless();
-    CopyWithFailureShown(window);
-    window.close();
+    std::string platforms;
+    std::vector<char*> arguments = ArgumentsWithFallback(argc, argv, &platforms);
+    int count = static_cast<int>(arguments.size()) - 1;
+    const std::string requested = RequestedPlatform();
+    const std::string requestedName = requested.substr(0, requested.find_first_of(":;"));
+    QApplication application(count, arguments.data());
+    if (QApplication::platformName() != QString::fromStdString(requestedName)) {
+      // No copy window: nothing is moved, and the second phase works on what is in place.
+      StandardErrorView view;
+      view.ShowError(Text("Kopieren nicht möglich"));
+    } else {
+      qvtcp::CopyWindow window;
+      window.ShowModeless();
+      CopyWithFailureShown(window);
+      window.close();
+    }
   } else {
     StandardErrorView view;
     CopyWithFailureShown(view);

@@ -1,10 +1,12 @@
 // Tests of the library's process-wide state: the reload command, and the fatal exit that
-// shows its text, asks the host's main window to close and ends the process with 1.
+// shows its text (in the error dialog when the host installed one), asks the host's main
+// window to close and ends the process with 1.
 #include "maintenance/serv_state.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "Qvtappl/program/main_window.h"
 #include "maintenance/qvtserv.h"
@@ -36,6 +38,27 @@ TEST(ServStateDeathTest, ErrorExitClosesTheMainWindowAndEndsWithOne) {
   EXPECT_EXIT(ErrorExit("Tabelle zerstoert"), ::testing::ExitedWithCode(1),
               "Tabelle zerstoert(.|\n)*window asked to close");
   EXPECT_EXIT(ErrorExit(QVTError("Fehler 7")), ::testing::ExitedWithCode(1), "Fehler 7");
+  SetQVTMainWnd(nullptr);
+}
+
+// Reports on the standard error stream what the error dialog was given.
+class ReportingErrorDialog final : public qvtserv::ErrorDialogDisplay {
+ public:
+  void Show(const std::string& text, int errorClass, int errorCode) override {
+    std::fprintf(stderr, "dialog 145: %s %d %d\n", text.c_str(), errorClass, errorCode);
+  }
+};
+
+TEST(ServStateDeathTest, ErrorExitShowsTheErrorDialogBeforeTheWindowCloses) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ClosingWindow window;
+  ReportingErrorDialog dialog;
+  SetQVTMainWnd(&window);
+  qvtserv::ErrorDialogDisplay* previous = qvtserv::SetErrorDialogDisplay(&dialog);
+  EXPECT_EXIT(ErrorExit(QVTError("Fehler 7", 3, 17)), ::testing::ExitedWithCode(1),
+              "dialog 145: Fehler 7 3 17(.|\n)*window asked to close");
+  EXPECT_EXIT(ErrorExit("Tabelle zerstoert"), ::testing::ExitedWithCode(1), "dialog 145: Tabelle zerstoert 0 0");
+  qvtserv::SetErrorDialogDisplay(previous);
   SetQVTMainWnd(nullptr);
 }
 

@@ -46,4 +46,17 @@ void ErrorDlg::Show(QWidget* parent) {
   qvtwin::RunModal(dialog);
 }
 
+ErrorDialogOnWindow::ErrorDialogOnWindow(QWidget* owner)
+    : owner_(owner), previous_(SetErrorDialogDisplay(this)) {}
+
+ErrorDialogOnWindow::~ErrorDialogOnWindow() { SetErrorDialogDisplay(previous_); }
+
+void ErrorDialogOnWindow::Show(const std::string& text, int errorClass, int errorCode) {
+  if (errorClass == 0 && errorCode == 0) {
+    ErrorDlg shown(text, owner_);
+    return;
+  }
+  ErrorDlg shown(QVTError(text.c_str(), errorClass, errorCode), owner_);
+}
+
 }  // namespace qvtserv

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Qvtcom/store/qvterror.h"
+#include "maintenance/serv_state.h"
 #include "maintenance/ui/export.h"
 
 class QWidget;
@@ -32,6 +33,22 @@ class QVTSERV_UI_API ErrorDlg {
   std::string text_;
   int error_class_ = 0;
   int error_code_ = 0;
+};
+
+// The library's error dialog as its host shows it: over the host's main window, for the
+// fatal exit and the update's after-update program. Installs itself for its lifetime.
+class QVTSERV_UI_API ErrorDialogOnWindow final : public ErrorDialogDisplay {
+ public:
+  explicit ErrorDialogOnWindow(QWidget* owner);
+  ~ErrorDialogOnWindow() override;
+  ErrorDialogOnWindow(const ErrorDialogOnWindow&) = delete;
+  ErrorDialogOnWindow& operator=(const ErrorDialogOnWindow&) = delete;
+
+  void Show(const std::string& text, int errorClass, int errorCode) override;
+
+ private:
+  QWidget* owner_;
+  ErrorDialogDisplay* previous_;
 };
 
 }  // namespace qvtserv

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "maintenance/ui/zip_button_bitmaps.h"
 #include "platform/text/case_map.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
@@ -46,9 +47,17 @@ bool IsZipName(const std::string& name) {
 // The zip button takes one dropped ".zip" file.
 class UpdateDlg::ZipButton final : public QPushButton {
  public:
-  explicit ZipButton(UpdateDlg& dialog) : QPushButton("ZIP"), dialog_(dialog) {
+  explicit ZipButton(UpdateDlg& dialog) : dialog_(dialog) {
     setAcceptDrops(true);
     setToolTip("Update aus einem Zip-Archiv");
+    const QPixmap up = ZipButtonBitmap(ZipButtonState::kUp);
+    setIcon(ZipButtonIcon());
+    setIconSize(up.size());
+    // Pressed, the button shows its pressed picture.
+    connect(this, &QPushButton::pressed, this, [this] {
+      setIcon(QIcon(ZipButtonBitmap(ZipButtonState::kDown)));
+    });
+    connect(this, &QPushButton::released, this, [this] { setIcon(ZipButtonIcon()); });
   }
 
  protected:

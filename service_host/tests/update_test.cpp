@@ -17,75 +17,17 @@
 #include "maintenance/tests/serv_fixture.h"
 #include "maintenance/tests/update_fixture.h"
 #include "platform/processes/process.h"
+#include "service_host/tests/update_run.h"
 #include "testsupport/child_process.h"
 #include "unzip/tests/zip_writer.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using servtest::Installation;
-
-constexpr const char* kAfterUpdateSource =
-    "INT MacMain() {\n  PRINT \"AFTERUPD gelaufen\", CHR(10);\n  RETURN 0;\n}\n";
-
-std::string BuiltProgram(const char* name) {
-  return (fs::path(testsupport::SelfPath()).parent_path() / name).string();
-}
-
-struct ProcessRun {
-  int exit_code = -1;
-  std::string output;
-};
-
-// Runs the program in the folder without a display and reads the shared output to its end.
-ProcessRun RunInFolder(const std::string& folder, const std::vector<std::string>& argv) {
-  platform::ProcessOptions options;
-  options.working_folder = folder;
-  options.pipe_output = true;
-  options.error_to_output = true;
-  options.environment = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
-  auto child = platform::ChildProcess::Start(argv, options);
-  ProcessRun run;
-  if (!child) return run;
-  std::string line;
-  while (child->ReadOutputLine(&line)) run.output += line + "\n";
-  EXPECT_EQ(child->Wait(), platform::WaitResult::kSignalled);
-  run.exit_code = child->ExitCode();
-  return run;
-}
-
-// The files of the update: a new runtime program, KD's definition with a field more and
-// an after-update program, with the list of disk 1.
-std::vector<ziptest::ZipMember> UpdateFiles(const Installation& install, const testsupport::TempDir& media) {
-  const std::string original = install.ReadText("Formular/KD.DB");
-  servtest::WriteNewCustomerDefinition(servtest::NewCustomerLayout::kExtraField);
-  const std::string changed = install.ReadText("Formular/KD.DB");
-  install.WriteText("Formular/KD.DB", original);
-  servtest::WriteFileIn(media.path(), "AFTERUPD.DV", kAfterUpdateSource);
-  const ProcessRun compiled = RunInFolder(media.path(), {BuiltProgram("dvc"), "/NS", "AFTERUPD.DV"});
-  EXPECT_EQ(compiled.exit_code, 0) << compiled.output;
-  return {{"FList001.txt", "BIN\\QVT.EXE\r\nFormular\\KD.DB\r\nAFTERUPD.DX\r\n"},
-          {"QVT.EXE", "neue Fassung"},
-          {"KD.DB", changed},
-          {"AFTERUPD.DX", servtest::ReadFileIn(media.path(), "AFTERUPD.DX")}};
-}
-
-void ExpectUpdated(const Installation& install, const ProcessRun& run) {
-  EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_NE(run.output.find("AFTERUPD gelaufen"), std::string::npos) << run.output;
-  EXPECT_EQ(install.ReadText("BIN/qvt"), "neue Fassung") << "BIN\\QVT.X is BIN\\QVT.EXE again";
-  EXPECT_FALSE(install.Exists("BIN/QVT.X"));
-  EXPECT_TRUE(install.Exists("QVTCONF")) << run.output;
-  const std::string log = install.ReadText("UPDATE.PRO");
-  EXPECT_NE(log.find("Check KD,hold\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("Check AP,not changed\n"), std::string::npos) << log;
-  ClearDBMap();
-  QVTFile customers;
-  customers.Open("KD");
-  EXPECT_NE(customers.FieldLink("ORT"), nullptr);
-  customers.Close();
-  EXPECT_EQ(servtest::LoadCustomers(), servtest::SampleCustomers());
-}
+using servicetest::BuiltProgram;
+using servicetest::Display;
+using servicetest::ProcessRun;
+using servicetest::RunInFolder;
 
 class ProgramUpdate : public ::testing::Test {
  protected:
@@ -102,18 +44,19 @@ class ProgramUpdate : public ::testing::Test {
 };
 
 TEST_F(ProgramUpdate, FromAFolder) {
-  for (const ziptest::ZipMember& file : UpdateFiles(install_, media_))
+  for (const ziptest::ZipMember& file : servicetest::UpdateFiles(install_, media_))
     servtest::WriteFileIn(media_.path(), file.name, file.bytes);
   const ProcessRun run = RunInFolder(install_.Folder(), {BuiltProgram("service"), "/RL:SPAWNED", "--update", media_.path()});
-  ExpectUpdated(install_, run);
+  servicetest::ExpectUpdated(install_, run);
+  EXPECT_NE(run.output.find("AFTERUPD gelaufen"), std::string::npos) << "its output on the terminal";
   EXPECT_EQ(install_.ReadText("UpdDrive.Txt"), media_.path() + "\r\n");
   EXPECT_EQ(run.output.find("nicht gestartet"), std::string::npos) << "every start succeeded, none of SPAWNED";
 }
 
 TEST_F(ProgramUpdate, FromAnArchive) {
   const std::string archive = media_.File("update.zip");
-  ASSERT_TRUE(ziptest::WriteZip(archive, UpdateFiles(install_, media_)));
-  ExpectUpdated(install_, RunInFolder(install_.Folder(), {BuiltProgram("service"), "--update", archive}));
+  ASSERT_TRUE(ziptest::WriteZip(archive, servicetest::UpdateFiles(install_, media_)));
+  servicetest::ExpectUpdated(install_, RunInFolder(install_.Folder(), {BuiltProgram("service"), "--update", archive}));
 }
 
 TEST_F(ProgramUpdate, NothingToCopyLeavesTheInstallationUnlocked) {
@@ -133,6 +76,25 @@ TEST_F(ProgramUpdate, TheSecondPhaseAloneTakesTheLockItself) {
   EXPECT_NE(install_.ReadText("UPDATE.PRO").find("Check KD,hold\n"), std::string::npos);
   EXPECT_TRUE(install_.Exists("QVTCONF")) << "locked for the check and unlocked after it";
   EXPECT_EQ(install_.ReadText("BIN/qvt"), "alte Fassung");
+  EXPECT_EQ(servtest::LoadCustomers(), servtest::SampleCustomers());
+}
+
+// Started with a display, the second phase shows its windows and still ends by itself:
+// after the after-update program, which it waits for, has done its work.
+TEST_F(ProgramUpdate, TheSecondPhaseWithADisplayEndsAfterTheAfterUpdateProgram) {
+  servtest::WriteNewCustomerDefinition(servtest::NewCustomerLayout::kExtraField);
+  install_.WriteText("AFTERUPD.DV",
+                     "INT MacMain() {\n  INT H;\n  OPEN# H, \"MARKE.TXT\", \"w\";\n"
+                     "  PRINT# H, \"gelaufen\";\n  CLOSE# H;\n  RETURN 0;\n}\n");
+  const ProcessRun compiled = RunInFolder(install_.Folder(), {BuiltProgram("dvc"), "/NS", "AFTERUPD.DV"});
+  ASSERT_EQ(compiled.exit_code, 0) << compiled.output;
+  const ProcessRun run =
+      RunInFolder(install_.Folder(), {BuiltProgram("service"), "/RL:SPAWNED", "/U2"}, Display::kOffscreen);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.output.find("Reorg Phase"), std::string::npos) << "shown in its window: " << run.output;
+  EXPECT_NE(install_.ReadText("UPDATE.PRO").find("Check KD,hold\n"), std::string::npos);
+  EXPECT_TRUE(install_.Exists("QVTCONF"));
+  EXPECT_EQ(install_.ReadText("MARKE.TXT").substr(0, 8), "gelaufen");
   EXPECT_EQ(servtest::LoadCustomers(), servtest::SampleCustomers());
 }
 

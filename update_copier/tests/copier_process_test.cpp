@@ -36,7 +36,9 @@ class CopierProcess : public ::testing::Test {
     fs::create_directories(install_.File("BIN"));
   }
 
-  CopierRun Run(const std::vector<std::string>& args) {
+  // Without a display unless `display` names one (and Qt's platform with it).
+  CopierRun Run(const std::vector<std::string>& args, const std::string& display = "",
+                const std::string& qtPlatform = "") {
     std::vector<std::string> argv{programs_.File("bin/qvtcp")};
     argv.insert(argv.end(), args.begin(), args.end());
     platform::ProcessOptions options;
@@ -44,8 +46,8 @@ class CopierProcess : public ::testing::Test {
     options.pipe_output = true;
     options.error_to_output = true;
     const fs::path built = fs::path(testsupport::SelfPath()).parent_path();
-    options.environment = {{"LD_LIBRARY_PATH", built.string()}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
-                           {"QT_QPA_PLATFORM", ""}};
+    options.environment = {{"LD_LIBRARY_PATH", built.string()}, {"DISPLAY", display}, {"WAYLAND_DISPLAY", ""},
+                           {"QT_QPA_PLATFORM", qtPlatform}};
     auto child = platform::ChildProcess::Start(argv, options);
     CopierRun run;
     if (!child) return run;
@@ -102,6 +104,22 @@ TEST_F(CopierProcess, StartsTheServiceProgramWhateverHappened) {
   EXPECT_EQ(missing.service_arguments, "/U2\n") << "\"/RL:\" alone sets no value";
   Write("Files2cp.txt", "");
   EXPECT_EQ(Run({"WORT", "/RL:SPAET"}).service_arguments, "/U2\n") << "options end at the first word";
+}
+
+// A display that cannot be opened leaves the copier without its window: it says so,
+// moves nothing and still starts the second phase. With a window it copies as without.
+TEST_F(CopierProcess, WithoutItsWindowNothingIsCopiedButTheServiceProgramStarts) {
+  Write("UpdData/NEU.TXT", "neu");
+  Write("Files2cp.txt", "UpdData\\NEU.TXT\r\nNEU.TXT\r\n");
+  const CopierRun unopened = Run({"/RL:X"}, ":65000", "xcb");
+  EXPECT_NE(unopened.output.find("Kopieren nicht möglich"), std::string::npos) << unopened.output;
+  EXPECT_FALSE(Exists("NEU.TXT"));
+  EXPECT_EQ(unopened.service_arguments, "/RL:X\n/U2\n");
+
+  const CopierRun shown = Run({}, "", "offscreen");
+  EXPECT_EQ(shown.output.find("Kopieren nicht möglich"), std::string::npos) << shown.output;
+  EXPECT_EQ(Read("NEU.TXT"), "neu");
+  EXPECT_EQ(shown.service_arguments, "/U2\n");
 }
 
 TEST_F(CopierProcess, HelpStartsNothing) {

@@ -8,6 +8,7 @@
 #include <QtTest/QTest>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <cstdio>
 #include <string>
 
@@ -193,6 +194,22 @@ TEST(FileStatistics, FiguresOfAnInconsistentHeaderShowAsUnknown) {
   torn.end = 5'000'000'000LL;  // counts beyond 32 bits
   torn.free_count = 0;
   EXPECT_EQ(qvtserv::FormatStatistics(torn, true)[5], "5000000000");
+}
+
+// The slot count divides by the slot size read with the header: a size of 0 or below
+// (a torn or foreign header) gives unknown figures, never a division by it.
+TEST(FileStatistics, ASlotSizeOfZeroOrBelowIsNoDivisor) {
+  for (const std::int32_t slotSize : {0, -64, std::numeric_limits<std::int32_t>::min()}) {
+    SCOPED_TRACE(slotSize);
+    LFileInfo info;
+    info.slot_size = slotSize;
+    info.record_length = 60;
+    info.first_data_position = 512;
+    info.end = 1024;
+    const qvtserv::StatisticsColumn column = qvtserv::FormatStatistics(info, false);
+    EXPECT_EQ(column[0], "60");
+    for (const int row : {1, 2, 3, 4, 5, 6}) EXPECT_EQ(column[row], qvtserv::kUnknownFigure) << row;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The update dialog over the update session on a scratch installation: a folder copied
-// with "Kopieren", an archive dropped on the zip button, and an archive that cannot be
-// unpacked.
+// with "Kopieren", an archive dropped on the zip button, an archive that cannot be
+// unpacked, and the zip button with its pictures, disabled without the unzip library or
+// its entry.
 #include <gtest/gtest.h>
 
 #include <QDragEnterEvent>
@@ -17,6 +18,7 @@
 #include "maintenance/tests/serv_fixture.h"
 #include "maintenance/tests/update_fixture.h"
 #include "maintenance/ui/update_dialog.h"
+#include "maintenance/ui/zip_button_bitmaps.h"
 #include "maintenance/update_list.h"
 #include "maintenance/update_session.h"
 #include "maintenance/update_texts.h"
@@ -124,6 +126,50 @@ TEST_F(UpdateDialogTest, AnArchiveThatCannotBeUnpackedIsReportedAndTheDialogStay
   });
   EXPECT_EQ(dialog.DoModal(), qvtwin::kIdCancel);
   EXPECT_EQ(reported, "Fehler beim entpacken des Archivs " + bad);
+}
+
+// The unzip library is found by its name beside the program: a name without a library
+// and a library without the entry both leave the zip button disabled.
+TEST_F(UpdateDialogTest, TheZipButtonIsDisabledWithoutTheUnzipLibraryOrItsEntry) {
+  struct Case {
+    const char* library;
+    bool enabled;
+  };
+  for (const Case& c : {Case{"QVTUNZIP.DLL", true}, Case{"FEHLT.DLL", false}, Case{"QVTSERV.DLL", false}}) {
+    SCOPED_TRACE(c.library);
+    UpdateSession session("A:\\", c.library);
+    EXPECT_EQ(session.ArchivesAccepted(), c.enabled);
+    UpdateDlg dialog(session);
+    bool enabled = !c.enabled;
+    qvtwin::AnswerNextModal([&](QDialog& shown) {
+      auto* zip = qvtwin::FindControlAs<QPushButton>(&shown, qvtserv::kZipButton);
+      ASSERT_NE(zip, nullptr);
+      enabled = zip->isEnabled();
+      EXPECT_FALSE(zip->icon().isNull());
+      if (!c.enabled) servuitest::SaveScreenshot(shown, "maintenance_dialog_139_without_unzip");
+      qvtwin::ClickControl(&shown, qvtwin::kIdCancel);
+    });
+    EXPECT_EQ(dialog.DoModal(), qvtwin::kIdCancel);
+    EXPECT_EQ(enabled, c.enabled);
+    if (!c.enabled) {
+      EXPECT_FALSE(dialog.TakeArchive(media_.File("update.zip"))) << "nor is a dropped archive";
+    }
+  }
+}
+
+TEST(ZipButtonBitmaps, FourPicturesNamedAfterZipButton) {
+  qvtwin::testing::EnsureGuiApplication();
+  using qvtserv::ZipButtonState;
+  const ZipButtonState states[] = {ZipButtonState::kUp, ZipButtonState::kDown, ZipButtonState::kFocus,
+                                   ZipButtonState::kDisabled};
+  const char* const names[] = {"ZIPBUTTONU", "ZIPBUTTOND", "ZIPBUTTONF", "ZIPBUTTONX"};
+  std::vector<QImage> pictures;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_STREQ(qvtserv::ZipButtonBitmapName(states[i]), names[i]);
+    pictures.push_back(qvtserv::ZipButtonBitmap(states[i]).toImage());
+    EXPECT_FALSE(pictures.back().isNull());
+  }
+  for (int i = 1; i < 4; ++i) EXPECT_NE(pictures[i], pictures[0]) << names[i] << " differs from the up picture";
 }
 
 TEST(UpdateDialogNames, OnlyZipNamesLongerThanTheEndingAreArchives) {
