@@ -19,11 +19,7 @@
 namespace zorb {
 namespace {
 
-std::string Native(const std::string& path) {
-  std::string native;
-  if (!platform::NativePath(path, &native).ok()) return path;
-  return native;
-}
+std::string Native(const std::string& path) { return NativeOf(path); }
 
 ConverterConfig LoadConfiguration(const ZorbOptions& options, const std::string& today) {
   const std::string path = options.config_path.empty() ? "FIBCONF" : options.config_path;
@@ -107,8 +103,24 @@ class ConverterRun {
 
   // Converts every line; true when "Abbrechen" stopped it.
   bool Convert(const FirstLine& first) {
-    const std::string path = config_.path + OutputFileName(config_.names[static_cast<std::size_t>(kind_)], first.date);
-    std::unique_ptr<Writer> writer = MakeWriter(WriterContext{config_, kind_, path, Native(path)});
+    std::string name = OutputFileName(config_.names[static_cast<std::size_t>(kind_)], first.date);
+    std::string second_name;
+    // KORVA names its second file behind a "," in the same folder.
+    if (const std::size_t comma = name.find(','); config_.type == OutputType::kKorva && comma != std::string::npos) {
+      second_name = name.substr(comma + 1);
+      name.resize(comma);
+    }
+    const std::string path = config_.path + name;
+    WriterContext context{config_, kind_, path, Native(path)};
+    context.summing = first.summing;
+    context.date = first.date;
+    context.today = setup_.today;
+    context.config_folder = options_.config_folder;
+    if (!second_name.empty()) {
+      context.second_path = config_.path + second_name;
+      context.second_native = Native(context.second_path);
+    }
+    std::unique_ptr<Writer> writer = MakeWriter(context);
     if (!writer) throw ConverterError("Zuweisung Open fehlt");
     view_.ShowKind(TransferKindName(kind_));
     view_.ShowOutputPath(path);

@@ -12,6 +12,7 @@ struct LayoutEntry {
   int width;
   int type;
   const char* text = "";
+  const char* default_text = "";  // the comma-separated writer's value for an empty field
 };
 
 // Appends the formatted value to `out`. `field196` is the value of field 196 (type 30).
