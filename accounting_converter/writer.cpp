@@ -10,6 +10,7 @@ std::unique_ptr<Writer> MakeHsWriter(const WriterContext& context);
 std::unique_ptr<Writer> MakeHs3Writer(const WriterContext& context);
 std::unique_ptr<Writer> MakePcreweWriter(const WriterContext& context);
 std::unique_ptr<Writer> MakeKorvaWriter(const WriterContext& context);
+std::unique_ptr<Writer> MakeSpkWriter(const WriterContext& context);
 
 std::string NativeOf(const std::string& path) {
   std::string native;
@@ -24,6 +25,7 @@ std::unique_ptr<Writer> MakeWriter(const WriterContext& context) {
     case OutputType::kHs3: return MakeHs3Writer(context);
     case OutputType::kPcrewe: return MakePcreweWriter(context);
     case OutputType::kKorva: return MakeKorvaWriter(context);
+    case OutputType::kSpk: return MakeSpkWriter(context);
     default: return nullptr;
   }
 }
