@@ -11,6 +11,7 @@ std::unique_ptr<Writer> MakeHs3Writer(const WriterContext& context);
 std::unique_ptr<Writer> MakePcreweWriter(const WriterContext& context);
 std::unique_ptr<Writer> MakeKorvaWriter(const WriterContext& context);
 std::unique_ptr<Writer> MakeSpkWriter(const WriterContext& context);
+std::unique_ptr<Writer> MakeKhk8Writer(const WriterContext& context);
 
 std::string NativeOf(const std::string& path) {
   std::string native;
@@ -26,6 +27,7 @@ std::unique_ptr<Writer> MakeWriter(const WriterContext& context) {
     case OutputType::kPcrewe: return MakePcreweWriter(context);
     case OutputType::kKorva: return MakeKorvaWriter(context);
     case OutputType::kSpk: return MakeSpkWriter(context);
+    case OutputType::kKhk8: return MakeKhk8Writer(context);
     default: return nullptr;
   }
 }
