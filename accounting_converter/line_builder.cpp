@@ -28,6 +28,7 @@ std::optional<std::string> LineSummer::BeginLine(const BookingReader& fields) {
     key120_ = fields.Value(120);
     key110_ = fields.Value(110);
     ended_group_had_sum_ = sum_ != 0 || sum116_ != 0;
+    ended_sum_ = sum_;
     sum_ = 0;
     sum116_ = 0;
     if (has_pending_) to_write = std::move(pending_);

@@ -48,8 +48,10 @@ class LineSummer {
  public:
   // Starts a new group when the key changed; returns the pending line to write then.
   std::optional<std::string> BeginLine(const BookingReader& fields);
-  // Whether one of the sums of the group that BeginLine just ended was not 0.
+  // Whether one of the sums of the group that BeginLine just ended was not 0, and its
+  // field-115 sum.
   bool EndedGroupHadSum() const { return ended_group_had_sum_; }
+  double EndedGroupSum() const { return ended_sum_; }
   // Adds the line's amount (field 115) to the running sum; returns the sum.
   double AddAmount(double amount) { return sum_ += amount; }
   // The second running sum (field 116).
@@ -70,6 +72,7 @@ class LineSummer {
   double sum_ = 0;
   double sum116_ = 0;
   bool ended_group_had_sum_ = false;
+  double ended_sum_ = 0;
 };
 
 // An output file written line by line; the OEM conversion applies to the text of each line

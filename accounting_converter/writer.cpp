@@ -12,6 +12,7 @@ std::unique_ptr<Writer> MakePcreweWriter(const WriterContext& context);
 std::unique_ptr<Writer> MakeKorvaWriter(const WriterContext& context);
 std::unique_ptr<Writer> MakeSpkWriter(const WriterContext& context);
 std::unique_ptr<Writer> MakeKhk8Writer(const WriterContext& context);
+std::unique_ptr<Writer> MakeGenericWriter(const WriterContext& context);
 
 std::string NativeOf(const std::string& path) {
   std::string native;
@@ -28,6 +29,7 @@ std::unique_ptr<Writer> MakeWriter(const WriterContext& context) {
     case OutputType::kKorva: return MakeKorvaWriter(context);
     case OutputType::kSpk: return MakeSpkWriter(context);
     case OutputType::kKhk8: return MakeKhk8Writer(context);
+    case OutputType::kGeneric: return MakeGenericWriter(context);
     default: return nullptr;
   }
 }
