@@ -13,6 +13,7 @@ std::unique_ptr<Writer> MakeKorvaWriter(const WriterContext& context);
 std::unique_ptr<Writer> MakeSpkWriter(const WriterContext& context);
 std::unique_ptr<Writer> MakeKhk8Writer(const WriterContext& context);
 std::unique_ptr<Writer> MakeGenericWriter(const WriterContext& context);
+std::unique_ptr<Writer> MakeDurvoWriter(const WriterContext& context);
 
 std::string NativeOf(const std::string& path) {
   std::string native;
@@ -30,6 +31,7 @@ std::unique_ptr<Writer> MakeWriter(const WriterContext& context) {
     case OutputType::kSpk: return MakeSpkWriter(context);
     case OutputType::kKhk8: return MakeKhk8Writer(context);
     case OutputType::kGeneric: return MakeGenericWriter(context);
+    case OutputType::kDurvo: return MakeDurvoWriter(context);
     default: return nullptr;
   }
 }
