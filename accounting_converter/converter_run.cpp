@@ -11,7 +11,11 @@
 #include "accounting_converter/presort.h"
 #include "accounting_converter/text_rules.h"
 #include "accounting_converter/writer.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/data_layer_startup.h"
 #include "platform/command_line.h"
+#include "platform/file.h"
 #include "platform/file_operations.h"
 #include "platform/native_path.h"
 #include "platform/process.h"
@@ -60,15 +64,34 @@ void StartFollowUp(const std::string& command, ConverterView& view) {
     view.ShowError(Text1252("Kann ") + command + Text1252(" nicht ausführen"));
 }
 
+bool OutputExistsHere(const char* name) {
+  platform::File file;
+  return file.Open(Native(name), platform::OpenOptions{}).ok();
+}
+
 class ConverterRun {
  public:
   ConverterRun(const RunSetup& setup, ConverterView& view) : setup_(setup), view_(view) {}
 
   // Returns the SPAWN command of the transfer kind (empty when none).
+  ~ConverterRun() {
+    if (engine_started_) ld_shutdown();
+  }
+  ConverterRun(const ConverterRun&) = delete;
+  ConverterRun& operator=(const ConverterRun&) = delete;
+
   std::string Run() {
     options_ = ParseZorbOptions(setup_.words);
+    // Inside an installation (its "QVTCONF" in the current folder) the engine's paths
+    // come from it, and its temporary folder holds the booking file.
+    std::string temp_folder = setup_.temp_folder;
+    if (OutputExistsHere("QVTCONF")) {
+      engine_started_ = true;
+      InitQVTPathes();
+      temp_folder = std::string(QVTTempPath().View());
+    }
     config_ = LoadConfiguration(options_, setup_.today);
-    booking_path_ = BookingFileName(options_.temp_name, setup_.temp_folder);
+    booking_path_ = BookingFileName(options_.temp_name, temp_folder);
     booking_native_ = Native(booking_path_);
     if (!file_.Open(booking_native_)) throw ConverterError(Text1252("Fehler beim öffnen der Eingabedatei"));
     const bool rivo = config_.type == OutputType::kRivo;
@@ -148,6 +171,7 @@ class ConverterRun {
   std::string booking_native_;
   BookingFile file_;
   int kind_ = 0;
+  bool engine_started_ = false;
 };
 
 }  // namespace
@@ -173,6 +197,9 @@ int RunConverter(const RunSetup& setup, ConverterView& view) {
     follow_up = run.Run();
   } catch (const ConverterError& error) {
     view.ShowError(error.what());
+    return 1;
+  } catch (const QVTError& error) {
+    view.ShowError(std::string(error.ErrorText().View()));
     return 1;
   } catch (const std::exception&) {
     view.ShowError("Unbekannter Fehler in ZORB.EXE");

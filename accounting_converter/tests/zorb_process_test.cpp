@@ -183,6 +183,31 @@ TEST_F(ZorbProcess, RunsWithItsDialogOffscreen) {
   EXPECT_FALSE(BookingFileStays());
 }
 
+// Inside an installation the converter starts the engine on it (the application list
+// table is opened, which creates its file), and the booking file is taken from the
+// engine's temporary folder; a broken installation stops the run.
+TEST_F(ZorbProcess, StartsTheEngineInsideAnInstallation) {
+  const fs::path built = fs::path(testsupport::SelfPath()).parent_path();
+  platform::ProcessOptions options;
+  options.environment = {{"LD_LIBRARY_PATH", built.string()}};
+  auto writer = platform::ChildProcess::Start({(built / "demo_installation").string(), work_.path()}, options);
+  ASSERT_TRUE(writer);
+  (void)writer->Wait();
+  ASSERT_EQ(writer->ExitCode(), 0);
+  fs::remove(work_.File("Mandant0/QVT1AA00.REL"));
+  const ZorbRun run = RunWith("TYP = DATAX\r\nNAME1 = RE.TXT\r\n", {Booking(1, "123.45")});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(ReadWork("RE.TXT"), BaseLine("123.45"));
+  EXPECT_TRUE(fs::exists(work_.File("Mandant0/QVT1AA00.REL"))) << "the application list was opened";
+  EXPECT_FALSE(BookingFileStays());
+
+  fs::remove_all(work_.File("Formular"));
+  const ZorbRun broken = RunWith("TYP = DATAX\r\nNAME1 = RE.TXT\r\n", {Booking(1, "1")});
+  EXPECT_EQ(broken.exit_code, 1);
+  EXPECT_NE(broken.output.find("Programmstart nicht m\xC3\xB6glich"), std::string::npos) << broken.output;
+  EXPECT_TRUE(BookingFileStays());
+}
+
 TEST_F(ZorbProcess, HelpConvertsNothing) {
   const ZorbRun run = Run({"--help"});
   EXPECT_EQ(run.exit_code, 0);
