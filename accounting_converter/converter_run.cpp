@@ -89,6 +89,8 @@ class ConverterRun {
       engine_started_ = true;
       InitQVTPathes();
       temp_folder = std::string(QVTTempPath().View());
+    } else {
+      qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, SString(temp_folder.c_str()));
     }
     config_ = LoadConfiguration(options_, setup_.today);
     booking_path_ = BookingFileName(options_.temp_name, temp_folder);
@@ -102,8 +104,8 @@ class ConverterRun {
       reader.ReadLine(line, 1);
       const FirstLine first = FirstLineValues(reader, rivo, setup_.today);
       kind_ = first.kind;
-      if (config_.presort != 0) Presort();
       file_.Rewind();
+      if (config_.presort != 0) Presort();
       cancelled = Convert(first);
     }
     file_.Close();
@@ -112,16 +114,19 @@ class ConverterRun {
   }
 
  private:
-  // The sorted bookings replace the booking file and are converted from memory, as the
-  // file now holds them.
+  // The sorted bookings go into a work file beside the booking file, which then replaces
+  // it by one rename and is read again.
   void Presort() {
-    std::string sorted =
-        PresortBookings(file_.Bytes(), config_.presort, [this](int percent) { view_.SetPresortPercent(percent); });
-    // The work file stands beside the booking file, so that it replaces it by one rename.
     const std::string work_native = Native(booking_path_.substr(0, booking_path_.size() - 4) + ".$TO");
-    WritePresortWorkFile(work_native, sorted);
+    PresortWorkFile work(work_native);
+    const std::int64_t size = std::max<std::int64_t>(1, file_.Size());
+    PresortLines([this](std::string_view* line) { return file_.NextLine(line); }, config_.presort,
+                 [&work](std::string_view line) { work.WriteLine(line); },
+                 [&] { view_.SetPresortPercent(static_cast<int>(file_.Position() * 100 / size)); });
+    work.Close();
+    file_.Close();
     ReplaceBookingFile(work_native, booking_native_);
-    file_.Adopt(std::move(sorted));
+    if (!file_.Open(booking_native_)) throw ConverterError(Text1252("Fehler beim öffnen der Eingabedatei"));
   }
 
   // Converts every line; true when "Abbrechen" stopped it.
