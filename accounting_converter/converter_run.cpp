@@ -131,13 +131,14 @@ class ConverterRun {
 
   // Converts every line; true when "Abbrechen" stopped it.
   bool Convert(const FirstLine& first) {
-    std::string name = OutputFileName(config_.names[static_cast<std::size_t>(kind_)], first.date);
+    std::string name = config_.names[static_cast<std::size_t>(kind_)];
     std::string second_name;
     // KORVA names its second file behind a "," in the same folder.
     if (const std::size_t comma = name.find(','); config_.type == OutputType::kKorva && comma != std::string::npos) {
-      second_name = name.substr(comma + 1);
+      second_name = OutputFileName(name.substr(comma + 1), first.date);
       name.resize(comma);
     }
+    name = OutputFileName(name, first.date);
     const std::string path = config_.path + name;
     WriterContext context{config_, kind_, path, Native(path)};
     context.summing = first.summing;

@@ -1,7 +1,8 @@
 // The HS and HS3 writers: fixed lines with CR LF for the HS accounting packages.
 // HS keeps one end line ("E" and blanks) at the end of its file: a run writes its lines
 // over the end line it finds, then a new end line and Ctrl-Z, so one file grows over
-// several runs. HS3 appends behind a start line and closes each run with an "I  $" line
+// several runs; the lines are written at the close, so an aborted run leaves the file
+// with its end line. HS3 appends behind a start line and closes each run with an "I  $" line
 // and Ctrl-Z; address records become up to six lines. Both sum lines of one group when
 // the summing flag is set; their hooks share the table below (HS3 adds 116, 191, 235,
 // 290 and 294 and splits names differently).
@@ -13,6 +14,7 @@
 #include "accounting_converter/text_rules.h"
 #include "accounting_converter/writer.h"
 #include "accounting_converter/writer_hooks.h"
+#include "platform/codepage.h"
 
 namespace zorb {
 namespace {
@@ -24,15 +26,24 @@ class HsFamilyWriter : public Writer {
   HsFamilyWriter(const WriterContext& context, bool hs3) : context_(context), hs3_(hs3) {}
 
   void Close() override { file_.Close(); }
-  long LinesWritten() const override { return file_.lines_written(); }
+  long LinesWritten() const override { return file_.lines_written() + held_lines_; }
 
  protected:
   bool Summing() const { return context_.summing != 0; }
 
   // The first line written into a new file carries the marker "A", every later one a blank.
+  // HS holds the run's lines until the close, which writes them over the end line
+  // together with the new one: a run that stops on an error leaves the file as it was.
   void WriteCrLf(std::string line) {
-    file_.WriteLine(std::move(line) + "\r\n", 2);
     first_line_marker_ = ' ';
+    line += "\r\n";
+    if (!hold_lines_) {
+      file_.WriteLine(std::move(line), 2);
+      return;
+    }
+    if (context_.config.oem_charset != 0) platform::Cp1252ToCp850InPlace(line.data(), line.size() - 2);
+    held_ += line;
+    ++held_lines_;
   }
 
   // Builds a line of `layout`; false when a hook dropped it.
@@ -152,11 +163,16 @@ class HsFamilyWriter : public Writer {
   LineSummer summer_;
   std::string line_;
   char first_line_marker_ = 'A';
+  bool hold_lines_ = false;
+  std::string held_;
+  long held_lines_ = 0;
 };
 
 class HsWriter final : public HsFamilyWriter {
  public:
-  explicit HsWriter(const WriterContext& context) : HsFamilyWriter(context, false), layout_(HsLayout(context.kind)) {}
+  explicit HsWriter(const WriterContext& context) : HsFamilyWriter(context, false), layout_(HsLayout(context.kind)) {
+    hold_lines_ = true;
+  }
 
   void Open() override {
     const bool oem = context_.config.oem_charset != 0;
@@ -189,7 +205,7 @@ class HsWriter final : public HsFamilyWriter {
   void Close() override {
     if (file_.is_open()) {
       WritePendingAtClose();
-      file_.WriteBytes(EndLine() + kCtrlZ);
+      file_.WriteBytes(held_ + EndLine() + kCtrlZ);
       file_.TruncateAtPosition();
     }
     file_.Close();

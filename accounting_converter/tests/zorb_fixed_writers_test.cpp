@@ -55,6 +55,9 @@ TEST_F(ZorbFixedWriters, HsSumsOneGroupAndStopsWithoutEndLine) {
                               {FixedBooking(1, "10", 1), FixedBooking(1, "20", 1), FixedBooking(1, "-5", 1)});
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(ReadWork("HS.TXT"), HsLine('A', "25.00", '+') + kHsEnd);
+  const ZorbRun stopped = RunWith("TYP = HS\r\nNAME1 = HS.TXT\r\n", {FixedBooking(1, "1"), "105099000abc"});
+  EXPECT_EQ(stopped.exit_code, 1);
+  EXPECT_EQ(ReadWork("HS.TXT"), HsLine('A', "25.00", '+') + kHsEnd) << "a stopped run keeps the end line";
 
   WriteWork("HS.TXT", "A kein Ende\r\n");
   const ZorbRun broken = RunWith("TYP = HS\r\nNAME1 = HS.TXT\r\n", {FixedBooking(1, "1")});
@@ -142,16 +145,16 @@ TEST_F(ZorbFixedWriters, PcreweRelease2LinesAndDroppedZeroSums) {
 }
 
 TEST_F(ZorbFixedWriters, KorvaWritesMainAndSecondFiles) {
-  const ZorbRun run = RunWith("TYP = KORVA\r\nNAME1 = K1.TXT,K2.TXT\r\nMANDANT = 01\r\n",
+  const ZorbRun run = RunWith("TYP = KORVA\r\nNAME1 = K1_MMJJ.TXT,K2_MMJJ.TXT\r\nMANDANT = 01\r\n",
                               {FixedBooking(1, "10", 1, Group(191, "  EUR")), FixedBooking(1, "5", 1)});
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  const std::string main = ReadWork("K1.TXT");
+  const std::string main = ReadWork("K1_0399.TXT");
   ASSERT_EQ(main.size(), 278u) << "one summed main line";
   EXPECT_EQ(main.substr(0, 12), "0000" + Left("01", 8));
   EXPECT_EQ(main.substr(80, 18 + 4), ZeroFilledText("1500", 18) + "EUR ");
   const std::string second = Left("01", 8) + ZeroFilledText("4711", 18) + " " + Left("4000", 8) + std::string(18, '0') +
                              "000000" + Left("", 10) + std::string(18, '0') + "\r\n";
-  EXPECT_EQ(ReadWork("K2.TXT"), second);
+  EXPECT_EQ(ReadWork("K2_0399.TXT"), second) << "both names with month and year";
 
   const ZorbRun address = RunWith("TYP = KORVA\r\nNAME4 = KR.TXT,KR2.TXT\r\n",
                                   {Group(10, "4") + Group(200, "77") + Group(220, "12345 Berlin") + "000"});
