@@ -58,7 +58,8 @@ void OutputFile::Open(const std::string& shown_path, const std::string& native_p
   options.create = true;
   options.truncate = !append;
   if (!state->file.Open(native_path, options).ok() || !state->file.Size(&state->at).ok())
-    throw ConverterError(failure_text.empty() ? Text1252("Fehler beim öffnen Outputdatei ") + shown_path : failure_text);
+    throw ConverterError(failure_text.empty() ? Text1252("Fehler beim öffnen Outputdatei ") + shown_path
+                                              : failure_text);
   state->shown = shown_path;
   state_ = std::move(state);
   oem_ = oem;

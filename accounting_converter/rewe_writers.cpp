@@ -59,7 +59,9 @@ class PcreweWriter final : public ReweWriter {
   explicit PcreweWriter(const WriterContext& context)
       : ReweWriter(context), layout_(PcreweLayout(context.kind, context.config.release)) {}
 
-  void Open() override { OpenReweFile(file_, context_, context_.path, context_.native, "Fehler öffnen Ausgabedatei REWE-FIBU"); }
+  void Open() override {
+    OpenReweFile(file_, context_, context_.path, context_.native, "Fehler öffnen Ausgabedatei REWE-FIBU");
+  }
 
   void Process(const BookingReader& fields) override {
     if (context_.kind < 1 || context_.kind > 5) return;

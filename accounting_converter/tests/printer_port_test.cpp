@@ -19,7 +19,9 @@ TEST(PrinterPort, PortNamesAndTheirTargets) {
   EXPECT_EQ(target, "Buero");
   EXPECT_TRUE(PrinterPortTarget(map, "lpt2", &target));
   EXPECT_EQ(target, "/dev/usb/lp0");
-  for (const char* unmapped : {"PRN", "LPT3", "LPT4"}) EXPECT_FALSE(PrinterPortTarget(map, unmapped, &target)) << unmapped;
+  for (const char* unmapped : {"PRN", "LPT3", "LPT4"}) {
+    EXPECT_FALSE(PrinterPortTarget(map, unmapped, &target)) << unmapped;
+  }
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ using zorbtest::ZorbRun;
 
 class ZorbFixedWriters : public zorbtest::ZorbProcess {};
 
-std::string ZeroFilledText(const std::string& text, std::size_t width) { return std::string(width - text.size(), '0') + text; }
+std::string ZeroFilledText(const std::string& text, std::size_t width) {
+  return std::string(width - text.size(), '0') + text;
+}
 
 // A booking of `kind` with the fields the booking layouts read.
 std::string FixedBooking(int kind, const std::string& amount, int summing = 0, const std::string& extra = "") {

@@ -26,7 +26,8 @@ class ZorbSpk : public zorbtest::ZorbProcess {
   }
   void WriteSheetFiles() {
     WriteWork("SPK.NUM", "41\r\n");
-    WriteWork("SPK.FRM", "Begleitzettel f\xFCr $I\r\nDatum: $B und mehr\r\nNummer $C, $D Posten\r\nSumme$E\r\nDatei $A\r\n");
+    WriteWork("SPK.FRM",
+              "Begleitzettel f\xFCr $I\r\nDatum: $B und mehr\r\nNummer $C, $D Posten\r\nSumme$E\r\nDatei $A\r\n");
   }
 };
 
