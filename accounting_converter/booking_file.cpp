@@ -1,9 +1,17 @@
-// Whole-file reading through the platform layer, and the CR LF line walk.
+// Whole-file reading through the platform layer, and the booking file's line reading
+// through the engine's FileHandle.
 #include "accounting_converter/booking_file.h"
 
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/files/file_handle.h"
 #include "platform/files/file.h"
 
 namespace zorb {
+namespace {
+
+constexpr int kBookingBufferSize = 16384;
+
+}  // namespace
 
 bool ReadWholeFile(const std::string& native_path, std::string* bytes) {
   platform::File file;
@@ -17,24 +25,49 @@ bool ReadWholeFile(const std::string& native_path, std::string* bytes) {
   return true;
 }
 
+BookingFile::BookingFile() = default;
+
+BookingFile::~BookingFile() {
+  try {
+    Close();
+  } catch (const QVTError&) {
+    // A read-only use: closing loses nothing.
+  }
+}
+
 bool BookingFile::Open(const std::string& native_path) {
-  Rewind();
-  return ReadWholeFile(native_path, &bytes_);
+  Close();
+  auto file = std::make_unique<FileHandle>();
+  if (file->Open(native_path.c_str(), FileHandle::kShareDenyNone, kBookingBufferSize, true) != FileHandle::kOpened)
+    return false;
+  file->SetCRLF();
+  size_ = file->FileSize();
+  file_ = std::move(file);
+  lines_read_ = 0;
+  return true;
+}
+
+void BookingFile::Rewind() {
+  file_->Rewind();
+  lines_read_ = 0;
 }
 
 bool BookingFile::NextLine(std::string_view* line) {
-  if (position_ >= bytes_.size()) return false;
-  const std::string_view rest = std::string_view(bytes_).substr(position_);
-  const std::size_t end = rest.find("\r\n");
-  if (end == std::string_view::npos) {
-    *line = rest;
-    position_ = bytes_.size();
-  } else {
-    *line = rest.substr(0, end);
-    position_ += end + 2;
-  }
+  if (!file_ || size_ == 0 || file_->FEof() != 0) return false;
+  file_->Get(line_);
+  *line = line_.View();
   ++lines_read_;
   return true;
+}
+
+std::int64_t BookingFile::Size() { return file_ ? size_ : 0; }
+std::int64_t BookingFile::Position() { return file_ ? file_->FilePos() : 0; }
+
+void BookingFile::Close() {
+  if (!file_) return;
+  std::unique_ptr<FileHandle> file = std::move(file_);
+  file->Close();
+  line_ = SString();
 }
 
 }  // namespace zorb

@@ -1,32 +1,41 @@
-// The booking text file read line by line (lines ended by CR LF; a last line without one
-// is a line too). The whole file is read at open: the reader parses each line in place.
+// The booking text file read line by line through the engine's buffered text file: lines
+// ended by CR LF (a lone LF or CR ends one too, as the engine reads them; a last line
+// without an end is a line as well), read through a buffer of 16384 bytes, whatever
+// their length.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "Qvtcom/base/sstring.h"
+
+class FileHandle;
 
 namespace zorb {
 
 class BookingFile {
  public:
-  // Reads the file (a system path); false when it cannot be read.
+  BookingFile();
+  ~BookingFile();
+  BookingFile(const BookingFile&) = delete;
+  BookingFile& operator=(const BookingFile&) = delete;
+
+  // Opens the file (a system path); false when it cannot be opened.
   [[nodiscard]] bool Open(const std::string& native_path);
-  void Rewind() { position_ = 0; lines_read_ = 0; }
-  // The whole file as read.
-  std::string_view Bytes() const { return bytes_; }
-  // Takes the bytes of the file as it was rewritten (the presort), rewound.
-  void Adopt(std::string bytes) { bytes_ = std::move(bytes); Rewind(); }
-  // The next line without its CR LF; false at the end of the file.
+  void Rewind();
+  // The next line without its line end, valid up to the next call; false at the end.
   bool NextLine(std::string_view* line);
-  std::int64_t Size() const { return static_cast<std::int64_t>(bytes_.size()); }
-  std::int64_t Position() const { return static_cast<std::int64_t>(position_); }
+  std::int64_t Size();
+  std::int64_t Position();
   long LinesRead() const { return lines_read_; }
-  void Close() { bytes_.clear(); bytes_.shrink_to_fit(); position_ = 0; }
+  void Close();
 
  private:
-  std::string bytes_;
-  std::size_t position_ = 0;
+  std::unique_ptr<FileHandle> file_;
+  SString line_;
+  std::int64_t size_ = 0;  // read at the open: the file does not change while it is read
   long lines_read_ = 0;
 };
 

@@ -140,9 +140,11 @@ bool OutputTypeOf(std::string_view name, OutputType* type) {
 
 ConverterConfig ParseConfiguration(std::string_view text, const std::string& today_ddmmyy) {
   ConverterConfig config;
-  std::vector<std::string>* field_list = nullptr;  // inside FIELDSA .. FIELDSE up to END
+  int list = -1;  // inside FIELDSA .. FIELDSE (0 .. 4) up to END
+  int line_number = 0;
   std::size_t start = 0;
   while (start < text.size()) {
+    ++line_number;
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view raw = text.substr(start, end - start);
@@ -150,22 +152,29 @@ ConverterConfig ParseConfiguration(std::string_view text, const std::string& tod
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     if (raw.size() > kConfigLineLimit) raw = raw.substr(0, kConfigLineLimit);
     const std::string line = Upper1252(raw);
-    if (field_list != nullptr) {
+    if (list >= 0) {
       if (line.starts_with("END")) {
-        field_list = nullptr;
+        list = -1;
       } else {
-        field_list->push_back(line);
+        config.generic_fields[static_cast<std::size_t>(list)].emplace_back(raw);
+        config.generic_field_lines[static_cast<std::size_t>(list)].push_back(line_number);
       }
       continue;
     }
     // The SPK_ keys stand before BUFLEN in the key order; none of the keys tested before
     // them begins with "SPK_", so testing them last gives the same result.
     if (line.starts_with("FIELDS") && line.size() > 6 && line[6] >= 'A' && line[6] <= 'E') {
-      field_list = &config.generic_fields[line[6] - 'A'];
-      field_list->clear();
+      list = line[6] - 'A';
+      config.generic_fields[static_cast<std::size_t>(list)].clear();
+      config.generic_field_lines[static_cast<std::size_t>(list)].clear();
       continue;
     }
     ReadKeyLine(line, config, today_ddmmyy);
+    if (line.starts_with("GENERIC") && !line.starts_with("GENERICFILEHEADER")) {
+      std::string sub = line.substr(7, line.find('=') - 7);
+      while (!sub.empty() && sub.back() == ' ') sub.pop_back();
+      config.generic_lines[sub] = line_number;
+    }
   }
   return config;
 }

@@ -38,9 +38,13 @@ struct ConverterConfig {
   std::string prot_printer = "LPT1";
   int rec_type = 0;
   int buf_len = kDefaultBufLen;
-  std::array<std::vector<std::string>, 5> generic_fields;  // FIELDSA .. FIELDSE
+  // FIELDSA .. FIELDSE: the list lines as they stand (not upper-cased), with the numbers
+  // of their lines in the file (from 1) for errors.
+  std::array<std::vector<std::string>, 5> generic_fields;
+  std::array<std::vector<int>, 5> generic_field_lines;
   std::string generic_file_header;
   std::map<std::string, std::string> generic;  // by sub-key, e.g. "RECSEP"
+  std::map<std::string, int> generic_lines;    // the line of each sub-key's value
   OutputType type = OutputType::kMis;
   std::array<std::string, 10> currencies;
   std::string home_currency;

@@ -11,6 +11,10 @@
 #include "accounting_converter/presort.h"
 #include "accounting_converter/text_rules.h"
 #include "accounting_converter/writer.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/data_layer_startup.h"
+#include "platform/files/file.h"
 #include "platform/files/file_operations.h"
 #include "platform/files/native_path.h"
 #include "platform/processes/process.h"
@@ -19,11 +23,7 @@
 namespace zorb {
 namespace {
 
-std::string Native(const std::string& path) {
-  std::string native;
-  if (!platform::NativePath(path, &native).ok()) return path;
-  return native;
-}
+std::string Native(const std::string& path) { return NativeOf(path); }
 
 ConverterConfig LoadConfiguration(const ZorbOptions& options, const std::string& today) {
   const std::string path = options.config_path.empty() ? "FIBCONF" : options.config_path;
@@ -64,15 +64,36 @@ void StartFollowUp(const std::string& command, ConverterView& view) {
     view.ShowError(Text1252("Kann ") + command + Text1252(" nicht ausführen"));
 }
 
+bool OutputExistsHere(const char* name) {
+  platform::File file;
+  return file.Open(Native(name), platform::OpenOptions{}).ok();
+}
+
 class ConverterRun {
  public:
   ConverterRun(const RunSetup& setup, ConverterView& view) : setup_(setup), view_(view) {}
 
   // Returns the SPAWN command of the transfer kind (empty when none).
+  ~ConverterRun() {
+    if (engine_started_) ld_shutdown();
+  }
+  ConverterRun(const ConverterRun&) = delete;
+  ConverterRun& operator=(const ConverterRun&) = delete;
+
   std::string Run() {
     options_ = ParseZorbOptions(setup_.words);
+    // Inside an installation (its "QVTCONF" in the current folder) the engine's paths
+    // come from it, and its temporary folder holds the booking file.
+    std::string temp_folder = setup_.temp_folder;
+    if (OutputExistsHere("QVTCONF")) {
+      engine_started_ = true;
+      InitQVTPathes();
+      temp_folder = std::string(QVTTempPath().View());
+    } else {
+      qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, SString(temp_folder.c_str()));
+    }
     config_ = LoadConfiguration(options_, setup_.today);
-    booking_path_ = BookingFileName(options_.temp_name, setup_.temp_folder);
+    booking_path_ = BookingFileName(options_.temp_name, temp_folder);
     booking_native_ = Native(booking_path_);
     if (!file_.Open(booking_native_)) throw ConverterError(Text1252("Fehler beim öffnen der Eingabedatei"));
     const bool rivo = config_.type == OutputType::kRivo;
@@ -83,8 +104,8 @@ class ConverterRun {
       reader.ReadLine(line, 1);
       const FirstLine first = FirstLineValues(reader, rivo, setup_.today);
       kind_ = first.kind;
-      if (config_.presort != 0) Presort();
       file_.Rewind();
+      if (config_.presort != 0) Presort();
       cancelled = Convert(first);
     }
     file_.Close();
@@ -93,22 +114,42 @@ class ConverterRun {
   }
 
  private:
-  // The sorted bookings replace the booking file and are converted from memory, as the
-  // file now holds them.
+  // The sorted bookings go into a work file beside the booking file, which then replaces
+  // it by one rename and is read again.
   void Presort() {
-    std::string sorted =
-        PresortBookings(file_.Bytes(), config_.presort, [this](int percent) { view_.SetPresortPercent(percent); });
-    // The work file stands beside the booking file, so that it replaces it by one rename.
     const std::string work_native = Native(booking_path_.substr(0, booking_path_.size() - 4) + ".$TO");
-    WritePresortWorkFile(work_native, sorted);
+    PresortWorkFile work(work_native);
+    const std::int64_t size = std::max<std::int64_t>(1, file_.Size());
+    PresortLines([this](std::string_view* line) { return file_.NextLine(line); }, config_.presort,
+                 [&work](std::string_view line) { work.WriteLine(line); },
+                 [&] { view_.SetPresortPercent(static_cast<int>(file_.Position() * 100 / size)); });
+    work.Close();
+    file_.Close();
     ReplaceBookingFile(work_native, booking_native_);
-    file_.Adopt(std::move(sorted));
+    if (!file_.Open(booking_native_)) throw ConverterError(Text1252("Fehler beim öffnen der Eingabedatei"));
   }
 
   // Converts every line; true when "Abbrechen" stopped it.
   bool Convert(const FirstLine& first) {
-    const std::string path = config_.path + OutputFileName(config_.names[static_cast<std::size_t>(kind_)], first.date);
-    std::unique_ptr<Writer> writer = MakeWriter(WriterContext{config_, kind_, path, Native(path)});
+    std::string name = config_.names[static_cast<std::size_t>(kind_)];
+    std::string second_name;
+    // KORVA names its second file behind a "," in the same folder.
+    if (const std::size_t comma = name.find(','); config_.type == OutputType::kKorva && comma != std::string::npos) {
+      second_name = OutputFileName(name.substr(comma + 1), first.date);
+      name.resize(comma);
+    }
+    name = OutputFileName(name, first.date);
+    const std::string path = config_.path + name;
+    WriterContext context{config_, kind_, path, Native(path)};
+    context.summing = first.summing;
+    context.date = first.date;
+    context.today = setup_.today;
+    context.config_folder = options_.config_folder;
+    if (!second_name.empty()) {
+      context.second_path = config_.path + second_name;
+      context.second_native = Native(context.second_path);
+    }
+    std::unique_ptr<Writer> writer = MakeWriter(context);
     if (!writer) throw ConverterError("Zuweisung Open fehlt");
     view_.ShowKind(TransferKindName(kind_));
     view_.ShowOutputPath(path);
@@ -136,6 +177,7 @@ class ConverterRun {
   std::string booking_native_;
   BookingFile file_;
   int kind_ = 0;
+  bool engine_started_ = false;
 };
 
 }  // namespace
@@ -161,6 +203,9 @@ int RunConverter(const RunSetup& setup, ConverterView& view) {
     follow_up = run.Run();
   } catch (const ConverterError& error) {
     view.ShowError(error.what());
+    return 1;
+  } catch (const QVTError& error) {
+    view.ShowError(std::string(error.ErrorText().View()));
     return 1;
   } catch (const std::exception&) {
     view.ShowError("Unbekannter Fehler in ZORB.EXE");

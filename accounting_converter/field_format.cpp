@@ -44,21 +44,6 @@ std::string TwoDecimals(double v, char point) {
   return text;
 }
 
-struct DateParts {
-  std::string dd, mm, yyyy;
-};
-
-// dd.mm.yyyy or dd.mm.yy, blanks read as "0"; any other length "00.00.0000".
-DateParts DateOf(std::string_view value) {
-  std::string text(value);
-  for (char& c : text)
-    if (c == ' ') c = '0';
-  if (text.size() != 10 && text.size() != 8) text = "00.00.0000";
-  DateParts parts{text.substr(0, 2), text.substr(3, 2), text.substr(6)};
-  if (parts.yyyy.size() == 2) parts.yyyy = "19" + parts.yyyy;
-  return parts;
-}
-
 // Type 30: integer part "." fraction of at least six digits; with field 196 = 100 the last
 // two digits of the integer part move in front of the fraction.
 std::string DecimalText(std::string_view value, std::string_view field196) {
@@ -88,6 +73,16 @@ std::string DecimalText(std::string_view value, std::string_view field196) {
 }
 
 }  // namespace
+
+DateParts ReadDate(std::string_view value) {
+  std::string text(value);
+  for (char& c : text)
+    if (c == ' ') c = '0';
+  if (text.size() != 10 && text.size() != 8) text = "00.00.0000";
+  DateParts parts{text.substr(0, 2), text.substr(3, 2), text.substr(6)};
+  if (parts.yyyy.size() == 2) parts.yyyy = "19" + parts.yyyy;
+  return parts;
+}
 
 void FormatField(std::string_view value, const LayoutEntry& entry, std::string_view field196, std::string& out) {
   const int w = entry.width;
@@ -147,7 +142,7 @@ void FormatField(std::string_view value, const LayoutEntry& entry, std::string_v
     case 30: out += RightAligned(DecimalText(value, field196), w); return;
     default: break;
   }
-  const DateParts d = DateOf(value);
+  const DateParts d = ReadDate(value);
   const std::string yy = d.yyyy.substr(d.yyyy.size() - 2);
   switch (entry.type) {
     case 11: out += LeftInWidth(d.dd + d.mm + yy, w); return;

@@ -12,7 +12,16 @@ struct LayoutEntry {
   int width;
   int type;
   const char* text = "";
+  const char* default_text = "";  // the comma-separated writer's value for an empty field
 };
+
+struct DateParts {
+  std::string dd, mm, yyyy;
+};
+
+// A date value: dd.mm.yyyy or dd.mm.yy (a two-digit year gets "19" in front), blanks read
+// as "0"; a value of any other length reads as "00.00.0000".
+DateParts ReadDate(std::string_view value);
 
 // Appends the formatted value to `out`. `field196` is the value of field 196 (type 30).
 // Throws ConverterError "Fehler in Typenkonvertierung" for an unknown type.

@@ -27,7 +27,10 @@ std::optional<std::string> LineSummer::BeginLine(const BookingReader& fields) {
   if (!started_ || fields.Value(120) != key120_ || fields.Value(110) != key110_) {
     key120_ = fields.Value(120);
     key110_ = fields.Value(110);
+    ended_group_had_sum_ = sum_ != 0 || sum116_ != 0;
+    ended_sum_ = sum_;
     sum_ = 0;
+    sum116_ = 0;
     if (has_pending_) to_write = std::move(pending_);
     started_ = true;
   }
@@ -47,14 +50,16 @@ struct OutputFile::State {
   std::string shown;
 };
 
-void OutputFile::Open(const std::string& shown_path, const std::string& native_path, bool append, bool oem) {
+void OutputFile::Open(const std::string& shown_path, const std::string& native_path, bool append, bool oem,
+                      const std::string& failure_text) {
   auto state = std::make_shared<State>();
   platform::OpenOptions options;
   options.write = true;
   options.create = true;
   options.truncate = !append;
   if (!state->file.Open(native_path, options).ok() || !state->file.Size(&state->at).ok())
-    throw ConverterError(Text1252("Fehler beim öffnen Outputdatei ") + shown_path);
+    throw ConverterError(failure_text.empty() ? Text1252("Fehler beim öffnen Outputdatei ") + shown_path
+                                              : failure_text);
   state->shown = shown_path;
   state_ = std::move(state);
   oem_ = oem;
@@ -65,6 +70,18 @@ void OutputFile::WriteLine(std::string line, std::size_t line_break_bytes) {
   if (!state_->file.WriteAt(state_->at, line.data(), line.size()).ok()) throw ConverterError("Fehler in e_write");
   state_->at += static_cast<std::int64_t>(line.size());
   ++lines_written_;
+}
+
+void OutputFile::WriteBytes(std::string_view bytes) {
+  if (!state_->file.WriteAt(state_->at, bytes.data(), bytes.size()).ok()) throw ConverterError("Fehler in e_write");
+  state_->at += static_cast<std::int64_t>(bytes.size());
+}
+
+std::int64_t OutputFile::position() const { return state_ ? state_->at : 0; }
+void OutputFile::SetPosition(std::int64_t at) { state_->at = at; }
+
+void OutputFile::TruncateAtPosition() {
+  if (!state_->file.Truncate(state_->at).ok()) throw ConverterError("Fehler in e_write");
 }
 
 void OutputFile::Close() {

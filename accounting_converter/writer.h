@@ -16,7 +16,17 @@ struct WriterContext {
   int kind;             // transfer kind 0..5
   std::string path;     // output path as configured (Windows form)
   std::string native;   // the same as the system opens it
+  int summing = 0;      // the summing flag of the first line
+  std::string date;     // the document date text of the first line
+  std::string today;    // the day as "dd.mm.yyyy"
+  std::string config_folder;  // the configuration file's folder (Windows form, may be empty)
+  std::string second_path;    // KORVA: the second output file, empty when none
+  std::string second_native;
 };
+
+// The system's form of a Windows path (the platform's path function); the path itself
+// when it cannot be formed.
+std::string NativeOf(const std::string& path);
 
 class Writer {
  public:

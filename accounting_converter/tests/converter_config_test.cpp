@@ -94,8 +94,10 @@ TEST(ConverterConfig, BadLines) {
 }
 
 TEST(ConverterConfig, FieldListsForGeneric) {
-  const ConverterConfig config = Parse("FIELDSA\r\n100\r\n115;2\r\nEND\r\nFIELDSC =\r\n105\r\nENDE\r\nTYP = GENERIC\r\n");
-  EXPECT_EQ(config.generic_fields[0], (std::vector<std::string>{"100", "115;2"}));
+  const ConverterConfig config =
+      Parse("FIELDSA\r\n100\r\n115;2,\"Text\"\r\nEnd\r\nFIELDSC =\r\n105\r\nENDE\r\nTYP = GENERIC\r\n");
+  EXPECT_EQ(config.generic_fields[0], (std::vector<std::string>{"100", "115;2,\"Text\""})) << "not upper-cased";
+  EXPECT_EQ(config.generic_field_lines[0], (std::vector<int>{2, 3}));
   EXPECT_EQ(config.generic_fields[2], (std::vector<std::string>{"105"}));
   EXPECT_EQ(config.type, OutputType::kGeneric);
 }

@@ -11,83 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "accounting_converter/tests/zorb_process_fixture.h"
 #include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ZorbRun {
-  int exit_code = -1;
-  std::string output;
-};
-
-// A booking group: field number, value length and type 0, then the value.
-std::string Group(int field, const std::string& value) {
-  char head[16];
-  std::snprintf(head, sizeof head, "%03d%03zu000", field, value.size());
-  return head + value;
-}
-
-std::string Left(const std::string& text, std::size_t width) {
-  std::string out = text.substr(0, width);
-  out.resize(width, ' ');
-  return out;
-}
-std::string Right(const std::string& text, std::size_t width) {
-  return std::string(width - text.size(), ' ') + text;
-}
-
-class ZorbProcess : public ::testing::Test {
- protected:
-  ZorbRun Run(const std::vector<std::string>& args, const std::string& platform = "") {
-    std::vector<std::string> argv{(fs::path(testsupport::SelfPath()).parent_path() / "zorb").string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    platform::ProcessOptions options;
-    options.working_folder = work_.path();
-    options.pipe_output = true;
-    options.error_to_output = true;
-    const fs::path built = fs::path(testsupport::SelfPath()).parent_path();
-    options.environment = {{"LD_LIBRARY_PATH", built.string()}, {"DISPLAY", ""},  {"WAYLAND_DISPLAY", ""},
-                           {"QT_QPA_PLATFORM", platform},      {"TMPDIR", temp_.path()}};
-    auto child = platform::ChildProcess::Start(argv, options);
-    ZorbRun run;
-    if (!child) return run;
-    std::string line;
-    while (child->ReadOutputLine(&line)) run.output += line + "\n";
-    EXPECT_EQ(child->Wait(), platform::WaitResult::kSignalled);
-    run.exit_code = child->ExitCode();
-    return run;
-  }
-
-  // Runs with "FIBCONF" of the work folder and the booking file "BUCH" of the temporary
-  // folder; more arguments follow.
-  ZorbRun RunWith(const std::string& config, const std::vector<std::string>& lines,
-                  const std::vector<std::string>& more = {}) {
-    WriteWork("FIBCONF", config);
-    std::string bookings;
-    for (const std::string& line : lines) bookings += line + "\r\n";
-    WriteTemp("BUCH.$TM", bookings);
-    std::vector<std::string> args{"/CONFIG:FIBCONF", "/TEMP:buch"};
-    args.insert(args.end(), more.begin(), more.end());
-    return Run(args);
-  }
-
-  void WriteWork(const std::string& name, const std::string& text) { Write(work_.File(name), text); }
-  void WriteTemp(const std::string& name, const std::string& text) { Write(temp_.File(name), text); }
-  static void Write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-  }
-  std::string ReadWork(const std::string& name) const {
-    std::ifstream in(work_.File(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  bool BookingFileStays() const { return fs::exists(temp_.File("BUCH.$TM")); }
-
-  testsupport::TempDir work_;
-  testsupport::TempDir temp_;
-};
+using zorbtest::Group;
+using zorbtest::Left;
+using zorbtest::Right;
+using zorbtest::ZorbProcess;
+using zorbtest::ZorbRun;
 
 // One booking of kind 1 (or `kind`), with the fields the DATAX layouts read.
 std::string Booking(int kind, const std::string& amount, const std::string& extra = "") {
@@ -248,6 +183,31 @@ TEST_F(ZorbProcess, RunsWithItsDialogOffscreen) {
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(ReadWork("RE.TXT"), BaseLine("123.45"));
   EXPECT_FALSE(BookingFileStays());
+}
+
+// Inside an installation the converter starts the engine on it (the application list
+// table is opened, which creates its file), and the booking file is taken from the
+// engine's temporary folder; a broken installation stops the run.
+TEST_F(ZorbProcess, StartsTheEngineInsideAnInstallation) {
+  const fs::path built = fs::path(testsupport::SelfPath()).parent_path();
+  platform::ProcessOptions options;
+  options.environment = {{"LD_LIBRARY_PATH", built.string()}};
+  auto writer = platform::ChildProcess::Start({(built / "demo_installation").string(), work_.path()}, options);
+  ASSERT_TRUE(writer);
+  (void)writer->Wait();
+  ASSERT_EQ(writer->ExitCode(), 0);
+  fs::remove(work_.File("Mandant0/QVT1AA00.REL"));
+  const ZorbRun run = RunWith("TYP = DATAX\r\nNAME1 = RE.TXT\r\n", {Booking(1, "123.45")});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(ReadWork("RE.TXT"), BaseLine("123.45"));
+  EXPECT_TRUE(fs::exists(work_.File("Mandant0/QVT1AA00.REL"))) << "the application list was opened";
+  EXPECT_FALSE(BookingFileStays());
+
+  fs::remove_all(work_.File("Formular"));
+  const ZorbRun broken = RunWith("TYP = DATAX\r\nNAME1 = RE.TXT\r\n", {Booking(1, "1")});
+  EXPECT_EQ(broken.exit_code, 1);
+  EXPECT_NE(broken.output.find("Programmstart nicht m\xC3\xB6glich"), std::string::npos) << broken.output;
+  EXPECT_TRUE(BookingFileStays());
 }
 
 TEST_F(ZorbProcess, HelpConvertsNothing) {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Dvclib/compiler_streams.h"
-#include "Dvclib/compiler_switches.h"
-#include "Dvclib/dx_output.h"
-#include "Qvtappl/message_box.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/entry/dx_output.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtcom/base/callmeback.h"
 #include "maintenance/after_update.h"
 #include "maintenance/serv_state.h"

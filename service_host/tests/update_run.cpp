@@ -9,7 +9,7 @@
 #include "Qvtdb/tables/qvtfile.h"
 #include "maintenance/tests/rivo_test_data.h"
 #include "maintenance/tests/update_fixture.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 
 namespace servicetest {
 namespace {

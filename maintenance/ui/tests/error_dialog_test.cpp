@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/message_box.h"
 #include "maintenance/serv_state.h"
 #include "maintenance/ui/error_dialog.h"
 #include "platform/window/dialog.h"

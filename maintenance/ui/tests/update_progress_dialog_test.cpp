@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Qvtappl/message_box.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtdb/data_layer.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/serv_state.h"
