@@ -11,7 +11,7 @@
 #include "accounting_converter/text_rules.h"
 #include "accounting_converter/writer.h"
 #include "accounting_converter/writer_hooks.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace zorb {
 namespace {

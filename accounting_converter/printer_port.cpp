@@ -5,8 +5,8 @@
 
 #include "accounting_converter/text_rules.h"
 #include "accounting_converter/writer.h"
-#include "platform/environment.h"
-#include "platform/file.h"
+#include "platform/base/environment.h"
+#include "platform/files/file.h"
 
 namespace zorb {
 namespace {

@@ -13,10 +13,10 @@
 #include "accounting_converter/printer_port.h"
 #include "accounting_converter/text_rules.h"
 #include "accounting_converter/writer.h"
-#include "platform/codepage.h"
-#include "platform/file.h"
-#include "platform/file_operations.h"
-#include "platform/replace_file.h"
+#include "platform/text/codepage.h"
+#include "platform/files/file.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/replace_file.h"
 
 namespace zorb {
 namespace {

@@ -1,7 +1,7 @@
 // The output types that have a writer.
 #include "accounting_converter/writer.h"
 
-#include "platform/native_path.h"
+#include "platform/files/native_path.h"
 
 namespace zorb {
 

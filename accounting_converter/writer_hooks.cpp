@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "accounting_converter/text_rules.h"
-#include "platform/file.h"
-#include "platform/file_operations.h"
+#include "platform/files/file.h"
+#include "platform/files/file_operations.h"
 
 namespace zorb {
 
