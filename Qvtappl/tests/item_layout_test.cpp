@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Qvtappl/drawing/dib_image.h"
+#include "Qvtappl/drawing/group_band.h"
 #include "Qvtappl/drawing/map_cfont.h"
 #include "Qvtappl/drawing/text_layout.h"
 #include "Qvtappl/print/gdi_cache.h"
@@ -397,6 +398,56 @@ TEST(ItemLayout, DesignerBitmapsAreCheckedAgainstTheirBytes) {
   picture.Draw(cache);  // refused: the empty frame instead
   ASSERT_FALSE(dc.Lines().empty());
   EXPECT_TRUE(dc.Lines()[0].starts_with("fill "));
+}
+
+TEST(ItemLayout, GroupBandsShowLineTitleGridAndCross) {
+  GroupBandLook look;
+  look.bounds = {0, -40, 500, 0};
+  look.title = "Kopf";
+  look.titleFont.height = -8;  // characters 4 wide, cell 10
+  Raster grid;
+  grid.hStep = 100;
+  grid.vStep = 20;
+  const CRect client{0, -300, 600, 0};
+  qvtdraw::RecordingDc dc;
+  {
+    GDICache cache(dc, qvtdraw::kMmText);
+    EXPECT_EQ(DrawGroupBand(cache, look, client, &grid), (CRect{583, -10, 599, 0}));
+  }
+  std::vector<std::string> drawn = dc.Lines();
+  const std::vector<std::string> band = {
+      "line 0,0 600,0 pen #0000ff w0",
+      "fill 583,-10 599,0 #ffffff",
+      "text 583,0 h-8 #0000ff opaque 'Kopf'",
+      "pixel 100,-20 #000000", "pixel 200,-20 #000000", "pixel 300,-20 #000000",
+      "pixel 400,-20 #000000",
+  };
+  EXPECT_EQ(drawn, band);
+
+  // Switched off, in the designer: crossed from the left corners to the window's edge.
+  DesignerFlagScope designer(true);
+  look.switchedOff = true;
+  look.active = true;
+  dc.Clear();
+  {
+    GDICache cache(dc, qvtdraw::kMmText);
+    DrawGroupBand(cache, look, client, nullptr);
+  }
+  ASSERT_EQ(dc.Lines().size(), 5u);
+  EXPECT_EQ(dc.Lines()[2], "text 583,0 h-8 #ffffff opaque 'Kopf'");  // inverted when active
+  EXPECT_EQ(dc.Lines()[3], "line 0,0 600,-40 pen #0000ff w1");
+  EXPECT_EQ(dc.Lines()[4], "line 0,-40 600,0 pen #0000ff w1");
+
+  // Nothing when printing or outside the client area.
+  qvtdraw::RecordingDc printer(600, 600, true);
+  GDICache printing(printer, qvtdraw::kMmText);
+  EXPECT_EQ(DrawGroupBand(printing, look, client, &grid), CRect{});
+  GDICache screen(dc, qvtdraw::kMmText);
+  dc.Clear();
+  look.bounds = {0, -800, 500, -400};
+  EXPECT_EQ(DrawGroupBand(screen, look, client, &grid), CRect{});
+  EXPECT_TRUE(printer.Lines().empty());
+  EXPECT_TRUE(dc.Lines().empty());
 }
 
 }  // namespace
