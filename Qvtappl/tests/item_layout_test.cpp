@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "Qvtappl/print/info_field.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_shapes.h"
+#include "Qvtappl/print/size_handles.h"
 #include "Qvtappl/program/designer_flag.h"
 #include "platform/draw/recording_dc.h"
 
@@ -448,6 +451,131 @@ TEST(ItemLayout, GroupBandsShowLineTitleGridAndCross) {
   EXPECT_EQ(DrawGroupBand(screen, look, client, &grid), CRect{});
   EXPECT_TRUE(printer.Lines().empty());
   EXPECT_TRUE(dc.Lines().empty());
+}
+
+// Any bytes decode to a picture of 200 × 100 pixels at 96 dots per inch.
+class WidePictureDecoder : public PictureDecoder {
+ public:
+  PictureStatus Decode(std::span<const std::uint8_t> /*bytes*/, DecodedPicture& picture) override {
+    picture.width = 200;
+    picture.height = 100;
+    picture.pixels.assign(200 * 100, 0xFF336699u);
+    picture.himetric = {5292, 2646};
+    return PictureStatus::kLoaded;
+  }
+};
+
+TEST(ItemLayout, PicturesKeepTheirProportionsWhenAsked) {
+  WidePictureDecoder decoder;
+  PictureDecoder* previous = SetPictureDecoder(&decoder);
+  const std::string file = (std::filesystem::temp_directory_path() / "item_layout_wide.bmp").string();
+  std::ofstream(file, std::ios::binary) << "BM";
+  struct FitCase {
+    std::int32_t flags;
+    const char* line;
+  };
+  // Bounds 400 × 400 pixels; the picture is twice as wide as high.
+  const FitCase cases[] = {
+      {0, "image 0,0 400,-400 200x100"},
+      {kBitmapKeepProportions, "image 0,0 400,-200 200x100"},  // full width, half height
+      {kBitmapKeepProportions | kBitmapKeepOriginalSize, "image 0,0 400,-400 200x100"},
+  };
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(c.flags);
+    CPrintBitmap picture;
+    picture.SetFileName(file);
+    picture.SetFitFlags(c.flags);
+    picture.SetRect({0, -400, 400, 0});
+    qvtdraw::RecordingDc dc;
+    GDICache cache(dc, qvtdraw::kMmText);
+    picture.Draw(cache);
+    EXPECT_EQ(dc.Lines(), (std::vector<std::string>{c.line}));
+  }
+  CPrintBitmap tall;
+  tall.SetFileName(file);
+  tall.SetFitFlags(kBitmapKeepProportions);
+  tall.SetRect({0, -400, 1000, 0});  // wider than the picture: full height
+  qvtdraw::RecordingDc dc;
+  GDICache cache(dc, qvtdraw::kMmText);
+  tall.Draw(cache);
+  EXPECT_EQ(dc.Lines(), (std::vector<std::string>{"image 0,0 800,-400 200x100"}));
+  EXPECT_EQ(tall.IsSizeable({1000, 0}), kSizeUpperRight);
+  SetPictureDecoder(previous);
+  std::filesystem::remove(file);
+}
+
+TEST(ItemLayout, LabelsShowOnlyInTheDesignerWithComments) {
+  CPrintLabel label;
+  label.SetComment("Notiz");
+  label.SetRect({10, -30, 100, 0});
+  qvtdraw::RecordingDc dc;
+  GDICache cache(dc, qvtdraw::kMmText);
+  label.Draw(cache);
+  EXPECT_TRUE(dc.Lines().empty());
+  EXPECT_EQ(label.Hit({20, -10}), nullptr);
+  DesignerFlagScope designer(true);
+  CPrintLabel::CommentOn();
+  label.Draw(cache);
+  EXPECT_EQ(label.Hit({20, -10}), &label);
+  CPrintLabel::CommentOff();
+  // 8 points: 11 pixels at 96 dots per inch, in the label's green.
+  EXPECT_EQ(dc.Lines(), (std::vector<std::string>{"text 10,0 h-11 #009600 opaque 'Notiz'"}));
+}
+
+TEST(ItemLayout, BoxesWithButtonsAreWidenedAndShowTheirSquareInTheDesigner) {
+  CPrintComboBox combo;
+  TwelvePoint(combo);
+  combo.GetValue().SetLaTy(4, 6);
+  combo.SetRect({0, 0, 1, 100});
+  qvtdraw::RecordingDc dc;
+  combo.CalcSize(dc);
+  // "XXXX" 32 + 8, edit room 8, then its own height 28 more.
+  EXPECT_EQ(combo.GetBounds(), (CRect{0, 72, 8 + 40 + 28, 100}));
+  GDICache cache(dc, qvtdraw::kMmText);
+  dc.Clear();
+  combo.Draw(cache);
+  EXPECT_TRUE(dc.Lines().empty());  // at run time the control is a window of its own
+  DesignerFlagScope designer(true);
+  combo.Draw(cache);
+  ASSERT_FALSE(dc.Lines().empty());
+  // The square of the height 28 at the right end, inset 2 twice (52..72, 76..96), holds
+  // a triangle inset a fifth of the height, pointing down: two corners at its upper edge
+  // (the bottom member), one below.
+  EXPECT_EQ(dc.Lines().back(), "poly 57,91 67,91 62,81 pen #000000 w0 brush #000000");
+}
+
+TEST(ItemLayout, BarcodeItemsMeasureBarsAndText) {
+  CPrintBarcode item;
+  TwelvePoint(item);
+  item.SetBarcodeTyp(0);
+  item.SetBarcodeText("96385074");
+  item.SetModul(2);
+  item.SetBarcodeHeight(50);
+  item.SetShowText(1);
+  item.SetRect({10, 0, 11, 200});
+  qvtdraw::RecordingDc dc;
+  item.CalcSize(dc);
+  // 67 modules of 2; 50 for the bars and a text cell of 20 below them.
+  EXPECT_EQ(item.GetBounds(), (CRect{10, 130, 10 + 134, 200}));
+  EXPECT_EQ(item.GetText(), "96385074");
+}
+
+TEST(ItemLayout, UndrawingFillsWithTheBackgroundExceptOnPaper) {
+  CPrintText item;
+  TwelvePoint(item);
+  item.SetText("A");
+  item.SetRect({0, 0, 50, 20});
+  qvtdraw::RecordingDc dc;
+  GDICache cache(dc, qvtdraw::kMmText);
+  item.SetHit(1, {});
+  item.UnSelect(cache);
+  EXPECT_EQ(item.IsSelected(), 0);
+  EXPECT_EQ(dc.Lines(), (std::vector<std::string>{"fill 0,0 50,20 #ffffff",
+                                                  "text 0,20 h-16 #000000 opaque 'A'"}));
+  qvtdraw::RecordingDc printer(600, 600, true);
+  GDICache printing(printer, qvtdraw::kMmText);
+  item.UnDraw(printing);
+  EXPECT_TRUE(printer.Lines().empty());
 }
 
 }  // namespace
