@@ -25,12 +25,17 @@ struct FieldLockAtLoad {
 };
 
 struct EanTablesAtLoad {
-  // The EAN tables are built on the first pattern of an EAN code.
+  // The EAN tables are built on the first pattern of an EAN code. Nothing may escape
+  // while the library loads.
   EanTablesAtLoad() {
-    CBarcode barcode;
-    barcode.SetBarcodeTyp(0);
-    barcode.SetText("0000000");
-    (void)barcode.Pattern();
+    try {
+      CBarcode barcode;
+      barcode.SetBarcodeTyp(0);
+      barcode.SetText("0000000");
+      (void)barcode.Pattern();
+    } catch (...) {
+      // The tables are then built on first use.
+    }
   }
 };
 

@@ -1,7 +1,6 @@
 // Data items: the shown text made from the value (CPrintData::Format), the sample text
 // that sizes an item in the designer, and drawing the shown text.
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,13 +22,25 @@ DataSeparators SeparatorsOf(std::int32_t formatFlags) {
   return {};
 }
 
+// True when the number that a part of a formatted field holds (blanks, then a sign or
+// digits) is at least 1000: unsigned, with at least four digits after leading zeros.
+// Read without the C library, so that no locale counts.
+bool AtLeastThousand(const CString& part) {
+  std::size_t i = part.find_first_not_of(' ');
+  if (i == CString::npos || part[i] < '0' || part[i] > '9') return false;
+  i = part.find_first_not_of('0', i);
+  if (i == CString::npos) return false;
+  const std::size_t digits = part.size() - i;
+  return digits >= 4 && part.find_first_not_of("0123456789", i) == CString::npos;
+}
+
 // The thousands separator every three digits from the right, while the part still to
 // split is longer than 3 characters and its number at least 1000 (so a negative number
 // never gets one, and the blanks before the digits stay in front).
 CString WithThousands(const CString& integerPart, char separator) {
   CString rest = integerPart;
   CString tail;
-  while (rest.size() > 3 && std::atof(rest.c_str()) >= 1000.0) {
+  while (rest.size() > 3 && AtLeastThousand(rest)) {
     tail = separator + rest.substr(rest.size() - 3) + tail;
     rest.erase(rest.size() - 3);
   }

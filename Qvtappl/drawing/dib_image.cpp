@@ -4,20 +4,35 @@
 #include <cstdlib>
 
 #include "Qvtappl/print/picture_decoder.h"
+#include "Qvtcom/base/byte_order.h"
 
 namespace {
 
+using qvtcom::GetI32;
+using qvtcom::GetU16;
+using qvtcom::GetU32;
+
+// The two headers, little-endian:
+//   information header        core header
+//   offset size meaning       offset size meaning
+//   0      4    size (40)     0      4    size (12)
+//   4      4    width         4      2    width
+//   8      4    height (<0:   6      2    height
+//                top first)   8      2    planes
+//   12     2    planes        10     2    bits per pixel
+//   14     2    bits per pixel
+//   16     4    compression
+//   32     4    colours used
 constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::size_t kInfoWidthAt = 4;
+constexpr std::size_t kInfoHeightAt = 8;
+constexpr std::size_t kInfoBitsAt = 14;
+constexpr std::size_t kInfoCompressionAt = 16;
+constexpr std::size_t kInfoColorsUsedAt = 32;
 constexpr std::uint32_t kCoreHeaderSize = 12;
-
-std::uint32_t DibU32(std::span<const std::uint8_t> b, std::size_t at) {
-  return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
-         (std::uint32_t{b[at + 3]} << 24);
-}
-
-std::uint16_t DibU16(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
+constexpr std::size_t kCoreWidthAt = 4;
+constexpr std::size_t kCoreHeightAt = 6;
+constexpr std::size_t kCoreBitsAt = 10;
 
 struct DibHeader {
   std::int64_t width = 0;
@@ -31,20 +46,20 @@ struct DibHeader {
 
 bool ReadDibHeader(std::span<const std::uint8_t> bytes, DibHeader& h) {
   if (bytes.size() < 4) return false;
-  h.size = DibU32(bytes, 0);
+  h.size = GetU32(bytes.data());
   if (h.size == kInfoHeaderSize && bytes.size() >= kInfoHeaderSize) {
-    h.width = static_cast<std::int32_t>(DibU32(bytes, 4));
-    h.height = static_cast<std::int32_t>(DibU32(bytes, 8));
-    h.bits = DibU16(bytes, 14);
-    h.compression = DibU32(bytes, 16);
-    h.used = DibU32(bytes, 32);
+    h.width = GetI32(bytes.data() + kInfoWidthAt);
+    h.height = GetI32(bytes.data() + kInfoHeightAt);
+    h.bits = GetU16(bytes.data() + kInfoBitsAt);
+    h.compression = GetU32(bytes.data() + kInfoCompressionAt);
+    h.used = GetU32(bytes.data() + kInfoColorsUsedAt);
     h.entry = 4;
     return true;
   }
   if (h.size == kCoreHeaderSize && bytes.size() >= kCoreHeaderSize) {
-    h.width = DibU16(bytes, 4);
-    h.height = DibU16(bytes, 6);
-    h.bits = DibU16(bytes, 10);
+    h.width = GetU16(bytes.data() + kCoreWidthAt);
+    h.height = GetU16(bytes.data() + kCoreHeightAt);
+    h.bits = GetU16(bytes.data() + kCoreBitsAt);
     h.entry = 3;
     return true;
   }

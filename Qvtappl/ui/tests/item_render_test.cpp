@@ -161,8 +161,8 @@ TEST(ItemRender, AFormattedTextTurnsUpward) {
 }
 
 // A page of a delivery note in thousandths of an inch: a heading, the customer's data
-// item, a line, a formatted address block, an amount, a barcode, an edit field and a
-// check box; three items are selected, as the designer leaves them.
+// item, a line, a formatted address block, an amount, a barcode, an edit field, a check
+// box and a radio button; three items are selected, as the designer leaves them.
 struct DemoPage {
   CPrintText heading;
   CPrintData customer;
@@ -172,10 +172,11 @@ struct DemoPage {
   CPrintBarcode barcode;
   CPrintEdit edit;
   CPrintButton paid;
+  CPrintButton express;
 
   DemoPage() {
     for (CPrintFont* item : std::initializer_list<CPrintFont*>{&heading, &customer, &address, &amount,
-                                                                &barcode, &edit, &paid}) {
+                                                                &barcode, &edit, &paid, &express}) {
       TenPoint(*item);
     }
     heading.GetCharFormat().yHeight = 320;
@@ -217,13 +218,19 @@ struct DemoPage {
     paid.GetValue().Alloc();
     paid.GetValue().Copy("1");
     paid.SetRect({3500, -2400, 4800, -2100});
+    express.SetStyle(kButtonRadio);
+    express.GetValue().SetLaTy(1, 5);
+    express.GetValue().Alloc();
+    express.GetValue().Copy("0");
+    express.SetTextOffset(400, 0);
+    express.SetRect({3500, -1900, 4800, -1600});
     address.SetHit(1, {});
     barcode.SetHit(1, {});
     rule.SetHit(1, {});
   }
 
   std::vector<CPrintItem*> Items() {
-    return {&heading, &customer, &rule, &address, &amount, &barcode, &edit, &paid};
+    return {&heading, &customer, &rule, &address, &amount, &barcode, &edit, &paid, &express};
   }
 };
 
