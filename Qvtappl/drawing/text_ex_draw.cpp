@@ -14,7 +14,8 @@
 
 namespace {
 
-// The context's font, alignment and colours as they were, given back at the end.
+// The context's font, alignment, colours and background mode as they were, given back
+// at the end, so that the cache's record of them stays true for the next item.
 class TextExStateGuard {
  public:
   explicit TextExStateGuard(qvtdraw::Dc& dc)
@@ -22,12 +23,14 @@ class TextExStateGuard {
         font_(dc.GetFont()),
         align_(dc.GetTextAlign()),
         bk_(dc.GetBkColor()),
-        text_(dc.GetTextColor()) {}
+        text_(dc.GetTextColor()),
+        mode_(dc.GetBkMode()) {}
   ~TextExStateGuard() {
     dc_.SelectFont(font_);
     dc_.SetTextAlign(align_);
     dc_.SetBkColor(bk_);
     dc_.SetTextColor(text_);
+    dc_.SetBkMode(mode_);
   }
   TextExStateGuard(const TextExStateGuard&) = delete;
   TextExStateGuard& operator=(const TextExStateGuard&) = delete;
@@ -38,6 +41,7 @@ class TextExStateGuard {
   std::uint32_t align_;
   qvtdraw::Color bk_;
   qvtdraw::Color text_;
+  int mode_;
 };
 
 void DrawSelectionCorners(qvtdraw::Dc& dc, const CRect& b) {

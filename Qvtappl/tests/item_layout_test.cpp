@@ -243,6 +243,14 @@ TEST(ItemLayout, FormattedTextsTurnWithTheirAngle) {
   // The second line's offset (0, -16) turned by 90 degrees: (-16, 0).
   EXPECT_EQ(texts, (std::vector<std::string>{"text 0,200 h-16 #000000 esc900 'ab'",
                                              "text -16,200 h-16 #000000 esc900 'cd'"}));
+  // The context is given back as the cache knows it: the next item draws opaque again.
+  CPrintText after;
+  TwelvePoint(after);
+  after.SetText("x");
+  after.SetRect({0, 0, 50, 20});
+  dc.Clear();
+  after.Draw(cache);
+  EXPECT_EQ(dc.Lines(), (std::vector<std::string>{"text 0,20 h-16 #000000 opaque 'x'"}));
 }
 
 TEST(ItemLayout, LinesAreHitOnTheLineToAnEighth) {
