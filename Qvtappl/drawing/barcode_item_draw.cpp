@@ -4,10 +4,10 @@
 
 #include "Qvtappl/drawing/map_cfont.h"
 #include "Qvtappl/drawing/text_layout.h"
+#include "Qvtappl/drawing/corner_handles.h"
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_data.h"
-#include "Qvtappl/print/size_handles.h"
 #include "Qvtappl/program/designer_flag.h"
 #include "Qvtcom/store/qvterror.h"
 
@@ -68,12 +68,7 @@ int CPrintBarcode::Draw(GDICache& cache) {
     dc.SetTextAlign(oldAlign);
     dc.SelectFont(oldFont);
   }
-  if (IsSelected() && !dc.IsPrinting()) {
-    for (const CPoint& corner : {CPoint{b.left, b.top}, CPoint{b.right, b.top},
-                                 CPoint{b.left, b.bottom}, CPoint{b.right, b.bottom}}) {
-      DrawSizeHandle(dc, corner);
-    }
-  }
+  if (IsSelected() && !dc.IsPrinting()) DrawCornerHandles(dc, b);
   if (IsMorv()) DrawDisabled(dc);
   return 1;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Qvtappl/drawing/dib_image.h"
+#include "Qvtappl/drawing/corner_handles.h"
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/print_bitmap.h"
 #include "Qvtappl/print/shade_rect.h"
@@ -65,11 +66,6 @@ int CPrintBitmap::Draw(GDICache& cache) {
     dc.FillRect(ToDcRect(b), dc.GetBkColor());
     ShadeRect(dc, b, LogPenWidth(dc), true);
   }
-  if (IsSelected() && !dc.IsPrinting()) {
-    for (const CPoint& corner : {CPoint{b.left, b.top}, CPoint{b.right, b.top},
-                                 CPoint{b.left, b.bottom}, CPoint{b.right, b.bottom}}) {
-      DrawSizeHandle(dc, corner);
-    }
-  }
+  if (IsSelected() && !dc.IsPrinting()) DrawCornerHandles(dc, b);
   return 1;
 }

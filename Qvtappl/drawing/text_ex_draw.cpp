@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Qvtappl/drawing/corner_handles.h"
 #include "Qvtappl/drawing/text_layout.h"
 #include "Qvtappl/print/char_format_font.h"
 #include "Qvtappl/print/gdi_cache.h"
@@ -43,13 +44,6 @@ class TextExStateGuard {
   qvtdraw::Color text_;
   int mode_;
 };
-
-void DrawSelectionCorners(qvtdraw::Dc& dc, const CRect& b) {
-  DrawSizeHandle(dc, {b.left, b.top});
-  DrawSizeHandle(dc, {b.right, b.top});
-  DrawSizeHandle(dc, {b.left, b.bottom});
-  DrawSizeHandle(dc, {b.right, b.bottom});
-}
 
 }  // namespace
 
@@ -119,6 +113,6 @@ int CPrintTextEx::Draw(GDICache& cache) {
       ++lineIndex;
     }
   }
-  if (IsSelected() && !dc.IsPrinting()) DrawSelectionCorners(dc, b);
+  if (IsSelected() && !dc.IsPrinting()) DrawCornerHandles(dc, b);
   return 1;
 }
