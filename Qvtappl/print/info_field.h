@@ -46,8 +46,9 @@ class QVTAPPL_API CInfoField : public CPrintItem {
   void Format();
 
   // The column's alignment (right for numbers) and width: the larger of the header's and
-  // the value length's "M"s, plus "MM".
+  // the value length's "M"s, plus "MM". A context measures nothing for a column.
   void CalcSize(const ItemTextWidth& grid);
+  using CPrintItem::CalcSize;
 
   // Binds a new column to a field: length and type code, reference = the field's symbol,
   // symbol, type name = the field's definition type.
