@@ -8,13 +8,10 @@
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/fields/field_lock.h"
 #include "Qvtappl/tools/tools_store.h"
-#include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"
 
 namespace {
-
-dynamic::factory<DField> dfieldFactory;
 
 constexpr char kInvalidObjectType[] = "Invalid Object Type";
 

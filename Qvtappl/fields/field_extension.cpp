@@ -6,15 +6,10 @@
 
 #include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/base/sstring.h"
-#include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"
 
 namespace {
-
-dynamic::factory<StringExtension> stringExtensionFactory;
-dynamic::factory<VerweisExtension> verweisExtensionFactory;
-dynamic::factory<JobExtension> jobExtensionFactory;
 
 bool StoredExtensionFollows(const FieldExtension& extension) {
   for (const FieldExtension* e = extension.Next(); e != nullptr; e = e->Next()) {

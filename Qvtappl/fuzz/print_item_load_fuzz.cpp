@@ -13,12 +13,17 @@
 #include "Qvtappl/print/print_shapes.h"
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtcom/fuzz/fuzz_store.h"
+#include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent.h"
 #include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtcom/store/qvterror.h"
 
 namespace {
+
+// The item bases have no factory in the library; their seeds still load here.
+dynamic::factory<CPrintItem> fuzzItemBaseFactory;
+dynamic::factory<CPrintFont> fuzzFontBaseFactory;
 
 void UsePrintItem(CPrintItem& item) {
   (void)item.IsVisible(nullptr);

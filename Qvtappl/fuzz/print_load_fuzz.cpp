@@ -11,6 +11,7 @@
 #include "Qvtappl/print/char_format_font.h"
 #include "Qvtappl/print/raster.h"
 #include "Qvtcom/fuzz/fuzz_store.h"
+#include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent.h"
 #include "Qvtcom/store/persistent_memfile.h"
@@ -18,6 +19,10 @@
 #include "platform/draw/recording_dc.h"
 
 namespace {
+
+// Barcodes are stored inside their items and have no factory in the library; whole
+// barcode objects load here.
+dynamic::factory<CBarcode> fuzzBarcodeFactory;
 
 // Patterns longer than this are measured but not drawn, so one input stays quick.
 constexpr std::size_t kMaxDrawnElements = 4096;

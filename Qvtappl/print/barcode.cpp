@@ -4,12 +4,9 @@
 #include "Qvtappl/print/barcode_tables_internal.h"
 #include "Qvtappl/print/print_store_internal.h"
 #include "Qvtappl/tools/tools_store.h"
-#include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
 
 namespace {
-
-dynamic::factory<CBarcode> barcodeFactory;
 
 constexpr std::int32_t kMinModule = 1;
 constexpr std::int32_t kMaxModule = 49;

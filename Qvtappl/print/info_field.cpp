@@ -7,12 +7,9 @@
 #include "Qvtappl/print/print_store_internal.h"
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtappl/tools/tools_store.h"
-#include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
 
 namespace {
-
-dynamic::factory<CInfoField> infoFieldFactory;
 
 CString TextOf(const SString& text) {
   return CString(text.GetData(), static_cast<std::size_t>(text.Len()));

@@ -16,6 +16,13 @@
 
 class DField;
 
+// Text widths as the info list's grid measures them (in its font, pixels).
+class QVTAPPL_API ItemTextWidth {
+ public:
+  virtual ~ItemTextWidth();
+  virtual int GetStringWidth(const std::string& text) const = 0;
+};
+
 class QVTAPPL_API CInfoField : public CPrintItem {
  public:
   QVT_STORED_CLASS(CInfoField)
@@ -37,6 +44,11 @@ class QVTAPPL_API CInfoField : public CPrintItem {
   // Rewrites a set value by its class: numbers through the value's number formatting,
   // yes/no as "J" or "N"; other classes stay.
   void Format();
+
+  // The column's alignment (right for numbers) and width: the larger of the header's and
+  // the value length's "M"s, plus "MM". A context measures nothing for a column.
+  void CalcSize(const ItemTextWidth& grid);
+  using CPrintItem::CalcSize;
 
   // Binds a new column to a field: length and type code, reference = the field's symbol,
   // symbol, type name = the field's definition type.

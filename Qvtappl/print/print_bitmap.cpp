@@ -8,14 +8,11 @@
 #include "Qvtappl/print/print_store_internal.h"
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtappl/tools/tools_store.h"
-#include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "platform/draw/dc.h"
 #include "platform/files/file.h"
 
 namespace {
-
-dynamic::factory<CPrintBitmap> printBitmapFactory;
 
 constexpr int kScreenDotsPerInch = 96;
 constexpr std::int64_t kHimetricPerInch = 2540;

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "Qvtappl/print/picture_decoder.h"
 #include "Qvtappl/print/print_item.h"
@@ -60,6 +62,17 @@ class QVTAPPL_API CPrintBitmap : public CPrintItem {
   // (0, 0) without a picture.
   CSize GetImageSize(const qvtdraw::Dc* dc = nullptr) const;
 
+  // Loads on first use, then the picture (fitted by the fit flags), the designer's
+  // bitmap, or an empty sunken frame.
+  int Draw(GDICache& cache) override;
+  int IsSizeable(const CPoint& point) override;
+  // The picture over the rectangle (all zero: its own size in device units); answers 1.
+  int Render(qvtdraw::Dc& dc, const CRect& rect);
+  // A device-independent bitmap the designer hands in (information or core header,
+  // colour table, bits); it is checked when drawn. Empty: none.
+  void SetDesignerBitmap(std::vector<std::uint8_t> bytes) { designerBitmap_ = std::move(bytes); }
+  const std::vector<std::uint8_t>& GetDesignerBitmap() const { return designerBitmap_; }
+
   // The outcome of the last load.
   PictureStatus LastLoadStatus() const { return lastStatus_; }
   const DecodedPicture* GetPicture() const { return picture_.get(); }
@@ -91,4 +104,5 @@ class QVTAPPL_API CPrintBitmap : public CPrintItem {
   std::int32_t fitFlags_ = 0;
   std::shared_ptr<const DecodedPicture> picture_;
   PictureStatus lastStatus_ = PictureStatus::kFailed;
+  std::vector<std::uint8_t> designerBitmap_;
 };

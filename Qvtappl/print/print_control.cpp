@@ -8,18 +8,10 @@
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtappl/tools/tools_store.h"
-#include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "platform/draw/sys_colors.h"
 
 namespace {
-
-dynamic::factory<CPrintControl> printControlFactory;
-dynamic::factory<CPrintEdit> printEditFactory;
-dynamic::factory<CPrintComboBox> printComboBoxFactory;
-dynamic::factory<CPrintDateBox> printDateBoxFactory;
-dynamic::factory<CPrintInfoBox> printInfoBoxFactory;
-dynamic::factory<CPrintButton> printButtonFactory;
 
 // No system colour: the background stays as it is.
 constexpr std::int32_t kOwnBackground = -1;

@@ -64,6 +64,11 @@ class QVTAPPL_API CPrintEdit : public CPrintControl {
   const char* StandardSymbol() const override;  // "zzedit"
   const char* ItemName() const override;        // "EingabeFeld"
 
+  // The data item's size with room for the frame and insets.
+  void CalcSize(qvtdraw::Dc& dc) override;
+  // A sunken frame; the data text in the designer, the raw value at run time.
+  int Draw(GDICache& cache) override;
+
   // 0 when not linked to a field of a mask; else the field's check against this item's
   // range and, when that passes, against the field's own range.
   int PlCheck() override;
@@ -101,6 +106,10 @@ class QVTAPPL_API CPrintComboBox : public CPrintEdit {
   const char* StandardSymbol() const override;  // "zzcombo"
   const char* ItemName() const override;        // "ComboBox"
   bool SearchData(const CSearchDoc& search) override;
+  // Widened by the height for the button.
+  void CalcSize(qvtdraw::Dc& dc) override;
+  // In the designer: the edit look and the button square with a triangle down.
+  int Draw(GDICache& cache) override;
 
   std::int32_t GetFirstSetting() const { return firstSetting_; }
   void SetFirstSetting(std::int32_t value) { firstSetting_ = value; }
@@ -137,6 +146,8 @@ class QVTAPPL_API CPrintDateBox : public CPrintEdit {
   void serialize(persistent_store& store, direction dir) override;
   const char* StandardSymbol() const override;  // "zzdate"
   const char* ItemName() const override;        // "DateBox"
+  void CalcSize(qvtdraw::Dc& dc) override;
+  int Draw(GDICache& cache) override;
 };
 
 class QVTAPPL_API CPrintInfoBox : public CPrintEdit {
@@ -153,6 +164,9 @@ class QVTAPPL_API CPrintInfoBox : public CPrintEdit {
   const char* StandardSymbol() const override;  // "zzinfobox"
   const char* ItemName() const override;        // "Infoliste"
   bool SearchData(const CSearchDoc& search) override;
+  void CalcSize(qvtdraw::Dc& dc) override;
+  // The edit look; in the designer the button square with a triangle right.
+  int Draw(GDICache& cache) override;
 
   const CString& GetFirstText() const { return firstText_; }
   void SetFirstText(const CString& text) { firstText_ = text; }
@@ -202,6 +216,12 @@ class QVTAPPL_API CPrintButton : public CPrintControl {
   void CalcFormat(dvrun::MacMacro* program) override;
   // The value (value buttons) or the caption, then the bound control gets 2226.
   void UpdateFromDB() override;
+  // The value as a data item or the caption as a text, with room for the frame; check
+  // boxes and radio buttons also for their square or circle.
+  void CalcSize(qvtdraw::Dc& dc) override;
+  // Check box, radio button or push button with its text.
+  int Draw(GDICache& cache) override;
+
   // The click function's result; 0 in the designer, without program or function.
   std::int32_t OnClicked(dvrun::MacMacro* program);
 

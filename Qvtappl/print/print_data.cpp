@@ -12,17 +12,9 @@
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/base/callmeback.h"
-#include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/draw/sys_colors.h"
-
-namespace {
-
-dynamic::factory<CPrintData> printDataFactory;
-dynamic::factory<CPrintBarcode> printBarcodeFactory;
-
-}  // namespace
 
 namespace qvtprint {
 
@@ -147,12 +139,6 @@ void CPrintData::CalcFormat(dvrun::MacMacro* program) {
   }
   Calculate(program);
   Format();
-}
-
-void CPrintData::Format() {
-  CItemLock hold(Lock());
-  const char* data = value_.GetData();
-  ShownText() = data != nullptr ? CString(data) : CString();
 }
 
 void CPrintData::CopyLinkedValue() {

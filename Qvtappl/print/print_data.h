@@ -64,8 +64,15 @@ class QVTAPPL_API CPrintData : public CPrintFont {
   virtual bool IsEditEnabled(dvrun::MacMacro* program);
   // Copies the linked field's value raw, formats, and tells the bound control (2226).
   virtual void UpdateFromDB();
-  // Makes the shown text from the value, under the item's lock.
+  // Makes the shown text from the value, under the item's lock: numbers right-aligned
+  // in the field width with the format flags' separators, yes/no as "J" or "N".
   virtual void Format();
+  // Measures a sample text of the item's own length and type instead of the value.
+  void CalcSize(qvtdraw::Dc& dc) override;
+  // The shown text, under the item's lock.
+  int Draw(GDICache& cache) override;
+  // The sample text CalcSize measures (without the font).
+  CString SampleText();
 
   // Binds a new item to a field: length and type code, reference = the field's symbol,
   // symbol, type name = the field's definition type.
@@ -148,6 +155,10 @@ class QVTAPPL_API CPrintBarcode : public CPrintData {
   void serialize(persistent_store& store, direction dir) override;
   const char* StandardSymbol() const override;  // "zzbarcode"
   const char* ItemName() const override;        // "Barcode"
+
+  void CalcSize(qvtdraw::Dc& dc) override;
+  // The bars, with the text below them turned by the barcode's angle when shown.
+  int Draw(GDICache& cache) override;
 
   CBarcode& GetBarcode() { return *barcode_; }
   const CString& GetBarcodeText() const { return barcodeText_; }

@@ -6,15 +6,10 @@
 #include "Qvtappl/print/print_store_internal.h"
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtappl/tools/tools_store.h"
-#include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "platform/draw/sys_colors.h"
 
 namespace {
-
-dynamic::factory<CPrintFont> printFontFactory;
-dynamic::factory<CPrintText> printTextFactory;
-dynamic::factory<CPrintTextEx> printTextExFactory;
 
 // The layout revision the font part is written with; 2 added the colour script texts.
 constexpr std::int32_t kFontRevision = 2;

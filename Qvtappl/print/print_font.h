@@ -55,6 +55,13 @@ class QVTAPPL_API CPrintFont : public CPrintItem {
 
   platform::CriticalSection& Lock() const { return lock_; }
 
+  // The shown text measured in the format's font; offsets reset to 0.
+  void CalcSize(qvtdraw::Dc& dc) override;
+  // The shown text at the item's place (DrawText).
+  int Draw(GDICache& cache) override;
+  // Text offsets scale with the bounds.
+  void ChangeMapMode(int from, int to) override;
+
   CCharFormat& GetCharFormat() { return charFormat_; }
   const CCharFormat& GetCharFormat() const { return charFormat_; }
   std::int32_t GetTextAlign() const { return textAlign_; }
@@ -87,6 +94,13 @@ class QVTAPPL_API CPrintFont : public CPrintItem {
   explicit CPrintFont(ControlType type);
   // The shown text without taking the lock. REQUIRES: the caller holds Lock().
   CString& ShownText() { return shownText_; }
+  // Draws a text as text items do: font, background mode, alignment and colours through
+  // the cache, insets of the edit-like controls, the selection look; answers 1.
+  int DrawText(GDICache& cache, const CString& text);
+  // Selects the format's font, the background mode and the alignment through the cache.
+  void SelectTextState(GDICache& cache);
+  // Measures a text as CalcSize does and sets the bounds; answers the text's height.
+  std::int32_t MeasureText(qvtdraw::Dc& dc, const CString& text);
 
  private:
   CCharFormat charFormat_;
@@ -137,6 +151,12 @@ class QVTAPPL_API CPrintTextEx : public CPrintFont {
   void Calculate(dvrun::MacMacro* program) override;
   void CalcFormat(dvrun::MacMacro* program) override;
   bool SearchData(const CSearchDoc& search) override;
+  // Keeps the bounds.
+  void CalcSize(qvtdraw::Dc& dc) override;
+  // The text broken, clipped and justified into the bounds, turned by the angle.
+  int Draw(GDICache& cache) override;
+  // The size handles of the bounds.
+  int IsSizeable(const CPoint& point) override;
 
   double GetAngle() const { return angle_; }
   void SetAngle(double degrees) { angle_ = degrees; }

@@ -5,14 +5,7 @@
 #include "Qvtappl/program/designer_flag.h"
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtappl/tools/tools_store.h"
-#include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
-
-namespace {
-
-dynamic::factory<CPrintItem> printItemFactory;
-
-}  // namespace
 
 CPrintItem::CPrintItem() = default;
 

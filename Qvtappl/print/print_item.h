@@ -23,7 +23,11 @@
 namespace dvrun {
 class MacMacro;
 }
+namespace qvtdraw {
+class Dc;
+}
 class CSearchDoc;
+class GDICache;
 
 // Flag bits of items.
 inline constexpr std::uint32_t kItemInvisible = 1;
@@ -91,6 +95,34 @@ class QVTAPPL_API CPrintItem : public persistent {
   virtual bool SearchData(const CSearchDoc& search);
   // Rewrites references that begin with the old prefix; nothing here.
   virtual void ChangeAppSymbol(const CString& oldPrefix, const CString& newPrefix);
+
+  // Layout and drawing (defined with the drawing code, Qvtappl/drawing/). Rectangles are
+  // y-up: the bottom member is the upper edge.
+  // Measures the item for the context and sets its size; nothing here.
+  virtual void CalcSize(qvtdraw::Dc& dc);
+  // Draws the item through the cache's context; answers 1. Nothing here.
+  virtual int Draw(GDICache& cache);
+  // A red cross over a visible item that is switched off but shown (flags 512 and 1024).
+  void DrawDisabled(qvtdraw::Dc& dc);
+  // A visible item overdrawn with the context's background colour (not while printing).
+  virtual void UnDraw(GDICache& cache);
+  // Clears the selection mark, undraws the item and draws it again.
+  void UnSelect(GDICache& cache);
+  // The item when visible and the point lies in its bounds, else null.
+  virtual CPrintItem* Hit(const CPoint& point);
+  // Moves the bounds.
+  virtual void Shift(std::int32_t dx, std::int32_t dy);
+  // The hit point goes back by the offset; with a cache the item is undrawn, shifted by
+  // (dx, -dy) and drawn again, else only shifted.
+  void MoveTo(const CSize& offset, GDICache* cache);
+  // The size mode (size_handles.h) the point grabs; 0: the item is not sized by a drag.
+  virtual int IsSizeable(const CPoint& point);
+  // False when the bounds lie inside the rectangle; else moves the item into it
+  // vertically and to x >= 0, and answers true.
+  virtual bool FitToGroupRect(const CRect& rect);
+  // Scales the coordinates from one mapping mode to another (factor 10 or 0.1 for the
+  // pairs of metric and English modes that have one; other pairs leave them).
+  virtual void ChangeMapMode(int from, int to);
 
   // Editable (flag 8) and level -1 or at least the change level.
   bool IsEdit(std::int32_t level) const;

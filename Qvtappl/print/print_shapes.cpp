@@ -4,13 +4,9 @@
 #include <atomic>
 
 #include "Qvtappl/tools/tools_store.h"
-#include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
 
 namespace {
-
-dynamic::factory<CPrintLabel> printLabelFactory;
-dynamic::factory<CPrintLine> printLineFactory;
 
 // Read by drawing threads while the designer switches it.
 std::atomic<bool> labelCommentShown{false};

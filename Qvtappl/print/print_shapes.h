@@ -21,6 +21,12 @@ class QVTAPPL_API CPrintLabel : public CPrintItem {
   void serialize(persistent_store& store, direction dir) override;
   const char* StandardSymbol() const override;  // "zzlabel"
   const char* ItemName() const override;        // "Label"
+  // The comment (or the symbol) in 8-point "MS Sans Serif".
+  void CalcSize(qvtdraw::Dc& dc) override;
+  // Only in the designer with comments on, never when printing.
+  int Draw(GDICache& cache) override;
+  // Only while comments are on.
+  CPrintItem* Hit(const CPoint& point) override;
 
   const CString& GetComment() const { return comment_; }
   void SetComment(const CString& text) { comment_ = text; }
@@ -46,6 +52,14 @@ class QVTAPPL_API CPrintLine : public CPrintItem {
   void serialize(persistent_store& store, direction dir) override;
   const char* StandardSymbol() const override;  // "zzline"
   const char* ItemName() const override;        // "Linie"
+  int Draw(GDICache& cache) override;
+  // Near the bounds and on the line to an eighth of its extent.
+  CPrintItem* Hit(const CPoint& point) override;
+  // 2 within 25 units of either end, else 0.
+  int IsSizeable(const CPoint& point) override;
+  void Shift(std::int32_t dx, std::int32_t dy) override;
+  bool FitToGroupRect(const CRect& rect) override;
+  void ChangeMapMode(int from, int to) override;
 
   std::int32_t GetPenWidth() const { return penWidth_; }
   void SetPenWidth(std::int32_t width) { penWidth_ = width; }

@@ -30,9 +30,9 @@ void ShadeOutline(qvtdraw::Dc& dc, const CRect& r, const qvtdraw::Pen& first,
 void ShadeRect(qvtdraw::Dc& dc, const CRect& rect, std::int32_t width, bool sunken) {
   const std::int64_t w = width;
   const std::int64_t magnitude = std::llabs(w);
-  // |width| device pixels as a pen width in logical units.
-  const std::int32_t pixels = static_cast<std::int32_t>(std::min<std::int64_t>(magnitude, 1 << 16));
-  const std::int32_t penWidth = std::abs(dc.DPtoLPSize(qvtdraw::Size{pixels, 0}).cx);
+  // Pens |width| logical units wide, as the insets are: a frame of the drawing unit (10
+  // in high English) is one pixel on the screen, not ten.
+  const std::int32_t penWidth = static_cast<std::int32_t>(std::min<std::int64_t>(magnitude, 1 << 16));
   auto penOf = [penWidth](int colorIndex) {
     qvtdraw::Pen pen;
     pen.color = qvtdraw::GetSysColor(colorIndex);

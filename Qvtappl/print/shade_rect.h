@@ -9,7 +9,7 @@
 #include "Qvtappl/tools/tools_geometry.h"
 #include "platform/draw/dc.h"
 
-// Two nested outlines with pens of |width| pixels in the system colours: each outline's
+// Two nested outlines with pens |width| logical units wide in the system colours: each outline's
 // upper and left edges with the first pen, its lower and right edges with the second.
 // Sunken: button shadow and button highlight outside, 3-D dark shadow and 3-D light
 // inside; raised: button highlight and 3-D dark shadow outside, 3-D light and button

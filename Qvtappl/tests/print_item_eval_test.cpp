@@ -205,7 +205,7 @@ TEST_F(PrintItemEval, ButtonsShowCaptionOrValueAndAnswerClicks) {
   EXPECT_EQ(button.GetText(), "Speichern");
   button.SetStyle(kButtonCheckBox);
   button.CalcFormat(program_.get());
-  EXPECT_EQ(button.GetText(), "1");
+  EXPECT_EQ(button.GetText(), "J");  // a yes/no value shows as "J" or "N"
 
   EXPECT_EQ(button.OnClicked(program_.get()), 0);
   button.SetClickFunction(Entry("kn@ONCLICKED"));

@@ -52,9 +52,22 @@ std::unique_ptr<Item> LoadedFromText(const std::string& text) {
   return item;
 }
 
+bool IsItemBase(const appltest::FilledItem& row) {
+  return row.name == std::string("CPrintItem") || row.name == std::string("CPrintFont");
+}
+
+std::unique_ptr<CPrintItem> LoadedInto(std::unique_ptr<CPrintItem> item, const std::string& text,
+                                       const Bytes* binary) {
+  auto read = [&](persistent_store& s) { item->serialize(s, persistent::loading); };
+  EXPECT_EQ(binary != nullptr ? appltest::ReadBinary(*binary, read) : appltest::ReadText(text, read), 0);
+  return item;
+}
+
 std::unique_ptr<CPrintItem> LoadedLike(const appltest::FilledItem& row, const std::string& text,
                                        const Bytes* binary) {
   std::unique_ptr<CPrintItem> item = row.make();
+  // The bases have no factory; they load into an object made here.
+  if (IsItemBase(row)) return LoadedInto(std::move(item), text, binary);
   std::unique_ptr<persistent> fresh = dynamic::create(item->StoredName());
   item.reset(dynamic_cast<CPrintItem*>(fresh.release()));
   EXPECT_NE(item, nullptr) << row.name;
@@ -109,6 +122,11 @@ TEST(PrintItemStore, EveryClassMatchesItsGoldenFilesAndRoundTripsInBothModes) {
 TEST(PrintItemStore, WholeObjectsComeBackThroughTheirFactories) {
   for (const appltest::FilledItem& row : appltest::FilledItems()) {
     std::unique_ptr<CPrintItem> item = row.make();
+    if (IsItemBase(row)) {
+      // Bases only: never stored as objects of their own, so no factory.
+      EXPECT_EQ(dynamic::create(item->StoredName()), nullptr) << row.name;
+      continue;
+    }
     QVTMemFile file;
     {
       persistent_QVTMemFile store(file);

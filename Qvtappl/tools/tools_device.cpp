@@ -51,6 +51,11 @@ int ResY(const ToolsDeviceContext& dc) { return dc.PixelsPerInchY(); }
 
 void SetScreenDeviceContext(const ToolsDeviceContext* screen) { screenContext.store(screen); }
 
+int ScreenResY() {
+  const ToolsDeviceContext* screen = screenContext.load();
+  return screen != nullptr ? screen->PixelsPerInchY() : kDefaultScreenPixelsPerInch;
+}
+
 CSize LogSize(const CSize& pixels, int mappingMode) {
   const int unitsPerInch = DeviceUnitsPerInch(mappingMode);
   if (unitsPerInch == 0) return pixels;

@@ -34,6 +34,8 @@ QVTAPPL_API int ResY(const ToolsDeviceContext& dc);
 
 // Registers the screen's context for LogSize (null unregisters); it stays the caller's.
 QVTAPPL_API void SetScreenDeviceContext(const ToolsDeviceContext* screen);
+// The registered screen's pixels per inch down (96 while none is registered).
+QVTAPPL_API int ScreenResY();
 // A size in screen pixels as logical units of the mapping mode, at the registered
 // screen's resolution (96 pixels per inch while none is registered). Modes without a
 // fixed unit (1 and the scalable modes) leave the size as it is.

@@ -3,6 +3,8 @@
 // here and reaches the concrete context in device pixels.
 #include "platform/draw/dc.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace qvtdraw {
@@ -216,20 +218,70 @@ void Dc::Polygon(std::span<const Point> points) {
   DevicePolygon(device, pen_, DeviceWidth(pen_.width), brush_);
 }
 
-void Dc::TextOut(Point p, std::string_view text) {
+void Dc::TextOut(Point p, std::string_view text) { DrawText(p, text, {}); }
+
+void Dc::ExtTextOut(Point p, std::string_view text, std::span<const std::int32_t> advances) {
+  DrawText(p, text, advances);
+}
+
+// The alignment moves the reference point along the text's base line and across it;
+// with an escapement both moves are turned with the text (y down on the device).
+void Dc::DrawText(Point p, std::string_view text, std::span<const std::int32_t> advances) {
   FontSpec font = DeviceFont();
+  std::vector<std::int32_t> device_advances;
+  if (!advances.empty()) {
+    device_advances.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      device_advances.push_back(i < advances.size() ? DeviceWidth(advances[i]) : 0);
+    }
+  }
   Point at = LPtoDP(p);
   std::uint32_t horizontal = text_align_ & kTaCenter;
   std::uint32_t vertical = text_align_ & kTaBaseline;
+  std::int32_t along = 0;
+  std::int32_t across = 0;
   if (horizontal != kTaLeft) {
-    std::int32_t width = DeviceTextExtent(text, font).cx;
-    at.x -= horizontal == kTaCenter ? width / 2 : width;
+    std::int32_t width = 0;
+    if (device_advances.empty()) {
+      width = DeviceTextExtent(text, font).cx;
+    } else {
+      for (std::int32_t a : device_advances) width += a;
+    }
+    along = horizontal == kTaCenter ? width / 2 : width;
   }
   if (vertical != kTaTop) {
     TextMetrics metrics = DeviceTextMetrics(font);
-    at.y -= vertical == kTaBaseline ? metrics.ascent : metrics.height;
+    across = vertical == kTaBaseline ? metrics.ascent : metrics.height;
   }
-  DeviceText(at, text, font);
+  if (font.escapement == 0) {
+    at.x -= along;
+    at.y -= across;
+  } else {
+    const double angle = font.escapement * 0.0017453292519943295;  // tenths of degrees
+    const double c = std::cos(angle), s = std::sin(angle);
+    at.x -= static_cast<std::int32_t>(std::lround(along * c + across * s));
+    at.y -= static_cast<std::int32_t>(std::lround(-along * s + across * c));
+  }
+  DeviceText(at, text, font, device_advances);
+}
+
+void Dc::Arc(const Rect& bounds, Point start, Point end) {
+  if (pen_.null) return;
+  Rect device = LPtoDP(bounds);
+  Rect normal{std::min(device.left, device.right), std::min(device.top, device.bottom),
+              std::max(device.left, device.right), std::max(device.top, device.bottom)};
+  DeviceArc(normal, LPtoDP(start), LPtoDP(end), pen_, DeviceWidth(pen_.width));
+}
+
+void Dc::SetPixel(Point p, Color color) { DevicePixel(LPtoDP(p), color); }
+
+void Dc::StretchImage(const Rect& r, const Image& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) *
+                                 static_cast<std::size_t>(image.height)) {
+    return;
+  }
+  DeviceImage(LPtoDP(r), image);
 }
 
 Size Dc::GetTextExtent(std::string_view text) {

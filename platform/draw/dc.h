@@ -64,6 +64,9 @@ struct FontSpec {
   std::int32_t weight = 400;  // 700 is bold
   bool italic = false;
   bool underline = false;
+  // The angle of the base line in tenths of degrees, counter-clockwise; text is drawn
+  // turned by it about its reference point.
+  std::int32_t escapement = 0;
   friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 
@@ -89,6 +92,13 @@ struct Brush {
   Color color = Rgb(255, 255, 255);
   bool null = false;  // fills nothing
   friend bool operator==(const Brush&, const Brush&) = default;
+};
+
+// A picture to stretch into a rectangle: 32-bit ARGB pixels row by row, top row first.
+struct Image {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::span<const std::uint32_t> pixels;  // width * height values
 };
 
 // The parts of the drawing state, for contexts that watch them change (StateSet).
@@ -150,6 +160,18 @@ class QVTDRAW_API Dc {
   // A closed polygon: outline with the pen, inside with the brush.
   void Polygon(std::span<const Point> points);
   void TextOut(Point p, std::string_view text);
+  // TextOut with each character's advance in logical units (one per byte; an empty span
+  // takes the font's own advances). Text of a font with an escapement is turned about p,
+  // the alignment measured along its base line.
+  void ExtTextOut(Point p, std::string_view text, std::span<const std::int32_t> advances);
+  // The outline of the ellipse in bounds, counter-clockwise from where the ray from its
+  // centre to start meets it to where the ray to end does, with the pen.
+  void Arc(const Rect& bounds, Point start, Point end);
+  void SetPixel(Point p, Color color);
+  // The image stretched over the rectangle: its top row at the rectangle's top member
+  // (in a y-up mode give the upper edge as top). An image whose pixels do not match its
+  // size draws nothing.
+  void StretchImage(const Rect& r, const Image& image);
   // Size of a text and metrics of the selected font, in logical units (positive).
   Size GetTextExtent(std::string_view text);
   TextMetrics GetTextMetrics();
@@ -168,8 +190,17 @@ class QVTDRAW_API Dc {
   virtual void DevicePolygon(const std::vector<Point>& points, const Pen& pen,
                              std::int32_t width, const Brush& brush) = 0;
   // The text's reference point after the alignment was applied is `at` (top-left of the
-  // text cell); opaque mode fills the cell with the background colour first.
-  virtual void DeviceText(Point at, std::string_view text, const FontSpec& font) = 0;
+  // text cell, before turning by the font's escapement about it); opaque mode fills the
+  // cell with the background colour first. advances: each character's advance in
+  // pixels, or empty for the font's own.
+  virtual void DeviceText(Point at, std::string_view text, const FontSpec& font,
+                          std::span<const std::int32_t> advances) = 0;
+  // Bounds normalised; start and end as Arc has them, in pixels.
+  virtual void DeviceArc(const Rect& bounds, Point start, Point end, const Pen& pen,
+                         std::int32_t width) = 0;
+  virtual void DevicePixel(Point p, Color color) = 0;
+  // The rectangle as mapped (not normalised: a flipped rectangle flips the image).
+  virtual void DeviceImage(const Rect& r, const Image& image) = 0;
   virtual Size DeviceTextExtent(std::string_view text, const FontSpec& font) = 0;
   virtual TextMetrics DeviceTextMetrics(const FontSpec& font) = 0;
   // Told after every setter of the drawing state, also when the value stayed the same.
@@ -179,6 +210,7 @@ class QVTDRAW_API Dc {
   void FixExtents();
   void AdjustIsotropic();
   std::int32_t DeviceWidth(std::int32_t logical) const;
+  void DrawText(Point p, std::string_view text, std::span<const std::int32_t> advances);
 
   int map_mode_ = kMmText;
   Point window_org_;

@@ -99,10 +99,35 @@ void RecordingDc::DeviceFill(const Rect& r, Color color) {
                    " " + RecColor(color));
 }
 
-void RecordingDc::DeviceText(Point at, std::string_view text, const FontSpec& font) {
-  lines_.push_back("text " + RecPoint(at) + " h" + std::to_string(font.height) + " " +
-                   RecColor(GetTextColor()) + (GetBkMode() == kOpaque ? " opaque" : "") +
-                   " '" + std::string(text) + "'");
+void RecordingDc::DeviceText(Point at, std::string_view text, const FontSpec& font,
+                             std::span<const std::int32_t> advances) {
+  std::string line = "text " + RecPoint(at) + " h" + std::to_string(font.height) + " " +
+                     RecColor(GetTextColor()) + (GetBkMode() == kOpaque ? " opaque" : "");
+  if (font.escapement != 0) line += " esc" + std::to_string(font.escapement);
+  if (!advances.empty()) {
+    line += " adv ";
+    for (std::size_t i = 0; i < advances.size(); ++i) {
+      line += (i == 0 ? "" : ",") + std::to_string(advances[i]);
+    }
+  }
+  lines_.push_back(line + " '" + std::string(text) + "'");
+}
+
+void RecordingDc::DeviceArc(const Rect& bounds, Point start, Point end, const Pen& pen,
+                            std::int32_t width) {
+  lines_.push_back("arc " + RecPoint({bounds.left, bounds.top}) + " " +
+                   RecPoint({bounds.right, bounds.bottom}) + " from " + RecPoint(start) +
+                   " to " + RecPoint(end) + " pen " + RecColor(pen.color) + " w" +
+                   std::to_string(width) + PenSuffix(pen));
+}
+
+void RecordingDc::DevicePixel(Point p, Color color) {
+  lines_.push_back("pixel " + RecPoint(p) + " " + RecColor(color));
+}
+
+void RecordingDc::DeviceImage(const Rect& r, const Image& image) {
+  lines_.push_back("image " + RecPoint({r.left, r.top}) + " " + RecPoint({r.right, r.bottom}) +
+                   " " + std::to_string(image.width) + "x" + std::to_string(image.height));
 }
 
 Size RecordingDc::DeviceTextExtent(std::string_view text, const FontSpec& font) {

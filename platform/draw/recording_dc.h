@@ -1,5 +1,6 @@
 // RecordingDc: a Dc that draws nothing and writes each drawing call as one line of text in
-// device pixels ("line 10,20 30,40", "text 5,7 h-16 'Summe'"; a dotted or dashed pen and
+// device pixels ("line 10,20 30,40", "text 5,7 h-16 'Summe'", with " esc450" for turned
+// text and " adv 8,8,9" for given advances, "arc", "pixel", "image"; a dotted or dashed pen and
 // the NOT-XOR operation add " dot", " dash" and " notxor"), and on request each change
 // of the drawing state ("set bkcolor #ffffff"), with fixed text metrics:
 // the internal leading is a quarter of the character height (so a cell of 20 pixels holds
@@ -40,7 +41,12 @@ class QVTDRAW_API RecordingDc : public Dc {
   void DeviceFill(const Rect& r, Color color) override;
   void DevicePolygon(const std::vector<Point>& points, const Pen& pen, std::int32_t width,
                      const Brush& brush) override;
-  void DeviceText(Point at, std::string_view text, const FontSpec& font) override;
+  void DeviceText(Point at, std::string_view text, const FontSpec& font,
+                  std::span<const std::int32_t> advances) override;
+  void DeviceArc(const Rect& bounds, Point start, Point end, const Pen& pen,
+                 std::int32_t width) override;
+  void DevicePixel(Point p, Color color) override;
+  void DeviceImage(const Rect& r, const Image& image) override;
   Size DeviceTextExtent(std::string_view text, const FontSpec& font) override;
   TextMetrics DeviceTextMetrics(const FontSpec& font) override;
   void StateSet(DcState what) override;

@@ -7,6 +7,9 @@
 
 #include <QFontMetrics>
 #include <QPaintDevice>
+#include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/window/text.h"
@@ -101,19 +104,75 @@ void PainterDc::DeviceFill(const qvtdraw::Rect& r, qvtdraw::Color color) {
   painter_.fillRect(rect.adjusted(0, 0, -1, -1), PainterColor(color));
 }
 
+// Turned text is drawn in a frame turned about its reference point, so that the cell,
+// the opaque background and given advances all follow the base line.
 void PainterDc::DeviceText(qvtdraw::Point at, std::string_view text,
-                           const qvtdraw::FontSpec& font) {
+                           const qvtdraw::FontSpec& font,
+                           std::span<const std::int32_t> advances) {
   QFont qfont = MakeFont(font);
   QFontMetrics metrics(qfont, painter_.device());
   QString value = ToQString(text);
+  painter_.save();
   painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter_.translate(at.x, at.y);
+  if (font.escapement != 0) painter_.rotate(-font.escapement / 10.0);
+  int width = 0;
+  if (advances.empty()) {
+    width = metrics.horizontalAdvance(value);
+  } else {
+    for (std::int32_t a : advances) width += a;
+  }
   if (GetBkMode() == qvtdraw::kOpaque) {
-    painter_.fillRect(QRect(at.x, at.y, metrics.horizontalAdvance(value), metrics.height()),
-                      PainterColor(GetBkColor()));
+    painter_.fillRect(QRect(0, 0, width, metrics.height()), PainterColor(GetBkColor()));
   }
   painter_.setFont(qfont);
   painter_.setPen(PainterColor(GetTextColor()));
-  painter_.drawText(QPoint(at.x, at.y + metrics.ascent()), value);
+  if (advances.empty()) {
+    painter_.drawText(QPoint(0, metrics.ascent()), value);
+  } else {
+    // One character at a time at the given advances; the texts are 1252 bytes, one
+    // character each.
+    int x = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+      painter_.drawText(QPoint(x, metrics.ascent()), QString(value[i]));
+      if (static_cast<std::size_t>(i) < advances.size()) x += advances[static_cast<std::size_t>(i)];
+    }
+  }
+  painter_.restore();
+}
+
+// Qt counts arc angles counter-clockwise in sixteenths of a degree, y up on the screen.
+void PainterDc::DeviceArc(const qvtdraw::Rect& bounds, qvtdraw::Point start, qvtdraw::Point end,
+                          const qvtdraw::Pen& pen, std::int32_t width) {
+  ApplyRasterOperation();
+  painter_.setPen(PainterPen(pen, width));
+  painter_.setBrush(Qt::NoBrush);
+  const double cx = (bounds.left + bounds.right) / 2.0;
+  const double cy = (bounds.top + bounds.bottom) / 2.0;
+  auto degrees = [&](qvtdraw::Point p) {
+    return std::atan2(-(p.y - cy), p.x - cx) * 180.0 / 3.14159265358979323846;
+  };
+  const double from = degrees(start);
+  double span = degrees(end) - from;
+  if (span <= 0) span += 360.0;
+  painter_.drawArc(QRect(QPoint(bounds.left, bounds.top), QPoint(bounds.right - 1, bounds.bottom - 1)),
+                   static_cast<int>(std::lround(from * 16)), static_cast<int>(std::lround(span * 16)));
+}
+
+void PainterDc::DevicePixel(qvtdraw::Point p, qvtdraw::Color color) {
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter_.fillRect(QRect(p.x, p.y, 1, 1), PainterColor(color));
+}
+
+void PainterDc::DeviceImage(const qvtdraw::Rect& r, const qvtdraw::Image& image) {
+  const QImage source(reinterpret_cast<const uchar*>(image.pixels.data()), image.width,
+                      image.height, image.width * 4, QImage::Format_ARGB32);
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const bool flipX = r.right < r.left;
+  const bool flipY = r.bottom < r.top;
+  const QRect target = QRect(QPoint(std::min(r.left, r.right), std::min(r.top, r.bottom)),
+                             QPoint(std::max(r.left, r.right) - 1, std::max(r.top, r.bottom) - 1));
+  painter_.drawImage(target, flipX || flipY ? source.mirrored(flipX, flipY) : source);
 }
 
 qvtdraw::Size PainterDc::DeviceTextExtent(std::string_view text, const qvtdraw::FontSpec& font) {

@@ -28,8 +28,12 @@ class QVTWINDOW_API PainterDc : public qvtdraw::Dc {
   void DeviceFill(const qvtdraw::Rect& r, qvtdraw::Color color) override;
   void DevicePolygon(const std::vector<qvtdraw::Point>& points, const qvtdraw::Pen& pen,
                      std::int32_t width, const qvtdraw::Brush& brush) override;
-  void DeviceText(qvtdraw::Point at, std::string_view text,
-                  const qvtdraw::FontSpec& font) override;
+  void DeviceText(qvtdraw::Point at, std::string_view text, const qvtdraw::FontSpec& font,
+                  std::span<const std::int32_t> advances) override;
+  void DeviceArc(const qvtdraw::Rect& bounds, qvtdraw::Point start, qvtdraw::Point end,
+                 const qvtdraw::Pen& pen, std::int32_t width) override;
+  void DevicePixel(qvtdraw::Point p, qvtdraw::Color color) override;
+  void DeviceImage(const qvtdraw::Rect& r, const qvtdraw::Image& image) override;
   qvtdraw::Size DeviceTextExtent(std::string_view text, const qvtdraw::FontSpec& font) override;
   qvtdraw::TextMetrics DeviceTextMetrics(const qvtdraw::FontSpec& font) override;
 

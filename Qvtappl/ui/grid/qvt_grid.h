@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "Qvtappl/print/info_field.h"
 #include "Qvtappl/ui/export.h"
 #include "Qvtappl/ui/grid/grid_data.h"
 #include "Qvtappl/ui/grid/grid_header.h"
@@ -35,7 +36,9 @@ inline constexpr int kGridNotifyActivate = 5636;  // to the grid, from control 1
 inline constexpr int kGridNotifyRowsDeleted = 5637;
 inline constexpr int kGridNotifyAltEnter = 5638;
 
-class QVTAPPL_UI_API QVTGrid : public QAbstractScrollArea, public qvtwin::MessageTarget {
+class QVTAPPL_UI_API QVTGrid : public QAbstractScrollArea,
+                               public qvtwin::MessageTarget,
+                               public ItemTextWidth {
  public:
   QVTGrid();
   ~QVTGrid() override;
@@ -63,8 +66,8 @@ class QVTAPPL_UI_API QVTGrid : public QAbstractScrollArea, public qvtwin::Messag
   int TestColumnHit(int x) const;
   // Removes trailing blanks, colons and asterisks.
   static void TrimHeader(std::string& label);
-  // Width in pixels of a 1252 text in the grid's font.
-  int GetStringWidth(const std::string& text) const;
+  // Width in pixels of a 1252 text in the grid's font (info-list columns size by it).
+  int GetStringWidth(const std::string& text) const override;
 
   // The source.
   void SetDataObject(GridData* data);   // null: no rows

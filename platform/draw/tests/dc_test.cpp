@@ -152,5 +152,48 @@ TEST(DcSysColors, ClassicSchemeByIndexAndBlackOutsideTheTable) {
   EXPECT_EQ(GetSysColor(kColorInfoBk + 1), 0u);
 }
 
+TEST(DcText, AdvancesAndEscapementTurnWithTheBaseLine) {
+  RecordingDc dc;
+  dc.SetMapMode(kMmLoEnglish);  // one unit is 0.96 pixel, y up
+  FontSpec font;
+  font.height = -17;  // 16 pixels: characters 8 wide, cell 20
+  dc.SelectFont(font);
+  const std::int32_t advances[] = {10, 20, 30};
+  dc.ExtTextOut({100, -100}, "abc", advances);
+  // Right-aligned text ends at the point: the sum of the advances (58 pixels) back.
+  dc.SetTextAlign(kTaRight);
+  dc.ExtTextOut({100, -100}, "abc", advances);
+  // Turned by 90 degrees, the same alignment moves the point down the screen instead.
+  font.escapement = 900;
+  dc.SelectFont(font);
+  dc.TextOut({100, -100}, "abc");  // 24 pixels wide
+  dc.SetTextAlign(kTaLeft | kTaBaseline);
+  dc.TextOut({100, -100}, "abc");  // ascent 16: moved left, across the base line
+  EXPECT_EQ(dc.Lines(), (std::vector<std::string>{
+                            "text 96,96 h-16 #000000 opaque adv 10,19,29 'abc'",
+                            "text 38,96 h-16 #000000 opaque adv 10,19,29 'abc'",
+                            "text 96,120 h-16 #000000 opaque esc900 'abc'",
+                            "text 80,96 h-16 #000000 opaque esc900 'abc'",
+                        }));
+}
+
+TEST(DcShapes, ArcsPixelsAndImagesAreMappedToPixels) {
+  RecordingDc dc;
+  dc.SetMapMode(kMmLoEnglish);
+  dc.SelectPen(Pen{Rgb(255, 0, 0), 0});
+  dc.Arc({0, 0, 100, -100}, {100, 0}, {0, -100});
+  dc.SelectPen(Pen{0, 0, true});
+  dc.Arc({0, 0, 100, -100}, {100, 0}, {0, -100});  // a null pen draws no arc
+  dc.SetPixel({50, -50}, Rgb(0, 0, 255));
+  const std::uint32_t pixels[] = {1, 2, 3, 4, 5, 6};
+  dc.StretchImage({0, 0, 100, -50}, Image{3, 2, pixels});
+  dc.StretchImage({0, 0, 100, -50}, Image{4, 2, pixels});  // pixels short: nothing
+  EXPECT_EQ(dc.Lines(), (std::vector<std::string>{
+                            "arc 0,0 96,96 from 96,0 to 0,96 pen #0000ff w0",
+                            "pixel 48,48 #ff0000",
+                            "image 0,0 96,48 3x2",
+                        }));
+}
+
 }  // namespace
 }  // namespace qvtdraw

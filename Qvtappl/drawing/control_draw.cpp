@@ -1,0 +1,154 @@
+// Mask controls: measuring and drawing edit fields, combo, date and info-list boxes and
+// buttons.
+#include <cstdint>
+
+#include "Qvtappl/drawing/control_looks.h"
+#include "Qvtappl/print/gdi_cache.h"
+#include "Qvtappl/print/item_lock.h"
+#include "Qvtappl/print/print_control.h"
+#include "Qvtappl/print/shade_rect.h"
+#include "Qvtappl/print/size_handles.h"
+#include "Qvtappl/program/designer_flag.h"
+#include "Qvtcom/base/callmeback.h"
+#include "platform/draw/sys_colors.h"
+
+namespace {
+
+// A bound control that draws itself answers code 0 with a non-zero value.
+bool ControlDrawsItself(CallMeBack* control) {
+  return IsValidCallMeBack(control) && control->Call(0, nullptr, nullptr) != 0;
+}
+
+// The raw value's text of a data item. REQUIRES: the item's lock.
+CString RawValueOf(CPrintData& item) {
+  const char* data = item.GetValue().GetData();
+  return data != nullptr ? CString(data) : CString();
+}
+
+}  // namespace
+
+void CPrintEdit::CalcSize(qvtdraw::Dc& dc) {
+  CPrintData::CalcSize(dc);
+  const std::int32_t u = LogPenWidth(dc);
+  const std::int32_t h = GetHeight();
+  const std::int32_t textWidth = GetWidth();
+  CRect b = GetBounds();
+  b.top = b.bottom - 4 * u - static_cast<std::int32_t>(1.2 * h);
+  b.right = b.left + 8 * u + textWidth;
+  SetRect(b);
+  SetTextOffset(2 * u, 2 * u);
+}
+
+int CPrintEdit::Draw(GDICache& cache) {
+  qvtdraw::Dc& dc = cache.Dc();
+  if (IsVisible(nullptr)) ShadeRect(dc, GetBounds(), LogPenWidth(dc), true);
+  if (IsMorv()) return CPrintData::Draw(cache);
+  if (ControlDrawsItself(GetBoundControl())) return 1;
+  CItemLock hold(Lock());
+  const std::int32_t index = GetBkColorIndex();
+  SetBkColorIndex(qvtdraw::kColorBtnFace);
+  DrawText(cache, RawValueOf(*this));
+  SetBkColorIndex(index);
+  return 1;
+}
+
+namespace {
+
+void WidenByHeight(CPrintItem& item) {
+  CRect b = item.GetBounds();
+  b.right += b.bottom - b.top;
+  item.SetRect(b);
+}
+
+}  // namespace
+
+void CPrintComboBox::CalcSize(qvtdraw::Dc& dc) {
+  CPrintEdit::CalcSize(dc);
+  WidenByHeight(*this);
+}
+
+int CPrintComboBox::Draw(GDICache& cache) {
+  if (!IsMorv()) return 1;
+  CPrintEdit::Draw(cache);
+  DrawButtonSquare(cache.Dc(), GetBounds(), TriangleDirection::kDown);
+  return 1;
+}
+
+void CPrintDateBox::CalcSize(qvtdraw::Dc& dc) {
+  CPrintEdit::CalcSize(dc);
+  WidenByHeight(*this);
+}
+
+int CPrintDateBox::Draw(GDICache& cache) {
+  if (!IsMorv()) return 1;
+  CPrintEdit::Draw(cache);
+  DrawButtonSquare(cache.Dc(), GetBounds(), TriangleDirection::kDown);
+  return 1;
+}
+
+void CPrintInfoBox::CalcSize(qvtdraw::Dc& dc) {
+  CPrintEdit::CalcSize(dc);
+  WidenByHeight(*this);
+}
+
+int CPrintInfoBox::Draw(GDICache& cache) {
+  if (!IsMorv()) return CPrintEdit::Draw(cache);
+  const std::int32_t offsetX = GetTextOffsetX();
+  const bool right = (GetTextAlign() & 7) == qvtdraw::kTaRight;
+  if (right) SetTextOffset(offsetX + GetHeight(), GetTextOffsetY());
+  CPrintEdit::Draw(cache);
+  if (right) SetTextOffset(offsetX, GetTextOffsetY());
+  DrawButtonSquare(cache.Dc(), GetBounds(), TriangleDirection::kRight);
+  return 1;
+}
+
+void CPrintButton::CalcSize(qvtdraw::Dc& dc) {
+  std::int32_t h = 0;
+  if (ShowsValue()) {
+    CPrintData::CalcSize(dc);
+    h = GetHeight();
+  } else {
+    h = MeasureText(dc, caption_);
+  }
+  const std::int32_t u = LogPenWidth(dc);
+  const std::int32_t textWidth = GetWidth();
+  CRect b = GetBounds();
+  b.top = b.bottom - h - 4 * u;
+  b.right = b.left + 8 * u + textWidth;
+  SetTextOffset(2 * u, 2 * u);
+  if ((style_ & (kButtonCheckBox | kButtonRadio)) != 0) {
+    b.right += 2 * h;
+    SetTextOffset(2 * (h + u), 2 * u);
+  }
+  SetRect(b);
+}
+
+int CPrintButton::Draw(GDICache& cache) {
+  CItemLock hold(Lock());
+  if (!IsVisible(nullptr)) return 1;
+  qvtdraw::Dc& dc = cache.Dc();
+  CString text;
+  if (IsMorv()) {
+    text = captionSwitch_ != 0 ? caption_ : ShownText();
+  } else {
+    if (ControlDrawsItself(GetBoundControl())) return 1;
+    text = RawValueOf(*this);
+  }
+  const std::int32_t u = LogPenWidth(dc);
+  const CRect& b = GetBounds();
+  const CRect square{b.left, b.top, b.left + (b.bottom - b.top), b.bottom};
+  if ((style_ & kButtonCheckBox) != 0) {
+    ShadeRect(dc, square, u, true);
+    dc.FillRect(ToDcRect(CRect{square.left + 2 * u, square.top + 2 * u, square.right - 2 * u,
+                               square.bottom - 2 * u}),
+                qvtdraw::GetSysColor(qvtdraw::kColorWindow));
+    if (!IsMorv() && GetValue().GetData() != nullptr && GetValue().GetInt() != 0) {
+      DrawCheckMark(dc, square);
+    }
+  } else if ((style_ & kButtonRadio) != 0) {
+    DrawRadioCircle(dc, square);
+  } else {
+    ShadeRect(dc, b, u, false);
+  }
+  return DrawText(cache, text);
+}

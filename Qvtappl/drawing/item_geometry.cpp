@@ -1,0 +1,101 @@
+// The designer's geometry of items: hit tests, moves, fitting into a group and the
+// change of mapping mode; undrawing and the switched-off cross.
+#include <cstdint>
+
+#include "Qvtappl/drawing/map_mode_scale.h"
+#include "Qvtappl/print/gdi_cache.h"
+#include "Qvtappl/print/print_font.h"
+#include "Qvtappl/print/shade_rect.h"
+#include "Qvtappl/print/size_handles.h"
+#include "Qvtappl/tools/tools_device.h"
+
+double MapModeFactor(int from, int to) {
+  if (from == to) return 1.0;
+  if ((from == kMapLoMetric && to == kMapHiMetric) || (from == kMapLoEnglish && to == kMapHiEnglish) ||
+      (from == kMapLoEnglish && to == kMapHiMetric) || (from == kMapHiEnglish && to == kMapHiMetric)) {
+    return 10.0;
+  }
+  if ((from == kMapHiMetric && to == kMapLoMetric) || (from == kMapHiEnglish && to == kMapLoEnglish) ||
+      ((from == kMapLoEnglish || from == kMapHiEnglish) && to == kMapLoMetric)) {
+    return 0.1;
+  }
+  return 1.0;
+}
+
+void CPrintItem::CalcSize(qvtdraw::Dc& /*dc*/) {}
+
+int CPrintItem::Draw(GDICache& /*cache*/) { return 1; }
+
+void CPrintItem::DrawDisabled(qvtdraw::Dc& dc) {
+  if (!Is(kItemSwitchedOff) || !Is(kItemShowSwitchedOff) || !IsVisible(nullptr)) return;
+  const qvtdraw::Pen old = dc.SelectPen(qvtdraw::Pen{qvtdraw::Rgb(255, 0, 0), LogPenWidth(dc)});
+  const CRect& b = GetBounds();
+  dc.MoveTo({b.left, b.top});
+  dc.LineTo({b.right, b.bottom});
+  dc.MoveTo({b.left, b.bottom});
+  dc.LineTo({b.right, b.top});
+  dc.SelectPen(old);
+}
+
+void CPrintItem::UnDraw(GDICache& cache) {
+  qvtdraw::Dc& dc = cache.Dc();
+  if (dc.IsPrinting() || !IsVisible(nullptr)) return;
+  dc.FillRect(ToDcRect(GetBounds()), dc.GetBkColor());
+}
+
+void CPrintItem::UnSelect(GDICache& cache) {
+  SetHit(0, GetHitPoint());
+  UnDraw(cache);
+  Draw(cache);
+}
+
+CPrintItem* CPrintItem::Hit(const CPoint& point) {
+  return IsVisible(nullptr) && RectContains(GetBounds(), point) ? this : nullptr;
+}
+
+void CPrintItem::Shift(std::int32_t dx, std::int32_t dy) {
+  CRect b = GetBounds();
+  b.left += dx;
+  b.right += dx;
+  b.top += dy;
+  b.bottom += dy;
+  SetRect(b);
+}
+
+void CPrintItem::MoveTo(const CSize& offset, GDICache* cache) {
+  SetPoint(CPoint{GetHitPoint().x - offset.cx, GetHitPoint().y - offset.cy});
+  if (cache != nullptr) UnDraw(*cache);
+  Shift(offset.cx, -offset.cy);
+  if (cache != nullptr) Draw(*cache);
+}
+
+int CPrintItem::IsSizeable(const CPoint& /*point*/) { return kSizeNone; }
+
+bool CPrintItem::FitToGroupRect(const CRect& rect) {
+  const CRect inside = NormalizedRect(rect);
+  const CRect b = NormalizedRect(GetBounds());
+  if (b.left >= inside.left && b.right <= inside.right && b.top >= inside.top &&
+      b.bottom <= inside.bottom) {
+    return false;
+  }
+  // y grows upward: the bottom member is the upper edge.
+  if (GetBottom() > rect.bottom) {
+    Shift(0, rect.bottom - GetBottom());
+  } else if (GetTop() < rect.top) {
+    Shift(0, rect.top - GetTop());
+  }
+  if (GetLeft() < 0) Shift(-GetLeft(), 0);
+  return true;
+}
+
+void CPrintItem::ChangeMapMode(int from, int to) {
+  const double factor = MapModeFactor(from, to);
+  if (factor != 1.0) SetRect(MulRect(GetBounds(), factor));
+}
+
+void CPrintFont::ChangeMapMode(int from, int to) {
+  CPrintItem::ChangeMapMode(from, to);
+  const double factor = MapModeFactor(from, to);
+  if (factor == 10.0) SetTextOffset(GetTextOffsetX() * 10, GetTextOffsetY() * 10);
+  if (factor == 0.1) SetTextOffset(GetTextOffsetX() / 10, GetTextOffsetY() / 10);
+}
