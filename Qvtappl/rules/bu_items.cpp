@@ -163,6 +163,8 @@ void CPSGroup::serialize(persistent_store& store, direction dir) {
 
 CBUValueItem::CBUValueItem(std::int32_t objId) : CBUItem(objId), value_(0, 6) {}
 
+CBUValueItem::~CBUValueItem() { value_.Delete(); }
+
 void CBUValueItem::Init(const DField& field, const CString& symbol) {
   value_.SetLaTy(field.GetLa(), field.GetTy());
   reference_ = BUItemText(field.Symbol());

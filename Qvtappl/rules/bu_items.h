@@ -228,6 +228,7 @@ class QVTAPPL_API CPSGroup : public CBUGroup {
 // application field, the formula and its compiled entry, the bound target field.
 class QVTAPPL_API CBUValueItem : public CBUItem {
  public:
+  ~CBUValueItem() override;
   const CString& GetVerweis() const override { return reference_; }
   const CString& GetCalc() const override { return formula_; }
   void SetCalc(const CString& text) override { formula_ = text; }

@@ -102,6 +102,22 @@ void WriteDocumentParameters() {
   documents.Write();
 }
 
+// The form parameters of the demo's invoice form.
+void WriteFormParameters() {
+  QVTMask forms(0, nullptr);
+  forms.Open("FO", "", false);
+  forms.Invalidate();
+  *forms.FieldLink("foname") = "RECHNUNG";
+  *forms.FieldLink("fodatei") = "RECHNUNG.FR";
+  *forms.FieldLink("foorand") = "20";
+  *forms.FieldLink("folrand") = "25";
+  *forms.FieldLink("foorient") = "0";
+  *forms.FieldLink("folaenge") = "2970";
+  *forms.FieldLink("fobreite") = "2100";
+  *forms.FieldLink("foorienttext") = "Hochformat";
+  forms.Write();
+}
+
 }  // namespace
 
 void UseInstallation(const std::string& folder) {
@@ -124,10 +140,12 @@ void WriteDemoInstallation(const std::string& folder) {
   WriteTableDefinition(ApplicationListLayout(), (root / "Formular").string());
   WriteTableDefinition(UserTableLayout(), (root / "Formular").string());
   WriteDocumentDefinitions((root / "Formular").string());
+  WriteTableDefinition(FormParameterLayout(), (root / "Formular").string());
   UseInstallation(folder);
   RegisterDemoEntries();
   WriteDemoUsers();
   WriteDocumentParameters();
+  WriteFormParameters();
 }
 
 }  // namespace demo

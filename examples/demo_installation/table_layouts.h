@@ -49,6 +49,11 @@ TableLayout ApplicationListLayout();
 // Key path 1: the user id.
 TableLayout UserTableLayout(std::int32_t passwordWidth = 128);
 
+// The form parameters "FO": page margins, form file and name, orientation, paper size,
+// printer, paper type, header and its margins, paper feed, quality and preview switches.
+// Key path 1: the form name.
+TableLayout FormParameterLayout();
+
 // Writes "<shortName>.DB" into formFolder; throws QVTError (or std::runtime_error when
 // the file cannot be written).
 void WriteTableDefinition(const TableLayout& layout, const std::string& formFolder);
