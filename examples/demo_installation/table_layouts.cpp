@@ -65,7 +65,7 @@ void FillDefinitionFields(QVTDBDoc& doc, int type, const std::vector<Column>& co
 
 std::unique_ptr<QVTFile> TableOf(const TableLayout& layout) {
   auto table = std::make_unique<QVTFile>();
-  table->SetNames(layout.title, layout.shortName, "");
+  table->SetNames(layout.title, layout.shortName, layout.extendedName.c_str());
   table->SetFileType(layout.fileType);
   table->SetAccessMode(QVTFile::kAccessFixed);
   if (layout.fileType == QVTFile::kIsam) table->SetIndexNodeLength(512);

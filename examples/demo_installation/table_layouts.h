@@ -39,6 +39,8 @@ struct TableLayout {
   std::string tablesText = {};
   std::string specialText = {};
   std::int32_t fileCount = 1;
+  // The two-letter name of the table the records extend into (a main table's positions).
+  std::string extendedName = {};
 };
 
 // The application list: job, application, sub-job, program, name, form, group, level,
