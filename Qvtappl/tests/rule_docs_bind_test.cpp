@@ -20,7 +20,14 @@
 #include "Qvtappl/tests/base_app_fixture.h"
 #include "Qvtappl/tests/script_image.h"
 #include "Qvtappl/tests/store_helpers.h"
+#include "Qvtappl/docs/doc_file.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/program/fatal_error.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "examples/demo_installation/demo_installation.h"
+#include "testsupport/child_process.h"
 
 namespace {
 
@@ -362,6 +369,45 @@ TEST_P(RuleBindTest, AnUpdateRuleBindsItsDataItemsAndRefusesLabels) {
   doc.AddItem(std::move(label));
   EXPECT_EQ(RuleBindError([&] { doc.Initialize(app.get()); }), "Object ID unbekannt");
   EXPECT_EQ(name->DataEntry(), 0u);
+}
+
+TEST(RuleDemo, TheDemoBookingRuleLoadsBindsAndReadsTheHeadOfTheCurrentNumber) {
+  testsupport::TempDir dir;
+  const std::int32_t capacity = GetTableCache();
+  SetTableCache(0);
+  demo::WriteDemoInstallation(dir.path());
+  {
+    FatalErrorCatcher fatal;
+    apptest::LoggingApp app;
+    app.Create(9, false);
+    app.SetMode(QVTBaseApp::kModeDocument);
+    ASSERT_TRUE(app.OpenApp("BK", false));
+    QVTMask* main = app.MaskAt(1);
+    main->Invalidate();
+    *main->FieldLink("bknr") = "B0001";
+    *main->FieldLink("bkname") = "Meier";
+    main->Write();
+    main->UnLockCurrent();
+
+    QVTBUDoc rule;
+    rule.SetDesignerDocument(false);
+    LoadDocumentFile(rule, (dir.path() + "/Formular/BK.BU").c_str());
+    rule.Initialize(&app);
+    ASSERT_EQ(rule.Groups().size(), 1u);
+    CBUGroup* group = rule.Groups()[0];
+    EXPECT_EQ(group->TargetMask(), main);
+    main->Invalidate();
+    *main->FieldLink("bknr") = "B0001";
+    ASSERT_EQ(group->Read(rule.GetMac(), 0), kBUDone);
+    EXPECT_EQ(group->LastReadResult(), 0);
+    group->Release();
+    EXPECT_EQ(group->CopyData(), kBUDone);
+    EXPECT_STREQ(static_cast<CBUData*>(rule.FindSymbol("kunde"))->GetValue().GetData(), "Meier");
+  }
+  ClearQVTMaskCache();
+  SetTableCache(capacity);
+  ClearDBMap();
+  QVTFile::ReloadVolumes();
 }
 
 TEST(RuleOutput, OutputLinesCarryNumberLengthTypeAndThePaddedValue) {

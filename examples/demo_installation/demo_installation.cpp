@@ -16,6 +16,7 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "examples/demo_installation/booking_rule.h"
 #include "examples/demo_installation/document_layouts.h"
 #include "examples/demo_installation/table_layouts.h"
 
@@ -26,6 +27,7 @@ const char* const kDemoRegisterLines[] = {
     "* Anwendungen der Demo",
     "1,KD,,1,Kunden,,Kundenverwaltung,0,0",
     "1,AR,,1,Artikel,,Artikelverwaltung,0,0",
+    "1,BK,,1,Belege,,Belegerfassung,0,0",
     "1,KD,,155,Kundenliste,,Variante der Kunden,0,0",
     "1,CHEF,,1,Auswertungen,,nur mit Stufe 5 in Gruppe 1,1,5",
     "2,NOTIZ,xdg-open,3,Notizen,notizen.txt,Programm mit Argument,0,0",
@@ -141,6 +143,7 @@ void WriteDemoInstallation(const std::string& folder) {
   WriteTableDefinition(UserTableLayout(), (root / "Formular").string());
   WriteDocumentDefinitions((root / "Formular").string());
   WriteTableDefinition(FormParameterLayout(), (root / "Formular").string());
+  WriteBookingRule((root / "Formular").string());
   UseInstallation(folder);
   RegisterDemoEntries();
   WriteDemoUsers();
