@@ -222,7 +222,7 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   std::int32_t GetFieldsNumber(const DField& field) override;
   void dp_read(QVTMask& mask) override { dp_read(&mask); }
   void SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask) override;
-  QVTMask* ParseVerweis(std::int32_t index) override { return ParseVerweis(index, opening_); }
+  QVTMask* ParseVerweis(std::int32_t index, const QVTMask& asking) override { return ParseVerweis(index, &asking); }
   std::int32_t UserLevel() const override { return level_; }
   bool IsMainMask(const QVTMask& mask) const override { return &mask == MaskAt(1); }
   void SetMainMaskValues(std::int32_t first, std::int32_t second) override;
@@ -276,7 +276,6 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   CString documentNumber_;
   std::array<CString, 10> functionNames_;
   std::int64_t parameterPosition_ = 0;
-  QVTMask* opening_ = nullptr;  // the mask being opened, for ParseVerweis
   // The head record (main table position) whose chain ReadX could not load whole: its
   // lines must not be stored as its chain. 0 when none.
   std::int64_t cutHead_ = 0;
