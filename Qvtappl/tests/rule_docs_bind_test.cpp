@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/app/base_app.h"
@@ -27,6 +28,7 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "examples/demo_installation/demo_installation.h"
+#include "console_compiler/tests/console_session.h"
 #include "testsupport/child_process.h"
 
 namespace {
@@ -408,6 +410,26 @@ TEST(RuleDemo, TheDemoBookingRuleLoadsBindsAndReadsTheHeadOfTheCurrentNumber) {
   SetTableCache(capacity);
   ClearDBMap();
   QVTFile::ReloadVolumes();
+}
+
+// The rule's program as the console compiler writes it: a reversal run over its items
+// takes the entries dvc compiled.
+TEST_P(RuleBindTest, AProgramCompiledByDvcRunsTheRulesItems) {
+  console_test::ConsoleSession session;
+  session.Write("REGEL.DV", kRuleScript);
+  const console_test::ConsoleResult compiled = session.Run("dvc", {"/NS", "REGEL"});
+  ASSERT_EQ(compiled.exit_code, 0) << compiled.out << compiled.err;
+  ASSERT_TRUE(session.Exists("REGEL.DX"));
+  const std::string dx = session.Read("REGEL.DX");
+
+  QVTBUDoc doc;
+  MakeRule(doc, QVTBUDoc::kBookingRule);
+  doc.SetImage(std::vector<std::uint8_t>(dx.begin(), dx.end()));
+  AddRuleData(doc, "a", "", 4, CBUData::kAutoReversal);
+  AddRuleData(doc, "b", "", 4);
+  doc.Initialize(app.get());
+  doc.Groups()[0]->Calculate(doc.GetMac(), true);
+  EXPECT_EQ(RuleLog(doc), "a-storno,b,");
 }
 
 TEST(RuleOutput, OutputLinesCarryNumberLengthTypeAndThePaddedValue) {
