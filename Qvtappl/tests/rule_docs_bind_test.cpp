@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -284,8 +285,31 @@ TEST_P(RuleBindTest, ReadFindsTheTargetRecordByTheKeyItsKeyItemsBuild) {
   EXPECT_EQ(group->LastRecordLink(), 0);
 }
 
+// Gives the head's total a formula of its own: the definition's program sets it to 7.00.
+void GiveTheTotalAFormula(const std::string& folder) {
+  QVTDBDoc definition;
+  definition.SetDesignerDocument(true);
+  const std::string path = folder + "/BK.DB";
+  LoadDocumentFile(definition, path.c_str());
+  definition.SetRecType(0);
+  for (std::int32_t i = 1; i <= definition.FieldCount(); ++i) {
+    if (std::string(definition.Field(i).Symbol().GetData()) == "bksumme") definition.Field(i).SetCalc("bksumme = \"7.00\";");
+  }
+  definition.SetImage(appltest::CompileScript(
+      "EXTERN DBFIELD bksumme;\r\nINT bksumme@ONDATA() { bksumme = \"7.00\"; RETURN 0; }\r\n"));
+  definition.SetCompiled(true);
+  const appltest::Bytes bytes =
+      appltest::WriteBinary([&](persistent_store& s) { definition.serialize(s, persistent::storing); });
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ClearDBMap();
+}
+
 TEST_P(RuleBindTest, CopyingBackLeavesTargetsToBeCalculatedToTheirMask) {
   WriteHead("B0001", "Meier");
+  GiveTheTotalAFormula(inst.Folder());
+  app = apptest::OpenDocumentApp();
+  ASSERT_NE(app, nullptr);
   QVTBUDoc doc;
   MakeRule(doc, QVTBUDoc::kBookingRule);
   CBUData* name = AddRuleData(doc, "name", "bkname", 30);
@@ -304,8 +328,8 @@ TEST_P(RuleBindTest, CopyingBackLeavesTargetsToBeCalculatedToTheirMask) {
   EXPECT_EQ(calculated->CopyDataBack(), kBUNotCopiedBack);
   EXPECT_EQ(group->CopyDataBack(), kBUDone);
   EXPECT_STREQ(target->FieldLink("bkname")->GetData(), "Neu");
-  // The field to be calculated keeps what its own mask makes of it.
-  EXPECT_STRNE(target->FieldLink("bksumme")->GetData(), "99.00");
+  // The field to be calculated is not copied back: its mask calculates it.
+  EXPECT_STREQ(target->FieldLink("bksumme")->GetData(), "        7.00");
 
   CBUData unbound;
   EXPECT_EQ(unbound.CopyData(), kBUNoTargetField);
