@@ -306,7 +306,6 @@ void QVTBaseApp::OpenFileEntry(const CString& entry, std::int32_t place, bool de
   const std::size_t comma = head.find(',');
   const CString maskName = head.substr(0, comma);
   aliases_[static_cast<std::size_t>(place)] = comma == CString::npos ? CString() : Lower(head.substr(comma + 1));
-  opening_ = nullptr;
   QVTMask* mask = GetQVTMaskObject(maskName.c_str(), place, this, design);
   SetFileIdent(mask, role);
   Slot(place) = mask;

@@ -29,6 +29,7 @@
 
 class DField;
 class QVTMask;
+class QVTRivoFile;
 
 // The line-buffer geometry of position masks: lines and cache buffers (the run time
 // sets the lines from "MAXCACHEPOS").
@@ -97,6 +98,25 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   // Sets the field to value and reloads the document parameters bound to a field of that
   // symbol; 1 when one was reloaded.
   virtual int DVAppSetBelegParameter(DField* field, SString value);
+
+  // ---- Rivo input (rivo_input.cpp) ----
+  // A reader of the interchange file for the main mask and, when the main table is
+  // extended, the position mask; the caller closes it with DVRivoFileClose. Throws
+  // QVTError "Kann Arbeitsdatei x nicht oeffnen[ - why]" or "Kann Eingabedatei x nicht
+  // oeffnen", and the symbol files' errors. The Ex form reads the last position kind's
+  // symbols from its fourth text when that is not empty.
+  virtual QVTRivoFile* DVRivoFileOpenInput(SString input, SString mainSymbols, SString positionSymbols);
+  virtual QVTRivoFile* DVRivoFileOpenInputEx(SString input, SString mainSymbols, SString positionSymbols,
+                                             SString lastSymbols);
+  // Lines are read from the OEM code page from now on. 0.
+  virtual int DVRivoFileSetOEMCharSet(QVTRivoFile* file);
+  // The marker that ended the record read, -1 at the end, on a read error or for no file.
+  virtual int DVRivoFileReadRecord(QVTRivoFile* file, int kind);
+  // The kind's key values, or all its values, into the linked fields. 0.
+  virtual int DVRivoFileCopyKeyfields(QVTRivoFile* file, int kind);
+  virtual int DVRivoFileCopyFields(QVTRivoFile* file, int kind);
+  // Deletes the reader (none for null). 0.
+  virtual int DVRivoFileClose(QVTRivoFile* file);
 
   // ---- chains ----
   // Chain kinds of a mask of the set.
@@ -202,7 +222,7 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   std::int32_t GetFieldsNumber(const DField& field) override;
   void dp_read(QVTMask& mask) override { dp_read(&mask); }
   void SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask) override;
-  QVTMask* ParseVerweis(std::int32_t index) override { return ParseVerweis(index, opening_); }
+  QVTMask* ParseVerweis(std::int32_t index, const QVTMask& asking) override { return ParseVerweis(index, &asking); }
   std::int32_t UserLevel() const override { return level_; }
   bool IsMainMask(const QVTMask& mask) const override { return &mask == MaskAt(1); }
   void SetMainMaskValues(std::int32_t first, std::int32_t second) override;
@@ -256,7 +276,6 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   CString documentNumber_;
   std::array<CString, 10> functionNames_;
   std::int64_t parameterPosition_ = 0;
-  QVTMask* opening_ = nullptr;  // the mask being opened, for ParseVerweis
   // The head record (main table position) whose chain ReadX could not load whole: its
   // lines must not be stored as its chain. 0 when none.
   std::int64_t cutHead_ = 0;

@@ -20,9 +20,9 @@ class QVTAPPL_API MaskApplication : public DocApplication {
   virtual void dp_read(QVTMask& mask) = 0;
   // Copies the mask into the application's working record.
   virtual void SetCopy(QVTMask& mask, std::int32_t mode, std::int32_t flags) = 0;
-  // The mask of the application that a previous-generation reference index names; null
-  // when there is none.
-  virtual QVTMask* ParseVerweis(std::int32_t index) = 0;
+  // The mask of the application that a previous-generation reference index of the asking
+  // mask's descriptor names; null when there is none.
+  virtual QVTMask* ParseVerweis(std::int32_t index, const QVTMask& asking) = 0;
   virtual std::int32_t UserLevel() const = 0;
   // True when mask is the application's main mask.
   virtual bool IsMainMask(const QVTMask& mask) const = 0;

@@ -38,7 +38,7 @@ void ReadDBDNums(QVTMask& mask, const DbdDescriptor& descriptor) {
     for (std::int32_t i = 1; i <= n; ++i) {
       const DbdField& source = fields[static_cast<std::size_t>(i - 1)];
       if (application == nullptr) continue;
-      QVTMask* target = application->ParseVerweis(source.reference);
+      QVTMask* target = application->ParseVerweis(source.reference, mask);
       if (target != nullptr) array[i].SetVerweisExtension(target, 0, source.referencedField);
     }
     mask.AdoptFields(t, std::move(array), n);

@@ -80,6 +80,7 @@ void UseInstallation(const std::string& folder) {
 
 void WriteInstallation(const std::string& folder) {
   demo::WriteDocumentDefinitions(folder);
+  demo::WriteTableDefinition(demo::FormParameterLayout(), folder);
   WriteTestSets(folder);
   UseInstallation(folder);
   QVTMask files(0, nullptr);

@@ -74,6 +74,19 @@ TEST_F(BaseAppSetTest, TheSetTextPlacesMasksKeepingFreeAndEmptyLinesAndTheirRole
   EXPECT_EQ(app.RoleMask(7), app.MaskAt(7));
 }
 
+// Masks open their descriptors' references through the application, telling which mask
+// asks: the first two places take the index as a place; later masks find the place whose
+// table has the index's place name, which the base keeps for place 1 only.
+TEST_F(BaseAppSetTest, AReferenceIndexResolvesForTheMaskThatAsks) {
+  ASSERT_EQ(Open("S1"), "");
+  MaskApplication& asked = app;
+  EXPECT_EQ(asked.ParseVerweis(7, *app.MaskAt(1)), app.MaskAt(7));
+  EXPECT_EQ(asked.ParseVerweis(1, *app.MaskAt(5)), app.MaskAt(1));
+  EXPECT_EQ(asked.ParseVerweis(7, *app.MaskAt(5)), nullptr);
+  EXPECT_EQ(asked.ParseVerweis(0, *app.MaskAt(1)), nullptr);
+  EXPECT_EQ(asked.ParseVerweis(31, *app.MaskAt(1)), nullptr);
+}
+
 TEST_F(BaseAppSetTest, SymbolsResolveByAliasByTableAndInTheSecondPass) {
   ASSERT_EQ(Open("S1"), "");
   struct Case {

@@ -59,6 +59,9 @@ TEST_F(MaskDbdTest, TheDescriptorFillsTheMaskWithTheApplicationsAnswers) {
   EXPECT_EQ(mask.ReadDBD(dir.File("KU.DBD").c_str(), file, &length), "KUNDEN");
   EXPECT_EQ(length, static_cast<std::int32_t>(MaskDbdDescriptor().size()));
   EXPECT_EQ(mask.GetTitle(), "Kunden");
+  // Every reference is resolved for the mask whose descriptor names it.
+  ASSERT_FALSE(app.askingMasks.empty());
+  for (const QVTMask* asking : app.askingMasks) EXPECT_EQ(asking, &mask);
   EXPECT_EQ(mask.GetFileType(), 6);
   EXPECT_EQ(mask.descriptorFlag, 1);
   EXPECT_EQ(mask.screenColumns, 80);

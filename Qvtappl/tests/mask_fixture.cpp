@@ -151,7 +151,8 @@ Installation::~Installation() {
   QVTFile::ReloadVolumes();
 }
 
-QVTMask* TestApplication::ParseVerweis(std::int32_t index) {
+QVTMask* TestApplication::ParseVerweis(std::int32_t index, const QVTMask& asking) {
+  askingMasks.push_back(&asking);
   if (index < 1 || static_cast<std::size_t>(index) > referencedMasks.size()) return nullptr;
   return referencedMasks[static_cast<std::size_t>(index - 1)];
 }

@@ -60,7 +60,7 @@ class TestApplication : public MaskApplication {
   void SetCopy(QVTMask&, std::int32_t mode, std::int32_t flags) override {
     copies.push_back(mode * 1000 + flags);
   }
-  QVTMask* ParseVerweis(std::int32_t index) override;
+  QVTMask* ParseVerweis(std::int32_t index, const QVTMask& asking) override;
   std::int32_t UserLevel() const override { return userLevel; }
   bool IsMainMask(const QVTMask& mask) const override { return &mask == mainMask; }
   void SetMainMaskValues(std::int32_t first, std::int32_t second) override {
@@ -83,6 +83,7 @@ class TestApplication : public MaskApplication {
   const QVTMask* mainMask = nullptr;
   std::vector<std::int32_t> mainValues;
   std::vector<QVTMask*> referencedMasks;  // ParseVerweis: index i -> entry i - 1
+  std::vector<const QVTMask*> askingMasks;  // the mask of each ParseVerweis
 };
 
 // Lock dialogs that retry the table's current record until it is locked (never giving

@@ -16,6 +16,7 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "examples/demo_installation/booking_rule.h"
 #include "examples/demo_installation/document_layouts.h"
 #include "examples/demo_installation/table_layouts.h"
 
@@ -26,6 +27,7 @@ const char* const kDemoRegisterLines[] = {
     "* Anwendungen der Demo",
     "1,KD,,1,Kunden,,Kundenverwaltung,0,0",
     "1,AR,,1,Artikel,,Artikelverwaltung,0,0",
+    "1,BK,,1,Belege,,Belegerfassung,0,0",
     "1,KD,,155,Kundenliste,,Variante der Kunden,0,0",
     "1,CHEF,,1,Auswertungen,,nur mit Stufe 5 in Gruppe 1,1,5",
     "2,NOTIZ,xdg-open,3,Notizen,notizen.txt,Programm mit Argument,0,0",
@@ -102,6 +104,22 @@ void WriteDocumentParameters() {
   documents.Write();
 }
 
+// The form parameters of the demo's invoice form.
+void WriteFormParameters() {
+  QVTMask forms(0, nullptr);
+  forms.Open("FO", "", false);
+  forms.Invalidate();
+  *forms.FieldLink("foname") = "RECHNUNG";
+  *forms.FieldLink("fodatei") = "RECHNUNG.FR";
+  *forms.FieldLink("foorand") = "20";
+  *forms.FieldLink("folrand") = "25";
+  *forms.FieldLink("foorient") = "0";
+  *forms.FieldLink("folaenge") = "2970";
+  *forms.FieldLink("fobreite") = "2100";
+  *forms.FieldLink("foorienttext") = "Hochformat";
+  forms.Write();
+}
+
 }  // namespace
 
 void UseInstallation(const std::string& folder) {
@@ -124,10 +142,13 @@ void WriteDemoInstallation(const std::string& folder) {
   WriteTableDefinition(ApplicationListLayout(), (root / "Formular").string());
   WriteTableDefinition(UserTableLayout(), (root / "Formular").string());
   WriteDocumentDefinitions((root / "Formular").string());
+  WriteTableDefinition(FormParameterLayout(), (root / "Formular").string());
+  WriteBookingRule((root / "Formular").string());
   UseInstallation(folder);
   RegisterDemoEntries();
   WriteDemoUsers();
   WriteDocumentParameters();
+  WriteFormParameters();
 }
 
 }  // namespace demo

@@ -2,7 +2,9 @@
 // installation they work in. It holds "QVTCONF", the form folder "Formular" with the
 // definitions of the application list "AA" and of the user table "US", and the client
 // firm "Mandant0" with its "MANDANT.TXT", a few application-list entries and the users
-// "demo" (password "demo", stored hashed) and "gast" (no password).
+// "demo" (password "demo", stored hashed) and "gast" (no password); the document
+// application "BK" with its parameters "DP" and "PA", the form parameters "FO" and the
+// booking rule "BK.BU".
 //   build/bin/demo_installation FOLDER
 #pragma once
 

@@ -90,6 +90,7 @@ TableLayout DocumentHeadLayout() {
   layout.chained = true;
   layout.tablesText = "bk\r\nbp";
   layout.fileCount = 2;
+  layout.extendedName = "bp";
   layout.specialText = "101,bpart\r\n301,bptext\r\n177,bpnr";
   return layout;
 }

@@ -65,7 +65,7 @@ void FillDefinitionFields(QVTDBDoc& doc, int type, const std::vector<Column>& co
 
 std::unique_ptr<QVTFile> TableOf(const TableLayout& layout) {
   auto table = std::make_unique<QVTFile>();
-  table->SetNames(layout.title, layout.shortName, "");
+  table->SetNames(layout.title, layout.shortName, layout.extendedName.c_str());
   table->SetFileType(layout.fileType);
   table->SetAccessMode(QVTFile::kAccessFixed);
   if (layout.fileType == QVTFile::kIsam) table->SetIndexNodeLength(512);
@@ -106,6 +106,42 @@ std::string KeyTextOf(const TableLayout& layout) {
 }
 
 }  // namespace
+
+TableLayout FormParameterLayout() {
+  return TableLayout{
+      "FO",
+      "Formularparameter",
+      {
+          {"foname", "Formular", 40, kText},
+          {"fodatei", "Datei", 40, kText},
+          {"foorand", "Rand oben", 4, kNumber},
+          {"fourand", "Rand unten", 4, kNumber},
+          {"folrand", "Rand links", 4, kNumber},
+          {"forrand", "Rand rechts", 4, kNumber},
+          {"foorient", "Ausrichtung", 1, kNumber},
+          {"folaenge", "Papierl\xE4nge", 5, kNumber},
+          {"fobreite", "Papierbreite", 5, kNumber},
+          {"foprinter", "Drucker", 40, kText},
+          {"fotyp", "Papierart", 3, kNumber},
+          {"fobackw", "R\xFC" "ckseite", 1, kNumber},
+          {"fokopf", "Kopf", 40, kText},
+          {"fokopfor", "Kopf Rand oben", 4, kNumber},
+          {"fokopfur", "Kopf Rand unten", 4, kNumber},
+          {"fokopflr", "Kopf Rand links", 4, kNumber},
+          {"fokopfrr", "Kopf Rand rechts", 4, kNumber},
+          {"fotyptext", "Papierart Text", 30, kText},
+          {"foorienttext", "Ausrichtung Text", 30, kText},
+          {"foeinzug", "Einzug", 3, kNumber},
+          {"foeinzugtext", "Einzug Text", 30, kText},
+          {"foquality", "Qualit\xE4t", 3, kNumber},
+          {"foqualitytext", "Qualit\xE4t Text", 30, kText},
+          {"foppdefault", "Vorschau Vorgabe", 1, kNumber},
+          {"foppon", "Vorschau ein", 1, kNumber},
+          {"foppoff", "Vorschau aus", 1, kNumber},
+      },
+      {{{1}, 0}},
+  };
+}
 
 TableLayout ApplicationListLayout() {
   return TableLayout{

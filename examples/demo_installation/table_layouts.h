@@ -39,6 +39,8 @@ struct TableLayout {
   std::string tablesText = {};
   std::string specialText = {};
   std::int32_t fileCount = 1;
+  // The two-letter name of the table the records extend into (a main table's positions).
+  std::string extendedName = {};
 };
 
 // The application list: job, application, sub-job, program, name, form, group, level,
@@ -48,6 +50,11 @@ TableLayout ApplicationListLayout();
 // The user table with a password column of passwordWidth characters (the hash needs 97).
 // Key path 1: the user id.
 TableLayout UserTableLayout(std::int32_t passwordWidth = 128);
+
+// The form parameters "FO": page margins, form file and name, orientation, paper size,
+// printer, paper type, header and its margins, paper feed, quality and preview switches.
+// Key path 1: the form name.
+TableLayout FormParameterLayout();
 
 // Writes "<shortName>.DB" into formFolder; throws QVTError (or std::runtime_error when
 // the file cannot be written).

@@ -119,8 +119,8 @@ TEST(ProgramStart, ChooserListsTheApplicationsTheUserMaySee) {
     const char* levels;
     std::vector<std::string> names;
   };
-  const Case cases[] = {{"9999999999", {"Artikel", "Auswertungen", "Kunden"}},
-                        {"0000000000", {"Artikel", "Kunden"}}};
+  const Case cases[] = {{"9999999999", {"Artikel", "Belege", "Auswertungen", "Kunden"}},
+                        {"0000000000", {"Artikel", "Belege", "Kunden"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.levels);
     SetExportedText(g_levelgroup, c.levels);

@@ -1,0 +1,318 @@
+// QVTBUDoc: trigger tables, the stored layout, binding to an application and the
+// call-back codes the script run time sends while it loads and runs the rule's program.
+#include "Qvtappl/rules/bu_doc.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/machine/host_field.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/docs/db_doc.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/print/print_load_mode.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtappl/rules/rule_store.h"
+#include "Qvtappl/tools/tools_store.h"
+#include "Qvtcom/store/persistent_stream.h"
+#include "Qvtcom/store/qvterror.h"
+#include "platform/case_map.h"
+#include "platform/codepage.h"
+
+namespace {
+
+constexpr std::array<BUTrigger, 7> kBookingTriggers{{
+    {"Allgemein", "@ONGENERAL", 0},
+    {"Lesen", "@ONREAD", 1},
+    {"Rechnen", "@ONCALC", 3},
+    {"Kopieren", "@ONCOPYBACK", 4},
+    {"Schreiben", "@ONWRITE", 6},
+    {"Löschen", "@ONDELETE", 7},
+    {"Rekursion", "@ONRECURSE", 8},
+}};
+
+constexpr std::array<BUTrigger, 5> kOutputTriggers{{
+    {"Allgemein", "@ONGENERAL", 0},
+    {"Rechnen", "@ONCALC", 3},
+    {"Kopieren", "@ONCOPY", 2},
+    {"Schreiben", "@ONWRITE", 6},
+    {"Ausgabe", "@ONOUTPUT", 5},
+}};
+
+constexpr char kBUConditionFunction[] = "QVTBU@CONDITION";
+constexpr char kBUFieldTypeName[] = "DBFIELD";
+
+std::uint32_t BUFindEntry(dvrun::MacMacro* program, const CString& name) {
+  return program != nullptr ? program->FindFunction(name.c_str()) : 0;
+}
+
+CString BUAnsi(const char* utf8) { return platform::FromUtf8(platform::CodePage::k1252, utf8); }
+
+// The comma-separated parts of a text, each without surrounding blanks; empty parts
+// are left out.
+std::vector<CString> BUSplitSymbols(const CString& text) {
+  std::vector<CString> parts;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    std::size_t comma = text.find(',', from);
+    if (comma == CString::npos) comma = text.size();
+    CString part = text.substr(from, comma - from);
+    part.erase(0, part.find_first_not_of(' '));
+    part.erase(part.find_last_not_of(' ') + 1);
+    if (!part.empty()) parts.push_back(part);
+    from = comma + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+QVTBUDoc::QVTBUDoc() { SetEventTable(); }
+
+QVTBUDoc::~QVTBUDoc() {
+  // The program goes first: its cells name the values freed after it.
+  ReleaseProgram();
+  ReleaseFieldCells();
+}
+
+void QVTBUDoc::ReleaseFieldCells() {
+  for (const auto& [field, cell] : fieldCells_) dvrun::FreeFieldProxy(cell);
+  fieldCells_.clear();
+}
+
+void QVTBUDoc::ClearDocument() {
+  QVTDataDoc::ClearDocument();
+  ReleaseFieldCells();
+  groups_.clear();
+  items_.clear();
+  dateQuery_ = 0;
+  monthQuery_ = 0;
+  conditionEntry_ = 0;
+  editPositions_ = 0;
+}
+
+std::int16_t QVTBUDoc::version() const { return 1; }
+
+void QVTBUDoc::SetEventTable() {
+  if (kind_ == kBookingRule) {
+    triggers_ = kBookingTriggers;
+  } else if (kind_ == kOutputRule) {
+    triggers_ = kOutputTriggers;
+  } else {
+    triggers_ = {};
+  }
+}
+
+CString QVTBUDoc::TriggerName(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= triggers_.size()) return CString();
+  return BUAnsi(triggers_[static_cast<std::size_t>(row)].name);
+}
+
+const char* QVTBUDoc::TriggerFuncName(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= triggers_.size()) return "";
+  return triggers_[static_cast<std::size_t>(row)].suffix;
+}
+
+int QVTBUDoc::GetIndex(int slot) const {
+  for (std::size_t row = 0; row < triggers_.size(); ++row) {
+    if (triggers_[row].slot == slot) return static_cast<int>(row);
+  }
+  return -1;
+}
+
+void QVTBUDoc::SetTableName(const CString& name) {
+  tableName_ = name;
+  platform::LowerInPlace1252(tableName_.data(), tableName_.size());
+}
+
+CBUItem* QVTBUDoc::FindSymbol(const CString& name) const {
+  for (const std::unique_ptr<CBUItem>& item : items_) {
+    if (!item->Is(CBUItem::kDisabled) && item->GetSymbol() == name) return item.get();
+  }
+  return nullptr;
+}
+
+void QVTBUDoc::serialize(persistent_store& store, direction dir) {
+  QVTDataDoc::serialize(store, dir);
+  if (dir == storing) {
+    store << persistent_label{"QVTBUDoc"} << kind_ << tableName_ << configuration_ << dateQuery_ << monthQuery_
+          << monthField_ << dateField_ << selections_ << searchOperation_ << condition_ << sortField_
+          << static_cast<std::int32_t>(items_.size());
+    for (const std::unique_ptr<CBUItem>& item : items_) item->flush(store);
+    for (int i = 0; i < 6; ++i) store << std::int32_t{0};
+    store << persistent_label{"End QVTBUDoc"};
+    return;
+  }
+  std::int32_t count = 0;
+  store >> persistent_label{"QVTBUDoc"} >> kind_ >> tableName_ >> configuration_ >> dateQuery_ >> monthQuery_ >>
+      monthField_ >> dateField_ >> selections_ >> searchOperation_ >> condition_ >> sortField_ >> count;
+  qvtrules::CheckRuleCount(store, count, qvtrules::kMinStoredItemBytes, "item count");
+  SetEventTable();
+  groups_.clear();
+  items_.clear();
+  items_.reserve(static_cast<std::size_t>(count));
+  // The items load in this document's own mode, whatever another thread's designer flag.
+  const bool designer = IsDesignerDocument();
+  const qvtprint::ItemLoadScope mode(designer);
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::unique_ptr<CBUItem> item = qvtrules::LoadRuleItem<CBUItem>(store);
+    if (!designer && item->Is(CBUItem::kDisabled)) continue;
+    items_.push_back(std::move(item));
+  }
+  std::int32_t reserved = 0;
+  for (int i = 0; i < 6; ++i) store >> reserved;
+  store >> persistent_label{"End QVTBUDoc"};
+}
+
+// ---- binding ----
+
+void QVTBUDoc::Initialize(QVTBaseApp* application) {
+  Unbind();
+  SetEventTable();
+  application_ = application;
+  QVTDataDoc::Initialize(application, GetShortName());
+  if (GetMac() == nullptr) return;
+  try {
+    if (application == nullptr) throw QVTError("Keine Anwendung");
+    Bind(*application);
+  } catch (...) {
+    Unbind();
+    throw;
+  }
+}
+
+void QVTBUDoc::Unbind() {
+  groups_.clear();
+  conditionEntry_ = 0;
+  editPositions_ = 0;
+  for (const std::unique_ptr<CBUItem>& item : items_) {
+    if (item->ObjID() == CBUItem::kGroup || item->ObjID() == CBUItem::kOutputGroup) {
+      if (auto* group = dynamic_cast<CBUGroup*>(item.get())) group->Unbind();
+    } else if (auto* value = dynamic_cast<CBUValueItem*>(item.get())) {
+      value->SetDataEntry(0);
+      value->SetTargetField(nullptr);
+      if (auto* data = dynamic_cast<CBUData*>(value)) data->SetReversalEntry(0);
+    }
+  }
+}
+
+void QVTBUDoc::Bind(QVTBaseApp& application) {
+  conditionEntry_ = condition_.empty() ? 0 : BUFindEntry(GetMac(), kBUConditionFunction);
+  CBUGroup* current = nullptr;
+  for (const std::unique_ptr<CBUItem>& item : items_) {
+    const std::int32_t objId = item->ObjID();
+    if (objId == CBUItem::kGroup || objId == CBUItem::kOutputGroup) {
+      auto* group = dynamic_cast<CBUGroup*>(item.get());
+      if (group == nullptr) throw QVTError("Object ID unbekannt");
+      groups_.push_back(group);
+      current = group;
+      BindGroup(application, *group);
+      continue;
+    }
+    if (objId == CBUItem::kLabel) continue;
+    auto* value = dynamic_cast<CBUValueItem*>(item.get());
+    const bool kindMatches = value != nullptr && (objId == CBUItem::kData) == (dynamic_cast<CBUData*>(value) != nullptr);
+    if ((objId != CBUItem::kData && objId != CBUItem::kOutputData) || !kindMatches) {
+      throw QVTError("Object ID unbekannt");
+    }
+    if (current == nullptr) {
+      throw QVTError(("Feld " + item->GetSymbol() + " steht vor der ersten Gruppe").c_str());
+    }
+    current->ItemList().push_back(value);
+    BindValueItem(application, *value, objId == CBUItem::kData);
+  }
+  // Key items may stand after their group: they are found once every item is in place.
+  for (CBUGroup* group : groups_) BindKeyItems(*group);
+}
+
+void QVTBUDoc::BindGroup(QVTBaseApp& application, CBUGroup& group) {
+  for (int slot = 0; slot < CBUGroup::kSlots; ++slot) {
+    const int row = GetIndex(slot);
+    if (!group.IsTriggerOn(slot) || row < 0) continue;
+    group.SetTriggerEntry(slot, BUFindEntry(GetMac(), group.GetSymbol() + TriggerFuncName(row)));
+  }
+  if ((group.GetGroupFlags() & CBUGroup::kFlagEditPositions) != 0) editPositions_ = 1;
+  const CString& tables = group.GetTargetTables();
+  const std::size_t comma = tables.find(',');
+  const CString first = tables.substr(0, comma);
+  const CString rest = comma == CString::npos ? CString() : tables.substr(comma + 1);
+  group.SetMasks(application.FindFile(first.c_str()), rest.empty() ? nullptr : application.FindFile(rest.c_str()));
+}
+
+void QVTBUDoc::BindKeyItems(CBUGroup& group) {
+  group.ClearKeyItems();
+  std::int32_t keyBytes = 0;
+  for (const CString& symbol : BUSplitSymbols(group.GetKeys())) {
+    CBUItem* item = FindSymbol(symbol);
+    if (item == nullptr || item->ObjID() != CBUItem::kData || dynamic_cast<CBUData*>(item) == nullptr) {
+      throw QVTError((BUAnsi("Buchungsschlüssel ") + symbol + " nicht gefunden").c_str());
+    }
+    auto* data = static_cast<CBUData*>(item);
+    if (!group.AddKeyItem(data)) break;
+    keyBytes += data->GetValue().GetLa();
+  }
+  QVTMask* target = group.TargetMask();
+  if (target == nullptr || group.KeyItemCount() == 0) return;
+  // The key is built in 128 characters and read along key path 1: both must hold it.
+  const std::int32_t room = std::min<std::int32_t>(128, target->DefinitionKeyCount() > 0 ? target->GetKeylen(1) : 0);
+  if (keyBytes > room) {
+    throw QVTError((BUAnsi("Buchungsschlüssel der Gruppe ") + group.GetSymbol() + BUAnsi(" passen nicht in den Schlüssel von ") +
+                    target->GetTableName())
+                       .c_str());
+  }
+}
+
+void QVTBUDoc::BindValueItem(QVTBaseApp& application, CBUValueItem& item, bool booking) {
+  item.SetDataEntry(BUFindEntry(GetMac(), item.GetSymbol() + "@ONDATA"));
+  if (booking) {
+    auto& data = static_cast<CBUData&>(item);
+    data.SetReversalEntry(data.RunsReversal() ? BUFindEntry(GetMac(), item.GetSymbol() + "@ONSTORNO") : 0);
+  }
+  const CString& reference = item.GetVerweis();
+  if (reference.empty()) return;
+  DBFieldBase* field = application.FindSymbol(reference.c_str(), 0, nullptr, nullptr);
+  if (field == nullptr) throw QVTError((reference + " nicht gefunden").c_str());
+  item.SetTargetField(field);
+}
+
+// ---- call-backs ----
+
+DBFieldBase* QVTBUDoc::LookupField(const char* name) const {
+  CBUItem* item = FindSymbol(name);
+  if (item != nullptr && (item->ObjID() == CBUItem::kData || item->ObjID() == CBUItem::kOutputData)) {
+    if (auto* value = dynamic_cast<CBUValueItem*>(item)) return &value->GetValue();
+  }
+  if (application_ == nullptr) return nullptr;
+  return application_->FindSymbol(name, 0, nullptr, nullptr);
+}
+
+SAddr QVTBUDoc::FieldCell(DBFieldBase* field) {
+  auto it = fieldCells_.find(field);
+  if (it != fieldCells_.end()) return it->second;
+  const SAddr cell = dvrun::NewFieldProxy(field);
+  fieldCells_.emplace(field, cell);
+  return cell;
+}
+
+intptr_t QVTBUDoc::Call(int code, void* first, void* second) {
+  const char* text = static_cast<const char*>(first);
+  switch (code) {
+    case kDocCallField: {
+      if (text == nullptr) return 0;
+      DBFieldBase* field = LookupField(text);
+      return field != nullptr ? reinterpret_cast<intptr_t>(ArenaPtr(FieldCell(field))) : 0;
+    }
+    case kDocCallVariable:
+      return text != nullptr ? reinterpret_cast<intptr_t>(FindVariable(text)) : 0;
+    case kDocCallType:
+      if (text == nullptr) return 0;
+      if (LookupField(text) != nullptr) return reinterpret_cast<intptr_t>(kBUFieldTypeName);
+      return reinterpret_cast<intptr_t>(FindVarType(text));
+    case kDocCallMessage:
+      if (text != nullptr) QVTMessageBox(text, kMbIconStop);
+      return 0;
+    default:
+      return QVTDataDoc::Call(code, first, second);
+  }
+}

@@ -1,0 +1,106 @@
+// Fields that fetch a referenced record, over real tables (local files and through the
+// table server): a main table whose customer number refers to the customer table and
+// whose customer name is taken from the customer record that number names.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/app/base_app_flags.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/tests/base_app_fixture.h"
+#include "examples/demo_installation/table_layouts.h"
+
+namespace {
+
+using tabletest::TableMode;
+
+class BaseAppExternTest : public ::testing::TestWithParam<TableMode> {
+ protected:
+  void SetUp() override {
+    // "EX": number, customer number (refers to the customer's number, so it is the key
+    // of the customer read), customer name (taken from the customer record).
+    demo::TableLayout main{"EX",
+                           "Auftraege",
+                           {{"exnr", "Nr", 8, 8},
+                            {"exkunde", "Kunde", 8, 8, 0, "kdnr"},
+                            {"exkdname", "Kundenname", 20, 8, baseapp::kFlagExternal | baseapp::kFlagExternalRead, "kdname"}},
+                           {{{1}, 0}}};
+    main.tablesText = "ex\r\nkd";
+    main.fileCount = 2;
+    demo::WriteTableDefinition(main, inst.Folder());
+    mode.emplace(GetParam(), inst.Folder());
+    {
+      QVTMask customers(0, nullptr);
+      customers.Open("KD", "", false);
+      for (const auto& [number, name] : {std::pair{"K1", "Meier"}, std::pair{"K2", "Schulze"}}) {
+        customers.Invalidate();
+        *customers.FieldLink("kdnr") = number;
+        *customers.FieldLink("kdname") = name;
+        customers.Write();
+        customers.UnLockCurrent();
+      }
+    }
+    app.Create(9, false);
+    ASSERT_TRUE(app.OpenApp("EX", false));
+    orders = app.MaskAt(1);
+    customers = app.MaskAt(2);
+    ASSERT_NE(customers, nullptr);
+  }
+  void TearDown() override {
+    app.CloseAll();
+    mode.reset();
+  }
+
+  apptest::Installation inst;
+  std::optional<tabletest::TableModeSession> mode;
+  FatalErrorCatcher fatal;
+  apptest::LoggingApp app;
+  QVTMask* orders = nullptr;
+  QVTMask* customers = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, BaseAppExternTest, ::testing::Values(TableMode::kLocal, TableMode::kServer),
+                         tabletest::TableModeName);
+
+TEST_P(BaseAppExternTest, TheReferencedRecordIsReadAndItsValueCopied) {
+  DField* name = orders->FieldLink("exkdname");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->GetFp(), customers);
+
+  orders->Invalidate();
+  *orders->FieldLink("exkunde") = "K2";
+  app.GetExtern(orders, name);
+  EXPECT_STREQ(customers->FieldLink("kdname")->GetData(), "Schulze");
+  app.SetCopy(*orders, 1, 0);
+  EXPECT_STREQ(name->GetData(), "Schulze");
+
+  // SetCopy takes every referenced value from the record the references hold: the
+  // number, too. A new number is fetched first.
+  *orders->FieldLink("exkunde") = "K1";
+  app.SetCopy(*orders, 1, 0);
+  EXPECT_STREQ(orders->FieldLink("exkunde")->GetData(), "K2");
+  *orders->FieldLink("exkunde") = "K1";
+  app.GetExtern(orders, name);
+  app.SetCopy(*orders, 1, 0);
+  EXPECT_STREQ(name->GetData(), "Meier");
+  EXPECT_STREQ(orders->FieldLink("exkunde")->GetData(), "K1");
+
+  // A number no customer has leaves the customer mask empty and copies nothing.
+  *orders->FieldLink("exkunde") = "K9";
+  app.GetExtern(orders, name);
+  app.SetCopy(*orders, 1, 0);
+  EXPECT_STREQ(orders->FieldLink("exkunde")->GetData(), "K9");
+  EXPECT_FALSE(customers->IsValid());
+  EXPECT_STREQ(name->GetData(), "Meier");
+
+  // No number: the customer mask is emptied without a read.
+  *orders->FieldLink("exkunde") = "";
+  app.GetExtern(orders, name);
+  EXPECT_FALSE(customers->IsValid());
+}
+
+}  // namespace
