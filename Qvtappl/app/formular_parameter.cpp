@@ -11,7 +11,7 @@
 
 #include "Qvtcom/text/config_line.h"
 #include "Qvtdb/tables/qvtfile.h"
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace {
 

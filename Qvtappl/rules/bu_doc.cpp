@@ -17,8 +17,8 @@
 #include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"
-#include "platform/case_map.h"
-#include "platform/codepage.h"
+#include "platform/text/case_map.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

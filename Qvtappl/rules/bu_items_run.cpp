@@ -12,7 +12,7 @@
 #include "Qvtappl/rules/bu_items.h"
 #include "Qvtcom/base/text_fields.h"
 #include "Qvtdb/tables/qvtfile.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"
-#include "platform/case_map.h"
+#include "platform/text/case_map.h"
 
 namespace {
 
