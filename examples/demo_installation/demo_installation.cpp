@@ -17,6 +17,7 @@
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "examples/demo_installation/document_layouts.h"
+#include "examples/demo_installation/form_layouts.h"
 #include "examples/demo_installation/table_layouts.h"
 
 namespace demo {
@@ -124,6 +125,7 @@ void WriteDemoInstallation(const std::string& folder) {
   WriteTableDefinition(ApplicationListLayout(), (root / "Formular").string());
   WriteTableDefinition(UserTableLayout(), (root / "Formular").string());
   WriteDocumentDefinitions((root / "Formular").string());
+  WriteDocumentForms((root / "Formular").string());
   UseInstallation(folder);
   RegisterDemoEntries();
   WriteDemoUsers();

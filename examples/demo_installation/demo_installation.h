@@ -2,7 +2,8 @@
 // installation they work in. It holds "QVTCONF", the form folder "Formular" with the
 // definitions of the application list "AA" and of the user table "US", and the client
 // firm "Mandant0" with its "MANDANT.TXT", a few application-list entries and the users
-// "demo" (password "demo", stored hashed) and "gast" (no password).
+// "demo" (password "demo", stored hashed) and "gast" (no password). The document
+// application "BK" has its screen mask "BK.ms" and form "BK.FR" (form_layouts.h).
 //   build/bin/demo_installation FOLDER
 #pragma once
 
