@@ -71,7 +71,6 @@ class QVTAPPL_API QVTPrintDoc : public QVTDataDoc {
   // from the screen (one pixel in units of the map mode, 0, one pixel), groups, ordered
   // groups and global fields gone, number format 2, settings and texts empty.
   void ClearDocument() override;
-  using QVTDataDoc::Initialize;
   // Binds the document to the application (null: none) and its program: data items and
   // info fields to their fields, then the program (QVTDataDoc::Initialize), the form
   // condition, and every group's and item's functions. Throws SymbolNotFound for a
