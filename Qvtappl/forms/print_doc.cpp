@@ -192,11 +192,11 @@ DBFieldBase* QVTPrintDoc::FindDBField(const char* name, std::int32_t flags) {
         if (auto* column = dynamic_cast<CInfoField*>(item.get())) return &column->GetValue();
       }
     }
-    return nullptr;
+    return FindGlobalField(name);
   }
-  QVTBaseApp* app = GetApp();
-  if (app == nullptr) return nullptr;
-  if (DBFieldBase* field = app->FindSymbol(name, flags, nullptr, nullptr)) return field;
+  if (QVTBaseApp* app = GetApp()) {
+    if (DBFieldBase* field = app->FindSymbol(name, flags, nullptr, nullptr)) return field;
+  }
   return FindGlobalField(name);
 }
 

@@ -93,7 +93,9 @@ class QVTAPPL_API QVTPrintDoc : public QVTDataDoc {
   // ---- lookups ----
   // The field a script name means: null for a name of at most one character; for a name
   // beginning with "zz" the value of the data item or info field of that symbol; else the
-  // application's symbol (recordType = flags), else the document's global field.
+  // application's symbol (recordType = flags); else the document's global field of that
+  // name (exact). Global fields are named after their group's symbol, which begins with
+  // "zz" too, and need no application: they are the document's own.
   DBFieldBase* FindDBField(const char* name, std::int32_t flags = 0);
   // The first group of the kind in document order, or null.
   CPrintGroup* FindGroup(PrintGroupID kind);
@@ -109,6 +111,10 @@ class QVTAPPL_API QVTPrintDoc : public QVTDataDoc {
   const GroupList& GetGroups() const { return groups_; }
   // Appends a group (and links it to the one before it).
   void AddGroup(std::unique_ptr<CPrintGroup> group);
+  // What every load ends with: the ordered groups (run-time documents), the screen extent
+  // and the screen page count. A document built in code calls it once its groups are
+  // complete.
+  void FixUpLoaded();
   // The groups sorted by order, equal orders in document order (run-time loads only).
   const std::vector<CPrintGroup*>& GetOrderedGroups() const { return ordered_; }
   void AddGlobalField(std::unique_ptr<GlobalDBField> field) { globals_.push_back(std::move(field)); }
@@ -156,8 +162,6 @@ class QVTAPPL_API QVTPrintDoc : public QVTDataDoc {
   CString extraText;
 
  private:
-  // After every load: ordered groups (run time), screen extent and page count.
-  void FixUpLoaded();
   void LoadGroups(persistent_store& store, std::int32_t count);
   void LoadGlobalFields(persistent_store& store, std::int32_t count);
   void ClearGroups();

@@ -261,7 +261,8 @@ TEST(FormDocLookup, FieldsByNameGroupsAndSymbols) {
   EXPECT_EQ(doc->FindDBField("zzbknr"), &data->GetValue());
   EXPECT_EQ(doc->FindDBField("zzspalte"), &columnItem->GetValue());
   EXPECT_EQ(doc->FindDBField("zztitel"), nullptr);   // a text has no value
-  EXPECT_EQ(doc->FindDBField("zzkopfbknr"), nullptr);  // global fields need an application
+  // The document's own global fields need no application.
+  EXPECT_EQ(doc->FindDBField("zzkopfbknr"), doc->GetGlobalFields()[0].get());
   EXPECT_EQ(doc->FindDBField("bknr"), nullptr);
 
   EXPECT_EQ(doc->FindGroup(kGroupComment), doc->GetGroups()[1].get());
@@ -334,6 +335,8 @@ TEST(FormDocCall, TypesVariablesMessagesAndWindowHandles) {
   char pageNumber[] = "PageNumber";
   char itemSymbol[] = "zzbknr";
   char unknown[] = "nirgends";
+  char globalField[] = "zzkopfbknr";
+  EXPECT_STREQ(reinterpret_cast<const char*>(doc->Call(kFormCallType, globalField, nullptr)), "DBFIELD");
   EXPECT_STREQ(reinterpret_cast<const char*>(doc->Call(kFormCallType, pageNumber, nullptr)), "INT");
   EXPECT_STREQ(reinterpret_cast<const char*>(doc->Call(kFormCallType, itemSymbol, nullptr)), "DBFIELD");
   EXPECT_EQ(doc->Call(kFormCallType, unknown, nullptr), 0);

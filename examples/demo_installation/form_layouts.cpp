@@ -68,6 +68,7 @@ std::unique_ptr<QVTPrintDoc> NewDocument(const char* title, std::int32_t groupTa
 }
 
 void WriteDocument(QVTPrintDoc& doc, const std::string& path) {
+  doc.FixUpLoaded();  // the screen extent, as the designer's document has it
   QVTMemFile image;
   {
     persistent_QVTMemFile store(image);
