@@ -3,6 +3,10 @@
 // changed. Pictures are decoded through the picture seam (picture_decoder.h) and shared
 // between copies of an item.
 //
+// The designer may hand an item a device-independent bitmap of its own (ReplaceHDIB), from
+// which InitDIBData takes the picture size and builds a palette; copies of the item get
+// copies of both.
+//
 // Stored part after the item part (print_item.h), framed in text mode by "CPrintBitmap":
 // file name, first and second switch (yes/no), picture size, dynamic assignment, fit
 // flags, reserved 0, "", "".
@@ -11,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "Qvtappl/print/picture_decoder.h"
 #include "Qvtappl/print/print_item.h"
@@ -18,6 +23,20 @@
 namespace qvtdraw {
 class Dc;
 }
+
+// A logical palette as the designer's bitmaps build it: version 0x300 and one entry per
+// colour of the bitmap's colour table.
+struct PaletteEntry {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  std::uint8_t flags = 0;
+  friend bool operator==(const PaletteEntry&, const PaletteEntry&) = default;
+};
+struct LogicalPalette {
+  std::uint16_t version = 0x300;
+  std::vector<PaletteEntry> entries;
+};
 
 // Fit flags of picture items.
 inline constexpr std::int32_t kBitmapKeepProportions = 1;
@@ -60,6 +79,18 @@ class QVTAPPL_API CPrintBitmap : public CPrintItem {
   // (0, 0) without a picture.
   CSize GetImageSize(const qvtdraw::Dc* dc = nullptr) const;
 
+  // The designer's bitmap (dib_info.h): ReplaceHDIB keeps the new one in place of the old;
+  // GetHDIB is empty without one.
+  void ReplaceHDIB(std::vector<std::uint8_t> dib);
+  std::span<const std::uint8_t> GetHDIB() const { return dib_; }
+  // Drops the palette, then: a bitmap with a negative width or height is dropped and
+  // "Bitmap zu gross" shown; a damaged one (header or colour table beyond its bytes) is
+  // dropped; otherwise its width and height become the picture size and its colour table
+  // the palette (none for a bitmap without colour table). True when the bitmap stays.
+  bool InitDIBData();
+  // The palette of the designer's bitmap; null without one.
+  const LogicalPalette* GetDocPalette() const { return palette_.get(); }
+
   // The outcome of the last load.
   PictureStatus LastLoadStatus() const { return lastStatus_; }
   const DecodedPicture* GetPicture() const { return picture_.get(); }
@@ -91,4 +122,6 @@ class QVTAPPL_API CPrintBitmap : public CPrintItem {
   std::int32_t fitFlags_ = 0;
   std::shared_ptr<const DecodedPicture> picture_;
   PictureStatus lastStatus_ = PictureStatus::kFailed;
+  std::vector<std::uint8_t> dib_;           // the designer's bitmap, owned
+  std::unique_ptr<LogicalPalette> palette_;  // built from dib_, owned
 };
