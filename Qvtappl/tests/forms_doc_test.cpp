@@ -90,6 +90,26 @@ std::unique_ptr<QVTPrintDoc> SmallForm() {
   return doc;
 }
 
+// An info list: one position group of columns, one column showing another's value.
+std::unique_ptr<QVTPrintDoc> InfoList() {
+  auto doc = DocNew(true);
+  doc->SetShortName("bk");
+  doc->SetCompiled(true);
+  auto lines = DocBand(kGroupPositions, "zzzeilen", {0, -400, 8000, 0}, 100);
+  const char* columns[][2] = {{"zznr", "bknr"}, {"zzname", "bkname"}, {"zzkopie", "zznr"}};
+  for (const auto& column : columns) {
+    auto item = std::make_unique<CInfoField>();
+    item->SetSymbol(column[0]);
+    item->SetReference(column[1]);
+    item->SetText(column[1]);
+    item->SetWidth(1200);
+    item->GetValue().SetLaTy(8, 8);
+    lines->AddItem(std::move(item));
+  }
+  doc->AddGroup(std::move(lines));
+  return doc;
+}
+
 Bytes DocBinary(QVTPrintDoc& doc) {
   return appltest::WriteBinary([&](persistent_store& s) { doc.serialize(s, persistent::storing); });
 }
@@ -142,6 +162,8 @@ TEST(FormDocStore, ASmallFormMatchesItsGoldenFilesAndRoundTripsInBothModes) {
     std::ofstream(FormGoldenFolder() + "/small_form.txt", std::ios::binary) << text;
     WriteFormFuzzSeed("small_form_run_time", 0, std::string(binary.begin(), binary.end()));
     WriteFormFuzzSeed("small_form_designer_text", 3, text);
+    const Bytes infoList = DocBinary(*InfoList());
+    WriteFormFuzzSeed("info_list_run_time", 0, std::string(infoList.begin(), infoList.end()));
   }
   const std::string goldenBinary = ReadFormGolden("small_form.bin");
   EXPECT_EQ(binary, Bytes(goldenBinary.begin(), goldenBinary.end()));
@@ -242,6 +264,27 @@ TEST(FormDocStore, DamagedDocumentsGiveClearErrors) {
   for (std::size_t cut : {none.size() - 3, none.size() / 2}) {
     EXPECT_FALSE(DocLoadError(Bytes(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(cut))).empty()) << cut;
   }
+}
+
+TEST(FormDocStore, InfoListColumnsLoadWithValuesAndBindWithoutApplication) {
+  std::unique_ptr<QVTPrintDoc> list = DocLoaded(DocBinary(*InfoList()), false);
+  const auto& columns = list->GetGroups()[0]->GetItemList();
+  ASSERT_EQ(columns.size(), 3u);
+  auto& number = static_cast<CInfoField&>(*columns[0]);
+  auto& copy = static_cast<CInfoField&>(*columns[2]);
+  ASSERT_NE(number.GetValue().GetData(), nullptr);  // a run-time load gives the buffer
+  // Without an application "bknr" names nothing the document has.
+  try {
+    list->Initialize(nullptr, "bk");
+    ADD_FAILURE() << "bound bknr";
+  } catch (const QVTError& error) {
+    EXPECT_STREQ(error.ErrorText().GetData(), "Symbol nicht gefunden : bknr");
+  }
+  number.SetReference("");
+  static_cast<CInfoField&>(*columns[1]).SetReference("");
+  list->Initialize(nullptr, "bk");
+  EXPECT_EQ(number.GetLinkedField(), &number.GetValue());
+  EXPECT_EQ(copy.GetLinkedField(), &number.GetValue());
 }
 
 TEST(FormDocLookup, FieldsByNameGroupsAndSymbols) {
