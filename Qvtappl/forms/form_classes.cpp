@@ -1,3 +1,4 @@
+// The list of the stored classes of form documents.
 #include "Qvtappl/forms/form_classes.h"
 
 #include "Qvtappl/forms/print_group.h"

@@ -1,12 +1,12 @@
 // Names of group kinds and group flags.
 #include "Qvtappl/forms/group_kinds.h"
 
-#include <array>
+#include <iterator>
 
 namespace {
 
 // Display names by kind; "Schlüsseleditor" as its 1252 bytes.
-constexpr std::array<const char*, kGroupKindCount> kGroupKindNames = {
+constexpr const char* kGroupKindNames[] = {
     "Invalid",
     "Bildschirmseite",
     "Position Systemdaten",
@@ -30,13 +30,15 @@ constexpr std::array<const char*, kGroupKindCount> kGroupKindNames = {
     "Reserviert 5",
     "Ende",
 };
+static_assert(std::size(kGroupKindNames) == kGroupKindCount, "one name per group kind");
 
 // Names of the flag bits 1 to 16384; "AlingFloatLeft" is spelled as the traces have it.
-constexpr std::array<const char*, 15> kGroupFlagNames = {
+constexpr const char* kGroupFlagNames[] = {
     "StartPage",  "EndPage",   "AlignTop",   "AlignFloat",     "AlignBottom",
     "AutoReset",  "BeginPrint", "EndPrint",  "DontUse1",       "StartGroup",
     "AlingFloatLeft", "PageGroup", "ChangePage", "TriggerEndPage", "ChangeLine",
 };
+static_assert(std::size(kGroupFlagNames) == 15, "the flag bits 1 to 16384");
 
 }  // namespace
 
@@ -47,7 +49,7 @@ const char* GroupName(std::int32_t kind) {
 
 CString GroupFlagText(std::uint32_t flags) {
   CString text;
-  for (std::size_t bit = 0; bit < kGroupFlagNames.size(); ++bit) {
+  for (std::size_t bit = 0; bit < std::size(kGroupFlagNames); ++bit) {
     if ((flags & (1u << bit)) == 0) continue;
     text += kGroupFlagNames[bit];
     text += ',';

@@ -114,19 +114,15 @@ void QVTPrintDoc::SetStringVariable(FormVariable index, const CString& text) {
   Variable(index).string().Assign(text.data(), static_cast<int>(text.size()));
 }
 
-CString QVTPrintDoc::GV_TempString() const {
-  return CellText(const_cast<QVTPrintDoc*>(this)->Variable(kVarTempString));
+const StackVal& QVTPrintDoc::Variable(FormVariable index) const {
+  return reinterpret_cast<const StackVal*>(ArenaPtr(variables_))[index];
 }
-CString QVTPrintDoc::GV_BelegNummer() const {
-  return CellText(const_cast<QVTPrintDoc*>(this)->Variable(kVarAppBelegNummer));
-}
-CString QVTPrintDoc::GV_Datum() const { return CellText(const_cast<QVTPrintDoc*>(this)->Variable(kVarAppDatum)); }
-CString QVTPrintDoc::GV_FormName() const {
-  return CellText(const_cast<QVTPrintDoc*>(this)->Variable(kVarFormName));
-}
-CString QVTPrintDoc::GV_FormTemplate() const {
-  return CellText(const_cast<QVTPrintDoc*>(this)->Variable(kVarFormTemplate));
-}
+
+CString QVTPrintDoc::GV_TempString() const { return CellText(Variable(kVarTempString)); }
+CString QVTPrintDoc::GV_BelegNummer() const { return CellText(Variable(kVarAppBelegNummer)); }
+CString QVTPrintDoc::GV_Datum() const { return CellText(Variable(kVarAppDatum)); }
+CString QVTPrintDoc::GV_FormName() const { return CellText(Variable(kVarFormName)); }
+CString QVTPrintDoc::GV_FormTemplate() const { return CellText(Variable(kVarFormTemplate)); }
 
 StackVal* QVTPrintDoc::FindVariable(const char* name) {
   const int index = FormVariableIndex(name);

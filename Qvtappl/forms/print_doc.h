@@ -122,6 +122,7 @@ class QVTAPPL_API QVTPrintDoc : public QVTDataDoc {
 
   // ---- system variables ----
   StackVal& Variable(FormVariable index);
+  const StackVal& Variable(FormVariable index) const;
   CString GV_TempString() const;
   CString GV_BelegNummer() const;
   CString GV_Datum() const;

@@ -1,3 +1,4 @@
+// SymbolNotFound: the error text of a name that binding could not resolve.
 #include "Qvtappl/forms/symbol_not_found.h"
 
 SymbolNotFound::SymbolNotFound() = default;

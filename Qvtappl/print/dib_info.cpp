@@ -1,3 +1,4 @@
+// Reading the header of a device-independent bitmap, checked against its bytes.
 #include "Qvtappl/print/dib_info.h"
 
 #include "Qvtcom/base/byte_order.h"

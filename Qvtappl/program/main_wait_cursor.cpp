@@ -1,3 +1,4 @@
+// MainWaitCursor: codes 2051 and 2052 on the main window.
 #include "Qvtappl/program/main_wait_cursor.h"
 
 #include "Qvtappl/program/main_window.h"
