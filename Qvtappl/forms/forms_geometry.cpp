@@ -13,6 +13,14 @@ CRect NormalizedRect(const CRect& rect) {
           std::max(rect.left, rect.right), std::max(rect.top, rect.bottom)};
 }
 
+std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
 bool IsEmptyRect(const CRect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
 
 CRect UniteRects(const CRect& a, const CRect& b) {
@@ -24,11 +32,12 @@ CRect UniteRects(const CRect& a, const CRect& b) {
 
 void ShiftItem(CPrintItem& item, std::int32_t dx, std::int32_t dy) {
   const CRect& bounds = item.GetBounds();
-  item.SetRect({bounds.left + dx, bounds.top + dy, bounds.right + dx, bounds.bottom + dy});
+  item.SetRect({WrapAdd(bounds.left, dx), WrapAdd(bounds.top, dy), WrapAdd(bounds.right, dx),
+                WrapAdd(bounds.bottom, dy)});
   if (auto* line = dynamic_cast<CPrintLine*>(&item)) {
     const CPoint start = line->GetStart();
     const CPoint end = line->GetEnd();
-    line->SetPoints({start.x + dx, start.y + dy}, {end.x + dx, end.y + dy});
+    line->SetPoints({WrapAdd(start.x, dx), WrapAdd(start.y, dy)}, {WrapAdd(end.x, dx), WrapAdd(end.y, dy)});
   }
 }
 

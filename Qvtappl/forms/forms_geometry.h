@@ -14,6 +14,10 @@ namespace qvtforms {
 
 // left <= right and top <= bottom.
 CRect NormalizedRect(const CRect& rect);
+// a + b and a - b wrapping around as two's complement: coordinates come from files, and a
+// damaged file must not make the arithmetic undefined.
+std::int32_t WrapAdd(std::int32_t a, std::int32_t b);
+std::int32_t WrapSub(std::int32_t a, std::int32_t b);
 // True when the rectangle has no area.
 bool IsEmptyRect(const CRect& rect);
 // The smallest rectangle holding both; an empty one adds nothing.

@@ -23,7 +23,7 @@ constexpr const char* kGroupKindNames[] = {
     "Abschlusseite",
     "Bildschirminfo",
     "Seitenhintergrund",
-    "Schl\xFC" "sseleditor",
+    "Schl\xFCsseleditor",
     "Kommentar",
     "Positionsende",
     "Reserviert 4",

@@ -72,10 +72,11 @@ class QVTAPPL_API QVTPrintDoc : public QVTDataDoc {
   // groups and global fields gone, number format 2, settings and texts empty.
   void ClearDocument() override;
   // Binds the document to the application (null: none) and its program: data items and
-  // info fields to their fields, then the program (QVTDataDoc::Initialize), the form
-  // condition, and every group's and item's functions. Throws SymbolNotFound for a
-  // reference or function field that names nothing; the document stays partly bound.
-  void Initialize(QVTBaseApp* application, const CString& name);
+  // info fields to their fields (data items through the masks of an application base),
+  // then the program (QVTDataDoc::Initialize), the form condition, and every group's and
+  // item's functions. Throws SymbolNotFound for a reference or function field that names
+  // nothing; the document stays partly bound.
+  void Initialize(DocApplication* application, const CString& name) override;
   // CalcFormat of every group when there is a program.
   void CalculateAll() override;
   // "INT", "STRING" or "REAL" for a system variable, else the data document's answer.
@@ -168,7 +169,7 @@ class QVTAPPL_API QVTPrintDoc : public QVTDataDoc {
   void ClearGroups();
   void RelinkGroups();
   // The binding steps of Initialize.
-  void BindFields(QVTBaseApp* application);
+  void BindFields(DocApplication* application);
   void BindFunctions();
   SAddr FieldProxyCell(DBFieldBase* field);
   void ReleaseFieldProxies();

@@ -60,7 +60,7 @@ void BindItemFunctions(dvrun::MacMacro& program, CPrintItem& item) {
 
 }  // namespace
 
-void QVTPrintDoc::Initialize(QVTBaseApp* application, const CString& name) {
+void QVTPrintDoc::Initialize(DocApplication* application, const CString& name) {
   BindFields(application);
   QVTDataDoc::Initialize(application, name);
   dvrun::MacMacro* program = GetMac();
@@ -68,8 +68,9 @@ void QVTPrintDoc::Initialize(QVTBaseApp* application, const CString& name) {
   BindFunctions();
 }
 
-void QVTPrintDoc::BindFields(QVTBaseApp* application) {
+void QVTPrintDoc::BindFields(DocApplication* application) {
   const bool designer = IsDesignerDocument();
+  auto* base = dynamic_cast<QVTBaseApp*>(application);
   for (auto& group : groups_) {
     const std::int32_t recordType = GroupRecordType(*group, designer);
     for (auto& item : group->GetItemList()) {
@@ -81,7 +82,9 @@ void QVTPrintDoc::BindFields(QVTBaseApp* application) {
           continue;
         }
         DBFieldBase* field = nullptr;
-        if (QVTMask* mask = application->FindFile(reference.c_str())) {
+        if (base == nullptr) {
+          field = application->FindSymbol(reference, recordType).maskField;
+        } else if (QVTMask* mask = base->FindFile(reference.c_str())) {
           std::int32_t index = 0;
           field = mask->FindSymbol(reference.c_str(), recordType, &index);
         }
@@ -97,7 +100,7 @@ void QVTPrintDoc::BindFields(QVTBaseApp* application) {
         const CString& reference = column->GetReference();
         if (!reference.empty()) {
           DBFieldBase* field = nullptr;
-          if (application != nullptr) field = application->FindSymbol(reference.c_str(), recordType, nullptr, nullptr);
+          if (application != nullptr) field = application->FindSymbol(reference, recordType).field;
           if (field == nullptr) {
             auto* source = dynamic_cast<CInfoField*>(FindSymbol(reference));
             if (source == nullptr) throw SymbolNotFound(reference);

@@ -131,7 +131,7 @@ std::int32_t CPrintGroup::GetTop() const {
 
 CRect CPrintGroup::GetBounds() const { return {GetLeft(), GetTop(), GetRight(), GetBottom()}; }
 
-std::int32_t CPrintGroup::GetHeight() const { return GetBottom() - GetTop(); }
+std::int32_t CPrintGroup::GetHeight() const { return qvtforms::WrapSub(GetBottom(), GetTop()); }
 
 CRect CPrintGroup::GetRealBounds() const {
   if (items_.empty()) return qvtforms::NormalizedRect(CPrintItem::GetBounds());
@@ -161,7 +161,7 @@ CPrintItem* CPrintGroup::Hit(const CPoint& point) {
 
 CPrintGroup* CPrintGroup::GroupHit(const CPoint& point) {
   const CRect band = GetBounds();
-  const bool inside = point.x >= band.left && point.x < band.right - 1 && point.y > band.top &&
+  const bool inside = point.x >= band.left && point.x < qvtforms::WrapSub(band.right, 1) && point.y > band.top &&
                       point.y <= band.bottom;
   return inside ? this : nullptr;
 }

@@ -33,7 +33,9 @@ void CheckGroupCount(persistent_store& store, std::int32_t count, std::int32_t c
 // Shifts an item for the time it is stored and back afterwards, also when storing throws.
 class GroupRelativeItem {
  public:
-  GroupRelativeItem(CPrintItem& item, std::int32_t dy) : item_(item), dy_(dy) { qvtforms::ShiftItem(item_, 0, -dy_); }
+  GroupRelativeItem(CPrintItem& item, std::int32_t dy) : item_(item), dy_(dy) {
+    qvtforms::ShiftItem(item_, 0, qvtforms::WrapSub(0, dy_));
+  }
   ~GroupRelativeItem() { qvtforms::ShiftItem(item_, 0, dy_); }
   GroupRelativeItem(const GroupRelativeItem&) = delete;
   GroupRelativeItem& operator=(const GroupRelativeItem&) = delete;
