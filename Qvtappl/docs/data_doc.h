@@ -163,7 +163,7 @@ class QVTAPPL_API QVTDataDoc : public persistent, public CallMeBack {
   // ---- application ----
   DocApplication* GetBoundApplication() const { return application_; }
   // The value cell of a program global of that name, null when there is none.
-  StackVal* FindVariable(const char* name);
+  virtual StackVal* FindVariable(const char* name);
   // Designer only: the application to resolve the document's symbols against, opened
   // through the installed DocApplicationSource when the document has none (a designer
   // document asks for a definition file, another for an application; the application is

@@ -59,7 +59,7 @@ int CPrintBitmap::Draw(GDICache& cache) {
     }
     // Upside down, so that the second member is the upper edge.
     Render(dc, CRect{r.left, r.bottom, r.right, r.top});
-  } else if (!designerBitmap_.empty() && DecodeDib(designerBitmap_, dib)) {
+  } else if (!dib_.empty() && DecodeDib(dib_, dib)) {
     const qvtdraw::Image image{dib.width, dib.height, dib.pixels};
     dc.StretchImage(qvtdraw::Rect{b.left, b.bottom, b.right, b.top}, image);
   } else {

@@ -25,7 +25,7 @@ void DFieldSplitPl(const CString& pl, CString& minimum, CString& maximum) {
 
 }  // namespace
 
-void SetBoundItemRefresh(BoundItemRefresh refresh) { boundItemRefresh.store(refresh); }
+BoundItemRefresh SetBoundItemRefresh(BoundItemRefresh refresh) { return boundItemRefresh.exchange(refresh); }
 
 void RefreshBoundItem(CPrintItem* item) {
   const BoundItemRefresh refresh = boundItemRefresh.load();

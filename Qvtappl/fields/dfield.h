@@ -56,7 +56,8 @@ struct dt {
 // Refreshes a data item from the value of the field it shows. The print item library
 // installs it once at start; until then a bound item is not refreshed.
 using BoundItemRefresh = void (*)(CPrintItem* item);
-QVTAPPL_API void SetBoundItemRefresh(BoundItemRefresh refresh);
+// Installs refresh (null: none) and answers the one it replaces.
+QVTAPPL_API BoundItemRefresh SetBoundItemRefresh(BoundItemRefresh refresh);
 // Runs the installed refresh on the item; null or no refresh installed: nothing.
 QVTAPPL_API void RefreshBoundItem(CPrintItem* item);
 

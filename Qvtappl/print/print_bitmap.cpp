@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Dvrun/host/mac_macro.h"
+#include "Qvtappl/print/dib_info.h"
+#include "Qvtappl/program/main_wait_cursor.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/print/print_store_internal.h"
 #include "Qvtappl/fields/search_doc.h"
@@ -49,7 +51,9 @@ CPrintBitmap::CPrintBitmap(const CPrintBitmap& other)
       nameFunction_(other.nameFunction_),
       fitFlags_(other.fitFlags_),
       picture_(other.picture_),
-      lastStatus_(other.lastStatus_) {}
+      lastStatus_(other.lastStatus_),
+      dib_(other.dib_),
+      palette_(other.palette_ != nullptr ? std::make_unique<LogicalPalette>(*other.palette_) : nullptr) {}
 
 CPrintBitmap& CPrintBitmap::operator=(const CPrintBitmap& other) {
   if (this == &other) return *this;
@@ -64,6 +68,8 @@ CPrintBitmap& CPrintBitmap::operator=(const CPrintBitmap& other) {
   fitFlags_ = other.fitFlags_;
   picture_ = other.picture_;
   lastStatus_ = other.lastStatus_;
+  dib_ = other.dib_;
+  palette_ = other.palette_ != nullptr ? std::make_unique<LogicalPalette>(*other.palette_) : nullptr;
   return *this;
 }
 
@@ -144,7 +150,38 @@ CSize CPrintBitmap::GetImageSize(const qvtdraw::Dc* dc) const {
           HimetricToDevice(picture_->himetric.cy, dpiY)};
 }
 
+void CPrintBitmap::ReplaceHDIB(std::vector<std::uint8_t> dib) { dib_ = std::move(dib); }
+
+bool CPrintBitmap::InitDIBData() {
+  palette_.reset();
+  if (dib_.empty()) return false;
+  DibInfo info;
+  if (!ReadDibInfo(dib_, info)) {
+    dib_.clear();
+    return false;
+  }
+  if (info.width < 0 || info.height < 0) {
+    dib_.clear();
+    QVTMessageBox("Bitmap zu gross", kMbIconInformation);
+    return false;
+  }
+  pictureSize_ = {info.width, info.height};
+  if (info.colors == 0) return true;
+  auto palette = std::make_unique<LogicalPalette>();
+  palette->entries.resize(static_cast<std::size_t>(info.colors));
+  const std::uint8_t* table = dib_.data() + info.headerSize;
+  for (PaletteEntry& entry : palette->entries) {
+    entry.blue = table[0];
+    entry.green = table[1];
+    entry.red = table[2];
+    table += info.entrySize;
+  }
+  palette_ = std::move(palette);
+  return true;
+}
+
 int CPrintBitmap::LoadBitmapFile() {
+  MainWaitCursor waiting;
   secondSwitch_ = true;
   picture_.reset();
   if (fileName_.empty()) return 0;

@@ -3,6 +3,10 @@
 // changed. Pictures are decoded through the picture seam (picture_decoder.h) and shared
 // between copies of an item.
 //
+// The designer may hand an item a device-independent bitmap of its own (ReplaceHDIB), from
+// which InitDIBData takes the picture size and builds a palette; copies of the item get
+// copies of both.
+//
 // Stored part after the item part (print_item.h), framed in text mode by "CPrintBitmap":
 // file name, first and second switch (yes/no), picture size, dynamic assignment, fit
 // flags, reserved 0, "", "".
@@ -20,6 +24,20 @@
 namespace qvtdraw {
 class Dc;
 }
+
+// A logical palette as the designer's bitmaps build it: version 0x300 and one entry per
+// colour of the bitmap's colour table.
+struct PaletteEntry {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  std::uint8_t flags = 0;
+  friend bool operator==(const PaletteEntry&, const PaletteEntry&) = default;
+};
+struct LogicalPalette {
+  std::uint16_t version = 0x300;
+  std::vector<PaletteEntry> entries;
+};
 
 // Fit flags of picture items.
 inline constexpr std::int32_t kBitmapKeepProportions = 1;
@@ -68,10 +86,17 @@ class QVTAPPL_API CPrintBitmap : public CPrintItem {
   int IsSizeable(const CPoint& point) override;
   // The picture over the rectangle (all zero: its own size in device units); answers 1.
   int Render(qvtdraw::Dc& dc, const CRect& rect);
-  // A device-independent bitmap the designer hands in (information or core header,
-  // colour table, bits); it is checked when drawn. Empty: none.
-  void SetDesignerBitmap(std::vector<std::uint8_t> bytes) { designerBitmap_ = std::move(bytes); }
-  const std::vector<std::uint8_t>& GetDesignerBitmap() const { return designerBitmap_; }
+  // The designer's bitmap (dib_info.h): ReplaceHDIB keeps the new one in place of the old;
+  // GetHDIB is empty without one.
+  void ReplaceHDIB(std::vector<std::uint8_t> dib);
+  std::span<const std::uint8_t> GetHDIB() const { return dib_; }
+  // Drops the palette, then: a bitmap with a negative width or height is dropped and
+  // "Bitmap zu gross" shown; a damaged one (header or colour table beyond its bytes) is
+  // dropped; otherwise its width and height become the picture size and its colour table
+  // the palette (none for a bitmap without colour table). True when the bitmap stays.
+  bool InitDIBData();
+  // The palette of the designer's bitmap; null without one.
+  const LogicalPalette* GetDocPalette() const { return palette_.get(); }
 
   // The outcome of the last load.
   PictureStatus LastLoadStatus() const { return lastStatus_; }
@@ -104,5 +129,6 @@ class QVTAPPL_API CPrintBitmap : public CPrintItem {
   std::int32_t fitFlags_ = 0;
   std::shared_ptr<const DecodedPicture> picture_;
   PictureStatus lastStatus_ = PictureStatus::kFailed;
-  std::vector<std::uint8_t> designerBitmap_;
+  std::vector<std::uint8_t> dib_;           // the designer's bitmap, owned
+  std::unique_ptr<LogicalPalette> palette_;  // built from dib_, owned
 };

@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 
+#include "Qvtappl/print/print_data.h"
+
 namespace appltest {
 
 namespace {
@@ -16,7 +18,9 @@ void CountRefresh(CPrintItem* item) {
   ++refreshCounts[item];
 }
 
-char fakeItems[16];
+// Real data items without a field: the library's own refresh may reach them.
+CPrintData fakeItems[16];
+BoundItemRefresh replacedRefresh = nullptr;
 
 }  // namespace
 
@@ -47,10 +51,10 @@ RefreshCounter::RefreshCounter() {
     const std::lock_guard<std::mutex> lock(refreshMutex);
     refreshCounts.clear();
   }
-  SetBoundItemRefresh(&CountRefresh);
+  replacedRefresh = SetBoundItemRefresh(&CountRefresh);
 }
 
-RefreshCounter::~RefreshCounter() { SetBoundItemRefresh(nullptr); }
+RefreshCounter::~RefreshCounter() { SetBoundItemRefresh(replacedRefresh); }
 
 int RefreshCounter::count(const CPrintItem* item) const {
   const std::lock_guard<std::mutex> lock(refreshMutex);
@@ -58,6 +62,6 @@ int RefreshCounter::count(const CPrintItem* item) const {
   return it == refreshCounts.end() ? 0 : it->second;
 }
 
-CPrintItem* FakeItem(int n) { return reinterpret_cast<CPrintItem*>(&fakeItems[n % 16]); }
+CPrintItem* FakeItem(int n) { return &fakeItems[n % 16]; }
 
 }  // namespace appltest

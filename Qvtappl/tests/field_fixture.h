@@ -34,7 +34,7 @@ class FakeMask : public FieldMask {
 };
 
 // Counts refreshes of bound items through the field library's refresh hook; installs the
-// hook for its lifetime.
+// hook for its lifetime and puts the one it replaced back.
 class RefreshCounter {
  public:
   RefreshCounter();
@@ -42,7 +42,7 @@ class RefreshCounter {
   int count(const CPrintItem* item) const;
 };
 
-// A distinct, never dereferenced item pointer.
+// A distinct data item that no field shows.
 CPrintItem* FakeItem(int n);
 
 }  // namespace appltest

@@ -399,12 +399,12 @@ TEST(ItemLayout, DesignerBitmapsAreCheckedAgainstTheirBytes) {
 
   CPrintBitmap picture;
   picture.SetRect({0, -20, 40, 0});
-  picture.SetDesignerBitmap(good);
+  picture.ReplaceHDIB(good);
   qvtdraw::RecordingDc dc;
   GDICache cache(dc, qvtdraw::kMmText);
   picture.Draw(cache);
   EXPECT_EQ(dc.Lines(), (std::vector<std::string>{"image 0,0 40,-20 2x2"}));
-  picture.SetDesignerBitmap(InfoHeaderDib(2, 2, 8, 2, 8 + 7));
+  picture.ReplaceHDIB(InfoHeaderDib(2, 2, 8, 2, 8 + 7));
   dc.Clear();
   picture.Draw(cache);  // refused: the empty frame instead
   ASSERT_FALSE(dc.Lines().empty());

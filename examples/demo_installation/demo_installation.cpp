@@ -18,6 +18,7 @@
 #include "Qvtdb/tables/qvtfile.h"
 #include "examples/demo_installation/booking_rule.h"
 #include "examples/demo_installation/document_layouts.h"
+#include "examples/demo_installation/form_layouts.h"
 #include "examples/demo_installation/table_layouts.h"
 
 namespace demo {
@@ -144,6 +145,7 @@ void WriteDemoInstallation(const std::string& folder) {
   WriteDocumentDefinitions((root / "Formular").string());
   WriteTableDefinition(FormParameterLayout(), (root / "Formular").string());
   WriteBookingRule((root / "Formular").string());
+  WriteDocumentForms((root / "Formular").string());
   UseInstallation(folder);
   RegisterDemoEntries();
   WriteDemoUsers();

@@ -3,8 +3,8 @@
 // definitions of the application list "AA" and of the user table "US", and the client
 // firm "Mandant0" with its "MANDANT.TXT", a few application-list entries and the users
 // "demo" (password "demo", stored hashed) and "gast" (no password); the document
-// application "BK" with its parameters "DP" and "PA", the form parameters "FO" and the
-// booking rule "BK.BU".
+// application "BK" with its parameters "DP" and "PA", its screen mask "BK.ms" and form
+// "BK.FR" (form_layouts.h), the form parameters "FO" and the booking rule "BK.BU".
 //   build/bin/demo_installation FOLDER
 #pragma once
 

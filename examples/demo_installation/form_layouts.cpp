@@ -1,0 +1,140 @@
+// The demo's screen mask and form, built item by item.
+#include "examples/demo_installation/form_layouts.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/print/print_control.h"
+#include "Qvtappl/print/print_shapes.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
+
+namespace demo {
+
+namespace {
+
+constexpr std::int32_t kFormAmount = 2;
+constexpr std::int32_t kFormText = 8;
+constexpr std::int32_t kPageWidth = 8000;  // thousandths of an inch
+
+struct FieldItem {
+  const char* reference;
+  std::int32_t length;
+  std::int32_t type;
+};
+
+// A group with its band from top (its upper edge) down to the next group.
+std::unique_ptr<CPrintGroup> NewGroup(PrintGroupID kind, const char* symbol, std::int32_t top,
+                                      std::int32_t height, std::uint32_t flags, std::int32_t order) {
+  auto group = std::make_unique<CPrintGroup>();
+  group->SetID(kind);
+  group->SetSymbol(symbol);
+  group->SetRect({0, top - height, kPageWidth, top});
+  group->SetGroupFlags(flags);
+  group->SetOrder(order);
+  group->SetBandColor(255);
+  group->SetInsertMode();
+  return group;
+}
+
+void AddText(CPrintGroup& group, const char* symbol, const char* text, std::int32_t left, std::int32_t top) {
+  auto item = std::make_unique<CPrintText>();
+  item->SetSymbol(symbol);
+  item->SetText(text);
+  item->SetRect({left, top - 200, left + 1800, top});
+  group.AddItem(std::move(item));
+}
+
+// A data item (or, on the screen mask, an edit field) of a table field.
+void AddField(CPrintGroup& group, const FieldItem& field, std::int32_t left, std::int32_t top, bool edit) {
+  std::unique_ptr<CPrintData> item = edit ? std::make_unique<CPrintEdit>() : std::make_unique<CPrintData>();
+  item->SetSymbol(std::string("zz") + field.reference);
+  item->SetReference(field.reference);
+  item->GetValue().SetLaTy(field.length, field.type);
+  item->SetRect({left, top - 200, left + 150 * field.length, top});
+  if (edit) item->SetFlag(kItemEditable);
+  group.AddItem(std::move(item));
+}
+
+std::unique_ptr<QVTPrintDoc> NewDocument(const char* title, std::int32_t groupTable) {
+  auto doc = std::make_unique<QVTPrintDoc>();
+  doc->SetDesignerDocument(true);
+  doc->SetShortName("bk");
+  doc->SetTitle(title);
+  doc->SetGroupTableKind(groupTable);
+  doc->SetCompiled(true);
+  return doc;
+}
+
+void WriteDocument(QVTPrintDoc& doc, const std::string& path) {
+  doc.FixUpLoaded();  // the screen extent, as the designer's document has it
+  QVTMemFile image;
+  {
+    persistent_QVTMemFile store(image);
+    doc.serialize(store, persistent::storing);
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
+  if (!out.good()) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+std::unique_ptr<QVTPrintDoc> DocumentScreenMask() {
+  auto doc = NewDocument("Belege", kGroupTableScreenMask);
+  auto page = NewGroup(kGroupScreenPage, "zzseite", 0, 1500, 0x28, 10);
+  AddText(*page, "zzlnr", "Belegnummer", 200, -300);
+  AddField(*page, {"bknr", 8, kFormText}, 2200, -300, true);
+  AddText(*page, "zzlname", "Kunde", 200, -600);
+  AddField(*page, {"bkname", 30, kFormText}, 2200, -600, true);
+  AddText(*page, "zzlsumme", "Summe", 200, -900);
+  AddField(*page, {"bksumme", 12, kFormAmount}, 2200, -900, false);
+  doc->AddGroup(std::move(page));
+  auto positions = NewGroup(kGroupPositions, "zzpos", -1500, 400, 0x28, 40);
+  AddField(*positions, {"bpname", 20, kFormText}, 200, -1700, true);
+  AddField(*positions, {"bpbetrag", 10, kFormAmount}, 3400, -1700, true);
+  doc->AddGroup(std::move(positions));
+  auto texts = NewGroup(kGroupTextLine, "zztextzeile", -1900, 400, 0x28, 50);
+  AddField(*texts, {"bptext", 40, kFormText}, 200, -2100, true);
+  doc->AddGroup(std::move(texts));
+  return doc;
+}
+
+std::unique_ptr<QVTPrintDoc> DocumentForm() {
+  auto doc = NewDocument("Beleg", kGroupTableForm);
+  auto head = NewGroup(kGroupFormHead, "zzkopf", 0, 1200, 0x45, 20);
+  AddText(*head, "zztitel", "Beleg", 200, -200);
+  AddField(*head, {"bknr", 8, kFormText}, 2200, -200, false);
+  AddField(*head, {"bkname", 30, kFormText}, 200, -600, false);
+  doc->AddGroup(std::move(head));
+  auto positions = NewGroup(kGroupPositions, "zzpos", -1200, 400, 0x28, 100);
+  positions->GetTextList().push_back("bpname");
+  AddField(*positions, {"bpname", 20, kFormText}, 200, -1400, false);
+  AddField(*positions, {"bpbetrag", 10, kFormAmount}, 3400, -1400, false);
+  doc->AddGroup(std::move(positions));
+  auto texts = NewGroup(kGroupTextLine, "zztextzeile", -1600, 400, 0x28, 100);
+  AddField(*texts, {"bptext", 40, kFormText}, 200, -1800, false);
+  doc->AddGroup(std::move(texts));
+  auto foot = NewGroup(kGroupFormFoot, "zzfuss", -2000, 600, 0x92, 60);
+  AddText(*foot, "zzlsumme", "Summe", 200, -2200);
+  AddField(*foot, {"bksumme", 12, kFormAmount}, 2200, -2200, false);
+  auto rule = std::make_unique<CPrintLine>();
+  rule->SetSymbol("zzlinie");
+  rule->SetRect({200, -2050, 7800, -2050});
+  rule->SetPoints({200, -2050}, {7800, -2050});
+  foot->AddItem(std::move(rule));
+  doc->AddGroup(std::move(foot));
+  auto comment = NewGroup(kGroupComment, "zzkommentar", -2600, 400, 0, 998);
+  AddText(*comment, "zznotiz", "Nur im Designer", 200, -2800);
+  doc->AddGroup(std::move(comment));
+  doc->AddGlobalField(std::make_unique<GlobalDBField>("zzposbpname", 20, kFormText));
+  return doc;
+}
+
+void WriteDocumentForms(const std::string& formFolder) {
+  WriteDocument(*DocumentScreenMask(), formFolder + "/BK.ms");
+  WriteDocument(*DocumentForm(), formFolder + "/BK.FR");
+}
+
+}  // namespace demo

@@ -1,0 +1,23 @@
+// The screen mask "BK.ms" and the form "BK.FR" of the demo's document application, as
+// the designer would lay them out: the document head's number, customer and total, the
+// position lines with article and amount, and the text lines (record type 1) with their
+// text. The form also has a comment group (which the run time drops) and a global field
+// that keeps the article of the previous position line.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class QVTPrintDoc;
+
+namespace demo {
+
+// The documents, filled as the designer leaves them (designer documents, compiled, no
+// program image).
+std::unique_ptr<QVTPrintDoc> DocumentScreenMask();
+std::unique_ptr<QVTPrintDoc> DocumentForm();
+
+// Writes "BK.ms" and "BK.FR" into formFolder (binary stored layouts).
+void WriteDocumentForms(const std::string& formFolder);
+
+}  // namespace demo
