@@ -17,8 +17,6 @@
 
 namespace {
 
-dynamic::factory<CPrintGroup> printGroupFactory;
-
 constexpr RGBCOLOR kGroupBandRed = 255;
 constexpr std::int32_t kGroupTitlePoints = 8;
 

@@ -14,13 +14,6 @@
 
 namespace {
 
-dynamic::factory<CBUItem> buItemFactory;
-dynamic::factory<CBUGroup> buGroupFactory;
-dynamic::factory<CBUData> buDataFactory;
-dynamic::factory<CBULabel> buLabelFactory;
-dynamic::factory<CPSData> psDataFactory;
-dynamic::factory<CPSGroup> psGroupFactory;
-
 // Least stored bytes of one trigger pair: an empty text and the on value.
 constexpr std::int64_t kMinStoredTriggerBytes = 8;
 

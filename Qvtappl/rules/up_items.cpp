@@ -9,11 +9,6 @@
 
 namespace {
 
-dynamic::factory<CUPItem> upItemFactory;
-dynamic::factory<CUPGroup> upGroupFactory;
-dynamic::factory<CUPData> upDataFactory;
-dynamic::factory<CUPLabel> upLabelFactory;
-
 const CString& UPEmptyText() {
   static const CString empty;
   return empty;

@@ -7,7 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "Qvtappl/app/stored_classes.h"
+#include "Qvtappl/library/stored_classes.h"
 #include "Qvtappl/fields/field_extension.h"
 #include "Qvtappl/print/print_data.h"
 #include "Qvtcom/store/dynamic_factory.h"
@@ -17,10 +17,7 @@
 
 namespace {
 
-// The full registration order of the document library. The classes of booking and
-// output rule documents (5-10), the print group (11) and the classes of update rule
-// documents (26-29) are not built yet; they take their places here, and in
-// stored_classes.cpp, when they come.
+// The full registration order of the document library.
 const std::vector<std::string> kFullOrder = {
     "DField",        "StringExtension", "VerweisExtension", "JobExtension",
     "CBUItem",       "CBUGroup",        "CBUData",          "CBULabel",
@@ -34,13 +31,10 @@ const std::vector<std::string> kFullOrder = {
 
 TEST(StoredClasses, FactoriesRegisterInTheLibrarysOrder) {
   std::vector<std::string> expected;
-  for (const std::string& name : kFullOrder) {
-    if (dynamic::registered_type(("class " + name).c_str()) != nullptr) expected.push_back("class " + name);
-  }
+  for (const std::string& name : kFullOrder) expected.push_back("class " + name);
   std::vector<std::string> registered;
   for (const char* name : RegisteredStoredClasses()) registered.push_back(name);
   EXPECT_EQ(registered, expected);
-  EXPECT_EQ(registered.size(), 18u);  // 29 once the rule documents and groups are built
 }
 
 TEST(StoredClasses, ABarcodeItemIsCreatedByItsStoredName) {

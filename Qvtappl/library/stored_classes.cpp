@@ -1,21 +1,25 @@
 // The library's static objects that other parts use while documents load, set up in one
 // object so that their order does not depend on the order in which files initialise:
 // the field-storage lock, the factories of fields and field extensions, the EAN tables,
-// the factories of form items and the font cache; members come up in declaration order
+// the factories of rule items, print groups and form items, the font cache and the
+// factories of update rule items; members come up in declaration order
 // and go in the reverse order when the library unloads. The lock, the tables and the
 // cache are made on first use anyway; touching them here makes them before any thread
 // can race for them.
-#include "Qvtappl/app/stored_classes.h"
+#include "Qvtappl/library/stored_classes.h"
 
 #include "Qvtappl/drawing/map_cfont.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/fields/field_extension.h"
 #include "Qvtappl/fields/field_lock.h"
+#include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/barcode.h"
 #include "Qvtappl/print/info_field.h"
 #include "Qvtappl/print/print_bitmap.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_shapes.h"
+#include "Qvtappl/rules/bu_items.h"
+#include "Qvtappl/rules/up_items.h"
 #include "Qvtcom/store/dynamic_factory.h"
 
 namespace {
@@ -51,9 +55,13 @@ struct LibraryStatics {
   dynamic::factory<VerweisExtension> verweisExtension;   // 3
   dynamic::factory<JobExtension> jobExtension;           // 4
   EanTablesAtLoad eanTables;
-  // 5 to 10, the items of booking and output rule documents (CBUItem, CBUGroup, CBUData,
-  // CBULabel, CPSData, CPSGroup), and the shared empty string of CBUItem join here.
-  // 11, the print group (CPrintGroup), joins here, before the form items.
+  dynamic::factory<CBUItem> buItem;                      // 5
+  dynamic::factory<CBUGroup> buGroup;                    // 6
+  dynamic::factory<CBUData> buData;                      // 7
+  dynamic::factory<CBULabel> buLabel;                    // 8
+  dynamic::factory<CPSData> psData;                      // 9
+  dynamic::factory<CPSGroup> psGroup;                    // 10
+  dynamic::factory<CPrintGroup> printGroup;              // 11
   dynamic::factory<CPrintText> printText;                // 12
   dynamic::factory<CPrintData> printData;                // 13
   dynamic::factory<CPrintLine> printLine;                // 14
@@ -69,8 +77,10 @@ struct LibraryStatics {
   dynamic::factory<CPrintBarcode> printBarcode;          // 24
   dynamic::factory<CPrintTextEx> printTextEx;            // 25
   FontCacheAtLoad fontCache;
-  // 26 to 29, the items of update rule documents (CUPItem, CUPGroup, CUPData, CUPLabel),
-  // and the shared empty string of CUPItem and CUPGroup join here.
+  dynamic::factory<CUPItem> upItem;                      // 26
+  dynamic::factory<CUPGroup> upGroup;                    // 27
+  dynamic::factory<CUPData> upData;                      // 28
+  dynamic::factory<CUPLabel> upLabel;                    // 29
 };
 
 LibraryStatics libraryStatics;
@@ -78,11 +88,15 @@ LibraryStatics libraryStatics;
 // The names in the order of LibraryStatics' factories.
 constexpr const char* kRegisteredNames[] = {
     DField::kStoredName,         StringExtension::kStoredName, VerweisExtension::kStoredName,
-    JobExtension::kStoredName,   CPrintText::kStoredName,      CPrintData::kStoredName,
+    JobExtension::kStoredName,   CBUItem::kStoredName,         CBUGroup::kStoredName,
+    CBUData::kStoredName,        CBULabel::kStoredName,        CPSData::kStoredName,
+    CPSGroup::kStoredName,       CPrintGroup::kStoredName,     CPrintText::kStoredName,      CPrintData::kStoredName,
     CPrintLine::kStoredName,     CPrintBitmap::kStoredName,    CPrintEdit::kStoredName,
     CPrintComboBox::kStoredName, CPrintLabel::kStoredName,     CInfoField::kStoredName,
     CPrintControl::kStoredName,  CPrintButton::kStoredName,    CPrintInfoBox::kStoredName,
     CPrintDateBox::kStoredName,  CPrintBarcode::kStoredName,   CPrintTextEx::kStoredName,
+    CUPItem::kStoredName,        CUPGroup::kStoredName,        CUPData::kStoredName,
+    CUPLabel::kStoredName,
 };
 
 }  // namespace
