@@ -1,6 +1,6 @@
 // DURVO programs compiled by dvc and run as whole dvr processes, beside the same programs
 // run by "lua5.4" and by LuaJIT's interpreter ("luajit -joff"), interleaved round by round
-// so that a busy machine slows every runner alike. Prints the median wall time of each
+// (each round starting with the next runner) so that a busy machine slows every runner alike. Prints the median wall time of each
 // runner per program and the ratios to Lua 5.4 and to LuaJIT's interpreter; each run's
 // output is checked, so a faster wrong program does not count.
 //   fib     the recursive Fibonacci function of 30
@@ -205,8 +205,12 @@ int main(int argc, char** argv) {
       argvs.push_back(full);
     }
     std::vector<std::vector<double>> times(runners.size());
+    // Each round starts with the next runner: on a busy machine the place in the round
+    // weighs on the time (the runner after a long one finds the caches and the cores
+    // otherwise than the first), so every runner takes every place alike.
     for (int round = 0; round < rounds; ++round) {
-      for (std::size_t r = 0; r < runners.size(); ++r) {
+      for (std::size_t place = 0; place < runners.size(); ++place) {
+        const std::size_t r = (place + static_cast<std::size_t>(round)) % runners.size();
         if (auto seconds = TimedRun(argvs[r], workload.expected)) times[r].push_back(*seconds);
         else ++failures;
       }

@@ -33,6 +33,9 @@ constexpr std::uint32_t kJumpIfNotZeroIndex = HandlerIndexOf(Opcode::kJUMPIFNOTZ
 constexpr std::uint32_t kNotIndex = HandlerIndexOf(Opcode::kNOT);
 constexpr std::uint32_t kAddIntIndex = HandlerIndexOf(Opcode::kADDINT);
 constexpr std::uint32_t kSubIntIndex = HandlerIndexOf(Opcode::kSUBINT);
+constexpr std::uint32_t kJumpIndex = HandlerIndexOf(Opcode::kJUMP);
+constexpr std::uint32_t kStoreIntBpIndex = HandlerIndexOf(Opcode::kSTOREINTBP);
+constexpr std::uint32_t kStoreIntIndex = HandlerIndexOf(Opcode::kSTOREINT);
 
 // The instructions left under SetStepBudget (-1: no bound); only the run-time thread
 // spends them.
@@ -158,6 +161,13 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void RunInnerLoop() {
     goto* labels[word & kDispatchMask];                      \
   } while (0)
 
+// Runs the word already fetched at IP: the fast paths that peek at the next word.
+#define DVRUN_DISPATCH_FETCHED()       \
+  do {                                 \
+    ip += 4;                           \
+    goto* labels[word & kDispatchMask]; \
+  } while (0)
+
   if (switch_wanted()) return;
   assert(StackBoundsHold(m) && "SP outside its stack");
   DVRUN_NEXT();
@@ -185,12 +195,29 @@ op_push:
     DVRUN_NEXT();
   }
   std::memcpy(&word, arena + ip, sizeof word);
-  if ((word & kDispatchMask) == kAddIntIndex || (word & kDispatchMask) == kSubIntIndex) {
+  if ((word & kDispatchMask) != kAddIntIndex && (word & kDispatchMask) != kSubIntIndex) DVRUN_DISPATCH_FETCHED();
+  {
     const auto r = static_cast<std::uint32_t>(cell(sp).integer);
     sp -= kCellSize;
     const auto l = static_cast<std::uint32_t>(cell(sp).integer);
     cell(sp).integer = static_cast<std::int32_t>((word & kDispatchMask) == kAddIntIndex ? l + r : l - r);
     ip += 4;
+  }
+  // The sum is mostly stored straight away into a frame cell or a variable: "I = I + 1"
+  // in one dispatch from the PUSH on.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) == kStoreIntBpIndex) {
+    const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
+    if (!frame_ok(at)) DVRUN_NEXT();
+    cell(at).integer = cell(sp).integer;
+    ip += 8;
+  } else if ((word & kDispatchMask) == kStoreIntIndex) {
+    const SAddr at = static_cast<SAddr>(operand(1));
+    if (!data_ok(at)) DVRUN_NEXT();
+    std::memcpy(arena + at, &cell(sp).integer, 4);
+    ip += 8;
+  } else {
+    DVRUN_DISPATCH_FETCHED();
   }
   DVRUN_NEXT();
 op_pop:
@@ -276,11 +303,14 @@ op_storeintbp: {
     }                                                                               \
     cell(sp).integer = truth;                                                       \
     if ((word & kDispatchMask) == kJumpIfNotZeroIndex) {                            \
-      ip = truth != 0 ? static_cast<SAddr>(operand(1)) : ip + 8;                    \
-      if (switch_wanted()) goto leave;                                              \
-    } else if ((word & kDispatchMask) == kJumpIfZeroIndex) {                        \
-      ip = truth == 0 ? static_cast<SAddr>(operand(1)) : ip + 8;                    \
-      if (switch_wanted()) goto leave;                                              \
+      if (truth != 0) goto take_jump_at_1;                                          \
+      ip += 8;                                                                      \
+      goto jump_not_taken;                                                          \
+    }                                                                               \
+    if ((word & kDispatchMask) == kJumpIfZeroIndex) {                               \
+      if (truth == 0) goto take_jump_at_1;                                          \
+      ip += 8;                                                                      \
+      goto jump_not_taken;                                                          \
     }                                                                               \
     DVRUN_NEXT();                                                                   \
   }
@@ -297,18 +327,39 @@ op_cmpabsint:
 #undef DVRUN_BINARY
 #undef DVRUN_COMPARE
 
+// A conditional jump whose word sits one word past IP: taken from a fused comparison.
+take_jump_at_1:
+  ip = static_cast<SAddr>(operand(1));
+  if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+// A conditional jump not taken is mostly followed by a JUMP around the code it skipped
+// (a FOR's test jumps to the body, an IF's THEN part to the end of its ELSE): taken here.
+jump_not_taken:
+  if (switch_wanted()) goto leave;
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kJumpIndex) DVRUN_NEXT();
+  ip = static_cast<SAddr>(operand(1));
+  DVRUN_NEXT();
 op_jump:
   ip = static_cast<SAddr>(operand(0));
   if (switch_wanted()) goto leave;
   DVRUN_NEXT();
 op_jumpifzero:
-  ip = cell(sp).integer == 0 ? static_cast<SAddr>(operand(0)) : ip + 4;
-  if (switch_wanted()) goto leave;
-  DVRUN_NEXT();
+  if (cell(sp).integer == 0) {
+    ip = static_cast<SAddr>(operand(0));
+    if (switch_wanted()) goto leave;
+    DVRUN_NEXT();
+  }
+  ip += 4;
+  goto jump_not_taken;
 op_jumpifnotzero:
-  ip = cell(sp).integer != 0 ? static_cast<SAddr>(operand(0)) : ip + 4;
-  if (switch_wanted()) goto leave;
-  DVRUN_NEXT();
+  if (cell(sp).integer != 0) {
+    ip = static_cast<SAddr>(operand(0));
+    if (switch_wanted()) goto leave;
+    DVRUN_NEXT();
+  }
+  ip += 4;
+  goto jump_not_taken;
 op_call:
   if (std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
   cell(sp).pointer = ip;  // the operand word; RETURN continues 4 bytes on
@@ -371,6 +422,7 @@ leave:
   m.stack_floor = static_cast<SAddr>(floor);
   m.stack_limit = static_cast<SAddr>(limit);
 #undef DVRUN_NEXT
+#undef DVRUN_DISPATCH_FETCHED
 }
 #pragma GCC diagnostic pop
 

@@ -135,6 +135,60 @@ TEST(Dispatch, ComparisonNotAndJumpGiveTheNegatedTruth) {
   }
 }
 
+// "I = I + 1" runs from its PUSH as one step: the sum goes to a frame cell or a variable,
+// and a store outside the frame is refused as the store itself refuses it.
+TEST(Dispatch, ASumStoredStraightAwayKeepsTheStoresBounds) {
+  struct Case {
+    const char* store;
+    const char* error;  // nullptr: stored, RESULT holds the sum
+  };
+  const Case cases[] = {
+      {"STOREINT result", nullptr},
+      {"STOREINTBP 1\n LOADINTBP 1\n STOREINT result", nullptr},
+      {"STOREINTBP -7", "Frame cell outside the task stack"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.store);
+    ScriptFixture f(std::string(".segment DATA\nresult: .word 0\n.segment CODE\nmain: ENTER done, 1\n LOAD 40\n PUSH\n"
+                                " LOAD 2\n ADDINT\n ") +
+                    c.store + "\ndone: LEAVE\n RETURN 0\n.entry MAIN VOID main\n");
+    f.Run("MAIN");
+    if (c.error == nullptr) {
+      EXPECT_EQ(f.DataInt(0), 42);
+      EXPECT_EQ(f.io.output, "");
+    } else {
+      EXPECT_NE(f.io.output.find(c.error), std::string::npos) << f.io.output;
+    }
+  }
+}
+
+// A conditional jump that is not taken and the JUMP after it (a FOR's test, the end of a
+// THEN part) run as one step, after a comparison and on their own.
+TEST(Dispatch, AJumpAfterAnUntakenConditionalJumpIsTaken) {
+  struct Case {
+    const char* test;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"LOAD 1\n PUSH\n LOAD 2\n CMPGREATERINT\n JUMPIFNOTZERO no", 1},
+      {"LOAD 1\n PUSH\n LOAD 2\n CMPLESSINT\n NOT\n JUMPIFNOTZERO no", 1},
+      {"LOAD 1\n PUSH\n LOAD 1\n CMPABSINT\n JUMPIFZERO no", 1},
+      {"LOAD 0\n JUMPIFNOTZERO no", 1},
+      {"LOAD 5\n JUMPIFZERO no", 1},
+      {"LOAD 5\n JUMPIFNOTZERO no", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.test);
+    ScriptFixture f(std::string(".segment DATA\nresult: .word 0\n.segment CODE\nmain: ") + c.test +
+                    "\n JUMP yes\n LOAD 3\n STOREINT result\n RETURN 0\n"
+                    "yes: LOAD 1\n STOREINT result\n RETURN 0\n"
+                    "no: LOAD 2\n STOREINT result\n RETURN 0\n.entry MAIN VOID main\n");
+    f.Run("MAIN");
+    EXPECT_EQ(f.DataInt(0), c.expected);
+    EXPECT_EQ(f.io.output, "");
+  }
+}
+
 // INT elements by index: loads and stores inside the array, and an index that leads out
 // of script memory is a bad address, as in the handler.
 TEST(Dispatch, IndexedIntElements) {
