@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "Qvtcom/comm/qvtsocketerror.h"
@@ -45,23 +47,35 @@ TEST(DynamicFactory, CreatesByStoredName) {
       EXPECT_EQ(dynamic::registered_type(c.name), nullptr);
     } else {
       ASSERT_NE(object, nullptr);
-      EXPECT_EQ(typeid(*object), *c.type);
+      const persistent& made = *object;
+      EXPECT_EQ(typeid(made), *c.type);
       EXPECT_EQ(*dynamic::registered_type(c.name), *c.type);
     }
   }
 }
 
+namespace {
+
+// The dynamic type of the object the registry makes for a stored name.
+const std::type_info& MadeType(const char* name) {
+  std::unique_ptr<persistent> object = dynamic::create(name);
+  const persistent& made = *object;
+  return typeid(made);
+}
+
+}  // namespace
+
 TEST(DynamicFactory, LaterFactoryIsAskedFirstUntilItGoes) {
   {
     dynamic::factory<SampleReplacement> replacement;
-    EXPECT_EQ(typeid(*dynamic::create("class StoreSample")), typeid(SampleReplacement));
+    EXPECT_EQ(MadeType("class StoreSample"), typeid(SampleReplacement));
     {
       dynamic::factory<storetest::StoreSample> again;
-      EXPECT_EQ(typeid(*dynamic::create("class StoreSample")), typeid(storetest::StoreSample));
+      EXPECT_EQ(MadeType("class StoreSample"), typeid(storetest::StoreSample));
     }
-    EXPECT_EQ(typeid(*dynamic::create("class StoreSample")), typeid(SampleReplacement));
+    EXPECT_EQ(MadeType("class StoreSample"), typeid(SampleReplacement));
   }
-  EXPECT_EQ(typeid(*dynamic::create("class StoreSample")), typeid(storetest::StoreSample));
+  EXPECT_EQ(MadeType("class StoreSample"), typeid(storetest::StoreSample));
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ TEST(SString, AssignmentSharesAndSurvivesSelfAndAliasing) {
   SString b;
   b = a;
   EXPECT_EQ(a.GetData(), b.GetData());
-  b = b;
+  SString& same = b;
+  b = same;
   b.Assign(&b);
   EXPECT_EQ(Text(b), "abc");
   // A text inside the string itself.

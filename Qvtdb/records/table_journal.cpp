@@ -147,7 +147,12 @@ std::uint64_t JournalCheck(int version, std::uint64_t transaction, const unsigne
 // Whether n bytes at a and b are equal: the library's vectorised comparison, kept a call
 // (no inlining, no constant size propagated into it) so that the compiler does not expand
 // it into a word-by-word sequence.
-[[gnu::noipa]] bool JournalBytesEqual(const unsigned char* a, const unsigned char* b,
+#if defined(__clang__)
+[[gnu::noinline]]
+#else
+[[gnu::noipa]]
+#endif
+bool JournalBytesEqual(const unsigned char* a, const unsigned char* b,
                                       std::size_t n) {
   return std::memcmp(a, b, n) == 0;
 }
