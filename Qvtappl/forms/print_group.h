@@ -94,8 +94,8 @@ class QVTAPPL_API CPrintGroup : public CPrintItem {
   std::int32_t GetHeight() const;  // of GetBounds
   // The normalised union of the item bounds; the normalised own bounds without items.
   CRect GetRealBounds() const;
-  // The first item hit (visible, point inside its normalised bounds), else the group
-  // when the point lies in the title rectangle, else null.
+  // The first item whose own hit test answers (a line only on its course), else the
+  // group when the point lies in the title rectangle of the last DrawBand, else null.
   CPrintItem* Hit(const CPoint& point) override;
   // The group when left <= x < right - 1 and top < y <= bottom of GetBounds, else null.
   CPrintGroup* GroupHit(const CPoint& point);
