@@ -2,7 +2,8 @@
 // information header or a 12-byte core header, the colour table (4 bytes an entry after
 // an information header, 3 after a core header), then the rows, bottom row first unless
 // an information header gives a negative height. Uncompressed 1, 4, 8, 24 and 32 bits
-// per pixel. The header is checked against the bytes before a pixel is read. Pure
+// per pixel. The header is read by ReadDibInfo (Qvtappl/print/dib_info.h), the reader the
+// designer's palette uses too, and checked against the bytes before a pixel is read. Pure
 // functions.
 #pragma once
 
@@ -19,8 +20,8 @@ struct DibImage {
   std::vector<std::uint32_t> pixels;  // ARGB, top row first
 };
 
-// False (and image untouched) for a header that does not fit the bytes: an unknown
-// header size, a size of 0 or beyond the picture limit, a compression, a pixel depth
-// other than 1, 4, 8, 24 or 32, more colours than the depth can index, or a colour table
-// and rows longer than the bytes.
+// False (and image untouched) for a header that ReadDibInfo refuses (unknown header size,
+// more colours than the depth can index, a colour table longer than the bytes), a size of
+// 0 or beyond the picture limit, a compression, a pixel depth other than 1, 4, 8, 24 or
+// 32, or rows longer than the bytes.
 QVTAPPL_API bool DecodeDib(std::span<const std::uint8_t> bytes, DibImage& image);

@@ -2,6 +2,7 @@
 // change of mapping mode; undrawing and the switched-off cross.
 #include <cstdint>
 
+#include "Qvtappl/drawing/coord_wrap.h"
 #include "Qvtappl/drawing/map_mode_scale.h"
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/print_font.h"
@@ -54,12 +55,9 @@ CPrintItem* CPrintItem::Hit(const CPoint& point) {
 }
 
 void CPrintItem::Shift(std::int32_t dx, std::int32_t dy) {
-  CRect b = GetBounds();
-  b.left += dx;
-  b.right += dx;
-  b.top += dy;
-  b.bottom += dy;
-  SetRect(b);
+  const CRect& b = GetBounds();
+  SetRect({WrappedCoord(b.left, dx), WrappedCoord(b.top, dy), WrappedCoord(b.right, dx),
+           WrappedCoord(b.bottom, dy)});
 }
 
 void CPrintItem::MoveTo(const CSize& offset, GDICache* cache) {

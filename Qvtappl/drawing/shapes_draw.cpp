@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Qvtappl/drawing/coord_wrap.h"
 #include "Qvtappl/drawing/map_mode_scale.h"
 #include "Qvtappl/print/char_format_font.h"
 #include "Qvtappl/print/gdi_cache.h"
@@ -104,8 +105,8 @@ int CPrintLine::IsSizeable(const CPoint& point) {
 
 void CPrintLine::Shift(std::int32_t dx, std::int32_t dy) {
   CPrintItem::Shift(dx, dy);
-  start_ = CPoint{start_.x + dx, start_.y + dy};
-  end_ = CPoint{end_.x + dx, end_.y + dy};
+  start_ = CPoint{WrappedCoord(start_.x, dx), WrappedCoord(start_.y, dy)};
+  end_ = CPoint{WrappedCoord(end_.x, dx), WrappedCoord(end_.y, dy)};
 }
 
 // The end points stand for the bounds.

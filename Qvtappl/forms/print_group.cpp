@@ -5,10 +5,14 @@
 #include <algorithm>
 
 #include "Dvrun/host/mac_macro.h"
+#include "Qvtappl/drawing/group_band.h"
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtappl/forms/forms_geometry.h"
 #include "Qvtappl/print/char_format_font.h"
+#include "Qvtappl/print/gdi_cache.h"
+#include "Qvtappl/print/info_field.h"
 #include "Qvtappl/print/print_control.h"
+#include "Qvtappl/print/print_data.h"
 #include "Qvtappl/print/raster.h"
 #include "Qvtappl/program/designer_flag.h"
 #include "Qvtappl/tools/tools_device.h"
@@ -109,10 +113,38 @@ void CPrintGroup::CalcColor(dvrun::MacMacro* program) {
   for (auto& item : items_) item->CalcColor(program);
 }
 
-void CPrintGroup::DrawItems(const ItemDrawer& draw, dvrun::MacMacro* program) {
+void CPrintGroup::DrawItems(GDICache& cache, dvrun::MacMacro* program) {
   for (auto& item : items_) {
-    if (item->IsVisible(program)) draw(*item);
+    if (item->IsVisible(program)) item->Draw(cache);
   }
+}
+
+void CPrintGroup::Format() {
+  for (auto& item : items_) {
+    if (CPrintData* data = item->IsCPrintData()) {
+      data->Format();
+    } else if (auto* info = dynamic_cast<CInfoField*>(item.get())) {
+      info->Format();
+    }
+  }
+}
+
+void CPrintGroup::ChangeMapMode(int from, int to) {
+  for (auto& item : items_) item->ChangeMapMode(from, to);
+}
+
+void CPrintGroup::DrawBand(GDICache& cache, const CRect& clientArea, const Raster* grid) {
+  const qvtdraw::Dc& dc = cache.Dc();
+  GroupBandLook look;
+  look.bounds = GetBounds();
+  look.title = GroupName(kind_);
+  look.titleFont = TitleFont(dc.GetMapMode(), dc.LogPixelsY());
+  look.bandColor = bandColor_;
+  look.visible = IsVisible(nullptr);
+  look.selected = IsSelected() != 0;
+  look.active = IsActive();
+  look.switchedOff = Is(kItemSwitchedOff);
+  titleRect_ = DrawGroupBand(cache, look, clientArea, grid);
 }
 
 bool CPrintGroup::SearchData(const CSearchDoc& search) {
@@ -144,11 +176,7 @@ CRect CPrintGroup::GetRealBounds() const {
 
 CPrintItem* CPrintGroup::Hit(const CPoint& point) {
   for (auto& item : items_) {
-    const CRect bounds = qvtforms::NormalizedRect(item->GetBounds());
-    if (item->IsVisible(nullptr) && point.x >= bounds.left && point.x <= bounds.right &&
-        point.y >= bounds.top && point.y <= bounds.bottom) {
-      return item.get();
-    }
+    if (CPrintItem* hit = item->Hit(point)) return hit;
   }
   const CRect title = qvtforms::NormalizedRect(titleRect_);
   if (point.x >= title.left && point.x < title.right && point.y >= title.top && point.y < title.bottom) {
@@ -167,8 +195,12 @@ CPrintGroup* CPrintGroup::GroupHit(const CPoint& point) {
 void CPrintGroup::Shift(std::int32_t /*dx*/, std::int32_t dy) { ShiftGroup(0, dy); }
 
 void CPrintGroup::ShiftGroup(std::int32_t dx, std::int32_t dy) {
-  qvtforms::ShiftItem(*this, dx, dy);
-  for (auto& item : items_) qvtforms::ShiftItem(*item, dx, dy);
+  CPrintItem::Shift(dx, dy);
+  for (auto& item : items_) item->Shift(dx, dy);
+}
+
+void CPrintGroup::MoveTo(const CSize& offset, GDICache* /*cache*/) {
+  CPrintItem::MoveTo(CSize{GetHitPoint().x, offset.cy}, nullptr);
 }
 
 // ---- items ----

@@ -18,7 +18,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +28,7 @@
 
 class CPrintControl;
 class DBFieldBase;
+class GDICache;
 class Raster;
 
 class QVTAPPL_API CPrintGroup : public CPrintItem {
@@ -36,8 +36,6 @@ class QVTAPPL_API CPrintGroup : public CPrintItem {
   QVT_STORED_CLASS(CPrintGroup)
 
   using ItemList = std::vector<std::unique_ptr<CPrintItem>>;
-  // Draws one item; the group decides which items are drawn and in which order.
-  using ItemDrawer = std::function<void(CPrintItem&)>;
 
   // For loading: kind 0; flags, order and band colour come from the stored group.
   CPrintGroup();
@@ -72,8 +70,19 @@ class QVTAPPL_API CPrintGroup : public CPrintItem {
   // True in the designer, without program or without group condition function; else the
   // function answers 0.
   bool IsGroupCondition(dvrun::MacMacro* program);
-  // Hands every item visible for the program to draw, in list order.
-  void DrawItems(const ItemDrawer& draw, dvrun::MacMacro* program);
+  // Draws every item visible for the program through the cache's context, in list order.
+  void DrawItems(GDICache& cache, dvrun::MacMacro* program);
+  // Formats the shown text of every data item and info field, in list order.
+  void Format();
+  // Scales every item from one mapping mode to the other; the band itself keeps its
+  // coordinates.
+  void ChangeMapMode(int from, int to) override;
+
+  // ---- the designer's band ----
+  // Draws the band (title line, title, grid dots, the cross of a switched-off group) into
+  // the window's client area and keeps the title rectangle for Hit; nothing while
+  // printing, for an invisible group or one outside the client area.
+  void DrawBand(GDICache& cache, const CRect& clientArea, const Raster* grid);
 
   // ---- geometry ----
   // The band's upper edge (the bounds' bottom member).
@@ -85,15 +94,19 @@ class QVTAPPL_API CPrintGroup : public CPrintItem {
   std::int32_t GetHeight() const;  // of GetBounds
   // The normalised union of the item bounds; the normalised own bounds without items.
   CRect GetRealBounds() const;
-  // The first item hit (visible, point inside its normalised bounds), else the group
-  // when the point lies in the title rectangle, else null.
-  CPrintItem* Hit(const CPoint& point);
+  // The first item whose own hit test answers (a line only on its course), else the
+  // group when the point lies in the title rectangle of the last DrawBand, else null.
+  CPrintItem* Hit(const CPoint& point) override;
   // The group when left <= x < right - 1 and top < y <= bottom of GetBounds, else null.
   CPrintGroup* GroupHit(const CPoint& point);
   // Moves band and items vertically by dy; dx is ignored.
-  void Shift(std::int32_t dx, std::int32_t dy);
+  void Shift(std::int32_t dx, std::int32_t dy) override;
   // Moves band and items by both.
   void ShiftGroup(std::int32_t dx, std::int32_t dy);
+  // The designer's drag: the hit point goes back by the offset's y and to x 0, and the
+  // group with its items moves vertically only. A group is never drawn by a move (its
+  // band belongs to the window), so the cache is not used.
+  void MoveTo(const CSize& offset, GDICache* cache);
   // The group that follows in the document (set by the document); null for the last.
   void SetNextGroup(const CPrintGroup* next) { next_ = next; }
   const CRect& GetTitleRect() const { return titleRect_; }

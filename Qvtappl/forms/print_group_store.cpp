@@ -34,9 +34,9 @@ void CheckGroupCount(persistent_store& store, std::int32_t count, std::int32_t c
 class GroupRelativeItem {
  public:
   GroupRelativeItem(CPrintItem& item, std::int32_t dy) : item_(item), dy_(dy) {
-    qvtforms::ShiftItem(item_, 0, qvtforms::WrapSub(0, dy_));
+    item_.Shift(0, qvtforms::WrapSub(0, dy_));
   }
-  ~GroupRelativeItem() { qvtforms::ShiftItem(item_, 0, dy_); }
+  ~GroupRelativeItem() { item_.Shift(0, dy_); }
   GroupRelativeItem(const GroupRelativeItem&) = delete;
   GroupRelativeItem& operator=(const GroupRelativeItem&) = delete;
 
@@ -67,7 +67,7 @@ void CPrintGroup::LoadItems(persistent_store& store, std::int32_t count) {
     object.release();
     std::unique_ptr<CPrintItem> owned(item);
     if (designer) {
-      qvtforms::ShiftItem(*owned, 0, GetBottom());
+      owned->Shift(0, GetBottom());
     } else if (owned->Is(kItemSwitchedOff)) {
       continue;  // switched off: the run time never sees it
     }

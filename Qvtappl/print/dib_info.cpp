@@ -25,6 +25,7 @@ bool ReadDibInfo(std::span<const std::uint8_t> dib, DibInfo& info) {
     info.width = qvtcom::GetI32(dib.data() + 4);
     info.height = qvtcom::GetI32(dib.data() + 8);
     info.bitCount = qvtcom::GetU16(dib.data() + 14);
+    info.compression = qvtcom::GetU32(dib.data() + 16);
     usedColors = static_cast<std::int32_t>(qvtcom::GetU32(dib.data() + 32));
     info.entrySize = 4;
   } else if (info.headerSize == kDibCoreHeaderSize && dib.size() >= kDibCoreHeaderSize) {
@@ -35,7 +36,10 @@ bool ReadDibInfo(std::span<const std::uint8_t> dib, DibInfo& info) {
   } else {
     return false;
   }
-  if (usedColors < 0) return false;  // beyond any colour table
+  // An index of 1, 4 or 8 bits reaches 2, 16 or 256 colours; direct colours carry at most
+  // a table of 256 for the display's palette.
+  const std::int64_t reachable = info.bitCount <= 8 ? std::int64_t{1} << info.bitCount : 256;
+  if (usedColors < 0 || usedColors > reachable) return false;
   info.colors = usedColors != 0 ? usedColors : DefaultDibColors(info.bitCount);
   info.bitsOffset = std::uint64_t{info.headerSize} + std::uint64_t(info.colors) * std::uint64_t(info.entrySize);
   return info.bitsOffset <= dib.size();

@@ -9,10 +9,13 @@
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/print_control.h"
+#include "Qvtappl/print/print_data.h"
 #include "Qvtappl/print/print_load_mode.h"
 #include "Qvtappl/print/print_shapes.h"
 #include "Qvtappl/print/raster.h"
+#include "Qvtappl/program/designer_flag.h"
 #include "Qvtappl/tests/store_helpers.h"
 #include "Qvtappl/tools/tools_device.h"
 #include "Qvtcom/store/qvterror.h"
@@ -148,6 +151,80 @@ TEST(PrintGroupGeometry, RealBoundsUniteTheItemsAndShiftMovesBandAndItemsDown) {
   group->SetTitleRect({7000, -100, 8000, 0});
   EXPECT_EQ(group->Hit({7500, -50}), group.get());
   EXPECT_EQ(group->Hit({5000, -500}), nullptr);
+}
+
+TEST(PrintGroupItems, FormatRescaleDrawAndMoveGoThroughTheItemsOwnOperations) {
+  auto group = Band(kGroupPositions, "zzpos", {0, -1000, 8000, 0});
+  auto amount = std::make_unique<CPrintData>();
+  amount->SetRect({100, -300, 900, -100});
+  amount->GetValue().SetLaTy(8, 2);
+  amount->GetValue().Alloc();
+  amount->GetValue().Copy("12.5");
+  CPrintData& data = *amount;
+  group->AddItem(std::move(amount));
+  auto line = std::make_unique<CPrintLine>();
+  line->SetRect({0, -500, 100, -400});
+  line->SetPoints({0, -500}, {100, -400});
+  CPrintLine& diagonal = *line;
+  group->AddItem(std::move(line));
+  auto hidden = TextItem("zzweg", {100, -900, 500, -800});
+  hidden->SetFlag(1);  // invisible
+  group->AddItem(std::move(hidden));
+
+  group->Format();
+  EXPECT_EQ(data.GetText(), "   12,50");
+
+  // A diagonal line is hit on its course only, through its own test.
+  EXPECT_EQ(group->Hit({50, -450}), &diagonal);
+  EXPECT_EQ(group->Hit({50, -410}), nullptr);
+
+  group->ChangeMapMode(kMapLoEnglish, kMapHiEnglish);
+  EXPECT_EQ(data.GetBounds(), (CRect{1000, -3000, 9000, -1000}));
+  EXPECT_EQ(diagonal.GetEnd(), (CPoint{1000, -4000}));
+  EXPECT_EQ(group->CPrintItem::GetBounds(), (CRect{0, -1000, 8000, 0}));  // the band stays
+
+  qvtdraw::RecordingDc dc;
+  {
+    GDICache cache(dc, qvtdraw::kMmText);
+    group->DrawItems(cache, nullptr);
+  }
+  bool drewLine = false, drewHidden = false;
+  for (const std::string& drawn : dc.Lines()) {
+    drewLine = drewLine || drawn.starts_with("line 0,-5000 1000,-4000");
+    drewHidden = drewHidden || drawn.find("zzweg") != std::string::npos;
+  }
+  EXPECT_TRUE(drewLine);
+  EXPECT_FALSE(drewHidden);
+
+  // The designer's drag moves the group vertically only and keeps the hit point's y.
+  group->SetPoint({4000, -500});
+  group->MoveTo({300, 200}, nullptr);
+  EXPECT_EQ(group->CPrintItem::GetBounds(), (CRect{0, -1200, 8000, -200}));
+  EXPECT_EQ(data.GetBounds(), (CRect{1000, -3200, 9000, -1200}));
+  EXPECT_EQ(diagonal.GetStart(), (CPoint{0, -5200}));
+  EXPECT_EQ(group->GetHitPoint(), (CPoint{0, -700}));
+}
+
+TEST(PrintGroupItems, TheBandKeepsItsTitleRectangleForTheHitTest) {
+  auto group = Band(kGroupFormHead, "zzkopf", {0, -400, 600, 0});
+  group->SetBandColor(255);
+  qvtdraw::RecordingDc dc;
+  GDICache cache(dc, qvtdraw::kMmText);
+  const CRect client{0, -300, 600, 0};
+  group->DrawBand(cache, client, nullptr);
+  const CRect title = group->GetTitleRect();
+  ASSERT_FALSE(dc.Lines().empty());
+  EXPECT_EQ(dc.Lines()[0], "line 0,0 600,0 pen #0000ff w0");
+  EXPECT_EQ(title.right, 599);
+  EXPECT_LT(title.left, title.right);
+  EXPECT_EQ(group->Hit({title.left, title.top}), group.get());
+
+  // Outside the window nothing is drawn and the title cannot be hit.
+  group->SetRect({0, -2000, 600, -1000});
+  dc.Clear();
+  group->DrawBand(cache, client, nullptr);
+  EXPECT_TRUE(dc.Lines().empty());
+  EXPECT_EQ(group->Hit({title.left, title.top}), nullptr);
 }
 
 TEST(PrintGroupStore, ItemsAreStoredRelativeToTheGroupAndAGroupWithoutItemsStoresItsRightEdge) {

@@ -60,6 +60,7 @@ TEST(DesignerBitmap, HeadersGiveSizeColoursAndTheStartOfTheBits) {
       {"core header, 1 bit", Dib(true, 10, 20, 1, 0, 2), true, 2, 12 + 6},
       {"table beyond the bytes", Dib(false, 10, 20, 8, 0, 10, 0), false, 256, 40 + 1024},
       {"used colours beyond any table", Dib(false, 10, 20, 8, 0x80000000u, 0), false, 0, 0},
+      {"more colours than 4 bits index", Dib(false, 10, 20, 4, 17, 17), false, 0, 0},
       {"unknown header", std::vector<std::uint8_t>(64, 7), false, 0, 0},
       {"too short", std::vector<std::uint8_t>{40, 0, 0, 0, 1}, false, 0, 0},
   };

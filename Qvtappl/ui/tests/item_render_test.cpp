@@ -1,7 +1,7 @@
 // Items drawn in pixels through the painter context under Qt's offscreen platform: a
 // check box without and with its mark, a barcode item with its text below the bars, a
-// formatted text turned upward, and a page of a form drawn on the screen, into an image
-// while printing and into a PDF through QPrinter. The images and the PDF are kept in
+// formatted text turned upward, and a page of the demo's form drawn through its groups on
+// the screen, into an image while printing and into a PDF through QPrinter. The images and the PDF are kept in
 // "<build>/screenshots/" for a person to look at.
 #include <gtest/gtest.h>
 
@@ -14,14 +14,18 @@
 #include <filesystem>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_shapes.h"
 #include "Qvtappl/program/designer_flag.h"
+#include "examples/demo_installation/form_layouts.h"
 #include "platform/draw/recording_dc.h"
 #include "platform/draw/sys_colors.h"
 #include "platform/window/painter_dc.h"
@@ -160,94 +164,69 @@ TEST(ItemRender, AFormattedTextTurnsUpward) {
   EXPECT_LE(right, 60 + 26);  // a cell of 18 points at 100 dots per inch
 }
 
-// A page of a delivery note in thousandths of an inch: a heading, the customer's data
-// item, a line, a formatted address block, an amount, a barcode, an edit field, a check
-// box and a radio button; three items are selected, as the designer leaves them.
+// A page of the demo's form "BK.FR" as the designer leaves it, in thousandths of an inch:
+// the document head with number and customer, a position line, a text line, the foot
+// with its rule and total, and the comment group; each group draws its items (and on the
+// screen its band) itself. Three items are selected.
 struct DemoPage {
-  CPrintText heading;
-  CPrintData customer;
-  CPrintLine rule;
-  CPrintTextEx address;
-  CPrintData amount;
-  CPrintBarcode barcode;
-  CPrintEdit edit;
-  CPrintButton paid;
-  CPrintButton express;
+  std::unique_ptr<QVTPrintDoc> form = demo::DocumentForm();
 
   DemoPage() {
-    for (CPrintFont* item : std::initializer_list<CPrintFont*>{&heading, &customer, &address, &amount,
-                                                                &barcode, &edit, &paid, &express}) {
-      TenPoint(*item);
+    const std::map<std::string, const char*> values = {
+        {"bknr", "4711"},
+        {"bkname", "Meier & S\xF6hne GmbH"},
+        {"bpname", "Schrauben M8"},
+        {"bpbetrag", "1234567.5"},
+        {"bptext", "Lieferung frei Haus"},
+        {"bksumme", "1234567.5"},
+    };
+    for (const auto& group : form->GetGroups()) {
+      for (const auto& item : group->GetItemList()) {
+        if (auto* font = dynamic_cast<CPrintFont*>(item.get())) TenPoint(*font);
+        if (auto* line = dynamic_cast<CPrintLine*>(item.get())) line->SetPenWidth(20);
+        CPrintData* data = item->IsCPrintData();
+        if (data == nullptr) continue;
+        data->GetValue().Alloc();
+        data->GetValue().Copy(values.at(data->GetReference()));
+        data->SetFormatFlags(kFormatThousands);
+      }
+      group->Format();
     }
-    heading.GetCharFormat().yHeight = 320;
-    heading.GetCharFormat().dwMask |= CFM_BOLD;
-    heading.GetCharFormat().dwEffects = CFE_BOLD;
-    heading.SetText("Lieferschein 4711");
-    heading.SetRect({300, -700, 4000, -300});
-    customer.GetValue().SetLaTy(20, 6);
-    customer.GetValue().Alloc();
-    customer.GetValue().Copy("Meier & S\xF6hne GmbH");
-    customer.Format();
-    customer.SetRect({300, -1000, 3000, -800});
-    rule.SetPenWidth(10);
-    rule.SetPoints({300, -1100}, {7500, -1100});
-    rule.SetRect({300, -1100, 7500, -1100});
-    address.SetText("Hauptstra\xDF" "e 12\r\n12345 Musterstadt\r\nDeutschland");
-    address.SetTextOptions(kTextWordWrap);
-    address.SetRect({300, -1900, 3000, -1200});
-    amount.GetValue().SetLaTy(10, 2);
-    amount.GetValue().Alloc();
-    amount.GetValue().Copy("1234567.5");
-    amount.SetFormatFlags(kFormatThousands);
-    amount.SetTextAlign(qvtdraw::kTaRight);
-    amount.Format();
-    amount.SetRect({5000, -1400, 7500, -1200});
-    barcode.SetBarcodeTyp(0);
-    barcode.SetBarcodeText("96385074");
-    barcode.SetModul(20);
-    barcode.SetBarcodeHeight(500);
-    barcode.SetShowText(1);
-    barcode.SetRect({5000, -2400, 7500, -1700});
-    edit.GetValue().SetLaTy(10, 6);
-    edit.GetValue().Alloc();
-    edit.GetValue().Copy("Bemerkung");
-    edit.SetRect({300, -2400, 3000, -2100});
-    paid.SetStyle(kButtonCheckBox);
-    paid.SetCaption("Bezahlt");
-    paid.GetValue().SetLaTy(1, 5);
-    paid.GetValue().Alloc();
-    paid.GetValue().Copy("1");
-    paid.SetRect({3500, -2400, 4800, -2100});
-    express.SetStyle(kButtonRadio);
-    express.GetValue().SetLaTy(1, 5);
-    express.GetValue().Alloc();
-    express.GetValue().Copy("0");
-    express.SetTextOffset(400, 0);
-    express.SetRect({3500, -1900, 4800, -1600});
-    address.SetHit(1, {});
-    barcode.SetHit(1, {});
-    rule.SetHit(1, {});
+    for (const char* selected : {"zztitel", "zzbkname", "zzlinie"}) {
+      for (const auto& group : form->GetGroups()) {
+        if (CPrintItem* item = group->FindSymbol(selected)) item->SetHit(1, {});
+      }
+    }
   }
 
-  std::vector<CPrintItem*> Items() {
-    return {&heading, &customer, &rule, &address, &amount, &barcode, &edit, &paid, &express};
+  void Draw(qvtdraw::Dc& dc) {
+    GDICache cache(dc, qvtdraw::kMmHiEnglish);
+    const CRect window{0, -kPageHeightUnits, kPageWidthUnits, 0};
+    // The bands first, under the items and on the window's own background: a band drawn
+    // after a selected item would take the highlight the item left in the cache.
+    for (const auto& group : form->GetGroups()) group->DrawBand(cache, window, nullptr);
+    for (const auto& group : form->GetGroups()) group->DrawItems(cache, nullptr);
   }
+
+  static constexpr std::int32_t kPageWidthUnits = 8000;
+  static constexpr std::int32_t kPageHeightUnits = 3000;
 };
 
-constexpr int kPageWidthPixels = 768;   // 8 inches at 96 dots per inch
-constexpr int kPageHeightPixels = 250;  // 2.6 inches
+constexpr int kPageWidthPixels = 800;   // 8 inches at 100 dots per inch
+constexpr int kPageHeightPixels = 300;  // 3 inches
 
 QImage DrawPage(DemoPage& page, bool printing) {
   QImage image = PaperImage(kPageWidthPixels, kPageHeightPixels);
   QPainter painter(&image);
   qvtwin::PainterDc dc(painter, printing);
   dc.SetMapMode(qvtdraw::kMmHiEnglish);
-  DrawItems(dc, qvtdraw::kMmHiEnglish, page.Items());
+  page.Draw(dc);
   return image;
 }
 
 TEST(ItemRender, APageOfTheFormShowsHandlesOnlyOnTheScreen) {
-  DemoPage page;
+  DemoPage page;  // formatted as for printing, drawn as the designer shows it
+  DesignerFlagScope designer(true);
   const QImage screen = DrawPage(page, false);
   const QImage printed = DrawPage(page, true);
   KeepImage(screen, "item_form_page_screen");
@@ -273,7 +252,7 @@ TEST(ItemRender, APageOfTheFormShowsHandlesOnlyOnTheScreen) {
     ASSERT_TRUE(painter.isActive());
     qvtwin::PainterDc dc(painter, true);
     dc.SetMapMode(qvtdraw::kMmHiEnglish);
-    DrawItems(dc, qvtdraw::kMmHiEnglish, page.Items());
+    page.Draw(dc);
   }
   QFile file(pdf);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -282,7 +261,7 @@ TEST(ItemRender, APageOfTheFormShowsHandlesOnlyOnTheScreen) {
 
   qvtdraw::RecordingDc recorded(1200, 1200, true);
   recorded.SetMapMode(qvtdraw::kMmHiEnglish);
-  DrawItems(recorded, qvtdraw::kMmHiEnglish, page.Items());
+  page.Draw(recorded);
   char handleFill[8];
   std::snprintf(handleFill, sizeof handleFill, "#%06x",
                 static_cast<unsigned>(qvtdraw::GetSysColor(qvtdraw::kColorHighlight)));
