@@ -1,9 +1,9 @@
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
 
 #include "Morv/core/morv_app.h"
 #include "Qvtappl/tools/tools_folder.h"
+#include "platform/text/case_map.h"
+#include "platform/text/codepage.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ CString UpperFolder(const CString& path) {
   CString folder = path;
   std::replace(folder.begin(), folder.end(), '/', '\\');
   folder = ExtractPathName(folder);
-  for (char& c : folder) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : folder) c = static_cast<char>(platform::ToUpper1252(static_cast<unsigned char>(c)));
   return folder;
 }
 
@@ -23,8 +23,7 @@ void CMorvApp::LoadProject(const std::string& path) {
   const std::string full = ResolveInCurrentDir(path);
   if (!project_.ReadFile(full)) return;
   if (!project_.Title().empty()) ui_.SetWindowTitle(CString(kMainWindowTitle) + " - " + project_.Title());
-  std::error_code ignored;
-  projectPath_ = std::filesystem::absolute(full, ignored).string();
+  projectPath_ = full;
 }
 
 bool CMorvApp::CheckProjectFile(const CString& documentPath) {
@@ -35,5 +34,6 @@ bool CMorvApp::CheckProjectFile(const CString& documentPath) {
   if (documentFolder.size() > kFormFolder.size() && documentFolder.ends_with(kFormFolder))
     documentFolder.resize(documentFolder.size() - kFormFolder.size());
   if (documentFolder == projectFolder) return true;
-  return ui_.AskYesNo("Die Datei \"" + documentPath + "\" geh\xF6rt nicht zum Projekt !\r\nTrotzdem verarbeiten ?");
+  static const CString notInProject = platform::FromUtf8(platform::CodePage::k1252, "\" gehört nicht zum Projekt !\r\n");
+  return ui_.AskYesNo("Die Datei \"" + documentPath + notInProject + "Trotzdem verarbeiten ?");
 }

@@ -1,7 +1,7 @@
 // The generation frame: levels, the source header and the in-memory compile into the
 // document. The compiler's switches, error count, current source and streams are
 // process-wide; they are set here for each compile.
-#include <fstream>
+#include <cstdio>
 #include <vector>
 
 #include "Dvclib/base/compiler_messages.h"
@@ -12,14 +12,17 @@
 #include "Morv/core/morv_app.h"
 #include "Qvtappl/docs/data_doc.h"
 #include "Qvtappl/tools/tools_folder.h"
+#include "platform/files/c_stream.h"
 
 namespace {
 
 // A plain copy of the generated text, its terminating zero byte included.
 void WriteSourceCopy(const std::string& path, const std::string& bytes) {
-  std::ofstream out(ResolveInCurrentDir(path), std::ios::binary | std::ios::trunc);
-  if (!out) throw dvclib::MacFatal(("QVTMAC-Error : Cannot open Listfile " + path).c_str());
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::FILE* out = platform::OpenStream(ResolveInCurrentDir(path), "wb");
+  if (out == nullptr) throw dvclib::MacFatal(("QVTMAC-Error : Cannot open Listfile " + path).c_str());
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if (std::fclose(out) != 0 || !written)
+    throw dvclib::MacFatal(("QVTMAC-Error : Cannot write Listfile " + path).c_str());
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <cctype>
 #include <climits>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
+
+#include "platform/files/c_stream.h"
 
 namespace {
 
@@ -112,20 +114,22 @@ std::string CMorvProject::Write() const {
 }
 
 bool CMorvProject::ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::OpenStream(path, "rb"), &std::fclose);
   if (!in) return false;
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  char block[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, in.get())) > 0) bytes.append(block, got);
   Read(bytes);
   return true;
 }
 
 bool CMorvProject::WriteFile(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
+  std::FILE* out = platform::OpenStream(path, "wb");
+  if (out == nullptr) return false;
   const std::string bytes = Write();
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && written;
 }
 
 void CMorvProject::ParseTypeDefs() {

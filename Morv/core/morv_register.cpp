@@ -8,6 +8,7 @@
 #include "Morv/core/morv_app.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/fields/register_line.h"
+#include "platform/text/codepage.h"
 
 namespace {
 
@@ -42,7 +43,9 @@ bool CMorvApp::RegisterFromString(const CString& registration) {
     if (ParseRegisterString(line, job, application, program, subJob, name, form, comment, group, level) == 0)
       continue;
     if (!IsBareFileName(program)) {
-      ui_.ShowError("Ung\xFCltiger Programmname in der Registrierung: " + line);
+      static const CString refused =
+          platform::FromUtf8(platform::CodePage::k1252, "Ungültiger Programmname in der Registrierung: ");
+      ui_.ShowError(refused + line);
       continue;
     }
     if (link.Register(job, application, program, subJob, name, form, comment, group, level)) tookName = true;

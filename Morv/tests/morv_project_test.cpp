@@ -155,7 +155,7 @@ TEST_F(MorvAppProjectTest, DocumentsOutsideTheProjectFolderAreAskedFor) {
     ASSERT_EQ(ui_.questions.size(), c.asked ? 1u : 0u);
     if (c.asked) {
       EXPECT_EQ(ui_.questions[0],
-                "Die Datei \"" + c.path + "\" geh\xF6rt nicht zum Projekt !\r\nTrotzdem verarbeiten ?");
+                "Die Datei \"" + c.path + "\" geh\xF6rt nicht zum Projekt !\r\nTrotzdem verarbeiten ?");  // 1252
       ui_.answer = true;
       EXPECT_TRUE(app_.CheckProjectFile(c.path));
     }
