@@ -77,6 +77,7 @@ void CMorvProject::Read(std::string_view bytes) {
   runtimeVars_.clear();
   CString* section = nullptr;
   std::size_t at = 0;
+  bool continuation = false;  // the line is the rest of a longer one
   while (at < bytes.size()) {
     // One line as the store hands it: up to the line feed, its carriage return dropped,
     // and never more than kMaxLineLength characters at once.
@@ -84,13 +85,16 @@ void CMorvProject::Read(std::string_view bytes) {
     const std::size_t lineEnd = end == std::string_view::npos ? bytes.size() : end;
     std::string_view line = bytes.substr(at, lineEnd - at);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (line.size() > kMaxLineLength) {
+    const bool isContinuation = continuation;
+    continuation = line.size() > kMaxLineLength;
+    if (continuation) {
       line = line.substr(0, kMaxLineLength);
       at += kMaxLineLength;
     } else {
       at = lineEnd + 1;
     }
-    if (line.starts_with('[')) {
+    // A header is a whole line: the rest of a long title never switches the section.
+    if (!isContinuation && line.starts_with('[')) {
       if (CString* selected = SectionOf(line, title_, comment_, typeDefText_, helpIds_, defines_, runtimeVars_))
         section = selected;
       continue;

@@ -101,6 +101,11 @@ TEST(MorvProjectTest, DamagedFilesLoadWhatTheyCan) {
   // Lines longer than 255 characters arrive in pieces; the title joins them again.
   EXPECT_EQ(project.Title(), longLine);
   EXPECT_NE(project.FindTypeDef("A"), nullptr);
+  // The rest of a cut line is no header, even when it reads like one.
+  const std::string cut(255, 'x');
+  project.Read("[TITLE]\r\n" + cut + "[COMMENT]\r\nB\r\n");
+  EXPECT_EQ(project.Title(), cut + "[COMMENT]B");
+  EXPECT_EQ(project.Comment(), "");
 }
 
 class MorvAppProjectTest : public ::testing::Test {
