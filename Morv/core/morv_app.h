@@ -76,6 +76,9 @@ class CMorvApp {
   std::string errorFile_;
   int depth_ = 0;
   int errorTotal_ = 0;
+  // The compiler's count of the current document is in errorTotal_ already: a batch's
+  // closing EndGeneration must not add its last document's errors twice.
+  bool countTaken_ = false;
 };
 
 // Keeps a generation level balanced when a generator leaves by an exception: made right

@@ -47,6 +47,7 @@ bool CMorvApp::BeginGeneration(persistent* document, CFormatMemFile& source) {
   dvclib::LineNumberSwitch = doc->GetLineNumbers() != 0 ? dvclib::kFlagOn : dvclib::kFlagOff;
   doc->SetImage({});
   dvclib::TotalErrors = 0;
+  countTaken_ = false;
   OpenLevel();
   MemPrintf(source, "//----------------------------------------------------\n");
   MemPrintf(source, "// Morv generated DURVO Source File\n");
@@ -114,7 +115,8 @@ bool CMorvApp::CompileGenerated(persistent* document, CFormatMemFile& source, bo
 }
 
 void CMorvApp::EndGeneration() {
-  errorTotal_ += dvclib::TotalErrors;
+  if (!countTaken_) errorTotal_ += dvclib::TotalErrors;
+  countTaken_ = true;
   if (depth_ == 0) return;
   if (--depth_ != 0) return;
   dvclib::CloseErrorFile();

@@ -144,7 +144,7 @@ TEST_F(MorvGenerationTest, ABatchSharesOneErrorFileAndReportsOnce) {
   app_.OpenOuterLevel();
   Generate(doc_, "INT A() { RETURN 1; }\n", 1);
   Generate(second, "INT B() { RETURN 2; }\n");
-  Generate(third, "INT C() { RETURN Y; }\n");
+  Generate(third, "INT C() { RETURN 3; }\n", 2);
   EXPECT_EQ(app_.GenerationDepth(), 1);
   EXPECT_TRUE(ui_.errorLists.empty());
   EXPECT_FALSE(doc_.IsCompiled());
@@ -154,9 +154,13 @@ TEST_F(MorvGenerationTest, ABatchSharesOneErrorFileAndReportsOnce) {
   app_.EndGeneration();
   EXPECT_EQ(app_.GenerationDepth(), 0);
   EXPECT_EQ(ui_.errorLists.size(), 1u);
+  EXPECT_EQ(app_.GenerationErrorTotal(), 3);
   // Opened once: the first document's message is still there after the third's.
-  EXPECT_NE(Errs().find("Feld fehlt"), std::string::npos) << Errs();
-  EXPECT_NE(Errs().find("Y"), std::string::npos) << Errs();
+  const std::string errs = Errs();
+  int messages = 0;
+  for (std::size_t at = errs.find("Feld fehlt"); at != std::string::npos; at = errs.find("Feld fehlt", at + 1))
+    ++messages;
+  EXPECT_EQ(messages, 3) << errs;
 }
 
 TEST_F(MorvGenerationTest, WithoutCompileTheOldProgramIsGone) {
