@@ -134,6 +134,12 @@ class QVTAPPL_API QVTDataDoc : public persistent, public CallMeBack {
   void SetDebugInfo(std::int32_t on) { debugInfo_ = on; }
   void SetOpCodeList(std::int32_t on, const CString& file) { opCodeList_ = on; opCodeListFile_ = file; }
   void SetSourceList(std::int32_t on, const CString& file) { sourceList_ = on; sourceListFile_ = file; }
+  // The debug-information setting alone (HasDebugInfo also counts the listings).
+  std::int32_t GetDebugInfo() const { return debugInfo_; }
+  bool HasOpCodeList() const { return opCodeList_ != 0; }
+  const CString& GetOpCodeListFile() const { return opCodeListFile_; }
+  bool HasSourceList() const { return sourceList_ != 0; }
+  const CString& GetSourceListFile() const { return sourceListFile_; }
   std::int32_t GetLineNumbers() const { return lineNumbers_; }
   void SetLineNumbers(std::int32_t on) { lineNumbers_ = on; }
   // The compiled program image the designer stores in the document.

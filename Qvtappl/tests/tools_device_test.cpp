@@ -32,11 +32,14 @@ TEST(ToolsDevice, LogSizeConvertsPixelsByModeAndScreenResolution) {
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(c.mode);
     EXPECT_EQ(LogSize({96, 48}, c.mode), c.expected);
+    EXPECT_EQ(DevSize(c.expected, c.mode), (CSize{96, 48}));
   }
   FakeDeviceContext screen(120, 240);
   SetScreenDeviceContext(&screen);
   EXPECT_EQ(LogSize({96, 48}, kMapHiEnglish), (CSize{800, 200}));
   EXPECT_EQ(LogSize({2000000000, 1}, kMapHiMetric).cx, 2147483647);  // saturates
+  EXPECT_EQ(DevSize({1000, 500}, kMapHiEnglish), (CSize{120, 120}));
+  EXPECT_EQ(DevSize({-2000000000, 1}, kMapText).cx, -2000000000);
   SetScreenDeviceContext(nullptr);
   EXPECT_EQ(ResX(screen), 120);
   EXPECT_EQ(ResY(screen), 240);

@@ -1,6 +1,8 @@
 // Splitting and path helpers of the tools layer, as tables of cases.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Qvtappl/tools/tools_string.h"
 
 namespace {
@@ -62,6 +64,15 @@ TEST(ToolsString, FileAndFolderParts) {
     EXPECT_EQ(ExtractPathName(c.path), c.folder);
   }
   EXPECT_EQ(AddExtension("QVT1AA00", "REL"), "QVT1AA00.REL");
+  // In place only where the file name has no extension yet.
+  for (const auto& [path, expected] : {std::pair<CString, CString>{"KUNDEN", "KUNDEN.FR"},
+                                       {"KUNDEN.BR", "KUNDEN.BR"},
+                                       {"C:\\QVT.1\\KUNDEN", "C:\\QVT.1\\KUNDEN.FR"},
+                                       {"", ""}}) {
+    CString changed = path;
+    AddExtension(changed, "FR");
+    EXPECT_EQ(changed, expected);
+  }
 }
 
 }  // namespace

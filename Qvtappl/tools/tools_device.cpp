@@ -31,12 +31,17 @@ int DeviceUnitsPerInch(int mappingMode) {
   }
 }
 
-std::int32_t DevicePixelsToUnits(std::int32_t pixels, int unitsPerInch, int pixelsPerInch) {
-  if (pixelsPerInch <= 0) return pixels;
-  const double units = std::round(static_cast<double>(pixels) * unitsPerInch / pixelsPerInch);
+// value * numerator / denominator, rounded and held within the int32 range.
+std::int32_t ScaleSaturated(std::int32_t value, int numerator, int denominator) {
+  if (denominator <= 0) return value;
+  const double scaled = std::round(static_cast<double>(value) * numerator / denominator);
   constexpr double kLow = std::numeric_limits<std::int32_t>::min();
   constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(std::clamp(units, kLow, kHigh));
+  return static_cast<std::int32_t>(std::clamp(scaled, kLow, kHigh));
+}
+
+std::int32_t DevicePixelsToUnits(std::int32_t pixels, int unitsPerInch, int pixelsPerInch) {
+  return ScaleSaturated(pixels, unitsPerInch, pixelsPerInch);
 }
 
 }  // namespace
@@ -54,6 +59,15 @@ void SetScreenDeviceContext(const ToolsDeviceContext* screen) { screenContext.st
 int ScreenResY() {
   const ToolsDeviceContext* screen = screenContext.load();
   return screen != nullptr ? screen->PixelsPerInchY() : kDefaultScreenPixelsPerInch;
+}
+
+CSize DevSize(const CSize& units, int mappingMode) {
+  const int unitsPerInch = DeviceUnitsPerInch(mappingMode);
+  if (unitsPerInch == 0) return units;
+  const ToolsDeviceContext* screen = screenContext.load();
+  const int perInchX = screen != nullptr ? screen->PixelsPerInchX() : kDefaultScreenPixelsPerInch;
+  const int perInchY = screen != nullptr ? screen->PixelsPerInchY() : kDefaultScreenPixelsPerInch;
+  return {ScaleSaturated(units.cx, perInchX, unitsPerInch), ScaleSaturated(units.cy, perInchY, unitsPerInch)};
 }
 
 CSize LogSize(const CSize& pixels, int mappingMode) {

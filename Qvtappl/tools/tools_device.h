@@ -40,3 +40,5 @@ QVTAPPL_API int ScreenResY();
 // screen's resolution (96 pixels per inch while none is registered). Modes without a
 // fixed unit (1 and the scalable modes) leave the size as it is.
 QVTAPPL_API CSize LogSize(const CSize& pixels, int mappingMode);
+// The inverse of LogSize: logical units of the mapping mode as screen pixels.
+QVTAPPL_API CSize DevSize(const CSize& units, int mappingMode);

@@ -41,3 +41,8 @@ CString ExtractPathName(const CString& path) {
 CString AddExtension(const CString& path, const CString& extension) {
   return path + "." + extension;
 }
+
+void AddExtension(CString& path, const CString& extension) {
+  if (path.empty() || ExtractFileName(path).find('.') != CString::npos) return;
+  path += "." + extension;
+}

@@ -23,3 +23,6 @@ QVTAPPL_API CString ExtractFileName(const CString& path);
 QVTAPPL_API CString ExtractPathName(const CString& path);
 // The path with a dot and the extension appended.
 QVTAPPL_API CString AddExtension(const CString& path, const CString& extension);
+// Appends a dot and the extension to path in place when its file name has no extension
+// yet; an empty path stays empty.
+QVTAPPL_API void AddExtension(CString& path, const CString& extension);

@@ -1,0 +1,124 @@
+// The generation frame: levels, the source header and the in-memory compile into the
+// document. The compiler's switches, error count, current source and streams are
+// process-wide; they are set here for each compile.
+#include <cstdio>
+#include <vector>
+
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/entry/compiler_entry.h"
+#include "Morv/core/mem_source.h"
+#include "Morv/core/morv_app.h"
+#include "Qvtappl/docs/data_doc.h"
+#include "Qvtappl/tools/tools_folder.h"
+#include "platform/files/c_stream.h"
+
+namespace {
+
+// A plain copy of the generated text, its terminating zero byte included.
+void WriteSourceCopy(const std::string& path, const std::string& bytes) {
+  std::FILE* out = platform::OpenStream(ResolveInCurrentDir(path), "wb");
+  if (out == nullptr) throw dvclib::MacFatal(("QVTMAC-Error : Cannot open Listfile " + path).c_str());
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if (std::fclose(out) != 0 || !written)
+    throw dvclib::MacFatal(("QVTMAC-Error : Cannot write Listfile " + path).c_str());
+}
+
+}  // namespace
+
+void CMorvApp::OpenLevel() {
+  if (depth_ == 0) {
+    errorFile_ = ResolveInCurrentDir("ERRS");
+    dvclib::OpenErrorFile(errorFile_);
+    errorTotal_ = 0;
+  }
+  ++depth_;
+}
+
+void CMorvApp::OpenOuterLevel() { OpenLevel(); }
+
+bool CMorvApp::BeginGeneration(persistent* document, CFormatMemFile& source) {
+  auto* doc = dynamic_cast<QVTDataDoc*>(document);
+  if (doc == nullptr) return false;
+  dvclib::OpCodeListSwitch = dvclib::kFlagOff;
+  dvclib::SourceListSwitch = dvclib::kFlagOff;
+  dvclib::PreProListSwitch = dvclib::kFlagOff;
+  dvclib::LineNumberSwitch = doc->GetLineNumbers() != 0 ? dvclib::kFlagOn : dvclib::kFlagOff;
+  doc->SetImage({});
+  dvclib::TotalErrors = 0;
+  countTaken_ = false;
+  OpenLevel();
+  MemPrintf(source, "//----------------------------------------------------\n");
+  MemPrintf(source, "// Morv generated DURVO Source File\n");
+  MemPrintf(source, "// Q.V.T.-Software GmbH 1998\n");
+  MemPrintf(source, "\n");
+  MemPrintf(source, "%s\n", project_.Defines().c_str());
+  return true;
+}
+
+void CMorvApp::CompileInto(QVTDataDoc& doc, CFormatMemFile& source) {
+  if (doc.HasOpCodeList() && !doc.GetOpCodeListFile().empty()) {
+    dvclib::OpenListFile(ResolveInCurrentDir(doc.GetOpCodeListFile()));
+    dvclib::OpCodeListSwitch = dvclib::kFlagOn;
+  } else if (doc.HasSourceList() && !doc.GetSourceListFile().empty()) {
+    if (doc.GetLineNumbers() != 0) {
+      dvclib::OpenListFile(ResolveInCurrentDir(doc.GetSourceListFile()));
+      dvclib::SourceListSwitch = dvclib::kFlagOn;
+    } else {
+      WriteSourceCopy(doc.GetSourceListFile(), source.Buffer());
+    }
+  }
+  dvclib::DebugSwitch = doc.GetDebugInfo() != 0 ? dvclib::kFlagOn : dvclib::kFlagOff;
+  dvclib::RunSwitch = dvclib::kFlagOff;
+  dvclib::PauseSwitch = dvclib::kFlagOff;
+  dvclib::StatSwitch = dvclib::kFlagOff;
+  dvclib::CompileSwitch = dvclib::kFlagOn;
+
+  auto* file = new CMemSourceFile(source);
+  file->SetCurrent();
+  // Frees the parser and the source however the compile ends.
+  struct ParserEnd {
+    dvclib::SourceFile* file;
+    ~ParserEnd() {
+      dvclib::CloseListFile();
+      dvclib::EndParser();
+      dvclib::ClearSourceFiles(file);
+    }
+  } end{file};
+  if (dvclib::PrepareParser(SString(doc.GetTitle().c_str()), file, &doc, "_MORV") != 0) return;
+  if (dvclib::TotalErrors != 0) return;
+  const int size = dvclib::PrepareDX();
+  if (size <= 0) return;
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
+  if (dvclib::WriteDX(image.data()) == 0) doc.SetImage(image);
+}
+
+bool CMorvApp::CompileGenerated(persistent* document, CFormatMemFile& source, bool compile) {
+  auto* doc = dynamic_cast<QVTDataDoc*>(document);
+  if (doc == nullptr) return false;
+  if (compile && dvclib::TotalErrors == 0) {
+    try {
+      CompileInto(*doc, source);
+    } catch (const dvclib::MacFatal& fatal) {
+      ui_.ShowError(fatal.what());
+    } catch (...) {
+      // Any other failure of the compile or the document's call-backs still closes the
+      // level, so the error file is not held.
+      EndGeneration();
+      throw;
+    }
+  }
+  EndGeneration();
+  doc->SetCompiled(dvclib::TotalErrors == 0);
+  return true;
+}
+
+void CMorvApp::EndGeneration() {
+  if (!countTaken_) errorTotal_ += dvclib::TotalErrors;
+  countTaken_ = true;
+  if (depth_ == 0) return;
+  if (--depth_ != 0) return;
+  dvclib::CloseErrorFile();
+  if (errorTotal_ != 0) ui_.ShowErrorList(errorFile_);
+}

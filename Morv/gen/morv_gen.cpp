@@ -1,0 +1,158 @@
+#include "Morv/gen/morv_gen.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Morv/core/mem_source.h"
+#include "Morv/core/morv_app.h"
+#include "Qvtappl/docs/data_doc.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/tables/data_layer_startup.h"
+#include "platform/files/c_stream.h"
+
+namespace morvgen {
+namespace {
+
+constexpr const char* kUsage =
+    "Aufruf: morv-gen [--help] [--title NAME] [--register DATEI] QUELLE PROGRAMM\n"
+    "  Erzeugt im aktuellen Ordner (dem Hauptordner der Installation) ein Programm:\n"
+    "  liest das Projekt \"VERSION.MPJ\", setzt dessen Kopf und Definitionen vor den Text\n"
+    "  der Datei QUELLE, übersetzt im Speicher und schreibt das Programm nach PROGRAMM.\n"
+    "  --title NAME      Name des Programms (sonst der Name von PROGRAMM)\n"
+    "  --register DATEI  trägt die Zeilen der Datei in die Anwendungsliste \"AA\" ein\n"
+    "  Fehler der Übersetzung stehen in \"ERRS\" und auf der Standardfehlerausgabe.\n";
+
+// The console's answers: no questions (a command line cannot be asked), texts to
+// standard error.
+class ConsoleUi : public MorvUserInterface {
+ public:
+  bool AskYesNo(const CString&) override { return false; }
+  void ShowError(const CString& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+  void ShowErrorList(const std::string& errorFile) override {
+    std::string text;
+    if (ReadWhole(errorFile, text)) std::fwrite(text.data(), 1, text.size(), stderr);
+  }
+  void SetWindowTitle(const CString&) override {}
+
+  static bool ReadWhole(const std::string& path, std::string& text) {
+    std::FILE* in = platform::OpenStream(path, "rb");
+    if (in == nullptr) return false;
+    char block[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, in)) > 0) text.append(block, got);
+    std::fclose(in);
+    return true;
+  }
+};
+
+bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::FILE* out = platform::OpenStream(path, "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && written;
+}
+
+struct Options {
+  std::string title;
+  std::string registration;
+  std::string source;
+  std::string output;
+};
+
+// False for a wrong command line.
+bool ParseOptions(int argc, char** argv, Options& options, bool& help) {
+  std::vector<std::string> free;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--help" || word == "-h") {
+      help = true;
+      return true;
+    }
+    if (word == "--title" || word == "--register") {
+      if (i + 1 >= argc) return false;
+      (word == "--title" ? options.title : options.registration) = argv[++i];
+      continue;
+    }
+    if (word.starts_with("--")) return false;
+    free.emplace_back(word);
+  }
+  if (free.size() != 2) return false;
+  options.source = free[0];
+  options.output = free[1];
+  if (options.title.empty()) {
+    const std::size_t slash = options.output.find_last_of("\\/");
+    options.title = slash == std::string::npos ? options.output : options.output.substr(slash + 1);
+    const std::size_t dot = options.title.rfind('.');
+    if (dot != std::string::npos && dot > 0) options.title.resize(dot);
+  }
+  return true;
+}
+
+int Generate(const Options& options) {
+  ConsoleUi ui;
+  CMorvApp app(ui);
+  std::string body;
+  if (!ConsoleUi::ReadWhole(options.source, body)) {
+    std::fprintf(stderr, "morv-gen: %s kann nicht gelesen werden\n", options.source.c_str());
+    return 2;
+  }
+  std::string registration;
+  if (!options.registration.empty() && !ConsoleUi::ReadWhole(options.registration, registration)) {
+    std::fprintf(stderr, "morv-gen: %s kann nicht gelesen werden\n", options.registration.c_str());
+    return 2;
+  }
+  app.LoadProject(kProjectFileName);
+
+  QVTDataDoc doc;
+  doc.SetTitle(options.title);
+  CFormatMemFile source;
+  app.BeginGeneration(&doc, source);
+  {
+    GenerationLevel level(app);
+    MemPrintf(source, "%s\n", body.c_str());
+    MemTerminate(source);
+    app.CompileGenerated(&doc, source, true);
+  }
+  if (!doc.IsCompiled() || doc.GetImage().empty()) return 1;
+  const std::vector<std::uint8_t> image(doc.GetImage().begin(), doc.GetImage().end());
+  if (!WriteWhole(options.output, image)) {
+    std::fprintf(stderr, "morv-gen: %s kann nicht geschrieben werden\n", options.output.c_str());
+    return 2;
+  }
+  if (!registration.empty()) {
+    InitQVTPathes();
+    app.RegisterFromString(registration);
+    ld_shutdown();
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunMorvGen(int argc, char** argv) {
+  Options options;
+  bool help = false;
+  if (!ParseOptions(argc, argv, options, help)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  try {
+    return Generate(options);
+  } catch (const QVTError& error) {
+    std::fprintf(stderr, "morv-gen: %s\n", error.what());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "morv-gen: %s\n", error.what());
+  }
+  ld_shutdown();
+  return 2;
+}
+
+}  // namespace morvgen
