@@ -63,9 +63,9 @@ class CountingWindow : public WorkerOwner {
 class CountingMacro : public MacroPacer {
  public:
   void Pause() override { ++pauses; }
-  void Go() override { ++goes; }
+  void Go() override { went.Set(); }
   std::atomic<int> pauses = 0;
-  std::atomic<int> goes = 0;
+  Event went{EventMode::kManualReset};
 };
 
 // Tells the test when the worker has freed itself.
@@ -125,7 +125,21 @@ TEST_F(WorkerFixture, RequestsFromThreeThreadsAreServedInPostingOrder) {
   StopAndWait();
   EXPECT_EQ(window.pending, 0);
   EXPECT_EQ(macro.pauses, app.expected);
-  EXPECT_GE(macro.goes, 1);
+}
+
+TEST_F(WorkerFixture, TheMacroPlayerPausesPerRequestAndGoesOnWhenTheQueueRunsEmpty) {
+  StartWorker();
+  ASSERT_EQ(macro.went.Wait(), platform::WaitResult::kSignalled);  // idle at the start
+  macro.went.Reset();
+  worker->Post(kRequestWorkerOnly, RecordingApp::kBlockingRequest, 0, 0);
+  ASSERT_EQ(app.entered.Wait(), platform::WaitResult::kSignalled);
+  worker->Post(kRequestWorkerOnly, 1, 0, 0);
+  EXPECT_EQ(macro.pauses, 2);
+  EXPECT_FALSE(macro.went.IsSet());
+  app.release.Set();
+  ASSERT_EQ(macro.went.Wait(), platform::WaitResult::kSignalled);
+  EXPECT_EQ(worker->QueuedCount(), 0);
+  StopAndWait();
 }
 
 TEST_F(WorkerFixture, StopWithFiveQueuedFinishesTheOneInServiceAndDropsTheRest) {
