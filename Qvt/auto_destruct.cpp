@@ -109,6 +109,11 @@ std::intptr_t ObjectRegistry::OfferIdle() {
   return wanted;
 }
 
+void ObjectRegistry::ForEachLiving(const std::function<void(AutoDestruct&)>& visit) {
+  IdlePassUses uses(TakeLiving());
+  while (AutoDestruct* object = uses.Next()) visit(*object);
+}
+
 int ObjectRegistry::Count() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return objects_.GetCount();

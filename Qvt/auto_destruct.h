@@ -66,6 +66,10 @@ class QVT_SHELL_API ObjectRegistry {
   // the pass when its call has ended, so a call never runs on a deleted object.
   std::intptr_t OfferIdle();
 
+  // Runs visit on each living object in construction order, outside the lock and with a
+  // use of its own (as OfferIdle): visit may close, create and release objects.
+  void ForEachLiving(const std::function<void(AutoDestruct&)>& visit);
+
   // How many objects are listed.
   int Count() const;
   // Runs visit on each listed object under the registry's lock. visit must neither create

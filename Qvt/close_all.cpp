@@ -1,0 +1,38 @@
+#include "Qvt/close_all.h"
+
+#include "Qvt/auto_destruct.h"
+
+ClosingApplication::~ClosingApplication() = default;
+ClosingView::~ClosingView() = default;
+
+int CloseAllWindows() {
+  int refusals = 0;
+  ObjectRegistry::Instance().ForEachLiving([&](AutoDestruct& object) {
+    if (auto* application = dynamic_cast<ClosingApplication*>(&object)) {
+      if (application->CanClose(0) == 0) {
+        ++refusals;
+        return;
+      }
+      if (application->HasBaseWindow() && application->ClosesOnRequest())
+        application->SendClose();
+    } else if (auto* view = dynamic_cast<ClosingView*>(&object)) {
+      if (view->ClosesOnRequest()) view->SendClose();
+    }
+  });
+  if (refusals > 0) return kCloseRefused;
+  return ObjectRegistry::Instance().Count() > 0 ? kCloseObjectsRemain : kCloseAllGone;
+}
+
+bool CloseAllApplications(const std::function<bool()>& pump,
+                          const std::function<void(const char*)>& warn) {
+  if (ObjectRegistry::Instance().Count() == 0) return true;
+  for (;;) {
+    const int answer = CloseAllWindows();
+    if (answer == kCloseRefused) {
+      warn(kCloseRefusedText);
+      return false;
+    }
+    if (answer == kCloseAllGone) return true;
+    if (!pump()) return ObjectRegistry::Instance().Count() == 0;
+  }
+}

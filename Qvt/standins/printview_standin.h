@@ -1,0 +1,37 @@
+// Stand-ins of the print preview (QVTPrintView) and the progress window of a record run
+// (QVTLoopControlWnd) as closing everything meets them: WM_CLOSE runs the scripted onClose
+// (a test releases the object there, or later to close asynchronously).
+#pragma once
+
+#include <functional>
+
+#include "Qvt/auto_destruct.h"
+#include "Qvt/close_all.h"
+#include "Qvt/standins/export.h"
+#include "Qvtappl/tools/tools_string.h"
+
+class QVT_STANDINS_API QVTPrintView : public AutoDestruct, public ClosingView {
+ public:
+  bool ClosesOnRequest() const override { return true; }
+  void SendClose() override;
+  int CloseRequests() const { return closeRequests_; }
+  std::function<void()> onClose;
+
+ protected:
+  ~QVTPrintView() override;
+
+ private:
+  int closeRequests_ = 0;
+};
+
+class QVT_STANDINS_API QVTLoopControlWnd : public AutoDestruct, public ClosingView {
+ public:
+  // Enabled when it or its owner is.
+  bool ClosesOnRequest() const override { return enabled; }
+  void SendClose() override;
+  bool enabled = true;
+  std::function<void()> onClose;
+
+ protected:
+  ~QVTLoopControlWnd() override;
+};

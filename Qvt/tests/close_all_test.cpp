@@ -1,0 +1,89 @@
+// Closing everything over the living objects: refusals, print views that close later,
+// progress windows, applications that are left alone.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Qvt/auto_destruct.h"
+#include "Qvt/close_all.h"
+#include "Qvt/standins/printview_standin.h"
+#include "Qvt/standins/qvtapp_standin.h"
+
+namespace {
+
+struct CloseAllFixture : ::testing::Test {
+  void SetUp() override { ASSERT_EQ(ObjectRegistry::Instance().Count(), 0); }
+  void TearDown() override { EXPECT_EQ(ObjectRegistry::Instance().Count(), 0); }
+};
+
+TEST_F(CloseAllFixture, NothingOpenAnswersAllGone) {
+  EXPECT_EQ(CloseAllWindows(), kCloseAllGone);
+  EXPECT_TRUE(CloseAllApplications([] { return true; }, [](const char*) { FAIL(); }));
+}
+
+TEST_F(CloseAllFixture, PrintViewsAnswerObjectsRemainUntilTheyHaveClosed) {
+  auto* first = new QVTPrintView;
+  auto* second = new QVTPrintView;
+  EXPECT_EQ(CloseAllWindows(), kCloseObjectsRemain);
+  EXPECT_EQ(first->CloseRequests(), 1);
+  EXPECT_EQ(second->CloseRequests(), 1);
+  first->Release();
+  EXPECT_EQ(CloseAllWindows(), kCloseObjectsRemain);
+  second->Release();
+  EXPECT_EQ(CloseAllWindows(), kCloseAllGone);
+}
+
+TEST_F(CloseAllFixture, ARefusingApplicationGives99AndTheWarning) {
+  auto* refusing = new QVTVerw("Kunden - Verwaltung");
+  refusing->canClose = 0;
+  auto* view = new QVTPrintView;
+  view->onClose = [view] { view->Release(); };
+  EXPECT_EQ(CloseAllWindows(), kCloseRefused);
+  EXPECT_EQ(refusing->CloseAnswer(), 0);
+  std::string warned;
+  EXPECT_FALSE(CloseAllApplications([] { return true; },
+                                    [&](const char* text) { warned = text; }));
+  EXPECT_EQ(warned, "Bitte schliessen Sie erst alle alle offenen Abwicklungen");
+  refusing->Release();
+}
+
+TEST_F(CloseAllFixture, ApplicationsCloseOnlyWhenTheyMay) {
+  auto* verw = new QVTVerw("Artikel");
+  auto* disabled = new QVTVerw("Lager");
+  disabled->appWindowEnabled = false;
+  auto* windowless = new QVTApp("Liste");
+  windowless->hasBaseWindow = false;
+  auto* progress = new QVTLoopControlWnd;
+  progress->enabled = false;
+  int closed = 0;
+  for (QVTApp* app : {static_cast<QVTApp*>(verw), static_cast<QVTApp*>(disabled),
+                      windowless})
+    app->onClose = [&closed] { ++closed; };
+  progress->onClose = [&closed] { ++closed; };
+  EXPECT_EQ(CloseAllWindows(), kCloseObjectsRemain);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(verw->CloseAnswer(), 1);
+  for (AutoDestruct* object : {static_cast<AutoDestruct*>(verw),
+                               static_cast<AutoDestruct*>(disabled),
+                               static_cast<AutoDestruct*>(windowless),
+                               static_cast<AutoDestruct*>(progress)})
+    object->Release();
+}
+
+TEST_F(CloseAllFixture, CloseAllApplicationsPumpsUntilTheWindowsHaveGone) {
+  auto* app = new QVTVerw("Kunden");
+  // The window closes asynchronously: the close request only takes effect at the pump.
+  bool close_requested = false;
+  app->onClose = [&close_requested] { close_requested = true; };
+  int pumps = 0;
+  EXPECT_TRUE(CloseAllApplications(
+      [&] {
+        ++pumps;
+        if (close_requested && ObjectRegistry::Instance().Count() > 0) app->Release();
+        return true;
+      },
+      [](const char*) { FAIL(); }));
+  EXPECT_EQ(pumps, 1);
+}
+
+}  // namespace
