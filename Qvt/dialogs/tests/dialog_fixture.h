@@ -1,28 +1,13 @@
-// Pieces of the dialog tests: a scratch profile folder, and a printer backend that answers
-// from its lists and is installed while it lives.
+// A printer backend of the dialog tests: answers from its lists and is installed while it
+// lives.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "Qvt/dialogs/printer_backend.h"
-#include "testsupport/child_process.h"
 
 namespace dialogtest {
-
-// XDG_CONFIG_HOME points at a scratch folder while it lives, so the profile is the test's.
-class ScratchProfile {
- public:
-  ScratchProfile();
-  ~ScratchProfile();
-  ScratchProfile(const ScratchProfile&) = delete;
-  ScratchProfile& operator=(const ScratchProfile&) = delete;
-
- private:
-  testsupport::TempDir dir_;
-  std::optional<std::string> saved_;
-};
 
 class FakePrinters final : public PrinterBackend {
  public:

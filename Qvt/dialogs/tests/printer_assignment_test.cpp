@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "Qvt/dialogs/tests/dialog_fixture.h"
+#include "Qvt/tests/shell_fixture.h"
 #include "Qvtappl/ui/tests/ui_test_support.h"
 #include "testsupport/child_process.h"
 
@@ -42,7 +42,7 @@ TEST(LogicalPrinterFile, IsReadFromTheMainFolderNotTheCurrentOne) {
 }
 
 TEST(PrinterAssignmentTest, DefaultDeviceMatchesNetworkPrinterByBaseName) {
-  dialogtest::ScratchProfile profile;
+  shelltest::ProfileScope profile;
   PrinterAssignment page;
   page.Load({ParseLogicalPrinters("RECHNUNG,HP5\r\nLISTE\r\nLAGER,hp5\r\n"), true}, TwoPrinters(),
             kProfile, "");
@@ -57,7 +57,7 @@ TEST(PrinterAssignmentTest, DefaultDeviceMatchesNetworkPrinterByBaseName) {
 }
 
 TEST(PrinterAssignmentTest, ProfileAssignmentWinsAndUnknownDeviceLeavesUnassigned) {
-  dialogtest::ScratchProfile profile;
+  shelltest::ProfileScope profile;
   ASSERT_TRUE(kProfile.WriteString(kPrinterSection, "RECHNUNG", "Laser"));
   ASSERT_TRUE(kProfile.WriteString(kPrinterSection, "LISTE", "Verschwunden"));
   PrinterAssignment page;
@@ -73,7 +73,7 @@ TEST(PrinterAssignmentTest, ProfileAssignmentWinsAndUnknownDeviceLeavesUnassigne
 }
 
 TEST(PrinterAssignmentTest, OkWritesNewDeviceAndMasks) {
-  dialogtest::ScratchProfile profile;
+  shelltest::ProfileScope profile;
   ASSERT_TRUE(kProfile.WriteString(kPrinterSection, "RECHNUNG", "Laser"));
   PrinterAssignment page;
   page.Load({ParseLogicalPrinters("RECHNUNG\r\n"), true}, TwoPrinters(), kProfile, "");
@@ -86,7 +86,7 @@ TEST(PrinterAssignmentTest, OkWritesNewDeviceAndMasks) {
 }
 
 TEST(PrinterAssignmentTest, NoLogicalPrinterIgnoresSelections) {
-  dialogtest::ScratchProfile profile;
+  shelltest::ProfileScope profile;
   PrinterAssignment page;
   page.Load({{}, false}, TwoPrinters(), kProfile, "X");
   EXPECT_EQ(page.CurrentLogical(), -1);
