@@ -19,6 +19,7 @@ PageControl::PageControl(const QString& caption, QWidget* parent)
   connect(buttons, &QDialogButtonBox::accepted, this, &PageControl::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &PageControl::reject);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { BuildIfNeeded(index); });
+  resize(520, 480);
 }
 
 PageControl::~PageControl() = default;
@@ -39,7 +40,10 @@ void PageControl::ShowPage(int index) {
 void PageControl::BuildIfNeeded(int index) {
   if (index < 0 || index >= PageCount() || built_[static_cast<std::size_t>(index)]) return;
   built_[static_cast<std::size_t>(index)] = true;
-  pages_[static_cast<std::size_t>(index)]->Build(tabs_->widget(index));
+  QWidget* page = tabs_->widget(index);
+  pages_[static_cast<std::size_t>(index)]->Build(page);
+  // Controls made inside a page that is already on screen stay hidden until shown.
+  for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->show();
 }
 
 void PageControl::accept() {

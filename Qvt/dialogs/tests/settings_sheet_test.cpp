@@ -68,6 +68,7 @@ TEST_F(SettingsSheetTest, PrinterPageAssignsAndOkStoresEverything) {
   auto* logical = Find<QListWidget>(*sheet, "logical");
   auto* devices = Find<QListWidget>(*sheet, "devices");
   ASSERT_TRUE(logical && devices);
+  EXPECT_TRUE(logical->isVisible()) << "controls made after the sheet was shown are shown";
   ASSERT_EQ(logical->count(), 2);
   EXPECT_EQ(logical->item(0)->text(), "RECHNUNG (HP5)");
   EXPECT_EQ(logical->item(1)->text(), "LISTE");
