@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <filesystem>
+#include <set>
+#include <string>
 
 #include "Qvt/dialogs/printer_assignment.h"
 #include "Qvt/dialogs/settings_pages.h"
@@ -16,6 +19,10 @@
 #include "Qvt/qvt_app.h"
 #include "Qvt/tests/shell_fixture.h"
 #include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtdb/data_layer.h"
+#include "examples/demo_installation/demo_installation.h"
+#include "examples/demo_installation/table_layouts.h"
 #include "Qvtappl/ui/tests/ui_test_support.h"
 #include "platform/window/testing/gui_app.h"
 
@@ -157,6 +164,63 @@ TEST_F(SettingsSheetTest, PrinterPageNeverShownWritesNothing) {
 TEST_F(SettingsSheetTest, UnknownUserShowsNoSheet) {
   CQVTApp stranger;
   EXPECT_EQ(SettingsSheet::Create(stranger), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A user table of an older design ends with "usconfirmexit": the other switches start from
+// the program's values and live only there.
+TEST(SettingsSheetOldTable, OnlyTheTwoOldFieldsAreStored) {
+  shelltest::ProfileScope profile;
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/Formular");
+  std::filesystem::create_directories(dir.path() + "/Mandant0");
+  shelltest::WriteFile(dir.path() + "/Mandant0/MANDANT.TXT", "Alt\r\n");
+  demo::TableLayout layout = demo::UserTableLayout();
+  const std::set<std::string> newer = {"usstatusbar", "ustoolbar",      "usshowhits",
+                                       "usviewnavi",  "usnavifix",      "ussavesettings",
+                                       "usconfirmspooldelete"};
+  std::erase_if(layout.columns,
+                [&](const demo::Column& column) { return newer.count(column.symbol) != 0; });
+  demo::WriteTableDefinition(layout, dir.path() + "/Formular");
+  demo::UseInstallation(dir.path());
+  {
+    QVTMask mask(0, nullptr);
+    mask.Open("US", "", false);
+    mask.Invalidate();
+    *mask.FieldLink("usid") = "alt";
+    *mask.FieldLink("usname") = "Alter Benutzer";
+    *mask.FieldLink("uspreview") = "0";
+    *mask.FieldLink("usconfirmexit") = "1";
+    mask.Write();
+  }
+  uitest::TestFrame frame;
+  dialogtest::FakePrinters printers;
+  CQVTApp app;
+  ASSERT_EQ(app.ApplyUserRecord("alt"), 0);
+  app.Settings().toolBar = 0;
+  auto sheet = SettingsSheet::Create(app);
+  ASSERT_TRUE(sheet);
+  sheet->show();
+  auto* preview = sheet->findChild<QCheckBox*>("uspreview");
+  auto* toolBar = sheet->findChild<QCheckBox*>("ustoolbar");
+  ASSERT_TRUE(preview && toolBar);
+  EXPECT_FALSE(preview->isChecked());
+  EXPECT_FALSE(toolBar->isChecked()) << "a switch without field starts from the program";
+  preview->click();
+  toolBar->click();
+  sheet->accept();
+  EXPECT_EQ(app.Settings().preview, 1);
+  EXPECT_EQ(app.Settings().toolBar, 1);
+
+  app.Settings().preview = 0;
+  app.Settings().toolBar = 0;
+  ASSERT_EQ(app.ApplyUserRecord("alt"), 0);
+  EXPECT_EQ(app.Settings().preview, 1) << "stored in the record";
+  EXPECT_EQ(app.Settings().toolBar, 0) << "the record has no field for it";
+  ClearDBMap();
 }
 
 }  // namespace
