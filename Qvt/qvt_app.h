@@ -51,6 +51,7 @@ class QVT_SHELL_API CQVTApp {
 
   // The window program's services (null: none); they must outlive their use.
   void SetServices(ShellServices* services) { services_ = services; }
+  ShellServices* Services() const { return services_; }
 
   // Configuration, from the main folder (QVTMainPath), never the current folder:
   // "QVTCONF" (database keys, then run-time keys) and the "[RUNTIME]" of "VERSION.MPJ".

@@ -1,0 +1,42 @@
+#include "Qvt/dialogs/change_mandant_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Qvt/qvt_app.h"
+#include "platform/window/text.h"
+
+ChangeMandantDialog::ChangeMandantDialog(CQVTApp& app, QWidget* parent)
+    : QDialog(parent), app_(app), id_(new QLineEdit(this)), name_(new QLineEdit(this)) {
+  setWindowTitle(QStringLiteral("Mandanten wechseln"));
+  auto* layout = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  id_->setObjectName("mandant");
+  id_->setMaxLength(1);
+  id_->setText(qvtwin::ToQString(app.MandantId()));
+  name_->setObjectName("name");
+  name_->setReadOnly(true);
+  name_->setText(qvtwin::ToQString(app.MandantName()));
+  form->addRow(QStringLiteral("Mandant"), id_);
+  form->addRow(QString(), name_);
+  layout->addLayout(form);
+  auto* buttons = new QDialogButtonBox(this);
+  ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  ok_->setObjectName("ok");
+  buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName("cancel");
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // Only typing switches: the preset id is the current client firm already.
+  connect(id_, &QLineEdit::textEdited, this, [this](const QString& id) { OnIdChanged(id); });
+  id_->setFocus();
+}
+
+void ChangeMandantDialog::OnIdChanged(const QString& id) {
+  const bool switched = !id.isEmpty() && app_.SelectMandant(qvtwin::FromQString(id));
+  if (switched) name_->setText(qvtwin::ToQString(app_.MandantName()));
+  ok_->setEnabled(switched);
+}

@@ -1,0 +1,57 @@
+// The slot file and the "Laden/Speichern" dialog: saving one slot keeps the others, loading
+// an empty slot gives an empty text, and a text with line breaks keeps to its slot.
+#include "Qvt/dialogs/load_save_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "Qvt/tests/shell_fixture.h"
+#include "platform/window/testing/gui_app.h"
+#include "testsupport/child_process.h"
+
+namespace {
+
+TEST(SlotFileTest, LineBreaksStayInsideTheirSlot) {
+  SlotTexts texts;
+  texts[1] = "zwei\r\nZeilen";
+  texts[2] = "drei\nvier";
+  texts[9] = "C:\\neu\\";
+  const SlotTexts back = DecodeSlotFile(EncodeSlotFile(texts));
+  EXPECT_EQ(back[1], "zwei\r\nZeilen");
+  EXPECT_EQ(back[2], "drei\r\nvier");
+  EXPECT_EQ(back[9], "C:\\neu\\");
+  EXPECT_EQ(back[3], "");
+  EXPECT_EQ(DecodeSlotFile("a\nb")[1], "b");
+  EXPECT_EQ(DecodeSlotFile("a\r\nb\rc\n")[1], "b\r\nc");
+  EXPECT_EQ(DecodeSlotFile(std::string(300, 'x') + "\nb")[0].size(), kSlotTextLimit);
+}
+
+TEST(LoadSaveDialogTest, SaveSlotThreeKeepsTheOthersLoadEmptyGivesEmpty) {
+  qvtwin::testing::EnsureGuiApplication();
+  testsupport::TempDir dir;
+  const std::string file = dir.File("SLOTS.TXT");
+  shelltest::WriteFile(file, "null\neins\nzwei\nalt\n\n\n\n\n\nneun\n");
+  {
+    LoadSaveDialog dialog(file, "Kunde 4711", true);
+    dialog.show();
+    EXPECT_EQ(dialog.findChild<QPushButton*>("slot1")->text(), "&1 - eins");
+    dialog.findChild<QPushButton*>("slot3")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(shelltest::ReadFile(file), "null\neins\nzwei\nKunde 4711\n\n\n\n\n\nneun\n");
+  {
+    LoadSaveDialog dialog(file, "bleibt nicht", false);
+    dialog.findChild<QPushButton*>("slot5")->click();
+    EXPECT_EQ(dialog.Current(), "");
+  }
+  {
+    LoadSaveDialog dialog(file, "", false);
+    dialog.findChild<QPushButton*>("slot3")->click();
+    EXPECT_EQ(dialog.Current(), "Kunde 4711");
+  }
+  EXPECT_EQ(shelltest::ReadFile(file), "null\neins\nzwei\nKunde 4711\n\n\n\n\n\nneun\n")
+      << "loading writes nothing";
+}
+
+}  // namespace
