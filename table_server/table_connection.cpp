@@ -24,7 +24,6 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/qvtdbkey.h"
 #include "Qvtdb/index/key_limits.h"
-#include "Qvtdb/index/key_limits.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/selection.h"
 #include "Qvtdb/tables/statistics.h"
