@@ -57,12 +57,12 @@ std::string RequestedPlatform() {
 }
 
 // Qt ends a program whose display cannot be opened; given the offscreen platform to fall
-// back on it goes on instead, and the copier learns that its window cannot be shown.
-std::vector<char*> ArgumentsWithFallback(int argc, char** argv, std::string* platforms) {
-  *platforms = RequestedPlatform() + ";offscreen";
+// back on (platforms: "<requested>;offscreen", kept alive by the caller) it goes on
+// instead, and the copier learns that its window cannot be shown.
+std::vector<char*> ArgumentsWithFallback(int argc, char** argv, std::string& platforms) {
   std::vector<char*> arguments(argv, argv + argc);
   arguments.push_back(const_cast<char*>("-platform"));
-  arguments.push_back(platforms->data());
+  arguments.push_back(platforms.data());
   arguments.push_back(nullptr);
   return arguments;
 }
@@ -96,10 +96,10 @@ int main(int argc, char** argv) {
   // splitting gives it for a command line.
   const std::optional<std::string> reload = qvtcp::ReloadValueOf(tokens);
   if (HasDisplay()) {
-    std::string platforms;
-    std::vector<char*> arguments = ArgumentsWithFallback(argc, argv, &platforms);
-    int count = static_cast<int>(arguments.size()) - 1;
     const std::string requested = RequestedPlatform();
+    std::string platforms = requested + ";offscreen";
+    std::vector<char*> arguments = ArgumentsWithFallback(argc, argv, platforms);
+    int count = static_cast<int>(arguments.size()) - 1;
     const std::string requestedName = requested.substr(0, requested.find_first_of(":;"));
     QApplication application(count, arguments.data());
     if (QApplication::platformName() != QString::fromStdString(requestedName)) {
