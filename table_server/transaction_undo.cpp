@@ -1,5 +1,5 @@
 // TransactionUndo (see the header). Every byte is kept at most once, at its first write in
-// the transaction, so the kept pieces never overlap and rolling back may write them in any
+// the transaction, so the kept runs never overlap and rolling back may write them in any
 // order. The record file of a served table has no slot cache, and the index file writes
 // its pages at the latest when the transaction ends, so once the transaction has ended
 // every change is in the files and every earlier byte it overwrote is kept.
@@ -78,7 +78,7 @@ void TransactionUndo::Keep(int which, std::int64_t from, std::int64_t to) {
     bytes.resize(static_cast<std::size_t>(end - gap));
     const int got = std::max(files_[which]->FRead(bytes.data(), static_cast<int>(bytes.size()), gap), 0);
     // Bytes behind the file's physical end were never there: nothing to put back.
-    if (got > 0) pieces_.push_back({which, gap, got, Store(bytes.data(), got)});
+    if (got > 0) runs_.push_back({which, gap, got, Store(bytes.data(), got)});
   };
   while (it != covered.end() && it->first <= to) {
     keepGap(it->first);
@@ -131,14 +131,14 @@ void TransactionUndo::RollBack() {
   for (int which = 0; which < kFiles; ++which)
     if (files[which] != nullptr) sizes[which] = files[which]->FileHandle::FileSize();
   std::vector<unsigned char> bytes;
-  for (const Piece& piece : pieces_) {
+  for (const KeptRun& run : runs_) {
     // A file never shrinks under the server; should another program have cut it, what
     // lies behind its end now is not written back (that would lengthen it again).
-    const std::int64_t inside = std::min<std::int64_t>(piece.n, sizes[piece.file] - piece.offset);
+    const std::int64_t inside = std::min<std::int64_t>(run.n, sizes[run.file] - run.offset);
     if (inside <= 0) continue;
-    bytes.resize(static_cast<std::size_t>(piece.n));
-    Load(piece.at, bytes.data(), piece.n);
-    files[piece.file]->FRestore(bytes.data(), static_cast<int>(inside), piece.offset);
+    bytes.resize(static_cast<std::size_t>(run.n));
+    Load(run.at, bytes.data(), run.n);
+    files[run.file]->FRestore(bytes.data(), static_cast<int>(inside), run.offset);
   }
   if (qvtdb::DurableWrites()) {
     for (LFile* file : files)
@@ -146,7 +146,7 @@ void TransactionUndo::RollBack() {
   }
   for (LFile* file : files)
     if (file != nullptr) file->ForgetCachedState();
-  pieces_.clear();
+  runs_.clear();
 }
 
 }  // namespace tblserver

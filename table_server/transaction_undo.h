@@ -57,7 +57,7 @@ class TransactionUndo final : public FileWriteObserver {
  private:
   static constexpr int kFiles = 2;  // the record file, the index file
   // A run of earlier bytes of one file, at `at` in the store.
-  struct Piece {
+  struct KeptRun {
     int file;
     std::int64_t offset;
     int n;
@@ -74,7 +74,7 @@ class TransactionUndo final : public FileWriteObserver {
   std::int64_t begin_end_[kFiles] = {-1, -1};  // -1: not known yet, every byte is kept
   // Per file: the byte ranges [first, second) already kept, none overlapping or touching.
   std::map<std::int64_t, std::int64_t> covered_[kFiles];
-  std::vector<Piece> pieces_;
+  std::vector<KeptRun> runs_;
   std::int64_t memory_bytes_;
   std::vector<unsigned char> memory_;
   platform::File spill_;
