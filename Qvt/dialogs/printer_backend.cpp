@@ -40,15 +40,11 @@ constexpr std::array<ReasonBit, 16> kReasonBits{{
 
 constexpr int kCupsStateStopped = 5;
 
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 std::uint32_t ReasonStatus(std::string_view reason) {
   if (reason.empty() || reason == "none") return 0;
   if (reason == "offline-report") return kPrinterOffline;
-  if (EndsWith(reason, "-warning") || EndsWith(reason, "-report")) return 0;
-  if (EndsWith(reason, "-error")) reason.remove_suffix(6);
+  if (reason.ends_with("-warning") || reason.ends_with("-report")) return 0;
+  if (reason.ends_with("-error")) reason.remove_suffix(6);
   for (const ReasonBit& entry : kReasonBits) {
     if (entry.keyword == reason) return entry.bit;
   }

@@ -78,7 +78,7 @@ bool QVTClientWnd::IsPaintBusy() {
   std::unique_lock lock(paint_mutex_, std::chrono::milliseconds(10));
   if (!lock.owns_lock()) {
     // The lock is held longer than a paint may wait: try again from the queue.
-    AddInvalidRect(QRect(), false);
+    AddInvalidRect(QRect());
     qvtwin::PostMessage(Id(), kMsgFlushInvalid, 0, 0);
     return true;
   }
@@ -112,19 +112,18 @@ void QVTClientWnd::EndUpdate() {
     repaint = update_count_ == 0 && repaint_wanted_.exchange(false);
   }
   if (repaint) {
-    AddInvalidRect(QRect(), true);
+    AddInvalidRect(QRect());
     qvtwin::PostMessage(Id(), kMsgFlushInvalid, 0, 0);
   }
 }
 
-void QVTClientWnd::AddInvalidRect(const QRect& rect, bool erase) {
+void QVTClientWnd::AddInvalidRect(const QRect& rect) {
   std::lock_guard lock(invalid_mutex_);
   // An empty rectangle stands for the whole window and stays so.
   if (rect.isEmpty() || (invalid_count_ > 0 && invalid_rect_.isEmpty()))
     invalid_rect_ = QRect();
   else
     invalid_rect_ = invalid_count_ > 0 ? invalid_rect_.united(rect) : rect;
-  invalid_erase_ = invalid_erase_ || erase;
   ++invalid_count_;
 }
 
@@ -135,7 +134,6 @@ void QVTClientWnd::FlushInvalidRect() {
     if (invalid_count_ == 0) return;
     rect = invalid_rect_;
     invalid_count_ = 0;
-    invalid_erase_ = false;
     invalid_rect_ = QRect();
   }
   if (rect.isEmpty())

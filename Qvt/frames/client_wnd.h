@@ -52,8 +52,9 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   // Closes an update; the last one repaints a window whose paint was put off.
   void EndUpdate();
 
-  // Any thread: collects an invalid rectangle (empty: the whole window).
-  void AddInvalidRect(const QRect& rect, bool erase);
+  // Any thread: collects an invalid rectangle (empty: the whole window). The client area
+  // fills its background on every update, so there is no separate erase request.
+  void AddInvalidRect(const QRect& rect);
   // GUI thread (message 4159): invalidates what was collected.
   void FlushInvalidRect();
 
@@ -90,7 +91,6 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
 
   std::mutex invalid_mutex_;        // guards the collected invalid area
   QRect invalid_rect_;
-  bool invalid_erase_ = false;
   int invalid_count_ = 0;
 
   mutable std::mutex worker_mutex_;  // guards worker_ and close_when_ended_

@@ -115,8 +115,8 @@ TEST_F(ClientWndFixture, ARefusedCloseLeavesTheWindowAndItsWorker) {
 TEST_F(ClientWndFixture, CollectedInvalidAreasAreFlushedOnTheGuiThread) {
   const int before = window->paints;
   std::thread worker([&] {
-    window->AddInvalidRect(QRect(0, 0, 10, 10), false);
-    window->AddInvalidRect(QRect(20, 20, 10, 10), true);
+    window->AddInvalidRect(QRect(0, 0, 10, 10));
+    window->AddInvalidRect(QRect(20, 20, 10, 10));
     qvtwin::PostMessage(window->Id(), kMsgFlushInvalid, 0, 0);
   });
   worker.join();
