@@ -26,8 +26,9 @@ class CMorvProject {
 
   // Replaces all six texts by those of the file's bytes and rebuilds the type
   // definitions. Lines before the first known header and header lines of other names
-  // are ignored; the rest of a line cut at kMaxLineLength is never a header; title and help-id lines are joined without separator, the other
-  // sections keep each line with CR LF. Any bytes are accepted.
+  // are ignored; the rest of a line cut at kMaxLineLength is never a header. Title and
+  // help-id lines are joined without separator, the other sections keep each line with
+  // CR LF. Any bytes are accepted.
   void Read(std::string_view bytes);
   // The file's bytes: title, type definitions and help ids always; comment, defines and
   // run-time variables only when not empty. A text that already ends with CR LF gets no

@@ -98,7 +98,7 @@ TEST(MorvProjectTest, DamagedFilesLoadWhatTheyCan) {
   }
   CMorvProject project;
   project.Read("[TITLE]\r\n" + longLine + "\r\n[TYPEDEFS]\r\nA 1,2");
-  // Lines longer than 255 characters arrive in pieces; the title joins them again.
+  // Lines longer than 255 characters arrive as several lines; the title joins them again.
   EXPECT_EQ(project.Title(), longLine);
   EXPECT_NE(project.FindTypeDef("A"), nullptr);
   // The rest of a cut line is no header, even when it reads like one.

@@ -40,8 +40,11 @@ std::int32_t ScaleSaturated(std::int32_t value, int numerator, int denominator) 
   return static_cast<std::int32_t>(std::clamp(scaled, kLow, kHigh));
 }
 
-std::int32_t DevicePixelsToUnits(std::int32_t pixels, int unitsPerInch, int pixelsPerInch) {
-  return ScaleSaturated(pixels, unitsPerInch, pixelsPerInch);
+// The registered screen's pixels per inch across and down, 96 while none is registered.
+CSize ScreenPixelsPerInch() {
+  const ToolsDeviceContext* screen = screenContext.load();
+  if (screen == nullptr) return {kDefaultScreenPixelsPerInch, kDefaultScreenPixelsPerInch};
+  return {screen->PixelsPerInchX(), screen->PixelsPerInchY()};
 }
 
 }  // namespace
@@ -56,26 +59,20 @@ int ResY(const ToolsDeviceContext& dc) { return dc.PixelsPerInchY(); }
 
 void SetScreenDeviceContext(const ToolsDeviceContext* screen) { screenContext.store(screen); }
 
-int ScreenResY() {
-  const ToolsDeviceContext* screen = screenContext.load();
-  return screen != nullptr ? screen->PixelsPerInchY() : kDefaultScreenPixelsPerInch;
-}
+int ScreenResY() { return ScreenPixelsPerInch().cy; }
 
 CSize DevSize(const CSize& units, int mappingMode) {
   const int unitsPerInch = DeviceUnitsPerInch(mappingMode);
   if (unitsPerInch == 0) return units;
-  const ToolsDeviceContext* screen = screenContext.load();
-  const int perInchX = screen != nullptr ? screen->PixelsPerInchX() : kDefaultScreenPixelsPerInch;
-  const int perInchY = screen != nullptr ? screen->PixelsPerInchY() : kDefaultScreenPixelsPerInch;
-  return {ScaleSaturated(units.cx, perInchX, unitsPerInch), ScaleSaturated(units.cy, perInchY, unitsPerInch)};
+  const CSize perInch = ScreenPixelsPerInch();
+  return {ScaleSaturated(units.cx, perInch.cx, unitsPerInch),
+          ScaleSaturated(units.cy, perInch.cy, unitsPerInch)};
 }
 
 CSize LogSize(const CSize& pixels, int mappingMode) {
   const int unitsPerInch = DeviceUnitsPerInch(mappingMode);
   if (unitsPerInch == 0) return pixels;
-  const ToolsDeviceContext* screen = screenContext.load();
-  const int perInchX = screen != nullptr ? screen->PixelsPerInchX() : kDefaultScreenPixelsPerInch;
-  const int perInchY = screen != nullptr ? screen->PixelsPerInchY() : kDefaultScreenPixelsPerInch;
-  return {DevicePixelsToUnits(pixels.cx, unitsPerInch, perInchX),
-          DevicePixelsToUnits(pixels.cy, unitsPerInch, perInchY)};
+  const CSize perInch = ScreenPixelsPerInch();
+  return {ScaleSaturated(pixels.cx, unitsPerInch, perInch.cx),
+          ScaleSaturated(pixels.cy, unitsPerInch, perInch.cy)};
 }
