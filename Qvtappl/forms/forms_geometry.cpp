@@ -6,11 +6,6 @@
 
 namespace qvtforms {
 
-CRect NormalizedRect(const CRect& rect) {
-  return {std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
-          std::max(rect.left, rect.right), std::max(rect.top, rect.bottom)};
-}
-
 std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }

@@ -1,6 +1,7 @@
-// Rectangle helpers of groups and form documents: normalising and uniting the
-// layout rectangles of items (y grows upward, so a normalised rectangle has its smaller y
-// in the top member). Internal to the document library.
+// Rectangle helpers of groups and form documents: uniting the layout rectangles of items
+// (y grows upward, so a normalised rectangle has its smaller y in the top member;
+// NormalizedRect and RectContains are in Qvtappl/print/size_handles.h). Internal to the
+// document library.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,6 @@
 
 namespace qvtforms {
 
-// left <= right and top <= bottom.
-CRect NormalizedRect(const CRect& rect);
 // a - b wrapping around as two's complement: coordinates come from files, and a damaged
 // file must not make the arithmetic undefined.
 std::int32_t WrapSub(std::int32_t a, std::int32_t b);

@@ -14,6 +14,7 @@
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_data.h"
 #include "Qvtappl/print/raster.h"
+#include "Qvtappl/print/size_handles.h"
 #include "Qvtappl/program/designer_flag.h"
 #include "Qvtappl/tools/tools_device.h"
 #include "Qvtcom/store/dynamic_factory.h"
@@ -164,10 +165,10 @@ CRect CPrintGroup::GetBounds() const { return {GetLeft(), GetTop(), GetRight(), 
 std::int32_t CPrintGroup::GetHeight() const { return qvtforms::WrapSub(GetBottom(), GetTop()); }
 
 CRect CPrintGroup::GetRealBounds() const {
-  if (items_.empty()) return qvtforms::NormalizedRect(CPrintItem::GetBounds());
-  CRect united = qvtforms::NormalizedRect(items_.front()->GetBounds());
+  if (items_.empty()) return NormalizedRect(CPrintItem::GetBounds());
+  CRect united = NormalizedRect(items_.front()->GetBounds());
   for (const auto& item : items_) {
-    const CRect bounds = qvtforms::NormalizedRect(item->GetBounds());
+    const CRect bounds = NormalizedRect(item->GetBounds());
     united = {std::min(united.left, bounds.left), std::min(united.top, bounds.top),
               std::max(united.right, bounds.right), std::max(united.bottom, bounds.bottom)};
   }
@@ -178,11 +179,7 @@ CPrintItem* CPrintGroup::Hit(const CPoint& point) {
   for (auto& item : items_) {
     if (CPrintItem* hit = item->Hit(point)) return hit;
   }
-  const CRect title = qvtforms::NormalizedRect(titleRect_);
-  if (point.x >= title.left && point.x < title.right && point.y >= title.top && point.y < title.bottom) {
-    return this;
-  }
-  return nullptr;
+  return RectContains(titleRect_, point) ? this : nullptr;
 }
 
 CPrintGroup* CPrintGroup::GroupHit(const CPoint& point) {
