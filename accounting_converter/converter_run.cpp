@@ -11,10 +11,10 @@
 #include "accounting_converter/presort.h"
 #include "accounting_converter/text_rules.h"
 #include "accounting_converter/writer.h"
+#include "accounting_converter/writer_hooks.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/data_layer_startup.h"
-#include "platform/files/file.h"
 #include "platform/files/file_operations.h"
 #include "platform/files/native_path.h"
 #include "platform/processes/process.h"
@@ -64,28 +64,23 @@ void StartFollowUp(const std::string& command, ConverterView& view) {
     view.ShowError(Text1252("Kann ") + command + Text1252(" nicht ausführen"));
 }
 
-bool OutputExistsHere(const char* name) {
-  platform::File file;
-  return file.Open(Native(name), platform::OpenOptions{}).ok();
-}
-
 class ConverterRun {
  public:
   ConverterRun(const RunSetup& setup, ConverterView& view) : setup_(setup), view_(view) {}
 
-  // Returns the SPAWN command of the transfer kind (empty when none).
   ~ConverterRun() {
     if (engine_started_) ld_shutdown();
   }
   ConverterRun(const ConverterRun&) = delete;
   ConverterRun& operator=(const ConverterRun&) = delete;
 
+  // Returns the SPAWN command of the transfer kind (empty when none).
   std::string Run() {
     options_ = ParseZorbOptions(setup_.words);
     // Inside an installation (its "QVTCONF" in the current folder) the engine's paths
     // come from it, and its temporary folder holds the booking file.
     std::string temp_folder = setup_.temp_folder;
-    if (OutputExistsHere("QVTCONF")) {
+    if (OutputExists(Native("QVTCONF"))) {
       engine_started_ = true;
       InitQVTPathes();
       temp_folder = std::string(QVTTempPath().View());

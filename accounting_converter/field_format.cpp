@@ -10,24 +10,25 @@
 #include "accounting_converter/text_rules.h"
 
 namespace zorb {
-namespace {
 
-std::string RightAligned(std::string text, int width, char fill = ' ') {
+std::string RightAligned(std::string text, int width, char fill) {
   const auto w = static_cast<std::size_t>(width);
   if (text.size() >= w) return text.substr(text.size() - w);
   return std::string(w - text.size(), fill) + text;
 }
+
+std::string LeftInWidth(std::string text, int width) {
+  text.resize(static_cast<std::size_t>(width), ' ');
+  return text;
+}
+
+namespace {
 
 std::string ZeroFilled(std::string text, int width) {
   std::string aligned = RightAligned(std::move(text), width);
   for (char& c : aligned)
     if (c == ' ') c = '0';
   return aligned;
-}
-
-std::string LeftInWidth(std::string text, int width) {
-  text.resize(static_cast<std::size_t>(width), ' ');
-  return text;
 }
 
 std::string Whole(double v) { return std::to_string(std::llround(v)); }

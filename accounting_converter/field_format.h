@@ -15,6 +15,11 @@ struct LayoutEntry {
   const char* default_text = "";  // the comma-separated writer's value for an empty field
 };
 
+// The text's last `width` characters, or the text right-aligned in `width` with `fill`.
+std::string RightAligned(std::string text, int width, char fill = ' ');
+// The text cut or padded with blanks to `width`.
+std::string LeftInWidth(std::string text, int width);
+
 struct DateParts {
   std::string dd, mm, yyyy;
 };

@@ -20,17 +20,6 @@ constexpr int kFlag200 = 0x200;
 // Beyond this a number has no exact whole value; it is written as it is.
 constexpr double kGenericWholeLimit = 9.0e15;
 
-std::string GenericInWidth(std::string text, int width) {
-  text.resize(static_cast<std::size_t>(width), ' ');
-  return text;
-}
-
-std::string GenericRightAligned(const std::string& text, int width) {
-  const auto w = static_cast<std::size_t>(width);
-  if (text.size() >= w) return text.substr(text.size() - w);
-  return std::string(w - text.size(), ' ') + text;
-}
-
 std::string GenericFixed(double value, int decimals) {
   char buffer[400];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
@@ -53,7 +42,7 @@ std::string GenericNumber(std::string_view value, const GenericEntry& entry, boo
     for (char& c : text)
       if (c == '.') c = ',';
   }
-  text = GenericRightAligned(text, entry.width);
+  text = RightAligned(text, entry.width);
   if ((entry.type & kFlag40) != 0) {
     for (char& c : text)
       if (c == ' ' || c == '+' || c == '-') c = '0';
@@ -71,7 +60,7 @@ std::string GenericText(std::string_view value, const GenericEntry& entry) {
   if ((entry.type & kFlag200) != 0) {
     while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
   }
-  std::string text = GenericInWidth(entry.text + std::string(value), entry.width);
+  std::string text = LeftInWidth(entry.text + std::string(value), entry.width);
   if ((entry.type & kFlag40) != 0) text = Upper1252(text);
   if ((entry.type & kFlag80) != 0) {
     const std::size_t last = text.find_last_not_of(' ');
@@ -126,7 +115,7 @@ void FormatGenericValue(std::string_view value, const GenericEntry& entry, bool 
     case 25: date = d.mm + d.yyyy; break;
     default: throw ConverterError("Fehler in Typenkonvertierung");
   }
-  out += GenericInWidth(std::move(date), entry.width);
+  out += LeftInWidth(std::move(date), entry.width);
 }
 
 }  // namespace zorb
