@@ -35,8 +35,7 @@ QVTDBDoc::~QVTDBDoc() {
 }
 
 void QVTDBDoc::ReleaseFieldProxies() {
-  for (const auto& [field, cell] : fieldProxies_) dvrun::FreeFieldProxy(cell);
-  fieldProxies_.clear();
+  fieldProxies_.Release();
 }
 
 void QVTDBDoc::FreeRunFields() {
@@ -168,32 +167,47 @@ DBFieldBase* QVTDBDoc::LookupFieldSymbol(const char* symbol) {
   return application != nullptr ? application->FindSymbol(CString(name), 0).field : nullptr;
 }
 
-SAddr QVTDBDoc::FieldProxyCell(DBFieldBase* field) {
-  auto it = fieldProxies_.find(field);
-  if (it != fieldProxies_.end()) return it->second;
+// ---- DocFieldCells (doc_field_cells.h) ----
+
+SAddr DocFieldCells::CellOf(DBFieldBase* field) {
+  auto it = cells_.find(field);
+  if (it != cells_.end()) return it->second;
   const SAddr cell = dvrun::NewFieldProxy(field);
-  fieldProxies_.emplace(field, cell);
+  cells_.emplace(field, cell);
   return cell;
 }
 
-intptr_t QVTDBDoc::Call(int code, void* first, void* second) {
+void DocFieldCells::Release() {
+  for (const auto& [field, cell] : cells_) dvrun::FreeFieldProxy(cell);
+  cells_.clear();
+}
+
+intptr_t DocFieldCells::Call(QVTDataDoc& doc, const char* fieldTypeName,
+                             const std::function<DBFieldBase*(const char*)>& lookup, int code,
+                             void* first, void* second) {
   const char* text = static_cast<const char*>(first);
   switch (code) {
     case kDocCallField: {
       if (text == nullptr) return 0;
-      DBFieldBase* field = LookupFieldSymbol(text);
-      return field != nullptr ? reinterpret_cast<intptr_t>(ArenaPtr(FieldProxyCell(field))) : 0;
+      DBFieldBase* field = lookup(text);
+      return field != nullptr ? reinterpret_cast<intptr_t>(ArenaPtr(CellOf(field))) : 0;
     }
     case kDocCallVariable:
-      return text != nullptr ? reinterpret_cast<intptr_t>(FindVariable(text)) : 0;
+      return text != nullptr ? reinterpret_cast<intptr_t>(doc.FindVariable(text)) : 0;
     case kDocCallType:
       if (text == nullptr) return 0;
-      if (LookupFieldSymbol(text) != nullptr) return reinterpret_cast<intptr_t>(kFieldTypeName);
-      return reinterpret_cast<intptr_t>(FindVarType(text));
+      if (lookup(text) != nullptr) return reinterpret_cast<intptr_t>(fieldTypeName);
+      return reinterpret_cast<intptr_t>(doc.FindVarType(text));
     case kDocCallMessage:
       if (text != nullptr) QVTMessageBox(text, kMbIconStop);
       return 0;
     default:
-      return QVTDataDoc::Call(code, first, second);
+      return doc.QVTDataDoc::Call(code, first, second);
   }
+}
+
+intptr_t QVTDBDoc::Call(int code, void* first, void* second) {
+  return fieldProxies_.Call(
+      *this, kFieldTypeName, [this](const char* name) { return LookupFieldSymbol(name); }, code,
+      first, second);
 }

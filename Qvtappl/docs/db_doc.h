@@ -38,6 +38,7 @@
 #include <memory>
 
 #include "Qvtappl/docs/data_doc.h"
+#include "Qvtappl/docs/doc_field_cells.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/export.h"
 
@@ -45,12 +46,6 @@ class QVTFile;
 
 // Field flag bit 15: the field is excluded by an ifdef whose name is not defined.
 inline constexpr std::uint32_t kFieldFlagExcluded = 0x8000;
-
-// Call-back codes an application definition answers in addition to the base's.
-inline constexpr int kDocCallField = 4097;     // symbol -> the field's cell
-inline constexpr int kDocCallVariable = 4098;  // name -> a program global's cell
-inline constexpr int kDocCallType = 4106;      // name -> its type name
-inline constexpr int kDocCallMessage = 4126;   // text -> shown as an error box
 
 class QVTAPPL_API QVTDBDoc : public QVTDataDoc {
  public:
@@ -148,8 +143,6 @@ class QVTAPPL_API QVTDBDoc : public QVTDataDoc {
   // The field of record type 0 with that symbol (not excluded) when the symbol begins with
   // the short name, else the application's; null when neither has it. Selects type 0.
   DBFieldBase* LookupFieldSymbol(const char* symbol);
-  // The proxy cell of a field, made on first use.
-  SAddr FieldProxyCell(DBFieldBase* field);
   void ReleaseFieldProxies();
   void FreeRunFields();
   // Loading and storing of one record type's fields (db_doc_store.cpp).
@@ -183,5 +176,5 @@ class QVTAPPL_API QVTDBDoc : public QVTDataDoc {
   std::int32_t encrypted_ = 0;
   std::int32_t indexBlock_ = 0;
   std::int32_t chaining_ = 0;
-  std::map<DBFieldBase*, SAddr> fieldProxies_;  // cells answered for 4097
+  DocFieldCells fieldProxies_;  // cells answered for 4097
 };

@@ -77,8 +77,7 @@ QVTBUDoc::~QVTBUDoc() {
 }
 
 void QVTBUDoc::ReleaseFieldCells() {
-  for (const auto& [field, cell] : fieldCells_) dvrun::FreeFieldProxy(cell);
-  fieldCells_.clear();
+  fieldCells_.Release();
 }
 
 void QVTBUDoc::ClearDocument() {
@@ -287,32 +286,7 @@ DBFieldBase* QVTBUDoc::LookupField(const char* name) const {
   return application_->FindSymbol(name, 0, nullptr, nullptr);
 }
 
-SAddr QVTBUDoc::FieldCell(DBFieldBase* field) {
-  auto it = fieldCells_.find(field);
-  if (it != fieldCells_.end()) return it->second;
-  const SAddr cell = dvrun::NewFieldProxy(field);
-  fieldCells_.emplace(field, cell);
-  return cell;
-}
-
 intptr_t QVTBUDoc::Call(int code, void* first, void* second) {
-  const char* text = static_cast<const char*>(first);
-  switch (code) {
-    case kDocCallField: {
-      if (text == nullptr) return 0;
-      DBFieldBase* field = LookupField(text);
-      return field != nullptr ? reinterpret_cast<intptr_t>(ArenaPtr(FieldCell(field))) : 0;
-    }
-    case kDocCallVariable:
-      return text != nullptr ? reinterpret_cast<intptr_t>(FindVariable(text)) : 0;
-    case kDocCallType:
-      if (text == nullptr) return 0;
-      if (LookupField(text) != nullptr) return reinterpret_cast<intptr_t>(kBUFieldTypeName);
-      return reinterpret_cast<intptr_t>(FindVarType(text));
-    case kDocCallMessage:
-      if (text != nullptr) QVTMessageBox(text, kMbIconStop);
-      return 0;
-    default:
-      return QVTDataDoc::Call(code, first, second);
-  }
+  return fieldCells_.Call(
+      *this, kBUFieldTypeName, [this](const char* name) { return LookupField(name); }, code, first, second);
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Qvtappl/docs/data_doc.h"
+#include "Qvtappl/docs/doc_field_cells.h"
 #include "Qvtappl/export.h"
 #include "Qvtappl/rules/bu_items.h"
 
@@ -114,7 +115,6 @@ class QVTAPPL_API QVTBUDoc : public QVTDataDoc {
   void Unbind();
   // The field that 4097 and 4106 find for a name, null when none.
   DBFieldBase* LookupField(const char* name) const;
-  SAddr FieldCell(DBFieldBase* field);
   void ReleaseFieldCells();
 
   CString tableName_;
@@ -134,5 +134,5 @@ class QVTAPPL_API QVTBUDoc : public QVTDataDoc {
   std::span<const BUTrigger> triggers_;
   std::uint8_t editPositions_ = 0;
   QVTBaseApp* application_ = nullptr;
-  std::map<DBFieldBase*, SAddr> fieldCells_;  // cells answered for 4097
+  DocFieldCells fieldCells_;  // cells answered for 4097
 };

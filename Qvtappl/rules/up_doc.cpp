@@ -28,8 +28,7 @@ QVTUPDoc::~QVTUPDoc() {
 }
 
 void QVTUPDoc::ReleaseFieldCells() {
-  for (const auto& [field, cell] : fieldCells_) dvrun::FreeFieldProxy(cell);
-  fieldCells_.clear();
+  fieldCells_.Release();
 }
 
 void QVTUPDoc::ClearDocument() {
@@ -112,32 +111,7 @@ DBFieldBase* QVTUPDoc::LookupField(const char* name) const {
   return application_ != nullptr ? application_->FindSymbol(name, 0, nullptr, nullptr) : nullptr;
 }
 
-SAddr QVTUPDoc::FieldCell(DBFieldBase* field) {
-  auto it = fieldCells_.find(field);
-  if (it != fieldCells_.end()) return it->second;
-  const SAddr cell = dvrun::NewFieldProxy(field);
-  fieldCells_.emplace(field, cell);
-  return cell;
-}
-
 intptr_t QVTUPDoc::Call(int code, void* first, void* second) {
-  const char* text = static_cast<const char*>(first);
-  switch (code) {
-    case kDocCallField: {
-      if (text == nullptr) return 0;
-      DBFieldBase* field = LookupField(text);
-      return field != nullptr ? reinterpret_cast<intptr_t>(ArenaPtr(FieldCell(field))) : 0;
-    }
-    case kDocCallVariable:
-      return text != nullptr ? reinterpret_cast<intptr_t>(FindVariable(text)) : 0;
-    case kDocCallType:
-      if (text == nullptr) return 0;
-      if (LookupField(text) != nullptr) return reinterpret_cast<intptr_t>(kUPFieldTypeName);
-      return reinterpret_cast<intptr_t>(FindVarType(text));
-    case kDocCallMessage:
-      if (text != nullptr) QVTMessageBox(text, kMbIconStop);
-      return 0;
-    default:
-      return QVTDataDoc::Call(code, first, second);
-  }
+  return fieldCells_.Call(
+      *this, kUPFieldTypeName, [this](const char* name) { return LookupField(name); }, code, first, second);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Qvtappl/docs/data_doc.h"
+#include "Qvtappl/docs/doc_field_cells.h"
 #include "Qvtappl/export.h"
 #include "Qvtappl/rules/up_items.h"
 
@@ -74,7 +75,6 @@ class QVTAPPL_API QVTUPDoc : public QVTDataDoc {
  private:
   void Unbind();
   DBFieldBase* LookupField(const char* name) const;
-  SAddr FieldCell(DBFieldBase* field);
   void ReleaseFieldCells();
 
   CString tableName_;
@@ -90,5 +90,5 @@ class QVTAPPL_API QVTUPDoc : public QVTDataDoc {
   CString condition_;
   std::uint32_t conditionEntry_ = 0;
   QVTBaseApp* application_ = nullptr;
-  std::map<DBFieldBase*, SAddr> fieldCells_;  // cells answered for 4097
+  DocFieldCells fieldCells_;  // cells answered for 4097
 };
