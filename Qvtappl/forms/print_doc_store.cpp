@@ -1,4 +1,5 @@
 // The stored layout of QVTPrintDoc (see print_doc.h) and the fix-up after loading.
+#include <algorithm>
 #include <string>
 
 #include "Qvtappl/docs/doc_store_internal.h"
