@@ -75,7 +75,8 @@ void QVTClientWnd::closeEvent(QCloseEvent* event) {
 }
 
 bool QVTClientWnd::IsPaintBusy() {
-  std::unique_lock lock(paint_mutex_, std::chrono::milliseconds(10));
+  // Against the system clock: the timed wait then uses the call the thread checker knows.
+  std::unique_lock lock(paint_mutex_, std::chrono::system_clock::now() + std::chrono::milliseconds(10));
   if (!lock.owns_lock()) {
     // The lock is held longer than a paint may wait: try again from the queue.
     AddInvalidRect(QRect());

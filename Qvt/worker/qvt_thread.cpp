@@ -35,16 +35,16 @@ void CQVTThread::Start() {
 }
 
 void CQVTThread::Post(int kind, int request, int parameter, std::intptr_t data) {
-  {
-    std::lock_guard lock(mutex_);
-    if (kind == kStopRequest) {
-      stop_ = true;
-    } else {
-      if (macro_ != nullptr) macro_->Pause();
-      auto* message = new CQVTAppMsg(kind, request, parameter, data);
-      queue_.Add(message, &message->link);
-      if (window_ != nullptr) window_->AdjustPendingRequests(1);
-    }
+  // The wake-up is given under the lock: after a stop the worker may free itself, with
+  // its condition variable, as soon as it holds the lock again.
+  std::lock_guard lock(mutex_);
+  if (kind == kStopRequest) {
+    stop_ = true;
+  } else {
+    if (macro_ != nullptr) macro_->Pause();
+    auto* message = new CQVTAppMsg(kind, request, parameter, data);
+    queue_.Add(message, &message->link);
+    if (window_ != nullptr) window_->AdjustPendingRequests(1);
   }
   wake_.notify_one();
 }
