@@ -1,6 +1,6 @@
-// GridData's defaults: the colours come from the application's palette, which stands for
-// the system colours.
-#include "Qvtappl/ui/grid/grid_data.h"
+// The grid control's default cell colours: the application palette, which stands for
+// the system colours while a user interface runs.
+#include "Qvtappl/ui/grid/qvt_grid.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -13,16 +13,9 @@ qvtdraw::Color PaletteColor(QPalette::ColorRole role) {
                       static_cast<unsigned>(color.blue()));
 }
 
+qvtdraw::Color PaletteBase() { return PaletteColor(QPalette::Base); }
+qvtdraw::Color PaletteText() { return PaletteColor(QPalette::Text); }
+
 }  // namespace
 
-void GridData::SetGridData(int, int, const std::string&) {}
-
-void GridData::DeleteGridRow(int) {}
-
-void GridData::SetGridID(int) {}
-
-qvtdraw::Color GridData::GetGridBkColor(int, int) { return PaletteColor(QPalette::Base); }
-
-qvtdraw::Color GridData::GetGridTextColor(int, int) { return PaletteColor(QPalette::Text); }
-
-std::string GridDataDummy::GetGridData(int, int) { return {}; }
+void InstallPaletteGridColors() { SetGridDefaultColors({&PaletteBase, &PaletteText}); }
