@@ -190,20 +190,20 @@ void CMorvDBDoc::CompareDocument(CMorvTblDoc& otherDocument) {
   }
 }
 
-void CMorvDBDoc::CheckSymbol(const CString& name) {
+void CMorvDBDoc::CheckSymbol(const CString& name, std::int32_t recordType) {
   if (name.empty()) return;
   DocApplication* application = GetBoundApplication();
   if (application == nullptr) application = setless_.get();
   if (application == nullptr) {
     ReportGeneratorError("Keine Anwendung definiert !");
-  } else if (!application->FindSymbol(name, 0)) {
+  } else if (!application->FindSymbol(name, recordType)) {
     ReportGeneratorError("Symbol nicht gefunden : " + name);
   }
 }
 
 // Each line holds a job code, a comma and a field symbol, as the application binds its
-// job fields when it opens (QVTBaseApp::BindJobSymbols); empty lines are skipped there
-// and here.
+// job fields when it opens (QVTBaseApp::BindJobSymbols): empty lines are skipped, and the
+// text-line codes 301 to 309 name fields of record type 1, there and here.
 void CMorvDBDoc::CheckJobs() {
   CString text = GetSpecialText();
   while (!text.empty()) {
@@ -211,8 +211,9 @@ void CMorvDBDoc::CheckJobs() {
     if (line.empty()) continue;
     const std::size_t comma = line.find(',');
     const CString symbol = comma == CString::npos ? CString() : line.substr(comma + 1);
-    CheckSymbol(symbol);
-    if (DecimalValue(std::string_view(line).substr(0, comma)) == 0) {
+    const std::int32_t code = DecimalValue(std::string_view(line).substr(0, comma));
+    CheckSymbol(symbol, code >= 301 && code <= 309 ? 1 : 0);
+    if (code == 0) {
       ReportGeneratorError(Text1252("Kein Job für : ") + symbol);
     }
   }

@@ -75,8 +75,8 @@ class CMorvDBDoc : public CMorvTblDoc, public QVTDBDoc {
   int Generate() override;
 
   // ---- checks for the generator; they report into the compiler's error list ----
-  // An empty name passes; otherwise the application must know it.
-  void CheckSymbol(const CString& name);
+  // An empty name passes; otherwise the application must know it in that record type.
+  void CheckSymbol(const CString& name, std::int32_t recordType = 0);
   // Every job-list line: its symbol is checked and its job code must be a number other
   // than 0.
   void CheckJobs();
