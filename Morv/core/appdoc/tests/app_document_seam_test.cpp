@@ -18,6 +18,7 @@
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtdb/data_layer.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
 
 namespace {
@@ -99,6 +100,43 @@ TEST_F(AppDocumentSeam, ADbWrittenHereMakesAWorkingTable) {
   });
   EXPECT_EQ(Scan(table, 2), byName);
   table.Close();
+}
+
+// A damaged definition in front of a ".db" is refused where it is read, and no table is
+// made from it.
+TEST_F(AppDocumentSeam, ADamagedFrontDefinitionIsRefusedAndMakesNoTable) {
+  struct Case {
+    const char* what;
+    void (*damage)(QVTFile& table);
+    bool cut;
+  } const cases[] = {
+      {"record length 0", [](QVTFile& table) { table.SetRecordLength(0); }, false},
+      {"a key naming no field", [](QVTFile& table) { table.Key(1).SetFieldNumber(0, 9); }, false},
+      {"counts past the end", [](QVTFile&) {}, true},
+  };
+  const std::string path = dir_.File("Formular/KU.DB");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CMorvDBDoc doc(app_);
+    doc.SetTableName("ku");
+    doc.SetFileSettings(0, 0, 1, 0, 0, 0);
+    doc.SetKeyTextEdited("kunr");
+    SetFields(doc, 0, {{"kunr", 5}, {"kuname", 30}});
+    doc.BuildTableDefinition();
+    c.damage(*doc.GetTable());
+    ASSERT_TRUE(doc.StoreTo(path));
+    if (c.cut) {
+      std::string bytes = appdoctest::ReadAll(path);
+      bytes.resize(60);
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    ClearDBMap();
+    QVTFile definition;
+    EXPECT_THROW(definition.DBDOpen(path.c_str()), QVTError);
+    QVTFile table;
+    EXPECT_THROW(table.Open("ku"), QVTError);
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("Mandant0/QVT1KU00.REL")));
+  }
 }
 
 TEST_F(AppDocumentSeam, TheRunTimeOpensTheRebuiltDemoApplicationAndRunsItsScript) {
