@@ -139,6 +139,36 @@ TEST_F(AppDocumentSeam, ADamagedFrontDefinitionIsRefusedAndMakesNoTable) {
   }
 }
 
+// Each key path takes the attributes of its own key line alone: the demo installation's
+// definitions, rebuilt from their key texts, get the key paths they carry.
+TEST_F(AppDocumentSeam, TheDemoDefinitionsRebuildTheirOwnKeyPaths) {
+  demo::WriteDemoInstallation(dir_.path());
+  for (const char* name : {"AA", "US", "DP", "PA", "BK", "BP", "FO"}) {
+    SCOPED_TRACE(name);
+    CMorvDBDoc doc(app_);
+    ASSERT_TRUE(doc.OpenDocument(dir_.File(std::string("Formular/") + name + ".DB")));
+    ASSERT_NE(doc.GetTable(), nullptr);
+    struct Key {
+      std::int32_t flags;
+      std::vector<std::int32_t> fields;
+      bool operator==(const Key&) const = default;
+    };
+    auto keysOf = [](const QVTFile& table) {
+      std::vector<Key> keys;
+      for (int k = 1; k <= table.KeyCount(); ++k) {
+        Key key{table.Key(k).Flags(), {}};
+        for (int j = 0; j < table.Key(k).FieldCount(); ++j) key.fields.push_back(table.Key(k).FieldNumber(j));
+        keys.push_back(key);
+      }
+      return keys;
+    };
+    const std::vector<Key> stored = keysOf(*doc.GetTable());
+    doc.BuildTableDefinition();
+    EXPECT_TRUE(keysOf(*doc.GetTable()) == stored);
+    EXPECT_EQ(dvclib::TotalErrors, 0);
+  }
+}
+
 TEST_F(AppDocumentSeam, TheRunTimeOpensTheRebuiltDemoApplicationAndRunsItsScript) {
   demo::WriteDemoInstallation(dir_.path());
   DesignApplicationSource source;
