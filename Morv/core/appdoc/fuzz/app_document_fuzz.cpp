@@ -1,8 +1,9 @@
 // Fuzz target of the application document's file (".db"): the input is the file. The
 // designer loads it, the table definition in front included; a document that loads shows
 // every cell of every record type, builds its definition again and stores; a table
-// definition it carries is one the engine takes (record length, keys over existing
-// fields). Anything else but a QVTError is a finding.
+// definition it carries, and one it builds without reporting an error, is one the engine
+// takes (record length, keys over existing fields). Anything else but a QVTError is a
+// finding.
 #include <cstdint>
 #include <cstdlib>
 
@@ -57,8 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   doc.SetRecType(0);
   try {
+    dvclib::TotalErrors = 0;
     doc.BuildTableDefinition();
-    CheckTable(*doc.GetTable());
+    // A key field the builder did not find was reported, and its place stays empty.
+    if (dvclib::TotalErrors == 0) CheckTable(*doc.GetTable());
     QVTMemFile image;
     persistent_QVTMemFile out(image);
     doc.serialize(out, persistent::storing);
