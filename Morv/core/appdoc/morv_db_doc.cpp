@@ -227,6 +227,41 @@ bool CMorvDBDoc::RegisterDocument() {
   return changed;
 }
 
+void CMorvDBDoc::OpenRecordTypeWindows(const std::function<bool()>& createFrame) {
+  for (const std::int32_t type : {1, 2}) {
+    SetRecType(type);
+    const bool hasFields = FieldCount() != 0;
+    SetRecType(0);
+    if (!hasFields) continue;
+    nextWindowType_ = type;
+    if (!createFrame()) return;
+  }
+  nextWindowType_ = 0;
+}
+
+void CMorvDBDoc::EditTextExtension(const std::function<bool()>& createFrame) {
+  SetRecType(1);
+  const bool exists = FieldCount() != 0;
+  SetRecType(0);
+  if (exists) {
+    if (App().Ui().AskYesNo(Text1252("Zu dieser Tabelle existiert bereits eine Texterweiterung.\n"
+                                     "Soll die bestehende Texterweiterung gelöscht werden ?")))
+      RemoveTextExtension();
+    return;
+  }
+  if (!App().Ui().AskYesNo(Text1252("Zu dieser Tabelle existiert keine Texterweiterung.\n"
+                                    "Soll eine Texterweiterung angelegt werden ?")))
+    return;
+  nextWindowType_ = 1;
+  if (createFrame()) nextWindowType_ = 0;
+}
+
+void CMorvDBDoc::ReassignApplication() {
+  ClearApplication();
+  setless_.reset();
+  GetApplication();
+}
+
 void CMorvDBDoc::RemoveTextExtension() {
   SetRecType(1);
   AllocFields(1, 0);

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "Morv/core/appdoc/morv_tbl_doc.h"
@@ -94,8 +95,21 @@ class CMorvDBDoc : public CMorvTblDoc, public QVTDBDoc {
   // Registration: job 0, file "<short>.db", sub-job 1.
   bool RegisterDocument();
 
+  // ---- windows of further record types; createFrame makes and shows a window of the
+  // document for the next-window record type and answers false when it cannot ----
+  // One window for record type 1 and one for 2, each when it has fields; stops at the
+  // first window that cannot be made. The next-window record type is 0 afterwards.
+  void OpenRecordTypeWindows(const std::function<bool()>& createFrame);
+  // The text extension command (enabled while the last definition build left no key
+  // paths): with fields in record type 1 asks to delete them (1190), else asks to make
+  // one and opens its window (1189). Does not mark the document modified.
+  bool CanEditTextExtension() const { return GetKeyCount() == 0; }
+  void EditTextExtension(const std::function<bool()>& createFrame);
   // Deletes every field of record type 1 (the text extension).
   void RemoveTextExtension();
+  // "Anwendung neu zuordnen": forgets the application the document made and gets one
+  // anew (asking with the chooser when the document has no short name).
+  void ReassignApplication();
 
   bool EditSwitchedOff() const { return editSwitchedOff_; }
   void SetEditSwitchedOff(bool on) { editSwitchedOff_ = on; }

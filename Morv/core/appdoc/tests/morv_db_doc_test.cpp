@@ -206,3 +206,55 @@ TEST_F(MorvDBDocTest, TheTextFormGoesOutAndComesBackOnlyWhenConfirmed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MorvDBDocTest, FurtherRecordTypesOpenAWindowEachWhenTheyHaveFields) {
+  SetFields(doc_, 2, {{"kuzwei", 4}});
+  std::vector<int> windows;
+  doc_.OpenRecordTypeWindows([&] {
+    windows.push_back(doc_.NextWindowRecordType());
+    return true;
+  });
+  EXPECT_EQ(windows, (std::vector<int>{2}));
+  EXPECT_EQ(doc_.NextWindowRecordType(), 0);
+
+  SetFields(doc_, 1, {{"kutext", 40}});
+  windows.clear();
+  doc_.OpenRecordTypeWindows([&] {
+    windows.push_back(doc_.NextWindowRecordType());
+    return false;  // the first window cannot be made: no second one is tried
+  });
+  EXPECT_EQ(windows, (std::vector<int>{1}));
+  EXPECT_EQ(doc_.NextWindowRecordType(), 1);
+}
+
+TEST_F(MorvDBDocTest, TheTextExtensionIsMadeOrDeletedOnlyWhenConfirmed) {
+  int frames = 0;
+  auto frame = [&] {
+    ++frames;
+    return true;
+  };
+  ui_.answer = false;
+  doc_.EditTextExtension(frame);
+  EXPECT_EQ(frames, 0);
+  ui_.answer = true;
+  doc_.EditTextExtension(frame);
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(doc_.NextWindowRecordType(), 0);
+
+  SetFields(doc_, 1, {{"kutext", 40}});
+  ui_.answer = false;
+  doc_.EditTextExtension(frame);
+  doc_.SetRecType(1);
+  EXPECT_EQ(doc_.FieldCount(), 1);
+  ui_.answer = true;
+  doc_.EditTextExtension(frame);
+  doc_.SetRecType(1);
+  EXPECT_EQ(doc_.FieldCount(), 0);
+  doc_.SetRecType(0);
+  EXPECT_EQ(ui_.questions.size(), 4u);
+  EXPECT_FALSE(doc_.IsModified());
+}
+
+}  // namespace
