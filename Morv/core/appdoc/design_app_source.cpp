@@ -1,3 +1,4 @@
+// The designer's application source: a QVTBaseApp opened for design.
 #include "Morv/core/appdoc/design_app_source.h"
 
 #include "Qvtappl/app/base_app.h"

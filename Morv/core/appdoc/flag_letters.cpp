@@ -1,3 +1,4 @@
+// The key attribute letters in both directions, over the one alphabet of dfield.h.
 #include "Morv/core/appdoc/flag_letters.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The 1252 texts and the counted error reports of the application document's checks.
 #include "Morv/core/appdoc/generator_report.h"
 
 #include "Dvclib/base/compiler_messages.h"
