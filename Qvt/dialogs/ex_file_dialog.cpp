@@ -48,15 +48,18 @@ CExFileDlg::CExFileDlg(QWidget* ownerWindow, CallMeBack* owner, QVTBaseApp& app,
   qvtwin::SetControlId(symbols_, kSymbolList);
   qvtwin::SetControlId(numbers_, kNumberList);
   auto* grid = new QGridLayout;
-  const std::pair<const char*, QListWidget*> columns[] = {
-      {"Datei", tableList_}, {"Bezeichnung", labels_}, {"Symbol", symbols_}, {"Nr.", numbers_}};
-  int column = 0;
-  for (const auto& [caption, list] : columns) {
-    grid->addWidget(new QLabel(QString::fromUtf8(caption), this), 0, column);
-    grid->addWidget(list, 1, column++);
+  struct Column {
+    const char* caption;
+    QListWidget* list;
+    int stretch;
+  };
+  const Column columns[] = {
+      {"Datei", tableList_, 2}, {"Bezeichnung", labels_, 4}, {"Symbol", symbols_, 3}, {"Nr.", numbers_, 1}};
+  for (int i = 0; i < 4; ++i) {
+    grid->addWidget(new QLabel(QString::fromUtf8(columns[i].caption), this), 0, i);
+    grid->addWidget(columns[i].list, 1, i);
+    grid->setColumnStretch(i, columns[i].stretch);
   }
-  grid->setColumnStretch(1, 3);
-  grid->setColumnStretch(2, 2);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   auto* buttons = new QHBoxLayout;
@@ -77,13 +80,15 @@ CExFileDlg::CExFileDlg(QWidget* ownerWindow, CallMeBack* owner, QVTBaseApp& app,
 
   if (!modal_) {
     // Not modal: the owner keeps working while the chooser is open.
-    setModal(false);
-    adjustSize();
-    if (ownerWindow != nullptr) {
-      const QPoint corner = ownerWindow->mapToGlobal(QPoint(0, 0));
-      move(corner + QPoint(ownerWindow->width() - width(), ownerWindow->height() - height()));
-    }
     ShowModeless();
+    if (ownerWindow != nullptr) {
+      // Outer rectangles, frames included: the frame's size is known once it is shown.
+      const QRect outer = ownerWindow->isWindow()
+                              ? ownerWindow->frameGeometry()
+                              : QRect(ownerWindow->mapToGlobal(QPoint(0, 0)), ownerWindow->size());
+      const QRect own = frameGeometry();
+      move(outer.right() - own.width() + 1, outer.bottom() - own.height() + 1);
+    }
   }
 }
 
