@@ -29,7 +29,7 @@ std::string CalcResultText(std::string_view input) {
   return text;
 }
 
-CalcDialog::CalcDialog(QWidget* parent)
+CCalcDlg::CCalcDlg(QWidget* parent)
     : QDialog(parent), input_(new QLineEdit(this)), output_(new QLineEdit(this)) {
   setWindowTitle(QStringLiteral("Rechner"));
   auto* layout = new QVBoxLayout(this);
@@ -50,7 +50,7 @@ CalcDialog::CalcDialog(QWidget* parent)
   input_->setFocus();
 }
 
-void CalcDialog::accept() {
+void CCalcDlg::accept() {
   result_ = qvtwin::FromQString(output_->text());
   QDialog::accept();
 }

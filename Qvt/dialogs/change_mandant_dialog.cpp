@@ -9,7 +9,7 @@
 #include "Qvt/qvt_app.h"
 #include "platform/window/text.h"
 
-ChangeMandantDialog::ChangeMandantDialog(CQVTApp& app, QWidget* parent)
+CChangeMandantDlg::CChangeMandantDlg(CQVTApp& app, QWidget* parent)
     : QDialog(parent), app_(app), id_(new QLineEdit(this)), name_(new QLineEdit(this)) {
   setWindowTitle(QStringLiteral("Mandanten wechseln"));
   auto* layout = new QVBoxLayout(this);
@@ -35,7 +35,7 @@ ChangeMandantDialog::ChangeMandantDialog(CQVTApp& app, QWidget* parent)
   id_->setFocus();
 }
 
-void ChangeMandantDialog::OnIdChanged(const QString& id) {
+void CChangeMandantDlg::OnIdChanged(const QString& id) {
   const bool switched = !id.isEmpty() && app_.SelectMandant(qvtwin::FromQString(id));
   if (switched) name_->setText(qvtwin::ToQString(app_.MandantName()));
   ok_->setEnabled(switched);

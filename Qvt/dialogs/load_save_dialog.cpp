@@ -18,7 +18,7 @@ QString SlotLabel(int slot, const std::string& text) {
 
 }  // namespace
 
-LoadSaveDialog::LoadSaveDialog(std::string fileName, std::string current, bool save,
+QVTLoadSaveDlg::QVTLoadSaveDlg(std::string fileName, std::string current, bool save,
                                QWidget* parent)
     : QDialog(parent), fileName_(std::move(fileName)), current_(std::move(current)), save_(save),
       texts_(ReadSlotFile(fileName_)) {
@@ -35,7 +35,7 @@ LoadSaveDialog::LoadSaveDialog(std::string fileName, std::string current, bool s
   }
 }
 
-void LoadSaveDialog::OnSlot(int slot) {
+void QVTLoadSaveDlg::OnSlot(int slot) {
   std::string& text = texts_[static_cast<std::size_t>(slot)];
   if (save_) {
     text = current_;

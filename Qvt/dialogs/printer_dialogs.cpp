@@ -76,7 +76,7 @@ QString DialogText(const std::string& text) {
 
 }  // namespace
 
-CheckPrinterStateDialog::CheckPrinterStateDialog(const std::string& caption, std::uint32_t status,
+CCheckPrinterState::CCheckPrinterState(const std::string& caption, std::uint32_t status,
                                                  QWidget* parent)
     : QDialog(parent), status_(new QLabel(this)) {
   setWindowTitle(QStringLiteral("Druckerstatus"));
@@ -97,19 +97,19 @@ CheckPrinterStateDialog::CheckPrinterStateDialog(const std::string& caption, std
   SetStatus(status);
 }
 
-CheckPrinterStateDialog::~CheckPrinterStateDialog() = default;
+CCheckPrinterState::~CCheckPrinterState() = default;
 
-void CheckPrinterStateDialog::SetStatus(std::uint32_t status) {
+void CCheckPrinterState::SetStatus(std::uint32_t status) {
   statusText_ = PrinterStatusText(status);
   status_->setText(DialogText(statusText_));
 }
 
-void CheckPrinterStateDialog::showEvent(QShowEvent* event) {
+void CCheckPrinterState::showEvent(QShowEvent* event) {
   if (timer_ == 0) timer_ = startTimer(kRecheckMilliseconds);
   QDialog::showEvent(event);
 }
 
-void CheckPrinterStateDialog::timerEvent(QTimerEvent* event) {
+void CCheckPrinterState::timerEvent(QTimerEvent* event) {
   if (event->timerId() == timer_) {
     Recheck();
   } else {
@@ -117,13 +117,13 @@ void CheckPrinterStateDialog::timerEvent(QTimerEvent* event) {
   }
 }
 
-void CheckPrinterStateDialog::done(int result) {
+void CCheckPrinterState::done(int result) {
   if (timer_ != 0) killTimer(timer_);
   timer_ = 0;
   QDialog::done(result);
 }
 
-PrinterCapsErrorDialog::PrinterCapsErrorDialog(const std::string& printerName,
+CPrinterCapsError::CPrinterCapsError(const std::string& printerName,
                                                std::uint32_t unsupported, QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(qvtwin::ToQString(printerName));
@@ -141,7 +141,7 @@ PrinterCapsErrorDialog::PrinterCapsErrorDialog(const std::string& printerName,
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 }
 
-void PrinterCapsErrorDialog::accept() {
+void CPrinterCapsError::accept() {
   dontShowAgain_ = box_->isChecked();
   QDialog::accept();
 }

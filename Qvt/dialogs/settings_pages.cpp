@@ -30,7 +30,7 @@ const std::array<UserSwitch, 9>& UserSwitches() {
   return switches;
 }
 
-void UserPropsPage::Build(QWidget* page) {
+void CUserProps::Build(QWidget* page) {
   auto* layout = new QVBoxLayout(page);
   for (std::size_t i = 0; i < boxes_.size(); ++i) {
     const UserSwitch& entry = UserSwitches()[i];
@@ -42,7 +42,7 @@ void UserPropsPage::Build(QWidget* page) {
   layout->addStretch();
 }
 
-void UserPropsPage::Apply() {
+void CUserProps::Apply() {
   for (std::size_t i = 0; i < boxes_.size(); ++i) {
     values_.*UserSwitches()[i].setting = boxes_[i]->isChecked() ? 1 : 0;
   }
@@ -67,7 +67,7 @@ constexpr std::array<StatusBox, 6> kStatusBoxes{{
 
 }  // namespace
 
-void ComputerPropsPage::Build(QWidget* page) {
+void CComputerProps::Build(QWidget* page) {
   auto* layout = new QVBoxLayout(page);
   auto* lists = new QGroupBox(QString::fromUtf8("Druckerzuordnung"), page);
   auto* listLayout = new QHBoxLayout(lists);
@@ -116,7 +116,7 @@ void ComputerPropsPage::Build(QWidget* page) {
   ShowCurrent();
 }
 
-void ComputerPropsPage::ShowCurrent() {
+void CComputerProps::ShowCurrent() {
   filling_ = true;
   logical_->setCurrentRow(assignment_.CurrentLogical());
   const int device = assignment_.CurrentDevice();
@@ -133,7 +133,7 @@ void ComputerPropsPage::ShowCurrent() {
   filling_ = false;
 }
 
-void ComputerPropsPage::OnStatusClicked() {
+void CComputerProps::OnStatusClicked() {
   std::uint32_t mask = 0;
   for (std::size_t i = 0; i < status_.size(); ++i) {
     if (status_[i]->isChecked()) mask |= kStatusBoxes[i].bit;
@@ -141,7 +141,7 @@ void ComputerPropsPage::OnStatusClicked() {
   assignment_.SetCurrentMask(static_cast<int>(mask));
 }
 
-void ComputerPropsPage::Apply() {
+void CComputerProps::Apply() {
   // A value the profile cannot take (a name with a line break) is not stored; the others are.
   (void)assignment_.Store(platform::Profile(kProfileKey));
 }
@@ -151,7 +151,7 @@ std::string IntegerRangeMessage(int low, int high) {
          std::to_string(high) + " ein.";
 }
 
-void SystemPropsPage::Build(QWidget* page) {
+void CSystemProps::Build(QWidget* page) {
   auto* layout = new QHBoxLayout(page);
   layout->addWidget(new QLabel(QStringLiteral("Anzahl gepufferter Tabellen :"), page));
   edit_ = new QLineEdit(QString::number(tables_), page);
@@ -159,7 +159,7 @@ void SystemPropsPage::Build(QWidget* page) {
   layout->addWidget(edit_);
 }
 
-bool SystemPropsPage::Validate() {
+bool CSystemProps::Validate() {
   const std::string text = edit_->text().trimmed().toStdString();
   int value = -1;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -173,4 +173,4 @@ bool SystemPropsPage::Validate() {
   return true;
 }
 
-void SystemPropsPage::Apply() { tables_ = edit_->text().trimmed().toInt(); }
+void CSystemProps::Apply() { tables_ = edit_->text().trimmed().toInt(); }

@@ -25,9 +25,9 @@ TEST(CalcResultTextTest, ValuesAndErrors) {
   for (const auto& [input, text] : cases) EXPECT_EQ(CalcResultText(input), text) << input.substr(0, 20);
 }
 
-TEST(CalcDialogTest, ResultFollowsInputAndOkKeepsIt) {
+TEST(CCalcDlgTest, ResultFollowsInputAndOkKeepsIt) {
   qvtwin::testing::EnsureGuiApplication();
-  CalcDialog dialog;
+  CCalcDlg dialog;
   dialog.show();
   auto* input = dialog.findChild<QLineEdit*>("input");
   auto* result = dialog.findChild<QLineEdit*>("result");

@@ -35,9 +35,9 @@ TEST(PrinterStatusTextTest, UnsupportedSettingsPaperBeforeOrientation) {
   EXPECT_EQ(UnsupportedSettingsText(kSettingPrintQuality | 0x10000), "Druckqualit\xE4t\r\n");
 }
 
-class CountingStatusDialog final : public CheckPrinterStateDialog {
+class CountingStatusDialog final : public CCheckPrinterState {
  public:
-  using CheckPrinterStateDialog::CheckPrinterStateDialog;
+  using CCheckPrinterState::CCheckPrinterState;
   QEventLoop* loop = nullptr;
   int rechecks = 0;
 
@@ -69,7 +69,7 @@ TEST(CheckPrinterStateTest, RechecksWhileShownAndStopsOnClose) {
 
 TEST(CheckPrinterStateTest, CapsNoticeKeepsTheCheckBoxWithOk) {
   qvtwin::testing::EnsureGuiApplication();
-  PrinterCapsErrorDialog dialog("HP5", kSettingPaperSize | kSettingOrientation);
+  CPrinterCapsError dialog("HP5", kSettingPaperSize | kSettingOrientation);
   EXPECT_EQ(dialog.windowTitle(), "HP5");
   EXPECT_EQ(dialog.findChild<QLabel*>("list")->text(), QString::fromUtf8("Papiergrösse\nAusrichtung"));
   dialog.findChild<QCheckBox*>("dontShowAgain")->setChecked(true);
