@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "Qvtcom/text/expression.h"
+#include "platform/window/ids.h"
 #include "platform/window/text.h"
 
 std::string CalcResultText(std::string_view input) {
@@ -36,6 +37,8 @@ CCalcDlg::CCalcDlg(QWidget* parent)
   auto* row = new QHBoxLayout;
   input_->setObjectName("input");
   output_->setObjectName("result");
+  qvtwin::SetControlId(input_, 1063);
+  qvtwin::SetControlId(output_, 1064);
   output_->setReadOnly(true);
   row->addWidget(input_);
   row->addWidget(new QLabel(QStringLiteral("="), this));

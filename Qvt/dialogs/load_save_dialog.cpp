@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/window/ids.h"
 #include "platform/window/text.h"
 
 namespace {
@@ -26,10 +27,12 @@ QVTLoadSaveDlg::QVTLoadSaveDlg(std::string fileName, std::string current, bool s
   auto* layout = new QVBoxLayout(this);
   auto* currentLabel = new QLabel(qvtwin::ToQString(current_), this);
   currentLabel->setObjectName("current");
+  qvtwin::SetControlId(currentLabel, 1019);
   layout->addWidget(currentLabel);
   for (int slot = 0; slot < kSlotCount; ++slot) {
     auto* button = new QPushButton(SlotLabel(slot, texts_[static_cast<std::size_t>(slot)]), this);
     button->setObjectName(QStringLiteral("slot%1").arg(slot));
+    qvtwin::SetControlId(button, 1020 + slot);
     layout->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, slot] { OnSlot(slot); });
   }

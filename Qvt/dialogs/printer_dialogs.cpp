@@ -9,6 +9,7 @@
 #include <array>
 
 #include "Qvt/dialogs/printer_backend.h"
+#include "platform/window/ids.h"
 #include "platform/window/text.h"
 
 namespace {
@@ -83,14 +84,19 @@ CCheckPrinterState::CCheckPrinterState(const std::string& caption, std::uint32_t
   auto* layout = new QVBoxLayout(this);
   auto* captionLabel = new QLabel(DialogText(caption), this);
   captionLabel->setObjectName("caption");
+  qvtwin::SetControlId(captionLabel, 1125);
   layout->addWidget(captionLabel);
   status_->setObjectName("status");
+  qvtwin::SetControlId(status_, 1124);
   layout->addWidget(status_);
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* retry = buttons->addButton(QStringLiteral("Wiederholen"), QDialogButtonBox::AcceptRole);
   retry->setObjectName("retry");
+  qvtwin::SetControlId(retry, 1123);
   retry->setDefault(true);
-  buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName("cancel");
+  QPushButton* cancel = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+  cancel->setObjectName("cancel");
+  qvtwin::SetControlId(cancel, qvtwin::kIdCancel);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -132,9 +138,11 @@ CPrinterCapsError::CPrinterCapsError(const std::string& printerName,
       QString::fromUtf8("Folgende Funktionen werden vom Druckertreiber nicht unterstützt :"), this));
   auto* list = new QLabel(DialogText(UnsupportedSettingsText(unsupported)), this);
   list->setObjectName("list");
+  qvtwin::SetControlId(list, 1129);
   layout->addWidget(list);
   box_ = new QCheckBox(QStringLiteral("Diese Meldung nicht mehr anzeigen"), this);
   box_->setObjectName("dontShowAgain");
+  qvtwin::SetControlId(box_, 1130);
   layout->addWidget(box_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   layout->addWidget(buttons);

@@ -12,20 +12,21 @@
 #include "Qvt/qvt_app.h"
 #include "Qvt/runtime_config.h"
 #include "Qvtappl/ui/errmsg.h"
+#include "platform/window/ids.h"
 #include "platform/window/text.h"
 
 const std::array<UserSwitch, 9>& UserSwitches() {
   static const std::array<UserSwitch, 9> switches{{
-      {&UserSettings::preview, "Druckvorschau", "uspreview"},
-      {&UserSettings::confirmExit, "Programmende bestätigen", "usconfirmexit"},
-      {&UserSettings::statusBar, "Statusleiste anzeigen", "usstatusbar"},
-      {&UserSettings::toolBar, "Symbolleiste anzeigen", "ustoolbar"},
-      {&UserSettings::showHits, "Trefferanzeige Reportfenster", "usshowhits"},
-      {&UserSettings::viewNavi, "Navigationsfenster", "usviewnavi"},
-      {&UserSettings::naviFix, "Navigationsfenster rechts", "usnavifix"},
-      {&UserSettings::saveSettings, "Automatische Benutzeranmeldung", "ussavesettings"},
+      {&UserSettings::preview, "Druckvorschau", "uspreview", 1078},
+      {&UserSettings::confirmExit, "Programmende bestätigen", "usconfirmexit", 1079},
+      {&UserSettings::statusBar, "Statusleiste anzeigen", "usstatusbar", 1104},
+      {&UserSettings::toolBar, "Symbolleiste anzeigen", "ustoolbar", 1080},
+      {&UserSettings::showHits, "Trefferanzeige Reportfenster", "usshowhits", 1109},
+      {&UserSettings::viewNavi, "Navigationsfenster", "usviewnavi", 1114},
+      {&UserSettings::naviFix, "Navigationsfenster rechts", "usnavifix", 1116},
+      {&UserSettings::saveSettings, "Automatische Benutzeranmeldung", "ussavesettings", 1115},
       {&UserSettings::confirmSpoolDelete, "Löschen von Spooldateien bestätigen",
-       "usconfirmspooldelete"},
+       "usconfirmspooldelete", 1128},
   }};
   return switches;
 }
@@ -36,6 +37,7 @@ void CUserProps::Build(QWidget* page) {
     const UserSwitch& entry = UserSwitches()[i];
     boxes_[i] = new QCheckBox(QString::fromUtf8(entry.text), page);
     boxes_[i]->setObjectName(QString::fromLatin1(entry.field));
+    qvtwin::SetControlId(boxes_[i], entry.control);
     boxes_[i]->setChecked(values_.*entry.setting != 0);
     layout->addWidget(boxes_[i]);
   }
@@ -53,16 +55,17 @@ namespace {
 struct StatusBox {
   std::uint32_t bit;
   const char* text;  // UTF-8
+  int control;
 };
 
 // In the order of the page (the bits of kCheckableStatusBits).
 constexpr std::array<StatusBox, 6> kStatusBoxes{{
-    {kPrinterPaused, "Drucker angehalten"},
-    {kPrinterError, "sonstige Probleme"},
-    {kPrinterPaperJam, "Papierstau"},
-    {kPrinterPaperOut, "Papierende"},
-    {kPrinterManualFeed, "Manuelle Papierzufuhr"},
-    {kPrinterOffline, "Drucker Offline"},
+    {kPrinterPaused, "Drucker angehalten", 1117},
+    {kPrinterError, "sonstige Probleme", 1122},
+    {kPrinterPaperJam, "Papierstau", 1121},
+    {kPrinterPaperOut, "Papierende", 1120},
+    {kPrinterManualFeed, "Manuelle Papierzufuhr", 1119},
+    {kPrinterOffline, "Drucker Offline", 1118},
 }};
 
 }  // namespace
@@ -75,11 +78,13 @@ void CComputerProps::Build(QWidget* page) {
   left->addWidget(new QLabel(QStringLiteral("Logische Drucker"), lists));
   logical_ = new QListWidget(lists);
   logical_->setObjectName("logical");
+  qvtwin::SetControlId(logical_, 1084);
   left->addWidget(logical_);
   auto* right = new QVBoxLayout;
   right->addWidget(new QLabel(QString::fromUtf8("Vorhandene Geräte"), lists));
   devices_ = new QListWidget(lists);
   devices_->setObjectName("devices");
+  qvtwin::SetControlId(devices_, 1085);
   right->addWidget(devices_);
   listLayout->addLayout(left);
   listLayout->addLayout(right);
@@ -90,6 +95,7 @@ void CComputerProps::Build(QWidget* page) {
   for (std::size_t i = 0; i < status_.size(); ++i) {
     status_[i] = new QCheckBox(QString::fromUtf8(kStatusBoxes[i].text), checks);
     status_[i]->setObjectName(QStringLiteral("status%1").arg(kStatusBoxes[i].bit));
+    qvtwin::SetControlId(status_[i], kStatusBoxes[i].control);
     checkLayout->addWidget(status_[i]);
     QObject::connect(status_[i], &QCheckBox::clicked, page, [this] { OnStatusClicked(); });
   }
@@ -156,6 +162,7 @@ void CSystemProps::Build(QWidget* page) {
   layout->addWidget(new QLabel(QStringLiteral("Anzahl gepufferter Tabellen :"), page));
   edit_ = new QLineEdit(QString::number(tables_), page);
   edit_->setObjectName("tables");
+  qvtwin::SetControlId(edit_, 1080);
   layout->addWidget(edit_);
 }
 

@@ -21,6 +21,7 @@ struct UserSwitch {
   int UserSettings::*setting;
   const char* text;   // UTF-8
   const char* field;  // the user record's field
+  int control;        // the check box's control id
 };
 QVT_DIALOGS_API const std::array<UserSwitch, 9>& UserSwitches();
 

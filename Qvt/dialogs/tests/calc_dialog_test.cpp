@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 
+#include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
 
 namespace {
@@ -29,8 +30,8 @@ TEST(CCalcDlgTest, ResultFollowsInputAndOkKeepsIt) {
   qvtwin::testing::EnsureGuiApplication();
   CCalcDlg dialog;
   dialog.show();
-  auto* input = dialog.findChild<QLineEdit*>("input");
-  auto* result = dialog.findChild<QLineEdit*>("result");
+  auto* input = qvtwin::FindControlAs<QLineEdit>(&dialog, 1063);
+  auto* result = qvtwin::FindControlAs<QLineEdit>(&dialog, 1064);
   ASSERT_TRUE(input && result);
   input->setText("1+");
   EXPECT_EQ(result->text(), kCalcErrorText);
