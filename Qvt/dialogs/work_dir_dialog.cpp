@@ -34,9 +34,12 @@ void CWorkDirDlg::OnInitDialog() {
 
 void CWorkDirDlg::OnOK() {
   const std::string folder = ItemText(kFolderEdit);
-  if (folder.empty() || !platform::IsFolder(folder) ||
-      !profile_.WriteString(kSectionMachine, kWorkDirValue, folder)) {
+  if (folder.empty() || !platform::IsFolder(folder)) {
     QVTMessageBox("Verzeichnis ist ung\xFCltig", kMbOk | kMbIconStop);
+    return;
+  }
+  if (!profile_.WriteString(kSectionMachine, kWorkDirValue, folder)) {
+    QVTMessageBox("Arbeitsverzeichnis kann nicht gespeichert werden", kMbOk | kMbIconStop);
     return;
   }
   folder_ = folder;

@@ -1,8 +1,9 @@
 // "Q.V.T.-System 51/2 Arbeitsverzeichnis" (dialog 182): asks for the program's work
 // folder (edit 1066). OK takes only a folder that exists ("Verzeichnis ist ungültig"
-// otherwise, and the dialog stays open) and keeps it in the profile (section
-// "thisMachine", value "WorkDir") as the work folder of the next start. It never changes
-// this process's current folder: other threads open files while the dialog runs. GUI
+// otherwise, and the dialog stays open) and keeps it, as typed, in the profile (section
+// "thisMachine", value "WorkDir") as the work folder of the next start; a profile that
+// cannot take it is reported and the dialog stays open too. It never changes this
+// process's current folder: other threads open files by relative names meanwhile. GUI
 // thread only; texts are 1252.
 #pragma once
 
