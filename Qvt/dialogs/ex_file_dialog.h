@@ -40,6 +40,7 @@ class QVT_DIALOGS_API CExFileDlg final : public qvtwin::Dialog {
 
   // ownerWindow: where a modeless chooser is placed, and its parent; owner: who hears (may
   // be null). modal false: the chooser shows itself at once.
+  // REQUIRES: the application keeps its file set open while the chooser lives.
   CExFileDlg(QWidget* ownerWindow, CallMeBack* owner, QVTBaseApp& app, bool modal);
 
   // The table shown now (index in the table list), -1 when the application has none.
