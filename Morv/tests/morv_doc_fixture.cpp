@@ -13,11 +13,6 @@
 namespace morvtest {
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 constexpr const char* kListing = "GEN.DV";
 
 }  // namespace
@@ -48,7 +43,7 @@ std::string DocFixture::GenerateSource(CMorvDoc& doc) {
   doc.SetSourceList(1, kListing);
   doc.SetLineNumbers(0);
   doc.Generate();
-  std::string text = ReadAll(listing);
+  std::string text = ReadFile(listing);
   if (!text.empty() && text.back() == '\0') text.pop_back();
   return text;
 }
@@ -60,7 +55,7 @@ std::string DocFixture::SourceTail(CMorvDoc& doc) {
   return at == std::string::npos ? text : text.substr(at + last.size());
 }
 
-std::string DocFixture::Errs() const { return ReadAll(dir_.path() + "/ERRS"); }
+std::string DocFixture::Errs() const { return ReadFile(dir_.path() + "/ERRS"); }
 
 CPrintGroup& AddGroup(QVTPrintDoc& doc, PrintGroupID kind, const char* symbol, std::int32_t top,
                       std::int32_t height) {
@@ -82,8 +77,13 @@ CPrintData& AddField(CPrintGroup& group, const char* symbol, const char* referen
   return item;
 }
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::string Golden(const std::string& name) {
-  return ReadAll((std::filesystem::path(__FILE__).parent_path() / "golden" / "forms" / name).string());
+  return ReadFile((std::filesystem::path(__FILE__).parent_path() / "golden" / "forms" / name).string());
 }
 
 }  // namespace morvtest

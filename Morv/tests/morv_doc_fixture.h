@@ -59,6 +59,8 @@ T& AddItem(CPrintGroup& group, const char* symbol) {
 CPrintData& AddField(CPrintGroup& group, const char* symbol, const char* reference, std::int32_t length,
                      std::int32_t type);
 
+// The bytes of the file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
 // The golden file's bytes (tests/golden/forms/<name>).
 std::string Golden(const std::string& name);
 

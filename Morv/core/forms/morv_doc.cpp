@@ -192,10 +192,13 @@ bool CMorvDoc::SnapGroupsToGrid() {
 }
 
 void CMorvDoc::RemoveObject(const CPrintItem* object) {
+  // The hits that go with the object: the object itself, and a group's items.
+  std::vector<const CPrintItem*> gone{object};
   const GroupList& groups = GetGroups();
   for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
     CPrintGroup& group = *groups[i];
     if (&group == object) {
+      for (const auto& item : group.GetItemList()) gone.push_back(item.get());
       const CRect bounds = group.GetBounds();
       std::unique_ptr<CPrintGroup> removed = TakeGroup(&group);
       for (std::size_t j = i; j < groups.size(); ++j) groups[j]->Shift(0, bounds.bottom - bounds.top);
@@ -209,10 +212,11 @@ void CMorvDoc::RemoveObject(const CPrintItem* object) {
     }
   }
   auto hit = std::find(hits_.begin(), hits_.end(), object);
-  if (hit == hits_.end()) return;
-  const auto at = static_cast<std::size_t>(hit - hits_.begin());
-  hits_.erase(hit);
-  currentHit_ = at > 0 ? at - 1 : 0;
+  if (hit != hits_.end()) {
+    const auto at = static_cast<std::size_t>(hit - hits_.begin());
+    currentHit_ = at > 0 ? at - 1 : 0;
+  }
+  std::erase_if(hits_, [&](const CPrintItem* item) { return std::find(gone.begin(), gone.end(), item) != gone.end(); });
 }
 
 // ---- conditions and search ----

@@ -83,7 +83,8 @@ bool CMorvDoc::GenerateAndStore(const std::string& path) {
 }
 
 bool CMorvDoc::Save() {
-  if (!app_.CheckProjectFile(path_)) return false;
+  // A document that was never stored has no place yet: the caller asks for one (SaveAs).
+  if (path_.empty() || !app_.CheckProjectFile(path_)) return false;
   return GenerateAndStore(path_);
 }
 
