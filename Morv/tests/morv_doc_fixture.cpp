@@ -6,7 +6,10 @@
 
 #include "Dvclib/base/compiler_switches.h"
 #include "Qvtappl/app/app_file_cache.h"
+#include "Qvtappl/mask/mask_cache.h"
 #include "Qvtappl/program/program_globals.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/tables/qvtfile.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "examples/demo_installation/table_layouts.h"
 
@@ -17,8 +20,10 @@ constexpr const char* kListing = "GEN.DV";
 
 }  // namespace
 
-DocFixture::DocFixture() {
+DocFixture::DocFixture() : cacheCapacity_(GetTableCache()) {
   AppFileCache::SetCache(0);
+  SetTableCache(0);
+  ClearQVTMaskCache();
   demo::WriteDemoInstallation(dir_.path());
   demo::WriteTableDefinition({"KD", "Kunden", {{"kdnr", "Nummer", 6, 0}, {"kdname", "Name", 30, 8}}, {{{1}, 0}}},
                              FormFolder());
@@ -26,6 +31,10 @@ DocFixture::DocFixture() {
 }
 
 DocFixture::~DocFixture() {
+  ClearQVTMaskCache();
+  SetTableCache(cacheCapacity_);
+  ClearDBMap();
+  QVTFile::ReloadVolumes();
   SetExportedText(g_levelgroup, "");
   dvclib::TotalErrors = 0;
 }

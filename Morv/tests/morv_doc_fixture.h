@@ -18,6 +18,11 @@
 
 namespace morvtest {
 
+// Type codes of fields: a whole number, an amount with two decimals, a text.
+inline constexpr std::int32_t kNumber = 0;
+inline constexpr std::int32_t kAmount = 2;
+inline constexpr std::int32_t kText = 8;
+
 class DocFixture : public ::testing::Test {
  protected:
   DocFixture();
@@ -35,6 +40,7 @@ class DocFixture : public ::testing::Test {
   const std::string& Folder() const { return dir_.path(); }
   std::string FormFolder() const { return dir_.path() + "/Formular"; }
 
+  std::int32_t cacheCapacity_;
   testsupport::TempDir dir_;
   RecordingUi ui_;
   CMorvApp app_{ui_};

@@ -14,10 +14,11 @@ namespace {
 using morvtest::AddField;
 using morvtest::AddGroup;
 using morvtest::AddItem;
+using morvtest::kAmount;
+using morvtest::kNumber;
+using morvtest::kText;
 using morvtest::Golden;
 
-constexpr std::int32_t kText = 8;
-constexpr std::int32_t kNumber = 0;
 
 class MorvDocGenerateTest : public morvtest::DocFixture {
  protected:
