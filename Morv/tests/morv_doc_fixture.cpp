@@ -12,6 +12,7 @@
 #include "Qvtdb/tables/qvtfile.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "examples/demo_installation/table_layouts.h"
+#include "platform/text/codepage.h"
 
 namespace morvtest {
 namespace {
@@ -85,6 +86,8 @@ CPrintData& AddField(CPrintGroup& group, const char* symbol, const char* referen
   item.GetValue().SetLaTy(length, type);
   return item;
 }
+
+std::string Ansi(const char* utf8) { return platform::FromUtf8(platform::CodePage::k1252, utf8); }
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -65,6 +65,8 @@ T& AddItem(CPrintGroup& group, const char* symbol) {
 CPrintData& AddField(CPrintGroup& group, const char* symbol, const char* reference, std::int32_t length,
                      std::int32_t type);
 
+// A text of the source (UTF-8) in code page 1252.
+std::string Ansi(const char* utf8);
 // The bytes of the file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 // The golden file's bytes (tests/golden/forms/<name>).

@@ -11,6 +11,7 @@
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtappl/print/print_font.h"
 #include "Qvtcom/store/qvterror.h"
+#include "console_compiler/tests/console_session.h"
 
 namespace {
 
@@ -243,6 +244,50 @@ TEST_F(MorvDocTest, SavingReplacesTheFileOnlyWhenComplete) {
   EXPECT_EQ(opened->GetGroups().size(), 3u);
   EXPECT_TRUE(opened->IsCompiled());
   EXPECT_FALSE(opened->GetImage().empty());
+}
+
+// The help-id program of the installation's main folder fills the help ids of the
+// document (by its application's main table) and of its data items (by their fields).
+TEST_F(MorvDocTest, HelpIdsComeFromTheMainFoldersProgram) {
+  console_test::ConsoleSession session;
+  session.Write("HELPIDS.DV", R"(INT OpenIDTable() { IF (GETCMDARG(1) == "HILFE") RETURN 1; RETURN 0; }
+INT CloseIDTable() { RETURN 0; }
+INT GetHelpID() { IF (GETCMDARG(2) == "bknr") RETURN 11; IF (GETCMDARG(4) == "1") RETURN 12; RETURN 0; }
+STRING GetHelpIDS() { RETURN "h_" + GETCMDARG(2); }
+)");
+  const console_test::ConsoleResult compiled = session.Run("dvc", {"/NS", "HELPIDS"});
+  ASSERT_EQ(compiled.exit_code, 0) << compiled.out << compiled.err;
+  const std::string program = session.Folder() + "/HELPIDS.DX";
+
+  auto doc = NewDoc(MorvDocKind::kMask, "bk");
+  ASSERT_NE(doc->GetApplication(), nullptr);
+  CPrintGroup& page = AddGroup(*doc, kGroupScreenPage, "zzseite");
+  CPrintData& number = AddField(page, "zzbknr", "bknr", 8, morvtest::kText);
+  CPrintData& name = AddField(page, "zzbkname", "bkname", 30, morvtest::kText);
+
+  // Only the main folder's program is run.
+  std::filesystem::copy_file(program, FormFolder() + "/HELPIDS.DX");
+  EXPECT_FALSE(doc->GenerateHelpIDs(false));
+  EXPECT_EQ(number.GetHelpId(), 0);
+  std::filesystem::copy_file(program, Folder() + "/HELPIDS.DX");
+
+  app_.Project().SetHelpIds("ANDERE");
+  ui_.errors.clear();
+  EXPECT_FALSE(doc->GenerateHelpIDs(false));
+  ASSERT_EQ(ui_.errors.size(), 1u);
+  EXPECT_EQ(ui_.errors[0], morvtest::Ansi("Kann Hilfetabelle in \"ANDERE\" nicht öffnen"));
+  EXPECT_FALSE(doc->IsModified());
+
+  app_.Project().SetHelpIds("HILFE");
+  ASSERT_TRUE(doc->GenerateHelpIDs(false));
+  EXPECT_EQ(number.GetHelpId(), 11);
+  EXPECT_EQ(number.GetHtmlHelpId(), "h_bknr");
+  EXPECT_EQ(name.GetHelpId(), 0);
+  EXPECT_EQ(name.GetHtmlHelpId(), "h_bkname");
+  EXPECT_EQ(doc->GetHtmlHelpId(), "h_bk");
+  EXPECT_TRUE(doc->IsModified());
+  ASSERT_TRUE(doc->GenerateHelpIDs(true));  // updating
+  EXPECT_EQ(name.GetHelpId(), 12);
 }
 
 }  // namespace
