@@ -85,7 +85,13 @@ void CMorvDoc::WriteFlagDefines(CFormatMemFile& source) {
 
 DBFieldBase* CMorvDoc::ApplicationField(const CString& name) {
   QVTBaseApp* app = GetApp();
-  return app != nullptr ? app->FindSymbol(name.c_str(), 0, nullptr, nullptr) : nullptr;
+  if (app == nullptr) return nullptr;
+  // Fields of text lines (record type 1) are the application's too: the run time binds
+  // them in its "Textzeile" groups.
+  for (std::int32_t recordType : {0, 1}) {
+    if (DBFieldBase* field = app->FindSymbol(name.c_str(), recordType, nullptr, nullptr)) return field;
+  }
+  return nullptr;
 }
 
 void CMorvDoc::CheckSymbol(const CString& name) {
