@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Morv/tests/morv_doc_fixture.h"
+#include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtappl/print/print_font.h"
 #include "Qvtcom/store/qvterror.h"
@@ -118,6 +119,29 @@ TEST_F(MorvDocTest, GridStepsFromDivisionsOrUserValues) {
   doc->GetGrid().hDivision = 20;
   doc->UpdateRaster();
   EXPECT_EQ(doc->GetGrid().hStep, 225);
+}
+
+TEST_F(MorvDocTest, GroupsOnTheGridAndTheUnitCommand) {
+  auto doc = SampleForm();
+  CPrintGroup& head = *doc->GetGroups()[0];
+  head.GetItemList()[0]->SetRect({130, -330, 1930, -130});
+  // The head reaches down to the next group at -1000, which is not on the grid of 167.
+  doc->SetGridShown(false);
+  EXPECT_FALSE(doc->SnapGroupsToGrid());
+  doc->SetGridShown(true);
+  EXPECT_TRUE(doc->SnapGroupsToGrid());
+  // The head fitted to six steps ends at -1002: the groups after it move there.
+  EXPECT_EQ(doc->GetGroups()[1]->GetBottom(), -1002);
+  EXPECT_EQ(doc->GetGroups()[2]->GetBottom(), -1502);
+  EXPECT_EQ(head.GetBottom(), 0);  // the group itself stays
+
+  doc->SetModified(false);
+  doc->ChangeMapMode(5);  // the same unit: nothing
+  EXPECT_FALSE(doc->IsModified());
+  doc->ChangeMapMode(4);
+  EXPECT_EQ(doc->MapMode(), 4);
+  EXPECT_EQ(head.GetItemList()[0]->GetBounds(), (CRect{13, -33, 193, -13}));
+  EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(MorvDocTest, RemovingGroupsAndItems) {
@@ -288,6 +312,56 @@ STRING GetHelpIDS() { RETURN "h_" + GETCMDARG(2); }
   EXPECT_TRUE(doc->IsModified());
   ASSERT_TRUE(doc->GenerateHelpIDs(true));  // updating
   EXPECT_EQ(name.GetHelpId(), 12);
+}
+
+TEST_F(MorvDocTest, FormsAndMasksRegisterThemselves) {
+  auto form = SampleForm();
+  EXPECT_FALSE(form->RegisterDocument());
+  EXPECT_EQ(ui_.errors.back(), "Die Datei ist noch nicht gepeichert !");
+  ASSERT_TRUE(form->SaveAs(FormFolder() + "/KUNDE.fr"));
+  form->SetShortName("");
+  EXPECT_FALSE(form->RegisterDocument());
+  EXPECT_EQ(ui_.errors.back(), "Der Datei ist keine Anwendung zugewiesen !");
+  form->SetShortName("kd");
+  form->SetTitle("");  // an existing entry lends its name
+  EXPECT_FALSE(form->RegisterDocument());
+  form->SetTitle("Kundenbrief");
+  EXPECT_FALSE(form->RegisterDocument());
+
+  auto mask = NewDoc(MorvDocKind::kMask, "kd");
+  AddGroup(*mask, kGroupScreenPage, "zzseite");
+  ASSERT_TRUE(mask->SaveAs(FormFolder() + "/KD.ms"));
+  mask->SetTitle("Kunden");
+  EXPECT_FALSE(mask->RegisterDocument());
+
+  // A registration text is registered by every generation, and by the command instead
+  // of the document's own entry.
+  auto list = NewDoc(MorvDocKind::kInfoList, "kd");
+  list->SetRegistration("1,kd,KD.br,155,Kundenliste,,,0,0");
+  ASSERT_TRUE(list->SaveAs(FormFolder() + "/KD.br"));
+
+  const struct {
+    int job;
+    const char* program;
+    int subJob;
+    const char* name;
+  } entries[] = {{2, "KUNDE.fr", 22, "Kundenbrief"}, {1, "kd.ms", 1, "Kunden"}, {1, "KD.br", 155, "Kundenliste"}};
+  for (const auto& e : entries) {
+    AppRecord entry;
+    entry.job = e.job;
+    entry.appName = "kd";
+    entry.program = e.program;
+    entry.subJob = e.subJob;
+    AppRecordLink link;
+    ASSERT_TRUE(link.ReadForUse(entry)) << e.program;
+    EXPECT_EQ(entry.name, e.name) << e.program;
+  }
+
+  form->SetTitle("");  // an existing entry lends its name: the document changed
+  form->SetModified(false);
+  EXPECT_TRUE(form->RegisterDocument());
+  EXPECT_EQ(form->GetTitle(), "Kundenbrief");
+  EXPECT_TRUE(form->IsModified());
 }
 
 }  // namespace

@@ -175,6 +175,14 @@ void CMorvDoc::UpdateRaster() {
   grid.vStep = GridStep(mapMode, grid.vDivision, grid.vUser);
 }
 
+void CMorvDoc::ChangeMapMode(std::int32_t mapMode) {
+  const std::int32_t old = MapMode();
+  if (mapMode == old) return;
+  for (const auto& group : GetGroups()) group->ChangeMapMode(old, mapMode);
+  SetMapMode(mapMode);
+  modified_ = true;
+}
+
 bool CMorvDoc::SnapGroupsToGrid() {
   if (!IsGridShown()) return false;
   bool moved = false;

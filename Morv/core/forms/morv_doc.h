@@ -72,6 +72,9 @@ class CMorvDoc : public QVTPrintDoc {
   // ---- grid and geometry ----
   // The grid steps from the divisions per inch or the user values (map modes 4 and 5).
   void UpdateRaster();
+  // The unit command: every group scales its items from the old map mode to the new one
+  // and the document takes the new one; the same map mode changes nothing.
+  void ChangeMapMode(std::int32_t mapMode);
   // While the grid is shown: groups fitted to the grid shift the groups after them;
   // true when any group was shifted.
   bool SnapGroupsToGrid();
