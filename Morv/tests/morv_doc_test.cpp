@@ -130,9 +130,10 @@ TEST_F(MorvDocTest, GroupsOnTheGridAndTheUnitCommand) {
   EXPECT_FALSE(doc->SnapGroupsToGrid());
   doc->SetGridShown(true);
   EXPECT_TRUE(doc->SnapGroupsToGrid());
-  // The head fitted to six steps ends at -1002: the groups after it move there.
+  // The head fitted to six steps ends at -1002: the groups after it move by 2; the free
+  // group of 500 fitted to three steps moves the end group by one more.
   EXPECT_EQ(doc->GetGroups()[1]->GetBottom(), -1002);
-  EXPECT_EQ(doc->GetGroups()[2]->GetBottom(), -1502);
+  EXPECT_EQ(doc->GetGroups()[2]->GetBottom(), -1503);
   EXPECT_EQ(head.GetBottom(), 0);  // the group itself stays
 
   doc->SetModified(false);
