@@ -58,6 +58,7 @@ TEST_F(MorvDocTest, NewDocumentsHoldTheirDefaultGroups) {
   EXPECT_EQ(list->GetGroups()[1]->ID(), kGroupEnd);
   EXPECT_EQ(list->GetGroups()[1]->GetBottom(), list->GetGroups()[0]->GetBounds().top);
   EXPECT_EQ(list->GetGrid().vStep, 225);
+  EXPECT_EQ(list->GetGroupTable(), nullptr);
   EXPECT_EQ(list->GetDefaultFormat().yHeight, 160);
 }
 

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr std::int32_t kGroupWidth = 25000;
+// The print group table kind of info lists, which names no table.
+constexpr int kGroupTableInfoList = 1;
 constexpr std::uint32_t kExcluded = kItemSwitchedOff;
 constexpr std::uint32_t kExcludedShown = kItemShowSwitchedOff;
 
@@ -26,7 +28,7 @@ constexpr std::uint32_t kEffectAutoColor = 0x40000000;
 
 struct KindTraits {
   const char* extension;
-  int groupTable;  // -1: none
+  int groupTable;  // the print group table kind; info lists have none
   const char* face;
   std::int32_t height;  // twips
 };
@@ -36,7 +38,7 @@ KindTraits Traits(MorvDocKind kind) {
     case MorvDocKind::kForm:
       return {".fr", kGroupTableForm, "Times New Roman", 200};
     case MorvDocKind::kInfoList:
-      return {".br", -1, "MS Sans Serif", 160};
+      return {".br", kGroupTableInfoList, "MS Sans Serif", 160};
     case MorvDocKind::kMask:
       break;
   }
@@ -122,13 +124,14 @@ void CMorvDoc::ClearDocument() {
 void CMorvDoc::InitDefaults() {
   ClearDocument();
   const KindTraits traits = Traits(kind_);
-  if (traits.groupTable >= 0) SetGroupTableKind(traits.groupTable);
+  SetGroupTableKind(traits.groupTable);
   InitCharFormat(GetDefaultFormat(), traits.face, traits.height);
 }
 
 void CMorvDoc::OnNewDocument() {
   InitDefaults();
-  const int table = std::max(Traits(kind_).groupTable, 0);
+  // An info list has no table of its own; its two groups take the forms' defaults.
+  const int table = kind_ == MorvDocKind::kInfoList ? kGroupTableForm : Traits(kind_).groupTable;
   std::unique_ptr<CPrintGroup> end = NewGroup(kGroupEnd, MapMode(), GetGrid(), table);
   if (kind_ == MorvDocKind::kInfoList) {
     std::unique_ptr<CPrintGroup> info = NewGroup(kGroupScreenInfo, MapMode(), GetGrid(), table);
