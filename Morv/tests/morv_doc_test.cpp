@@ -167,6 +167,54 @@ TEST_F(MorvDocTest, RemovingGroupsAndItems) {
   EXPECT_EQ(doc->GetGroups().size(), 2u);
 }
 
+TEST_F(MorvDocTest, NewGroupsAndTheOrdersOfTheListPages) {
+  auto doc = SampleForm();
+  std::unique_ptr<CPrintGroup> title = doc->MakeGroup(kGroupTitle);
+  EXPECT_EQ(title->GetSymbol(), "zzgroup");
+  EXPECT_EQ(title->GetInsertMode(), 1);
+  for (PrintGroupID kind : {kGroupInvalid, kGroupKeyEditor}) {  // not in the form's table
+    try {
+      doc->MakeGroup(kind);
+      ADD_FAILURE() << kind;
+    } catch (const QVTError& error) {
+      EXPECT_STREQ(error.ErrorText().GetData(), "Ungueltige GruppenID");
+    }
+  }
+
+  CPrintGroup& head = *doc->GetGroups()[0];
+  AddItem<CPrintText>(head, "zzdritte");
+  const auto symbols = [](const CPrintGroup& group) {
+    std::vector<std::string> names;
+    for (const auto& item : group.GetItemList()) names.push_back(item->GetSymbol());
+    return names;
+  };
+  // A list that no longer matches the group changes nothing.
+  try {
+    doc->ReorderItems(head, {"zzdritte", "zzweg"});
+    ADD_FAILURE();
+  } catch (const QVTError& error) {
+    EXPECT_STREQ(error.ErrorText().GetData(), "PrintItemListe inkonsistent");
+  }
+  EXPECT_EQ(symbols(head), (std::vector<std::string>{"KUNR", "12", "zzdritte"}));
+  doc->ReorderItems(head, {"zzdritte", "KUNR"});
+  EXPECT_EQ(symbols(head), (std::vector<std::string>{"zzdritte", "KUNR"}));
+
+  try {
+    doc->ReorderGroups({"zzfrei", "zzweg"});
+    ADD_FAILURE();
+  } catch (const QVTError& error) {
+    EXPECT_STREQ(error.ErrorText().GetData(), "PrintGruppenListe inkonsistent");
+  }
+  EXPECT_EQ(doc->GetGroups().size(), 3u);
+  // The free group first, the head deleted, the end group last; one below the other.
+  doc->ReorderGroups({"zzfrei"});
+  ASSERT_EQ(doc->GetGroups().size(), 2u);
+  EXPECT_EQ(doc->GetGroups()[0]->GetSymbol(), "zzfrei");
+  EXPECT_EQ(doc->GetGroups()[0]->GetBottom(), 0);
+  EXPECT_EQ(doc->GetGroups()[1]->GetSymbol(), "zzende");
+  EXPECT_EQ(doc->GetGroups()[1]->GetBottom(), -500);
+}
+
 TEST_F(MorvDocTest, ConditionsExcludeGroupsAndItems) {
   app_.Project().SetDefines("#define EXPORT 1");
   auto doc = SampleForm();

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::int32_t kGroupWidth = 25000;
 // The print group table kind of info lists, which names no table.
 constexpr int kGroupTableInfoList = 1;
 constexpr std::uint32_t kExcluded = kItemSwitchedOff;
@@ -79,7 +78,7 @@ std::unique_ptr<CPrintGroup> NewGroup(PrintGroupID kind, int mapMode, const Rast
     }
   }
   qvtdraw::RecordingDc screen;
-  return std::make_unique<CPrintGroup>(screen, kind, kGroupWidth, mapMode, &grid, flags, order);
+  return std::make_unique<CPrintGroup>(screen, kind, kMorvGroupWidth, mapMode, &grid, flags, order);
 }
 
 }  // namespace

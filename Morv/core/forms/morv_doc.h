@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ class CFormatMemFile;
 class CMorvApp;
 class CSearchDoc;
 class QVTError;
+
+// The width of a new group's band in the designer.
+inline constexpr std::int32_t kMorvGroupWidth = 25000;
 
 enum class MorvDocKind : std::int32_t { kForm = 0, kInfoList = 1, kMask = 2 };
 
@@ -81,6 +85,20 @@ class CMorvDoc : public QVTPrintDoc {
   // Removes a group (the groups below move up by its height) or an item; the end group
   // stays. The object is deleted; the search hits forget it.
   void RemoveObject(const CPrintItem* object);
+
+  // ---- group and item lists (the list pages and the canvas write back through these) ----
+  // A new group of a kind of the document's group table (flags and order of its row,
+  // the grid when shown, a unique symbol); not yet in the document. Throws QVTError
+  // "Ungueltige GruppenID" for a kind the table does not offer.
+  std::unique_ptr<CPrintGroup> MakeGroup(PrintGroupID kind);
+  // The group's items in the order of the symbols; items not named are deleted. Throws
+  // QVTError "PrintItemListe inkonsistent", with nothing changed, when a symbol names no
+  // item of the group.
+  void ReorderItems(CPrintGroup& group, const std::vector<CString>& symbols);
+  // The groups in the order of the symbols, one below the other from 0; groups not named
+  // are deleted but the end group, which stays last. Throws QVTError "PrintGruppenListe
+  // inkonsistent", with nothing changed, when a symbol names no group.
+  void ReorderGroups(const std::vector<CString>& symbols);
 
   // ---- conditions and search ----
   // Marks groups and items whose condition names an undefined symbol of the project's
