@@ -1,3 +1,4 @@
+// The fixtures of the form document tests (see the header).
 #include "Morv/tests/morv_doc_fixture.h"
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// Opening a document's application for the designer: the application base over the set
+// of the document's short name, in design mode.
 #include "Morv/core/forms/morv_app_source.h"
 
 #include "Qvtappl/app/base_app.h"

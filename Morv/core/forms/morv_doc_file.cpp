@@ -16,6 +16,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/files/c_stream.h"
+#include "platform/files/file_operations.h"
 #include "platform/files/replace_file.h"
 #include "platform/text/codepage.h"
 
@@ -27,6 +28,10 @@ const char* const kSaveFailed = "Das Speichern der Datei war nicht erfolgreich !
 const char* const kLoadFailed = "Das laden der Datei war nicht erfolgreich !";      // 116
 
 // The bytes into a new file beside path, which then takes path's place.
+// A temporary file left by a failed save is removed; when even that fails, the next save
+// of the same file writes over it.
+void RemoveTemporary(const std::string& path) { static_cast<void>(platform::DeleteFile(path)); }
+
 bool WriteReplacing(const std::string& path, const void* bytes, std::size_t size) {
   const std::string temporary = path + ".tmp~";
   std::FILE* out = platform::OpenStream(temporary, "wb");
@@ -34,7 +39,7 @@ bool WriteReplacing(const std::string& path, const void* bytes, std::size_t size
   const bool written = std::fwrite(bytes, 1, size, out) == size;
   const bool closed = std::fclose(out) == 0;
   if (written && closed && platform::ReplaceFile(temporary, path).ok()) return true;
-  std::remove(temporary.c_str());
+  RemoveTemporary(temporary);
   return false;
 }
 
@@ -106,7 +111,7 @@ bool CMorvDoc::ExportText(const std::string& path) {
     stored = false;
   }
   if (stored && platform::ReplaceFile(temporary, target).ok()) return true;
-  std::remove(temporary.c_str());
+  RemoveTemporary(temporary);
   app_.Ui().ShowError(Ansi(kSaveFailed));
   return false;
 }
