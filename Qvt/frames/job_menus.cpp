@@ -13,7 +13,7 @@ QMenuBar* g_bar = nullptr;
 std::function<void(QMenu&)> g_fill_settings;
 
 void FillJobMenu(QMenu& menu, AppRecordList* jobs, int firstCommand) {
-  menu.clear();
+  ClearMenuLater(menu);
   if (jobs == nullptr) {
     menu.setEnabled(false);
     return;
@@ -33,6 +33,13 @@ void FillJobMenu(QMenu& menu, AppRecordList* jobs, int firstCommand) {
 }
 
 }  // namespace
+
+void ClearMenuLater(QMenu& menu) {
+  for (QAction* action : menu.actions()) {
+    menu.removeAction(action);
+    if (action->parent() == &menu) action->deleteLater();
+  }
+}
 
 void SetMainMenuBar(QMenuBar* bar, std::function<void(QMenu&)> fillSettings) {
   g_bar = bar;

@@ -37,5 +37,9 @@ QVT_FRAMES_API QMenuBar* MainMenuBar();
 // The pop-up of a top-level item with that text (1252); null when there is none.
 QVT_FRAMES_API QMenu* FindMainMenuItem(QMenuBar& bar, const char* text);
 
+// Takes every item out of the menu; the items go once the current event is served, since
+// the item being triggered may be among them.
+QVT_FRAMES_API void ClearMenuLater(QMenu& menu);
+
 // Fills the job pop-ups from the application (null: empties them).
 QVT_FRAMES_API void FillJobMenus(QMenuBar& bar, QVTApp* app);

@@ -189,7 +189,10 @@ void QVTAppWindow::OnScrollAction(int action) {
 // ---- tabs and keys ----
 
 bool QVTAppWindow::OnMenuChar(int digit) {
-  if (!tabs_->SelectTabByNumber(digit)) return false;
+  {
+    const QSignalBlocker quiet(tabs_);  // the tab is told once, below
+    if (!tabs_->SelectTabByNumber(digit)) return false;
+  }
   OnTabSelected(digit);
   return true;
 }

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <chrono>
 
@@ -60,6 +61,10 @@ AppWindow* TestHostFrame::OpenApplication(QVTApp* app) {
   window->SetWorker(worker);
   app->SetWorker(worker);
   worker->Start();
+  // WM_CLOSE to the application's base window, when closing everything asks for it.
+  if (!app->onClose) app->onClose = [target = QPointer<AppWindow>(window)] {
+    if (!target.isNull()) target->close();
+  };
   window->CreateAppWindow(*area_);
   area_->setActiveSubWindow(window);
   return window;
@@ -128,7 +133,7 @@ void TestHostFrame::PasteIntoFocus() {
 }
 
 void TestHostFrame::SetWindowMenu(const std::vector<WindowMenuItem>& items) {
-  windowMenu_->clear();
+  ClearMenuLater(*windowMenu_);
   for (const WindowMenuItem& item : items) {
     QAction* action = item.text.empty() ? windowMenu_->addSeparator()
                                         : windowMenu_->addAction(qvtwin::ToQString(item.text));

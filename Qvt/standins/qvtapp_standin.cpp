@@ -41,6 +41,7 @@ void QVTApp::Close() {
   closed_ = true;
   worker_ = nullptr;  // the window has stopped it, and a stopped worker frees itself
   Record("close");
+  if (releaseOnClose) Release();
 }
 
 void QVTApp::Record(std::string call) {
@@ -83,8 +84,10 @@ bool QVTApp::ShowPage(int page) {
 int QVTApp::FindPage(int command, int page) const {
   const int step = command == kCmdNextPage ? 1 : command == kCmdPreviousPage ? -1 : 0;
   if (step == 0) return 0;
-  for (int candidate = page + step; candidate >= 1 && candidate <= GetPageCount(); candidate += step)
-    if (GetPage(candidate)->IsVisible(nullptr)) return candidate;
+  for (int candidate = page + step; step > 0 ? candidate <= GetPageCount() : candidate >= 1; candidate += step) {
+    CPrintGroup* shown = GetPage(candidate);  // none beyond the last page
+    if (shown != nullptr && shown->IsVisible(nullptr)) return candidate;
+  }
   return 0;
 }
 

@@ -114,6 +114,7 @@ class QVT_STANDINS_API QVTApp : public AutoDestruct,
   int printState = 6;      // 6: "&Drucken..." enabled; 7: printing is not possible
   std::int32_t userLevel = -1;  // -1: every item may be seen and edited
   int changes = 0;
+  bool releaseOnClose = false;  // as a real application, which goes with its window
   // The tabs: a job tab's number is its sub-job (1: the maintenance tab), an extra
   // tab's too.
   AppRecordList tabJobs;
