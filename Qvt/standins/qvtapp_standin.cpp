@@ -76,7 +76,9 @@ CPrintGroup* QVTApp::GetPage(int page) const {
 }
 
 bool QVTApp::ShowPage(int page) {
-  if (GetPage(page) == nullptr) return false;
+  CPrintGroup* shown = GetPage(page);
+  if (shown == nullptr) return false;
+  shown->Format();  // the shown texts of the data items from their values
   currentPage_ = page;
   return true;
 }
@@ -92,8 +94,7 @@ int QVTApp::FindPage(int command, int page) const {
 }
 
 void QVTApp::OnOpenWindow() {
-  const int first = FindPage(kCmdNextPage, 0);
-  if (first != 0) currentPage_ = first;
+  ShowPage(FindPage(kCmdNextPage, 0));
 }
 
 CPrintItem* QVTApp::HitTestField(int x, int y) const {
