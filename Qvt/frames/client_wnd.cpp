@@ -35,6 +35,10 @@ class QVTClientWnd::MaskArea : public QWidget {
   void mousePressEvent(QMouseEvent* event) override { window_.OnAreaMousePress(*event); }
   void mouseMoveEvent(QMouseEvent* event) override { window_.OnAreaMouseMove(*event); }
   void mouseReleaseEvent(QMouseEvent* event) override { window_.OnAreaMouseRelease(*event); }
+  void focusInEvent(QFocusEvent* event) override {
+    QWidget::focusInEvent(event);
+    window_.OnAreaFocus();
+  }
 
  private:
   QVTClientWnd& window_;

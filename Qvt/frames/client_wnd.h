@@ -143,6 +143,8 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   virtual void OnAreaMousePress(QMouseEvent& /*event*/) {}
   virtual void OnAreaMouseMove(QMouseEvent& /*event*/) {}
   virtual void OnAreaMouseRelease(QMouseEvent& /*event*/) {}
+  // The client area got the keyboard focus.
+  virtual void OnAreaFocus() {}
   void keyPressEvent(QKeyEvent* event) override;
 
   // Whether the window may close; mask windows ask their application.

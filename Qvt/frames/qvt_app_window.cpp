@@ -258,6 +258,15 @@ void QVTAppWindow::OnActivated(bool active) {
   if (active && !IsClosing() && WindowListOwner() != nullptr) WindowListOwner()->AddWindow(this);
 }
 
+void QVTAppWindow::OnAreaFocus() {
+  if (IsClosing()) {
+    ClearFocusControl();
+    return;
+  }
+  if (WindowListOwner() != nullptr) WindowListOwner()->RebuildWindowMenu();
+  OnKeyCommand(0, 0);
+}
+
 // ---- closing ----
 
 bool QVTAppWindow::MayClose() { return app_ == nullptr || app_->CanClose(0) == 1; }

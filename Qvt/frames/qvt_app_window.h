@@ -120,6 +120,9 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   void OnAreaMousePress(QMouseEvent& event) override;
   void OnAreaMouseMove(QMouseEvent& event) override;
   void OnAreaMouseRelease(QMouseEvent& event) override;
+  // A closing window only forgets its focus control; else the window menu is rebuilt and
+  // the focus goes on to the focus control (key command 0).
+  void OnAreaFocus() override;
   void keyPressEvent(QKeyEvent* event) override;
   // The window became the active MDI child (or stopped being it).
   virtual void OnActivated(bool active);

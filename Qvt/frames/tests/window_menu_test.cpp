@@ -79,12 +79,18 @@ TEST_F(WindowMenuTest, ARefusingApplicationKeepsItsWindowAndWarns) {
   EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(WindowMenuTest, TheFocusedMaskWindowIsFoundFromItsFocusWidget) {
+TEST_F(WindowMenuTest, TheFocusedMaskWindowIsFoundAndHandsTheFocusToItsField) {
   AppWindow* window = Open(NewApp("Kunden", MaskOfPages(1)));
+  RecordingControl field;
+  window->SetFocusControl(&field);
   EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] {
     window->ClientArea()->setFocus();
     return FindFocusAppWindow() == window;
   }, 10s));
+  // The focus goes on to the field control that had it.
+  ASSERT_FALSE(field.codes.empty());
+  EXPECT_EQ(field.codes.back(), kControlTakeFocus);
+  window->SetFocusControl(nullptr);
   host->menuBar()->setFocus();
   EXPECT_EQ(FindFocusAppWindow(), nullptr);
 }
