@@ -110,6 +110,8 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   static QColor KeyHighlightColor();
 
   std::intptr_t OnKeyCommand(int virtualKey, int command) override;
+  // Message 4156 from a worker: the window of the application shows the page (4161).
+  void OnShowPage(int page, std::intptr_t application) override;
   std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam,
                           std::intptr_t lparam) override;
 

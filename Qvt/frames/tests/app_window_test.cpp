@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <atomic>
+#include <thread>
 #include <chrono>
 
 #include "Qvt/frames/job_menus.h"
@@ -79,6 +80,13 @@ TEST_F(AppWindowTest, OnePageHasNoScrollBarAndThreePagesTurnWithIt) {
   EXPECT_EQ(bar->value(), 2);
   window->GotoPageOf(9, nullptr);  // no such page and none after it: the one before it
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 3);
+
+  // A worker asks for a page by message 4156.
+  std::thread([&] {
+    qvtwin::PostMessage(window->Id(), kMsgShowPageOf, 1, reinterpret_cast<std::intptr_t>(window->GetApp()));
+  }).join();
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return window->GetApp()->GetCurrentPage() == 1; }, 10s));
+  EXPECT_EQ(bar->value(), 1);
 }
 
 TEST_F(AppWindowTest, AltDigitSelectsOnlyATabThatCarriesTheDigit) {
