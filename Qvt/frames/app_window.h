@@ -12,7 +12,8 @@
 
 inline constexpr std::uint32_t kMsgAppJob = 4111;  // wparam 5, 11 or 12 (below), lparam
 inline constexpr int kAppJobRun = 5;               // lparam: the AppRecord to run
-inline constexpr int kAppJobScriptText = 11;       // request 103 with the text in lparam
+inline constexpr int kAppJobScriptText = 11;       // request 103 with the text in lparam,
+                                                   // which lives until the request is served
 inline constexpr int kAppJobScript = 12;           // request 102
 inline constexpr int kRequestScriptText = 103;
 inline constexpr int kRequestScript = 102;

@@ -30,11 +30,6 @@ namespace {
 constexpr int kMaskMapMode = qvtdraw::kMmHiEnglish;
 constexpr int kBandSlack = 3;  // the rubber band starts as a rectangle this far around the click
 
-int ToPixels(std::int64_t logical, int dpi) {
-  const std::int64_t scaled = logical * dpi;
-  return static_cast<int>(scaled >= 0 ? (scaled + 500) / 1000 : -((-scaled + 500) / 1000));
-}
-
 MaskClipboardSeam ClipboardSeam(QVTApp*& app) {
   MaskClipboardSeam seam;
   seam.get_text = [](CString& text) {
@@ -292,10 +287,10 @@ QRect QVTAppWindow::DeviceRect(const CRect& logical) const {
   const int dpiX = std::max(1, logicalDpiX());
   const int dpiY = std::max(1, logicalDpiY());
   const QPoint o = Origin();
-  const int x1 = o.x() + ToPixels(logical.left, dpiX);
-  const int x2 = o.x() + ToPixels(logical.right, dpiX);
-  const int y1 = o.y() - ToPixels(logical.top, dpiY);
-  const int y2 = o.y() - ToPixels(logical.bottom, dpiY);
+  const int x1 = o.x() + MaskUnitsToPixels(logical.left, dpiX);
+  const int x2 = o.x() + MaskUnitsToPixels(logical.right, dpiX);
+  const int y1 = o.y() - MaskUnitsToPixels(logical.top, dpiY);
+  const int y2 = o.y() - MaskUnitsToPixels(logical.bottom, dpiY);
   return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
 }
 

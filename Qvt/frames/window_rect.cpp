@@ -10,14 +10,12 @@ namespace {
 
 QSize g_cell(8, 16);
 
-// Logical units of the masks' mapping (0.001 inch) to pixels, rounded as the device
-// conversion rounds.
-int HiEnglishToPixels(std::int64_t logical, int dpi) {
+}  // namespace
+
+int MaskUnitsToPixels(std::int64_t logical, int dpi) {
   const std::int64_t scaled = logical * dpi;
   return static_cast<int>(scaled >= 0 ? (scaled + 500) / 1000 : -((-scaled + 500) / 1000));
 }
-
-}  // namespace
 
 QSize MaskCellSize() { return g_cell; }
 void SetMaskCellSize(QSize cell) { g_cell = cell; }
@@ -25,10 +23,10 @@ void SetMaskCellSize(QSize cell) { g_cell = cell; }
 WindowRect CalcWindowRect(const CRect& maskLogical, const WindowRectParts& parts) {
   assert(parts.dpiX > 0 && parts.dpiY > 0);
   // The rectangle in pixels, normalised (y up becomes a positive height).
-  int width = std::abs(HiEnglishToPixels(maskLogical.right, parts.dpiX) -
-                       HiEnglishToPixels(maskLogical.left, parts.dpiX));
-  int height = std::abs(HiEnglishToPixels(maskLogical.bottom, parts.dpiY) -
-                        HiEnglishToPixels(maskLogical.top, parts.dpiY));
+  int width = std::abs(MaskUnitsToPixels(maskLogical.right, parts.dpiX) -
+                       MaskUnitsToPixels(maskLogical.left, parts.dpiX));
+  int height = std::abs(MaskUnitsToPixels(maskLogical.bottom, parts.dpiY) -
+                        MaskUnitsToPixels(maskLogical.top, parts.dpiY));
   width = std::max(width, parts.parentClient.width() / 2);
   height = std::max(height, parts.parentClient.height() / 2);
   width += parts.frame.left() + parts.frame.right();

@@ -9,6 +9,7 @@
 
 #include <QMargins>
 #include <QSize>
+#include <cstdint>
 
 #include "Qvt/frames/export.h"
 #include "Qvtappl/tools/tools_geometry.h"
@@ -17,6 +18,10 @@
 // when the program starts.
 QVT_FRAMES_API QSize MaskCellSize();
 QVT_FRAMES_API void SetMaskCellSize(QSize cell);
+
+// Units of the masks' mapping (0.001 inch) in pixels at a resolution, rounded half away
+// from zero as the device conversion rounds.
+QVT_FRAMES_API int MaskUnitsToPixels(std::int64_t logical, int dpi);
 
 struct WindowRectParts {
   int dpiX = 96;              // the screen's resolution
