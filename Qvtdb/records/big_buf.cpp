@@ -25,7 +25,8 @@ namespace {
 constexpr int kBigBufShareExclusive = 16;
 constexpr const char* kBigBufExtension = ".$BB";
 constexpr const char* kBigBufUnwrittenLine = "Fehler : Lesen falscher Cache - Record";
-// A chunk of memory slots holds about this many bytes, at least one line.
+// A chunk of memory slots holds a power of two of lines, at most this many bytes unless
+// one line is longer.
 constexpr std::size_t kBigBufChunkBytes = 64 * 1024;
 
 std::atomic<std::size_t> bigBufMemoryBudget{32 * 1024 * 1024};
@@ -65,8 +66,9 @@ void BigBuf::Construct(void* buffer, int lineLength, int maximum, int cacheBuffe
   cache_buffers_ = cacheBuffers;
   lines_.assign(static_cast<std::size_t>(maximum_) + 2, 0);
   count_ = 0;
-  lines_per_chunk_ = std::max<std::int64_t>(1, static_cast<std::int64_t>(kBigBufChunkBytes) / lineLength);
-  chunk_bytes_ = static_cast<std::size_t>(lines_per_chunk_) * static_cast<std::size_t>(lineLength);
+  chunk_shift_ = 0;
+  while ((std::size_t{2} << chunk_shift_) * static_cast<std::size_t>(lineLength) <= kBigBufChunkBytes) ++chunk_shift_;
+  chunk_bytes_ = (std::size_t{1} << chunk_shift_) * static_cast<std::size_t>(lineLength);
   name_ = MakeTemp(kBigBufExtension);
   try {
     std::unique_ptr<LFile> creator(new LFile);
@@ -139,9 +141,9 @@ bool BigBuf::GrowMemory() {
 }
 
 char* BigBuf::MemoryLine(std::int64_t slot) {
-  const std::int64_t index = -slot - 1;
-  return chunks_[static_cast<std::size_t>(index / lines_per_chunk_)].get() +
-         static_cast<std::size_t>(index % lines_per_chunk_) * static_cast<std::size_t>(line_length_);
+  const auto index = static_cast<std::size_t>(-slot - 1);
+  const std::size_t inChunk = index & ((std::size_t{1} << chunk_shift_) - 1);
+  return chunks_[index >> chunk_shift_].get() + inChunk * static_cast<std::size_t>(line_length_);
 }
 
 std::int64_t BigBuf::NewSlot() {
@@ -150,7 +152,7 @@ std::int64_t BigBuf::NewSlot() {
     free_memory_.pop_back();
     return slot;
   }
-  if (memory_used_ < static_cast<std::int64_t>(chunks_.size()) * lines_per_chunk_ || GrowMemory())
+  if (memory_used_ < static_cast<std::int64_t>(chunks_.size() << chunk_shift_) || GrowMemory())
     return -++memory_used_;
   std::int64_t position = 0;
   file_->GetFree(&position);

@@ -90,11 +90,12 @@ class QVTDB_API BigBuf {
   // Slot of line n at n - 1; maximum + 2 entries. 0 = no slot yet, above 0 the record
   // position in the file, below 0 memory slot -slot - 1.
   std::vector<std::int64_t> lines_;
-  // Memory slots in chunks of lines_per_chunk_ lines, so a growing buffer never moves
-  // its lines; memory_used_ slots have been handed out, free_memory_ are given back.
+  // Memory slots in chunks of 2^chunk_shift_ lines, so a growing buffer never moves its
+  // lines and a slot's place takes no division; memory_used_ slots have been handed out,
+  // free_memory_ are given back.
   std::vector<std::unique_ptr<char[]>> chunks_;
   std::size_t chunk_bytes_ = 0;
-  std::int64_t lines_per_chunk_ = 1;
+  int chunk_shift_ = 0;
   std::int64_t memory_used_ = 0;
   std::vector<std::int64_t> free_memory_;
   int file_lines_ = 0;
