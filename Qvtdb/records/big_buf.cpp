@@ -66,9 +66,10 @@ void BigBuf::Construct(void* buffer, int lineLength, int maximum, int cacheBuffe
   cache_buffers_ = cacheBuffers;
   lines_.assign(static_cast<std::size_t>(maximum_) + 2, 0);
   count_ = 0;
+  const auto lineBytes = static_cast<std::size_t>(lineLength);
   chunk_shift_ = 0;
-  while ((std::size_t{2} << chunk_shift_) * static_cast<std::size_t>(lineLength) <= kBigBufChunkBytes) ++chunk_shift_;
-  chunk_bytes_ = (std::size_t{1} << chunk_shift_) * static_cast<std::size_t>(lineLength);
+  while ((std::size_t{2} << chunk_shift_) * lineBytes <= kBigBufChunkBytes) ++chunk_shift_;
+  chunk_bytes_ = (std::size_t{1} << chunk_shift_) * lineBytes;
   name_ = MakeTemp(kBigBufExtension);
   try {
     std::unique_ptr<LFile> creator(new LFile);
@@ -132,7 +133,8 @@ void BigBuf::ReleaseMemory() {
 bool BigBuf::GrowMemory() {
   if (!TakeBigBufMemory(chunk_bytes_)) return false;
   try {
-    chunks_.push_back(std::make_unique<char[]>(chunk_bytes_));
+    // Not zeroed: a slot is read only after a line was written into it.
+    chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunk_bytes_));
   } catch (...) {
     bigBufMemoryTaken.fetch_sub(chunk_bytes_);
     throw;
@@ -173,10 +175,9 @@ void BigBuf::Clear() {
   if (file_ != nullptr) file_->ResetFile();
   std::fill(lines_.begin(), lines_.end(), 0);
   count_ = 0;
-  // The memory is kept for the next lines: a buffer is cleared to be filled again.
-  free_memory_.clear();
-  memory_used_ = 0;
-  file_lines_ = 0;
+  // Memory goes back to the budget as soon as no line is in it, so a buffer that once
+  // held a huge document does not leave the others the file only.
+  ReleaseMemory();
 }
 
 void BigBuf::Read(int line) {

@@ -43,7 +43,7 @@ class QVTDB_API BigBuf {
   // file raises; the file is deleted all the same. Safe to call again.
   void Close();
 
-  // Gives up every line; the file's slots are used again from the first one.
+  // Gives up every line and its memory; the file's slots are used again from the first one.
   virtual void Clear();
   // Fills the record buffer with line n. A line that was never written, or n outside
   // 1..maximum, raises QVTError "Fehler : Lesen falscher Cache - Record".
@@ -67,8 +67,8 @@ class QVTDB_API BigBuf {
   const SString& FileName() const { return name_; }
 
   // The bytes of lines all line buffers of the process may keep in memory together
-  // (32 MiB unless set); answers the budget it replaces. Memory taken stays taken until
-  // its buffer is closed.
+  // (32 MiB unless set); answers the budget it replaces. A buffer gives its memory back
+  // when it is cleared or closed.
   static std::size_t SetMemoryBudget(std::size_t bytes);
   // Lines of this buffer kept in the temporary file.
   int FileLines() const { return file_lines_; }

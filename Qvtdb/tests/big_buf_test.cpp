@@ -168,20 +168,26 @@ TEST_F(BigBufTest, FollowsAModelThroughRandomEdits) {
   }
 }
 
-TEST_F(BigBufTest, MemoryGoesBackToTheBudgetWhenABufferCloses) {
-  const MemoryBudget budget(64 * 1024);
+TEST_F(BigBufTest, MemoryGoesBackToTheBudgetWhenABufferIsClearedOrCloses) {
+  const MemoryBudget budget(64 * 1024);  // one chunk of lines
   for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
     BigBuf buf(record_, kLineLength, 5, 1);
     for (int line = 1; line <= 4; ++line) {
       buf.Insert(line);
       Put(buf, line, "x");
     }
-    EXPECT_EQ(buf.FileLines(), 0) << "round " << round;
+    EXPECT_EQ(buf.FileLines(), 0);
     BigBuf second(record_, kLineLength, 5, 1);  // the budget is taken: to the file
     second.Insert(1);
     Put(second, 1, "y");
     EXPECT_EQ(second.FileLines(), 1);
+    buf.Clear();
+    second.Insert(2);
+    Put(second, 2, "z");
+    EXPECT_EQ(second.FileLines(), 1);  // in the memory the first buffer gave back
     EXPECT_EQ(Get(second, 1), "y");
+    EXPECT_EQ(Get(second, 2), "z");
   }
 }
 
