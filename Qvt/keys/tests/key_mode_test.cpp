@@ -9,6 +9,7 @@
 
 #include "Qvt/keys/app_key_filter.h"
 #include "Qvt/keys/key_field_editor.h"
+#include "Qvt/keys/key_highlight.h"
 #include "Qvt/keys/tests/fake_mask_host.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/keys.h"
@@ -224,6 +225,21 @@ TEST(KeyFieldEditorWindow, KeysPressedInItsControlsDriveTheEditor) {
   window.widget()->repaint();
   EXPECT_GT(paints, 0);
   window.close();
+}
+
+TEST(KeyHighlight, AHighlightedControlTurnsLightBlueAndGetsItsOwnColourBack) {
+  qvtwin::testing::EnsureGuiApplication();
+  QLineEdit field;
+  QPalette own = field.palette();
+  own.setColor(QPalette::Base, QColor(1, 2, 3));
+  field.setPalette(own);
+  SetKeyHighlight(field, true);
+  SetKeyHighlight(field, true);  // twice: still one saved palette
+  EXPECT_TRUE(HasKeyHighlight(field));
+  EXPECT_EQ(field.palette().color(QPalette::Base), QColor(210, 210, 255));
+  SetKeyHighlight(field, false);
+  EXPECT_FALSE(HasKeyHighlight(field));
+  EXPECT_EQ(field.palette().color(QPalette::Base), QColor(1, 2, 3));
 }
 
 }  // namespace
