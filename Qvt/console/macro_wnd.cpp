@@ -70,6 +70,9 @@ void MacroWnd::RunMain() {
     SetRunning(true);
     program_->Run(kMainEntry, this);
   } catch (const QVTError& error) {
+    // Nothing runs, so nothing will report an end: a window left "running" could never
+    // be closed.
+    SetRunning(false);
     QVTMessageBox(error.ErrorText().GetData(), kMbOk | kMbIconStop, this);
   }
 }

@@ -185,11 +185,18 @@ TEST_F(MacroWndTest, TheInputQueueIsBoundedWhateverTheRepeatCount) {
   EXPECT_EQ(window_->Call(kConsoleReadKey, nullptr, nullptr), 'x');
 }
 
-TEST_F(MacroWndTest, AProgramWithoutMacMainIsReportedAndNothingRuns) {
+TEST_F(MacroWndTest, AProgramThatCannotStartIsReportedAndTheWindowStillCloses) {
   Start(CompileInMemory("VOID Anders() { PRINT \"x\"; }"));
   EXPECT_FALSE(window_->IsRunning());
   ASSERT_EQ(boxes_.shown().size(), 1u);
   EXPECT_EQ(boxes_.shown()[0].text, "Symbol not found MacMain");
+  EXPECT_EQ(boxes_.shown()[0].style, kMbOk | kMbIconStop);
+
+  image_ = CompileInMemory("VOID MacMain(INT X) { PRINT \"x\"; }");
+  window_->LoadProgram("ZWEI.DX", std::span<const std::uint8_t>(image_));
+  window_->RunMain();  // a MacMain that wants a parameter cannot be started
+  EXPECT_FALSE(window_->IsRunning());
+  EXPECT_EQ(boxes_.shown().size(), 2u);
   window_->close();
   EXPECT_FALSE(window_->isVisible());
 }

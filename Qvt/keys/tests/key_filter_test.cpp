@@ -25,7 +25,6 @@ constexpr int kVkF = kVkF1 - 1;  // kVkF + n is Fn
 class KeyFilterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::EnsureGuiApplication();
     LoadKeyTable();
     filter_ = std::make_unique<ApplicationKeyFilter>();
     window_.show();
@@ -45,6 +44,8 @@ class KeyFilterTest : public ::testing::Test {
     return window_.edit->presses > before;
   }
 
+  // The application comes before the window, also when this test runs alone.
+  QApplication* app_ = testing::EnsureGuiApplication();
   TestWindow window_;
   std::unique_ptr<ApplicationKeyFilter> filter_;
 };
