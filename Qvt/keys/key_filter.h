@@ -8,14 +8,12 @@
 
 #include <cstdint>
 
+#include "Qvt/frames/key_seams.h"
 #include "Qvt/keys/command_table.h"
 #include "Qvt/keys/export.h"
 
 class QWidget;
 
-// Message a host's window receives for a key that gives a command: wParam the virtual
-// key, lParam the command.
-inline constexpr std::uint32_t kMsgKeyCommand = 4098;
 
 // What the filter needs from a client window.
 class QVT_KEYS_API FunctionKeyHost {
