@@ -44,7 +44,7 @@ void QVTFile::RepairAfterInterruptedWrite() {
     }
   } restore{*this, wasReorg};
   repairing_ = true;
-  const bool exclusive = wasReorg || IsServer();
+  const bool exclusive = wasReorg || ServerOwnsFiles();
   if (!exclusive) {
     CloseDataFiles();
     reorg_ = true;  // opens with share code 16
