@@ -33,6 +33,7 @@
 #include "platform/base/text_or_empty.h"
 #include "platform/comm/message_auth.h"
 #include "table_server/filtered_read.h"
+#include "table_server/request_reader.h"
 
 namespace tblserver {
 
@@ -161,9 +162,9 @@ bool TableConnection::Logon() {
 void TableConnection::Run() {
   try {
     if (!Logon()) return;
+    RequestReader in(*socket_);
     for (;;) {
-      persistent_Socket in(*socket_, 0);
-      in.SetReadLimit(tblproto::kMaxFrameBytes);
+      in.StartRequest(tblproto::kMaxFrameBytes);
       if (!Serve(in)) return;
     }
   } catch (const ProtocolViolation& violation) {
