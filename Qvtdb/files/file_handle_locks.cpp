@@ -42,6 +42,14 @@ bool FileHandle::WriteWithinOwnLock(std::int64_t position, int n) const {
 }
 
 int FileHandle::FLock(std::int64_t position, const LockOwner* owner) {
+  return TakeLock(position, owner, false);
+}
+
+int FileHandle::FLockShared(std::int64_t position, const LockOwner* owner) {
+  return TakeLock(position, owner, true);
+}
+
+int FileHandle::TakeLock(std::int64_t position, const LockOwner* owner, bool shared) {
   Touch(qvtdb::kOpFLock);
   if (LockEntry* entry = FindLock(position)) {
     if (entry->owner != owner) return 1;
@@ -50,8 +58,8 @@ int FileHandle::FLock(std::int64_t position, const LockOwner* owner) {
   }
   bool heldBySystem = false;
   if (shareFlag_) {
-    const platform::LockKind kind =
-        readOnly_ ? platform::LockKind::kShared : platform::LockKind::kExclusive;
+    const platform::LockKind kind = readOnly_ || shared ? platform::LockKind::kShared
+                                                        : platform::LockKind::kExclusive;
     platform::FileStatus status = file_.LockBytes(position, 1, kind);
     if (status.code() == platform::FileCode::kLockRefused) return 1;
     if (!status.ok()) Raise(qvtdb::kOpFLock, qvtdb::kMsgNone, &status);
