@@ -48,7 +48,8 @@ void Released(std::uint64_t file, std::int64_t position, const void* handle) {
     return entry.position == position && entry.handle == handle;
   });
   if (held != locks.end()) locks.erase(held);
-  if (locks.empty()) board.files.erase(it);
+  // An emptied list stays for the file's next lock (one per file the server ever locked):
+  // a header lock is taken and let go at every change.
 }
 
 bool HolderOf(std::uint64_t file, std::int64_t position, std::string* name) {
