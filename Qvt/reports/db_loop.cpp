@@ -214,7 +214,8 @@ bool QVTDBLoop::WalksPositions() const {
 int QVTDBLoop::ReadLinked() {
   if (positions_ == nullptr || !positions_->BBHIsValid() || mask_ != app_->MaskAt(1)) return 0;
   if (positionLine_ == 0) {
-    positions_->BBHClear();
+    // Emptying the line buffer clears all its links: only when it holds lines.
+    if (positions_->BBHGetCount() > 0) positions_->BBHClear();
     positionCount_ = app_->ReadX(0, 0);
     if (positionCount_ < 0) positionCount_ = positions_->BBHGetCount();
   }
@@ -381,11 +382,18 @@ int QVTDBLoop::DateFilter() {
 }
 
 void QVTDBLoop::ReportReadKey() {
-  if (QVTLoopControlWnd* run = RunObject()) run->OnRecordRead(mask_->GetDisplayKey(keyPath_));
+  // Making the key text costs more than reading the record: it is made only when the
+  // run wants it, and once per record (the test reads nothing, so the found key is the
+  // read key).
+  QVTLoopControlWnd* run = RunObject();
+  keyMade_ = run != nullptr && run->TakeKeyTextWanted();
+  if (!keyMade_) return;
+  readKey_ = mask_->GetDisplayKey(keyPath_);
+  run->OnRecordRead(readKey_);
 }
 
 void QVTDBLoop::ReportFoundKey() {
-  if (QVTLoopControlWnd* run = RunObject()) run->OnRecordFound(mask_->GetDisplayKey(keyPath_));
+  if (QVTLoopControlWnd* run = RunObject(); run != nullptr && keyMade_) run->OnRecordFound(readKey_);
 }
 
 void QVTDBLoop::PostRequest(std::int64_t link, int request, int parameter, std::intptr_t data) {

@@ -17,6 +17,7 @@
 
 #include "Qvt/reports/export.h"
 #include "Qvt/reports/qvt_loop.h"
+#include "Qvtcom/base/sstring.h"
 
 class FileHandle;
 class QVTBaseApp;
@@ -114,6 +115,8 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
   std::unique_ptr<FileHandle> sortFile_;
   int sortField_ = 0;
   std::string sortLine_;
+  SString readKey_;  // the display key of the record read last
+  bool keyMade_ = false;  // readKey_ belongs to the current record
   std::int64_t lastLink_ = 0;
   bool newRecord_ = true;
   // Walking the position lines of the current document: the line read (0: not walking)

@@ -209,10 +209,15 @@ void QVTLoopControlWnd::SetFoundText(const SString& text) {
 }
 
 void QVTLoopControlWnd::GetTexts(std::string& read, std::string& found) const {
-  std::lock_guard<std::mutex> lock(textMutex_);
-  read = readText_;
-  found = foundText_;
+  {
+    std::lock_guard<std::mutex> lock(textMutex_);
+    read = readText_;
+    found = foundText_;
+  }
+  keyTextWanted_ = true;
 }
+
+bool QVTLoopControlWnd::TakeKeyTextWanted() { return parent_ != nullptr || keyTextWanted_.exchange(false); }
 
 int QVTLoopControlWnd::ShowHitsSetting() const {
   return program_ != nullptr ? program_->Settings().showHits : 0;

@@ -113,7 +113,14 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
   // ---- the key texts shown after "Gelesen:" and "Gefunden:" ----
   void SetReadText(const SString& text);
   void SetFoundText(const SString& text);
+  // Copies both texts; the next record's texts are wanted again.
   void GetTexts(std::string& read, std::string& found) const;
+  // Whether the loop makes the key texts of the record it read (OnRecordRead and
+  // OnRecordFound are called only then): always with a parent window, which is offered
+  // the text; otherwise once after each time the texts were taken (the progress window
+  // shows them every 150 ms) and at the start. A run class whose events use every key
+  // text answers true.
+  virtual bool TakeKeyTextWanted();
   // The program's setting "Trefferanzeige Report" (0 without a program).
   int ShowHitsSetting() const;
 
@@ -174,4 +181,5 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
   mutable std::mutex textMutex_;        // guards the two texts
   std::string readText_;
   std::string foundText_;
+  mutable std::atomic<bool> keyTextWanted_ = true;
 };
