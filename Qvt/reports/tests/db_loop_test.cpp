@@ -224,6 +224,28 @@ TEST_P(RunTest, AbortBeforeTheStartDoesNothingAndTheWindowsCancelWaitsForIt) {
   EXPECT_EQ(log.Entries().end()[-2], "4115");
 }
 
+TEST_P(RunTest, AWindowDrivesTheRunToARecordByItsLink) {
+  WriteDocuments(1, 5);
+  QVTMask* main = app->MaskAt(1);
+  *main->FieldLink("bknr") = "004";
+  ASSERT_EQ(main->Read(1, main->FieldLink("bknr"), 0), 0);
+  std::int64_t link = main->GetCurrent();
+  std::atomic<bool> hold = true;
+  parent.answer = [&hold](int code) -> std::intptr_t {
+    return hold && (code == kEventLoopStart || code == kEventLoopPaused) ? 1 : 0;
+  };
+  MakeRun();
+  Start();
+  ASSERT_TRUE(log.WaitFor("4118"));
+  hold = false;
+  EXPECT_EQ(run->Call(kDriveGoto, &link, nullptr), 0);
+  ASSERT_TRUE(log.WaitFor("close"));
+  CQVTLoop::WaitForAllEnded();
+  EXPECT_EQ(log.Records(), (std::vector<std::string>{"004", "005"}));
+  EXPECT_EQ(services.macro.Pauses(), 1);
+  EXPECT_EQ(services.macro.Goes(), 1);
+}
+
 TEST_P(RunTest, QueuedRequestsAreServedOnTheLoopThread) {
   WriteDocuments(1, 2);
   // The request reads its record on the loop thread and is logged there.

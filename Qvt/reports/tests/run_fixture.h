@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "Qvt/reports/db_loop.h"
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/reports/run_services.h"
+#include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/tests/base_app_fixture.h"
 #include "testsupport/table_mode.h"
 
@@ -46,7 +48,20 @@ class LoggingServices : public RunServices {
   std::intptr_t SendToGui(const std::function<std::intptr_t()>& fn) override { return fn(); }
   void ShowMessage(int number) override { log_.Add("msg" + std::to_string(number)); }
   std::unique_ptr<ProgressView> CreateProgressView(QVTLoopControlWnd&, void*) override { return nullptr; }
-  MacroPacer* Macro() override { return nullptr; }
+  MacroPacer* Macro() override { return &macro; }
+
+  // The macro player: paused when a run starts, going on when it has closed.
+  class Macro : public MacroPacer {
+   public:
+    void Pause() override { ++pauses_; }
+    void Go() override { ++goes_; }
+    int Pauses() const { return pauses_; }
+    int Goes() const { return goes_; }
+
+   private:
+    std::atomic<int> pauses_ = 0;
+    std::atomic<int> goes_ = 0;
+  } macro;
 
  private:
   EventLog& log_;
