@@ -237,6 +237,8 @@ TEST_P(RunTest, AWindowDrivesTheRunToARecordByItsLink) {
   MakeRun();
   Start();
   ASSERT_TRUE(log.WaitFor("4118"));
+  // The parent has answered once the loop waits.
+  while (!loop->IsWaiting()) std::this_thread::yield();
   hold = false;
   EXPECT_EQ(run->Call(kDriveGoto, &link, nullptr), 0);
   ASSERT_TRUE(log.WaitFor("close"));
