@@ -86,6 +86,63 @@ TEST_P(RunTest, SelectionsOnTheKeyFieldBoundTheRun) {
   }
 }
 
+TEST_P(RunTest, SearchesAndComparisonsOnOtherFieldsTestEachRecord) {
+  const char* const names[] = {"Meier", "Schulz", "Maier", "Huber", "Meyer"};
+  QVTMask* main = app->MaskAt(1);
+  for (int i = 0; i < 5; ++i) {
+    main->Invalidate();
+    *main->FieldLink("bknr") = Numbers(i + 1, i + 1)[0].c_str();
+    *main->FieldLink("bkname") = names[i];
+    main->Write();
+  }
+  auto condition = [](const char* value, int kind, int flags) {
+    ReportParams::Condition c = Condition("bkname", kind, value);
+    c.selection.flags = flags;
+    return c;
+  };
+  struct Case {
+    std::vector<ReportParams::Condition> conditions;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      // A text search: one of them matching is enough.
+      {{condition("ei", SingleSelection::kTextSearch, 0), condition("ub", SingleSelection::kTextSearch, 0)},
+       {"001", "004"}},
+      // Similar to "Meier": one letter may differ.
+      {{condition("Meier", SingleSelection::kTextSearch, SingleSelection::kSimilarity)}, {"001", "003", "005"}},
+      // Comparisons must all hold.
+      {{condition("Meier", SingleSelection::kNotEqual, 0), condition("M", SingleSelection::kGreater, 0)},
+       {"002", "003", "005"}},
+  };
+  for (const Case& c : cases) {
+    auto params = std::make_unique<ReportParams>();
+    for (const ReportParams::Condition& x : c.conditions) params->selections.push_back(x);
+    MakeRun(std::move(params));
+    const std::size_t before = log.Records().size();
+    RunToEnd();
+    const std::vector<std::string> all = log.Records();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+              c.expected);
+  }
+}
+
+TEST_P(RunTest, AReportDialogIsAskedToStartTheRun) {
+  WriteDocuments(1, 2);
+  struct Dialog : RunStarter {
+    std::intptr_t OnStartRun(QVTLoopControlWnd& r, int parameter) override {
+      parameters.push_back(parameter);
+      r.ResumeLoop();
+      return 1;
+    }
+    std::vector<int> parameters;
+  } dialog;
+  MakeRun();
+  run->SetReportDialog(&dialog);
+  RunToEnd();
+  EXPECT_EQ(dialog.parameters, (std::vector<int>{1}));
+  EXPECT_EQ(log.Records(), (std::vector<std::string>{"001", "002"}));
+}
+
 TEST_P(RunTest, AnOrderFieldOutsideTheKeysReadsTheSortIndex) {
   WriteDocuments(1, 3);
   auto params = std::make_unique<ReportParams>();
