@@ -10,6 +10,7 @@
 
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/reports/report_params.h"
+#include "Qvt/reports/sort_line.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
@@ -191,18 +192,19 @@ int QVTDBLoop::ReadSortLine() {
   }
   sortLine_ = line.GetData() != nullptr ? line.GetData() : "";
   if (sortLine_.empty()) return -1;
-  if (sortLine_.size() < 14) return 1;
-  const std::int64_t link = std::strtoll(sortLine_.substr(3, 11).c_str(), nullptr, 10);
-  if (link == lastLink_ && link != 0) return 0;
+  SortLine parsed;
+  const bool wellFormed = ParseSortLine(sortLine_, parsed);
+  if (wellFormed && parsed.mainLink == lastLink_ && parsed.mainLink != 0) return 0;
   newRecord_ = true;
-  lastLink_ = link;
-  const int place = std::atoi(sortLine_.substr(0, 2).c_str());
+  lastLink_ = wellFormed ? parsed.mainLink : 0;
+  const int place = wellFormed ? parsed.place : 0;
   QVTMask* target = place >= 1 && place <= QVTBaseApp::kMaxPlaces ? app_->MaskAt(place) : nullptr;
+  // A line of another layout is as faulty as one naming a mask that is not there.
   if (target == nullptr || !target->IsOpenFile()) {
     if (GetMaskUi() != nullptr) GetMaskUi()->ShowError(QVTError("Sortierindex fehlerhaft"));
     return 1;
   }
-  std::int64_t position = link;
+  std::int64_t position = parsed.mainLink;
   return target->ReadRecno(&position);
 }
 
