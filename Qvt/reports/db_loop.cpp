@@ -13,6 +13,7 @@
 #include "Qvt/reports/sort_line.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/base_app.h"
+#include "Qvtappl/app/base_app_flags.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -214,7 +215,12 @@ bool QVTDBLoop::WalksPositions() const {
 }
 
 int QVTDBLoop::ReadLinked() {
-  if (positions_ == nullptr || !positions_->BBHIsValid() || mask_ != app_->MaskAt(1)) return 0;
+  if (app_ == nullptr || mask_ != app_->MaskAt(1)) return 0;
+  const bool walking = positionLine_ != 0;
+  if (!walking && app_->IsChained()) {
+    if (const int linked = ReadLinkedMasks(); linked != 0) return linked;
+  }
+  if (positions_ == nullptr || !positions_->BBHIsValid()) return 0;
   if (positionLine_ == 0) {
     // Emptying the line buffer clears all its links: only when it holds lines.
     if (positions_->BBHGetCount() > 0) positions_->BBHClear();
@@ -235,10 +241,96 @@ int QVTDBLoop::ReadLinked() {
 }
 
 LoopState QVTDBLoop::AfterMainRead() {
-  const int linked = ReadLinked();
-  if (linked == 2) return LoopState::Skipped;
-  if (linked == 1) return LoopState::Skipped;
-  return LoopState::Read;
+  // A linked record that could not be read leaves its mask empty; only a main record
+  // that does not fit the run at all is skipped.
+  return ReadLinked() == 2 ? LoopState::Skipped : LoopState::Read;
+}
+
+namespace {
+
+std::int32_t IndexIn(QVTMask& mask, const DField* field) {
+  return static_cast<std::int32_t>(field - &mask.Field(0));
+}
+
+// Copies the reference's values into the linked mask's key fields, from the first key
+// field on while the key goes on; partial: only as far as the reference has parts.
+// Returns how many key fields took a value.
+int CopyLinkValues(QVTMask& from, const DField* linkField, QVTMask& to, const DField* keyField) {
+  std::int32_t link = IndexIn(from, linkField);
+  std::int32_t key = IndexIn(to, keyField);
+  int copied = 0;
+  for (;; ++link, ++key) {
+    if (link > from.FieldCount() || key > to.FieldCount()) break;
+    if (copied > 0 && !from.Field(link).Is(baseapp::kFlagLinkPart)) break;
+    to.Field(key).Copy(from.Field(link));
+    ++copied;
+    if (!to.Field(key).Is(baseapp::kFlagKeyContinues)) break;
+  }
+  return copied;
+}
+
+// Key 1 of the linked mask made of references: each part takes its referenced field.
+void CopyReferencedValues(QVTMask& to, const DField* keyField) {
+  for (std::int32_t key = IndexIn(to, keyField); key <= to.FieldCount(); ++key) {
+    DField& part = to.Field(key);
+    if (const DField* source = part.GetVerweis(); source != nullptr) part.Copy(*source);
+    if (!part.Is(baseapp::kFlagKeyContinues)) break;
+  }
+}
+
+}  // namespace
+
+bool QVTDBLoop::ReadLinkedRecord(QVTMask& mask, const QVTBaseApp::ChainInfo& chain) {
+  if (chain.chainKeyField == nullptr || chain.keyNumber < 1) return false;
+  switch (chain.kind) {
+    case QVTBaseApp::kChainComplete:
+      if (chain.linkedMask == nullptr || chain.linkField == nullptr) return false;
+      mask.clearbuf();
+      CopyLinkValues(*chain.linkedMask, chain.linkField, mask, chain.chainKeyField);
+      return mask.Read(chain.keyNumber, chain.chainKeyField, 0) == 0;
+    case QVTBaseApp::kChainPartial: {
+      // The first record that belongs to the reference, in key order.
+      if (chain.linkedMask == nullptr || chain.linkField == nullptr) return false;
+      mask.clearbuf();
+      const int parts = CopyLinkValues(*chain.linkedMask, chain.linkField, mask, chain.chainKeyField);
+      std::vector<std::string> wanted;
+      for (int i = 0; i < parts; ++i) {
+        const char* text = mask.Field(IndexIn(mask, chain.chainKeyField) + i).GetData();
+        wanted.emplace_back(text != nullptr ? text : "");
+      }
+      if (mask.Read(chain.keyNumber, chain.chainKeyField, 0, true) != 0) return false;
+      for (int i = 0; i < parts; ++i) {
+        const char* text = mask.Field(IndexIn(mask, chain.chainKeyField) + i).GetData();
+        if (wanted[static_cast<std::size_t>(i)] != (text != nullptr ? text : "")) return false;
+      }
+      return true;
+    }
+    case QVTBaseApp::kChainByKey1:
+      mask.clearbuf();
+      CopyReferencedValues(mask, chain.chainKeyField);
+      return mask.Read(chain.keyNumber, chain.chainKeyField, 0) == 0;
+    default:
+      return true;  // not read by reference
+  }
+}
+
+int QVTDBLoop::ReadLinkedMasks() {
+  // Every chained mask is read even after one failed: stopping there would leave the
+  // masks after it holding the previous main record's records.
+  int result = 0;
+  for (std::int32_t place = 2; place <= app_->PlaceCount(); ++place) {
+    QVTMask* mask = app_->MaskAt(place);
+    if (mask == nullptr || mask == positions_ || !mask->IsOpenFile()) continue;
+    const QVTBaseApp::ChainInfo* chain = app_->Chain(mask);
+    if (chain == nullptr || chain->kind < QVTBaseApp::kChainComplete) continue;
+    if (!ReadLinkedRecord(*mask, *chain)) {
+      mask->clearbuf();
+      const bool belongs = chain->kind == QVTBaseApp::kChainPartial;
+      const int failure = belongs && params_ != nullptr && params_->writeMode == 2 ? 2 : 1;
+      if (result == 0 || failure == 2) result = failure;
+    }
+  }
+  return result;
 }
 
 LoopState QVTDBLoop::ReadFirst() {

@@ -17,10 +17,10 @@
 
 #include "Qvt/reports/export.h"
 #include "Qvt/reports/qvt_loop.h"
+#include "Qvtappl/app/base_app.h"
 #include "Qvtcom/base/sstring.h"
 
 class FileHandle;
-class QVTBaseApp;
 class QVTDBKey;
 class QVTMask;
 class QVTMaskKey;
@@ -82,6 +82,10 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
   // Reads the linked (position) records of the current main record: 0 read, 1 failed,
   // 2 the main record does not fit the run (no position record with write mode 2).
   virtual int ReadLinked();
+  // The records that the other chained masks of the set hold for the main record: by
+  // the reference's complete key, the first record of a partial key, or key 1 made of
+  // references. 0 all read, else as ReadLinked.
+  int ReadLinkedMasks();
   virtual int DateFilter();
 
  private:
@@ -92,6 +96,7 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
     std::intptr_t data;
   };
   void ServeRequests();
+  bool ReadLinkedRecord(QVTMask& mask, const QVTBaseApp::ChainInfo& chain);
   void BuildLowKey();
   void BuildHighKey();
   // 0 when the read succeeded and the record lies within the high key, -1 otherwise.

@@ -195,6 +195,43 @@ TEST_P(RunTest, WriteMode2MakesEveryPositionARecord) {
   EXPECT_EQ(skipped, 1);
 }
 
+TEST_P(RunTest, TheChainedMasksHoldTheRecordsOfEachMainRecord) {
+  // The chain set: "cb" by the complete key "cabezug", "cd" by the first part of its key
+  // ("cakunde"), "cc" by its key 1, a reference to "canr".
+  app.reset();
+  app = std::make_unique<apptest::LoggingApp>();
+  app->Create(9, false);
+  ASSERT_TRUE(app->OpenApp("CA", false));
+  parent.app = app.get();
+  QVTMask* ca = app->MaskAt(1);
+  QVTMask* cb = app->MaskAt(4);
+  QVTMask* cd = app->MaskAt(5);
+  QVTMask* cc = app->MaskAt(6);
+  auto write = [](QVTMask* mask, std::vector<std::pair<const char*, const char*>> values) {
+    mask->Invalidate();
+    for (const auto& [symbol, value] : values) *mask->FieldLink(symbol) = value;
+    mask->Write();
+  };
+  write(cb, {{"cbnr", "B1"}, {"cbname", "Bname"}});
+  write(cd, {{"cdnr", "K1"}, {"cdsub", "0002"}});
+  write(cd, {{"cdnr", "K1"}, {"cdsub", "0001"}});
+  write(cd, {{"cdnr", "K2"}, {"cdsub", "0009"}});
+  write(cc, {{"ccfirma", "A1"}, {"ccname", "Cname"}});
+  write(ca, {{"canr", "A1"}, {"cabezug", "B1"}, {"cakunde", "K1"}});
+  write(ca, {{"canr", "A2"}, {"cabezug", "XX"}, {"cakunde", "K7"}});
+  MakeRun();
+  std::vector<std::string> seen;
+  run->work = [&seen, cb, cd, cc](LoggingRun& r) {
+    seen.push_back(std::string(cb->FieldLink("cbname")->GetData()) + "/" + cd->FieldLink("cdsub")->GetData() + "/" +
+                   cc->FieldLink("ccname")->GetData());
+    r.QVTLoopControlWnd::OnRecord();
+  };
+  RunToEnd();
+  EXPECT_EQ(log.Records(), (std::vector<std::string>{"A1", "A2"}));
+  // A2's references find nothing: its linked masks stay empty.
+  EXPECT_EQ(seen, (std::vector<std::string>{"Bname/0001/Cname", "//"}));
+}
+
 TEST_P(RunTest, DeleteNextDeletesOnlyTheAcceptedRecords) {
   WriteDocuments(1, 5);
   parent.accept = [](const std::string& number) { return number == "002" || number == "004"; };

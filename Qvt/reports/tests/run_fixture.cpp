@@ -37,7 +37,7 @@ std::vector<std::string> EventLog::Records() const {
 }
 
 std::string CurrentNumber(QVTBaseApp& app) {
-  const char* text = app.MaskAt(1)->FieldLink("bknr")->GetData();
+  const char* text = app.MaskAt(1)->FieldAt(1)->GetData();
   return text != nullptr ? text : "";
 }
 
