@@ -38,9 +38,11 @@ std::int32_t FieldIndex(QVTMask& mask, const DField* field) {
 // filled with fill.
 QVTDBKey* MakeKey(QVTMask& mask, int keyPath, const char* bytes, std::int32_t length, char fill) {
   QVTDBKey* key = mask.MakeAktDBKey(keyPath);
-  const std::int32_t keyLength = std::min(mask.GetKeylen(keyPath), kMaxLoopKey);
-  std::vector<char> buffer(static_cast<std::size_t>(kMaxLoopKey) + 1, fill);
-  std::memcpy(buffer.data(), bytes, static_cast<std::size_t>(std::min(length, keyLength)));
+  // The key object takes its whole length; what the bounded bytes leave is fill.
+  const std::int32_t keyLength = std::max(key->KeyLength(), mask.GetKeylen(keyPath));
+  std::vector<char> buffer(static_cast<std::size_t>(std::max(keyLength, kMaxLoopKey)) + 1, fill);
+  const std::int32_t taken = std::min({length, keyLength, kMaxLoopKey});
+  if (bytes != nullptr && taken > 0) std::memcpy(buffer.data(), bytes, static_cast<std::size_t>(taken));
   key->Set(buffer.data(), 0);
   return key;
 }
