@@ -6,6 +6,7 @@
 // The per-record costs and the ratio run / scan are printed (aim: at most 2).
 // Usage: loop_bench [folder] [records]   (defaults: a new folder in the system's
 // temporary one, 200000 records)
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -60,6 +61,32 @@ class BenchRun : public QVTLoopControlWnd {
   bool* closed = nullptr;
 };
 
+// One record run over the application's main mask, to its end.
+int RunOnce(QVTBaseApp& app) {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool closed = false;
+  auto* run = new BenchRun;
+  run->mutex = &mutex;
+  run->done = &done;
+  run->closed = &closed;
+  auto* loop = new QVTDBLoop;
+  run->SetApp(&app);
+  run->SetParams(std::make_unique<ReportParams>());
+  run->SetLoop(loop);
+  loop->SetParams(run->Params());
+  loop->SetRunObject(QVTLoopControlWnd::Share(run));
+  run->PrepareRun();
+  loop->Prepare(&app);
+  run->StartLoopThread();
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    done.wait(lock, [&] { return closed; });
+  }
+  CQVTLoop::WaitForAllEnded();
+  return 0;
+}
+
 int Run(const std::filesystem::path& folder, int count) {
   std::filesystem::create_directories(folder);
   demo::WriteDocumentDefinitions(folder.string());
@@ -80,36 +107,20 @@ int Run(const std::filesystem::path& folder, int count) {
   }
   main->d_trans_off();
 
-  // The bare scan: the mask in key order on this thread.
-  Clock::time_point start = Clock::now();
-  int scanned = 0;
-  for (int result = main->Read(1, "", 0, true); result == 0; result = main->ReadNext()) ++scanned;
-  const double scan = SecondsSince(start);
-  if (scanned != count) return 2;
-
-  std::mutex mutex;
-  std::condition_variable done;
-  bool closed = false;
-  auto* run = new BenchRun;
-  run->mutex = &mutex;
-  run->done = &done;
-  run->closed = &closed;
-  auto* loop = new QVTDBLoop;
-  run->SetApp(&app);
-  run->SetParams(std::make_unique<ReportParams>());
-  run->SetLoop(loop);
-  loop->SetParams(run->Params());
-  loop->SetRunObject(QVTLoopControlWnd::Share(run));
-  run->PrepareRun();
-  loop->Prepare(&app);
-  start = Clock::now();
-  run->StartLoopThread();
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    done.wait(lock, [&] { return closed; });
+  // Each side runs three times; the best time counts (the machine is shared).
+  double scan = 1e30;
+  double loopTime = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    // The bare scan: the mask in key order on this thread.
+    Clock::time_point start = Clock::now();
+    int scanned = 0;
+    for (int result = main->Read(1, "", 0, true); result == 0; result = main->ReadNext()) ++scanned;
+    scan = std::min(scan, SecondsSince(start));
+    if (scanned != count) return 2;
+    start = Clock::now();
+    if (RunOnce(app) != 0) return 3;
+    loopTime = std::min(loopTime, SecondsSince(start));
   }
-  CQVTLoop::WaitForAllEnded();
-  const double loopTime = SecondsSince(start);
 
   std::printf("records            %d\n", count);
   std::printf("run   (loop)       %8.3f us/record\n", loopTime * 1e6 / count);
