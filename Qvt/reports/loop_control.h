@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "Qvt/auto_destruct.h"
 #include "Qvt/close_all.h"
@@ -29,6 +30,7 @@
 
 class CQVTApp;
 class CQVTLoop;
+class FileHandle;
 class QVTBaseApp;
 
 class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack, public ClosingView {
@@ -136,7 +138,7 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
 
   // Deletes the file, creates it empty and opens it with that buffer size; a QVTError on
   // the way ends the program (FatalError).
-  static class FileHandle* CreateOutputFile(const char* name, int bufferSize);
+  static FileHandle* CreateOutputFile(const char* name, int bufferSize);
 
   // ---- CallMeBack: 1 resume, 2 abort, 4 go to the record link *first. Answers 0. ----
   std::intptr_t Call(int code, void* first, void* second) override;
