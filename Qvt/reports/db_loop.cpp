@@ -156,6 +156,20 @@ int QVTDBLoop::KeyRangeFromKeys(const QVTMaskKey* low, const QVTMaskKey* high) {
   return 0;
 }
 
+int QVTDBLoop::KeyRangeFromText(const char* low, const char* high) {
+  auto length = [](const char* text) { return static_cast<std::int32_t>(std::strlen(text)); };
+  if (low != nullptr) {
+    if (lowKey_ != nullptr) QVTMask::DeleteDBKey(lowKey_);
+    lowKey_ = MakeKey(*mask_, keyPath_, low, length(low), '\0');
+  }
+  if (high != nullptr) {
+    if (highKey_ != nullptr) QVTMask::DeleteDBKey(highKey_);
+    highKey_ = MakeKey(*mask_, keyPath_, high, length(high), '\xFF');
+  }
+  mask_->SetMinMaxKey(lowKey_, highKey_);
+  return 0;
+}
+
 void QVTDBLoop::Cleanup() {
   sortFile_.reset();
   if (lowKey_ != nullptr) QVTMask::DeleteDBKey(lowKey_);

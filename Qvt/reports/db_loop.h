@@ -44,6 +44,8 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
   int SetSource(QVTBaseApp* app, QVTMask* mask, int keyPath);
   // The key range from two mask keys (high: none for to the end). Returns 0.
   int KeyRangeFromKeys(const QVTMaskKey* low, const QVTMaskKey* high);
+  // The same from key texts (high null: to the end), each cut to the key's length.
+  int KeyRangeFromText(const char* low, const char* high);
 
   // Queues a request for the application (code 4197) to be served on the loop thread
   // with the record at link current. A zero link is ignored.

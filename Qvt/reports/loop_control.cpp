@@ -4,7 +4,10 @@
 #include "Qvt/qvt_app.h"
 #include "Qvt/reports/qvt_loop.h"
 #include "Qvt/worker/qvt_thread.h"
+#include <utility>
+
 #include "Qvtappl/app/base_app.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/fatal_error.h"
@@ -52,6 +55,7 @@ int QVTLoopControlWnd::AcceptRecord() {
 }
 
 int QVTLoopControlWnd::ReleaseRun() {
+  if (DVReportServer* server = std::exchange(scriptServer_, nullptr)) server->DVReportFinished();
   if (appUse_ != nullptr) appUse_->Release();
   appUse_ = nullptr;
   app_ = nullptr;

@@ -30,6 +30,7 @@
 
 class CQVTApp;
 class CQVTLoop;
+class DVReportServer;
 class FileHandle;
 class QVTBaseApp;
 
@@ -52,6 +53,8 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
   void SetJobName(const CString& name) { jobName_ = name; }
   const CString& JobName() const { return jobName_; }
   void SetReportDialog(RunStarter* dialog) { reportDialog_ = dialog; }
+  // The script's report when a script set the run up: told when the run is released.
+  void SetScriptReportServer(DVReportServer* server) { scriptServer_ = server; }
   void SetParent(CallMeBack* parent) { parent_ = parent; }
   CallMeBack* Parent() const { return parent_; }
   int subJob = 0;
@@ -61,7 +64,8 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
   // Run-specific acceptance, asked before the loop's own test: 1 go on, 0 reject,
   // negative abort. Default: 1, or with a parent its answer to 4121 (nonzero: 1).
   virtual int AcceptRecord();
-  // Gives back the use on the application. Returns 1.
+  // Tells the script's report that the run is over and forgets it; gives back the use on
+  // the application. Returns 1.
   virtual int ReleaseRun();
   // Before the thread starts: an empty order field becomes the main mask's first key
   // field. Returns 1 to start the run.
@@ -177,6 +181,7 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
   std::unique_ptr<ReportParams> params_;
   CString jobName_;
   RunStarter* reportDialog_ = nullptr;
+  DVReportServer* scriptServer_ = nullptr;
   CallMeBack* parent_ = nullptr;
   std::unique_ptr<ProgressView> view_;  // GUI thread only
   bool closed_ = false;                 // GUI thread only

@@ -15,6 +15,7 @@
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvt/worker/qvt_thread.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "platform/files/native_path.h"
 
 namespace runtest {
@@ -141,6 +142,21 @@ TEST_P(RunTest, AReportDialogIsAskedToStartTheRun) {
   RunToEnd();
   EXPECT_EQ(dialog.parameters, (std::vector<int>{1}));
   EXPECT_EQ(log.Records(), (std::vector<std::string>{"001", "002"}));
+}
+
+TEST_P(RunTest, AKeyRangeFromTextsBoundsARunOverAChosenMask) {
+  WriteDocuments(1, 6);
+  MakeRun();
+  ASSERT_EQ(loop->SetSource(app.get(), app->MaskAt(1), 1), 0);
+  ASSERT_EQ(loop->KeyRangeFromText("002", "004"), 0);
+  struct Report : DVReportServer {
+    int DVReportFinished() override { return ++finished; }
+    int finished = 0;
+  } report;
+  run->SetScriptReportServer(&report);
+  RunToEnd();
+  EXPECT_EQ(log.Records(), (std::vector<std::string>{"002", "003", "004"}));
+  EXPECT_EQ(report.finished, 1);
 }
 
 TEST_P(RunTest, AnOrderFieldOutsideTheKeysReadsTheSortIndex) {
