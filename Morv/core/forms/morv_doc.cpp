@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "Dvclib/input/precompile.h"
 #include "Morv/core/morv_app.h"
@@ -157,6 +158,8 @@ CString CMorvDoc::MakeUniqueSymbol(const CString& proposal) {
   if (FindSymbol(base) == nullptr) return base;
   CString candidate;
   do {
+    // The number never wraps: a document that used them all gets no further symbol.
+    if (runningNumber_ == std::numeric_limits<std::int32_t>::max()) throw QVTError("Fehler in der Symbolvergabe");
     candidate = base + std::to_string(runningNumber_++);
   } while (FindSymbol(candidate) != nullptr);
   return candidate;

@@ -67,11 +67,14 @@ class CMorvDoc : public QVTPrintDoc {
   // A symbol that no group or item holds: the proposal itself while it is free, else its
   // base (trailing digits stripped; the holder's standard symbol for an empty base)
   // followed by the running number. Throws QVTError "Fehler in der Symbolvergabe" for an
-  // empty proposal that nothing holds.
+  // empty proposal that nothing holds, and when the running number is used up.
   CString MakeUniqueSymbol(const CString& proposal);
   // "zz" before a field name of two or more characters that lacks it, then unique.
   CString MakeFieldSymbol(const CString& fieldName);
   std::int32_t RunningNumber() const { return runningNumber_; }
+  // The canvas continues the number for symbols that pasted objects take among
+  // themselves.
+  void SetRunningNumber(std::int32_t number) { runningNumber_ = number; }
 
   // ---- grid and geometry ----
   // The grid steps from the divisions per inch or the user values (map modes 4 and 5).
