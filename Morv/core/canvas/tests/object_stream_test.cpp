@@ -147,6 +147,30 @@ TEST_F(ObjectStreamTest, BinaryAndTextFormsRoundTrip) {
   }
 }
 
+// The checked-in object files (also the fuzz target's seeds) read into the objects they
+// hold and are written again byte for byte.
+TEST_F(ObjectStreamTest, CheckedInObjectFilesReadAndWriteBack) {
+  const std::filesystem::path seeds =
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "seeds" / "morv_object_stream_fuzz";
+  auto target = NewDoc(MorvDocKind::kForm, "kd");
+  DesignCanvas& canvas = CanvasOf(*target);
+  const ReadObjectsResult group = ImportObjectFile((seeds / "group.cpo").string(), canvas);
+  ASSERT_EQ(group.groups, 1);
+  CPrintGroup& read = *target->GetGroups()[0];
+  ASSERT_EQ(read.GetItemList().size(), 6u);
+  EXPECT_EQ(static_cast<const CPrintText&>(*read.GetItemList()[0]).GetText(), "Kunde");
+  EXPECT_EQ(static_cast<const CPrintText&>(*read.GetItemList()[2]).GetText(), ":");
+  EXPECT_EQ(read.GetItemList()[3]->GetSymbol(), "zzkdnr");
+  const std::string again = dir_.path() + "/group.cpo";
+  ASSERT_TRUE(ExportObjectFile(again, *target, {&read}));
+  EXPECT_EQ(ReadAll(again), ReadAll((seeds / "group.cpo").string()));
+
+  const std::string bytes = ReadAll((seeds / "items.bin").string());
+  const ReadObjectsResult items = PasteObjects({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, canvas);
+  EXPECT_EQ(items.items, 2);
+  EXPECT_EQ(items.groups, 0);
+}
+
 TEST_F(ObjectStreamTest, DamagedStreamsInsertNothing) {
   auto form = SourceForm();
   CPrintGroup& free = *form->GetGroups()[0];
