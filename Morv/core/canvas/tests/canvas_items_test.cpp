@@ -3,6 +3,8 @@
 // field links, and the pending items of the insert commands with their placing.
 #include "Morv/core/canvas/tests/canvas_fixture.h"
 
+#include "Morv/core/canvas/canvas_hit.h"
+
 #include "Qvtappl/print/print_bitmap.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_font.h"
@@ -106,6 +108,39 @@ TEST_F(CanvasItemsTest, NumbersOfOneColumnEndAtOneRightEdge) {
   EXPECT_LT(shortNumber->GetWidth(), longNumber->GetWidth());
   EXPECT_EQ(shortNumber->GetRight(), longNumber->GetRight());
   EXPECT_EQ(kept->GetLeft(), longNumber->GetLeft()) << "keeps its place at the column's start";
+}
+
+TEST_F(CanvasItemsTest, LabelButtonsAndContinuationRequests) {
+  auto doc = NewDoc(MorvDocKind::kMask);
+  DesignCanvas& canvas = CanvasOf(*doc);
+  CPrintGroup& page = canvas.NewGroup(kGroupScreenPage);
+  canvas.Locate(1, 1);
+  CPrintData* first = canvas.InsertField(Field("plz", "PLZ :", 5, 8), kRequestLabelButton);
+  ASSERT_NE(first, nullptr);
+  auto* button = dynamic_cast<CPrintButton*>(page.GetItemList()[0].get());
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetCaption(), "PLZ");
+  EXPECT_EQ(button->GetCaptionSwitch(), 1);
+  EXPECT_NE(dynamic_cast<CPrintText*>(page.GetItemList()[1].get()), nullptr) << "the suffix stays a text";
+
+  // A continuation goes to the right of the last data item, on its line.
+  CPrintData* next = canvas.InsertField(Field("ort", "Ort", 20, 8), kRequestContinue);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->GetBottom(), first->GetBottom());
+  EXPECT_GT(next->GetLeft(), first->GetRight());
+}
+
+TEST_F(CanvasItemsTest, HitsFindItemsBeforeGroups) {
+  auto doc = NewDoc(MorvDocKind::kForm);
+  DesignCanvas& canvas = CanvasOf(*doc);
+  CPrintGroup& group = canvas.NewGroup(kGroupFree);
+  canvas.Locate(1, 1);
+  CPrintText* text = canvas.CommitText("Kunde");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(HitObject(*doc, {text->GetLeft() + 1, text->GetBottom() - 1}), text);
+  EXPECT_EQ(HitObject(*doc, {20000, group.GetTop() + 1}), nullptr);
+  EXPECT_EQ(canvas.GroupAt({20000, group.GetTop() + 1}), &group);
+  EXPECT_EQ(HandleCode(*text, {text->GetLeft(), text->GetBottom()}), 0) << "plain texts are not sized";
 }
 
 TEST_F(CanvasItemsTest, FieldsInMasksAndFieldLinks) {
