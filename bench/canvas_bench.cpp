@@ -68,6 +68,7 @@ double InsertThroughCanvas(CMorvApp& app, const std::vector<std::unique_ptr<DFie
   canvas.NewGroup(kGroupFree);
   canvas.Locate(1, 1);
   const auto start = Clock::now();
+  const SymbolBatch batch(*doc);
   for (const auto& field : fields) canvas.InsertField(*field, 0);
   return Seconds(start);
 }

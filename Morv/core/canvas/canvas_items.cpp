@@ -276,31 +276,33 @@ void DesignCanvas::AddRow(std::int32_t x, std::int32_t length, const Row& row) {
     list = rowLists_.end() - 1;
   }
   list->rows.push_back(row);
-  AlignRows(*list);
+  const std::int32_t label = std::max(list->widestLabel, Width(row.label));
+  const std::int32_t suffix = std::max(list->widestSuffix, Width(row.suffix));
+  const std::int32_t number = IsNumeric(row.item) ? std::max(list->widestNumber, Width(row.item)) : list->widestNumber;
+  // Only a new widest entry moves the rows lined up before.
+  const bool wider = label != list->widestLabel || suffix != list->widestSuffix || number != list->widestNumber;
+  list->widestLabel = label;
+  list->widestSuffix = suffix;
+  list->widestNumber = number;
+  if (!wider) {
+    AlignRow(*list, row);
+    return;
+  }
+  for (const Row& each : list->rows) AlignRow(*list, each);
 }
 
-void DesignCanvas::AlignRows(RowList& list) {
-  std::int32_t widestLabel = 0;
-  std::int32_t widestSuffix = 0;
-  std::int32_t widestNumber = 0;
-  for (const Row& row : list.rows) {
-    widestLabel = std::max(widestLabel, Width(row.label));
-    widestSuffix = std::max(widestSuffix, Width(row.suffix));
-    if (IsNumeric(row.item)) widestNumber = std::max(widestNumber, Width(row.item));
+void DesignCanvas::AlignRow(const RowList& list, const Row& row) {
+  if (row.suffix != nullptr && row.label != nullptr) {
+    row.suffix->Shift(row.label->GetLeft() + list.widestLabel - row.suffix->GetLeft(), 0);
   }
-  for (const Row& row : list.rows) {
-    if (row.suffix != nullptr && row.label != nullptr) {
-      row.suffix->Shift(row.label->GetLeft() + widestLabel - row.suffix->GetLeft(), 0);
-    }
-    if (row.item == nullptr) continue;
-    if (row.suffix != nullptr) {
-      row.item->Shift(row.suffix->GetRight() - row.item->GetLeft(), 0);
-    } else if (row.label != nullptr) {
-      row.item->Shift(row.label->GetLeft() + widestSuffix + widestLabel - row.item->GetLeft(), 0);
-    }
-    if (IsNumeric(row.item) && (row.request & kRequestKeepPlace) == 0) {
-      row.item->Shift(widestNumber - row.item->GetWidth(), 0);
-    }
+  if (row.item == nullptr) return;
+  if (row.suffix != nullptr) {
+    row.item->Shift(row.suffix->GetRight() - row.item->GetLeft(), 0);
+  } else if (row.label != nullptr) {
+    row.item->Shift(row.label->GetLeft() + list.widestSuffix + list.widestLabel - row.item->GetLeft(), 0);
+  }
+  if (IsNumeric(row.item) && (row.request & kRequestKeepPlace) == 0) {
+    row.item->Shift(list.widestNumber - row.item->GetWidth(), 0);
   }
 }
 
@@ -472,7 +474,7 @@ CPrintItem* DesignCanvas::Place(std::unique_ptr<CPrintItem> item, CPoint at, con
   if (GridShown()) doc_.GetGrid().SnapToGrid(bounds);
   item->SetRect(bounds);
   // A pending item took its symbol when it was made; another may have taken it since.
-  RenameSymbols({item.get()});
+  if (item->GetSymbol().empty() || doc_.FindSymbol(item->GetSymbol()) != nullptr) RenameSymbols({item.get()});
   if (sumSource != nullptr && item->IsCPrintData() != nullptr) MakeSumField(*sumSource, *item->IsCPrintData());
   CPrintItem& placed = *item;
   current_->AddItem(std::move(item));

@@ -95,7 +95,11 @@ bool DesignCanvas::ShiftGroupsAfter(const CPrintGroup* group, std::int32_t dy) {
 }
 
 CPrintGroup& DesignCanvas::InsertGroup(std::unique_ptr<CPrintGroup> group) {
-  group->SetSymbol(doc_.MakeUniqueSymbol(group->GetSymbol()));
+  // Made unique once more: a pasted group took its symbol before it came here. (Asked of
+  // the items themselves, as a running batch of symbols knows the group's own already.)
+  if (group->GetSymbol().empty() || doc_.FindSymbol(group->GetSymbol()) != nullptr) {
+    group->SetSymbol(doc_.MakeUniqueSymbol(group->GetSymbol()));
+  }
   const QVTPrintDoc::GroupList& groups = doc_.GetGroups();
   std::size_t place = 0;
   while (place < groups.size() && groups[place]->ID() <= group->ID()) ++place;
@@ -273,8 +277,9 @@ CString DesignCanvas::UniqueSymbol(const CString& proposal, const std::set<CStri
     const std::int32_t number = doc_.RunningNumber();
     if (number == std::numeric_limits<std::int32_t>::max()) throw QVTError("Fehler in der Symbolvergabe");
     doc_.SetRunningNumber(number + 1);
-    symbol = base + std::to_string(number);
-    if (given.count(symbol) == 0 && doc_.FindSymbol(symbol) == nullptr) return symbol;
+    // Taken through the document, so that a running batch of symbols knows it.
+    symbol = doc_.MakeUniqueSymbol(base + std::to_string(number));
+    if (given.count(symbol) == 0) return symbol;
   }
 }
 
@@ -319,6 +324,7 @@ bool DesignCanvas::PlacePasted(const CPoint& at) {
     pasted_.clear();
     return false;
   }
+  const SymbolBatch batch(doc_);
   std::vector<CPrintItem*> items;
   for (const auto& item : pasted_) items.push_back(item.get());
   RenameSymbols(items);

@@ -73,6 +73,20 @@ struct SplitLabelResult {
 // between them and the text moves behind the text. 'Name*:' gives 'Name*' and ":".
 SplitLabelResult SplitLabel(const CString& label);
 
+// A batch of new symbols for its lifetime (CMorvDoc::BeginSymbolBatch), for many editing
+// steps in a row on a document nothing else edits meanwhile, as the converters and
+// pastes make them.
+class SymbolBatch {
+ public:
+  explicit SymbolBatch(CMorvDoc& doc) : doc_(doc) { doc_.BeginSymbolBatch(); }
+  ~SymbolBatch() { doc_.EndSymbolBatch(); }
+  SymbolBatch(const SymbolBatch&) = delete;
+  SymbolBatch& operator=(const SymbolBatch&) = delete;
+
+ private:
+  CMorvDoc& doc_;
+};
+
 class DesignCanvas {
  public:
   // The canvas of the document; measure is the context texts are measured on (the
@@ -209,6 +223,10 @@ class DesignCanvas {
     std::int32_t x = 0;
     std::int32_t length = 0;
     std::vector<Row> rows;
+    // The widest label, suffix and number the rows were lined up for.
+    std::int32_t widestLabel = 0;
+    std::int32_t widestSuffix = 0;
+    std::int32_t widestNumber = 0;
   };
 
   void PrepareMeasure();
@@ -220,7 +238,7 @@ class DesignCanvas {
   CPrintData& MakeFieldItem(const DField& field, std::uint32_t request, std::int32_t x, std::int32_t y);
   void UpdateLinks(const DField& field, CPrintData& item, CPrintItem* label);
   void AddRow(std::int32_t x, std::int32_t length, const Row& row);
-  void AlignRows(RowList& list);
+  void AlignRow(const RowList& list, const Row& row);
   CPrintData* InsertFieldAcross(const DField& field, std::uint32_t request, const SplitLabelResult& split);
   std::unique_ptr<CPrintData> NewPendingData(const CString& symbol);
   CString UniqueSymbol(const CString& proposal, const std::set<CString>& given);

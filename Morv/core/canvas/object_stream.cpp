@@ -142,6 +142,7 @@ bool ExportObjectFile(const std::string& path, CMorvDoc& doc, const std::vector<
 
 ReadObjectsResult ReadObjects(persistent_store& store, DesignCanvas& canvas) {
   CMorvDoc& doc = canvas.Doc();
+  const SymbolBatch batch(doc);
   canvas.UnselectAll();
   std::int32_t mapMode = 0;
   CString shortName;

@@ -3,6 +3,8 @@
 // field links, and the pending items of the insert commands with their placing.
 #include "Morv/core/canvas/tests/canvas_fixture.h"
 
+#include <set>
+
 #include "Morv/core/canvas/canvas_hit.h"
 
 #include "Qvtappl/print/print_bitmap.h"
@@ -128,6 +130,26 @@ TEST_F(CanvasItemsTest, LabelButtonsAndContinuationRequests) {
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->GetBottom(), first->GetBottom());
   EXPECT_GT(next->GetLeft(), first->GetRight());
+}
+
+TEST_F(CanvasItemsTest, SymbolsStayDistinctInABatch) {
+  auto doc = NewDoc(MorvDocKind::kForm);
+  DesignCanvas& canvas = CanvasOf(*doc);
+  CPrintGroup& group = canvas.NewGroup(kGroupFree);
+  canvas.Locate(1, 1);
+  canvas.CommitText("vorher");
+  {
+    const SymbolBatch batch(*doc);
+    const SymbolBatch nested(*doc);
+    DField& field = Field("kunr", "Kunde :", 6, 0);
+    for (int i = 0; i < 3; ++i) canvas.InsertField(field, 0);
+    canvas.CommitText("Text");
+  }
+  canvas.CommitText("nachher");
+  std::set<CString> symbols;
+  for (const auto& item : group.GetItemList()) EXPECT_TRUE(symbols.insert(item->GetSymbol()).second) << item->GetSymbol();
+  EXPECT_EQ(symbols.size(), 12u);
+  EXPECT_EQ(symbols.count("zzkunr"), 1u);
 }
 
 TEST_F(CanvasItemsTest, HitsFindItemsBeforeGroups) {
