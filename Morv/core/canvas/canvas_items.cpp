@@ -12,6 +12,7 @@
 
 #include "Morv/core/canvas/design_canvas.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/print/char_format_font.h"
 #include "Qvtappl/print/print_bitmap.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_shapes.h"
@@ -412,6 +413,30 @@ CPrintText* DesignCanvas::InsertFieldText(const DField& field) {
 }
 
 // ---- insert commands ----
+
+std::unique_ptr<CPrintItem> DesignCanvas::NewCommandItem(std::int32_t kind) {
+  std::unique_ptr<CPrintItem> item = NewItemOfKind(kind, nullptr, 0);
+  if (item == nullptr) return nullptr;
+  item->SetSymbol(doc_.MakeUniqueSymbol(item->StandardSymbol()));
+  if (auto* font = dynamic_cast<CPrintFont*>(item.get())) font->GetCharFormat() = doc_.GetDefaultFormat();
+  if (CPrintData* data = item->IsCPrintData()) data->GetValue().SetLaTy(defaultLength_, defaultType_);
+  if (auto* text = dynamic_cast<CPrintTextEx*>(item.get())) {
+    PrepareMeasure();
+    LogicalFont logical;
+    CharFormatToLogFont(logical, text->GetCharFormat(), doc_.MapMode(), 0, measure_.LogPixelsY());
+    const qvtdraw::FontSpec old = measure_.SelectFont(FontSpecOf(logical));
+    const qvtdraw::Size extent = measure_.GetTextExtent("Text");
+    measure_.SelectFont(old);
+    text->SetRect(NormalizedRect({0, -extent.cy, extent.cx, 0}));
+    text->SetTextOffset(0, 0);
+  }
+  return item;
+}
+
+void DesignCanvas::KeepDefaults(const CPrintData& item) {
+  defaultLength_ = item.GetValue().GetLa();
+  defaultType_ = item.GetValue().GetTy();
+}
 
 std::unique_ptr<CPrintData> DesignCanvas::NewPendingData(const CString& symbol) {
   std::unique_ptr<CPrintItem> made = NewItemOfKind(CPrintItem::kData, nullptr, 0);

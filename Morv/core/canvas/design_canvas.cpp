@@ -260,6 +260,23 @@ void DesignCanvas::UnselectAll() {
 
 void DesignCanvas::ClearRows() { rowLists_.clear(); }
 
+void DesignCanvas::SelectAll() {
+  if (current_ == nullptr) return;
+  const bool groupSelected = !selection_.empty() && selection_.size() == current_->GetItemList().size();
+  UnselectAll();
+  auto select = [&](const CPrintGroup& group) {
+    for (const auto& item : group.GetItemList()) {
+      item->SetHit(1, {0, 0});
+      selection_.push_back(item.get());
+    }
+  };
+  if (groupSelected) {
+    for (const auto& group : doc_.GetGroups()) select(*group);
+  } else {
+    select(*current_);
+  }
+}
+
 void DesignCanvas::RenameSymbols(const std::vector<CPrintItem*>& objects) {
   std::set<CString> given;
   RenameInto(objects, given);

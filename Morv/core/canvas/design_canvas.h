@@ -184,6 +184,15 @@ class DesignCanvas {
   void ClearRows();
 
   // ---- insert commands: pending items to be placed ----
+  // The item of an insert command ("Datenfeld", "Eingabefeld", "Combobox", "Datumsfeld",
+  // "Infoliste", "Button", "Label", "Barcode", "Formatierter Text") before its property
+  // sheet: a unique symbol, the document's character format, data items of the default
+  // length and type, a formatted text as large as the word "Text". Null for other kinds.
+  std::unique_ptr<CPrintItem> NewCommandItem(std::int32_t kind);
+  // After the property sheet's OK: the item's length and type become the defaults.
+  void KeepDefaults(const CPrintData& item);
+  std::int32_t DefaultLength() const { return defaultLength_; }
+  std::int32_t DefaultType() const { return defaultType_; }
   // The page number ("zzseite", "sym = PageNumber;") and today's date ("zzdatum").
   std::unique_ptr<CPrintData> NewPageNumber();
   std::unique_ptr<CPrintData> NewDateField();
@@ -201,6 +210,9 @@ class DesignCanvas {
   // ---- selection and pasted items ----
   std::vector<CPrintItem*>& Selection() { return selection_; }
   void UnselectAll();
+  // Ctrl+A: the current group's items; when exactly those are selected already, every
+  // item of the document. Nothing without a current group.
+  void SelectAll();
   // Loose items read from a stream, waiting to be placed with the mouse.
   std::vector<std::unique_ptr<CPrintItem>>& Pasted() { return pasted_; }
   // Moves the pasted items so their upper left corner lies at the point, into the group
@@ -254,4 +266,6 @@ class DesignCanvas {
   std::vector<RowList> rowLists_;
   CString linkSource_;  // symbol of the item waiting for its linked field; empty: none
   CString linkText_;
+  std::int32_t defaultLength_ = 8;
+  std::int32_t defaultType_ = 8;
 };

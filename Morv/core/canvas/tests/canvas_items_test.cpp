@@ -241,6 +241,49 @@ TEST_F(CanvasItemsTest, InsertCommandsMakePendingItemsThatArePlacedInAGroup) {
   EXPECT_EQ(group.GetItemList().size(), count);
 }
 
+TEST_F(CanvasItemsTest, CommandItemsTakeTheDefaultsUntilASheetConfirmsNewOnes) {
+  auto doc = NewDoc(MorvDocKind::kMask);
+  DesignCanvas& canvas = CanvasOf(*doc);
+  std::unique_ptr<CPrintItem> first = canvas.NewCommandItem(CPrintItem::kEdit);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->IsCPrintData()->GetValue().GetLa(), 8);
+  EXPECT_EQ(first->IsCPrintData()->GetValue().GetTy(), 8);
+  EXPECT_TRUE(first->Is(kItemEditable));
+  // A cancelled sheet confirms nothing; an OK keeps the item's length and type.
+  first->IsCPrintData()->GetValue().SetLaTy(12, 2);
+  EXPECT_EQ(canvas.NewCommandItem(CPrintItem::kData)->IsCPrintData()->GetValue().GetLa(), 8);
+  canvas.KeepDefaults(*first->IsCPrintData());
+  std::unique_ptr<CPrintItem> next = canvas.NewCommandItem(CPrintItem::kComboBox);
+  EXPECT_EQ(next->IsCPrintData()->GetValue().GetLa(), 12);
+  EXPECT_EQ(next->IsCPrintData()->GetValue().GetTy(), 2);
+
+  std::unique_ptr<CPrintItem> formatted = canvas.NewCommandItem(kKindTextEx);
+  ASSERT_NE(formatted, nullptr);
+  EXPECT_GT(formatted->GetWidth(), 0);
+  EXPECT_GT(formatted->GetHeight(), 0);
+  EXPECT_EQ(static_cast<CPrintTextEx&>(*formatted).GetBkColorIndex(), 15);
+  EXPECT_EQ(canvas.NewCommandItem(6), nullptr);
+}
+
+TEST_F(CanvasItemsTest, SelectAllTakesTheGroupThenTheDocument) {
+  auto doc = NewDoc(MorvDocKind::kForm);
+  DesignCanvas& canvas = CanvasOf(*doc);
+  canvas.NewGroup(kGroupFormHead);
+  canvas.Locate(1, 1);
+  canvas.CommitText("Kopf");
+  canvas.NewGroup(kGroupFree);
+  canvas.Locate(1, 1);
+  canvas.CommitText("a");
+  canvas.CommitText("b");
+  canvas.SelectAll();
+  EXPECT_EQ(canvas.Selection().size(), 2u);
+  canvas.SelectAll();
+  EXPECT_EQ(canvas.Selection().size(), 3u);
+  EXPECT_EQ(canvas.Selection()[0]->IsSelected(), 1);
+  canvas.SelectAll();
+  EXPECT_EQ(canvas.Selection().size(), 2u);
+}
+
 TEST_F(CanvasItemsTest, PicturesFromTheProjectFolderKeepARelativeName) {
   auto doc = NewDoc(MorvDocKind::kForm);
   DesignCanvas& canvas = CanvasOf(*doc);
