@@ -24,11 +24,7 @@
 namespace {
 
 // The label column of the previous field insertion, for a continuation.
-struct LastLabel {
-  std::int32_t x = 0;
-  std::int32_t length = 0;
-};
-LastLabel lastLabel;  // the designer's GUI thread only
+std::int32_t lastLabelColumn = 0;  // the designer's GUI thread only
 
 std::int32_t LeadingNumber(const CString& text) {
   std::size_t start = 0;
@@ -268,12 +264,12 @@ CPrintData* DesignCanvas::CreateItem(const DField& field, std::uint32_t request)
   return &item;
 }
 
-void DesignCanvas::AddRow(std::int32_t x, std::int32_t length, const Row& row) {
-  // The column is found by its position: labels of one column differ in length.
-  (void)length;
+void DesignCanvas::AddRow(std::int32_t x, const Row& row) {
+  // The column is found by its position alone: the labels of one column differ in
+  // length ('Name :', 'Postleitzahl :') and still line up.
   auto list = std::find_if(rowLists_.begin(), rowLists_.end(), [&](const RowList& l) { return l.x == x; });
   if (list == rowLists_.end()) {
-    rowLists_.push_back({x, 0, {}});
+    rowLists_.push_back({x, {}});
     list = rowLists_.end() - 1;
   }
   list->rows.push_back(row);
@@ -312,15 +308,12 @@ CPrintData* DesignCanvas::InsertField(const DField& field, std::uint32_t request
   if ((field.GetFlags() & kFieldLinkSource) != 0) request |= kRequestKeepPlace;
   const CString& description = field.GetBezeichnung();
   std::int32_t labelX = insertion_.x;
-  auto labelLength = static_cast<std::int32_t>(description.find(':'));
-  if (description.find(':') == CString::npos) labelLength = static_cast<std::int32_t>(description.size());
   const auto& items = current_->GetItemList();
   if ((request & kRequestContinue) != 0 && !items.empty() && items.back()->IsCPrintData() != nullptr) {
     const CPrintItem& last = *items.back();
     insertion_ = {last.GetRight() + CharWidth(), last.GetBottom()};
     if (GridShown()) doc_.GetGrid().SnapToGrid(insertion_);
-    labelX = lastLabel.x;
-    labelLength = lastLabel.length;
+    labelX = lastLabelColumn;
   }
   const SplitLabelResult split = SplitLabel(description);
   CPrintData* result = nullptr;
@@ -342,14 +335,14 @@ CPrintData* DesignCanvas::InsertField(const DField& field, std::uint32_t request
     }
     CPrintData& item = MakeFieldItem(field, request, x, insertion_.y);
     UpdateLinks(field, item, label);
-    AddRow(labelX, labelLength, {label, suffix, &item, request});
+    AddRow(labelX, {label, suffix, &item, request});
     const std::int32_t height = std::max(label != nullptr ? label->GetHeight() : 0, item.GetHeight());
     insertion_.y -= height;
     if (GridShown()) doc_.GetGrid().SnapToGrid(insertion_);
     GrowGroupToFit(item.GetBounds());
     result = &item;
   }
-  lastLabel = {labelX, labelLength};
+  lastLabelColumn = labelX;
   doc_.MarkModified();
   return result;
 }
@@ -398,7 +391,7 @@ CPrintText* DesignCanvas::InsertFieldText(const DField& field) {
     SnapNewItem(text);
     if (split.found) {
       CPrintItem& suffix = MakeLabel(text.GetRight(), text.GetBottom(), split.suffix, 0);
-      AddRow(at.x, static_cast<std::int32_t>(description.size()), {&text, &suffix, nullptr, 0});
+      AddRow(at.x, {&text, &suffix, nullptr, 0});
     }
     insertion_.y -= text.GetHeight();
   } else {

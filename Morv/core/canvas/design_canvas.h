@@ -167,8 +167,9 @@ class DesignCanvas {
   void CalcSize(CPrintItem& item);
   // Fits the item to the grid unless it is an input control (grid on only).
   void SnapNewItem(CPrintItem& item);
-  // The current group's lower edge moves to the rectangle's when the rectangle does not
-  // lie inside the group (the groups after it move with it).
+  // The current group grows down to the rectangle's lower edge (a grid line below it
+  // with the grid on) when the rectangle does not lie inside the group; the groups after
+  // it move with it. A group never shrinks here.
   void GrowGroupToFit(const CRect& rect);
 
   // ---- database fields ----
@@ -232,8 +233,7 @@ class DesignCanvas {
     std::uint32_t request = 0;
   };
   struct RowList {
-    std::int32_t x = 0;
-    std::int32_t length = 0;
+    std::int32_t x = 0;  // where the label column starts
     std::vector<Row> rows;
     // The widest label, suffix and number the rows were lined up for.
     std::int32_t widestLabel = 0;
@@ -249,7 +249,7 @@ class DesignCanvas {
   CPrintItem& MakeLabel(std::int32_t x, std::int32_t y, const CString& text, std::uint32_t request);
   CPrintData& MakeFieldItem(const DField& field, std::uint32_t request, std::int32_t x, std::int32_t y);
   void UpdateLinks(const DField& field, CPrintData& item, CPrintItem* label);
-  void AddRow(std::int32_t x, std::int32_t length, const Row& row);
+  void AddRow(std::int32_t x, const Row& row);
   void AlignRow(const RowList& list, const Row& row);
   CPrintData* InsertFieldAcross(const DField& field, std::uint32_t request, const SplitLabelResult& split);
   std::unique_ptr<CPrintData> NewPendingData(const CString& symbol);
