@@ -23,6 +23,9 @@
 
 namespace {
 
+// The error of a group that would leave the canvas's limit, in 1252.
+CString OutsideTheForm() { return platform::FromUtf8(platform::CodePage::k1252, "Gruppe liegt außerhalb des Formulars"); }
+
 bool WithinLimit(std::int64_t value) { return value >= -kCanvasLimit && value <= kCanvasLimit; }
 
 std::size_t IndexOf(const QVTPrintDoc::GroupList& groups, const CPrintGroup* group) {
@@ -115,11 +118,11 @@ CPrintGroup& DesignCanvas::InsertGroup(std::unique_ptr<CPrintGroup> group) {
   }
   if (!WithinLimit(std::int64_t{std::min(own.top, real.top)} + offset) ||
       !WithinLimit(std::int64_t{std::max(own.bottom, real.bottom)} + offset) || !WithinLimit(height)) {
-    throw QVTError("Gruppe liegt außerhalb des Formulars");
+    throw QVTError(OutsideTheForm());
   }
   const CPrintGroup* before = place > 0 ? groups[place - 1].get() : nullptr;
   if (place < groups.size() && !ShiftGroupsAfter(before, static_cast<std::int32_t>(-height))) {
-    throw QVTError("Gruppe liegt außerhalb des Formulars");
+    throw QVTError(OutsideTheForm());
   }
   group->Shift(0, static_cast<std::int32_t>(offset));
   CPrintGroup& inserted = *group;
