@@ -118,11 +118,11 @@ CPrintGroup& DesignCanvas::InsertGroup(std::unique_ptr<CPrintGroup> group) {
   }
   if (!WithinLimit(std::int64_t{std::min(own.top, real.top)} + offset) ||
       !WithinLimit(std::int64_t{std::max(own.bottom, real.bottom)} + offset) || !WithinLimit(height)) {
-    throw QVTError(OutsideTheForm());
+    throw QVTError(OutsideTheForm().c_str());
   }
   const CPrintGroup* before = place > 0 ? groups[place - 1].get() : nullptr;
   if (place < groups.size() && !ShiftGroupsAfter(before, static_cast<std::int32_t>(-height))) {
-    throw QVTError(OutsideTheForm());
+    throw QVTError(OutsideTheForm().c_str());
   }
   group->Shift(0, static_cast<std::int32_t>(offset));
   CPrintGroup& inserted = *group;
