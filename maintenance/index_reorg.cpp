@@ -1,12 +1,16 @@
 // IndexReorg: under the maintenance lock the table's index file is replaced by an empty
 // one and every record of the record file, in physical order, is entered into every key
-// path again, in one transaction. A damaged or missing index is what this repairs, so
-// an index error while opening the table does not stop it. A cancelled run leaves an
-// index of the records entered so far and answers "not done".
+// path again. The local files' paths are built at once from the gathered keys
+// (IndexLoader); a table served by a table server enters record by record, in one
+// transaction. A damaged or missing index is what this repairs, so an index error while
+// opening the table does not stop it. A cancelled run leaves an index of the records
+// entered so far and answers "not done".
 #include <atomic>
+#include <optional>
 
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_errors.h"
+#include "Qvtdb/tables/index_loader.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/statistics.h"
 #include "maintenance/progress.h"
@@ -32,23 +36,34 @@ bool RebuildIndex(QVTFile& table, Progress& progress, const std::atomic<bool>& c
   QVTFileInfo info;
   table.FileInfo(info);
   progress.Initialise({0}, static_cast<double>(info.record_file.end));
-  table.d_trans_on();
+  std::optional<IndexLoader> loader;
+  if (IndexLoader::Usable(table)) loader.emplace(table);
+  if (!loader) table.d_trans_on();
   int records = 0;
   std::int64_t position = 0;
   for (;;) {
     const int next = table.NextDataRecord(&position);
     if (next == -1 || (next == 1 && position == 0)) break;
     if (next != 0) {
+      if (!loader) table.d_trans_off();
       throw QVTError(sformat("Satz an Position %lld in %s nicht lesbar",
                              static_cast<long long>(position), table.GetShortName().GetData())
                          .GetData());
     }
     table.DRead(&position, 0);
-    table.ReIndexRecord(&position);
+    if (loader) {
+      loader->Add(position);
+    } else {
+      table.ReIndexRecord(&position);
+    }
     if (records++ % kIndexProgressEvery == 0) progress.Update({records}, static_cast<double>(position));
     if (cancel.load()) break;
   }
-  table.d_trans_off();
+  if (loader) {
+    loader->Load();
+  } else {
+    table.d_trans_off();
+  }
   return !cancel.load();
 }
 

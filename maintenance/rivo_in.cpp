@@ -4,7 +4,14 @@
 // leaves the table sound when a step fails: the new position chain first, then the main
 // record that links it, and only then the old chain goes back to the free list. A group
 // whose key values are all empty changes nothing.
+//
+// A reorganisation imports its work file into tables it has just emptied: there every
+// group is new, and the records are written without their keys, which are loaded into
+// the index at the end (IndexLoader). Should key path 1 then hold equal keys, which the
+// lookups would have merged, the new tables are deleted again and the file is imported
+// the ordinary way.
 #include <atomic>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -13,8 +20,11 @@
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/files/file_functions.h"
+#include "Qvtdb/tables/index_loader.h"
+#include "Qvtdb/tables/statistics.h"
 #include "maintenance/progress.h"
 #include "maintenance/qvtserv.h"
+#include "maintenance/rivo_in.h"
 #include "maintenance/serv_rivo_file.h"
 #include "maintenance/serv_state.h"
 
@@ -181,7 +191,43 @@ void ImportGroup(ServRivoFile& rivo, const RivoGroup& group, ImportCounters& cou
   for (std::int64_t position : oldChain) rivo.Extended()->SetFree(position);
 }
 
-void ImportRecords(ServRivoFile& rivo, Progress& progress) {
+// A group into tables that held no record when the import began: the group is new; its
+// record's keys go to the loader.
+void ImportNewGroup(ServRivoFile& rivo, const RivoGroup& group, ImportCounters& counters,
+                    IndexLoader& loader) {
+  QVTFile& table = *rivo.Main();
+  table.SetRecType(0);
+  table.clearbuf();
+  rivo.RestoreValues(0, group.values);
+  ++counters.created;
+  ++counters.records;
+  if (rivo.CopyKeyFields(0) != 0) return;
+  rivo.CopyFields(0);
+  std::vector<std::int64_t> newChain;
+  if (StoresPositions(rivo)) newChain = WriteNewChain(rivo, group);
+  std::int64_t position = 0;
+  try {
+    table.GetFree(&position);
+    table.DWrite(&position);
+  } catch (...) {
+    for (std::int64_t taken : newChain) rivo.Extended()->SetFree(taken);
+    table.SetRecordLink(0);
+    throw;
+  }
+  loader.Add(position);
+  table.SetRecordLink(0);
+  counters.positions += static_cast<int>(newChain.size());
+}
+
+bool HoldsNoRecord(QVTFile* table) {
+  if (table == nullptr) return true;
+  QVTFileInfo info;
+  table->FileInfo(info);
+  return info.record_file.slot_count == info.record_file.free_count;
+}
+
+// Imports the groups; with a loader, into tables that held no record (ImportNewGroup).
+void ImportRecords(ServRivoFile& rivo, Progress& progress, IndexLoader* loader = nullptr) {
   std::int64_t size = 0;
   FileGetSize(rivo.Name().GetData(), size);
   ImportCounters counters;
@@ -189,7 +235,11 @@ void ImportRecords(ServRivoFile& rivo, Progress& progress) {
   RivoGroup group;
   while (!rivo.Cancel().load() && ReadGroup(rivo, group)) {
     try {
-      ImportGroup(rivo, group, counters);
+      if (loader != nullptr) {
+        ImportNewGroup(rivo, group, counters, *loader);
+      } else {
+        ImportGroup(rivo, group, counters);
+      }
     } catch (const QVTError& error) {
       SString text = sformat("Rivo-Datei %s, Zeile %d: ", rivo.Name().GetData(), rivo.LineNumber());
       text += error.ErrorText();
@@ -200,6 +250,33 @@ void ImportRecords(ServRivoFile& rivo, Progress& progress) {
 }
 
 }  // namespace
+
+int ImportIntoEmptiedTables(const SString& table, const SString& input) {
+  bool repeats = false;
+  try {
+    ServRivoFile rivo;
+    rivo.OpenForInput(table, input, SString(), SString(), SString(), true, false, false);
+    std::optional<IndexLoader> loader;
+    if (IndexLoader::Usable(*rivo.Main()) && HoldsNoRecord(rivo.Main()) &&
+        HoldsNoRecord(rivo.Extended()))
+      loader.emplace(*rivo.Main());
+    Progress progress(ProgressKind::kRivoIn);
+    progress.Start({table.GetData(), input.GetData()}, &rivo.Cancel(), !ReorganisationRunning());
+    ImportRecords(rivo, progress, loader ? &*loader : nullptr);
+    repeats = loader && loader->FirstPathRepeats();
+    if (loader && !repeats) loader->Load();
+    progress.Close();
+    // Tables whose keys repeat are deleted: they are imported again from the start.
+    rivo.Finish(repeats);
+  } catch (const QVTError& error) {
+    ReportError(error.ErrorText().GetData());
+    return 1;
+  }
+  if (!repeats) return 0;
+  return RivoIn(SString(table).Release(), SString(input).Release(), SString().Release(),
+                SString().Release(), 1, 0, 0);
+}
+
 }  // namespace qvtserv
 
 int RivoInEx(DVStrArg tableArg, DVStrArg inputArg, DVStrArg symbolArg, DVStrArg extendedArg,

@@ -48,18 +48,23 @@ void FileHandle::SetLiteral(char literal) { literal_ = literal; }
 void FileHandle::SetAppendLine(int appendLine) { appendLine_ = static_cast<unsigned>(appendLine); }
 
 SString* FileHandle::Get(SString& line) {
+  std::string text;
+  Get(text);
+  line.Assign(text.data(), static_cast<int>(text.size()));
+  return &line;
+}
+
+void FileHandle::Get(std::string& line) {
   Touch(qvtdb::kOpGet);
   if (buffer_ == nullptr) Raise(qvtdb::kOpGet, qvtdb::kMsgUnbuffered);
   if (eof_) Raise(qvtdb::kOpGet, qvtdb::kMsgEndOfFile);
   if (bufferMode_ == 1) Fill();
-  std::string text;
-  ReadLine(text);
-  while (appendLine_ != 0 && !text.empty() && text.back() == '\\' && !eof_) {
-    text.pop_back();
-    ReadLine(text);
+  line.clear();
+  ReadLine(line);
+  while (appendLine_ != 0 && !line.empty() && line.back() == '\\' && !eof_) {
+    line.pop_back();
+    ReadLine(line);
   }
-  line.Assign(text.data(), static_cast<int>(text.size()));
-  return &line;
 }
 
 // Appends one line to `line` (which a continuation may bring non-empty).

@@ -91,7 +91,12 @@ class QVTDB_API RivoFile : public FileHandle {
 
  private:
   // One line as the reader takes it: false on a read error or at the end.
-  bool ReadLine(SString& line, bool convert);
+  bool ReadLine(std::string& line, bool convert);
+
+  // ReadRecord's texts, kept so that their capacity serves every line.
+  std::string line_text_;
+  std::string part_text_;
+  std::string joined_text_;
 };
 
 namespace qvtdb {

@@ -1,6 +1,6 @@
 // Tests of FileReorg and IndexReorg: a compacted record file that keeps every record and
-// chain, an index rebuilt from the record file alone, and the results of refused,
-// failed and cancelled runs.
+// chain (records of equal first keys merged as the import merges them), an index rebuilt
+// from the record file alone, and the results of refused, failed and cancelled runs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,6 +34,21 @@ std::vector<Customer> OddOnes(const std::vector<Customer>& customers) {
   return odd;
 }
 
+// Key path 2 (name and number) leads to every customer.
+void ExpectKeyTwoFindsEach(const std::vector<Customer>& customers) {
+  QVTFile table;
+  table.Open("KD");
+  for (const Customer& c : customers) {
+    table.clearbuf();
+    DBField* fields = table.GetDBFields();
+    fields[servtest::kNr] = c.nr;
+    fields[servtest::kName] = c.name.c_str();
+    ASSERT_EQ(table.Read(2, nullptr, 0), 0) << c.nr;
+    EXPECT_EQ(table.GetDBFields()[servtest::kNr].GetInt(), c.nr);
+  }
+  table.Close();
+}
+
 int ReorganiseFiles(const char* table) { return FileReorg(SString(table).Release()); }
 int ReorganiseIndex(const char* table) { return IndexReorg(SString(table).Release()); }
 
@@ -48,6 +63,7 @@ TEST(FileReorg, CompactsTheRecordFileAndKeepsEveryRecordAndChain) {
   EXPECT_LT(servtest::DataFileSize("QVT1KD00.REL"), before);
   const std::vector<Customer> now = servtest::LoadCustomers();
   EXPECT_EQ(now, OddOnes(all));
+  ExpectKeyTwoFindsEach(now);
   std::size_t chained = 0;
   for (const Customer& c : now) chained += c.positions.size();
   EXPECT_EQ(static_cast<std::size_t>(servtest::UsedRecords("AP")), chained);
@@ -56,6 +72,28 @@ TEST(FileReorg, CompactsTheRecordFileAndKeepsEveryRecordAndChain) {
   EXPECT_FALSE(install.Exists("FNOCTVQ"));
   EXPECT_FALSE(sink.cancel_allowed);  // neither half offers a cancel
   EXPECT_EQ(sink.captions, (std::vector<std::string>{"Rivo Ausgabe", "Rivo - Einlesen"}));
+}
+
+// The import looks each record up by key 1, so records of equal first keys become one,
+// the later one's values and chain in the earlier one's place; the reorganisation that
+// loads the index at the end gives the same tables.
+TEST(FileReorg, RecordsOfEqualFirstKeysBecomeOneAsTheImportMakesThem) {
+  Installation install;
+  std::vector<Customer> all = ManyCustomers(40);
+  Customer twin = all[6];  // NR 7, once more behind the others
+  twin.name = "Zwilling";
+  twin.positions = {{1, "Zeile", 0}};
+  all.push_back(twin);
+  servtest::StoreCustomers(all);
+  ASSERT_EQ(ReorganiseFiles("KD"), kFileReorgDone);
+  std::vector<Customer> expected(all.begin(), all.end() - 1);
+  expected[6] = twin;
+  EXPECT_EQ(servtest::LoadCustomers(), expected);
+  ExpectKeyTwoFindsEach(expected);
+  std::size_t chained = 0;
+  for (const Customer& c : expected) chained += c.positions.size();
+  EXPECT_EQ(static_cast<std::size_t>(servtest::UsedRecords("AP")), chained);
+  EXPECT_FALSE(install.Exists("REORG.TMP"));
 }
 
 // A work file left by a failed import can be the only copy of a table; the next run used
@@ -104,18 +142,7 @@ TEST(IndexReorg, RebuildsADeletedIndexFromTheRecordFile) {
   ScriptedMessageBoxes boxes;  // an index error while opening may be shown
   ASSERT_EQ(ReorganiseIndex("KD"), kIndexReorgDone);
   EXPECT_EQ(servtest::LoadCustomers(), all);
-  // Key 2 finds every record as well.
-  QVTFile table;
-  table.Open("KD");
-  for (const Customer& c : all) {
-    table.clearbuf();
-    DBField* fields = table.GetDBFields();
-    fields[servtest::kNr] = c.nr;
-    fields[servtest::kName] = c.name.c_str();
-    ASSERT_EQ(table.Read(2, nullptr, 0), 0) << c.nr;
-    EXPECT_EQ(table.GetDBFields()[servtest::kNr].GetInt(), c.nr);
-  }
-  table.Close();
+  ExpectKeyTwoFindsEach(all);
   // Progress at the 1st, 101st and 201st record.
   EXPECT_EQ(sink.counters[1014], 201);
   EXPECT_EQ(sink.captions, (std::vector<std::string>{"Index - Reorganisation"}));
