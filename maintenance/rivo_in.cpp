@@ -36,10 +36,12 @@ struct PositionValues {
   std::vector<SString> values;
 };
 
-// One main record with its position records, as read from the file.
+// One main record with its position records, as read from the file. The value lists
+// are kept from group to group (the first `count` positions are the group's).
 struct RivoGroup {
   std::vector<SString> values;
   std::vector<PositionValues> positions;
+  std::size_t count = 0;
 };
 
 struct ImportCounters {
@@ -93,8 +95,8 @@ bool ReadGroup(ServRivoFile& rivo, RivoGroup& group) {
   int marker = rivo.ReadRecord(0);
   if (marker == RivoFile::kEnd) return false;
   CheckValues(rivo, 0);
-  group.values = rivo.KindValues(0);
-  group.positions.clear();
+  rivo.TakeValues(0, group.values);
+  group.count = 0;
   while (marker >= 1) {
     const int kind = marker;
     marker = rivo.ReadRecord(kind);
@@ -102,7 +104,10 @@ bool ReadGroup(ServRivoFile& rivo, RivoGroup& group) {
     if (!StoresPositions(rivo)) continue;
     if (rivo.Extended()->FieldTable(kind - 1) == nullptr)
       ThrowDamaged(rivo, "Positionssatz einer nicht definierten Satzart");
-    group.positions.push_back({kind, rivo.KindValues(kind)});
+    if (group.count == group.positions.size()) group.positions.emplace_back();
+    PositionValues& record = group.positions[group.count++];
+    record.kind = kind;
+    rivo.TakeValues(kind, record.values);
   }
   return true;
 }
@@ -126,21 +131,21 @@ std::vector<std::int64_t> ChainPositions(QVTFile& extended, std::int64_t link) {
 
 // Writes the group's position records at new free positions; the main record's buffer
 // gets the chain's start. Returns the positions taken.
-std::vector<std::int64_t> WriteNewChain(ServRivoFile& rivo, const RivoGroup& group) {
+std::vector<std::int64_t> WriteNewChain(ServRivoFile& rivo, RivoGroup& group) {
   QVTFile& extended = *rivo.Extended();
   std::vector<std::int64_t> taken;
   try {
-    for (std::size_t i = 0; i < group.positions.size(); ++i) {
+    for (std::size_t i = 0; i < group.count; ++i) {
       std::int64_t position = 0;
       extended.GetFree(&position);
       taken.push_back(position);
     }
-    for (std::size_t i = 0; i < group.positions.size(); ++i) {
-      const PositionValues& record = group.positions[i];
+    for (std::size_t i = 0; i < group.count; ++i) {
+      PositionValues& record = group.positions[i];
       extended.SetRecType(record.kind - 1);
       extended.clearbuf();
       extended.SetRecordLink(i + 1 < taken.size() ? taken[i + 1] : 0);
-      rivo.RestoreValues(record.kind, record.values);
+      rivo.PutValues(record.kind, record.values);
       rivo.CopyFields(record.kind);
       std::int64_t at = taken[i];
       extended.DWrite(&at);
@@ -153,10 +158,10 @@ std::vector<std::int64_t> WriteNewChain(ServRivoFile& rivo, const RivoGroup& gro
   return taken;
 }
 
-void ImportGroup(ServRivoFile& rivo, const RivoGroup& group, ImportCounters& counters) {
+void ImportGroup(ServRivoFile& rivo, RivoGroup& group, ImportCounters& counters) {
   QVTFile& table = *rivo.Main();
   table.SetRecType(0);
-  rivo.RestoreValues(0, group.values);
+  rivo.PutValues(0, group.values);
   const bool allKeysEmpty = rivo.CopyKeyFields(0) != 0;
   const int found = table.FileType() < QVTFile::kByPosition
                         ? table.Read(1, nullptr, 0)
@@ -193,12 +198,12 @@ void ImportGroup(ServRivoFile& rivo, const RivoGroup& group, ImportCounters& cou
 
 // A group into tables that held no record when the import began: the group is new; its
 // record's keys go to the loader.
-void ImportNewGroup(ServRivoFile& rivo, const RivoGroup& group, ImportCounters& counters,
+void ImportNewGroup(ServRivoFile& rivo, RivoGroup& group, ImportCounters& counters,
                     IndexLoader& loader) {
   QVTFile& table = *rivo.Main();
   table.SetRecType(0);
   table.clearbuf();
-  rivo.RestoreValues(0, group.values);
+  rivo.PutValues(0, group.values);
   ++counters.created;
   ++counters.records;
   if (rivo.CopyKeyFields(0) != 0) return;

@@ -151,6 +151,7 @@ void FileHandle::Close() {
     bufferMode_ = 0;
   }
   delimiter_.Clear();
+  crlfDelimiter_ = false;
   hasDelimiter_ = false;
   while (auto* entry = static_cast<LockEntry*>(locks_.GetTop())) (void)ReleaseLock(entry);
   FreeLockEntries();

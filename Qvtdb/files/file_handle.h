@@ -276,6 +276,7 @@ class QVTDB_API FileHandle {
   SString delimiter_;
   bool hasDelimiter_ = false;
   std::bitset<256> delimiterChars_;
+  bool crlfDelimiter_ = false;  // the delimiter is the pair CR LF (kept with delimiter_)
   std::bitset<256> stopChars_;  // where Get's scan stops: delimiter characters, '"', '\\'
   int bufferSize_ = 0;
   char* buffer_ = nullptr;  // bufferSize_ + 1 bytes

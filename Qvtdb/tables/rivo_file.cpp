@@ -138,8 +138,7 @@ int RivoFile::CopyFields(int kind) {
     if (text.substr(0, kRivoBinStart.size()) == kRivoBinStart) {
       if (field->GetData() == nullptr) continue;
       field->Clear();
-      const std::string bytes = qvtdb::DecodeRivoBinary(text, field->GetLa());
-      std::memcpy(field->GetData(), bytes.data(), bytes.size());
+      qvtdb::DecodeRivoBinaryInto(text, field->GetData(), field->GetLa());
     } else {
       field->Format(text.data());
     }
@@ -149,7 +148,7 @@ int RivoFile::CopyFields(int kind) {
 
 namespace qvtdb {
 
-std::string DecodeRivoBinary(std::string_view value, int capacity) {
+int DecodeRivoBinaryInto(std::string_view value, char* bytes, int capacity) {
   auto digit = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -164,10 +163,10 @@ std::string DecodeRivoBinary(std::string_view value, int capacity) {
     ++i;
   }
   const std::size_t semicolon = rest.find(';');
-  if (semicolon == std::string_view::npos || count <= 0) return {};
-  std::string bytes(static_cast<std::size_t>(count), '\0');
+  if (semicolon == std::string_view::npos || count <= 0) return 0;
+  std::memset(bytes, 0, static_cast<std::size_t>(count));
   std::size_t at = semicolon + 1;
-  for (std::size_t b = 0; b < bytes.size(); ++b) {
+  for (long long b = 0; b < count; ++b) {
     if (at + 2 > rest.size()) break;
     const int high = digit(rest[at]);
     const int low = digit(rest[at + 1]);
@@ -176,6 +175,12 @@ std::string DecodeRivoBinary(std::string_view value, int capacity) {
     at += 2;
     if (at < rest.size() && rest[at] == ' ') ++at;
   }
+  return static_cast<int>(count);
+}
+
+std::string DecodeRivoBinary(std::string_view value, int capacity) {
+  std::string bytes(static_cast<std::size_t>(std::max(capacity, 0)), '\0');
+  bytes.resize(static_cast<std::size_t>(DecodeRivoBinaryInto(value, bytes.data(), capacity)));
   return bytes;
 }
 

@@ -112,5 +112,8 @@ QVTDB_API std::vector<std::string> TextSymbols(std::string_view bytes);
 // bytes: count pairs of hexadecimal digits, each followed by at most one blank. Decoding
 // stops at the first byte that is no such pair; the bytes not reached stay zero.
 QVTDB_API std::string DecodeRivoBinary(std::string_view value, int capacity);
+// The same into `bytes` (capacity bytes): the first count bytes are written (zero where
+// not reached), the rest stay as they are. Returns count.
+QVTDB_API int DecodeRivoBinaryInto(std::string_view value, char* bytes, int capacity);
 
 }  // namespace qvtdb
