@@ -231,8 +231,11 @@ bool HoldsNoRecord(QVTFile* table) {
   return info.record_file.slot_count == info.record_file.free_count;
 }
 
-// Imports the groups; with a loader, into tables that held no record (ImportNewGroup).
-void ImportRecords(ServRivoFile& rivo, Progress& progress, IndexLoader* loader = nullptr) {
+// Imports the groups; with a loader, into tables that held no record (ImportNewGroup)
+// until the loader is full: its keys are then loaded, and the rest is imported group by
+// group. True when the loaded keys repeated on key path 1: the run stopped there.
+bool ImportRecords(ServRivoFile& rivo, Progress& progress,
+                   std::optional<IndexLoader>* loader = nullptr) {
   std::int64_t size = 0;
   FileGetSize(rivo.Name().GetData(), size);
   ImportCounters counters;
@@ -240,8 +243,13 @@ void ImportRecords(ServRivoFile& rivo, Progress& progress, IndexLoader* loader =
   RivoGroup group;
   while (!rivo.Cancel().load() && ReadGroup(rivo, group)) {
     try {
-      if (loader != nullptr) {
-        ImportNewGroup(rivo, group, counters, *loader);
+      if (loader != nullptr && loader->has_value()) {
+        ImportNewGroup(rivo, group, counters, **loader);
+        if ((*loader)->Full()) {
+          if ((*loader)->FirstPathRepeats()) return true;
+          (*loader)->Load();
+          loader->reset();
+        }
       } else {
         ImportGroup(rivo, group, counters);
       }
@@ -252,6 +260,7 @@ void ImportRecords(ServRivoFile& rivo, Progress& progress, IndexLoader* loader =
     }
     progress.Update(counters.AsList(), static_cast<double>(rivo.FilePos()));
   }
+  return false;
 }
 
 }  // namespace
@@ -264,11 +273,10 @@ int ImportIntoEmptiedTables(const SString& table, const SString& input) {
     std::optional<IndexLoader> loader;
     if (IndexLoader::Usable(*rivo.Main()) && HoldsNoRecord(rivo.Main()) &&
         HoldsNoRecord(rivo.Extended()))
-      loader.emplace(*rivo.Main());
+      loader.emplace(*rivo.Main(), ReorgKeyMemory());
     Progress progress(ProgressKind::kRivoIn);
     progress.Start({table.GetData(), input.GetData()}, &rivo.Cancel(), !ReorganisationRunning());
-    ImportRecords(rivo, progress, loader ? &*loader : nullptr);
-    repeats = loader && loader->FirstPathRepeats();
+    repeats = ImportRecords(rivo, progress, &loader) || (loader && loader->FirstPathRepeats());
     if (loader && !repeats) loader->Load();
     progress.Close();
     // Tables whose keys repeat are deleted: they are imported again from the start.

@@ -12,7 +12,7 @@
 #include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/tables/qvtfile.h"
 
-IndexLoader::IndexLoader(QVTFile& table) : table_(table) {
+IndexLoader::IndexLoader(QVTFile& table, std::size_t memory) : table_(table), memory_(memory) {
   const int keys = table.KeyCount();
   paths_.resize(static_cast<std::size_t>(std::max(keys, 0)));
   for (int k = 1; k <= keys; ++k)
@@ -33,6 +33,7 @@ void IndexLoader::Add(std::int64_t position) {
     path.positions.push_back(position);
     path.sorted = false;
     path.equal_keys_known = false;
+    bytes_ += strides_[p] + sizeof(std::int64_t);
   }
   ++count_;
 }

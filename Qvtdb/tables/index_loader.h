@@ -16,8 +16,10 @@ class QVTFile;
 
 class QVTDB_API IndexLoader {
  public:
-  // REQUIRES: the table is open and stays open while the loader lives.
-  explicit IndexLoader(QVTFile& table);
+  // REQUIRES: the table is open and stays open while the loader lives. `memory` bounds
+  // the bytes the gathered entries may take (Full); sorting needs about as much again.
+  explicit IndexLoader(QVTFile& table, std::size_t memory = kDefaultMemory);
+  static constexpr std::size_t kDefaultMemory = std::size_t{128} << 20;
   IndexLoader(const IndexLoader&) = delete;
   IndexLoader& operator=(const IndexLoader&) = delete;
 
@@ -27,6 +29,9 @@ class QVTDB_API IndexLoader {
   // Takes the key values of the record in the table's buffer, stored at `position`.
   void Add(std::int64_t position);
   std::int64_t Count() const { return count_; }
+  // Whether the entries taken reach the memory bound: the caller then loads them and
+  // enters the remaining records one by one.
+  bool Full() const { return bytes_ >= memory_; }
   // Whether two records taken have keys on key path 1 that compare equal (a path that
   // the records' lookups would have merged).
   bool FirstPathRepeats();
@@ -53,4 +58,6 @@ class QVTDB_API IndexLoader {
   std::vector<PathEntries> paths_;  // key path k at k - 1
   std::vector<std::size_t> strides_;
   std::int64_t count_ = 0;
+  std::size_t bytes_ = 0;
+  std::size_t memory_;
 };
