@@ -47,9 +47,16 @@ struct IndexLoader::PairOrder {
 IndexLoader::PairOrder IndexLoader::Order(int k, std::size_t a, std::size_t b) {
   PathEntries& path = paths_[static_cast<std::size_t>(k - 1)];
   const std::size_t stride = strides_[static_cast<std::size_t>(k - 1)];
+  const char* keyA = path.keys.data() + a * stride;
+  const char* keyB = path.keys.data() + b * stride;
   QVTDBKey& request = table_.Key(k).Request();
-  request.Set(path.keys.data() + a * stride, 0);  // position 0: keys alone
-  const int order = request.Compare(path.keys.data() + b * stride, path.positions[b]);
+  int order = 0;
+  if (request.ComparesTyped()) {
+    order = request.CompareTypedKeys(keyB, keyA);
+  } else {
+    request.Set(keyA, 0);  // position 0: keys alone
+    order = request.Compare(keyB, path.positions[b]);
+  }
   if (order != 0) return {order > 0, false};
   return {path.positions[a] < path.positions[b], true};
 }
@@ -77,10 +84,22 @@ void IndexLoader::Sort(int k) {
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
   auto key = [&](std::size_t i) { return path.keys.data() + i * stride; };
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    request.Set(key(a), path.positions[a]);
-    return request.Compare(key(b), path.positions[b]) > 0;  // b's entry stands above a
-  });
+  // Merge sort: it makes fewer comparisons than introsort, and each costs a collation.
+  // Stored keys compare with each other directly where the definition allows it.
+  auto positionsAscend = [&](std::size_t a, std::size_t b) {
+    return path.positions[a] < path.positions[b];
+  };
+  if (request.ComparesTyped()) {
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const int keyOrder = request.CompareTypedKeys(key(b), key(a));  // b's key against a's
+      return keyOrder != 0 ? keyOrder > 0 : positionsAscend(a, b);
+    });
+  } else {
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      request.Set(key(a), path.positions[a]);
+      return request.Compare(key(b), path.positions[b]) > 0;  // b's entry stands above a
+    });
+  }
   std::vector<char> keys(path.keys.size());
   std::vector<std::int64_t> positions(n);
   for (std::size_t i = 0; i < n; ++i) {
