@@ -108,7 +108,7 @@ void FileHandle::ReadLine(std::string& line) {
         start = p;
         continue;
       }
-      line.append(start, p);
+      line.append(start, static_cast<std::size_t>(p - start));
       if (crlf) {
         p = SkipDelimiterRun(p, end, delimiter, delimiterLength, found);
         // The buffer ended inside the pair: its rest comes first in the next buffer.
@@ -124,7 +124,7 @@ void FileHandle::ReadLine(std::string& line) {
       bufferPos_ = p;
       break;
     }
-    line.append(start, end);
+    line.append(start, static_cast<std::size_t>(end - start));
     bufferPos_ = end;
     bufferCount_ = 0;
   }
