@@ -20,6 +20,7 @@
 #include "Qvt/export.h"
 #include "Qvt/shortcut_file.h"
 #include "Qvt/user_settings.h"
+#include "Qvt/window_list.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "platform/files/profile.h"
 
@@ -110,6 +111,22 @@ class QVT_SHELL_API CQVTApp {
   bool ShortcutsLoaded() const { return shortcutsLoaded_; }
   const platform::Profile& Profile() const { return profile_; }
 
+  // ---- open windows (qvt_app_windows.cpp) ----
+  // A window activated (put in front of the list) or closed (taken out); both rebuild
+  // the "&Fenster" menu. Any thread may change the list; the menu is the GUI thread's.
+  void AddWindow(ShellWindow* window);
+  void RemoveWindow(ShellWindow* window);
+  // Hands the services the "&Fenster" items of the list as it is now.
+  void RebuildWindowMenu();
+  // Commands 1000-1099: raises the n-th visible, enabled window; false when there is none.
+  bool OnWindowCommand(int command);
+  const WindowList& Windows() const { return windows_; }
+  // Closing everything: see close_all.h. A refusal shows its text as a warning.
+  int CloseAllWindows();
+  bool CloseAllApplications();
+  // The services' message pump; false when the program is quitting or there is none.
+  bool PumpWaitingMessages();
+
  private:
   // Sets the user's identity buffers, each cut to its width; empty rights become none.
   void SetIdentity(const CString& userId, const CString& name, const CString& number,
@@ -127,4 +144,5 @@ class QVT_SHELL_API CQVTApp {
   UserSettings settings_;
   ShortcutTexts shortcuts_;
   bool shortcutsLoaded_ = false;
+  WindowList windows_;
 };

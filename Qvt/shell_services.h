@@ -1,13 +1,16 @@
 // ShellServices: what the application object needs of the window program, as a seam: the
 // logon dialog, a message to the main window, the clipboard and the focused window's copy
-// and paste. The window program installs its own; tests install one that answers from a
-// script. Without one, the logon is cancelled, the main window is not told, and the
-// clipboard holds nothing. Texts are 1252. Called on the GUI thread only.
+// and paste, the "&Fenster" menu, the message pump and warnings. The window program
+// installs its own; tests install one that answers from a script. Without one, the logon
+// is cancelled, the main window is not told, the clipboard holds nothing and no message
+// can be pumped. Texts are 1252. Called on the GUI thread only.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Qvt/export.h"
+#include "Qvt/window_list.h"
 #include "Qvtappl/tools/tools_string.h"
 
 // The logon dialog's fields: the client firm goes in, and with OK everything comes back,
@@ -41,4 +44,13 @@ class QVT_SHELL_API ShellServices {
   virtual void CopyFocusSelection() = 0;
   // Pastes the clipboard into the focused application window, or else the focused edit.
   virtual void PasteIntoFocus() = 0;
+
+  // Replaces the "&Fenster" pop-up of the main menu with these items; a menu without
+  // that item stays as it is.
+  virtual void SetWindowMenu(const std::vector<WindowMenuItem>& items);
+  // Serves the messages waiting now, then one idle pass; false when the program is
+  // quitting. Without a message loop nothing can be served: false.
+  virtual bool PumpWaitingMessages();
+  // A message box with the exclamation icon.
+  virtual void ShowWarning(const CString& text);
 };

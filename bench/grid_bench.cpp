@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 
-#include "Qvtappl/ui/grid/grid_data.h"
+#include "Qvtappl/docs/grid_data.h"
 #include "Qvtappl/ui/grid/qvt_grid.h"
 #include "platform/window/text.h"
 

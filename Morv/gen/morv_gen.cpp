@@ -1,12 +1,17 @@
 #include "Morv/gen/morv_gen.h"
 
 #include <cstdio>
+#include <cctype>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Morv/core/forms/morv_app_source.h"
+#include "Morv/core/forms/morv_doc.h"
 #include "Morv/core/mem_source.h"
 #include "Morv/core/morv_app.h"
 #include "Qvtappl/docs/data_doc.h"
@@ -19,11 +24,14 @@ namespace {
 
 constexpr const char* kUsage =
     "Aufruf: morv-gen [--help] [--title NAME] [--register DATEI] QUELLE PROGRAMM\n"
+    "        morv-gen --document DOKUMENT\n"
     "  Erzeugt im aktuellen Ordner (dem Hauptordner der Installation) ein Programm:\n"
     "  liest das Projekt \"VERSION.MPJ\", setzt dessen Kopf und Definitionen vor den Text\n"
     "  der Datei QUELLE, übersetzt im Speicher und schreibt das Programm nach PROGRAMM.\n"
     "  --title NAME      Name des Programms (sonst der Name von PROGRAMM)\n"
     "  --register DATEI  trägt die Zeilen der Datei in die Anwendungsliste \"AA\" ein\n"
+    "  --document DOKUMENT  generiert ein Formular (.fr), eine Infoliste (.br) oder eine\n"
+    "                       Maske (.ms), übersetzt es und speichert es mit dem Programm\n"
     "  Fehler der Übersetzung stehen in \"ERRS\" und auf der Standardfehlerausgabe.\n";
 
 // The console's answers: no questions (a command line cannot be asked), texts to
@@ -57,6 +65,7 @@ bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes)
 }
 
 struct Options {
+  std::string document;
   std::string title;
   std::string registration;
   std::string source;
@@ -72,14 +81,16 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help) {
       help = true;
       return true;
     }
-    if (word == "--title" || word == "--register") {
+    if (word == "--title" || word == "--register" || word == "--document") {
       if (i + 1 >= argc) return false;
-      (word == "--title" ? options.title : options.registration) = argv[++i];
+      std::string& value = word == "--title" ? options.title : word == "--register" ? options.registration : options.document;
+      value = argv[++i];
       continue;
     }
     if (word.starts_with("--")) return false;
     free.emplace_back(word);
   }
+  if (!options.document.empty()) return free.empty() && options.title.empty() && options.registration.empty();
   if (free.size() != 2) return false;
   options.source = free[0];
   options.output = free[1];
@@ -131,6 +142,40 @@ int Generate(const Options& options) {
   return 0;
 }
 
+// The kind of a design document by its file's extension (any case).
+std::optional<MorvDocKind> KindOf(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (MorvDocKind kind : {MorvDocKind::kForm, MorvDocKind::kInfoList, MorvDocKind::kMask}) {
+    if (extension == MorvDocExtension(kind)) return kind;
+  }
+  return std::nullopt;
+}
+
+// Opens a form, info list or mask, generates it and saves it with its program, as the
+// designer's save does.
+int GenerateDocument(const Options& options) {
+  const std::optional<MorvDocKind> kind = KindOf(options.document);
+  if (!kind) {
+    std::fprintf(stderr, "morv-gen: %s ist kein Formular, keine Infoliste und keine Maske\n", options.document.c_str());
+    return 2;
+  }
+  InitQVTPathes();
+  ConsoleUi ui;
+  CMorvApp app(ui);
+  app.LoadProject(kProjectFileName);
+  MorvApplicationSource applications;
+  int result = 0;
+  {
+    CMorvDoc doc(app, *kind);
+    doc.Open(options.document);
+    if (!doc.SaveAs(options.document)) result = 2;
+    else if (!doc.IsCompiled()) result = 1;
+  }
+  ld_shutdown();
+  return result;
+}
+
 }  // namespace
 
 int RunMorvGen(int argc, char** argv) {
@@ -145,6 +190,7 @@ int RunMorvGen(int argc, char** argv) {
     return 0;
   }
   try {
+    if (!options.document.empty()) return GenerateDocument(options);
     return Generate(options);
   } catch (const QVTError& error) {
     std::fprintf(stderr, "morv-gen: %s\n", error.what());

@@ -2,7 +2,9 @@
 // (the current folder): reads the project "VERSION.MPJ" there, opens a generation level,
 // takes a source file as the generated text, compiles it in memory into a document's
 // program image, writes the image as a program file the run time loads, and registers
-// the lines of a registration file in the application list.
+// the lines of a registration file in the application list. With --document it opens a
+// form, info list or mask instead, generates and compiles its program and saves it, as
+// the designer's save does.
 #pragma once
 
 namespace morvgen {

@@ -7,11 +7,14 @@
 #include <string>
 
 #include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/docs/doc_file.h"
+#include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "console_compiler/tests/console_session.h"
+#include "examples/demo_installation/demo_installation.h"
 #include "examples/demo_installation/table_layouts.h"
 
 namespace {
@@ -91,6 +94,23 @@ TEST_F(MorvGenCommandTest, RegistrationLinesReachTheApplicationList) {
   }
   EXPECT_EQ(entry.name, "Generiert");
   SetExportedText(g_levelgroup, "");
+}
+
+// The demo's form and mask, generated and saved with their programs by the command.
+TEST_F(MorvGenCommandTest, DocumentsAreGeneratedAndSavedWithTheirProgram) {
+  demo::WriteDemoInstallation(session_.Folder());
+  for (const char* file : {"Formular/BK.FR", "Formular/BK.ms"}) {
+    const ConsoleResult gen = session_.Run("morv-gen", {"--document", file});
+    ASSERT_EQ(gen.exit_code, 0) << file << gen.err << session_.Read("ERRS");
+    QVTPrintDoc saved;
+    LoadDocumentFile(saved, (session_.Folder() + "/" + file).c_str());
+    EXPECT_TRUE(saved.IsCompiled()) << file;
+    EXPECT_FALSE(saved.GetImage().empty()) << file;
+  }
+  session_.Write("Formular/KAPUTT.FR", "QVT");
+  EXPECT_EQ(session_.Run("morv-gen", {"--document", "Formular/KAPUTT.FR"}).exit_code, 2);
+  EXPECT_EQ(session_.Run("morv-gen", {"--document", "VERSION.MPJ"}).exit_code, 2);
+  EXPECT_EQ(session_.Run("morv-gen", {"--document", "Formular/BK.FR", "X.TXT"}).exit_code, 2);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "Qvtcom/text/expression.h"
+#include "platform/window/ids.h"
 #include "platform/window/text.h"
 
 std::string CalcResultText(std::string_view input) {
@@ -29,13 +30,15 @@ std::string CalcResultText(std::string_view input) {
   return text;
 }
 
-CalcDialog::CalcDialog(QWidget* parent)
+CCalcDlg::CCalcDlg(QWidget* parent)
     : QDialog(parent), input_(new QLineEdit(this)), output_(new QLineEdit(this)) {
   setWindowTitle(QStringLiteral("Rechner"));
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
   input_->setObjectName("input");
   output_->setObjectName("result");
+  qvtwin::SetControlId(input_, 1063);
+  qvtwin::SetControlId(output_, 1064);
   output_->setReadOnly(true);
   row->addWidget(input_);
   row->addWidget(new QLabel(QStringLiteral("="), this));
@@ -50,7 +53,7 @@ CalcDialog::CalcDialog(QWidget* parent)
   input_->setFocus();
 }
 
-void CalcDialog::accept() {
+void CCalcDlg::accept() {
   result_ = qvtwin::FromQString(output_->text());
   QDialog::accept();
 }

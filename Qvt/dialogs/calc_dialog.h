@@ -18,9 +18,9 @@ inline constexpr std::size_t kCalcInputLimit = 255;
 // The result edit's text for an input (1252).
 QVT_DIALOGS_API std::string CalcResultText(std::string_view input);
 
-class QVT_DIALOGS_API CalcDialog final : public QDialog {
+class QVT_DIALOGS_API CCalcDlg final : public QDialog {
  public:
-  explicit CalcDialog(QWidget* parent = nullptr);
+  explicit CCalcDlg(QWidget* parent = nullptr);
   // With OK: the result edit's text.
   const std::string& Result() const { return result_; }
   void accept() override;

@@ -12,10 +12,10 @@ class CQVTApp;
 class QLineEdit;
 class QPushButton;
 
-class QVT_DIALOGS_API ChangeMandantDialog final : public QDialog {
+class QVT_DIALOGS_API CChangeMandantDlg final : public QDialog {
  public:
   // Starts with the application's current client firm id and name.
-  explicit ChangeMandantDialog(CQVTApp& app, QWidget* parent = nullptr);
+  explicit CChangeMandantDlg(CQVTApp& app, QWidget* parent = nullptr);
 
  private:
   void OnIdChanged(const QString& id);

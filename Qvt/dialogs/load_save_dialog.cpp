@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/window/ids.h"
 #include "platform/window/text.h"
 
 namespace {
@@ -18,7 +19,7 @@ QString SlotLabel(int slot, const std::string& text) {
 
 }  // namespace
 
-LoadSaveDialog::LoadSaveDialog(std::string fileName, std::string current, bool save,
+QVTLoadSaveDlg::QVTLoadSaveDlg(std::string fileName, std::string current, bool save,
                                QWidget* parent)
     : QDialog(parent), fileName_(std::move(fileName)), current_(std::move(current)), save_(save),
       texts_(ReadSlotFile(fileName_)) {
@@ -26,16 +27,18 @@ LoadSaveDialog::LoadSaveDialog(std::string fileName, std::string current, bool s
   auto* layout = new QVBoxLayout(this);
   auto* currentLabel = new QLabel(qvtwin::ToQString(current_), this);
   currentLabel->setObjectName("current");
+  qvtwin::SetControlId(currentLabel, 1019);
   layout->addWidget(currentLabel);
   for (int slot = 0; slot < kSlotCount; ++slot) {
     auto* button = new QPushButton(SlotLabel(slot, texts_[static_cast<std::size_t>(slot)]), this);
     button->setObjectName(QStringLiteral("slot%1").arg(slot));
+    qvtwin::SetControlId(button, 1020 + slot);
     layout->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, slot] { OnSlot(slot); });
   }
 }
 
-void LoadSaveDialog::OnSlot(int slot) {
+void QVTLoadSaveDlg::OnSlot(int slot) {
   std::string& text = texts_[static_cast<std::size_t>(slot)];
   if (save_) {
     text = current_;

@@ -14,9 +14,9 @@
 
 class QPushButton;
 
-class QVT_DIALOGS_API LoadSaveDialog final : public QDialog {
+class QVT_DIALOGS_API QVTLoadSaveDlg final : public QDialog {
  public:
-  LoadSaveDialog(std::string fileName, std::string current, bool save, QWidget* parent = nullptr);
+  QVTLoadSaveDlg(std::string fileName, std::string current, bool save, QWidget* parent = nullptr);
   // After the dialog: the current text (a loaded slot's text in load mode).
   const std::string& Current() const { return current_; }
 

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "Qvt/dialogs/printer_backend.h"
+#include "platform/window/ids.h"
 #include "platform/window/text.h"
 
 namespace {
@@ -76,40 +77,45 @@ QString DialogText(const std::string& text) {
 
 }  // namespace
 
-CheckPrinterStateDialog::CheckPrinterStateDialog(const std::string& caption, std::uint32_t status,
+CCheckPrinterState::CCheckPrinterState(const std::string& caption, std::uint32_t status,
                                                  QWidget* parent)
     : QDialog(parent), status_(new QLabel(this)) {
   setWindowTitle(QStringLiteral("Druckerstatus"));
   auto* layout = new QVBoxLayout(this);
   auto* captionLabel = new QLabel(DialogText(caption), this);
   captionLabel->setObjectName("caption");
+  qvtwin::SetControlId(captionLabel, 1125);
   layout->addWidget(captionLabel);
   status_->setObjectName("status");
+  qvtwin::SetControlId(status_, 1124);
   layout->addWidget(status_);
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* retry = buttons->addButton(QStringLiteral("Wiederholen"), QDialogButtonBox::AcceptRole);
   retry->setObjectName("retry");
+  qvtwin::SetControlId(retry, 1123);
   retry->setDefault(true);
-  buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName("cancel");
+  QPushButton* cancel = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+  cancel->setObjectName("cancel");
+  qvtwin::SetControlId(cancel, qvtwin::kIdCancel);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   SetStatus(status);
 }
 
-CheckPrinterStateDialog::~CheckPrinterStateDialog() = default;
+CCheckPrinterState::~CCheckPrinterState() = default;
 
-void CheckPrinterStateDialog::SetStatus(std::uint32_t status) {
+void CCheckPrinterState::SetStatus(std::uint32_t status) {
   statusText_ = PrinterStatusText(status);
   status_->setText(DialogText(statusText_));
 }
 
-void CheckPrinterStateDialog::showEvent(QShowEvent* event) {
+void CCheckPrinterState::showEvent(QShowEvent* event) {
   if (timer_ == 0) timer_ = startTimer(kRecheckMilliseconds);
   QDialog::showEvent(event);
 }
 
-void CheckPrinterStateDialog::timerEvent(QTimerEvent* event) {
+void CCheckPrinterState::timerEvent(QTimerEvent* event) {
   if (event->timerId() == timer_) {
     Recheck();
   } else {
@@ -117,13 +123,13 @@ void CheckPrinterStateDialog::timerEvent(QTimerEvent* event) {
   }
 }
 
-void CheckPrinterStateDialog::done(int result) {
+void CCheckPrinterState::done(int result) {
   if (timer_ != 0) killTimer(timer_);
   timer_ = 0;
   QDialog::done(result);
 }
 
-PrinterCapsErrorDialog::PrinterCapsErrorDialog(const std::string& printerName,
+CPrinterCapsError::CPrinterCapsError(const std::string& printerName,
                                                std::uint32_t unsupported, QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(qvtwin::ToQString(printerName));
@@ -132,16 +138,18 @@ PrinterCapsErrorDialog::PrinterCapsErrorDialog(const std::string& printerName,
       QString::fromUtf8("Folgende Funktionen werden vom Druckertreiber nicht unterstützt :"), this));
   auto* list = new QLabel(DialogText(UnsupportedSettingsText(unsupported)), this);
   list->setObjectName("list");
+  qvtwin::SetControlId(list, 1129);
   layout->addWidget(list);
   box_ = new QCheckBox(QStringLiteral("Diese Meldung nicht mehr anzeigen"), this);
   box_->setObjectName("dontShowAgain");
+  qvtwin::SetControlId(box_, 1130);
   layout->addWidget(box_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 }
 
-void PrinterCapsErrorDialog::accept() {
+void CPrinterCapsError::accept() {
   dontShowAgain_ = box_->isChecked();
   QDialog::accept();
 }

@@ -29,11 +29,11 @@ QVT_DIALOGS_API std::string UnsupportedSettingsText(std::uint32_t settings);
 // "Druckerstatus": the caption text above the status text, "Wiederholen" (accept, the
 // default) and "Abbrechen" (reject). While shown, Recheck is called every second; the form
 // printing overrides it to look at the printer again.
-class QVT_DIALOGS_API CheckPrinterStateDialog : public QDialog {
+class QVT_DIALOGS_API CCheckPrinterState : public QDialog {
  public:
-  CheckPrinterStateDialog(const std::string& caption, std::uint32_t status,
+  CCheckPrinterState(const std::string& caption, std::uint32_t status,
                           QWidget* parent = nullptr);
-  ~CheckPrinterStateDialog() override;
+  ~CCheckPrinterState() override;
   // Shows a new status (after a re-check).
   void SetStatus(std::uint32_t status);
   const std::string& StatusText() const { return statusText_; }
@@ -53,9 +53,9 @@ class QVT_DIALOGS_API CheckPrinterStateDialog : public QDialog {
 };
 
 // The notice of unsupported settings, with "Diese Meldung nicht mehr anzeigen".
-class QVT_DIALOGS_API PrinterCapsErrorDialog : public QDialog {
+class QVT_DIALOGS_API CPrinterCapsError : public QDialog {
  public:
-  PrinterCapsErrorDialog(const std::string& printerName, std::uint32_t unsupported,
+  CPrinterCapsError(const std::string& printerName, std::uint32_t unsupported,
                          QWidget* parent = nullptr);
   // With OK: the box was checked.
   bool DontShowAgain() const { return dontShowAgain_; }

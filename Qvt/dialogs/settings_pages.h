@@ -21,13 +21,14 @@ struct UserSwitch {
   int UserSettings::*setting;
   const char* text;   // UTF-8
   const char* field;  // the user record's field
+  int control;        // the check box's control id
 };
 QVT_DIALOGS_API const std::array<UserSwitch, 9>& UserSwitches();
 
 // "Benutzer": edits `values` in place (the caller fills and reads them).
-class QVT_DIALOGS_API UserPropsPage final : public PropertyPage {
+class QVT_DIALOGS_API CUserProps final : public PropertyPage {
  public:
-  explicit UserPropsPage(UserSettings& values) : values_(values) {}
+  explicit CUserProps(UserSettings& values) : values_(values) {}
   QString Caption() const override { return QStringLiteral("Benutzer"); }
   void Build(QWidget* page) override;
   void Apply() override;
@@ -39,10 +40,10 @@ class QVT_DIALOGS_API UserPropsPage final : public PropertyPage {
 
 // "Drucker": loads when built (a missing or faulty "DEFPRINT.CFG" is reported once, the
 // lines read before stay) and stores into the profile section "Drucker" with OK.
-class QVT_DIALOGS_API ComputerPropsPage final : public PropertyPage {
+class QVT_DIALOGS_API CComputerProps final : public PropertyPage {
  public:
   // `preselected`: the logical printer to show first (empty: the first).
-  explicit ComputerPropsPage(std::string preselected = {}) : preselected_(std::move(preselected)) {}
+  explicit CComputerProps(std::string preselected = {}) : preselected_(std::move(preselected)) {}
   QString Caption() const override { return QStringLiteral("Drucker"); }
   void Build(QWidget* page) override;
   void Apply() override;
@@ -62,9 +63,9 @@ class QVT_DIALOGS_API ComputerPropsPage final : public PropertyPage {
 };
 
 // "System": the number of buffered tables, 0 to 100.
-class QVT_DIALOGS_API SystemPropsPage final : public PropertyPage {
+class QVT_DIALOGS_API CSystemProps final : public PropertyPage {
  public:
-  explicit SystemPropsPage(int& tables) : tables_(tables) {}
+  explicit CSystemProps(int& tables) : tables_(tables) {}
   QString Caption() const override { return QStringLiteral("System"); }
   void Build(QWidget* page) override;
   bool Validate() override;

@@ -49,9 +49,9 @@ SettingsSheet::SettingsSheet(CQVTApp& app, std::unique_ptr<CUserInfo> users, con
       values_.*UserSwitches()[i].setting = qvtcom::ParseCInt(FieldText(fields[i]).c_str());
     }
   }
-  AddPage(std::make_unique<UserPropsPage>(values_));
-  AddPage(std::make_unique<ComputerPropsPage>());
-  AddPage(std::make_unique<SystemPropsPage>(tables_));
+  AddPage(std::make_unique<CUserProps>(values_));
+  AddPage(std::make_unique<CComputerProps>());
+  AddPage(std::make_unique<CSystemProps>(tables_));
 }
 
 SettingsSheet::~SettingsSheet() = default;

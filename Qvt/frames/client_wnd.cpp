@@ -1,30 +1,74 @@
 #include "Qvt/frames/client_wnd.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMdiArea>
 #include <QPainter>
 #include <QPaintEvent>
 #include <chrono>
 
+#include "Qvt/frames/fkey_bar.h"
+#include "Qvt/frames/key_seams.h"
+#include "Qvt/qvt_app.h"
 #include "platform/window/gui_thread.h"
+#include "platform/window/keys.h"
+#include "platform/window/text.h"
 
-// The client area: its paint goes through the window's paint lock.
-class QVTClientWnd::ClientArea : public QWidget {
+namespace {
+CQVTApp* g_window_list_owner = nullptr;
+}  // namespace
+
+void SetWindowListOwner(CQVTApp* app) { g_window_list_owner = app; }
+CQVTApp* WindowListOwner() { return g_window_list_owner; }
+
+ClientKeyFilter::~ClientKeyFilter() = default;
+
+// The client area: its paint goes through the window's paint lock, its mouse to the
+// window's handlers.
+class QVTClientWnd::MaskArea : public QWidget {
  public:
-  explicit ClientArea(QVTClientWnd& window) : window_(window) {}
+  explicit MaskArea(QVTClientWnd& window) : window_(window) {}
 
  protected:
   void paintEvent(QPaintEvent* event) override { window_.PaintClientArea(*this, event->rect()); }
+  void mousePressEvent(QMouseEvent* event) override { window_.OnAreaMousePress(*event); }
+  void mouseMoveEvent(QMouseEvent* event) override { window_.OnAreaMouseMove(*event); }
+  void mouseReleaseEvent(QMouseEvent* event) override { window_.OnAreaMouseRelease(*event); }
+  void focusInEvent(QFocusEvent* event) override {
+    QWidget::focusInEvent(event);
+    window_.OnAreaFocus();
+  }
 
  private:
   QVTClientWnd& window_;
 };
 
-QVTClientWnd::QVTClientWnd() : area_(new ClientArea(*this)) {
-  setWidget(area_);
+QVTClientWnd::QVTClientWnd(bool showFKeyBar) : area_(new MaskArea(*this)) {
+  auto* body = new QWidget;
+  body_ = new QGridLayout(body);
+  body_->setContentsMargins(0, 0, 0, 0);
+  body_->setSpacing(0);
+  body_->addWidget(area_, 1, 0);
+  body_->setRowStretch(1, 1);
+  body_->setColumnStretch(0, 1);
+  if (showFKeyBar) {
+    fkeys_ = new FKeyBar;
+    body_->addWidget(fkeys_, 2, 0, 1, 2);
+  }
+  setWidget(body);
   area_->setAutoFillBackground(true);
+  area_->setFocusPolicy(Qt::StrongFocus);
 }
 
+QWidget* QVTClientWnd::ClientArea() const { return area_; }
+
+void QVTClientWnd::SetTopWidget(QWidget* widget) { body_->addWidget(widget, 0, 0, 1, 2); }
+void QVTClientWnd::SetSideWidget(QWidget* widget) { body_->addWidget(widget, 1, 1); }
+
 QVTClientWnd::~QVTClientWnd() {
+  if (g_window_list_owner != nullptr) g_window_list_owner->RemoveWindow(this);
+  DiscardRefreshes();
   // A window destroyed without the close protocol still outlives its worker: the worker
   // reports its end to this object.
   std::unique_lock lock(worker_mutex_);
@@ -165,16 +209,107 @@ void QVTClientWnd::PaintClientArea(QWidget& area, const QRect& update) {
   painter.drawPixmap(update, last_good_, update);
 }
 
-std::intptr_t QVTClientWnd::OnMessage(std::uint32_t message, std::uintptr_t /*wparam*/,
-                                      std::intptr_t /*lparam*/) {
+CString QVTClientWnd::Title() const { return qvtwin::FromQString(windowTitle()); }
+
+void QVTClientWnd::BringToTop() {
+  if (QMdiArea* area = mdiArea())
+    area->setActiveSubWindow(this);
+  else
+    raise();
+}
+
+bool QVTClientWnd::PreTranslateKey(int virtualKey, bool alt) {
+  if (virtualKey == qvtwin::kVkShift || virtualKey == qvtwin::kVkControl) return false;
+  // Alt+F10 comes as a system key and counts as F10; other Alt keys keep their Alt.
+  if (alt && virtualKey == qvtwin::kVkF1 + 9) alt = false;
+  return keyFilter_ != nullptr && keyFilter_->FilterKey(*this, virtualKey, alt);
+}
+
+void QVTClientWnd::keyPressEvent(QKeyEvent* event) {
+  const int virtualKey = qvtwin::VirtualKeyFromQtKey(event->key(), (event->modifiers() & Qt::KeypadModifier) != 0);
+  if (virtualKey != 0 && PreTranslateKey(virtualKey, (event->modifiers() & Qt::AltModifier) != 0)) {
+    event->accept();
+    return;
+  }
+  QMdiSubWindow::keyPressEvent(event);
+}
+
+std::intptr_t QVTClientWnd::OnKeyCommand(int virtualKey, int command) {
+  if (owner_ == 0) return 0;
+  return qvtwin::SendMessage(owner_, kMsgKeyCommand, static_cast<std::uintptr_t>(virtualKey), command);
+}
+
+void QVTClientWnd::NotifyFocusControl(int command) {
+  if (focusControl_ != nullptr) focusControl_->Call(kControlCommand, reinterpret_cast<void*>(static_cast<std::intptr_t>(command)), nullptr);
+}
+
+void QVTClientWnd::DeferRefresh(CallMeBack* control) {
+  std::lock_guard lock(refresh_mutex_);
+  refreshes_.push_back(control);
+}
+
+void QVTClientWnd::DiscardRefreshes() {
+  std::lock_guard lock(refresh_mutex_);
+  refreshes_.clear();
+}
+
+bool QVTClientWnd::FlushRefreshes() {
+  std::vector<CallMeBack*> controls;
+  {
+    std::lock_guard lock(refresh_mutex_);
+    if (refresh_nesting_ > 0) return false;
+    controls.swap(refreshes_);
+  }
+  // Outside the lock: a refreshed control may defer another refresh.
+  for (CallMeBack* control : controls) {
+    if (IsValidCallMeBack(control)) control->Call(kControlRefresh, nullptr, this);
+  }
+  return !controls.empty();
+}
+
+void QVTClientWnd::BeginRefreshNesting() {
+  std::lock_guard lock(refresh_mutex_);
+  ++refresh_nesting_;
+}
+
+void QVTClientWnd::EndRefreshNesting() {
+  std::lock_guard lock(refresh_mutex_);
+  if (refresh_nesting_ > 0) --refresh_nesting_;
+}
+
+std::intptr_t QVTClientWnd::OnMessage(std::uint32_t message, std::uintptr_t wparam,
+                                      std::intptr_t lparam) {
   switch (message) {
+    case kMsgKeyCommand:
+      return OnKeyCommand(static_cast<int>(wparam), static_cast<int>(lparam));
+    case kMsgFlushRefreshes: {
+      // At once, whatever the nesting: it is set aside for the flush and put back.
+      int nesting = 0;
+      {
+        std::lock_guard lock(refresh_mutex_);
+        nesting = refresh_nesting_;
+        refresh_nesting_ = 0;
+      }
+      FlushRefreshes();
+      std::lock_guard lock(refresh_mutex_);
+      refresh_nesting_ += nesting;
+      return 0;
+    }
+    case kMsgShowPageOf:
+      if (wparam != 0 && lparam != 0) OnShowPage(static_cast<int>(wparam), lparam);
+      return 0;
+    case kMsgDestroy:
+      closing_ = true;
+      hide();
+      deleteLater();
+      return 0;
     case kMsgFlushInvalid:
       FlushInvalidRect();
       return 0;
     case kMsgClose:
       close();
       return 0;
-    default:
+    default:  // kMsgClientNoop and the rest
       return 0;
   }
 }

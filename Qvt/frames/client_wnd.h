@@ -6,8 +6,14 @@
 // update ends. Closing asks MayClose, then stops the worker; while the worker still
 // serves a request the window stays, and it closes itself once the worker has ended.
 //
+// The window's body holds, from top to bottom, a slot for what derived windows put above
+// the mask (the page tabs), the client area with a slot on its right (the scroll bar), and
+// the function-key bar when the window shows one. Keys reach the key tables through a
+// ClientKeyFilter (key_seams.h) that they install; the window list of the application
+// object sees the window as a ShellWindow while it is open.
+//
 // Threads: construct, paint and close on the GUI thread; BeginUpdate, EndUpdate,
-// AddInvalidRect and the WorkerOwner calls from any thread.
+// AddInvalidRect, DeferRefresh and the WorkerOwner calls from any thread.
 #pragma once
 
 #include <QMdiSubWindow>
@@ -17,25 +23,85 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "Qvt/frames/export.h"
+#include "Qvt/frames/key_seams.h"
+#include "Qvt/window_list.h"
 #include "Qvt/worker/qvt_thread.h"
+#include "Qvtcom/base/callmeback.h"
 #include "platform/window/message_target.h"
 
+class CQVTApp;
+class ClientKeyFilter;
+class FKeyBar;
+class QGridLayout;
+class QMouseEvent;
 class QPainter;
 
 // Private messages of the client windows.
 inline constexpr std::uint32_t kMsgClientNoop = 4097;       // answers 0
+// kMsgKeyCommand (4098, OnKeyCommand(wparam vk, lparam command)) is in key_seams.h.
+inline constexpr std::uint32_t kMsgFlushRefreshes = 4148;   // deferred control refreshes, now
+inline constexpr std::uint32_t kMsgShowPageOf = 4156;       // OnShowPage(wparam page, lparam app)
+inline constexpr std::uint32_t kMsgDestroy = 4158;          // destroys the window
 inline constexpr std::uint32_t kMsgFlushInvalid = 4159;     // FlushInvalidRect
 inline constexpr std::uint32_t kMsgClose = 0x0010;          // close (again) on the GUI thread
 
+// Codes with which the window calls field controls.
+inline constexpr int kControlRefresh = 2202;   // b: the window
+inline constexpr int kControlCommand = 2203;   // a: the command
+inline constexpr int kControlTakeFocus = 2204;
+
+// The application object whose window list the client windows join (null: none).
+QVT_FRAMES_API void SetWindowListOwner(CQVTApp* app);
+QVT_FRAMES_API CQVTApp* WindowListOwner();
+
 class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
                                     public qvtwin::MessageTarget,
-                                    public WorkerOwner {
+                                    public WorkerOwner,
+                                    public ShellWindow {
  public:
-  QVTClientWnd();
-  // Waits for a worker that is still linked to end (the close protocol avoids that).
+  explicit QVTClientWnd(bool showFKeyBar = false);
+  // Leaves the window list; waits for a worker that is still linked to end (the close
+  // protocol avoids that).
   ~QVTClientWnd() override;
+
+  // ---- frame parts ----
+  // The function-key bar; null when the window shows none.
+  FKeyBar* FKeys() const { return fkeys_; }
+  // The window that takes the key commands the window does not serve (message 4098);
+  // 0: none.
+  void SetOwnerTarget(qvtwin::WindowId owner) { owner_ = owner; }
+  // The key tables' filter (null: none); it must outlive the window or be reset.
+  void SetKeyFilter(ClientKeyFilter* filter) { keyFilter_ = filter; }
+  // A key pressed in the window: every key but Shift and Ctrl goes to the key filter,
+  // Alt+F10 as F10. True when the filter took it.
+  bool PreTranslateKey(int virtualKey, bool alt);
+  QWidget* ClientArea() const;
+  // The mask's origin in the client area (half a cell in from its edges).
+  QPoint Origin() const { return origin_; }
+  void SetOrigin(QPoint origin) { origin_ = origin; }
+
+  // ---- the focus control and deferred refreshes ----
+  CallMeBack* FocusControl() const { return focusControl_; }
+  void SetFocusControl(CallMeBack* control) { focusControl_ = control; }
+  void ClearFocusControl() { focusControl_ = nullptr; }
+  // Calls the focus control with kControlCommand and the command.
+  void NotifyFocusControl(int command);
+  // Any thread: a control to be refreshed (kControlRefresh) when the window flushes.
+  void DeferRefresh(CallMeBack* control);
+  void DiscardRefreshes();
+  // Refreshes every deferred control unless refreshes are nested; true when any was.
+  bool FlushRefreshes();
+  void BeginRefreshNesting();
+  void EndRefreshNesting();
+
+  // ---- ShellWindow ----
+  CString Title() const override;
+  bool IsVisible() const override { return isVisible(); }
+  bool IsEnabled() const override { return isEnabled(); }
+  void BringToTop() override;
 
   // Links the worker (started by the caller); the window stops it when it closes.
   void SetWorker(CQVTThread* worker);
@@ -65,7 +131,23 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   void AdjustPendingRequests(int delta) override { pending_ += delta; }
   void WorkerEnded(CQVTThread* worker) override;
 
+  // Message 4098: hands the key command to the owner window; answers its answer.
+  virtual std::intptr_t OnKeyCommand(int virtualKey, int command);
+  // Message 4156: asks the application's window to show a page; nothing in the base.
+  virtual void OnShowPage(int /*page*/, std::intptr_t /*application*/) {}
+
  protected:
+  // Slots of the body: above the client area (full width) and right of it.
+  void SetTopWidget(QWidget* widget);
+  void SetSideWidget(QWidget* widget);
+  // Mouse events of the client area.
+  virtual void OnAreaMousePress(QMouseEvent& /*event*/) {}
+  virtual void OnAreaMouseMove(QMouseEvent& /*event*/) {}
+  virtual void OnAreaMouseRelease(QMouseEvent& /*event*/) {}
+  // The client area got the keyboard focus.
+  virtual void OnAreaFocus() {}
+  void keyPressEvent(QKeyEvent* event) override;
+
   // Whether the window may close; mask windows ask their application.
   virtual bool MayClose() { return true; }
   // Under the worker lock: a running worker is told to stop and false is answered; true
@@ -77,11 +159,22 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  class ClientArea;
-  friend class ClientArea;
+  class MaskArea;
+  friend class MaskArea;
   void PaintClientArea(QWidget& area, const QRect& update);
 
-  ClientArea* area_;
+  MaskArea* area_;
+  QGridLayout* body_;
+  FKeyBar* fkeys_ = nullptr;
+  qvtwin::WindowId owner_ = 0;
+  ClientKeyFilter* keyFilter_ = nullptr;
+  QPoint origin_;
+  CallMeBack* focusControl_ = nullptr;  // GUI thread
+
+  std::mutex refresh_mutex_;            // guards refreshes_ and refresh_nesting_
+  std::vector<CallMeBack*> refreshes_;
+  int refresh_nesting_ = 0;
+
   std::timed_mutex paint_mutex_;    // guards update_count_ and painting_
   std::condition_variable_any paint_ended_;
   int update_count_ = 0;

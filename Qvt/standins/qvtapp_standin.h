@@ -3,20 +3,37 @@
 // (QVTMakro). Each does what the shell relies on and lets a test script the answers; see
 // README.md for what they leave out.
 //
+// The application stand-in shows its screen mask read-only: it loads the mask document
+// for the run time, keeps its screen pages and the page shown, and answers the window's
+// questions (kind, edit mode, print state, job lists and tabs) from public fields that
+// tests and the program set. What the window asks it to do (jobs, prints, tab call-backs,
+// closes) is recorded in Calls().
+//
 // Threads: OnThreadRequest runs in the application's worker; the rest on the GUI thread.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "Qvt/auto_destruct.h"
 #include "Qvt/close_all.h"
 #include "Qvt/standins/export.h"
 #include "Qvt/worker/qvt_thread.h"
+#include "Qvtappl/app/app_record.h"
 #include "Qvtappl/tools/tools_string.h"
+
+class CPrintGroup;
+class CPrintItem;
+class QVTPrintDoc;
+
+// Page commands: the next and the previous page.
+inline constexpr int kCmdNextPage = 108;
+inline constexpr int kCmdPreviousPage = 107;
 
 class QVT_STANDINS_API QVTApp : public AutoDestruct,
                                 public ClosingApplication,
@@ -40,11 +57,68 @@ class QVT_STANDINS_API QVTApp : public AutoDestruct,
   void SendClose() override;
   // The answer of the last close question.
   int CloseAnswer() const { return closeAnswer_; }
+  // The window has closed: the application lets its window go.
+  void Close();
+  bool IsClosed() const { return closed_; }
+
+  // ---- the screen mask ----
+  // Loads the mask document for the run time; throws QVTError when it cannot be read.
+  void LoadMask(const std::string& path);
+  // Takes a mask document that a run-time load (or FixUpLoaded) has prepared.
+  void SetMask(std::unique_ptr<QVTPrintDoc> mask);
+  QVTPrintDoc* GetMask() const { return mask_.get(); }
+  // Screen pages in document order, from 1; none (0) without a mask.
+  int GetPageCount() const { return static_cast<int>(pages_.size()); }
+  CPrintGroup* GetPage(int page) const;
+  // The page shown, 0 before the first is shown.
+  int GetCurrentPage() const { return currentPage_; }
+  // Shows an existing page; false for a page that does not exist.
+  bool ShowPage(int page);
+  // The next (kCmdNextPage) or previous (kCmdPreviousPage) page from page; 0 when none.
+  int FindPage(int command, int page) const;
+  // The first page is shown when the window opens.
+  void OnOpenWindow();
+  // The mask's item under a point of the shown page (logical units); the stand-in is
+  // read-only, so a hit never starts an edit: null when nothing was hit.
+  CPrintItem* HitTestField(int x, int y) const;
+
+  // ---- what the window asks ----
+  // Jobs of the menus by kind (2, 4, 5, 6, 8, 10), the job tabs and the extra tabs.
+  AppRecordList& JobList(int kind);
+  const AppRecord* FindJobByKey(int key) const;
+  void ExecuteMenuJob(const AppRecord& job);
+  void PrintRecordForm(const AppRecord* job);
+  void RunJobRecord(const AppRecord& job);
+  void Print(int flag);
+  // The document's call-back (tab codes 4137-4139); answers 0.
+  std::intptr_t DocumentCallBack(int code, int argument);
+  // Window messages (4147) and control creation (4160).
+  void OnWindowMessage(std::intptr_t a, std::intptr_t b);
+  void CreateControls(bool allPages);
+  bool IsEditMode() const { return editMode; }
+  // The application's data changed (a paste into its fields).
+  void MarkChanged() { ++changes; }
+  int GetPrintState() const { return printState; }
+  // The window's close question with 1: whether "Schließen" is enabled.
+  bool MayCloseNow() const { return canClose == 1; }
+
+  // Calls made by the window, one line each ("job Kunden", "print 1", "tab 4139 2", ...).
+  std::vector<std::string> Calls() const;
 
   // Scripted by tests.
   int canClose = 1;
   bool hasBaseWindow = true;
   bool closesOnRequest = true;
+  int kind = 1;            // 1 record maintenance, 2 report, 3 document
+  bool editMode = true;
+  int printState = 6;      // 6: "&Drucken..." enabled; 7: printing is not possible
+  std::int32_t userLevel = -1;  // -1: every item may be seen and edited
+  int changes = 0;
+  bool releaseOnClose = false;  // as a real application, which goes with its window
+  // The tabs: a job tab's number is its sub-job (1: the maintenance tab), an extra
+  // tab's too.
+  AppRecordList tabJobs;
+  AppRecordList extraTabs;
   std::function<void()> onClose;  // what WM_CLOSE to the base window does
   std::function<void(int request, int parameter, std::intptr_t data)> onRequest;
 
@@ -58,11 +132,19 @@ class QVT_STANDINS_API QVTApp : public AutoDestruct,
   ~QVTApp() override;
 
  private:
+  void Record(std::string call);
+
   CString title_;
   CQVTThread* worker_ = nullptr;
   int closeAnswer_ = -1;
+  bool closed_ = false;
+  std::unique_ptr<QVTPrintDoc> mask_;
+  std::vector<CPrintGroup*> pages_;  // of mask_
+  int currentPage_ = 0;
+  std::vector<std::pair<int, AppRecordList>> jobLists_;
   mutable std::mutex mutex_;
   std::vector<Served> served_;  // guarded by mutex_
+  std::vector<std::string> calls_;  // guarded by mutex_
 };
 
 // The record maintenance: an application closed while its application window is enabled.

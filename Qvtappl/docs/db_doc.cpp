@@ -103,6 +103,27 @@ void QVTDBDoc::AllocFields(std::int32_t type, std::int32_t n) {
   SetRecType(0);
 }
 
+void QVTDBDoc::RemoveField(std::int32_t index) {
+  const auto t = static_cast<std::size_t>(currentType_);
+  if (index < 1 || index > counts_[t]) throw std::invalid_argument("field index outside the record type");
+  // Fields cannot be moved: each later one is assigned to its predecessor, with the
+  // extensions the designer's assignment leaves out, and the last element goes.
+  for (std::int32_t i = index; i < counts_[t]; ++i) {
+    DField& to = Field(i);
+    const DField& from = Field(i + 1);
+    to.AssignFrom(from, FieldAssignMode::kDesigner);
+    to.SetPreset(from.GetPreset());
+    to.SetComment(from.GetComment());
+    to.SetJobExtension(from.GetJobExtension());
+  }
+  if (IsDesignerDocument()) {
+    while (designer_[t].size() > static_cast<std::size_t>(counts_[t])) designer_[t].pop_back();
+  } else {
+    Field(counts_[t]).ClearExtension();
+  }
+  --counts_[t];
+}
+
 void QVTDBDoc::AdoptFields(std::int32_t type, std::unique_ptr<DField[]> array, std::int32_t n) {
   const auto t = static_cast<std::size_t>(type);
   fields_[t] = std::move(array);

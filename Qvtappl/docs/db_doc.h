@@ -95,6 +95,9 @@ class QVTAPPL_API QVTDBDoc : public QVTDataDoc {
   // array of a designer document) and count n, and selects type 0.
   // REQUIRES: 0 <= type < 3, n >= 0.
   void AllocFields(std::int32_t type, std::int32_t n);
+  // Removes element index (1 to n) of the current record type's array; the count drops by
+  // one. Throws std::invalid_argument for an index outside 1 to n.
+  void RemoveField(std::int32_t index);
   // Takes over a run-time array of n + 1 fields for record type type (as a previous-
   // generation descriptor fills it) and selects type 0.
   // REQUIRES: 0 <= type < 3, n >= 0, array holds n + 1 elements (may be null for n = 0).
@@ -134,6 +137,10 @@ class QVTAPPL_API QVTDBDoc : public QVTDataDoc {
   void SetFileSettings(std::int32_t blockSize, std::int32_t fileMode, std::int32_t organisation,
                        std::int32_t encrypted, std::int32_t indexBlock, std::int32_t chaining);
   std::int32_t GetBlockSize() const { return blockSize_; }
+  std::int32_t GetFileMode() const { return fileMode_; }
+  std::int32_t GetOrganisation() const { return organisation_; }
+  std::int32_t GetEncrypted() const { return encrypted_; }
+  std::int32_t GetIndexBlock() const { return indexBlock_; }
   std::int32_t GetChaining() const { return chaining_; }
   // The designer's table object, null when there is none.
   QVTFile* GetTable() const { return table_.get(); }

@@ -93,6 +93,15 @@ void QVTPrintDoc::AddGroup(std::unique_ptr<CPrintGroup> group) {
   RelinkGroups();
 }
 
+std::unique_ptr<CPrintGroup> QVTPrintDoc::TakeGroup(const CPrintGroup* group) {
+  auto found = std::find_if(groups_.begin(), groups_.end(), [&](const auto& own) { return own.get() == group; });
+  if (found == groups_.end()) return nullptr;
+  std::unique_ptr<CPrintGroup> taken = std::move(*found);
+  groups_.erase(found);
+  RelinkGroups();
+  return taken;
+}
+
 void QVTPrintDoc::SetGroupTableKind(std::int32_t kind) {
   groupTableKind_ = kind;
   groupTable_ = GetPrintGroupTable(kind);

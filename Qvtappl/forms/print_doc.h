@@ -112,6 +112,9 @@ class QVTAPPL_API QVTPrintDoc : public QVTDataDoc {
   const GroupList& GetGroups() const { return groups_; }
   // Appends a group (and links it to the one before it).
   void AddGroup(std::unique_ptr<CPrintGroup> group);
+  // Takes the group out of the document (the one before links to the one after) and
+  // answers it; null when it is no group of the document.
+  std::unique_ptr<CPrintGroup> TakeGroup(const CPrintGroup* group);
   // What every load ends with: the ordered groups (run-time documents), the screen extent
   // and the screen page count. A document built in code calls it once its groups are
   // complete.
@@ -119,6 +122,8 @@ class QVTAPPL_API QVTPrintDoc : public QVTDataDoc {
   // The groups sorted by order, equal orders in document order (run-time loads only).
   const std::vector<CPrintGroup*>& GetOrderedGroups() const { return ordered_; }
   void AddGlobalField(std::unique_ptr<GlobalDBField> field) { globals_.push_back(std::move(field)); }
+  // Deletes every global field (the designer's generation makes them anew).
+  void ClearGlobalFields() { globals_.clear(); }
   const std::vector<std::unique_ptr<GlobalDBField>>& GetGlobalFields() const { return globals_; }
 
   // ---- system variables ----

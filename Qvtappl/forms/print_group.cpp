@@ -236,3 +236,15 @@ void CPrintGroup::AddDeclaration(const CString& name) {
 void CPrintGroup::AddCalc(const CString& text) {
   if (generatedData_.find(text) == CString::npos) generatedData_ += text + "\n";
 }
+
+void CPrintGroup::AddDeclarationLine(const CString& line) {
+  if (generatedDeclarations_.find(line) == CString::npos) generatedDeclarations_ += line + "\n";
+}
+
+void CPrintGroup::ClearGeneratedTexts() {
+  generatedData_.clear();
+  generatedDeclarations_.clear();
+  generatedInit_.clear();
+  generatedEnd_.clear();
+  autoCondition_.clear();
+}

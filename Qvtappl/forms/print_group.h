@@ -128,8 +128,14 @@ class QVTAPPL_API CPrintGroup : public CPrintItem {
   // ---- script generation ----
   // Appends "EXTERN DBFIELD <name>;" and a line feed unless that text is there already.
   void AddDeclaration(const CString& name);
+  // Appends the line and a line feed to the generated declarations unless the line is
+  // there already.
+  void AddDeclarationLine(const CString& line);
   // Appends the text and a line feed to the generated data text unless it is there.
   void AddCalc(const CString& text);
+  // Empties the generated data text, declarations, initialisation and end texts and the
+  // automatic group condition: every generation writes them anew.
+  void ClearGeneratedTexts();
 
   // The title font, 8-point "MS Sans Serif", as a context of the mapping mode selects it.
   static qvtdraw::FontSpec TitleFont(int mapMode, int pixelsPerInch);

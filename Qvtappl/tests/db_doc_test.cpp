@@ -311,6 +311,26 @@ TEST(DbDocStoreTest, RecordTypesAndTheTypeByte) {
   EXPECT_EQ(SymbolText(doc.Field(1)), "abkz");
 }
 
+TEST(DbDocStoreTest, RemovingAFieldMovesTheLaterOnesUpInBothModes) {
+  for (const bool designer : {false, true}) {
+    SCOPED_TRACE(designer);
+    QVTDBDoc doc;
+    doc.SetDesignerDocument(designer);
+    doc.AllocFields(0, 3);
+    const char* symbols[] = {"abnr", "abname", "abort"};
+    for (int i = 1; i <= 3; ++i) doc.Field(i).SetSymbol(symbols[i - 1]);
+    doc.Field(3).SetComment("Ort");
+    doc.Field(3).SetJobExtension(177);
+    doc.RemoveField(2);
+    ASSERT_EQ(doc.FieldCount(), 2);
+    EXPECT_EQ(SymbolText(doc.Field(2)), "abort");
+    EXPECT_EQ(doc.Field(2).GetComment(), "Ort");
+    EXPECT_EQ(doc.Field(2).GetJobExtension(), 177);
+    EXPECT_THROW(doc.RemoveField(3), std::invalid_argument);
+    EXPECT_THROW(doc.RemoveField(0), std::invalid_argument);
+  }
+}
+
 TEST(DbDocStoreTest, DamagedDefinitionsAreRefusedWithAClearError) {
   struct Case {
     const char* name;

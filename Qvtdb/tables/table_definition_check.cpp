@@ -75,6 +75,10 @@ std::int32_t FieldAreaStart(const QVTFile& table) {
 void CheckDefinition(const QVTFile& table) {
   if (table.BufferLength() < 0 || table.BufferLength() > kMaxBufferLength)
     Refuse(sformat(TableMessageText(kTmBadBufferLength), table.BufferLength()));
+  // A table with a file type stores records: a record of no bytes gives a record file
+  // without slots.
+  if (table.FileType() != 0 && table.RecordLength() <= 0)
+    Refuse(sformat(TableMessageText(kTmBadRecordLength), table.RecordLength(), table.FileType()));
   if (table.RecordLength() < 0 ||
       ((table.AccessMode() == QVTFile::kAccessOneRecord ||
         table.AccessMode() == QVTFile::kAccessFixed) &&

@@ -22,7 +22,8 @@ inline constexpr std::int64_t kMaxDefinitionFileSize = 64 * 1024 * 1024;
 inline constexpr std::int32_t kIndexPageOverhead = 40;
 
 // Throws QVTError naming the first problem when the definition would make the record
-// buffer, the key work area or an index page overflow: negative or oversized lengths,
+// buffer, the key work area or an index page overflow: negative or oversized lengths, a
+// record length of 0 in a table with a file type,
 // fields that end behind the buffer, a fixed record longer than the buffer, key fields
 // that do not exist in record type 0, keys longer than their length or than 128 bytes,
 // index pages too small for a key.

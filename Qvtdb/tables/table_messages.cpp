@@ -38,6 +38,7 @@ constexpr std::array<std::string_view, kTmCount> kMessages = {
     "Knotenlänge %d zu klein für Schlüssel %d (%d Bytes)",
     "%s: Tabelle %s ist nicht geöffnet",
     "%s: Schlüsselpfad %d gibt es nicht (Tabelle %s)",
+    "Satzlänge %d (Dateityp %d)",
 };
 static_assert(kMessages.size() == kTmCount);
 

@@ -36,6 +36,7 @@ enum TableMessage : int {
   kTmNodeTooSmall,            // "Knotenlänge %d zu klein für Schlüssel %d (%d Bytes)"
   kTmNotOpen,                 // "%s: Tabelle %s ist nicht geöffnet"
   kTmNoSuchKeyPath,           // "%s: Schlüsselpfad %d gibt es nicht (Tabelle %s)"
+  kTmBadRecordLength,         // "Satzlänge %d (Dateityp %d)"
   kTmCount
 };
 

@@ -6,6 +6,7 @@
 
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/print/print_control.h"
+#include "Qvtappl/print/print_font.h"
 #include "Qvtappl/print/print_shapes.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_memfile.h"
@@ -57,6 +58,18 @@ void AddField(CPrintGroup& group, const FieldItem& field, std::int32_t left, std
   group.AddItem(std::move(item));
 }
 
+// The screen mask's items are shown in the dialog font the designer gives new mask items.
+void UseScreenFont(CPrintGroup& group) {
+  for (auto& item : group.GetItemList()) {
+    auto* text = dynamic_cast<CPrintFont*>(item.get());
+    if (text == nullptr) continue;
+    CCharFormat& format = text->GetCharFormat();
+    format.dwMask |= CFM_SIZE | CFM_FACE;
+    format.yHeight = 160;  // 8 points
+    format.SetFaceName("MS Sans Serif");
+  }
+}
+
 std::unique_ptr<QVTPrintDoc> NewDocument(const char* title, std::int32_t groupTable) {
   auto doc = std::make_unique<QVTPrintDoc>();
   doc->SetDesignerDocument(true);
@@ -90,13 +103,16 @@ std::unique_ptr<QVTPrintDoc> DocumentScreenMask() {
   AddField(*page, {"bkname", 30, kFormText}, 2200, -600, true);
   AddText(*page, "zzlsumme", "Summe", 200, -900);
   AddField(*page, {"bksumme", 12, kFormAmount}, 2200, -900, false);
+  UseScreenFont(*page);
   doc->AddGroup(std::move(page));
   auto positions = NewGroup(kGroupPositions, "zzpos", -1500, 400, 0x28, 40);
   AddField(*positions, {"bpname", 20, kFormText}, 200, -1700, true);
   AddField(*positions, {"bpbetrag", 10, kFormAmount}, 3400, -1700, true);
+  UseScreenFont(*positions);
   doc->AddGroup(std::move(positions));
   auto texts = NewGroup(kGroupTextLine, "zztextzeile", -1900, 400, 0x28, 50);
   AddField(*texts, {"bptext", 40, kFormText}, 200, -2100, true);
+  UseScreenFont(*texts);
   doc->AddGroup(std::move(texts));
   return doc;
 }

@@ -92,7 +92,8 @@ std::unique_ptr<QVTFile> TableOf(const TableLayout& layout) {
   return table;
 }
 
-// "aajob+aaapp\r\naaapp": the key paths by symbols, one line each.
+// "aajob+aaapp\r\naaapp,I": the key paths by symbols, one line each, with the attribute
+// letters of the key's own flags, as the designer builds the key paths from this text.
 std::string KeyTextOf(const TableLayout& layout) {
   std::string text;
   for (std::size_t k = 0; k < layout.keys.size(); ++k) {
@@ -101,6 +102,10 @@ std::string KeyTextOf(const TableLayout& layout) {
       if (j > 0) text += "+";
       text += layout.columns[static_cast<std::size_t>(layout.keys[k].fields[j] - 1)].symbol;
     }
+    std::string attributes;
+    if ((layout.keys[k].flags & kKeyIgnoreCase) != 0) attributes += "I";
+    if ((layout.keys[k].flags & kKeyDescending) != 0) attributes += "R";
+    if (!attributes.empty()) text += "," + attributes;
   }
   return text;
 }

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 
+#include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
 
 namespace {
@@ -25,12 +26,12 @@ TEST(CalcResultTextTest, ValuesAndErrors) {
   for (const auto& [input, text] : cases) EXPECT_EQ(CalcResultText(input), text) << input.substr(0, 20);
 }
 
-TEST(CalcDialogTest, ResultFollowsInputAndOkKeepsIt) {
+TEST(CCalcDlgTest, ResultFollowsInputAndOkKeepsIt) {
   qvtwin::testing::EnsureGuiApplication();
-  CalcDialog dialog;
+  CCalcDlg dialog;
   dialog.show();
-  auto* input = dialog.findChild<QLineEdit*>("input");
-  auto* result = dialog.findChild<QLineEdit*>("result");
+  auto* input = qvtwin::FindControlAs<QLineEdit>(&dialog, 1063);
+  auto* result = qvtwin::FindControlAs<QLineEdit>(&dialog, 1064);
   ASSERT_TRUE(input && result);
   input->setText("1+");
   EXPECT_EQ(result->text(), kCalcErrorText);

@@ -15,7 +15,7 @@
 
 namespace {
 
-TEST(ChangeMandantDialogTest, UnknownIdDisablesOkKnownSwitchesAlsoOnCancel) {
+TEST(CChangeMandantDlgTest, UnknownIdDisablesOkKnownSwitchesAlsoOnCancel) {
   qvtwin::testing::EnsureGuiApplication();
   shelltest::ProfileScope profile;
   shelltest::ShellInstallation installation(shelltest::TableMode::kLocal);
@@ -24,7 +24,7 @@ TEST(ChangeMandantDialogTest, UnknownIdDisablesOkKnownSwitchesAlsoOnCancel) {
   ScriptedMessageBoxes boxes({1});
   CQVTApp app;
   ASSERT_TRUE(app.SelectMandant("0"));
-  ChangeMandantDialog dialog(app);
+  CChangeMandantDlg dialog(app);
   dialog.show();
   auto* id = dialog.findChild<QLineEdit*>("mandant");
   auto* ok = dialog.findChild<QPushButton*>("ok");

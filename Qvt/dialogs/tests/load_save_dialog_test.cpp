@@ -27,13 +27,13 @@ TEST(SlotFileTest, LineBreaksStayInsideTheirSlot) {
   EXPECT_EQ(DecodeSlotFile(std::string(300, 'x') + "\nb")[0].size(), kSlotTextLimit);
 }
 
-TEST(LoadSaveDialogTest, SaveSlotThreeKeepsTheOthersLoadEmptyGivesEmpty) {
+TEST(QVTLoadSaveDlgTest, SaveSlotThreeKeepsTheOthersLoadEmptyGivesEmpty) {
   qvtwin::testing::EnsureGuiApplication();
   testsupport::TempDir dir;
   const std::string file = dir.File("SLOTS.TXT");
   shelltest::WriteFile(file, "null\neins\nzwei\nalt\n\n\n\n\n\nneun\n");
   {
-    LoadSaveDialog dialog(file, "Kunde 4711", true);
+    QVTLoadSaveDlg dialog(file, "Kunde 4711", true);
     dialog.show();
     EXPECT_EQ(dialog.findChild<QPushButton*>("slot1")->text(), "&1 - eins");
     dialog.findChild<QPushButton*>("slot3")->click();
@@ -41,12 +41,12 @@ TEST(LoadSaveDialogTest, SaveSlotThreeKeepsTheOthersLoadEmptyGivesEmpty) {
   }
   EXPECT_EQ(shelltest::ReadFile(file), "null\neins\nzwei\nKunde 4711\n\n\n\n\n\nneun\n");
   {
-    LoadSaveDialog dialog(file, "bleibt nicht", false);
+    QVTLoadSaveDlg dialog(file, "bleibt nicht", false);
     dialog.findChild<QPushButton*>("slot5")->click();
     EXPECT_EQ(dialog.Current(), "");
   }
   {
-    LoadSaveDialog dialog(file, "", false);
+    QVTLoadSaveDlg dialog(file, "", false);
     dialog.findChild<QPushButton*>("slot3")->click();
     EXPECT_EQ(dialog.Current(), "Kunde 4711");
   }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "Qvt/dialogs/printer_backend.h"
+#include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
 
 namespace {
@@ -35,9 +36,9 @@ TEST(PrinterStatusTextTest, UnsupportedSettingsPaperBeforeOrientation) {
   EXPECT_EQ(UnsupportedSettingsText(kSettingPrintQuality | 0x10000), "Druckqualit\xE4t\r\n");
 }
 
-class CountingStatusDialog final : public CheckPrinterStateDialog {
+class CountingStatusDialog final : public CCheckPrinterState {
  public:
-  using CheckPrinterStateDialog::CheckPrinterStateDialog;
+  using CCheckPrinterState::CCheckPrinterState;
   QEventLoop* loop = nullptr;
   int rechecks = 0;
 
@@ -54,7 +55,7 @@ TEST(CheckPrinterStateTest, RechecksWhileShownAndStopsOnClose) {
   CountingStatusDialog dialog("Drucker \\\\SRV\\HP5 meldet:", kPrinterPaused | kPrinterPaperOut);
   dialog.show();
   EXPECT_TRUE(dialog.TimerRunning());
-  EXPECT_EQ(dialog.findChild<QLabel*>("status")->text(),
+  EXPECT_EQ(qvtwin::FindControlAs<QLabel>(&dialog, 1124)->text(),
             "Drucker ist angehalten\nPapierende auf Drucker");
   qvtwin::testing::SaveScreenshot(dialog, "printer_status");
   QEventLoop loop;
@@ -69,10 +70,10 @@ TEST(CheckPrinterStateTest, RechecksWhileShownAndStopsOnClose) {
 
 TEST(CheckPrinterStateTest, CapsNoticeKeepsTheCheckBoxWithOk) {
   qvtwin::testing::EnsureGuiApplication();
-  PrinterCapsErrorDialog dialog("HP5", kSettingPaperSize | kSettingOrientation);
+  CPrinterCapsError dialog("HP5", kSettingPaperSize | kSettingOrientation);
   EXPECT_EQ(dialog.windowTitle(), "HP5");
   EXPECT_EQ(dialog.findChild<QLabel*>("list")->text(), QString::fromUtf8("Papiergrösse\nAusrichtung"));
-  dialog.findChild<QCheckBox*>("dontShowAgain")->setChecked(true);
+  qvtwin::FindControlAs<QCheckBox>(&dialog, 1130)->setChecked(true);
   dialog.accept();
   EXPECT_TRUE(dialog.DontShowAgain());
 }

@@ -20,6 +20,7 @@
 #include "platform/window/text.h"
 
 QVTGrid::QVTGrid() {
+  InstallPaletteGridColors();
   setObjectName("QVTGrid");
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setFocusPolicy(Qt::StrongFocus);

@@ -11,13 +11,17 @@
 #include <string>
 #include <utility>
 
+#include "Qvtappl/docs/grid_data.h"
 #include "Qvtappl/print/info_field.h"
 #include "Qvtappl/ui/export.h"
-#include "Qvtappl/ui/grid/grid_data.h"
 #include "Qvtappl/ui/grid/grid_header.h"
 #include "platform/window/message_target.h"
 
 class GridEdit;
+
+// Makes the application palette the source of every GridData's default colours (once
+// more is harmless); every grid does it when it is made.
+QVTAPPL_UI_API void InstallPaletteGridColors();
 
 enum GridMode : int {
   kGridBrowse = 0,

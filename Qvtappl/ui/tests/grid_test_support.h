@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Qvtappl/ui/grid/grid_data.h"
+#include "Qvtappl/docs/grid_data.h"
 #include "Qvtappl/ui/grid/qvt_grid.h"
 #include "platform/window/message_target.h"
 #include "platform/window/testing/gui_app.h"

@@ -70,7 +70,7 @@ TEST_F(ClientWndFixture, APaintDuringAnOpenUpdateDrawsNothingAndRepaintsAfterIt)
     window->EndUpdate();
   });
   ASSERT_EQ(opened.Wait(), platform::WaitResult::kSignalled);
-  window->widget()->repaint();
+  window->ClientArea()->repaint();
   EXPECT_EQ(window->paints, before);
   finish.Set();
   worker.join();

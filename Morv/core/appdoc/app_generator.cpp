@@ -1,0 +1,168 @@
+// The application generator: prepares an application document for the runtime program
+// and compiles its script into it. It derives the effective table list and the job list
+// from their sources with the project's defines, evaluates the field conditions, builds
+// the table definition, and writes one "<field>@ONDATA" function per field formula, the
+// document's hooks and the automatic duplicate hook "<short>@OnDuplicateAuto" (hook 70).
+// Problems go into the compiler's error list and keep the document from compiling.
+#include <memory>
+
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/input/precompile.h"
+#include "Morv/core/appdoc/generator_report.h"
+#include "Morv/core/appdoc/morv_db_doc.h"
+#include "Morv/core/mem_source.h"
+#include "Morv/core/morv_app.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/program/designer_flag.h"
+#include "Qvtappl/tools/tools_folder.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/fields/field_type.h"
+#include "Qvtdb/qvt_paths.h"
+#include "platform/text/case_map.h"
+#include "platform/text/codepage.h"
+
+using morvappdoc::ReportGeneratorError;
+using morvappdoc::Text1252;
+
+namespace {
+
+CString Preprocessed(const CString& defines, const CString& text) {
+  dvclib::PreCompile preprocessor(nullptr);
+  return preprocessor.PreCompileString(defines + text);
+}
+
+// One line per line the preprocessor left, upper case, "FREI" and "LEER" emptied, each
+// ended by CR LF.
+CString EffectiveTableList(CString expanded) {
+  CString effective;
+  while (!expanded.empty()) {
+    CString line = BreakString(expanded);
+    platform::UpperInPlace1252(line.data(), line.size());
+    if (line != "FREI" && line != "LEER") effective += line;
+    effective += "\r\n";
+  }
+  return effective;
+}
+
+// Pops the folder pushed for the generation however it ends.
+class FolderScope {
+ public:
+  explicit FolderScope(const SString& folder) : pushed_(PushDir(folder.GetData())) {}
+  ~FolderScope() {
+    if (pushed_) PopDir();
+  }
+  FolderScope(const FolderScope&) = delete;
+  FolderScope& operator=(const FolderScope&) = delete;
+
+ private:
+  bool pushed_;
+};
+
+}  // namespace
+
+// 1-2  level opened in the main folder, the title as a plain line of the error list
+// 3-4  effective table list and job list from their sources with the project's defines
+// 5-6  conditions evaluated, then the table definition built from the fields they leave
+// 7    the application the symbols are checked against
+// 8-16 declarations, checks, hooks, the automatic hook, the "@ONDATA" bodies
+// 17   the in-memory compile; 19 the registration text
+int CMorvDBDoc::Generate() {
+  CMorvApp& app = App();
+  CFormatMemFile source;
+  {
+    FolderScope mainFolder(QVTMainPath());
+    if (!app.BeginGeneration(this, source)) return 0;
+    GenerationLevel level(app);
+    dvclib::MacError(1, GetTitle());
+
+    const CString& defines = app.Project().Defines();
+    SetTablesText(EffectiveTableList(Preprocessed(defines, GetTablesTextEdited())));
+    SetSpecialText(Preprocessed(defines, GetSpecialTextEdited()));
+    // The conditions first: the table definition holds only the fields they leave.
+    ApplyIfDefs();
+    BuildTableDefinition();
+
+    ClearApplication();
+    setless_.reset();
+    GetApplication();
+    if (GetShortName().empty() && GetBoundApplication() == nullptr) {
+      try {
+        const DesignerFlagScope runTimeMasks(false);
+        auto setless = std::make_unique<QVTBaseApp>();
+        setless->Create(0, true);
+        setless_ = std::move(setless);
+      } catch (const QVTError& error) {
+        ReportGeneratorError(Text1252("Kann die Anwendung nicht öffnen : ") + " " + CString(error.ErrorText().View()));
+      }
+    } else if (!GetShortName().empty() && GetBoundApplication() == nullptr) {
+      ReportGeneratorError(Text1252("Kann die Anwendung nicht öffnen : ") + GetShortName() + GetLastErrorText());
+    }
+
+    bool compile = false;
+    try {
+      const CString& shortName = GetShortName();
+      MemPrintf(source, "// Declarations  for %s\n", shortName.c_str());
+      if (!GetGlobals().empty()) {
+        MemPrintf(source, "// Data Declarations for %s\n", shortName.c_str());
+        MemPrintf(source, "%s\n", GetGlobals().c_str());
+      }
+      SetRecType(0);
+      const std::int32_t count = FieldCount();
+      for (std::int32_t i = 1; i <= count; ++i) {
+        const DField& field = Field(i);
+        if (field.Is(kFieldFlagExcluded)) continue;
+        const CString name(field.Symbol().View());
+        if (!field.GetCalc().empty()) MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", name.c_str());
+        const CString reference = field.GetVerweisSymbol();
+        CheckSymbol(reference);
+        for (std::int32_t j = i + 1; j <= count; ++j) {
+          if (!Field(j).Is(kFieldFlagExcluded) && Field(j).Symbol().View() == name) ReportGeneratorError("Symbol doppelt : " + name);
+        }
+        if (field.Is(kFieldFlagGetOffset) && reference.empty()) ReportGeneratorError("GETOFFSET ohne Verweis : " + name);
+      }
+      CheckJobs();
+      MemPrintf(source, "// Function Declarations for %s\n", shortName.c_str());
+      const CString hookSource = GetHookSource();
+      ProcessHookString(hookSource);
+      for (const DurvoHook& hook : GetHooks()) MemPrintf(source, "FUNCTION INT %s();\n", hook.function.c_str());
+      if (!GetHookSource().empty()) {
+        MemPrintf(source, "%s\n", GetHookSource().c_str());
+        compile = true;
+      }
+      if (GenerateAutoHooks(source)) compile = true;
+      SetRecType(0);
+      for (std::int32_t i = 1; i <= count; ++i) {
+        const DField& field = Field(i);
+        if (field.Is(kFieldFlagExcluded) || field.GetCalc().empty()) continue;
+        MemPrintf(source, "FUNCTION VOID %s@ONDATA()\n{\n%s\n};\n", std::string(field.Symbol().View()).c_str(),
+                  field.GetCalc().c_str());
+        compile = true;
+      }
+      MemPrintf(source, "\n\n");
+      MemTerminate(source);
+    } catch (const dvclib::MacFatal& fatal) {
+      app.Ui().ShowError(fatal.what());
+    }
+    app.CompileGenerated(this, source, compile);
+  }
+  if (!GetRegistration().empty()) app.RegisterFromString(GetRegistration());
+  UpdateAllViews();
+  return 0;
+}
+
+bool CMorvDBDoc::GenerateAutoHooks(CFormatMemFile& source) {
+  const CString function = GetShortName() + "@OnDuplicateAuto";
+  CString code;
+  SetRecType(0);
+  for (std::int32_t i = 1; i <= FieldCount(); ++i) {
+    const DField& field = Field(i);
+    if (field.Is(kFieldFlagExcluded) || !field.Is(kFieldFlagResetOnDuplicate)) continue;
+    code += CString(field.Symbol().View()) + " = ";
+    code += EnumType(field.GetTy()) == kFieldNumeric ? "0" : "\"\"";
+    code += ";\r\n";
+  }
+  if (code.empty()) return false;
+  AddHook(DurvoHook(DurvoHook::kOnDuplicateAuto, function));
+  MemPrintf(source, "FUNCTION INT %s()\r\n{\r\n%s\r\nRETURN 0;\r\n}\r\n", function.c_str(), code.c_str());
+  return true;
+}

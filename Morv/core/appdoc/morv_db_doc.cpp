@@ -1,0 +1,271 @@
+// CMorvDBDoc: the grid's view of a field row and its edit rules, conditions, search,
+// comparison, the symbol and job checks, registration and the text extension.
+#include "Morv/core/appdoc/morv_db_doc.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/input/precompile.h"
+#include "Morv/core/appdoc/flag_letters.h"
+#include "Morv/core/appdoc/generator_report.h"
+#include "Morv/core/morv_app.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/fields/search_doc.h"
+#include "platform/text/codepage.h"
+
+using morvappdoc::ReportGeneratorError;
+using morvappdoc::Text1252;
+
+namespace {
+
+// The events an application document offers its hooks.
+constexpr DocEvent kApplicationEvents[] = {
+    {"@AfterLoad", 1},   {"@BeforeDelete", 2}, {"@BeforeSave", 3},
+    {"@OnDuplicate", 69}, {"@AfterOpen", 58},   {"@BeforeClose", 59},
+};
+
+// The decimal value at the start of text after blanks; 0 when there is none.
+std::int32_t DecimalValue(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::int32_t value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() ? value : 0;
+}
+
+std::string Decimal(std::int32_t value) { return std::to_string(value); }
+
+}  // namespace
+
+const std::array<GridColumn, 10> kApplicationColumns = {{
+    {"Nr.", 4, 1, kColumnRowNumber},
+    {"Bezeichnung", 20, 0, kColumnLabel},
+    {"Symbol", 15, 0, kColumnSymbol},
+    {"L\xE4nge", 5, 1, kColumnLength},  // headers are 1252 texts
+    {"Typ", 4, 1, kColumnType},
+    {"Verweis", 15, 0, kColumnReference},
+    {"Flags", 6, 0, kColumnFlags},
+    {"Makro", 20, 0, kColumnFormula},
+    {"PlMin", 15, 0, kColumnPlMin},
+    {"PlMax", 15, 0, kColumnPlMax},
+}};
+
+CMorvDBDoc::CMorvDBDoc(CMorvApp& app) : CMorvTblDoc(app) {
+  SetDesignerDocument(true);
+  for (std::int32_t t = QVTDBDoc::kRecordTypes - 1; t >= 0; --t) AllocFields(t, 0);
+  SetEventTable(kApplicationEvents);
+  SetColumnTable(kApplicationColumns);
+}
+
+CMorvDBDoc::~CMorvDBDoc() {
+  // The applications the document made go before the document's masks are released.
+  ClearApplication();
+  setless_.reset();
+}
+
+std::string CMorvDBDoc::GetGridData(int column_id, int row) {
+  if (row < 0 || row >= FieldCount()) return {};
+  const DField& field = Field(row + 1);
+  switch (column_id) {
+    case kColumnLabel: return field.GetBezeichnung();
+    case kColumnSymbol: return std::string(field.Symbol().View());
+    case kColumnReference: return field.GetVerweisSymbol();
+    case kColumnFlags: return FlagsToLetters(field.GetFlags());
+    case kColumnFormula: return field.GetCalc();
+    case kColumnPlMin: return field.GetPlMin();
+    case kColumnPlMax: return field.GetPlMax();
+    case kColumnRowNumber: return Decimal(row + 1);
+    case kColumnLength: return Decimal(field.GetLa());
+    case kColumnType: return Decimal(field.GetTy());
+    default: return {};
+  }
+}
+
+void CMorvDBDoc::SetGridData(int column_id, int row, const std::string& text) {
+  if (row < 0 || row >= FieldCount()) return;
+  DField& field = Field(row + 1);
+  CString value = text;
+  switch (column_id) {
+    case kColumnLabel: field.SetBezeichnung(value); break;
+    case kColumnSymbol: field.SetSymbol(SString(value.c_str())); break;
+    case kColumnReference: field.SetVerweisSymbol(value); break;
+    case kColumnFlags:
+      // The letters replace the whole word, the condition's mark included.
+      field.ResetFlag(~std::uint32_t{0});
+      field.SetFlag(LettersToFlags(value));
+      break;
+    case kColumnFormula: field.SetCalc(value); break;
+    case kColumnPlMin: field.SetPlMin(value); break;
+    case kColumnPlMax: field.SetPlMax(value); break;
+    case kColumnLength: {
+      const std::int32_t length = DecimalValue(value);
+      if (length >= 0) field.SetLa(length);
+      break;
+    }
+    case kColumnType: field.SetTy(DecimalValue(value)); break;
+    default: break;
+  }
+  SetModifiedFlag();
+}
+
+bool CMorvDBDoc::GetGridReadOnly(int column_id, int row) {
+  if (column_id == kColumnRowNumber) return true;
+  return !editSwitchedOff_ && GetGridDisabled(column_id, row);
+}
+
+bool CMorvDBDoc::GetGridDisabled(int, int row) {
+  return row >= 0 && row < FieldCount() && Field(row + 1).Is(kFieldFlagExcluded);
+}
+
+void CMorvDBDoc::DeleteGridRow(int row) {
+  if (row < 0 || row >= FieldCount()) return;
+  RemoveSearchHit(row);
+  RemoveField(row + 1);
+  SetRecType(RecType());
+  SetModifiedFlag();
+}
+
+void CMorvDBDoc::ApplyIfDefs() {
+  dvclib::PreCompile preprocessor(nullptr);
+  preprocessor.PreCompileString(App().Project().Defines());
+  for (std::int32_t t = 0; t < QVTDBDoc::kRecordTypes; ++t) {
+    SetRecType(t);
+    for (std::int32_t i = 1; i <= FieldCount(); ++i) {
+      DField& field = Field(i);
+      field.ResetFlag(kFieldFlagExcluded);
+      const CString condition = field.GetIfDef();
+      if (!condition.empty() && !preprocessor.IsDefined(condition)) field.SetFlag(kFieldFlagExcluded);
+    }
+  }
+  SetRecType(0);
+}
+
+void CMorvDBDoc::Search(CSearchDoc& settings) {
+  Hits().clear();
+  for (std::int32_t i = 1; i <= FieldCount(); ++i) {
+    const DField& field = Field(i);
+    if (settings.Is(kSearchDefinedOnly) && field.Is(kFieldFlagExcluded)) continue;
+    if (field.SearchData(settings)) Hits().push_back(i - 1);
+  }
+  SetRowHitCount(static_cast<int>(Hits().size()));
+  int total = RowHitCount();
+  if (settings.Is(kSearchRegistration) && settings.Search(GetRegistration())) ++total;
+  if (settings.Is(kSearchGlobals) &&
+      settings.Search(GetGlobals() + GetHookSource() + GetSpecialTextEdited() + GetKeyTextEdited() +
+                      GetTablesTextEdited()))
+    ++total;
+  SetSearchHitTotal(total);
+}
+
+void CMorvDBDoc::ClearDocument() {
+  QVTDBDoc::ClearDocument();
+  nextWindowType_ = 0;
+}
+
+void CMorvDBDoc::CompareDocument(CMorvTblDoc& otherDocument) {
+  auto* other = dynamic_cast<CMorvDBDoc*>(&otherDocument);
+  if (other == nullptr) return;
+  const std::int32_t count = FieldCount();
+  std::vector<std::int32_t>& marks = NewRowMarks(static_cast<std::size_t>(count) + 2);
+  for (std::int32_t i = 1; i <= count; ++i) {
+    const DField& mine = Field(i);
+    const DField* theirs = nullptr;
+    for (std::int32_t j = 1; j <= other->FieldCount() && theirs == nullptr; ++j) {
+      if (other->Field(j).Symbol().View() == mine.Symbol().View()) theirs = &other->Field(j);
+    }
+    std::int32_t& mark = marks[static_cast<std::size_t>(i - 1)];
+    if (theirs == nullptr) {
+      mark = kRowMarkWholeRow;
+      continue;
+    }
+    if (mine.GetBezeichnung() != theirs->GetBezeichnung()) mark |= 1 << kColumnLabel;
+    if (mine.GetVerweisSymbol() != theirs->GetVerweisSymbol()) mark |= 1 << kColumnReference;
+    if (mine.GetJobExtension() != theirs->GetJobExtension()) mark |= 1 << kColumnFlags;
+    if (mine.GetCalc() != theirs->GetCalc()) mark |= 1 << kColumnFormula;
+    if (mine.GetPlMax() != theirs->GetPlMax()) mark |= 1 << kColumnPlMax;
+    if (mine.GetPlMin() != theirs->GetPlMin()) mark |= 1 << kColumnPlMin;
+    if (mine.GetTy() != theirs->GetTy()) mark |= 1 << kColumnType;
+    if (mine.GetLa() != theirs->GetLa()) mark |= 1 << kColumnLength;
+  }
+}
+
+void CMorvDBDoc::CheckSymbol(const CString& name, std::int32_t recordType) {
+  if (name.empty()) return;
+  DocApplication* application = GetBoundApplication();
+  if (application == nullptr) application = setless_.get();
+  if (application == nullptr) {
+    ReportGeneratorError("Keine Anwendung definiert !");
+  } else if (!application->FindSymbol(name, recordType)) {
+    ReportGeneratorError("Symbol nicht gefunden : " + name);
+  }
+}
+
+// Each line holds a job code, a comma and a field symbol, as the application binds its
+// job fields when it opens (QVTBaseApp::BindJobSymbols): empty lines are skipped, and the
+// text-line codes 301 to 309 name fields of record type 1, there and here.
+void CMorvDBDoc::CheckJobs() {
+  CString text = GetSpecialText();
+  while (!text.empty()) {
+    const CString line = BreakString(text);
+    if (line.empty()) continue;
+    const std::size_t comma = line.find(',');
+    const CString symbol = comma == CString::npos ? CString() : line.substr(comma + 1);
+    const std::int32_t code = DecimalValue(std::string_view(line).substr(0, comma));
+    CheckSymbol(symbol, code >= 301 && code <= 309 ? 1 : 0);
+    if (code == 0) {
+      ReportGeneratorError(Text1252("Kein Job für : ") + symbol);
+    }
+  }
+}
+
+bool CMorvDBDoc::RegisterDocument() {
+  CString description = GetTitle();
+  const bool changed = RegisterInApplication(0, GetShortName(), GetShortName() + ".db", 1, description,
+                                             GetRegistration());
+  if (changed) SetTitle(description);
+  return changed;
+}
+
+void CMorvDBDoc::OpenRecordTypeWindows(const std::function<bool()>& createFrame) {
+  for (const std::int32_t type : {1, 2}) {
+    SetRecType(type);
+    const bool hasFields = FieldCount() != 0;
+    SetRecType(0);
+    if (!hasFields) continue;
+    nextWindowType_ = type;
+    if (!createFrame()) return;
+  }
+  nextWindowType_ = 0;
+}
+
+void CMorvDBDoc::EditTextExtension(const std::function<bool()>& createFrame) {
+  SetRecType(1);
+  const bool exists = FieldCount() != 0;
+  SetRecType(0);
+  if (exists) {
+    if (App().Ui().AskYesNo(Text1252("Zu dieser Tabelle existiert bereits eine Texterweiterung.\n"
+                                     "Soll die bestehende Texterweiterung gelöscht werden ?")))
+      RemoveTextExtension();
+    return;
+  }
+  if (!App().Ui().AskYesNo(Text1252("Zu dieser Tabelle existiert keine Texterweiterung.\n"
+                                    "Soll eine Texterweiterung angelegt werden ?")))
+    return;
+  nextWindowType_ = 1;
+  if (createFrame()) nextWindowType_ = 0;
+}
+
+void CMorvDBDoc::ReassignApplication() {
+  ClearApplication();
+  setless_.reset();
+  GetApplication();
+}
+
+void CMorvDBDoc::RemoveTextExtension() {
+  SetRecType(1);
+  AllocFields(1, 0);
+  SetRecType(0);
+  UpdateAllViews();
+}
+

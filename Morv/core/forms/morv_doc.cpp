@@ -1,0 +1,266 @@
+// The editor's side of form, info-list and mask documents: kinds and defaults, symbols,
+// the grid, removing objects, #ifdef conditions and the search.
+#include "Morv/core/forms/morv_doc.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Dvclib/input/precompile.h"
+#include "Morv/core/morv_app.h"
+#include "Qvtappl/docs/durvo_hook.h"
+#include "Qvtappl/fields/search_doc.h"
+#include "Qvtappl/program/designer_flag.h"
+#include "Qvtcom/store/qvterror.h"
+#include "platform/draw/recording_dc.h"
+
+namespace {
+
+// The print group table kind of info lists, which names no table.
+constexpr int kGroupTableInfoList = 1;
+constexpr std::uint32_t kExcluded = kItemSwitchedOff;
+constexpr std::uint32_t kExcludedShown = kItemShowSwitchedOff;
+
+// Character format bits: bold, italic, underline, strike-out, protected, size, colour,
+// face, offset and character set; effects: automatic colour only.
+constexpr std::uint32_t kDefaultFormatMask = 0xf800001f;
+constexpr std::uint32_t kEffectAutoColor = 0x40000000;
+
+struct KindTraits {
+  const char* extension;
+  int groupTable;  // the print group table kind; info lists have none
+  const char* face;
+  std::int32_t height;  // twips
+};
+
+KindTraits Traits(MorvDocKind kind) {
+  switch (kind) {
+    case MorvDocKind::kForm:
+      return {".fr", kGroupTableForm, "Times New Roman", 200};
+    case MorvDocKind::kInfoList:
+      return {".br", kGroupTableInfoList, "MS Sans Serif", 160};
+    case MorvDocKind::kMask:
+      break;
+  }
+  return {".ms", kGroupTableScreenMask, "MS Sans Serif", 160};
+}
+
+void InitCharFormat(CCharFormat& format, const char* face, std::int32_t height) {
+  format.dwMask = kDefaultFormatMask;
+  format.dwEffects = kEffectAutoColor;
+  format.yOffset = 0;
+  format.crTextColor = 0;
+  format.bCharSet = 0;
+  format.bPitchAndFamily = 0;
+  format.SetFaceName(face);
+  format.yHeight = height;
+}
+
+// The Win32 MulDiv(1, scale, divisions): the quotient rounded to the nearest integer.
+std::int32_t RoundedQuotient(std::int32_t scale, std::int32_t divisions) {
+  return (scale + divisions / 2) / divisions;
+}
+
+std::int32_t GridStep(int mapMode, std::int32_t divisions, std::int32_t userStep) {
+  const std::int32_t scale = mapMode == 4 ? 100 : 1000;
+  if (divisions != 0) return RoundedQuotient(scale, divisions);
+  return mapMode == 4 ? RoundedQuotient(userStep, 10) : userStep;
+}
+
+std::unique_ptr<CPrintGroup> NewGroup(PrintGroupID kind, int mapMode, const Raster& grid, int groupTable) {
+  std::uint32_t flags = 0;
+  std::int32_t order = 0;
+  if (const PrintGroupTable* row = GetPrintGroupTable(groupTable)) {
+    for (; row->kind != kGroupTableEnd; ++row) {
+      if (row->kind != kind) continue;
+      flags = row->flags;
+      order = row->order;
+      break;
+    }
+  }
+  qvtdraw::RecordingDc screen;
+  return std::make_unique<CPrintGroup>(screen, kind, kMorvGroupWidth, mapMode, &grid, flags, order);
+}
+
+}  // namespace
+
+const char* MorvDocExtension(MorvDocKind kind) { return Traits(kind).extension; }
+
+CMorvDoc::CMorvDoc(CMorvApp& app, MorvDocKind kind) : app_(app), kind_(kind) {
+  SetDesignerDocument(true);
+  switch (kind) {
+    case MorvDocKind::kForm:
+      SetEventTable(FormEventTable());
+      break;
+    case MorvDocKind::kMask:
+      SetEventTable(MaskEventTable());
+      break;
+    case MorvDocKind::kInfoList:
+      break;
+  }
+  InitDefaults();
+}
+
+CMorvDoc::~CMorvDoc() { CMorvDoc::ClearDocument(); }
+
+void CMorvDoc::ClearDocument() {
+  QVTPrintDoc::ClearDocument();
+  SetMapMode(5);
+  Raster& grid = GetGrid();
+  if (kind_ == MorvDocKind::kForm) {
+    grid.vDivision = 6;
+  } else {
+    grid.vDivision = 0;
+    grid.vUser = 225;
+  }
+  grid.hDivision = 12;
+  UpdateRaster();
+  ClearApplication();
+  hits_.clear();
+  currentHit_ = 0;
+  runningNumber_ = 100;
+}
+
+void CMorvDoc::InitDefaults() {
+  ClearDocument();
+  const KindTraits traits = Traits(kind_);
+  SetGroupTableKind(traits.groupTable);
+  InitCharFormat(GetDefaultFormat(), traits.face, traits.height);
+}
+
+void CMorvDoc::OnNewDocument() {
+  InitDefaults();
+  // An info list has no table of its own; its two groups take the forms' defaults.
+  const int table = kind_ == MorvDocKind::kInfoList ? kGroupTableForm : Traits(kind_).groupTable;
+  std::unique_ptr<CPrintGroup> end = NewGroup(kGroupEnd, MapMode(), GetGrid(), table);
+  if (kind_ == MorvDocKind::kInfoList) {
+    std::unique_ptr<CPrintGroup> info = NewGroup(kGroupScreenInfo, MapMode(), GetGrid(), table);
+    info->SetSymbol(MakeUniqueSymbol(info->StandardSymbol()));
+    // The end group begins where the info group ends.
+    end->Shift(0, -info->GetHeight());
+    AddGroup(std::move(info));
+  }
+  AddGroup(std::move(end));
+  modified_ = false;
+}
+
+// ---- symbols ----
+
+CString CMorvDoc::MakeUniqueSymbol(const CString& proposal) {
+  CPrintItem* holder = FindSymbol(proposal);
+  if (proposal.empty() && holder == nullptr) throw QVTError("Fehler in der Symbolvergabe");
+  CString base = proposal;
+  if (holder != nullptr) {
+    if (base.empty()) base = holder->StandardSymbol();
+    while (!base.empty() && std::isdigit(static_cast<unsigned char>(base.back()))) base.pop_back();
+  }
+  if (base.empty()) base = holder->StandardSymbol();
+  if (FindSymbol(base) == nullptr) return base;
+  CString candidate;
+  do {
+    candidate = base + std::to_string(runningNumber_++);
+  } while (FindSymbol(candidate) != nullptr);
+  return candidate;
+}
+
+CString CMorvDoc::MakeFieldSymbol(const CString& fieldName) {
+  if (fieldName.size() >= 2 && fieldName.compare(0, 2, "zz") != 0) return MakeUniqueSymbol("zz" + fieldName);
+  return MakeUniqueSymbol(fieldName);
+}
+
+// ---- grid and geometry ----
+
+void CMorvDoc::UpdateRaster() {
+  const int mapMode = MapMode();
+  if (mapMode != 4 && mapMode != 5) return;
+  Raster& grid = GetGrid();
+  grid.hStep = GridStep(mapMode, grid.hDivision, grid.hUser);
+  grid.vStep = GridStep(mapMode, grid.vDivision, grid.vUser);
+}
+
+void CMorvDoc::ChangeMapMode(std::int32_t mapMode) {
+  const std::int32_t old = MapMode();
+  if (mapMode == old) return;
+  for (const auto& group : GetGroups()) group->ChangeMapMode(old, mapMode);
+  SetMapMode(mapMode);
+  modified_ = true;
+}
+
+bool CMorvDoc::SnapGroupsToGrid() {
+  if (!IsGridShown()) return false;
+  bool moved = false;
+  const GroupList& groups = GetGroups();
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const CRect old = groups[i]->GetBounds();
+    CRect fitted = old;
+    GetGrid().SizeToGrid(fitted);
+    if (fitted.bottom - fitted.top < GetGrid().vStep) fitted.top -= GetGrid().vStep;
+    if (fitted.top == old.top) continue;
+    for (std::size_t j = i + 1; j < groups.size(); ++j) groups[j]->Shift(0, fitted.top - old.top);
+    moved = true;
+  }
+  return moved;
+}
+
+void CMorvDoc::RemoveObject(const CPrintItem* object) {
+  // The hits that go with the object: the object itself, and a group's items.
+  std::vector<const CPrintItem*> gone{object};
+  const GroupList& groups = GetGroups();
+  for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
+    CPrintGroup& group = *groups[i];
+    if (&group == object) {
+      for (const auto& item : group.GetItemList()) gone.push_back(item.get());
+      const CRect bounds = group.GetBounds();
+      std::unique_ptr<CPrintGroup> removed = TakeGroup(&group);
+      for (std::size_t j = i; j < groups.size(); ++j) groups[j]->Shift(0, bounds.bottom - bounds.top);
+      break;
+    }
+    auto& items = group.GetItemList();
+    auto found = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.get() == object; });
+    if (found != items.end()) {
+      items.erase(found);
+      break;
+    }
+  }
+  auto hit = std::find(hits_.begin(), hits_.end(), object);
+  if (hit != hits_.end()) {
+    const auto at = static_cast<std::size_t>(hit - hits_.begin());
+    currentHit_ = at > 0 ? at - 1 : 0;
+  }
+  std::erase_if(hits_, [&](const CPrintItem* item) { return std::find(gone.begin(), gone.end(), item) != gone.end(); });
+}
+
+// ---- conditions and search ----
+
+void CMorvDoc::ApplyIfDefs(bool keepEditable) {
+  dvclib::PreCompile preprocessor(nullptr);
+  preprocessor.PreCompileString(app_.Project().Defines());
+  const std::uint32_t excluded = keepEditable ? kExcluded | kExcludedShown : kExcluded;
+  auto defined = [&](const CString& condition) { return condition.empty() || preprocessor.IsDefined(condition); };
+  for (const auto& group : GetGroups()) {
+    group->ResetFlag(kExcluded | kExcludedShown);
+    const bool groupTakesPart = defined(group->GetConditionText());
+    if (!groupTakesPart) group->SetFlag(excluded);
+    for (const auto& item : group->GetItemList()) {
+      item->ResetFlag(kExcluded | kExcludedShown);
+      if (!groupTakesPart || !defined(item->GetConditionText())) item->SetFlag(excluded);
+    }
+  }
+}
+
+std::int32_t CMorvDoc::Search(const CSearchDoc& search) {
+  hits_.clear();
+  currentHit_ = 0;
+  const bool definedOnly = search.Is(kSearchDefinedOnly);
+  for (const auto& group : GetGroups()) {
+    if (definedOnly && group->Is(kExcluded)) continue;
+    if (group->SearchData(search)) hits_.push_back(group.get());
+    for (const auto& item : group->GetItemList()) {
+      if (definedOnly && item->Is(kExcluded)) continue;
+      if (item->SearchData(search)) hits_.push_back(item.get());
+    }
+  }
+  auto count = static_cast<std::int32_t>(hits_.size());
+  if (search.Is(kSearchRegistration) && search.Search(GetRegistration())) ++count;
+  if (search.Is(kSearchGlobals) && search.Search(GetGlobals() + GetHookSource())) ++count;
+  return count;
+}

@@ -1,0 +1,191 @@
+// The preparing and checking steps of a form, info list or mask generation: position
+// repair, the system variables and print flags, symbol checks against the document and
+// its application, group changes and sum fields. Every problem is a counted error of the
+// compiler's error list, so the document is not compiled this time.
+#include <cstdio>
+#include <utility>
+
+#include "Dvclib/base/compiler_messages.h"
+#include "Morv/core/forms/morv_doc.h"
+#include "Morv/core/mem_source.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/print/form_global_vars.h"
+#include "Qvtappl/print/print_data.h"
+
+namespace {
+
+void ReportError(const CString& text) { dvclib::MacError(0, text.c_str()); }
+
+bool Inside(const CRect& bounds, const CRect& group) {
+  return bounds.left >= group.left && bounds.right <= group.right && bounds.top >= group.top &&
+         bounds.bottom <= group.bottom;
+}
+
+// Type codes up to 5 are numbers and dates: their change variables compare as numbers.
+constexpr std::int32_t kLastNumericType = 5;
+
+}  // namespace
+
+void CMorvDoc::CheckItemPositions() {
+  for (const auto& group : GetGroups()) {
+    const CRect groupBounds = group->GetBounds();
+    for (const auto& item : group->GetItemList()) {
+      CRect bounds = item->GetBounds();
+      bool swapped = false;
+      if (bounds.left > bounds.right) {
+        std::swap(bounds.left, bounds.right);
+        swapped = true;
+      }
+      if (bounds.top > bounds.bottom) {
+        std::swap(bounds.top, bounds.bottom);
+        swapped = true;
+      }
+      if (swapped) {
+        item->SetRect(bounds);
+        ReportError("Rechteck normalisiert : " + group->GetSymbol() + ":" + item->GetSymbol());
+      }
+      if (item->FitToGroupRect(groupBounds)) {
+        ReportError("Position angepasst : " + group->GetSymbol() + ":" + item->GetSymbol());
+      }
+      if (!Inside(item->GetBounds(), groupBounds) && !item->IsVisible(nullptr)) {
+        item->SetRect({groupBounds.left, groupBounds.bottom, groupBounds.left, groupBounds.bottom});
+      }
+    }
+  }
+}
+
+void CMorvDoc::AddGlobalField(const CString& name, const DBFieldBase& field) {
+  for (const auto& existing : GetGlobalFields()) {
+    if (existing->Symbol().GetData() == name) return;
+  }
+  AddGlobalField(std::make_unique<GlobalDBField>(name.c_str(), field.GetLa(), field.GetTy()));
+}
+
+void CMorvDoc::WriteGlobalExterns(CFormatMemFile& source) {
+  MemPrintf(source, "// QVTForm - Variable\n");
+  const FormGlobalVar* variables = GetGlobalVars();
+  for (int i = 0; i < kFormGlobalVarCount; ++i) {
+    MemPrintf(source, "EXTERN %s %s;\n", variables[i].type, variables[i].name);
+  }
+  MemPrintf(source, "\n");
+}
+
+void CMorvDoc::WriteFlagDefines(CFormatMemFile& source) {
+  MemPrintf(source, "#define FLAG_STARTPAGE %d\r\n", 1);
+  MemPrintf(source, "#define FLAG_ENDPAGE %d\r\n", 2);
+  MemPrintf(source, "#define FLAG_ALIGNTOP %d\r\n", 4);
+  MemPrintf(source, "#define FLAG_ALIGNFLOAT %d\r\n", 8);
+  MemPrintf(source, "#define FLAG_ALIGNBOTTOM %d\r\n", 16);
+  MemPrintf(source, "#define FLAG_BEGINPRINT %d\r\n", 64);
+  MemPrintf(source, "#define FLAG_ENDPRINT %d\r\n", 128);
+  MemPrintf(source, "#define FLAG_ALIGNFLOATLEFT %d\r\n", 1024);
+  MemPrintf(source, "#define FLAG_CHANGEPAGE %d\r\n", 4096);
+  MemPrintf(source, "#define FLAG_TRIGGERENDPAGE %d\r\n", 8192);
+}
+
+DBFieldBase* CMorvDoc::ApplicationField(const CString& name) {
+  QVTBaseApp* app = GetApp();
+  if (app == nullptr) return nullptr;
+  // Fields of text lines (record type 1) are the application's too: the run time binds
+  // them in its "Textzeile" groups.
+  for (std::int32_t recordType : {0, 1}) {
+    if (DBFieldBase* field = app->FindSymbol(name.c_str(), recordType, nullptr, nullptr)) return field;
+  }
+  return nullptr;
+}
+
+void CMorvDoc::CheckSymbol(const CString& name) {
+  if (name.empty()) return;
+  if (GetApp() == nullptr) {
+    ReportError("Keine Anwendung definiert !");
+  } else if (ApplicationField(name) == nullptr) {
+    ReportError("Symbol nicht gefunden : " + name);
+  }
+}
+
+void CMorvDoc::CheckSymbolList(const CString& list) {
+  if (list.empty()) return;
+  if (GetApp() == nullptr) {
+    ReportError("Keine Anwendung definiert !");
+    return;
+  }
+  CString rest = list;
+  while (!rest.empty()) {
+    const CString name = BreakString(rest, "+");
+    if (ApplicationField(name) == nullptr) ReportError("Symbol nicht gefunden : " + name);
+  }
+}
+
+void CMorvDoc::CheckSymbolPairs() {
+  CString rest = extraText;
+  while (!rest.empty()) {
+    const CString line = BreakString(rest);
+    const std::size_t comma = line.find(',');
+    const CString first = line.substr(0, comma);
+    const CString second = comma == CString::npos ? CString() : line.substr(comma + 1);
+    if (FindSymbol(first) == nullptr || FindSymbol(second) == nullptr) {
+      ReportError("Symbol nicht gefunden : " + first + "," + second);
+    }
+  }
+}
+
+void CMorvDoc::PrepareGroupChange(CPrintGroup& group) {
+  const std::vector<CString>& names = group.GetTextList();
+  if (names.empty()) return;
+  const bool startGroup = (group.GetGroupFlags() & kGroupStartGroup) != 0;
+  const bool pageGroup = (group.GetGroupFlags() & kGroupPageGroup) != 0;
+  CString condition;
+  std::size_t left = names.size();
+  for (const CString& name : names) {
+    CheckSymbol(name);
+    group.AddDeclaration(name);
+    const CString variable = "__" + group.GetSymbol() + "@" + name;
+    DBFieldBase* field = ApplicationField(name);
+    if (field == nullptr) continue;
+    AddGlobalField(variable, *field);
+    const bool numeric = field->GetTy() <= kLastNumericType;
+    const char* compare = numeric ? "DTOR" : "DTOS";
+    if (!startGroup) {
+      group.GeneratedInit() += variable + " = " + name + ";\n";
+    } else {
+      group.GeneratedInit() += variable + (numeric ? " = -1;\n" : " = \"\";\n");
+    }
+    condition += "(" + CString(compare) + "(" + variable + ") == " + compare + "(" + name + "))";
+    if (--left != 0) condition += " && ";
+    group.GeneratedEnd() += variable + " = " + name + ";\n";
+  }
+  if (pageGroup) {
+    group.AddDeclarationLine("INT __LastPageNumber;");
+    group.GeneratedInit() += "__LastPageNumber = 0;\n";
+    condition += " && (__LastPageNumber == PageNumber)";
+    group.GeneratedEnd() += "__LastPageNumber = PageNumber;\n";
+  }
+  if (!condition.empty()) {
+    if (!startGroup) condition += "&& !(PrintFlags & FLAG_ENDPRINT)";
+    condition += ";\n";
+    group.AutoCondition() = condition;
+  }
+  for (const auto& item : group.GetItemList()) {
+    if (item->Is(kItemSwitchedOff) || item->IsCPrintData() == nullptr || !item->Is(kItemSumField)) continue;
+    group.GeneratedEnd() += item->GetSymbol() + " = 0;\n";
+  }
+}
+
+void CMorvDoc::GenerateSumField(CPrintData& sum) {
+  const CString& name = sum.GetSumTarget();
+  CPrintItem* summed = FindSymbol(name);
+  if (summed == nullptr) {
+    ReportError("Summenfeld mit falschem Verweis : " + name);
+    return;
+  }
+  if (summed->IsCPrintData() == nullptr) {
+    ReportError("Summenfeld falscher Typ : " + name);
+    return;
+  }
+  const CString code = "\n" + sum.GetSymbol() + " = " + sum.GetSymbol() + " + " + summed->GetSymbol() + ";";
+  if (CPrintGroup* group = FindGroup(summed)) {
+    group->AddCalc(code);
+    group->AddDeclaration(summed->GetSymbol());
+  }
+  if (CPrintGroup* group = FindGroup(&sum)) group->AddDeclaration(sum.GetSymbol());
+}

@@ -1,0 +1,69 @@
+// Fuzz target of the designer's opening of forms, info lists and masks: the input is a
+// document file. Opening must end in a document or a QVTError that leaves the document
+// empty. An opened document is generated (its texts compiled in memory, without an
+// application and without registration) and saved again, and the saved file opens.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Dvclib/base/compiler_switches.h"
+#include "Morv/core/forms/morv_doc.h"
+#include "Morv/core/morv_app.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/qvt_paths.h"
+
+namespace {
+
+class QuietUi : public MorvUserInterface {
+ public:
+  bool AskYesNo(const CString&) override { return true; }
+  void ShowError(const CString&) override {}
+  void ShowErrorList(const std::string&) override {}
+  void SetWindowTitle(const CString&) override {}
+};
+
+// A folder of the process's own for the input, the saved copy and the error file.
+const std::string& WorkFolder() {
+  static const std::string folder = [] {
+    char name[] = "/tmp/morv_doc_fuzz_XXXXXX";
+    const char* made = mkdtemp(name);
+    if (made == nullptr) std::abort();
+    const std::string main = std::string(made) + "/";
+    for (qvtdb::InstallPath which : {qvtdb::InstallPath::kMain, qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
+      qvtdb::SetInstallPath(which, SString(main.c_str()));
+    return std::string(made);
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input = WorkFolder() + "/INPUT.fr";
+  const std::string saved = WorkFolder() + "/SAVED.fr";
+  std::FILE* out = std::fopen(input.c_str(), "wb");
+  if (out == nullptr) std::abort();
+  if (size > 0 && std::fwrite(data, 1, size, out) != size) std::abort();
+  std::fclose(out);
+
+  QuietUi ui;
+  CMorvApp app(ui);
+  CMorvDoc doc(app, MorvDocKind::kForm);
+  try {
+    doc.Open(input);
+  } catch (const QVTError&) {
+    if (!doc.GetGroups().empty() || !doc.GetPath().empty()) std::abort();
+    return 0;
+  }
+  doc.SetRegistration("");
+  doc.SetSourceList(0, "");
+  doc.SetOpCodeList(0, "");
+  if (!doc.SaveAs(saved)) return 0;
+  dvclib::TotalErrors = 0;
+  CMorvDoc again(app, MorvDocKind::kForm);
+  again.Open(saved);  // a file the designer saved always opens
+  if (again.GetGroups().size() != doc.GetGroups().size()) std::abort();
+  return 0;
+}

@@ -1,0 +1,110 @@
+#include "Qvt/frames/app_window.h"
+
+#include <cstring>
+
+#include "Qvt/frames/tab_wnd.h"
+#include "Qvt/standins/qvtapp_standin.h"
+
+namespace {
+
+struct KindRange {
+  int kind;
+  int first;
+};
+// The first command of each job kind's menu.
+constexpr KindRange kKindRanges[] = {{2, 500}, {4, 600}, {5, 700}, {6, 800}, {8, 900}, {10, 1100}};
+constexpr int kCommandsPerKind = 100;
+
+std::vector<TabEntry> TabEntries(const AppRecordList& jobs) {
+  std::vector<TabEntry> entries;
+  for (const AppRecord& job : jobs) entries.push_back({job.subJob, job.name});
+  return entries;
+}
+
+}  // namespace
+
+void AppWindow::BuildTabs() {
+  QVTApp* app = GetApp();
+  if (app == nullptr) return;
+  const QSignalBlocker quiet(Tabs());  // building is no selection
+  Tabs()->SetLabels(BuildTabLabels(TabEntries(app->tabJobs), TabEntries(app->extraTabs)));
+  tabKind_ = !app->extraTabs.empty() ? 3 : !app->tabJobs.empty() ? 1 : 0;
+  currentTab_ = Tabs()->GetCurTabNumber();
+}
+
+int AppWindow::OnTabSelected(int number) {
+  QVTApp* app = GetApp();
+  if (app == nullptr || !Tabs()->isEnabled()) return 0;
+  const int code = number == 0 ? kTabFirst : tabKind_ == 3 ? kTabExtra : kTabJob;
+  app->DocumentCallBack(code, number);
+  currentTab_ = number;
+  return 0;
+}
+
+int AppWindow::MenuKindOfCommand(int command) {
+  for (const KindRange& range : kKindRanges)
+    if (command >= range.first && command < range.first + kCommandsPerKind) return range.kind;
+  return 0;
+}
+
+bool AppWindow::OnMenuCommand(int kind, int command) {
+  QVTApp* app = GetApp();
+  if (app == nullptr) return false;
+  const AppRecord* job = nullptr;
+  if (kind == kMenuKindShortcut) {
+    job = app->FindJobByKey(command);
+  } else {
+    for (const KindRange& range : kKindRanges) {
+      if (range.kind != kind) continue;
+      const AppRecordList& list = app->JobList(kind);
+      const int index = command - range.first;
+      if (index >= 0 && index < static_cast<int>(list.size())) job = &list[static_cast<std::size_t>(index)];
+    }
+  }
+  if (job == nullptr) return false;
+  if (job->subJob == kSubJobPrintRecord) {
+    app->PrintRecordForm(nullptr);
+  } else if (job->subJob == kSubJobPrintRecordWith) {
+    app->PrintRecordForm(job);
+  } else {
+    app->ExecuteMenuJob(*job);
+  }
+  return true;
+}
+
+void AppWindow::OnFileClose() {
+  if (CanFileClose()) close();
+}
+
+bool AppWindow::CanFileClose() const { return GetApp() != nullptr && GetApp()->MayCloseNow(); }
+
+void AppWindow::OnFilePrint() {
+  if (GetApp() != nullptr) GetApp()->Print(0);
+}
+
+bool AppWindow::CanFilePrint() const { return GetApp() != nullptr && GetApp()->GetPrintState() == 6; }
+
+std::intptr_t AppWindow::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
+  if (message != kMsgAppJob) return QVTAppWindow::OnMessage(message, wparam, lparam);
+  QVTApp* app = GetApp();
+  if (app == nullptr) return 1;
+  switch (wparam) {
+    case kAppJobRun:
+      if (lparam != 0) app->RunJobRecord(*reinterpret_cast<const AppRecord*>(lparam));
+      break;
+    case kAppJobScriptText:
+      app->PostRequest(kRequestRunAlways, kRequestScriptText, 0, lparam);
+      break;
+    case kAppJobScript:
+      app->PostRequest(kRequestRunAlways, kRequestScript, 0, 0);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+void AppWindow::OnActivated(bool active) {
+  QVTAppWindow::OnActivated(active);
+  UpdateMenus(active);
+}

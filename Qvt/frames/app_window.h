@@ -1,0 +1,67 @@
+// AppWindow: the application window of a record maintenance: a mask window whose page
+// tabs come from the application's job tabs and extra tabs, whose activation fills the
+// main menu's job pop-ups, and whose job commands (500-999, 1100-1199, shortcut keys)
+// run the job they name. "Schließen" and "&Drucken..." of the main frame act on it;
+// message 4111 runs a job record or asks the worker for a script call.
+//
+// Threads: the GUI thread.
+#pragma once
+
+#include "Qvt/frames/export.h"
+#include "Qvt/frames/qvt_app_window.h"
+
+inline constexpr std::uint32_t kMsgAppJob = 4111;  // wparam 5, 11 or 12 (below), lparam
+inline constexpr int kAppJobRun = 5;               // lparam: the AppRecord to run
+inline constexpr int kAppJobScriptText = 11;       // request 103 with the text in lparam,
+                                                   // which lives until the request is served
+inline constexpr int kAppJobScript = 12;           // request 102
+inline constexpr int kRequestScriptText = 103;
+inline constexpr int kRequestScript = 102;
+
+// The document call-back codes of a selected tab.
+inline constexpr int kTabFirst = 4137;   // tab 0
+inline constexpr int kTabExtra = 4138;   // a tab while extra tabs are shown
+inline constexpr int kTabJob = 4139;
+
+inline constexpr int kCmdClose = 57602;  // "Schließen"
+inline constexpr int kCmdPrint = 57607;  // "&Drucken..."
+
+// Sub-jobs of menu jobs that print the current record.
+inline constexpr int kSubJobPrintRecord = 33;
+inline constexpr int kSubJobPrintRecordWith = 34;
+// The kind of shortcut-key commands (OnMenuCommand with the job key as command).
+inline constexpr int kMenuKindShortcut = -1;
+
+class QVT_FRAMES_API AppWindow : public QVTAppWindow {
+ public:
+  using QVTAppWindow::QVTAppWindow;
+
+  void BuildTabs() override;
+  int OnTabSelected(int number) override;
+  // Tab kind: 0 none, 1 job tabs, 3 extra tabs too.
+  int TabKind() const { return tabKind_; }
+  int CurrentTab() const { return currentTab_; }
+
+  // A job command of kind 2, 4, 5, 6, 8 or 10 (command 500, 600, 700, 800, 900 or 1100
+  // upward), or kMenuKindShortcut with the job key. A command outside the job list does
+  // nothing; answers whether a job was found.
+  bool OnMenuCommand(int kind, int command);
+  // The job kind a command number belongs to; 0 for none.
+  static int MenuKindOfCommand(int command);
+
+  // "Schließen": closes when the application may close now; "&Drucken...": prints.
+  void OnFileClose();
+  bool CanFileClose() const;
+  void OnFilePrint();
+  bool CanFilePrint() const;
+
+  std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam,
+                          std::intptr_t lparam) override;
+
+ protected:
+  void OnActivated(bool active) override;
+
+ private:
+  int tabKind_ = 0;
+  int currentTab_ = -1;
+};

@@ -1,0 +1,39 @@
+// How the key tables plug into the application windows. ClientKeyFilter sees every key
+// pressed in a client window (but Shift and Ctrl; Alt+F10 as F10) before anything else
+// does, answers whether it took the key, and sends the key's command back to the window
+// as message 4098 (kMsgKeyCommand) when it has one. KeyModeHandler is a mask window's
+// record key selection and its function keys per mode: in key mode the window's key
+// commands go to it first, and it fills the function-key bar for every page shown.
+//
+// Threads: the GUI thread.
+#pragma once
+
+#include <cstdint>
+
+#include "Qvt/frames/export.h"
+
+// Message a client window receives for a key that gives a command: wParam the virtual
+// key, lParam the command.
+inline constexpr std::uint32_t kMsgKeyCommand = 4098;
+
+class QVTClientWnd;
+class QVTAppWindow;
+
+class QVT_FRAMES_API ClientKeyFilter {
+ public:
+  virtual ~ClientKeyFilter();
+  // True when the key was taken.
+  virtual bool FilterKey(QVTClientWnd& window, int virtualKey, bool alt) = 0;
+};
+
+class QVT_FRAMES_API KeyModeHandler {
+ public:
+  virtual ~KeyModeHandler();
+  virtual bool IsKeyMode() const = 0;
+  // A page is about to be shown without key mode (GotoPageOf).
+  virtual void LeaveKeyMode() = 0;
+  // A key command in key mode; true when it was taken.
+  virtual bool OnKeyModeCommand(QVTAppWindow& window, int command) = 0;
+  // The function keys of the page: the window's bar (QVTClientWnd::FKeys) and key slots.
+  virtual void BuildFunctionKeys(QVTAppWindow& window, int page) = 0;
+};

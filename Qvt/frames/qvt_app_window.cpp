@@ -1,0 +1,458 @@
+#include "Qvt/frames/qvt_app_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRubberBand>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+
+#include "Qvt/frames/job_menus.h"
+#include "Qvt/frames/key_seams.h"
+#include "Qvt/frames/tab_wnd.h"
+#include "Qvt/qvt_app.h"
+#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/print/gdi_cache.h"
+#include "Qvtappl/print/print_data.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/painter_dc.h"
+#include "platform/window/text.h"
+
+KeyModeHandler::~KeyModeHandler() = default;
+
+namespace {
+
+constexpr int kMaskMapMode = qvtdraw::kMmHiEnglish;
+constexpr int kBandSlack = 3;  // the rubber band starts as a rectangle this far around the click
+
+MaskClipboardSeam ClipboardSeam(QVTApp*& app) {
+  MaskClipboardSeam seam;
+  seam.get_text = [](CString& text) {
+    const QString clip = QGuiApplication::clipboard()->text();
+    if (clip.isEmpty()) return false;
+    text = qvtwin::FromQString(clip);
+    return true;
+  };
+  seam.set_text = [](const CString& text) { QGuiApplication::clipboard()->setText(qvtwin::ToQString(text)); };
+  seam.mark_changed = [&app] {
+    if (app != nullptr) app->MarkChanged();
+  };
+  return seam;
+}
+
+}  // namespace
+
+QVTAppWindow::QVTAppWindow(QVTApp* app, bool showFKeyBar)
+    : QVTClientWnd(showFKeyBar), app_(app), tabs_(new QVTTabWnd), clipboard_(ClipboardSeam(app_)) {
+  tabs_->setFixedHeight(kTabHeight);
+  tabs_->setExpanding(false);
+  tabs_->setFocusPolicy(Qt::NoFocus);
+  SetTopWidget(tabs_);
+  const QSize cell = MaskCellSize();
+  SetOrigin(QPoint(cell.width() / 2, cell.height() / 2));
+  QObject::connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+    if (index >= 0) OnTabSelected(tabs_->GetCurTabNumber());
+  });
+  QObject::connect(this, &QMdiSubWindow::windowStateChanged, this,
+                   [this](Qt::WindowStates before, Qt::WindowStates now) {
+                     const bool was = before.testFlag(Qt::WindowActive);
+                     const bool is = now.testFlag(Qt::WindowActive);
+                     if (was != is) OnActivated(is);
+                   });
+  if (app_ != nullptr && app_->GetPageCount() > 1) {
+    scroll_ = new QScrollBar(Qt::Vertical);
+    scroll_->setRange(1, app_->GetPageCount());
+    scroll_->setPageStep(1);
+    scroll_->setValue(1);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(scroll_, &QAbstractSlider::actionTriggered, this,
+                     [this](int action) { OnScrollAction(action); });
+    SetSideWidget(scroll_);
+  }
+}
+
+QVTAppWindow::~QVTAppWindow() = default;
+
+std::int32_t QVTAppWindow::UserLevel() const { return app_ != nullptr ? app_->userLevel : -1; }
+
+WindowRect QVTAppWindow::GetCreateRect(QSize parentClient) const {
+  WindowRectParts parts;
+  parts.dpiX = std::max(1, logicalDpiX());
+  parts.dpiY = std::max(1, logicalDpiY());
+  parts.parentClient = parentClient;
+  const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+  const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  parts.frame = QMargins(frame, title, frame, frame);
+  parts.verticalScrollBar = scroll_ != nullptr;
+  parts.scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  parts.functionKeyBar = FKeys() != nullptr;
+  parts.extraHeight = kTabHeight;
+  const CRect mask = app_ != nullptr && app_->GetMask() != nullptr ? app_->GetMask()->GetScreenExtent() : CRect{0, 0, 1, 1};
+  return CalcWindowRect(mask, parts);
+}
+
+void QVTAppWindow::CreateAppWindow(QMdiArea& area) {
+  setWindowTitle(qvtwin::ToQString(app_ != nullptr ? app_->Title() : CString()));
+  area.addSubWindow(this);
+  resize(GetCreateRect(area.viewport()->size()).size);
+  BuildTabs();
+  if (app_ != nullptr) app_->OnOpenWindow();
+  if (app_ != nullptr && scroll_ != nullptr) scroll_->setValue(std::max(1, app_->GetCurrentPage()));
+  BuildFunctionKeys(app_ != nullptr ? app_->GetCurrentPage() : 0);
+  show();
+}
+
+// ---- pages ----
+
+int QVTAppWindow::OnPageMessage(int page) {
+  if (app_ == nullptr) return 0;
+  if (page != 0 && app_->ShowPage(page)) {
+    // The selection belongs to the page that was shown.
+    ClearSelection();
+    if (scroll_ != nullptr) scroll_->setValue(page);
+    AddInvalidRect(QRect());
+    FlushInvalidRect();
+  }
+  return app_->GetCurrentPage();
+}
+
+void QVTAppWindow::TurnPage(int command) {
+  if (app_ == nullptr) return;
+  const int page = app_->FindPage(command, app_->GetCurrentPage());
+  if (page == 0) {
+    qvtwin::Beep();
+    return;
+  }
+  ClearFocusControl();
+  BuildFunctionKeys(page);
+  qvtwin::SendMessage(Id(), kMsgPage, static_cast<std::uintptr_t>(page), 0);
+  if (keyMode_ != nullptr && keyMode_->IsKeyMode()) return;  // the key mode focuses its key field
+  CPrintGroup* shown = app_->GetPage(page);
+  if (shown == nullptr) return;
+  for (const auto& item : shown->GetItemList()) {
+    CPrintData* data = item->IsCPrintData();
+    if (data == nullptr || !item->IsEdit(UserLevel()) || data->GetBoundControl() == nullptr) continue;
+    SetFocusControl(data->GetBoundControl());
+    data->GetBoundControl()->Call(kControlTakeFocus, nullptr, nullptr);
+    break;
+  }
+}
+
+void QVTAppWindow::NextPage() { TurnPage(kCmdNextPage); }
+void QVTAppWindow::PreviousPage() { TurnPage(kCmdPreviousPage); }
+
+void QVTAppWindow::GotoPageOf(int page, CallMeBack* field) {
+  if (app_ == nullptr) return;
+  if (keyMode_ != nullptr) keyMode_->LeaveKeyMode();
+  int found = app_->FindPage(kCmdNextPage, page - 1);
+  if (found == 0) found = app_->FindPage(kCmdPreviousPage, page);
+  if (found == 0) return;
+  BuildFunctionKeys(found);
+  qvtwin::SendMessage(Id(), kMsgPage, static_cast<std::uintptr_t>(found), 0);
+  if (field != nullptr) {
+    SetFocusControl(field);
+    field->Call(kControlTakeFocus, nullptr, nullptr);
+  }
+}
+
+void QVTAppWindow::BuildFunctionKeys(int page) {
+  if (keyMode_ != nullptr) keyMode_->BuildFunctionKeys(*this, page);
+}
+
+void QVTAppWindow::OnScrollAction(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+    case QAbstractSlider::SliderPageStepSub:
+      PreviousPage();
+      break;
+    case QAbstractSlider::SliderSingleStepAdd:
+    case QAbstractSlider::SliderPageStepAdd:
+      NextPage();
+      break;
+    default:
+      return;
+  }
+  // The bar shows the page shown, not where the step would have put it.
+  if (app_ != nullptr) scroll_->setSliderPosition(std::max(1, app_->GetCurrentPage()));
+}
+
+// ---- tabs and keys ----
+
+bool QVTAppWindow::OnMenuChar(int digit) {
+  {
+    const QSignalBlocker quiet(tabs_);  // the tab is told once, below
+    if (!tabs_->SelectTabByNumber(digit)) return false;
+  }
+  OnTabSelected(digit);
+  return true;
+}
+
+void QVTAppWindow::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((event->modifiers() & Qt::AltModifier) != 0 && key >= Qt::Key_0 && key <= Qt::Key_9) {
+    if (OnMenuChar(key - Qt::Key_0)) {
+      event->accept();
+      return;
+    }
+  }
+  QVTClientWnd::keyPressEvent(event);
+}
+
+std::intptr_t QVTAppWindow::OnKeyCommand(int virtualKey, int command) {
+  if (virtualKey == 0) {
+    if (FocusControl() != nullptr) FocusControl()->Call(kControlTakeFocus, nullptr, nullptr);
+    return 1;
+  }
+  if (keyMode_ != nullptr && keyMode_->IsKeyMode() && keyMode_->OnKeyModeCommand(*this, command)) return 1;
+  switch (command) {
+    case 0:
+      return 0;
+    case kCmdPreviousPage:
+      PreviousPage();
+      return 1;
+    case kCmdNextPage:
+      NextPage();
+      return 1;
+    case kCmdToWorker:
+      break;
+    default:
+      NotifyFocusControl(command);
+      break;
+  }
+  if (app_ != nullptr) app_->PostRequest(kRequestRunAlways, kRequestKeyCommand, virtualKey, command);
+  return 1;
+}
+
+void QVTAppWindow::OnShowPage(int page, std::intptr_t application) {
+  if (page != 0 && application == reinterpret_cast<std::intptr_t>(app_))
+    qvtwin::SendMessage(Id(), kMsgPage, static_cast<std::uintptr_t>(page), 0);
+}
+
+std::intptr_t QVTAppWindow::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
+  switch (message) {
+    case kMsgAppMessage:
+      if (app_ != nullptr) app_->OnWindowMessage(static_cast<std::intptr_t>(wparam), lparam);
+      return 0;
+    case kMsgControls:
+      if (app_ != nullptr) app_->CreateControls(wparam != 0);
+      return 0;
+    case kMsgPage:
+      return OnPageMessage(static_cast<int>(wparam));
+    default:
+      return QVTClientWnd::OnMessage(message, wparam, lparam);
+  }
+}
+
+// ---- menus and activation ----
+
+void QVTAppWindow::UpdateMenus(bool active) {
+  if (QMenuBar* bar = MainMenuBar()) FillJobMenus(*bar, active ? app_ : nullptr);
+}
+
+void QVTAppWindow::OnActivated(bool active) {
+  if (active && !IsClosing() && WindowListOwner() != nullptr) WindowListOwner()->AddWindow(this);
+}
+
+void QVTAppWindow::OnAreaFocus() {
+  if (IsClosing()) {
+    ClearFocusControl();
+    return;
+  }
+  if (WindowListOwner() != nullptr) WindowListOwner()->RebuildWindowMenu();
+  OnKeyCommand(0, 0);
+}
+
+// ---- closing ----
+
+bool QVTAppWindow::MayClose() { return app_ == nullptr || app_->CanClose(0) == 1; }
+
+bool QVTAppWindow::StopWorker() {
+  if (!QVTClientWnd::StopWorker()) return false;
+  if (app_ != nullptr) {
+    QVTApp* app = app_;
+    app_ = nullptr;
+    app->Close();
+  }
+  return true;
+}
+
+// ---- painting ----
+
+QRect QVTAppWindow::DeviceRect(const CRect& logical) const {
+  const int dpiX = std::max(1, logicalDpiX());
+  const int dpiY = std::max(1, logicalDpiY());
+  const QPoint o = Origin();
+  const int x1 = o.x() + MaskUnitsToPixels(logical.left, dpiX);
+  const int x2 = o.x() + MaskUnitsToPixels(logical.right, dpiX);
+  const int y1 = o.y() - MaskUnitsToPixels(logical.top, dpiY);
+  const int y2 = o.y() - MaskUnitsToPixels(logical.bottom, dpiY);
+  return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
+}
+
+CPoint QVTAppWindow::LogicalPoint(QPoint device) const {
+  const int dpiX = std::max(1, logicalDpiX());
+  const int dpiY = std::max(1, logicalDpiY());
+  const QPoint d = device - Origin();
+  return {static_cast<std::int32_t>(std::int64_t{d.x()} * 1000 / dpiX),
+          static_cast<std::int32_t>(-std::int64_t{d.y()} * 1000 / dpiY)};
+}
+
+QColor QVTAppWindow::KeyHighlightColor() { return QColor(210, 210, 255); }
+
+void QVTAppWindow::PaintContent(QPainter& painter, const QRect& update) {
+  if (app_ == nullptr) return;
+  CPrintGroup* page = app_->GetPage(app_->GetCurrentPage());
+  if (page == nullptr) return;
+  const bool whole = update.contains(ClientArea()->rect());
+  const std::int32_t level = UserLevel();
+  std::vector<QRect> selected;
+  {
+    qvtwin::PainterDc dc(painter);
+    dc.SetMapMode(kMaskMapMode);
+    dc.SetViewportOrg({Origin().x(), Origin().y()});
+    GDICache cache(dc, kMaskMapMode);
+    for (const auto& item : page->GetItemList()) {
+      if (!item->IsDisplay(level) || !item->IsVisible(nullptr)) continue;
+      const QRect device = DeviceRect(item->GetBounds());
+      if (item->IsInvalid()) {
+        item->Validate();
+      } else if (!whole && !device.intersects(update)) {
+        continue;
+      }
+      item->Draw(cache);
+      if (item->IsSelected()) selected.push_back(device);
+    }
+  }
+  // The selection shows through the palette's highlight over the drawn fields.
+  QColor mark = ClientArea()->palette().color(QPalette::Highlight);
+  mark.setAlpha(90);
+  for (const QRect& rect : selected) painter.fillRect(rect, mark);
+}
+
+// ---- selection and clipboard ----
+
+void QVTAppWindow::OnAreaMousePress(QMouseEvent& event) {
+  if (event.button() != Qt::LeftButton) return;
+  ClearSelection();
+  NotifyFocusControl(kCmdKeyFocus);
+  const QPoint at = event.position().toPoint();
+  if (app_ != nullptr) {
+    const CPoint logical = LogicalPoint(at);
+    if (app_->HitTestField(logical.x, logical.y) != nullptr) return;
+  }
+  if (band_ == nullptr) band_ = new QRubberBand(QRubberBand::Rectangle, ClientArea());
+  bandStart_ = at;
+  band_->setGeometry(QRect(at - QPoint(kBandSlack, kBandSlack), at + QPoint(kBandSlack, kBandSlack)));
+  band_->show();
+}
+
+void QVTAppWindow::OnAreaMouseMove(QMouseEvent& event) {
+  if (band_ == nullptr || !band_->isVisible()) return;
+  band_->setGeometry(QRect(bandStart_, event.position().toPoint()).normalized());
+}
+
+void QVTAppWindow::OnAreaMouseRelease(QMouseEvent& event) {
+  if (band_ == nullptr || !band_->isVisible() || event.button() != Qt::LeftButton) return;
+  const QRect rect = QRect(bandStart_, event.position().toPoint()).normalized();
+  band_->hide();
+  SelectInRect(rect.adjusted(-kBandSlack, -kBandSlack, kBandSlack, kBandSlack));
+}
+
+void QVTAppWindow::SelectInRect(const QRect& band) {
+  if (app_ == nullptr) return;
+  CPrintGroup* page = app_->GetPage(app_->GetCurrentPage());
+  if (page == nullptr) return;
+  const std::int32_t level = UserLevel();
+  for (const auto& item : page->GetItemList()) {
+    if (!item->IsEdit(level) || item->IsSelected()) continue;
+    const QRect device = DeviceRect(item->GetBounds());
+    if (!device.intersects(band)) continue;
+    item->SetHit(1, item->GetHitPoint());
+    {
+      std::lock_guard lock(selection_mutex_);
+      selection_.push_back(item.get());
+    }
+    AddInvalidRect(device);
+  }
+  FlushInvalidRect();
+}
+
+void QVTAppWindow::ClearSelection() {
+  std::vector<CPrintItem*> items;
+  {
+    std::lock_guard lock(selection_mutex_);
+    items.swap(selection_);
+  }
+  for (CPrintItem* item : items) {
+    if (CPrintData* data = item->IsCPrintData(); data != nullptr && data->GetBoundControl() != nullptr)
+      data->GetBoundControl()->Call(kControlUnselect, reinterpret_cast<void*>(std::intptr_t{-1}), nullptr);
+    item->SetHit(0, item->GetHitPoint());
+    AddInvalidRect(DeviceRect(item->GetBounds()));
+  }
+  if (!items.empty()) FlushInvalidRect();
+}
+
+std::vector<CPrintItem*> QVTAppWindow::Selection() const {
+  std::lock_guard lock(selection_mutex_);
+  return selection_;
+}
+
+void QVTAppWindow::PrepareClipboard() {
+  std::vector<SelectedField> fields;
+  const std::int32_t level = UserLevel();
+  for (CPrintItem* item : Selection()) {
+    CPrintData* data = item->IsCPrintData();
+    fields.push_back({data != nullptr ? data->GetBoundControl() : nullptr, item->IsEdit(level)});
+  }
+  clipboard_.SetState(std::move(fields), app_ != nullptr && app_->IsEditMode(), FocusControl());
+}
+
+void QVTAppWindow::Copy() {
+  PrepareClipboard();
+  clipboard_.Copy();
+}
+void QVTAppWindow::Cut() {
+  PrepareClipboard();
+  clipboard_.Cut();
+}
+void QVTAppWindow::Paste() {
+  PrepareClipboard();
+  clipboard_.Paste();
+}
+void QVTAppWindow::Undo() {
+  PrepareClipboard();
+  clipboard_.Undo();
+}
+bool QVTAppWindow::CanCopy() {
+  PrepareClipboard();
+  return clipboard_.CanCopy();
+}
+bool QVTAppWindow::CanCut() {
+  PrepareClipboard();
+  return clipboard_.CanCut();
+}
+bool QVTAppWindow::CanPaste() {
+  PrepareClipboard();
+  return clipboard_.CanPaste();
+}
+bool QVTAppWindow::CanUndo() {
+  PrepareClipboard();
+  return clipboard_.CanUndo();
+}
+
+void QVTAppWindow::Print() {
+  if (app_ != nullptr) app_->Print(1);
+}
+
+bool QVTAppWindow::CanPrint() const { return app_ != nullptr && app_->GetPrintState() != 7; }
+
+QVTAppWindow* FindFocusAppWindow() {
+  for (QWidget* widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget())
+    if (auto* window = dynamic_cast<QVTAppWindow*>(widget)) return window;
+  return nullptr;
+}

@@ -1,0 +1,152 @@
+// QVTAppWindow: the client window that shows an application's screen mask (QVTApp). It
+// draws the page the application shows, item by item in the masks' mapping (0.001 inch,
+// y up) through a GDICache, only the items the user's level may see; a mask of several
+// pages gets a vertical scroll bar (range 1 to the page count) whose steps turn the
+// pages, and every mask window has its page tabs (QVTTabWnd, 25 pixels) above the mask.
+// A click on the mask that hits no field starts a rubber band: the editable items it
+// touches are selected for the clipboard commands (MaskClipboard). Key commands (message
+// 4098) turn pages or go to the application's worker as request 16. Closing asks the
+// application, stops the worker and then closes the application.
+//
+// The key tables reach the window through KeyModeHandler (key_seams.h): key mode and the
+// function keys per mode are theirs.
+//
+// Threads: the GUI thread; what the base allows from other threads (client_wnd.h).
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <mutex>
+#include <vector>
+
+#include "Qvt/frames/client_wnd.h"
+#include "Qvt/frames/export.h"
+#include "Qvt/frames/mask_clipboard.h"
+#include "Qvt/frames/window_rect.h"
+
+class CPrintItem;
+class KeyModeHandler;
+class QMdiArea;
+class QRubberBand;
+class QScrollBar;
+class QVTApp;
+class QVTTabWnd;
+
+// Private messages of mask windows.
+inline constexpr std::uint32_t kMsgAppMessage = 4147;  // OnAppMessage(wparam, lparam)
+inline constexpr std::uint32_t kMsgControls = 4160;    // OnControlsMessage(wparam)
+inline constexpr std::uint32_t kMsgPage = 4161;        // OnPageMessage(wparam): the page shown
+
+// Key commands the window serves itself, and the worker request of the others.
+inline constexpr int kCmdKeyFocus = 115;         // told to the focus control by a click
+inline constexpr int kCmdToWorker = 117;
+inline constexpr int kRequestKeyCommand = 16;    // parameter: virtual key, data: command
+inline constexpr int kControlUnselect = 2211;    // a: -1
+inline constexpr int kTabHeight = 25;
+
+class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
+ public:
+  // The application must outlive the window or be let go by its close.
+  explicit QVTAppWindow(QVTApp* app, bool showFKeyBar = true);
+  ~QVTAppWindow() override;
+
+  QVTApp* GetApp() const { return app_; }
+  // Creates the window in the MDI area, titled after the application, sized around its
+  // mask, with the scroll bar of a mask of several pages; builds the tabs, lets the
+  // application show its first page and shows the window.
+  void CreateAppWindow(QMdiArea& area);
+  // The window's size for the application's mask in an area of that size.
+  WindowRect GetCreateRect(QSize parentClient) const;
+
+  QVTTabWnd* Tabs() const { return tabs_; }
+  // Null for a mask of one page.
+  QScrollBar* PageScrollBar() const { return scroll_; }
+  void SetKeyMode(KeyModeHandler* handler) { keyMode_ = handler; }
+  KeyModeHandler* KeyMode() const { return keyMode_; }
+
+  // ---- pages ----
+  // Shows a page (non-zero), positions the scroll bar; answers the page shown.
+  int OnPageMessage(int page);
+  void NextPage();
+  void PreviousPage();
+  // Leaves key mode and shows the visible page at or after page, else the one before it;
+  // focuses field, or else the page's first editable field. Nothing when none is found.
+  void GotoPageOf(int page, CallMeBack* field);
+  // Rebuilds the function keys of the page (through the key mode handler).
+  void BuildFunctionKeys(int page);
+
+  // ---- tabs ----
+  virtual void BuildTabs() {}
+  virtual int OnTabSelected(int /*number*/) { return 0; }
+  // Alt+digit: selects the tab with that hot key and answers true; false leaves the key.
+  bool OnMenuChar(int digit);
+
+  // ---- menus ----
+  // Fills (active) or empties the main menu's job pop-ups (job_menus.h).
+  virtual void UpdateMenus(bool active);
+
+  // ---- selection and clipboard ----
+  // Selects the editable items of the shown page whose device rectangle meets band.
+  void SelectInRect(const QRect& band);
+  void ClearSelection();
+  std::vector<CPrintItem*> Selection() const;
+  void Copy();
+  void Cut();
+  void Paste();
+  void Undo();
+  bool CanCopy();
+  bool CanCut();
+  bool CanPaste();
+  bool CanUndo();
+  void Print();
+  bool CanPrint() const;
+
+  // ---- geometry ----
+  // An item's rectangle (logical, y up) in client-area pixels, normalised.
+  QRect DeviceRect(const CRect& logical) const;
+  // A client-area point in logical units.
+  CPoint LogicalPoint(QPoint device) const;
+  // The background of a field highlighted for the key mode.
+  static QColor KeyHighlightColor();
+
+  std::intptr_t OnKeyCommand(int virtualKey, int command) override;
+  // Message 4156 from a worker: the window of the application shows the page (4161).
+  void OnShowPage(int page, std::intptr_t application) override;
+  std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam,
+                          std::intptr_t lparam) override;
+
+ protected:
+  bool MayClose() override;
+  bool StopWorker() override;
+  void PaintContent(QPainter& painter, const QRect& update) override;
+  void OnAreaMousePress(QMouseEvent& event) override;
+  void OnAreaMouseMove(QMouseEvent& event) override;
+  void OnAreaMouseRelease(QMouseEvent& event) override;
+  // A closing window only forgets its focus control; else the window menu is rebuilt and
+  // the focus goes on to the focus control (key command 0).
+  void OnAreaFocus() override;
+  void keyPressEvent(QKeyEvent* event) override;
+  // The window became the active MDI child (or stopped being it).
+  virtual void OnActivated(bool active);
+
+ private:
+  void OnScrollAction(int action);
+  void TurnPage(int command);
+  void PrepareClipboard();
+  std::int32_t UserLevel() const;
+
+  QVTApp* app_;
+  QVTTabWnd* tabs_;
+  QScrollBar* scroll_ = nullptr;
+  KeyModeHandler* keyMode_ = nullptr;
+  MaskClipboard clipboard_;
+  QRubberBand* band_ = nullptr;
+  QPoint bandStart_;
+
+  mutable std::mutex selection_mutex_;  // guards selection_
+  std::vector<CPrintItem*> selection_;  // of the shown page, in selection order
+};
+
+// The mask window that holds the keyboard focus: the focus widget and its parents are
+// asked in turn; null when none is one.
+QVT_FRAMES_API QVTAppWindow* FindFocusAppWindow();

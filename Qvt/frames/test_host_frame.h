@@ -1,0 +1,65 @@
+// TestHostFrame: the main frame's stand-in for tests and the demo until the real main
+// frame comes: a main window with the call-back service (CallBackFrame), an MDI area for
+// the application windows and the menus they fill ("&Datei" with "Schließen" and
+// "&Drucken...", the job pop-ups, "&Einstellungen" and "&Fenster"). It serves the
+// application object as its ShellServices: the "&Fenster" menu, the message pump, the
+// warnings and the clipboard. Commands run by number (ExecuteCommand), as a menu item or
+// a test triggers them.
+//
+// Threads: the GUI thread (the call-back service takes calls from any thread).
+#pragma once
+
+#include <QMainWindow>
+
+#include "Qvt/frames/export.h"
+#include "Qvt/shell_services.h"
+#include "Qvtappl/ui/callback_frame.h"
+
+class AppWindow;
+class CQVTApp;
+class QMdiArea;
+class QMenu;
+class QVTApp;
+
+inline constexpr int kCmdCloseAllWindows = 32780;  // "Alle &schließen"
+
+class QVT_FRAMES_API TestHostFrame : public QMainWindow, public CallBackFrame, public ShellServices {
+ public:
+  // Becomes the application object's services and its windows' list owner.
+  explicit TestHostFrame(CQVTApp& app);
+  ~TestHostFrame() override;
+
+  QMdiArea& Area() const { return *area_; }
+  // Opens the application in an application window with a worker of its own (named after
+  // the title); the window deletes itself when it has closed.
+  AppWindow* OpenApplication(QVTApp* app);
+  AppWindow* ActiveAppWindow() const;
+
+  // Runs a command: job commands go to the active application window, window commands
+  // and "Alle &schließen" to the application object. False when nothing took it.
+  bool ExecuteCommand(int command);
+  // The menu item of a command; null when the menus have none.
+  QAction* FindCommand(int command) const;
+  QMenu* WindowMenu() const { return windowMenu_; }
+
+  QWidget* Widget() override { return this; }
+
+  // ShellServices.
+  bool RunLogon(LogonForm& form) override;
+  void SendMainWindowMessage(std::uint32_t message) override;
+  bool GetClipboardText(CString& text) override;
+  void SetClipboardText(const CString& text) override;
+  void CopyFocusSelection() override;
+  void PasteIntoFocus() override;
+  void SetWindowMenu(const std::vector<WindowMenuItem>& items) override;
+  bool PumpWaitingMessages() override;
+  void ShowWarning(const CString& text) override;
+
+ private:
+  QMenu* AddMenu(const char* text);
+  void OnCloseAll();
+
+  CQVTApp& app_;
+  QMdiArea* area_;
+  QMenu* windowMenu_ = nullptr;
+};

@@ -1,0 +1,274 @@
+// The mask window in the test host frame under offscreen Qt: pages with their scroll bar,
+// tabs by Alt+digit, the clipboard on a rubber-band selection, key commands, the job
+// menus with their commands, message 4111 and the close protocol with the application.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+#include <atomic>
+#include <thread>
+#include <chrono>
+
+#include "Qvt/frames/job_menus.h"
+#include "Qvt/frames/key_seams.h"
+#include "Qvt/frames/tab_wnd.h"
+#include "Qvt/frames/tests/host_fixture.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/ids.h"
+#include "platform/window/text.h"
+
+namespace framestest {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The centre of a field of the shown page in client-area pixels.
+QPoint FieldCentre(AppWindow& window, int n) {
+  QVTApp* app = window.GetApp();
+  CPrintGroup* page = app->GetPage(app->GetCurrentPage());
+  return window.DeviceRect(page->GetItemList()[static_cast<std::size_t>(n)]->GetBounds()).center();
+}
+
+AppRecord Job(const char* name, int subJob = 0, int key = 0) {
+  AppRecord job;
+  job.name = name;
+  job.subJob = subJob;
+  job.shortcutId = key;
+  return job;
+}
+
+class Beeps {
+ public:
+  Beeps() { qvtwin::SetBeepHook([this] { ++count; }); }
+  ~Beeps() { qvtwin::SetBeepHook(nullptr); }
+  int count = 0;
+};
+
+using AppWindowTest = HostFixture;
+
+TEST_F(AppWindowTest, OnePageHasNoScrollBarAndThreePagesTurnWithIt) {
+  AppWindow* single = Open(NewApp("Eine", MaskOfPages(1)));
+  EXPECT_EQ(single->PageScrollBar(), nullptr);
+
+  AppWindow* window = Open(NewApp("Drei", MaskOfPages(3)));
+  QScrollBar* bar = window->PageScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->minimum(), 1);
+  EXPECT_EQ(bar->maximum(), 3);
+  EXPECT_EQ(bar->pageStep(), 1);
+  EXPECT_EQ(window->GetApp()->GetCurrentPage(), 1);
+
+  Beeps beeps;
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(window->GetApp()->GetCurrentPage(), 2);
+  EXPECT_EQ(bar->value(), 2);
+  window->OnKeyCommand(0x22, kCmdNextPage);
+  EXPECT_EQ(window->GetApp()->GetCurrentPage(), 3);
+  window->NextPage();  // no page after the last: a beep
+  EXPECT_EQ(beeps.count, 1);
+  EXPECT_EQ(window->GetApp()->GetCurrentPage(), 3);
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_EQ(window->GetApp()->GetCurrentPage(), 2);
+  EXPECT_EQ(bar->value(), 2);
+  window->GotoPageOf(9, nullptr);  // no such page and none after it: the one before it
+  EXPECT_EQ(window->GetApp()->GetCurrentPage(), 3);
+
+  // A worker asks for a page by message 4156.
+  std::thread([&] {
+    qvtwin::PostMessage(window->Id(), kMsgShowPageOf, 1, reinterpret_cast<std::intptr_t>(window->GetApp()));
+  }).join();
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return window->GetApp()->GetCurrentPage() == 1; }, 10s));
+  EXPECT_EQ(bar->value(), 1);
+}
+
+TEST_F(AppWindowTest, AltDigitSelectsOnlyATabThatCarriesTheDigit) {
+  QVTApp* app = NewApp("Kunden", MaskOfPages(1));
+  app->tabJobs = {Job("Kunden", 1), Job("Adressen", 2)};
+  AppWindow* window = Open(app);
+  EXPECT_EQ(window->TabKind(), 1);
+  EXPECT_EQ(window->Tabs()->count(), 2);
+
+  EXPECT_FALSE(window->OnMenuChar(3));  // left to the frame
+  QKeyEvent alt3(QEvent::KeyPress, Qt::Key_3, Qt::AltModifier);
+  QApplication::sendEvent(window, &alt3);
+  EXPECT_TRUE(app->Calls().empty());
+
+  QKeyEvent alt2(QEvent::KeyPress, Qt::Key_2, Qt::AltModifier);
+  QApplication::sendEvent(window, &alt2);
+  EXPECT_TRUE(alt2.isAccepted());
+  EXPECT_EQ(window->Tabs()->GetCurTabNumber(), 2);
+  EXPECT_EQ(window->CurrentTab(), 2);
+  EXPECT_EQ(app->Calls(), (std::vector<std::string>{"tab 4139 2"}));
+  window->Tabs()->setCurrentIndex(0);  // a click on the first tab
+  EXPECT_EQ(app->Calls().back(), "tab 4137 0");
+}
+
+TEST_F(AppWindowTest, CopyWithoutSelectionAsksTheFocusControl) {
+  AppWindow* window = Open(NewApp("Kunden", MaskOfPages(1)));
+  RecordingControl focus;
+  window->SetFocusControl(&focus);
+  QGuiApplication::clipboard()->setText("vorher");
+  window->Copy();
+  EXPECT_EQ(focus.codes, (std::vector<int>{2017}));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "vorher");
+  window->SetFocusControl(nullptr);
+}
+
+TEST_F(AppWindowTest, ARubberBandSelectsFieldsForCopyAndATwoLinePasteFillsTwo) {
+  AppWindow* window = Open(NewApp("Kunden", MaskOfPages(1)));
+  std::vector<RecordingControl*> fields = AttachControls(*window);
+  ASSERT_EQ(fields.size(), 3u);
+  fields[0]->text = "Meier";
+  fields[1]->text = "Hamburg";
+  fields[2]->text = "040";
+
+  // From left of the label down past the third field: the label is not editable.
+  const QPoint start(2, FieldCentre(*window, 1).y() - 30);
+  Drag(*window, start, FieldCentre(*window, 3) + QPoint(0, 2));
+  ASSERT_EQ(window->Selection().size(), 3u);
+  EXPECT_TRUE(window->CanPaste());
+
+  window->Copy();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Meier\r\nHamburg\r\n040");
+
+  QGuiApplication::clipboard()->setText("Schulze\r\nBremen");
+  window->Paste();
+  EXPECT_EQ(fields[0]->text, "Schulze");
+  EXPECT_EQ(fields[1]->text, "Bremen");
+  EXPECT_EQ(fields[2]->text, "040");
+  EXPECT_EQ(window->GetApp()->changes, 2);
+
+  // A click on a field clears the selection and starts no band.
+  QTest::mouseClick(window->ClientArea(), Qt::LeftButton, Qt::NoModifier, FieldCentre(*window, 2));
+  EXPECT_TRUE(window->Selection().empty());
+  EXPECT_EQ(fields[0]->codes.back(), kControlUnselect);
+}
+
+TEST_F(AppWindowTest, KeyCommandsGoToTheFocusControlAndTheWorker) {
+  QVTApp* app = NewApp("Kunden", MaskOfPages(2));
+  std::atomic<int> served = 0;
+  app->onRequest = [&](int, int, std::intptr_t) { ++served; };
+  AppWindow* window = Open(app);
+  RecordingControl focus;
+  window->SetFocusControl(&focus);
+
+  EXPECT_EQ(qvtwin::SendMessage(window->Id(), kMsgKeyCommand, 0, 0), 1);  // vk 0: focus
+  EXPECT_EQ(focus.codes, (std::vector<int>{kControlTakeFocus}));
+  window->OnKeyCommand(0x71, 136);
+  EXPECT_EQ(focus.codes.back(), kControlCommand);
+  window->OnKeyCommand(0x75, kCmdToWorker);
+  EXPECT_EQ(focus.codes.size(), 2u);  // 117 goes to the worker only
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return served == 2; }, 10s));
+  const auto requests = app->ServedRequests();
+  EXPECT_EQ(requests[0].request, kRequestKeyCommand);
+  EXPECT_EQ(requests[0].parameter, 0x71);
+  EXPECT_EQ(requests[1].parameter, 0x75);
+  window->SetFocusControl(nullptr);
+}
+
+// Key mode as the key tables would keep it: takes F2 in key mode, counts page keys.
+class KeyModeProbe : public KeyModeHandler {
+ public:
+  bool IsKeyMode() const override { return keyMode; }
+  void LeaveKeyMode() override { keyMode = false; }
+  bool OnKeyModeCommand(QVTAppWindow&, int command) override { return command == 113; }
+  void BuildFunctionKeys(QVTAppWindow&, int page) override { pages.push_back(page); }
+  bool keyMode = true;
+  std::vector<int> pages;
+};
+
+TEST_F(AppWindowTest, InKeyModeTheKeyTablesSeeCommandsFirst) {
+  QVTApp* app = NewApp("Kunden", MaskOfPages(2));
+  AppWindow* window = Open(app);
+  KeyModeProbe keys;
+  window->SetKeyMode(&keys);
+  EXPECT_EQ(window->OnKeyCommand(0x71, 113), 1);
+  EXPECT_TRUE(app->ServedRequests().empty());
+  window->OnKeyCommand(0x22, kCmdNextPage);
+  EXPECT_EQ(keys.pages, (std::vector<int>{2}));
+  window->GotoPageOf(1, nullptr);
+  EXPECT_FALSE(keys.keyMode);
+  EXPECT_EQ(app->GetCurrentPage(), 1);
+  window->SetKeyMode(nullptr);
+}
+
+TEST_F(AppWindowTest, ActivationFillsTheJobMenusAndTheirCommandsRunTheJobs) {
+  QVTApp* app = NewApp("Kunden", MaskOfPages(1));
+  app->JobList(2) = {Job("Kundenliste"), Job("Umsatzliste")};
+  app->JobList(8) = {Job("Beleg drucken", kSubJobPrintRecord), Job("Etikett", kSubJobPrintRecordWith)};
+  AppWindow* window = Open(app);
+  QMenuBar& bar = *host->menuBar();
+  QMenu* lists = FindMainMenuItem(bar, "&Listen");
+  ASSERT_NE(lists, nullptr);
+  ASSERT_EQ(lists->actions().size(), 2);
+  EXPECT_EQ(qvtwin::CommandId(lists->actions()[1]), 501);
+  EXPECT_EQ(app->JobList(2)[1].commandId, 501);
+  QMenu* extras = FindMainMenuItem(bar, "E&xtras");
+  ASSERT_EQ(extras->actions().size(), 1);
+  EXPECT_TRUE(extras->actions()[0]->isSeparator());
+  EXPECT_FALSE(extras->actions()[0]->isEnabled());
+
+  host->FindCommand(501)->trigger();
+  EXPECT_TRUE(host->ExecuteCommand(900));
+  EXPECT_TRUE(host->ExecuteCommand(901));
+  EXPECT_FALSE(host->ExecuteCommand(502));  // outside the list: nothing
+  EXPECT_FALSE(window->OnMenuCommand(2, 499));
+  app->JobList(2)[0].shortcutId = 7;
+  EXPECT_TRUE(window->OnMenuCommand(kMenuKindShortcut, 7));
+  EXPECT_EQ(app->Calls(), (std::vector<std::string>{"job Umsatzliste", "print record", "print record Etikett",
+                                                    "job Kundenliste"}));
+
+  // Another window takes the menus over; with none active they are empty and disabled.
+  QVTApp* other = NewApp("Lieferanten", MaskOfPages(1));
+  Open(other);
+  EXPECT_TRUE(FindMainMenuItem(bar, "&Listen")->actions()[0]->isSeparator());
+  host->Area().setActiveSubWindow(nullptr);
+  EXPECT_TRUE(lists->actions().isEmpty());
+  EXPECT_FALSE(lists->isEnabled());
+}
+
+TEST_F(AppWindowTest, FileCommandsAndMessage4111ReachTheApplication) {
+  QVTApp* app = NewApp("Kunden", MaskOfPages(1));
+  AppWindow* window = Open(app);
+  app->printState = 7;
+  EXPECT_FALSE(window->CanFilePrint());
+  EXPECT_FALSE(window->CanPrint());
+  app->printState = 6;
+  EXPECT_TRUE(window->CanFilePrint());
+  host->ExecuteCommand(kCmdPrint);
+  const AppRecord job = Job("Mahnlauf");
+  EXPECT_EQ(qvtwin::SendMessage(window->Id(), kMsgAppJob, kAppJobRun, reinterpret_cast<std::intptr_t>(&job)), 1);
+  EXPECT_EQ(app->Calls(), (std::vector<std::string>{"print 0", "run Mahnlauf"}));
+  qvtwin::SendMessage(window->Id(), kMsgAppJob, kAppJobScript, 0);
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !app->ServedRequests().empty(); }, 10s));
+  EXPECT_EQ(app->ServedRequests()[0].request, kRequestScript);
+}
+
+TEST_F(AppWindowTest, CloseAsksTheApplicationAndClosesItAfterTheWorker) {
+  QVTApp* app = NewApp("Kunden", MaskOfPages(1));
+  QPointer<AppWindow> window = Open(app);
+  app->canClose = 0;
+  EXPECT_FALSE(window->CanFileClose());
+  host->ExecuteCommand(kCmdClose);
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(app->CloseAnswer(), 0);
+  EXPECT_FALSE(app->IsClosed());
+  EXPECT_TRUE(shell.Windows().Contains(window.data()));
+
+  app->canClose = 1;
+  window->close();
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return window.isNull(); }, 10s));
+  EXPECT_TRUE(app->IsClosed());
+  EXPECT_EQ(shell.Windows().Count(), 0);
+}
+
+}  // namespace
+}  // namespace framestest

@@ -1,0 +1,41 @@
+#include "Qvt/frames/window_rect.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+
+#include "Qvt/frames/fkey_bar.h"
+
+namespace {
+
+QSize g_cell(8, 16);
+
+}  // namespace
+
+int MaskUnitsToPixels(std::int64_t logical, int dpi) {
+  const std::int64_t scaled = logical * dpi;
+  return static_cast<int>(scaled >= 0 ? (scaled + 500) / 1000 : -((-scaled + 500) / 1000));
+}
+
+QSize MaskCellSize() { return g_cell; }
+void SetMaskCellSize(QSize cell) { g_cell = cell; }
+
+WindowRect CalcWindowRect(const CRect& maskLogical, const WindowRectParts& parts) {
+  assert(parts.dpiX > 0 && parts.dpiY > 0);
+  // The rectangle in pixels, normalised (y up becomes a positive height).
+  int width = std::abs(MaskUnitsToPixels(maskLogical.right, parts.dpiX) -
+                       MaskUnitsToPixels(maskLogical.left, parts.dpiX));
+  int height = std::abs(MaskUnitsToPixels(maskLogical.bottom, parts.dpiY) -
+                        MaskUnitsToPixels(maskLogical.top, parts.dpiY));
+  width = std::max(width, parts.parentClient.width() / 2);
+  height = std::max(height, parts.parentClient.height() / 2);
+  width += parts.frame.left() + parts.frame.right();
+  height += parts.frame.top() + parts.frame.bottom();
+  const QSize cell = MaskCellSize();
+  width += cell.width();
+  height += cell.height();
+  if (parts.verticalScrollBar) width += parts.scrollBarWidth;
+  if (parts.functionKeyBar) height += FKeyBar::kHeight;
+  height += parts.extraHeight;
+  return {QSize(width, height), cell};
+}

@@ -1,0 +1,53 @@
+// The demo's document application in a window: writes the demo installation into a
+// folder and shows its screen mask "BK.ms" read-only through the application stand-in,
+// in the test host frame with its menus, page tabs and function-key bar.
+//   build/bin/demo_window FOLDER
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "Qvt/frames/app_window.h"
+#include "Qvt/frames/test_host_frame.h"
+#include "Qvt/qvt_app.h"
+#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/tables/data_layer_startup.h"
+#include "examples/demo_installation/demo_installation.h"
+#include "platform/text/codepage.h"
+#include "platform/window/gui_thread.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
+    std::printf("usage: demo_window FOLDER\n"
+                "Writes the demo installation into FOLDER and shows the screen mask of its\n"
+                "document application \"Belege\" in an application window.\n");
+    return argc == 2 ? 0 : 2;
+  }
+  QApplication qt(argc, argv);
+  qvtwin::InitGuiThread();
+  int code = 0;
+  try {
+    demo::WriteDemoInstallation(argv[1]);
+    CQVTApp shell;
+    TestHostFrame host(shell);
+    host.setWindowTitle("Q.V.T.");
+    host.resize(800, 500);
+    auto* app = new QVTApp("Belege");
+    app->LoadMask(std::string(argv[1]) + "/Formular/BK.ms");
+    app->tabJobs = {{.subJob = 1, .name = "Belege"}};
+    app->releaseOnClose = true;
+    host.show();
+    host.OpenApplication(app);
+    code = QApplication::exec();
+  } catch (const QVTError& error) {
+    std::fprintf(stderr, "demo_window: %s\n",
+                 platform::ToUtf8(platform::CodePage::k1252, error.ErrorText().GetData()).c_str());
+    code = 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "demo_window: %s\n", error.what());
+    code = 1;
+  }
+  ld_shutdown();
+  return code;
+}
