@@ -47,12 +47,11 @@ void AppendBinaryValue(std::string& text, const DBField& field) {
 
 }  // namespace
 
-void PutRecordValues(FileHandle& out, const QVTFile& table) {
+void PutRecordValues(FileHandle& out, const QVTFile& table, std::string& text) {
   QVTDBInfo info;
   table.DBInfo(info);
   // The record's lines are gathered and written at once: one buffered write a record
-  // instead of two a field. The text is kept from record to record for its capacity.
-  thread_local std::string text;
+  // instead of two a field.
   text.clear();
   for (int i = 1; i <= info.field_count; ++i) {
     const DBField& field = info.fields[i];
