@@ -62,7 +62,7 @@ inline constexpr std::int32_t kAppModeInitial = 21;
 // Texts.
 inline constexpr const char* kTextMaskLoadError = "Fehler beim Laden des Formulars ";
 inline constexpr const char* kTextDiscardQuestion = "Daten sind nicht gespeichert ! Trotzdem abbrechen ?";
-inline constexpr const char* kTextNoCancelInChange = "Im Belegänderungsmodus ist Abbruch nicht zulässig !";
+inline constexpr const char* kTextNoCancelInChange = "Im Beleg\xE4nderungsmodus ist Abbruch nicht zul\xE4ssig !";
 inline constexpr const char* kTextFunctionMissing = "Makrofunktion \"%s\" nicht gefunden";
 
 // What DVAppChain hands to the main frame (call-back 2216): the entry found, the key text

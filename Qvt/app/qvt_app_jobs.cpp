@@ -132,12 +132,12 @@ int QVTApp::ExecuteMenuJob(int group, int identifier) {
   if (group == kMenuGroupShortcut) {
     job = FindJobByKey(identifier);
   } else {
-    if (group < 0 || group >= kJobArrays) throw std::invalid_argument("ExecuteMenuJob: Gruppe außerhalb 0 bis 10");
+    if (group < 0 || group >= kJobArrays) throw std::invalid_argument("ExecuteMenuJob: Gruppe ausserhalb 0 bis 10");
     const int base = MenuCommandBase(group);
     const int index = base >= 0 ? identifier - base : identifier;
     const auto& jobs = jobs_[static_cast<std::size_t>(group)];
     if (index < 0 || index >= static_cast<int>(jobs.size()))
-      throw std::invalid_argument("ExecuteMenuJob: Index außerhalb der Jobs");
+      throw std::invalid_argument("ExecuteMenuJob: Index ausserhalb der Jobs");
     job = jobs[static_cast<std::size_t>(index)].get();
   }
   if (job == nullptr) return 0;
