@@ -14,6 +14,7 @@
 #include "Qvt/qvt_app.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/program/program_globals.h"
+#include "Qvtappl/ui/window_message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "examples/demo_installation/demo_installation.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   try {
     demo::WriteDemoInstallation(argv[1]);
     std::strcpy(g_levelgroup, "9999999999");  // no logon here: the demo user's levels
+    WindowMessageBoxes boxes;  // the workers' boxes on the GUI thread
     CQVTApp shell;
     TestHostFrame host(shell);
     host.setWindowTitle("Q.V.T.");

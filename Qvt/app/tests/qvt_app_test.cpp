@@ -16,7 +16,10 @@
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtcom/base/thread_name.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/selection.h"
 
 namespace {
 
@@ -313,6 +316,32 @@ TEST_F(AppTest, AChainTakesTheSelectionDataAlong) {
   EXPECT_EQ(frame_.chains[0]->selection.get(), handedOn);
   EXPECT_EQ(frame_.chains[1]->keyText, "4712");
   EXPECT_EQ(frame_.chains[1]->selection, nullptr);
+}
+
+TEST_F(AppTest, TheSelectionDataBecomeFiltersOfTheTables) {
+  AppPtr app(new QVTApp(Entry("BK", "")));
+  OpenWithoutWindow(*app);
+  app->ApplySelectionFilter();  // none: nothing
+  QVTFile* main = app->MaskAt(1)->File();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->SelectList().GetCount(), 0);
+  auto data = std::make_unique<CQVTMemFile>();
+  {
+    QVTSingleSelectionList list;
+    auto* selection = new SingleSelection;
+    selection->kind = SingleSelection::kEqual;
+    selection->value = "10042";
+    selection->field_name = "bknr";
+    list.Append(selection);
+    persistent_CQVTMemFile store(*data);
+    list.serialize(store, persistent::storing);
+  }
+  app->SetSelectionData(std::move(data));
+  app->ApplySelectionFilter();
+  ASSERT_EQ(main->SelectList().GetCount(), 1);
+  app->ApplySelectionFilter();  // the data stay with the application
+  EXPECT_EQ(main->SelectList().GetCount(), 2);
+  EXPECT_NE(app->SelectionData(), nullptr);
 }
 
 TEST_F(AppTest, ClosingAsksByModeAndChangeState) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPointer>
 #include <chrono>
@@ -25,11 +26,14 @@
 #include "Qvtappl/docs/durvo_hook.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/program_globals.h"
+#include "Qvtappl/ui/window_message_box.h"
 #include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "examples/demo_installation/demo_installation.h"
+#include "platform/window/dialog.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
@@ -104,12 +108,15 @@ class RunningDemo : public HostFixture {
 
 TEST_F(RunningDemo, TheDemoApplicationRunsInItsWindowWithItsOwnJobs) {
   testsupport::TempDir folder;
+  WindowMessageBoxes boxes;
   demo::WriteDemoInstallation(folder.path());
   AddHooksToDemoMask(folder.File("Formular/BK.ms"));
   {
     AppRecordLink link;
     CString name = "Z\xE4hler";
     link.Register(2, "BK", "Zaehle", 12, name, "", "Maskenfunktion", 0, 0);
+    name = "Fehlt";
+    link.Register(2, "BK", "Fehlt", 12, name, "", "Maskenfunktion, die es nicht gibt", 0, 0);
     name = "Belegliste";
     link.Register(8, "BK", "LISTE", 7, name, "", "Druckjob", 0, 0);
   }
@@ -155,6 +162,22 @@ TEST_F(RunningDemo, TheDemoApplicationRunsInItsWindowWithItsOwnJobs) {
       [&] { return running->Worker() != nullptr && running->Worker()->QueuedCount() == 0 &&
                    std::string(program->ExecAtS(log).GetData()) == "58,Z,"; },
       std::chrono::seconds(20)));
+
+  // A worker's message box is shown on the GUI thread while the worker waits for it.
+  std::string shownText;
+  bool shownOnGuiThread = false;
+  qvtwin::AnswerNextModal([&](QDialog& dialog) {
+    shownOnGuiThread = qvtwin::IsGuiThread();
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) shownText = box->text().toStdString();
+    qvtwin::ClickControl(&dialog, kIdOk);
+  });
+  QAction* missing = FindAction(*lists, "Fehlt");
+  ASSERT_NE(missing, nullptr);
+  ASSERT_TRUE(host->ExecuteCommand(qvtwin::CommandId(missing)));
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread(
+      [&] { return !shownText.empty() && running->Worker()->QueuedCount() == 0; }, std::chrono::seconds(20)));
+  EXPECT_EQ(shownText, "Makrofunktion \"Fehlt\" nicht gefunden");
+  EXPECT_TRUE(shownOnGuiThread);
 
   QPointer<AppWindow> watched(window);
   window->close();
