@@ -134,6 +134,7 @@ void QVTApp::Close() {
   RunHook(kHookBeforeClose);
   if (RunningAppShell* shell = GetRunningAppShell(); shell != nullptr && window_ != nullptr)
     shell->RemoveWindow(*window_);
+  SetWindow(nullptr);  // the window is going: nothing may reach it through the application
   CloseAll();
   Release();
 }
@@ -159,6 +160,10 @@ int QVTApp::AskDiscard(bool quiet) {
   if (quiet) return kIdNo;
   if (RunningAppShell* shell = GetRunningAppShell()) shell->Beep();
   return QVTMessageBox(kTextDiscardQuestion, kMbYesNo | kMbIconInformation, BoxOwner());
+}
+
+void QVTApp::FlushControlRefresh() {
+  if (window_ != nullptr) window_->SendWindowMessage(kMsgAppRefreshDeferred, 0, 0);
 }
 
 void QVTApp::SendClose() {

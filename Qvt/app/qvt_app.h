@@ -128,6 +128,17 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   void SendClose() override;
   virtual bool OnFunctionKey(int x, int command);
 
+  // ---- what the window asks (the record maintenance answers more) ----
+  // A store begins: nothing here.
+  virtual void OnSaveBegin() {}
+  // 6 when the window may offer printing; 7 here.
+  virtual int CanPrint() { return 7; }
+  virtual void PrintCurrent(bool /*variant*/) {}
+  virtual bool OnWindowCommand(int /*command*/, int /*x*/) { return true; }
+  virtual CString GetCaption() { return CString(); }
+  // Asks the window (message 4148) to refresh the controls whose refresh it deferred.
+  virtual void FlushControlRefresh();
+
   // ---- requests ----
   // Queues on the worker; without one runs kind 4197 at once and drops any other kind.
   virtual void PostRequest(int kind, int a, int b, std::intptr_t data);

@@ -60,7 +60,14 @@ std::vector<WindowApp::Served> WindowApp::ServedRequests() const {
 }
 
 int WindowApp::CanClose(int flag) {
-  closeAnswer_ = running_ != nullptr ? running_->CanClose(flag) : canClose;
+  if (running_ == nullptr) {
+    closeAnswer_ = canClose;
+    return closeAnswer_;
+  }
+  closeAnswer_ = running_->CanClose(flag);
+  // Closing everything asks the running application too: it answers from this answer
+  // without asking the user a second time.
+  running_->SetCloseConfirmed(closeAnswer_ == 1);
   return closeAnswer_;
 }
 

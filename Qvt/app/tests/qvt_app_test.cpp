@@ -16,6 +16,7 @@
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtcom/base/thread_name.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
@@ -361,6 +362,23 @@ TEST_F(AppTest, ClosingAsksByModeAndChangeState) {
   app->SetChanged(false);
   EXPECT_EQ(app->CanClose(0), 1);
   EXPECT_EQ(boxes_.shown().size(), 1u);
+
+  // A mask whose file parameters ask before changes are given up.
+  DField* cancelEdit = app->FileParameter("dpcanceledit");
+  ASSERT_NE(cancelEdit, nullptr);
+  cancelEdit->Copy("1");
+  app->SetChanged(true);
+  EXPECT_EQ(app->CanClose(1), 0);  // quiet: kept
+  ScriptedMessageBoxes answers({kIdNo, kIdYes});
+  EXPECT_EQ(app->CanClose(0), 0);
+  EXPECT_EQ(app->CanClose(0), 1);
+  ASSERT_EQ(answers.shown().size(), 2u);
+  EXPECT_EQ(answers.shown()[0].text, kTextDiscardQuestion);
+  EXPECT_EQ(answers.shown()[0].style, kMbYesNo | kMbIconInformation);
+  app->SetCloseConfirmed(true);  // the program's shut-down asked already
+  EXPECT_EQ(app->CanClose(0), 1);
+  EXPECT_EQ(answers.shown().size(), 2u);
+  EXPECT_EQ(shell_.beeps, 3);
 }
 
 }  // namespace
