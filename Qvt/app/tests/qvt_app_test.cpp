@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <future>
 #include <stdexcept>
@@ -19,6 +21,9 @@
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/text/config_line.h"
+#include "Qvtdb/qvt_paths.h"
+#include "platform/files/native_path.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/selection.h"
 
@@ -343,6 +348,26 @@ TEST_F(AppTest, TheSelectionDataBecomeFiltersOfTheTables) {
   app->ApplySelectionFilter();  // the data stay with the application
   EXPECT_EQ(main->SelectList().GetCount(), 2);
   EXPECT_NE(app->SelectionData(), nullptr);
+}
+
+TEST_F(AppTest, AUsersOwnFormComesFirst) {
+  AppPtr app(new QVTApp(Entry("BK", "")));
+  char user[sizeof UserID];
+  std::memcpy(user, UserID, sizeof user);
+  std::strcpy(UserID, "ab");
+  const std::string ownPath = std::string(QVTDataPath().GetData()) + "ab\\EIGEN.FR";
+  std::string native;
+  ASSERT_TRUE(platform::NativePath(ownPath, &native).ok());
+  std::filesystem::create_directories(std::filesystem::path(native).parent_path());
+  std::ofstream(native) << "x";
+  SString own("EIGEN.FR");
+  EXPECT_STREQ(app->FindUserFormular(own).GetData(), ownPath.c_str());
+  SString shared("BK.FR");
+  EXPECT_STREQ(app->FindUserFormular(shared).GetData(),
+               (std::string(QVTMainPath().GetData()) + "Formular\\BK.FR").c_str());
+  SString escaping("..\\EIGEN.FR");
+  EXPECT_THROW(app->FindUserFormular(escaping), QVTError);
+  std::memcpy(UserID, user, sizeof user);
 }
 
 TEST_F(AppTest, ClosingAsksByModeAndChangeState) {
