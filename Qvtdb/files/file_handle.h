@@ -161,6 +161,11 @@ class QVTDB_API FileHandle {
   // whoever holds it.
   int FLock(std::int64_t position, const LockOwner* owner);
   int FUnlock(std::int64_t position, const LockOwner* owner);
+  // FLock for readers: between processes and handles the system's lock is shared, so
+  // readers hold it side by side and only a holder of FLock's lock refuses them. Within
+  // the handle it is the same entry as FLock's (the owner's lock at the position).
+  // REQUIRES: the owner asks for no FLock at the position while it holds this one.
+  int FLockShared(std::int64_t position, const LockOwner* owner);
   // The same at the system's file position (how script file objects lock).
   int FLock(const LockOwner* owner);
   int FUnlock(const LockOwner* owner);
@@ -213,6 +218,9 @@ class QVTDB_API FileHandle {
 
  private:
   struct LockEntry;
+  // FLock and FLockShared: the system's lock taken shared or exclusive (a read-only
+  // handle's always shared).
+  int TakeLock(std::int64_t position, const LockOwner* owner, bool shared);
 
 
   // Open without raising; `failure` receives the system's refusal.

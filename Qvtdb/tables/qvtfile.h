@@ -411,6 +411,12 @@ class QVTDB_API QVTFile : public persistent, public DVDBServer {
   // that other processes may have open; without one, a killed writer's half change waits
   // for the repair at the next exclusive open.
   void AttachJournal();
+  // The table server's process that shares one file object per file among its table
+  // objects, and so opens the files exclusively (SetSeparateServerFiles off).
+  static bool ServerOwnsFiles();
+  // The share code of the record and index files: exclusive for a reorganisation and for
+  // such a server, else open to other processes (and table objects).
+  static int DataFileShare(bool reorg);
   // table_repair.cpp: rebuilds the index when a writer died inside a transaction and
   // the table can be had exclusively; otherwise leaves it as it is.
   void RepairAfterInterruptedWrite();
