@@ -297,8 +297,10 @@ DBFieldBase* QVTBUDoc::LookupField(const char* name) const {
   if (item != nullptr && (item->ObjID() == CBUItem::kData || item->ObjID() == CBUItem::kOutputData)) {
     if (auto* value = dynamic_cast<CBUValueItem*>(item)) return &value->GetValue();
   }
-  if (application_ == nullptr) return nullptr;
-  return application_->FindSymbol(name, 0, nullptr, nullptr);
+  if (application_ != nullptr) return application_->FindSymbol(name, 0, nullptr, nullptr);
+  // The designer compiles the rule against the application it opened for design.
+  DocApplication* design = GetBoundApplication();
+  return design != nullptr ? design->FindSymbol(name, 0).field : nullptr;
 }
 
 intptr_t QVTBUDoc::Call(int code, void* first, void* second) {

@@ -122,7 +122,10 @@ void QVTUPDoc::Initialize(QVTBaseApp* application) {
 }
 
 DBFieldBase* QVTUPDoc::LookupField(const char* name) const {
-  return application_ != nullptr ? application_->FindSymbol(name, 0, nullptr, nullptr) : nullptr;
+  if (application_ != nullptr) return application_->FindSymbol(name, 0, nullptr, nullptr);
+  // The designer compiles the rule against the application it opened for design.
+  DocApplication* design = GetBoundApplication();
+  return design != nullptr ? design->FindSymbol(name, 0).field : nullptr;
 }
 
 intptr_t QVTUPDoc::Call(int code, void* first, void* second) {

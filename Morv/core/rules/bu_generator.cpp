@@ -69,14 +69,14 @@ int CMorvBUDoc::Generate() {
     if (!app.BeginGeneration(this, source)) return 0;
     GenerationLevel level(app);
     dvclib::MacError(1, GetTitle());
-    morvrules::OpenRuleApplication(*this, ownApplication_, true);
+    morvrules::OpenRuleApplication(*this, true);
     ApplyIfDefs();
 
     bool compile = false;
     try {
       morvrules::WriteDeclarationsHead(*this, source);
       const CString& defines = app.Project().Defines();
-      auto* application = dynamic_cast<QVTBaseApp*>(RuleApplication());
+      auto* application = dynamic_cast<QVTBaseApp*>(GetBoundApplication());
       const std::int32_t count = ItemCount();
       for (std::int32_t i = 0; i < count; ++i) {
         CBUItem& item = *Item(i);

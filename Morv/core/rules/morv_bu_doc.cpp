@@ -93,7 +93,6 @@ CMorvBUDoc::CMorvBUDoc(CMorvApp& app, std::int32_t templateKind) : CMorvTblDoc(a
 
 CMorvBUDoc::~CMorvBUDoc() {
   ClearApplication();
-  ownApplication_.reset();
 }
 
 void CMorvBUDoc::TakeTemplateKind() {
@@ -280,11 +279,6 @@ void CMorvBUDoc::SetReversalFlags(std::span<const int> rows) {
   SetModifiedFlag();
 }
 
-DocApplication* CMorvBUDoc::RuleApplication() const {
-  if (DocApplication* bound = GetBoundApplication()) return bound;
-  return ownApplication_.get();
-}
-
 std::vector<CString> CMorvBUDoc::AdjustDataTypes() {
   std::vector<CString> messages;
   ApplyIfDefs();
@@ -307,9 +301,7 @@ std::vector<CString> CMorvBUDoc::AdjustDataTypes() {
       messages.push_back(symbol + Text1252(" - kein Verweis für $DEFAULT"));
       continue;
     }
-    // The designer asks for the application here; a batch run without source has none.
     DocApplication* application = GetApplication();
-    if (application == nullptr) application = ownApplication_.get();
     const AppSymbol field = application != nullptr ? application->FindSymbol(reference, 0) : AppSymbol{};
     if (!field) {
       messages.push_back(symbol + "\"" + reference + "\" nicht gefunden");
@@ -363,7 +355,7 @@ bool CMorvBUDoc::RegisterDocument() {
 
 void CMorvBUDoc::CheckSymbol(const CString& name) {
   if (name.empty()) return;
-  DocApplication* application = RuleApplication();
+  DocApplication* application = GetBoundApplication();
   if (application == nullptr) {
     ReportGeneratorError("Keine Anwendung definiert !");
   } else if (!application->FindSymbol(name, 0)) {

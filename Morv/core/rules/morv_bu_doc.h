@@ -19,7 +19,6 @@
 #include "Morv/core/appdoc/morv_tbl_doc.h"
 #include "Qvtappl/rules/bu_doc.h"
 
-class QVTBaseApp;
 class persistent_store;
 
 // The views' column tables of the two kinds.
@@ -90,16 +89,12 @@ class CMorvBUDoc : public CMorvTblDoc, public QVTBUDoc {
   bool EditSwitchedOff() const { return editSwitchedOff_; }
   // "Abgeschaltete änderbar": toggles and evaluates the conditions anew.
   void ToggleEditSwitchedOff();
-  // The application the generator opened itself when no source did.
-  QVTBaseApp* OwnApplication() const { return ownApplication_.get(); }
 
  private:
   void TakeTemplateKind();
   CBUItem* Row(int row) const { return row >= 0 && row < ItemCount() ? Item(row) : nullptr; }
-  DocApplication* RuleApplication() const;
 
   std::int32_t templateKind_;
   std::int32_t runningNumber_ = 1;
   bool editSwitchedOff_ = false;
-  std::unique_ptr<QVTBaseApp> ownApplication_;
 };

@@ -25,7 +25,6 @@ CMorvUPDoc::CMorvUPDoc(CMorvApp& app) : CMorvTblDoc(app) {
 
 CMorvUPDoc::~CMorvUPDoc() {
   ClearApplication();
-  ownApplication_.reset();
 }
 
 std::string CMorvUPDoc::GetGridData(int column_id, int row) {

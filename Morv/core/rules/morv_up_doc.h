@@ -14,7 +14,6 @@
 #include "Morv/core/appdoc/morv_tbl_doc.h"
 #include "Qvtappl/rules/up_doc.h"
 
-class QVTBaseApp;
 class persistent_store;
 
 extern const std::array<GridColumn, 5> kUpdateRuleColumns;
@@ -60,12 +59,10 @@ class CMorvUPDoc : public CMorvTblDoc, public QVTUPDoc {
 
   bool EditSwitchedOff() const { return editSwitchedOff_; }
   void ToggleEditSwitchedOff();
-  QVTBaseApp* OwnApplication() const { return ownApplication_.get(); }
 
  private:
   CUPItem* Row(int row) const { return row >= 0 && row < ItemCount() ? Item(row) : nullptr; }
 
   std::int32_t runningNumber_ = 1;
   bool editSwitchedOff_ = false;
-  std::unique_ptr<QVTBaseApp> ownApplication_;
 };

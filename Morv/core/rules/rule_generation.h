@@ -3,22 +3,19 @@
 // part of the source.
 #pragma once
 
-#include <memory>
-
 #include "Qvtappl/tools/tools_string.h"
 
 class CFormatMemFile;
 class DocApplication;
-class QVTBaseApp;
 class QVTDataDoc;
 
 namespace morvrules {
 
-// The rule's application: the one GetApplication opens for the short name (forgotten
-// first when clearFirst); when that gives none, one made here (own) and opened with the
-// short name for design. A failure is reported as "Kann die Anwendung nicht öffnen : "
-// with the short name and the error text. Null without short name or after a failure.
-DocApplication* OpenRuleApplication(QVTDataDoc& doc, std::unique_ptr<QVTBaseApp>& own, bool clearFirst);
+// The rule's application, as the document's GetApplication opens it (forgotten first when
+// clearFirst); without an installed source (a batch run), the designer's own source opens
+// it. A failure with a short name is reported as "Kann die Anwendung nicht öffnen : "
+// with the short name and the error text. Null without application.
+DocApplication* OpenRuleApplication(QVTDataDoc& doc, bool clearFirst);
 
 // "// Declarations  for <short>" and the global declarations.
 void WriteDeclarationsHead(const QVTDataDoc& doc, CFormatMemFile& source);

@@ -28,7 +28,7 @@ int CMorvUPDoc::Generate() {
     if (!app.BeginGeneration(this, source)) return 0;
     GenerationLevel level(app);
     dvclib::MacError(1, GetTitle());
-    morvrules::OpenRuleApplication(*this, ownApplication_, false);
+    morvrules::OpenRuleApplication(*this, false);
     ApplyIfDefs();
 
     bool compile = false;
