@@ -229,6 +229,11 @@ void CMorvBUDoc::CompareDocument(CMorvTblDoc& otherDocument) {
   }
 }
 
+void CMorvBUDoc::TestGenerate() {
+  AdjustDataTypes();
+  Generate();
+}
+
 // ---- rows ----
 
 CString CMorvBUDoc::MakeUniqueSymbol(const CString& proposal) {

@@ -56,6 +56,9 @@ class CMorvBUDoc : public CMorvTblDoc, public QVTBUDoc {
   void CompareDocument(CMorvTblDoc& other) override;
   // The rule generator (bu_generator.cpp). Answers 0.
   int Generate() override;
+  // "Testgenerierung" of the rule's window: the data type adjustment first, so the field
+  // shapes the run time gets are the current ones, then the generator.
+  void TestGenerate();
 
   // ---- rows ----
   // A symbol no row holds (rule_rows.h); QVTError for an empty proposal no row holds.

@@ -111,9 +111,11 @@ TEST_F(RuleSeam, RulesMadeHereRunOverTheDemoApplication) {
     group->SetEditedKeys("nr");
     group->SetTriggerCode(CBUGroup::kSlotCalculate, "0;");
     AddValue<CBUData>(doc, "nr", "bknr", "");
-    AddValue<CBUData>(doc, "summe", "bksumme", "summe = summe + 10;")
-        ->SetItemFlags(CBUData::kReversal | CBUData::kAutoReversal);
-    EXPECT_TRUE(doc.AdjustDataTypes().empty());
+    CBUData* summe = AddValue<CBUData>(doc, "summe", "bksumme", "summe = summe + 10;");
+    summe->SetItemFlags(CBUData::kReversal | CBUData::kAutoReversal);
+    doc.TestGenerate();
+    EXPECT_TRUE(ui_.errors.empty());
+    EXPECT_EQ(summe->GetValue().GetLa(), 12);  // the shape of "bksumme"
     ASSERT_TRUE(doc.SaveAs(booking));
     ASSERT_TRUE(doc.IsCompiled()) << Errs();
   }
