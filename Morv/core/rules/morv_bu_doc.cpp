@@ -2,12 +2,12 @@
 // comparison, new rows, the data type adjustment, clipboard rows and registration.
 #include "Morv/core/rules/morv_bu_doc.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "Morv/core/appdoc/generator_report.h"
 #include "Morv/core/morv_app.h"
 #include "Morv/core/rules/rule_rows.h"
-#include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtappl/print/print_load_mode.h"
 #include "Qvtcom/store/qvterror.h"
@@ -78,7 +78,7 @@ const std::array<GridColumn, 6> kOutputRuleColumns = {{
 
 std::int32_t CMorvBUDoc::KindOfTemplate(const std::string& path) {
   const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return 0;
+  if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos) return 0;
   CString extension = path.substr(dot + 1);
   platform::LowerInPlace1252(extension.data(), extension.size());
   if (extension == "bu") return kBookingRule;

@@ -6,7 +6,6 @@
 
 #include "Morv/core/morv_app.h"
 #include "Morv/core/rules/rule_rows.h"
-#include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtcom/store/qvterror.h"
 

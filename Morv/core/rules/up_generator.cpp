@@ -7,7 +7,6 @@
 #include "Morv/core/rules/morv_up_doc.h"
 #include "Morv/core/rules/rule_generation.h"
 #include "Morv/core/rules/rule_rows.h"
-#include "Qvtappl/app/base_app.h"
 #include "Qvtappl/tools/tools_folder.h"
 #include "Qvtdb/qvt_paths.h"
 
