@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "Dvclib/base/compiler_switches.h"
 #include "Morv/core/morv_app.h"
 #include "Morv/core/rules/morv_bu_doc.h"
 #include "Morv/core/rules/morv_up_doc.h"
@@ -58,6 +59,8 @@ void Exercise(Doc& doc, const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
+  // Each input starts with the compiler's count at 0, as each generation does.
+  dvclib::TotalErrors = 0;
   SilentUi ui;
   CMorvApp app(ui);
   switch (data[0] % 3) {

@@ -74,6 +74,22 @@ TEST_F(MorvBUDocTest, AGroupSwitchedOffByItsConditionSwitchesOffItsRowsUpToTheNe
   EXPECT_FALSE(doc_.GetGridReadOnly(kColumnSymbol, 1));
 }
 
+// Fault guarded: once the compiler had given up on too many unreadable conditions, its
+// error escaped the evaluation and ended the generation.
+TEST_F(MorvBUDocTest, UnreadableConditionsSwitchTheirRowsOffAndKeepTheRuleFromCompiling) {
+  AddRow<CBUGroup>(doc_, "kopf");
+  for (int i = 0; i < 120; ++i) AddData(doc_, "a", "a = 1;")->SetCondition("&&");
+  AddData(doc_, "b", "b = 1;");
+  ListSource(doc_);
+  EXPECT_NO_THROW(doc_.Generate());
+  EXPECT_TRUE(doc_.GetGridDisabled(kColumnSymbol, 120));
+  EXPECT_FALSE(doc_.GetGridDisabled(kColumnSymbol, 121));
+  EXPECT_FALSE(doc_.IsCompiled());
+  EXPECT_TRUE(doc_.GetImage().empty());
+  dvclib::TotalErrors = 0;
+  for (int i = 0; i < 120; ++i) EXPECT_NO_THROW(doc_.ApplyIfDefs());
+}
+
 // Fault guarded: the numbered candidate was not checked again, so a new group could take
 // the symbol of a row the user had named so.
 TEST_F(MorvBUDocTest, NewGroupsGetSymbolsNoRowHolds) {
