@@ -53,6 +53,17 @@ TEST_F(MorvBUDocTest, TheGridShowsRowsFromZeroWithTheirKindAndOutputNumber) {
   EXPECT_TRUE(output.GetGridReadOnly(kColumnObjectKind, 1));
   EXPECT_FALSE(output.GetGridReadOnly(kColumnFormula, 1));
   EXPECT_EQ(doc_.ColumnTable()[3].header, std::string("Verweis"));
+
+  // Deleting a row takes its search hit along.
+  CSearchDoc search(kSearchSymbols, "feld");
+  output.Search(search);
+  ASSERT_EQ(output.SearchHits(), (std::vector<int>{1}));
+  output.SetModifiedFlag(false);
+  output.DeleteGridRow(1);
+  output.DeleteGridRow(5);
+  EXPECT_EQ(Symbols(output), (std::vector<std::string>{"gr"}));
+  EXPECT_TRUE(output.SearchHits().empty());
+  EXPECT_TRUE(output.IsModified());
 }
 
 TEST_F(MorvBUDocTest, AGroupSwitchedOffByItsConditionSwitchesOffItsRowsUpToTheNextGroup) {
