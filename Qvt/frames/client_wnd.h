@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Qvt/frames/export.h"
+#include "Qvt/frames/key_seams.h"
 #include "Qvt/window_list.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtcom/base/callmeback.h"
@@ -40,7 +41,7 @@ class QPainter;
 
 // Private messages of the client windows.
 inline constexpr std::uint32_t kMsgClientNoop = 4097;       // answers 0
-inline constexpr std::uint32_t kMsgKeyCommand = 4098;       // OnKeyCommand(wparam vk, lparam command)
+// kMsgKeyCommand (4098, OnKeyCommand(wparam vk, lparam command)) is in key_seams.h.
 inline constexpr std::uint32_t kMsgFlushRefreshes = 4148;   // deferred control refreshes, now
 inline constexpr std::uint32_t kMsgShowPageOf = 4156;       // OnShowPage(wparam page, lparam app)
 inline constexpr std::uint32_t kMsgDestroy = 4158;          // destroys the window

@@ -8,7 +8,13 @@
 // Threads: the GUI thread.
 #pragma once
 
+#include <cstdint>
+
 #include "Qvt/frames/export.h"
+
+// Message a client window receives for a key that gives a command: wParam the virtual
+// key, lParam the command.
+inline constexpr std::uint32_t kMsgKeyCommand = 4098;
 
 class QVTClientWnd;
 class QVTAppWindow;

@@ -1,6 +1,7 @@
 // QVTBaseApp: the position lines of a document (a chain of position records behind the
 // head record), copying referenced values into a record, recalculation, fetching the
 // records external fields refer to, and the document totals.
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -49,6 +50,13 @@ int QVTBaseApp::ReadX(int start, int recalc) {
   std::int64_t link = main->GetRecordLink();
   int line = start;
   cutHead_ = 0;
+  // The field behind the position number takes its value on every line. Where that is
+  // depends on the line's record type (a text line has other fields), so it is looked up
+  // once per type rather than once per line.
+  DField* const number = JobField(177);
+  DField* const recalcFrom = JobField(104);
+  std::array<DField*, QVTDBDoc::kRecordTypes> numberCopies{};
+  std::array<bool, QVTDBDoc::kRecordTypes> numberCopyKnown{};
   while (link != 0) {
     if (line >= positions->BBHGetMaxLine()) {
       // The rest of the chain is not in the lines: storing them would lose it.
@@ -61,12 +69,17 @@ int QVTBaseApp::ReadX(int start, int recalc) {
     std::int64_t position = link;
     positions->ReadRecno(&position);
     link = positions->GetRecordLink();
-    if (DField* number = JobField(177); number != nullptr) {
-      if (DField* next = PositionFieldAfter(*positions, number); next != nullptr) next->Copy(*number);
+    if (number != nullptr) {
+      const auto type = static_cast<std::size_t>(positions->RecType());
+      if (!numberCopyKnown[type]) {
+        numberCopies[type] = PositionFieldAfter(*positions, number);
+        numberCopyKnown[type] = true;
+      }
+      if (numberCopies[type] != nullptr) numberCopies[type]->Copy(*number);
     }
     if (recalc != 0 && positions->RecType() != kTextLineType) {
       SetCopy(*positions, 4, 0x400);
-      if (DField* from = JobField(104); from != nullptr) Recalc(positions, from);
+      if (recalcFrom != nullptr) Recalc(positions, recalcFrom);
     }
     positions->BBHWrite(line);
   }

@@ -197,6 +197,7 @@ CPrintItem* DField::SetPrintDataExtension(CPrintItem* item) {
   auto* node = dynamic_cast<PrintDataExtension*>(FindExtension(kExPrintData));
   if (node == nullptr) node = AddExtension(new PrintDataExtension);
   node->item = item;
+  itemBound_.store(true, std::memory_order_relaxed);
   return item;
 }
 
@@ -210,6 +211,7 @@ void DField::ClearPrintDataExtension() {
   const std::lock_guard<platform::CriticalSection> lock(FieldStorageLock());
   auto* node = dynamic_cast<PrintDataExtension*>(FindExtension(kExPrintData));
   if (node != nullptr) node->item = nullptr;
+  itemBound_.store(false, std::memory_order_relaxed);
 }
 
 FieldMask* DField::SetVerweisExtension(FieldMask* mask, std::int32_t maskIndex,
@@ -272,6 +274,7 @@ void DField::ClearExtension() {
     extensions_ = node->next_;
     delete node;
   }
+  itemBound_.store(false, std::memory_order_relaxed);
 }
 
 char* DField::Copy(const char* text) {
@@ -301,7 +304,8 @@ DField& DField::operator=(const SString& text) {
 }
 
 void DField::UpdateControl() {
-  // Without a refresh installed there is nothing to do: the item is not looked up.
-  if (boundItemRefresh.load() == nullptr) return;
+  // Without a refresh installed or an item bound there is nothing to do: the item is not
+  // looked up.
+  if (!itemBound_.load(std::memory_order_relaxed) || boundItemRefresh.load() == nullptr) return;
   RefreshBoundItem(GetPrintDataExtension());
 }

@@ -17,6 +17,7 @@
 // header. Loading puts every node at the front, so the list comes back reversed.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Qvtappl/export.h"
@@ -269,5 +270,9 @@ class QVTAPPL_API DField : public DBField {
   std::int32_t vp_ = 0;
   std::int32_t hp_ = 0;
   FieldExtension* extensions_ = nullptr;  // guarded by FieldStorageLock()
+  // False while no data item is bound, so that UpdateControl, run at every change of the
+  // value, need not take the lock and search the extensions to find none. Set under the
+  // lock; read without it by the value's thread.
+  std::atomic<bool> itemBound_{false};
   CString bezeichnung_;
 };

@@ -3,7 +3,6 @@
 #include "Qvtappl/mask/qvt_mask.h"
 
 #include <algorithm>
-#include <mutex>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -12,7 +11,6 @@
 #include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/program/fatal_error.h"
-#include "Qvtappl/fields/field_lock.h"
 #include "Qvtappl/mask/mask_application.h"
 #include "Qvtappl/mask/mask_lines.h"
 #include "Qvtappl/program/mask_ui.h"
@@ -169,8 +167,6 @@ void QVTMask::CopyFieldsIn() {
   SetRecType(type);  // also the type byte
   for (std::size_t k = 0; k < kept.size(); ++k)
     std::memcpy(plan.maskOnly[k]->GetData(), kept[k].data(), kept[k].size());
-  // One hold of the field-storage lock for the whole record rather than one per field.
-  const std::lock_guard<platform::CriticalSection> lock(FieldStorageLock());
   for (const auto& [field, tableField] : plan.pairs) field->Copy(tableField->GetData());
 }
 

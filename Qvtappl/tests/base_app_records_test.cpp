@@ -1,10 +1,12 @@
 // The records of a document application, on local files and through the table server:
-// position chains stored, reread, cut and freed; a chain longer than the line buffer;
+// position chains stored, reread, cut and freed, also with the lines in the line buffer's
+// temporary file; a chain longer than the line buffer;
 // the parameter tables and rights; the document-number counter under its lock with a
 // second process holding it; the totals with their hooks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -19,6 +21,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/records/big_buf.h"
 #include "Qvtdb/tables/table_server_session.h"
 #include "Qvtdb/tests/child_test_support.h"
 #include "platform/processes/process.h"
@@ -137,6 +140,23 @@ TEST_P(BaseAppRecordsTest, PositionChainsAreStoredRereadCutAndFreed) {
   positions->BBHClear();
   EXPECT_EQ(app->ReadX(0, 1), 1);
   EXPECT_EQ(positions->BBHGetRecno(1), 0);
+}
+
+TEST_P(BaseAppRecordsTest, PositionLinesPastTheMemoryBudgetAreKeptInTheTemporaryFile) {
+  struct NoLineMemory {
+    NoLineMemory() : saved(BigBuf::SetMemoryBudget(0)) {}
+    ~NoLineMemory() { BigBuf::SetMemoryBudget(saved); }
+    std::size_t saved;
+  } noLineMemory;
+  apptest::WriteDocument(*app, "B1", 5);
+  ASSERT_EQ(apptest::LoadDocument(*app, "B1"), 5);
+  EXPECT_EQ(apptest::LineNames(*app), (std::vector<std::string>{"P1", "P2", "P3", "P4", "P5"}));
+  positions->BBHRead(4);
+  EXPECT_STREQ(positions->FieldLink("bpzeile")->GetData(), "4");
+  app->WriteX(3);
+  main->Write();
+  ASSERT_EQ(apptest::LoadDocument(*app, "B1"), 3);
+  EXPECT_EQ(apptest::LineNames(*app), (std::vector<std::string>{"P1", "P2", "P3"}));
 }
 
 TEST_P(BaseAppRecordsTest, AChainLongerThanTheLineBufferIsNotStoredCut) {

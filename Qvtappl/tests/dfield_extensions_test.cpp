@@ -156,6 +156,9 @@ TEST(DFieldExtensions, EveryValueChangeRefreshesTheBoundItemUntilUnbound) {
   field.ClearPrintDataExtension();
   field = "16";
   EXPECT_EQ(counter.count(item), 8);
+  field.SetPrintDataExtension(item);  // bound again
+  field = "17";
+  EXPECT_EQ(counter.count(item), 9);
 }
 
 TEST(DFieldExtensions, CalculateRunsTheEntryOnlyWithEntryMaskAndProgram) {

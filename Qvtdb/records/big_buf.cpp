@@ -1,11 +1,17 @@
-// BigBuf over a temporary record file. The file is created by MakeTemp exclusively, so
-// no other process can take or redirect the name, then opened without sharing in
-// write-back cache mode; the header transaction opened by Construct is held until Close,
-// so the header is written only once and slot writes stay in the cache as long as it
-// has room. Lines are numbered from 1; lines_[n - 1] is line n's record position.
+// BigBuf over memory chunks and a temporary record file. Lines live in memory as long
+// as the process-wide budget allows, since a line in memory costs a copy where a record
+// costs a trip through the record layer's cache, locks and page marks. The file is
+// created by MakeTemp exclusively, so no other process can take or redirect the name,
+// then opened without sharing in write-back cache mode; the header transaction opened by
+// Construct is held until Close, so the header is written only once and record writes
+// stay in the cache as long as it has room. It is created with the buffer even though
+// most buffers never use it, so a folder it cannot be made in is reported at once and
+// not at some later line. Lines are numbered from 1; lines_[n - 1] is line n's slot.
 #include "Qvtdb/records/big_buf.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -19,8 +25,25 @@ namespace {
 constexpr int kBigBufShareExclusive = 16;
 constexpr const char* kBigBufExtension = ".$BB";
 constexpr const char* kBigBufUnwrittenLine = "Fehler : Lesen falscher Cache - Record";
+// A chunk of memory slots holds a power of two of lines, at most this many bytes unless
+// one line is longer.
+constexpr std::size_t kBigBufChunkBytes = 64 * 1024;
+
+std::atomic<std::size_t> bigBufMemoryBudget{32 * 1024 * 1024};
+std::atomic<std::size_t> bigBufMemoryTaken{0};
+
+// Takes bytes from the budget; false when they do not fit into what is left.
+bool TakeBigBufMemory(std::size_t bytes) {
+  std::size_t taken = bigBufMemoryTaken.load();
+  do {
+    if (taken + bytes > bigBufMemoryBudget.load() || taken + bytes < taken) return false;
+  } while (!bigBufMemoryTaken.compare_exchange_weak(taken, taken + bytes));
+  return true;
+}
 
 }  // namespace
+
+std::size_t BigBuf::SetMemoryBudget(std::size_t bytes) { return bigBufMemoryBudget.exchange(bytes); }
 
 BigBuf::BigBuf() = default;
 
@@ -43,6 +66,10 @@ void BigBuf::Construct(void* buffer, int lineLength, int maximum, int cacheBuffe
   cache_buffers_ = cacheBuffers;
   lines_.assign(static_cast<std::size_t>(maximum_) + 2, 0);
   count_ = 0;
+  const auto lineBytes = static_cast<std::size_t>(lineLength);
+  chunk_shift_ = 0;
+  while ((std::size_t{2} << chunk_shift_) * lineBytes <= kBigBufChunkBytes) ++chunk_shift_;
+  chunk_bytes_ = (std::size_t{1} << chunk_shift_) * lineBytes;
   name_ = MakeTemp(kBigBufExtension);
   try {
     std::unique_ptr<LFile> creator(new LFile);
@@ -70,6 +97,7 @@ BigBuf* BigBuf::Clone() const {
 void BigBuf::Close() {
   lines_.clear();
   count_ = 0;
+  ReleaseMemory();
   maximum_ = 0;  // every line number is out of range from now on
   LFile* file = file_;
   file_ = nullptr;
@@ -94,22 +122,83 @@ void BigBuf::RaiseLineError(int line) const {
   throw QVTError(sformat("BIGBUF - Zeile %d ausserhalb 1..%d", line, maximum_).GetData());
 }
 
+void BigBuf::ReleaseMemory() {
+  bigBufMemoryTaken.fetch_sub(chunks_.size() * chunk_bytes_);
+  chunks_.clear();
+  free_memory_.clear();
+  memory_used_ = 0;
+  file_lines_ = 0;
+}
+
+bool BigBuf::GrowMemory() {
+  if (!TakeBigBufMemory(chunk_bytes_)) return false;
+  try {
+    // Not zeroed: a slot is read only after a line was written into it.
+    chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunk_bytes_));
+  } catch (...) {
+    bigBufMemoryTaken.fetch_sub(chunk_bytes_);
+    throw;
+  }
+  return true;
+}
+
+char* BigBuf::MemoryLine(std::int64_t slot) {
+  const auto index = static_cast<std::size_t>(-slot - 1);
+  const std::size_t inChunk = index & ((std::size_t{1} << chunk_shift_) - 1);
+  return chunks_[index >> chunk_shift_].get() + inChunk * static_cast<std::size_t>(line_length_);
+}
+
+std::int64_t BigBuf::NewSlot() {
+  if (!free_memory_.empty()) {
+    const std::int64_t slot = free_memory_.back();
+    free_memory_.pop_back();
+    return slot;
+  }
+  if (memory_used_ < static_cast<std::int64_t>(chunks_.size() << chunk_shift_) || GrowMemory())
+    return -++memory_used_;
+  std::int64_t position = 0;
+  file_->GetFree(&position);
+  ++file_lines_;
+  return position;
+}
+
+void BigBuf::FreeSlot(std::int64_t slot) {
+  if (slot < 0) {
+    free_memory_.push_back(slot);
+  } else if (slot > 0) {
+    file_->SetFree(slot);
+    --file_lines_;
+  }
+}
+
 void BigBuf::Clear() {
   if (file_ != nullptr) file_->ResetFile();
   std::fill(lines_.begin(), lines_.end(), 0);
   count_ = 0;
+  // Memory goes back to the budget as soon as no line is in it, so a buffer that once
+  // held a huge document does not leave the others the file only.
+  ReleaseMemory();
 }
 
 void BigBuf::Read(int line) {
   if (line < 1 || line > maximum_ || Slot(line) == 0) throw QVTError(kBigBufUnwrittenLine);
-  file_->Read(Slot(line), buffer_, &owner_);
+  const std::int64_t slot = Slot(line);
+  if (slot < 0) {
+    std::memcpy(buffer_, MemoryLine(slot), static_cast<std::size_t>(line_length_));
+  } else {
+    file_->Read(slot, buffer_, &owner_);
+  }
 }
 
 void BigBuf::Write(int line) {
   if (line < 1 || line > maximum_) RaiseLineError(line);
   std::int64_t& slot = Slot(line);
-  if (slot == 0) file_->GetFree(&slot);
-  file_->Write(slot, buffer_);
+  if (slot == 0) slot = NewSlot();
+  if (slot < 0) {
+    std::memcpy(MemoryLine(slot), buffer_, static_cast<std::size_t>(line_length_));
+  } else {
+    file_->Write(slot, buffer_);
+  }
 }
 
 void BigBuf::Insert(int line) {
@@ -125,7 +214,7 @@ void BigBuf::Delete(int line) {
   // A line that does not exist is left alone: lowering the count for it would drop the
   // last line without freeing its record.
   if (line < 1 || line > count_) return;
-  if (Slot(line) != 0) file_->SetFree(Slot(line));
+  FreeSlot(Slot(line));
   // Entries line .. count move down by one, the one behind the last line included.
   std::move(lines_.begin() + line, lines_.begin() + count_ + 1, lines_.begin() + (line - 1));
   lines_[static_cast<std::size_t>(count_)] = 0;

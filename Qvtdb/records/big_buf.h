@@ -1,13 +1,17 @@
-// BigBuf, the line buffer: a numbered list of fixed-length lines kept outside memory.
-// Every line is a record of a temporary record file (".$BB" in the temporary folder,
-// created exclusively and opened without sharing), and a table in memory maps line
-// numbers (from 1) to record positions, so lines are inserted and deleted in the middle
-// without moving record data. The caller owns one record buffer of the line length: Read
-// fills it with a line, Write stores it as a line.
-// Thread safety: a line buffer belongs to one thread.
+// BigBuf, the line buffer: a numbered list of fixed-length lines of any number. Lines
+// are kept in memory while all line buffers of the process together hold less than the
+// memory budget; the lines stored past it are records of a temporary record file (".$BB"
+// in the temporary folder, created exclusively and opened without sharing), so a huge
+// buffer needs no more memory than a small one. A table maps line numbers (from 1) to
+// slots, so lines are inserted and deleted in the middle without moving line data. The
+// caller owns one record buffer of the line length: Read fills it with a line, Write
+// stores it as a line.
+// Thread safety: a line buffer belongs to one thread; the budget is shared safely.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Qvtcom/base/sstring.h"
@@ -39,7 +43,7 @@ class QVTDB_API BigBuf {
   // file raises; the file is deleted all the same. Safe to call again.
   void Close();
 
-  // Gives up every line; the file's slots are used again from the first one.
+  // Gives up every line and its memory; the file's slots are used again from the first one.
   virtual void Clear();
   // Fills the record buffer with line n. A line that was never written, or n outside
   // 1..maximum, raises QVTError "Fehler : Lesen falscher Cache - Record".
@@ -50,7 +54,7 @@ class QVTDB_API BigBuf {
   // Insert(count + 1) appends. A full buffer (count = maximum) or n outside 1..count + 1
   // raises QVTError "BIGBUF - Zeile ...".
   virtual void Insert(int line);
-  // Removes line n (1..count) and frees its record; the lines behind it move down. A line
+  // Removes line n (1..count) and frees its slot; the lines behind it move down. A line
   // number outside 1..count changes nothing.
   virtual void Delete(int line);
   virtual int GetCount();
@@ -62,15 +66,39 @@ class QVTDB_API BigBuf {
   // The temporary file's name (empty before Construct).
   const SString& FileName() const { return name_; }
 
+  // The bytes of lines all line buffers of the process may keep in memory together
+  // (32 MiB unless set); answers the budget it replaces. A buffer gives its memory back
+  // when it is cleared or closed.
+  static std::size_t SetMemoryBudget(std::size_t bytes);
+  // Lines of this buffer kept in the temporary file.
+  int FileLines() const { return file_lines_; }
+
  private:
   [[noreturn]] void RaiseLineError(int line) const;
   std::int64_t& Slot(int line) { return lines_[static_cast<std::size_t>(line - 1)]; }
+  // A slot for a new line: a freed memory slot, a new one while the budget allows, else
+  // a record of the file.
+  std::int64_t NewSlot();
+  void FreeSlot(std::int64_t slot);
+  bool GrowMemory();
+  char* MemoryLine(std::int64_t slot);
+  void ReleaseMemory();
 
   int count_ = 0;
   SString name_;
   LFile* file_ = nullptr;  // through UseFile, released with LClose
-  // Record position of line n at n - 1, 0 = no record yet; maximum + 2 entries.
+  // Slot of line n at n - 1; maximum + 2 entries. 0 = no slot yet, above 0 the record
+  // position in the file, below 0 memory slot -slot - 1.
   std::vector<std::int64_t> lines_;
+  // Memory slots in chunks of 2^chunk_shift_ lines, so a growing buffer never moves its
+  // lines and a slot's place takes no division; memory_used_ slots have been handed out,
+  // free_memory_ are given back.
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::size_t chunk_bytes_ = 0;
+  int chunk_shift_ = 0;
+  std::int64_t memory_used_ = 0;
+  std::vector<std::int64_t> free_memory_;
+  int file_lines_ = 0;
   void* buffer_ = nullptr;  // the caller's
   int line_length_ = 0;
   int maximum_ = 0;

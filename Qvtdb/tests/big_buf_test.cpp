@@ -1,10 +1,12 @@
 // Tests of the line buffer: lines read back as written through insertions and deletions
-// in the middle (against a plain vector as model, with fewer cache buffers than lines),
-// the errors for unwritten and out-of-range lines, and the life of the temporary file.
+// in the middle (against a plain vector as model, in memory, in the temporary file with
+// fewer cache buffers than lines, and in both), the memory budget, the errors for
+// unwritten and out-of-range lines, and the life of the temporary file.
 #include "Qvtdb/records/big_buf.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -79,13 +81,28 @@ TEST_F(BigBufTest, InsertAndDeleteRenumberLines) {
   EXPECT_EQ(Get(buf, 1), "again");
 }
 
-TEST_F(BigBufTest, FollowsAModelThroughRandomEdits) {
-  // Many more lines than cache buffers, so slots go to the file and come back, and
-  // freed records are used again by later lines.
+// Random insertions, deletions and changes against a plain vector as model, in a buffer
+// of maximum lines of lineLength bytes; answers the most lines the buffer kept in the
+// temporary file at one time.
+int FollowModelThroughRandomEdits(int lineLength, int cacheBuffers) {
   constexpr int kMaximum = 200;
-  BigBuf buf(record_, kLineLength, kMaximum, 4);
+  std::vector<char> record(static_cast<std::size_t>(lineLength) + 1);
+  BigBuf buf(record.data(), lineLength, kMaximum, cacheBuffers);
+  const auto put = [&](int line, const std::string& text) {
+    std::fill(record.begin(), record.end(), '\0');
+    std::memcpy(record.data(), text.data(), text.size());
+    record[static_cast<std::size_t>(lineLength) - 1] = 'z';  // the whole line is kept
+    buf.Write(line);
+  };
+  const auto get = [&](int line) {
+    std::fill(record.begin(), record.end(), '#');
+    buf.Read(line);
+    EXPECT_EQ(record[static_cast<std::size_t>(lineLength) - 1], 'z');
+    return std::string(record.data(), std::strlen(record.data()));
+  };
   std::vector<std::string> model;
   std::mt19937 random(7);
+  int fileLines = 0;
   for (int step = 0; step < 2000; ++step) {
     const int count = static_cast<int>(model.size());
     const unsigned choice = random() % 10;
@@ -93,7 +110,7 @@ TEST_F(BigBufTest, FollowsAModelThroughRandomEdits) {
       const int line = static_cast<int>(random() % static_cast<unsigned>(count + 1)) + 1;
       buf.Insert(line);
       const std::string text = "line " + std::to_string(step);
-      Put(buf, line, text);
+      put(line, text);
       model.insert(model.begin() + (line - 1), text);
     } else if (choice < 8 && count > 0) {
       const int line = static_cast<int>(random() % static_cast<unsigned>(count)) + 1;
@@ -102,13 +119,76 @@ TEST_F(BigBufTest, FollowsAModelThroughRandomEdits) {
     } else if (count > 0) {
       const int line = static_cast<int>(random() % static_cast<unsigned>(count)) + 1;
       const std::string text = "changed " + std::to_string(step);
-      Put(buf, line, text);
+      put(line, text);
       model[static_cast<std::size_t>(line - 1)] = text;
     }
+    fileLines = std::max(fileLines, buf.FileLines());
   }
-  ASSERT_EQ(buf.GetCount(), static_cast<int>(model.size()));
+  EXPECT_EQ(buf.GetCount(), static_cast<int>(model.size()));
   for (int line = 1; line <= buf.GetCount(); ++line)
-    ASSERT_EQ(Get(buf, line), model[static_cast<std::size_t>(line - 1)]) << "line " << line;
+    EXPECT_EQ(get(line), model[static_cast<std::size_t>(line - 1)]) << "line " << line;
+  buf.Clear();
+  EXPECT_EQ(buf.FileLines(), 0);
+  buf.Insert(1);
+  put(1, "after clear");
+  EXPECT_EQ(get(1), "after clear");
+  return fileLines;
+}
+
+// Restores the memory budget of all line buffers at the end of a test.
+class MemoryBudget {
+ public:
+  explicit MemoryBudget(std::size_t bytes) : saved_(BigBuf::SetMemoryBudget(bytes)) {}
+  ~MemoryBudget() { BigBuf::SetMemoryBudget(saved_); }
+  MemoryBudget(const MemoryBudget&) = delete;
+  MemoryBudget& operator=(const MemoryBudget&) = delete;
+
+ private:
+  std::size_t saved_;
+};
+
+TEST_F(BigBufTest, FollowsAModelThroughRandomEdits) {
+  // All lines in memory; all in the file (with fewer cache buffers than lines, so records
+  // leave the cache and come back, and freed records are used again); and lines of 16,000
+  // bytes with memory for 8 of them, so lines of both kinds are inserted, moved, freed
+  // and used again side by side.
+  {
+    SCOPED_TRACE("memory");
+    EXPECT_EQ(FollowModelThroughRandomEdits(kLineLength, 4), 0);
+  }
+  {
+    SCOPED_TRACE("file");
+    const MemoryBudget budget(0);
+    EXPECT_GT(FollowModelThroughRandomEdits(kLineLength, 4), 50);
+  }
+  {
+    SCOPED_TRACE("memory and file");
+    const MemoryBudget budget(2 * 4 * 16000);
+    EXPECT_GT(FollowModelThroughRandomEdits(16000, 4), 20);
+  }
+}
+
+TEST_F(BigBufTest, MemoryGoesBackToTheBudgetWhenABufferIsClearedOrCloses) {
+  const MemoryBudget budget(64 * 1024);  // one chunk of lines
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    BigBuf buf(record_, kLineLength, 5, 1);
+    for (int line = 1; line <= 4; ++line) {
+      buf.Insert(line);
+      Put(buf, line, "x");
+    }
+    EXPECT_EQ(buf.FileLines(), 0);
+    BigBuf second(record_, kLineLength, 5, 1);  // the budget is taken: to the file
+    second.Insert(1);
+    Put(second, 1, "y");
+    EXPECT_EQ(second.FileLines(), 1);
+    buf.Clear();
+    second.Insert(2);
+    Put(second, 2, "z");
+    EXPECT_EQ(second.FileLines(), 1);  // in the memory the first buffer gave back
+    EXPECT_EQ(Get(second, 1), "y");
+    EXPECT_EQ(Get(second, 2), "z");
+  }
 }
 
 TEST_F(BigBufTest, RefusesLinesOutsideTheBuffer) {

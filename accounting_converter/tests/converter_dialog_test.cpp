@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Qvtdb/qvt_paths.h"
 #include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
 #include "testsupport/child_process.h"
@@ -24,6 +25,14 @@ namespace fs = std::filesystem;
 class ConverterDialogRun : public ::testing::Test {
  protected:
   void SetUp() override { qvtwin::testing::EnsureGuiApplication(); }
+  // A run sets the process's installation paths to the test's folder, which is gone after
+  // the test: later tests in this program must find the paths they started with.
+  void TearDown() override {
+    qvtdb::SetInstallPath(qvtdb::InstallPath::kMain, main_);
+    qvtdb::SetInstallPath(qvtdb::InstallPath::kData, data_);
+    qvtdb::SetInstallPath(qvtdb::InstallPath::kForm, form_);
+    qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, temp_);
+  }
 
   RunSetup Setup(const std::string& config, const std::string& bookings) {
     std::ofstream(dir_.File("FIBCONF"), std::ios::binary) << config;
@@ -39,6 +48,7 @@ class ConverterDialogRun : public ::testing::Test {
   }
 
   testsupport::TempDir dir_;
+  const SString main_ = QVTMainPath(), data_ = QVTDataPath(), form_ = QVTFormPath(), temp_ = QVTTempPath();
 };
 
 std::string Booking(const std::string& amount) {

@@ -1,0 +1,94 @@
+// DURVOView: the text console of a running script, and the call-back through which the
+// script run time reaches it: output (4100), a key from the input queue (4101), an error
+// box (4126), the busy count (4127, 4128), the window (4144) and the end of the program
+// (4155). Codes it does not know go to the next call-back.
+//
+// Threads: the run time calls from its own thread; such a call is handed to the GUI
+// thread as message 1041 to the console's window (a blocking send), so the screen, the
+// input queue and the widget are only touched on the GUI thread. The window passes 1041
+// to HandleMessage.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <cstdint>
+#include <deque>
+
+#include "Qvt/console/console_screen.h"
+#include "Qvt/console/export.h"
+#include "Qvtcom/base/callmeback.h"
+#include "platform/window/message_target.h"
+
+class QPainter;
+class QWidget;
+
+// Call-back codes of the console.
+inline constexpr int kConsoleOutput = 4100;
+inline constexpr int kConsoleReadKey = 4101;
+inline constexpr int kConsoleErrorBox = 4126;
+inline constexpr int kConsoleBeginBusy = 4127;
+inline constexpr int kConsoleEndBusy = 4128;
+inline constexpr int kConsoleWindow = 4144;
+inline constexpr int kConsoleProgramEnded = 4155;
+// The message that carries a call from the script's thread to the console's window.
+inline constexpr std::uint32_t kMsgConsoleCall = 1041;
+
+class QVT_CONSOLE_API DURVOView : public CallMeBack, public ConsoleSink {
+ public:
+  // Characters the input queue holds at most; more typed ahead are dropped.
+  static constexpr std::size_t kInputQueueLimit = 4096;
+
+  DURVOView();
+  ~DURVOView() override;
+
+  // The console draws in `view` and takes calls through the window `window`.
+  void SetWindow(QWidget* view, qvtwin::WindowId window);
+  // Measures the console font and sets the number of columns and rows that fit.
+  void CalcTextMetrics();
+  // Draws the rows that meet the clip rectangle (view coordinates).
+  void Paint(QPainter& painter, const QRect& clip);
+
+  intptr_t Call(int code, void* first, void* second) override;
+  // The window's handler of message 1041.
+  std::intptr_t HandleMessage(std::uintptr_t code, std::intptr_t argument);
+
+  // Typed characters (code page 1252), each `repeat` times, while the queue has room.
+  void AddInput(int character, int repeat = 1);
+
+  void WriteText(std::string_view text) { screen_.WriteText(text); }
+  ConsoleScreen& Screen() { return screen_; }
+  const QFont& Font() const { return font_; }
+  int LineHeight() const { return line_height_; }
+  int CharWidth() const { return char_width_; }
+
+  bool IsRunning() const { return running_; }
+  int BusyCount() const { return busy_count_; }
+  std::size_t InputQueued() const { return input_.size(); }
+  void SetNextCallBack(CallMeBack* next) { next_ = next; }
+
+  // ConsoleSink
+  void InvalidateCells(int column, int row, int count) override;
+  void InvalidateAll() override;
+  void RepaintNow() override;
+  void TakeFocus() override;
+
+ protected:
+  void SetRunning(bool running) { running_ = running; }
+  void SetCloseWhenDone(bool close) { close_when_done_ = close; }
+
+ private:
+  // The call on the GUI thread.
+  intptr_t CallHere(int code, void* first);
+
+  QWidget* view_ = nullptr;
+  qvtwin::WindowId window_ = 0;
+  ConsoleScreen screen_;
+  std::deque<unsigned char> input_;
+  QFont font_;
+  int line_height_ = 16;
+  int char_width_ = 8;
+  bool running_ = false;
+  int busy_count_ = 0;
+  bool close_when_done_ = false;
+  CallMeBack* next_ = nullptr;
+};

@@ -1,0 +1,91 @@
+// What the key mode of a mask window and the key field editor need of the window and of
+// the application behind it (the record maintenance): its keys and their fields, its
+// pages, its focus control and its worker. Fields are named as in the mask's key
+// description: one line per key, the field names before the first "," joined by "+".
+//
+// Threads: GUI thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Qvt/keys/export.h"
+
+class CallMeBack;
+class FKeyList;
+
+// Codes the key mode sends a field control (its CallMeBack).
+inline constexpr int kCtlCommand = 2203;     // the command the window is about to run
+inline constexpr int kCtlTakeFocus = 2204;
+inline constexpr int kCtlHighlight = 2218;   // redraw as highlighted or not
+inline constexpr int kCtlSaveValue = 2227;   // the value goes into the record
+inline constexpr int kCtlTakeValue = 2228;   // the typed text becomes the value
+inline constexpr int kCtlAccepts = 2229;     // 0: the value is refused
+
+// Field flags of the record layout that the key editor follows.
+inline constexpr int kFieldFlagEndsKey = 2;
+inline constexpr int kFieldFlagKeyGoesOn = 16;  // the key continues with the field that follows
+inline constexpr int kFieldFlagNoKey = 64;
+
+// Key commands the key mode acts on.
+inline constexpr int kCmdPreviousKey = 121;  // F10
+inline constexpr int kCmdNextKey = 115;      // F4
+inline constexpr int kCmdTakeKey = 113;      // F2
+inline constexpr int kCmdPreviousPage = 107;
+inline constexpr int kCmdNextPage = 108;
+inline constexpr int kCmdEscape = 117;
+// The worker request that runs a key command in the application.
+inline constexpr int kRequestKeyCommand = 16;
+
+class QVT_KEYS_API MaskKeyHost {
+ public:
+  virtual ~MaskKeyHost();
+
+  // The field control that has the focus; null when none.
+  virtual CallMeBack* FocusControl() = 0;
+  virtual void ClearFocusControl() = 0;
+  // The main window gives the mask window the focus.
+  virtual void FocusWindow() = 0;
+  virtual void FocusField(const std::string& field) = 0;
+
+  virtual int KeyCount() = 0;
+  // The key's line of the mask's key description (keys 1 to KeyCount()).
+  virtual std::string KeyDescription(int key) = 0;
+  virtual void SetFieldHighlight(const std::string& field, bool on) = 0;
+  // The application's control switch: all controls (empty field) or those of one field.
+  virtual void EnableControls(const std::string& field) = 0;
+  virtual int FieldFlags(const std::string& field) = 0;
+  // The field that follows in the record layout; empty when none.
+  virtual std::string NextFieldInLayout(const std::string& field) = 0;
+  // Whether the field holds a value.
+  virtual bool FieldIsSet(const std::string& field) = 0;
+  // The mask's position count.
+  virtual int PositionCount() = 0;
+
+  virtual int ShownPage() = 0;
+  // The next (kCmdNextPage) or previous (kCmdPreviousPage) visible page from page; 0 none.
+  virtual int FindPage(int page, int direction) = 0;
+  virtual void ShowPage(int page) = 0;
+  virtual std::string FirstEditableField(int page) = 0;
+
+  // The application's kind (1, 2, 3) and what its function keys depend on.
+  virtual int Kind() = 0;
+  virtual bool MayWriteTable() = 0;
+  virtual bool IsExtendedFile() = 0;
+  virtual bool HasPositionsOpen() = 0;
+  // The application's keys for paging from the page.
+  virtual void BuildPageKeys(int page, FKeyList& list) = 0;
+  // The function keys of the key editor for the page.
+  virtual void BuildKeyEditorKeys(int page, FKeyList& list) = 0;
+
+  // Queues request 16 (kind 4197) with the key and the command to the worker.
+  virtual void PostKeyRequest(int virtualKey, int command) = 0;
+  // The GUI thread's idle processing runs soon (menus and buttons follow the new state).
+  virtual void KickIdle() = 0;
+};
+
+// The field names of a key description line.
+QVT_KEYS_API std::vector<std::string> KeyFieldNames(const std::string& description);
+// False for a key whose text after the first "," holds the letter n (in any case): its
+// fields are not highlighted.
+QVT_KEYS_API bool KeyIsHighlighted(const std::string& description);

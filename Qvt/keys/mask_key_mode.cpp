@@ -1,0 +1,179 @@
+// The key mode and page keys of a mask window.
+#include "Qvt/keys/mask_key_mode.h"
+
+#include <algorithm>
+
+#include "Qvt/keys/client_keys.h"
+#include "Qvtcom/base/callmeback.h"
+#include "platform/window/gui_thread.h"
+
+MaskKeyMode::MaskKeyMode(MaskKeyHost& host, ClientKeys* keys) : host_(host), keys_(keys) {}
+
+MaskKeyMode::~MaskKeyMode() = default;
+
+void MaskKeyMode::TellFocusControl(int code, int argument) { AskFocusControl(code, argument); }
+
+int MaskKeyMode::AskFocusControl(int code, int argument) {
+  CallMeBack* control = host_.FocusControl();
+  if (control == nullptr) return 0;
+  return static_cast<int>(control->Call(code, reinterpret_cast<void*>(static_cast<intptr_t>(argument)), nullptr));
+}
+
+std::string MaskKeyMode::FirstKeyField(int key) {
+  if (key < 1 || key > host_.KeyCount()) return {};
+  std::vector<std::string> fields = KeyFieldNames(host_.KeyDescription(key));
+  return fields.empty() ? std::string() : fields.front();
+}
+
+void MaskKeyMode::HighlightKeys() {
+  for (const std::string& field : highlighted_) host_.SetFieldHighlight(field, false);
+  highlighted_.clear();
+  for (int key = 1; key <= host_.KeyCount(); ++key) {
+    std::string description = host_.KeyDescription(key);
+    if (!KeyIsHighlighted(description)) continue;
+    for (const std::string& field : KeyFieldNames(description)) {
+      host_.SetFieldHighlight(field, true);
+      highlighted_.push_back(field);
+      host_.EnableControls(field);
+    }
+  }
+}
+
+void MaskKeyMode::MoveToKey(int key) {
+  SetCurrent(key, FirstKeyField(key));
+  HighlightKeys();
+  if (!key_field_.empty()) host_.FocusField(key_field_);
+}
+
+void MaskKeyMode::StartKeyMode(int key) {
+  key_mode_ = true;
+  SetCurrent(key, std::string());
+  host_.EnableControls(std::string());
+  if (key < 1) {
+    host_.FocusWindow();
+  } else {
+    MoveToKey(key);
+  }
+  host_.KickIdle();
+}
+
+bool MaskKeyMode::OnKeyModeCommand(int command) {
+  if (host_.ShownPage() != 1 || current_key_ < 1) return false;
+  TellFocusControl(kCtlCommand, command);
+  switch (command) {
+    case kCmdPreviousKey:
+      if (current_key_ <= 1) {
+        qvtwin::Beep();
+      } else {
+        MoveToKey(current_key_ - 1);
+      }
+      return true;
+    case kCmdNextKey:
+      if (current_key_ >= host_.KeyCount()) {
+        qvtwin::Beep();
+      } else {
+        MoveToKey(current_key_ + 1);
+      }
+      return true;
+    case kCmdTakeKey: {
+      HighlightKeys();
+      TellFocusControl(kCtlTakeValue);
+      TellFocusControl(kCtlSaveValue);
+      const std::string first_field = FirstKeyField(1);
+      const bool first_key_filled = !first_field.empty() && host_.FieldIsSet(first_field);
+      if (AskFocusControl(kCtlAccepts) == 0 && !first_key_filled) {
+        qvtwin::Beep();
+        return true;
+      }
+      if (!highlighted_.empty()) {
+        auto at = std::find(highlighted_.begin(), highlighted_.end(), key_field_);
+        auto next = at == highlighted_.end() || at + 1 == highlighted_.end() ? highlighted_.begin() : at + 1;
+        key_field_ = *next;
+        host_.FocusField(key_field_);
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+int MaskKeyMode::OnKeyCommand(int virtualKey, int command) {
+  if (virtualKey == 0) {
+    TellFocusControl(kCtlTakeFocus);
+    return 1;
+  }
+  if (key_mode_ && OnKeyModeCommand(command)) return 1;
+  switch (command) {
+    case 0:
+      break;
+    case kCmdPreviousPage:
+      PreviousPage();
+      break;
+    case kCmdNextPage:
+      NextPage();
+      break;
+    case kCmdEscape:
+      host_.PostKeyRequest(virtualKey, command);
+      break;
+    default:
+      TellFocusControl(kCtlCommand, command);
+      host_.PostKeyRequest(virtualKey, command);
+      break;
+  }
+  return 1;
+}
+
+void MaskKeyMode::ChangePage(int direction) {
+  int page = host_.FindPage(host_.ShownPage(), direction);
+  if (page == 0) {
+    qvtwin::Beep();
+    return;
+  }
+  host_.ClearFocusControl();
+  BuildFunctionKeys(page);
+  host_.ShowPage(page);
+  if (key_mode_) {
+    if (page == 1 && !key_field_.empty()) host_.FocusField(key_field_);
+  } else {
+    std::string field = host_.FirstEditableField(page);
+    if (!field.empty()) host_.FocusField(field);
+  }
+}
+
+void MaskKeyMode::NextPage() { ChangePage(kCmdNextPage); }
+void MaskKeyMode::PreviousPage() { ChangePage(kCmdPreviousPage); }
+
+void MaskKeyMode::GotoPageOf(int page, const std::string& field) {
+  key_mode_ = false;
+  int found = host_.FindPage(page - 1, kCmdNextPage);
+  if (found == 0) found = host_.FindPage(page, kCmdPreviousPage);
+  if (found != 0) {
+    BuildFunctionKeys(found);
+    host_.ShowPage(found);
+    std::string target = !field.empty() ? field : host_.FirstEditableField(found);
+    if (!target.empty()) host_.FocusField(target);
+  }
+  host_.KickIdle();
+}
+
+void MaskKeyMode::BuildFunctionKeys(int page) {
+  list_.Clear();
+  if (key_mode_) {
+    host_.BuildKeyEditorKeys(page, list_);
+  } else {
+    const int kind = host_.Kind();
+    if (kind == 1 || kind == 3) {
+      host_.BuildPageKeys(page, list_);
+      if (host_.MayWriteTable()) list_.Add(GetFKeyDef(136));   // "SPEIC"
+      if (host_.IsExtendedFile() && !host_.HasPositionsOpen()) list_.Add(GetFKeyDef(144));  // " POS."
+      list_.Add(GetFKeyDef(172)).Add(GetFKeyDef(162));         // "RECHN", "DRUCK"
+    } else if (kind == 2) {
+      list_.Add(GetFKeyDef(163));                               // "   OK"
+      host_.BuildPageKeys(page, list_);
+      list_.Add(GetFKeyDef(144)).Add(GetFKeyDef(158)).Add(GetFKeyDef(162)).Add(GetFKeyDef(167));
+    }
+    if (kind == 3) list_.Add(GetFKeyDef(179));                  // "DRUCK" on Shift+F9
+  }
+  if (keys_ != nullptr) keys_->SetFKeys(list_);
+}

@@ -1,0 +1,71 @@
+// MaskKeyMode: how a mask window turns key commands into actions: the key mode (the user
+// picks the record's key field by field: F10 and F4 step through the keys, F2 takes a
+// field's value), the page keys, and the function keys per application kind and mode.
+// The mask window owns one, with its ClientKeys, and passes message 4098 to OnKeyCommand.
+//
+// Threads: GUI thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Qvt/keys/export.h"
+#include "Qvt/keys/fkey_list.h"
+#include "Qvt/keys/mask_key_host.h"
+
+class ClientKeys;
+
+class QVT_KEYS_API MaskKeyMode {
+ public:
+  // keys: the window's keys (may be null: no function keys are shown).
+  MaskKeyMode(MaskKeyHost& host, ClientKeys* keys);
+  virtual ~MaskKeyMode();
+
+  bool InKeyMode() const { return key_mode_; }
+  int CurrentKey() const { return current_key_; }
+  const std::string& CurrentKeyField() const { return key_field_; }
+  const std::vector<std::string>& Highlighted() const { return highlighted_; }
+  FKeyList& FunctionKeys() { return list_; }
+
+  // Enters key mode on the key (below 1: the window only takes the focus).
+  virtual void StartKeyMode(int key);
+  void LeaveKeyMode() { key_mode_ = false; }
+  // Message 4098; answers 1.
+  virtual int OnKeyCommand(int virtualKey, int command);
+  // The key-mode part of OnKeyCommand; true when the command was taken.
+  bool OnKeyModeCommand(int command);
+
+  void NextPage();
+  void PreviousPage();
+  // Leaves key mode and shows the first visible page from `page` on (else the last one
+  // before it), focusing the field or the page's first editable field.
+  void GotoPageOf(int page, const std::string& field);
+  // Fills the list for the page (by mode and application kind) and shows it.
+  void BuildFunctionKeys(int page);
+
+ protected:
+  MaskKeyHost& Host() { return host_; }
+  // The first field of the key; empty when the key has none.
+  std::string FirstKeyField(int key);
+  // Highlights every key's fields afresh (the previous highlights go).
+  void HighlightKeys();
+  // Makes the key current, highlights the keys and focuses the key's first field.
+  void MoveToKey(int key);
+  void TellFocusControl(int code, int argument = 0);
+  int AskFocusControl(int code, int argument = 0);
+  void SetCurrent(int key, std::string field) {
+    current_key_ = key;
+    key_field_ = std::move(field);
+  }
+
+ private:
+  void ChangePage(int direction);
+
+  MaskKeyHost& host_;
+  ClientKeys* keys_;
+  FKeyList list_;
+  bool key_mode_ = false;
+  int current_key_ = 0;
+  std::string key_field_;
+  std::vector<std::string> highlighted_;
+};
