@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "Dvrun/machine/fused_code.h"
 #include "Dvrun/machine/handlers.h"
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/machine/mac_task.h"
@@ -128,6 +129,8 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void RunInnerLoop() {
     labels[at(Opcode::kRETURN)] = &&op_return;
     labels[at(Opcode::kENTER)] = &&op_enter;
     labels[at(Opcode::kLEAVE)] = &&op_leave;
+    labels[kFusedArithmeticIndex] = &&fused_arithmetic;
+    labels[kFusedCompareJumpIndex] = &&fused_compare_jump;
     labels_ready.store(true, std::memory_order_release);
   }
 
@@ -326,6 +329,60 @@ op_cmpabsint:
   DVRUN_COMPARE(l == r)
 #undef DVRUN_BINARY
 #undef DVRUN_COMPARE
+
+// The fused runs (fused_code.h); IP is past their first word. Each checks the bounds that
+// the run's instructions would check and otherwise runs only the first, LOADINTBP, in its
+// handler; the plain words after it go on from there. The cells are written in the
+// instructions' own order, so a frame cell that is also a stack cell reads the same.
+fused_arithmetic: {
+  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; STOREINTBP d
+  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(6)} * kCellSize;
+  if (!frame_ok(a) || !frame_ok(d) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  const auto l = static_cast<std::uint32_t>(cell(a).integer);
+  cell(sp).integer = static_cast<std::int32_t>(l);
+  std::int32_t r = operand(3);
+  if ((word & kFusedSecondInFrame) != 0) {
+    const std::int64_t b = std::int64_t{bp} + std::int64_t{r} * kCellSize;
+    if (!frame_ok(b)) goto slow;
+    r = cell(b).integer;
+  }
+  cell(sp + kCellSize).integer = r;
+  const auto u = static_cast<std::uint32_t>(r);
+  const auto result = static_cast<std::int32_t>((word & kFusedSubtract) != 0 ? l - u : l + u);
+  cell(sp).integer = result;
+  cell(d).integer = result;
+  ip += 28;
+  // A loop's step or body mostly ends there with the JUMP back.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
+  ip = static_cast<SAddr>(operand(1));
+  if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+}
+fused_compare_jump: {
+  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
+  // JUMPIFZERO | JUMPIFNOTZERO t
+  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  const std::int32_t l = cell(a).integer;
+  cell(sp).integer = l;
+  std::int32_t r = operand(3);
+  if ((word & kFusedSecondInFrame) != 0) {
+    const std::int64_t b = std::int64_t{bp} + std::int64_t{r} * kCellSize;
+    if (!frame_ok(b)) goto slow;
+    r = cell(b).integer;
+  }
+  cell(sp + kCellSize).integer = r;
+  bool truth = (word & kFusedGreater) != 0 ? l > r : ((word & kFusedEqual) != 0 ? l == r : l < r);
+  if ((word & kFusedNegated) != 0) truth = !truth;
+  cell(sp).integer = truth ? 1 : 0;
+  const bool jump = (word & kFusedJumpIfNotZero) != 0 ? truth : !truth;
+  ip += (word & kFusedNegated) != 0 ? 24 : 20;  // at the conditional jump's word
+  if (jump) goto take_jump_at_1;
+  ip += 8;
+  goto jump_not_taken;
+}
 
 // A conditional jump whose word sits one word past IP: taken from a fused comparison.
 take_jump_at_1:
