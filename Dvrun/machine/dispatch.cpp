@@ -37,6 +37,7 @@ constexpr std::uint32_t kSubIntIndex = HandlerIndexOf(Opcode::kSUBINT);
 constexpr std::uint32_t kJumpIndex = HandlerIndexOf(Opcode::kJUMP);
 constexpr std::uint32_t kStoreIntBpIndex = HandlerIndexOf(Opcode::kSTOREINTBP);
 constexpr std::uint32_t kStoreIntIndex = HandlerIndexOf(Opcode::kSTOREINT);
+constexpr std::uint32_t kLoadIntBpIndex = HandlerIndexOf(Opcode::kLOADINTBP);
 
 // The instructions left under SetStepBudget (-1: no bound); only the run-time thread
 // spends them.
@@ -131,6 +132,7 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void RunInnerLoop() {
     labels[at(Opcode::kLEAVE)] = &&op_leave;
     labels[kFusedArithmeticIndex] = &&fused_arithmetic;
     labels[kFusedCompareJumpIndex] = &&fused_compare_jump;
+    labels[kFusedElementIndex] = &&fused_element;
     labels_ready.store(true, std::memory_order_release);
   }
 
@@ -193,6 +195,11 @@ op_push:
     SAddr at = static_cast<SAddr>(operand(1));
     if (!data_ok(at)) DVRUN_NEXT();
     std::memcpy(&cell(sp).integer, arena + at, 4);
+    ip += 8;
+  } else if ((word & kDispatchMask) == kLoadIntBpIndex) {
+    const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
+    if (!frame_ok(at)) DVRUN_NEXT();
+    cell(sp).integer = cell(at).integer;
     ip += 8;
   } else {
     DVRUN_NEXT();
@@ -335,10 +342,9 @@ op_cmpabsint:
 // handler; the plain words after it go on from there. The cells are written in the
 // instructions' own order, so a frame cell that is also a stack cell reads the same.
 fused_arithmetic: {
-  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; STOREINTBP d
+  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [STOREINTBP d]
   const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
-  const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(6)} * kCellSize;
-  if (!frame_ok(a) || !frame_ok(d) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
   const auto l = static_cast<std::uint32_t>(cell(a).integer);
   cell(sp).integer = static_cast<std::int32_t>(l);
   std::int32_t r = operand(3);
@@ -351,13 +357,34 @@ fused_arithmetic: {
   const auto u = static_cast<std::uint32_t>(r);
   const auto result = static_cast<std::int32_t>((word & kFusedSubtract) != 0 ? l - u : l + u);
   cell(sp).integer = result;
+  ip += 20;  // at the store's word
+  if ((word & kFusedStored) == 0) DVRUN_NEXT();
+  const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
+  if (!frame_ok(d)) DVRUN_NEXT();  // the store refuses it itself
   cell(d).integer = result;
-  ip += 28;
+  ip += 8;
   // A loop's step or body mostly ends there with the JUMP back.
   std::memcpy(&word, arena + ip, sizeof word);
   if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
   ip = static_cast<SAddr>(operand(1));
   if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+}
+fused_element: {
+  // LOADINTBP a; PUSH; LOADINTIDX array
+  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  const std::int32_t index = cell(a).integer;
+  cell(sp).integer = index;
+  const std::int64_t at = std::int64_t{static_cast<SAddr>(operand(3))} + std::int64_t{index} * 4;
+  if (!data_ok(at)) {
+    // Pushed; LOADINTIDX refuses the element itself.
+    sp += kCellSize;
+    ip += 8;
+    DVRUN_NEXT();
+  }
+  std::memcpy(&cell(sp).integer, arena + at, 4);
+  ip += 16;
   DVRUN_NEXT();
 }
 fused_compare_jump: {

@@ -21,14 +21,14 @@ std::map<SAddr, FusedRun> known_runs;
 std::uint32_t IndexAt(SAddr at) { return static_cast<std::uint32_t>(internal::LoadWord(at)) & kDispatchMask; }
 
 // Whether the first n instructions have the lengths the dispatch loop reads them with:
-// LOADINTBP, PUSH, the second load, the operation, then NOT (1 word) and the two-word
-// store or jump.
-bool LaidOut(std::span<const SAddr> starts, std::size_t n) {
+// LOADINTBP, PUSH, the second load (or LOADINTIDX), the operation, then NOT (1 word) and
+// the two-word store or jump; the last one has `last_words`.
+bool LaidOut(std::span<const SAddr> starts, std::size_t n, SAddr last_words) {
   constexpr SAddr kWordsBefore[] = {0, 2, 3, 5, 6, 7};
   for (std::size_t k = 1; k < n; ++k) {
     if (starts[k] != starts[0] + 4 * kWordsBefore[k]) return false;
   }
-  return starts[n] == starts[n - 1] + 8;
+  return starts[n] == starts[n - 1] + 4 * last_words;
 }
 
 // The fused word for the run that starts at starts[0] (starts ends with the segment's
@@ -40,6 +40,10 @@ std::uint32_t MatchRun(std::span<const SAddr> starts, std::size_t* covered) {
   }
   std::uint32_t flags = 0;
   const std::uint32_t second = IndexAt(starts[2]);
+  if (second == HandlerIndexOf(Opcode::kLOADINTIDX)) {
+    *covered = 3;
+    return LaidOut(starts, 3, 2) ? kFusedElementIndex : 0;
+  }
   if (second == HandlerIndexOf(Opcode::kLOADINTBP)) {
     flags |= kFusedSecondInFrame;
   } else if (second != HandlerIndexOf(Opcode::kLOAD)) {
@@ -47,10 +51,13 @@ std::uint32_t MatchRun(std::span<const SAddr> starts, std::size_t* covered) {
   }
   const std::uint32_t operation = IndexAt(starts[3]);
   if (operation == HandlerIndexOf(Opcode::kADDINT) || operation == HandlerIndexOf(Opcode::kSUBINT)) {
-    if (IndexAt(starts[4]) != HandlerIndexOf(Opcode::kSTOREINTBP)) return 0;
     if (operation == HandlerIndexOf(Opcode::kSUBINT)) flags |= kFusedSubtract;
-    *covered = 5;
-    return LaidOut(starts, 5) ? kFusedArithmeticIndex | flags : 0;
+    if (IndexAt(starts[4]) == HandlerIndexOf(Opcode::kSTOREINTBP) && LaidOut(starts, 5, 2)) {
+      *covered = 5;
+      return kFusedArithmeticIndex | flags | kFusedStored;
+    }
+    *covered = 4;
+    return LaidOut(starts, 4, 1) ? kFusedArithmeticIndex | flags : 0;
   }
   if (operation == HandlerIndexOf(Opcode::kCMPGREATERINT)) {
     flags |= kFusedGreater;
@@ -72,7 +79,7 @@ std::uint32_t MatchRun(std::span<const SAddr> starts, std::size_t* covered) {
     return 0;
   }
   *covered = jump + 1;
-  return LaidOut(starts, jump + 1) ? kFusedCompareJumpIndex | flags : 0;
+  return LaidOut(starts, jump + 1, 2) ? kFusedCompareJumpIndex | flags : 0;
 }
 
 }  // namespace
@@ -110,7 +117,9 @@ void UnfuseRunAt(SAddr at) {
   if (at >= run.end) return;
   // The single-step trap may sit on the first word, keeping the fused word.
   const std::uint32_t index = CodeWordUnderTrap(run.start) & kDispatchMask;
-  if (index == kFusedArithmeticIndex || index == kFusedCompareJumpIndex) SetCodeWordUnderTrap(run.start, run.plain_word);
+  if (index == kFusedArithmeticIndex || index == kFusedCompareJumpIndex || index == kFusedElementIndex) {
+    SetCodeWordUnderTrap(run.start, run.plain_word);
+  }
 }
 
 }  // namespace dvrun

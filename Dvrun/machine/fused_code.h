@@ -5,9 +5,10 @@
 // (a bound it would cross) all find the plain instructions after the first, and the fused
 // index's own handler is that of the first instruction, LOADINTBP.
 //
-//   arithmetic     LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; STOREINTBP d
+//   arithmetic     LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [STOREINTBP d]
 //   compare-jump   LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT |
 //                  CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t
+//   element        LOADINTBP a; PUSH; LOADINTIDX array
 //
 // A debugger's break inside a run (its first word included) turns the run back into its
 // plain instructions for good, so that the break is met (UnfuseRunAt).
@@ -25,7 +26,8 @@ namespace dvrun {
 
 inline constexpr std::uint32_t kFusedArithmeticIndex = kStepTrapIndex + 1;
 inline constexpr std::uint32_t kFusedCompareJumpIndex = kStepTrapIndex + 2;
-static_assert(kFusedCompareJumpIndex < kDispatchTableSize);
+inline constexpr std::uint32_t kFusedElementIndex = kStepTrapIndex + 3;
+static_assert(kFusedElementIndex < kDispatchTableSize);
 
 // What a fused word says of its run.
 inline constexpr std::uint32_t kFusedSecondInFrame = 1u << 9;  // LOADINTBP b, not LOAD c
@@ -34,6 +36,7 @@ inline constexpr std::uint32_t kFusedNegated = 1u << 11;  // a NOT before the ju
 inline constexpr std::uint32_t kFusedJumpIfNotZero = 1u << 12;
 inline constexpr std::uint32_t kFusedGreater = 1u << 13;
 inline constexpr std::uint32_t kFusedEqual = 1u << 14;
+inline constexpr std::uint32_t kFusedStored = 1u << 15;  // the arithmetic's STOREINTBP
 static_assert((kFusedSecondInFrame & kDispatchMask) == 0);
 
 // A fused run: its words [start, end) and the plain first word it replaced.

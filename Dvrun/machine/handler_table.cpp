@@ -32,6 +32,7 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   // A fused run's first instruction alone: the loop's fast path declined the run.
   table[kFusedArithmeticIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedCompareJumpIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedElementIndex] = &Run<Opcode::kLOADINTBP>;
   return table;
 }
 

@@ -162,6 +162,25 @@ TEST(Dispatch, ASumStoredStraightAwayKeepsTheStoresBounds) {
   }
 }
 
+// A PUSH takes a following frame-cell load with it; a cell outside the frame is refused
+// as the load refuses it.
+TEST(Dispatch, APushTakesAFrameCellLoadWithItsBound) {
+  for (const char* cell : {"2", "-7"}) {
+    SCOPED_TRACE(cell);
+    ScriptFixture f(std::string(".segment DATA\nresult: .word -1\n.segment CODE\nmain: ENTER done, 2\n LOAD 2\n"
+                                " STOREINTBP 2\n LOAD 44\n PUSH\n LOADINTBP ") +
+                    cell + "\n SUBINT\n STOREINT result\ndone: LEAVE\n RETURN 0\n.entry MAIN VOID main\n");
+    f.Run("MAIN");
+    if (std::string(cell) == "2") {
+      EXPECT_EQ(f.DataInt(0), 42);
+      EXPECT_EQ(f.io.output, "");
+    } else {
+      EXPECT_EQ(f.DataInt(0), -1);
+      EXPECT_NE(f.io.output.find("Frame cell outside the task stack"), std::string::npos) << f.io.output;
+    }
+  }
+}
+
 // A conditional jump that is not taken and the JUMP after it (a FOR's test, the end of a
 // THEN part) run as one step, after a comparison and on their own.
 TEST(Dispatch, AJumpAfterAnUntakenConditionalJumpIsTaken) {

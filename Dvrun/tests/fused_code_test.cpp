@@ -17,9 +17,10 @@ namespace {
 
 using test::ScriptFixture;
 
-// MAIN with frame cells 1 = left and 2 = right, then `body`; RESULT and OTHER start at -1.
+// MAIN with frame cells 1 = left and 2 = right, then `body`; RESULT and OTHER start at -1,
+// the array ELEMENTS holds 10, 20, 30.
 std::string FrameProgram(std::int32_t left, std::int32_t right, const std::string& body) {
-  return ".segment DATA\nresult: .word -1\nother: .word -1\n.segment CODE\n"
+  return ".segment DATA\nresult: .word -1\nother: .word -1\nelements: .word 10, 20, 30\n.segment CODE\n"
          "main: ENTER done, 3\n LOAD " + std::to_string(left) + "\n STOREINTBP 1\n LOAD " + std::to_string(right) +
          "\n STOREINTBP 2\n" + body + "\ndone: LEAVE\n RETURN 0\n.entry MAIN VOID main\n"
          ".debug RUN RUN 3 VOID 1 CODE run 0 0 0 4\n.debug MID MID 3 VOID 1 CODE mid 0 0 0 4\n";
@@ -42,16 +43,38 @@ TEST(FusedCode, ArithmeticRunsStoreWhatThePlainInstructionsStore) {
       {"LOAD 1", "ADDINT", INT_MAX, 0, INT_MIN}, {"LOADINTBP 2", "SUBINT", INT_MIN, 1, INT_MAX},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.second) + " " + c.op);
-    ScriptFixture f(FrameProgram(c.left, c.right,
-                                 std::string("run: LOADINTBP 1\nmid: PUSH\n ") + c.second + "\n " + c.op +
-                                     "\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"));
+    for (bool stored : {true, false}) {
+      SCOPED_TRACE(std::string(c.second) + " " + c.op + (stored ? " stored" : ""));
+      const std::string after = stored ? "\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"
+                                       : "\n STOREINT other\n STOREINT result";
+      ScriptFixture f(
+          FrameProgram(c.left, c.right, std::string("run: LOADINTBP 1\nmid: PUSH\n ") + c.second + "\n " + c.op + after));
+      ASSERT_EQ(f.module->fused_runs.size(), 1u);
+      EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedArithmeticIndex);
+      f.Run("MAIN");
+      EXPECT_EQ(f.DataInt(0), c.expected) << "the frame cell or the accumulator";
+      EXPECT_EQ(f.DataInt(4), c.expected) << "the accumulator";
+      EXPECT_EQ(f.io.output, "");
+    }
+  }
+}
+
+// The element of an INT array at a frame cell's index; an index that leaves the script
+// memory is refused by LOADINTIDX as without the fusion.
+TEST(FusedCode, ElementRunsLoadTheElementAtAFrameCellsIndex) {
+  for (std::int32_t index : {0, 2, -100000000}) {
+    SCOPED_TRACE(index);
+    ScriptFixture f(FrameProgram(index, 0, "run: LOADINTBP 1\nmid: PUSH\n LOADINTIDX elements\n STOREINT result"));
     ASSERT_EQ(f.module->fused_runs.size(), 1u);
-    EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedArithmeticIndex);
+    EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedElementIndex);
     f.Run("MAIN");
-    EXPECT_EQ(f.DataInt(0), c.expected) << "the frame cell";
-    EXPECT_EQ(f.DataInt(4), c.expected) << "the accumulator";
-    EXPECT_EQ(f.io.output, "");
+    if (index >= 0) {
+      EXPECT_EQ(f.DataInt(0), 10 * (index + 1));
+      EXPECT_EQ(f.io.output, "");
+    } else {
+      EXPECT_EQ(f.DataInt(0), -1);
+      EXPECT_NE(f.io.output.find("Unhandled Error"), std::string::npos) << f.io.output;
+    }
   }
 }
 
