@@ -38,6 +38,7 @@ constexpr std::uint32_t kJumpIndex = HandlerIndexOf(Opcode::kJUMP);
 constexpr std::uint32_t kStoreIntBpIndex = HandlerIndexOf(Opcode::kSTOREINTBP);
 constexpr std::uint32_t kStoreIntIndex = HandlerIndexOf(Opcode::kSTOREINT);
 constexpr std::uint32_t kLoadIntBpIndex = HandlerIndexOf(Opcode::kLOADINTBP);
+constexpr std::uint32_t kAddStringIndex = HandlerIndexOf(Opcode::kADDSTRING);
 
 // The instructions left under SetStepBudget (-1: no bound); only the run-time thread
 // spends them.
@@ -130,6 +131,7 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void RunInnerLoop() {
     labels[at(Opcode::kRETURN)] = &&op_return;
     labels[at(Opcode::kENTER)] = &&op_enter;
     labels[at(Opcode::kLEAVE)] = &&op_leave;
+    labels[at(Opcode::kLOADSTRINGCONST)] = &&op_loadstringconst;
     labels[kFusedArithmeticIndex] = &&fused_arithmetic;
     labels[kFusedCompareJumpIndex] = &&fused_compare_jump;
     labels[kFusedElementIndex] = &&fused_element;
@@ -146,6 +148,7 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void RunInnerLoop() {
   std::int64_t frame_floor = m.frame_floor;
   std::int64_t frame_limit = m.frame_limit;
   std::uint32_t word = 0;
+  Handler handler = nullptr;
 
   auto cell = [arena](std::int64_t at) -> StackVal& { return *reinterpret_cast<StackVal*>(arena + at); };
   auto operand = [arena, &ip](int i) {
@@ -481,13 +484,25 @@ op_leave:
   limit = frame_limit;
   DVRUN_NEXT();
 
+// A string constant joined straight away ("S + \"x\""): in one handler, without a string
+// of its own (JoinStringConstant).
+op_loadstringconst: {
+  std::uint32_t next;
+  std::memcpy(&next, arena + ip + 4, sizeof next);
+  if ((next & kDispatchMask) != kAddStringIndex) goto slow;
+  handler = &internal::JoinStringConstant;
+  goto run_handler;
+}
+
 slow:
+  handler = internal::kDispatchTable[word & kDispatchMask];
+run_handler:
   m.ip = ip;
   m.sp = sp;
   m.bp = bp;
   m.stack_floor = static_cast<SAddr>(floor);
   m.stack_limit = static_cast<SAddr>(limit);
-  internal::kDispatchTable[word & kDispatchMask]();
+  handler();
   ip = m.ip;
   sp = m.sp;
   bp = m.bp;

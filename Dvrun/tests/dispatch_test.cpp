@@ -457,6 +457,49 @@ done:   DELSTRINGBP 1
   EXPECT_EQ(f.io.output, "");
 }
 
+// "S + \"x\"": the loop joins the constant at once, the handlers one instruction at a
+// time (under a step budget); both give the same strings, an empty constant leaves the
+// buffer shared.
+TEST(Dispatch, AStringConstantJoinedStraightAwayGivesWhatTheInstructionsGive) {
+  for (bool budget : {false, true}) {
+    SCOPED_TRACE(budget ? "instruction by instruction" : "joined at once");
+    ScriptFixture f(R"(
+.segment CONST
+abc:    .text "abc"
+x:      .text "x"
+empty:  .text ""
+.segment DATA
+s1:     .strings 1
+s2:     .strings 1
+s3:     .strings 1
+.segment CODE
+main:   LOADSTRINGCONST abc
+        STORESTRING s1
+        LOADSTRING s1
+        PUSH
+        LOADSTRINGCONST x
+        ADDSTRING
+        STORESTRING s2
+        LOADSTRING s1
+        PUSH
+        LOADSTRINGCONST empty
+        ADDSTRING
+        STORESTRING s3
+        RETURN 0
+.entry MAIN VOID main
+)");
+    if (budget) SetStepBudget(1000);
+    f.Run("MAIN");
+    SetStepBudget(0);
+    EXPECT_EQ(f.DataString(0), "abc");
+    EXPECT_EQ(f.DataString(8), "abcx");
+    EXPECT_EQ(f.DataString(16), "abc");
+    EXPECT_EQ(f.DataString(16).CharsAddr(), f.DataString(0).CharsAddr());
+    EXPECT_EQ(f.task.sp, f.task.stack_base());
+    EXPECT_EQ(f.io.output, "");
+  }
+}
+
 TEST(Dispatch, LoadAddressOfFrameCellAndJumpThroughTheAccumulator) {
   ScriptFixture f(R"(
 .segment DATA
