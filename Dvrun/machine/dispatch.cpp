@@ -286,6 +286,11 @@ op_storeintbp: {
   if (!frame_ok(at)) goto slow;
   cell(at).integer = cell(sp).integer;
   ip += 4;
+  // An assignment mostly ends a THEN part or a function's RETURN with a JUMP past the rest.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
+  ip = static_cast<SAddr>(operand(1));
+  if (switch_wanted()) goto leave;
   DVRUN_NEXT();
 }
 

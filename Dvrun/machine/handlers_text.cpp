@@ -29,10 +29,20 @@ namespace {
 
 // A zero-terminated text of script memory, never read past the arena; `length` gets its
 // length.
+// Constants are mostly short: their first bytes are looked at one by one, since a search
+// call over the rest of the arena costs more than such a text.
 const char* TextConstantAt(SAddr at, int* length) {
   CheckedData(at, 1);
   const char* text = g_machine.arena + at;
-  const void* end = std::memchr(text, 0, g_machine.arena_limit - at);
+  const std::size_t room = g_machine.arena_limit - at;
+  const std::size_t first = room < 32 ? room : 32;
+  for (std::size_t i = 0; i < first; ++i) {
+    if (text[i] == 0) {
+      *length = static_cast<int>(i);
+      return text;
+    }
+  }
+  const void* end = std::memchr(text + first, 0, room - first);
   if (end == nullptr) ThrowBadAddress(at);
   *length = static_cast<int>(static_cast<const char*>(end) - text);
   return text;

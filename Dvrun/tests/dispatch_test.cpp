@@ -181,6 +181,16 @@ TEST(Dispatch, APushTakesAFrameCellLoadWithItsBound) {
   }
 }
 
+// A frame-cell store takes the JUMP after it (the end of a THEN part or of a RETURN).
+TEST(Dispatch, AFrameCellStoreTakesTheJumpAfterIt) {
+  ScriptFixture f(
+      ".segment DATA\nresult: .word -1\n.segment CODE\nmain: ENTER done, 1\n LOAD 7\n STOREINTBP 1\n JUMP over\n"
+      " LOAD 3\n STOREINTBP 1\nover: LOADINTBP 1\n STOREINT result\ndone: LEAVE\n RETURN 0\n.entry MAIN VOID main\n");
+  f.Run("MAIN");
+  EXPECT_EQ(f.DataInt(0), 7);
+  EXPECT_EQ(f.io.output, "");
+}
+
 // A conditional jump that is not taken and the JUMP after it (a FOR's test, the end of a
 // THEN part) run as one step, after a comparison and on their own.
 TEST(Dispatch, AJumpAfterAnUntakenConditionalJumpIsTaken) {
@@ -468,10 +478,12 @@ TEST(Dispatch, AStringConstantJoinedStraightAwayGivesWhatTheInstructionsGive) {
 abc:    .text "abc"
 x:      .text "x"
 empty:  .text ""
+long:   .text "0123456789012345678901234567890123456789"
 .segment DATA
 s1:     .strings 1
 s2:     .strings 1
 s3:     .strings 1
+s4:     .strings 1
 .segment CODE
 main:   LOADSTRINGCONST abc
         STORESTRING s1
@@ -485,6 +497,11 @@ main:   LOADSTRINGCONST abc
         LOADSTRINGCONST empty
         ADDSTRING
         STORESTRING s3
+        LOADSTRINGCONST long
+        PUSH
+        LOADSTRINGCONST long
+        ADDSTRING
+        STORESTRING s4
         RETURN 0
 .entry MAIN VOID main
 )");
@@ -495,6 +512,8 @@ main:   LOADSTRINGCONST abc
     EXPECT_EQ(f.DataString(8), "abcx");
     EXPECT_EQ(f.DataString(16), "abc");
     EXPECT_EQ(f.DataString(16).CharsAddr(), f.DataString(0).CharsAddr());
+    const std::string long_text = "0123456789012345678901234567890123456789";
+    EXPECT_EQ(f.DataString(24).View(), long_text + long_text) << "a constant longer than its first look";
     EXPECT_EQ(f.task.sp, f.task.stack_base());
     EXPECT_EQ(f.io.output, "");
   }
