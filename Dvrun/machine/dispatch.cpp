@@ -367,10 +367,19 @@ fused_arithmetic: {
   cell(sp).integer = result;
   ip += 20;  // at the store's word
   if ((word & kFusedStored) == 0) DVRUN_NEXT();
-  const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
-  if (!frame_ok(d)) DVRUN_NEXT();  // the store refuses it itself
-  cell(d).integer = result;
+  if ((word & kFusedSameCell) != 0) {
+    cell(a).integer = result;
+  } else {
+    const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
+    if (!frame_ok(d)) DVRUN_NEXT();  // the store refuses it itself
+    cell(d).integer = result;
+  }
   ip += 8;
+  if ((word & kFusedThenJump) != 0) {
+    ip = static_cast<SAddr>(operand(1));
+    if (switch_wanted()) goto leave;
+    DVRUN_NEXT();
+  }
   // A loop's step or body mostly ends there with the JUMP back.
   std::memcpy(&word, arena + ip, sizeof word);
   if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();

@@ -53,8 +53,15 @@ std::uint32_t MatchRun(std::span<const SAddr> starts, std::size_t* covered) {
   if (operation == HandlerIndexOf(Opcode::kADDINT) || operation == HandlerIndexOf(Opcode::kSUBINT)) {
     if (operation == HandlerIndexOf(Opcode::kSUBINT)) flags |= kFusedSubtract;
     if (IndexAt(starts[4]) == HandlerIndexOf(Opcode::kSTOREINTBP) && LaidOut(starts, 5, 2)) {
+      flags |= kFusedStored;
+      if (internal::LoadWord(starts[0] + 4) == internal::LoadWord(starts[4] + 4)) flags |= kFusedSameCell;
       *covered = 5;
-      return kFusedArithmeticIndex | flags | kFusedStored;
+      // "I = I + 1" mostly ends a loop's step or body: the JUMP back joins the run.
+      if (starts.size() > 6 && IndexAt(starts[5]) == HandlerIndexOf(Opcode::kJUMP) && starts[6] == starts[5] + 8) {
+        flags |= kFusedThenJump;
+        *covered = 6;
+      }
+      return kFusedArithmeticIndex | flags;
     }
     *covered = 4;
     return LaidOut(starts, 4, 1) ? kFusedArithmeticIndex | flags : 0;

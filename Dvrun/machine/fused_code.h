@@ -5,7 +5,8 @@
 // (a bound it would cross) all find the plain instructions after the first, and the fused
 // index's own handler is that of the first instruction, LOADINTBP.
 //
-//   arithmetic     LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [STOREINTBP d]
+//   arithmetic     LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT;
+//                  [STOREINTBP d; [JUMP t]]
 //   compare-jump   LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT |
 //                  CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t
 //   element        LOADINTBP a; PUSH; LOADINTIDX array
@@ -37,6 +38,8 @@ inline constexpr std::uint32_t kFusedJumpIfNotZero = 1u << 12;
 inline constexpr std::uint32_t kFusedGreater = 1u << 13;
 inline constexpr std::uint32_t kFusedEqual = 1u << 14;
 inline constexpr std::uint32_t kFusedStored = 1u << 15;  // the arithmetic's STOREINTBP
+inline constexpr std::uint32_t kFusedSameCell = 1u << 16;  // ... into the cell it loaded (d = a)
+inline constexpr std::uint32_t kFusedThenJump = 1u << 17;  // ... followed by its JUMP
 static_assert((kFusedSecondInFrame & kDispatchMask) == 0);
 
 // A fused run: its words [start, end) and the plain first word it replaced.

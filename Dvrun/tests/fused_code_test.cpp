@@ -59,6 +59,65 @@ TEST(FusedCode, ArithmeticRunsStoreWhatThePlainInstructionsStore) {
   }
 }
 
+// "I = I + 1" with the JUMP back of a loop: one run, into the cell it loaded; a break on
+// the JUMP is met.
+TEST(FusedCode, AnIncrementWithItsJumpBackRunsTheLoop) {
+  const char* kLoop = R"(
+.segment DATA
+result: .word -1
+.segment CODE
+main:   ENTER done, 1
+        LOAD 0
+        STOREINTBP 1
+test:   LOADINTBP 1
+        PUSH
+        LOAD 5
+        CMPLESSINT
+        JUMPIFZERO end
+run:    LOADINTBP 1
+        PUSH
+        LOAD 1
+        ADDINT
+        STOREINTBP 1
+back:   JUMP test
+end:    LOADINTBP 1
+        STOREINT result
+done:   LEAVE
+        RETURN 0
+.entry MAIN VOID main
+.debug RUN RUN 3 VOID 1 CODE run 0 0 0 4
+.debug BACK BACK 3 VOID 1 CODE back 0 0 0 4
+)";
+  for (bool with_break : {false, true}) {
+    SCOPED_TRACE(with_break ? "break on the JUMP" : "fused");
+    ScriptFixture f(kLoop);
+    ASSERT_EQ(f.module->fused_runs.size(), 2u);
+    const SAddr run = LabelAt(f, "RUN");
+    EXPECT_EQ(test::WordAt(run), kFusedArithmeticIndex | kFusedStored | kFusedSameCell | kFusedThenJump);
+    const SAddr back = LabelAt(f, "BACK");
+    int breaks = 0;
+    std::uint32_t saved = 0;
+    test::RecordingCallBack debugger;
+    debugger.answer = [&](int code, void*, void*) -> intptr_t {
+      if (code != 4137) return 0;
+      ++breaks;
+      DbgClearBreak(back, saved);
+      *DbgGetIP() = back;
+      return 0;
+    };
+    if (with_break) {
+      saved = DbgSetBreak(back);
+      EXPECT_EQ(test::WordAt(run), HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
+      SetDebugger(&debugger);
+    }
+    f.Run("MAIN");
+    ClearDebugger();
+    EXPECT_EQ(f.DataInt(0), 5);
+    EXPECT_EQ(breaks, with_break ? 1 : 0);
+    EXPECT_EQ(f.io.output, "");
+  }
+}
+
 // The element of an INT array at a frame cell's index; an index that leaves the script
 // memory is refused by LOADINTIDX as without the fusion.
 TEST(FusedCode, ElementRunsLoadTheElementAtAFrameCellsIndex) {
