@@ -17,6 +17,7 @@
 #include "Qvt/app/rules/tests/lock_probe.h"
 #include "Qvt/app/rules/tests/rules_fixture.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "examples/demo_installation/booking_rule.h"
 
 namespace rulestest {
 namespace {
@@ -156,6 +157,16 @@ TEST_P(BookingRunTest, ARuleOfAnotherApplicationIsRefusedAndTheCurrentFolderStay
   } catch (const QVTBUError& error) {
     EXPECT_STREQ(error.what(), "Fehler beim Laden der Buchungsvorschriftbk07.bu");
   }
+}
+
+// The demo installation's own rule loads and binds by its name in the form folder.
+TEST_P(BookingRunTest, TheDemosBookingRuleLoadsAndBindsToItsApplication) {
+  demo::WriteBookingRule(FormFolder());
+  QVTBU rule("BK.BU", *app, host.get());
+  ASSERT_EQ(rule.Groups().size(), 1u);
+  EXPECT_EQ(rule.Groups()[0]->TargetMask(), app->MaskAt(1));
+  // Its group answers no trigger of a document booking.
+  EXPECT_EQ(rule.Run(QVTBU::kTriggerStart | QVTBU::kTriggerBase, false), 0);
 }
 
 // Head B0001 links to B0002 and B0002 back to B0001: following the links from B0001
