@@ -16,6 +16,12 @@ CString RulePath(const CString& name) {
 }
 
 RuleLoadResult LoadRuleFile(persistent& doc, const CString& name, CString* errorText) {
+  // A rule name may come from a report's parameters: it names a file of the form folder
+  // and never reaches outside it.
+  if (name.empty() || name.find_first_of("/\\:") != CString::npos || name.find("..") != CString::npos) {
+    if (errorText != nullptr) *errorText = "kein einfacher Dateiname";
+    return RuleLoadResult::kFileError;
+  }
   CQVTMemFile file;
   try {
     file.BLoad(RulePath(name).c_str());

@@ -20,7 +20,8 @@ QVTRULES_API CString Ansi(const char* utf8);
 QVTRULES_API CString RulePath(const CString& name);
 
 // Reads the rule file into doc; the kind of failure tells which text the caller throws.
-// errorText gets the failure's own text.
+// errorText gets the failure's own text. A name with a separator, a drive or ".." is
+// refused as a file error: rules are plain files of the form folder.
 QVTRULES_API RuleLoadResult LoadRuleFile(persistent& doc, const CString& name, CString* errorText);
 
 }  // namespace qvtrules

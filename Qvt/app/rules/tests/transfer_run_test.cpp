@@ -211,11 +211,15 @@ TEST_P(TransferRunTest, RulesOfAnotherApplicationOrWithFieldsBeyondThreePlacesAr
       EXPECT_EQ(error.what(), c.error);
     }
   }
-  try {
-    QVTFib rule("fehlt.ps", *app);
-    ADD_FAILURE() << "loaded";
-  } catch (const QVTFibError& error) {
-    EXPECT_STREQ(error.what(), "Fehler beim Laden der Buchungsvorschriftfehlt.ps");
+  // A missing file, and names reaching outside the form folder (the rule is there).
+  for (const char* name : {"fehlt.ps", "..\\Formular\\bkfib.ps", "../Formular/bkfib.ps"}) {
+    SCOPED_TRACE(name);
+    try {
+      QVTFib rule(name, *app);
+      ADD_FAILURE() << "loaded";
+    } catch (const QVTFibError& error) {
+      EXPECT_EQ(error.what(), std::string("Fehler beim Laden der Buchungsvorschrift") + name);
+    }
   }
 }
 
