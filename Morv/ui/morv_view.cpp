@@ -97,8 +97,11 @@ CMorvView::CMorvView(CMorvDoc& doc, QWidget* parent)
   viewport()->setMouseTracking(true);
   viewport()->setAutoFillBackground(true);
   QPalette palette = viewport()->palette();
-  palette.setColor(QPalette::Window,
-                   doc.Kind() == MorvDocKind::kMask ? palette.color(QPalette::Button) : palette.color(QPalette::Base));
+  // Masks are designed on the button face they show on, forms on the window colour.
+  const QColor background =
+      doc.Kind() == MorvDocKind::kMask ? palette.color(QPalette::Button) : palette.color(QPalette::Base);
+  palette.setColor(QPalette::Window, background);
+  palette.setColor(QPalette::Base, background);
   viewport()->setPalette(palette);
   setFocusPolicy(Qt::StrongFocus);
   band_ = new QRubberBand(QRubberBand::Rectangle, viewport());
