@@ -1,4 +1,6 @@
 // The design canvas widget driven by mouse and keys under offscreen Qt.
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QTest>
 
 #include "Morv/ui/tests/view_fixture.h"
@@ -206,6 +208,40 @@ TEST_F(ViewTest, ItemsFarOutsideThePageAreClippedWhenPainting) {
   view_->UpdateScrollSizes();
   const QImage image = qvtwin::testing::SaveScreenshot(*view_, "morv_view_damaged");
   EXPECT_TRUE(qvtwin::testing::HasContent(image));
+}
+
+TEST_F(ViewTest, ALineEndMovesOntoTheGrid) {
+  CPrintGroup& group = Group(1);
+  view_->Canvas().SetCurrentGroup(&group);
+  const std::int32_t y = group.GetBottom() - 2 * kLineHeight;
+  CPrintLine* line = view_->Canvas().DrawLine(CPoint{500, y}, CPoint{2500, y});
+  ASSERT_NE(line, nullptr);
+  view_->viewport()->repaint();
+  Click(At(CPoint{1500, y}));
+  ASSERT_EQ(view_->Canvas().Selection(), std::vector<CPrintItem*>{line});
+  const QPoint end = At(line->GetEnd());
+  Hover(end);
+  EXPECT_EQ(view_->Hover(), morvui::kHoverHandle);
+  EXPECT_EQ(view_->HandleCode(), 2);
+  EXPECT_EQ(view_->viewport()->cursor().shape(), Qt::CrossCursor);
+  Drag(end, At(CPoint{3430, y - kLineHeight + 30}));
+  EXPECT_EQ(line->GetStart(), (CPoint{500, y}));
+  EXPECT_EQ(line->GetEnd(), (CPoint{3400, y - kLineHeight}));
+  EXPECT_EQ(view_->Mode(), morvui::kModeSelect);
+}
+
+TEST_F(ViewTest, ContextMenuSelectsTheObjectUnderThePointer) {
+  std::vector<QPoint> menus;
+  view_->openSelectionMenu = [&menus](QPoint global) { menus.push_back(global); };
+  const QPoint away = At(CPoint{6000, Group(2).GetBottom() - 300});
+  QContextMenuEvent empty(QContextMenuEvent::Mouse, away, view_->viewport()->mapToGlobal(away));
+  QApplication::sendEvent(view_->viewport(), &empty);
+  EXPECT_TRUE(menus.empty());
+  const QPoint on = CenterOf(Bounds(*text_));
+  QContextMenuEvent onText(QContextMenuEvent::Mouse, on, view_->viewport()->mapToGlobal(on));
+  QApplication::sendEvent(view_->viewport(), &onText);
+  EXPECT_EQ(view_->Canvas().Selection(), std::vector<CPrintItem*>{text_});
+  EXPECT_EQ(menus.size(), 1u);
 }
 
 }  // namespace
