@@ -320,6 +320,8 @@ void CMorvView::SelectAll() {
 void CMorvView::DeleteSelection() {
   std::vector<CPrintItem*> doomed = canvas_->Selection();
   canvas_->Selection().clear();
+  // Items before groups: removing a group deletes its items, which may be selected too.
+  std::stable_partition(doomed.begin(), doomed.end(), [](const CPrintItem* object) { return !IsGroup(object); });
   for (CPrintItem* object : doomed) {
     if (object == canvas_->CurrentGroup()) canvas_->SetCurrentGroup(nullptr);
     doc_.RemoveObject(object);
@@ -715,13 +717,12 @@ void CMorvView::UpdateHover(const CPoint& logical, QPoint at) {
 }
 
 void CMorvView::UpdateCursor() {
-  static Qt::CursorShape last = Qt::ArrowCursor;
   Qt::CursorShape shape = Qt::ArrowCursor;
   if (hover_ == kHoverSelection) shape = Qt::SizeAllCursor;
   if (hover_ == kHoverText) shape = Qt::IBeamCursor;
   if (hover_ == kHoverHandle) {
-    last = CursorOfCode(handleCode_, last);
-    shape = last;
+    handleCursor_ = CursorOfCode(handleCode_, handleCursor_);
+    shape = handleCursor_;
   }
   viewport()->setCursor(shape);
 }

@@ -171,6 +171,8 @@ class CMorvView : public QAbstractScrollArea {
   int savedMode_ = kModeSelect;
   int hover_ = kHoverNone;
   int handleCode_ = 0;
+  // A handle code without a cursor of its own keeps the last one.
+  Qt::CursorShape handleCursor_ = Qt::ArrowCursor;
   bool dragging_ = false;  // drag state 2
   bool banding_ = false;   // rubber band of the selection
   bool captured_ = false;  // the button went down here

@@ -5,6 +5,7 @@
 
 #include "Morv/ui/tests/view_fixture.h"
 #include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/print/print_font.h"
 #include "Qvtappl/print/print_shapes.h"
 #include "platform/window/testing/gui_app.h"
 
@@ -242,6 +243,22 @@ TEST_F(ViewTest, ContextMenuSelectsTheObjectUnderThePointer) {
   QApplication::sendEvent(view_->viewport(), &onText);
   EXPECT_EQ(view_->Canvas().Selection(), std::vector<CPrintItem*>{text_});
   EXPECT_EQ(menus.size(), 1u);
+}
+
+TEST_F(ViewTest, DeletingAGroupWithOneOfItsItemsSelectedRemovesBoth) {
+  view_->Canvas().MoveCursorTo(kCharWidth, -kLineHeight, &Group(1));
+  CPrintItem* item = view_->Canvas().CommitText("Pos");
+  view_->viewport()->repaint();
+  const std::size_t groups = doc_->GetGroups().size();
+  Click(CenterOf(Group(1).GetTitleRect()));
+  Press(CenterOf(item->GetBounds()), Qt::ControlModifier);
+  Release(CenterOf(item->GetBounds()));
+  ASSERT_EQ(view_->Canvas().Selection().size(), 2u);
+  Hover(At(CPoint{6000, Group(2).GetBottom() - 300}));
+  QTest::keyClick(view_.get(), Qt::Key_Delete);
+  EXPECT_EQ(doc_->GetGroups().size(), groups - 1);
+  EXPECT_TRUE(view_->Canvas().Selection().empty());
+  EXPECT_EQ(view_->Canvas().CurrentGroup(), nullptr);
 }
 
 }  // namespace
