@@ -1,9 +1,11 @@
 // The design canvas widget driven by mouse and keys under offscreen Qt.
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include "Morv/ui/tests/view_fixture.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/print_font.h"
 #include "Qvtappl/print/print_shapes.h"
@@ -259,6 +261,34 @@ TEST_F(ViewTest, DeletingAGroupWithOneOfItsItemsSelectedRemovesBoth) {
   EXPECT_EQ(doc_->GetGroups().size(), groups - 1);
   EXPECT_TRUE(view_->Canvas().Selection().empty());
   EXPECT_EQ(view_->Canvas().CurrentGroup(), nullptr);
+}
+
+TEST_F(ViewTest, FieldsFromTheChooserGoToTheInsertionPoint) {
+  std::vector<std::unique_ptr<DField>> fields;
+  morvui::FieldTable table{"KUNDEN", {}};
+  for (const char* label : {"Name :", "Ort :"}) {
+    fields.push_back(std::make_unique<DField>(nullptr, label, nullptr, nullptr, nullptr, 20, 8, 0u, 0, 0, nullptr, 0,
+                                              label[0] == 'N' ? "name" : "ort"));
+    table.fields.push_back(fields.back().get());
+  }
+  CPrintGroup& group = Group(2);
+  view_->TextMode();
+  Click(At(CPoint{group.GetLeft() + 210, group.GetBottom() - 250}));
+  view_->ToggleFieldChooser({table});
+  morvui::CFieldSelect* chooser = view_->FieldChooser();
+  ASSERT_NE(chooser, nullptr);
+  auto* add = chooser->findChild<QPushButton*>(QStringLiteral("1122"));
+  ASSERT_NE(add, nullptr);
+  ASSERT_TRUE(add->isEnabled());
+  QTest::mouseClick(add, Qt::LeftButton);
+  QTest::mouseClick(add, Qt::LeftButton);
+  // Each field: its label, the ":" and the data item, the second row below the first.
+  ASSERT_EQ(group.GetItemList().size(), 6u);
+  EXPECT_LT(group.GetItemList()[5]->GetBottom(), group.GetItemList()[2]->GetBottom());
+  EXPECT_EQ(group.GetItemList()[5]->GetLeft(), group.GetItemList()[2]->GetLeft());
+  qvtwin::testing::SaveScreenshot(*view_, "morv_view_fields");
+  view_->ToggleFieldChooser({});
+  EXPECT_EQ(view_->FieldChooser(), nullptr);
 }
 
 }  // namespace
