@@ -1,6 +1,7 @@
 // The design canvas widget driven by mouse and keys under offscreen Qt.
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 
@@ -289,6 +290,15 @@ TEST_F(ViewTest, FieldsFromTheChooserGoToTheInsertionPoint) {
   qvtwin::testing::SaveScreenshot(*view_, "morv_view_fields");
   view_->ToggleFieldChooser({});
   EXPECT_EQ(view_->FieldChooser(), nullptr);
+}
+
+TEST_F(ViewTest, ThePageEdgeFollowsThePrintersPage) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0.5, 0.5, 0.5, 0.5),
+                                    QPageLayout::Inch));
+  view_->SetPrinter(printer);
+  EXPECT_NEAR(view_->PageWidth(), 8268 - 1000, 2);  // A4 is 8.27 inches wide
 }
 
 }  // namespace
