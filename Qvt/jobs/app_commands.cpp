@@ -1,6 +1,8 @@
 // The application-level commands and their enabling.
 #include "Qvt/jobs/app_commands.h"
 
+#include <QLineEdit>
+#include <QPointer>
 #include <ctime>
 
 #include "Qvt/dialogs/calc_dialog.h"
@@ -113,13 +115,15 @@ bool ApplicationCommands::OnCommand(int command) {
 }
 
 void ApplicationCommands::Calculator() {
-  // The edit that has the focus now gets the result after the dialog has gone.
+  // The edit that has the focus now gets the result: the focus comes back to it only
+  // when its window is active again, after the dialog has gone.
+  const QPointer<QLineEdit> target = FindFocusEdit();
   CCalcDlg dialog;
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.exec() != QDialog::Accepted || target.isNull()) return;
   CString result = dialog.Result();
   if (result == kCalcErrorText) return;  // no number to type
   result.erase(0, result.find_first_not_of(' '));  // the dialog's field width
-  TypeIntoFocusEdit(TrimCalculatorResult(result));
+  TypeIntoEdit(*target, TrimCalculatorResult(result));
 }
 
 void ApplicationCommands::Macros() {

@@ -7,6 +7,8 @@
 // Threads: the GUI thread.
 #pragma once
 
+#include <QWidget>  // the progress window's header needs the whole class
+
 #include "Qvt/dialogs/spool_print_dialog.h"
 #include "Qvt/jobs/export.h"
 #include "Qvt/jobs/spool_print.h"

@@ -34,11 +34,13 @@ QLineEdit* FindFocusEdit() {
 }
 
 void TypeIntoFocusEdit(const CString& text) {
-  QLineEdit* edit = FindFocusEdit();
-  if (edit == nullptr) return;
+  if (QLineEdit* edit = FindFocusEdit()) TypeIntoEdit(*edit, text);
+}
+
+void TypeIntoEdit(QLineEdit& edit, const CString& text) {
   for (const QChar c : FromAnsi(text)) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(edit, &press);
+    QApplication::sendEvent(&edit, &press);
   }
 }
 

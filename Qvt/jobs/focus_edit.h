@@ -16,6 +16,8 @@ class QLineEdit;
 QVT_JOBS_API QLineEdit* FindFocusEdit();
 // Sends each character to FindFocusEdit as a typed key, in order; nothing without one.
 QVT_JOBS_API void TypeIntoFocusEdit(const CString& text);
+// The same into a given edit (one that had the focus before a dialog took it).
+QVT_JOBS_API void TypeIntoEdit(QLineEdit& edit, const CString& text);
 // Puts the selection of the focused plain line edit on the clipboard, and for a cut
 // removes it from the text (marked modified). False when there is no such edit or no
 // selection.
