@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <chrono>
 
+#include "Qvt/dialogs/printer_backend.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/job_menus.h"
 #include "Qvt/qvt_app.h"
@@ -145,3 +146,5 @@ void TestHostFrame::SetWindowMenu(const std::vector<WindowMenuItem>& items) {
 bool TestHostFrame::PumpWaitingMessages() { return qvtwin::PumpMessagesAndIdle(); }
 
 void TestHostFrame::ShowWarning(const CString& text) { QVTMessageBox(text.c_str(), kMbIconExclamation, this); }
+
+CString TestHostFrame::DefaultPrinterName() { return SystemPrinters().DefaultPrinter(); }

@@ -3,8 +3,8 @@
 // the application windows and the menus they fill ("&Datei" with "Schließen" and
 // "&Drucken...", the job pop-ups, "&Einstellungen" and "&Fenster"). It serves the
 // application object as its ShellServices: the "&Fenster" menu, the message pump, the
-// warnings and the clipboard. Commands run by number (ExecuteCommand), as a menu item or
-// a test triggers them.
+// warnings, the clipboard and the default printer. Commands run by number
+// (ExecuteCommand), as a menu item or a test triggers them.
 //
 // Threads: the GUI thread (the call-back service takes calls from any thread).
 #pragma once
@@ -54,6 +54,7 @@ class QVT_FRAMES_API TestHostFrame : public QMainWindow, public CallBackFrame, p
   void SetWindowMenu(const std::vector<WindowMenuItem>& items) override;
   bool PumpWaitingMessages() override;
   void ShowWarning(const CString& text) override;
+  CString DefaultPrinterName() override;
 
  private:
   QMenu* AddMenu(const char* text);
