@@ -22,6 +22,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -75,6 +76,10 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   void SetOwnerTarget(qvtwin::WindowId owner) { owner_ = owner; }
   // The key tables' filter (null: none); it must outlive the window or be reset.
   void SetKeyFilter(ClientKeyFilter* filter) { keyFilter_ = filter; }
+  // Makes the window's own keys (MakeWindowKeys) and takes their filter; answers them
+  // (null without a factory). The window owns them until it is destroyed.
+  WindowKeys* InstallKeys();
+  WindowKeys* Keys() const { return keys_.get(); }
   // A key pressed in the window: every key but Shift and Ctrl goes to the key filter,
   // Alt+F10 as F10. True when the filter took it.
   bool PreTranslateKey(int virtualKey, bool alt);
@@ -157,6 +162,8 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   virtual void PaintContent(QPainter& /*painter*/, const QRect& /*update*/) {}
 
   void closeEvent(QCloseEvent* event) override;
+  // Drops the window's keys (a derived window before the parts they use go).
+  void DropKeys();
 
  private:
   class MaskArea;
@@ -168,6 +175,7 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   FKeyBar* fkeys_ = nullptr;
   qvtwin::WindowId owner_ = 0;
   ClientKeyFilter* keyFilter_ = nullptr;
+  std::unique_ptr<WindowKeys> keys_;
   QPoint origin_;
   CallMeBack* focusControl_ = nullptr;  // GUI thread
 

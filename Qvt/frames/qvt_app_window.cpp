@@ -76,7 +76,11 @@ QVTAppWindow::QVTAppWindow(QVTApp* app, bool showFKeyBar)
   }
 }
 
-QVTAppWindow::~QVTAppWindow() = default;
+QVTAppWindow::~QVTAppWindow() {
+  // The key mode works on this window: it goes before the window's parts do.
+  keyMode_ = nullptr;
+  DropKeys();
+}
 
 std::int32_t QVTAppWindow::UserLevel() const { return app_ != nullptr ? app_->userLevel : -1; }
 
@@ -101,6 +105,9 @@ void QVTAppWindow::CreateAppWindow(QMdiArea& area) {
   area.addSubWindow(this);
   resize(GetCreateRect(area.viewport()->size()).size);
   BuildTabs();
+  if (keyMode_ == nullptr) {
+    if (WindowKeys* keys = InstallKeys()) keyMode_ = keys->KeyMode();
+  }
   if (app_ != nullptr) app_->OnOpenWindow();
   if (app_ != nullptr && scroll_ != nullptr) scroll_->setValue(std::max(1, app_->GetCurrentPage()));
   BuildFunctionKeys(app_ != nullptr ? app_->GetCurrentPage() : 0);

@@ -40,7 +40,7 @@ inline constexpr std::uint32_t kMsgPage = 4161;        // OnPageMessage(wparam):
 // Key commands the window serves itself, and the worker request of the others.
 inline constexpr int kCmdKeyFocus = 115;         // told to the focus control by a click
 inline constexpr int kCmdToWorker = 117;
-inline constexpr int kRequestKeyCommand = 16;    // parameter: virtual key, data: command
+// kRequestKeyCommand (16) is in key_seams.h.
 inline constexpr int kControlUnselect = 2211;    // a: -1
 inline constexpr int kTabHeight = 25;
 
@@ -52,8 +52,9 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
 
   QVTApp* GetApp() const { return app_; }
   // Creates the window in the MDI area, titled after the application, sized around its
-  // mask, with the scroll bar of a mask of several pages; builds the tabs, lets the
-  // application show its first page and shows the window.
+  // mask, with the scroll bar of a mask of several pages; builds the tabs, makes the
+  // window's keys (key_seams.h) unless a key mode was set, lets the application show its
+  // first page, fills the function keys and shows the window.
   void CreateAppWindow(QMdiArea& area);
   // The window's size for the application's mask in an area of that size.
   WindowRect GetCreateRect(QSize parentClient) const;
