@@ -313,6 +313,8 @@ std::intptr_t QVTClientWnd::OnMessage(std::uint32_t message, std::uintptr_t wpar
   switch (message) {
     case kMsgKeyCommand:
       return OnKeyCommand(static_cast<int>(wparam), static_cast<int>(lparam));
+    case kMsgRouteCommand:
+      return lparam != 0 && OnCmdMsg(*reinterpret_cast<const RoutedCommand*>(lparam)) ? 1 : 0;
     case kMsgFlushRefreshes: {
       // At once, whatever the nesting: it is set aside for the flush and put back.
       int nesting = 0;

@@ -138,6 +138,7 @@ void QVTAppWindow::TurnPage(int command) {
   ClearFocusControl();
   BuildFunctionKeys(page);
   qvtwin::SendMessage(Id(), kMsgPage, static_cast<std::uintptr_t>(page), 0);
+  KickIdleProcessing();
   if (keyMode_ != nullptr && keyMode_->IsKeyMode()) return;  // the key mode focuses its key field
   CPrintGroup* shown = app_->GetPage(page);
   if (shown == nullptr) return;
@@ -156,6 +157,8 @@ void QVTAppWindow::PreviousPage() { TurnPage(kCmdPreviousPage); }
 void QVTAppWindow::GotoPageOf(int page, CallMeBack* field) {
   if (app_ == nullptr) return;
   if (keyMode_ != nullptr) keyMode_->LeaveKeyMode();
+  // Whatever is shown, menus and buttons follow the state the caller left.
+  KickIdleProcessing();
   int found = app_->FindPage(kCmdNextPage, page - 1);
   if (found == 0) found = app_->FindPage(kCmdPreviousPage, page);
   if (found == 0) return;
@@ -310,6 +313,39 @@ CPoint QVTAppWindow::LogicalPoint(QPoint device) const {
 }
 
 QColor QVTAppWindow::KeyHighlightColor() { return QColor(210, 210, 255); }
+
+namespace {
+
+constexpr int kModeBasic = 1;
+constexpr int kModePositions = 9;
+
+const ControlHelp* FocusHelp(CallMeBack* control) {
+  if (control == nullptr) return nullptr;
+  return reinterpret_cast<const ControlHelp*>(control->Call(kControlHelp, nullptr, nullptr));
+}
+
+}  // namespace
+
+std::int32_t QVTAppWindow::GetHelpId() const {
+  if (AppMode() == kModePositions) return 16388;
+  if (AppMode() == kModeBasic) return 16385;
+  const ControlHelp* help = FocusHelp(FocusControl());
+  return help != nullptr ? help->helpId : 0;
+}
+
+std::string QVTAppWindow::GetHelpName() const {
+  if (AppMode() == kModePositions) return "HID_POSABRUF";
+  if (AppMode() == kModeBasic) return "HID_BASEABRUF";
+  const ControlHelp* help = FocusHelp(FocusControl());
+  return help != nullptr ? help->htmlName : std::string();
+}
+
+void KickIdleProcessing() {
+  // An empty call queued to the application wakes its loop; the idle handlers run when
+  // the loop is about to wait again.
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
+}
 
 void QVTAppWindow::PaintContent(QPainter& painter, const QRect& update) {
   if (app_ == nullptr) return;

@@ -17,6 +17,7 @@
 #include <QPoint>
 #include <QRect>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "Qvt/frames/client_wnd.h"
@@ -110,6 +111,17 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   // The background of a field highlighted for the key mode.
   static QColor KeyHighlightColor();
 
+  // ---- help ----
+  // The help context: 16388 while the application edits positions (mode 9), 16385 in
+  // mode 1, else the focus control's (code 2205), 0 without one.
+  std::int32_t GetHelpId() const;
+  // The help topic: "HID_POSABRUF" in mode 9, "HID_BASEABRUF" in mode 1, else the focus
+  // control's, empty without one.
+  std::string GetHelpName() const;
+  // The application's mode (1 basic entry, 9 positions); 0 while the application tells
+  // none.
+  virtual int AppMode() const { return 0; }
+
   std::intptr_t OnKeyCommand(int virtualKey, int command) override;
   // Message 4156 from a worker: the window of the application shows the page (4161).
   void OnShowPage(int page, std::intptr_t application) override;
@@ -147,6 +159,10 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   mutable std::mutex selection_mutex_;  // guards selection_
   std::vector<CPrintItem*> selection_;  // of the shown page, in selection order
 };
+
+// Wakes the GUI thread so that its idle processing runs (after a page change or the start
+// of the key mode, so menus and buttons follow the new state). Any thread.
+QVT_FRAMES_API void KickIdleProcessing();
 
 // The mask window that holds the keyboard focus: the focus widget and its parents are
 // asked in turn; null when none is one.

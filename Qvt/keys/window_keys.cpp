@@ -57,7 +57,7 @@ class AppWindowKeyHost final : public MaskKeyHost {
   void PostKeyRequest(int virtualKey, int command) override {
     if (App() != nullptr) App()->PostRequest(kRequestRunAlways, kRequestKeyCommand, virtualKey, command);
   }
-  void KickIdle() override {}
+  void KickIdle() override { KickIdleProcessing(); }
 
  private:
   QVTApp* App() const { return window_.GetApp(); }
