@@ -81,6 +81,7 @@ bool TestHostFrame::ExecuteCommand(int command) {
     OnCloseAll();
     return true;
   }
+  if (applicationCommands && applicationCommands(command)) return true;
   AppWindow* window = ActiveAppWindow();
   if (window == nullptr) return false;
   if (IsJobCommand(command)) return window->OnMenuCommand(AppWindow::MenuKindOfCommand(command), command);

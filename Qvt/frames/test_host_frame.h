@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
 #include "Qvt/frames/export.h"
 #include "Qvt/shell_services.h"
@@ -35,9 +36,12 @@ class QVT_FRAMES_API TestHostFrame : public QMainWindow, public CallBackFrame, p
   AppWindow* OpenApplication(QVTApp* app);
   AppWindow* ActiveAppWindow() const;
 
-  // Runs a command: job commands go to the active application window, window commands
-  // and "Alle &schließen" to the application object. False when nothing took it.
+  // Runs a command: window commands and "Alle &schließen" go to the application object,
+  // then anything applicationCommands takes, then job commands to the active application
+  // window. False when nothing took it.
   bool ExecuteCommand(int command);
+  // The application object's commands (jobs, edit commands, shortcut texts); unset: none.
+  std::function<bool(int command)> applicationCommands;
   // The menu item of a command; null when the menus have none.
   QAction* FindCommand(int command) const;
   QMenu* WindowMenu() const { return windowMenu_; }

@@ -8,6 +8,7 @@
 #include "Qvtappl/ui/app_chooser.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/small_dialogs.h"
+#include "Qvtcom/store/qvterror.h"
 #include "platform/files/native_path.h"
 #include "platform/window/message_target.h"
 
@@ -78,9 +79,16 @@ OpenApp& WindowJobHost::Chooser() {
 
 std::optional<AppRecord> WindowJobHost::ChooserEntry(int shortcutId) {
   if (shortcutId == 0) return std::nullopt;
-  const AppChoice* choice = Chooser().GetApp(shortcutId);
-  if (choice == nullptr) return std::nullopt;
-  return RecordOf(*choice);
+  try {
+    const AppChoice* choice = Chooser().GetApp(shortcutId);
+    if (choice == nullptr) return std::nullopt;
+    return RecordOf(*choice);
+  } catch (const QVTError& error) {
+    // The application list cannot be read: no entry has the shortcut.
+    chooser_.reset();
+    ShowErrorDialog(error);
+    return std::nullopt;
+  }
 }
 
 std::optional<AppRecord> WindowJobHost::ChooseApplication() {
