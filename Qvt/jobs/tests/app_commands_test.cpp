@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include "Qvt/dialogs/calc_dialog.h"
 #include "Qvt/jobs/app_commands.h"
 #include "Qvt/jobs/focus_edit.h"
+#include "Qvt/jobs/macro_dialogs.h"
 #include "Qvt/jobs/tests/job_fixture.h"
 #include "Qvtappl/program/program_globals.h"
 #include "platform/window/gui_thread.h"
@@ -141,6 +144,20 @@ TEST_F(AppCommandsTest, DateAndCalculatorAreTyped) {
     EXPECT_TRUE(commands_.OnCommand(kCmdCalculator));
     EXPECT_EQ(combo_->lineEdit()->text(), typed);
   }
+}
+
+TEST_F(AppCommandsTest, MacroManagerPlaysTheTypedNameFromTheShownFolder) {
+  shelltest::WriteFile(UserFolder() + "/Gruss.MAC", "x");
+  QTimer::singleShot(0, [] {
+    auto* dialog = dynamic_cast<CMakroDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    qvtwin::FindControlAs<QListWidget>(dialog, CMakroDlg::kList)->setCurrentRow(0);
+    qvtwin::FindControlAs<QLineEdit>(dialog, CMakroDlg::kName)->setText("Anders");
+    qvtwin::FindControlAs<QCheckBox>(dialog, CMakroDlg::kSingleStep)->setChecked(true);
+    qvtwin::FindControlAs<QPushButton>(dialog, CMakroDlg::kStart)->click();
+  });
+  EXPECT_TRUE(commands_.OnCommand(kCmdMacros));
+  EXPECT_EQ(host_.calls, std::vector<std::string>{"macro " + MainPath() + "Mandant0\\ute\\Anders.MAC 1"});
 }
 
 TEST_F(AppCommandsTest, CtrlDigitPastesTheShortcutText) {
