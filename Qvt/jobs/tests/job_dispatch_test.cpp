@@ -113,7 +113,7 @@ TEST_F(JobTest, CommandLineJobs) {
   EXPECT_FALSE(jobs_.ExecuteJob(&script));
   EXPECT_EQ(host_.calls, Calls{"ask"});
   host_.calls.clear();
-  host_.arguments_ = "eins zwei";
+  host_.typedArguments = "eins zwei";
   EXPECT_TRUE(jobs_.ExecuteJob(&script));
   EXPECT_EQ(host_.calls, (Calls{"ask", "script " + MainPath() + "rechnung.dx | Rechnung.DX eins zwei"}));
 

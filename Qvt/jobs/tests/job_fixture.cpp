@@ -1,3 +1,4 @@
+// The recording job host, the fake printers and the fixture of the job tests.
 #include "Qvt/jobs/tests/job_fixture.h"
 
 #include <algorithm>

@@ -34,8 +34,8 @@ class RecordingHost final : public JobHost {
   }
   bool AskArguments(CString& arguments) override {
     Record("ask");
-    if (!arguments_) return false;
-    arguments = *arguments_;
+    if (!typedArguments) return false;
+    arguments = *typedArguments;
     return true;
   }
   void ShowTextFile(const CString& file, const CString& title) override { Record("text " + file + " | " + title); }
@@ -60,7 +60,7 @@ class RecordingHost final : public JobHost {
 
   std::vector<std::string> calls;
   std::vector<std::uint32_t> messages;
-  std::optional<CString> arguments_;  // nullopt: the arguments dialog is cancelled
+  std::optional<CString> typedArguments;  // nullopt: the arguments dialog is cancelled
   CString macroError;
   std::map<int, AppRecord> chooser;
   std::optional<AppRecord> chosen;
