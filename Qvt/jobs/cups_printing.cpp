@@ -11,28 +11,34 @@ namespace {
 
 std::string Utf8(const std::string& text) { return platform::ToUtf8(platform::CodePage::k1252, text); }
 
+// A document on a connection of its own, so that a cancel can reach the server on the
+// default connection while the document's request is still open.
 class CupsRawJob final : public RawPrintJob {
  public:
-  CupsRawJob(std::string printer, int job) : printer_(std::move(printer)), job_(job) {}
+  CupsRawJob(http_t* http, std::string printer, int job) : http_(http), printer_(std::move(printer)), job_(job) {}
   ~CupsRawJob() override {
     if (!ended_) Cancel();
+    httpClose(http_);
   }
 
   std::size_t Write(const char* data, std::size_t size) override {
     if (ended_) return 0;
-    return cupsWriteRequestData(CUPS_HTTP_DEFAULT, data, size) == HTTP_STATUS_CONTINUE ? size : 0;
+    return cupsWriteRequestData(http_, data, size) == HTTP_STATUS_CONTINUE ? size : 0;
   }
   bool Finish() override {
     ended_ = true;
-    return cupsFinishDocument(CUPS_HTTP_DEFAULT, printer_.c_str()) == IPP_STATUS_OK;
+    return cupsFinishDocument(http_, printer_.c_str()) == IPP_STATUS_OK;
   }
+  // The job is cancelled before its document is complete: nothing of it prints.
   void Cancel() override {
-    if (!ended_) (void)cupsFinishDocument(CUPS_HTTP_DEFAULT, printer_.c_str());
+    if (ended_) return;
     ended_ = true;
     cupsCancelJob2(CUPS_HTTP_DEFAULT, printer_.c_str(), job_, 0);
+    httpShutdown(http_);
   }
 
  private:
+  http_t* http_;
   std::string printer_;
   int job_;
   bool ended_ = false;
@@ -77,14 +83,16 @@ std::unique_ptr<RawPrintJob> CupsRawPrinters::StartDocument(const std::string& p
                                                             const std::string& document) {
   const std::string name = Utf8(printer);
   const std::string title = Utf8(document);
-  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), title.c_str(), 0, nullptr);
-  if (job == 0) return nullptr;
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, title.c_str(), CUPS_FORMAT_RAW, 1) !=
-      HTTP_STATUS_CONTINUE) {
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+  if (http == nullptr) return nullptr;
+  const int job = cupsCreateJob(http, name.c_str(), title.c_str(), 0, nullptr);
+  if (job == 0 ||
+      cupsStartDocument(http, name.c_str(), job, title.c_str(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+    if (job != 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
+    httpClose(http);
     return nullptr;
   }
-  return std::make_unique<CupsRawJob>(name, job);
+  return std::make_unique<CupsRawJob>(http, name, job);
 }
 
 std::uint32_t CheckedPrinterStatus(std::uint32_t status, int checkMask) {

@@ -1,6 +1,7 @@
 // The raw print through a real print system: a CUPS server of the test's own (its own
 // socket, configuration and spool folders, one printer whose device is a capture file)
-// receives the bytes of a spool file unchanged on the printer named in its control file.
+// receives the bytes of a spool file unchanged on the printer named in its control file,
+// and a print cancelled midway ends as a cancelled job that prints nothing.
 // Skipped where the CUPS server is not installed (the test set-up installs it).
 #include <gtest/gtest.h>
 
@@ -123,6 +124,23 @@ TEST_F(JobTest, SpoolFileBytesArriveUnchangedOnAPrivateCupsPrinter) {
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(cups.Output()); }));
   EXPECT_EQ(testsupport::ReadWholeFile(cups.Output()), bytes);
   EXPECT_FALSE(std::filesystem::exists(UserFolder() + "/FORM.SP3"));
+
+  // "Abbruch" after the first block: the job is cancelled on the server, nothing prints.
+  std::filesystem::remove(cups.Output());
+  shelltest::WriteFile(UserFolder() + "/FORM.SP3", bytes);
+  printUi_.cancelAt = 4096;
+  EXPECT_EQ(PrintSpoolFileRaw(app_, Entry(2, kSubJobSpoolPrint, "FORM.SP3"), port, printUi_),
+            SpoolPrintResult::kCancelled);
+  EXPECT_TRUE(WaitFor([] {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "Laser", 0, CUPS_WHICHJOBS_ALL);
+    bool cancelled = false;
+    for (int i = 0; i < count; ++i) cancelled = cancelled || jobs[i].state == IPP_JSTATE_CANCELED;
+    cupsFreeJobs(count, jobs);
+    return cancelled;
+  }));
+  EXPECT_FALSE(std::filesystem::exists(cups.Output()));
+  EXPECT_TRUE(std::filesystem::exists(UserFolder() + "/FORM.SP3"));
   cupsSetServer(nullptr);
 }
 
