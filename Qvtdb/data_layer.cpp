@@ -26,6 +26,7 @@ struct DataLayer {
   std::atomic<int> sharedBuffer{0};
   std::atomic<bool> client{false};
   std::atomic<bool> server{false};
+  std::atomic<bool> separateFiles{false};
   std::atomic<bool> durable{DurableFromEnvironment()};
   platform::Semaphore transactions{1, 10000};
   std::mutex cacheMutex;
@@ -57,6 +58,7 @@ void ld_init(int mode, LdErrorFunction errorFunction, RecordLockWait recordLockW
 void SetQVTDBClientFlag() { Layer().client = true; }
 void ClearQVTDBClientFlag() { Layer().client = false; }
 void SetQVTDBServerFlag() { Layer().server = true; }
+void SetSeparateServerFiles(bool on) { Layer().separateFiles = on; }
 
 void ClearDBMap() {
   DataLayer& layer = Layer();
@@ -72,6 +74,7 @@ TableLockWait TableLockWaitCallback() { return Layer().tableLockWait; }
 int SharedBufferFlag() { return Layer().sharedBuffer; }
 bool IsTableServerClient() { return Layer().client; }
 bool IsTableServerProcess() { return Layer().server; }
+bool SeparateServerFiles() { return Layer().server && Layer().separateFiles; }
 // Windows copied the count at every entry of the library (each thread start); reading it
 // when it is needed gives the same value without a copy to keep.
 std::int32_t InstanceCount() { return GetInstanceCount(); }

@@ -36,6 +36,13 @@ QVTDB_API void SetQVTDBClientFlag();
 // Back to local tables after client mode (a process whose tests use both).
 QVTDB_API void ClearQVTDBClientFlag();
 QVTDB_API void SetQVTDBServerFlag();
+// In the table server's process: every table object opens record and index file objects of
+// its own, shared with no other table object and opened for sharing as a separate
+// process's are, so that the server's connections can work on one table side by side
+// (the engine's locks, page write marks and index change counters keep them consistent,
+// as they keep processes consistent). Off: the process's table objects share one file
+// object per file, opened exclusively, and one record buffer when ld_init asked for it.
+QVTDB_API void SetSeparateServerFiles(bool on);
 
 // Empties the definition cache, so changed table definitions are read again.
 QVTDB_API void ClearDBMap();
@@ -48,6 +55,8 @@ QVTDB_API TableLockWait TableLockWaitCallback();
 QVTDB_API int SharedBufferFlag();
 QVTDB_API bool IsTableServerClient();
 QVTDB_API bool IsTableServerProcess();
+// The table server's process with SetSeparateServerFiles on.
+QVTDB_API bool SeparateServerFiles();
 // The base library's machine-wide instance count, which the table-server logon sends.
 QVTDB_API std::int32_t InstanceCount();
 

@@ -2,13 +2,16 @@
 // 1, 2, 4 and 8 client processes at once:
 //   local   the clients open the table's files themselves
 //   server  each operation a request to one qvt_table_server on the loopback
-// Each client inserts its share of the records, then looks a tenth of them up by key 1.
+// Each client inserts its share of the records, waits until every client has, then looks
+// each of its records up once by key 1, in random order (all clients start their lookups
+// together, so the lookup figures are of the clients side by side).
 // Printed per case: seconds and operations per second, the server's rate as a share of the
 // local one, the rate against one client of the same mode, and for the server the
 // requests (round trips) per insert and per lookup, counted from the client's sends.
 // The table is the customer table (number; name + number) in a fresh folder per case.
 // Usage: server_bench [records] (default 20,000); clients are this program started again
 // as "--client".
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -58,7 +61,8 @@ void WriteDefinition(const std::filesystem::path& folder) {
   demo::WriteDefinitionFile(design, (folder / "AA.DB").string());
 }
 
-// One client: inserts numbers first..first+count-1, then reads every tenth by key.
+// One client: inserts numbers first..first+count-1, then, once a line comes on its
+// standard input, reads each of them by key in random order.
 // port 0: local files. Says "inserted <requests>" after the inserts and "looked up
 // <requests>" at the end (the requests sent to the server for each part). Exit code 0
 // when every read found its record.
@@ -83,10 +87,13 @@ int RunClient(const std::string& folder, int port, int first, int count) {
   const std::uint64_t afterInserts = qvtdb::TableServerRequestsSent();
   std::printf("inserted %llu\n", static_cast<unsigned long long>(afterInserts - afterOpen));
   std::fflush(stdout);
-  std::mt19937 random(static_cast<unsigned>(first));
+  char go[8];
+  if (std::fgets(go, sizeof go, stdin) == nullptr) return 1;
+  std::vector<int> order(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = first + i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<unsigned>(first)));
   int missing = 0;
-  for (int i = 0; i < count / 10; ++i) {
-    const int nr = first + static_cast<int>(random() % static_cast<unsigned>(count));
+  for (const int nr : order) {
     table.clearbuf();
     fields[1] = nr;
     if (table.Read(1, nullptr, 0) != 0 || fields[1].GetInt() != nr) ++missing;
@@ -145,6 +152,7 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
   std::vector<platform::ChildProcess> children;
   platform::ProcessOptions options;
   options.pipe_output = true;
+  options.pipe_input = true;
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < clients; ++i) {
     auto child = platform::ChildProcess::Start(
@@ -162,6 +170,9 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
   }
   const double insert = Seconds(start);
   const auto lookupStart = std::chrono::steady_clock::now();
+  for (auto& child : children) {
+    if (!child.WriteInput("go\n")) std::exit(1);
+  }
   unsigned long long lookupRequests = 0;
   bool ok = true;
   for (auto& child : children) {
@@ -178,7 +189,7 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
     serverProcess->Wait();
   }
   const double inserts = each * clients;
-  const double lookups = (each / 10) * clients;
+  const double lookups = each * clients;
   const CaseResult result{inserts / insert, lookups / lookup};
   std::printf("%-6s %d client%s  insert %7.3f s %9.0f/s   lookup %7.3f s %9.0f/s", mode, clients,
               clients == 1 ? " " : "s", insert, result.insert_rate, lookup, result.lookup_rate);
@@ -206,7 +217,7 @@ int main(int argc, char** argv) {
     return RunClient(argv[2], ToInt(argv[3]), ToInt(argv[4]), ToInt(argv[5]));
   const int records = argc > 1 ? ToInt(argv[1]) : 20000;
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::printf("%d records; lookups: a tenth of them by key 1\n", records);
+  std::printf("%d records; lookups: each of them once by key 1\n", records);
   CaseResult localSingle;
   CaseResult serverSingle;
   for (int clients : {1, 2, 4, 8}) {

@@ -1,38 +1,96 @@
 // What all connections of one table server share: the configuration, the path
-// confinement, and the engine gate. The engine's table objects of all connections work on
-// shared record and index files of this process, so table operations run one at a time
-// under engine_mutex (network reads and writes of the connections run in parallel).
+// confinement, the tables' gates and the transactions held across requests.
+//
+// Every table object of the server has record and index file objects of its own
+// (SetSeparateServerFiles), kept consistent with the other connections' by the engine's
+// locks, page write marks and index change counters, as separate processes are. So a
+// connection's table operations need no process-wide lock; the gate of a table orders them
+// against the other connections' operations on it instead: what changes the files holds
+// the gate alone, what only reads holds it shared, so readers of one table, and the
+// operations on different tables, run side by side, and no reader meets a change half
+// done or waits for a writer inside the engine.
 // A connection that holds a transaction on a table (TransOn across requests) owns that
 // table until TransOff or its end; other connections are answered "busy" meanwhile, and
-// the client sends again, instead of waiting inside the engine with the gate held.
+// the client sends again, instead of waiting inside the engine.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <thread>
 
 #include "table_server/path_confinement.h"
 #include "table_server/server_config.h"
 
 namespace tblserver {
 
-struct ServerShared {
-  explicit ServerShared(const ServerConfig& c) : config(c), paths(c.data_root) {}
+// A table's gate: a reader/writer lock that, before it sleeps, tries again for a few
+// microseconds. Operations hold it for about as long as a thread takes to be woken, so
+// writers of one table that slept at each meeting spent their time handing the gate on
+// rather than holding it.
+class TableGate {
+ public:
+  void lock() {
+    if (!Spin([this] { return mutex_.try_lock(); })) mutex_.lock();
+  }
+  bool try_lock() { return mutex_.try_lock(); }
+  void unlock() { mutex_.unlock(); }
+  void lock_shared() {
+    if (!Spin([this] { return mutex_.try_lock_shared(); })) mutex_.lock_shared();
+  }
+  bool try_lock_shared() { return mutex_.try_lock_shared(); }
+  void unlock_shared() { mutex_.unlock_shared(); }
+
+ private:
+  template <typename Attempt>
+  static bool Spin(Attempt&& attempt) {
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    for (;;) {
+      for (int i = 0; i < kTriesPerLook; ++i) {
+        if (attempt()) return true;
+        std::this_thread::yield();
+      }
+      if (std::chrono::steady_clock::now() >= until) return false;
+    }
+  }
+
+  static constexpr std::chrono::microseconds kSpinTime{50};
+  static constexpr int kTriesPerLook = 8;
+  std::shared_mutex mutex_;
+};
+
+class ServerShared {
+ public:
+  // Turns the engine's separate file objects per table object on (process-wide).
+  explicit ServerShared(const ServerConfig& c);
+
+  // The gate of the tables of a name (tables of one name in several folders share it,
+  // which costs only their side by side). Held by the connections that have such a table
+  // open, and by an open of one.
+  std::shared_ptr<TableGate> GateFor(const std::string& tableName);
 
   ServerConfig config;
   PathConfinement paths;
-  std::mutex engine_mutex;
-  std::condition_variable transaction_ended;  // with engine_mutex
+  // Guards transaction_owners; transaction_ended is told when an owner leaves.
+  std::mutex state_mutex;
+  std::condition_variable transaction_ended;
   // Record file path -> the table object (and its connection) that holds a transaction
-  // on it. Guarded by engine_mutex.
+  // on it. Guarded by state_mutex.
   struct TransactionHolder {
     const void* table;
     const void* connection;
   };
   std::map<std::string, TransactionHolder> transaction_owners;
   std::atomic<bool> stopping{false};
+
+ private:
+  std::mutex gates_mutex_;
+  std::map<std::string, std::weak_ptr<TableGate>> gates_;  // guarded by gates_mutex_
 };
 
 }  // namespace tblserver

@@ -1,7 +1,7 @@
 // The table server's side of the protocol (table_server_protocol.h). Each request is read
 // whole (header and arguments, within one frame's byte budget) before anything is done;
-// the table operation then runs under the engine gate and its answer is built in memory,
-// so a slow client never holds the gate. An error of the operation is answered with
+// the table operation then runs under its table's gate (server_shared.h) and its answer is
+// built in memory, so a slow client never holds a gate. An error of the operation is answered with
 // status 0 and the stored error object, and the connection goes on; a request the
 // protocol does not allow (unknown command or handle, bad lengths, paths outside the
 // root) ends this connection only.
@@ -13,6 +13,8 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "Qvtcom/comm/persistent_socket.h"
@@ -31,6 +33,7 @@
 #include "platform/base/text_or_empty.h"
 #include "platform/comm/message_auth.h"
 #include "table_server/filtered_read.h"
+#include "table_server/request_reader.h"
 
 namespace tblserver {
 
@@ -88,8 +91,21 @@ TableConnection::TableConnection(ServerShared& shared, SSocket* socket)
 }
 
 TableConnection::~TableConnection() {
-  std::lock_guard<std::mutex> gate(shared_.engine_mutex);
-  while (!tables_.empty()) Forget(tables_.begin()->first, !logged_off_);
+  // The record locks go first, outside the gates: another connection may wait inside the
+  // engine for one of them while it holds the table's gate alone.
+  for (auto& [handle, table] : tables_) {
+    try {
+      table->UnLockApplication();
+    } catch (const QVTError& error) {
+      Refuse(std::string("releasing record locks: ") + error.ErrorText().GetData());
+    }
+  }
+  while (!tables_.empty()) {
+    const std::int32_t handle = tables_.begin()->first;
+    const std::shared_ptr<TableGate> gate = gates_[handle];
+    std::unique_lock<TableGate> alone(*gate);
+    Forget(handle, !logged_off_);
+  }
 }
 
 void TableConnection::Refuse(const std::string& why) {
@@ -146,9 +162,9 @@ bool TableConnection::Logon() {
 void TableConnection::Run() {
   try {
     if (!Logon()) return;
+    RequestReader in(*socket_);
     for (;;) {
-      persistent_Socket in(*socket_, 0);
-      in.SetReadLimit(tblproto::kMaxFrameBytes);
+      in.StartRequest(tblproto::kMaxFrameBytes);
       if (!Serve(in)) return;
     }
   } catch (const ProtocolViolation& violation) {
@@ -176,6 +192,7 @@ QVTFile* TableConnection::TableFor(std::int32_t handle) {
 }
 
 void TableConnection::ReleaseTransactions(QVTFile& table) {
+  std::lock_guard<std::mutex> state(shared_.state_mutex);
   const auto it = shared_.transaction_owners.find(table.RecordFilePath().GetData());
   if (it != shared_.transaction_owners.end() && it->second.table == &table) {
     shared_.transaction_owners.erase(it);
@@ -188,6 +205,7 @@ void TableConnection::Forget(std::int32_t handle, bool rollBack) {
   if (it == tables_.end()) return;
   std::unique_ptr<QVTFile> table = std::move(it->second);
   tables_.erase(it);
+  gates_.erase(handle);  // the caller keeps its own hold on the gate
   std::unique_ptr<TransactionUndo> undo;
   if (const auto kept = undos_.find(table.get()); kept != undos_.end()) {
     undo = std::move(kept->second);
@@ -195,7 +213,7 @@ void TableConnection::Forget(std::int32_t handle, bool rollBack) {
   }
   // The transaction ends first, so that every change it made is in the files (and the
   // earlier bytes it overwrote are kept); only then is it taken back. Other connections
-  // wait for the gate meanwhile and never see the changes.
+  // are kept off by the transaction, then by the gate, and never see the changes.
   try {
     while (table->TransactionNesting() > 0) table->d_trans_off();
   } catch (const QVTError& error) {
@@ -238,6 +256,51 @@ void TableConnection::EndTransaction(QVTFile& table) {
     throw;
   }
   if (table.TransactionNesting() == 0) undos_.erase(&table);
+}
+
+TableConnection::GateUse TableConnection::GateUseOf(std::int32_t command) {
+  switch (command) {
+    // Only the table object's own state (record buffer, filters, key bounds), or a release
+    // of its record locks, which another connection may be waiting for with the gate.
+    case tblproto::kClear:
+    case tblproto::kUnLock:
+    case tblproto::kUnLockApplication:
+    case tblproto::kClearFilter:
+    case tblproto::kAddFilter:
+    case tblproto::kSetMinMaxKey:
+      return GateUse::kNone;
+    // Reads of the files (a record lock changes no byte of them).
+    case tblproto::kLock:
+    case tblproto::kMove:
+    case tblproto::kRead:
+    case tblproto::kReadValues:
+    case tblproto::kReadKeyPath:
+    case tblproto::kDRead:
+    case tblproto::kFileInfo:
+    case tblproto::kNextDataRecord:
+    case tblproto::kIsUniq:
+    case tblproto::kReadNextWithFilter:
+    case tblproto::kQueryLockOwner:
+    case tblproto::kQueryFileLocks:
+    case tblproto::kGetStatusCounter:
+      return GateUse::kShared;
+    default:  // opens, closes, changes, transactions
+      return GateUse::kAlone;
+  }
+}
+
+bool TableConnection::HeldByOther(std::int32_t command, const QVTFile* table) const {
+  // A clear changes only this connection's record buffer: it never waits, so that a
+  // client may send it ahead of its next request in one frame.
+  if (command == tblproto::kClear) return false;
+  if (table == nullptr) {  // an open
+    for (const auto& [path, holder] : shared_.transaction_owners) {
+      if (holder.connection != this) return true;
+    }
+    return false;
+  }
+  const auto it = shared_.transaction_owners.find(table->RecordFilePath().GetData());
+  return it != shared_.transaction_owners.end() && it->second.table != table;
 }
 
 bool TableConnection::Serve(persistent_store& in) {
@@ -308,6 +371,7 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
   QVTFile* table = nullptr;
   std::function<void(persistent_store&)> run;
   std::int32_t handle = 0;
+  std::string openName;  // the table an open names
   const bool opens = command == tblproto::kOpen || command == tblproto::kReorgOpen;
   if (opens) {
     if (services_.count(service) == 0) throw ProtocolViolation{"open without a service"};
@@ -348,10 +412,11 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
           !shared_.paths.Folder(ConnName(dataPath), &data, &why)) {
         throw ProtocolViolation{why};
       }
-      if (!PathConfinement::IsTableName(ConnName(name))) throw ProtocolViolation{"bad table name"};
+      openName = ConnName(name);
+      if (!PathConfinement::IsTableName(openName)) throw ProtocolViolation{"bad table name"};
       const bool reorg = command == tblproto::kReorgOpen;
       const bool wanted = reorg || value != 0;
-      run = [this, form, data, name, reorg, wanted](persistent_store& out) {
+      run = [this, form, data, name, reorg, wanted, &openName](persistent_store& out) {
         if (tables_.size() >= kConnMaxTables) throw QVTError("Zu viele offene Tabellen");
         auto opened = std::make_unique<QVTFile>();
         opened->Owner().name = user_name_;
@@ -364,6 +429,7 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
         out << id;
         if (wanted) opened->serialize(out, persistent::storing);
         tables_[id] = std::move(opened);
+        gates_[id] = shared_.GateFor(openName);
       };
       break;
     }
@@ -376,6 +442,7 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
         undos_.erase(table);  // the files go
         const int result = table->RemoveFile();
         tables_.erase(handle);
+        gates_.erase(handle);
         out << std::int32_t{result};
       };
       break;
@@ -399,6 +466,7 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
     case tblproto::kTransOn:
       run = [this, table](persistent_store&) {
         BeginTransaction(*table);
+        std::lock_guard<std::mutex> state(shared_.state_mutex);
         shared_.transaction_owners[table->RecordFilePath().GetData()] = {table, this};
       };
       break;
@@ -583,53 +651,59 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       throw ProtocolViolation{"unknown command " + std::to_string(command)};
   }
 
-  QVTMemFile reply;
-  {
-    std::unique_lock<std::mutex> gate(shared_.engine_mutex);
-    // Another connection's transaction on this table: wait a little, then answer busy.
-    auto heldByOther = [&] {
-      // A clear changes only this connection's record buffer: it never waits, so that a
-      // client may send it ahead of its next request in one frame.
-      if (command == tblproto::kClear) return false;
-      if (table == nullptr) {  // an open
-        for (const auto& [path, holder] : shared_.transaction_owners) {
-          if (holder.connection != this) return true;
-        }
-        return false;
-      }
-      const auto it = shared_.transaction_owners.find(table->RecordFilePath().GetData());
-      return it != shared_.transaction_owners.end() && it->second.table != table;
-    };
-    const auto now = std::chrono::steady_clock::now();
-    if (heldByOther() &&
-        !shared_.transaction_ended.wait_for(gate, kConnBusyWait, [&] { return !heldByOther(); })) {
-      // The client sends the request again at "busy"; once it has waited longer than
-      // the setting allows, the request fails instead.
-      if (!busy_since_) busy_since_ = now;
-      persistent_QVTMemFile out(reply);
-      if (now - *busy_since_ < std::chrono::seconds(shared_.config.transaction_wait_seconds)) {
-        out << tblproto::kStatusBusy;
-      } else {
-        busy_since_.reset();
-        out << tblproto::kStatusError;
-        QVTError(tblproto::kTransactionWaitText).flush(out);
-      }
-    } else {
-      busy_since_.reset();
-      QVTMemFile results;
-      try {
-        persistent_QVTMemFile out(results);
-        out << tblproto::kStatusOk;
-        run(out);
-        reply.Write(results.Data(), results.Size());
-      } catch (const QVTError& error) {
-        persistent_QVTMemFile out(reply);
-        out << tblproto::kStatusError;
-        QVTError plain(error);
-        plain.flush(out);
-      }
+  // The table's gate, then a look at the transactions held: while another connection's
+  // transaction keeps the request off, it waits a little without the gate, then "busy"
+  // goes back.
+  const std::shared_ptr<TableGate> gate = opens ? shared_.GateFor(openName) : gates_.at(handle);
+  const GateUse use = GateUseOf(command);
+  std::unique_lock<TableGate> alone(*gate, std::defer_lock);
+  std::shared_lock<TableGate> beside(*gate, std::defer_lock);
+  const auto now = std::chrono::steady_clock::now();
+  const auto waitUntil = now + kConnBusyWait;
+  bool kept = false;
+  for (;;) {
+    if (use == GateUse::kAlone) alone.lock();
+    if (use == GateUse::kShared) beside.lock();
+    std::unique_lock<std::mutex> state(shared_.state_mutex);
+    if (!HeldByOther(command, table)) break;
+    if (alone.owns_lock()) alone.unlock();
+    if (beside.owns_lock()) beside.unlock();
+    if (!shared_.transaction_ended.wait_until(state, waitUntil,
+                                              [&] { return !HeldByOther(command, table); })) {
+      kept = true;
+      break;
     }
   }
+  QVTMemFile reply;
+  if (kept) {
+    // The client sends the request again at "busy"; once it has waited longer than the
+    // setting allows, the request fails instead.
+    if (!busy_since_) busy_since_ = now;
+    persistent_QVTMemFile out(reply);
+    if (now - *busy_since_ < std::chrono::seconds(shared_.config.transaction_wait_seconds)) {
+      out << tblproto::kStatusBusy;
+    } else {
+      busy_since_.reset();
+      out << tblproto::kStatusError;
+      QVTError(tblproto::kTransactionWaitText).flush(out);
+    }
+  } else {
+    busy_since_.reset();
+    QVTMemFile results;
+    try {
+      persistent_QVTMemFile out(results);
+      out << tblproto::kStatusOk;
+      run(out);
+      reply.Write(results.Data(), results.Size());
+    } catch (const QVTError& error) {
+      persistent_QVTMemFile out(reply);
+      out << tblproto::kStatusError;
+      QVTError plain(error);
+      plain.flush(out);
+    }
+  }
+  if (alone.owns_lock()) alone.unlock();
+  if (beside.owns_lock()) beside.unlock();
   Reply(reply);
   return true;
 }

@@ -49,9 +49,15 @@ class TableConnection {
   bool ServeSessionCommand(std::int32_t command, std::int32_t word, persistent_store& in);
   bool ServeTableCommand(std::int32_t command, std::int32_t service, persistent_store& in);
   QVTFile* TableFor(std::int32_t handle);
+  // How a request holds its table's gate (server_shared.h).
+  enum class GateUse { kNone, kShared, kAlone };
+  static GateUse GateUseOf(std::int32_t command);
+  // Whether another connection's transaction keeps the request off: on its table, or for
+  // an open (table null) on any table. REQUIRES: shared_.state_mutex held.
+  bool HeldByOther(std::int32_t command, const QVTFile* table) const;
   void Reply(const QVTMemFile& reply);
   void Refuse(const std::string& why);
-  // Closes the table of the handle and forgets it (engine gate held by the caller). An
+  // Closes the table of the handle and forgets it (its gate held alone by the caller). An
   // open transaction on it ends, and with rollBack its changes are taken back first.
   void Forget(std::int32_t handle, bool rollBack);
   // The table's transaction begins at its outermost level: its changes are kept for a
@@ -67,6 +73,8 @@ class TableConnection {
   SString user_name_;
   std::map<std::int32_t, std::string> services_;
   std::map<std::int32_t, std::unique_ptr<QVTFile>> tables_;
+  // The gate of each open table's name (server_shared.h).
+  std::map<std::int32_t, std::shared_ptr<TableGate>> gates_;
   // What each table's open transaction changed (tables without one have none).
   std::map<const QVTFile*, std::unique_ptr<TransactionUndo>> undos_;
   bool logged_off_ = false;

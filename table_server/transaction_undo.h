@@ -8,7 +8,10 @@
 // the transaction into any byte, that byte's earlier value is kept (bytes behind a file's
 // end as the transaction found it need none: rolled back, nothing reaches them). Kept
 // bytes stay in memory up to a bound, the rest goes to an unnamed temporary file.
-// Thread safety: used under the server's engine gate, like the files it watches.
+// The files watched are the table object's own (each connection's table objects have
+// files of their own); the other connections, kept off the table by the transaction,
+// still cache what it held before, which a rollback restores, index change counter
+// included. Thread safety: used by its connection's thread under the table's gate.
 #pragma once
 
 #include <cstdint>

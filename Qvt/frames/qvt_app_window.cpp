@@ -30,7 +30,7 @@ namespace {
 constexpr int kMaskMapMode = qvtdraw::kMmHiEnglish;
 constexpr int kBandSlack = 3;  // the rubber band starts as a rectangle this far around the click
 
-MaskClipboardSeam ClipboardSeam(QVTApp*& app) {
+MaskClipboardSeam ClipboardSeam(WindowApp*& app) {
   MaskClipboardSeam seam;
   seam.get_text = [](CString& text) {
     const QString clip = QGuiApplication::clipboard()->text();
@@ -47,7 +47,7 @@ MaskClipboardSeam ClipboardSeam(QVTApp*& app) {
 
 }  // namespace
 
-QVTAppWindow::QVTAppWindow(QVTApp* app, bool showFKeyBar)
+QVTAppWindow::QVTAppWindow(WindowApp* app, bool showFKeyBar)
     : QVTClientWnd(showFKeyBar), app_(app), tabs_(new QVTTabWnd), clipboard_(ClipboardSeam(app_)) {
   tabs_->setFixedHeight(kTabHeight);
   tabs_->setExpanding(false);
@@ -284,7 +284,7 @@ bool QVTAppWindow::MayClose() { return app_ == nullptr || app_->CanClose(0) == 1
 bool QVTAppWindow::StopWorker() {
   if (!QVTClientWnd::StopWorker()) return false;
   if (app_ != nullptr) {
-    QVTApp* app = app_;
+    WindowApp* app = app_;
     app_ = nullptr;
     app->Close();
   }

@@ -1,4 +1,4 @@
-// QVTAppWindow: the client window that shows an application's screen mask (QVTApp). It
+// QVTAppWindow: the client window that shows an application's screen mask (WindowApp). It
 // draws the page the application shows, item by item in the masks' mapping (0.001 inch,
 // y up) through a GDICache, only the items the user's level may see; a mask of several
 // pages gets a vertical scroll bar (range 1 to the page count) whose steps turn the
@@ -30,13 +30,13 @@ class KeyModeHandler;
 class QMdiArea;
 class QRubberBand;
 class QScrollBar;
-class QVTApp;
+class WindowApp;
 class QVTTabWnd;
 
 // Private messages of mask windows.
 inline constexpr std::uint32_t kMsgAppMessage = 4147;  // OnAppMessage(wparam, lparam)
-inline constexpr std::uint32_t kMsgControls = 4160;    // OnControlsMessage(wparam)
-inline constexpr std::uint32_t kMsgPage = 4161;        // OnPageMessage(wparam): the page shown
+inline constexpr std::uint32_t kMsgControls = 4161;    // OnControlsMessage(wparam)
+inline constexpr std::uint32_t kMsgPage = 4160;        // OnPageMessage(wparam): the page shown
 
 // Key commands the window serves itself, and the worker request of the others.
 inline constexpr int kCmdKeyFocus = 115;         // told to the focus control by a click
@@ -48,10 +48,10 @@ inline constexpr int kTabHeight = 25;
 class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
  public:
   // The application must outlive the window or be let go by its close.
-  explicit QVTAppWindow(QVTApp* app, bool showFKeyBar = true);
+  explicit QVTAppWindow(WindowApp* app, bool showFKeyBar = true);
   ~QVTAppWindow() override;
 
-  QVTApp* GetApp() const { return app_; }
+  WindowApp* GetApp() const { return app_; }
   // Creates the window in the MDI area, titled after the application, sized around its
   // mask, with the scroll bar of a mask of several pages; builds the tabs, makes the
   // window's keys (key_seams.h) unless a key mode was set, lets the application show its
@@ -123,7 +123,7 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   virtual int AppMode() const { return 0; }
 
   std::intptr_t OnKeyCommand(int virtualKey, int command) override;
-  // Message 4156 from a worker: the window of the application shows the page (4161).
+  // Message 4156 from a worker: the window of the application shows the page (4160).
   void OnShowPage(int page, std::intptr_t application) override;
   std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam,
                           std::intptr_t lparam) override;
@@ -148,7 +148,7 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   void PrepareClipboard();
   std::int32_t UserLevel() const;
 
-  QVTApp* app_;
+  WindowApp* app_;
   QVTTabWnd* tabs_;
   QScrollBar* scroll_ = nullptr;
   KeyModeHandler* keyMode_ = nullptr;

@@ -52,9 +52,10 @@ TestHostFrame::~TestHostFrame() {
 
 QMenu* TestHostFrame::AddMenu(const char* text) { return menuBar()->addMenu(qvtwin::ToQString(text)); }
 
-AppWindow* TestHostFrame::OpenApplication(QVTApp* app) {
+AppWindow* TestHostFrame::OpenApplication(WindowApp* app) {
   auto* window = new AppWindow(app);
   window->setAttribute(Qt::WA_DeleteOnClose);
+  app->SetWindowLink(window);
   window->SetOwnerTarget(Id());
   auto* worker = new CQVTThread;
   worker->SetName(app->Title());

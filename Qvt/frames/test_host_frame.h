@@ -20,7 +20,7 @@ class AppWindow;
 class CQVTApp;
 class QMdiArea;
 class QMenu;
-class QVTApp;
+class WindowApp;
 
 inline constexpr int kCmdCloseAllWindows = 32780;  // "Alle &schließen"
 
@@ -33,7 +33,7 @@ class QVT_FRAMES_API TestHostFrame : public QMainWindow, public CallBackFrame, p
   QMdiArea& Area() const { return *area_; }
   // Opens the application in an application window with a worker of its own (named after
   // the title); the window deletes itself when it has closed.
-  AppWindow* OpenApplication(QVTApp* app);
+  AppWindow* OpenApplication(WindowApp* app);
   AppWindow* ActiveAppWindow() const;
 
   // Runs a command: window commands and "Alle &schließen" go to the application object,

@@ -60,7 +60,7 @@ class AppWindowKeyHost final : public MaskKeyHost {
   void KickIdle() override { KickIdleProcessing(); }
 
  private:
-  QVTApp* App() const { return window_.GetApp(); }
+  WindowApp* App() const { return window_.GetApp(); }
 
   QVTAppWindow& window_;
 };

@@ -138,6 +138,9 @@ class QVTDB_API FileHandle {
   // Without a delimiter the rest of the file is one line. Raises "invalid with unbuffered
   // file" without a buffer and "end of file" once the end flag is set.
   SString* Get(SString& line);
+  // Get into a text the caller keeps: its capacity serves line after line, so a reader of
+  // many lines allocates nothing per line.
+  void Get(std::string& line);
   // Writes n bytes, then the delimiter when one is set.
   void Put(const char* text, int n);
   void Put(const char* text);
@@ -161,6 +164,11 @@ class QVTDB_API FileHandle {
   // whoever holds it.
   int FLock(std::int64_t position, const LockOwner* owner);
   int FUnlock(std::int64_t position, const LockOwner* owner);
+  // FLock for readers: between processes and handles the system's lock is shared, so
+  // readers hold it side by side and only a holder of FLock's lock refuses them. Within
+  // the handle it is the same entry as FLock's (the owner's lock at the position).
+  // REQUIRES: the owner asks for no FLock at the position while it holds this one.
+  int FLockShared(std::int64_t position, const LockOwner* owner);
   // The same at the system's file position (how script file objects lock).
   int FLock(const LockOwner* owner);
   int FUnlock(const LockOwner* owner);
@@ -213,6 +221,9 @@ class QVTDB_API FileHandle {
 
  private:
   struct LockEntry;
+  // FLock and FLockShared: the system's lock taken shared or exclusive (a read-only
+  // handle's always shared).
+  int TakeLock(std::int64_t position, const LockOwner* owner, bool shared);
 
 
   // Open without raising; `failure` receives the system's refusal.
@@ -273,6 +284,7 @@ class QVTDB_API FileHandle {
   SString delimiter_;
   bool hasDelimiter_ = false;
   std::bitset<256> delimiterChars_;
+  bool crlfDelimiter_ = false;  // the delimiter is the pair CR LF (kept with delimiter_)
   std::bitset<256> stopChars_;  // where Get's scan stops: delimiter characters, '"', '\\'
   int bufferSize_ = 0;
   char* buffer_ = nullptr;  // bufferSize_ + 1 bytes

@@ -17,6 +17,7 @@
 
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_handle.h"
+#include "Qvtdb/files/lock_names_internal.h"
 
 struct FileHandle::LockEntry {
   DLink link;
@@ -24,6 +25,7 @@ struct FileHandle::LockEntry {
   int useCount = 0;
   const LockOwner* owner = nullptr;
   bool heldBySystem = false;  // the byte is locked in the system as well
+  bool named = false;         // entered on the lock-name board (lock_names_internal.h)
 };
 
 FileHandle::LockEntry* FileHandle::FindLock(std::int64_t position) const {
@@ -42,6 +44,14 @@ bool FileHandle::WriteWithinOwnLock(std::int64_t position, int n) const {
 }
 
 int FileHandle::FLock(std::int64_t position, const LockOwner* owner) {
+  return TakeLock(position, owner, false);
+}
+
+int FileHandle::FLockShared(std::int64_t position, const LockOwner* owner) {
+  return TakeLock(position, owner, true);
+}
+
+int FileHandle::TakeLock(std::int64_t position, const LockOwner* owner, bool shared) {
   Touch(qvtdb::kOpFLock);
   if (LockEntry* entry = FindLock(position)) {
     if (entry->owner != owner) return 1;
@@ -50,13 +60,18 @@ int FileHandle::FLock(std::int64_t position, const LockOwner* owner) {
   }
   bool heldBySystem = false;
   if (shareFlag_) {
-    const platform::LockKind kind =
-        readOnly_ ? platform::LockKind::kShared : platform::LockKind::kExclusive;
+    const platform::LockKind kind = readOnly_ || shared ? platform::LockKind::kShared
+                                                        : platform::LockKind::kExclusive;
     platform::FileStatus status = file_.LockBytes(position, 1, kind);
     if (status.code() == platform::FileCode::kLockRefused) return 1;
     if (!status.ok()) Raise(qvtdb::kOpFLock, qvtdb::kMsgNone, &status);
     heldBySystem = true;
     ++osLockCount_;
+  }
+  const bool named = heldBySystem && qvtdb::lock_names::Active();
+  if (named) {
+    qvtdb::lock_names::Held(file_.Id(), position, this,
+                            owner != nullptr ? std::string(owner->name.View()) : std::string());
   }
   auto* entry = static_cast<LockEntry*>(spareLocks_.GetTop());
   if (entry != nullptr) {
@@ -68,6 +83,7 @@ int FileHandle::FLock(std::int64_t position, const LockOwner* owner) {
   entry->owner = owner;
   entry->useCount = 1;
   entry->heldBySystem = heldBySystem;
+  entry->named = named;
   locks_.Insert(entry, &entry->link);
   ++lockCount_;
   return 0;
@@ -89,6 +105,7 @@ int FileHandle::FUnlock(std::int64_t position, const LockOwner* owner) {
 
 int FileHandle::ReleaseLock(LockEntry* entry) {
   int result = 0;
+  if (entry->named) qvtdb::lock_names::Released(file_.Id(), entry->position, this);
   if (entry->heldBySystem) {
     platform::FileStatus status = file_.UnlockBytes(entry->position, 1);
     if (status.ok()) {
@@ -117,13 +134,32 @@ int FileHandle::FUnlock(const LockOwner* owner) { return FUnlock(osPosition_, ow
 SString FileHandle::QueryLockOwner(std::int64_t position) {
   Touch(qvtdb::kOpFLock);
   const LockEntry* entry = FindLock(position);
-  if (entry == nullptr || entry->owner == nullptr) return SString();
+  if (entry == nullptr) {
+    // Another file object's lock, which the system holds without a name.
+    std::string name;
+    if (qvtdb::lock_names::Active() && qvtdb::lock_names::HolderOf(file_.Id(), position, &name))
+      return SString(name.data(), static_cast<int>(name.size()));
+    return SString();
+  }
+  if (entry->owner == nullptr) return SString();
   return entry->owner->name;
 }
 
 SString FileHandle::QueryFileLocks(const LockOwner* owner) {
   Touch(qvtdb::kOpNone);
   std::string text;
+  if (owner == nullptr && qvtdb::lock_names::Active()) {
+    // Every holder's, the other file objects' too (this handle's are on the board as well,
+    // as far as the system holds them).
+    for (const auto& [position, name] : qvtdb::lock_names::LocksOf(file_.Id())) {
+      char at[32];
+      std::snprintf(at, sizeof at, "%" PRId64 "\r\n", position);
+      text += at;
+      text += name;
+      text += "\r\n";
+    }
+    return SString(text.data(), static_cast<int>(text.size()));
+  }
   for (DLink* link = locks_.TopNode(); link != nullptr; link = link->NextLink()) {
     const auto* entry = static_cast<const LockEntry*>(link->Data());
     if (owner != nullptr && entry->owner != owner) continue;

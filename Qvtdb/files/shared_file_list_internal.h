@@ -50,12 +50,12 @@ class SharedFileList {
     files_.erase(std::remove(files_.begin(), files_.end(), file), files_.end());
   }
 
-  // In the table server's process, a file of this name already in use gets one more user
-  // (its share mode and its generation, flags bit 0, must match); else `open` makes a new
-  // file.
+  // In the table server's process (unless each table object has files of its own there), a
+  // file of this name already in use gets one more user (its share mode and its generation,
+  // flags bit 0, must match); else `open` makes a new file.
   template <typename Open>
   File* Use(const char* name, int share, int flags, Open&& open) {
-    if (IsTableServerProcess()) {
+    if (IsTableServerProcess() && !SeparateServerFiles()) {
       std::lock_guard<std::mutex> lock(mutex_);
       for (File* file : files_) {
         if (file->use_count_ <= 0 || !SameFileName(file->GetName().GetData(), name)) continue;

@@ -237,12 +237,16 @@ void IsamFile::WriteDirectory() {
   WriteSlot(directory_position_);
 }
 
-void IsamFile::IsamLock(const LockOwner* owner) {
+void IsamFile::IsamLock(const LockOwner* owner) { LockDirectory(owner, false); }
+
+void IsamFile::IsamLockForReading(const LockOwner* owner) { LockDirectory(owner, true); }
+
+void IsamFile::LockDirectory(const LockOwner* owner, bool reading) {
   if (lock_count_ > 0) {
     ++lock_count_;
     return;
   }
-  if (LockHeader() != 0) {
+  if ((reading ? LockHeaderForReading() : LockHeader()) != 0) {
     // The lock-wait call-back gave up: working on the tree unlocked would corrupt it.
     RaiseError(qvtdb::kOpIsIsamLock, qvtdb::kMsgRecordNotLocked);
   }

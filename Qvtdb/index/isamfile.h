@@ -48,6 +48,11 @@ class QVTDB_API IsamFile : public LFile {
   // without a lock does nothing.
   virtual void IsamLock(const LockOwner* owner);
   virtual void IsamUnlock(const LockOwner* owner);
+  // IsamLock for a search or step, which changes no page: the outermost one holds the
+  // lock shared with other readers (of other processes and file objects) where it can
+  // (LFile::LockHeaderForReading), so readers that must read pages do not wait for each
+  // other. REQUIRES: no change of the index until the matching IsamUnlock.
+  void IsamLockForReading(const LockOwner* owner);
   // Also forgets the directory state the page cache was checked against.
   void ForgetCachedState() override;
   // Stores the key-path count in the header. REQUIRES: inside a transaction.
@@ -148,6 +153,8 @@ class QVTDB_API IsamFile : public LFile {
   void AllocBuffers(int recordLength, int cacheBuffers) override;
 
  private:
+  // IsamLock, with the header lock for reading or not.
+  void LockDirectory(const LockOwner* owner, bool reading);
   // The record buffer as a page slot holding n bytes (at most the record length).
   void FillSlot(const unsigned char* bytes, int n);
   friend class KeyPath;

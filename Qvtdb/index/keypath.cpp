@@ -83,7 +83,11 @@ void KeyPath::CheckRequest(const DBKeyRequest& request, int operation) const {
 
 bool KeyPath::LockPath(int operation, const LockOwner* owner) {
   if (file_ == nullptr) throw qvtdb::IsamError("", operation, qvtdb::kMsgIsamRequestWithoutFile);
-  file_->IsamLock(owner);
+  if (operation == qvtdb::kOpIsSearch || operation == qvtdb::kOpIsNext) {
+    file_->IsamLockForReading(owner);
+  } else {
+    file_->IsamLock(owner);
+  }
   const ifmt::DirectoryEntry entry = ifmt::DecodeDirectoryEntry(Layout(), Entry());
   if (entry.key_length != shape_.fixed_key_length || entry.root < 0 || entry.entry_count < 0) {
     file_->IsamUnlock(owner);

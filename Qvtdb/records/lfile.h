@@ -249,7 +249,9 @@ class QVTDB_API LFile : public FileHandle {
   void AbandonTransaction();
   // One refusal's interval of Lock: tries again until the lock is had (true) or the
   // interval is over (false).
-  bool LockWithinInterval(std::int64_t position, const LockOwner* owner);
+  bool LockWithinInterval(std::int64_t position, const LockOwner* owner, bool shared);
+  // Lock, or with `shared` the same wait for FLockShared's lock.
+  int LockWaiting(std::int64_t position, const LockOwner* owner, bool shared);
   // Extends the physical file ahead of the header's end by a growth step when the end
   // passed it; true when the file was extended. REQUIRES: the header lock is held.
   bool GrowAheadOfEnd();
@@ -259,6 +261,10 @@ class QVTDB_API LFile : public FileHandle {
   // The header lock (byte 0), through the journal when one is attached. LockHeader returns
   // Lock's result; UnlockHeader false when the journal could not end its transaction.
   int LockHeader();
+  // The header lock for a reader that changes nothing under it: shared between processes
+  // and file objects (FLockShared) when no journal is attached, else LockHeader's.
+  // Released by UnlockHeader.
+  int LockHeaderForReading();
   bool UnlockHeader();
 
   // The cache buffer for a slot that is not cached: a new one while the capacity allows,

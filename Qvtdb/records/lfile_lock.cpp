@@ -39,31 +39,36 @@ LockRetryPause SetLockRetryPause(LockRetryPause pause) {
 
 }  // namespace qvtdb
 
-bool LFile::LockWithinInterval(std::int64_t position, const LockOwner* owner) {
+bool LFile::LockWithinInterval(std::int64_t position, const LockOwner* owner, bool shared) {
+  auto attempt = [&] { return (shared ? FLockShared(position, owner) : FLock(position, owner)) == 0; };
   const qvtdb::LockRetryPause pause = g_pause.load();
   if (pause != &PauseBetweenAttempts) {
     pause();  // a test's pause: one attempt per pause
-    return FLock(position, owner) == 0;
+    return attempt();
   }
   const auto end = std::chrono::steady_clock::now() + kAttemptInterval;
   auto retry = std::chrono::duration_cast<std::chrono::microseconds>(kFirstRetry);
   for (;;) {
     const auto now = std::chrono::steady_clock::now();
-    if (now >= end) return FLock(position, owner) == 0;
+    if (now >= end) return attempt();
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(retry, end - now));
-    if (FLock(position, owner) == 0) return true;
+    if (attempt()) return true;
     retry = std::min<std::chrono::microseconds>(retry * 2, kLongestRetry);
   }
 }
 
 int LFile::Lock(std::int64_t position, const LockOwner* owner) {
-  if (FLock(position, owner) == 0) return 0;
+  return LockWaiting(position, owner, false);
+}
+
+int LFile::LockWaiting(std::int64_t position, const LockOwner* owner, bool shared) {
+  if ((shared ? FLockShared(position, owner) : FLock(position, owner)) == 0) return 0;
   for (int refusals = 1;; ++refusals) {
     if (refusals >= kRefusalsBeforeCallBack) {
       if (const RecordLockWait call_back = qvtdb::RecordLockWaitCallback())
         return call_back(this, position, owner);
     }
-    if (LockWithinInterval(position, owner)) return 0;
+    if (LockWithinInterval(position, owner, shared)) return 0;
   }
 }
 

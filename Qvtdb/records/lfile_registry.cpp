@@ -35,9 +35,9 @@ std::vector<unsigned char>* ListRecordFile(LFile* file, std::vector<unsigned cha
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> lock(registry.list.Mutex());
   registry.list.AddLocked(file);
-  if (SharedBufferFlag() != 0) {
+  if (SharedBufferFlag() != 0 && !SeparateServerFiles()) {
     // Every file that uses the shared buffer points at this vector, so growing it
-    // serves them all.
+    // serves them all. (Files of their own are used by threads side by side: never.)
     if (registry.shared_buffer.size() < size) registry.shared_buffer.assign(size, 0);
     return &registry.shared_buffer;
   }

@@ -116,6 +116,12 @@ int LFile::LockHeader() {
   return journal_ != nullptr ? journal_->Enter(*this) : Lock(0, &own_owner_);
 }
 
+int LFile::LockHeaderForReading() {
+  // A journal may have a dead writer's change to take back when its lock is taken: that
+  // needs the lock alone.
+  return journal_ != nullptr ? journal_->Enter(*this) : LockWaiting(0, &own_owner_, true);
+}
+
 bool LFile::UnlockHeader() {
   if (journal_ != nullptr) return journal_->Leave(*this);
   Unlock(&own_owner_);

@@ -356,6 +356,7 @@ class QVTDB_API QVTFile : public persistent, public DVDBServer {
   // The backends read and change the table's files, current record and key values as its
   // own members would (table_backend_internal.h).
   friend class LocalTableFiles;
+  friend class IndexLoader;  // index_loader.h: its load runs as one table transaction
   friend class RemoteTableBackend;
   friend class QVTFileScript;  // qvtfile_script_internal.h
 
@@ -411,6 +412,12 @@ class QVTDB_API QVTFile : public persistent, public DVDBServer {
   // that other processes may have open; without one, a killed writer's half change waits
   // for the repair at the next exclusive open.
   void AttachJournal();
+  // The table server's process that shares one file object per file among its table
+  // objects, and so opens the files exclusively (SetSeparateServerFiles off).
+  static bool ServerOwnsFiles();
+  // The share code of the record and index files: exclusive for a reorganisation and for
+  // such a server, else open to other processes (and table objects).
+  static int DataFileShare(bool reorg);
   // table_repair.cpp: rebuilds the index when a writer died inside a transaction and
   // the table can be had exclusively; otherwise leaves it as it is.
   void RepairAfterInterruptedWrite();

@@ -59,6 +59,14 @@ QVTFile::~QVTFile() {
 bool QVTFile::IsClient() { return qvtdb::IsTableServerClient(); }
 bool QVTFile::IsServer() { return qvtdb::IsTableServerProcess(); }
 
+bool QVTFile::ServerOwnsFiles() {
+  return qvtdb::IsTableServerProcess() && !qvtdb::SeparateServerFiles();
+}
+
+int QVTFile::DataFileShare(bool reorg) {
+  return ServerOwnsFiles() || reorg ? FileHandle::kShareExclusive : FileHandle::kShareDenyNone;
+}
+
 TableBackend& QVTFile::Backend() {
   return IsClient() ? qvtdb::TableServerBackend() : qvtdb::LocalTableFilesBackend();
 }
@@ -180,8 +188,7 @@ int QVTFile::TBLReorgOpen(SString mainPath, SString formPath, SString dataPath, 
 int QVTFile::OpenDataFiles() {
   // Files left open by a failed open (or by DBDOpenRel) are given back first.
   if (record_file_ != nullptr || index_file_ != nullptr) CloseDataFiles();
-  const int share =
-      IsServer() || reorg_ ? FileHandle::kShareExclusive : FileHandle::kShareDenyNone;
+  const int share = DataFileShare(reorg_);
   try {
     record_file_ = UseFile(record_path_.GetData(), share, 0, 0, flags_);
   } catch (const QVTFileError& error) {
@@ -214,8 +221,9 @@ int QVTFile::OpenDataFiles() {
 
 void QVTFile::AttachJournal() {
   journal_.reset();
-  // The table server has its tables to itself, and so has a table of the exclusive
-  // option, whose locks hold in this process only.
+  // The table server keeps what its clients' transactions overwrite itself (it watches
+  // the files' writes, as a journal would), and a table of the exclusive option has its
+  // files to itself, its locks holding in this process only.
   if (IsServer() || (options_ & kOptionExclusive) != 0 || record_file_ == nullptr) return;
   journal_ = qvtdb::TableJournal::Open(
       qvtdb::TableJournal::PathFor(data_folder_ + QVTName(table_name_)), record_file_,
@@ -274,8 +282,7 @@ int LocalTableFiles::RemoveFile(QVTFile& table) {
 int QVTFile::RemoveIsamFile() { return Backend().RemoveIsamFile(*this); }
 
 int LocalTableFiles::RemoveIsamFile(QVTFile& table) {
-  const int share = QVTFile::IsServer() || table.reorg_ ? FileHandle::kShareExclusive
-                                                       : FileHandle::kShareDenyNone;
+  const int share = QVTFile::DataFileShare(table.reorg_);
   // An unfinished change in the journal belongs to the old index: it is rolled back now,
   // and the journal starts again with the new one.
   const bool journaled = table.journal_ != nullptr;

@@ -5,7 +5,11 @@
 // table to itself rebuilds the index from the records: a new, empty index, then every used
 // record entered into every key path. Records whose write never completed are not in the
 // record file's extent and so drop out. When other programs have the table open, the
-// table is used as it is and the repair waits for a later open.
+// table is used as it is and the repair waits for a later open. A table server whose
+// table objects share one file object per file has its files to itself; one whose table
+// objects have files of their own repairs as a program does (the other connections that
+// have the table open count as other programs; the first open after the server's start
+// finds none).
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_handle.h"
@@ -44,7 +48,7 @@ void QVTFile::RepairAfterInterruptedWrite() {
     }
   } restore{*this, wasReorg};
   repairing_ = true;
-  const bool exclusive = wasReorg || IsServer();
+  const bool exclusive = wasReorg || ServerOwnsFiles();
   if (!exclusive) {
     CloseDataFiles();
     reorg_ = true;  // opens with share code 16

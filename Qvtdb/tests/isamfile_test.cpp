@@ -1,9 +1,11 @@
 // The index file: the exact bytes of a new index file and of a small tree (golden images
 // written out here, read back and rebuilt), the directory with its path limit and names,
-// opening and creating errors, and sharing in the table server's process.
+// opening and creating errors, sharing in the table server's process, and the directory
+// lock of readers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -11,6 +13,7 @@
 
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/index/isam_errors.h"
+#include "Qvtdb/records/lfile_lock.h"
 #include "Qvtdb/tests/child_test_support.h"
 #include "Qvtdb/tests/file_test_util.h"
 #include "Qvtdb/tests/isam_test_support.h"
@@ -312,7 +315,45 @@ QVT_TEST_CHILD(isam_server_sharing) {
   IsamFile* fresh = UseIsamFile(name.c_str(), 16, 4, 1, 0);
   CHILD_CHECK(fresh != nullptr && fresh->UseCount() == 1);
   ReleaseIsamFile(fresh);
+  // With separate files, every user has an object of its own, opened as others may share.
+  SetSeparateServerFiles(true);
+  IsamFile* own = UseIsamFile(name.c_str(), 64, 4, 1, 0);
+  IsamFile* other = UseIsamFile(name.c_str(), 64, 4, 1, 0);
+  CHILD_CHECK(own != nullptr && other != nullptr && own != other);
+  CHILD_CHECK(own->UseCount() == 1 && other->UseCount() == 1);
+  ReleaseIsamFile(other);
+  ReleaseIsamFile(own);
   return 0;
+}
+
+// A lock that would wait ends the test instead.
+void RefuseToWait() { throw std::runtime_error("a reader waited for the directory lock"); }
+
+// Two readers of one index hold its directory lock at once; a writer is refused until both
+// have let go, and a reader is refused while a writer holds it.
+TEST(IsamFileLocks, ReadersHoldTheDirectoryLockSideBySide) {
+  testsupport::TempDir dir;
+  const std::string name = dir.File("QVT1AB00.IDX");
+  CreateIndex(name, 512);
+  UsedIsam first = OpenIndex(name);
+  UsedIsam second = OpenIndex(name);
+  UsedIsam third = OpenIndex(name);
+  ASSERT_NE(first.get(), second.get());
+  LockOwner reader("reader");
+  LockOwner writer("writer");
+  const qvtdb::LockRetryPause before = qvtdb::SetLockRetryPause(&RefuseToWait);
+  first->IsamLockForReading(&reader);
+  second->IsamLockForReading(&reader);
+  EXPECT_EQ(third->FLock(0, &writer), 1);
+  EXPECT_EQ(third->FLockShared(0, &writer), 0);
+  EXPECT_EQ(third->FUnlock(0, &writer), 0);
+  first->IsamUnlock(&reader);
+  EXPECT_EQ(third->FLock(0, &writer), 1);
+  second->IsamUnlock(&reader);
+  EXPECT_EQ(third->FLock(0, &writer), 0);
+  EXPECT_EQ(first->FLockShared(0, &reader), 1);
+  EXPECT_EQ(third->FUnlock(0, &writer), 0);
+  qvtdb::SetLockRetryPause(before);
 }
 
 TEST(IsamFileOpen, ServerProcessSharesOneObjectPerName) {

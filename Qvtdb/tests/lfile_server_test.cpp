@@ -1,5 +1,6 @@
 // Tests of UseFile, LClose and CountFiles in the table server's process, where one LFile
-// serves every user of a file name and one record buffer serves all record files. The
+// serves every user of a file name and one record buffer serves all record files, or,
+// with separate files, each user has its own and lock queries tell the others' holders. The
 // server flag cannot be taken back, so the checks run in a child process of their own.
 #include <gtest/gtest.h>
 
@@ -67,6 +68,44 @@ QVT_TEST_CHILD(lfile_server_sharing) {
 TEST(LFileServer, OneObjectPerFileNameAndOneSharedBuffer) {
   testsupport::TempDir dir;
   child_test::ExpectChildSucceeds("lfile_server_sharing", {dir.path()});
+}
+
+// With separate files every user has an LFile of its own (and no shared record buffer),
+// and a lock query of one tells the holder of another's lock by name, as the one shared
+// LFile could; once let go, the lock is nobody's.
+QVT_TEST_CHILD(lfile_server_separate) {
+  SetQVTDBServerFlag();
+  SetSeparateServerFiles(true);
+  ld_init(0, nullptr, nullptr, nullptr, /*sharedBuffer=*/1, 60);
+  const std::string path = args.at(0) + "/QVT1AA00.REL";
+  CreateRecordFile(path, 100);  // slot size 128
+  LFile* first = UseFile(path.c_str(), 64, 0, 0, 0);
+  LFile* second = UseFile(path.c_str(), 64, 0, 0, 0);
+  CHILD_CHECK(first != second && first->UseCount() == 1 && second->UseCount() == 1);
+  std::int32_t open = 0, files = 0, buffer_bytes = 0, cache_bytes = 0;
+  CountFiles(&open, &files, &buffer_bytes, &cache_bytes);
+  CHILD_CHECK(buffer_bytes == 2 * 129);  // a record buffer each
+  LockOwner holder("Station 7");
+  LockOwner asker("Station 9");
+  const std::int64_t slot = 2 * 128;
+  CHILD_CHECK(first->FLock(slot, &holder) == 0);
+  CHILD_CHECK(second->FLock(slot, &asker) == 1);
+  CHILD_CHECK(std::string(second->QueryLockOwner(slot).GetData()) == "Station 7");
+  CHILD_CHECK(std::string(second->QueryFileLocks(nullptr).GetData()) == "256\r\nStation 7\r\n");
+  CHILD_CHECK(std::string(second->QueryFileLocks(&asker).GetData()).empty());
+  CHILD_CHECK(first->FUnlock(slot, &holder) == 0);
+  CHILD_CHECK(second->QueryLockOwner(slot).Len() == 0);
+  CHILD_CHECK(second->FLock(slot, &asker) == 0);
+  LClose(first);  // its locks went with its file: nothing left on the board of it
+  CHILD_CHECK(std::string(second->QueryFileLocks(nullptr).GetData()) == "256\r\nStation 9\r\n");
+  CHILD_CHECK(second->FUnlock(slot, &asker) == 0);
+  LClose(second);
+  return 0;
+}
+
+TEST(LFileServer, SeparateFilesTellEachOthersLockHolders) {
+  testsupport::TempDir dir;
+  child_test::ExpectChildSucceeds("lfile_server_separate", {dir.path()});
 }
 
 }  // namespace

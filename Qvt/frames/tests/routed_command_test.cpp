@@ -17,7 +17,7 @@ namespace {
 using RoutedCommandTest = HostFixture;
 
 TEST_F(RoutedCommandTest, AWorkersMenuCommandRunsTheJobOnTheGuiThread) {
-  QVTApp* app = NewApp("Kunden", MaskOfPages(1));
+  WindowApp* app = NewApp("Kunden", MaskOfPages(1));
   app->JobList(2) = {{.name = "Umsatzliste"}};
   AppWindow* window = Open(app);
   std::atomic<std::intptr_t> first = -1;

@@ -1,0 +1,61 @@
+// The request reader: one receive for what has arrived, the socket's own read to wait.
+#include "table_server/request_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Qvtcom/comm/ssocket.h"
+#include "Qvtcom/store/persistent_errors.h"
+#include "Qvtcom/store/qvterror.h"
+
+namespace tblserver {
+
+RequestReader::RequestReader(SSocket& socket)
+    : socket_(socket), buffer_(new unsigned char[kCapacity]) {}
+
+std::size_t RequestReader::write(const void* /*data*/, std::size_t /*itemSize*/,
+                                 std::size_t /*itemCount*/) {
+  throw QVTError(qvtcom::kStoreWriteError);
+}
+
+void RequestReader::Receive() {
+  begin_ = 0;
+  end_ = 0;
+  const int got = socket_.Receive(buffer_.get() + end_, kCapacity - end_);
+  if (got > 0) {
+    end_ += static_cast<std::size_t>(got);
+    return;
+  }
+  // Nothing there yet, the peer's close or a failure: the socket's own read waits for one
+  // byte, and raises at a close or failure as it always does.
+  if (socket_.Read(buffer_.get() + end_, 1) != 1) throw QVTError(qvtcom::kReadBeyondEof);
+  ++end_;
+}
+
+std::size_t RequestReader::read(void* buffer, std::size_t itemSize, std::size_t itemCount) {
+  const std::size_t n = itemSize * itemCount;
+  if (n == 0) return itemCount;
+  if (limit_ >= 0) {
+    if (static_cast<std::uint64_t>(limit_) < n) throw QVTError(qvtcom::kReadBeyondEof);
+    limit_ -= static_cast<std::int64_t>(n);
+  }
+  auto* to = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < n) {
+    if (begin_ == end_) {
+      // A long run (a record) is read straight into its place once the buffer is empty.
+      if (n - done >= kCapacity) {
+        if (socket_.Read(to + done, n - done) != n - done) throw QVTError(qvtcom::kReadBeyondEof);
+        return itemCount;
+      }
+      Receive();
+    }
+    const std::size_t take = std::min(n - done, end_ - begin_);
+    std::memcpy(to + done, buffer_.get() + begin_, take);
+    begin_ += take;
+    done += take;
+  }
+  return itemCount;
+}
+
+}  // namespace tblserver

@@ -1,0 +1,49 @@
+// RequestReader: the store a connection reads its client's requests from. It takes from
+// the socket whatever has arrived (up to its buffer) in one receive, where a socket store
+// asks the system once for every field of a request; the bytes behind the request read
+// stay for the next one. Each request may take at most the bytes its frame allows.
+// Used by the connection's thread alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "Qvtcom/store/persistent_store.h"
+
+class SSocket;
+
+namespace tblserver {
+
+class RequestReader final : public persistent_store {
+ public:
+  explicit RequestReader(SSocket& socket);
+
+  // The next request may read `limit` bytes at most.
+  void StartRequest(std::int64_t limit) { limit_ = limit; }
+
+  // Reads exactly itemSize * itemCount bytes, waiting for them as needed; fewer than the
+  // frame allows, a closed connection or a failed socket throw (QVTError,
+  // QVTSocketError), as the socket store does.
+  std::size_t read(void* buffer, std::size_t itemSize, std::size_t itemCount) override;
+  std::size_t readint(void* buffer) override { return read(buffer, 4, 1); }
+  // Requests are only read: nothing is written here.
+  std::size_t write(const void* data, std::size_t itemSize, std::size_t itemCount) override;
+  std::int64_t BytesLeft() override { return limit_; }
+
+  // Bytes received and not read yet.
+  std::size_t Buffered() const { return end_ - begin_; }
+
+ private:
+  // Refills the empty buffer with at least one byte, waiting when none has arrived.
+  void Receive();
+
+  static constexpr std::size_t kCapacity = 16 * 1024;
+  SSocket& socket_;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t begin_ = 0;  // the unread bytes are [begin_, end_)
+  std::size_t end_ = 0;
+  std::int64_t limit_ = -1;
+};
+
+}  // namespace tblserver
