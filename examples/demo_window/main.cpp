@@ -14,6 +14,7 @@
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/test_host_frame.h"
 #include "Qvt/jobs/app_commands.h"
+#include "Qvt/jobs/app_opening.h"
 #include "Qvt/jobs/cups_printing.h"
 #include "Qvt/jobs/job_dispatch.h"
 #include "Qvt/jobs/window_job_host.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     InstallWindowKeys();
     ApplicationKeyFilter keyFilter;
     WindowJobHost jobHost(shell, &host);
+    jobHost.openMaintenance = [&host](const AppRecord& entry) { return OpenAppWindow(host, entry) != nullptr; };
     CupsRawPrinters printers;
     SpoolPrintDialogs printDialogs;
     JobDispatcher jobs(shell, jobHost, printers, printDialogs);
