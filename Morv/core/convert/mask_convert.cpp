@@ -1,0 +1,298 @@
+// ConvertMaskFile over the decoded descriptor: the screen pages, key editor and position
+// groups, then the declarations and registration text from the files beside it.
+#include "Morv/core/convert/mask_convert.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Morv/core/canvas/design_canvas.h"
+#include "Morv/core/canvas/object_stream.h"
+#include "Morv/core/convert/companion_file.h"
+#include "Qvtappl/docs/dbd_reader.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/mask/dbd_apply.h"
+#include "Qvtappl/print/print_control.h"
+#include "Qvtappl/print/print_data.h"
+#include "Qvtcom/store/qvterror.h"
+
+namespace {
+
+constexpr std::int32_t kTypeText = 8;
+constexpr std::int32_t kOrganisationNotConverted = 3;
+
+constexpr std::uint32_t kFlagRequest = 0x2;
+constexpr std::uint32_t kFlagNextOnLine = 0x4;
+constexpr std::uint32_t kFlagPosition = 0x8;
+constexpr std::uint32_t kFlagKey = 0x10;
+constexpr std::uint32_t kFlagInvisible = 0x40;
+constexpr std::uint32_t kFlagJoinedStart = 0x2000;
+constexpr std::uint32_t kFlagJoined = 0x4000;
+
+constexpr std::uint32_t kRequestDate = 0x10;
+constexpr std::uint32_t kRequestOnPage = 0xC;
+
+// One record type's fields as the canvas takes them: element 0 unused.
+struct FieldTable {
+  std::unique_ptr<DField[]> array;
+  std::int32_t count = 0;
+  DField& operator[](std::int32_t i) { return array[static_cast<std::size_t>(i)]; }
+};
+
+FieldTable TableOf(const DbdDescriptor& descriptor, std::size_t recordType) {
+  const auto& fields = descriptor.recordTypes[recordType];
+  return {NewDbdFieldArray(fields), static_cast<std::int32_t>(fields.size())};
+}
+
+DbdDescriptor ReadDescriptor(const std::string& path) {
+  const std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) throw QVTError(("Kann Descriptorfile " + NameOf(path) + " nicht laden").c_str());
+  return ParseDbd(*bytes, NameOf(path));
+}
+
+CString SymbolOf(const DField& field) {
+  return CString(field.Symbol().GetData(), static_cast<std::size_t>(field.Symbol().Len()));
+}
+
+// Makes the field's item (or its text) at the insertion point and gives it the field's
+// symbol, invisibility and range.
+CPrintItem* PlaceField(DesignCanvas& canvas, DField& field, std::uint32_t request) {
+  if (field.GetTy() == kTypeDate && field.GetLa() == 8) field.SetLa(10);
+  if (field.GetLa() == 0) {
+    return field.GetBezeichnung().empty() ? nullptr : canvas.InsertFieldText(field);
+  }
+  const bool invisible = field.Is(kFlagInvisible);
+  CPrintData* item = field.GetBezeichnung().empty() || invisible ? canvas.CreateItem(field, request)
+                                                                 : canvas.InsertField(field, request);
+  if (item == nullptr) return nullptr;
+  const CString symbol = SymbolOf(field);
+  if (!symbol.empty() && item->GetSymbol() != symbol) item->SetSymbol(canvas.Doc().MakeUniqueSymbol(symbol));
+  if (invisible) item->SetFlag(kItemInvisible);
+  if (auto* control = dynamic_cast<CPrintEdit*>(item)) {
+    control->SetPlMin(field.GetPlMin());
+    control->SetPlMax(field.GetPlMax());
+  }
+  return item;
+}
+
+bool IsKeyField(const DbdDescriptor& descriptor, std::int32_t index) {
+  return descriptor.keyRecordType == 0 &&
+         std::find(descriptor.keyFields.begin(), descriptor.keyFields.end(), index) != descriptor.keyFields.end();
+}
+
+void PlacePage(DesignCanvas& canvas, const DbdDescriptor& descriptor, FieldTable& fields, std::int32_t first,
+               std::int32_t last) {
+  bool continuation = false;
+  for (std::int32_t i = first; i <= last; ++i) {
+    DField& field = fields[i];
+    const bool askedBefore = continuation;
+    continuation = false;
+    if (field.Is(kFlagInvisible) && !askedBefore) continue;
+    canvas.Locate(field.GetHp(), field.GetVp());
+    if (field.GetLa() != 0 && (IsKeyField(descriptor, i) || field.Is(kFlagKey))) field.ResetFlag(kFlagRequest);
+    const std::uint32_t base = MaskFieldBaseRequest(field, i > first ? &fields[i - 1] : nullptr);
+    std::uint32_t request = base | kRequestOnPage;
+    if (i < last) {
+      const DField& next = fields[i + 1];
+      if (next.Is(kFlagJoined)) {
+        continuation = true;
+      } else if (next.Is(kFlagNextOnLine)) {
+        field.SetFlag(kFlagJoinedStart);
+        request = base | 0x8;
+        continuation = true;
+      } else if (!field.Is(kFlagJoinedStart)) {
+        request = base;
+      }
+    } else if (!field.Is(kFlagJoinedStart)) {
+      request = base;
+    }
+    PlaceField(canvas, field, request);
+    if (field.GetLa() == 0) continuation = false;
+  }
+}
+
+void PlaceKeyEditor(DesignCanvas& canvas, const DbdDescriptor& descriptor, FieldTable& fields, const CString& keyText) {
+  CPrintGroup& group = canvas.NewGroup(kGroupKeyEditor);
+  canvas.SetCurrentGroup(&group);
+  group.SetInsertMode();
+  canvas.Locate(1, 1);
+  std::size_t start = 0;
+  while (start < keyText.size()) {
+    std::size_t end = keyText.find('\n', start);
+    if (end == CString::npos) end = keyText.size();
+    CString line = keyText.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t from = 0;
+    while (from <= line.size()) {
+      std::size_t plus = line.find('+', from);
+      if (plus == CString::npos) plus = line.size();
+      CString entry = line.substr(from, plus - from);
+      from = plus + 1;
+      entry = entry.substr(0, entry.find(','));
+      for (std::int32_t i = 1; i <= fields.count; ++i) {
+        DField& field = fields[i];
+        if (entry.empty() || SymbolOf(field) != entry) continue;
+        std::uint32_t request = MaskFieldBaseRequest(field, i > 1 ? &fields[i - 1] : nullptr);
+        if (field.GetLa() != 0) field.ResetFlag(kFlagRequest);
+        if (field.Is(kFlagJoinedStart)) request = kRequestOnPage;
+        PlaceField(canvas, field, request);
+        break;
+      }
+      if (plus == line.size()) break;
+    }
+  }
+  (void)descriptor;
+}
+
+// The position groups from the second descriptor's record type 0.
+void PlacePositions(DesignCanvas& canvas, FieldTable& fields) {
+  bool header = false;
+  for (std::int32_t i = 1; i <= fields.count; ++i) {
+    DField& field = fields[i];
+    if (field.GetVp() >= 1 && field.GetVp() <= 3 && !field.Is(kFlagInvisible) && !field.Is(kFlagPosition)) header = true;
+    if (!field.Is(kFlagRequest)) {
+      if (field.Is(kFlagPosition)) field.ResetFlag(kFlagPosition);
+      else field.SetFlag(kFlagPosition);
+    }
+  }
+  auto place = [&](std::int32_t i, bool locate, bool& continuation) {
+    DField& field = fields[i];
+    const bool invisible = field.Is(kFlagInvisible);
+    if (locate && !invisible) canvas.Locate(field.GetHp(), field.GetVp());
+    std::uint32_t request = 0;
+    continuation = false;
+    const DField* next = i < fields.count ? &fields[i + 1] : nullptr;
+    if (field.Is(kFlagJoinedStart) && next != nullptr && next->Is(kFlagJoined)) {
+      request = 12;
+    } else if (next != nullptr && next->Is(kFlagNextOnLine)) {
+      request = 8;
+      field.SetFlag(kFlagJoinedStart);
+      continuation = true;
+    }
+    if (field.GetTy() == kTypeDate && field.GetLa() == 8) field.SetLa(10);
+    if (field.GetLa() == 0) {
+      if (!field.GetBezeichnung().empty()) canvas.InsertFieldText(field);
+      return;
+    }
+    CPrintData* item = invisible || field.GetBezeichnung().empty() ? canvas.CreateItem(field, 0)
+                                                                   : canvas.InsertField(field, request);
+    if (item == nullptr) return;
+    const CString symbol = SymbolOf(field);
+    if (!symbol.empty() && item->GetSymbol() != symbol) item->SetSymbol(canvas.Doc().MakeUniqueSymbol(symbol));
+    if (invisible) item->SetFlag(kItemInvisible);
+    if (auto* control = dynamic_cast<CPrintEdit*>(item)) {
+      control->SetPlMin(field.GetPlMin());
+      control->SetPlMax(field.GetPlMax());
+    }
+  };
+  bool continuation = false;
+  if (header) {
+    canvas.NewGroup(kGroupPositionHead);
+    for (std::int32_t i = 1; i <= fields.count; ++i) {
+      const DField& field = fields[i];
+      const bool wanted = (!field.Is(kFlagInvisible) && field.GetVp() >= 1 && field.GetVp() <= 3) || continuation;
+      if (wanted) place(i, true, continuation);
+      else continuation = false;
+    }
+  }
+  canvas.NewGroup(kGroupTitle);
+  CPrintGroup& positions = canvas.NewGroup(kGroupPositions);
+  canvas.SetCurrentGroup(&positions);
+  canvas.Locate(1, 1);
+  continuation = false;
+  for (std::int32_t i = 1; i <= fields.count; ++i) {
+    const DField& field = fields[i];
+    const bool wanted = (!field.Is(kFlagInvisible) && field.GetVp() == 4) || continuation;
+    if (wanted) place(i, false, continuation);
+    else continuation = false;
+  }
+}
+
+}  // namespace
+
+std::uint32_t MaskFieldBaseRequest(DField& field, const DField* previous) {
+  if (field.GetTy() == kTypeDate && field.GetLa() == 8) field.SetLa(10);
+  std::uint32_t request = 0;
+  if (field.GetTy() == kTypeDate && field.GetLa() == 10) request |= kRequestDate;
+  if (field.GetTy() == kTypeText && field.GetLa() == 3 && SymbolOf(field).find("user") != CString::npos) {
+    field.SetBezeichnung(" ");
+    request |= 0x2;
+  }
+  if (previous != nullptr && previous->Is(kFlagJoinedStart)) request |= 0x2;
+  return request;
+}
+
+MaskConversion ConvertMaskFile(const std::string& path, DesignCanvas& canvas) {
+  MaskConversion result;
+  CMorvDoc& doc = canvas.Doc();
+  const CString fileName = UpperName(NameOf(path));
+  const bool clientFirm = fileName.rfind("FI00", 0) == 0;
+  const CString prefix = fileName.substr(0, 2);
+  DbdDescriptor descriptor;
+  std::optional<DbdDescriptor> positions;
+  try {
+    descriptor = ReadDescriptor(path);
+    if ((descriptor.fileType & 0x7) != kOrganisationNotConverted) {
+      const CString second = descriptor.SecondFileName();
+      if (!second.empty()) {
+        const CString part = second.size() > 4 ? second.substr(4, 4) : CString();
+        const std::optional<std::string> positionPath = BesideSource(path, part + ".DBD");
+        if (!positionPath) throw QVTError(("Kann Descriptorfile " + part + ".DBD nicht laden").c_str());
+        positions = ReadDescriptor(*positionPath);
+      }
+    }
+  } catch (const QVTError& error) {
+    result.error = error.what();
+    return result;
+  }
+  doc.SetTitle(descriptor.title);
+  if ((descriptor.fileType & 0x7) == kOrganisationNotConverted) return result;
+  result.converted = true;
+
+  SymbolBatch batch(doc);
+  canvas.SetBulkMode(true);
+  FieldTable fields = TableOf(descriptor, 0);
+  const auto pages = std::min<std::size_t>(static_cast<std::size_t>(std::max(descriptor.groupCount, 0)),
+                                           descriptor.groupStarts.size());
+  for (std::size_t p = 0; p < pages; ++p) {
+    canvas.NewGroup(kGroupScreenPage);
+    const std::int32_t first = std::max(descriptor.groupStarts[p], 1);
+    const std::int32_t last = p + 1 < descriptor.groupStarts.size()
+                                  ? std::min(descriptor.groupStarts[p + 1] - 1, fields.count)
+                                  : fields.count;
+    PlacePage(canvas, descriptor, fields, first, last);
+  }
+  if (descriptor.keyCount != 0) PlaceKeyEditor(canvas, descriptor, fields, CString());
+  if (positions) {
+    FieldTable positionFields = TableOf(*positions, 0);
+    PlacePositions(canvas, positionFields);
+    // The heading of the positions, kept as an object file beside the masks.
+    try {
+      if (const std::optional<std::string> head = BesideSource(path, "poshead.cpo")) ImportObjectFile(*head, canvas);
+    } catch (const QVTError& error) {
+      result.error = CString("poshead.cpo: ") + error.what();
+    }
+  }
+  canvas.SetBulkMode(false);
+
+  if (const std::optional<CString> declarations = ReadCompanion(path, LowerName(prefix + ".DEF"))) {
+    doc.SetGlobals(*declarations);
+  }
+  CString registration;
+  if (const std::optional<CString> lines = ReadCompanion(path, prefix + "00.TIT")) {
+    registration = *lines;
+  } else {
+    registration = "1," + prefix + "," + prefix + ".ms,1," + descriptor.title + "," + prefix + ".fr\r\n";
+  }
+  if (const std::optional<CString> more = ReadCompanion(path, prefix + ".TIT")) registration += *more;
+  if (clientFirm) {
+    if (const std::optional<CString> config = ReadCompanion(path, "CONFIG.TIT")) registration += *config;
+  }
+  doc.SetRegistration(registration);
+  doc.MarkModified();
+  return result;
+}
