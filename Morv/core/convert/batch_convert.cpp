@@ -9,6 +9,7 @@
 #include "Morv/core/convert/mask_convert.h"
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/core/morv_app.h"
+#include "Qvtappl/tools/tools_folder.h"
 #include "Qvtdb/qvt_paths.h"
 
 namespace {
@@ -146,6 +147,8 @@ ConvertSummary ConvertFiles(CMorvApp& app, qvtdraw::Dc& measure, const std::vect
                             ConvertKind kind, const std::atomic<bool>& cancel) {
   ConvertSummary summary;
   Converter converter(app, measure, summary);
+  // The run's error file "ERRS" belongs in the installation's main folder.
+  DirScope mainFolder(QVTMainPath().GetData());
   app.OpenOuterLevel();
   {
     // Closes the run's level also when a file's conversion ends in an exception.

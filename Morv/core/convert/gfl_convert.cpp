@@ -1,5 +1,6 @@
 // GflReader::ConvertToForm and ConvertToInfoList: the loaded list as groups and items of
 // a form, or as the columns of an info list.
+#include <algorithm>
 #include <memory>
 
 #include "Morv/core/canvas/design_canvas.h"
@@ -65,14 +66,19 @@ void GflReader::BuildRange(DesignCanvas& canvas, std::int32_t code, std::int32_t
     if (field.length == 0) continue;
     CPrintData* item = canvas.CreateItem(*MakeDField(field), 0);
     if (item == nullptr) continue;
+    const CPrintData* summed = nullptr;
     if ((field.flags & kGflSumField) != 0) {
-      if (const CPrintData* source = DataItem(doc, field.source); source != nullptr && source != item) {
-        DesignCanvas::MakeSumField(*source, *item);
-      }
+      summed = DataItem(doc, field.source);
+      if (summed == nullptr && !field.source.empty()) summed = DataItem(doc, "zz" + field.source);
+      if (summed == item) summed = nullptr;
+    }
+    if (summed != nullptr) {
+      DesignCanvas::MakeSumField(*summed, *item);
+      item->SetReference(CString());
     } else {
       item->SetReference(field.source);
     }
-    if (!calculation.empty()) item->SetDataScript(ApplyFormulaRule(calculation));
+    if (!calculation.empty()) item->SetDataScript(ApplyFormulaRule(calculation, item->GetSymbol()));
   }
   offset += range.lines;
   CPrintGroup* group = canvas.CurrentGroup();
@@ -195,15 +201,17 @@ void GflReader::ConvertToInfoList(CMorvDoc& doc) {
       }
     }
     auto item = std::make_unique<CInfoField>();
-    item->SetSymbol(doc.MakeUniqueSymbol(field.symbol.empty() ? CString("zzinfo") : field.symbol));
+    item->SetSymbol(field.symbol.size() < 2 ? doc.MakeUniqueSymbol("zzinfo") : doc.MakeFieldSymbol(field.symbol));
     item->SetText(label);
     item->SetColumn(column++);
     item->SetWidth(field.length);
     item->GetValue().SetLaTy(field.length, field.type);
-    const std::int32_t top = info->GetBottom() - 100;
-    item->SetRect({100, top - 200, 1900, top});
+    // The grid shows columns by their number and width; the rectangle only has to lie
+    // inside the group's band, as every item's does.
+    const CRect band = info->GetBounds();
+    item->SetRect({band.left, band.top, std::min(band.left + 100, band.right), band.bottom});
     if (!field.source.empty()) item->SetReference(field.source);
-    if (!field.formula.empty()) item->SetDataScript(ApplyFormulaRule(field.formula));
+    if (!field.formula.empty()) item->SetDataScript(ApplyFormulaRule(field.formula, item->GetSymbol()));
     info->AddItem(std::move(item));
   }
   doc.MarkModified();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "Morv/core/canvas/design_canvas.h"
@@ -58,7 +59,8 @@ CString SymbolOf(const DField& field) {
 }
 
 // Makes the field's item (or its text) at the insertion point and gives it the field's
-// symbol, invisibility and range.
+// invisibility and range. The item takes the field's symbol as its reference and, with
+// "zz" before it, as its own symbol (the canvas's item factory).
 CPrintItem* PlaceField(DesignCanvas& canvas, DField& field, std::uint32_t request) {
   if (field.GetTy() == kTypeDate && field.GetLa() == 8) field.SetLa(10);
   if (field.GetLa() == 0) {
@@ -68,8 +70,6 @@ CPrintItem* PlaceField(DesignCanvas& canvas, DField& field, std::uint32_t reques
   CPrintData* item = field.GetBezeichnung().empty() || invisible ? canvas.CreateItem(field, request)
                                                                  : canvas.InsertField(field, request);
   if (item == nullptr) return nullptr;
-  const CString symbol = SymbolOf(field);
-  if (!symbol.empty() && item->GetSymbol() != symbol) item->SetSymbol(canvas.Doc().MakeUniqueSymbol(symbol));
   if (invisible) item->SetFlag(kItemInvisible);
   if (auto* control = dynamic_cast<CPrintEdit*>(item)) {
     control->SetPlMin(field.GetPlMin());
@@ -148,8 +148,76 @@ void PlaceKeyEditor(DesignCanvas& canvas, const DbdDescriptor& descriptor, Field
   (void)descriptor;
 }
 
-// The position groups from the second descriptor's record type 0.
-void PlacePositions(DesignCanvas& canvas, FieldTable& fields) {
+// Job codes of the position fields: lines "<code>,<field symbol>". Codes 301 to 309 go
+// to the fields of record type 1 (text lines), every other to those of record type 0.
+void ApplyJobs(const CString& jobText, FieldTable& records, FieldTable& texts) {
+  std::size_t start = 0;
+  while (start < jobText.size()) {
+    std::size_t end = jobText.find('\n', start);
+    if (end == CString::npos) end = jobText.size();
+    CString line = jobText.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t comma = line.find(',');
+    if (comma == CString::npos) continue;
+    std::int32_t code = 0;
+    try {
+      code = std::stoi(line.substr(0, comma));
+    } catch (const std::exception&) {
+      continue;
+    }
+    CString name = line.substr(comma + 1);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    FieldTable& table = code >= 301 && code <= 309 ? texts : records;
+    for (std::int32_t i = 1; i <= table.count; ++i) {
+      if (SymbolOf(table[i]) == name) {
+        table[i].SetJobExtension(code);
+        break;
+      }
+    }
+  }
+}
+
+// Makes the field's item at the insertion point (or its text) for the position groups:
+// without request flags for an invisible field or one without label.
+CPrintData* PlacePositionField(DesignCanvas& canvas, DField& field, std::uint32_t request) {
+  const bool invisible = field.Is(kFlagInvisible);
+  if (field.GetTy() == kTypeDate && field.GetLa() == 8) field.SetLa(10);
+  if (field.GetLa() == 0) {
+    if (!field.GetBezeichnung().empty()) canvas.InsertFieldText(field);
+    return nullptr;
+  }
+  CPrintData* item = invisible || field.GetBezeichnung().empty() ? canvas.CreateItem(field, 0)
+                                                                 : canvas.InsertField(field, request);
+  if (item == nullptr) return nullptr;
+  if (invisible) item->SetFlag(kItemInvisible);
+  if (auto* control = dynamic_cast<CPrintEdit*>(item)) {
+    control->SetPlMin(field.GetPlMin());
+    control->SetPlMax(field.GetPlMax());
+  }
+  return item;
+}
+
+// The request flags of a position field from its neighbour; sets the field's joined-line
+// flag and answers through continuation whether the next field continues its line.
+std::uint32_t PositionRequest(FieldTable& fields, std::int32_t i, bool& continuation) {
+  DField& field = fields[i];
+  const DField* next = i < fields.count ? &fields[i + 1] : nullptr;
+  continuation = false;
+  if (field.Is(kFlagJoinedStart) && next != nullptr && next->Is(kFlagJoined)) return 12;
+  if (next != nullptr && next->Is(kFlagNextOnLine)) {
+    field.SetFlag(kFlagJoinedStart);
+    continuation = true;
+    return 8;
+  }
+  return 0;
+}
+
+// The position groups from the second descriptor: record type 0 gives the position head
+// (lines 1 to 3) and the position line (line 4); record type 1 the text lines of fields
+// with job codes 301 and 302, placed under the item of job code 103.
+void PlacePositions(DesignCanvas& canvas, FieldTable& fields, FieldTable& texts, const CString& jobText) {
   bool header = false;
   for (std::int32_t i = 1; i <= fields.count; ++i) {
     DField& field = fields[i];
@@ -159,56 +227,47 @@ void PlacePositions(DesignCanvas& canvas, FieldTable& fields) {
       else field.SetFlag(kFlagPosition);
     }
   }
-  auto place = [&](std::int32_t i, bool locate, bool& continuation) {
-    DField& field = fields[i];
-    const bool invisible = field.Is(kFlagInvisible);
-    if (locate && !invisible) canvas.Locate(field.GetHp(), field.GetVp());
-    std::uint32_t request = 0;
-    continuation = false;
-    const DField* next = i < fields.count ? &fields[i + 1] : nullptr;
-    if (field.Is(kFlagJoinedStart) && next != nullptr && next->Is(kFlagJoined)) {
-      request = 12;
-    } else if (next != nullptr && next->Is(kFlagNextOnLine)) {
-      request = 8;
-      field.SetFlag(kFlagJoinedStart);
-      continuation = true;
-    }
-    if (field.GetTy() == kTypeDate && field.GetLa() == 8) field.SetLa(10);
-    if (field.GetLa() == 0) {
-      if (!field.GetBezeichnung().empty()) canvas.InsertFieldText(field);
-      return;
-    }
-    CPrintData* item = invisible || field.GetBezeichnung().empty() ? canvas.CreateItem(field, 0)
-                                                                   : canvas.InsertField(field, request);
-    if (item == nullptr) return;
-    const CString symbol = SymbolOf(field);
-    if (!symbol.empty() && item->GetSymbol() != symbol) item->SetSymbol(canvas.Doc().MakeUniqueSymbol(symbol));
-    if (invisible) item->SetFlag(kItemInvisible);
-    if (auto* control = dynamic_cast<CPrintEdit*>(item)) {
-      control->SetPlMin(field.GetPlMin());
-      control->SetPlMax(field.GetPlMax());
-    }
-  };
   bool continuation = false;
   if (header) {
     canvas.NewGroup(kGroupPositionHead);
     for (std::int32_t i = 1; i <= fields.count; ++i) {
-      const DField& field = fields[i];
+      DField& field = fields[i];
       const bool wanted = (!field.Is(kFlagInvisible) && field.GetVp() >= 1 && field.GetVp() <= 3) || continuation;
-      if (wanted) place(i, true, continuation);
-      else continuation = false;
+      if (!wanted) continue;
+      if (!field.Is(kFlagInvisible)) canvas.Locate(field.GetHp(), field.GetVp());
+      const std::uint32_t request = PositionRequest(fields, i, continuation);
+      PlacePositionField(canvas, field, request);
     }
   }
   canvas.NewGroup(kGroupTitle);
   CPrintGroup& positions = canvas.NewGroup(kGroupPositions);
   canvas.SetCurrentGroup(&positions);
   canvas.Locate(1, 1);
+  ApplyJobs(jobText, fields, texts);
+  CPrintData* anchor = nullptr;
   continuation = false;
   for (std::int32_t i = 1; i <= fields.count; ++i) {
-    const DField& field = fields[i];
+    DField& field = fields[i];
     const bool wanted = (!field.Is(kFlagInvisible) && field.GetVp() == 4) || continuation;
-    if (wanted) place(i, false, continuation);
-    else continuation = false;
+    if (!wanted) continue;
+    const std::uint32_t request = PositionRequest(fields, i, continuation);
+    CPrintData* item = PlacePositionField(canvas, field, request);
+    if (item != nullptr && field.GetJob() == 103) anchor = item;
+  }
+  if (anchor == nullptr) return;
+  const std::int32_t left = anchor->GetBounds().left;
+  continuation = false;
+  for (std::int32_t i = 1; i <= texts.count; ++i) {
+    DField& field = texts[i];
+    const bool wanted = (!field.Is(kFlagInvisible) && field.GetVp() == 4) || continuation;
+    if (!wanted) continue;
+    PositionRequest(texts, i, continuation);
+    if (field.GetJob() != 301 && field.GetJob() != 302) continue;
+    CPrintGroup& line = canvas.NewGroup(kGroupTextLine);
+    canvas.MoveCursorTo(left, 0, &line);
+    DField copy(field);
+    copy.SetLa(std::max(78 - field.GetHp(), 1));
+    PlacePositionField(canvas, copy, 0);
   }
 }
 
@@ -269,7 +328,9 @@ MaskConversion ConvertMaskFile(const std::string& path, DesignCanvas& canvas) {
   if (descriptor.keyCount != 0) PlaceKeyEditor(canvas, descriptor, fields, CString());
   if (positions) {
     FieldTable positionFields = TableOf(*positions, 0);
-    PlacePositions(canvas, positionFields);
+    FieldTable textFields = TableOf(*positions, 1);
+    const CString jobText = ReadCompanion(path, NameOf(path).substr(0, NameOf(path).rfind('.')) + ".JOB").value_or("");
+    PlacePositions(canvas, positionFields, textFields, jobText);
     // The heading of the positions, kept as an object file beside the masks.
     try {
       if (const std::optional<std::string> head = BesideSource(path, "poshead.cpo")) ImportObjectFile(*head, canvas);

@@ -73,10 +73,10 @@ TEST(GflReaderTest, UnknownJobCodesAreReportedAndTheFieldKept) {
 }
 
 TEST(FormulaRuleTest, DivisionsAreWrappedAndThePageNumberRenamed) {
-  EXPECT_EQ(ApplyFormulaRule("a = b / c;"), "= 0;\r\nTRY {a = b / c;} CATCH(INT e,INT c,STRING s) {}");
-  EXPECT_EQ(ApplyFormulaRule("a = b * c;"), "a = b * c;");
-  EXPECT_EQ(ApplyFormulaRule("TRY { a = b / c; }"), "TRY { a = b / c; }");
-  EXPECT_EQ(ApplyFormulaRule("s = __seite + __seite;"), "s = PageNumber + __seite;");
+  EXPECT_EQ(ApplyFormulaRule("a = b / c;", "a"), "a = 0;\r\nTRY {a = b / c;} CATCH(INT e,INT c,STRING s) {}");
+  EXPECT_EQ(ApplyFormulaRule("a = b * c;", "a"), "a = b * c;");
+  EXPECT_EQ(ApplyFormulaRule("TRY { a = b / c; }", "a"), "TRY { a = b / c; }");
+  EXPECT_EQ(ApplyFormulaRule("s = __seite + __seite;", "s"), "s = PageNumber + __seite;");
 }
 
 class GflFormTest : public ::testing::Test {
@@ -143,7 +143,7 @@ TEST_F(GflFormTest, PageNumbersAndFormulasBecomeItemCalculations) {
   auto* product_item = dynamic_cast<CPrintData*>(doc->FindSymbol("zzpro"));
   ASSERT_NE(quotient_item, nullptr);
   ASSERT_NE(product_item, nullptr);
-  EXPECT_EQ(quotient_item->GetDataScript(), "= 0;\r\nTRY {zzquo = a / b;} CATCH(INT e,INT c,STRING s) {}");
+  EXPECT_EQ(quotient_item->GetDataScript(), "zzquo = 0;\r\nTRY {zzquo = a / b;} CATCH(INT e,INT c,STRING s) {}");
   EXPECT_EQ(product_item->GetDataScript(), "zzpro = a * b;");
 }
 

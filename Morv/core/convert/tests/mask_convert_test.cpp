@@ -66,7 +66,7 @@ TEST_F(MaskConvertTest, RegistrationLineWithoutTitleFileAndClientFirmConfig) {
   EXPECT_TRUE(ab.converted) << ab.error;
   EXPECT_EQ(doc_->GetRegistration(), "1,AB,AB.ms,1,Kunden,AB.fr\r\n");
   EXPECT_NE(doc_->FindGroup(kGroupScreenPage), nullptr);
-  EXPECT_NE(doc_->FindSymbol("abname"), nullptr);
+  EXPECT_NE(doc_->FindSymbol("zzabname"), nullptr);
 
   EXPECT_TRUE(Convert(Write("FI00.DBD", Descriptor("Firma", 0))).converted);
   EXPECT_EQ(doc_->GetRegistration(), "1,FI,FI.ms,1,Firma,FI.fr\r\n9,CONFIG\r\n");
