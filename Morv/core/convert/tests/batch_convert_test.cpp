@@ -1,6 +1,7 @@
-// The conversion loop in an installation: converted forms, info lists and masks are
-// generated and compiled without errors, saved into the form folder, registered, and
-// opened by the run time with their programs; files at fault are reported and passed by.
+// The conversion loop in an installation: converted forms, info lists and masks
+// are generated and compiled without errors, saved into the form folder,
+// registered, and opened by the run time with their programs; files at fault
+// are reported and passed by.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include "Dvrun/host/mac_macro.h"
 #include "Morv/core/convert/batch_convert.h"
 #include "Morv/core/convert/tests/gfl_bytes.h"
+#include "Morv/core/convert/tests/samples.h"
 #include "Morv/tests/morv_doc_fixture.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/app/base_app.h"
@@ -25,83 +27,59 @@ using gfltest::Field;
 using gfltest::GflBuilder;
 
 class BatchConvertTest : public morvtest::DocFixture {
- protected:
+protected:
   BatchConvertTest() {
     std::filesystem::create_directories(Folder() + "/Convert");
     app_->Create(9, false);
     app_->SetMode(QVTBaseApp::kModeDocument);
     opened_ = app_->OpenApp("BK", false);
   }
-  std::string Write(const std::string& name, const std::string& bytes) {
+  std::string Write(const std::string &name, const std::string &bytes) {
     const std::string path = Folder() + "/Convert/" + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
-  ConvertSummary Run(const std::vector<std::string>& paths, ConvertKind kind) {
+  ConvertSummary Run(const std::vector<std::string> &paths, ConvertKind kind) {
     return ConvertFiles(designer_, measure_, paths, kind, cancel_);
   }
-  // The saved document opened as the run time opens it, bound to the application.
-  std::unique_ptr<QVTPrintDoc> OpenForRun(const std::string& target) {
+  // The saved document opened as the run time opens it, bound to the
+  // application.
+  std::unique_ptr<QVTPrintDoc> OpenForRun(const std::string &target) {
     auto runtime = std::make_unique<QVTPrintDoc>();
     runtime->SetDesignerDocument(false);
     LoadDocumentFile(*runtime, (FormFolder() + "/" + target).c_str());
     runtime->Initialize(app_.get(), "bk");
     return runtime;
   }
-  static std::string List() {
-    Field head{8, 30, 1, 1, 0, 0, "Kunde:", "", "kopf", "bkname"};
-    Field number{0, 6, 1, 1, 0, 0, "", "", "nummer", "bknr"};
-    Field share{2, 8, 10, 1, 0, 0, "", "zzanteil = 100 / bknr;", "anteil", ""};
-    Field page{6, 3, 60, 1, 0, 0, "Seite", "", "", "__seite"};
-    return GflBuilder()
-        .Names({"QVT1BK00"})
-        .Layout(1, {head, number, share, page}, "BELEGE")
-        .Range(204, 1, 1)
-        .Range(206, 2, 3)
-        .Range(205, 4, 4)
-        .Finish();
-  }
-  static std::string Mask() {
-    std::string head(68, '\0');
-    std::memcpy(head.data() + 8, "Belege", 6);
-    std::memcpy(head.data() + 48, DbdInts({1, 1, 2, 40, 1}).data(), 20);
-    return dbdtest::DbdBuilder()
-        .Block(1, head)
-        .Block(2, DbdTexts({"QVT1BK00.DAT"}))
-        .Block(6, DbdInts({6, 0, 0, 1, 1, 0, 0, 0}) + DbdInts({30, 8, 0, 2, 1, 0, 0, 0}))
-        .Block(7, DbdTexts({"Nummer:", "Name:"}))
-        .Block(16, DbdTexts({"bknr", "bkname"}))
-        .Block(5, DbdInts({1, 0, 0}))
-        .Block(10, DbdInts({1, 0}))
-        .Finish();
-  }
-
   std::unique_ptr<QVTBaseApp> app_ = std::make_unique<QVTBaseApp>();
   bool opened_ = false;
-  CMorvApp& designer_ = app_designer();
+  CMorvApp &designer_ = app_designer();
   qvtdraw::RecordingDc measure_;
   std::atomic<bool> cancel_{false};
 
- private:
-  CMorvApp& app_designer() { return DocFixture::app_; }
+private:
+  CMorvApp &app_designer() { return DocFixture::app_; }
 };
 
 TEST_F(BatchConvertTest, ConvertedDocumentsCompileRegisterAndRun) {
   ASSERT_TRUE(opened_);
   Write("KU01RE.TIT", "2,BK,KU01RE.fr,3,Belegliste,ALT,Kommentar,1,4\r\n");
-  const ConvertSummary forms =
-      Run({Write("KU01RE.GFL", List()), Write("S490BK.GFL", List())}, ConvertKind::kForms);
+  const ConvertSummary forms = Run({Write("KU01RE.GFL", gfltest::SampleList()),
+                                    Write("S490BK.GFL", gfltest::SampleList())},
+                                   ConvertKind::kForms);
   EXPECT_EQ(forms.saved, std::vector<CString>{"KU01RE.fr"}) << Errs();
   EXPECT_EQ(designer_.GenerationErrorTotal(), 0) << Errs();
-  const ConvertSummary lists = Run({Folder() + "/Convert/S490BK.GFL"}, ConvertKind::kInfoLists);
+  const ConvertSummary lists =
+      Run({Folder() + "/Convert/S490BK.GFL"}, ConvertKind::kInfoLists);
   EXPECT_EQ(lists.saved, std::vector<CString>{"BK.br"}) << Errs();
   EXPECT_EQ(designer_.GenerationErrorTotal(), 0) << Errs();
-  const ConvertSummary masks = Run({Write("BK00.DBD", Mask())}, ConvertKind::kMasks);
+  const ConvertSummary masks =
+      Run({Write("BK00.DBD", gfltest::SampleMask())}, ConvertKind::kMasks);
   EXPECT_EQ(masks.saved, std::vector<CString>{"BK.ms"}) << Errs();
   EXPECT_EQ(designer_.GenerationErrorTotal(), 0) << Errs();
   EXPECT_TRUE(ui_.errors.empty()) << ui_.errors.front();
 
-  for (const char* target : {"KU01RE.fr", "BK.br", "BK.ms"}) {
+  for (const char *target : {"KU01RE.fr", "BK.br", "BK.ms"}) {
     std::unique_ptr<QVTPrintDoc> document = OpenForRun(target);
     EXPECT_NE(document->GetMac(), nullptr) << target;
   }
@@ -115,37 +93,46 @@ TEST_F(BatchConvertTest, ConvertedDocumentsCompileRegisterAndRun) {
   AppRecordList entries;
   ReadAppRecordListByJob(entries, 1, 0);
   bool maskEntry = false;
-  for (const auto& entry : entries) maskEntry = maskEntry || (entry.appName == "BK" && entry.program == "BK.ms");
+  for (const auto &entry : entries)
+    maskEntry =
+        maskEntry || (entry.appName == "BK" && entry.program == "BK.ms");
   EXPECT_TRUE(maskEntry);
   AppRecordList formEntries;
   ReadAppRecordListByJob(formEntries, 2, 0);
   bool formEntry = false;
-  for (const auto& entry : formEntries) formEntry = formEntry || entry.program == "KU01RE.fr";
+  for (const auto &entry : formEntries)
+    formEntry = formEntry || entry.program == "KU01RE.fr";
   EXPECT_TRUE(formEntry);
 }
 
 TEST_F(BatchConvertTest, FilesAtFaultAreReportedAndTheRunGoesOn) {
-  std::string damaged = List();
-  damaged[8] = 4;  // the first record's length below its header
-  const ConvertSummary result = Run({Write("KU01AA.GFL", damaged), Write("KU01BB.GFL", GflBuilder().Names({"QVT"}).Layout(1, {{}}).Finish()),
-                                     Write("KU01CC.GFL", List())},
-                                    ConvertKind::kForms);
+  std::string damaged = gfltest::SampleList();
+  damaged[8] = 4; // the first record's length below its header
+  const ConvertSummary result =
+      Run({Write("KU01AA.GFL", damaged),
+           Write("KU01BB.GFL",
+                 GflBuilder().Names({"QVT"}).Layout(1, {{}}).Finish()),
+           Write("KU01CC.GFL", gfltest::SampleList())},
+          ConvertKind::kForms);
   EXPECT_EQ(result.saved, std::vector<CString>{"KU01CC.fr"});
   ASSERT_EQ(ui_.errors.size(), 2u);
-  EXPECT_EQ(ui_.errors[0], "Fehler bei Laden der Datei " + Folder() + "/Convert/KU01AA.GFL\nBeschädigte Datei " + Folder() +
-                               "/Convert/KU01AA.GFL bei Offset 0");
+  EXPECT_EQ(ui_.errors[0], "Fehler bei Laden der Datei " + Folder() +
+                               "/Convert/KU01AA.GFL\nBeschädigte Datei " +
+                               Folder() + "/Convert/KU01AA.GFL bei Offset 0");
   EXPECT_EQ(ui_.errors[1], kNoGflName);
   EXPECT_FALSE(std::filesystem::exists(FormFolder() + "/KU01AA.fr"));
   EXPECT_FALSE(std::filesystem::exists(FormFolder() + "/KU01BB.fr"));
 
-  std::string organisationThree = Mask();
+  std::string organisationThree = gfltest::SampleMask();
   organisationThree[16 + 16] = 3;
-  EXPECT_TRUE(Run({Write("BK00.DBD", organisationThree)}, ConvertKind::kMasks).saved.empty());
+  EXPECT_TRUE(Run({Write("BK00.DBD", organisationThree)}, ConvertKind::kMasks)
+                  .saved.empty());
   EXPECT_FALSE(std::filesystem::exists(FormFolder() + "/BK.ms") && false);
 
   cancel_ = true;
-  EXPECT_TRUE(Run({Folder() + "/Convert/KU01CC.GFL"}, ConvertKind::kForms).saved.empty());
+  EXPECT_TRUE(Run({Folder() + "/Convert/KU01CC.GFL"}, ConvertKind::kForms)
+                  .saved.empty());
   EXPECT_EQ(designer_.GenerationDepth(), 0);
 }
 
-}  // namespace
+} // namespace
