@@ -286,6 +286,16 @@ std::uint32_t MaskFieldBaseRequest(DField& field, const DField* previous) {
 }
 
 MaskConversion ConvertMaskFile(const std::string& path, DesignCanvas& canvas) {
+  const std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) {
+    MaskConversion result;
+    result.error = "Kann Descriptorfile " + NameOf(path) + " nicht laden";
+    return result;
+  }
+  return ConvertMaskBytes(*bytes, path, canvas);
+}
+
+MaskConversion ConvertMaskBytes(std::string_view bytes, const std::string& path, DesignCanvas& canvas) {
   MaskConversion result;
   CMorvDoc& doc = canvas.Doc();
   const CString fileName = UpperName(NameOf(path));
@@ -294,7 +304,7 @@ MaskConversion ConvertMaskFile(const std::string& path, DesignCanvas& canvas) {
   DbdDescriptor descriptor;
   std::optional<DbdDescriptor> positions;
   try {
-    descriptor = ReadDescriptor(path);
+    descriptor = ParseDbd(bytes, NameOf(path));
     if ((descriptor.fileType & 0x7) != kOrganisationNotConverted) {
       const CString second = descriptor.SecondFileName();
       if (!second.empty()) {

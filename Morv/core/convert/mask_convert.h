@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Qvtappl/tools/tools_string.h"
 
@@ -23,6 +24,8 @@ struct MaskConversion {
 // Converts the descriptor at path into the canvas's mask document. A damaged main or
 // position descriptor leaves the document without groups from this conversion.
 MaskConversion ConvertMaskFile(const std::string& path, DesignCanvas& canvas);
+// The same over the descriptor's bytes; its companions are still looked for beside path.
+MaskConversion ConvertMaskBytes(std::string_view bytes, const std::string& path, DesignCanvas& canvas);
 
 // The request flags for the canvas that placing a mask field asks for by itself, with
 // the corrections the field gets: a date of length 8 grows to 10; a three-character
