@@ -3,9 +3,12 @@
 // batch loop.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "Morv/core/canvas/design_canvas.h"
+#include "Morv/core/canvas/object_stream.h"
 #include "Morv/core/convert/batch_convert.h"
 #include "Morv/core/convert/mask_convert.h"
 #include "Morv/core/morv_app.h"
@@ -99,6 +102,73 @@ TEST_F(MaskConvertTest, DamagedDescriptorsAreReportedNotFatal) {
   EXPECT_FALSE(result.converted);
   EXPECT_FALSE(result.error.empty());
   EXPECT_FALSE(Convert(dir_.path() + "/CD00.DBD").converted);
+}
+
+// The positions of a mask with line items: a second descriptor beside the first, its head
+// fields on lines 1 to 3, its line fields on line 4, the text line of job code 301 under
+// the item of job code 103, and the object file with the heading of the positions.
+TEST_F(MaskConvertTest, PositionDescriptorGivesHeadLinesAndTextLines) {
+  std::string head(68, '\0');
+  std::memcpy(head.data() + 8, "Auftrag", 7);
+  std::memcpy(head.data() + 48, DbdInts({2, 0, 1, 40, 1}).data(), 20);
+  const std::string main = DbdBuilder()
+                               .Block(1, head)
+                               .Block(2, DbdTexts({"QVT1AU00.DAT", "QVT1AU01.DAT"}))
+                               .Block(6, DbdInts({6, 0, 0, 1, 1, 0, 0, 0}))
+                               .Block(7, DbdTexts({"Auftrag:"}))
+                               .Block(16, DbdTexts({"aunr"}))
+                               .Block(10, DbdInts({1, 0}))
+                               .Finish();
+  std::string positionHead(68, '\0');
+  std::memcpy(positionHead.data() + 48, DbdInts({1, 0, 3, 80, 0}).data(), 20);
+  const std::string positions =
+      DbdBuilder()
+          .Block(1, positionHead)
+          .Block(6, DbdInts({8, 8, 0, 1, 1, 0, 0, 0}) + DbdInts({10, 8, 0, 4, 1, 0, 0, 0}) +
+                        DbdInts({6, 0, 0, 4, 20, 0, 0, 0}))
+          .Block(7, DbdTexts({"Artikel", "", "Menge"}))
+          .Block(16, DbdTexts({"apkopf", "apartikel", "apmenge"}))
+          .Block(17, DbdInts({1, 1}))
+          .Block(6, DbdInts({60, 8, 0, 4, 1, 0, 0, 0}))
+          .Block(7, DbdTexts({""}))
+          .Block(16, DbdTexts({"aptext"}))
+          .Finish();
+  Write("AU01.DBD", positions);
+  Write("AU00.JOB", "103,apartikel\r\n301,aptext\r\n");
+  {
+    CMorvDoc source(app_, MorvDocKind::kMask);
+    source.OnNewDocument();
+    DesignCanvas sourceCanvas(source, measure_);
+    sourceCanvas.NewGroup(kGroupScreenPage);
+    sourceCanvas.Locate(1, 1);
+    CPrintText* text = sourceCanvas.CommitText("Positionen");
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(ExportObjectFile(dir_.path() + "/poshead.cpo", source, {text}));
+  }
+  doc_ = std::make_unique<CMorvDoc>(app_, MorvDocKind::kMask);
+  doc_->OnNewDocument();
+  DesignCanvas canvas(*doc_, measure_);
+  const MaskConversion result = ConvertMaskFile(Write("AU00.DBD", main), canvas);
+  ASSERT_TRUE(result.converted) << result.error;
+  EXPECT_TRUE(result.error.empty()) << result.error;
+  for (PrintGroupID kind : {kGroupScreenPage, kGroupPositionHead, kGroupTitle, kGroupPositions, kGroupTextLine}) {
+    EXPECT_NE(doc_->FindGroup(kind), nullptr) << kind;
+  }
+  ASSERT_NE(doc_->FindSymbol("zzapkopf"), nullptr);
+  ASSERT_NE(doc_->FindSymbol("zzapartikel"), nullptr);
+  EXPECT_EQ(doc_->FindGroup(doc_->FindSymbol("zzapkopf")), doc_->FindGroup(kGroupPositionHead));
+  EXPECT_EQ(doc_->FindGroup(doc_->FindSymbol("zzapartikel")), doc_->FindGroup(kGroupPositions));
+  const CPrintItem* line = doc_->FindSymbol("zzaptext");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(doc_->FindGroup(line), doc_->FindGroup(kGroupTextLine));
+  EXPECT_EQ(line->GetBounds().left, doc_->FindSymbol("zzapartikel")->GetBounds().left);
+  EXPECT_EQ(canvas.Pasted().size(), 1u);
+
+  // Without the position descriptor the mask is refused whole.
+  std::filesystem::remove(dir_.path() + "/AU01.DBD");
+  const MaskConversion missing = Convert(dir_.path() + "/AU00.DBD");
+  EXPECT_FALSE(missing.converted);
+  EXPECT_EQ(missing.error, "Kann Descriptorfile AU01.DBD nicht laden");
 }
 
 TEST(MaskFieldRequestTest, UserFieldsLoseTheirLabelOnlyForTheLowerCaseName) {
