@@ -17,6 +17,9 @@
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/print/gdi_cache.h"
+#include "Qvtappl/print/print_data.h"
 #include "platform/draw/recording_dc.h"
 
 namespace {
@@ -103,6 +106,49 @@ TEST_F(BatchConvertTest, ConvertedDocumentsCompileRegisterAndRun) {
   for (const auto &entry : formEntries)
     formEntry = formEntry || entry.program == "KU01RE.fr";
   EXPECT_TRUE(formEntry);
+}
+
+// The converted form as the run time prints it: the head with the customer, a division by
+// zero in a position line leaving its item at 0, and the page number in the foot.
+TEST_F(BatchConvertTest, TheConvertedFormPrints) {
+  ASSERT_TRUE(opened_);
+  ASSERT_EQ(Run({Write("KU01RE.GFL", gfltest::SampleList())}, ConvertKind::kForms).saved,
+            std::vector<CString>{"KU01RE.fr"})
+      << Errs();
+  std::unique_ptr<QVTPrintDoc> form = OpenForRun("KU01RE.fr");
+  dvrun::MacMacro* program = form->GetMac();
+  ASSERT_NE(program, nullptr);
+  auto field = [&](const char* symbol) -> DBFieldBase& {
+    std::int32_t index = 0;
+    return *app_->FindFile("bk")->FindSymbol(symbol, 0, &index);
+  };
+  field("bkname") = "Meier";
+  CPrintGroup* head = form->FindGroup(kGroupFormHead);
+  head->Init(program);
+  head->CalcFormat(program);
+  qvtdraw::RecordingDc page(600, 600, true);
+  {
+    GDICache cache(page, form->MapMode());
+    head->DrawItems(cache, program);
+  }
+  std::string printed;
+  for (const std::string& line : page.Lines()) printed += line + "\n";
+  EXPECT_NE(printed.find("Kunde"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Meier"), std::string::npos) << printed;
+
+  CPrintGroup* lines = form->FindGroup(kGroupPositions);
+  auto* share = form->FindSymbol("zzanteil")->IsCPrintData();
+  ASSERT_NE(share, nullptr);
+  for (const auto& [number, expected] : {std::pair{"4", 25.0}, std::pair{"0", 0.0}}) {
+    field("bknr") = number;
+    lines->CalcFormat(program);
+    EXPECT_DOUBLE_EQ(share->GetValue().GetDouble(), expected) << number;
+  }
+  // The printing sets the page number; the foot's item shows it.
+  form->FindVariable("PageNumber")->integer = 3;
+  CPrintGroup* foot = form->FindGroup(kGroupFormFoot);
+  foot->CalcFormat(program);
+  EXPECT_EQ(form->FindSymbol("zzseite")->IsCPrintData()->GetValue().GetInt(), 3);
 }
 
 TEST_F(BatchConvertTest, FilesAtFaultAreReportedAndTheRunGoesOn) {
