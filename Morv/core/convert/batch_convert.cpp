@@ -11,8 +11,13 @@
 #include "Morv/core/morv_app.h"
 #include "Qvtappl/tools/tools_folder.h"
 #include "Qvtdb/qvt_paths.h"
+#include "platform/text/codepage.h"
 
 namespace {
+
+CString NoApplication() {
+  return platform::FromUtf8(platform::CodePage::k1252, "Anwendung kann nicht geöffnet werden:");
+}
 
 // Sets the document's place in the form folder, generates and writes it (through a
 // temporary file, so a failure leaves no half-written target).
@@ -56,7 +61,7 @@ class Converter {
     doc.OnNewDocument();
     doc.SetShortName(target.substr(0, 2));
     if (doc.GetApplication() == nullptr) {
-      app_.Ui().ShowError("Anwendung kann nicht geöffnet werden:" + doc.GetLastErrorText());
+      app_.Ui().ShowError(NoApplication() + doc.GetLastErrorText());
       return Skip(path);
     }
     DesignCanvas canvas(doc, measure_);
@@ -77,7 +82,7 @@ class Converter {
     doc.OnNewDocument();
     doc.SetShortName(target.substr(0, 2));
     if (doc.GetApplication() == nullptr) {
-      app_.Ui().ShowError("Anwendung kann nicht geöffnet werden:" + doc.GetLastErrorText());
+      app_.Ui().ShowError(NoApplication() + doc.GetLastErrorText());
       return Skip(path);
     }
     reader.ConvertToInfoList(doc);

@@ -6,6 +6,7 @@
 
 #include "Morv/core/convert/companion_file.h"
 #include "Qvtcom/base/byte_order.h"
+#include "platform/text/codepage.h"
 
 namespace {
 
@@ -197,7 +198,9 @@ bool GflReader::LoadBytes(std::string_view bytes, const CString& name) {
     if (!haveLayout) throw Damage{};
   } catch (const Damage&) {
     Reset();
-    error_ = "Beschädigte Datei " + name + " bei Offset " + std::to_string(at);
+    // The message is a text of the system (1252); the name stays as the caller gave it.
+    error_ = platform::FromUtf8(platform::CodePage::k1252, "Beschädigte Datei ") + name + " bei Offset " +
+             std::to_string(at);
     return false;
   }
   return kind_ != 2 && kind_ != 5 && kind_ != 6;

@@ -163,7 +163,7 @@ TEST_F(BatchConvertTest, FilesAtFaultAreReportedAndTheRunGoesOn) {
   EXPECT_EQ(result.saved, std::vector<CString>{"KU01CC.fr"});
   ASSERT_EQ(ui_.errors.size(), 2u);
   EXPECT_EQ(ui_.errors[0], "Fehler bei Laden der Datei " + Folder() +
-                               "/Convert/KU01AA.GFL\nBeschädigte Datei " +
+                               "/Convert/KU01AA.GFL\n" + morvtest::Ansi("Beschädigte Datei ") +
                                Folder() + "/Convert/KU01AA.GFL bei Offset 0");
   EXPECT_EQ(ui_.errors[1], kNoGflName);
   EXPECT_FALSE(std::filesystem::exists(FormFolder() + "/KU01AA.fr"));

@@ -11,12 +11,15 @@
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/print_data.h"
 #include "platform/draw/recording_dc.h"
+#include "platform/text/codepage.h"
 
 namespace {
 
 using gfltest::DbdInts;
 using gfltest::Field;
 using gfltest::GflBuilder;
+
+std::string Ansi(const char* utf8) { return platform::FromUtf8(platform::CodePage::k1252, utf8); }
 
 std::string Header(std::int32_t code, std::int32_t length, std::int32_t count = 0) {
   return DbdInts({code, 0, length, count});
@@ -44,12 +47,13 @@ TEST(GflReaderTest, DamagedFilesAreRefusedWithTheRecordOffset) {
   for (const Case& c : cases) {
     GflReader reader;
     EXPECT_FALSE(reader.LoadBytes(c.bytes, "KU01RE.GFL")) << c.what;
-    EXPECT_EQ(reader.LastError().rfind("Beschädigte Datei KU01RE.GFL bei Offset ", 0), 0u) << c.what << reader.LastError();
+    EXPECT_EQ(reader.LastError().rfind(Ansi("Beschädigte Datei KU01RE.GFL bei Offset "), 0), 0u) << c.what;
     EXPECT_TRUE(reader.Fields().empty()) << c.what;
   }
   GflReader reader;
   EXPECT_FALSE(reader.LoadBytes(GflBuilder().Layout(1, {{}}).Range(206, 1, 2).Finish(), "X.GFL"));
-  EXPECT_EQ(reader.LastError(), "Beschädigte Datei X.GFL bei Offset " + std::to_string(GflBuilder().Layout(1, {{}}).Bytes().size()));
+  EXPECT_EQ(reader.LastError(),
+            Ansi("Beschädigte Datei X.GFL bei Offset ") + std::to_string(GflBuilder().Layout(1, {{}}).Bytes().size()));
 }
 
 TEST(GflReaderTest, ListKindsTwoFiveAndSixAreNotConverted) {
