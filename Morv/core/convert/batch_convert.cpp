@@ -10,6 +10,7 @@
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/core/morv_app.h"
 #include "Qvtappl/tools/tools_folder.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/text/codepage.h"
 
@@ -163,10 +164,16 @@ ConvertSummary ConvertFiles(CMorvApp& app, qvtdraw::Dc& measure, const std::vect
     } close{app};
     for (const std::string& path : paths) {
       if (cancel.load()) break;
-      switch (kind) {
-        case ConvertKind::kForms: converter.Form(path); break;
-        case ConvertKind::kMasks: converter.Mask(path); break;
-        case ConvertKind::kInfoLists: converter.InfoList(path); break;
+      try {
+        switch (kind) {
+          case ConvertKind::kForms: converter.Form(path); break;
+          case ConvertKind::kMasks: converter.Mask(path); break;
+          case ConvertKind::kInfoLists: converter.InfoList(path); break;
+        }
+      } catch (const QVTError& error) {
+        // This file's document goes unsaved; the run goes on with the next.
+        app.Ui().ShowError(error.what());
+        summary.skipped.push_back(path);
       }
     }
   }

@@ -95,6 +95,11 @@ void GflReader::ConvertToForm(DesignCanvas& canvas) {
   CMorvDoc& doc = canvas.Doc();
   SymbolBatch batch(doc);
   canvas.SetBulkMode(true);
+  // A layout that would leave the canvas ends the conversion; the canvas leaves bulk mode.
+  struct BulkEnd {
+    DesignCanvas& canvas;
+    ~BulkEnd() { canvas.SetBulkMode(false); }
+  } bulkEnd{canvas};
   std::int32_t offset = 0;
   BuildRange(canvas, 204, kGroupFormHead, offset);
   BuildRange(canvas, 221, kGroupTitle, offset);

@@ -74,7 +74,8 @@ class GflReader {
   // Texts to show the user, one per unknown list job code ("Undefined List-Jobcode %d").
   const std::vector<CString>& Warnings() const { return warnings_; }
 
-  // Builds the list into the canvas's form document.
+  // Builds the list into the canvas's form document. Throws the canvas's QVTError when
+  // the layout would leave the canvas; the document is then built in part.
   void ConvertToForm(DesignCanvas& canvas);
   // Adds the columns of the positions range to the info list's "Bildschirminfo" group.
   void ConvertToInfoList(CMorvDoc& doc);

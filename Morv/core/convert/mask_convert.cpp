@@ -271,6 +271,39 @@ void PlacePositions(DesignCanvas& canvas, FieldTable& fields, FieldTable& texts,
   }
 }
 
+// The groups of the mask: screen pages, key editor and positions, in bulk mode. Throws
+// the canvas's QVTError when the layout would leave the canvas.
+void BuildMask(DesignCanvas& canvas, const DbdDescriptor& descriptor, const std::optional<DbdDescriptor>& positions,
+               const std::string& path) {
+  SymbolBatch batch(canvas.Doc());
+  canvas.SetBulkMode(true);
+  FieldTable fields = TableOf(descriptor, 0);
+  const auto pages = std::min<std::size_t>(static_cast<std::size_t>(std::max(descriptor.groupCount, 0)),
+                                           descriptor.groupStarts.size());
+  for (std::size_t p = 0; p < pages; ++p) {
+    canvas.NewGroup(kGroupScreenPage);
+    const std::int32_t first = std::max(descriptor.groupStarts[p], 1);
+    const std::int32_t last = p + 1 < descriptor.groupStarts.size()
+                                  ? std::min(descriptor.groupStarts[p + 1] - 1, fields.count)
+                                  : fields.count;
+    PlacePage(canvas, descriptor, fields, first, last);
+  }
+  if (descriptor.keyCount != 0) PlaceKeyEditor(canvas, descriptor, fields, CString());
+  if (positions) {
+    FieldTable positionFields = TableOf(*positions, 0);
+    FieldTable textFields = TableOf(*positions, 1);
+    const CString jobText = ReadCompanion(path, NameOf(path).substr(0, NameOf(path).rfind('.')) + ".JOB").value_or("");
+    PlacePositions(canvas, positionFields, textFields, jobText);
+    // The heading of the positions, kept as an object file beside the masks.
+    try {
+      if (const std::optional<std::string> head = BesideSource(path, "poshead.cpo")) ImportObjectFile(*head, canvas);
+    } catch (const QVTError& error) {
+      canvas.Doc().App().Ui().ShowError(CString("poshead.cpo: ") + error.what());
+    }
+  }
+  canvas.SetBulkMode(false);
+}
+
 }  // namespace
 
 std::uint32_t MaskFieldBaseRequest(DField& field, const DField* previous) {
@@ -320,35 +353,15 @@ MaskConversion ConvertMaskBytes(std::string_view bytes, const std::string& path,
   }
   doc.SetTitle(descriptor.title);
   if ((descriptor.fileType & 0x7) == kOrganisationNotConverted) return result;
+  try {
+    BuildMask(canvas, descriptor, positions, path);
+  } catch (const QVTError& error) {
+    // A layout that leaves the canvas: the document is built in part and not converted.
+    canvas.SetBulkMode(false);
+    result.error = error.what();
+    return result;
+  }
   result.converted = true;
-
-  SymbolBatch batch(doc);
-  canvas.SetBulkMode(true);
-  FieldTable fields = TableOf(descriptor, 0);
-  const auto pages = std::min<std::size_t>(static_cast<std::size_t>(std::max(descriptor.groupCount, 0)),
-                                           descriptor.groupStarts.size());
-  for (std::size_t p = 0; p < pages; ++p) {
-    canvas.NewGroup(kGroupScreenPage);
-    const std::int32_t first = std::max(descriptor.groupStarts[p], 1);
-    const std::int32_t last = p + 1 < descriptor.groupStarts.size()
-                                  ? std::min(descriptor.groupStarts[p + 1] - 1, fields.count)
-                                  : fields.count;
-    PlacePage(canvas, descriptor, fields, first, last);
-  }
-  if (descriptor.keyCount != 0) PlaceKeyEditor(canvas, descriptor, fields, CString());
-  if (positions) {
-    FieldTable positionFields = TableOf(*positions, 0);
-    FieldTable textFields = TableOf(*positions, 1);
-    const CString jobText = ReadCompanion(path, NameOf(path).substr(0, NameOf(path).rfind('.')) + ".JOB").value_or("");
-    PlacePositions(canvas, positionFields, textFields, jobText);
-    // The heading of the positions, kept as an object file beside the masks.
-    try {
-      if (const std::optional<std::string> head = BesideSource(path, "poshead.cpo")) ImportObjectFile(*head, canvas);
-    } catch (const QVTError& error) {
-      result.error = CString("poshead.cpo: ") + error.what();
-    }
-  }
-  canvas.SetBulkMode(false);
 
   if (const std::optional<CString> declarations = ReadCompanion(path, LowerName(prefix + ".DEF"))) {
     doc.SetGlobals(*declarations);

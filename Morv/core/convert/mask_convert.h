@@ -22,7 +22,8 @@ struct MaskConversion {
 };
 
 // Converts the descriptor at path into the canvas's mask document. A damaged main or
-// position descriptor leaves the document without groups from this conversion.
+// position descriptor leaves the document without groups from this conversion; a layout
+// that would leave the canvas leaves it built in part, unconverted, with the error.
 MaskConversion ConvertMaskFile(const std::string& path, DesignCanvas& canvas);
 // The same over the descriptor's bytes; its companions are still looked for beside path.
 MaskConversion ConvertMaskBytes(std::string_view bytes, const std::string& path, DesignCanvas& canvas);

@@ -1,6 +1,7 @@
 // Fuzz target of the list-file reader: the input is loaded as a list file; a list that
 // loads is built into a form on a canvas without windows. A load either refuses the
-// bytes with its error text or gives a field table whose ranges lie inside it.
+// bytes with its error text or gives a field table whose ranges lie inside it; building
+// either succeeds or refuses a layout beyond the canvas with its QVTError.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "Morv/core/canvas/design_canvas.h"
 #include "Morv/core/convert/gfl_reader.h"
 #include "Morv/core/morv_app.h"
+#include "Qvtcom/store/qvterror.h"
 #include "platform/draw/recording_dc.h"
 
 namespace {
@@ -36,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   doc.OnNewDocument();
   qvtdraw::RecordingDc measure;
   DesignCanvas canvas(doc, measure);
-  reader.ConvertToForm(canvas);
+  try {
+    reader.ConvertToForm(canvas);
+  } catch (const QVTError&) {
+    // A layout beyond the canvas: refused, as the batch does.
+  }
+  if (canvas.BulkMode()) std::abort();
   return 0;
 }

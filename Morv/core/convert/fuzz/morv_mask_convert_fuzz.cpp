@@ -1,7 +1,7 @@
 // Fuzz target of the screen-mask conversion's descriptor walk: the input is taken as a
 // ".DBD" descriptor and converted into a mask on a canvas without windows. A conversion
-// either refuses the descriptor with its error text and leaves the document as it was,
-// or builds screen page groups that lie one below the other.
+// either converts, or refuses the descriptor with its error text, or leaves the document
+// as it was (organisation 3); the canvas is never left in bulk mode.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // No folder of that name exists: the descriptor is all there is.
   const MaskConversion result = ConvertMaskBytes(std::string_view(reinterpret_cast<const char*>(data), size),
                                                  "/nonexistent-fuzz-folder/AB00.DBD", canvas);
-  if (!result.converted && doc.GetGroups().size() != groups) std::abort();
+  if (!result.converted && result.error.empty() && doc.GetGroups().size() != groups) std::abort();
+  if (canvas.BulkMode()) std::abort();
   return 0;
 }

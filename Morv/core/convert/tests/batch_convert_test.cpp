@@ -10,6 +10,7 @@
 
 #include "Dvrun/host/mac_macro.h"
 #include "Morv/core/convert/batch_convert.h"
+#include "Morv/core/convert/companion_file.h"
 #include "Morv/core/convert/tests/gfl_bytes.h"
 #include "Morv/core/convert/tests/samples.h"
 #include "Morv/tests/morv_doc_fixture.h"
@@ -168,6 +169,18 @@ TEST_F(BatchConvertTest, FilesAtFaultAreReportedAndTheRunGoesOn) {
   EXPECT_EQ(ui_.errors[1], kNoGflName);
   EXPECT_FALSE(std::filesystem::exists(FormFolder() + "/KU01AA.fr"));
   EXPECT_FALSE(std::filesystem::exists(FormFolder() + "/KU01BB.fr"));
+
+  // A list whose groups would leave the canvas (the fuzz target's finding) is refused
+  // with the canvas's error.
+  ui_.errors.clear();
+  const std::filesystem::path finding = std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" /
+                                        "regressions" / "morv_gfl_reader_fuzz" / "canvas-limit";
+  const ConvertSummary beyond =
+      Run({Write("KU01DD.GFL", ReadWholeFile(finding.string()).value_or("")), Folder() + "/Convert/KU01CC.GFL"},
+          ConvertKind::kForms);
+  EXPECT_EQ(beyond.saved, std::vector<CString>{"KU01CC.fr"});
+  EXPECT_EQ(ui_.errors.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(FormFolder() + "/KU01DD.fr"));
 
   std::string organisationThree = gfltest::SampleMask();
   organisationThree[16 + 16] = 3;
