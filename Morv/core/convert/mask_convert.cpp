@@ -34,6 +34,8 @@ constexpr std::uint32_t kFlagJoinedStart = 0x2000;
 constexpr std::uint32_t kFlagJoined = 0x4000;
 
 constexpr std::uint32_t kRequestDate = 0x10;
+// Rows and columns beyond any screen of the previous generation.
+constexpr std::int32_t kMaxScreenPlace = 1000;
 constexpr std::uint32_t kRequestOnPage = 0xC;
 
 // One record type's fields as the canvas takes them: element 0 unused.
@@ -271,6 +273,18 @@ void PlacePositions(DesignCanvas& canvas, FieldTable& fields, FieldTable& texts,
   }
 }
 
+// True when every field's length is one an item can hold and its place one a screen
+// can show; the descriptor reader bounds lengths by the record only.
+bool FitsTheCanvas(const DbdDescriptor& descriptor) {
+  for (const auto& fields : descriptor.recordTypes) {
+    for (const DbdField& field : fields) {
+      if (field.length < 0 || field.length > kMaxItemValueLength) return false;
+      if (field.row < 0 || field.row > kMaxScreenPlace || field.column < 0 || field.column > kMaxScreenPlace) return false;
+    }
+  }
+  return true;
+}
+
 // The groups of the mask: screen pages, key editor and positions, in bulk mode. Throws
 // the canvas's QVTError when the layout would leave the canvas.
 void BuildMask(DesignCanvas& canvas, const DbdDescriptor& descriptor, const std::optional<DbdDescriptor>& positions,
@@ -350,6 +364,12 @@ MaskConversion ConvertMaskBytes(std::string_view bytes, const std::string& path,
   } catch (const QVTError& error) {
     result.error = error.what();
     return result;
+  }
+  for (const DbdDescriptor* checked : {&descriptor, positions ? &*positions : nullptr}) {
+    if (checked != nullptr && !FitsTheCanvas(*checked)) {
+      result.error = "Ungueltiges DBD-File " + NameOf(path) + ": Feldlaenge oder Position";
+      return result;
+    }
   }
   doc.SetTitle(descriptor.title);
   if ((descriptor.fileType & 0x7) == kOrganisationNotConverted) return result;

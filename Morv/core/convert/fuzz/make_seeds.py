@@ -76,10 +76,10 @@ def main():
                                                (213, 2, 3, 1), (217, 2, 2, 1), (228, 1, 1, 1)], declarations="INT i;"))
     write("morv_gfl_reader_fuzz", "kind5.gfl", gfl(5, [head], [(204, 1, 1, 1)]))
     write("morv_gfl_reader_fuzz", "jobs.gfl", gfl(1, [(10, 8, 1, 1, 0, 3, "Datum", "", "dat", "datum")], [(206, 1, 1, 1)]))
-    # type, length, column, line, flags, label, symbol
-    fields = [(6, 0, 1, 1, 0x10, "Nummer:", "abnr"), (30, 8, 1, 2, 0x4, "Name:", "abname"),
-              (3, 8, 40, 2, 0x4000, "Benutzer", "abuser"), (8, 10, 1, 3, 0x40, "", "abdatum"),
-              (0, 8, 1, 4, 0, "Hinweis", "")]
+    # length, type, flags, row, column, label, symbol
+    fields = [(6, 0, 0x10, 1, 1, "Nummer:", "abnr"), (30, 8, 0, 2, 1, "Name:", "abname"),
+              (3, 8, 0x4004, 2, 40, "Benutzer", "abuser"), (8, 10, 0x40, 3, 1, "", "abdatum"),
+              (0, 8, 0, 4, 1, "Hinweis", "")]
     write("morv_mask_convert_fuzz", "mask.dbd", dbd("Kunden", 0, fields))
     write("morv_mask_convert_fuzz", "organisation3.dbd", dbd("Kunden", 3, fields[:2]))
 

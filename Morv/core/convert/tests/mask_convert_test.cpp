@@ -102,6 +102,16 @@ TEST_F(MaskConvertTest, DamagedDescriptorsAreReportedNotFatal) {
   EXPECT_FALSE(result.converted);
   EXPECT_FALSE(result.error.empty());
   EXPECT_FALSE(Convert(dir_.path() + "/CD00.DBD").converted);
+
+  // A field longer than any item, or placed beyond any screen, is damage too.
+  std::string head(68, '\0');
+  std::memcpy(head.data() + 48, DbdInts({1, 0, 1, 50000, 1}).data(), 20);
+  for (const std::string& entry : {DbdInts({40000, 8, 0, 1, 1, 0, 0, 0}), DbdInts({6, 8, 0, 1, 90000, 0, 0, 0})}) {
+    const MaskConversion wide =
+        Convert(Write("AB00.DBD", DbdBuilder().Block(1, head).Block(6, entry).Block(10, DbdInts({1, 0})).Finish()));
+    EXPECT_FALSE(wide.converted);
+    EXPECT_EQ(wide.error, "Ungueltiges DBD-File AB00.DBD: Feldlaenge oder Position");
+  }
 }
 
 // The positions of a mask with line items: a second descriptor beside the first, its head
