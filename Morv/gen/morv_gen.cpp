@@ -1,5 +1,6 @@
 #include "Morv/gen/morv_gen.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cctype>
 #include <exception>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Morv/core/convert/batch_convert.h"
 #include "Morv/core/forms/morv_app_source.h"
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/core/mem_source.h"
@@ -17,6 +19,7 @@
 #include "Qvtappl/docs/data_doc.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/data_layer_startup.h"
+#include "platform/draw/recording_dc.h"
 #include "platform/files/c_stream.h"
 
 namespace morvgen {
@@ -25,6 +28,7 @@ namespace {
 constexpr const char* kUsage =
     "Aufruf: morv-gen [--help] [--title NAME] [--register DATEI] QUELLE PROGRAMM\n"
     "        morv-gen --document DOKUMENT\n"
+    "        morv-gen --convert formulare|masken|infolisten DATEI...\n"
     "  Erzeugt im aktuellen Ordner (dem Hauptordner der Installation) ein Programm:\n"
     "  liest das Projekt \"VERSION.MPJ\", setzt dessen Kopf und Definitionen vor den Text\n"
     "  der Datei QUELLE, übersetzt im Speicher und schreibt das Programm nach PROGRAMM.\n"
@@ -32,6 +36,10 @@ constexpr const char* kUsage =
     "  --register DATEI  trägt die Zeilen der Datei in die Anwendungsliste \"AA\" ein\n"
     "  --document DOKUMENT  generiert ein Formular (.fr), eine Infoliste (.br) oder eine\n"
     "                       Maske (.ms), übersetzt es und speichert es mit dem Programm\n"
+    "  --convert ART DATEI...  konvertiert Listen (.GFL, .FRM), Infolisten (S49*.GFL) oder\n"
+    "                       Bildschirmmasken (.DBD) der Vorgängerversion in Formulare,\n"
+    "                       Infolisten oder Masken im Formularordner, generiert, übersetzt\n"
+    "                       und registriert sie\n"
     "  Fehler der Übersetzung stehen in \"ERRS\" und auf der Standardfehlerausgabe.\n";
 
 // The console's answers: no questions (a command line cannot be asked), texts to
@@ -66,6 +74,8 @@ bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 struct Options {
   std::string document;
+  std::optional<ConvertKind> convert;
+  std::vector<std::string> files;
   std::string title;
   std::string registration;
   std::string source;
@@ -81,6 +91,15 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help) {
       help = true;
       return true;
     }
+    if (word == "--convert") {
+      if (i + 1 >= argc) return false;
+      const std::string_view kind = argv[++i];
+      if (kind == "formulare") options.convert = ConvertKind::kForms;
+      else if (kind == "masken") options.convert = ConvertKind::kMasks;
+      else if (kind == "infolisten") options.convert = ConvertKind::kInfoLists;
+      else return false;
+      continue;
+    }
     if (word == "--title" || word == "--register" || word == "--document") {
       if (i + 1 >= argc) return false;
       std::string& value = word == "--title" ? options.title : word == "--register" ? options.registration : options.document;
@@ -89,6 +108,10 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help) {
     }
     if (word.starts_with("--")) return false;
     free.emplace_back(word);
+  }
+  if (options.convert) {
+    options.files = free;
+    return !free.empty() && options.document.empty() && options.title.empty() && options.registration.empty();
   }
   if (!options.document.empty()) return free.empty() && options.title.empty() && options.registration.empty();
   if (free.size() != 2) return false;
@@ -176,6 +199,23 @@ int GenerateDocument(const Options& options) {
   return result;
 }
 
+// Converts previous-generation files into documents of the form folder, each generated,
+// saved and registered; the names saved go to standard output.
+int Convert(const Options& options) {
+  InitQVTPathes();
+  ConsoleUi ui;
+  CMorvApp app(ui);
+  app.LoadProject(kProjectFileName);
+  MorvApplicationSource applications;
+  qvtdraw::RecordingDc measure;
+  const std::atomic<bool> cancel{false};
+  const ConvertSummary summary = ConvertFiles(app, measure, options.files, *options.convert, cancel);
+  for (const CString& saved : summary.saved) std::printf("%s\n", saved.c_str());
+  const int result = summary.skipped.empty() && app.GenerationErrorTotal() == 0 ? 0 : 1;
+  ld_shutdown();
+  return result;
+}
+
 }  // namespace
 
 int RunMorvGen(int argc, char** argv) {
@@ -190,6 +230,7 @@ int RunMorvGen(int argc, char** argv) {
     return 0;
   }
   try {
+    if (options.convert) return Convert(options);
     if (!options.document.empty()) return GenerateDocument(options);
     return Generate(options);
   } catch (const QVTError& error) {

@@ -9,8 +9,8 @@
 
 namespace morvgen {
 
-// The program: 0 when the image was written (and the lines registered), 1 when the
-// generation counted errors (the error file's lines go to standard error), 2 for a wrong
+// The program: 0 when the image was written (and the lines registered) or every file
+// converted, 1 when the generation counted errors or a file was passed by (the error file's lines go to standard error), 2 for a wrong
 // command line or a file that cannot be read or written.
 int RunMorvGen(int argc, char** argv);
 
