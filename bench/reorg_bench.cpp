@@ -9,10 +9,14 @@
 //   REINDEX      SQLite rebuilding the indexes of both its tables
 // SQLite holds the same rows in two tables (customers with an index on name and number,
 // positions with one on customer and sequence). Usage: reorg_bench [records] (default
-// 200,000). Prints seconds and the maintenance library's times as multiples of the others.
+// 200,000). Prints elapsed and processor seconds (each the best of three runs) and the
+// maintenance library's times as multiples of the others (the aims: FileReorg within 3x of VACUUM, IndexReorg within 2x
+// of REINDEX).
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,10 +35,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double Seconds(const std::function<void()>& work) {
+// Elapsed and processor seconds of a piece of work. On a machine that others share the
+// processor time varies less than the elapsed time; it leaves out waits for the disk.
+struct Times {
+  double wall = 0;
+  double cpu = 0;
+};
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+Times Measure(const std::function<void()>& work) {
+  const double cpu = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          ProcessCpuSeconds() - cpu};
+}
+
+double Seconds(const std::function<void()>& work) { return Measure(work).wall; }
+
+// The best of a few runs of work that may be repeated: what others on the machine add
+// to a run is left out as far as it can be.
+constexpr int kRuns = 3;
+Times Best(const std::function<void()>& work) {
+  Times best = Measure(work);
+  for (int run = 1; run < kRuns; ++run) {
+    const Times t = Measure(work);
+    best.wall = std::min(best.wall, t.wall);
+    best.cpu = std::min(best.cpu, t.cpu);
+  }
+  return best;
 }
 
 std::vector<servtest::Customer> BenchCustomers(int n) {
@@ -120,34 +154,41 @@ int main(int argc, char** argv) {
   const fs::path data = folder / "Mandant0";
   const fs::path copies = folder / "Kopie";
   fs::create_directory(copies);
-  const double copy = Seconds([&] {
+  const Times copy = Best([&] {
     for (const char* file : {"QVT1KD00.REL", "QVT1KD00.IDX", "QVT1AP00.REL"})
       fs::copy_file(data / file, copies / file, fs::copy_options::overwrite_existing);
   });
-  const double rivoOut = Seconds([&] {
+  const Times rivoOut = Best([&] {
     if (RivoOut(SString("KD").Release(), SString("KD.RIV").Release(), 0) != 0)
       std::fprintf(stderr, "RivoOut failed\n");
   });
-  const double fileReorg = Seconds([&] {
+  const Times fileReorg = Best([&] {
     if (FileReorg(SString("KD").Release()) != kFileReorgDone) std::fprintf(stderr, "FileReorg failed\n");
   });
-  const double indexReorg = Seconds([&] {
+  const Times indexReorg = Best([&] {
     if (IndexReorg(SString("KD").Release()) != kIndexReorgDone) std::fprintf(stderr, "IndexReorg failed\n");
   });
 
   sqlite3* db = FillSqlite((folder / "bench.sqlite").string(), customers);
-  const double vacuum = Seconds([&] { Exec(db, "VACUUM"); });
-  const double reindex = Seconds([&] { Exec(db, "REINDEX"); });
+  const Times vacuum = Best([&] { Exec(db, "VACUUM"); });
+  const Times reindex = Best([&] { Exec(db, "REINDEX"); });
   sqlite3_close(db);
 
-  std::printf("  copy of the files        %8.3f s\n", copy);
-  std::printf("  RivoOut (its first half) %8.3f s\n", rivoOut);
-  std::printf("  FileReorg                %8.3f s   %6.2f x VACUUM   %6.2f x copy\n", fileReorg,
-              fileReorg / vacuum, fileReorg / copy);
-  std::printf("  SQLite VACUUM            %8.3f s\n", vacuum);
-  std::printf("  IndexReorg               %8.3f s   %6.2f x REINDEX  %6.2f x copy\n", indexReorg,
-              indexReorg / reindex, indexReorg / copy);
-  std::printf("  SQLite REINDEX           %8.3f s\n", reindex);
+  std::printf("                           elapsed  processor\n");
+  auto row = [](const char* what, const Times& t) {
+    std::printf("  %-24s %8.3f s %8.3f s\n", what, t.wall, t.cpu);
+  };
+  row("copy of the files", copy);
+  row("RivoOut (its first half)", rivoOut);
+  row("FileReorg", fileReorg);
+  row("SQLite VACUUM", vacuum);
+  row("IndexReorg", indexReorg);
+  row("SQLite REINDEX", reindex);
+  std::printf("  FileReorg  %6.2f x VACUUM  (processor %5.2f x)   %6.2f x copy\n",
+              fileReorg.wall / vacuum.wall, fileReorg.cpu / vacuum.cpu, fileReorg.wall / copy.wall);
+  std::printf("  IndexReorg %6.2f x REINDEX (processor %5.2f x)   %6.2f x copy\n",
+              indexReorg.wall / reindex.wall, indexReorg.cpu / reindex.cpu,
+              indexReorg.wall / copy.wall);
 
   ld_shutdown();
   (void)platform::SetCurrentFolder(previous);

@@ -4,9 +4,11 @@
 // halves: it is deleted only after a successful import, and a work file found at the
 // start (left by a failed import) stops the run untouched, naming the file. The import
 // runs as one transaction: its tables are new, and nobody else works while the lock is
-// held, so nothing is gained by ending a transaction after every record.
+// held, so nothing is gained by ending a transaction after every record; their keys are
+// loaded into the index at the end (ImportIntoEmptiedTables).
 #include "Qvtdb/files/file_functions.h"
 #include "maintenance/qvtserv.h"
+#include "maintenance/rivo_in.h"
 #include "maintenance/serv_state.h"
 
 int FileReorg(DVStrArg tableArg) {
@@ -27,8 +29,7 @@ int FileReorg(DVStrArg tableArg) {
   const int exported = RivoOut(SString(table).Release(), SString(kReorgWorkFile).Release(), 1);
   int imported = 1;
   if (exported == 0) {
-    imported = RivoIn(SString(table).Release(), SString(kReorgWorkFile).Release(),
-                      SString().Release(), SString().Release(), 1, 0, 0);
+    imported = ImportIntoEmptiedTables(table, SString(kReorgWorkFile));
     if (imported == 0) FileDelete(kReorgWorkFile);
   }
   SetReorganisationRunning(false);

@@ -1,12 +1,17 @@
 // IndexReorg: under the maintenance lock the table's index file is replaced by an empty
 // one and every record of the record file, in physical order, is entered into every key
-// path again, in one transaction. A damaged or missing index is what this repairs, so
-// an index error while opening the table does not stop it. A cancelled run leaves an
-// index of the records entered so far and answers "not done".
+// path again, in one transaction. The local files' paths are built at once from the
+// gathered keys (IndexLoader), as far as the memory for them goes; the records beyond
+// it, and those of a table served by a table server, enter record by record.
+// A damaged or missing index is what this repairs, so an index error while
+// opening the table does not stop it. A cancelled run leaves an index of the records
+// entered so far and answers "not done".
 #include <atomic>
+#include <optional>
 
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_errors.h"
+#include "Qvtdb/tables/index_loader.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/statistics.h"
 #include "maintenance/progress.h"
@@ -26,12 +31,16 @@ void OpenForIndexRebuild(QVTFile& table, const SString& name) {
   }
 }
 
-// Enters every record into the new index; false when cancelled.
+// Enters every record into the new index; false when cancelled. The whole rebuild is one
+// transaction of the table: should it end half-way, the table's mark of an unfinished
+// change stays, and the next exclusive open rebuilds the index.
 bool RebuildIndex(QVTFile& table, Progress& progress, const std::atomic<bool>& cancel) {
   table.RemoveIsamFile();
   QVTFileInfo info;
   table.FileInfo(info);
   progress.Initialise({0}, static_cast<double>(info.record_file.end));
+  std::optional<IndexLoader> loader;
+  if (IndexLoader::Usable(table)) loader.emplace(table, ReorgKeyMemory());
   table.d_trans_on();
   int records = 0;
   std::int64_t position = 0;
@@ -44,10 +53,19 @@ bool RebuildIndex(QVTFile& table, Progress& progress, const std::atomic<bool>& c
                          .GetData());
     }
     table.DRead(&position, 0);
-    table.ReIndexRecord(&position);
+    if (loader) {
+      loader->Add(position);
+      if (loader->Full()) {
+        loader->Load();
+        loader.reset();
+      }
+    } else {
+      table.ReIndexRecord(&position);
+    }
     if (records++ % kIndexProgressEvery == 0) progress.Update({records}, static_cast<double>(position));
     if (cancel.load()) break;
   }
+  if (loader) loader->Load();
   table.d_trans_off();
   return !cancel.load();
 }

@@ -4,7 +4,14 @@
 // leaves the table sound when a step fails: the new position chain first, then the main
 // record that links it, and only then the old chain goes back to the free list. A group
 // whose key values are all empty changes nothing.
+//
+// A reorganisation imports its work file into tables it has just emptied: there every
+// group is new, and the records are written without their keys, which are loaded into
+// the index at the end (IndexLoader). Should key path 1 then hold equal keys, which the
+// lookups would have merged, the new tables are deleted again and the file is imported
+// the ordinary way.
 #include <atomic>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -13,8 +20,11 @@
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/files/file_functions.h"
+#include "Qvtdb/tables/index_loader.h"
+#include "Qvtdb/tables/statistics.h"
 #include "maintenance/progress.h"
 #include "maintenance/qvtserv.h"
+#include "maintenance/rivo_in.h"
 #include "maintenance/serv_rivo_file.h"
 #include "maintenance/serv_state.h"
 
@@ -26,10 +36,12 @@ struct PositionValues {
   std::vector<SString> values;
 };
 
-// One main record with its position records, as read from the file.
+// One main record with its position records, as read from the file. The value lists
+// are kept from group to group (the first `count` positions are the group's).
 struct RivoGroup {
   std::vector<SString> values;
   std::vector<PositionValues> positions;
+  std::size_t count = 0;
 };
 
 struct ImportCounters {
@@ -83,8 +95,8 @@ bool ReadGroup(ServRivoFile& rivo, RivoGroup& group) {
   int marker = rivo.ReadRecord(0);
   if (marker == RivoFile::kEnd) return false;
   CheckValues(rivo, 0);
-  group.values = rivo.KindValues(0);
-  group.positions.clear();
+  rivo.TakeValues(0, group.values);
+  group.count = 0;
   while (marker >= 1) {
     const int kind = marker;
     marker = rivo.ReadRecord(kind);
@@ -92,7 +104,10 @@ bool ReadGroup(ServRivoFile& rivo, RivoGroup& group) {
     if (!StoresPositions(rivo)) continue;
     if (rivo.Extended()->FieldTable(kind - 1) == nullptr)
       ThrowDamaged(rivo, "Positionssatz einer nicht definierten Satzart");
-    group.positions.push_back({kind, rivo.KindValues(kind)});
+    if (group.count == group.positions.size()) group.positions.emplace_back();
+    PositionValues& record = group.positions[group.count++];
+    record.kind = kind;
+    rivo.TakeValues(kind, record.values);
   }
   return true;
 }
@@ -116,21 +131,21 @@ std::vector<std::int64_t> ChainPositions(QVTFile& extended, std::int64_t link) {
 
 // Writes the group's position records at new free positions; the main record's buffer
 // gets the chain's start. Returns the positions taken.
-std::vector<std::int64_t> WriteNewChain(ServRivoFile& rivo, const RivoGroup& group) {
+std::vector<std::int64_t> WriteNewChain(ServRivoFile& rivo, RivoGroup& group) {
   QVTFile& extended = *rivo.Extended();
   std::vector<std::int64_t> taken;
   try {
-    for (std::size_t i = 0; i < group.positions.size(); ++i) {
+    for (std::size_t i = 0; i < group.count; ++i) {
       std::int64_t position = 0;
       extended.GetFree(&position);
       taken.push_back(position);
     }
-    for (std::size_t i = 0; i < group.positions.size(); ++i) {
-      const PositionValues& record = group.positions[i];
+    for (std::size_t i = 0; i < group.count; ++i) {
+      PositionValues& record = group.positions[i];
       extended.SetRecType(record.kind - 1);
       extended.clearbuf();
       extended.SetRecordLink(i + 1 < taken.size() ? taken[i + 1] : 0);
-      rivo.RestoreValues(record.kind, record.values);
+      rivo.PutValues(record.kind, record.values);
       rivo.CopyFields(record.kind);
       std::int64_t at = taken[i];
       extended.DWrite(&at);
@@ -143,10 +158,10 @@ std::vector<std::int64_t> WriteNewChain(ServRivoFile& rivo, const RivoGroup& gro
   return taken;
 }
 
-void ImportGroup(ServRivoFile& rivo, const RivoGroup& group, ImportCounters& counters) {
+void ImportGroup(ServRivoFile& rivo, RivoGroup& group, ImportCounters& counters) {
   QVTFile& table = *rivo.Main();
   table.SetRecType(0);
-  rivo.RestoreValues(0, group.values);
+  rivo.PutValues(0, group.values);
   const bool allKeysEmpty = rivo.CopyKeyFields(0) != 0;
   const int found = table.FileType() < QVTFile::kByPosition
                         ? table.Read(1, nullptr, 0)
@@ -181,7 +196,46 @@ void ImportGroup(ServRivoFile& rivo, const RivoGroup& group, ImportCounters& cou
   for (std::int64_t position : oldChain) rivo.Extended()->SetFree(position);
 }
 
-void ImportRecords(ServRivoFile& rivo, Progress& progress) {
+// A group into tables that held no record when the import began: the group is new; its
+// record's keys go to the loader.
+void ImportNewGroup(ServRivoFile& rivo, RivoGroup& group, ImportCounters& counters,
+                    IndexLoader& loader) {
+  QVTFile& table = *rivo.Main();
+  table.SetRecType(0);
+  table.clearbuf();
+  rivo.PutValues(0, group.values);
+  ++counters.created;
+  ++counters.records;
+  if (rivo.CopyKeyFields(0) != 0) return;
+  rivo.CopyFields(0);
+  std::vector<std::int64_t> newChain;
+  if (StoresPositions(rivo)) newChain = WriteNewChain(rivo, group);
+  std::int64_t position = 0;
+  try {
+    table.GetFree(&position);
+    table.DWrite(&position);
+  } catch (...) {
+    for (std::int64_t taken : newChain) rivo.Extended()->SetFree(taken);
+    table.SetRecordLink(0);
+    throw;
+  }
+  loader.Add(position);
+  table.SetRecordLink(0);
+  counters.positions += static_cast<int>(newChain.size());
+}
+
+bool HoldsNoRecord(QVTFile* table) {
+  if (table == nullptr) return true;
+  QVTFileInfo info;
+  table->FileInfo(info);
+  return info.record_file.slot_count == info.record_file.free_count;
+}
+
+// Imports the groups; with a loader, into tables that held no record (ImportNewGroup)
+// until the loader is full: its keys are then loaded, and the rest is imported group by
+// group. True when the loaded keys repeated on key path 1: the run stopped there.
+bool ImportRecords(ServRivoFile& rivo, Progress& progress,
+                   std::optional<IndexLoader>* loader = nullptr) {
   std::int64_t size = 0;
   FileGetSize(rivo.Name().GetData(), size);
   ImportCounters counters;
@@ -189,7 +243,16 @@ void ImportRecords(ServRivoFile& rivo, Progress& progress) {
   RivoGroup group;
   while (!rivo.Cancel().load() && ReadGroup(rivo, group)) {
     try {
-      ImportGroup(rivo, group, counters);
+      if (loader != nullptr && loader->has_value()) {
+        ImportNewGroup(rivo, group, counters, **loader);
+        if ((*loader)->Full()) {
+          if ((*loader)->FirstPathRepeats()) return true;
+          (*loader)->Load();
+          loader->reset();
+        }
+      } else {
+        ImportGroup(rivo, group, counters);
+      }
     } catch (const QVTError& error) {
       SString text = sformat("Rivo-Datei %s, Zeile %d: ", rivo.Name().GetData(), rivo.LineNumber());
       text += error.ErrorText();
@@ -197,9 +260,36 @@ void ImportRecords(ServRivoFile& rivo, Progress& progress) {
     }
     progress.Update(counters.AsList(), static_cast<double>(rivo.FilePos()));
   }
+  return false;
 }
 
 }  // namespace
+
+int ImportIntoEmptiedTables(const SString& table, const SString& input) {
+  bool repeats = false;
+  try {
+    ServRivoFile rivo;
+    rivo.OpenForInput(table, input, SString(), SString(), SString(), true, false, false);
+    std::optional<IndexLoader> loader;
+    if (IndexLoader::Usable(*rivo.Main()) && HoldsNoRecord(rivo.Main()) &&
+        HoldsNoRecord(rivo.Extended()))
+      loader.emplace(*rivo.Main(), ReorgKeyMemory());
+    Progress progress(ProgressKind::kRivoIn);
+    progress.Start({table.GetData(), input.GetData()}, &rivo.Cancel(), !ReorganisationRunning());
+    repeats = ImportRecords(rivo, progress, &loader) || (loader && loader->FirstPathRepeats());
+    if (loader && !repeats) loader->Load();
+    progress.Close();
+    // Tables whose keys repeat are deleted: they are imported again from the start.
+    rivo.Finish(repeats);
+  } catch (const QVTError& error) {
+    ReportError(error.ErrorText().GetData());
+    return 1;
+  }
+  if (!repeats) return 0;
+  return RivoIn(SString(table).Release(), SString(input).Release(), SString().Release(),
+                SString().Release(), 1, 0, 0);
+}
+
 }  // namespace qvtserv
 
 int RivoInEx(DVStrArg tableArg, DVStrArg inputArg, DVStrArg symbolArg, DVStrArg extendedArg,

@@ -22,7 +22,7 @@ constexpr const char* kRivoOutMarkers[] = {"*faktu*", "*text*"};
 
 // Writes the position records chained from `link`; counts them. A chain that leads to a
 // record that cannot be read, or back to a record already written, ends there.
-void PutPositionChain(ServRivoFile& rivo, std::int64_t link, int& positions) {
+void PutPositionChain(ServRivoFile& rivo, std::int64_t link, int& positions, std::string& text) {
   QVTFile& extended = *rivo.Extended();
   std::unordered_set<std::int64_t> seen;
   while (link != 0 && seen.insert(link).second) {
@@ -36,7 +36,7 @@ void PutPositionChain(ServRivoFile& rivo, std::int64_t link, int& positions) {
     if (type != 0 && type != 1) throw QVTError("Invalid Record Type");
     link = extended.GetRecordLink();
     rivo.Put(kRivoOutMarkers[type]);
-    PutRecordValues(rivo, extended);
+    PutRecordValues(rivo, extended, text);
   }
 }
 
@@ -48,6 +48,7 @@ bool ExportRecords(ServRivoFile& rivo, Progress& progress) {
   int records = 0;
   int positions = 0;
   progress.Initialise({0, 0}, static_cast<double>(info.record_file.end));
+  std::string text;  // a record's lines, kept for its capacity
   std::int64_t position = 0;
   for (;;) {
     const int next = table.NextDataRecord(&position);
@@ -59,10 +60,10 @@ bool ExportRecords(ServRivoFile& rivo, Progress& progress) {
                          .GetData());
     }
     table.DRead(&position, 0);
-    PutRecordValues(rivo, table);
+    PutRecordValues(rivo, table, text);
     std::int64_t link = rivo.Extended() != nullptr ? table.GetRecordLink() : 0;
     ++records;
-    if (link != 0) PutPositionChain(rivo, link, positions);
+    if (link != 0) PutPositionChain(rivo, link, positions, text);
     rivo.Put("*eor*");
     progress.Update({records, positions}, static_cast<double>(position));
     if (rivo.Cancel().load()) return false;

@@ -9,13 +9,16 @@
 // Every other field is its stored text up to its zero byte (padding kept).
 #pragma once
 
+#include <string>
+
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/tables/qvtfile.h"
 
 namespace qvtserv {
 
 // Writes the record in the table's buffer, each line ended by CR LF (the Rivo file's
-// line end, whatever delimiter `out` has set).
-void PutRecordValues(FileHandle& out, const QVTFile& table);
+// line end, whatever delimiter `out` has set). The lines are gathered in `text`, which a
+// caller keeps from record to record for its capacity.
+void PutRecordValues(FileHandle& out, const QVTFile& table, std::string& text);
 
 }  // namespace qvtserv

@@ -48,10 +48,15 @@ class ServRivoFile : public RivoFile {
   bool KeepPositions() const { return keep_positions_; }
   std::atomic<bool>& Cancel() { return cancel_; }
   const SString& Name() const { return rivo_name_; }
-  // The values of a kind as the last ReadRecord left them, and putting such values back,
-  // so that a whole record group can be read before any of it is stored.
+  // The values of a kind as the last ReadRecord left them; taking them out and putting
+  // them back (swapped, not copied), so that a whole record group can be read before any
+  // of it is stored. Taking leaves the kind as many values for the next ReadRecord.
   const std::vector<SString>& KindValues(int kind) const { return values_[kind]; }
-  void RestoreValues(int kind, const std::vector<SString>& values) { values_[kind] = values; }
+  void TakeValues(int kind, std::vector<SString>& values) {
+    values.swap(values_[kind]);
+    values_[kind].resize(values.size());
+  }
+  void PutValues(int kind, std::vector<SString>& values) { values_[kind].swap(values); }
 
  private:
   QVTFile& TargetOf(int kind) const;

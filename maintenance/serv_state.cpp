@@ -6,6 +6,7 @@
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/base/sstring.h"
+#include "Qvtdb/tables/index_loader.h"
 #include "maintenance/qvtserv.h"
 #include "platform/base/text_or_empty.h"
 #include "platform/text/codepage.h"
@@ -13,6 +14,7 @@
 namespace {
 
 bool reorganisationRunning = false;
+std::size_t reorgKeyMemory = IndexLoader::kDefaultMemory;
 
 SString& ReloadCommand() {
   static SString* command = new SString;  // lives to the end of the process
@@ -35,6 +37,9 @@ namespace qvtserv {
 
 bool ReorganisationRunning() { return reorganisationRunning; }
 void SetReorganisationRunning(bool running) { reorganisationRunning = running; }
+
+std::size_t ReorgKeyMemory() { return reorgKeyMemory; }
+void SetReorgKeyMemory(std::size_t bytes) { reorgKeyMemory = bytes; }
 
 SString Text1252(const char* utf8) {
   return SString(platform::FromUtf8(platform::CodePage::k1252, utf8).c_str());

@@ -2,6 +2,7 @@
 // locked: the exports are called one at a time from the host's main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,11 @@ inline constexpr int kCallClose = 0x0010;
 // no cancel.
 QVTSERV_API bool ReorganisationRunning();
 QVTSERV_API void SetReorganisationRunning(bool running);
+
+// The memory the reorganisations give the keys they gather to build an index at once
+// (IndexLoader); the records beyond it enter the index one by one.
+QVTSERV_API std::size_t ReorgKeyMemory();
+QVTSERV_API void SetReorgKeyMemory(std::size_t bytes);
 
 // A German text of the library, typed in UTF-8, as the system's 1252 text.
 QVTSERV_API SString Text1252(const char* utf8);

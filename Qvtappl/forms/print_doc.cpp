@@ -93,6 +93,12 @@ void QVTPrintDoc::AddGroup(std::unique_ptr<CPrintGroup> group) {
   RelinkGroups();
 }
 
+void QVTPrintDoc::InsertGroupAt(std::size_t index, std::unique_ptr<CPrintGroup> group) {
+  index = std::min(index, groups_.size());
+  groups_.insert(groups_.begin() + static_cast<std::ptrdiff_t>(index), std::move(group));
+  RelinkGroups();
+}
+
 std::unique_ptr<CPrintGroup> QVTPrintDoc::TakeGroup(const CPrintGroup* group) {
   auto found = std::find_if(groups_.begin(), groups_.end(), [&](const auto& own) { return own.get() == group; });
   if (found == groups_.end()) return nullptr;

@@ -112,6 +112,8 @@ class QVTAPPL_API QVTPrintDoc : public QVTDataDoc {
   const GroupList& GetGroups() const { return groups_; }
   // Appends a group (and links it to the one before it).
   void AddGroup(std::unique_ptr<CPrintGroup> group);
+  // Puts a group at the index of the group list (appended past the end).
+  void InsertGroupAt(std::size_t index, std::unique_ptr<CPrintGroup> group);
   // Takes the group out of the document (the one before links to the one after) and
   // answers it; null when it is no group of the document.
   std::unique_ptr<CPrintGroup> TakeGroup(const CPrintGroup* group);

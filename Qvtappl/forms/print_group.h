@@ -145,6 +145,8 @@ class QVTAPPL_API CPrintGroup : public CPrintItem {
   void SetID(PrintGroupID kind) { kind_ = kind; }
   // 1 for Titel, Positionen and Positionsende, else 0.
   void SetInsertMode();
+  // The designer's choice: 0 inserts downward, 1 to the right.
+  void SetInsertMode(std::int32_t mode) { insertMode_ = mode; }
   std::int32_t GetInsertMode() const { return insertMode_; }
   void Activate(bool on) { active_ = on ? 1 : 0; }
   bool IsActive() const { return active_ != 0; }

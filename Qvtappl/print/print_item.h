@@ -182,10 +182,12 @@ class QVTAPPL_API CPrintItem : public persistent {
   void Validate() { changed_ = 0; }
 
   ControlType GetControlType() const { return controlType_; }
+  // The designer's item factory stores the kind it made (also 3 and 12, which have no
+  // name of their own here).
+  void SetControlType(ControlType type) { controlType_ = type; }
 
  protected:
   explicit CPrintItem(ControlType type);
-  void SetControlType(ControlType type) { controlType_ = type; }
   // Runs an INT function of the program and marks the item changed; the integer result.
   std::int32_t RunFunction(dvrun::MacMacro& program, ItemFunction entry);
   // Runs a STRING function and marks the item changed; the text result.

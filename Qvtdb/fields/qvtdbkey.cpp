@@ -109,15 +109,22 @@ void QVTDBKey::CopyDefinition(const QVTDBKey& other) {
 }
 
 int QVTDBKey::Compare(const char* entryKey, std::int64_t entryPosition) const {
-  if (definition_ == nullptr || definition_->IsByteOrdered()) {
-    return DBKeyRequest::Compare(entryKey, entryPosition);
-  }
+  if (!ComparesTyped()) return DBKeyRequest::Compare(entryKey, entryPosition);
   if (entryKey == nullptr) return CompareNoEntry(entryPosition);
+  const int result = CompareTypedKeys(entryKey, KeyBytes());
+  if (result != 0) return result;
+  return ComparePositions(entryPosition);
+}
+
+bool QVTDBKey::ComparesTyped() const {
+  return definition_ != nullptr && !definition_->IsByteOrdered();
+}
+
+int QVTDBKey::CompareTypedKeys(const char* entryKey, const char* mine) const {
   const QVTKey& definition = *definition_;
   const std::uint32_t textFlags = definition.IgnoresCase() ? kAlphaIgnoreCase : kAlphaStringSort;
   DBField* const* field = KeyFieldsOf(definition);
   DBField* const* const end = field + definition.FieldCount();
-  const char* mine = KeyBytes();
   std::int32_t rest = KeyLength();  // bytes of the key behind the fields compared so far
   int result = 0;
   for (; field != end; ++field) {
@@ -129,9 +136,7 @@ int QVTDBKey::Compare(const char* entryKey, std::int64_t entryPosition) const {
     mine += length;
     rest -= length;
   }
-  if (definition.IsDescending()) result = -result;
-  if (result != 0) return result;
-  return ComparePositions(entryPosition);
+  return definition.IsDescending() ? -result : result;
 }
 
 int QVTDBKey::CompareNoEntry(std::int64_t entryPosition) const {

@@ -41,6 +41,13 @@ class QVTDB_API QVTDBKey : public DBKeyRequest {
   // has no linked fields. REQUIRES: entryKey is null or holds the key length bytes (as the
   // tree hands them over); typed fields read all of their bytes.
   int Compare(const char* entryKey, std::int64_t entryPosition) const override;
+  // Whether Compare goes by the definition's fields (a definition that is not
+  // byte-ordered), and the key part of that comparison on its own: the order of the key
+  // bytes entryKey relative to mine (-1, 0, 1), so that two stored keys compare without
+  // one being loaded into the request. CompareTypedKeys REQUIRES: ComparesTyped(), and
+  // both hold the key length bytes.
+  bool ComparesTyped() const;
+  int CompareTypedKeys(const char* entryKey, const char* mine) const;
   // Field by field within the key length; byte-wise within it when it is above 0.
   bool ComparesWithinKeyLength() const override { return KeyLength() > 0; }
 

@@ -151,6 +151,7 @@ void FileHandle::Close() {
     bufferMode_ = 0;
   }
   delimiter_.Clear();
+  crlfDelimiter_ = false;
   hasDelimiter_ = false;
   while (auto* entry = static_cast<LockEntry*>(locks_.GetTop())) (void)ReleaseLock(entry);
   FreeLockEntries();
@@ -189,8 +190,11 @@ void FileHandle::Unregister() {
 void FileHandle::Touch(int operation) {
   // Only this handle's thread opens and closes it, so its open state needs no lock.
   if (!file_.is_open()) Raise(operation, qvtdb::kMsgSwapFailed);
-  lastUse_.store(Handles().useClock.fetch_add(1, std::memory_order_relaxed) + 1,
-                 std::memory_order_relaxed);
+  std::atomic<std::uint64_t>& clock = Handles().useClock;
+  // A handle that holds the clock's latest stamp is the most recently used already: a run
+  // of operations on one handle (the lines of a file) costs a load each, not an add.
+  if (lastUse_.load(std::memory_order_relaxed) == clock.load(std::memory_order_relaxed)) return;
+  lastUse_.store(clock.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 void FileHandle::Raise(int operation, int code, const platform::FileStatus* failure) const {

@@ -138,6 +138,9 @@ class QVTDB_API FileHandle {
   // Without a delimiter the rest of the file is one line. Raises "invalid with unbuffered
   // file" without a buffer and "end of file" once the end flag is set.
   SString* Get(SString& line);
+  // Get into a text the caller keeps: its capacity serves line after line, so a reader of
+  // many lines allocates nothing per line.
+  void Get(std::string& line);
   // Writes n bytes, then the delimiter when one is set.
   void Put(const char* text, int n);
   void Put(const char* text);
@@ -281,6 +284,7 @@ class QVTDB_API FileHandle {
   SString delimiter_;
   bool hasDelimiter_ = false;
   std::bitset<256> delimiterChars_;
+  bool crlfDelimiter_ = false;  // the delimiter is the pair CR LF (kept with delimiter_)
   std::bitset<256> stopChars_;  // where Get's scan stops: delimiter characters, '"', '\\'
   int bufferSize_ = 0;
   char* buffer_ = nullptr;  // bufferSize_ + 1 bytes

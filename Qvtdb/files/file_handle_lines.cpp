@@ -20,8 +20,8 @@ bool IsCrLf(const SString& delimiter) { return delimiter == "\r\n"; }
 
 // Steps p over the characters that continue the delimiter from its index k on; k ends at
 // the index of the first delimiter character not found.
-char* SkipDelimiterRun(char* p, const char* end, const SString& delimiter, int& k) {
-  while (p < end && k < delimiter.Len() && *p == delimiter.GetData()[k]) {
+char* SkipDelimiterRun(char* p, const char* end, const char* delimiter, int length, int& k) {
+  while (p < end && k < length && *p == delimiter[k]) {
     ++p;
     ++k;
   }
@@ -32,6 +32,7 @@ char* SkipDelimiterRun(char* p, const char* end, const SString& delimiter, int& 
 
 void FileHandle::SetDelimiter(const SString& delimiter) {
   delimiter_ = delimiter;
+  crlfDelimiter_ = IsCrLf(delimiter);
   hasDelimiter_ = true;
   delimiterChars_.reset();
   for (int i = 0; i < delimiter.Len(); ++i)
@@ -48,25 +49,33 @@ void FileHandle::SetLiteral(char literal) { literal_ = literal; }
 void FileHandle::SetAppendLine(int appendLine) { appendLine_ = static_cast<unsigned>(appendLine); }
 
 SString* FileHandle::Get(SString& line) {
+  std::string text;
+  Get(text);
+  line.Assign(text.data(), static_cast<int>(text.size()));
+  return &line;
+}
+
+void FileHandle::Get(std::string& line) {
   Touch(qvtdb::kOpGet);
   if (buffer_ == nullptr) Raise(qvtdb::kOpGet, qvtdb::kMsgUnbuffered);
   if (eof_) Raise(qvtdb::kOpGet, qvtdb::kMsgEndOfFile);
   if (bufferMode_ == 1) Fill();
-  std::string text;
-  ReadLine(text);
-  while (appendLine_ != 0 && !text.empty() && text.back() == '\\' && !eof_) {
-    text.pop_back();
-    ReadLine(text);
+  line.clear();
+  ReadLine(line);
+  while (appendLine_ != 0 && !line.empty() && line.back() == '\\' && !eof_) {
+    line.pop_back();
+    ReadLine(line);
   }
-  line.Assign(text.data(), static_cast<int>(text.size()));
-  return &line;
 }
 
 // Appends one line to `line` (which a continuation may bring non-empty).
 void FileHandle::ReadLine(std::string& line) {
   const char* delimiter = delimiter_.GetData();
   const int delimiterLength = delimiter_.Len();
-  const bool crlf = IsCrLf(delimiter_);
+  const bool crlf = crlfDelimiter_;
+  // Read through const references: a test of a character is then a plain bit test.
+  const std::bitset<256>& stopChars = stopChars_;
+  const std::bitset<256>& delimiterChars = delimiterChars_;
   const std::size_t lineStart = line.size();
   bool inQuotes = false;
   for (;;) {
@@ -77,7 +86,7 @@ void FileHandle::ReadLine(std::string& line) {
     bool ended = false;
     while (p < end) {
       const unsigned char c = static_cast<unsigned char>(*p);
-      if (!stopChars_[c] || c == '\\') {
+      if (!stopChars[c] || c == '\\') {
         ++p;
         continue;
       }
@@ -86,21 +95,22 @@ void FileHandle::ReadLine(std::string& line) {
         ++p;
         continue;
       }
-      if (!delimiterChars_[c] || inQuotes) {
+      if (!delimiterChars[c] || inQuotes) {
         ++p;
         continue;
       }
-      const void* at = std::memchr(delimiter, c, static_cast<std::size_t>(delimiterLength));
-      int found = static_cast<int>(static_cast<const char*>(at) - delimiter);
+      // c is one of the delimiter's few characters: which one is found by looking.
+      int found = 0;
+      while (static_cast<unsigned char>(delimiter[found]) != c) ++found;
       if (found > 0 && p == buffer_ && bufferAtFileStart_ && line.size() == lineStart) {
         // The rest of a delimiter at the very start of the file belongs to no line.
-        p = SkipDelimiterRun(p, end, delimiter_, found);
+        p = SkipDelimiterRun(p, end, delimiter, delimiterLength, found);
         start = p;
         continue;
       }
-      line.append(start, p);
+      line.append(start, static_cast<std::size_t>(p - start));
       if (crlf) {
-        p = SkipDelimiterRun(p, end, delimiter_, found);
+        p = SkipDelimiterRun(p, end, delimiter, delimiterLength, found);
         // The buffer ended inside the pair: its rest comes first in the next buffer.
         if (p == end && found < delimiterLength) pendingDelimiterRest_ = found;
       } else {
@@ -114,7 +124,7 @@ void FileHandle::ReadLine(std::string& line) {
       bufferPos_ = p;
       break;
     }
-    line.append(start, end);
+    line.append(start, static_cast<std::size_t>(end - start));
     bufferPos_ = end;
     bufferCount_ = 0;
   }
@@ -134,7 +144,7 @@ int FileHandle::FillForLine() {
     if (pendingDelimiterRest_ > 0) {
       int k = pendingDelimiterRest_;
       char* const end = bufferPos_ + bufferCount_;
-      bufferPos_ = SkipDelimiterRun(bufferPos_, end, delimiter_, k);
+      bufferPos_ = SkipDelimiterRun(bufferPos_, end, delimiter_.GetData(), delimiter_.Len(), k);
       bufferCount_ = static_cast<int>(end - bufferPos_);
       pendingDelimiterRest_ = bufferCount_ == 0 && k < delimiter_.Len() ? k : 0;
     }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,6 +64,16 @@ class QVTDB_API KeyPath {
   // After Insert and Delete the path stands at the request's entry: Next goes on from
   // there.
   int Delete(DBKeyRequest& request, const LockOwner* owner);
+
+  // Fills an empty path at once with `count` entries in ascending order (as the requests
+  // that search the path compare them, equal keys by ascending position): entry i's key
+  // is the keyLength bytes at keys + i * stride, its record position positions[i]. The
+  // tree is built bottom-up, every page written once and filled to about nine tenths, so
+  // later inserts find room before they split. 0, or kNotEmpty with nothing changed when
+  // the path holds entries. Raises IS_INSERT 52 for a key length outside 0..128.
+  static constexpr int kNotEmpty = 23;
+  int LoadSorted(const char* keys, std::size_t stride, int keyLength,
+                 const std::int64_t* positions, std::int64_t count, const LockOwner* owner);
 
   const std::string& Name() const { return name_; }
   int KeyLength() const { return shape_.fixed_key_length; }

@@ -191,9 +191,13 @@ int LFile::NextRecord(std::int64_t* position) {
     candidate = *position + slot_size_;
   for (;; candidate += slot_size_) {
     if (AtOrBeyondEnd(candidate)) return -1;
+    // The slot's head tells whether a record starts here; the record itself is read by
+    // whoever reads it, so only the head is read.
+    unsigned char* head = RecordBuffer();
+    const int head_size = DataOffset();
     int got = 0;
     try {
-      got = ReadSlotFromFile(candidate);
+      got = FRead(head, head_size, candidate);
     } catch (const QVTFileError&) {
       if (no_faults_ != 0) continue;  // reorganisation skips what it cannot read
       *position = candidate;
@@ -203,7 +207,8 @@ int LFile::NextRecord(std::int64_t* position) {
     // beyond the file (damaged, or slots handed out but never written) would make the
     // scan step through empty slots for hours.
     if (got == 0) return -1;
-    if (fmt::IsRecordMarker(MarkerOf(RecordBuffer()))) {
+    if (got < head_size) std::memset(head + got, 0, static_cast<std::size_t>(head_size - got));
+    if (fmt::IsRecordMarker(MarkerOf(head))) {
       *position = candidate;
       return 0;
     }

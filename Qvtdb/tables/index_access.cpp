@@ -126,5 +126,10 @@ int Delete(QVTKey& key, const char* keyBytes, std::int64_t position) {
   return PathOf(key).Delete(Prepared(key, keyBytes, position), key.Owner());
 }
 
+int Load(QVTKey& key, const char* keys, std::size_t stride, const std::int64_t* positions,
+         std::int64_t count) {
+  return PathOf(key).LoadSorted(keys, stride, key.KeyLength(), positions, count, key.Owner());
+}
+
 }  // namespace index_access
 }  // namespace qvtdb

@@ -4,6 +4,7 @@
 // own request. Sibling-only (table object files).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Qvtcom/base/sstring.h"
@@ -53,6 +54,10 @@ int Search(QVTKey& key, const char* keyBytes, std::int64_t position);
 int Next(QVTKey& key, bool backwards);
 int Insert(QVTKey& key, const char* keyBytes, std::int64_t position);
 int Delete(QVTKey& key, const char* keyBytes, std::int64_t position);
+// Fills the empty path of `key` with count entries in ascending order (KeyPath::LoadSorted):
+// entry i's key at keys + i * stride, its position positions[i]. 0, or KeyPath::kNotEmpty.
+int Load(QVTKey& key, const char* keys, std::size_t stride, const std::int64_t* positions,
+         std::int64_t count);
 
 }  // namespace index_access
 }  // namespace qvtdb

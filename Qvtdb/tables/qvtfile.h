@@ -356,6 +356,7 @@ class QVTDB_API QVTFile : public persistent, public DVDBServer {
   // The backends read and change the table's files, current record and key values as its
   // own members would (table_backend_internal.h).
   friend class LocalTableFiles;
+  friend class IndexLoader;  // index_loader.h: its load runs as one table transaction
   friend class RemoteTableBackend;
   friend class QVTFileScript;  // qvtfile_script_internal.h
 

@@ -18,10 +18,6 @@ constexpr std::string_view kRivoBinEnd = "*endbin*";
 constexpr std::string_view kRivoMarkers[RivoFile::kKinds] = {"*eor*", "*faktu*", "*text*"};
 constexpr int kRivoLineBuffer = 4096;
 
-std::string_view RivoView(const SString& text) {
-  return {text.Len() > 0 ? text.GetData() : "", static_cast<std::size_t>(text.Len())};
-}
-
 std::string_view RivoTrimmed(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
@@ -41,7 +37,7 @@ int RivoFile::OpenRivo(const char* name) {
   return result;
 }
 
-bool RivoFile::ReadLine(SString& line, bool convert) {
+bool RivoFile::ReadLine(std::string& line, bool convert) {
   try {
     Get(line);
   } catch (const QVTFileError&) {
@@ -50,8 +46,7 @@ bool RivoFile::ReadLine(SString& line, bool convert) {
   }
   end_ = FEof();
   ++line_;
-  if (convert && oem_ != 0 && line.Len() > 0)
-    platform::Cp850ToCp1252InPlace(line.GetBuffer(), static_cast<std::size_t>(line.Len()));
+  if (convert && oem_ != 0 && !line.empty()) platform::Cp850ToCp1252InPlace(line.data(), line.size());
   return true;
 }
 
@@ -61,21 +56,22 @@ int RivoFile::ReadRecord(int kind) {
   const int wanted = symbol_count_[kind];
   int read = 0;
   int result = kEndOfGroup;
-  // Each line arrives as a string of its own, which becomes the value itself where it
-  // ends in no blank: most values cost no copy beyond the one the reading makes.
-  SString line;
+  // Lines are read into texts kept from line to line; only a value becomes a string of
+  // its own, markers and the parts of a binary value cost no allocation.
+  std::string& line = line_text_;
   for (;;) {
     if (!ReadLine(line, true)) {
       result = kEnd;
       break;
     }
-    const std::string_view text = RivoView(line);
+    std::string_view text = line;
     if (!text.empty() && text.front() == '*') {
       if (text == kRivoBinStart) {
         // The first line after "*bin*" always belongs to the value, the others up to
         // "*endbin*" or the end of the file; they are taken as they are.
-        std::string joined(text);
-        SString part;
+        std::string& joined = joined_text_;
+        joined.assign(text);
+        std::string& part = part_text_;
         bool first = true;
         bool failed = false;
         while (first || end_ == 0) {
@@ -83,15 +79,15 @@ int RivoFile::ReadRecord(int kind) {
             failed = true;
             break;
           }
-          if (!first && RivoView(part) == kRivoBinEnd) break;
-          joined += RivoView(part);
+          if (!first && part == kRivoBinEnd) break;
+          joined += part;
           first = false;
         }
         if (failed) {
           result = kEnd;
           break;
         }
-        line.Assign(joined.data(), static_cast<int>(joined.size()));
+        text = joined;
       } else {
         const std::string_view trimmed = RivoTrimmed(text);
         int marker = -1;
@@ -104,12 +100,8 @@ int RivoFile::ReadRecord(int kind) {
       }
     }
     if (read < wanted) {
-      const std::string_view value = RivoTrimmed(RivoView(line));
-      SString& slot = values[static_cast<std::size_t>(read++)];
-      if (value.size() == static_cast<std::size_t>(line.Len()))
-        slot = std::move(line);
-      else
-        slot.Assign(value.data(), static_cast<int>(value.size()));
+      const std::string_view value = RivoTrimmed(text);
+      values[static_cast<std::size_t>(read++)].Assign(value.data(), static_cast<int>(value.size()));
     }
   }
   for (int i = read; i < wanted; ++i) values[static_cast<std::size_t>(i)] = SString();
@@ -146,8 +138,7 @@ int RivoFile::CopyFields(int kind) {
     if (text.substr(0, kRivoBinStart.size()) == kRivoBinStart) {
       if (field->GetData() == nullptr) continue;
       field->Clear();
-      const std::string bytes = qvtdb::DecodeRivoBinary(text, field->GetLa());
-      std::memcpy(field->GetData(), bytes.data(), bytes.size());
+      qvtdb::DecodeRivoBinaryInto(text, field->GetData(), field->GetLa());
     } else {
       field->Format(text.data());
     }
@@ -157,7 +148,7 @@ int RivoFile::CopyFields(int kind) {
 
 namespace qvtdb {
 
-std::string DecodeRivoBinary(std::string_view value, int capacity) {
+int DecodeRivoBinaryInto(std::string_view value, char* bytes, int capacity) {
   auto digit = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -172,10 +163,10 @@ std::string DecodeRivoBinary(std::string_view value, int capacity) {
     ++i;
   }
   const std::size_t semicolon = rest.find(';');
-  if (semicolon == std::string_view::npos || count <= 0) return {};
-  std::string bytes(static_cast<std::size_t>(count), '\0');
+  if (semicolon == std::string_view::npos || count <= 0) return 0;
+  std::memset(bytes, 0, static_cast<std::size_t>(count));
   std::size_t at = semicolon + 1;
-  for (std::size_t b = 0; b < bytes.size(); ++b) {
+  for (long long b = 0; b < count; ++b) {
     if (at + 2 > rest.size()) break;
     const int high = digit(rest[at]);
     const int low = digit(rest[at + 1]);
@@ -184,6 +175,12 @@ std::string DecodeRivoBinary(std::string_view value, int capacity) {
     at += 2;
     if (at < rest.size() && rest[at] == ' ') ++at;
   }
+  return static_cast<int>(count);
+}
+
+std::string DecodeRivoBinary(std::string_view value, int capacity) {
+  std::string bytes(static_cast<std::size_t>(std::max(capacity, 0)), '\0');
+  bytes.resize(static_cast<std::size_t>(DecodeRivoBinaryInto(value, bytes.data(), capacity)));
   return bytes;
 }
 

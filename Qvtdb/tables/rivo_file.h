@@ -91,7 +91,12 @@ class QVTDB_API RivoFile : public FileHandle {
 
  private:
   // One line as the reader takes it: false on a read error or at the end.
-  bool ReadLine(SString& line, bool convert);
+  bool ReadLine(std::string& line, bool convert);
+
+  // ReadRecord's texts, kept so that their capacity serves every line.
+  std::string line_text_;
+  std::string part_text_;
+  std::string joined_text_;
 };
 
 namespace qvtdb {
@@ -107,5 +112,8 @@ QVTDB_API std::vector<std::string> TextSymbols(std::string_view bytes);
 // bytes: count pairs of hexadecimal digits, each followed by at most one blank. Decoding
 // stops at the first byte that is no such pair; the bytes not reached stay zero.
 QVTDB_API std::string DecodeRivoBinary(std::string_view value, int capacity);
+// The same into `bytes` (capacity bytes): the first count bytes are written (zero where
+// not reached), the rest stay as they are. Returns count.
+QVTDB_API int DecodeRivoBinaryInto(std::string_view value, char* bytes, int capacity);
 
 }  // namespace qvtdb

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "Dvclib/input/precompile.h"
 #include "Morv/core/morv_app.h"
@@ -146,20 +147,50 @@ void CMorvDoc::OnNewDocument() {
 // ---- symbols ----
 
 CString CMorvDoc::MakeUniqueSymbol(const CString& proposal) {
-  CPrintItem* holder = FindSymbol(proposal);
-  if (proposal.empty() && holder == nullptr) throw QVTError("Fehler in der Symbolvergabe");
-  CString base = proposal;
-  if (holder != nullptr) {
-    if (base.empty()) base = holder->StandardSymbol();
-    while (!base.empty() && std::isdigit(static_cast<unsigned char>(base.back()))) base.pop_back();
+  const bool indexed = symbolBatches_ > 0;
+  auto taken = [&](const CString& symbol) {
+    return indexed ? symbolIndex_.count(symbol) != 0 : FindSymbol(symbol) != nullptr;
+  };
+  // The holder is needed only for its standard symbol, when the proposal gives no base.
+  CPrintItem* holder = nullptr;
+  bool held = false;
+  if (indexed && !proposal.empty()) {
+    held = taken(proposal);
+  } else {
+    holder = FindSymbol(proposal);
+    held = holder != nullptr;
   }
-  if (base.empty()) base = holder->StandardSymbol();
-  if (FindSymbol(base) == nullptr) return base;
-  CString candidate;
-  do {
-    candidate = base + std::to_string(runningNumber_++);
-  } while (FindSymbol(candidate) != nullptr);
-  return candidate;
+  if (proposal.empty() && !held) throw QVTError("Fehler in der Symbolvergabe");
+  CString base = proposal;
+  if (held) {
+    while (!base.empty() && std::isdigit(static_cast<unsigned char>(base.back()))) base.pop_back();
+    if (base.empty() && holder == nullptr) holder = FindSymbol(proposal);
+    if (base.empty() && holder != nullptr) base = holder->StandardSymbol();
+  }
+  CString result = base;
+  if (taken(base)) {
+    do {
+      // The number never wraps: a document that used them all gets no further symbol.
+      if (runningNumber_ == std::numeric_limits<std::int32_t>::max()) throw QVTError("Fehler in der Symbolvergabe");
+      result = base + std::to_string(runningNumber_++);
+    } while (taken(result));
+  }
+  if (indexed) symbolIndex_.insert(result);
+  return result;
+}
+
+void CMorvDoc::BeginSymbolBatch() {
+  if (symbolBatches_++ > 0) return;
+  symbolIndex_.clear();
+  for (const auto& group : GetGroups()) {
+    symbolIndex_.insert(group->GetSymbol());
+    for (const auto& item : group->GetItemList()) symbolIndex_.insert(item->GetSymbol());
+  }
+}
+
+void CMorvDoc::EndSymbolBatch() {
+  if (symbolBatches_ == 0 || --symbolBatches_ > 0) return;
+  symbolIndex_.clear();
 }
 
 CString CMorvDoc::MakeFieldSymbol(const CString& fieldName) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Qvtappl/forms/print_doc.h"
@@ -67,11 +68,20 @@ class CMorvDoc : public QVTPrintDoc {
   // A symbol that no group or item holds: the proposal itself while it is free, else its
   // base (trailing digits stripped; the holder's standard symbol for an empty base)
   // followed by the running number. Throws QVTError "Fehler in der Symbolvergabe" for an
-  // empty proposal that nothing holds.
+  // empty proposal that nothing holds, and when the running number is used up.
   CString MakeUniqueSymbol(const CString& proposal);
+  // A batch of new symbols: while one runs, MakeUniqueSymbol answers from an index of
+  // the symbols the document held when it began and of those it handed out since,
+  // instead of searching every item. The caller promises that nothing else names or
+  // renames objects meanwhile. Batches nest; the index goes with the outermost.
+  void BeginSymbolBatch();
+  void EndSymbolBatch();
   // "zz" before a field name of two or more characters that lacks it, then unique.
   CString MakeFieldSymbol(const CString& fieldName);
   std::int32_t RunningNumber() const { return runningNumber_; }
+  // The canvas continues the number for symbols that pasted objects take among
+  // themselves.
+  void SetRunningNumber(std::int32_t number) { runningNumber_ = number; }
 
   // ---- grid and geometry ----
   // The grid steps from the divisions per inch or the user values (map modes 4 and 5).
@@ -173,6 +183,8 @@ class CMorvDoc : public QVTPrintDoc {
   bool modified_ = false;
   bool showExcluded_ = false;
   std::int32_t runningNumber_ = 100;
+  std::int32_t symbolBatches_ = 0;
+  std::unordered_set<CString> symbolIndex_;  // while symbolBatches_ > 0
   std::vector<CPrintItem*> hits_;  // not owned
   std::size_t currentHit_ = 0;
 };

@@ -1,0 +1,191 @@
+// The record run's thread: the command and state machine.
+#include "Qvt/reports/qvt_loop.h"
+
+#include <chrono>
+#include <thread>
+
+#include "Qvt/reports/loop_control.h"
+#include "Qvtcom/base/thread_name.h"
+
+namespace {
+
+std::mutex livingMutex;
+std::condition_variable livingChanged;
+int livingLoops = 0;  // guarded by livingMutex
+
+constexpr auto kWaitTick = std::chrono::milliseconds(500);
+
+}  // namespace
+
+CQVTLoop::CQVTLoop() = default;
+CQVTLoop::~CQVTLoop() = default;
+
+void CQVTLoop::Start() {
+  if (started_) return;
+  started_ = true;
+  {
+    std::lock_guard<std::mutex> lock(livingMutex);
+    ++livingLoops;
+  }
+  std::thread([this] { ThreadMain(); }).detach();
+}
+
+int CQVTLoop::LivingLoops() {
+  std::lock_guard<std::mutex> lock(livingMutex);
+  return livingLoops;
+}
+
+void CQVTLoop::WaitForAllEnded() {
+  std::unique_lock<std::mutex> lock(livingMutex);
+  livingChanged.wait(lock, [] { return livingLoops == 0; });
+}
+
+void CQVTLoop::ThreadMain() {
+  SetThreadName("QVTLOOP");
+  Run();
+  // The run object may outlive the loop (a window still shows it): it must not reach
+  // the loop any more. Then the loop lets go of its share, which may free the run.
+  if (run_) run_->LoopEnded();
+  run_.reset();
+  delete this;
+  std::lock_guard<std::mutex> lock(livingMutex);
+  --livingLoops;
+  livingChanged.notify_all();
+}
+
+int CQVTLoop::SetCommand(LoopCommand command) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const bool ended = state_ == LoopState::Finished || state_ == LoopState::Aborted;
+  const bool ending = command_ == LoopCommand::Finish || command_ == LoopCommand::Abort;
+  if (!ended && !ending) command_ = command;
+  return 1;
+}
+
+LoopCommand CQVTLoop::GetCommand() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return command_;
+}
+
+LoopState CQVTLoop::GetState() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return state_;
+}
+
+void CQVTLoop::SetState(LoopState state) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  state_ = state;
+}
+
+bool CQVTLoop::IsWaiting() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return waiting_;
+}
+
+void CQVTLoop::WaitForResume() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  waiting_ = true;
+  while (!resumed_) {
+    if (!resumeEvent_.wait_for(lock, kWaitTick, [this] { return resumed_; })) {
+      lock.unlock();
+      OnWaitTick();
+      lock.lock();
+    }
+  }
+  resumed_ = false;
+  waiting_ = false;
+}
+
+void CQVTLoop::Resume() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    resumed_ = true;
+    resumeEvent_.notify_one();
+  }
+  std::this_thread::yield();
+}
+
+void CQVTLoop::ReportReadKey() {
+  if (run_) run_->OnRecordRead(SString());
+}
+
+void CQVTLoop::ReportFoundKey() {
+  if (run_) run_->OnRecordFound(SString());
+}
+
+int CQVTLoop::Run() {
+  // Without a run object nobody would hear of the run: it ends at once.
+  if (!run_) return 0;
+  QVTLoopControlWnd& run = *run_;
+  const int begin = run.BeginRun();
+  if (begin == 0) {
+    Cleanup();
+    return 0;
+  }
+  if (begin == 1) {
+    WaitForResume();
+    run.OnLoopStart();
+    AfterStart();
+    for (;;) {
+      LoopCommand command = GetCommand();
+      if (command != LoopCommand::Finish && command != LoopCommand::Abort) OnWaitTick();
+      switch (command) {
+        case LoopCommand::Pause: SetState(LoopState::Paused); break;
+        case LoopCommand::First: SetState(ReadFirst()); break;
+        case LoopCommand::Last: SetState(ReadLastRecord()); break;
+        case LoopCommand::Goto: SetState(ReadGoto()); break;
+        case LoopCommand::Next: SetState(ReadNext()); break;
+        case LoopCommand::Previous: SetState(ReadPrevious()); break;
+        case LoopCommand::DeleteNext: SetState(DeleteAndReadNext()); break;
+        default: break;
+      }
+      command = GetCommand();
+      if (command == LoopCommand::Finish) {
+        if (GetState() != LoopState::Aborted) SetState(LoopState::Finished);
+        break;
+      }
+      if (command == LoopCommand::Abort) {
+        SetState(LoopState::Aborted);
+        break;
+      }
+      bool wait = true;
+      switch (GetState()) {
+        case LoopState::Paused: run.OnLoopPaused(); break;
+        case LoopState::NoNext: run.OnNoNextRecord(); break;
+        case LoopState::NoPrevious: run.OnNoPreviousRecord(); break;
+        case LoopState::NothingRead: run.OnNothingRead(); break;
+        case LoopState::NoSortIndex: run.OnSortIndexFault(); break;
+        case LoopState::Skipped: run.OnRecordSkipped(); break;
+        case LoopState::Read: {
+          wait = false;
+          ReportReadKey();
+          const int test = TestRecord();
+          if (test == 1) {
+            ReportFoundKey();
+            SetState(LoopState::Ready);
+            run.OnRecordReady();
+          } else if (test < 0) {
+            SetState(LoopState::Aborted);
+            run.OnTestAborted();
+            // A negative test ends the run even when its run class did not abort it
+            // itself; otherwise the next read would overwrite the state and go on.
+            SetCommand(LoopCommand::Abort);
+          } else if (command == LoopCommand::First || command == LoopCommand::DeleteNext) {
+            SetCommand(LoopCommand::Next);
+          } else if (command == LoopCommand::Last) {
+            SetCommand(LoopCommand::Previous);
+          }
+          break;
+        }
+        default: goto end;  // Finished, Aborted, Ready: the work left no reader to run
+      }
+      if (wait) WaitForResume();
+    }
+  }
+end:
+  if (GetState() == LoopState::Aborted)
+    run.OnLoopAborted();
+  else
+    run.OnLoopFinished();
+  Cleanup();
+  return 0;
+}

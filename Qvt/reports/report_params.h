@@ -1,0 +1,35 @@
+// ReportParams: what a record run reads and keeps: its selections (comparisons and text
+// searches on fields of the application's masks), the field whose order it reads in, the
+// modes for the linked (position) masks and the date filter. The report dialog fills it;
+// the run object owns it. Only the members the loop reads are here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Qvtcom/base/sstring.h"
+#include "Qvtdb/tables/selection.h"
+
+struct ReportParams {
+  // One condition and the mask it belongs to (1 the main mask; the position mask's
+  // conditions hold on its records).
+  struct Condition {
+    std::int32_t place = 1;
+    SingleSelection selection;  // field_name names the field by symbol
+  };
+  std::vector<Condition> selections;
+  // The field that orders the run, as its index in the main mask's field list (0: none,
+  // PrepareRun takes the main mask's first key field).
+  std::int32_t orderField = 0;
+  // How the linked masks are read and written: 2 makes every position record a record of
+  // the run.
+  std::int32_t readMode = 0;
+  std::int32_t writeMode = 0;
+  // Date filter: kind 0 none, 1 the day ("%d.%m.%Y" equals dayText), else the month
+  // ("%m.%Y" equals monthText) of the date field's value.
+  std::int32_t dateFilterKind = 0;
+  SString dateField;  // symbol of a main-mask field; empty: every record passes
+  SString dayText;
+  SString monthText;
+};
