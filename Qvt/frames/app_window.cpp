@@ -1,8 +1,11 @@
 #include "Qvt/frames/app_window.h"
 
+#include <QPointer>
 #include <cstring>
 
 #include "Qvt/frames/tab_wnd.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/message_target.h"
 #include "Qvt/standins/qvtapp_standin.h"
 
 namespace {
@@ -23,8 +26,28 @@ std::vector<TabEntry> TabEntries(const AppRecordList& jobs) {
 
 }  // namespace
 
+std::intptr_t AppWindow::SendWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) {
+  return qvtwin::SendMessage(Id(), message, first, second);
+}
+
+void AppWindow::PostWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) {
+  qvtwin::PostMessage(Id(), message, first, second);
+}
+
+void AppWindow::PostClose() {
+  qvtwin::PostToGuiThread([window = QPointer<AppWindow>(this)] {
+    if (!window.isNull()) window->close();
+  });
+}
+
+void AppWindow::EnableWindow(bool enable) {
+  qvtwin::PostToGuiThread([window = QPointer<AppWindow>(this), enable] {
+    if (!window.isNull()) window->setEnabled(enable);
+  });
+}
+
 void AppWindow::BuildTabs() {
-  QVTApp* app = GetApp();
+  WindowApp* app = GetApp();
   if (app == nullptr) return;
   const QSignalBlocker quiet(Tabs());  // building is no selection
   Tabs()->SetLabels(BuildTabLabels(TabEntries(app->tabJobs), TabEntries(app->extraTabs)));
@@ -33,7 +56,7 @@ void AppWindow::BuildTabs() {
 }
 
 int AppWindow::OnTabSelected(int number) {
-  QVTApp* app = GetApp();
+  WindowApp* app = GetApp();
   if (app == nullptr || !Tabs()->isEnabled()) return 0;
   const int code = number == 0 ? kTabFirst : tabKind_ == 3 ? kTabExtra : kTabJob;
   app->DocumentCallBack(code, number);
@@ -48,7 +71,7 @@ int AppWindow::MenuKindOfCommand(int command) {
 }
 
 bool AppWindow::OnMenuCommand(int kind, int command) {
-  QVTApp* app = GetApp();
+  WindowApp* app = GetApp();
   if (app == nullptr) return false;
   const AppRecord* job = nullptr;
   if (kind == kMenuKindShortcut) {
@@ -72,6 +95,12 @@ bool AppWindow::OnMenuCommand(int kind, int command) {
   return true;
 }
 
+bool AppWindow::OnCmdMsg(const RoutedCommand& command) {
+  if (command.code != 0) return false;  // only commands, not their enabling
+  const int kind = MenuKindOfCommand(command.id);
+  return kind != 0 && OnMenuCommand(kind, command.id);
+}
+
 void AppWindow::OnFileClose() {
   if (CanFileClose()) close();
 }
@@ -86,7 +115,7 @@ bool AppWindow::CanFilePrint() const { return GetApp() != nullptr && GetApp()->G
 
 std::intptr_t AppWindow::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
   if (message != kMsgAppJob) return QVTAppWindow::OnMessage(message, wparam, lparam);
-  QVTApp* app = GetApp();
+  WindowApp* app = GetApp();
   if (app == nullptr) return 1;
   switch (wparam) {
     case kAppJobRun:
@@ -96,7 +125,7 @@ std::intptr_t AppWindow::OnMessage(std::uint32_t message, std::uintptr_t wparam,
       app->PostRequest(kRequestRunAlways, kRequestScriptText, 0, lparam);
       break;
     case kAppJobScript:
-      app->PostRequest(kRequestRunAlways, kRequestScript, 0, 0);
+      app->PostRequest(kRequestRunAlways, kRequestScript, 0, lparam);
       break;
     default:
       break;

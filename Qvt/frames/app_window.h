@@ -2,11 +2,13 @@
 // tabs come from the application's job tabs and extra tabs, whose activation fills the
 // main menu's job pop-ups, and whose job commands (500-999, 1100-1199, shortcut keys)
 // run the job they name. "Schließen" and "&Drucken..." of the main frame act on it;
-// message 4111 runs a job record or asks the worker for a script call.
+// message 4111 runs a job record or asks the worker for a script call. It is the window
+// link of a running application (AppWindowLink), whose messages reach it from any thread.
 //
 // Threads: the GUI thread.
 #pragma once
 
+#include "Qvt/app/app_seams.h"
 #include "Qvt/frames/export.h"
 #include "Qvt/frames/qvt_app_window.h"
 
@@ -32,9 +34,15 @@ inline constexpr int kSubJobPrintRecordWith = 34;
 // The kind of shortcut-key commands (OnMenuCommand with the job key as command).
 inline constexpr int kMenuKindShortcut = -1;
 
-class QVT_FRAMES_API AppWindow : public QVTAppWindow {
+class QVT_FRAMES_API AppWindow : public QVTAppWindow, public AppWindowLink {
  public:
   using QVTAppWindow::QVTAppWindow;
+
+  // ---- AppWindowLink, from any thread ----
+  std::intptr_t SendWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) override;
+  void PostWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) override;
+  void PostClose() override;
+  void EnableWindow(bool enable) override;
 
   void BuildTabs() override;
   int OnTabSelected(int number) override;
@@ -46,6 +54,8 @@ class QVT_FRAMES_API AppWindow : public QVTAppWindow {
   // upward), or kMenuKindShortcut with the job key. A command outside the job list does
   // nothing; answers whether a job was found.
   bool OnMenuCommand(int kind, int command);
+  // A menu command routed for another thread (code 0) runs as OnMenuCommand.
+  bool OnCmdMsg(const RoutedCommand& command) override;
   // The job kind a command number belongs to; 0 for none.
   static int MenuKindOfCommand(int command);
 

@@ -55,7 +55,7 @@ QMenu* FindMainMenuItem(QMenuBar& bar, const char* text) {
   return nullptr;
 }
 
-void FillJobMenus(QMenuBar& bar, QVTApp* app) {
+void FillJobMenus(QMenuBar& bar, WindowApp* app) {
   for (const JobMenu& spec : kJobMenus) {
     QMenu* menu = FindMainMenuItem(bar, spec.text);
     if (menu == nullptr) continue;

@@ -15,7 +15,7 @@
 #include "Qvt/frames/export.h"
 #include "Qvtappl/app/app_record.h"
 
-class QVTApp;
+class WindowApp;
 
 struct JobMenu {
   const char* text;   // the top-level item (1252)
@@ -42,4 +42,4 @@ QVT_FRAMES_API QMenu* FindMainMenuItem(QMenuBar& bar, const char* text);
 QVT_FRAMES_API void ClearMenuLater(QMenu& menu);
 
 // Fills the job pop-ups from the application (null: empties them).
-QVT_FRAMES_API void FillJobMenus(QMenuBar& bar, QVTApp* app);
+QVT_FRAMES_API void FillJobMenus(QMenuBar& bar, WindowApp* app);

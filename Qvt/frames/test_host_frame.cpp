@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <chrono>
 
+#include "Qvt/dialogs/printer_backend.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/job_menus.h"
 #include "Qvt/qvt_app.h"
@@ -51,9 +52,10 @@ TestHostFrame::~TestHostFrame() {
 
 QMenu* TestHostFrame::AddMenu(const char* text) { return menuBar()->addMenu(qvtwin::ToQString(text)); }
 
-AppWindow* TestHostFrame::OpenApplication(QVTApp* app) {
+AppWindow* TestHostFrame::OpenApplication(WindowApp* app) {
   auto* window = new AppWindow(app);
   window->setAttribute(Qt::WA_DeleteOnClose);
+  app->SetWindowLink(window);
   window->SetOwnerTarget(Id());
   auto* worker = new CQVTThread;
   worker->SetName(app->Title());
@@ -80,6 +82,7 @@ bool TestHostFrame::ExecuteCommand(int command) {
     OnCloseAll();
     return true;
   }
+  if (applicationCommands && applicationCommands(command)) return true;
   AppWindow* window = ActiveAppWindow();
   if (window == nullptr) return false;
   if (IsJobCommand(command)) return window->OnMenuCommand(AppWindow::MenuKindOfCommand(command), command);
@@ -145,3 +148,5 @@ void TestHostFrame::SetWindowMenu(const std::vector<WindowMenuItem>& items) {
 bool TestHostFrame::PumpWaitingMessages() { return qvtwin::PumpMessagesAndIdle(); }
 
 void TestHostFrame::ShowWarning(const CString& text) { QVTMessageBox(text.c_str(), kMbIconExclamation, this); }
+
+CString TestHostFrame::DefaultPrinterName() { return SystemPrinters().DefaultPrinter(); }

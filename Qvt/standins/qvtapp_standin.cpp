@@ -6,63 +6,112 @@
 
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/program/error_display.h"
+#include "Qvtcom/store/qvterror.h"
 
-QVTApp::QVTApp(CString title) : title_(std::move(title)) {}
-QVTApp::~QVTApp() = default;
+namespace {
+// The sub-job of message 4111 that runs the job's script window.
+constexpr int kSubJobScriptWindowJob = 5;
+}  // namespace
+
+WindowApp::WindowApp(CString title) : title_(std::move(title)) {}
+
+WindowApp::WindowApp(QVTApp* running) : title_(running->DisplayName()), running_(running) {
+  userLevel = running->UserLevel();
+  for (int number = 0; number < QVTApp::kJobArrays; ++number) {
+    AppRecordList& list = JobList(number);
+    for (const auto& job : running->Jobs(number)) list.push_back(*job);
+  }
+  mask_ = running->GetMask();
+  SetPages();
+}
+
+WindowApp::~WindowApp() {
+  if (running_ != nullptr) running_->Release();  // a window that never closed
+}
 QVTVerw::~QVTVerw() = default;
 
-void QVTApp::PostRequest(int kind, int request, int parameter, std::intptr_t data) {
+void WindowApp::PostRequest(int kind, int request, int parameter, std::intptr_t data) {
   PostAppRequest(worker_, *this, kind, request, parameter, data);
 }
 
-void QVTApp::OnThreadRequest(int request, int parameter, std::intptr_t data) {
+bool WindowApp::FindJob(const AppRecord& job, int& number, int& index) const {
+  for (const auto& [listed, list] : jobLists_) {
+    if (list.empty() || &job < list.data() || &job >= list.data() + list.size()) continue;
+    number = listed;
+    index = static_cast<int>(&job - list.data());
+    return true;
+  }
+  return false;
+}
+
+void WindowApp::OnThreadRequest(int request, int parameter, std::intptr_t data) {
   {
     std::lock_guard lock(mutex_);
     served_.push_back({request, parameter});
   }
   if (onRequest) onRequest(request, parameter, data);
+  if (running_ != nullptr) running_->OnThreadRequest(request, parameter, data);
 }
 
-std::vector<QVTApp::Served> QVTApp::ServedRequests() const {
+std::vector<WindowApp::Served> WindowApp::ServedRequests() const {
   std::lock_guard lock(mutex_);
   return served_;
 }
 
-int QVTApp::CanClose(int /*flag*/) {
-  closeAnswer_ = canClose;
-  return canClose;
+int WindowApp::CanClose(int flag) {
+  if (running_ == nullptr) {
+    closeAnswer_ = canClose;
+    return closeAnswer_;
+  }
+  closeAnswer_ = running_->CanClose(flag);
+  // Closing everything asks the running application too: it answers from this answer
+  // without asking the user a second time.
+  running_->SetCloseConfirmed(closeAnswer_ == 1);
+  return closeAnswer_;
 }
 
-void QVTApp::SendClose() {
+void WindowApp::SendClose() {
   if (onClose) onClose();
 }
 
-void QVTApp::Close() {
+void WindowApp::Close() {
   closed_ = true;
   worker_ = nullptr;  // the window has stopped it, and a stopped worker frees itself
   Record("close");
+  if (running_ != nullptr) {
+    QVTApp* running = running_;
+    running_ = nullptr;
+    running->SetWorker(nullptr);
+    running->Close();  // hook 59; gives the opener's use back
+  }
   if (releaseOnClose) Release();
 }
 
-void QVTApp::Record(std::string call) {
+void WindowApp::Record(std::string call) {
   std::lock_guard lock(mutex_);
   calls_.push_back(std::move(call));
 }
 
-std::vector<std::string> QVTApp::Calls() const {
+std::vector<std::string> WindowApp::Calls() const {
   std::lock_guard lock(mutex_);
   return calls_;
 }
 
-void QVTApp::LoadMask(const std::string& path) {
+void WindowApp::LoadMask(const std::string& path) {
   auto mask = std::make_unique<QVTPrintDoc>();
   mask->SetDesignerDocument(false);
   LoadDocumentFile(*mask, path.c_str());
   SetMask(std::move(mask));
 }
 
-void QVTApp::SetMask(std::unique_ptr<QVTPrintDoc> mask) {
-  mask_ = std::move(mask);
+void WindowApp::SetMask(std::unique_ptr<QVTPrintDoc> mask) {
+  ownMask_ = std::move(mask);
+  mask_ = ownMask_.get();
+  SetPages();
+}
+
+void WindowApp::SetPages() {
   pages_.clear();
   currentPage_ = 0;
   if (mask_ == nullptr) return;
@@ -70,12 +119,12 @@ void QVTApp::SetMask(std::unique_ptr<QVTPrintDoc> mask) {
     if (group->ID() == kGroupScreenPage) pages_.push_back(group.get());
 }
 
-CPrintGroup* QVTApp::GetPage(int page) const {
+CPrintGroup* WindowApp::GetPage(int page) const {
   if (page < 1 || page > GetPageCount()) return nullptr;
   return pages_[static_cast<std::size_t>(page - 1)];
 }
 
-bool QVTApp::ShowPage(int page) {
+bool WindowApp::ShowPage(int page) {
   CPrintGroup* shown = GetPage(page);
   if (shown == nullptr) return false;
   shown->Format();  // the shown texts of the data items from their values
@@ -83,7 +132,7 @@ bool QVTApp::ShowPage(int page) {
   return true;
 }
 
-int QVTApp::FindPage(int command, int page) const {
+int WindowApp::FindPage(int command, int page) const {
   const int step = command == kCmdNextPage ? 1 : command == kCmdPreviousPage ? -1 : 0;
   if (step == 0) return 0;
   for (int candidate = page + step; step > 0 ? candidate <= GetPageCount() : candidate >= 1; candidate += step) {
@@ -93,11 +142,21 @@ int QVTApp::FindPage(int command, int page) const {
   return 0;
 }
 
-void QVTApp::OnOpenWindow() {
+void WindowApp::OnOpenWindow() {
+  if (running_ != nullptr) {
+    running_->SetWorker(worker_);
+    running_->SetWindow(windowLink_);
+    try {
+      running_->OnOpenWindow(windowLink_, true);
+    } catch (const QVTError& error) {
+      ShowErrorDialog(error);
+      if (windowLink_ != nullptr) windowLink_->PostClose();
+    }
+  }
   ShowPage(FindPage(kCmdNextPage, 0));
 }
 
-CPrintItem* QVTApp::HitTestField(int x, int y) const {
+CPrintItem* WindowApp::HitTestField(int x, int y) const {
   CPrintGroup* page = GetPage(currentPage_);
   if (page == nullptr) return nullptr;
   for (const auto& item : page->GetItemList()) {
@@ -107,14 +166,14 @@ CPrintItem* QVTApp::HitTestField(int x, int y) const {
   return nullptr;
 }
 
-AppRecordList& QVTApp::JobList(int kind) {
+AppRecordList& WindowApp::JobList(int kind) {
   for (auto& [listed, list] : jobLists_)
     if (listed == kind) return list;
   jobLists_.emplace_back(kind, AppRecordList());
   return jobLists_.back().second;
 }
 
-const AppRecord* QVTApp::FindJobByKey(int key) const {
+const AppRecord* WindowApp::FindJobByKey(int key) const {
   for (const auto& list : jobLists_) {
     auto found = std::find_if(list.second.begin(), list.second.end(),
                               [key](const AppRecord& job) { return job.shortcutId == key; });
@@ -123,26 +182,36 @@ const AppRecord* QVTApp::FindJobByKey(int key) const {
   return nullptr;
 }
 
-void QVTApp::ExecuteMenuJob(const AppRecord& job) { Record("job " + job.name); }
+void WindowApp::ExecuteMenuJob(const AppRecord& job) {
+  Record("job " + job.name);
+  int number = 0;
+  int index = 0;
+  if (running_ == nullptr || !FindJob(job, number, index)) return;
+  const int base = MenuCommandBase(number);
+  running_->ExecuteMenuJob(number, base >= 0 ? base + index : index);
+}
 
-void QVTApp::PrintRecordForm(const AppRecord* job) {
+void WindowApp::PrintRecordForm(const AppRecord* job) {
   Record(job == nullptr ? std::string("print record") : "print record " + job->name);
 }
 
-void QVTApp::RunJobRecord(const AppRecord& job) { Record("run " + job.name); }
+void WindowApp::RunJobRecord(const AppRecord& job) {
+  Record("run " + job.name);
+  if (running_ != nullptr) running_->OnMenuJobMessage(kSubJobScriptWindowJob, &job);
+}
 
-void QVTApp::Print(int flag) { Record("print " + std::to_string(flag)); }
+void WindowApp::Print(int flag) { Record("print " + std::to_string(flag)); }
 
-std::intptr_t QVTApp::DocumentCallBack(int code, int argument) {
+std::intptr_t WindowApp::DocumentCallBack(int code, int argument) {
   Record("tab " + std::to_string(code) + " " + std::to_string(argument));
   return 0;
 }
 
-void QVTApp::OnWindowMessage(std::intptr_t a, std::intptr_t b) {
+void WindowApp::OnWindowMessage(std::intptr_t a, std::intptr_t b) {
   Record("message " + std::to_string(a) + " " + std::to_string(b));
 }
 
-void QVTApp::CreateControls(bool allPages) { Record(allPages ? "controls all" : "controls"); }
+void WindowApp::CreateControls(bool allPages) { Record(allPages ? "controls all" : "controls"); }
 
 void QVTMakro::Pause() {
   running_ = false;

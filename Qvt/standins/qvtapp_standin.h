@@ -1,7 +1,8 @@
-// Stand-ins, for the shell's tests and the program until the real classes come, of the
-// running application (QVTApp), the record maintenance (QVTVerw) and the macro player
-// (QVTMakro). Each does what the shell relies on and lets a test script the answers; see
-// README.md for what they leave out.
+// WindowApp, the application as its window sees it: scripted by the shell's tests, or,
+// attached to a running application (QVTApp, Qvt/app/), forwarding the window's jobs,
+// requests, close questions and opening to it and showing its mask and jobs. Beside it
+// the stand-ins of the record maintenance (QVTVerw) and the macro player (QVTMakro),
+// until the real classes come; see README.md for what they leave out.
 //
 // The application stand-in shows its screen mask read-only: it loads the mask document
 // for the run time, keeps its screen pages and the page shown, and answers the window's
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Qvt/app/qvt_app.h"
 #include "Qvt/auto_destruct.h"
 #include "Qvt/close_all.h"
 #include "Qvt/standins/export.h"
@@ -35,11 +37,18 @@ class QVTPrintDoc;
 inline constexpr int kCmdNextPage = 108;
 inline constexpr int kCmdPreviousPage = 107;
 
-class QVT_STANDINS_API QVTApp : public AutoDestruct,
+class QVT_STANDINS_API WindowApp : public AutoDestruct,
                                 public ClosingApplication,
                                 public ThreadRequestTarget {
  public:
-  explicit QVTApp(CString title = CString());
+  explicit WindowApp(CString title = CString());
+  // The window of a running application that the shell has created and opened up to its
+  // window (Qvt/app/qvt_app.h): takes over the opener's use of it, its mask, its jobs and
+  // its user level. Close gives the use back through QVTApp::Close.
+  explicit WindowApp(QVTApp* running);
+  QVTApp* Running() const { return running_; }
+  // The window the running application talks to (set by the window's opener).
+  void SetWindowLink(AppWindowLink* link) { windowLink_ = link; }
 
   const CString& Title() const { return title_; }
 
@@ -66,7 +75,7 @@ class QVT_STANDINS_API QVTApp : public AutoDestruct,
   void LoadMask(const std::string& path);
   // Takes a mask document that a run-time load (or FixUpLoaded) has prepared.
   void SetMask(std::unique_ptr<QVTPrintDoc> mask);
-  QVTPrintDoc* GetMask() const { return mask_.get(); }
+  QVTPrintDoc* GetMask() const { return mask_; }
   // Screen pages in document order, from 1; none (0) without a mask.
   int GetPageCount() const { return static_cast<int>(pages_.size()); }
   CPrintGroup* GetPage(int page) const;
@@ -76,7 +85,9 @@ class QVT_STANDINS_API QVTApp : public AutoDestruct,
   bool ShowPage(int page);
   // The next (kCmdNextPage) or previous (kCmdPreviousPage) page from page; 0 when none.
   int FindPage(int command, int page) const;
-  // The first page is shown when the window opens.
+  // The first page is shown when the window opens; a running application first gets its
+  // worker and window and runs its opening (hook 58). Its error is shown and the window
+  // asked to close.
   void OnOpenWindow();
   // The mask's item under a point of the shown page (logical units); the stand-in is
   // read-only, so a hit never starts an edit: null when nothing was hit.
@@ -92,7 +103,7 @@ class QVT_STANDINS_API QVTApp : public AutoDestruct,
   void Print(int flag);
   // The document's call-back (tab codes 4137-4139); answers 0.
   std::intptr_t DocumentCallBack(int code, int argument);
-  // Window messages (4147) and control creation (4160).
+  // Window messages (4147) and control creation (4161).
   void OnWindowMessage(std::intptr_t a, std::intptr_t b);
   void CreateControls(bool allPages);
   bool IsEditMode() const { return editMode; }
@@ -129,16 +140,23 @@ class QVT_STANDINS_API QVTApp : public AutoDestruct,
   std::vector<Served> ServedRequests() const;
 
  protected:
-  ~QVTApp() override;
+  ~WindowApp() override;
 
  private:
   void Record(std::string call);
+  // The screen pages of mask_.
+  void SetPages();
+  // The job list (number) and index of a job of the lists; false for another record.
+  bool FindJob(const AppRecord& job, int& number, int& index) const;
 
   CString title_;
+  QVTApp* running_ = nullptr;
+  AppWindowLink* windowLink_ = nullptr;
   CQVTThread* worker_ = nullptr;
   int closeAnswer_ = -1;
   bool closed_ = false;
-  std::unique_ptr<QVTPrintDoc> mask_;
+  std::unique_ptr<QVTPrintDoc> ownMask_;
+  QVTPrintDoc* mask_ = nullptr;      // ownMask_ or the running application's
   std::vector<CPrintGroup*> pages_;  // of mask_
   int currentPage_ = 0;
   std::vector<std::pair<int, AppRecordList>> jobLists_;
@@ -148,9 +166,9 @@ class QVT_STANDINS_API QVTApp : public AutoDestruct,
 };
 
 // The record maintenance: an application closed while its application window is enabled.
-class QVT_STANDINS_API QVTVerw : public QVTApp {
+class QVT_STANDINS_API QVTVerw : public WindowApp {
  public:
-  using QVTApp::QVTApp;
+  using WindowApp::WindowApp;
   bool appWindowEnabled = true;
   bool ClosesOnRequest() const override { return appWindowEnabled; }
 

@@ -51,12 +51,12 @@ TEST_F(CloseAllFixture, ApplicationsCloseOnlyWhenTheyMay) {
   auto* verw = new QVTVerw("Artikel");
   auto* disabled = new QVTVerw("Lager");
   disabled->appWindowEnabled = false;
-  auto* windowless = new QVTApp("Liste");
+  auto* windowless = new WindowApp("Liste");
   windowless->hasBaseWindow = false;
   auto* progress = new QVTLoopControlWnd;
   progress->enabled = false;
   int closed = 0;
-  for (QVTApp* app : {static_cast<QVTApp*>(verw), static_cast<QVTApp*>(disabled),
+  for (WindowApp* app : {static_cast<WindowApp*>(verw), static_cast<WindowApp*>(disabled),
                       windowless})
     app->onClose = [&closed] { ++closed; };
   progress->onClose = [&closed] { ++closed; };

@@ -132,6 +132,21 @@ CBUItem* QVTBUDoc::FindSymbol(const CString& name) const {
   return nullptr;
 }
 
+void QVTBUDoc::InsertItem(std::int32_t index, std::unique_ptr<CBUItem> item) {
+  const auto at = static_cast<std::size_t>(std::clamp<std::int32_t>(index, 0, ItemCount()));
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
+  // The groups' lists point into the items: a changed list is bound anew.
+  Unbind();
+}
+
+std::unique_ptr<CBUItem> QVTBUDoc::RemoveItem(std::int32_t index) {
+  if (index < 0 || index >= ItemCount()) return nullptr;
+  Unbind();
+  std::unique_ptr<CBUItem> item = std::move(items_[static_cast<std::size_t>(index)]);
+  items_.erase(items_.begin() + index);
+  return item;
+}
+
 void QVTBUDoc::serialize(persistent_store& store, direction dir) {
   QVTDataDoc::serialize(store, dir);
   if (dir == storing) {
@@ -282,8 +297,10 @@ DBFieldBase* QVTBUDoc::LookupField(const char* name) const {
   if (item != nullptr && (item->ObjID() == CBUItem::kData || item->ObjID() == CBUItem::kOutputData)) {
     if (auto* value = dynamic_cast<CBUValueItem*>(item)) return &value->GetValue();
   }
-  if (application_ == nullptr) return nullptr;
-  return application_->FindSymbol(name, 0, nullptr, nullptr);
+  if (application_ != nullptr) return application_->FindSymbol(name, 0, nullptr, nullptr);
+  // The designer compiles the rule against the application it opened for design.
+  DocApplication* design = GetBoundApplication();
+  return design != nullptr ? design->FindSymbol(name, 0).field : nullptr;
 }
 
 intptr_t QVTBUDoc::Call(int code, void* first, void* second) {

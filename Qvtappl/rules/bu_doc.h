@@ -83,6 +83,10 @@ class QVTAPPL_API QVTBUDoc : public QVTDataDoc {
   std::int32_t ItemCount() const { return static_cast<std::int32_t>(items_.size()); }
   CBUItem* Item(std::int32_t i) const { return items_[static_cast<std::size_t>(i)].get(); }
   void AddItem(std::unique_ptr<CBUItem> item) { items_.push_back(std::move(item)); }
+  // The designer's row edits: the item goes before row index (at the end for the item
+  // count); RemoveItem hands the removed item back.
+  void InsertItem(std::int32_t index, std::unique_ptr<CBUItem> item);
+  std::unique_ptr<CBUItem> RemoveItem(std::int32_t index);
   const std::vector<CBUGroup*>& Groups() const { return groups_; }
   std::uint32_t ConditionEntry() const { return conditionEntry_; }
   bool EditsPositions() const { return editPositions_ != 0; }

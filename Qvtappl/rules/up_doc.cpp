@@ -1,6 +1,8 @@
 // QVTUPDoc: the stored layout, binding to an application and the call-back codes.
 #include "Qvtappl/rules/up_doc.h"
 
+#include <algorithm>
+
 #include "Dvrun/host/mac_macro.h"
 #include "Dvrun/machine/host_field.h"
 #include "Qvtappl/app/base_app.h"
@@ -52,6 +54,18 @@ CUPItem* QVTUPDoc::FindSymbol(const CString& name) const {
     if (!item->Is(CUPItem::kDisabled) && item->GetSymbol() == name) return item.get();
   }
   return nullptr;
+}
+
+void QVTUPDoc::InsertItem(std::int32_t index, std::unique_ptr<CUPItem> item) {
+  const auto at = static_cast<std::size_t>(std::clamp<std::int32_t>(index, 0, ItemCount()));
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
+}
+
+std::unique_ptr<CUPItem> QVTUPDoc::RemoveItem(std::int32_t index) {
+  if (index < 0 || index >= ItemCount()) return nullptr;
+  std::unique_ptr<CUPItem> item = std::move(items_[static_cast<std::size_t>(index)]);
+  items_.erase(items_.begin() + index);
+  return item;
 }
 
 void QVTUPDoc::serialize(persistent_store& store, direction dir) {
@@ -108,7 +122,10 @@ void QVTUPDoc::Initialize(QVTBaseApp* application) {
 }
 
 DBFieldBase* QVTUPDoc::LookupField(const char* name) const {
-  return application_ != nullptr ? application_->FindSymbol(name, 0, nullptr, nullptr) : nullptr;
+  if (application_ != nullptr) return application_->FindSymbol(name, 0, nullptr, nullptr);
+  // The designer compiles the rule against the application it opened for design.
+  DocApplication* design = GetBoundApplication();
+  return design != nullptr ? design->FindSymbol(name, 0).field : nullptr;
 }
 
 intptr_t QVTUPDoc::Call(int code, void* first, void* second) {

@@ -53,6 +53,9 @@ class QVTAPPL_API QVTUPDoc : public QVTDataDoc {
   std::int32_t ItemCount() const { return static_cast<std::int32_t>(items_.size()); }
   CUPItem* Item(std::int32_t i) const { return items_[static_cast<std::size_t>(i)].get(); }
   void AddItem(std::unique_ptr<CUPItem> item) { items_.push_back(std::move(item)); }
+  // The designer's row edits, as QVTBUDoc's.
+  void InsertItem(std::int32_t index, std::unique_ptr<CUPItem> item);
+  std::unique_ptr<CUPItem> RemoveItem(std::int32_t index);
   std::uint32_t ConditionEntry() const { return conditionEntry_; }
 
   std::int32_t GetDateQuery() const { return dateQuery_; }

@@ -1,27 +1,53 @@
 // The demo's document application in a window: writes the demo installation into a
-// folder and shows its screen mask "BK.ms" read-only through the application stand-in,
-// in the test host frame with its menus, page tabs and function-key bar.
+// folder and opens its application "BK" as a running application (QVTApp) with its
+// screen mask "BK.ms" and its jobs, in the test host frame with its menus, page tabs and
+// function-key bar, driven by the key tables; the application-level commands and the job
+// dispatch answer the frame's commands (what needs subsystems the program does not hold
+// yet says so).
 //   build/bin/demo_window FOLDER
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 
+#include "Qvt/app/qvt_app.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/test_host_frame.h"
+#include "Qvt/jobs/app_commands.h"
+#include "Qvt/jobs/app_opening.h"
+#include "Qvt/jobs/cups_printing.h"
+#include "Qvt/jobs/job_dispatch.h"
+#include "Qvt/jobs/window_job_host.h"
+#include "Qvt/keys/app_key_filter.h"
+#include "Qvt/keys/command_table.h"
+#include "Qvt/keys/window_keys.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/program/program_globals.h"
+#include "Qvtappl/ui/window_message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/text/codepage.h"
 #include "platform/window/gui_thread.h"
 
+namespace {
+
+// The macro player is not in the program yet: nothing ever plays.
+class NoMacroPlayer final : public MacroPlayer {
+ public:
+  bool IsRunning() const override { return false; }
+  bool IsPaused() const override { return false; }
+  void Cancel() override {}
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
     std::printf("usage: demo_window FOLDER\n"
-                "Writes the demo installation into FOLDER and shows the screen mask of its\n"
-                "document application \"Belege\" in an application window.\n");
+                "Writes the demo installation into FOLDER and opens its document application\n"
+                "\"Belege\" with its screen mask and jobs in an application window.\n");
     return argc == 2 ? 0 : 2;
   }
   QApplication qt(argc, argv);
@@ -29,12 +55,36 @@ int main(int argc, char** argv) {
   int code = 0;
   try {
     demo::WriteDemoInstallation(argv[1]);
+    std::strcpy(g_levelgroup, "9999999999");  // no logon here: the demo user's levels
+    WindowMessageBoxes boxes;  // the workers' boxes on the GUI thread
     CQVTApp shell;
     TestHostFrame host(shell);
     host.setWindowTitle("Q.V.T.");
+    LoadKeyTable();
+    InstallWindowKeys();
+    ApplicationKeyFilter keyFilter;
+    WindowJobHost jobHost(shell, &host);
+    jobHost.openMaintenance = [&host](const AppRecord& entry) { return OpenAppWindow(host, entry) != nullptr; };
+    CupsRawPrinters printers;
+    SpoolPrintDialogs printDialogs;
+    JobDispatcher jobs(shell, jobHost, printers, printDialogs);
+    NoMacroPlayer player;
+    ApplicationCommands commands(shell, jobs, player);
+    host.applicationCommands = [&commands](int command) { return commands.OnCommand(command); };
     host.resize(800, 500);
-    auto* app = new QVTApp("Belege");
-    app->LoadMask(std::string(argv[1]) + "/Formular/BK.ms");
+    auto* running = new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"});
+    try {
+      running->Create(9, false);
+      running->SetMode(QVTBaseApp::kModeDocument);
+      if (!running->OpenApp("BK", false)) throw QVTError("BK");
+      running->BuildGroupTable();
+      running->LoadJobs("BK");
+    } catch (...) {
+      running->CloseAll();
+      running->Release();
+      throw;
+    }
+    auto* app = new WindowApp(running);
     app->tabJobs = {{.subJob = 1, .name = "Belege"}};
     app->releaseOnClose = true;
     host.show();

@@ -132,7 +132,7 @@ class CMorvTblDoc : public GridData {
   // message 117 and answers false when the write fails.
   bool ExportText(const std::string& path);
   // Text import (command 32884) from path after the confirmation (message 115); shows
-  // message 117 when the read fails. Views are updated whatever happens; the document is
+  // message 116 when the read fails. Views are updated whatever happens; the document is
   // not marked modified.
   void ImportText(const std::string& path);
   // Comparison with a file (command 32888): other is the document opened from the file

@@ -24,8 +24,11 @@ using morvappdoc::Text1252;
 
 namespace {
 
-// The text of message 117, shown for every failed text export or import.
+// The text of message 117, shown for a failed text export.
 CString TextStoreFailed() { return Text1252("Das Speichern der Datei war nicht erfolgreich !"); }
+// The text of message 116, shown for a failed text import: a read that failed is no
+// failed save.
+CString TextLoadFailed() { return Text1252("Das laden der Datei war nicht erfolgreich !"); }
 
 // The folder part of a native path with its slash; "./" when it has none.
 std::string NativeFolderOf(const std::string& native) {
@@ -131,7 +134,7 @@ void CMorvTblDoc::ImportText(const std::string& path) {
       try {
         StoredContent().serialize(file, persistent::loading);
       } catch (const QVTError&) {
-        app_.Ui().ShowError(TextStoreFailed());
+        app_.Ui().ShowError(TextLoadFailed());
       }
       file.close();
     }

@@ -32,7 +32,7 @@ using namespace std::chrono_literals;
 
 // The centre of a field of the shown page in client-area pixels.
 QPoint FieldCentre(AppWindow& window, int n) {
-  QVTApp* app = window.GetApp();
+  WindowApp* app = window.GetApp();
   CPrintGroup* page = app->GetPage(app->GetCurrentPage());
   return window.DeviceRect(page->GetItemList()[static_cast<std::size_t>(n)]->GetBounds()).center();
 }
@@ -90,7 +90,7 @@ TEST_F(AppWindowTest, OnePageHasNoScrollBarAndThreePagesTurnWithIt) {
 }
 
 TEST_F(AppWindowTest, AltDigitSelectsOnlyATabThatCarriesTheDigit) {
-  QVTApp* app = NewApp("Kunden", MaskOfPages(1));
+  WindowApp* app = NewApp("Kunden", MaskOfPages(1));
   app->tabJobs = {Job("Kunden", 1), Job("Adressen", 2)};
   AppWindow* window = Open(app);
   EXPECT_EQ(window->TabKind(), 1);
@@ -153,7 +153,7 @@ TEST_F(AppWindowTest, ARubberBandSelectsFieldsForCopyAndATwoLinePasteFillsTwo) {
 }
 
 TEST_F(AppWindowTest, KeyCommandsGoToTheFocusControlAndTheWorker) {
-  QVTApp* app = NewApp("Kunden", MaskOfPages(2));
+  WindowApp* app = NewApp("Kunden", MaskOfPages(2));
   std::atomic<int> served = 0;
   app->onRequest = [&](int, int, std::intptr_t) { ++served; };
   AppWindow* window = Open(app);
@@ -186,7 +186,7 @@ class KeyModeProbe : public KeyModeHandler {
 };
 
 TEST_F(AppWindowTest, InKeyModeTheKeyTablesSeeCommandsFirst) {
-  QVTApp* app = NewApp("Kunden", MaskOfPages(2));
+  WindowApp* app = NewApp("Kunden", MaskOfPages(2));
   AppWindow* window = Open(app);
   KeyModeProbe keys;
   window->SetKeyMode(&keys);
@@ -201,7 +201,7 @@ TEST_F(AppWindowTest, InKeyModeTheKeyTablesSeeCommandsFirst) {
 }
 
 TEST_F(AppWindowTest, ActivationFillsTheJobMenusAndTheirCommandsRunTheJobs) {
-  QVTApp* app = NewApp("Kunden", MaskOfPages(1));
+  WindowApp* app = NewApp("Kunden", MaskOfPages(1));
   app->JobList(2) = {Job("Kundenliste"), Job("Umsatzliste")};
   app->JobList(8) = {Job("Beleg drucken", kSubJobPrintRecord), Job("Etikett", kSubJobPrintRecordWith)};
   AppWindow* window = Open(app);
@@ -227,7 +227,7 @@ TEST_F(AppWindowTest, ActivationFillsTheJobMenusAndTheirCommandsRunTheJobs) {
                                                     "job Kundenliste"}));
 
   // Another window takes the menus over; with none active they are empty and disabled.
-  QVTApp* other = NewApp("Lieferanten", MaskOfPages(1));
+  WindowApp* other = NewApp("Lieferanten", MaskOfPages(1));
   Open(other);
   EXPECT_TRUE(FindMainMenuItem(bar, "&Listen")->actions()[0]->isSeparator());
   host->Area().setActiveSubWindow(nullptr);
@@ -236,7 +236,7 @@ TEST_F(AppWindowTest, ActivationFillsTheJobMenusAndTheirCommandsRunTheJobs) {
 }
 
 TEST_F(AppWindowTest, FileCommandsAndMessage4111ReachTheApplication) {
-  QVTApp* app = NewApp("Kunden", MaskOfPages(1));
+  WindowApp* app = NewApp("Kunden", MaskOfPages(1));
   AppWindow* window = Open(app);
   app->printState = 7;
   EXPECT_FALSE(window->CanFilePrint());
@@ -253,7 +253,7 @@ TEST_F(AppWindowTest, FileCommandsAndMessage4111ReachTheApplication) {
 }
 
 TEST_F(AppWindowTest, CloseAsksTheApplicationAndClosesItAfterTheWorker) {
-  QVTApp* app = NewApp("Kunden", MaskOfPages(1));
+  WindowApp* app = NewApp("Kunden", MaskOfPages(1));
   QPointer<AppWindow> window = Open(app);
   app->canClose = 0;
   EXPECT_FALSE(window->CanFileClose());

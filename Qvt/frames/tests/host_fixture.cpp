@@ -65,17 +65,17 @@ void HostFixture::SetUp() {
 
 void HostFixture::TearDown() {
   host.reset();
-  for (QVTApp* app : apps) app->Release();
+  for (WindowApp* app : apps) app->Release();
 }
 
-QVTApp* HostFixture::NewApp(const char* title, std::unique_ptr<QVTPrintDoc> mask) {
-  auto* app = new QVTApp(title);
+WindowApp* HostFixture::NewApp(const char* title, std::unique_ptr<QVTPrintDoc> mask) {
+  auto* app = new WindowApp(title);
   app->SetMask(std::move(mask));
   apps.push_back(app);
   return app;
 }
 
-AppWindow* HostFixture::Open(QVTApp* app) {
+AppWindow* HostFixture::Open(WindowApp* app) {
   AppWindow* window = host->OpenApplication(app);
   const QImage first = window->ClientArea()->grab().toImage();
   EXPECT_TRUE(qvtwin::testing::HasContent(first));
@@ -84,7 +84,7 @@ AppWindow* HostFixture::Open(QVTApp* app) {
 
 std::vector<RecordingControl*> HostFixture::AttachControls(AppWindow& window) {
   std::vector<RecordingControl*> attached;
-  QVTApp* app = window.GetApp();
+  WindowApp* app = window.GetApp();
   for (const auto& item : app->GetPage(app->GetCurrentPage())->GetItemList()) {
     CPrintData* data = item->IsCPrintData();
     if (data == nullptr) continue;

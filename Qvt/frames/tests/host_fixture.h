@@ -38,9 +38,9 @@ class HostFixture : public ::testing::Test {
   void TearDown() override;
 
   // An application of the stand-in with the mask (released by the fixture).
-  QVTApp* NewApp(const char* title, std::unique_ptr<QVTPrintDoc> mask);
+  WindowApp* NewApp(const char* title, std::unique_ptr<QVTPrintDoc> mask);
   // Opens it in the host and waits until the window has painted.
-  AppWindow* Open(QVTApp* app);
+  AppWindow* Open(WindowApp* app);
   // Gives every field of the shown page a recording control, in page order.
   std::vector<RecordingControl*> AttachControls(AppWindow& window);
   // Drags a rubber band across the client area from one point to another.
@@ -48,7 +48,7 @@ class HostFixture : public ::testing::Test {
 
   CQVTApp shell;
   std::unique_ptr<TestHostFrame> host;
-  std::vector<QVTApp*> apps;
+  std::vector<WindowApp*> apps;
   std::vector<std::unique_ptr<RecordingControl>> controls;
 };
 

@@ -52,7 +52,7 @@ TEST_F(WindowMenuTest, TheWindowMenuListsTheVisibleWindowsMostRecentFirst) {
 
 TEST_F(WindowMenuTest, CloseAllClosesTheApplicationsAfterTheirWorkers) {
   for (const char* title : {"Kunden", "Artikel"}) {
-    auto* app = new QVTApp(title);
+    auto* app = new WindowApp(title);
     app->SetMask(MaskOfPages(2));
     app->releaseOnClose = true;
     host->OpenApplication(app);
@@ -60,14 +60,15 @@ TEST_F(WindowMenuTest, CloseAllClosesTheApplicationsAfterTheirWorkers) {
   ASSERT_EQ(shell.Windows().Count(), 2);
   host->FindCommand(kCmdCloseAllWindows)->trigger();
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([] { return ObjectRegistry::Instance().Count() == 0; }, 10s));
-  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return host->Area().subWindowList().isEmpty(); }, 10s));
-  EXPECT_EQ(shell.Windows().Count(), 0);
+  // A closed window leaves the area first and the window list when it is destroyed.
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread(
+      [&] { return host->Area().subWindowList().isEmpty() && shell.Windows().Count() == 0; }, 10s));
   EXPECT_EQ(MenuTexts(*host->WindowMenu()).size(), 2u);
   EXPECT_EQ(shell.CloseAllWindows(), kCloseAllGone);
 }
 
 TEST_F(WindowMenuTest, ARefusingApplicationKeepsItsWindowAndWarns) {
-  QVTApp* app = NewApp("Kunden", MaskOfPages(1));
+  WindowApp* app = NewApp("Kunden", MaskOfPages(1));
   AppWindow* window = Open(app);
   app->canClose = 0;
   ScriptedMessageBoxes boxes({kIdOk});

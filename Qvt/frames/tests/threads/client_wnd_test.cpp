@@ -78,7 +78,7 @@ TEST_F(ClientWndFixture, APaintDuringAnOpenUpdateDrawsNothingAndRepaintsAfterIt)
 }
 
 TEST_F(ClientWndFixture, CloseWhileTheWorkerServesALongRequestClosesAfterIt) {
-  auto* app = new QVTApp("Kunden");
+  auto* app = new WindowApp("Kunden");
   Event entered(EventMode::kManualReset);
   Event release(EventMode::kManualReset);
   app->onRequest = [&](int, int, std::intptr_t) {

@@ -1,0 +1,16 @@
+// The reversal formula of a booking row.
+#include "Morv/core/rules/invert_formula.h"
+
+CString InvertFormula(const CString& formula) {
+  CString inverted = formula;
+  for (char& c : inverted) {
+    switch (c) {
+      case '*': c = '/'; break;
+      case '/': c = '*'; break;
+      case '+': c = '-'; break;
+      case '-': c = '+'; break;
+      default: break;
+    }
+  }
+  return inverted;
+}

@@ -1,0 +1,47 @@
+// The parts the rule generators share.
+#include "Morv/core/rules/rule_generation.h"
+
+#include "Morv/core/appdoc/design_app_source.h"
+#include "Morv/core/appdoc/generator_report.h"
+#include "Morv/core/mem_source.h"
+#include "Qvtappl/docs/data_doc.h"
+
+using morvappdoc::ReportGeneratorError;
+using morvappdoc::Text1252;
+
+namespace morvrules {
+
+DocApplication* OpenRuleApplication(QVTDataDoc& doc, bool clearFirst) {
+  if (clearFirst) doc.ClearApplication();
+  if (DocApplication* bound = doc.GetApplication()) return bound;
+  const CString shortName = doc.GetShortName();
+  if (shortName.empty()) return nullptr;
+  DesignApplicationSource designSource;
+  DocApplicationSource* installed = SetDocApplicationSource(&designSource);
+  DocApplication* opened = installed == nullptr ? doc.GetApplication() : nullptr;
+  SetDocApplicationSource(installed);
+  if (opened == nullptr)
+    ReportGeneratorError(Text1252("Kann die Anwendung nicht öffnen : ") + shortName + doc.GetLastErrorText());
+  return opened;
+}
+
+void WriteDeclarationsHead(const QVTDataDoc& doc, CFormatMemFile& source) {
+  const CString& shortName = doc.GetShortName();
+  MemPrintf(source, "// Declarations  for %s\n", shortName.c_str());
+  if (!doc.GetGlobals().empty()) {
+    MemPrintf(source, "// Data Declarations for %s\n", shortName.c_str());
+    MemPrintf(source, "%s\n", doc.GetGlobals().c_str());
+  }
+}
+
+bool WriteHookPart(QVTDataDoc& doc, CFormatMemFile& source) {
+  MemPrintf(source, "// Function Declarations for %s\n", doc.GetShortName().c_str());
+  const CString hookSource = doc.GetHookSource();
+  doc.ProcessHookString(hookSource);
+  for (const DurvoHook& hook : doc.GetHooks()) MemPrintf(source, "FUNCTION INT %s();\n", hook.function.c_str());
+  if (doc.GetHookSource().empty()) return false;
+  MemPrintf(source, "%s\n", doc.GetHookSource().c_str());
+  return true;
+}
+
+}  // namespace morvrules

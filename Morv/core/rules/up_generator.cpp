@@ -1,0 +1,60 @@
+// The update rule generator: each update data row with a formula becomes
+// "<symbol>@ONDATA", the rule's condition "QVTUP@CONDITION". The generator checks
+// nothing itself; the compiler finds the formulas' errors.
+#include "Dvclib/base/compiler_messages.h"
+#include "Morv/core/mem_source.h"
+#include "Morv/core/morv_app.h"
+#include "Morv/core/rules/morv_up_doc.h"
+#include "Morv/core/rules/rule_generation.h"
+#include "Morv/core/rules/rule_rows.h"
+#include "Qvtappl/tools/tools_folder.h"
+#include "Qvtdb/qvt_paths.h"
+
+namespace {
+
+// A data row that takes part and has a formula.
+bool WritesCode(const CUPItem& item) {
+  return !item.Is(morvrules::kRowSwitchedOff) && item.ObjID() == CUPItem::kData && !item.GetCalc().empty();
+}
+
+}  // namespace
+
+int CMorvUPDoc::Generate() {
+  CMorvApp& app = App();
+  CFormatMemFile source;
+  {
+    const DirScope mainFolder(QVTMainPath().GetData());
+    if (!app.BeginGeneration(this, source)) return 0;
+    GenerationLevel level(app);
+    dvclib::MacError(1, GetTitle());
+    morvrules::OpenRuleApplication(*this, false);
+    ApplyIfDefs();
+
+    bool compile = false;
+    try {
+      morvrules::WriteDeclarationsHead(*this, source);
+      for (std::int32_t i = 0; i < ItemCount(); ++i) {
+        if (WritesCode(*Item(i))) MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", Item(i)->GetSymbol().c_str());
+      }
+      if (morvrules::WriteHookPart(*this, source)) compile = true;
+      if (!GetCondition().empty()) {
+        MemPrintf(source, "FUNCTION INT QVTUP@CONDITION()\n{RETURN %s;};\n", GetCondition().c_str());
+        compile = true;
+      }
+      for (std::int32_t i = 0; i < ItemCount(); ++i) {
+        const CUPItem& item = *Item(i);
+        if (!WritesCode(item)) continue;
+        MemPrintf(source, "FUNCTION VOID %s@ONDATA()\n{\n%s\n};\n", item.GetSymbol().c_str(), item.GetCalc().c_str());
+        compile = true;
+      }
+      MemPrintf(source, "\n\n");
+      MemTerminate(source);
+    } catch (const dvclib::MacFatal& fatal) {
+      app.Ui().ShowError(fatal.what());
+    }
+    app.CompileGenerated(this, source, compile);
+  }
+  if (!GetRegistration().empty()) app.RegisterFromString(GetRegistration());
+  UpdateAllViews();
+  return 0;
+}

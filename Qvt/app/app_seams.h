@@ -1,0 +1,60 @@
+// What a running application (QVTApp) needs of its surroundings, as seams: its window
+// (messages sent and posted to it, closing, enabling) and the runtime shell's services
+// (running a job of the shell, opening a record maintenance, a script window). The
+// window program installs its own; tests install fakes. Without a shell the services do
+// nothing. Qt-free.
+#pragma once
+
+#include <cstdint>
+
+#include "Qvt/app/export.h"
+#include "Qvtappl/app/app_record.h"
+#include "Qvtappl/tools/tools_string.h"
+
+class CallMeBack;
+class QVTApp;
+
+// Window messages of the application protocol.
+inline constexpr std::uint32_t kMsgAppMenuJob = 4111;       // sub-job, job record
+inline constexpr std::uint32_t kMsgAppRefreshDeferred = 4148;
+inline constexpr std::uint32_t kMsgAppCreateControls = 4161;  // flag
+
+// The window that shows an application. Send runs the message on the window's thread
+// and waits for its answer; Post queues it and returns.
+class QVT_APP_API AppWindowLink {
+ public:
+  virtual ~AppWindowLink();
+  virtual std::intptr_t SendWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) = 0;
+  virtual void PostWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) = 0;
+  // Asks the window to close (the window asks the application first).
+  virtual void PostClose() = 0;
+  virtual void EnableWindow(bool enable) = 0;
+  // Whether the window is a mask window (QVTAppWindow); report dialogs are not.
+  virtual bool IsMaskWindow() const { return true; }
+  // The window as the parent of boxes and dialogs; null when it has none.
+  virtual CallMeBack* AsCallMeBack() { return nullptr; }
+};
+
+// The runtime shell's services for running applications (CQVTApp's part of them).
+class QVT_APP_API RunningAppShell {
+ public:
+  virtual ~RunningAppShell();
+  // Runs a job of the shell (CQVTApp::RunJob).
+  virtual void RunJob(const AppRecord& job) = 0;
+  // Opens a record maintenance of application for the job (CQVTApp::OpenVerw).
+  virtual void OpenVerw(const AppRecord& job, const CString& application) = 0;
+  // Creates a script window titled programName as a child of the main frame, gives it
+  // owner (may be null), loads the program with app as its call-back and commandLine,
+  // and starts its "MacMain" asynchronously.
+  virtual void OpenScriptWindow(const CString& programName, const CString& commandLine, QVTApp& app,
+                                QVTApp* owner) = 0;
+  // The application closes: its window leaves the shell's list of open windows.
+  virtual void RemoveWindow(AppWindowLink& window) = 0;
+  // The warning beep before a refusal or a question.
+  virtual void Beep() {}
+};
+
+// Installs shell (null: none) and answers the one it replaces. The shell stays the
+// caller's and must outlive its installation. Thread-safe.
+QVT_APP_API RunningAppShell* SetRunningAppShell(RunningAppShell* shell);
+QVT_APP_API RunningAppShell* GetRunningAppShell();

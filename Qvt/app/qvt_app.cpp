@@ -1,0 +1,238 @@
+// Construction, opening, closing, the call-back and the document hooks of a running
+// application. The mask is read by its absolute path in the form folder; the process's
+// current folder is left alone, since worker threads open files at the same time.
+#include "Qvt/app/qvt_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Qvt/tools/qvt_tools.h"
+#include "Qvtappl/docs/doc_file.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/forms/symbol_not_found.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/text/config_line.h"
+#include "Qvtdb/files/file_functions.h"
+#include "Qvtdb/qvt_paths.h"
+
+namespace {
+
+std::string Text(const SString& text) { return std::string(text.GetData(), static_cast<std::size_t>(text.Len())); }
+
+bool IsPlainFileName(const CString& name) {
+  return !name.empty() && name.find_first_of("\\/:") == CString::npos && name.find("..") == CString::npos;
+}
+
+bool EndsInMaskExtension(const CString& name) {
+  if (name.size() < 3) return false;
+  const CString tail = name.substr(name.size() - 3);
+  return tail[0] == '.' && (tail[1] == 'm' || tail[1] == 'M') && (tail[2] == 's' || tail[2] == 'S');
+}
+
+// Hook ids the application runs for itself.
+constexpr std::int32_t kHookAfterOpen = 58;
+constexpr std::int32_t kHookBeforeClose = 59;
+constexpr std::int32_t kHookTotalsBegin = 30;
+constexpr std::int32_t kHookTotalsPosition = 31;
+constexpr std::int32_t kHookTotalsFirstPosition = 32;
+constexpr std::int32_t kHookTotalsEnd = 33;
+constexpr std::int32_t kHookTotalsInit = 34;
+constexpr std::int32_t kHookPositionSort = 44;
+
+// Call-back codes the application answers itself.
+constexpr int kCallEnter = 113;
+constexpr int kCallEscape = 117;
+constexpr int kCallIdle = 2026;
+constexpr int kCallEnableWindow = 2100;
+constexpr int kCallDisableWindow = 2101;
+
+}  // namespace
+
+CString NamedMaskFile(const AppRecord& job) {
+  return EndsInMaskExtension(job.program) ? job.program : job.appName + ".ms";
+}
+
+CString MaskFileName(const AppRecord& job) {
+  const CString name = NamedMaskFile(job);
+  return IsPlainFileName(name) ? name : CString();
+}
+
+QVTApp::QVTApp() = default;
+
+QVTApp::QVTApp(const AppRecord& job)
+    : job_(std::make_unique<AppRecord>(job)),
+      maskFile_(MaskFileName(job)),
+      displayName_(job.name),
+      formName_(job.form) {
+  LoadMask();
+}
+
+QVTApp::~QVTApp() { ClearRecordLinks(); }
+
+void QVTApp::LoadMask() {
+  try {
+    if (maskFile_.empty()) throw QVTError("not a plain file name");
+    const std::string path = Text(QVTFormPath()) + maskFile_;
+    CQVTMemFile image;
+    qvttools::BLoad(image, path.c_str());
+    auto mask = std::make_unique<QVTPrintDoc>();
+    mask->SetDesignerDocument(false);
+    persistent_CQVTMemFile store(image);
+    LoadStoredDocument(*mask, store, path);
+    mask_ = std::move(mask);
+  } catch (const std::exception&) {
+    // The name the entry gave, also when it was refused as a path.
+    throw QVTError((kTextMaskLoadError + NamedMaskFile(*job_)).c_str());
+  }
+}
+
+int QVTApp::Create(int level, bool design) {
+  changed_ = false;
+  return QVTBaseApp::Create(level, design);
+}
+
+void QVTApp::BuildGroupTable() {
+  pages_.clear();
+  if (mask_ == nullptr) return;
+  for (const auto& group : mask_->GetGroups())
+    if (group->ID() == kGroupScreenPage) pages_.push_back(group.get());
+}
+
+CPrintGroup* QVTApp::Page(int page) const {
+  if (page < 1 || page > PageCount()) return nullptr;
+  return pages_[static_cast<std::size_t>(page - 1)];
+}
+
+void QVTApp::SetWindow(AppWindowLink* window) {
+  window_ = window;
+  SetBaseWindow(window != nullptr ? window->AsCallMeBack() : nullptr);
+}
+
+AppWindowLink* QVTApp::GetAppWindow() const {
+  return window_ != nullptr && window_->IsMaskWindow() ? window_ : nullptr;
+}
+
+void QVTApp::OnOpenWindow(AppWindowLink* window, bool flag) {
+  if (mask_ != nullptr) {
+    try {
+      mask_->Initialize(this, maskFile_);
+    } catch (const SymbolNotFound& error) {
+      throw QVTError(error.ErrorText().GetData());
+    }
+  }
+  if (window != nullptr) window->SendWindowMessage(kMsgAppCreateControls, flag ? 1u : 0u, 0);
+  RunHook(kHookAfterOpen);
+}
+
+int QVTApp::RunHook(std::int32_t id) { return mask_ != nullptr ? mask_->RunHook(id) : -1; }
+
+void QVTApp::Close() {
+  RunHook(kHookBeforeClose);
+  if (RunningAppShell* shell = GetRunningAppShell(); shell != nullptr && window_ != nullptr)
+    shell->RemoveWindow(*window_);
+  SetWindow(nullptr);  // the window is going: nothing may reach it through the application
+  CloseAll();
+  Release();
+}
+
+CallMeBack* QVTApp::BoxOwner() { return BaseWindow(); }
+
+int QVTApp::CanClose(int quiet) {
+  if (documentChange_) {
+    if (quiet == 0) {
+      if (RunningAppShell* shell = GetRunningAppShell()) shell->Beep();
+      QVTMessageBox(kTextNoCancelInChange, kMbIconExclamation, BoxOwner());
+    }
+    return 0;
+  }
+  if (appMode_ == 0 || appMode_ == 1 || closeConfirmed_) return 1;
+  return AskDiscard(quiet != 0) == kIdYes ? 1 : 0;
+}
+
+int QVTApp::AskDiscard(bool quiet) {
+  const DField* cancelEdit = FileParameter("dpcanceledit");
+  const bool asks = cancelEdit != nullptr && cancelEdit->GetData() != nullptr && std::atoi(cancelEdit->GetData()) != 0;
+  if (!asks || !IsChanged()) return kIdYes;
+  if (quiet) return kIdNo;
+  if (RunningAppShell* shell = GetRunningAppShell()) shell->Beep();
+  return QVTMessageBox(kTextDiscardQuestion, kMbYesNo | kMbIconInformation, BoxOwner());
+}
+
+void QVTApp::FlushControlRefresh() {
+  if (window_ != nullptr) window_->SendWindowMessage(kMsgAppRefreshDeferred, 0, 0);
+}
+
+void QVTApp::SendClose() {
+  if (window_ != nullptr) window_->PostClose();
+}
+
+bool QVTApp::OnFunctionKey(int /*x*/, int command) {
+  if (command == kCallEnter) return true;
+  if (command == kCallEscape) {
+    SendClose();
+    return true;
+  }
+  return false;
+}
+
+intptr_t QVTApp::Call(int code, void* first, void* second) {
+  switch (code) {
+    case kCallEnter:
+      return 1;
+    case kCallEscape:
+      SendClose();
+      return 1;
+    case kCallIdle:
+      return 0;
+    case kCallEnableWindow:
+    case kCallDisableWindow:
+      if (window_ != nullptr) window_->EnableWindow(code == kCallEnableWindow);
+      return reinterpret_cast<intptr_t>(window_);
+    case kMainCallInGuiThread:
+      return mainFrame_ != nullptr ? mainFrame_->Call(kMainCallInGuiThread, first, nullptr) : 0;
+    default:
+      return mask_ != nullptr ? mask_->Call(code, first, second) : 0;
+  }
+}
+
+int QVTApp::OnBelegSummeBegin() { return RunHook(kHookTotalsBegin); }
+int QVTApp::OnBelegSummePos() { return RunHook(kHookTotalsPosition); }
+int QVTApp::OnBelegSummeFirstPos() { return RunHook(kHookTotalsFirstPosition); }
+int QVTApp::OnBelegSummeEnd() { return RunHook(kHookTotalsEnd); }
+int QVTApp::OnBelegSummeInit() { return RunHook(kHookTotalsInit); }
+int QVTApp::OnBelegSummePrepare() { return RunHook(kHookPositionSort); }
+
+SString QVTApp::FindUserFormular(SString& name) {
+  SString shared = QVTBaseApp::FindUserFormular(name);  // refuses names that leave the folder
+  const std::string user(UserID, strnlen(UserID, sizeof UserID));
+  if (user.empty() || user.find_first_of("\\/:.") != std::string::npos) return shared;
+  const std::string own = Text(QVTDataPath()) + user + "\\" + Text(name);
+  return FileExists(own.c_str()) != 0 ? SString(own.c_str()) : shared;
+}
+
+void QVTApp::PushRecordLink(std::int64_t link) {
+  std::lock_guard lock(linksMutex_);
+  links_.push_back(link);
+}
+
+std::unique_ptr<std::int64_t> QVTApp::PopRecordLink() {
+  std::lock_guard lock(linksMutex_);
+  if (links_.empty()) return nullptr;
+  auto link = std::make_unique<std::int64_t>(links_.back());
+  links_.pop_back();
+  return link;
+}
+
+void QVTApp::ClearRecordLinks() {
+  std::lock_guard lock(linksMutex_);
+  links_.clear();
+}
+
+int QVTApp::RecordLinkCount() const {
+  std::lock_guard lock(linksMutex_);
+  return static_cast<int>(links_.size());
+}

@@ -1,0 +1,239 @@
+// QVTApp: one running application of the runtime program: its file set and document
+// parameters (QVTBaseApp), its screen mask document (the ".ms" file, a QVTPrintDoc it
+// owns), its jobs from the application list in eleven arrays by job number, its window,
+// its worker thread, the record-link stack and the selection data it takes over from the
+// application that chained to it. The record maintenance derives from it; info lists and
+// report runs use it without a window.
+//
+// Opening, by the shell (GUI thread): the constructor (loads the mask), Create, OpenApp,
+// BuildGroupTable, LoadJobs, then with a window SetWorker, SetWindow and OnOpenWindow
+// (binds the mask's program, asks the window to create its controls, runs hook 58).
+// Close runs hook 59, closes the file set and gives the opener's use back.
+//
+// Files are opened by absolute paths in the form folder: the process's current folder
+// is never changed, so a worker opening a mask cannot redirect another thread's files.
+//
+// Threads: construction, opening and closing on the GUI thread; OnThreadRequest and the
+// script jobs on the worker; Call on the caller's thread. The job arrays are written
+// only while the application opens and are read without a lock afterwards.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "Qvt/app/app_seams.h"
+#include "Qvt/app/export.h"
+#include "Qvt/auto_destruct.h"
+#include "Qvt/close_all.h"
+#include "Qvt/worker/qvt_thread.h"
+#include "Qvtappl/app/app_record.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/tools/tools_memfile.h"
+#include "Qvtcom/base/callmeback.h"
+
+class CPrintGroup;
+class QVTPrintDoc;
+namespace dvrun {
+class MacMacro;
+}
+
+// Requests the application serves on its worker (the parameter a of OnThreadRequest).
+inline constexpr int kAppRequestScriptJob = 101;    // data: a job record copy, freed here
+inline constexpr int kAppRequestMaskFunction = 102;  // data: a job record (not freed)
+inline constexpr int kAppRequestDefinitionFunction = 103;
+
+// Call-back codes of the main frame an application uses.
+inline constexpr int kMainCallChain = 2216;         // data: a ChainRequest, freed by the frame
+inline constexpr int kMainCallInGuiThread = 2217;
+inline constexpr int kMainCallInvalidate = 2218;
+
+// Menu command bases of the job arrays; a group of kMenuGroupShortcut names its job by
+// shortcut number.
+inline constexpr int kMenuGroupShortcut = -1;
+// The command base of job number group, -1 for a group without a menu.
+QVT_APP_API int MenuCommandBase(int group);
+
+// The mode of an application that no record maintenance has set yet.
+inline constexpr std::int32_t kAppModeInitial = 21;
+
+// Texts.
+inline constexpr const char* kTextMaskLoadError = "Fehler beim Laden des Formulars ";
+inline constexpr const char* kTextDiscardQuestion = "Daten sind nicht gespeichert ! Trotzdem abbrechen ?";
+inline constexpr const char* kTextNoCancelInChange = "Im Beleg\xE4nderungsmodus ist Abbruch nicht zul\xE4ssig !";
+inline constexpr const char* kTextFunctionMissing = "Makrofunktion \"%s\" nicht gefunden";
+
+// What DVAppChain hands to the main frame (call-back 2216): the entry found, the key text
+// and the selection data of the calling application. The frame frees it.
+struct ChainRequest {
+  AppRecord job;
+  CString keyText;
+  std::unique_ptr<CQVTMemFile> selection;  // none when the caller had none
+};
+
+// The mask file an application list entry names: the program field when it ends in
+// ".ms" (any letter case), else the application name followed by ".ms".
+QVT_APP_API CString NamedMaskFile(const AppRecord& job);
+// The mask file of an application list entry: the program field when it ends in ".ms"
+// (any letter case), else the application name followed by ".ms". Empty when the name
+// is no plain file name (a separator, a drive or ".."), which the loader refuses.
+QVT_APP_API CString MaskFileName(const AppRecord& job);
+
+class QVT_APP_API QVTApp : public QVTBaseApp,
+                           public AutoDestruct,
+                           public CallMeBack,
+                           public ClosingApplication,
+                           public ThreadRequestTarget {
+ public:
+  static constexpr int kJobArrays = 11;  // job numbers 0 to 10
+
+  // For the entry: mode 21, mask file name, display and form names, then loads the mask
+  // from the form folder. Throws QVTError "Fehler beim Laden des Formulars <mask file>".
+  explicit QVTApp(const AppRecord& job);
+  // Without an entry and without a mask (dynamic creation).
+  QVTApp();
+
+  // ---- opening ----
+  // Clears the changed flag, then the base's Create.
+  int Create(int level, bool design) override;
+  // The page table: the mask's screen pages in document order.
+  void BuildGroupTable();
+  // Appends the application list's entries of the application to the job arrays.
+  virtual void LoadJobs(CString application);
+  // Appends one entry to the array of its job number; an entry whose job number lies
+  // outside 0 to 10 is skipped with a log line. Answers whether it was taken.
+  bool AddJob(const AppRecord& job);
+  // Records the window (and makes it the base window's parent link); null: none.
+  virtual void SetWindow(AppWindowLink* window);
+  void SetWorker(CQVTThread* worker) { worker_ = worker; }
+  CQVTThread* Worker() const { return worker_; }
+  void SetMainFrame(CallMeBack* frame) { mainFrame_ = frame; }
+  CallMeBack* MainFrame() const { return mainFrame_; }
+  // Binds the mask's program to the application (a SymbolNotFound becomes QVTError with
+  // its text), asks the window to create its controls (4161 with flag) and runs hook 58.
+  virtual void OnOpenWindow(AppWindowLink* window, bool flag);
+
+  // ---- closing ----
+  // Hook 59, the window leaves the shell's list, the file set closes, the opener's use
+  // is given back (which may delete the application).
+  virtual void Close();
+  // 1 (yes) or 0 (no); see AskDiscard.
+  int CanClose(int quiet) override;
+  // 6 (discard) or 7 (keep).
+  virtual int AskDiscard(bool quiet);
+  bool HasBaseWindow() const override { return window_ != nullptr; }
+  bool ClosesOnRequest() const override { return window_ != nullptr; }
+  void SendClose() override;
+  virtual bool OnFunctionKey(int x, int command);
+
+  // ---- what the window asks (the record maintenance answers more) ----
+  // A store begins: nothing here.
+  virtual void OnSaveBegin() {}
+  // 6 when the window may offer printing; 7 here.
+  virtual int CanPrint() { return 7; }
+  virtual void PrintCurrent(bool /*variant*/) {}
+  virtual bool OnWindowCommand(int /*command*/, int /*x*/) { return true; }
+  virtual CString GetCaption() { return CString(); }
+  // Asks the window (message 4148) to refresh the controls whose refresh it deferred.
+  virtual void FlushControlRefresh();
+
+  // ---- requests ----
+  // Queues on the worker; without one runs kind 4197 at once and drops any other kind.
+  virtual void PostRequest(int kind, int a, int b, std::intptr_t data);
+  // 101, 102, 103 (above); answers through the base of the record maintenance.
+  void OnThreadRequest(int a, int b, std::intptr_t data) override;
+  // Runs the function name of program synchronously; without the program or the
+  // function shows "Makrofunktion "<name>" nicht gefunden". Answers whether it ran.
+  bool CallScriptFunction(dvrun::MacMacro* program, const CString& name);
+
+  // ---- call-back ----
+  intptr_t Call(int code, void* first, void* second) override;
+
+  // ---- hooks and overrides of the base ----
+  int OnBelegSummeBegin() override;
+  int OnBelegSummePos() override;
+  int OnBelegSummeFirstPos() override;
+  int OnBelegSummeEnd() override;
+  int OnBelegSummeInit() override;
+  int OnBelegSummePrepare() override;
+  // The user's own copy (data folder, user id) when it exists, else the base's answer.
+  SString FindUserFormular(SString& name) override;
+
+  // ---- jobs and menus ----
+  virtual const AppRecord* FindJobBySubJob(int subJob) const;
+  virtual const AppRecord* FindJobByKey(int key) const;
+  const std::vector<std::unique_ptr<AppRecord>>& Jobs(int number) const;
+  // Executes the job behind a menu command. Throws std::invalid_argument for an index
+  // outside the group's array or a group outside -1 to 10.
+  int ExecuteMenuJob(int group, int identifier);
+  // The window's answer to message 4111: sub-job 5 starts the job's script window, 11
+  // asks the worker for request 103, 12 for request 102 (job stays the caller's).
+  void OnMenuJobMessage(int subJob, const AppRecord* job);
+  // Request 101: loads the job's program, hands it the command line and runs "MacMain";
+  // frees the job in every case.
+  void RunScriptJob(AppRecord* job);
+  // Runs the job's program in a script window of the shell; for sub-jobs 250 to 299, 350
+  // to 399 and 450 to 499 first selects the function number they carry.
+  void StartMacroJob(const AppRecord& job, QVTApp* owner);
+  int DVAppChain(int job, int subJob, SString application, SString program, SString keyText) override;
+  void SetSelectionData(std::unique_ptr<CQVTMemFile> data);
+  CQVTMemFile* SelectionData() const { return selection_.get(); }
+  void ApplySelectionFilter();
+
+  // ---- record-link stack ----
+  void PushRecordLink(std::int64_t link);
+  // The most recent link, or none when the stack is empty.
+  std::unique_ptr<std::int64_t> PopRecordLink();
+  void ClearRecordLinks();
+  int RecordLinkCount() const;
+
+  // ---- state ----
+  QVTPrintDoc* GetMask() const { return mask_.get(); }
+  const CString& MaskFile() const { return maskFile_; }
+  const CString& DisplayName() const { return displayName_; }
+  const CString& FormName() const { return formName_; }
+  const AppRecord* JobRecord() const { return job_.get(); }
+  AppWindowLink* GetWindow() const { return window_; }
+  // The window when it is a mask window, else none.
+  virtual AppWindowLink* GetAppWindow() const;
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  CPrintGroup* Page(int page) const;
+  std::int32_t GetAppMode() const { return appMode_; }
+  void SetAppMode(std::int32_t mode) { appMode_ = mode; }
+  virtual bool IsChanged() const { return changed_; }
+  virtual void SetChanged(bool changed) { changed_ = changed; }
+  bool IsEditMode() const { return appMode_ >= 1 && appMode_ <= 7; }
+  bool IsEnterMode() const { return appMode_ == 1; }
+  void SetDocumentChangeMode(bool on) { documentChange_ = on; }
+  void SetCloseConfirmed(bool on) { closeConfirmed_ = on; }
+  std::int32_t FunctionNumber() const { return function_; }
+
+ protected:
+  ~QVTApp() override;
+
+ private:
+  void LoadMask();
+  int RunHook(std::int32_t id);
+  CallMeBack* BoxOwner();
+
+  std::unique_ptr<QVTPrintDoc> mask_;
+  std::unique_ptr<AppRecord> job_;
+  CString maskFile_;
+  CString displayName_;
+  CString formName_;
+  std::vector<CPrintGroup*> pages_;  // of mask_, index 0 = page 1
+  CallMeBack* mainFrame_ = nullptr;
+  AppWindowLink* window_ = nullptr;
+  CQVTThread* worker_ = nullptr;
+  std::int32_t appMode_ = kAppModeInitial;
+  std::int32_t function_ = 0;
+  bool changed_ = false;
+  bool documentChange_ = false;
+  bool closeConfirmed_ = false;
+  std::array<std::vector<std::unique_ptr<AppRecord>>, kJobArrays> jobs_;
+  std::unique_ptr<CQVTMemFile> selection_;
+  mutable std::mutex linksMutex_;
+  std::vector<std::int64_t> links_;  // guarded by linksMutex_; the front is the back
+};

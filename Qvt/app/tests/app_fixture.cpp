@@ -1,0 +1,119 @@
+#include "Qvt/app/tests/app_fixture.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/entry/dx_output.h"
+#include "Qvtappl/docs/durvo_hook.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/print/print_group_table.h"
+#include "Qvtappl/program/program_globals.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "examples/demo_installation/demo_installation.h"
+
+namespace apptest {
+
+std::intptr_t FakeWindow::SendWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) {
+  messages.push_back({message, first, second, true});
+  return 0;
+}
+
+void FakeWindow::PostWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) {
+  messages.push_back({message, first, second, false});
+}
+
+intptr_t FakeFrame::Call(int code, void* first, void* /*second*/) {
+  codes.push_back(code);
+  if (code == kMainCallChain) chains.emplace_back(static_cast<ChainRequest*>(first));
+  return 0;
+}
+
+FakeShell::FakeShell() : previous_(SetRunningAppShell(this)) {}
+FakeShell::~FakeShell() { SetRunningAppShell(previous_); }
+void FakeShell::RunJob(const AppRecord& job) { calls.push_back("run " + job.name); }
+void FakeShell::OpenVerw(const AppRecord& job, const CString& application) {
+  calls.push_back("verw " + job.name + " " + application);
+}
+void FakeShell::OpenScriptWindow(const CString& programName, const CString& commandLine, QVTApp& /*app*/,
+                                 QVTApp* owner) {
+  calls.push_back("script " + programName + "|" + commandLine + "|" + (owner != nullptr ? "owner" : "none"));
+}
+void FakeShell::RemoveWindow(AppWindowLink& /*window*/) { calls.push_back("remove"); }
+
+std::vector<std::uint8_t> CompileScript(const std::string& source) {
+  dvclib::TotalErrors = 0;
+  dvclib::ErrorFile = std::tmpfile();
+  std::vector<std::uint8_t> image;
+  const bool ok = dvclib::CompileSourceText("TEST.DV", source, &image);
+  std::string messages;
+  if (dvclib::ErrorFile != nullptr) {
+    std::rewind(dvclib::ErrorFile);
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, dvclib::ErrorFile) != nullptr) messages += buffer;
+  }
+  dvclib::CloseErrorFile();
+  dvclib::TotalErrors = 0;
+  if (!ok) throw std::runtime_error("compile failed:\n" + messages);
+  return image;
+}
+
+AppTest::AppTest() : tableCache_(GetTableCache()) {
+  std::memcpy(levels_, g_levelgroup, sizeof levels_);
+  std::strcpy(g_levelgroup, "9999999999");  // the demo user's levels: every entry shows
+  SetTableCache(0);
+  demo::WriteDemoInstallation(dir_.path());
+}
+
+AppTest::~AppTest() {
+  ClearQVTMaskCache();
+  SetTableCache(tableCache_);
+  ClearDBMap();
+  QVTFile::ReloadVolumes();
+  std::memcpy(g_levelgroup, levels_, sizeof levels_);
+}
+
+void AppTest::WriteMask(const std::string& name, const std::string& source,
+                        const std::vector<std::pair<int, std::string>>& hooks) {
+  QVTPrintDoc doc;
+  doc.SetDesignerDocument(true);
+  doc.SetShortName("bk");
+  doc.SetTitle("Haken");
+  doc.SetGroupTableKind(kGroupTableScreenMask);
+  for (const auto& [id, function] : hooks) doc.AddHook(DurvoHook(id, function));
+  doc.SetImage(CompileScript(source));
+  doc.SetCompiled(true);
+  doc.FixUpLoaded();
+  QVTMemFile image;
+  {
+    persistent_QVTMemFile store(image);
+    doc.serialize(store, persistent::storing);
+  }
+  std::ofstream out(FormFolder() + name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
+  ASSERT_TRUE(out.good());
+}
+
+std::string AppTest::WriteProgram(const std::string& name, const std::string& source) {
+  const std::vector<std::uint8_t> image = CompileScript(source);
+  const std::string path = dir_.File(name + ".DX");
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  return path;
+}
+
+void AppTest::OpenWithoutWindow(QVTApp& app) {
+  app.Create(9, false);
+  app.SetMode(QVTBaseApp::kModeDocument);
+  ASSERT_TRUE(app.OpenApp(app.JobRecord()->appName, false));
+  app.BuildGroupTable();
+  app.LoadJobs(app.JobRecord()->appName);
+}
+
+}  // namespace apptest

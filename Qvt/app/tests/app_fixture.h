@@ -1,0 +1,94 @@
+// The demo installation in a temporary folder for the running application's tests, with
+// a scripted message box, a fake window, a fake main frame and a fake shell that record
+// what the application asks of them, and helpers that write masks and programs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Qvt/app/qvt_app.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/program/message_box.h"
+#include "testsupport/child_process.h"
+
+namespace apptest {
+
+// A window that records the messages it gets.
+class FakeWindow : public AppWindowLink {
+ public:
+  struct Message {
+    std::uint32_t message;
+    std::uintptr_t first;
+    std::intptr_t second;
+    bool sent;
+  };
+  std::intptr_t SendWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) override;
+  void PostWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) override;
+  void PostClose() override { ++closes; }
+  void EnableWindow(bool enable) override { enabled = enable; }
+  std::vector<Message> messages;
+  int closes = 0;
+  bool enabled = true;
+};
+
+// A main frame that keeps the chain requests it gets.
+class FakeFrame : public CallMeBack {
+ public:
+  intptr_t Call(int code, void* first, void* second) override;
+  std::vector<int> codes;
+  std::vector<std::unique_ptr<ChainRequest>> chains;
+};
+
+// A shell that records its calls, one line each ("run X", "verw X BK", "script P|L|owner").
+class FakeShell : public RunningAppShell {
+ public:
+  FakeShell();
+  ~FakeShell() override;
+  void RunJob(const AppRecord& job) override;
+  void OpenVerw(const AppRecord& job, const CString& application) override;
+  void OpenScriptWindow(const CString& programName, const CString& commandLine, QVTApp& app,
+                        QVTApp* owner) override;
+  void RemoveWindow(AppWindowLink& window) override;
+  void Beep() override { ++beeps; }
+  std::vector<std::string> calls;
+  int beeps = 0;
+
+ private:
+  RunningAppShell* previous_;
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  AppTest();
+  ~AppTest() override;
+
+  std::string FormFolder() const { return dir_.path() + "/Formular/"; }
+  std::string Folder() const { return dir_.path(); }
+  // Writes a screen mask of short name "bk" whose program is source and whose hooks are
+  // the (id, function name) pairs.
+  void WriteMask(const std::string& name, const std::string& source,
+                 const std::vector<std::pair<int, std::string>>& hooks);
+  // Compiles source into the program file name (".DX") of the temporary folder; answers
+  // its path.
+  std::string WriteProgram(const std::string& name, const std::string& source);
+  // Opens app for its entry as the shell does, up to the window (not included).
+  static void OpenWithoutWindow(QVTApp& app);
+
+  testsupport::TempDir dir_;
+  FatalErrorCatcher fatal_;
+  ScriptedMessageBoxes boxes_;
+  FakeShell shell_;
+  FakeFrame frame_;
+  std::int32_t tableCache_;
+  char levels_[12];
+};
+
+// The image of DURVO source; fails the test when it does not compile.
+std::vector<std::uint8_t> CompileScript(const std::string& source);
+
+}  // namespace apptest

@@ -1,0 +1,409 @@
+// The running application against the demo installation: its mask by the entry's names,
+// hooks 58 and 59 from a mask program, worker requests, menu jobs, script jobs on the
+// worker, chains and closing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <filesystem>
+#include <future>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/services/io_callback_codes.h"
+#include "Qvt/app/tests/app_fixture.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtcom/base/thread_name.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/text/config_line.h"
+#include "Qvtdb/qvt_paths.h"
+#include "platform/files/native_path.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/selection.h"
+
+namespace {
+
+using apptest::AppTest;
+using apptest::FakeWindow;
+
+std::string CurrentFolder() {
+  char buffer[PATH_MAX];
+  return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+AppRecord Entry(const char* application, const char* program) {
+  return AppRecord{.job = 1, .appName = application, .subJob = 1, .program = program, .name = "Belege"};
+}
+
+// Releases the opener's use at the end of a test.
+struct Releaser {
+  void operator()(QVTApp* app) const { app->Release(); }
+};
+using AppPtr = std::unique_ptr<QVTApp, Releaser>;
+
+// An application that records the requests it serves (with the serving thread's name)
+// and the texts its script jobs print.
+class RecordingApp : public QVTApp {
+ public:
+  using QVTApp::QVTApp;
+  void OnThreadRequest(int a, int b, std::intptr_t data) override {
+    const char* thread = GetThreadName();
+    QVTApp::OnThreadRequest(a, b, data);
+    std::lock_guard lock(mutex_);
+    served.push_back({a, thread != nullptr ? thread : ""});
+    if (done != nullptr) done->set_value();
+    done = nullptr;
+  }
+  intptr_t Call(int code, void* first, void* second) override {
+    if (code == dvrun::kIoCodeOutput) {
+      std::lock_guard lock(mutex_);
+      printed += static_cast<const char*>(first);
+    }
+    return QVTApp::Call(code, first, second);
+  }
+  struct Served {
+    int request;
+    std::string thread;
+  };
+  std::mutex mutex_;
+  std::vector<Served> served;
+  std::string printed;
+  std::promise<void>* done = nullptr;
+};
+
+TEST(MaskFileName, FollowsTheProgramFieldOrTheApplicationName) {
+  struct Case {
+    const char* application;
+    const char* program;
+    const char* mask;
+  };
+  const Case cases[] = {
+      {"KD", "KUNDE.MS", "KUNDE.MS"}, {"ART", "X", "ART.ms"},      {"ART", "", "ART.ms"},
+      {"BK", "bk.Ms", "bk.Ms"},       {"AR", "ms", "AR.ms"},       {"BK", "..\\BK.ms", ""},
+      {"BK", "C:BK.ms", ""},          {"BK", "/etc/x.ms", ""},     {"..", "", ""},
+      {"A/B", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.application) + " " + c.program);
+    EXPECT_EQ(MaskFileName(Entry(c.application, c.program)), c.mask);
+  }
+}
+
+TEST_F(AppTest, OpensTheMaskItsEntryNamesAndLeavesTheCurrentFolder) {
+  std::filesystem::copy_file(FormFolder() + "BK.ms", FormFolder() + "KUNDE.MS");
+  std::filesystem::copy_file(FormFolder() + "BK.ms", FormFolder() + "ART.ms");
+  const std::string before = CurrentFolder();
+  struct Case {
+    const char* application;
+    const char* program;
+    const char* error;  // null: opens
+  };
+  const Case cases[] = {
+      {"KD", "KUNDE.MS", nullptr},
+      {"ART", "X", nullptr},
+      {"FEHLT", "", "Fehler beim Laden des Formulars FEHLT.ms"},
+      {"BK", "..\\Formular\\BK.ms", "Fehler beim Laden des Formulars ..\\Formular\\BK.ms"},
+      {"BK", "/etc/x.ms", "Fehler beim Laden des Formulars /etc/x.ms"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    try {
+      AppPtr app(new QVTApp(Entry(c.application, c.program)));
+      EXPECT_EQ(c.error, nullptr);
+      ASSERT_NE(app->GetMask(), nullptr);
+      EXPECT_EQ(app->MaskFile(), c.program[0] == 'X' ? "ART.ms" : c.program);
+      EXPECT_EQ(app->GetAppMode(), kAppModeInitial);
+      EXPECT_EQ(app->DisplayName(), "Belege");
+    } catch (const QVTError& error) {
+      ASSERT_NE(c.error, nullptr) << error.ErrorText().GetData();
+      EXPECT_STREQ(error.ErrorText().GetData(), c.error);
+    }
+    EXPECT_EQ(CurrentFolder(), before);
+  }
+}
+
+TEST_F(AppTest, RunsHook58OnOpeningAnd59OnClosing) {
+  WriteMask("HOOKS.ms",
+            "STRING LOG;\r\n"
+            "INT bk@AfterOpen() { LOG = LOG + \"58,\"; RETURN 0; }\r\n"
+            "INT bk@BeforeClose() { LOG = LOG + \"59,\"; RETURN 0; }\r\n"
+            "INT bk@OnBelegSummeSpecialLoop() { RETURN 34; }\r\n"
+            "STRING HookLog() { RETURN LOG; }\r\n",
+            {{58, "bk@AfterOpen"}, {59, "bk@BeforeClose"}, {34, "bk@OnBelegSummeSpecialLoop"}});
+  auto* app = new QVTApp(Entry("BK", "HOOKS.ms"));
+  OpenWithoutWindow(*app);
+  FakeWindow window;
+  app->SetWindow(&window);
+  app->OnOpenWindow(&window, true);
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(window.messages[0].message, kMsgAppCreateControls);
+  EXPECT_EQ(window.messages[0].first, 1u);
+  EXPECT_TRUE(window.messages[0].sent);
+  dvrun::MacMacro* program = app->GetMask()->GetMac();
+  ASSERT_NE(program, nullptr);
+  const SAddr log = program->FindFunction("HookLog");
+  EXPECT_STREQ(program->ExecAtS(log).GetData(), "58,");
+  // A totals hook the mask has answers its result; one it lacks answers -1.
+  EXPECT_EQ(app->OnBelegSummeInit(), 34);
+  EXPECT_EQ(app->OnBelegSummeBegin(), -1);
+
+  app->AddRef();  // to read the log after Close gave the opener's use back
+  app->Close();
+  EXPECT_STREQ(program->ExecAtS(log).GetData(), "58,59,");
+  EXPECT_EQ(shell_.calls, std::vector<std::string>{"remove"});
+  EXPECT_EQ(app->UseCount(), 1);
+  app->Release();
+}
+
+TEST_F(AppTest, AnApplicationWithoutWindowFreesWhatItHas) {
+  auto* app = new QVTApp(Entry("BK", ""));
+  app->PushRecordLink(7);
+  app->PushRecordLink(9);
+  EXPECT_EQ(app->RecordLinkCount(), 2);
+  EXPECT_EQ(*app->PopRecordLink(), 9);
+  app->Release();
+
+  AppPtr empty(new QVTApp(Entry("BK", "")));
+  EXPECT_EQ(empty->PopRecordLink(), nullptr);
+  EXPECT_EQ(empty->PageCount(), 0);  // no group table before opening
+}
+
+TEST_F(AppTest, RequestsWithoutWorkerRunAtOnceOrNotAtAll) {
+  WriteMask("HOOKS.ms",
+            "INT N;\r\n"
+            "INT Zaehle() { N = N + 1; RETURN N; }\r\n"
+            "INT Stand() { RETURN N; }\r\n",
+            {});
+  AppPtr app(new RecordingApp(Entry("BK", "HOOKS.ms")));
+  auto& recording = static_cast<RecordingApp&>(*app);
+  OpenWithoutWindow(*app);
+  app->OnOpenWindow(nullptr, false);
+  AppRecord missing{.job = 4, .appName = "BK", .subJob = 12, .program = "Fehlt"};
+  app->PostRequest(kRequestRunAlways, kAppRequestMaskFunction, 0, reinterpret_cast<std::intptr_t>(&missing));
+  ASSERT_EQ(recording.served.size(), 1u);
+  ASSERT_EQ(boxes_.shown().size(), 1u);
+  EXPECT_EQ(boxes_.shown()[0].text, "Makrofunktion \"Fehlt\" nicht gefunden");
+
+  AppRecord count{.job = 4, .appName = "BK", .subJob = 12, .program = "Zaehle"};
+  app->PostRequest(kRequestWorkerOnly, kAppRequestMaskFunction, 0, reinterpret_cast<std::intptr_t>(&count));
+  EXPECT_EQ(recording.served.size(), 1u);  // dropped: no worker
+  app->PostRequest(kRequestRunAlways, kAppRequestMaskFunction, 0, reinterpret_cast<std::intptr_t>(&count));
+  EXPECT_EQ(recording.served.size(), 2u);
+  dvrun::MacMacro* program = app->GetMask()->GetMac();
+  EXPECT_EQ(program->ExecAt(program->FindFunction("Stand"))->integer, 1);
+  EXPECT_EQ(boxes_.shown().size(), 1u);
+}
+
+TEST_F(AppTest, AScriptJobRunsMacMainOnTheWorker) {
+  const std::string printing = WriteProgram("JOB16", "INT MacMain() { PRINT \"lief \", GETCMDARG(1); RETURN 0; }\r\n");
+  const std::string quiet = WriteProgram("OHNE", "INT Anderes() { PRINT \"nie\"; RETURN 0; }\r\n");
+  AppPtr app(new RecordingApp(Entry("BK", "")));
+  auto& recording = static_cast<RecordingApp&>(*app);
+  app->AddJob({.job = 4, .appName = "BK", .subJob = 16, .program = printing, .name = "Skript", .form = "Wort"});
+  app->AddJob({.job = 4, .appName = "BK", .subJob = 16, .program = quiet, .name = "Still"});
+  app->AddJob({.job = 4, .appName = "BK", .subJob = 16, .program = dir_.File("KEINS.DX"), .name = "Fehlt"});
+  // Without a worker a script job queues nothing.
+  app->ExecuteMenuJob(4, 600);
+  EXPECT_TRUE(recording.served.empty());
+
+  auto* worker = new CQVTThread;
+  worker->SetName("QVTAPPTEST");
+  worker->Link(nullptr, app.get(), nullptr);
+  worker->Start();
+  app->SetWorker(worker);
+  for (int command : {600, 601, 602}) {
+    std::promise<void> done;
+    {
+      std::lock_guard lock(recording.mutex_);
+      recording.done = &done;
+    }
+    app->ExecuteMenuJob(4, command);
+    done.get_future().wait();
+  }
+  worker->Post(kStopRequest, 0, 0, 0);
+  app->SetWorker(nullptr);
+  ASSERT_EQ(recording.served.size(), 3u);
+  for (const auto& served : recording.served) {
+    EXPECT_EQ(served.request, kAppRequestScriptJob);
+    EXPECT_EQ(served.thread, "QVTAPPTEST");
+  }
+  EXPECT_EQ(recording.printed, "lief Wort");
+  // Only the program that cannot be loaded is reported, with the stop icon.
+  ASSERT_EQ(boxes_.shown().size(), 1u);
+  EXPECT_EQ(boxes_.shown()[0].style, kMbIconStop);
+}
+
+TEST_F(AppTest, MenuJobsActBySubJob) {
+  AppPtr app(new QVTApp(Entry("BK", "")));
+  OpenWithoutWindow(*app);
+  ASSERT_FALSE(app->Jobs(1).empty());
+  EXPECT_EQ(app->Jobs(1)[0]->name, "Belege");  // the demo's entry of the application
+  app->AddJob({.job = 2, .subJob = 0, .name = "Nichts"});
+  app->AddJob({.job = 2, .subJob = 5, .name = "Fenster"});
+  app->AddJob({.job = 2, .subJob = 19, .name = "Pflege"});
+  app->AddJob({.job = 6, .subJob = 7, .name = "Anderes"});
+  app->AddJob({.job = 8, .subJob = 7, .name = "Taste", .shortcutId = 42});
+  app->AddJob({.job = 0, .subJob = 77, .name = "Null"});
+  EXPECT_FALSE(app->AddJob({.job = 11, .subJob = 77, .name = "Elf"}));
+  EXPECT_FALSE(app->AddJob({.job = -1, .subJob = 77, .name = "Minus"}));
+  EXPECT_EQ(app->FindJobBySubJob(77), nullptr);
+  app->AddJob({.job = 3, .subJob = 77, .name = "Drei"});
+  ASSERT_NE(app->FindJobBySubJob(77), nullptr);
+  EXPECT_EQ(app->FindJobBySubJob(77)->name, "Drei");
+
+  // Without a window sub-job 5 does nothing.
+  app->ExecuteMenuJob(2, 501);
+  FakeWindow window;
+  app->SetWindow(&window);
+  struct Case {
+    int group;
+    int command;
+    std::vector<std::string> calls;  // of the shell
+    std::size_t messages;            // of the window
+  };
+  const Case cases[] = {
+      {2, 500, {}, 0},
+      {2, 501, {}, 1},
+      {2, 502, {"verw Pflege BK"}, 1},
+      {6, 800, {"verw Pflege BK", "run Anderes"}, 1},
+      {kMenuGroupShortcut, 42, {"verw Pflege BK", "run Anderes", "run Taste"}, 1},
+      {kMenuGroupShortcut, 43, {"verw Pflege BK", "run Anderes", "run Taste"}, 1},
+      {3, 0, {"verw Pflege BK", "run Anderes", "run Taste", "run Drei"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    app->ExecuteMenuJob(c.group, c.command);
+    EXPECT_EQ(shell_.calls, c.calls);
+    EXPECT_EQ(window.messages.size(), c.messages);
+  }
+  EXPECT_EQ(window.messages[0].message, kMsgAppMenuJob);
+  EXPECT_EQ(window.messages[0].first, 5u);
+  EXPECT_EQ(reinterpret_cast<const AppRecord*>(window.messages[0].second), app->Jobs(2)[1].get());
+  for (auto [group, command] : {std::pair{2, 499}, {2, 503}, {6, 801}, {11, 0}, {-2, 0}})
+    EXPECT_THROW(app->ExecuteMenuJob(group, command), std::invalid_argument) << group << " " << command;
+  app->SetWindow(nullptr);
+}
+
+TEST_F(AppTest, ScriptWindowJobsSelectTheFunctionTheirSubJobCarries) {
+  AppPtr app(new QVTApp(Entry("BK", "")));
+  OpenWithoutWindow(*app);
+  app->StartMacroJob({.job = 4, .subJob = 250, .program = "P250", .form = "A B"}, nullptr);
+  EXPECT_EQ(app->FunctionNumber(), 0);
+  app->StartMacroJob({.job = 4, .subJob = 351, .program = "P351"}, app.get());
+  EXPECT_EQ(app->FunctionNumber(), 1);
+  EXPECT_EQ(app->DocumentFunctionName(1), "Rechnung");
+  app->StartMacroJob({.job = 4, .subJob = 499, .program = "P499"}, nullptr);  // no function 49
+  EXPECT_EQ(shell_.calls, (std::vector<std::string>{"script P250|P250 A B|none", "script P351|P351 |owner"}));
+  ASSERT_EQ(boxes_.shown().size(), 1u);
+  EXPECT_EQ(boxes_.shown()[0].style, kMbIconExclamation);
+  EXPECT_EQ(shell_.beeps, 1);
+}
+
+TEST_F(AppTest, AChainTakesTheSelectionDataAlong) {
+  AppPtr app(new QVTApp(Entry("BK", "")));
+  app->SetMainFrame(&frame_);
+  auto selection = std::make_unique<CQVTMemFile>();
+  CQVTMemFile* handedOn = selection.get();
+  app->SetSelectionData(std::move(selection));
+  EXPECT_EQ(app->DVAppChain(1, 1, "BK", "", "4711"), 1);
+  EXPECT_EQ(app->SelectionData(), nullptr);
+  EXPECT_EQ(app->DVAppChain(1, 1, "BK", "", "4712"), 1);
+  EXPECT_EQ(app->DVAppChain(1, 1, "NIX", "", "1"), -1);
+  EXPECT_EQ(frame_.codes, (std::vector<int>{kMainCallChain, kMainCallChain}));
+  ASSERT_EQ(frame_.chains.size(), 2u);
+  EXPECT_EQ(frame_.chains[0]->job.name, "Belege");
+  EXPECT_EQ(frame_.chains[0]->keyText, "4711");
+  EXPECT_EQ(frame_.chains[0]->selection.get(), handedOn);
+  EXPECT_EQ(frame_.chains[1]->keyText, "4712");
+  EXPECT_EQ(frame_.chains[1]->selection, nullptr);
+}
+
+TEST_F(AppTest, TheSelectionDataBecomeFiltersOfTheTables) {
+  AppPtr app(new QVTApp(Entry("BK", "")));
+  OpenWithoutWindow(*app);
+  app->ApplySelectionFilter();  // none: nothing
+  QVTFile* main = app->MaskAt(1)->File();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->SelectList().GetCount(), 0);
+  auto data = std::make_unique<CQVTMemFile>();
+  {
+    QVTSingleSelectionList list;
+    auto* selection = new SingleSelection;
+    selection->kind = SingleSelection::kEqual;
+    selection->value = "10042";
+    selection->field_name = "bknr";
+    list.Append(selection);
+    persistent_CQVTMemFile store(*data);
+    list.serialize(store, persistent::storing);
+  }
+  app->SetSelectionData(std::move(data));
+  app->ApplySelectionFilter();
+  ASSERT_EQ(main->SelectList().GetCount(), 1);
+  app->ApplySelectionFilter();  // the data stay with the application
+  EXPECT_EQ(main->SelectList().GetCount(), 2);
+  EXPECT_NE(app->SelectionData(), nullptr);
+}
+
+TEST_F(AppTest, AUsersOwnFormComesFirst) {
+  AppPtr app(new QVTApp(Entry("BK", "")));
+  char user[sizeof UserID];
+  std::memcpy(user, UserID, sizeof user);
+  std::strcpy(UserID, "ab");
+  const std::string ownPath = std::string(QVTDataPath().GetData()) + "ab\\EIGEN.FR";
+  std::string native;
+  ASSERT_TRUE(platform::NativePath(ownPath, &native).ok());
+  std::filesystem::create_directories(std::filesystem::path(native).parent_path());
+  std::ofstream(native) << "x";
+  SString own("EIGEN.FR");
+  EXPECT_STREQ(app->FindUserFormular(own).GetData(), ownPath.c_str());
+  SString shared("BK.FR");
+  EXPECT_STREQ(app->FindUserFormular(shared).GetData(),
+               (std::string(QVTMainPath().GetData()) + "Formular\\BK.FR").c_str());
+  SString escaping("..\\EIGEN.FR");
+  EXPECT_THROW(app->FindUserFormular(escaping), QVTError);
+  std::memcpy(UserID, user, sizeof user);
+}
+
+TEST_F(AppTest, ClosingAsksByModeAndChangeState) {
+  AppPtr app(new QVTApp(Entry("BK", "")));
+  OpenWithoutWindow(*app);
+  app->SetChanged(true);
+  app->SetDocumentChangeMode(true);
+  EXPECT_EQ(app->CanClose(1), 0);
+  EXPECT_TRUE(boxes_.shown().empty());
+  EXPECT_EQ(app->CanClose(0), 0);
+  ASSERT_EQ(boxes_.shown().size(), 1u);
+  EXPECT_EQ(boxes_.shown()[0].text, kTextNoCancelInChange);
+  app->SetDocumentChangeMode(false);
+  app->SetAppMode(1);
+  EXPECT_EQ(app->CanClose(0), 1);  // key entry: nothing to lose
+  app->SetAppMode(2);
+  app->SetChanged(false);
+  EXPECT_EQ(app->CanClose(0), 1);
+  EXPECT_EQ(boxes_.shown().size(), 1u);
+
+  // A mask whose file parameters ask before changes are given up.
+  DField* cancelEdit = app->FileParameter("dpcanceledit");
+  ASSERT_NE(cancelEdit, nullptr);
+  cancelEdit->Copy("1");
+  app->SetChanged(true);
+  EXPECT_EQ(app->CanClose(1), 0);  // quiet: kept
+  ScriptedMessageBoxes answers({kIdNo, kIdYes});
+  EXPECT_EQ(app->CanClose(0), 0);
+  EXPECT_EQ(app->CanClose(0), 1);
+  ASSERT_EQ(answers.shown().size(), 2u);
+  EXPECT_EQ(answers.shown()[0].text, kTextDiscardQuestion);
+  EXPECT_EQ(answers.shown()[0].style, kMbYesNo | kMbIconInformation);
+  app->SetCloseConfirmed(true);  // the program's shut-down asked already
+  EXPECT_EQ(app->CanClose(0), 1);
+  EXPECT_EQ(answers.shown().size(), 2u);
+  EXPECT_EQ(shell_.beeps, 3);
+}
+
+}  // namespace
