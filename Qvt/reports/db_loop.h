@@ -57,6 +57,8 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
   bool IsNewRecord() const { return newRecord_; }
   void SetGotoLink(std::int64_t link) override;
   void ClearPositionLink() override { positionLine_ = 0; }
+  // The position line of the record being walked with write mode 2 (0: none). Loop thread.
+  int PositionLine() const { return positionLine_; }
 
   QVTMask* Mask() const { return mask_; }
   int KeyPath() const { return keyPath_; }
