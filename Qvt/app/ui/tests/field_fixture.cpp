@@ -1,0 +1,34 @@
+#include "field_fixture.h"
+
+#include "platform/window/testing/gui_app.h"
+
+BoundItem::BoundItem(std::unique_ptr<CPrintData> data, int length, int typeCode, const char* value,
+                     int row)
+    : item(std::move(data)), field(length, typeCode) {
+  field.Alloc();
+  field.Copy(value);
+  item->GetValue().SetLaTy(length, typeCode);
+  item->GetValue().Alloc();
+  item->SetLinkedField(&field);
+  item->SetFlag(kItemEditable);
+  item->SetRect(CRect{10, 10 + row * 30, 210, 34 + row * 30});
+}
+
+void FieldPage::SetUp() {
+  qvtwin::testing::EnsureGuiApplication();
+  SetFieldBeep([this] { ++beeps; });
+  page = std::make_unique<QWidget>();
+  page->resize(400, 300);
+  page->show();
+}
+
+void FieldPage::TearDown() {
+  page.reset();
+  SetFieldBeep({});
+}
+
+BoundItem& FieldPage::AddEdit(int length, int typeCode, const char* value) {
+  items.push_back(std::make_unique<BoundItem>(std::make_unique<CPrintEdit>(), length, typeCode, value,
+                                              static_cast<int>(items.size())));
+  return *items.back();
+}
