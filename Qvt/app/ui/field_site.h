@@ -44,6 +44,8 @@ class QVT_APPUI_API FieldSite {
   virtual void SetChanged() {}
   // A field whose text changed was stored (QVTApp::OnFieldChanged); enter: by Enter.
   virtual void OnFieldChanged(DBFieldBase* /*field*/, bool /*enter*/) {}
+  // Repaints the part of the window under an item's rectangle (mask units).
+  virtual void InvalidateItem(const CRect& /*logical*/) {}
   // A key command for the window (message 4098); answers the window's answer.
   virtual std::intptr_t KeyCommand(int /*key*/, int /*command*/) { return 0; }
 };

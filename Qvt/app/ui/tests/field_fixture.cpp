@@ -32,3 +32,12 @@ BoundItem& FieldPage::AddEdit(int length, int typeCode, const char* value) {
                                               static_cast<int>(items.size())));
   return *items.back();
 }
+
+BoundItem& FieldPage::AddButton(int style, const char* value) {
+  auto button = std::make_unique<CPrintButton>();
+  button->SetStyle(style);
+  button->SetCaption("Knopf");
+  items.push_back(std::make_unique<BoundItem>(std::move(button), 1, 6, value,
+                                              static_cast<int>(items.size())));
+  return *items.back();
+}

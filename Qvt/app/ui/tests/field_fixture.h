@@ -43,6 +43,8 @@ class FieldPage : public ::testing::Test {
   void TearDown() override;
   // An edit item of the given type in row row of the page.
   BoundItem& AddEdit(int length, int typeCode, const char* value);
+  // A button item of the style (2 check box, 4 radio, else push) over a text field.
+  BoundItem& AddButton(int style, const char* value);
   FieldContext Context() { return FieldContext{&application, nullptr, &site, -1}; }
 
   std::unique_ptr<QWidget> page;
