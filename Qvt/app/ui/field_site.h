@@ -20,6 +20,7 @@
 #include "Qvtappl/tools/tools_geometry.h"
 
 class DBFieldBase;
+class QVTPrintDoc;
 namespace dvrun {
 class MacMacro;
 }
@@ -70,10 +71,12 @@ class QVT_APPUI_API BasicFieldSite : public FieldSite {
 
 // What every field control of a page shares: the application's call-back (unknown codes
 // and reports go there; may be null), its script program (may be null), the site and
-// the user's level for the items' edit rights (-1: every item).
+// the user's level for the items' edit rights (-1: every item), and the mask document
+// whose system variables the item functions see (may be null).
 struct FieldContext {
   CallMeBack* application = nullptr;
   dvrun::MacMacro* program = nullptr;
   FieldSite* site = nullptr;
   std::int32_t userLevel = -1;
+  QVTPrintDoc* mask = nullptr;
 };
