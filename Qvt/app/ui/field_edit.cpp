@@ -34,12 +34,6 @@ QRect InnerRect(const CPrintData& item, const FieldContext& context) {
   return context.site != nullptr ? context.site->DeviceRect(bounds) : QRect();
 }
 
-bool ClipboardText(CString& text) {
-  const QString clip = QApplication::clipboard()->text();
-  if (clip.isEmpty()) return false;
-  text = qvtwin::FromQString(clip);
-  return true;
-}
 }  // namespace
 
 QVTFieldEdit::QVTFieldEdit(CPrintData& item, FieldContext context, QWidget* parent)
@@ -76,7 +70,7 @@ intptr_t QVTFieldEdit::Call(int code, void* first, void* second) {
     case kInPlace: {
       if (!isVisible() || !(laidOut_ == Item().GetBounds())) return 0;
       if (Item().IsSelected()) selectAll();
-      return editState_;
+      return EditState();
     }
     case kCut: CutText(); return 0;
     case kCopy: CopyText(); return 0;
@@ -112,7 +106,7 @@ intptr_t QVTFieldEdit::Call(int code, void* first, void* second) {
     case kItem: return reinterpret_cast<intptr_t>(&Item());
     case kHide: SetShown(false); return reinterpret_cast<intptr_t>(static_cast<QWidget*>(this));
     case kShow: SetShown(true); return reinterpret_cast<intptr_t>(static_cast<QWidget*>(this));
-    case kEditState: return editState_;
+    case kEditState: return EditState();
     case kUnlock:
       SetEditState(Pass(kAsEditItem, &Item()) != 0 ? kEditable : kLocked);
       return 0;
@@ -138,12 +132,12 @@ intptr_t QVTFieldEdit::Call(int code, void* first, void* second) {
 }
 
 void QVTFieldEdit::SetEditState(int state) {
-  editState_ = state;
-  setReadOnly(editState_ >= 0);
+  SetEditStateValue(state);
+  setReadOnly(EditState() >= 0);
 }
 
 void QVTFieldEdit::SetShown(bool shown) {
-  setReadOnly(editState_ >= 0);
+  setReadOnly(EditState() >= 0);
   if (shown == visible_) return;
   visible_ = shown;
   if (!shown) deselect();
@@ -158,40 +152,6 @@ void QVTFieldEdit::Select(int how) {
   } else {
     deselect();
   }
-}
-
-void QVTFieldEdit::CopyText() {
-  if (!hasSelectedText()) return;
-  QApplication::clipboard()->setText(selectedText());
-}
-
-void QVTFieldEdit::CutText() {
-  if (!hasSelectedText()) return;
-  CopyText();
-  if (editState_ != kEditable) return;
-  const int start = selectionStart();
-  QString rest = text();
-  rest.remove(start, selectedText().size());
-  setText(rest);
-  setCursorPosition(start);
-  setModified(true);
-}
-
-void QVTFieldEdit::PasteText() {
-  CString clip;
-  if (editState_ != kEditable || !ClipboardText(clip)) return;
-  const CString current = qvtwin::FromQString(text());
-  int start = cursorPosition();
-  int end = start;
-  if (hasSelectedText()) {
-    start = selectionStart();
-    end = start + static_cast<int>(qvtwin::FromQString(selectedText()).size());
-  }
-  const CString pasted = fieldrules::PasteInto(current, start, end, clip, MaxLength());
-  setText(qvtwin::ToQString(pasted));
-  setModified(true);
-  StoreText(0);
-  selectAll();
 }
 
 void QVTFieldEdit::PrepareForInput() {
@@ -243,9 +203,9 @@ void QVTFieldEdit::focusOutEvent(QFocusEvent* event) {
 void QVTFieldEdit::mousePressEvent(QMouseEvent* event) {
   const bool busy = Context().site != nullptr && Context().site->IsBusy();
   if (event->button() == Qt::LeftButton) {
-    if (!itemEditable_ || editState_ != kEditable || busy) return;
+    if (!itemEditable_ || EditState() != kEditable || busy) return;
     if (auto* field = dynamic_cast<DField*>(Item().GetLinkedField())) Pass(kClicked, field);
-  } else if (event->button() == Qt::RightButton && editState_ != kEditable) {
+  } else if (event->button() == Qt::RightButton && EditState() != kEditable) {
     return;
   }
   QLineEdit::mousePressEvent(event);

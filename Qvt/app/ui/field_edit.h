@@ -24,15 +24,9 @@ class QVT_APPUI_API QVTFieldEdit : public QLineEdit, public CallMeBack, public Q
 
   intptr_t Call(int code, void* first, void* second) override;
 
-  int EditState() const { return editState_; }
   // The keyboard command of a function key goes to the window when it is one (4098).
   virtual std::intptr_t OnCommandKey(int key, int command);
   bool HasFocus() const override { return hasFocus(); }
-
-  // The clipboard commands on the selection (2016-2018).
-  void CutText();
-  void CopyText();
-  void PasteText();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -48,7 +42,6 @@ class QVT_APPUI_API QVTFieldEdit : public QLineEdit, public CallMeBack, public Q
   intptr_t Pass(int code, void* first);
 
   CRect laidOut_;
-  int editState_ = 1;
   bool visible_ = false;
   bool itemEditable_ = true;
 };

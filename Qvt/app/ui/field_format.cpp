@@ -1,5 +1,8 @@
 #include "Qvt/app/ui/field_format.h"
 
+#include <QApplication>
+#include <QClipboard>
+
 #include <algorithm>
 
 #include "Qvt/app/ui/field_codes.h"
@@ -180,3 +183,43 @@ void QVTFieldFormat::ShowField(bool recalculate) {
     window_->selectAll();
   }
 }
+
+void QVTFieldFormat::CopyText() {
+  if (window_ == nullptr) return;
+  if (!window_->hasSelectedText()) return;
+  QApplication::clipboard()->setText(window_->selectedText());
+}
+
+void QVTFieldFormat::CutText() {
+  if (window_ == nullptr) return;
+  if (!window_->hasSelectedText()) return;
+  CopyText();
+  if (editState_ != fieldcode::kEditable) return;
+  const int start = window_->selectionStart();
+  QString rest = window_->text();
+  rest.remove(start, window_->selectedText().size());
+  window_->setText(rest);
+  window_->setCursorPosition(start);
+  window_->setModified(true);
+}
+
+void QVTFieldFormat::PasteText() {
+  CString clip;
+  if (window_ == nullptr || editState_ != fieldcode::kEditable) return;
+  const QString board = QApplication::clipboard()->text();
+  if (board.isEmpty()) return;  // no text: nothing to store
+  clip = qvtwin::FromQString(board);
+  const CString current = qvtwin::FromQString(window_->text());
+  int start = window_->cursorPosition();
+  int end = start;
+  if (window_->hasSelectedText()) {
+    start = window_->selectionStart();
+    end = start + static_cast<int>(qvtwin::FromQString(window_->selectedText()).size());
+  }
+  const CString pasted = fieldrules::PasteInto(current, start, end, clip, maxLength_);
+  window_->setText(qvtwin::ToQString(pasted));
+  window_->setModified(true);
+  StoreText(0);
+  window_->selectAll();
+}
+

@@ -43,6 +43,16 @@ class QVT_APPUI_API QVTFieldFormat {
   // The item's font, alignment and the text limit on the window.
   void ApplyItemLook();
 
+  // The clipboard commands on the window's selection (2016-2018): copy puts the selected
+  // text on the clipboard; cut also removes it while editable; paste, only while
+  // editable, puts the clipboard's first line over the selection, cut to the field's
+  // length, and stores it at once.
+  void CutText();
+  void CopyText();
+  void PasteText();
+  // 1 locked, -1 editable.
+  int EditState() const { return editState_; }
+
  protected:
   // The window whose text is formatted, and the control's call-back part, which the
   // item points to while the control lives.
@@ -56,6 +66,7 @@ class QVT_APPUI_API QVTFieldFormat {
   void ShowText(const CString& text);
   void SetText(const CString& text) { text_ = text; }
   virtual bool HasFocus() const;
+  void SetEditStateValue(int state) { editState_ = state; }
 
  private:
   bool StoreNumber(DBFieldBase& field);
@@ -68,4 +79,5 @@ class QVT_APPUI_API QVTFieldFormat {
   CallMeBack* control_ = nullptr;
   std::int32_t typeCode_ = 0;
   int maxLength_ = 0;
+  int editState_ = 1;
 };
