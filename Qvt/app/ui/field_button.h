@@ -30,6 +30,7 @@ class QVT_APPUI_API QVTFieldButton : public QPushButton, public CallMeBack {
 
   // The label a check box or radio button highlights (may be null).
   void SetLabel(CPrintItem* label) { label_ = label; }
+  CPrintButton& Item() const { return item_; }
   bool IsCheckKind() const;
   CheckState State() const { return state_; }
   int EditState() const { return editState_; }

@@ -31,6 +31,7 @@ class QVT_APPUI_API QVTFieldComboBox : public QComboBox, public CallMeBack {
   virtual std::intptr_t OnCommandKey(int key, int command);
   // Shows the bound field's value and selects the entry equal to it (any letter case).
   void ShowField();
+  CPrintComboBox& Item() const { return item_; }
   bool IsListOpen() const { return listOpen_; }
   int EditState() const { return editState_; }
   const CString& Text() const { return text_; }

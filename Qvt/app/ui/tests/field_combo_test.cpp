@@ -9,9 +9,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "Dvclib/base/compiler_streams.h"
-#include "Dvclib/base/compiler_switches.h"
-#include "Dvclib/entry/dx_output.h"
 #include "Dvrun/host/mac_macro.h"
 #include "Qvt/app/ui/field_combo.h"
 #include "Qvtappl/forms/print_doc.h"
@@ -30,16 +27,6 @@ constexpr char kProgram[] =
     "INT zzwahl@ONSELECT() { IF (TempReal == 2) LOG = LOG + \"2,\"; RETURN 0; }\r\n"
     "STRING Log() { RETURN LOG; }\r\n";
 
-std::vector<std::uint8_t> Compile(const std::string& source) {
-  dvclib::TotalErrors = 0;
-  dvclib::ErrorFile = std::tmpfile();
-  std::vector<std::uint8_t> image;
-  const bool ok = dvclib::CompileSourceText("WAHL.DV", source, &image);
-  dvclib::CloseErrorFile();
-  dvclib::TotalErrors = 0;
-  if (!ok) throw std::runtime_error("the combo box program does not compile");
-  return image;
-}
 
 class Combo : public FieldPage {
  protected:
@@ -57,7 +44,7 @@ class Combo : public FieldPage {
     group->AddItem(std::move(combo));
     doc.AddGroup(std::move(group));
     doc.FixUpLoaded();
-    doc.SetImage(Compile(kProgram));
+    doc.SetImage(CompileProgram(kProgram));
     doc.SetCompiled(true);
     doc.Initialize(nullptr, "bk");
     FieldContext context = Context();

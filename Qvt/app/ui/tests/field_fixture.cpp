@@ -1,6 +1,23 @@
 #include "field_fixture.h"
 
+#include <cstdio>
+#include <stdexcept>
+
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/entry/dx_output.h"
 #include "platform/window/testing/gui_app.h"
+
+std::vector<std::uint8_t> CompileProgram(const std::string& source) {
+  dvclib::TotalErrors = 0;
+  dvclib::ErrorFile = std::tmpfile();
+  std::vector<std::uint8_t> image;
+  const bool ok = dvclib::CompileSourceText("FIELDS.DV", source, &image);
+  dvclib::CloseErrorFile();
+  dvclib::TotalErrors = 0;
+  if (!ok) throw std::runtime_error("the program does not compile");
+  return image;
+}
 
 BoundItem::BoundItem(std::unique_ptr<CPrintData> data, int length, int typeCode, const char* value,
                      int row)

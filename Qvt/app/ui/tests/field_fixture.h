@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Qvt/app/ui/field_codes.h"
@@ -16,6 +18,9 @@
 #include "Qvtappl/print/print_control.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "Qvtappl/print/item_lock.h"
+
+// A program image compiled from DURVO source text; throws when it does not compile.
+std::vector<std::uint8_t> CompileProgram(const std::string& source);
 
 class RecordingApplication : public CallMeBack {
  public:
