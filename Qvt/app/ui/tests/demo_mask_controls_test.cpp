@@ -78,7 +78,7 @@ void ExtendDemoMask(const std::string& path) {
   label->SetText("Bezahlt");
   // In the font of the mask's other labels.
   label->GetCharFormat() = dynamic_cast<CPrintFont&>(*page.GetItemList().front()).GetCharFormat();
-  Place(page, std::move(label), "zzlbezahlt", CRect{200, -1200, 2000, -1400});
+  Place(page, std::move(label), "zzlbezahlt", CRect{200, -1400, 2000, -1200});
   auto& paid = Place(page, std::make_unique<CPrintButton>(), "zzbezahlt", CRect{2200, -1200, 2500, -1400});
   paid.SetStyle(kButtonCheckBox);
   paid.SetFlag(kItemEditable);
