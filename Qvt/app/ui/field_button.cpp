@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "Qvt/app/ui/field_codes.h"
+#include "Qvt/app/ui/field_format.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_control.h"
@@ -18,6 +19,7 @@ using namespace fieldcode;
 QVTFieldButton::QVTFieldButton(CPrintButton& item, FieldContext context, QWidget* parent)
     : QPushButton(parent), item_(item), context_(context) {
   setText(qvtwin::ToQString(item.GetCaption()));
+  setFont(ItemFont(item));
   if (context_.site != nullptr) setGeometry(context_.site->DeviceRect(item.GetBounds()));
   setFocusPolicy(Qt::StrongFocus);
   setEnabled(false);

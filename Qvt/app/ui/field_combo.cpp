@@ -10,6 +10,7 @@
 #include "Dvrun/host/mac_macro.h"
 #include "Dvrun/machine/stack_val.h"
 #include "Qvt/app/ui/field_codes.h"
+#include "Qvt/app/ui/field_format.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/print/item_lock.h"
@@ -28,6 +29,7 @@ QVTFieldComboBox::QVTFieldComboBox(CPrintComboBox& item, FieldContext context, Q
     : QComboBox(parent), item_(item), context_(context) {
   const bool editable = item.IsEdit(context.userLevel);
   setEditable(editable);
+  setFont(ItemFont(item));
   setInsertPolicy(QComboBox::NoInsert);
   if (context_.site != nullptr) setGeometry(context_.site->DeviceRect(item.GetBounds()));
   setMaxVisibleItems(std::max(1, item.GetSecondSetting() + 1));

@@ -172,6 +172,14 @@ std::intptr_t QVTFieldEdit::OnCommandKey(int key, int command) {
 }
 
 void QVTFieldEdit::keyPressEvent(QKeyEvent* event) {
+  // Down opens the list of a combo box linked to this field.
+  if (event->key() == Qt::Key_Down) {
+    CPrintData* linked = Item().GetCoField();
+    if (dynamic_cast<CPrintComboBox*>(linked) != nullptr && linked->GetBoundControl() != nullptr &&
+        linked->GetBoundControl()->Call(kOpenList, nullptr, nullptr) == 1) {
+      return;
+    }
+  }
   // The keyboard's clipboard commands follow the field's rules, not the line edit's.
   if (event->matches(QKeySequence::Cut)) return CutText();
   if (event->matches(QKeySequence::Copy)) return CopyText();

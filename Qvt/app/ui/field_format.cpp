@@ -4,10 +4,12 @@
 #include <QClipboard>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "Qvt/app/ui/field_codes.h"
 #include "Qvt/app/ui/field_rules.h"
 #include "Qvt/app/ui/field_services.h"
+#include "Qvtappl/drawing/map_cfont.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/fields/field_dates.h"
 #include "Qvtappl/print/item_lock.h"
@@ -28,6 +30,22 @@ CString TrimRight(CString text) {
   return text;
 }
 }  // namespace
+
+QFont ItemFont(const CPrintFont& item) {
+  CCharFormat format;
+  {
+    CItemLock hold(item.Lock());
+    format = item.GetCharFormat();
+  }
+  // Mapping mode 1: pixels of the screen.
+  const qvtdraw::FontSpec spec = MapCFont(format, 1);
+  QFont font(qvtwin::ToQString(spec.face));
+  font.setPixelSize(std::max(1, std::abs(spec.height)));
+  font.setWeight(spec.weight >= 600 ? QFont::Bold : QFont::Normal);
+  font.setItalic(spec.italic);
+  font.setUnderline(spec.underline);
+  return font;
+}
 
 QVTFieldFormat::QVTFieldFormat(CPrintData& item, FieldContext context)
     : item_(item), context_(context) {
@@ -59,6 +77,7 @@ void QVTFieldFormat::ApplyItemLook() {
   if (align == kAlignRight) horizontal = Qt::AlignRight;
   if (align == kAlignCentre) horizontal = Qt::AlignHCenter;
   window_->setAlignment(horizontal | Qt::AlignVCenter);
+  window_->setFont(ItemFont(item_));
   if (maxLength_ > 0) window_->setMaxLength(maxLength_);
   window_->setTextMargins(1, 0, 0, 0);
 }

@@ -9,6 +9,7 @@
 // Threads: the GUI thread.
 #pragma once
 
+#include <QFont>
 #include <QLineEdit>
 #include <cstdint>
 
@@ -18,7 +19,11 @@
 #include "Qvtdb/fields/field_type.h"
 
 class CPrintData;
+class CPrintFont;
 class DBFieldBase;
+
+// The screen font of an item's character format (through the font cache).
+QVT_APPUI_API QFont ItemFont(const CPrintFont& item);
 
 class QVT_APPUI_API QVTFieldFormat {
  public:
