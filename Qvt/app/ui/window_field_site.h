@@ -7,7 +7,8 @@
 //
 // The window's refresh list holds the site, not the controls: the site calls the
 // controls still waiting when the window flushes, and a control that goes away leaves the
-// site's list, so a deleted control is never called from the window.
+// site's list, so a deleted control is never called from the window. The site goes
+// before its window (it takes itself off the window's list when it goes).
 //
 // Threads: the GUI thread; DeferRefresh from any thread.
 #pragma once

@@ -37,6 +37,8 @@ class RecordingApplication : public CallMeBack {
 // A data item with a bound field of its own.
 struct BoundItem {
   BoundItem(std::unique_ptr<CPrintData> data, int length, int typeCode, const char* value, int row);
+  // A field frees only on request the buffer it allocated.
+  ~BoundItem() { field.Delete(); }
   std::unique_ptr<CPrintData> item;
   DBFieldBase field;
   CString FieldText() const { return field.GetData() != nullptr ? CString(field.GetData()) : CString(); }
