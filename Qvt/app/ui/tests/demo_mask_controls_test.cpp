@@ -48,7 +48,10 @@ namespace {
 using namespace fieldcode;
 
 constexpr char kMaskProgram[] =
-    "STRING zzwahl@ONFILL() { RETURN \"bar\" + CHR(10) + \"Scheck\" + CHR(10) + \"Karte\"; }\r\n";
+    "STRING LOG;\r\n"
+    "STRING zzwahl@ONFILL() { RETURN \"bar\" + CHR(10) + \"Scheck\" + CHR(10) + \"Karte\"; }\r\n"
+    "INT zzbezahlt@ONCLICKED() { LOG = LOG + \"K,\"; RETURN 0; }\r\n"
+    "STRING ClickLog() { RETURN LOG; }\r\n";
 
 
 template <typename Item>
@@ -82,6 +85,7 @@ void ExtendDemoMask(const std::string& path) {
   auto& paid = Place(page, std::make_unique<CPrintButton>(), "zzbezahlt", CRect{2200, -1200, 2500, -1400});
   paid.SetStyle(kButtonCheckBox);
   paid.SetFlag(kItemEditable);
+  paid.SetClickScript("LOG = LOG + \"K,\";");
   paid.GetValue().SetLaTy(1, 6);
   auto& way = Place(page, std::make_unique<CPrintComboBox>(), "zzwahl", CRect{2200, -1500, 4000, -1700});
   way.GetValue().SetLaTy(10, 6);
@@ -201,6 +205,8 @@ TEST_F(DemoControls, TheDemoMasksFieldsAreEditedInControlsAndReachTheMasksRecord
   QTest::mouseClick(&paid, Qt::LeftButton);
   EXPECT_EQ(paid.State(), QVTFieldButton::kChecked);
   EXPECT_EQ(Trimmed(paid.Item().GetLinkedField()), "1");
+  dvrun::MacMacro* program = mask->GetMac();
+  EXPECT_STREQ(program->ExecAtS(program->FindFunction("ClickLog")).GetData(), "K,");
 
   way.setFocus();
   QTest::keyClick(&way, Qt::Key_Down);
