@@ -1,0 +1,33 @@
+// The rules of mask field input that do not depend on windows: which typed characters a
+// field's type takes, how a typed number is read, what a paste makes of the text, and
+// what a focused field shows. Qt-free; texts are code page 1252.
+#pragma once
+
+#include <optional>
+
+#include "Qvt/app/ui/export.h"
+#include "Qvtappl/tools/tools_string.h"
+#include "Qvtdb/fields/field_type.h"
+
+namespace fieldrules {
+
+// Dates take digits, "," and "."; numbers digits, ",", "-", ".", "+"; other classes
+// every character. Backspace always passes.
+QVT_APPUI_API bool AcceptsTypedChar(fieldtype type, char c);
+
+// The number a numeric field's text stands for, with its first "," as the decimal point
+// and blanks around it allowed; none when the text is no number (an empty text is 0).
+QVT_APPUI_API std::optional<double> ReadNumber(const CString& text);
+
+// The date text as the field takes it: every "," becomes ".".
+QVT_APPUI_API CString DateInput(CString text);
+
+// The text after pasting clip over the selection [start, end): only the clipboard's first
+// line is taken, and the result is cut to maxLength characters (maxLength <= 0: no cut).
+QVT_APPUI_API CString PasteInto(const CString& text, int start, int end, CString clip, int maxLength);
+
+// What a field shows while it has the focus: a number without its leading blanks, and
+// an empty text for a value of 0.
+QVT_APPUI_API CString FocusedNumberText(const CString& display);
+
+}  // namespace fieldrules

@@ -1,0 +1,36 @@
+// The input rules without windows: numbers a numeric field takes, and pastes.
+#include <gtest/gtest.h>
+
+#include "Qvt/app/ui/field_rules.h"
+
+namespace {
+
+TEST(FieldRules, ReadNumberTakesADecimalCommaAndRefusesWhatIsNoNumber) {
+  const struct {
+    const char* text;
+    bool number;
+    double value;
+  } cases[] = {
+      {"1,5", true, 1.5},   {"-1,5", true, -1.5}, {" +2.25 ", true, 2.25}, {"", true, 0},
+      {"1x", false, 0},     {"inf", false, 0},    {"0x10", false, 0},      {"1,2,3", false, 0},
+      {"-", false, 0},      {"1e5", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto value = fieldrules::ReadNumber(c.text);
+    ASSERT_EQ(value.has_value(), c.number);
+    if (c.number) {
+      EXPECT_DOUBLE_EQ(*value, c.value);
+    }
+  }
+}
+
+TEST(FieldRules, APasteTakesTheFirstLineAndIsCutToTheFieldLength) {
+  EXPECT_EQ(fieldrules::PasteInto("abcd", 0, 0, "xy", 10), "xyabcd");
+  EXPECT_EQ(fieldrules::PasteInto("abcd", 1, 3, "xy\r\nzz", 10), "axyd");
+  EXPECT_EQ(fieldrules::PasteInto("abcd", 4, 4, "123456789", 6), "abcd12");
+  EXPECT_EQ(fieldrules::FocusedNumberText("   0,00"), "");
+  EXPECT_EQ(fieldrules::FocusedNumberText("  12,50"), "12,50");
+}
+
+}  // namespace
