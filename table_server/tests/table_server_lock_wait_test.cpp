@@ -1,7 +1,7 @@
-// A lock that another client holds without end (the whole-file lock) keeps a client's
-// write waiting only for a bounded time: the write fails with the engine's "Record nicht
-// gesperrt", the connection and the table stay usable, and once the lock is released the
-// same write goes through.
+// A lock that another client (the whole-file lock) or a local program (the header lock,
+// inside its transaction) holds without end keeps a client's write waiting only for a
+// bounded time: the write fails with the engine's "Record nicht gesperrt", the connection
+// and the table stay usable, and once the lock is released the same write goes through.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -62,7 +62,41 @@ QVT_TEST_CHILD(whole_file_lock_holder) {
   return 0;
 }
 
-TEST(TableServerLockWait, AWriteUnderAnotherClientsWholeFileLockFailsInTimeThenSucceeds) {
+// args: the installation folder. Opens AA as a local program (no server) and holds its
+// header lock inside a transaction until a line arrives on its input.
+QVT_TEST_CHILD(local_header_lock_holder) {
+  tabletest::Installation::UsePaths(args.at(0));
+  try {
+    QVTFile table;
+    table.Open("AA");
+    table.d_trans_on();
+    std::printf("holding\n");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    table.d_trans_off();
+    std::printf("released\n");
+    std::fflush(stdout);
+    std::getline(std::cin, line);
+    table.Close();
+  } catch (const QVTError& error) {
+    std::fprintf(stderr, "%s\n", error.ErrorText().GetData());
+    return 1;
+  }
+  return 0;
+}
+
+struct Holder {
+  const char* child;
+  bool givenPort;  // else the installation folder
+  // Whether reads go on meanwhile: a local transaction holds the index file's lock too,
+  // so a read by key is refused in time as the write is.
+  bool readsMeanwhile;
+};
+
+class TableServerLockWait : public ::testing::TestWithParam<Holder> {};
+
+TEST_P(TableServerLockWait, AWriteUnderTheHeldLockFailsInTimeThenSucceeds) {
   tabletest::Installation inst;
   TableServerProcess server(inst.Folder());
   LockWaitClientMode mode;
@@ -75,8 +109,9 @@ TEST(TableServerLockWait, AWriteUnderAnotherClientsWholeFileLockFailsInTimeThenS
   platform::ProcessOptions options;
   options.pipe_input = true;
   options.pipe_output = true;
-  auto holder = platform::ChildProcess::Start(
-      testsupport::ChildArgv("whole_file_lock_holder", {std::to_string(server.Port())}), options);
+  const std::string arg = GetParam().givenPort ? std::to_string(server.Port()) : inst.Folder();
+  auto holder =
+      platform::ChildProcess::Start(testsupport::ChildArgv(GetParam().child, {arg}), options);
   ASSERT_TRUE(holder.has_value());
   std::string line;
   ASSERT_TRUE(holder->ReadOutputLine(&line));
@@ -90,8 +125,11 @@ TEST(TableServerLockWait, AWriteUnderAnotherClientsWholeFileLockFailsInTimeThenS
     refusal = error.ErrorText().GetData();
   }
   EXPECT_NE(refusal.find("Record nicht gesperrt"), std::string::npos) << refusal;
-  // The table stays readable meanwhile.
-  EXPECT_EQ(table.Read(1, tabletest::Key1(table, 1).data(), 0), 0);
+  if (GetParam().readsMeanwhile) {
+    EXPECT_EQ(table.Read(1, tabletest::Key1(table, 1).data(), 0), 0);
+  } else {
+    EXPECT_THROW((void)table.Read(1, tabletest::Key1(table, 1).data(), 0), QVTError);
+  }
 
   ASSERT_TRUE(holder->WriteInput("release\n"));
   ASSERT_TRUE(holder->ReadOutputLine(&line));
@@ -105,3 +143,11 @@ TEST(TableServerLockWait, AWriteUnderAnotherClientsWholeFileLockFailsInTimeThenS
   ASSERT_EQ(holder->Wait(), platform::WaitResult::kSignalled);
   EXPECT_EQ(holder->ExitCode(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Holders, TableServerLockWait,
+                         ::testing::Values(Holder{"whole_file_lock_holder", true, true},
+                                           Holder{"local_header_lock_holder", false, false}),
+                         [](const auto& row) {
+                           return std::string(row.param.givenPort ? "OtherClient"
+                                                                   : "LocalProgram");
+                         });
