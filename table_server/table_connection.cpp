@@ -45,7 +45,8 @@ constexpr std::chrono::milliseconds kConnBusyWait{100};
 // How long the engine waits for a lock that another connection or another program holds
 // (a whole-file lock, the header lock) before the request fails with "Record nicht
 // gesperrt": the time after which a local program's lock-wait call-back asks its user.
-// The client may send the request again; the table's gate is free meanwhile.
+// The request holds the table's gate while it waits, so the wait is kept short; the
+// client may send the request again.
 constexpr std::chrono::milliseconds kConnEngineLockWait{2000};
 // What one connection may hold open at once.
 constexpr std::size_t kConnMaxTables = 256;

@@ -77,7 +77,8 @@ int LFile::Lock(std::int64_t position, const LockOwner* owner) {
 int LFile::LockWaiting(std::int64_t position, const LockOwner* owner, bool shared) {
   if ((shared ? FLockShared(position, owner) : FLock(position, owner)) == 0) return 0;
   const std::optional<std::chrono::milliseconds> bound = t_wait_bound;
-  const auto give_up = std::chrono::steady_clock::now() + bound.value_or(std::chrono::milliseconds{0});
+  const auto give_up =
+      std::chrono::steady_clock::now() + bound.value_or(std::chrono::milliseconds{0});
   for (int refusals = 1;; ++refusals) {
     if (bound.has_value()) {
       if (std::chrono::steady_clock::now() >= give_up) return 1;
