@@ -26,6 +26,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/qvtdbkey.h"
 #include "Qvtdb/index/key_limits.h"
+#include "Qvtdb/records/lfile_lock.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/selection.h"
 #include "Qvtdb/tables/statistics.h"
@@ -41,6 +42,12 @@ namespace {
 
 // How long a request waits for another connection's transaction before "busy" goes back.
 constexpr std::chrono::milliseconds kConnBusyWait{100};
+// How long the engine waits for a lock that another connection or another program holds
+// (a whole-file lock, the header lock) before the request fails with "Record nicht
+// gesperrt": the time after which a local program's lock-wait call-back asks its user.
+// The request holds the table's gate while it waits, so the wait is kept short; the
+// client may send the request again.
+constexpr std::chrono::milliseconds kConnEngineLockWait{2000};
 // What one connection may hold open at once.
 constexpr std::size_t kConnMaxTables = 256;
 constexpr std::size_t kConnMaxServices = 1024;
@@ -91,6 +98,7 @@ TableConnection::TableConnection(ServerShared& shared, SSocket* socket)
 }
 
 TableConnection::~TableConnection() {
+  const qvtdb::LockWaitBound bounded(kConnEngineLockWait);
   // The record locks go first, outside the gates: another connection may wait inside the
   // engine for one of them while it holds the table's gate alone.
   for (auto& [handle, table] : tables_) {
@@ -691,6 +699,7 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
     busy_since_.reset();
     QVTMemFile results;
     try {
+      const qvtdb::LockWaitBound bounded(kConnEngineLockWait);
       persistent_QVTMemFile out(results);
       out << tblproto::kStatusOk;
       run(out);

@@ -127,7 +127,8 @@ class QVTDB_API LFile : public FileHandle {
   // Locks a record (or, at position 0, the header and the whole file) for owner. A
   // refused lock is retried every 200 ms; after the eleventh refusal the record-lock wait
   // call-back of ld_init decides and its result is returned (without one, the wait goes
-  // on). 0 when the lock is held.
+  // on); under the thread's LockWaitBound (lfile_lock.h) 1 once the bound has passed.
+  // 0 when the lock is held.
   virtual int Lock(std::int64_t position, const LockOwner* owner);
   // Releases owner's lock at position 0 (header or whole-file lock).
   virtual int Unlock(const LockOwner* owner);

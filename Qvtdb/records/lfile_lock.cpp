@@ -7,6 +7,9 @@
 // to 8 ms): the header lock is held for microseconds, and writers of one table that slept
 // a whole 200 ms at each meeting lost most of their time asleep. The call-back still
 // comes after the same two seconds.
+//
+// A thread under a LockWaitBound (the table server's connections) never reaches the
+// call-back: its wait ends with a refusal once the bound has passed.
 #include "Qvtdb/records/lfile_lock.h"
 
 #include <algorithm>
@@ -29,6 +32,8 @@ void PauseBetweenAttempts() { std::this_thread::sleep_for(kAttemptInterval); }
 
 std::atomic<qvtdb::LockRetryPause> g_pause{&PauseBetweenAttempts};
 
+thread_local std::optional<std::chrono::milliseconds> t_wait_bound;
+
 }  // namespace
 
 namespace qvtdb {
@@ -36,6 +41,14 @@ namespace qvtdb {
 LockRetryPause SetLockRetryPause(LockRetryPause pause) {
   return g_pause.exchange(pause != nullptr ? pause : &PauseBetweenAttempts);
 }
+
+LockWaitBound::LockWaitBound(std::chrono::milliseconds limit) : outer_(t_wait_bound) {
+  t_wait_bound = limit;
+}
+
+LockWaitBound::~LockWaitBound() { t_wait_bound = outer_; }
+
+std::optional<std::chrono::milliseconds> CurrentLockWaitBound() { return t_wait_bound; }
 
 }  // namespace qvtdb
 
@@ -63,8 +76,13 @@ int LFile::Lock(std::int64_t position, const LockOwner* owner) {
 
 int LFile::LockWaiting(std::int64_t position, const LockOwner* owner, bool shared) {
   if ((shared ? FLockShared(position, owner) : FLock(position, owner)) == 0) return 0;
+  const std::optional<std::chrono::milliseconds> bound = t_wait_bound;
+  const auto give_up =
+      std::chrono::steady_clock::now() + bound.value_or(std::chrono::milliseconds{0});
   for (int refusals = 1;; ++refusals) {
-    if (refusals >= kRefusalsBeforeCallBack) {
+    if (bound.has_value()) {
+      if (std::chrono::steady_clock::now() >= give_up) return 1;
+    } else if (refusals >= kRefusalsBeforeCallBack) {
       if (const RecordLockWait call_back = qvtdb::RecordLockWaitCallback())
         return call_back(this, position, owner);
     }

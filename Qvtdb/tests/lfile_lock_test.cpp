@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tests/file_call_counters.h"
@@ -96,6 +98,30 @@ TEST_F(LFileLockTest, WithoutCallBackTheWaitGoesOnUntilTheLockIsFree) {
   EXPECT_EQ(position, 128);
   EXPECT_EQ(g_pauses, 15);
   EXPECT_TRUE(g_call_backs.empty());
+  other_station.Close();
+}
+
+TEST_F(LFileLockTest, UnderABoundTheWaitEndsWithoutCallBackAndNothingChanged) {
+  ld_init(0, nullptr, &RecordingCallBack, nullptr, 0, 60);
+  UsedFile file = Use(path_);
+  FileHandle other_station;
+  other_station.Open(path_.c_str(), FileHandle::kShareDenyNone);
+  LockOwner holder("Station 2"), waiter("Station 1");
+  ASSERT_EQ(other_station.FLock(0, &holder), 0);
+  {
+    const qvtdb::LockWaitBound bound(std::chrono::milliseconds(20));
+    EXPECT_EQ(file->Lock(0, &waiter), 1);
+    std::int64_t position = 0;
+    EXPECT_THROW(file->GetFree(&position), QVTError);  // the header lock is refused
+    EXPECT_EQ(position, 0);
+  }
+  EXPECT_FALSE(qvtdb::CurrentLockWaitBound().has_value());
+  EXPECT_TRUE(g_call_backs.empty());
+  // Once the other station lets go, the same file object goes on as before.
+  ASSERT_EQ(other_station.FUnlock(0, &holder), 0);
+  std::int64_t position = 0;
+  file->GetFree(&position);
+  EXPECT_EQ(position, 128);
   other_station.Close();
 }
 
