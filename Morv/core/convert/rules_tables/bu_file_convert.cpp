@@ -12,9 +12,9 @@ namespace morvconvert {
 namespace {
 
 // Field flags of the previous generation's booking fields.
-constexpr std::int32_t kFieldReversal = 0x1;
-constexpr std::int32_t kFieldKeyJoins = 0x10;
-constexpr std::int32_t kFieldCalculateTarget = 0x20;
+constexpr std::int32_t kBookingReversal = 0x1;
+constexpr std::int32_t kBookingKeyJoins = 0x10;
+constexpr std::int32_t kBookingCalculateTarget = 0x20;
 
 // Processing bits of a group ("Verarbeiten bei").
 constexpr std::int32_t kBookingStart = 0x1;
@@ -110,13 +110,13 @@ void AppendBookingGroup(CMorvBUDoc& doc, const BookingFile& file, std::size_t g)
     data->SetCalc(RuleFileParts::TextOf(file.formulas, i));
     data->SetReversalFormula(RuleFileParts::TextOf(file.reversals, i));
     std::int32_t flags = 0;
-    if ((field.flags & kFieldReversal) != 0) flags |= CBUData::kReversal | CBUData::kAutoReversal;
-    if ((field.flags & kFieldCalculateTarget) != 0) flags |= CBUData::kCalculateTarget;
+    if ((field.flags & kBookingReversal) != 0) flags |= CBUData::kReversal | CBUData::kAutoReversal;
+    if ((field.flags & kBookingCalculateTarget) != 0) flags |= CBUData::kCalculateTarget;
     data->SetItemFlags(flags);
 
     if (joining) {
       keys += "," + symbol;
-      joining = (field.flags & kFieldKeyJoins) != 0;
+      joining = (field.flags & kBookingKeyJoins) != 0;
     }
     switch (field.job) {
       case 1:
@@ -128,7 +128,7 @@ void AppendBookingGroup(CMorvBUDoc& doc, const BookingFile& file, std::size_t g)
         // Two key fields in one group are kept apart by a comma rather than run together.
         if (!keys.empty()) keys += ",";
         keys += symbol;
-        joining = (field.flags & kFieldKeyJoins) != 0;
+        joining = (field.flags & kBookingKeyJoins) != 0;
         tables = tables.empty() ? symbol.substr(0, 2) : symbol.substr(0, 2) + "," + tables;
         break;
       case 3:

@@ -6,8 +6,8 @@ namespace morvconvert {
 
 namespace {
 constexpr std::size_t kIntsPerField = 8;
-constexpr std::int32_t kMaxFieldLength = 32767;
-constexpr std::int32_t kMaxTypeCode = 255;
+constexpr std::int32_t kMaxRuleFieldLength = 32767;
+constexpr std::int32_t kMaxRuleTypeCode = 255;
 }  // namespace
 
 bool RuleFileParts::SetFieldCount(std::int32_t n) {
@@ -33,7 +33,7 @@ bool RuleFileParts::ReadFields(const ListRecord& record, int typeAt, int lengthA
     field.length = payload.Int(at + static_cast<std::size_t>(lengthAt) * 4);
     field.flags = payload.Int(at + static_cast<std::size_t>(flagsAt) * 4);
     field.job = payload.Int(at + static_cast<std::size_t>(jobAt) * 4);
-    if (field.type < 0 || field.type > kMaxTypeCode || field.length < 0 || field.length > kMaxFieldLength) return false;
+    if (field.type < 0 || field.type > kMaxRuleTypeCode || field.length < 0 || field.length > kMaxRuleFieldLength) return false;
   }
   return payload.ok();
 }

@@ -1,10 +1,12 @@
 // Fuzz target of the previous generation's rule files: the input's first byte chooses the
-// reader (booking rule, output rule, update rule), the rest is the file. A file either
+// reader (booking rule, output rule, update rule, text descriptor), the rest is the file. A file either
 // converts or is refused with a message; anything else (a crash, a read past the bytes, an
 // exception) is a finding.
 #include <cstdint>
 #include <string_view>
 
+#include "Morv/core/appdoc/morv_db_doc.h"
+#include "Morv/core/convert/rules_tables/descriptor_convert.h"
 #include "Morv/core/convert/rules_tables/rule_file_convert.h"
 #include "Morv/core/morv_app.h"
 #include "Morv/core/rules/morv_bu_doc.h"
@@ -27,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SilentUi ui;
   CMorvApp app(ui);
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 3) {
+  switch (data[0] % 4) {
     case 0: {
       CMorvBUDoc doc(app, QVTBUDoc::kBookingRule);
       (void)morvconvert::ConvertBUBytes(doc, bytes, "FZ.BU1");
@@ -38,9 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)morvconvert::ConvertPSBytes(doc, bytes, "FZ.PS1");
       break;
     }
-    default: {
+    case 2: {
       CMorvUPDoc doc(app);
       morvconvert::ConvertUPText(doc, bytes);
+      break;
+    }
+    default: {
+      CMorvDBDoc doc(app);
+      (void)morvconvert::ConvertDscText(doc, bytes, "FZ.DSC");
       break;
     }
   }
