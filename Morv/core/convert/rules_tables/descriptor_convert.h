@@ -6,6 +6,8 @@
 // named with the offset where it breaks; nothing here ends the program.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +25,16 @@ inline constexpr std::int32_t kFileTypeNotSaved = -1;
 ConvertOutcome ConvertDscFile(CMorvDBDoc& doc, const std::string& path);
 // The conversion of the descriptor's text (name only for messages), also for fuzzing.
 ConvertOutcome ConvertDscText(CMorvDBDoc& doc, std::string_view text, const std::string& name);
+
+// The bytes of a file beside the descriptor by its name, nullopt when there is none.
+using BesideFiles = std::function<std::optional<std::string>(const std::string& name)>;
+
+// The binary descriptor at path: as ConvertDscFile, plus the referenced descriptors of the
+// table list ("xx" the first table, "yy" the fourth, any other name "<name>00.DBD") and the
+// job list "<table>.JOB", both looked for beside the descriptor only.
+ConvertOutcome ConvertDbdFile(CMorvDBDoc& doc, const std::string& path);
+// The conversion of the descriptor's bytes, with the files beside it from beside.
+ConvertOutcome ConvertDbdBytes(CMorvDBDoc& doc, std::string_view bytes, const std::string& name,
+                               const BesideFiles& beside);
 
 }  // namespace morvconvert

@@ -1,5 +1,6 @@
 // Fuzz target of the previous generation's rule files: the input's first byte chooses the
-// reader (booking rule, output rule, update rule, text descriptor), the rest is the file. A file either
+// reader (booking rule, output rule, update rule, text descriptor, binary
+// descriptor without files beside it), the rest is the file. A file either
 // converts or is refused with a message; anything else (a crash, a read past the bytes, an
 // exception) is a finding.
 #include <cstdint>
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SilentUi ui;
   CMorvApp app(ui);
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 4) {
+  switch (data[0] % 5) {
     case 0: {
       CMorvBUDoc doc(app, QVTBUDoc::kBookingRule);
       (void)morvconvert::ConvertBUBytes(doc, bytes, "FZ.BU1");
@@ -45,9 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       morvconvert::ConvertUPText(doc, bytes);
       break;
     }
-    default: {
+    case 3: {
       CMorvDBDoc doc(app);
       (void)morvconvert::ConvertDscText(doc, bytes, "FZ.DSC");
+      break;
+    }
+    default: {
+      CMorvDBDoc doc(app);
+      (void)morvconvert::ConvertDbdBytes(doc, bytes, "FZ.DBD",
+                                         [](const std::string&) { return std::optional<std::string>(); });
       break;
     }
   }
