@@ -10,6 +10,9 @@
 #include "Morv/core/appdoc/tests/appdoc_fixture.h"
 #include "Morv/core/convert/rules_tables/rule_batch.h"
 #include "Morv/core/convert/rules_tables/tests/list_file_bytes.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/tables/qvtfile.h"
 
 namespace {
 
@@ -46,6 +49,11 @@ TEST(RuleBatchNames, TargetsComeFromTheUpperCasedFileName) {
 
 class RuleBatch : public appdoctest::AppDocTest {
  protected:
+  ~RuleBatch() override {
+    ClearQVTMaskCache();
+    ClearDBMap();
+    QVTFile::ReloadVolumes();
+  }
   std::string Write(const char* name, const std::string& bytes) {
     std::ofstream(dir_.File(name), std::ios::binary) << bytes;
     return dir_.File(name);
@@ -92,6 +100,36 @@ TEST_F(RuleBatch, RuleFilesAreSavedUnderTheirTargetNames) {
   EXPECT_TRUE(
       morvconvert::ConvertInBatch(app_, BatchKind::kUpdateRule, Write("UPXBK01.UP", "x\r\nn\r\na = 1\r\n"), form).empty());
   EXPECT_TRUE(std::filesystem::exists(dir_.File("Formular/BKPX.up")));
+}
+
+// Across the seam: a converted descriptor saved by the batch is a definition the engine
+// makes a working table from.
+TEST_F(RuleBatch, AConvertedDescriptorMakesAWorkingTable) {
+  const std::string dsc =
+      "9,0\r\n\"Zahlen\"\r\n1\r\n\"ZZ\"\r\n1\r\n1,0\r\n2,0\r\n6,8\r\n20,8\r\n"
+      "\"Nummer\",0,0,0,0,0,\"\",\"\",\"\"\r\n\"Name\",0,0,0,0,0,\"\",\"\",\"\"\r\n"
+      "0\r\nSYMBOLE\r\nzznr\r\nzzname\r\n";
+  ASSERT_TRUE(morvconvert::ConvertInBatch(app_, BatchKind::kApplication, Write("ZZ.DSC", dsc), dir_.File("Formular")).empty());
+  const std::string path = dir_.File("Formular/ZZ.db");
+  ASSERT_TRUE(std::filesystem::exists(path));
+  QVTFile definition;
+  ASSERT_EQ(definition.DBDOpen(path.c_str()), 0);
+  EXPECT_EQ(definition.KeyCount(), 1);
+  {
+    QVTFile table;
+    ASSERT_EQ(table.Open("zz"), 0);
+    table.clearbuf();
+    *table.FieldLink("zznr") = "00001";
+    *table.FieldLink("zzname") = "Eins";
+    table.Write();
+    table.Close();
+  }
+  QVTFile table;
+  ASSERT_EQ(table.Open("zz"), 0);
+  const char lowest[kMaxKeyLength + 1] = {};
+  ASSERT_EQ(table.Read(1, lowest, 0, true), 0);
+  EXPECT_STREQ(table.FieldLink("zzname")->GetData(), "Eins");
+  table.Close();
 }
 
 }  // namespace
