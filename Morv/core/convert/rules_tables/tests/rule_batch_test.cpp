@@ -10,6 +10,7 @@
 #include "Morv/core/appdoc/tests/appdoc_fixture.h"
 #include "Morv/core/convert/rules_tables/rule_batch.h"
 #include "Morv/core/convert/rules_tables/tests/list_file_bytes.h"
+#include "Morv/core/rules/tests/rules_fixture.h"
 #include "Qvtappl/mask/mask_cache.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"
@@ -130,6 +131,37 @@ TEST_F(RuleBatch, AConvertedDescriptorMakesAWorkingTable) {
   ASSERT_EQ(table.Read(1, lowest, 0, true), 0);
   EXPECT_STREQ(table.FieldLink("zzname")->GetData(), "Eins");
   table.Close();
+}
+
+// A converted booking rule over the demo's document table compiles with its reversal
+// function and opens again as the designer saved it.
+class ConvertedRuleSeam : public rulestest::RulesTest {};
+
+TEST_F(ConvertedRuleSeam, AConvertedBookingRuleCompilesWithItsReversal) {
+  const std::string booking =
+      ListFile()
+          .Record(502, Ints({0, 0, 2}))
+          .Record(500, Ints({8, 8, 0, 0, 0, 0, 0, 2}) + Ints({2, 12, 0, 0, 0, 0, 1, 0}))
+          .Record(501, Texts({"", "bksumme = bksumme + 10;"}))
+          .Record(503, Ints({1, 0x10}), 1)
+          .Record(506, Texts({"$DEFAULT", "$DEFAULT"}))
+          .Record(507, Texts({"", ""}))
+          .Record(508, Texts({"bknr", "bksumme"}))
+          .End();
+  const std::string path = dir_.File("ABCDBK.BU1");
+  std::ofstream(path, std::ios::binary) << booking;
+  ASSERT_TRUE(morvconvert::ConvertInBatch(app_, BatchKind::kBookingRule, path, dir_.File("Formular")).empty());
+  CMorvBUDoc saved(app_, QVTBUDoc::kBookingRule);
+  ASSERT_TRUE(saved.Open(dir_.File("Formular/BK01.bu")));
+  EXPECT_TRUE(saved.IsCompiled()) << Errs();
+  EXPECT_FALSE(saved.GetImage().empty());
+  auto* summe = dynamic_cast<CBUData*>(saved.FindSymbol("bksumme"));
+  ASSERT_NE(summe, nullptr);
+  EXPECT_EQ(summe->GetReversalFormula(), "bksumme = bksumme - 10;");
+  auto* group = dynamic_cast<CBUGroup*>(saved.Item(0));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetTargetTables(), "bk");
+  EXPECT_EQ(group->GetKeys(), "bknr");
 }
 
 }  // namespace
