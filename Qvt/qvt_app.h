@@ -127,6 +127,10 @@ class QVT_SHELL_API CQVTApp {
   // The services' message pump; false when the program is quitting or there is none.
   bool PumpWaitingMessages();
 
+  // The default printer of the print system: true with its name, false (name empty) when
+  // there is none or no services.
+  bool GetDefaultPrinter(CString& name) const;
+
  private:
   // Sets the user's identity buffers, each cut to its width; empty rights become none.
   void SetIdentity(const CString& userId, const CString& name, const CString& number,

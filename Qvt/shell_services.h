@@ -1,6 +1,6 @@
 // ShellServices: what the application object needs of the window program, as a seam: the
 // logon dialog, a message to the main window, the clipboard and the focused window's copy
-// and paste, the "&Fenster" menu, the message pump and warnings. The window program
+// and paste, the "&Fenster" menu, the message pump, warnings and the default printer. The window program
 // installs its own; tests install one that answers from a script. Without one, the logon
 // is cancelled, the main window is not told, the clipboard holds nothing and no message
 // can be pumped. Texts are 1252. Called on the GUI thread only.
@@ -53,4 +53,6 @@ class QVT_SHELL_API ShellServices {
   virtual bool PumpWaitingMessages();
   // A message box with the exclamation icon.
   virtual void ShowWarning(const CString& text);
+  // The print system's default printer; empty when there is none (or no print system).
+  virtual CString DefaultPrinterName();
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Dvrun/loader/script_program.h"
+#include "Dvrun/machine/fused_code.h"
 #include "Dvrun/machine/handler_table.h"
 #include "Dvrun/machine/mac_task.h"
 #include "Dvrun/machine/machine_internal.h"
@@ -48,6 +49,8 @@ StackVal* DbgGetBP() {
 }
 
 std::uint32_t DbgSetBreak(SAddr word) {
+  // A fused run would step over the break: the run becomes plain code again first.
+  UnfuseRunAt(word);
   auto saved = static_cast<std::uint32_t>(internal::LoadWord(word));
   internal::StoreWord(word, static_cast<std::int32_t>(HandlerIndexOf(dvcommon::Opcode::kDBGBREAK)));
   return saved;

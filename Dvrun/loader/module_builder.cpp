@@ -14,6 +14,7 @@
 #include "Dvrun/loader/program_loader.h"
 #include "Dvrun/loader/shared_variables.h"
 #include "Dvrun/machine/code_ranges.h"
+#include "Dvrun/machine/fused_code.h"
 #include "Dvrun/machine/handler_table.h"
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/machine/machine.h"
@@ -245,18 +246,24 @@ class ModuleBuild {
   }
 
   // Every instruction word becomes its handler index; operand words stay as they are. The
-  // image check has walked the same code, so the lengths step exactly to its end.
+  // image check has walked the same code, so the lengths step exactly to its end. Then
+  // the frequent runs of instructions are fused.
   void ThreadCode() {
     SAddr base = Base(Segment::kCode);
     std::uint32_t size = module_.segment_size[Index(Segment::kCode)];
+    std::vector<SAddr> starts;
+    starts.reserve(size / 8 + 1);
     std::uint32_t at = 0;
     while (at < size) {
       std::uint32_t word = GetWord(base + at);
       std::uint32_t length = dvcommon::InstructionWordLength(word);
       if (length == 0 || length > (size - at) / 4) ThrowMacError(kTextInvalidMacroFile, kErrInvalidMacroFile);
       PutWord(base + at, HandlerIndexForWord(word));
+      starts.push_back(base + at);
       at += length * 4;
     }
+    starts.push_back(base + size);
+    module_.fused_runs = FuseInstructions(starts);
   }
 
   ScriptProgram& program_;

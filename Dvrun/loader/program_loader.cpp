@@ -116,6 +116,8 @@ void DestroyModule(std::unique_ptr<ScriptModule> module) {
   module->call_cells.clear();
   // Links to cells inside this module would point into freed memory.
   ForgetCallCellsOf(program, *module);
+  ForgetFusedRuns(module->fused_runs);
+  module->fused_runs.clear();
   FreeSegments(*module);
 }
 

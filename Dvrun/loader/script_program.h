@@ -24,6 +24,7 @@
 
 #include "Dvrun/export.h"
 #include "Dvrun/loader/record_layout.h"
+#include "Dvrun/machine/fused_code.h"
 #include "Qvtcom/base/callmeback.h"
 #include "Qvtcom/base/script_arena.h"
 #include "Qvtdb/tables/dvdb_server.h"
@@ -101,6 +102,8 @@ struct DVRUN_API ScriptModule {
   std::vector<std::unique_ptr<dvcommon::PAKDebug>> debug_store;
   dvcommon::BinTree<dvcommon::PAKDebug, std::string_view> debug_names;
   std::multimap<SAddr, const dvcommon::PAKDebug*> debug_addresses;
+  // The runs of its code that were fused when it was threaded, by address.
+  std::vector<FusedRun> fused_runs;
 };
 
 struct DVRUN_API ScriptLibrary {

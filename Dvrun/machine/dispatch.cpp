@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "Dvrun/machine/fused_code.h"
 #include "Dvrun/machine/handlers.h"
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/machine/mac_task.h"
@@ -36,6 +37,8 @@ constexpr std::uint32_t kSubIntIndex = HandlerIndexOf(Opcode::kSUBINT);
 constexpr std::uint32_t kJumpIndex = HandlerIndexOf(Opcode::kJUMP);
 constexpr std::uint32_t kStoreIntBpIndex = HandlerIndexOf(Opcode::kSTOREINTBP);
 constexpr std::uint32_t kStoreIntIndex = HandlerIndexOf(Opcode::kSTOREINT);
+constexpr std::uint32_t kLoadIntBpIndex = HandlerIndexOf(Opcode::kLOADINTBP);
+constexpr std::uint32_t kAddStringIndex = HandlerIndexOf(Opcode::kADDSTRING);
 
 // The instructions left under SetStepBudget (-1: no bound); only the run-time thread
 // spends them.
@@ -128,6 +131,10 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void RunInnerLoop() {
     labels[at(Opcode::kRETURN)] = &&op_return;
     labels[at(Opcode::kENTER)] = &&op_enter;
     labels[at(Opcode::kLEAVE)] = &&op_leave;
+    labels[at(Opcode::kLOADSTRINGCONST)] = &&op_loadstringconst;
+    labels[kFusedArithmeticIndex] = &&fused_arithmetic;
+    labels[kFusedCompareJumpIndex] = &&fused_compare_jump;
+    labels[kFusedElementIndex] = &&fused_element;
     labels_ready.store(true, std::memory_order_release);
   }
 
@@ -141,6 +148,7 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void RunInnerLoop() {
   std::int64_t frame_floor = m.frame_floor;
   std::int64_t frame_limit = m.frame_limit;
   std::uint32_t word = 0;
+  Handler handler = nullptr;
 
   auto cell = [arena](std::int64_t at) -> StackVal& { return *reinterpret_cast<StackVal*>(arena + at); };
   auto operand = [arena, &ip](int i) {
@@ -190,6 +198,11 @@ op_push:
     SAddr at = static_cast<SAddr>(operand(1));
     if (!data_ok(at)) DVRUN_NEXT();
     std::memcpy(&cell(sp).integer, arena + at, 4);
+    ip += 8;
+  } else if ((word & kDispatchMask) == kLoadIntBpIndex) {
+    const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
+    if (!frame_ok(at)) DVRUN_NEXT();
+    cell(sp).integer = cell(at).integer;
     ip += 8;
   } else {
     DVRUN_NEXT();
@@ -273,6 +286,11 @@ op_storeintbp: {
   if (!frame_ok(at)) goto slow;
   cell(at).integer = cell(sp).integer;
   ip += 4;
+  // An assignment mostly ends a THEN part or a function's RETURN with a JUMP past the rest.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
+  ip = static_cast<SAddr>(operand(1));
+  if (switch_wanted()) goto leave;
   DVRUN_NEXT();
 }
 
@@ -326,6 +344,89 @@ op_cmpabsint:
   DVRUN_COMPARE(l == r)
 #undef DVRUN_BINARY
 #undef DVRUN_COMPARE
+
+// The fused runs (fused_code.h); IP is past their first word. Each checks the bounds that
+// the run's instructions would check and otherwise runs only the first, LOADINTBP, in its
+// handler; the plain words after it go on from there. The cells are written in the
+// instructions' own order, so a frame cell that is also a stack cell reads the same.
+fused_arithmetic: {
+  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [STOREINTBP d]
+  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  const auto l = static_cast<std::uint32_t>(cell(a).integer);
+  cell(sp).integer = static_cast<std::int32_t>(l);
+  std::int32_t r = operand(3);
+  if ((word & kFusedSecondInFrame) != 0) {
+    const std::int64_t b = std::int64_t{bp} + std::int64_t{r} * kCellSize;
+    if (!frame_ok(b)) goto slow;
+    r = cell(b).integer;
+  }
+  cell(sp + kCellSize).integer = r;
+  const auto u = static_cast<std::uint32_t>(r);
+  const auto result = static_cast<std::int32_t>((word & kFusedSubtract) != 0 ? l - u : l + u);
+  cell(sp).integer = result;
+  ip += 20;  // at the store's word
+  if ((word & kFusedStored) == 0) DVRUN_NEXT();
+  if ((word & kFusedSameCell) != 0) {
+    cell(a).integer = result;
+  } else {
+    const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
+    if (!frame_ok(d)) DVRUN_NEXT();  // the store refuses it itself
+    cell(d).integer = result;
+  }
+  ip += 8;
+  if ((word & kFusedThenJump) != 0) {
+    ip = static_cast<SAddr>(operand(1));
+    if (switch_wanted()) goto leave;
+    DVRUN_NEXT();
+  }
+  // A loop's step or body mostly ends there with the JUMP back.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
+  ip = static_cast<SAddr>(operand(1));
+  if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+}
+fused_element: {
+  // LOADINTBP a; PUSH; LOADINTIDX array
+  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  const std::int32_t index = cell(a).integer;
+  cell(sp).integer = index;
+  const std::int64_t at = std::int64_t{static_cast<SAddr>(operand(3))} + std::int64_t{index} * 4;
+  if (!data_ok(at)) {
+    // Pushed; LOADINTIDX refuses the element itself.
+    sp += kCellSize;
+    ip += 8;
+    DVRUN_NEXT();
+  }
+  std::memcpy(&cell(sp).integer, arena + at, 4);
+  ip += 16;
+  DVRUN_NEXT();
+}
+fused_compare_jump: {
+  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
+  // JUMPIFZERO | JUMPIFNOTZERO t
+  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  const std::int32_t l = cell(a).integer;
+  cell(sp).integer = l;
+  std::int32_t r = operand(3);
+  if ((word & kFusedSecondInFrame) != 0) {
+    const std::int64_t b = std::int64_t{bp} + std::int64_t{r} * kCellSize;
+    if (!frame_ok(b)) goto slow;
+    r = cell(b).integer;
+  }
+  cell(sp + kCellSize).integer = r;
+  bool truth = (word & kFusedGreater) != 0 ? l > r : ((word & kFusedEqual) != 0 ? l == r : l < r);
+  if ((word & kFusedNegated) != 0) truth = !truth;
+  cell(sp).integer = truth ? 1 : 0;
+  const bool jump = (word & kFusedJumpIfNotZero) != 0 ? truth : !truth;
+  ip += (word & kFusedNegated) != 0 ? 24 : 20;  // at the conditional jump's word
+  if (jump) goto take_jump_at_1;
+  ip += 8;
+  goto jump_not_taken;
+}
 
 // A conditional jump whose word sits one word past IP: taken from a fused comparison.
 take_jump_at_1:
@@ -397,13 +498,25 @@ op_leave:
   limit = frame_limit;
   DVRUN_NEXT();
 
+// A string constant joined straight away ("S + \"x\""): in one handler, without a string
+// of its own (JoinStringConstant).
+op_loadstringconst: {
+  std::uint32_t next;
+  std::memcpy(&next, arena + ip + 4, sizeof next);
+  if ((next & kDispatchMask) != kAddStringIndex) goto slow;
+  handler = &internal::JoinStringConstant;
+  goto run_handler;
+}
+
 slow:
+  handler = internal::kDispatchTable[word & kDispatchMask];
+run_handler:
   m.ip = ip;
   m.sp = sp;
   m.bp = bp;
   m.stack_floor = static_cast<SAddr>(floor);
   m.stack_limit = static_cast<SAddr>(limit);
-  internal::kDispatchTable[word & kDispatchMask]();
+  handler();
   ip = m.ip;
   sp = m.sp;
   bp = m.bp;

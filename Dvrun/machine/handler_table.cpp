@@ -6,6 +6,7 @@
 #include <array>
 #include <utility>
 
+#include "Dvrun/machine/fused_code.h"
 #include "Dvrun/machine/handlers.h"
 
 namespace dvrun {
@@ -28,6 +29,10 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   table[1] = &ExitHandler;
   ((table[n + 2] = HandlerFor<static_cast<Opcode>(n)>()), ...);
   table[kStepTrapIndex] = &StepTrapHandler;
+  // A fused run's first instruction alone: the loop's fast path declined the run.
+  table[kFusedArithmeticIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedCompareJumpIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedElementIndex] = &Run<Opcode::kLOADINTBP>;
   return table;
 }
 

@@ -120,4 +120,9 @@ void ExitHandler();
 void InvalidOpcodeHandler();
 void StepTrapHandler();
 
+// LOADSTRINGCONST and the ADDSTRING after it at once: the constant is joined to the pushed
+// string without a string of its own. Only the dispatch loop's fast path calls it, so that
+// a single step or a step budget still meets each instruction.
+void JoinStringConstant();
+
 }  // namespace dvrun::internal

@@ -11,6 +11,7 @@
 // bytes, as LOADAI* compute their addresses.
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "Dvrun/machine/field_value.h"
 #include "Dvrun/machine/handlers.h"
@@ -50,15 +51,15 @@ struct StringValue {
     SString& target = cell.MakeString();
     if (variable.get().CharsAddr() != 0) target.DirectAssign(variable.get());
   }
-  // The variable shares the accumulator's buffer (its old one is released), then the
-  // accumulator's string is released.
+  // The variable takes the accumulator's buffer over (its old one is released), and the
+  // accumulator is left empty, as if it had shared the buffer and released its string.
   static void Store(SAddr at, StackVal& cell) {
     StringSlot variable(at);
     SString& value = cell.string();
     if (variable.get().CharsAddr() != 0) {
-      variable.get() = value;
+      variable.get() = std::move(value);
     } else {
-      new (&variable.get()) SString(value);
+      new (&variable.get()) SString(std::move(value));
     }
     variable.Store();
     value.Clear();

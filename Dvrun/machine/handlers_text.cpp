@@ -27,11 +27,24 @@ using dvcommon::Opcode;
 
 namespace {
 
-// A zero-terminated text of script memory, never read past the arena.
-const char* TextConstantAt(SAddr at) {
+// A zero-terminated text of script memory, never read past the arena; `length` gets its
+// length.
+// Constants are mostly short: their first bytes are looked at one by one, since a search
+// call over the rest of the arena costs more than such a text.
+const char* TextConstantAt(SAddr at, int* length) {
   CheckedData(at, 1);
   const char* text = g_machine.arena + at;
-  if (std::memchr(text, 0, g_machine.arena_limit - at) == nullptr) ThrowBadAddress(at);
+  const std::size_t room = g_machine.arena_limit - at;
+  const std::size_t first = room < 32 ? room : 32;
+  for (std::size_t i = 0; i < first; ++i) {
+    if (text[i] == 0) {
+      *length = static_cast<int>(i);
+      return text;
+    }
+  }
+  const void* end = std::memchr(text + first, 0, room - first);
+  if (end == nullptr) ThrowBadAddress(at);
+  *length = static_cast<int>(static_cast<const char*>(end) - text);
   return text;
 }
 
@@ -128,8 +141,18 @@ SString FormatFixedWidth(double x, std::int32_t width, std::int32_t decimals) {
 // -- constants, construction and release
 
 template <> void Run<Opcode::kLOADSTRINGCONST>() {
-  const char* text = TextConstantAt(static_cast<SAddr>(NextOperand()));
-  new (Accumulator().bytes) SString(text);
+  int length = 0;
+  const char* text = TextConstantAt(static_cast<SAddr>(NextOperand()), &length);
+  new (Accumulator().bytes) SString(text, length);
+}
+
+void JoinStringConstant() {
+  int length = 0;
+  const char* text = TextConstantAt(static_cast<SAddr>(NextOperand()), &length);
+  g_machine.ip += 4;  // the ADDSTRING
+  Pushed().string().Add(text, length);
+  Accumulator().MakeString();  // as ADDSTRING leaves the released right operand
+  PopCell();
 }
 
 template <> void Run<Opcode::kMAKESTRING>() { Accumulator().MakeString(); }

@@ -43,6 +43,14 @@ std::uint32_t CodeWordUnderTrap(SAddr at) {
   return static_cast<std::uint32_t>(internal::LoadWord(at));
 }
 
+void SetCodeWordUnderTrap(SAddr at, std::uint32_t word) {
+  if (patched_at == at && HoldsTrap(at)) {
+    saved_index = word;
+  } else {
+    internal::StoreWord(at, static_cast<std::int32_t>(word));
+  }
+}
+
 namespace internal {
 
 void StepTrapHandler() {

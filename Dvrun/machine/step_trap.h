@@ -26,5 +26,8 @@ namespace dvrun {
 // The code word that belongs at `at`: the word saved by the step trap when the trap is
 // patched there, else the word itself.
 DVRUN_API std::uint32_t CodeWordUnderTrap(SAddr at);
+// Puts `word` where CodeWordUnderTrap(at) reads it: under the trap when it is patched
+// there, else into the code.
+DVRUN_API void SetCodeWordUnderTrap(SAddr at, std::uint32_t word);
 
 }  // namespace dvrun

@@ -162,6 +162,35 @@ TEST(Dispatch, ASumStoredStraightAwayKeepsTheStoresBounds) {
   }
 }
 
+// A PUSH takes a following frame-cell load with it; a cell outside the frame is refused
+// as the load refuses it.
+TEST(Dispatch, APushTakesAFrameCellLoadWithItsBound) {
+  for (const char* cell : {"2", "-7"}) {
+    SCOPED_TRACE(cell);
+    ScriptFixture f(std::string(".segment DATA\nresult: .word -1\n.segment CODE\nmain: ENTER done, 2\n LOAD 2\n"
+                                " STOREINTBP 2\n LOAD 44\n PUSH\n LOADINTBP ") +
+                    cell + "\n SUBINT\n STOREINT result\ndone: LEAVE\n RETURN 0\n.entry MAIN VOID main\n");
+    f.Run("MAIN");
+    if (std::string(cell) == "2") {
+      EXPECT_EQ(f.DataInt(0), 42);
+      EXPECT_EQ(f.io.output, "");
+    } else {
+      EXPECT_EQ(f.DataInt(0), -1);
+      EXPECT_NE(f.io.output.find("Frame cell outside the task stack"), std::string::npos) << f.io.output;
+    }
+  }
+}
+
+// A frame-cell store takes the JUMP after it (the end of a THEN part or of a RETURN).
+TEST(Dispatch, AFrameCellStoreTakesTheJumpAfterIt) {
+  ScriptFixture f(
+      ".segment DATA\nresult: .word -1\n.segment CODE\nmain: ENTER done, 1\n LOAD 7\n STOREINTBP 1\n JUMP over\n"
+      " LOAD 3\n STOREINTBP 1\nover: LOADINTBP 1\n STOREINT result\ndone: LEAVE\n RETURN 0\n.entry MAIN VOID main\n");
+  f.Run("MAIN");
+  EXPECT_EQ(f.DataInt(0), 7);
+  EXPECT_EQ(f.io.output, "");
+}
+
 // A conditional jump that is not taken and the JUMP after it (a FOR's test, the end of a
 // THEN part) run as one step, after a comparison and on their own.
 TEST(Dispatch, AJumpAfterAnUntakenConditionalJumpIsTaken) {
@@ -436,6 +465,58 @@ done:   DELSTRINGBP 1
     EXPECT_EQ(f.DataString(offset).CharsAddr(), f.DataString(0).CharsAddr()) << "one shared buffer";
   }
   EXPECT_EQ(f.io.output, "");
+}
+
+// "S + \"x\"": the loop joins the constant at once, the handlers one instruction at a
+// time (under a step budget); both give the same strings, an empty constant leaves the
+// buffer shared.
+TEST(Dispatch, AStringConstantJoinedStraightAwayGivesWhatTheInstructionsGive) {
+  for (bool budget : {false, true}) {
+    SCOPED_TRACE(budget ? "instruction by instruction" : "joined at once");
+    ScriptFixture f(R"(
+.segment CONST
+abc:    .text "abc"
+x:      .text "x"
+empty:  .text ""
+long:   .text "0123456789012345678901234567890123456789"
+.segment DATA
+s1:     .strings 1
+s2:     .strings 1
+s3:     .strings 1
+s4:     .strings 1
+.segment CODE
+main:   LOADSTRINGCONST abc
+        STORESTRING s1
+        LOADSTRING s1
+        PUSH
+        LOADSTRINGCONST x
+        ADDSTRING
+        STORESTRING s2
+        LOADSTRING s1
+        PUSH
+        LOADSTRINGCONST empty
+        ADDSTRING
+        STORESTRING s3
+        LOADSTRINGCONST long
+        PUSH
+        LOADSTRINGCONST long
+        ADDSTRING
+        STORESTRING s4
+        RETURN 0
+.entry MAIN VOID main
+)");
+    if (budget) SetStepBudget(1000);
+    f.Run("MAIN");
+    SetStepBudget(0);
+    EXPECT_EQ(f.DataString(0), "abc");
+    EXPECT_EQ(f.DataString(8), "abcx");
+    EXPECT_EQ(f.DataString(16), "abc");
+    EXPECT_EQ(f.DataString(16).CharsAddr(), f.DataString(0).CharsAddr());
+    const std::string long_text = "0123456789012345678901234567890123456789";
+    EXPECT_EQ(f.DataString(24).View(), long_text + long_text) << "a constant longer than its first look";
+    EXPECT_EQ(f.task.sp, f.task.stack_base());
+    EXPECT_EQ(f.io.output, "");
+  }
 }
 
 TEST(Dispatch, LoadAddressOfFrameCellAndJumpThroughTheAccumulator) {

@@ -95,6 +95,12 @@ bool AppWindow::OnMenuCommand(int kind, int command) {
   return true;
 }
 
+bool AppWindow::OnCmdMsg(const RoutedCommand& command) {
+  if (command.code != 0) return false;  // only commands, not their enabling
+  const int kind = MenuKindOfCommand(command.id);
+  return kind != 0 && OnMenuCommand(kind, command.id);
+}
+
 void AppWindow::OnFileClose() {
   if (CanFileClose()) close();
 }

@@ -54,6 +54,8 @@ class QVT_FRAMES_API AppWindow : public QVTAppWindow, public AppWindowLink {
   // upward), or kMenuKindShortcut with the job key. A command outside the job list does
   // nothing; answers whether a job was found.
   bool OnMenuCommand(int kind, int command);
+  // A menu command routed for another thread (code 0) runs as OnMenuCommand.
+  bool OnCmdMsg(const RoutedCommand& command) override;
   // The job kind a command number belongs to; 0 for none.
   static int MenuKindOfCommand(int command);
 

@@ -23,6 +23,26 @@ void SetWindowListOwner(CQVTApp* app) { g_window_list_owner = app; }
 CQVTApp* WindowListOwner() { return g_window_list_owner; }
 
 ClientKeyFilter::~ClientKeyFilter() = default;
+WindowKeys::~WindowKeys() = default;
+
+namespace {
+
+WindowKeysFactory& KeysFactory() {
+  static WindowKeysFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+WindowKeysFactory SetWindowKeysFactory(WindowKeysFactory factory) {
+  WindowKeysFactory previous = std::move(KeysFactory());
+  KeysFactory() = std::move(factory);
+  return previous;
+}
+
+std::unique_ptr<WindowKeys> MakeWindowKeys(QVTClientWnd& window) {
+  return KeysFactory() ? KeysFactory()(window) : nullptr;
+}
 
 // The client area: its paint goes through the window's paint lock, its mouse to the
 // window's handlers.
@@ -76,6 +96,17 @@ QVTClientWnd::~QVTClientWnd() {
     worker_->Post(kStopRequest, 0, 0, 0);
     worker_gone_.wait(lock, [this] { return worker_ == nullptr; });
   }
+}
+
+WindowKeys* QVTClientWnd::InstallKeys() {
+  keys_ = MakeWindowKeys(*this);
+  if (keys_ != nullptr) keyFilter_ = keys_->Filter();
+  return keys_.get();
+}
+
+void QVTClientWnd::DropKeys() {
+  if (keys_ != nullptr && keyFilter_ == keys_->Filter()) keyFilter_ = nullptr;
+  keys_.reset();
 }
 
 void QVTClientWnd::SetWorker(CQVTThread* worker) {
@@ -282,6 +313,8 @@ std::intptr_t QVTClientWnd::OnMessage(std::uint32_t message, std::uintptr_t wpar
   switch (message) {
     case kMsgKeyCommand:
       return OnKeyCommand(static_cast<int>(wparam), static_cast<int>(lparam));
+    case kMsgRouteCommand:
+      return lparam != 0 && OnCmdMsg(*reinterpret_cast<const RoutedCommand*>(lparam)) ? 1 : 0;
     case kMsgFlushRefreshes: {
       // At once, whatever the nesting: it is set aside for the flush and put back.
       int nesting = 0;

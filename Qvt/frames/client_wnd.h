@@ -22,7 +22,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "Qvt/frames/export.h"
@@ -44,6 +46,7 @@ inline constexpr std::uint32_t kMsgClientNoop = 4097;       // answers 0
 // kMsgKeyCommand (4098, OnKeyCommand(wparam vk, lparam command)) is in key_seams.h.
 inline constexpr std::uint32_t kMsgFlushRefreshes = 4148;   // deferred control refreshes, now
 inline constexpr std::uint32_t kMsgShowPageOf = 4156;       // OnShowPage(wparam page, lparam app)
+inline constexpr std::uint32_t kMsgRouteCommand = 4157;     // OnCmdMsg(*(RoutedCommand*) lparam)
 inline constexpr std::uint32_t kMsgDestroy = 4158;          // destroys the window
 inline constexpr std::uint32_t kMsgFlushInvalid = 4159;     // FlushInvalidRect
 inline constexpr std::uint32_t kMsgClose = 0x0010;          // close (again) on the GUI thread
@@ -52,6 +55,23 @@ inline constexpr std::uint32_t kMsgClose = 0x0010;          // close (again) on 
 inline constexpr int kControlRefresh = 2202;   // b: the window
 inline constexpr int kControlCommand = 2203;   // a: the command
 inline constexpr int kControlTakeFocus = 2204;
+inline constexpr int kControlHelp = 2205;      // answers the control's ControlHelp, or 0
+
+// A field control's help: its context number and its topic in the HTML help.
+struct ControlHelp {
+  std::int32_t helpId = 0;
+  std::string htmlName;
+};
+
+// A command that another thread has the GUI thread route through a window (message 4157,
+// sent with the address of this): the command's number, its notification code, and the
+// two values that go with it. The window's answer says whether it was handled.
+struct RoutedCommand {
+  int id = 0;
+  int code = 0;
+  void* extra = nullptr;
+  void* handlerInfo = nullptr;
+};
 
 // The application object whose window list the client windows join (null: none).
 QVT_FRAMES_API void SetWindowListOwner(CQVTApp* app);
@@ -75,6 +95,10 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   void SetOwnerTarget(qvtwin::WindowId owner) { owner_ = owner; }
   // The key tables' filter (null: none); it must outlive the window or be reset.
   void SetKeyFilter(ClientKeyFilter* filter) { keyFilter_ = filter; }
+  // Makes the window's own keys (MakeWindowKeys) and takes their filter; answers them
+  // (null without a factory). The window owns them until it is destroyed.
+  WindowKeys* InstallKeys();
+  WindowKeys* Keys() const { return keys_.get(); }
   // A key pressed in the window: every key but Shift and Ctrl goes to the key filter,
   // Alt+F10 as F10. True when the filter took it.
   bool PreTranslateKey(int virtualKey, bool alt);
@@ -133,6 +157,9 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
 
   // Message 4098: hands the key command to the owner window; answers its answer.
   virtual std::intptr_t OnKeyCommand(int virtualKey, int command);
+  // Message 4157: a command routed on behalf of another thread; true when handled. The
+  // base handles none.
+  virtual bool OnCmdMsg(const RoutedCommand& /*command*/) { return false; }
   // Message 4156: asks the application's window to show a page; nothing in the base.
   virtual void OnShowPage(int /*page*/, std::intptr_t /*application*/) {}
 
@@ -157,6 +184,8 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   virtual void PaintContent(QPainter& /*painter*/, const QRect& /*update*/) {}
 
   void closeEvent(QCloseEvent* event) override;
+  // Drops the window's keys (a derived window before the parts they use go).
+  void DropKeys();
 
  private:
   class MaskArea;
@@ -168,6 +197,7 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   FKeyBar* fkeys_ = nullptr;
   qvtwin::WindowId owner_ = 0;
   ClientKeyFilter* keyFilter_ = nullptr;
+  std::unique_ptr<WindowKeys> keys_;
   QPoint origin_;
   CallMeBack* focusControl_ = nullptr;  // GUI thread
 

@@ -1,18 +1,78 @@
+// The function-key bar, its buttons and their toggle marks.
 #include "Qvt/frames/fkey_bar.h"
 
-#include <QPushButton>
+#include <QPainter>
+#include <QResizeEvent>
 #include <string>
 
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
 
+namespace {
+
+const QColor kOnColor(0, 200, 0);
+const QColor kOffColor(200, 0, 0);
+
+}  // namespace
+
+QString FKeyButtonText(int number, std::string_view label) {
+  // A longer text is cut, as it would be in the label field.
+  const QString prefix = QStringLiteral("F%1-").arg(number);
+  QString text = prefix + qvtwin::ToQString(label.substr(0, kFKeyLabelChars));
+  while (text.size() < prefix.size() + 8) text += u' ';
+  return text;
+}
+
+QVTFKeyTop::QVTFKeyTop(CFKeyButton& button) : QWidget(&button), button_(button) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setGeometry(button.rect());
+  show();
+}
+
+void QVTFKeyTop::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  const QRect r = rect();
+  switch (button_.Mark()) {
+    case ToggleMark::kOn:
+      painter.setPen(kOnColor);
+      painter.drawRect(r.adjusted(0, 0, -1, -1));
+      break;
+    case ToggleMark::kOff: {
+      painter.setPen(kOffColor);
+      const QRect inner = r.adjusted(2, 2, -3, -3);
+      painter.drawLine(inner.topLeft(), inner.bottomRight());
+      painter.drawLine(inner.bottomLeft(), inner.topRight());
+      break;
+    }
+    case ToggleMark::kNone:
+      break;
+  }
+}
+
+CFKeyButton::CFKeyButton(int number, QWidget* parent)
+    : QPushButton(parent), number_(number), overlay_(new QVTFKeyTop(*this)) {
+  setFocusPolicy(Qt::NoFocus);  // the keys stay with the mask
+  qvtwin::SetControlId(this, number);
+  SetLabel("");
+}
+
+void CFKeyButton::SetMark(ToggleMark mark) {
+  mark_ = mark;
+  overlay_->update();
+}
+
+void CFKeyButton::SetLabel(std::string_view label) { setText(FKeyButtonText(number_, label)); }
+
+void CFKeyButton::resizeEvent(QResizeEvent* event) {
+  QPushButton::resizeEvent(event);
+  overlay_->setGeometry(rect());
+}
+
 FKeyBar::FKeyBar(QWidget* parent) : QWidget(parent) {
   setFixedHeight(kHeight);
   for (int n = 1; n <= kButtons; ++n) {
-    auto* button = new QPushButton(this);
-    button->setFocusPolicy(Qt::NoFocus);  // the keys stay with the mask
-    qvtwin::SetControlId(button, n);
-    button->setText(qvtwin::ToQString(DefaultLabel(n)));
+    auto* button = new CFKeyButton(n, this);
     QObject::connect(button, &QPushButton::clicked, this, [this, n] {
       if (onPressed) onPressed(n);
     });
@@ -21,16 +81,24 @@ FKeyBar::FKeyBar(QWidget* parent) : QWidget(parent) {
   PlaceButtons();
 }
 
-QPushButton* FKeyBar::Button(int number) const {
+CFKeyButton* FKeyBar::Button(int number) const {
   if (number < 1 || number > kButtons) return nullptr;
   return buttons_[static_cast<std::size_t>(number - 1)];
 }
 
 void FKeyBar::SetLabel(int number, const CString& text) {
-  if (QPushButton* button = Button(number)) button->setText(qvtwin::ToQString(text));
+  if (CFKeyButton* button = Button(number)) button->setText(qvtwin::ToQString(text));
 }
 
 CString FKeyBar::DefaultLabel(int number) { return "F" + std::to_string(number) + "-        "; }
+
+void FKeyBar::Reset() {
+  for (CFKeyButton* button : buttons_) {
+    button->setEnabled(false);
+    button->SetMark(ToggleMark::kNone);
+    button->SetLabel("");
+  }
+}
 
 void FKeyBar::resizeEvent(QResizeEvent* /*event*/) { PlaceButtons(); }
 

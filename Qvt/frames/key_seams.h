@@ -4,17 +4,24 @@
 // as message 4098 (kMsgKeyCommand) when it has one. KeyModeHandler is a mask window's
 // record key selection and its function keys per mode: in key mode the window's key
 // commands go to it first, and it fills the function-key bar for every page shown.
+// WindowKeys holds both for one window, made by the key tables' factory when the window
+// is created.
 //
 // Threads: the GUI thread.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "Qvt/frames/export.h"
 
 // Message a client window receives for a key that gives a command: wParam the virtual
 // key, lParam the command.
 inline constexpr std::uint32_t kMsgKeyCommand = 4098;
+// The worker request that runs a key command in the application (kind 4197; parameter:
+// virtual key, data: command).
+inline constexpr int kRequestKeyCommand = 16;
 
 class QVTClientWnd;
 class QVTAppWindow;
@@ -37,3 +44,19 @@ class QVT_FRAMES_API KeyModeHandler {
   // The function keys of the page: the window's bar (QVTClientWnd::FKeys) and key slots.
   virtual void BuildFunctionKeys(QVTAppWindow& window, int page) = 0;
 };
+
+// The keys a client window owns while it is open: its key filter and, for a mask window,
+// its key mode. The key tables make them for each window (SetWindowKeysFactory); without
+// a factory a window has none.
+class QVT_FRAMES_API WindowKeys {
+ public:
+  virtual ~WindowKeys();
+  virtual ClientKeyFilter* Filter() { return nullptr; }
+  virtual KeyModeHandler* KeyMode() { return nullptr; }
+};
+
+using WindowKeysFactory = std::function<std::unique_ptr<WindowKeys>(QVTClientWnd&)>;
+// Installs the factory (empty: none); the previous one is answered.
+QVT_FRAMES_API WindowKeysFactory SetWindowKeysFactory(WindowKeysFactory factory);
+// The keys of a window from the installed factory; null without one.
+QVT_FRAMES_API std::unique_ptr<WindowKeys> MakeWindowKeys(QVTClientWnd& window);

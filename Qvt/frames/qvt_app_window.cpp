@@ -76,7 +76,11 @@ QVTAppWindow::QVTAppWindow(WindowApp* app, bool showFKeyBar)
   }
 }
 
-QVTAppWindow::~QVTAppWindow() = default;
+QVTAppWindow::~QVTAppWindow() {
+  // The key mode works on this window: it goes before the window's parts do.
+  keyMode_ = nullptr;
+  DropKeys();
+}
 
 std::int32_t QVTAppWindow::UserLevel() const { return app_ != nullptr ? app_->userLevel : -1; }
 
@@ -101,6 +105,9 @@ void QVTAppWindow::CreateAppWindow(QMdiArea& area) {
   area.addSubWindow(this);
   resize(GetCreateRect(area.viewport()->size()).size);
   BuildTabs();
+  if (keyMode_ == nullptr) {
+    if (WindowKeys* keys = InstallKeys()) keyMode_ = keys->KeyMode();
+  }
   if (app_ != nullptr) app_->OnOpenWindow();
   if (app_ != nullptr && scroll_ != nullptr) scroll_->setValue(std::max(1, app_->GetCurrentPage()));
   BuildFunctionKeys(app_ != nullptr ? app_->GetCurrentPage() : 0);
@@ -131,6 +138,7 @@ void QVTAppWindow::TurnPage(int command) {
   ClearFocusControl();
   BuildFunctionKeys(page);
   qvtwin::SendMessage(Id(), kMsgPage, static_cast<std::uintptr_t>(page), 0);
+  KickIdleProcessing();
   if (keyMode_ != nullptr && keyMode_->IsKeyMode()) return;  // the key mode focuses its key field
   CPrintGroup* shown = app_->GetPage(page);
   if (shown == nullptr) return;
@@ -149,6 +157,8 @@ void QVTAppWindow::PreviousPage() { TurnPage(kCmdPreviousPage); }
 void QVTAppWindow::GotoPageOf(int page, CallMeBack* field) {
   if (app_ == nullptr) return;
   if (keyMode_ != nullptr) keyMode_->LeaveKeyMode();
+  // Whatever is shown, menus and buttons follow the state the caller left.
+  KickIdleProcessing();
   int found = app_->FindPage(kCmdNextPage, page - 1);
   if (found == 0) found = app_->FindPage(kCmdPreviousPage, page);
   if (found == 0) return;
@@ -303,6 +313,39 @@ CPoint QVTAppWindow::LogicalPoint(QPoint device) const {
 }
 
 QColor QVTAppWindow::KeyHighlightColor() { return QColor(210, 210, 255); }
+
+namespace {
+
+constexpr int kModeBasic = 1;
+constexpr int kModePositions = 9;
+
+const ControlHelp* FocusHelp(CallMeBack* control) {
+  if (control == nullptr) return nullptr;
+  return reinterpret_cast<const ControlHelp*>(control->Call(kControlHelp, nullptr, nullptr));
+}
+
+}  // namespace
+
+std::int32_t QVTAppWindow::GetHelpId() const {
+  if (AppMode() == kModePositions) return 16388;
+  if (AppMode() == kModeBasic) return 16385;
+  const ControlHelp* help = FocusHelp(FocusControl());
+  return help != nullptr ? help->helpId : 0;
+}
+
+std::string QVTAppWindow::GetHelpName() const {
+  if (AppMode() == kModePositions) return "HID_POSABRUF";
+  if (AppMode() == kModeBasic) return "HID_BASEABRUF";
+  const ControlHelp* help = FocusHelp(FocusControl());
+  return help != nullptr ? help->htmlName : std::string();
+}
+
+void KickIdleProcessing() {
+  // An empty call queued to the application wakes its loop; the idle handlers run when
+  // the loop is about to wait again.
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
+}
 
 void QVTAppWindow::PaintContent(QPainter& painter, const QRect& update) {
   if (app_ == nullptr) return;

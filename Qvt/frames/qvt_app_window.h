@@ -17,6 +17,7 @@
 #include <QPoint>
 #include <QRect>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "Qvt/frames/client_wnd.h"
@@ -40,7 +41,7 @@ inline constexpr std::uint32_t kMsgPage = 4160;        // OnPageMessage(wparam):
 // Key commands the window serves itself, and the worker request of the others.
 inline constexpr int kCmdKeyFocus = 115;         // told to the focus control by a click
 inline constexpr int kCmdToWorker = 117;
-inline constexpr int kRequestKeyCommand = 16;    // parameter: virtual key, data: command
+// kRequestKeyCommand (16) is in key_seams.h.
 inline constexpr int kControlUnselect = 2211;    // a: -1
 inline constexpr int kTabHeight = 25;
 
@@ -52,8 +53,9 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
 
   WindowApp* GetApp() const { return app_; }
   // Creates the window in the MDI area, titled after the application, sized around its
-  // mask, with the scroll bar of a mask of several pages; builds the tabs, lets the
-  // application show its first page and shows the window.
+  // mask, with the scroll bar of a mask of several pages; builds the tabs, makes the
+  // window's keys (key_seams.h) unless a key mode was set, lets the application show its
+  // first page, fills the function keys and shows the window.
   void CreateAppWindow(QMdiArea& area);
   // The window's size for the application's mask in an area of that size.
   WindowRect GetCreateRect(QSize parentClient) const;
@@ -109,6 +111,17 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   // The background of a field highlighted for the key mode.
   static QColor KeyHighlightColor();
 
+  // ---- help ----
+  // The help context: 16388 while the application edits positions (mode 9), 16385 in
+  // mode 1, else the focus control's (code 2205), 0 without one.
+  std::int32_t GetHelpId() const;
+  // The help topic: "HID_POSABRUF" in mode 9, "HID_BASEABRUF" in mode 1, else the focus
+  // control's, empty without one.
+  std::string GetHelpName() const;
+  // The application's mode (1 basic entry, 9 positions); 0 while the application tells
+  // none.
+  virtual int AppMode() const { return 0; }
+
   std::intptr_t OnKeyCommand(int virtualKey, int command) override;
   // Message 4156 from a worker: the window of the application shows the page (4160).
   void OnShowPage(int page, std::intptr_t application) override;
@@ -146,6 +159,10 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   mutable std::mutex selection_mutex_;  // guards selection_
   std::vector<CPrintItem*> selection_;  // of the shown page, in selection order
 };
+
+// Wakes the GUI thread so that its idle processing runs (after a page change or the start
+// of the key mode, so menus and buttons follow the new state). Any thread.
+QVT_FRAMES_API void KickIdleProcessing();
 
 // The mask window that holds the keyboard focus: the focus widget and its parents are
 // asked in turn; null when none is one.

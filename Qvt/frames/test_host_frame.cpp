@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <chrono>
 
+#include "Qvt/dialogs/printer_backend.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/job_menus.h"
 #include "Qvt/qvt_app.h"
@@ -81,6 +82,7 @@ bool TestHostFrame::ExecuteCommand(int command) {
     OnCloseAll();
     return true;
   }
+  if (applicationCommands && applicationCommands(command)) return true;
   AppWindow* window = ActiveAppWindow();
   if (window == nullptr) return false;
   if (IsJobCommand(command)) return window->OnMenuCommand(AppWindow::MenuKindOfCommand(command), command);
@@ -146,3 +148,5 @@ void TestHostFrame::SetWindowMenu(const std::vector<WindowMenuItem>& items) {
 bool TestHostFrame::PumpWaitingMessages() { return qvtwin::PumpMessagesAndIdle(); }
 
 void TestHostFrame::ShowWarning(const CString& text) { QVTMessageBox(text.c_str(), kMbIconExclamation, this); }
+
+CString TestHostFrame::DefaultPrinterName() { return SystemPrinters().DefaultPrinter(); }

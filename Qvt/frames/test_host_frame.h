@@ -3,13 +3,14 @@
 // the application windows and the menus they fill ("&Datei" with "Schließen" and
 // "&Drucken...", the job pop-ups, "&Einstellungen" and "&Fenster"). It serves the
 // application object as its ShellServices: the "&Fenster" menu, the message pump, the
-// warnings and the clipboard. Commands run by number (ExecuteCommand), as a menu item or
-// a test triggers them.
+// warnings, the clipboard and the default printer. Commands run by number
+// (ExecuteCommand), as a menu item or a test triggers them.
 //
 // Threads: the GUI thread (the call-back service takes calls from any thread).
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
 #include "Qvt/frames/export.h"
 #include "Qvt/shell_services.h"
@@ -35,9 +36,12 @@ class QVT_FRAMES_API TestHostFrame : public QMainWindow, public CallBackFrame, p
   AppWindow* OpenApplication(WindowApp* app);
   AppWindow* ActiveAppWindow() const;
 
-  // Runs a command: job commands go to the active application window, window commands
-  // and "Alle &schließen" to the application object. False when nothing took it.
+  // Runs a command: window commands and "Alle &schließen" go to the application object,
+  // then anything applicationCommands takes, then job commands to the active application
+  // window. False when nothing took it.
   bool ExecuteCommand(int command);
+  // The application object's commands (jobs, edit commands, shortcut texts); unset: none.
+  std::function<bool(int command)> applicationCommands;
   // The menu item of a command; null when the menus have none.
   QAction* FindCommand(int command) const;
   QMenu* WindowMenu() const { return windowMenu_; }
@@ -54,6 +58,7 @@ class QVT_FRAMES_API TestHostFrame : public QMainWindow, public CallBackFrame, p
   void SetWindowMenu(const std::vector<WindowMenuItem>& items) override;
   bool PumpWaitingMessages() override;
   void ShowWarning(const CString& text) override;
+  CString DefaultPrinterName() override;
 
  private:
   QMenu* AddMenu(const char* text);

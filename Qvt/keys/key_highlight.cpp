@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "Qvt/frames/qvt_app_window.h"
+
 namespace {
 
 constexpr char kSavedPalette[] = "qvtPaletteBeforeKeyHighlight";
@@ -17,8 +19,8 @@ void SetKeyHighlight(QWidget& control, bool on) {
   if (on) {
     control.setProperty(kSavedPalette, QVariant::fromValue(control.palette()));
     QPalette palette = control.palette();
-    palette.setColor(QPalette::Base, kKeyHighlightColor);
-    palette.setColor(QPalette::Window, kKeyHighlightColor);
+    palette.setColor(QPalette::Base, QVTAppWindow::KeyHighlightColor());
+    palette.setColor(QPalette::Window, QVTAppWindow::KeyHighlightColor());
     control.setPalette(palette);
   } else {
     control.setPalette(control.property(kSavedPalette).value<QPalette>());

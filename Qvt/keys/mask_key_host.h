@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "Qvt/frames/key_seams.h"
 #include "Qvt/keys/export.h"
+#include "Qvt/standins/qvtapp_standin.h"
 
 class CallMeBack;
 class FKeyList;
@@ -31,11 +33,9 @@ inline constexpr int kFieldFlagNoKey = 64;
 inline constexpr int kCmdPreviousKey = 121;  // F10
 inline constexpr int kCmdNextKey = 115;      // F4
 inline constexpr int kCmdTakeKey = 113;      // F2
-inline constexpr int kCmdPreviousPage = 107;
-inline constexpr int kCmdNextPage = 108;
+// kCmdPreviousPage (107) and kCmdNextPage (108): the application's page commands.
 inline constexpr int kCmdEscape = 117;
-// The worker request that runs a key command in the application.
-inline constexpr int kRequestKeyCommand = 16;
+// kRequestKeyCommand (16, key_seams.h): the worker request that runs a key command.
 
 class QVT_KEYS_API MaskKeyHost {
  public:

@@ -1,7 +1,9 @@
 // The demo's document application in a window: writes the demo installation into a
 // folder and opens its application "BK" as a running application (QVTApp) with its
 // screen mask "BK.ms" and its jobs, in the test host frame with its menus, page tabs and
-// function-key bar.
+// function-key bar, driven by the key tables; the application-level commands and the job
+// dispatch answer the frame's commands (what needs subsystems the program does not hold
+// yet says so).
 //   build/bin/demo_window FOLDER
 #include <QApplication>
 #include <cstdio>
@@ -11,6 +13,14 @@
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/test_host_frame.h"
+#include "Qvt/jobs/app_commands.h"
+#include "Qvt/jobs/app_opening.h"
+#include "Qvt/jobs/cups_printing.h"
+#include "Qvt/jobs/job_dispatch.h"
+#include "Qvt/jobs/window_job_host.h"
+#include "Qvt/keys/app_key_filter.h"
+#include "Qvt/keys/command_table.h"
+#include "Qvt/keys/window_keys.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/program/program_globals.h"
@@ -20,6 +30,18 @@
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/text/codepage.h"
 #include "platform/window/gui_thread.h"
+
+namespace {
+
+// The macro player is not in the program yet: nothing ever plays.
+class NoMacroPlayer final : public MacroPlayer {
+ public:
+  bool IsRunning() const override { return false; }
+  bool IsPaused() const override { return false; }
+  void Cancel() override {}
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
@@ -38,6 +60,17 @@ int main(int argc, char** argv) {
     CQVTApp shell;
     TestHostFrame host(shell);
     host.setWindowTitle("Q.V.T.");
+    LoadKeyTable();
+    InstallWindowKeys();
+    ApplicationKeyFilter keyFilter;
+    WindowJobHost jobHost(shell, &host);
+    jobHost.openMaintenance = [&host](const AppRecord& entry) { return OpenAppWindow(host, entry) != nullptr; };
+    CupsRawPrinters printers;
+    SpoolPrintDialogs printDialogs;
+    JobDispatcher jobs(shell, jobHost, printers, printDialogs);
+    NoMacroPlayer player;
+    ApplicationCommands commands(shell, jobs, player);
+    host.applicationCommands = [&commands](int command) { return commands.OnCommand(command); };
     host.resize(800, 500);
     auto* running = new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"});
     try {

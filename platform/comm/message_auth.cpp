@@ -1,18 +1,55 @@
 // Logon proofs over the system's crypto library (libcrypto): the keyed hash, the random
-// generator and the comparison that does not leak where two proofs differ.
+// generator and the comparison that does not leak where two proofs differ. The library is
+// opened when a proof is first needed, not when a program starts: most programs never log
+// on, and loading and relocating it was the largest part of every program's start.
 #include "platform/comm/message_auth.h"
 
+#include <dlfcn.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace platform {
 
 namespace {
+
+struct CryptoFunctions {
+  decltype(&HMAC) hmac = nullptr;
+  decltype(&EVP_sha256) sha256 = nullptr;
+  decltype(&RAND_bytes) random_bytes = nullptr;
+  decltype(&CRYPTO_memcmp) compare = nullptr;
+};
+
+template <typename F>
+void Bind(void* library, const char* name, F* function) {
+  void* address = dlsym(library, name);
+  if (address == nullptr) throw std::runtime_error(std::string("crypto library without ") + name);
+  *function = reinterpret_cast<F>(address);
+}
+
+// The library stays loaded for the rest of the process. A failed load throws and is
+// tried again on the next use.
+const CryptoFunctions& Crypto() {
+  static const CryptoFunctions functions = [] {
+    void* library = dlopen(QVT_CRYPTO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      const char* why = dlerror();
+      throw std::runtime_error(std::string("crypto library not loaded: ") + (why != nullptr ? why : QVT_CRYPTO_LIBRARY));
+    }
+    CryptoFunctions f;
+    Bind(library, "HMAC", &f.hmac);
+    Bind(library, "EVP_sha256", &f.sha256);
+    Bind(library, "RAND_bytes", &f.random_bytes);
+    Bind(library, "CRYPTO_memcmp", &f.compare);
+    return f;
+  }();
+  return functions;
+}
 
 std::string AuthHexOf(const unsigned char* bytes, std::size_t n) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -30,7 +67,8 @@ std::string AuthHexOf(const unsigned char* bytes, std::size_t n) {
 std::string HmacSha256Hex(std::string_view key, std::string_view message) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  if (HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+  const CryptoFunctions& crypto = Crypto();
+  if (crypto.hmac(crypto.sha256(), key.data(), static_cast<int>(key.size()),
            reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest,
            &length) == nullptr) {
     throw std::runtime_error("HMAC-SHA-256 failed");
@@ -40,12 +78,12 @@ std::string HmacSha256Hex(std::string_view key, std::string_view message) {
 
 std::string RandomHex(int n) {
   std::vector<unsigned char> bytes(static_cast<std::size_t>(n));
-  if (n > 0 && RAND_bytes(bytes.data(), n) != 1) throw std::runtime_error("no random bytes");
+  if (n > 0 && Crypto().random_bytes(bytes.data(), n) != 1) throw std::runtime_error("no random bytes");
   return AuthHexOf(bytes.data(), bytes.size());
 }
 
 bool ConstantTimeEqual(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+  return a.size() == b.size() && Crypto().compare(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace platform

@@ -60,8 +60,9 @@ TEST_F(WindowMenuTest, CloseAllClosesTheApplicationsAfterTheirWorkers) {
   ASSERT_EQ(shell.Windows().Count(), 2);
   host->FindCommand(kCmdCloseAllWindows)->trigger();
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([] { return ObjectRegistry::Instance().Count() == 0; }, 10s));
-  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return host->Area().subWindowList().isEmpty(); }, 10s));
-  EXPECT_EQ(shell.Windows().Count(), 0);
+  // A closed window leaves the area first and the window list when it is destroyed.
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread(
+      [&] { return host->Area().subWindowList().isEmpty() && shell.Windows().Count() == 0; }, 10s));
   EXPECT_EQ(MenuTexts(*host->WindowMenu()).size(), 2u);
   EXPECT_EQ(shell.CloseAllWindows(), kCloseAllGone);
 }

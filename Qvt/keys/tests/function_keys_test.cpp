@@ -70,7 +70,7 @@ TEST(FKeyList, AddMovesToTheFrontRemoveAndClearUnbindOnlyTheirOwnBinding) {
 
 // The colour of the overlay's pixel at (x, y) of button n.
 QColor OverlayPixel(TestWindow& window, int n, int x, int y) {
-  QImage image = window.bar->Button(n).grab().toImage();
+  QImage image = window.bar->Button(n)->grab().toImage();
   return image.pixelColor(x, y);
 }
 
@@ -97,14 +97,14 @@ TEST(FKeyBar, TogglesShowTheRedCrossThenTheGreenFrameAndTheFirstAddedWins) {
   list.Add(yes).Add(store).Add(search).Add(GetFKeyDef(163));
   window.keys->SetFKeys(list);
 
-  EXPECT_EQ(window.bar->Button(2).text().toStdString(), "F2-   JA   ");
+  EXPECT_EQ(window.bar->Button(2)->text().toStdString(), "F2-   JA   ");
   EXPECT_EQ(window.keys->Keys()[22], yes);
   EXPECT_EQ(window.keys->Keys()[13], GetFKeyDef(113));  // the global bindings stay
-  EXPECT_FALSE(window.bar->Button(1).isEnabled());
-  EXPECT_EQ(window.bar->Button(1).text().toStdString(), "F1-        ");
-  EXPECT_TRUE(window.bar->Button(8).isEnabled());
+  EXPECT_FALSE(window.bar->Button(1)->isEnabled());
+  EXPECT_EQ(window.bar->Button(1)->text().toStdString(), "F1-        ");
+  EXPECT_TRUE(window.bar->Button(8)->isEnabled());
 
-  CFKeyButton& button = window.bar->Button(8);
+  CFKeyButton& button = *window.bar->Button(8);
   const int w = button.width();
   const int h = button.height();
   EXPECT_EQ(button.Mark(), ToggleMark::kOff);

@@ -130,10 +130,10 @@ TEST_F(KeyFilterTest, AButtonClickActsAsItsKeyInTheFocusControl) {
   FKeyList list;
   list.Add(GetFKeyDef(163)).Add(GetFKeyDef(140));  // F10 "   OK", F3 "LOES."
   window_.keys->SetFKeys(list);
-  EXPECT_FALSE(window_.bar->Button(5).isEnabled());
-  window_.bar->Button(10).click();
-  window_.bar->Button(3).click();
-  window_.bar->Button(5).click();  // disabled: nothing
+  EXPECT_FALSE(window_.bar->Button(5)->isEnabled());
+  window_.bar->Button(10)->click();
+  window_.bar->Button(3)->click();
+  window_.bar->Button(5)->click();  // disabled: nothing
   std::vector<std::pair<int, int>> expected{{kVkF + 10, 163}, {kVkF + 3, 140}};
   EXPECT_EQ(window_.commands, expected);
   EXPECT_EQ(QApplication::focusWidget(), window_.edit);

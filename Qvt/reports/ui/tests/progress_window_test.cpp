@@ -15,7 +15,7 @@
 #include "Qvt/qvt_app.h"
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/reports/ui/progress_window.h"
-#include "Qvt/reports/ui/tests/endless_loop.h"
+#include "Qvt/reports/tests/endless_loop.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"

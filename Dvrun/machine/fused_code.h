@@ -1,0 +1,64 @@
+// Fused instructions: short runs of threaded instructions that the dispatch loop runs in
+// one step. The loader replaces the first word of a run with a fused index whose higher
+// bits (above the dispatch mask) describe the run, and leaves every other word as it
+// was. So a jump into the run, a single step, a step budget and a fast path that declines
+// (a bound it would cross) all find the plain instructions after the first, and the fused
+// index's own handler is that of the first instruction, LOADINTBP.
+//
+//   arithmetic     LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT;
+//                  [STOREINTBP d; [JUMP t]]
+//   compare-jump   LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT |
+//                  CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t
+//   element        LOADINTBP a; PUSH; LOADINTIDX array
+//
+// A debugger's break inside a run (its first word included) turns the run back into its
+// plain instructions for good, so that the break is met (UnfuseRunAt).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "Dvrun/export.h"
+#include "Dvrun/machine/handler_table.h"
+#include "Qvtcom/base/script_arena.h"
+
+namespace dvrun {
+
+inline constexpr std::uint32_t kFusedArithmeticIndex = kStepTrapIndex + 1;
+inline constexpr std::uint32_t kFusedCompareJumpIndex = kStepTrapIndex + 2;
+inline constexpr std::uint32_t kFusedElementIndex = kStepTrapIndex + 3;
+static_assert(kFusedElementIndex < kDispatchTableSize);
+
+// What a fused word says of its run.
+inline constexpr std::uint32_t kFusedSecondInFrame = 1u << 9;  // LOADINTBP b, not LOAD c
+inline constexpr std::uint32_t kFusedSubtract = 1u << 10;
+inline constexpr std::uint32_t kFusedNegated = 1u << 11;  // a NOT before the jump
+inline constexpr std::uint32_t kFusedJumpIfNotZero = 1u << 12;
+inline constexpr std::uint32_t kFusedGreater = 1u << 13;
+inline constexpr std::uint32_t kFusedEqual = 1u << 14;
+inline constexpr std::uint32_t kFusedStored = 1u << 15;  // the arithmetic's STOREINTBP
+inline constexpr std::uint32_t kFusedSameCell = 1u << 16;  // ... into the cell it loaded (d = a)
+inline constexpr std::uint32_t kFusedThenJump = 1u << 17;  // ... followed by its JUMP
+static_assert((kFusedSecondInFrame & kDispatchMask) == 0);
+
+// A fused run: its words [start, end) and the plain first word it replaced.
+struct FusedRun {
+  SAddr start = 0;
+  SAddr end = 0;
+  std::uint32_t plain_word = 0;
+};
+
+// Fuses the runs found among threaded instructions; `starts` are the addresses of one
+// code segment's instructions, in order, followed by the segment's end. Returns the runs,
+// in address order; they are known to UnfuseRunAt until ForgetFusedRuns.
+DVRUN_API std::vector<FusedRun> FuseInstructions(std::span<const SAddr> starts);
+
+// Before the code of `runs` goes away.
+DVRUN_API void ForgetFusedRuns(std::span<const FusedRun> runs);
+
+// When `at` lies in a known fused run whose first word is still fused, puts the plain
+// word back.
+DVRUN_API void UnfuseRunAt(SAddr at);
+
+}  // namespace dvrun

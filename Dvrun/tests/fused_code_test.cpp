@@ -1,0 +1,250 @@
+// Runs of instructions fused when a program loads: each form gives what its plain
+// instructions give, a bound is refused as the plain instruction refuses it, a jump into
+// a run runs its plain words, and a debugger's break inside a run is met.
+#include "Dvrun/machine/fused_code.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "Dvrun/host/debug_interface.h"
+#include "Dvrun/machine/step_trap.h"
+#include "Dvrun/tests/script_test_support.h"
+
+namespace dvrun {
+namespace {
+
+using test::ScriptFixture;
+
+// MAIN with frame cells 1 = left and 2 = right, then `body`; RESULT and OTHER start at -1,
+// the array ELEMENTS holds 10, 20, 30.
+std::string FrameProgram(std::int32_t left, std::int32_t right, const std::string& body) {
+  return ".segment DATA\nresult: .word -1\nother: .word -1\nelements: .word 10, 20, 30\n.segment CODE\n"
+         "main: ENTER done, 3\n LOAD " + std::to_string(left) + "\n STOREINTBP 1\n LOAD " + std::to_string(right) +
+         "\n STOREINTBP 2\n" + body + "\ndone: LEAVE\n RETURN 0\n.entry MAIN VOID main\n"
+         ".debug RUN RUN 3 VOID 1 CODE run 0 0 0 4\n.debug MID MID 3 VOID 1 CODE mid 0 0 0 4\n";
+}
+
+SAddr LabelAt(ScriptFixture& f, const char* name) {
+  const dvcommon::PAKDebug* record = f.module->FindDebugRecord(name);
+  return record != nullptr ? record->address : 0;
+}
+
+TEST(FusedCode, ArithmeticRunsStoreWhatThePlainInstructionsStore) {
+  struct Case {
+    const char* second;
+    const char* op;
+    std::int32_t left, right, expected;
+  };
+  const Case cases[] = {
+      {"LOAD 7", "ADDINT", 40, 0, 47},          {"LOADINTBP 2", "ADDINT", 40, 2, 42},
+      {"LOAD 7", "SUBINT", 40, 0, 33},          {"LOADINTBP 2", "SUBINT", 2, 40, -38},
+      {"LOAD 1", "ADDINT", INT_MAX, 0, INT_MIN}, {"LOADINTBP 2", "SUBINT", INT_MIN, 1, INT_MAX},
+  };
+  for (const Case& c : cases) {
+    for (bool stored : {true, false}) {
+      SCOPED_TRACE(std::string(c.second) + " " + c.op + (stored ? " stored" : ""));
+      const std::string after = stored ? "\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"
+                                       : "\n STOREINT other\n STOREINT result";
+      ScriptFixture f(
+          FrameProgram(c.left, c.right, std::string("run: LOADINTBP 1\nmid: PUSH\n ") + c.second + "\n " + c.op + after));
+      ASSERT_EQ(f.module->fused_runs.size(), 1u);
+      EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedArithmeticIndex);
+      f.Run("MAIN");
+      EXPECT_EQ(f.DataInt(0), c.expected) << "the frame cell or the accumulator";
+      EXPECT_EQ(f.DataInt(4), c.expected) << "the accumulator";
+      EXPECT_EQ(f.io.output, "");
+    }
+  }
+}
+
+// "I = I + 1" with the JUMP back of a loop: one run, into the cell it loaded; a break on
+// the JUMP is met.
+TEST(FusedCode, AnIncrementWithItsJumpBackRunsTheLoop) {
+  const char* kLoop = R"(
+.segment DATA
+result: .word -1
+.segment CODE
+main:   ENTER done, 1
+        LOAD 0
+        STOREINTBP 1
+test:   LOADINTBP 1
+        PUSH
+        LOAD 5
+        CMPLESSINT
+        JUMPIFZERO end
+run:    LOADINTBP 1
+        PUSH
+        LOAD 1
+        ADDINT
+        STOREINTBP 1
+back:   JUMP test
+end:    LOADINTBP 1
+        STOREINT result
+done:   LEAVE
+        RETURN 0
+.entry MAIN VOID main
+.debug RUN RUN 3 VOID 1 CODE run 0 0 0 4
+.debug BACK BACK 3 VOID 1 CODE back 0 0 0 4
+)";
+  for (bool with_break : {false, true}) {
+    SCOPED_TRACE(with_break ? "break on the JUMP" : "fused");
+    ScriptFixture f(kLoop);
+    ASSERT_EQ(f.module->fused_runs.size(), 2u);
+    const SAddr run = LabelAt(f, "RUN");
+    EXPECT_EQ(test::WordAt(run), kFusedArithmeticIndex | kFusedStored | kFusedSameCell | kFusedThenJump);
+    const SAddr back = LabelAt(f, "BACK");
+    int breaks = 0;
+    std::uint32_t saved = 0;
+    test::RecordingCallBack debugger;
+    debugger.answer = [&](int code, void*, void*) -> intptr_t {
+      if (code != 4137) return 0;
+      ++breaks;
+      DbgClearBreak(back, saved);
+      *DbgGetIP() = back;
+      return 0;
+    };
+    if (with_break) {
+      saved = DbgSetBreak(back);
+      EXPECT_EQ(test::WordAt(run), HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
+      SetDebugger(&debugger);
+    }
+    f.Run("MAIN");
+    ClearDebugger();
+    EXPECT_EQ(f.DataInt(0), 5);
+    EXPECT_EQ(breaks, with_break ? 1 : 0);
+    EXPECT_EQ(f.io.output, "");
+  }
+}
+
+// The element of an INT array at a frame cell's index; an index that leaves the script
+// memory is refused by LOADINTIDX as without the fusion.
+TEST(FusedCode, ElementRunsLoadTheElementAtAFrameCellsIndex) {
+  for (std::int32_t index : {0, 2, -100000000}) {
+    SCOPED_TRACE(index);
+    ScriptFixture f(FrameProgram(index, 0, "run: LOADINTBP 1\nmid: PUSH\n LOADINTIDX elements\n STOREINT result"));
+    ASSERT_EQ(f.module->fused_runs.size(), 1u);
+    EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedElementIndex);
+    f.Run("MAIN");
+    if (index >= 0) {
+      EXPECT_EQ(f.DataInt(0), 10 * (index + 1));
+      EXPECT_EQ(f.io.output, "");
+    } else {
+      EXPECT_EQ(f.DataInt(0), -1);
+      EXPECT_NE(f.io.output.find("Unhandled Error"), std::string::npos) << f.io.output;
+    }
+  }
+}
+
+TEST(FusedCode, CompareJumpRunsJumpAsThePlainInstructionsJump) {
+  const char* compares[] = {"CMPLESSINT", "CMPGREATERINT", "CMPABSINT"};
+  const std::pair<std::int32_t, std::int32_t> operands[] = {{1, 2}, {2, 2}, {3, 2}};
+  for (const char* compare : compares) {
+    for (bool negated : {false, true}) {
+      for (const char* jump : {"JUMPIFZERO", "JUMPIFNOTZERO"}) {
+        for (bool in_frame : {false, true}) {
+          for (auto [left, right] : operands) {
+            const std::string second = in_frame ? "LOADINTBP 2" : "LOAD " + std::to_string(right);
+            SCOPED_TRACE(std::string(compare) + (negated ? " NOT " : " ") + jump + " " + second + " " +
+                         std::to_string(left) + " " + std::to_string(right));
+            ScriptFixture f(FrameProgram(left, right,
+                                         "run: LOADINTBP 1\nmid: PUSH\n " + second + "\n " + compare +
+                                             (negated ? "\n NOT\n " : "\n ") + jump +
+                                             " there\n STOREINT other\n JUMP done\nthere: STOREINT result"));
+            ASSERT_EQ(f.module->fused_runs.size(), 1u);
+            f.Run("MAIN");
+            bool truth = std::string(compare) == "CMPLESSINT"      ? left < right
+                         : std::string(compare) == "CMPGREATERINT" ? left > right
+                                                                   : left == right;
+            if (negated) truth = !truth;
+            const bool jumps = std::string(jump) == "JUMPIFNOTZERO" ? truth : !truth;
+            EXPECT_EQ(f.DataInt(jumps ? 0 : 4), truth ? 1 : 0);
+            EXPECT_EQ(f.DataInt(jumps ? 4 : 0), -1);
+            EXPECT_EQ(f.io.output, "");
+          }
+        }
+      }
+    }
+  }
+}
+
+// A cell outside the frame is refused by the instruction that reads or writes it.
+TEST(FusedCode, FrameCellsOutsideTheStackAreRefusedAsByThePlainInstructions) {
+  const char* runs[] = {
+      "run: LOADINTBP -7\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP 3",
+      "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP -7\n SUBINT\n STOREINTBP 3",
+      "run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP -7",
+      "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP -7\n CMPLESSINT\n JUMPIFZERO done",
+  };
+  for (const char* run : runs) {
+    SCOPED_TRACE(run);
+    ScriptFixture f(FrameProgram(1, 2, std::string(run) + "\n LOAD 9\n STOREINT result"));
+    ASSERT_EQ(f.module->fused_runs.size(), 1u);
+    f.Run("MAIN");
+    EXPECT_NE(f.io.output.find("Frame cell outside the task stack"), std::string::npos) << f.io.output;
+    EXPECT_EQ(f.DataInt(0), -1) << "nothing after the refused cell ran";
+  }
+}
+
+TEST(FusedCode, AJumpIntoARunRunsItsPlainWords) {
+  ScriptFixture f(FrameProgram(5, 0,
+                               " LOAD 100\n JUMP mid\nrun: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2\n"
+                               " LOADINTBP 2\n STOREINT result"));
+  ASSERT_EQ(f.module->fused_runs.size(), 1u);
+  f.Run("MAIN");
+  EXPECT_EQ(f.DataInt(0), 101);
+}
+
+// A break on a run's first word or inside it turns the run back into plain code, so the
+// break is met and the word it saved is the plain instruction's.
+TEST(FusedCode, ABreakInsideARunIsMet) {
+  for (const char* label : {"RUN", "MID"}) {
+    SCOPED_TRACE(label);
+    ScriptFixture f(FrameProgram(
+        5, 0, "run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2\n LOADINTBP 2\n STOREINT result"));
+    const SAddr run = LabelAt(f, "RUN");
+    const SAddr at = LabelAt(f, label);
+    const std::uint32_t plain = test::WordAt(at);
+    const std::uint32_t saved = DbgSetBreak(at);
+    if (at == run) {
+      EXPECT_EQ(saved, HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
+    } else {
+      EXPECT_EQ(saved, plain);
+      EXPECT_EQ(test::WordAt(run), HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
+    }
+
+    int breaks = 0;
+    test::RecordingCallBack debugger;
+    debugger.answer = [&](int code, void*, void*) -> intptr_t {
+      if (code != 4137) return 0;
+      ++breaks;
+      DbgClearBreak(at, saved);
+      *DbgGetIP() = at;
+      return 0;
+    };
+    SetDebugger(&debugger);
+    f.Run("MAIN");
+    ClearDebugger();
+    EXPECT_EQ(breaks, 1);
+    EXPECT_EQ(f.DataInt(0), 6);
+  }
+}
+
+// The single-step trap on a run's first word keeps the fused word; a break set inside the
+// run then changes the word the trap gives back.
+TEST(FusedCode, ABreakInsideARunUnderTheStepTrapUnfusesItAfterTheStep) {
+  ScriptFixture f(FrameProgram(5, 0, "run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2"));
+  const SAddr run = LabelAt(f, "RUN");
+  Machine().ip = run;
+  SSTOn();
+  EXPECT_EQ(CodeWordUnderTrap(run) & kDispatchMask, kFusedArithmeticIndex);
+  const std::uint32_t saved = DbgSetBreak(LabelAt(f, "MID"));
+  EXPECT_EQ(CodeWordUnderTrap(run), HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
+  EXPECT_TRUE(SSTOff());
+  EXPECT_EQ(test::WordAt(run), HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
+  DbgClearBreak(LabelAt(f, "MID"), saved);
+}
+
+}  // namespace
+}  // namespace dvrun

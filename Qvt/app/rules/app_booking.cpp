@@ -1,0 +1,56 @@
+#include "Qvt/app/rules/app_booking.h"
+
+#include <cstdio>
+
+#include "Qvt/app/rules/rule_host.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
+
+AppBooking::AppBooking(RuleRunHost& host) : host_(host) {}
+
+AppBooking::~AppBooking() = default;
+
+void AppBooking::LoadBookingRule(int number, bool quiet) {
+  if (number != number_) {
+    rule_.reset();
+    number_ = number;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%02d", number);
+    const CString name = host_.ScreenMaskShortName() + digits + ".bu";
+    ++loads_;
+    try {
+      rule_ = std::make_unique<QVTBU>(name, host_.BaseApp(), &host_);
+    } catch (const QVTError& error) {
+      if (!quiet) host_.ShowError("Kann Buchungsdatei " + name + " nicht laden\n" + error.what());
+    }
+  }
+  if (rule_ != nullptr) rule_->ClearDataItems();
+}
+
+void AppBooking::RunDocumentBooking(int number) {
+  LoadBookingRule(number, false);
+  if (rule_ == nullptr) return;
+  const bool reversal = host_.IsReversal();
+  rule_->Run(QVTBU::kTriggerStart | QVTBU::kTriggerBase, reversal);
+  if (!host_.NoLines()) BookLines(reversal);
+  rule_->Run(QVTBU::kTriggerEnd, reversal);
+}
+
+void AppBooking::BookLines(bool reversal) {
+  QVTBaseApp& app = host_.BaseApp();
+  QVTMask* positions = app.RoleMask(kRolePositions);
+  if (positions == nullptr || !positions->BBHIsValid()) return;
+  const std::int32_t count = positions->BBHGetCount();
+  for (std::int32_t line = 1; line <= count; ++line) {
+    positions->BBHRead(line);
+    int result = 0;
+    if (positions->IsText()) {
+      result = rule_->Run(QVTBU::kTriggerText, reversal);
+    } else {
+      result = rule_->Run(app.IsFree() ? QVTBU::kTriggerFreeItem : QVTBU::kTriggerItem, reversal);
+      if ((result & QVTBU::kLineChanged) != 0) app.Recalc(positions, app.JobField(104));
+    }
+    if ((result & QVTBU::kLineChanged) != 0) positions->BBHWrite(line);
+  }
+}

@@ -1,0 +1,59 @@
+// Running applications opened for entries, in windows of the frame.
+#include "Qvt/jobs/app_opening.h"
+
+#include <cstdlib>
+
+#include "Qvt/app/qvt_app.h"
+#include "Qvt/frames/app_window.h"
+#include "Qvt/frames/test_host_frame.h"
+#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/program/error_display.h"
+#include "Qvtappl/program/user_levels.h"
+#include "Qvtcom/store/qvterror.h"
+
+namespace {
+
+// The user's level in the entry's group; -1 for a group without one.
+int LevelInGroup(const AppRecord& entry) {
+  const std::string levels = UserLevels();
+  char* end = nullptr;
+  const long group = std::strtol(entry.group.c_str(), &end, 10);
+  if (group < 0 || group > 9 || static_cast<std::size_t>(group) >= levels.size()) return -1;
+  const char digit = levels[static_cast<std::size_t>(group)];
+  return digit >= '0' && digit <= '9' ? digit - '0' : -1;
+}
+
+}  // namespace
+
+QVTApp* CreateAndOpenApp(const AppRecord& entry) {
+  const int level = LevelInGroup(entry);
+  if (level < 0) return nullptr;
+  QVTApp* running = nullptr;
+  try {
+    running = new QVTApp(entry);
+    running->Create(level, false);
+    if (!running->OpenApp(entry.appName, false)) throw QVTError(entry.appName.c_str());
+    running->BuildGroupTable();
+  } catch (const QVTError&) {
+    if (running != nullptr) {
+      running->CloseAll();
+      running->Release();
+    }
+    return nullptr;
+  }
+  return running;
+}
+
+AppWindow* OpenAppWindow(TestHostFrame& frame, const AppRecord& entry) {
+  if (entry.fileName.empty()) return nullptr;
+  QVTApp* running = CreateAndOpenApp(entry);
+  if (running == nullptr) return nullptr;
+  try {
+    running->LoadJobs(entry.appName);
+  } catch (const QVTError& error) {
+    ShowErrorDialog(error);  // the application opens without its jobs
+  }
+  auto* app = new WindowApp(running);
+  app->releaseOnClose = true;
+  return frame.OpenApplication(app);
+}

@@ -1,0 +1,26 @@
+// Opening a running application (Qvt/app/qvt_app.h) for an application-list entry in an
+// application window of the frame: CreateAndOpenApp creates it with the user's level in
+// the entry's group and opens its file set, OpenAppWindow also loads its jobs and shows it
+// in a window with its worker. What the record maintenance adds (starting the entry) comes
+// with the maintenance itself.
+//
+// Threads: the GUI thread.
+#pragma once
+
+#include "Qvt/jobs/export.h"
+#include "Qvtappl/app/app_record.h"
+
+class AppWindow;
+class QVTApp;
+class TestHostFrame;
+
+// The running application of the entry, opened: created with the level digit of
+// g_levelgroup for the entry's group, opened by its application name, its visible group
+// table built. Null when the group is outside 0-9 (no level), or when it cannot be created
+// or opened (nothing is shown then; its file set is closed and it is released).
+QVT_JOBS_API QVTApp* CreateAndOpenApp(const AppRecord& entry);
+
+// CreateAndOpenApp, then the jobs of the application (an error there is shown and the
+// application opens all the same), then its window in the frame with a worker of its own.
+// Null for an entry without file name or an application that did not open.
+QVT_JOBS_API AppWindow* OpenAppWindow(TestHostFrame& frame, const AppRecord& entry);

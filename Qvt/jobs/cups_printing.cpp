@@ -1,0 +1,115 @@
+// Raw documents through libcups and the dialogs of the raw print.
+#include "Qvt/jobs/cups_printing.h"
+
+#include <cups/cups.h>
+
+#include "Qvt/dialogs/printer_backend.h"
+#include "Qvt/dialogs/printer_dialogs.h"
+#include "platform/text/codepage.h"
+
+namespace {
+
+std::string Utf8(const std::string& text) { return platform::ToUtf8(platform::CodePage::k1252, text); }
+
+// A document on a connection of its own, so that a cancel can reach the server on the
+// default connection while the document's request is still open.
+class CupsRawJob final : public RawPrintJob {
+ public:
+  CupsRawJob(http_t* http, std::string printer, int job) : http_(http), printer_(std::move(printer)), job_(job) {}
+  ~CupsRawJob() override {
+    if (!ended_) Cancel();
+    httpClose(http_);
+  }
+
+  std::size_t Write(const char* data, std::size_t size) override {
+    if (ended_) return 0;
+    return cupsWriteRequestData(http_, data, size) == HTTP_STATUS_CONTINUE ? size : 0;
+  }
+  bool Finish() override {
+    ended_ = true;
+    return cupsFinishDocument(http_, printer_.c_str()) == IPP_STATUS_OK;
+  }
+  // The job is cancelled before its document is complete: nothing of it prints.
+  void Cancel() override {
+    if (ended_) return;
+    ended_ = true;
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, printer_.c_str(), job_, 0);
+    httpShutdown(http_);
+  }
+
+ private:
+  http_t* http_;
+  std::string printer_;
+  int job_;
+  bool ended_ = false;
+};
+
+// Reads the printer's state again every second while the dialog is shown.
+class PrinterStateDialog final : public CCheckPrinterState {
+ public:
+  PrinterStateDialog(const std::string& printer, std::uint32_t status, int checkMask)
+      : CCheckPrinterState(printer, status), printer_(printer), mask_(checkMask) {}
+
+ protected:
+  void Recheck() override {
+    const std::uint32_t status = Status(printer_, mask_);
+    if (status == 0) accept();
+    else SetStatus(status);
+  }
+
+ public:
+  static std::uint32_t Status(const std::string& printer, int mask) {
+    for (const PrinterDevice& device : SystemPrinters().Printers()) {
+      if (device.name == printer) return CheckedPrinterStatus(device.status, mask);
+    }
+    return 0;
+  }
+
+ private:
+  std::string printer_;
+  int mask_;
+};
+
+}  // namespace
+
+bool CupsRawPrinters::HasPrinter(const std::string& printer) {
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, Utf8(printer).c_str(), nullptr);
+  if (dest == nullptr) return false;
+  cupsFreeDests(1, dest);
+  return true;
+}
+
+std::unique_ptr<RawPrintJob> CupsRawPrinters::StartDocument(const std::string& printer,
+                                                            const std::string& document) {
+  const std::string name = Utf8(printer);
+  const std::string title = Utf8(document);
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+  if (http == nullptr) return nullptr;
+  const int job = cupsCreateJob(http, name.c_str(), title.c_str(), 0, nullptr);
+  if (job == 0 ||
+      cupsStartDocument(http, name.c_str(), job, title.c_str(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+    if (job != 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
+    httpClose(http);
+    return nullptr;
+  }
+  return std::make_unique<CupsRawJob>(http, name, job);
+}
+
+std::uint32_t CheckedPrinterStatus(std::uint32_t status, int checkMask) {
+  std::uint32_t checked = 0;
+  if ((checkMask & 0x8) != 0) checked |= kPrinterUserIntervention | kPrinterOutputBinFull | kPrinterPaperProblem;
+  if ((checkMask & 0x2) != 0) checked |= kPrinterTonerEmpty | kPrinterOutOfMemory | 0x400000u | 0x800000u;
+  return status & checked;
+}
+
+bool SpoolPrintDialogs::CheckPrinterState(const std::string& printer, int checkMask) {
+  const std::uint32_t status = PrinterStateDialog::Status(printer, checkMask);
+  if (status == 0) return true;
+  PrinterStateDialog dialog(printer, status, checkMask);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void SpoolPrintDialogs::StartProgress(const std::string& file, const std::string& printer,
+                                      const std::string& document, int* cancel) {
+  progress_.Start(file, printer, document, cancel, true);
+}

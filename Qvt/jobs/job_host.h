@@ -1,0 +1,54 @@
+// JobHost: what the job dispatch needs of the rest of the runtime program, as a seam: the
+// running applications and their windows (record maintenance, report dialog, presets),
+// the script run time, the small dialogs, the debugger, the settings and the macro
+// player. The window program installs its own; tests record the calls. Texts are 1252.
+//
+// Threads: the GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "Qvt/jobs/export.h"
+#include "Qvtappl/app/app_record.h"
+#include "Qvtappl/tools/tools_string.h"
+
+class QVT_JOBS_API JobHost {
+ public:
+  virtual ~JobHost();
+
+  // Opens a record maintenance for the entry in an application window with its worker and
+  // starts it; false when none opened (the reason was shown, or there is no file name).
+  virtual bool OpenMaintenance(const AppRecord& entry) = 0;
+  // Opens the entry's report dialog; false when none opened.
+  virtual bool OpenReportDialog(const AppRecord& entry) = 0;
+  // Opens the entry's application on document function `function`, its parameters read,
+  // and runs the entry's script job in it; false when it did not open.
+  virtual bool OpenForDocumentFunction(const AppRecord& entry, int function) = 0;
+  // The presets of the mask that the focused application window shows; false without such
+  // a window.
+  virtual bool OpenPresets(const AppRecord& entry) = 0;
+  // Runs "MacMain" of the compiled script program `file` with the main frame as its host,
+  // after the command line became the scripts' arguments; errors are shown (stop icon).
+  virtual void RunScript(const CString& file, const CString& commandLine) = 0;
+  // The command-line dialog: false when cancelled, else the arguments typed.
+  virtual bool AskArguments(CString& arguments) = 0;
+  // The text box showing (and letting the user save) the file, with the title.
+  virtual void ShowTextFile(const CString& file, const CString& title) = 0;
+  virtual void StartDebugger() = 0;
+  virtual void StopDebugger() = 0;
+  // The settings of the user and the computer.
+  virtual void OpenSettings() = 0;
+  // The macro player's open: an error text, empty when it plays.
+  virtual CString OpenMacro(const CString& file, int singleStep) = 0;
+  // The chooser's entry with that shortcut id.
+  virtual std::optional<AppRecord> ChooserEntry(int shortcutId) = 0;
+  // The chooser run modally: the chosen entry, nullopt when cancelled.
+  virtual std::optional<AppRecord> ChooseApplication() = 0;
+  // The focused application window runs its menu job for the command (menu group by the
+  // command's hundreds) or its entry for the shortcut; false without such a window.
+  virtual bool RunWindowCommand(int command) = 0;
+  // Posts a private message to the main window (4101 close when possible, 4103 change
+  // of client firm).
+  virtual void PostMainWindowMessage(std::uint32_t message) = 0;
+};

@@ -1,0 +1,96 @@
+// Macro files in the general and the user's folder.
+#include "Qvt/jobs/macro_store.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Qvt/jobs/job_paths.h"
+#include "Qvtdb/qvt_paths.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/folder.h"
+#include "platform/files/native_path.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+CString Upper(CString text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string NativeOf(const CString& path) {
+  std::string native;
+  return platform::NativePath(path, &native).ok() ? native : std::string();
+}
+
+void AppendFolder(const CString& folder, int userRelated, std::vector<MacroEntry>& entries) {
+  std::vector<platform::FolderEntry> files;
+  if (!platform::ListFolder(folder + "*", &files).ok()) return;
+  for (const platform::FolderEntry& file : files) {
+    if (file.info.is_folder || !Upper(file.name).ends_with(".MAC")) continue;
+    MacroEntry entry;
+    entry.name = MacroNameOfFile(file.name);
+    entry.userRelated = userRelated;
+    entry.description = ReadTextFile(folder + entry.name + ".MAD");
+    entries.push_back(std::move(entry));
+  }
+}
+
+}  // namespace
+
+MacroFolders CurrentMacroFolders(const CString& userId) {
+  return {CString(QVTMainPath().GetData()) + "Makros\\", CString(QVTDataPath().GetData()) + userId + "\\"};
+}
+
+bool EnsureMacroFolder(const CString& folder) {
+  if (platform::IsFolder(folder)) return true;
+  return platform::CreateFolder(folder).ok();
+}
+
+CString MacroNameOfFile(const CString& fileName) {
+  return fileName.substr(0, Upper(fileName).find(".MAC"));
+}
+
+std::vector<MacroEntry> ListMacros(const MacroFolders& folders) {
+  std::vector<MacroEntry> entries;
+  AppendFolder(folders.general, 0, entries);
+  AppendFolder(folders.user, 1, entries);
+  return entries;
+}
+
+CString ReadTextFile(const CString& path) {
+  const std::string native = NativeOf(path);
+  if (native.empty()) return {};
+  std::ifstream in(native, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return in.bad() ? CString() : text.str();
+}
+
+bool WriteTextFile(const CString& path, const CString& text) {
+  if (platform::IsFile(path)) (void)platform::DeleteFile(path);
+  const std::string native = NativeOf(path);
+  if (native.empty()) return false;
+  std::ofstream out(native, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  return !out.fail();
+}
+
+bool SaveMacro(const CString& folder, const CString& name, const CString& text,
+               const CString& description) {
+  if (!IsPlainFileName(name)) return false;
+  if (!text.empty()) (void)WriteTextFile(folder + name + ".MAC", text);
+  if (!description.empty()) (void)WriteTextFile(folder + name + ".MAD", description);
+  return true;
+}
+
+bool DeleteMacro(const CString& folder, const CString& name) {
+  if (!IsPlainFileName(name)) return false;
+  (void)platform::DeleteFile(folder + name + ".MAC");
+  (void)platform::DeleteFile(folder + name + ".MAD");
+  return true;
+}

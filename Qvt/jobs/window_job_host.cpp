@@ -1,0 +1,108 @@
+// The window program's job host.
+#include "Qvt/jobs/window_job_host.h"
+
+#include "Qvt/dialogs/settings_sheet.h"
+#include "Qvt/frames/app_window.h"
+#include "Qvt/frames/qvt_app_window.h"
+#include "Qvtappl/program/error_display.h"
+#include "Qvtappl/ui/app_chooser.h"
+#include "Qvtappl/ui/callback_frame.h"
+#include "Qvtappl/ui/small_dialogs.h"
+#include "Qvtcom/store/qvterror.h"
+#include "platform/files/native_path.h"
+#include "platform/window/message_target.h"
+
+namespace {
+
+bool NotAvailable(const CString& what) {
+  ShowErrorDialog(NotAvailableText(what).c_str());
+  return false;
+}
+
+AppRecord RecordOf(const AppChoice& choice) {
+  AppRecord entry;
+  entry.job = 1;
+  entry.subJob = 1;
+  entry.appName = choice.app_name;
+  entry.name = choice.display_name;
+  entry.fileName = choice.file_name;
+  entry.shortcutId = choice.shortcut;
+  entry.group = "0";  // the chooser lists only what the user may see
+  return entry;
+}
+
+}  // namespace
+
+CString NotAvailableText(const CString& what) { return what + " ist noch nicht verf\xFCgbar"; }
+
+WindowJobHost::WindowJobHost(CQVTApp& app, QWidget* frame) : app_(app), frame_(frame) {}
+WindowJobHost::~WindowJobHost() = default;
+
+bool WindowJobHost::OpenMaintenance(const AppRecord& entry) {
+  if (entry.fileName.empty()) return false;
+  return openMaintenance ? openMaintenance(entry) : NotAvailable("Die Datenpflege");
+}
+
+bool WindowJobHost::OpenReportDialog(const AppRecord& entry) {
+  return !entry.fileName.empty() && NotAvailable("Die Auswertung");
+}
+
+bool WindowJobHost::OpenForDocumentFunction(const AppRecord&, int) { return NotAvailable("Die Belegfunktion"); }
+bool WindowJobHost::OpenPresets(const AppRecord&) { return NotAvailable("Die Vorgabenerfassung"); }
+void WindowJobHost::RunScript(const CString&, const CString&) { NotAvailable("Das Skript"); }
+
+bool WindowJobHost::AskArguments(CString& arguments) {
+  CCmdLineDlg dialog(frame_);
+  if (dialog.DoModal() != qvtwin::kIdOk) return false;
+  arguments = dialog.command_line;
+  return true;
+}
+
+void WindowJobHost::ShowTextFile(const CString& file, const CString& title) {
+  std::string native;
+  if (!platform::NativePath(file, &native).ok()) return;
+  CTextboxDlg dialog(native, title, frame_);
+  dialog.DoModal();
+}
+
+void WindowJobHost::StartDebugger() { NotAvailable("Der Debugger"); }
+void WindowJobHost::StopDebugger() {}  // none runs
+
+void WindowJobHost::OpenSettings() { RunSettingsCommand(app_, frame_); }
+
+CString WindowJobHost::OpenMacro(const CString&, int) { return NotAvailableText("Das Abspielen von Makros"); }
+
+OpenApp& WindowJobHost::Chooser() {
+  if (!chooser_) chooser_ = std::make_unique<OpenApp>(frame_);
+  return *chooser_;
+}
+
+std::optional<AppRecord> WindowJobHost::ChooserEntry(int shortcutId) {
+  if (shortcutId == 0) return std::nullopt;
+  try {
+    const AppChoice* choice = Chooser().GetApp(shortcutId);
+    if (choice == nullptr) return std::nullopt;
+    return RecordOf(*choice);
+  } catch (const QVTError& error) {
+    // The application list cannot be read: no entry has the shortcut.
+    chooser_.reset();
+    ShowErrorDialog(error);
+    return std::nullopt;
+  }
+}
+
+std::optional<AppRecord> WindowJobHost::ChooseApplication() {
+  if (Chooser().DoModal() != 1 || Chooser().GetApp() == nullptr) return std::nullopt;
+  return RecordOf(*Chooser().GetApp());
+}
+
+bool WindowJobHost::RunWindowCommand(int command) {
+  auto* window = dynamic_cast<AppWindow*>(FindFocusAppWindow());
+  if (window == nullptr) return false;
+  const int kind = AppWindow::MenuKindOfCommand(command);
+  return window->OnMenuCommand(kind != 0 ? kind : kMenuKindShortcut, command);
+}
+
+void WindowJobHost::PostMainWindowMessage(std::uint32_t message) {
+  if (qvtwin::MessageTarget* main = MainWindowTarget()) qvtwin::PostMessage(main->Id(), message, 0, 0);
+}

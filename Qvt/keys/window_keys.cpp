@@ -1,0 +1,111 @@
+// The keys of the client windows: ClientKeys, the key filter of the window and the key
+// mode of a mask window over the window and its application.
+#include "Qvt/keys/window_keys.h"
+
+#include <memory>
+
+#include "Qvt/frames/client_wnd.h"
+#include "Qvt/frames/qvt_app_window.h"
+#include "Qvt/keys/client_keys.h"
+#include "Qvt/keys/fkey_bar.h"
+#include "Qvt/keys/key_filter.h"
+#include "Qvt/keys/mask_key_host.h"
+#include "Qvt/keys/mask_key_mode.h"
+#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/worker/qvt_thread.h"
+
+namespace {
+
+// Keys that reach the window itself go through the key tables as well.
+class WindowKeyFilter final : public ClientKeyFilter {
+ public:
+  bool FilterKey(QVTClientWnd& window, int virtualKey, bool /*alt*/) override {
+    return TranslateFunctionKey(window.Widget(), virtualKey);
+  }
+};
+
+// The mask window and its application as the key mode sees them.
+class AppWindowKeyHost final : public MaskKeyHost {
+ public:
+  explicit AppWindowKeyHost(QVTAppWindow& window) : window_(window) {}
+
+  CallMeBack* FocusControl() override { return window_.FocusControl(); }
+  void ClearFocusControl() override { window_.ClearFocusControl(); }
+  void FocusWindow() override { window_.setFocus(Qt::OtherFocusReason); }
+  void FocusField(const std::string& /*field*/) override {}
+  int KeyCount() override { return 0; }
+  std::string KeyDescription(int /*key*/) override { return {}; }
+  void SetFieldHighlight(const std::string& /*field*/, bool /*on*/) override {}
+  void EnableControls(const std::string& /*field*/) override {}
+  int FieldFlags(const std::string& /*field*/) override { return 0; }
+  std::string NextFieldInLayout(const std::string& /*field*/) override { return {}; }
+  bool FieldIsSet(const std::string& /*field*/) override { return false; }
+  int PositionCount() override { return 0; }
+
+  int ShownPage() override { return App() != nullptr ? App()->GetCurrentPage() : 0; }
+  int FindPage(int page, int direction) override { return App() != nullptr ? App()->FindPage(direction, page) : 0; }
+  void ShowPage(int page) override { window_.OnPageMessage(page); }
+  std::string FirstEditableField(int /*page*/) override { return {}; }
+
+  int Kind() override { return App() != nullptr ? App()->kind : 0; }
+  bool MayWriteTable() override { return App() != nullptr && App()->IsEditMode(); }
+  bool IsExtendedFile() override { return false; }
+  bool HasPositionsOpen() override { return false; }
+  void BuildPageKeys(int /*page*/, FKeyList& /*list*/) override {}
+  void BuildKeyEditorKeys(int /*page*/, FKeyList& /*list*/) override {}
+
+  void PostKeyRequest(int virtualKey, int command) override {
+    if (App() != nullptr) App()->PostRequest(kRequestRunAlways, kRequestKeyCommand, virtualKey, command);
+  }
+  void KickIdle() override { KickIdleProcessing(); }
+
+ private:
+  WindowApp* App() const { return window_.GetApp(); }
+
+  QVTAppWindow& window_;
+};
+
+class MaskKeyModeHandler final : public KeyModeHandler {
+ public:
+  explicit MaskKeyModeHandler(MaskKeyMode& mode) : mode_(mode) {}
+  bool IsKeyMode() const override { return mode_.InKeyMode(); }
+  void LeaveKeyMode() override { mode_.LeaveKeyMode(); }
+  bool OnKeyModeCommand(QVTAppWindow& /*window*/, int command) override { return mode_.OnKeyModeCommand(command); }
+  void BuildFunctionKeys(QVTAppWindow& /*window*/, int page) override { mode_.BuildFunctionKeys(page); }
+
+ private:
+  MaskKeyMode& mode_;
+};
+
+class ClientWindowKeys : public WindowKeys {
+ public:
+  explicit ClientWindowKeys(QVTClientWnd& window)
+      : keys_(*window.Widget(), window.Id(), [&window] { return window.GetPendingCount() > 0; }, window.FKeys()) {}
+  ClientKeyFilter* Filter() override { return &filter_; }
+  ClientKeys& Keys() { return keys_; }
+
+ private:
+  WindowKeyFilter filter_;
+  ClientKeys keys_;
+};
+
+class AppWindowKeys final : public ClientWindowKeys {
+ public:
+  explicit AppWindowKeys(QVTAppWindow& window)
+      : ClientWindowKeys(window), host_(window), mode_(host_, &Keys()), handler_(mode_) {}
+  KeyModeHandler* KeyMode() override { return &handler_; }
+
+ private:
+  AppWindowKeyHost host_;
+  MaskKeyMode mode_;
+  MaskKeyModeHandler handler_;
+};
+
+}  // namespace
+
+void InstallWindowKeys() {
+  SetWindowKeysFactory([](QVTClientWnd& window) -> std::unique_ptr<WindowKeys> {
+    if (auto* appWindow = dynamic_cast<QVTAppWindow*>(&window)) return std::make_unique<AppWindowKeys>(*appWindow);
+    return std::make_unique<ClientWindowKeys>(window);
+  });
+}
