@@ -279,7 +279,8 @@ class QVTAPPL_API CBUData : public CBUValueItem {
   const char* ItemName() const override;        // "BuchungsFeld"
   // 16 with "Ziel berechnen" or without target field; else the value goes to the target.
   int CopyDataBack() override;
-  // The reversal entry in a reversal run that has one, else the data entry. Answers 0.
+  // The reversal entry in a reversal run (nothing when there is none), else the data entry.
+  // Answers 0.
   int Calculate(dvrun::MacMacro* program, bool reversal) override;
   bool SearchData(const CSearchDoc& search) const override;
 

@@ -51,7 +51,13 @@ int CBUData::CopyDataBack() {
 }
 
 int CBUData::Calculate(dvrun::MacMacro* program, bool reversal) {
-  Run(program, reversal && reversalEntry_ != 0 ? reversalEntry_ : dataEntry_);
+  // A reversal that has no function of its own does nothing: running the forward formula
+  // instead would book the row a second time rather than take it back.
+  if (reversal) {
+    if (reversalEntry_ != 0) Run(program, reversalEntry_);
+    return kBUDone;
+  }
+  Run(program, dataEntry_);
   return kBUDone;
 }
 

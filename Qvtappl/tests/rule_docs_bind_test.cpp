@@ -53,6 +53,7 @@ constexpr char kRuleScript[] =
     "INT b@ONDATA() { LOG = LOG + \"b,\"; RETURN 0; }\r\n"
     "INT b@ONSTORNO() { LOG = LOG + \"b-storno,\"; RETURN 0; }\r\n"
     "INT c@ONSTORNO() { LOG = LOG + \"c-storno,\"; RETURN 0; }\r\n"
+    "INT d@ONDATA() { LOG = LOG + \"d,\"; RETURN 0; }\r\n"
     "INT name@ONDATA() { bkname = \"Neu\"; RETURN 0; }\r\n"
     "STRING RuleLog() { STRING S; S = LOG; LOG = \"\"; RETURN S; }\r\n";
 
@@ -243,13 +244,16 @@ TEST_P(RuleBindTest, AReversalRunTakesTheReversalEntryOnlyForItemsThatHaveOne) {
   AddRuleData(doc, "a", "", 4, CBUData::kAutoReversal);
   AddRuleData(doc, "b", "", 4);
   AddRuleData(doc, "c", "", 4, CBUData::kReversal);
+  AddRuleData(doc, "d", "", 4, CBUData::kReversal | CBUData::kAutoReversal);  // no reversal function
   doc.Initialize(app.get());
   CBUGroup* group = doc.Groups()[0];
   EXPECT_EQ(static_cast<CBUData*>(doc.FindSymbol("b"))->ReversalEntry(), 0u);
+  EXPECT_EQ(static_cast<CBUData*>(doc.FindSymbol("d"))->ReversalEntry(), 0u);
+  // A reversal row without its function is left alone rather than booked forward again.
   group->Calculate(doc.GetMac(), true);
   EXPECT_EQ(RuleLog(doc), "a-storno,b,c-storno,");
   group->Calculate(doc.GetMac(), false);
-  EXPECT_EQ(RuleLog(doc), "a,b,");
+  EXPECT_EQ(RuleLog(doc), "a,b,d,");
 }
 
 TEST_P(RuleBindTest, ReadFindsTheTargetRecordByTheKeyItsKeyItemsBuild) {

@@ -7,6 +7,7 @@
 
 #include "Dvclib/base/compiler_messages.h"
 #include "Dvclib/input/precompile.h"
+#include "Morv/core/appdoc/condition_holds.h"
 #include "Morv/core/appdoc/flag_letters.h"
 #include "Morv/core/appdoc/generator_report.h"
 #include "Morv/core/morv_app.h"
@@ -135,7 +136,7 @@ void CMorvDBDoc::ApplyIfDefs() {
       DField& field = Field(i);
       field.ResetFlag(kFieldFlagExcluded);
       const CString condition = field.GetIfDef();
-      if (!condition.empty() && !preprocessor.IsDefined(condition)) field.SetFlag(kFieldFlagExcluded);
+      if (!condition.empty() && !morvappdoc::ConditionHolds(preprocessor, condition)) field.SetFlag(kFieldFlagExcluded);
     }
   }
   SetRecType(0);

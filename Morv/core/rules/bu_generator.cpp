@@ -1,7 +1,7 @@
 // The booking and output rule generator: writes the rule's DURVO program and compiles it
 // into the document. Each data row with a formula becomes "<symbol>@ONDATA" (and, with
-// "Storno", "<symbol>@ONSTORNO" from its reversal formula, derived by InvertFormula with
-// "Auto-Storno"); each filled trigger of a group "<group><suffix of the trigger table>";
+// "Storno" or "Auto-Storno", "<symbol>@ONSTORNO" from its reversal formula, derived by
+// InvertFormula with "Auto-Storno"); each filled trigger of a group "<group><suffix of the trigger table>";
 // the condition "QVTBU@CONDITION". The checks (references, key fields, tables, symbols
 // used twice) go into the compiler's error list and keep the rule from compiling.
 #include <memory>
@@ -88,7 +88,9 @@ int CMorvBUDoc::Generate() {
         } else if (kind == CBUItem::kData && dynamic_cast<CBUData*>(&item) != nullptr) {
           auto& data = static_cast<CBUData&>(item);
           if (!data.GetCalc().empty()) MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", symbol.c_str());
-          if ((data.GetItemFlags() & CBUData::kReversal) != 0) {
+          // "Auto-Storno" alone asks for a reversal too: the run time reverses such a row, and
+          // without its function the reversal would have nothing to run.
+          if ((data.GetItemFlags() & (CBUData::kReversal | CBUData::kAutoReversal)) != 0) {
             if ((data.GetItemFlags() & CBUData::kAutoReversal) != 0) data.SetReversalFormula(InvertFormula(data.GetCalc()));
             if (!data.GetReversalFormula().empty()) MemPrintf(source, "FUNCTION VOID %s@ONSTORNO();\n", symbol.c_str());
           }
@@ -136,7 +138,7 @@ int CMorvBUDoc::Generate() {
             compile = true;
           }
           auto* data = kind == CBUItem::kData ? dynamic_cast<CBUData*>(&item) : nullptr;
-          if (data != nullptr && (data->GetItemFlags() & CBUData::kReversal) != 0 &&
+          if (data != nullptr && (data->GetItemFlags() & (CBUData::kReversal | CBUData::kAutoReversal)) != 0 &&
               !data->GetReversalFormula().empty()) {
             MemPrintf(source, "FUNCTION VOID %s@ONSTORNO()\n{\n%s\n};\n", symbol.c_str(),
                       data->GetReversalFormula().c_str());

@@ -8,9 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "Dvclib/base/compiler_messages.h"
-#include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/input/precompile.h"
+#include "Morv/core/appdoc/condition_holds.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "Qvtcom/store/persistent.h"
 #include "Qvtcom/store/qvterror.h"
@@ -20,17 +19,7 @@ namespace morvrules {
 // The flag of a row switched off by its condition or its group's.
 inline constexpr std::int32_t kRowSwitchedOff = 0x200;
 
-// True when the condition holds. A condition the preprocessor cannot read is reported in
-// the compiler's error list; once the compiler gives up after too many errors it answers
-// false (the row is switched off) and keeps the count from reading 0.
-inline bool ConditionHolds(dvclib::PreCompile& preprocessor, const CString& condition) {
-  try {
-    return preprocessor.IsDefined(condition);
-  } catch (const dvclib::MacFatal&) {
-    if (dvclib::TotalErrors == 0) dvclib::TotalErrors = 1;
-    return false;
-  }
-}
+using morvappdoc::ConditionHolds;
 
 // Evaluates each row's condition against the defines: a row whose condition names
 // something not defined is switched off, and a group row's result holds for every row

@@ -144,6 +144,23 @@ TEST_F(AppGenerator, TooManyErrorsStillKeepTheDocumentFromCompiling) {
   EXPECT_GT(app_.GenerationErrorTotal(), 0);
 }
 
+// Fault guarded: once the compiler had given up on too many unreadable conditions, its
+// error escaped the condition check and ended the generation.
+TEST_F(AppGenerator, UnreadableConditionsSwitchTheirFieldsOffAndKeepTheDocumentFromCompiling) {
+  std::vector<FieldRow> rows{{"bknr", 8, 8, 0, "bknr = \"1\";"}};
+  for (int i = 0; i < 120; ++i) rows.push_back({"bkname", 8});
+  rows.push_back({"bksumme", 8});
+  SetFields(doc_, 0, rows);
+  for (int i = 1; i <= 120; ++i) doc_.Field(i + 1).SetIfDef("&&");
+  EXPECT_NO_THROW(doc_.Generate());
+  EXPECT_TRUE(doc_.Field(121).Is(kFieldFlagExcluded));
+  EXPECT_FALSE(doc_.Field(122).Is(kFieldFlagExcluded));
+  EXPECT_FALSE(doc_.IsCompiled());
+  EXPECT_TRUE(doc_.GetImage().empty());
+  dvclib::TotalErrors = 0;
+  for (int i = 0; i < 120; ++i) EXPECT_NO_THROW(doc_.ApplyIfDefs());
+}
+
 TEST_F(AppGenerator, WithoutShortNameTheApplicationHasNoSetAndMissesTheSymbols) {
   doc_.SetShortName("");
   SetFields(doc_, 0, {{"bknr", 8, 8, 0, nullptr, "bkname"}, {"bkname", 8, 8, 0, nullptr, "__job"}});

@@ -61,6 +61,42 @@ TEST_F(BUGenerator, ADataRowWithAutoReversalGetsBothFunctionsAndItsReversalRepla
                           "\r\n\r\n" + std::string(1, '\0'));
 }
 
+// Which flags give the row its reversal function: "Auto-Storno" alone derives it as well
+// (the run time reverses such a row), a plain row has none.
+TEST_F(BUGenerator, EitherReversalFlagGivesTheRowItsReversalFunction) {
+  struct Case {
+    std::int32_t flags;
+    const char* stored;
+    const char* reversal;  // the body of a@ONSTORNO, nullptr for none
+  };
+  const Case cases[] = {
+      {CBUData::kAutoReversal, "", "a = b - c;"},
+      {CBUData::kReversal, "a = 0;", "a = 0;"},
+      {CBUData::kReversal, "", nullptr},
+      {0, "a = 0;", nullptr},
+  };
+  for (const Case& c : cases) {
+    CMorvBUDoc doc(app_, QVTBUDoc::kBookingRule);
+    doc.SetTitle("Regel");
+    doc.SetShortName("bk");
+    ListSource(doc);
+    AddRow<CBUGroup>(doc, "kopf");
+    CBUData* a = AddData(doc, "a", "a = b + c;", "", c.flags);
+    a->SetReversalFormula(c.stored);
+    AddData(doc, "b", "");
+    AddData(doc, "c", "");
+    doc.Generate();
+    ASSERT_TRUE(doc.IsCompiled()) << c.flags;
+    const std::string source = Source();
+    if (c.reversal == nullptr) {
+      EXPECT_EQ(source.find("@ONSTORNO"), std::string::npos) << c.flags;
+    } else {
+      EXPECT_NE(source.find(std::string("FUNCTION VOID a@ONSTORNO()\r\n{\r\n") + c.reversal), std::string::npos)
+          << c.flags << source;
+    }
+  }
+}
+
 TEST_F(BUGenerator, ATriggerWithRETURNIsCopiedAndAnyOtherGetsThePrefix) {
   CMorvBUDoc output(app_, QVTBUDoc::kOutputRule);
   output.SetTitle("Ausgabe");
