@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "Qvt/app/rules/app_booking.h"
 #include "Qvt/tools/qvt_tools.h"
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/fields/dfield.h"

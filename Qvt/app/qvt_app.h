@@ -26,6 +26,7 @@
 
 #include "Qvt/app/app_seams.h"
 #include "Qvt/app/export.h"
+#include "Qvt/app/rules/rule_host.h"
 #include "Qvt/auto_destruct.h"
 #include "Qvt/close_all.h"
 #include "Qvt/worker/qvt_thread.h"
@@ -34,6 +35,7 @@
 #include "Qvtappl/tools/tools_memfile.h"
 #include "Qvtcom/base/callmeback.h"
 
+class AppBooking;
 class CPrintGroup;
 class QVTPrintDoc;
 namespace dvrun {
@@ -85,7 +87,8 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
                            public AutoDestruct,
                            public CallMeBack,
                            public ClosingApplication,
-                           public ThreadRequestTarget {
+                           public ThreadRequestTarget,
+                           public RuleRunHost {
  public:
   static constexpr int kJobArrays = 11;  // job numbers 0 to 10
 
@@ -182,6 +185,31 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   CQVTMemFile* SelectionData() const { return selection_.get(); }
   void ApplySelectionFilter();
 
+  // ---- bookings (the rule of a function is loaded once and kept) ----
+  // Makes the rule "<mask short name><number>.bu" the application's run (see AppBooking).
+  void LoadBookingRule(int number, bool quiet);
+  // Books the whole current document by the rule of number.
+  void RunDocumentBooking(int number);
+  // Books one edited line, or the lines from first on, by the rule of the document's
+  // function (FunctionNumber).
+  int BookLine(std::int32_t line, bool reversal);
+  int BookLines(std::int32_t first, bool reversal);
+  AppBooking& Booking();
+  // The document is being reversed while the count is not 0.
+  void SetReversalCount(std::int32_t count) { reversals_ = count; }
+  std::int32_t ReversalCount() const { return reversals_; }
+  // Documents of the application are closed without line items.
+  void SetNoLines(bool on) { noLines_ = on; }
+
+  // ---- RuleRunHost ----
+  QVTBaseApp& BaseApp() override { return *this; }
+  CString ScreenMaskShortName() override;
+  bool CopyForBookingOn() override;
+  bool IsReversal() override { return reversals_ != 0; }
+  bool NoLines() override { return noLines_; }
+  // An exclamation box through the UI service; the run goes on after it.
+  void ShowError(const CString& text) override;
+
   // ---- record-link stack ----
   void PushRecordLink(std::int64_t link);
   // The most recent link, or none when the stack is empty.
@@ -209,6 +237,8 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   void SetDocumentChangeMode(bool on) { documentChange_ = on; }
   void SetCloseConfirmed(bool on) { closeConfirmed_ = on; }
   std::int32_t FunctionNumber() const { return function_; }
+  // The document function the application works in (its rules and parameters).
+  void SetFunctionNumber(std::int32_t number) { function_ = number; }
 
  protected:
   ~QVTApp() override;
@@ -229,6 +259,9 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   CQVTThread* worker_ = nullptr;
   std::int32_t appMode_ = kAppModeInitial;
   std::int32_t function_ = 0;
+  std::int32_t reversals_ = 0;
+  bool noLines_ = false;
+  std::unique_ptr<AppBooking> booking_;  // made on the first booking
   bool changed_ = false;
   bool documentChange_ = false;
   bool closeConfirmed_ = false;

@@ -37,6 +37,8 @@ class QVT_FRAMES_API KeyModeHandler {
  public:
   virtual ~KeyModeHandler();
   virtual bool IsKeyMode() const = 0;
+  // Enters key mode on the key (below 1: the window only takes the focus).
+  virtual void StartKeyMode(int /*key*/) {}
   // A page is about to be shown without key mode (GotoPageOf).
   virtual void LeaveKeyMode() = 0;
   // A key command in key mode; true when it was taken.

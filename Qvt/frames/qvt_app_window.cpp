@@ -347,6 +347,15 @@ void KickIdleProcessing() {
     QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
 }
 
+void QVTAppWindow::StartKeyMode(int key) {
+  if (keyMode_ != nullptr) keyMode_->StartKeyMode(key);
+}
+
+void QVTAppWindow::SetFieldHighlight(const std::string& field, bool on) {
+  const bool changed = on ? highlighted_.insert(field).second : highlighted_.erase(field) != 0;
+  if (changed) ClientArea()->update();
+}
+
 void QVTAppWindow::PaintContent(QPainter& painter, const QRect& update) {
   if (app_ == nullptr) return;
   CPrintGroup* page = app_->GetPage(app_->GetCurrentPage());
@@ -354,6 +363,7 @@ void QVTAppWindow::PaintContent(QPainter& painter, const QRect& update) {
   const bool whole = update.contains(ClientArea()->rect());
   const std::int32_t level = UserLevel();
   std::vector<QRect> selected;
+  std::vector<QRect> keyFields;
   {
     qvtwin::PainterDc dc(painter);
     dc.SetMapMode(kMaskMapMode);
@@ -369,9 +379,15 @@ void QVTAppWindow::PaintContent(QPainter& painter, const QRect& update) {
       }
       item->Draw(cache);
       if (item->IsSelected()) selected.push_back(device);
+      if (const auto* data = dynamic_cast<const CPrintData*>(item.get());
+          data != nullptr && !highlighted_.empty() && IsFieldHighlighted(data->GetReference()))
+        keyFields.push_back(device);
     }
   }
-  // The selection shows through the palette's highlight over the drawn fields.
+  // Key fields and the selection show through over the drawn fields.
+  QColor key = KeyHighlightColor();
+  key.setAlpha(120);
+  for (const QRect& rect : keyFields) painter.fillRect(rect, key);
   QColor mark = ClientArea()->palette().color(QPalette::Highlight);
   mark.setAlpha(90);
   for (const QRect& rect : selected) painter.fillRect(rect, mark);

@@ -17,6 +17,7 @@
 #include <QPoint>
 #include <QRect>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   QScrollBar* PageScrollBar() const { return scroll_; }
   void SetKeyMode(KeyModeHandler* handler) { keyMode_ = handler; }
   KeyModeHandler* KeyMode() const { return keyMode_; }
+  // The record maintenance lets the user pick the record's key (see KeyModeHandler).
+  void StartKeyMode(int key);
+  // The key mode marks the items of a key's fields (by field symbol) and redraws them.
+  void SetFieldHighlight(const std::string& field, bool on);
+  bool IsFieldHighlighted(const std::string& field) const { return highlighted_.count(field) != 0; }
 
   // ---- pages ----
   // Shows a page (non-zero), positions the scroll bar; answers the page shown.
@@ -152,6 +158,7 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   QVTTabWnd* tabs_;
   QScrollBar* scroll_ = nullptr;
   KeyModeHandler* keyMode_ = nullptr;
+  std::set<std::string> highlighted_;  // field symbols the key mode marks
   MaskClipboard clipboard_;
   QRubberBand* band_ = nullptr;
   QPoint bandStart_;

@@ -1,9 +1,11 @@
 // The keys every client window owns (key_seams.h), made by the factory that
 // InstallWindowKeys installs: the window's ClientKeys on its function-key bar, a filter
 // that runs the keys pressed in the window through the key tables, and for a mask window
-// its MaskKeyMode over the window and its application. The application's parts that the
-// running application does not offer yet (key fields, field flags, field controls) answer
-// as a mask without keys: no key mode is entered and no field is highlighted.
+// its MaskKeyMode over the window and its application. The keys, the fields' flags and
+// values come from the running application's main mask, and the window draws the key
+// fields highlighted; a stand-in without a running application answers as a mask without
+// keys. Field controls are not reached yet: focusing a key field keeps the focus on the
+// window.
 //
 // Threads: GUI thread.
 #pragma once

@@ -16,6 +16,7 @@
 #include "Qvt/jobs/app_commands.h"
 #include "Qvt/jobs/app_opening.h"
 #include "Qvt/jobs/cups_printing.h"
+#include "Qvt/jobs/job_app_shell.h"
 #include "Qvt/jobs/job_dispatch.h"
 #include "Qvt/jobs/window_job_host.h"
 #include "Qvt/keys/app_key_filter.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     CupsRawPrinters printers;
     SpoolPrintDialogs printDialogs;
     JobDispatcher jobs(shell, jobHost, printers, printDialogs);
+    JobAppShell appShell(shell, jobs, jobHost);  // the running applications' jobs
     NoMacroPlayer player;
     ApplicationCommands commands(shell, jobs, player);
     host.applicationCommands = [&commands](int command) { return commands.OnCommand(command); };

@@ -1,5 +1,6 @@
 #include "Qvt/app/rules/app_booking.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Qvt/app/rules/rule_host.h"
@@ -33,11 +34,11 @@ void AppBooking::RunDocumentBooking(int number) {
   if (rule_ == nullptr) return;
   const bool reversal = host_.IsReversal();
   rule_->Run(QVTBU::kTriggerStart | QVTBU::kTriggerBase, reversal);
-  if (!host_.NoLines()) BookLines(reversal);
+  if (!host_.NoLines()) BookAllLines(reversal);
   rule_->Run(QVTBU::kTriggerEnd, reversal);
 }
 
-void AppBooking::BookLines(bool reversal) {
+void AppBooking::BookAllLines(bool reversal) {
   QVTBaseApp& app = host_.BaseApp();
   QVTMask* positions = app.RoleMask(kRolePositions);
   if (positions == nullptr || !positions->BBHIsValid()) return;
@@ -53,4 +54,34 @@ void AppBooking::BookLines(bool reversal) {
     }
     if ((result & QVTBU::kLineChanged) != 0) positions->BBHWrite(line);
   }
+}
+
+bool AppBooking::HasGroups() const { return rule_ != nullptr && !rule_->Groups().empty(); }
+
+int AppBooking::BookLine(int number, std::int32_t line, bool reversal) {
+  LoadBookingRule(number, true);
+  if (!HasGroups()) return 0;
+  QVTBaseApp& app = host_.BaseApp();
+  QVTMask* positions = app.RoleMask(kRolePositions);
+  if (positions == nullptr || !positions->BBHIsValid()) return 0;
+  if (line < 1 || line > positions->BBHGetCount()) return 0;
+  positions->BBHRead(line);
+  if (positions->IsText() || app.IsFree()) return 0;
+  const int result = rule_->Run(QVTBU::kTriggerEditedLine, reversal);
+  if ((result & QVTBU::kLineChanged) != 0) {
+    app.Recalc(positions, app.JobField(104));
+    positions->BBHWrite(line);
+  }
+  return result;
+}
+
+int AppBooking::BookLines(int number, std::int32_t first, bool reversal) {
+  LoadBookingRule(number, true);
+  if (!HasGroups()) return 0;
+  QVTMask* positions = host_.BaseApp().RoleMask(kRolePositions);
+  if (positions == nullptr || !positions->BBHIsValid()) return 0;
+  // The count is taken once: a line a run's script appends is not booked by this pass.
+  const std::int32_t count = positions->BBHGetCount();
+  for (std::int32_t line = std::max<std::int32_t>(first, 1); line <= count; ++line) BookLine(number, line, reversal);
+  return 0;
 }

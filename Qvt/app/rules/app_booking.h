@@ -31,13 +31,21 @@ class QVTRULES_API AppBooking {
   // (text lines 4, free item lines 64, other item lines 2; a line answering 0x40 is
   // recalculated from its identity-104 field on and written back), end (8).
   void RunDocumentBooking(int number);
+  // Books line of the position mask's line buffer while it is edited, with the rule
+  // number loaded quietly: an item line that is not free runs trigger 128, a changed line
+  // is recalculated from its identity-104 field on and written back. Answers the run's
+  // result; 0 without a rule, without groups, for a missing, text or free line.
+  int BookLine(int number, std::int32_t line, bool reversal);
+  // BookLine for every line from first to the last; answers 0.
+  int BookLines(int number, std::int32_t first, bool reversal);
 
   QVTBU* Rule() const { return rule_.get(); }
   // How many times a rule file was read; a kept or failed rule is not read again.
   int LoadCount() const { return loads_; }
 
  private:
-  void BookLines(bool reversal);
+  void BookAllLines(bool reversal);
+  bool HasGroups() const;
 
   RuleRunHost& host_;
   std::unique_ptr<QVTBU> rule_;

@@ -1,0 +1,50 @@
+#include "Qvt/jobs/job_app_shell.h"
+
+#include <functional>
+#include <utility>
+
+#include "Qvt/frames/app_window.h"
+#include "Qvt/jobs/job_dispatch.h"
+#include "Qvt/jobs/job_host.h"
+#include "Qvt/qvt_app.h"
+#include "platform/window/gui_thread.h"
+
+namespace {
+
+// Runs fn now on the GUI thread, else posts it there.
+void OnGuiThread(std::function<void()> fn) {
+  if (qvtwin::IsGuiThread()) {
+    fn();
+  } else {
+    qvtwin::PostToGuiThread(std::move(fn));
+  }
+}
+
+}  // namespace
+
+JobAppShell::JobAppShell(CQVTApp& shell, JobDispatcher& jobs, JobHost& host)
+    : shell_(shell), jobs_(jobs), host_(host), previous_(SetRunningAppShell(this)) {}
+
+JobAppShell::~JobAppShell() { SetRunningAppShell(previous_); }
+
+void JobAppShell::RunJob(const AppRecord& job) {
+  OnGuiThread([this, entry = job] { jobs_.RunJob(entry); });
+}
+
+void JobAppShell::OpenVerw(const AppRecord& job, const CString& application) {
+  AppRecord entry = job;
+  if (!application.empty()) entry.appName = application;
+  OnGuiThread([this, entry = std::move(entry)] { host_.OpenMaintenance(entry); });
+}
+
+void JobAppShell::OpenScriptWindow(const CString& programName, const CString& commandLine, QVTApp& /*app*/,
+                                   QVTApp* /*owner*/) {
+  OnGuiThread([this, programName, commandLine] { host_.RunScript(programName, commandLine); });
+}
+
+void JobAppShell::RemoveWindow(AppWindowLink& window) {
+  // Only the program's application windows are in the shell's list.
+  if (auto* shown = dynamic_cast<AppWindow*>(&window)) shell_.RemoveWindow(shown);
+}
+
+void JobAppShell::Beep() { qvtwin::Beep(); }

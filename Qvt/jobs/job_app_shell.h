@@ -1,0 +1,41 @@
+// JobAppShell: the window program's services for its running applications
+// (RunningAppShell over the job dispatch). A menu job of an application that is no
+// maintenance of its own runs through the dispatcher as if chosen in the chooser, a
+// maintenance job (sub-job 19) opens through the job host, a script window job runs its
+// program through the job host, and a closing application window leaves the shell's
+// window list. It installs itself for the running applications while it lives.
+//
+// Threads: any. Calls made off the GUI thread are posted to it (the entry is copied),
+// so a worker never waits for a dialog the dispatch may show.
+#pragma once
+
+#include "Qvt/app/app_seams.h"
+#include "Qvt/jobs/export.h"
+
+class CQVTApp;
+class JobDispatcher;
+class JobHost;
+
+class QVT_JOBS_API JobAppShell final : public RunningAppShell {
+ public:
+  JobAppShell(CQVTApp& shell, JobDispatcher& jobs, JobHost& host);
+  ~JobAppShell() override;
+  JobAppShell(const JobAppShell&) = delete;
+  JobAppShell& operator=(const JobAppShell&) = delete;
+
+  void RunJob(const AppRecord& job) override;
+  // The job's record maintenance of application (the job's own when empty).
+  void OpenVerw(const AppRecord& job, const CString& application) override;
+  // The program runs with the command line as its arguments; there is no window of its
+  // own for it yet, so the application and owner are not kept.
+  void OpenScriptWindow(const CString& programName, const CString& commandLine, QVTApp& app,
+                        QVTApp* owner) override;
+  void RemoveWindow(AppWindowLink& window) override;
+  void Beep() override;
+
+ private:
+  CQVTApp& shell_;
+  JobDispatcher& jobs_;
+  JobHost& host_;
+  RunningAppShell* previous_;
+};
