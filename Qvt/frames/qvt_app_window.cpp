@@ -77,6 +77,9 @@ QVTAppWindow::QVTAppWindow(WindowApp* app, bool showFKeyBar)
 }
 
 QVTAppWindow::~QVTAppWindow() {
+  // The sub-window's own destructor still reports a state change, which must not reach
+  // this window's handlers once they are gone.
+  QObject::disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
   // The key mode works on this window: it goes before the window's parts do.
   keyMode_ = nullptr;
   DropKeys();

@@ -43,6 +43,7 @@ TEST(SortRecord, FieldsTakeTheirWidthByType) {
     std::string out = "x";
     AppendSortValue(out, field, c.length);
     EXPECT_EQ(out, std::string("x") + c.expected);
+    field.Delete();  // a field frees its own buffer only when told
   }
 }
 
