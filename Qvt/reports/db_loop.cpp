@@ -231,7 +231,17 @@ bool QVTDBLoop::WalksPositions() const {
 }
 
 int QVTDBLoop::ReadLinked() {
-  if (app_ == nullptr || mask_ != app_->MaskAt(1)) return 0;
+  if (app_ == nullptr) return 0;
+  if (mask_ == app_->MaskAt(1)) {
+    if (const int linked = ReadLinkedOfMain(); linked != 0) return linked;
+  }
+  // The working record takes the referenced values and calculations of the record read,
+  // as a record maintenance shows them: the run's work sees the same fields.
+  if (QVTMask* main = app_->MaskAt(1)) app_->SetCopy(*main, 1, kCopyFlagsOfRun);
+  return 0;
+}
+
+int QVTDBLoop::ReadLinkedOfMain() {
   const bool walking = positionLine_ != 0;
   if (!walking && app_->IsChained()) {
     if (const int linked = ReadLinkedMasks(); linked != 0) return linked;

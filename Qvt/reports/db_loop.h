@@ -29,6 +29,9 @@ struct ReportParams;
 
 // Key objects are at most this long; a longer key is cut at a field boundary.
 inline constexpr std::int32_t kMaxLoopKey = 128;
+// The fields of the main mask that take their values again after each record read: those
+// fetched from a referenced record (baseapp::kFlagExternalNet | kFlagExternalRead).
+inline constexpr std::int32_t kCopyFlagsOfRun = 0x80 | 0x100;
 
 class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
  public:
@@ -86,6 +89,8 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
   // Reads the linked (position) records of the current main record: 0 read, 1 failed,
   // 2 the main record does not fit the run (no position record with write mode 2).
   virtual int ReadLinked();
+  // ReadLinked for a run over the main mask, before the working record is made.
+  int ReadLinkedOfMain();
   // The records that the other chained masks of the set hold for the main record: by
   // the reference's complete key, the first record of a partial key, or key 1 made of
   // references. 0 all read, else as ReadLinked.

@@ -393,6 +393,24 @@ TEST_P(RunTest, QueuedRequestsAreServedOnTheLoopThread) {
   for (const std::string& e : log.Entries()) EXPECT_NE(e, "request 7 002");
 }
 
+TEST_P(RunTest, EachRecordReadMakesTheWorkingRecord) {
+  WriteDocuments(1, 2);
+  // The working record's time field is set each time the record read is copied into it.
+  DField* time = app->SystemField(2);
+  ASSERT_NE(time, nullptr);
+  MakeRun();
+  std::vector<std::string> times;
+  run->work = [&times, time](LoggingRun& r) {
+    times.emplace_back(time->GetData() != nullptr ? time->GetData() : "");
+    time->Copy("");
+    r.QVTLoopControlWnd::OnRecord();
+  };
+  time->Copy("");
+  RunToEnd();
+  ASSERT_EQ(times.size(), 2u);
+  for (const std::string& t : times) EXPECT_EQ(t.size(), 5u) << t;  // "%H:%M"
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, RunTest, ::testing::Values(tabletest::TableMode::kLocal, tabletest::TableMode::kServer),
                          tabletest::TableModeName);
 
