@@ -11,6 +11,7 @@
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/reports/report_params.h"
 #include "Qvt/reports/sort_line.h"
+#include "Qvt/reports/text_line_selection.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/app/base_app_flags.h"
@@ -467,8 +468,8 @@ int QVTDBLoop::SelectionsHold() {
   if (params_ == nullptr || params_->selections.empty()) return 1;
   if (mask_->File()->Select() != 1) return 0;
   if (positions_ != nullptr && positions_->IsValid() && positions_->File()->SelectList().GetCount() > 0) {
-    // A text line carries none of the position fields the conditions test.
-    if (positions_->IsText()) return 0;
+    // A text line carries none of the position fields but the two it shares with them.
+    if (positions_->IsText()) return TextLineSelectionsHold(*app_, *positions_, *params_);
     if (positions_->File()->Select() != 1) return 0;
   }
   return 1;

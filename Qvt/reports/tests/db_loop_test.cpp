@@ -411,6 +411,47 @@ TEST_P(RunTest, EachRecordReadMakesTheWorkingRecord) {
   for (const std::string& t : times) EXPECT_EQ(t.size(), 5u) << t;  // "%H:%M"
 }
 
+TEST_P(RunTest, OnATextLineOnlyTheSharedJobFieldsAreTested) {
+  QVTMask* main = app->MaskAt(1);
+  QVTMask* positions = app->RoleMask(kRolePositions);
+  main->Invalidate();
+  positions->BBHClear();
+  *main->FieldLink("bknr") = "001";
+  apptest::AppendLine(*app, "P1", "1");
+  apptest::AppendLine(*app, "Hinweis", nullptr);
+  apptest::AppendLine(*app, "P2", "2");
+  app->WriteX(positions->BBHGetCount());
+  main->Write();
+  struct Case {
+    ReportParams::Condition condition;
+    std::vector<std::string> expected;
+  };
+  // "bpart" is the line's kind (job symbol 101): "t" on a text line.
+  const std::vector<Case> cases = {
+      {Condition("bpart", SingleSelection::kEqual, "t"), {"t:Hinweis"}},
+      {Condition("bpart", SingleSelection::kNotEqual, "x"), {"P1", "t:Hinweis", "P2"}},
+      {Condition("bpart", SingleSelection::kTextSearch, "t"), {"t:Hinweis"}},
+      // Any other position field rejects a text line.
+      {Condition("bpname", SingleSelection::kNotEqual, "x"), {"P1", "P2"}},
+  };
+  for (const Case& c : cases) {
+    auto params = std::make_unique<ReportParams>();
+    params->writeMode = 2;
+    ReportParams::Condition condition = c.condition;
+    condition.place = 2;
+    params->selections.push_back(condition);
+    MakeRun(std::move(params));
+    std::vector<std::string> lines;
+    run->work = [&lines, positions](LoggingRun& r) {
+      lines.push_back(positions->IsText() ? std::string("t:") + positions->FieldLink("bptext")->GetData()
+                                          : std::string(positions->FieldLink("bpname")->GetData()));
+      r.QVTLoopControlWnd::OnRecord();
+    };
+    RunToEnd();
+    EXPECT_EQ(lines, c.expected) << c.condition.selection.field_name.GetData();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, RunTest, ::testing::Values(tabletest::TableMode::kLocal, tabletest::TableMode::kServer),
                          tabletest::TableModeName);
 
