@@ -428,11 +428,11 @@ TEST_P(RunTest, OnATextLineOnlyTheSharedJobFieldsAreTested) {
   };
   // "bpart" is the line's kind (job symbol 101): "t" on a text line.
   const std::vector<Case> cases = {
-      {Condition("bpart", SingleSelection::kEqual, "t"), {"t:Hinweis"}},
-      {Condition("bpart", SingleSelection::kNotEqual, "x"), {"P1", "t:Hinweis", "P2"}},
-      {Condition("bpart", SingleSelection::kTextSearch, "t"), {"t:Hinweis"}},
+      {Condition("bpart", SingleSelection::kEqual, "t"), {"001/t"}},
+      {Condition("bpart", SingleSelection::kNotEqual, "x"), {"001/P1", "001/t", "001/P2"}},
+      {Condition("bpart", SingleSelection::kTextSearch, "t"), {"001/t"}},
       // Any other position field rejects a text line.
-      {Condition("bpname", SingleSelection::kNotEqual, "x"), {"P1", "P2"}},
+      {Condition("bpname", SingleSelection::kNotEqual, "x"), {"001/P1", "001/P2"}},
   };
   for (const Case& c : cases) {
     auto params = std::make_unique<ReportParams>();
@@ -441,14 +441,11 @@ TEST_P(RunTest, OnATextLineOnlyTheSharedJobFieldsAreTested) {
     condition.place = 2;
     params->selections.push_back(condition);
     MakeRun(std::move(params));
-    std::vector<std::string> lines;
-    run->work = [&lines, positions](LoggingRun& r) {
-      lines.push_back(positions->IsText() ? std::string("t:") + positions->FieldLink("bptext")->GetData()
-                                          : std::string(positions->FieldLink("bpname")->GetData()));
-      r.QVTLoopControlWnd::OnRecord();
-    };
+    const std::size_t before = log.Records().size();
     RunToEnd();
-    EXPECT_EQ(lines, c.expected) << c.condition.selection.field_name.GetData();
+    const std::vector<std::string> all = log.Records();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.expected)
+        << c.condition.selection.field_name.GetData();
   }
 }
 
