@@ -87,6 +87,7 @@ int QVTDBLoop::Prepare(QVTBaseApp* app) {
     if (order > 0 && FieldIndex(*main, keys.GetKeyField(*main, n)) == order) path = n;
   keyPath_ = path > 0 ? path : 1;
   sortField_ = path > 0 || order <= 0 ? 0 : order;
+  sortOnPositions_ = SortsOnPositions(sortField_);
   if (sortField_ != 0) {
     const std::string name = main->File()->TableName().View().data() + std::string(".") +
                              std::to_string(sortField_);
@@ -212,6 +213,7 @@ int QVTDBLoop::ReadSortLine() {
   if (sortLine_.empty()) return -1;
   SortLine parsed;
   const bool wellFormed = ParseSortLine(sortLine_, parsed);
+  sortPositionLink_ = wellFormed ? parsed.positionLink : 0;
   if (wellFormed && parsed.mainLink == lastLink_ && parsed.mainLink != 0) return 0;
   newRecord_ = true;
   lastLink_ = wellFormed ? parsed.mainLink : 0;
@@ -226,7 +228,27 @@ int QVTDBLoop::ReadSortLine() {
   return target->ReadRecno(&position);
 }
 
+bool QVTDBLoop::SortsOnPositions(int sortField) const {
+  if (sortField == 0 || app_ == nullptr || positions_ == nullptr) return false;
+  const QVTMask* sorted = app_->GetFieldsFile(sortField);
+  bool fromPositions = false;
+  for (std::int32_t place = 1; place <= QVTBaseApp::kMaxPlaces; ++place) {
+    const QVTMask* mask = app_->MaskAt(place);
+    if (mask == positions_) fromPositions = true;
+    if (mask != nullptr && mask == sorted) return fromPositions;
+  }
+  return false;
+}
+
+int QVTDBLoop::ReadSortedPosition() {
+  std::int64_t link = sortPositionLink_;
+  if (link != 0 && positions_->ReadRecno(&link) == 0) return 0;
+  positions_->clearbuf();
+  return params_ != nullptr && params_->writeMode == 2 ? 2 : 1;
+}
+
 bool QVTDBLoop::WalksPositions() const {
+  if (sortOnPositions_) return false;
   return params_ != nullptr && (params_->readMode == 2 || params_->writeMode == 2) && positions_ != nullptr &&
          positions_->BBHIsValid();
 }
@@ -247,7 +269,9 @@ int QVTDBLoop::ReadLinkedOfMain() {
   if (!walking && app_->IsChained()) {
     if (const int linked = ReadLinkedMasks(); linked != 0) return linked;
   }
-  if (positions_ == nullptr || !positions_->BBHIsValid()) return 0;
+  if (positions_ == nullptr) return 0;
+  if (sortOnPositions_) return ReadSortedPosition();
+  if (!positions_->BBHIsValid()) return 0;
   if (positionLine_ == 0) {
     // Emptying the line buffer clears all its links: only when it holds lines.
     if (positions_->BBHGetCount() > 0) positions_->BBHClear();

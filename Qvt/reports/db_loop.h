@@ -114,6 +114,8 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
   // -1 at the end, 0 the same main record again, 1 failure, else the read's result.
   int ReadSortLine();
   bool WalksPositions() const;
+  bool SortsOnPositions(int sortField) const;
+  int ReadSortedPosition();
   LoopState AfterMainRead();
   int SelectionsHold();
 
@@ -128,6 +130,10 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
   std::string sortName_;
   std::unique_ptr<FileHandle> sortFile_;
   int sortField_ = 0;
+  // The sort field lies in the position mask or a mask after it: each sort line names
+  // its position record, which is read by that link instead of walking the lines.
+  bool sortOnPositions_ = false;
+  std::int64_t sortPositionLink_ = 0;  // the position link of the sort line read last
   std::string sortLine_;
   SString readKey_;  // the display key of the record read last
   bool keyMade_ = false;  // readKey_ belongs to the current record

@@ -449,6 +449,47 @@ TEST_P(RunTest, OnATextLineOnlyTheSharedJobFieldsAreTested) {
   }
 }
 
+TEST_P(RunTest, ASortIndexOnAPositionFieldReadsEachLinesPosition) {
+  apptest::WriteDocument(*app, "001", 2);
+  apptest::WriteDocument(*app, "002", 1);
+  // The links of the documents and of their positions, as a sorted run writes them.
+  QVTMask* main = app->MaskAt(1);
+  QVTMask* positions = app->RoleMask(kRolePositions);
+  auto links = [&](const char* number) {
+    EXPECT_GE(apptest::LoadDocument(*app, number), 0);
+    std::vector<std::int64_t> out{main->GetCurrent()};
+    for (std::int32_t line = 1; line <= positions->BBHGetCount(); ++line) out.push_back(positions->BBHGetRecno(line));
+    return out;
+  };
+  const std::vector<std::int64_t> first = links("001");
+  const std::vector<std::int64_t> second = links("002");
+  ASSERT_EQ(first.size(), 3u);
+  ASSERT_EQ(second.size(), 2u);
+  auto params = std::make_unique<ReportParams>();
+  params->writeMode = 2;
+  params->orderField = app->GetFieldsNumber(positions->FieldLink("bpname"));
+  MakeRun(std::move(params));
+  ASSERT_NE(loop->SortField(), 0);
+  {
+    // 001's positions in reverse, 002's between them, and a line without its position.
+    std::ofstream out(NativeName(loop->SortIndexName()), std::ios::binary);
+    const std::pair<std::int64_t, std::int64_t> lines[] = {
+        {first[0], first[2]}, {second[0], second[1]}, {first[0], first[1]}, {second[0], 0}};
+    for (const auto& [mainLink, positionLink] : lines) {
+      char line[64];
+      std::snprintf(line, sizeof line, "01,%011lld,%011lld,x\r\n", static_cast<long long>(mainLink),
+                    static_cast<long long>(positionLink));
+      out << line;
+    }
+  }
+  RunToEnd();
+  EXPECT_EQ(log.Records(), (std::vector<std::string>{"001/P2", "002/P1", "001/P1"}));
+  // The line without a position is not a record of the run.
+  int skipped = 0;
+  for (const std::string& e : log.Entries()) skipped += e == "4125";
+  EXPECT_EQ(skipped, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, RunTest, ::testing::Values(tabletest::TableMode::kLocal, tabletest::TableMode::kServer),
                          tabletest::TableModeName);
 
