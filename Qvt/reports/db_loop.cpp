@@ -10,6 +10,7 @@
 
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/reports/report_params.h"
+#include "Qvt/reports/run_services.h"
 #include "Qvt/reports/sort_line.h"
 #include "Qvt/reports/text_line_selection.h"
 #include "Qvt/worker/qvt_thread.h"
@@ -202,15 +203,24 @@ void QVTDBLoop::TrackRecord(int readResult) {
 }
 
 int QVTDBLoop::ReadSortLine() {
-  if (!sortFile_ || sortFile_->FEof()) return -1;
+  // The end of the index is sounded: the user hears that the sorted run went through.
+  if (!sortFile_) return -1;
+  if (sortFile_->FEof()) {
+    RunBeep();
+    return -1;
+  }
   SString line;
   try {
     sortFile_->Get(line);
   } catch (const QVTError&) {
+    RunBeep();
     return -1;
   }
   sortLine_ = line.GetData() != nullptr ? line.GetData() : "";
-  if (sortLine_.empty()) return -1;
+  if (sortLine_.empty()) {
+    RunBeep();
+    return -1;
+  }
   SortLine parsed;
   const bool wellFormed = ParseSortLine(sortLine_, parsed);
   sortPositionLink_ = wellFormed ? parsed.positionLink : 0;

@@ -184,6 +184,8 @@ TEST_P(RunTest, AnOrderFieldOutsideTheKeysReadsTheSortIndex) {
   }
   RunToEnd();
   EXPECT_EQ(log.Records(), (std::vector<std::string>{"003", "001", "001", "002"}));
+  // The end of the index is sounded, once.
+  EXPECT_EQ(services.beeps, 1);
 }
 
 TEST_P(RunTest, AMissingSortIndexEndsWithMessage13) {
