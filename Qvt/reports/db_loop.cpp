@@ -10,7 +10,9 @@
 
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/reports/report_params.h"
+#include "Qvt/reports/run_services.h"
 #include "Qvt/reports/sort_line.h"
+#include "Qvt/reports/text_line_selection.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/app/base_app_flags.h"
@@ -86,6 +88,7 @@ int QVTDBLoop::Prepare(QVTBaseApp* app) {
     if (order > 0 && FieldIndex(*main, keys.GetKeyField(*main, n)) == order) path = n;
   keyPath_ = path > 0 ? path : 1;
   sortField_ = path > 0 || order <= 0 ? 0 : order;
+  sortOnPositions_ = SortsOnPositions(sortField_);
   if (sortField_ != 0) {
     const std::string name = main->File()->TableName().View().data() + std::string(".") +
                              std::to_string(sortField_);
@@ -200,17 +203,27 @@ void QVTDBLoop::TrackRecord(int readResult) {
 }
 
 int QVTDBLoop::ReadSortLine() {
-  if (!sortFile_ || sortFile_->FEof()) return -1;
+  // The end of the index is sounded: the user hears that the sorted run went through.
+  if (!sortFile_) return -1;
+  if (sortFile_->FEof()) {
+    RunBeep();
+    return -1;
+  }
   SString line;
   try {
     sortFile_->Get(line);
   } catch (const QVTError&) {
+    RunBeep();
     return -1;
   }
   sortLine_ = line.GetData() != nullptr ? line.GetData() : "";
-  if (sortLine_.empty()) return -1;
+  if (sortLine_.empty()) {
+    RunBeep();
+    return -1;
+  }
   SortLine parsed;
   const bool wellFormed = ParseSortLine(sortLine_, parsed);
+  sortPositionLink_ = wellFormed ? parsed.positionLink : 0;
   if (wellFormed && parsed.mainLink == lastLink_ && parsed.mainLink != 0) return 0;
   newRecord_ = true;
   lastLink_ = wellFormed ? parsed.mainLink : 0;
@@ -225,18 +238,50 @@ int QVTDBLoop::ReadSortLine() {
   return target->ReadRecno(&position);
 }
 
+bool QVTDBLoop::SortsOnPositions(int sortField) const {
+  if (sortField == 0 || app_ == nullptr || positions_ == nullptr) return false;
+  const QVTMask* sorted = app_->GetFieldsFile(sortField);
+  bool fromPositions = false;
+  for (std::int32_t place = 1; place <= QVTBaseApp::kMaxPlaces; ++place) {
+    const QVTMask* mask = app_->MaskAt(place);
+    if (mask == positions_) fromPositions = true;
+    if (mask != nullptr && mask == sorted) return fromPositions;
+  }
+  return false;
+}
+
+int QVTDBLoop::ReadSortedPosition() {
+  std::int64_t link = sortPositionLink_;
+  if (link != 0 && positions_->ReadRecno(&link) == 0) return 0;
+  positions_->clearbuf();
+  return params_ != nullptr && params_->writeMode == 2 ? 2 : 1;
+}
+
 bool QVTDBLoop::WalksPositions() const {
+  if (sortOnPositions_) return false;
   return params_ != nullptr && (params_->readMode == 2 || params_->writeMode == 2) && positions_ != nullptr &&
          positions_->BBHIsValid();
 }
 
 int QVTDBLoop::ReadLinked() {
-  if (app_ == nullptr || mask_ != app_->MaskAt(1)) return 0;
+  if (app_ == nullptr) return 0;
+  if (mask_ == app_->MaskAt(1)) {
+    if (const int linked = ReadLinkedOfMain(); linked != 0) return linked;
+  }
+  // The working record takes the referenced values and calculations of the record read,
+  // as a record maintenance shows them: the run's work sees the same fields.
+  if (QVTMask* main = app_->MaskAt(1)) app_->SetCopy(*main, 1, kCopyFlagsOfRun);
+  return 0;
+}
+
+int QVTDBLoop::ReadLinkedOfMain() {
   const bool walking = positionLine_ != 0;
   if (!walking && app_->IsChained()) {
     if (const int linked = ReadLinkedMasks(); linked != 0) return linked;
   }
-  if (positions_ == nullptr || !positions_->BBHIsValid()) return 0;
+  if (positions_ == nullptr) return 0;
+  if (sortOnPositions_) return ReadSortedPosition();
+  if (!positions_->BBHIsValid()) return 0;
   if (positionLine_ == 0) {
     // Emptying the line buffer clears all its links: only when it holds lines.
     if (positions_->BBHGetCount() > 0) positions_->BBHClear();
@@ -457,8 +502,8 @@ int QVTDBLoop::SelectionsHold() {
   if (params_ == nullptr || params_->selections.empty()) return 1;
   if (mask_->File()->Select() != 1) return 0;
   if (positions_ != nullptr && positions_->IsValid() && positions_->File()->SelectList().GetCount() > 0) {
-    // A text line carries none of the position fields the conditions test.
-    if (positions_->IsText()) return 0;
+    // A text line carries none of the position fields but the two it shares with them.
+    if (positions_->IsText()) return TextLineSelectionsHold(*app_, *positions_, *params_);
     if (positions_->File()->Select() != 1) return 0;
   }
   return 1;

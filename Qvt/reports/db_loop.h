@@ -29,6 +29,9 @@ struct ReportParams;
 
 // Key objects are at most this long; a longer key is cut at a field boundary.
 inline constexpr std::int32_t kMaxLoopKey = 128;
+// The fields of the main mask that take their values again after each record read: those
+// fetched from a referenced record (baseapp::kFlagExternalNet | kFlagExternalRead).
+inline constexpr std::int32_t kCopyFlagsOfRun = 0x80 | 0x100;
 
 class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
  public:
@@ -86,6 +89,8 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
   // Reads the linked (position) records of the current main record: 0 read, 1 failed,
   // 2 the main record does not fit the run (no position record with write mode 2).
   virtual int ReadLinked();
+  // ReadLinked for a run over the main mask, before the working record is made.
+  int ReadLinkedOfMain();
   // The records that the other chained masks of the set hold for the main record: by
   // the reference's complete key, the first record of a partial key, or key 1 made of
   // references. 0 all read, else as ReadLinked.
@@ -109,6 +114,8 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
   // -1 at the end, 0 the same main record again, 1 failure, else the read's result.
   int ReadSortLine();
   bool WalksPositions() const;
+  bool SortsOnPositions(int sortField) const;
+  int ReadSortedPosition();
   LoopState AfterMainRead();
   int SelectionsHold();
 
@@ -123,6 +130,10 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
   std::string sortName_;
   std::unique_ptr<FileHandle> sortFile_;
   int sortField_ = 0;
+  // The sort field lies in the position mask or a mask after it: each sort line names
+  // its position record, which is read by that link instead of walking the lines.
+  bool sortOnPositions_ = false;
+  std::int64_t sortPositionLink_ = 0;  // the position link of the sort line read last
   std::string sortLine_;
   SString readKey_;  // the display key of the record read last
   bool keyMade_ = false;  // readKey_ belongs to the current record

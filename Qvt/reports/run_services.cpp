@@ -18,3 +18,7 @@ std::intptr_t SendRunToGui(const std::function<std::intptr_t()>& fn) {
   RunServices* services = GetRunServices();
   return services != nullptr ? services->SendToGui(fn) : fn();
 }
+
+void RunBeep() {
+  if (RunServices* services = GetRunServices()) services->Beep();
+}

@@ -1,6 +1,6 @@
 // What a record run needs of the program's windows, as a seam: the GUI thread (the run's
 // messages 4116 and 4128 are sent there, the loop waiting), the message file's texts,
-// the progress window and the macro player. The window program installs the progress
+// the progress window, the macro player and the warning sound. The window program installs the progress
 // window's services (Qvt/reports/ui); without any, the GUI work runs in the calling
 // thread, messages are not shown and a run has no window.
 #pragma once
@@ -46,6 +46,8 @@ class QVT_REPORTS_API RunServices {
                                                            void* placeOver) = 0;
   // The process's macro player (null: none).
   virtual MacroPacer* Macro() = 0;
+  // The warning sound, from any thread.
+  virtual void Beep() = 0;
 };
 
 // The installed services (null: the defaults above). The caller keeps them alive.
@@ -54,3 +56,5 @@ QVT_REPORTS_API RunServices* GetRunServices();
 
 // GUI work through the installed services, or at once in this thread without any.
 QVT_REPORTS_API std::intptr_t SendRunToGui(const std::function<std::intptr_t()>& fn);
+// The warning sound through the installed services; silent without any.
+QVT_REPORTS_API void RunBeep();

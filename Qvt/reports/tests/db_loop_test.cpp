@@ -184,6 +184,8 @@ TEST_P(RunTest, AnOrderFieldOutsideTheKeysReadsTheSortIndex) {
   }
   RunToEnd();
   EXPECT_EQ(log.Records(), (std::vector<std::string>{"003", "001", "001", "002"}));
+  // The end of the index is sounded, once.
+  EXPECT_EQ(services.beeps, 1);
 }
 
 TEST_P(RunTest, AMissingSortIndexEndsWithMessage13) {
@@ -391,6 +393,103 @@ TEST_P(RunTest, QueuedRequestsAreServedOnTheLoopThread) {
   ASSERT_TRUE(log.WaitFor("close"));
   CQVTLoop::WaitForAllEnded();
   for (const std::string& e : log.Entries()) EXPECT_NE(e, "request 7 002");
+}
+
+TEST_P(RunTest, EachRecordReadMakesTheWorkingRecord) {
+  WriteDocuments(1, 2);
+  // The working record's time field is set each time the record read is copied into it.
+  DField* time = app->SystemField(2);
+  ASSERT_NE(time, nullptr);
+  MakeRun();
+  std::vector<std::string> times;
+  run->work = [&times, time](LoggingRun& r) {
+    times.emplace_back(time->GetData() != nullptr ? time->GetData() : "");
+    time->Copy("");
+    r.QVTLoopControlWnd::OnRecord();
+  };
+  time->Copy("");
+  RunToEnd();
+  ASSERT_EQ(times.size(), 2u);
+  for (const std::string& t : times) EXPECT_EQ(t.size(), 5u) << t;  // "%H:%M"
+}
+
+TEST_P(RunTest, OnATextLineOnlyTheSharedJobFieldsAreTested) {
+  QVTMask* main = app->MaskAt(1);
+  QVTMask* positions = app->RoleMask(kRolePositions);
+  main->Invalidate();
+  positions->BBHClear();
+  *main->FieldLink("bknr") = "001";
+  apptest::AppendLine(*app, "P1", "1");
+  apptest::AppendLine(*app, "Hinweis", nullptr);
+  apptest::AppendLine(*app, "P2", "2");
+  app->WriteX(positions->BBHGetCount());
+  main->Write();
+  struct Case {
+    ReportParams::Condition condition;
+    std::vector<std::string> expected;
+  };
+  // "bpart" is the line's kind (job symbol 101): "t" on a text line.
+  const std::vector<Case> cases = {
+      {Condition("bpart", SingleSelection::kEqual, "t"), {"001/t"}},
+      {Condition("bpart", SingleSelection::kNotEqual, "x"), {"001/P1", "001/t", "001/P2"}},
+      {Condition("bpart", SingleSelection::kTextSearch, "t"), {"001/t"}},
+      // Any other position field rejects a text line.
+      {Condition("bpname", SingleSelection::kNotEqual, "x"), {"001/P1", "001/P2"}},
+  };
+  for (const Case& c : cases) {
+    auto params = std::make_unique<ReportParams>();
+    params->writeMode = 2;
+    ReportParams::Condition condition = c.condition;
+    condition.place = 2;
+    params->selections.push_back(condition);
+    MakeRun(std::move(params));
+    const std::size_t before = log.Records().size();
+    RunToEnd();
+    const std::vector<std::string> all = log.Records();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.expected)
+        << c.condition.selection.field_name.GetData();
+  }
+}
+
+TEST_P(RunTest, ASortIndexOnAPositionFieldReadsEachLinesPosition) {
+  apptest::WriteDocument(*app, "001", 2);
+  apptest::WriteDocument(*app, "002", 1);
+  // The links of the documents and of their positions, as a sorted run writes them.
+  QVTMask* main = app->MaskAt(1);
+  QVTMask* positions = app->RoleMask(kRolePositions);
+  auto links = [&](const char* number) {
+    EXPECT_GE(apptest::LoadDocument(*app, number), 0);
+    std::vector<std::int64_t> out{main->GetCurrent()};
+    for (std::int32_t line = 1; line <= positions->BBHGetCount(); ++line) out.push_back(positions->BBHGetRecno(line));
+    return out;
+  };
+  const std::vector<std::int64_t> first = links("001");
+  const std::vector<std::int64_t> second = links("002");
+  ASSERT_EQ(first.size(), 3u);
+  ASSERT_EQ(second.size(), 2u);
+  auto params = std::make_unique<ReportParams>();
+  params->writeMode = 2;
+  params->orderField = app->GetFieldsNumber(positions->FieldLink("bpname"));
+  MakeRun(std::move(params));
+  ASSERT_NE(loop->SortField(), 0);
+  {
+    // 001's positions in reverse, 002's between them, and a line without its position.
+    std::ofstream out(NativeName(loop->SortIndexName()), std::ios::binary);
+    const std::pair<std::int64_t, std::int64_t> lines[] = {
+        {first[0], first[2]}, {second[0], second[1]}, {first[0], first[1]}, {second[0], 0}};
+    for (const auto& [mainLink, positionLink] : lines) {
+      char line[64];
+      std::snprintf(line, sizeof line, "01,%011lld,%011lld,x\r\n", static_cast<long long>(mainLink),
+                    static_cast<long long>(positionLink));
+      out << line;
+    }
+  }
+  RunToEnd();
+  EXPECT_EQ(log.Records(), (std::vector<std::string>{"001/P2", "002/P1", "001/P1"}));
+  // The line without a position is not a record of the run.
+  int skipped = 0;
+  for (const std::string& e : log.Entries()) skipped += e == "4125";
+  EXPECT_EQ(skipped, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RunTest, ::testing::Values(tabletest::TableMode::kLocal, tabletest::TableMode::kServer),

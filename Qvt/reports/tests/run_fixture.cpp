@@ -51,8 +51,10 @@ std::intptr_t LoggingParent::Call(int code, void* first, void*) {
 void LoggingRun::OnRecord() {
   std::string entry = "rec:" + CurrentNumber(*App());
   QVTMask* positions = App()->RoleMask(kRolePositions);
-  if (Params() != nullptr && Params()->writeMode == 2 && positions->IsValid())
-    entry += std::string("/") + positions->FieldLink("bpname")->GetData();
+  if (Params() != nullptr && Params()->writeMode == 2 && positions->IsValid()) {
+    // A text line has no position name.
+    entry += positions->IsText() ? std::string("/t") : std::string("/") + positions->FieldLink("bpname")->GetData();
+  }
   log_.Add(entry);
   if (work)
     work(*this);

@@ -49,6 +49,8 @@ class LoggingServices : public RunServices {
   void ShowMessage(int number) override { log_.Add("msg" + std::to_string(number)); }
   std::unique_ptr<ProgressView> CreateProgressView(QVTLoopControlWnd&, void*) override { return nullptr; }
   MacroPacer* Macro() override { return &macro; }
+  void Beep() override { ++beeps; }
+  std::atomic<int> beeps = 0;
 
   // The macro player: paused when a run starts, going on when it has closed.
   class Macro : public MacroPacer {

@@ -181,6 +181,8 @@ std::intptr_t WindowRunServices::SendToGui(const std::function<std::intptr_t()>&
 
 void WindowRunServices::ShowMessage(int number) { errmsg(number); }
 
+void WindowRunServices::Beep() { qvtwin::Beep(); }
+
 std::unique_ptr<ProgressView> WindowRunServices::CreateProgressView(QVTLoopControlWnd& run, void* placeOver) {
   return MakeProgressWindow(run, placeOver);
 }

@@ -36,6 +36,7 @@ class QVT_REPORTS_UI_API WindowRunServices : public RunServices {
   void ShowMessage(int number) override;
   std::unique_ptr<ProgressView> CreateProgressView(QVTLoopControlWnd& run, void* placeOver) override;
   MacroPacer* Macro() override { return macro_; }
+  void Beep() override;
 
  private:
   MacroPacer* macro_;

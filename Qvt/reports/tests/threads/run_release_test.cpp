@@ -30,6 +30,7 @@ class ThreadedServices : public RunServices {
     wake_.notify_all();
     gui_.join();
   }
+  void Beep() override {}
   std::intptr_t SendToGui(const std::function<std::intptr_t()>& fn) override {
     std::mutex done;
     std::condition_variable doneWake;

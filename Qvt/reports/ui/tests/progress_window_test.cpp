@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Qvt/qvt_app.h"
@@ -113,6 +114,15 @@ TEST_F(ProgressWindowTest, ButtonEscapeAndCloseBoxEachAbortAStartedRun) {
     EXPECT_EQ(local.Entries(), (std::vector<std::string>{"4115", "4128"}));
     CQVTLoop::WaitForAllEnded();
   }
+}
+
+TEST_F(ProgressWindowTest, TheRunsWarningSoundIsTheWindowLayersBeep) {
+  int beeps = 0;
+  const auto previous = qvtwin::SetBeepHook([&beeps] { ++beeps; });
+  RunBeep();
+  std::thread([] { RunBeep(); }).join();  // a loop thread sounds it, too
+  qvtwin::SetBeepHook(previous);
+  EXPECT_EQ(beeps, 2);
 }
 
 TEST_F(ProgressWindowTest, HitTextsShowWithTheSettingAndTheWindowGrowsForThem) {

@@ -1,0 +1,87 @@
+// Conditions on a text line: only the fields both record types share are tested.
+#include "Qvt/reports/text_line_selection.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Qvt/reports/report_params.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/text/search_pattern.h"
+#include "Qvtcom/text/text_search.h"
+#include "Qvtdb/tables/selection.h"
+
+namespace {
+
+const char* TextOf(const DField* field) {
+  return field != nullptr && field->GetData() != nullptr ? field->GetData() : "";
+}
+
+bool SearchMatches(const SingleSelection& s, const char* value, const char* sought) {
+  if (*sought == '\0') return *value == '\0';
+  const bool ignoreCase = (s.flags & SingleSelection::kIgnoreCase) != 0;
+  if ((s.flags & SingleSelection::kSimilarity) != 0) {
+    const int tolerance = static_cast<int>(std::pow(static_cast<double>(std::strlen(sought)), 0.33));
+    return alike(value, sought, tolerance, ignoreCase) != 0;
+  }
+  if ((s.flags & SingleSelection::kRegularExpression) != 0) {
+    try {
+      return regex_match(value, ignoreCase ? 1 : 0) != 0;
+    } catch (const QVTError&) {
+      return false;  // no usable pattern matches nothing
+    }
+  }
+  return instr(value, sought, ignoreCase) != nullptr;
+}
+
+bool ComparisonHolds(std::int32_t kind, result_compare order) {
+  switch (kind) {
+    case SingleSelection::kLess:
+      return order == kResultLess;
+    case SingleSelection::kLessOrEqual:
+      return order != kResultGreater;
+    case SingleSelection::kEqual:
+      return order == kResultEqual;
+    case SingleSelection::kNotEqual:
+      return order != kResultEqual;
+    case SingleSelection::kGreaterOrEqual:
+      return order != kResultLess;
+    case SingleSelection::kGreater:
+      return order == kResultGreater;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int TextLineSelectionsHold(QVTBaseApp& app, QVTMask& positions, const ReportParams& params) {
+  // The job fields are found by their symbol: a text line's own field list does not hold
+  // them.
+  auto shared = [&app](const char* symbol) -> const DField* {
+    for (const std::int32_t code : {101, 103}) {
+      const DField* field = app.JobField(code);
+      if (field != nullptr && symbol != nullptr && std::strcmp(field->Symbol().GetData(), symbol) == 0) return field;
+    }
+    return nullptr;
+  };
+  bool anySearch = false;
+  bool searchMatched = false;
+  for (const ReportParams::Condition& c : params.selections) {
+    if (c.place == 1) continue;
+    const SingleSelection& s = c.selection;
+    const DField* field = shared(s.field_name.GetData());
+    if (field == nullptr) return 0;
+    const char* sought = s.value.GetData() != nullptr ? s.value.GetData() : "";
+    if (!s.second_field_name.Empty()) sought = TextOf(positions.FieldLink(s.second_field_name.GetData()));
+    if (s.kind == SingleSelection::kTextSearch) {
+      anySearch = true;
+      if (!searchMatched) searchMatched = SearchMatches(s, TextOf(field), sought);
+      continue;
+    }
+    if (!ComparisonHolds(s.kind, field->TypeCompare(sought))) return 0;
+  }
+  return !anySearch || searchMatched ? 1 : 0;
+}
