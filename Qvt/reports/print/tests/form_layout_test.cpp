@@ -22,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 QGuiApplication& App() {
+  if (auto* existing = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return *existing;
   static int argc = 1;
   static char name[] = "reports_print_tests";
   static char* argv[] = {name, nullptr};
