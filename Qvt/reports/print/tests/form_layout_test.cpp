@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Qvt/reports/print/tests/print_test_support.h"
 #include "Qvt/reports/print/form_layout.h"
 #include "Qvt/reports/print/form_page_device.h"
 
@@ -20,18 +21,7 @@ namespace qvtprint {
 namespace {
 
 namespace fs = std::filesystem;
-
-QGuiApplication& App() {
-  if (auto* existing = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return *existing;
-  static int argc = 1;
-  static char name[] = "reports_print_tests";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QGuiApplication(argc, argv);
-  }();
-  return *app;
-}
+using namespace testing_support;
 
 struct Draw {
   int page, x, y;
@@ -68,28 +58,6 @@ class TestGroup : public LayoutGroup {
   std::string text_;
 };
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
-int PdfPages(const fs::path& pdf) {
-  const std::string info = Shell("pdfinfo '" + pdf.string() + "' 2>/dev/null");
-  const auto at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
-std::string PdfPageText(const fs::path& pdf, int page) {
-  const std::string p = std::to_string(page);
-  return Shell("pdftotext -layout -f " + p + " -l " + p + " '" + pdf.string() + "' - 2>/dev/null");
-}
-
 std::size_t Count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -99,7 +67,7 @@ std::size_t Count(const std::string& text, const std::string& what) {
 class FormLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    EnsureGuiApp();
     dir_ = fs::temp_directory_path() / ("qvt_form_layout_" + std::to_string(::getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
@@ -112,7 +80,7 @@ class FormLayoutTest : public ::testing::Test {
 constexpr Margins kMargins{500, 500, 500, 500};
 
 TEST_F(FormLayoutTest, PositionsWithFootFillTwoPagesAndTheFootIsOnBoth) {
-  if (Shell("command -v pdfinfo").empty()) GTEST_SKIP() << "poppler-utils missing";
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
   const fs::path pdf = dir_ / "out.pdf";
   TestGroup position(8, flags::AutoReset, 1, 3000, 500, kKindData, "Position ");
   TestGroup foot(11, flags::EndPage | flags::EndPrint, 2, 3000, 400, 0, "Fuss ");
@@ -138,7 +106,7 @@ TEST_F(FormLayoutTest, PositionsWithFootFillTwoPagesAndTheFootIsOnBoth) {
 }
 
 TEST_F(FormLayoutTest, TitleAndClosingPagesStandAlone) {
-  if (Shell("command -v pdfinfo").empty()) GTEST_SKIP() << "poppler-utils missing";
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
   const fs::path pdf = dir_ / "out.pdf";
   TestGroup title(kGroupTitlePage, flags::BeginPrint, 1, 3000, 1000, 0, "Titel ");
   TestGroup position(8, flags::AutoReset, 2, 3000, 500, kKindData, "Position ");

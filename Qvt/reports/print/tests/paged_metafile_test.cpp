@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Qvt/reports/print/tests/print_test_support.h"
 #include "Qvt/reports/print/form_layout.h"
 #include "Qvt/reports/print/form_page_device.h"
 #include "Qvt/reports/print/paged_metafile.h"
@@ -19,15 +20,7 @@ namespace qvtprint {
 namespace {
 
 namespace fs = std::filesystem;
-
-void EnsureApp() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "reports_print_tests";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QGuiApplication(argc, argv);
-}
+using namespace testing_support;
 
 class TextGroup : public LayoutGroup {
  public:
@@ -55,7 +48,7 @@ std::vector<unsigned char> Bytes(const QPicture& picture) {
 }
 
 TEST(PagedMetaFileTest, PagesOfAFormReadBackBothWays) {
-  EnsureApp();
+  EnsureGuiApp();
   FormPageDevice device(PageMode::Pictures, {}, {}, {});
   ASSERT_TRUE(device.BeginDocument("Test"));
   TextGroup group(4000);
