@@ -77,6 +77,24 @@ bool ParseSpoolContainer(const std::vector<unsigned char>& data, std::vector<Spo
   return true;
 }
 
+bool SendSpoolFile(const std::vector<unsigned char>& data, const std::string& controlDevice,
+                   const SpoolSender& send, std::string* error) {
+  if (!IsSpoolContainer(data)) {
+    if (send(controlDevice, {}, data.data(), data.size())) return true;
+    *error = "Druckauftrag abgelehnt: " + controlDevice;
+    return false;
+  }
+  std::vector<SpoolJob> jobs;
+  if (!ParseSpoolContainer(data, &jobs, error)) return false;
+  for (const SpoolJob& job : jobs) {
+    if (!send(job.device, job.title, data.data() + job.offset, static_cast<std::size_t>(job.length))) {
+      *error = "Druckauftrag abgelehnt: " + job.device;
+      return false;
+    }
+  }
+  return true;
+}
+
 FormSpool::~FormSpool() = default;
 
 void FormSpool::Prepare(const std::string& userFolder, const std::string& name, int number) {

@@ -9,7 +9,9 @@
 // printer, and raw printing by it alone would send earlier jobs to the wrong printer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,16 @@ QVT_REPORTS_PRINT_API bool IsSpoolContainer(const std::vector<unsigned char>& da
 // The jobs of a container; false with *error on a job that does not fit the bytes.
 QVT_REPORTS_PRINT_API bool ParseSpoolContainer(const std::vector<unsigned char>& data,
                                                std::vector<SpoolJob>* jobs, std::string* error);
+
+// Sends a spool file's jobs: each job of a container to its own device; bytes without the
+// container's magic go unchanged to controlDevice (the control file's printer). send gets
+// the device, the title and the bytes and answers whether the print system took them.
+// Returns false with *error on a damaged container (nothing is sent then) or a refused job.
+using SpoolSender = std::function<bool(const std::string& device, const std::string& title,
+                                       const unsigned char* data, std::size_t size)>;
+QVT_REPORTS_PRINT_API bool SendSpoolFile(const std::vector<unsigned char>& data,
+                                         const std::string& controlDevice, const SpoolSender& send,
+                                         std::string* error);
 
 class QVT_REPORTS_PRINT_API FormSpool {
  public:
