@@ -291,3 +291,54 @@ TEST_F(FormLayoutTest, TraceOfATwoPageRunIndentsNestedRequests) {
 
 }  // namespace
 }  // namespace qvtprint
+
+namespace qvtprint {
+namespace {
+
+class TemplateGroup : public TestGroup {
+ public:
+  using TestGroup::TestGroup;
+  std::string FormTemplate() const override { return templateName; }
+  std::string templateName;
+};
+
+TEST_F(FormLayoutTest, HeadFormOnEveryPageAndFormatChangeBetweenPages) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  const fs::path pdf = dir_ / "out.pdf";
+  FormPageDevice device(PageMode::Printer, QString::fromStdString(pdf.string()), {}, {});
+  ASSERT_TRUE(device.BeginDocument("Test"));
+  TestGroup letterhead(2, flags::ChangePage, 1, 3000, 600, 0, "Briefkopf ");
+  FormLayout head("KOPF.FR", {&letterhead}, device, {});
+  TestGroup title(kGroupTitlePage, flags::BeginPrint, 1, 3000, 1000, 0, "Titel ");
+  TemplateGroup closing(kGroupClosingPage, flags::EndPrint, 2, 3000, 1000, 0, "Abschluss ");
+  closing.templateName = "QUER";
+  FormLayout layout("BK.FR", {&title, &closing}, device, kMargins);
+  layout.SetHeadForm(&head);
+  std::vector<std::string> switched;
+  layout.SetFormatSwitch([&](const std::string& name) {
+    switched.push_back(name);
+    PageSetup landscape;
+    landscape.landscape = true;
+    device.ChangeFormat(landscape);
+  });
+  layout.Start();
+  layout.OutputGroups(flags::BeginPrint, 0);
+  layout.Finish();
+  ASSERT_TRUE(device.EndDocument());
+
+  EXPECT_EQ(switched, std::vector<std::string>{"QUER"});
+  ASSERT_EQ(PdfPages(pdf), 2);
+  for (int page = 1; page <= 2; ++page)
+    EXPECT_NE(PdfPageText(pdf, page).find("Briefkopf"), std::string::npos) << page;
+  ASSERT_EQ(letterhead.draws.size(), 2u);
+  EXPECT_EQ(letterhead.draws[0].y, 0);  // the head form draws from the page's top left
+  // The page after the switch is landscape: wider than high.
+  const std::string sizes = Shell("pdfinfo -f 1 -l 2 '" + pdf.string() + "'");
+  EXPECT_NE(sizes.find("Page    1 size:  595 x 842"), std::string::npos) << sizes;
+  EXPECT_NE(sizes.find("Page    2 size:  842 x 595"), std::string::npos) << sizes;
+  // The form keeps its own top margin; the head form only adds its groups to the page.
+  EXPECT_EQ(title.draws[0].y, -kMargins.top);
+}
+
+}  // namespace
+}  // namespace qvtprint
