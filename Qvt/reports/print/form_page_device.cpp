@@ -1,0 +1,147 @@
+#include "Qvt/reports/print/form_page_device.h"
+
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace qvtprint {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+int MmToForm(double mm) { return static_cast<int>(mm / kMmPerInch * kFormUnitsPerInch + 0.5); }
+
+QPageLayout LayoutOf(const PageSetup& setup) {
+  const QPageSize size(QSizeF(setup.widthMm, setup.heightMm), QPageSize::Millimeter);
+  return QPageLayout(size, setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(setup.leftMm, setup.topMm, setup.rightMm, setup.bottomMm),
+                     QPageLayout::Millimeter);
+}
+
+}  // namespace
+
+FormPageDevice::FormPageDevice(PageMode mode, QString outputFile, QString printerName,
+                               PageSetup setup)
+    : mode_(mode),
+      outputFile_(std::move(outputFile)),
+      printerName_(std::move(printerName)),
+      setup_(setup) {}
+
+FormPageDevice::~FormPageDevice() {
+  if (painter_.isActive()) painter_.end();
+}
+
+void FormPageDevice::ApplySetup(QPagedPaintDevice& device) const {
+  device.setPageLayout(LayoutOf(setup_));
+}
+
+bool FormPageDevice::OpenPrinter(const QString& title) {
+  if (!outputFile_.isEmpty()) {
+    auto writer = std::make_unique<QPdfWriter>(outputFile_);
+    writer->setTitle(title);
+    writer->setResolution(1200);
+    printer_ = std::move(writer);
+  } else {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::NativeFormat);
+    printer->setPrinterName(printerName_);
+    printer->setDocName(title);
+    if (!printer->isValid()) {
+      error_ = QStringLiteral("Drucker nicht gefunden: ") + printerName_;
+      return false;
+    }
+    printer_ = std::move(printer);
+  }
+  ApplySetup(*printer_);
+  return true;
+}
+
+bool FormPageDevice::BeginDocument(const QString& title) {
+  error_.clear();
+  pages_ = 0;
+  pictures_.clear();
+  if (mode_ == PageMode::Printer && !OpenPrinter(title)) return false;
+  documentOpen_ = true;
+  return true;
+}
+
+void FormPageDevice::ScaleToFormUnits() {
+  const double sx = printer_->logicalDpiX() / double(kFormUnitsPerInch);
+  const double sy = printer_->logicalDpiY() / double(kFormUnitsPerInch);
+  painter_.resetTransform();
+  painter_.scale(sx, sy);
+}
+
+bool FormPageDevice::StartPage() {
+  if (!documentOpen_ || pageOpen_) return false;
+  if (mode_ == PageMode::Printer) {
+    if (setupChanged_) ApplySetup(*printer_);
+    if (!painter_.isActive()) {
+      if (!painter_.begin(printer_.get())) {
+        error_ = QStringLiteral("- Fehler beim Drucken");
+        return false;
+      }
+    } else if (!printer_->newPage()) {
+      error_ = QStringLiteral("- Fehler beim Drucken");
+      return false;
+    }
+    ScaleToFormUnits();
+  } else {
+    current_ = QPicture();
+    if (!painter_.begin(&current_)) return false;
+  }
+  setupChanged_ = false;
+  pageOpen_ = true;
+  return true;
+}
+
+bool FormPageDevice::EndPage() {
+  if (!pageOpen_) return false;
+  pageOpen_ = false;
+  ++pages_;
+  if (mode_ == PageMode::Printer) return true;  // the next newPage() or end() closes it
+  painter_.end();
+  if (mode_ == PageMode::Pictures) pictures_.push_back(current_);
+  current_ = QPicture();
+  return true;
+}
+
+bool FormPageDevice::EndDocument() {
+  if (pageOpen_) EndPage();
+  bool ok = true;
+  if (painter_.isActive()) ok = painter_.end();
+  documentOpen_ = false;
+  printer_.reset();
+  if (!ok) error_ = QStringLiteral("- Fehler beim Drucken");
+  return ok;
+}
+
+void FormPageDevice::ChangeFormat(const PageSetup& setup) {
+  setup_ = setup;
+  setupChanged_ = true;
+}
+
+int FormPageDevice::PrintableWidth() const {
+  const QRectF r = LayoutOf(setup_).paintRect(QPageLayout::Millimeter);
+  return MmToForm(r.width());
+}
+
+int FormPageDevice::PrintableBottom() const {
+  const QRectF r = LayoutOf(setup_).paintRect(QPageLayout::Millimeter);
+  return -MmToForm(r.height());
+}
+
+void FormPageDevice::DrawText(int x, int y, int fontHeight, const QString& text) {
+  if (!pageOpen_) return;
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(fontHeight > 0 ? fontHeight : 1);
+  painter_.setFont(font);
+  const QPointF top = Map(x, y);
+  painter_.drawText(QRectF(top.x(), top.y(), 1e6, fontHeight * 1.5),
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+}
+
+}  // namespace qvtprint
