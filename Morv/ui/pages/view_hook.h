@@ -1,0 +1,13 @@
+// Plugs the item sheet into a design view: a property request for an item opens its sheet
+// modally; after OK the document is marked modified and the view redrawn.
+#pragma once
+
+namespace morvui {
+class CMorvView;
+}
+
+namespace morvpages {
+
+void ConnectItemSheets(morvui::CMorvView& view);
+
+}  // namespace morvpages
