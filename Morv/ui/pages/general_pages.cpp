@@ -6,16 +6,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <limits>
 
 namespace morvpages {
-namespace {
-
-constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
-
-}  // namespace
-
 CPrintItemProp::CPrintItemProp(CPrintItem& item)
     : ItemPage(QStringLiteral("CPrintItemProp"), QStringLiteral("Allgemein")), item_(item) {
   const CRect& r = item.GetBounds();

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "Morv/ui/design_dialogs.h"
 #include "Morv/ui/pages/print_prop_sheet.h"
 
 class CPrintItem;
+class QVTPrintDoc;
 
 namespace morvpages {
 
@@ -15,6 +18,10 @@ struct SheetContext {
   int mappingMode = 1;
   // The sheet is opened from a form view (its fonts are the printer's).
   bool formView = false;
+  // The document the item belongs to (its symbols are offered for function fields).
+  const QVTPrintDoc* doc = nullptr;
+  // The application's tables the field chooser lists.
+  std::vector<morvui::FieldTable> tables;
 };
 
 std::unique_ptr<CPrintPropSheet> BuildItemSheet(CPrintItem& item, const SheetContext& context,

@@ -15,6 +15,13 @@ QLineEdit* NewTextEdit(QWidget* parent, const QString& name, const CString& text
   return edit;
 }
 
+QCheckBox* NewCheck(QWidget* parent, const QString& name, const QString& caption, bool on) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(name);
+  box->setChecked(on);
+  return box;
+}
+
 QLineEdit* NewNumberEdit(QWidget* parent, const QString& name, std::int32_t value, bool negative) {
   auto* edit = new QLineEdit(QString::number(value), parent);
   edit->setObjectName(name);

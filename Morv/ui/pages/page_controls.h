@@ -3,21 +3,29 @@
 // stored as typed.
 #pragma once
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "Qvtappl/tools/tools_string.h"
 
 namespace morvpages {
 
+inline constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
+inline constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+
 QString ToQ(const CString& text);
 CString ToC(const QString& text);
 
 // A one-line text edit named `name`.
 QLineEdit* NewTextEdit(QWidget* parent, const QString& name, const CString& text);
+
+// A check box named `name`.
+QCheckBox* NewCheck(QWidget* parent, const QString& name, const QString& caption, bool on);
 
 // A number edit: digits only (with `negative`, a leading sign too).
 QLineEdit* NewNumberEdit(QWidget* parent, const QString& name, std::int32_t value, bool negative);

@@ -13,6 +13,7 @@ void ConnectItemSheets(morvui::CMorvView& view) {
     SheetContext context;
     context.mappingMode = doc.MapMode();
     context.formView = doc.Kind() == MorvDocKind::kForm;
+    context.doc = &doc;
     auto sheet = BuildItemSheet(*item, context, &view);
     if (sheet->exec() != QDialog::Accepted) return;
     doc.MarkModified();

@@ -14,6 +14,7 @@
 
 #include "Morv/ui/pages/item_sheet.h"
 #include "Qvtappl/print/print_bitmap.h"
+#include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_data.h"
 #include "Qvtappl/print/print_font.h"
 #include "Qvtappl/print/print_shapes.h"
@@ -84,6 +85,58 @@ std::unique_ptr<CPrintItem> Filled(std::unique_ptr<CPrintItem> item) {
     bitmap->SetDynamicAssignment("RETURN \"X.BMP\";");
     bitmap->SetFitFlags(0x7FFFFFF2);
   }
+  if (auto* textEx = dynamic_cast<CPrintTextEx*>(item.get())) {
+    textEx->SetAngle(12.345678901234567);
+    textEx->SetLineSpacing(0.1);
+    textEx->SetTextOptions(0x7FFFFF5F);
+    textEx->SetTextScript("RETURN \"Hallo\";");
+  }
+  if (auto* data = dynamic_cast<CPrintData*>(item.get())) {
+    data->SetReference("kdnr");
+    data->GetValue().SetLaTy(6, 57);
+    data->SetFormatFlags(0x7FFFFFF5);
+    data->SetSumTarget("zzbetrag");
+    data->SetTypeName("BETRAG");
+    data->SetFunctionField("zzfunk");
+    data->SetHelpId(-3);
+    data->SetHtmlHelpId("hilfe.htm");
+    data->SetDataScript("sym\xE4 = 1;");
+  }
+  if (auto* edit = dynamic_cast<CPrintEdit*>(item.get())) {
+    edit->SetPlMin("1");
+    edit->SetPlMax("99");
+    edit->SetThirdText("###");
+  }
+  if (auto* combo = dynamic_cast<CPrintComboBox*>(item.get())) {
+    combo->SetFirstSetting(20);
+    combo->SetSecondSetting(-5);
+    combo->SetFillScript("RETURN \"a\";");
+    combo->SetSelectScript("");
+  }
+  if (auto* info = dynamic_cast<CPrintInfoBox*>(item.get())) {
+    info->SetFirstText("Titel");
+    info->SetSecondText("KDLISTE");
+    info->SetFirstSetting(7);
+    info->SetClickScript("RETURN 1;");
+  }
+  if (auto* button = dynamic_cast<CPrintButton*>(item.get())) {
+    button->SetStyle(6);
+    button->SetCaptionSwitch(3);
+    button->SetCaption("Los");
+    button->SetClickScript("RETURN 2;");
+  }
+  if (auto* label = dynamic_cast<CPrintLabel*>(item.get())) label->SetComment("Hinweis\r\n");
+  if (auto* barcode = dynamic_cast<CPrintBarcode*>(item.get())) {
+    barcode->SetBarcodeTyp(12);
+    barcode->SetBarcodeHeight(500);
+    barcode->SetModul(50);
+    barcode->SetAngle(0.1);
+    barcode->SetRatio(2.2);
+    barcode->SetCheckSum(true);
+    barcode->SetCheckSumType(2);
+    barcode->SetShowText(5);
+    barcode->SetBarcodeText("4711");
+  }
   return item;
 }
 
@@ -94,19 +147,41 @@ struct ClassCase {
 };
 
 std::vector<ClassCase> Classes() {
+  const std::string general = "CPrintItemProp";
+  const std::string font = "CPrintFontProp";
+  const std::string comment = "CCommentPropPage";
+  const std::vector<std::string> data = {general, font, "CPrintDataProp", "CPrintDataProp2"};
+  auto with = [](std::vector<std::string> pages, std::initializer_list<std::string> more) {
+    pages.insert(pages.end(), more);
+    return pages;
+  };
   return {
-      {"item", [] { return std::make_unique<CPrintItem>(); }, {"CPrintItemProp", "CCommentPropPage"}},
-      {"text",
-       [] { return std::make_unique<CPrintText>(); },
-       {"CPrintItemProp", "CPrintFontProp", "CPrintTextProp", "CCommentPropPage"}},
-      {"line", [] { return std::make_unique<CPrintLine>(); }, {"CPrintItemProp", "CPrintLineProp", "CCommentPropPage"}},
-      {"bitmap",
-       [] { return std::make_unique<CPrintBitmap>(); },
-       {"CPrintItemProp", "CPrintBitmapProp", "CCommentPropPage"}},
-      {"label", [] { return std::make_unique<CPrintLabel>(); }, {"CPrintItemProp", "CCommentPropPage"}},
-      {"data",
-       [] { return std::make_unique<CPrintData>(); },
-       {"CPrintItemProp", "CPrintFontProp", "CCommentPropPage"}},
+      {"item", [] { return std::make_unique<CPrintItem>(); }, {general, comment}},
+      {"text", [] { return std::make_unique<CPrintText>(); }, {general, font, "CPrintTextProp", comment}},
+      {"textex",
+       [] { return std::make_unique<CPrintTextEx>(); },
+       {general, font, "CPrintTextExPage1", "CPrintTextExPage2", "CPrintTextExPage3", comment}},
+      {"line", [] { return std::make_unique<CPrintLine>(); }, {general, "CPrintLineProp", comment}},
+      {"bitmap", [] { return std::make_unique<CPrintBitmap>(); }, {general, "CPrintBitmapProp", comment}},
+      {"label", [] { return std::make_unique<CPrintLabel>(); }, {general, "CPrintLabelProp", comment}},
+      {"data", [] { return std::make_unique<CPrintData>(); }, with(data, {comment})},
+      {"control", [] { return std::make_unique<CPrintControl>(); }, with(data, {"CPrintControlProp", comment})},
+      {"edit",
+       [] { return std::make_unique<CPrintEdit>(); },
+       with(data, {"CPrintControlProp", "CPrintEditProp", comment})},
+      {"datebox",
+       [] { return std::make_unique<CPrintDateBox>(); },
+       with(data, {"CPrintControlProp", "CPrintEditProp", comment})},
+      {"combo",
+       [] { return std::make_unique<CPrintComboBox>(); },
+       with(data, {"CPrintControlProp", "CPrintEditProp", "CPrintComboProp", comment})},
+      {"infobox",
+       [] { return std::make_unique<CPrintInfoBox>(); },
+       with(data, {"CPrintControlProp", "CPrintEditProp", "CPrintInfoProp", comment})},
+      {"button",
+       [] { return std::make_unique<CPrintButton>(); },
+       with(data, {"CPrintControlProp", "CPrintButtonProp", comment})},
+      {"barcode", [] { return std::make_unique<CPrintBarcode>(); }, with(data, {"CPrintBarcodeProps", comment})},
   };
 }
 
