@@ -4,15 +4,31 @@
 #include "Morv/ui/pages/drawing_pages.h"
 #include "Morv/ui/pages/font_page.h"
 #include "Morv/ui/pages/general_pages.h"
+#include "Morv/ui/pages/info_field_page.h"
 #include "Morv/ui/pages/text_barcode_pages.h"
 
 namespace morvpages {
 
+namespace {
+
+QString Caption(const CPrintItem& item) {
+  return QStringLiteral("Eigenschaften für ") + ToQ(item.ItemName()) + QStringLiteral(" - ") + ToQ(item.GetSymbol());
+}
+
+}  // namespace
+
+std::unique_ptr<CPrintPropSheet> BuildInfoListSheet(CPrintItem& item, const SheetContext& context,
+                                                    QWidget* parent) {
+  auto sheet = std::make_unique<CPrintPropSheet>(Caption(item), parent);
+  sheet->AddPage(new CPrintItemProp(item));
+  if (auto* column = dynamic_cast<CInfoField*>(&item)) sheet->AddPage(new CInfoFieldProp(*column, context.tables));
+  sheet->AddPage(new CCommentPropPage(item));
+  return sheet;
+}
+
 std::unique_ptr<CPrintPropSheet> BuildItemSheet(CPrintItem& item, const SheetContext& context,
                                                 QWidget* parent) {
-  const QString caption = QStringLiteral("Eigenschaften für ") + ToQ(item.ItemName()) + QStringLiteral(" - ") +
-                          ToQ(item.GetSymbol());
-  auto sheet = std::make_unique<CPrintPropSheet>(caption, parent);
+  auto sheet = std::make_unique<CPrintPropSheet>(Caption(item), parent);
   sheet->AddPage(new CPrintItemProp(item));
   if (auto* line = dynamic_cast<CPrintLine*>(&item)) sheet->AddPage(new CPrintLineProp(*line, context.mappingMode));
   if (auto* bitmap = dynamic_cast<CPrintBitmap*>(&item)) sheet->AddPage(new CPrintBitmapProp(*bitmap));

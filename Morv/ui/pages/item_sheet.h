@@ -26,5 +26,9 @@ struct SheetContext {
 
 std::unique_ptr<CPrintPropSheet> BuildItemSheet(CPrintItem& item, const SheetContext& context,
                                                 QWidget* parent = nullptr);
+// The smaller sheet of an info list's columns: the general page, the column's page for
+// info fields, and the comment page.
+std::unique_ptr<CPrintPropSheet> BuildInfoListSheet(CPrintItem& item, const SheetContext& context,
+                                                    QWidget* parent = nullptr);
 
 }  // namespace morvpages

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "Morv/ui/pages/data_pages.h"
+#include "Morv/ui/pages/info_field_page.h"
 #include "Morv/ui/pages/item_sheet.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/fields/field_type_names.h"
@@ -224,3 +225,38 @@ TEST_F(DataPagesTest, FunctionFieldChosenFromTheDocumentsSymbols) {
 }
 
 }  // namespace datatest
+
+namespace infofieldtest {
+
+class InfoFieldPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { qvtwin::testing::EnsureGuiApplication(); }
+};
+
+TEST_F(InfoFieldPageTest, ColumnSheetRoundTripAndEdits) {
+  CInfoField column;
+  column.SetSymbol("zzsp");
+  column.SetAlign(7);
+  column.SetText("Kopf");
+  auto sheet = morvpages::BuildInfoListSheet(column, {});
+  std::vector<QString> names;
+  for (const auto* page : sheet->Pages()) names.push_back(page->objectName());
+  EXPECT_EQ(names, (std::vector<QString>{"CPrintItemProp", "CInfoFieldProp", "CCommentPropPage"}));
+  EXPECT_EQ(datatest::Find<QPlainTextEdit>(*sheet, "formula")->toPlainText(), QStringLiteral("zzsp="));
+  EXPECT_EQ(datatest::Find<QComboBox>(*sheet, "alignment")->currentIndex(), 1);
+  datatest::PressOk(*sheet);
+  EXPECT_EQ(column.GetAlign(), 7);
+  EXPECT_EQ(column.GetDataScript(), "");
+
+  auto page = std::make_unique<morvpages::CInfoFieldProp>(column, std::vector<morvui::FieldTable>{});
+  DField field(nullptr, "Kundenname", nullptr, nullptr, nullptr, 30, NumType(0), 0u, 0, 0, nullptr, 0, "kdname");
+  page->OnFieldChosen(morvui::kFieldChosen, &field);
+  datatest::Find<QComboBox>(*page, "alignment")->setCurrentIndex(0);
+  page->Store();
+  EXPECT_EQ(column.GetReference(), "kdname");
+  EXPECT_EQ(column.GetText(), "Kundenname");
+  EXPECT_EQ(column.GetValue().GetLa(), 30);
+  EXPECT_EQ(column.GetAlign(), 0);
+}
+
+}  // namespace infofieldtest
