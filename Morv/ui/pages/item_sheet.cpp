@@ -4,6 +4,7 @@
 #include "Morv/ui/pages/drawing_pages.h"
 #include "Morv/ui/pages/font_page.h"
 #include "Morv/ui/pages/general_pages.h"
+#include "Morv/ui/pages/group_pages.h"
 #include "Morv/ui/pages/info_field_page.h"
 #include "Morv/ui/pages/text_barcode_pages.h"
 
@@ -22,6 +23,10 @@ std::unique_ptr<CPrintPropSheet> BuildInfoListSheet(CPrintItem& item, const Shee
   auto sheet = std::make_unique<CPrintPropSheet>(Caption(item), parent);
   sheet->AddPage(new CPrintItemProp(item));
   if (auto* column = dynamic_cast<CInfoField*>(&item)) sheet->AddPage(new CInfoFieldProp(*column, context.tables));
+  if (auto* group = dynamic_cast<CPrintGroup*>(&item)) {
+    sheet->AddPage(new CPrintGroupProp(*group, context.openObject));
+    sheet->AddPage(new CPrintGroupProp2(*group));
+  }
   sheet->AddPage(new CCommentPropPage(item));
   return sheet;
 }
@@ -30,6 +35,12 @@ std::unique_ptr<CPrintPropSheet> BuildItemSheet(CPrintItem& item, const SheetCon
                                                 QWidget* parent) {
   auto sheet = std::make_unique<CPrintPropSheet>(Caption(item), parent);
   sheet->AddPage(new CPrintItemProp(item));
+  if (auto* group = dynamic_cast<CPrintGroup*>(&item)) {
+    sheet->AddPage(new CPrintGroupProp(*group, context.openObject));
+    sheet->AddPage(new CPrintGroupProp4(*group));
+    sheet->AddPage(new CPrintGroupProp2(*group));
+    if (context.formView) sheet->AddPage(new CPrintGroupProp3(*group, context.tables));
+  }
   if (auto* line = dynamic_cast<CPrintLine*>(&item)) sheet->AddPage(new CPrintLineProp(*line, context.mappingMode));
   if (auto* bitmap = dynamic_cast<CPrintBitmap*>(&item)) sheet->AddPage(new CPrintBitmapProp(*bitmap));
   if (auto* font = dynamic_cast<CPrintFont*>(&item)) sheet->AddPage(new CPrintFontProp(*font, context.formView));

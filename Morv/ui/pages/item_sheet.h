@@ -2,6 +2,7 @@
 // the pages of the item's classes in their fixed order, the comment page last.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct SheetContext {
   const QVTPrintDoc* doc = nullptr;
   // The application's tables the field chooser lists.
   std::vector<morvui::FieldTable> tables;
+  // Opens the own sheet of an object chosen in a list page ("Eigenschaften").
+  std::function<bool(CPrintItem&)> openObject;
 };
 
 std::unique_ptr<CPrintPropSheet> BuildItemSheet(CPrintItem& item, const SheetContext& context,

@@ -14,6 +14,11 @@ void ConnectItemSheets(morvui::CMorvView& view) {
     context.mappingMode = doc.MapMode();
     context.formView = doc.Kind() == MorvDocKind::kForm;
     context.doc = &doc;
+    // "Eigenschaften" in a list page opens the listed object's own sheet.
+    context.openObject = [&view](CPrintItem& object) {
+      view.openProperties(&object);
+      return true;
+    };
     auto sheet = BuildItemSheet(*item, context, &view);
     if (sheet->exec() != QDialog::Accepted) return;
     doc.MarkModified();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Morv/ui/pages/item_sheet.h"
+#include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/print_bitmap.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_data.h"
@@ -126,6 +127,18 @@ std::unique_ptr<CPrintItem> Filled(std::unique_ptr<CPrintItem> item) {
     button->SetClickScript("RETURN 2;");
   }
   if (auto* label = dynamic_cast<CPrintLabel*>(item.get())) label->SetComment("Hinweis\r\n");
+  if (auto* group = dynamic_cast<CPrintGroup*>(item.get())) {
+    group->SetGroupFlags(0xFFFFFFFFu & ~(1u << 2));
+    group->SetOrder(-4);
+    group->SetSecondText("VORLAGE");
+    group->SetInitText("INT i;\r\n");
+    group->SetConditionScript("zzkopf@AUTOGROUPCOND()");
+    for (const char* symbol : {"b", "a", "b"}) {
+      auto text = std::make_unique<CPrintText>();
+      text->SetSymbol(symbol);
+      group->AddItem(std::move(text));
+    }
+  }
   if (auto* barcode = dynamic_cast<CPrintBarcode*>(item.get())) {
     barcode->SetBarcodeTyp(12);
     barcode->SetBarcodeHeight(500);
@@ -181,6 +194,9 @@ std::vector<ClassCase> Classes() {
       {"button",
        [] { return std::make_unique<CPrintButton>(); },
        with(data, {"CPrintControlProp", "CPrintButtonProp", comment})},
+      {"group",
+       [] { return std::make_unique<CPrintGroup>(); },
+       {general, "CPrintGroupProp", "CPrintGroupProp4", "CPrintGroupProp2", comment}},
       {"barcode", [] { return std::make_unique<CPrintBarcode>(); }, with(data, {"CPrintBarcodeProps", comment})},
   };
 }
