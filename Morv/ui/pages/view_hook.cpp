@@ -1,25 +1,45 @@
 #include "Morv/ui/pages/view_hook.h"
 
+#include <filesystem>
+
 #include "Morv/ui/morv_view.h"
+#include "Morv/ui/pages/document_pages.h"
 #include "Morv/ui/pages/item_sheet.h"
 
 namespace morvpages {
+namespace {
+
+// The document's title as windows show it: its file name, the title text while unsaved.
+QString DocumentTitle(const CMorvDoc& doc) {
+  const std::string name = std::filesystem::path(doc.GetPath()).filename().string();
+  return ToQ(name.empty() ? doc.GetTitle() : name);
+}
+
+}  // namespace
 
 void ConnectItemSheets(morvui::CMorvView& view) {
   view.openProperties = [&view](CPrintItem* item) {
-    // The document's own sheet (a request without item) is not one of these pages.
-    if (item == nullptr) return;
     CMorvDoc& doc = view.Doc();
-    SheetContext context;
-    context.mappingMode = doc.MapMode();
-    context.formView = doc.Kind() == MorvDocKind::kForm;
-    context.doc = &doc;
     // "Eigenschaften" in a list page opens the listed object's own sheet.
-    context.openObject = [&view](CPrintItem& object) {
+    auto openObject = [&view](CPrintItem& object) {
       view.openProperties(&object);
       return true;
     };
-    auto sheet = BuildItemSheet(*item, context, &view);
+    std::unique_ptr<CPrintPropSheet> sheet;
+    if (item == nullptr) {
+      DocumentSheetContext context;
+      context.mask = doc.Kind() == MorvDocKind::kMask;
+      context.documentTitle = DocumentTitle(doc);
+      context.openObject = openObject;
+      sheet = BuildDocumentSheet(doc, context, &view);
+    } else {
+      SheetContext context;
+      context.mappingMode = doc.MapMode();
+      context.formView = doc.Kind() == MorvDocKind::kForm;
+      context.doc = &doc;
+      context.openObject = openObject;
+      sheet = BuildItemSheet(*item, context, &view);
+    }
     if (sheet->exec() != QDialog::Accepted) return;
     doc.MarkModified();
     view.viewport()->update();

@@ -1,5 +1,6 @@
-// Plugs the item sheet into a design view: a property request for an item opens its sheet
-// modally; after OK the document is marked modified and the view redrawn.
+// Plugs the property sheets into a design view: a property request for an item opens the
+// item's sheet, one without item the document's, modally; after OK the document is marked
+// modified and the view redrawn.
 #pragma once
 
 namespace morvui {
