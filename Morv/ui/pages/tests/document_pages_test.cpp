@@ -11,6 +11,8 @@
 
 #include "Morv/ui/pages/document_pages.h"
 #include "Qvtappl/forms/print_group.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtappl/print/print_font.h"
 #include "platform/window/testing/gui_app.h"
 
@@ -77,6 +79,36 @@ TEST_F(DocumentPagesTest, PagesOfFormAndMask) {
                                      "CRegisterProps", "CGroupPropPage"};
     if (mask) expected.push_back("CPosPropPage");
     EXPECT_EQ(names, expected);
+  }
+}
+
+std::vector<std::uint8_t> Stored(QVTPrintDoc& doc) {
+  QVTMemFile file;
+  {
+    persistent_QVTMemFile store(file);
+    doc.serialize(store, persistent::storing);
+  }
+  return {file.Data(), file.Data() + file.Size()};
+}
+
+TEST_F(DocumentPagesTest, OkWithoutChangeKeepsEveryStoredByte) {
+  AddGroups({{"zzkopf", kGroupFormHead}, {"zzpos", kGroupPositions}, {"zzende", kGroupEnd}});
+  doc_->SetTitle("Kunden\xFC" "bersicht");
+  doc_->SetDocFlags(0x7FFFFFF5);
+  doc_->SetNumberFormat(-1);
+  doc_->queryOnMonth = 7;
+  doc_->selections = "a\r\nb";
+  doc_->SetGlobals("INT x;\r\n");
+  doc_->SetRegistration("1,KD,KD.fr,0,Kunden,,,0,0");
+  doc_->SetHookSource("FUNCTION INT kdOnInit()\r\n{\r\n}\r\n");
+  doc_->extraText = "zzeins,zzzwei";
+  for (bool mask : {false, true}) {
+    SCOPED_TRACE(mask);
+    const auto before = Stored(*doc_);
+    auto sheet = BuildDocumentSheet(*doc_, {mask, QStringLiteral("KD"), {}});
+    PressOk(*sheet);
+    EXPECT_EQ(sheet->result(), QDialog::Accepted);
+    EXPECT_EQ(Stored(*doc_), before);
   }
 }
 
