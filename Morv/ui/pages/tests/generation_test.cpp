@@ -55,4 +55,24 @@ TEST_F(SheetGenerationTest, InvisibleWhenTypedInTheSheetIsGenerated) {
   EXPECT_NE(GenerateSource(*doc).find("PageNumber == 7"), std::string::npos);
 }
 
+TEST_F(SheetGenerationTest, FormulaTypedInTheDataSheetIsCompiledIntoTheDocument) {
+  auto doc = NewDoc(MorvDocKind::kForm, "kd");
+  CPrintGroup& group = morvtest::AddGroup(*doc, kGroupFormHead, "zzkopf");
+  CPrintData& data = morvtest::AddField(group, "zzbetrag", "", 10, morvtest::kNumber);
+  morvui::CMorvView view(*doc);
+  morvpages::ConnectItemSheets(view);
+  AnswerNextSheet(
+      [](QWidget& sheet) {
+        auto* formula = sheet.findChild<QPlainTextEdit*>(QStringLiteral("formula"));
+        EXPECT_EQ(formula->toPlainText(), QStringLiteral("zzbetrag="));
+        formula->setPlainText(QStringLiteral("zzbetrag = 6 * 7;"));
+      },
+      "ok");
+  view.openProperties(&data);
+  EXPECT_EQ(data.GetDataScript(), "zzbetrag = 6 * 7;");
+  const std::string source = GenerateSource(*doc);
+  EXPECT_NE(source.find("zzbetrag = 6 * 7;"), std::string::npos);
+  EXPECT_TRUE(doc->IsCompiled()) << Errs();
+}
+
 }  // namespace generationtest
