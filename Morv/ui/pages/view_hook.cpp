@@ -5,6 +5,8 @@
 #include "Morv/ui/morv_view.h"
 #include "Morv/ui/pages/document_pages.h"
 #include "Morv/ui/pages/item_sheet.h"
+#include "Qvtappl/print/print_data.h"
+#include "Qvtappl/print/print_shapes.h"
 
 namespace morvpages {
 namespace {
@@ -41,6 +43,12 @@ void ConnectItemSheets(morvui::CMorvView& view) {
       sheet = BuildItemSheet(*item, context, &view);
     }
     if (sheet->exec() != QDialog::Accepted) return;
+    // Texts, fonts and values may have changed: items that size to their text measure
+    // again.
+    if (item != nullptr && (dynamic_cast<CPrintText*>(item) != nullptr || dynamic_cast<CPrintData*>(item) != nullptr ||
+                            dynamic_cast<CPrintLabel*>(item) != nullptr)) {
+      view.Canvas().CalcSize(*item);
+    }
     doc.MarkModified();
     view.viewport()->update();
   };

@@ -55,6 +55,24 @@ TEST_F(SheetGenerationTest, InvisibleWhenTypedInTheSheetIsGenerated) {
   EXPECT_NE(GenerateSource(*doc).find("PageNumber == 7"), std::string::npos);
 }
 
+TEST_F(SheetGenerationTest, TextChangedInTheSheetIsMeasuredAgain) {
+  auto doc = NewDoc(MorvDocKind::kForm, "kd");
+  CPrintGroup& group = morvtest::AddGroup(*doc, kGroupFormHead, "zzkopf");
+  CPrintText& text = morvtest::AddItem<CPrintText>(group, "zzlabel");
+  text.SetText("a");
+  morvui::CMorvView view(*doc);
+  view.Canvas().CalcSize(text);
+  const std::int32_t narrow = text.GetWidth();
+  morvpages::ConnectItemSheets(view);
+  AnswerNextSheet(
+      [](QWidget& sheet) {
+        sheet.findChild<QPlainTextEdit*>(QStringLiteral("text"))->setPlainText(QStringLiteral("ein langer Text"));
+      },
+      "ok");
+  view.openProperties(&text);
+  EXPECT_GT(text.GetWidth(), narrow);
+}
+
 TEST_F(SheetGenerationTest, FormulaTypedInTheDataSheetIsCompiledIntoTheDocument) {
   auto doc = NewDoc(MorvDocKind::kForm, "kd");
   CPrintGroup& group = morvtest::AddGroup(*doc, kGroupFormHead, "zzkopf");
