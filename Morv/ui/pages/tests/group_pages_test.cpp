@@ -171,4 +171,28 @@ TEST_F(GroupPagesTest, GroupConditionSkeletonAndChangeBits) {
   EXPECT_EQ(group->GetConditionScript(), "kdnr == 0");
 }
 
+TEST_F(GroupPagesTest, PropertiesOpensTheSelectedItemAndShowsItsNewSymbol) {
+  auto group = GroupOf("zzkopf", {"a", "b"});
+  std::vector<CPrintItem*> opened;
+  morvpages::SheetContext context;
+  context.openObject = [&opened](CPrintItem& object) {
+    opened.push_back(&object);
+    object.SetSymbol("b_neu");
+    return true;
+  };
+  auto sheet = BuildItemSheet(*group, context);
+  QListWidget* list = ListOf(*sheet, "CPrintGroupProp");
+  auto* properties = Find<QPushButton>(*Find<QWidget>(*sheet, "CPrintGroupProp"), "properties");
+  Select(list, {0, 1});
+  EXPECT_FALSE(properties->isEnabled());
+  Select(list, {1});
+  ASSERT_TRUE(properties->isEnabled());
+  properties->click();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened.front(), group->GetItemList()[1].get());
+  EXPECT_EQ(list->item(1)->text(), QStringLiteral("b_neu"));
+  PressOk(*sheet);
+  EXPECT_EQ(ItemSymbols(*group), (std::vector<CString>{"a", "b_neu"}));
+}
+
 }  // namespace grouptest
