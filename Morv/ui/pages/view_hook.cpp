@@ -1,0 +1,57 @@
+#include "Morv/ui/pages/view_hook.h"
+
+#include <filesystem>
+
+#include "Morv/ui/morv_view.h"
+#include "Morv/ui/pages/document_pages.h"
+#include "Morv/ui/pages/item_sheet.h"
+#include "Qvtappl/print/print_data.h"
+#include "Qvtappl/print/print_shapes.h"
+
+namespace morvpages {
+namespace {
+
+// The document's title as windows show it: its file name, the title text while unsaved.
+QString DocumentTitle(const CMorvDoc& doc) {
+  const std::string name = std::filesystem::path(doc.GetPath()).filename().string();
+  return ToQ(name.empty() ? doc.GetTitle() : name);
+}
+
+}  // namespace
+
+void ConnectItemSheets(morvui::CMorvView& view) {
+  view.openProperties = [&view](CPrintItem* item) {
+    CMorvDoc& doc = view.Doc();
+    // "Eigenschaften" in a list page opens the listed object's own sheet.
+    auto openObject = [&view](CPrintItem& object) {
+      view.openProperties(&object);
+      return true;
+    };
+    std::unique_ptr<CPrintPropSheet> sheet;
+    if (item == nullptr) {
+      DocumentSheetContext context;
+      context.mask = doc.Kind() == MorvDocKind::kMask;
+      context.documentTitle = DocumentTitle(doc);
+      context.openObject = openObject;
+      sheet = BuildDocumentSheet(doc, context, &view);
+    } else {
+      SheetContext context;
+      context.mappingMode = doc.MapMode();
+      context.formView = doc.Kind() == MorvDocKind::kForm;
+      context.doc = &doc;
+      context.openObject = openObject;
+      sheet = BuildItemSheet(*item, context, &view);
+    }
+    if (sheet->exec() != QDialog::Accepted) return;
+    // Texts, fonts and values may have changed: items that size to their text measure
+    // again.
+    if (item != nullptr && (dynamic_cast<CPrintText*>(item) != nullptr || dynamic_cast<CPrintData*>(item) != nullptr ||
+                            dynamic_cast<CPrintLabel*>(item) != nullptr)) {
+      view.Canvas().CalcSize(*item);
+    }
+    doc.MarkModified();
+    view.viewport()->update();
+  };
+}
+
+}  // namespace morvpages
