@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kUsage =
     "Aufruf: morv-gen [--help] [--title NAME] [--register DATEI] QUELLE PROGRAMM\n"
     "        morv-gen --document DOKUMENT\n"
-    "        morv-gen --convert formulare|masken|infolisten DATEI...\n"
+    "        morv-gen --convert formulare|masken|infolisten|buchungen|ausgaben|aenderungen|anwendungen DATEI...\n"
     "  Erzeugt im aktuellen Ordner (dem Hauptordner der Installation) ein Programm:\n"
     "  liest das Projekt \"VERSION.MPJ\", setzt dessen Kopf und Definitionen vor den Text\n"
     "  der Datei QUELLE, übersetzt im Speicher und schreibt das Programm nach PROGRAMM.\n"
@@ -36,10 +36,12 @@ constexpr const char* kUsage =
     "  --register DATEI  trägt die Zeilen der Datei in die Anwendungsliste \"AA\" ein\n"
     "  --document DOKUMENT  generiert ein Formular (.fr), eine Infoliste (.br) oder eine\n"
     "                       Maske (.ms), übersetzt es und speichert es mit dem Programm\n"
-    "  --convert ART DATEI...  konvertiert Listen (.GFL, .FRM), Infolisten (S49*.GFL) oder\n"
-    "                       Bildschirmmasken (.DBD) der Vorgängerversion in Formulare,\n"
-    "                       Infolisten oder Masken im Formularordner, generiert, übersetzt\n"
-    "                       und registriert sie\n"
+    "  --convert ART DATEI...  konvertiert Listen (.GFL, .FRM), Infolisten (S49*.GFL),\n"
+    "                       Bildschirmmasken (.DBD), Buchungsvorschriften (.BU?),\n"
+    "                       Ausgabevorschriften (.PS?), Änderungsvorschriften (.UP) oder\n"
+    "                       Dateibeschreibungen (.DSC, .DBD) der Vorgängerversion in\n"
+    "                       Dokumente im Formularordner, generiert, übersetzt und\n"
+    "                       registriert sie\n"
     "  Fehler der Übersetzung stehen in \"ERRS\" und auf der Standardfehlerausgabe.\n";
 
 // The console's answers: no questions (a command line cannot be asked), texts to
@@ -97,6 +99,10 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help) {
       if (kind == "formulare") options.convert = ConvertKind::kForms;
       else if (kind == "masken") options.convert = ConvertKind::kMasks;
       else if (kind == "infolisten") options.convert = ConvertKind::kInfoLists;
+      else if (kind == "buchungen") options.convert = ConvertKind::kBookingRules;
+      else if (kind == "ausgaben") options.convert = ConvertKind::kOutputRules;
+      else if (kind == "aenderungen") options.convert = ConvertKind::kUpdateRules;
+      else if (kind == "anwendungen") options.convert = ConvertKind::kApplications;
       else return false;
       continue;
     }

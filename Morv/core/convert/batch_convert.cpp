@@ -7,6 +7,7 @@
 #include "Morv/core/convert/companion_file.h"
 #include "Morv/core/convert/gfl_reader.h"
 #include "Morv/core/convert/mask_convert.h"
+#include "Morv/core/convert/rules_tables/rule_batch.h"
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/core/morv_app.h"
 #include "Qvtappl/tools/tools_folder.h"
@@ -90,6 +91,18 @@ class Converter {
     Save(doc, target, path);
   }
 
+  // Rule files and descriptors: the file's messages are shown; a file with a message is
+  // passed by. A descriptor marked not to be saved converts without a message and without
+  // a saved name.
+  void RuleOrTable(morvconvert::BatchKind kind, const std::string& path) {
+    std::string savedAs;
+    const std::vector<std::string> messages =
+        morvconvert::ConvertInBatch(app_, kind, path, QVTFormPath().GetData(), &savedAs);
+    for (const std::string& message : messages) app_.Ui().ShowError(message);
+    if (!messages.empty()) return Skip(path);
+    if (!savedAs.empty()) summary_.saved.push_back(savedAs);
+  }
+
  private:
   bool Load(GflReader& reader, const std::string& path) {
     const bool loaded = reader.Load(path);
@@ -139,6 +152,14 @@ CString TargetName(ConvertKind kind, const std::string& path) {
       return name.size() < 2 ? CString() : name.substr(0, 2) + ".ms";
     case ConvertKind::kInfoLists:
       return InfoListTarget(path);
+    case ConvertKind::kBookingRules:
+      return morvconvert::BatchTargetName(morvconvert::BatchKind::kBookingRule, path);
+    case ConvertKind::kOutputRules:
+      return morvconvert::BatchTargetName(morvconvert::BatchKind::kOutputRule, path);
+    case ConvertKind::kUpdateRules:
+      return morvconvert::BatchTargetName(morvconvert::BatchKind::kUpdateRule, path);
+    case ConvertKind::kApplications:
+      return morvconvert::BatchTargetName(morvconvert::BatchKind::kApplication, path);
   }
   return {};
 }
@@ -169,6 +190,10 @@ ConvertSummary ConvertFiles(CMorvApp& app, qvtdraw::Dc& measure, const std::vect
           case ConvertKind::kForms: converter.Form(path); break;
           case ConvertKind::kMasks: converter.Mask(path); break;
           case ConvertKind::kInfoLists: converter.InfoList(path); break;
+          case ConvertKind::kBookingRules: converter.RuleOrTable(morvconvert::BatchKind::kBookingRule, path); break;
+          case ConvertKind::kOutputRules: converter.RuleOrTable(morvconvert::BatchKind::kOutputRule, path); break;
+          case ConvertKind::kUpdateRules: converter.RuleOrTable(morvconvert::BatchKind::kUpdateRule, path); break;
+          case ConvertKind::kApplications: converter.RuleOrTable(morvconvert::BatchKind::kApplication, path); break;
         }
       } catch (const QVTError& error) {
         // This file's document goes unsaved; the run goes on with the next.

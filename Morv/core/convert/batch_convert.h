@@ -17,7 +17,9 @@ namespace qvtdraw {
 class Dc;
 }
 
-enum class ConvertKind { kForms, kMasks, kInfoLists };
+// Rule files (booking ".BU?", output ".PS?", update ".UP") and table descriptors (".DSC"
+// text, ".DBD" binary) run through the same loop with their own name rules.
+enum class ConvertKind { kForms, kMasks, kInfoLists, kBookingRules, kOutputRules, kUpdateRules, kApplications };
 
 inline constexpr char kNoGflName[] = "Kein Dateiname in .GFL Datei";
 inline constexpr char kNoMsName[] = "Kein Dateiname in .MS Datei";
@@ -26,7 +28,8 @@ inline constexpr char kLoadFailed[] = "Fehler bei Laden der Datei ";
 // The name a converted file is saved under (in the form folder), empty when the file is
 // not converted by this kind: forms "<name>.fr" from ".GFL"/".FRM" (names beginning with
 // "S49" are info lists and skipped); masks the first two characters and ".ms". Info
-// lists take their name from the list's content (InfoListTarget).
+// lists take their name from the list's content (InfoListTarget); rule files and
+// descriptors follow morvconvert::BatchTargetName.
 CString TargetName(ConvertKind kind, const std::string& path);
 // "<characters 5 and 6 of the file name>.br", empty when the name is too short.
 CString InfoListTarget(const std::string& path);

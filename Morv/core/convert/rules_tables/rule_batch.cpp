@@ -34,6 +34,15 @@ bool Save(CMorvTblDoc& doc, QVTDataDoc& data, const std::string& folder, const s
   return doc.SaveAs(path);
 }
 
+// An application's generation opens the application, whose table definition is the very
+// file being saved: a new application would fail its first generation. Its definition is
+// built and stored first, so the generation finds it under the name it is saved by.
+bool SaveApplication(CMorvDBDoc& doc, const std::string& folder, const std::string& target) {
+  doc.BuildTableDefinition();
+  if (!doc.StoreTo((std::filesystem::path(folder) / target).string())) return false;
+  return Save(doc, doc, folder, target);
+}
+
 std::string FormFolder(const std::string& given) {
   if (!given.empty()) return given;
   const SString folder = QVTFormPath();
@@ -57,7 +66,8 @@ std::string BatchTargetName(BatchKind kind, const std::string& path) {
       return shortName + Part(name, 2, 2) + ".up";
     }
     case BatchKind::kApplication: {
-      const std::string shortName = name.substr(0, 2);
+      std::string shortName = name.substr(0, 2);
+      platform::LowerInPlace1252(shortName.data(), shortName.size());
       return shortName.empty() ? std::string() : shortName + ".db";
     }
   }
@@ -85,11 +95,15 @@ bool IsTextDescriptor(const std::string& path) {
 }
 
 std::vector<std::string> ConvertInBatch(CMorvApp& app, BatchKind kind, const std::string& path,
-                                        const std::string& formFolder) {
+                                        const std::string& formFolder, std::string* savedAs) {
   const std::string target = BatchTargetName(kind, path);
   if (target.empty()) return {MissingNameWarning(kind)};
   const std::string folder = FormFolder(formFolder);
   std::vector<std::string> messages;
+  if (savedAs != nullptr) savedAs->clear();
+  const auto saved = [&] {
+    if (savedAs != nullptr) *savedAs = target;
+  };
   const auto failed = [&](const ConvertOutcome& outcome) {
     if (outcome) messages.push_back(outcome->message);
     return outcome.has_value();
@@ -101,6 +115,7 @@ std::vector<std::string> ConvertInBatch(CMorvApp& app, BatchKind kind, const std
       CMorvBUDoc doc(app, booking ? QVTBUDoc::kBookingRule : QVTBUDoc::kOutputRule);
       if (failed(booking ? ConvertBUFile(doc, path) : ConvertPSFile(doc, path))) break;
       if (!Save(doc, doc, folder, target)) messages.push_back("cannot save " + target);
+      else saved();
       break;
     }
     case BatchKind::kUpdateRule: {
@@ -110,6 +125,7 @@ std::vector<std::string> ConvertInBatch(CMorvApp& app, BatchKind kind, const std
         messages.push_back("cannot save " + target);
         break;
       }
+      saved();
       doc.RegisterDocument();
       break;
     }
@@ -117,10 +133,11 @@ std::vector<std::string> ConvertInBatch(CMorvApp& app, BatchKind kind, const std
       CMorvDBDoc doc(app);
       if (failed(IsTextDescriptor(path) ? ConvertDscFile(doc, path) : ConvertDbdFile(doc, path))) break;
       if (doc.GetFileType() == kFileTypeNotSaved) break;
-      if (!Save(doc, doc, folder, target)) {
+      if (!SaveApplication(doc, folder, target)) {
         messages.push_back("cannot save " + target);
         break;
       }
+      saved();
       doc.RegisterDocument();
       break;
     }

@@ -16,7 +16,10 @@ enum class BatchKind { kBookingRule, kOutputRule, kUpdateRule, kApplication };
 
 // "ABCDEF.BU3" -> "EF03.bu" (".ps" for output rules); update rules: characters 4 and 5,
 // then 2 and 3, ".up"; descriptors: the first two characters, ".db". Taken from the
-// upper-cased file name; empty when the file name gives no short name.
+// upper-cased file name; empty when the file name gives no short name. A descriptor's
+// target is lower case: the document registers "<short name>.db" with its (always lower
+// case) short name, and the run time opens the file by the registered name, which on a
+// case-sensitive file system must be the saved name.
 std::string BatchTargetName(BatchKind kind, const std::string& path);
 
 // "Kein Dateiname in .BU Datei" (".PS", ".UP", ".DB").
@@ -29,7 +32,8 @@ bool IsTextDescriptor(const std::string& path);
 // answer lists the messages to show for it (none when it converted and was saved).
 // Descriptors that give the document file type -1 are converted but neither saved nor
 // registered; output rules are not registered here, update rules and applications are.
+// savedAs, when given, receives the target name written (left empty when none was).
 std::vector<std::string> ConvertInBatch(CMorvApp& app, BatchKind kind, const std::string& path,
-                                        const std::string& formFolder = "");
+                                        const std::string& formFolder = "", std::string* savedAs = nullptr);
 
 }  // namespace morvconvert

@@ -2,6 +2,9 @@
 // in the form folder compiled, and wrong command words are refused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "Morv/core/convert/rules_tables/tests/list_file_bytes.h"
 #include "Morv/core/convert/tests/samples.h"
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/forms/print_doc.h"
@@ -37,6 +40,39 @@ TEST(MorvGenConvertTest, ConvertedDocumentsAreSavedCompiled) {
   EXPECT_EQ(session.Run("morv-gen", {"--convert", "infolisten", "Convert/S490BK.GFL"}).out, "BK.br\n");
   EXPECT_EQ(session.Run("morv-gen", {"--convert", "tabellen", "Convert/BK00.DBD"}).exit_code, 2);
   EXPECT_EQ(session.Run("morv-gen", {"--convert", "masken"}).exit_code, 2);
+}
+
+// The command words of rule files and descriptors: each file saved under its name rule.
+TEST(MorvGenConvertTest, RuleFilesAndDescriptorsAreConverted) {
+  ConsoleSession session;
+  demo::WriteDemoInstallation(session.Folder());
+  using convertest::Ints;
+  using convertest::ListFile;
+  using convertest::Texts;
+  session.Write("Convert/ABCDBK.BU1", ListFile().Record(502, Ints({0, 0, 0})).Record(503, "", 0).End());
+  session.Write("Convert/ABCDBK.PS3", ListFile().Record(400, Ints({0, 0}) + Texts({"", "", "", ""})).End());
+  session.Write("Convert/UPXBK01.UP", "x\r\nn\r\nbksumme = 0\r\n");
+  session.Write("Convert/ZZ.DSC",
+                "9,0\r\n\"Zahlen\"\r\n1\r\n\"ZZ\"\r\n1\r\n1,0\r\n1,0\r\n6,8\r\n"
+                "\"Nr\",0,0,0,0,0,\"\",\"\",\"\"\r\n0\r\nS\r\nzznr\r\n");
+  struct Case {
+    const char* kind;
+    const char* file;
+    const char* target;
+  };
+  for (const Case& c : {Case{"buchungen", "Convert/ABCDBK.BU1", "BK01.bu"}, Case{"ausgaben", "Convert/ABCDBK.PS3", "BK03.ps"},
+                        Case{"aenderungen", "Convert/UPXBK01.UP", "BKPX.up"},
+                        Case{"anwendungen", "Convert/ZZ.DSC", "zz.db"}}) {
+    const ConsoleResult run = session.Run("morv-gen", {"--convert", c.kind, c.file});
+    EXPECT_EQ(run.exit_code, 0) << c.file << run.err << session.Read("ERRS");
+    EXPECT_EQ(run.out, std::string(c.target) + "\n");
+    EXPECT_TRUE(std::filesystem::exists(session.Folder() + "/Formular/" + c.target)) << c.target;
+  }
+  // A damaged descriptor is named and passed by.
+  session.Write("Convert/GH.DBD", "xxxxx");
+  const ConsoleResult damaged = session.Run("morv-gen", {"--convert", "anwendungen", "Convert/GH.DBD"});
+  EXPECT_EQ(damaged.exit_code, 1);
+  EXPECT_NE(damaged.err.find("damaged file GH.DBD at offset 0"), std::string::npos) << damaged.err;
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ TEST(RuleBatchNames, TargetsComeFromTheUpperCasedFileName) {
       {BatchKind::kBookingRule, "ABC", ""},
       {BatchKind::kUpdateRule, "UPXKUAB1.UP", "KUPX.up"},
       {BatchKind::kUpdateRule, "UPX", ""},
-      {BatchKind::kApplication, "/alt/ku.dsc", "KU.db"},
+      {BatchKind::kApplication, "/alt/ku.dsc", "ku.db"},
+      {BatchKind::kApplication, "/alt/KU.DBD", "ku.db"},
       {BatchKind::kApplication, "/alt/", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(BatchTargetName(c.kind, c.path), c.target) << c.path;
@@ -77,11 +78,12 @@ TEST_F(RuleBatch, EachDescriptorIsReadByItsOwnNameAndSavedUnlessMarkedNotTo) {
   const std::string form = dir_.File("Formular");
   EXPECT_TRUE(morvconvert::ConvertInBatch(app_, BatchKind::kApplication, Write("AB.DSC", Dsc("9,0")), form).empty());
   EXPECT_TRUE(morvconvert::ConvertInBatch(app_, BatchKind::kApplication, Write("CD.DBD", dbd), form).empty());
-  EXPECT_TRUE(std::filesystem::exists(dir_.File("Formular/AB.db")));
-  EXPECT_TRUE(std::filesystem::exists(dir_.File("Formular/CD.db")));
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("Formular/ab.db")));
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("Formular/cd.db")));
 
   // Flags 8: neither saved nor registered.
   EXPECT_TRUE(morvconvert::ConvertInBatch(app_, BatchKind::kApplication, Write("EF.DSC", Dsc("8,0")), form).empty());
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("Formular/ef.db")));
   EXPECT_FALSE(std::filesystem::exists(dir_.File("Formular/EF.db")));
 
   // A damaged file is named and the next one still converts.
@@ -111,7 +113,7 @@ TEST_F(RuleBatch, AConvertedDescriptorMakesAWorkingTable) {
       "\"Nummer\",0,0,0,0,0,\"\",\"\",\"\"\r\n\"Name\",0,0,0,0,0,\"\",\"\",\"\"\r\n"
       "0\r\nSYMBOLE\r\nzznr\r\nzzname\r\n";
   ASSERT_TRUE(morvconvert::ConvertInBatch(app_, BatchKind::kApplication, Write("ZZ.DSC", dsc), dir_.File("Formular")).empty());
-  const std::string path = dir_.File("Formular/ZZ.db");
+  const std::string path = dir_.File("Formular/zz.db");
   ASSERT_TRUE(std::filesystem::exists(path));
   QVTFile definition;
   ASSERT_EQ(definition.DBDOpen(path.c_str()), 0);
