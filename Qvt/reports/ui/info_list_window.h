@@ -1,0 +1,108 @@
+// CFinfoDlg: the info list window. The grid window run modally, with up to four key
+// edits above the grid (one per key field, each with its label), showing the rows an
+// InfoListFeed reads from the list's own record run. Typing into a key edit restarts the
+// run at the typed key 500 ms after the last change; Enter, a double click or the grid's
+// Enter hands the selected rows to the owner (call-back 4122, one newly allocated 64-bit
+// record link per row, which the owner takes over) and closes with 1; Escape or the
+// close box closes with 2. The window closes once the run has ended.
+//
+// The columns and the cells come from the list's document; SetSource receives them.
+// Threads: the GUI thread; the run's events reach it through the run services.
+#pragma once
+
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Qvt/reports/ui/export.h"
+#include "Qvt/reports/ui/info_list_feed.h"
+#include "Qvt/reports/ui/info_list_paging.h"
+#include "Qvtappl/docs/grid_data.h"
+#include "Qvtappl/ui/grid/fgrid_dlg.h"
+
+class CallMeBack;
+class QLabel;
+class QLineEdit;
+class QVTDBLoop;
+class QVTLoopControlWnd;
+class QVTMask;
+
+class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
+ public:
+  static constexpr int kFirstKeyEditId = 1042;
+  static constexpr int kResultChosen = 1;
+  static constexpr int kResultCancelled = 2;
+
+  struct Column {
+    std::string title;
+    int width = 80;
+    bool numeric = false;  // right-aligned
+  };
+  struct Source {
+    QVTDBLoop* loop = nullptr;
+    QVTLoopControlWnd* run = nullptr;
+    QVTMask* mask = nullptr;
+    int keyPath = 1;
+    std::vector<Column> columns;
+    std::function<std::optional<InfoListFeed::Row>()> cells;  // GUI thread
+    std::function<bool()> accept;                             // loop thread
+    int maxPages = infolist::kDefaultMaxPages;
+  };
+
+  // owner receives the chosen rows (not owned; may be null).
+  CFinfoDlg(CallMeBack* owner, QWidget* parent);
+  ~CFinfoDlg() override;
+
+  // Before DoModal: the run (made, not started), its table and the document's columns.
+  void SetSource(Source source);
+  void SetMultipleSelection(bool on) { multiple_ = on; }
+
+  int Result() const { return result_; }
+  InfoListFeed* Feed() const { return feed_.get(); }
+  int KeyEditCount() const { return static_cast<int>(keyEdits_.size()); }
+  QLineEdit* KeyEdit(int index) const;
+  const infolist::SearchText& SearchText() const { return searchText_; }
+  int SearchCount() const { return searches_; }
+  bool SearchPending() const { return timer_.isActive(); }
+
+  void ChooseSelectedRows();
+  void Cancel();
+
+  // FGridDlg
+  bool PreModal() override;
+  void End() override;
+  std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam,
+                          std::intptr_t lparam) override;
+
+  // GridData
+  std::string GetGridData(int column_id, int row) override;
+  int GetGridRowCount() override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void LayOutKeyEdits(int& x);
+  void FitWidthToColumns(int controlsRight);
+  void OnKeyEditChange();
+  void Search();
+  void OnRunEnded();
+
+  CallMeBack* owner_;
+  Source source_;
+  std::unique_ptr<InfoListFeed> feed_;
+  std::vector<QLineEdit*> keyEdits_;
+  std::vector<QLabel*> keyLabels_;
+  std::vector<int> keyWidths_;
+  infolist::SearchText searchText_{};
+  QTimer timer_;
+  bool multiple_ = false;
+  bool ready_ = false;
+  bool ending_ = false;
+  int result_ = 0;
+  int searches_ = 0;
+};
