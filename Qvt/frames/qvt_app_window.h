@@ -16,6 +16,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "Qvt/frames/client_wnd.h"
 #include "Qvt/frames/export.h"
 #include "Qvt/frames/mask_clipboard.h"
+#include "Qvt/frames/page_controls_seam.h"
 #include "Qvt/frames/window_rect.h"
 
 class CPrintItem;
@@ -65,6 +67,9 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   QScrollBar* PageScrollBar() const { return scroll_; }
   void SetKeyMode(KeyModeHandler* handler) { keyMode_ = handler; }
   KeyModeHandler* KeyMode() const { return keyMode_; }
+  // The input controls of the page shown (page_controls_seam.h), made when the
+  // application asks for them (4161); null before, or without a factory.
+  PageControls* Controls() const { return controls_.get(); }
 
   // ---- pages ----
   // Shows a page (non-zero), positions the scroll bar; answers the page shown.
@@ -152,6 +157,7 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   QVTTabWnd* tabs_;
   QScrollBar* scroll_ = nullptr;
   KeyModeHandler* keyMode_ = nullptr;
+  std::unique_ptr<PageControls> controls_;
   MaskClipboard clipboard_;
   QRubberBand* band_ = nullptr;
   QPoint bandStart_;
