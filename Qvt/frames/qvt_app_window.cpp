@@ -80,7 +80,8 @@ QVTAppWindow::~QVTAppWindow() {
   // The sub-window's own destructor still reports a state change, which must not reach
   // this window's handlers once they are gone.
   QObject::disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
-  // The key mode works on this window: it goes before the window's parts do.
+  // The controls and the key mode work on this window: they go before its parts do.
+  controls_.reset();
   keyMode_ = nullptr;
   DropKeys();
 }
@@ -112,6 +113,8 @@ void QVTAppWindow::CreateAppWindow(QMdiArea& area) {
     if (WindowKeys* keys = InstallKeys()) keyMode_ = keys->KeyMode();
   }
   if (app_ != nullptr) app_->OnOpenWindow();
+  // The opening asked for the controls (4161) before the first page was shown.
+  if (controls_ != nullptr && app_->GetCurrentPage() != 0) controls_->ShowPage(app_->GetCurrentPage());
   if (app_ != nullptr && scroll_ != nullptr) scroll_->setValue(std::max(1, app_->GetCurrentPage()));
   BuildFunctionKeys(app_ != nullptr ? app_->GetCurrentPage() : 0);
   show();
@@ -124,6 +127,7 @@ int QVTAppWindow::OnPageMessage(int page) {
   if (page != 0 && app_->ShowPage(page)) {
     // The selection belongs to the page that was shown.
     ClearSelection();
+    if (controls_ != nullptr) controls_->ShowPage(app_->GetCurrentPage());
     if (scroll_ != nullptr) scroll_->setValue(page);
     AddInvalidRect(QRect());
     FlushInvalidRect();
@@ -252,7 +256,10 @@ std::intptr_t QVTAppWindow::OnMessage(std::uint32_t message, std::uintptr_t wpar
       if (app_ != nullptr) app_->OnWindowMessage(static_cast<std::intptr_t>(wparam), lparam);
       return 0;
     case kMsgControls:
-      if (app_ != nullptr) app_->CreateControls(wparam != 0);
+      if (app_ == nullptr) return 0;
+      app_->CreateControls(wparam != 0);
+      if (controls_ == nullptr) controls_ = MakePageControls(*this);
+      if (controls_ != nullptr && app_->GetCurrentPage() != 0) controls_->ShowPage(app_->GetCurrentPage());
       return 0;
     case kMsgPage:
       return OnPageMessage(static_cast<int>(wparam));
@@ -287,6 +294,9 @@ bool QVTAppWindow::MayClose() { return app_ == nullptr || app_->CanClose(0) == 1
 bool QVTAppWindow::StopWorker() {
   if (!QVTClientWnd::StopWorker()) return false;
   if (app_ != nullptr) {
+    // The controls store into the application's record when they lose the focus: they
+    // go while it is still there.
+    controls_.reset();
     WindowApp* app = app_;
     app_ = nullptr;
     app->Close();

@@ -16,6 +16,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@
 #include "Qvt/frames/client_wnd.h"
 #include "Qvt/frames/export.h"
 #include "Qvt/frames/mask_clipboard.h"
+#include "Qvt/frames/page_controls_seam.h"
 #include "Qvt/frames/window_rect.h"
 
 class CPrintItem;
@@ -71,6 +73,9 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   // The key mode marks the items of a key's fields (by field symbol) and redraws them.
   void SetFieldHighlight(const std::string& field, bool on);
   bool IsFieldHighlighted(const std::string& field) const { return highlighted_.count(field) != 0; }
+  // The input controls of the page shown (page_controls_seam.h), made when the
+  // application asks for them (4161); null before, or without a factory.
+  PageControls* Controls() const { return controls_.get(); }
 
   // ---- pages ----
   // Shows a page (non-zero), positions the scroll bar; answers the page shown.
@@ -159,6 +164,7 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   QScrollBar* scroll_ = nullptr;
   KeyModeHandler* keyMode_ = nullptr;
   std::set<std::string> highlighted_;  // field symbols the key mode marks
+  std::unique_ptr<PageControls> controls_;
   MaskClipboard clipboard_;
   QRubberBand* band_ = nullptr;
   QPoint bandStart_;

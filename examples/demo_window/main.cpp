@@ -1,9 +1,9 @@
 // The demo's document application in a window: writes the demo installation into a
 // folder and opens its application "BK" as a running application (QVTApp) with its
 // screen mask "BK.ms" and its jobs, in the test host frame with its menus, page tabs and
-// function-key bar, driven by the key tables; the application-level commands and the job
-// dispatch answer the frame's commands (what needs subsystems the program does not hold
-// yet says so).
+// function-key bar, driven by the key tables, the page's fields as input controls; the
+// application-level commands and the job dispatch answer the frame's commands (what
+// needs subsystems the program does not hold yet says so).
 //   build/bin/demo_window FOLDER
 #include <QApplication>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "Qvt/app/qvt_app.h"
+#include "Qvt/app/ui/window_page_controls.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/test_host_frame.h"
 #include "Qvt/jobs/app_commands.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     host.setWindowTitle("Q.V.T.");
     LoadKeyTable();
     InstallWindowKeys();
+    InstallPageControls();
     ApplicationKeyFilter keyFilter;
     WindowJobHost jobHost(shell, &host);
     jobHost.openMaintenance = [&host](const AppRecord& entry) { return OpenAppWindow(host, entry) != nullptr; };

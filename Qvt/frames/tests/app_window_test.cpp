@@ -13,11 +13,15 @@
 #include <QScrollBar>
 #include <QTest>
 #include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
 #include <thread>
 #include <chrono>
 
 #include "Qvt/frames/job_menus.h"
 #include "Qvt/frames/key_seams.h"
+#include "Qvt/frames/page_controls_seam.h"
 #include "Qvt/frames/tab_wnd.h"
 #include "Qvt/frames/tests/host_fixture.h"
 #include "Qvtappl/forms/print_doc.h"
@@ -268,6 +272,43 @@ TEST_F(AppWindowTest, CloseAsksTheApplicationAndClosesItAfterTheWorker) {
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return window.isNull(); }, 10s));
   EXPECT_TRUE(app->IsClosed());
   EXPECT_EQ(shell.Windows().Count(), 0);
+}
+
+// The page controls the program installs: made only when the application asks (4161),
+// told every page the window shows, and gone before the application closes.
+class RecordedControls final : public PageControls {
+ public:
+  RecordedControls(WindowApp& app, std::vector<std::string>& log) : app_(app), log_(log) {}
+  ~RecordedControls() override { log_.push_back(app_.IsClosed() ? "gone after close" : "gone"); }
+  void ShowPage(int page) override { log_.push_back("page " + std::to_string(page)); }
+
+ private:
+  WindowApp& app_;
+  std::vector<std::string>& log_;
+};
+
+TEST_F(AppWindowTest, PageControlsAreMadeOnRequestFollowThePagesAndGoBeforeTheApplication) {
+  std::vector<std::string> log;
+  const PageControlsFactory previous = SetPageControlsFactory([&log](QVTAppWindow& window) {
+    return std::make_unique<RecordedControls>(*window.GetApp(), log);
+  });
+  WindowApp* app = NewApp("Drei", MaskOfPages(3));
+  QPointer<AppWindow> window = Open(app);
+  EXPECT_EQ(window->Controls(), nullptr);  // a stand-in asks for none
+
+  qvtwin::SendMessage(window->Id(), kMsgControls, 1, 0);
+  ASSERT_NE(window->Controls(), nullptr);
+  window->NextPage();
+  window->NextPage();
+  window->NextPage();  // none after the last: nothing shown
+  window->GotoPageOf(1, nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"page 1", "page 2", "page 3", "page 1"}));
+
+  window->close();
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return window.isNull(); }, 10s));
+  SetPageControlsFactory(previous);
+  EXPECT_EQ(log.back(), "gone");
+  EXPECT_TRUE(app->IsClosed());
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "Qvt/app/ui/field_services.h"
 #include "Qvt/app/ui/info_box.h"
 #include "Qvt/app/ui/window_field_site.h"
+#include "Qvt/app/ui/window_page_controls.h"
 #include "Qvt/frames/tests/host_fixture.h"
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/forms/print_doc.h"
@@ -228,6 +229,56 @@ TEST_F(DemoControls, TheDemoMasksFieldsAreEditedInControlsAndReachTheMasksRecord
 
   controls.reset();
   site.reset();
+  QPointer<AppWindow> watched(window);
+  running->SetChanged(false);
+  window->close();
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return watched.isNull(); }, std::chrono::seconds(20)));
+}
+
+// As the program runs it: with the page controls installed, opening the demo's window
+// (the application asks for its controls) puts edit controls over its page, and typing
+// into one reaches the mask's record.
+TEST_F(DemoControls, OpeningTheDemoWindowPutsEditControlsOnItsPage) {
+  testsupport::TempDir folder;
+  demo::WriteDemoInstallation(folder.path());
+  const PageControlsFactory previous = SetPageControlsFactory({});
+  InstallPageControls();
+
+  auto* running = new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"});
+  running->Create(9, false);
+  running->SetMode(QVTBaseApp::kModeDocument);
+  ASSERT_TRUE(running->OpenApp("BK", false));
+  running->BuildGroupTable();
+  running->LoadJobs("BK");
+  auto* app = new WindowApp(running);
+  apps.push_back(app);
+  AppWindow* window = Open(app);
+  SetPageControlsFactory(previous);
+
+  auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
+  ASSERT_NE(controls, nullptr);
+  ASSERT_NE(controls->Page(), nullptr);
+  EXPECT_EQ(app->GetCurrentPage(), 1);
+  auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbknr"));
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(number->parentWidget(), window->ClientArea());
+  EXPECT_TRUE(number->isVisible());
+
+  window->activateWindow();
+  number->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(number->hasFocus());
+  QTest::keyClicks(number, "B-17");
+  QTest::keyClick(number, Qt::Key_Tab);
+  QApplication::processEvents();
+  QVTMask* table = running->FindFile("BK");
+  ASSERT_NE(table, nullptr);
+  std::int32_t index = 0;
+  DField* recordNumber = table->FindSymbol("bknr", 0, &index);
+  ASSERT_NE(recordNumber, nullptr);
+  EXPECT_EQ(number->Item().GetLinkedField(), recordNumber);
+  EXPECT_EQ(Trimmed(recordNumber), "B-17");
+
   QPointer<AppWindow> watched(window);
   running->SetChanged(false);
   window->close();
