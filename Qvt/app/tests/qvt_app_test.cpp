@@ -11,6 +11,7 @@
 #include <future>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Dvrun/host/mac_macro.h"
@@ -57,8 +58,9 @@ class RecordingApp : public QVTApp {
     QVTApp::OnThreadRequest(a, b, data);
     std::lock_guard lock(mutex_);
     served.push_back({a, thread != nullptr ? thread : ""});
-    if (done != nullptr) done->set_value();
-    done = nullptr;
+    // The test may go on as soon as it is told: nothing of this object is touched after.
+    std::promise<void>* told = std::exchange(done, nullptr);
+    if (told != nullptr) told->set_value();
   }
   intptr_t Call(int code, void* first, void* second) override {
     if (code == dvrun::kIoCodeOutput) {
@@ -75,6 +77,15 @@ class RecordingApp : public QVTApp {
   std::vector<Served> served;
   std::string printed;
   std::promise<void>* done = nullptr;
+};
+
+// The owner of a test's worker: tells when the worker has left its loop, so the test
+// frees the application only after the worker is done with it.
+class EndedWorker : public WorkerOwner {
+ public:
+  void AdjustPendingRequests(int) override {}
+  void WorkerEnded(CQVTThread*) override { ended.set_value(); }
+  std::promise<void> ended;
 };
 
 TEST(MaskFileName, FollowsTheProgramFieldOrTheApplicationName) {
@@ -214,7 +225,8 @@ TEST_F(AppTest, AScriptJobRunsMacMainOnTheWorker) {
 
   auto* worker = new CQVTThread;
   worker->SetName("QVTAPPTEST");
-  worker->Link(nullptr, app.get(), nullptr);
+  EndedWorker owner;
+  worker->Link(&owner, app.get(), nullptr);
   worker->Start();
   app->SetWorker(worker);
   for (int command : {600, 601, 602}) {
@@ -228,6 +240,7 @@ TEST_F(AppTest, AScriptJobRunsMacMainOnTheWorker) {
   }
   worker->Post(kStopRequest, 0, 0, 0);
   app->SetWorker(nullptr);
+  owner.ended.get_future().wait();
   ASSERT_EQ(recording.served.size(), 3u);
   for (const auto& served : recording.served) {
     EXPECT_EQ(served.request, kAppRequestScriptJob);
