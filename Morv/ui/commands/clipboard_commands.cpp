@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Morv/core/canvas/object_stream.h"
+#include "Morv/ui/commands/command_support.h"
 #include "Morv/ui/morv_view.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/window/text.h"
@@ -25,12 +26,6 @@ namespace {
 
 // The dialogs' filter in Qt's form.
 constexpr char kDialogFilter[] = "Morv Exportdateien (*.cpo)";
-
-void Show(CMorvView& view, const QString& text) {
-  if (view.showMessage) view.showMessage(qvtwin::FromQString(text));
-}
-
-std::string FileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // After a read: loose items follow the pointer until a click places them. A stream with
 // groups and loose items together inserts the groups and still places the items, so
@@ -77,7 +72,7 @@ bool PasteFromClipboard(CMorvView& view) {
     const auto* first = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     return AfterRead(view, PasteObjects(std::span(first, static_cast<std::size_t>(bytes.size())), view.Canvas()));
   } catch (const QVTError&) {
-    Show(view, QString::fromLatin1(kBadStreamError));
+    ShowText(view, QString::fromLatin1(kBadStreamError));
     view.viewport()->update();
     return false;
   }
@@ -93,7 +88,7 @@ bool ExportSelection(CMorvView& view, const QString& path) {
       target + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
   bool written = false;
   try {
-    written = ExportObjectFile(FileName(temporary), view.Doc(), selection);
+    written = ExportObjectFile(SystemFileName(temporary), view.Doc(), selection);
   } catch (const QVTError&) {
     written = false;
   }
@@ -103,7 +98,7 @@ bool ExportSelection(CMorvView& view, const QString& path) {
   }
   if (!written) {
     QFile::remove(temporary);
-    Show(view, ExportFailedText(target));
+    ShowText(view, ExportFailedText(target));
   }
   return written;
 }
@@ -112,9 +107,9 @@ bool ImportObjects(CMorvView& view, const QString& path) {
   if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
   view.CancelPending();
   try {
-    return AfterRead(view, ImportObjectFile(FileName(path), view.Canvas()));
+    return AfterRead(view, ImportObjectFile(SystemFileName(path), view.Canvas()));
   } catch (const QVTError&) {
-    Show(view, QString::fromLatin1(kBadStreamError));
+    ShowText(view, QString::fromLatin1(kBadStreamError));
     view.viewport()->update();
     return false;
   }
