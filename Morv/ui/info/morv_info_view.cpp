@@ -7,6 +7,9 @@
 #include "Morv/core/forms/morv_doc.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_group.h"
+#include "Morv/core/morv_app.h"
+#include "Morv/core/morv_project.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/print/info_field.h"
 
 namespace morvui {
@@ -123,6 +126,68 @@ bool CMorvInfoView::DeleteObjects(std::vector<CPrintItem*> objects) {
   BuildColumns();
   doc_.MarkModified();
   return true;
+}
+
+}  // namespace morvui
+
+namespace morvui {
+
+CInfoField* CMorvInfoView::AddField(const DField& field) {
+  CPrintGroup* group = InfoGroup();
+  if (group == nullptr) return nullptr;
+  auto info = std::make_unique<CInfoField>();
+  std::string header = field.GetBezeichnung();
+  QVTGrid::TrimHeader(header);
+  info->Init(field, doc_.MakeFieldSymbol(CString(field.Symbol().GetData(), static_cast<std::size_t>(field.Symbol().Len()))));
+  info->SetText(header);
+  info->CalcSize(*grid_);
+  TakeBackColumns();
+  CInfoField* added = info.get();
+  group->AddItem(std::move(info));
+  BuildColumns();
+  doc_.MarkModified();
+  return added;
+}
+
+CString CMorvInfoView::CheckDataTypes() {
+  CString text;
+  CPrintGroup* group = InfoGroup();
+  if (group == nullptr) return text;
+  TakeBackColumns();
+  doc_.ApplyIfDefs(true);
+  for (const auto& item : group->GetItemList()) {
+    auto* field = dynamic_cast<CInfoField*>(item.get());
+    if (field == nullptr || field->Is(0x200) || field->GetTypeName().empty()) continue;
+    std::int32_t length = field->GetValue().GetLa();
+    std::int32_t type = field->GetValue().GetTy();
+    CString error;
+    if (field->GetTypeName() != "$DEFAULT") {
+      if (const TypeDef* definition = doc_.App().FindTypeDef(field->GetTypeName())) {
+        length = definition->length;
+        type = definition->type;
+      } else {
+        error = "Datentyp nicht definiert : \"" + field->GetTypeName() + "\"";
+      }
+    } else if (field->GetReference().empty()) {
+      error = "kein Verweis f\xFCr $DEFAULT";
+    } else if (DBFieldBase* source = doc_.FindDBField(field->GetReference().c_str(), 0)) {
+      length = source->GetLa();
+      type = source->GetTy();
+    } else {
+      error = "\"" + field->GetReference() + "\" nicht gefunden";
+    }
+    if (!error.empty()) {
+      text += field->GetSymbol() + " - " + error + "\r\n";
+      continue;
+    }
+    if (length != field->GetValue().GetLa() || type != field->GetValue().GetTy()) {
+      field->GetValue().SetLaTy(length, type);
+      doc_.MarkModified();
+    }
+  }
+  if (!text.empty() && showMessage) showMessage(text);
+  BuildColumns();
+  return text;
 }
 
 }  // namespace morvui

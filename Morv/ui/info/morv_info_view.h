@@ -10,12 +10,14 @@
 #include <memory>
 #include <vector>
 
+#include "Qvtappl/tools/tools_string.h"
 #include "Qvtappl/ui/grid/qvt_grid.h"
 
 class CMorvDoc;
 class CPrintGroup;
 class CPrintItem;
 class CInfoField;
+class DField;
 
 namespace morvui {
 
@@ -60,6 +62,16 @@ class CMorvInfoView : public QWidget {
   // 32790: deletes the objects (the info group stands for all its fields, after the
   // question "Alle Einträge löschen ?" is answered OK). False when not confirmed.
   bool DeleteObjects(std::vector<CPrintItem*> objects);
+
+  // Call-back 4355 of the field chooser: a new column bound to the database field, its
+  // header the field's description trimmed for a header.
+  CInfoField* AddField(const DField& field);
+  // 32838 "Datentypenabgleich": info fields with a type name take the length and type of
+  // their type definition or, for "$DEFAULT", of the database field their reference
+  // names; excluded fields are skipped. Answers the error lines ("symbol - text\r\n"),
+  // which are also shown through showMessage.
+  CString CheckDataTypes();
+  std::function<void(const CString& text)> showMessage;
 
   std::int32_t DefaultLength() const { return defaultLength_; }
   std::int32_t DefaultType() const { return defaultType_; }

@@ -10,6 +10,8 @@
 
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/core/morv_app.h"
+#include "Morv/core/morv_project.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Morv/tests/morv_test_ui.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_group.h"
@@ -129,6 +131,32 @@ TEST_F(InfoViewTest, ACancelledNewFieldChangesNothingAConfirmedOneSetsTheDefault
   EXPECT_EQ(view_->Grid().GetColumnCount(), 4);
   EXPECT_EQ(view_->DefaultLength(), 12);
   EXPECT_EQ(view_->DefaultType(), 3);
+  EXPECT_TRUE(doc_->IsModified());
+}
+
+TEST_F(InfoViewTest, DataTypeCheckGivesLengthsAndCollectsErrors) {
+  app_.Project().SetTypeDefText("BETRAG 3,12\r\n");  // type 3, length 12
+  app_.Project().ParseTypeDefs();
+  fields_[0]->SetTypeName("BETRAG");
+  fields_[1]->SetTypeName("$DEFAULT");
+  fields_[2]->SetTypeName("$DEFAULT");
+  fields_[2]->SetConditionText("NIE_DEFINIERT");
+  std::vector<CString> shown;
+  view_->showMessage = [&](const CString& text) { shown.push_back(text); };
+  EXPECT_EQ(view_->CheckDataTypes(), "zzinfo2 - kein Verweis f\xFCr $DEFAULT\r\n");
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(fields_[0]->GetValue().GetLa(), 12);
+  EXPECT_EQ(fields_[0]->GetValue().GetTy(), 3);
+}
+
+TEST_F(InfoViewTest, AnAddedDatabaseFieldBecomesATrimmedColumn) {
+  DField field(nullptr, "Kundennummer:", nullptr, nullptr, nullptr, 6, 0, 0, 0, 0, nullptr, 0, "kdnr");
+  CInfoField* added = view_->AddField(field);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->GetText(), "Kundennummer");
+  EXPECT_EQ(added->GetValue().GetLa(), 6);
+  EXPECT_EQ(view_->Grid().GetColumnCount(), 4);
+  EXPECT_EQ(view_->Grid().GetColumnText(3), "Kundennummer");
   EXPECT_TRUE(doc_->IsModified());
 }
 
