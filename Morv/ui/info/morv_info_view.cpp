@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 
+#include "Morv/core/convert/gfl_reader.h"
 #include "Morv/core/forms/morv_doc.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_group.h"
@@ -188,6 +189,20 @@ CString CMorvInfoView::CheckDataTypes() {
   if (!text.empty() && showMessage) showMessage(text);
   BuildColumns();
   return text;
+}
+
+bool CMorvInfoView::ImportListFile(const std::string& path) {
+  GflReader reader;
+  if (!reader.Load(path)) {
+    if (showMessage) showMessage("Fehler bei Laden der Datei " + path);
+    return false;
+  }
+  TakeBackColumns();
+  doc_.SetShortName(reader.ShortName());
+  reader.ConvertToInfoList(doc_);
+  BuildColumns();
+  doc_.MarkModified();
+  return true;
 }
 
 }  // namespace morvui

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Qvtappl/tools/tools_string.h"
@@ -72,6 +73,10 @@ class CMorvInfoView : public QWidget {
   // which are also shown through showMessage.
   CString CheckDataTypes();
   std::function<void(const CString& text)> showMessage;
+  // 32806 without the dialog: the positions of a list file become columns and the
+  // document takes the list's short name. False, with "Fehler bei Laden der Datei "
+  // and the path shown and nothing changed, when the file cannot be loaded.
+  bool ImportListFile(const std::string& path);
 
   std::int32_t DefaultLength() const { return defaultLength_; }
   std::int32_t DefaultType() const { return defaultType_; }

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <utility>
 
+#include "Morv/core/convert/tests/gfl_bytes.h"
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/core/morv_app.h"
 #include "Morv/core/morv_project.h"
@@ -17,6 +19,7 @@
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/info_field.h"
 #include "platform/window/testing/gui_app.h"
+#include "testsupport/child_process.h"
 
 namespace {
 
@@ -158,6 +161,24 @@ TEST_F(InfoViewTest, AnAddedDatabaseFieldBecomesATrimmedColumn) {
   EXPECT_EQ(view_->Grid().GetColumnCount(), 4);
   EXPECT_EQ(view_->Grid().GetColumnText(3), "Kundennummer");
   EXPECT_TRUE(doc_->IsModified());
+}
+
+TEST_F(InfoViewTest, AListFileAddsItsPositionsAsColumns) {
+  testsupport::TempDir dir;
+  const gfltest::Field line{0, 6, 1, 1, 0, 0, "Nummer", "", "nr", "kdnr"};
+  std::ofstream(dir.File("S49KD.GFL"), std::ios::binary)
+      << gfltest::GflBuilder().Names({"QVT1KD00"}).Layout(1, {line}).Range(206, 1, 1).Finish();
+  ASSERT_TRUE(view_->ImportListFile(dir.File("S49KD.GFL")));
+  EXPECT_EQ(doc_->GetShortName(), "kd");
+  EXPECT_EQ(view_->Grid().GetColumnCount(), 4);
+  EXPECT_EQ(view_->Grid().GetColumnText(3), "Nummer");
+
+  std::vector<CString> shown;
+  view_->showMessage = [&](const CString& text) { shown.push_back(text); };
+  std::ofstream(dir.File("KAPUTT.GFL"), std::ios::binary) << "kaputt";
+  EXPECT_FALSE(view_->ImportListFile(dir.File("KAPUTT.GFL")));
+  EXPECT_EQ(shown, std::vector<CString>{"Fehler bei Laden der Datei " + dir.File("KAPUTT.GFL")});
+  EXPECT_EQ(view_->Grid().GetColumnCount(), 4);
 }
 
 }  // namespace
