@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <span>
 #include <string>
 #include <vector>
@@ -93,8 +95,10 @@ bool ExportSelection(CMorvView& view, const QString& path) {
     written = false;
   }
   if (written) {
-    QFile::remove(target);
-    written = QFile::rename(temporary, target);
+    // rename replaces the old file in one step, so it is never missing.
+    std::error_code failed;
+    std::filesystem::rename(SystemFileName(temporary), SystemFileName(target), failed);
+    written = !failed;
   }
   if (!written) {
     QFile::remove(temporary);

@@ -208,6 +208,7 @@ TEST_F(ClipboardCommandsTest, ExportWritesAnObjectFileThatImportsLikeAPaste) {
   EXPECT_TRUE(QFile::exists(path + ".cpo")) << "the extension is added";
   EXPECT_EQ(QDir(QString::fromStdString(dir_.path())).entryList(QDir::Files), QStringList{"teil.cpo"})
       << "no temporary file is left";
+  ASSERT_TRUE(morvui::ExportSelection(*formView_, path + ".cpo")) << "an older file is replaced";
 
   auto other = NewDoc(MorvDocKind::kForm, "kd");
   auto otherView = Show(*other);
