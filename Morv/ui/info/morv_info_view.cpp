@@ -205,4 +205,26 @@ bool CMorvInfoView::ImportListFile(const std::string& path) {
   return true;
 }
 
+std::vector<CPrintItem*> CMorvInfoView::ObjectsAt(QPoint gridPoint) {
+  CPrintGroup* group = InfoGroup();
+  if (group == nullptr) return {};
+  int column = -1;
+  int row = -1;
+  if (grid_->MouseToXY(gridPoint, &column, &row)) {
+    lastColumn_ = -1;
+    return {group};
+  }
+  const int hit = grid_->TestColumnHit(gridPoint.x());
+  if (hit < 0) return {};
+  const int id = grid_->GetColumnID(hit);
+  for (const auto& item : group->GetItemList()) {
+    auto* field = dynamic_cast<CInfoField*>(item.get());
+    if (field != nullptr && field->GetColumn() == id) {
+      lastColumn_ = hit;
+      return {field};
+    }
+  }
+  return {};
+}
+
 }  // namespace morvui

@@ -78,6 +78,12 @@ class CMorvInfoView : public QWidget {
   // and the path shown and nothing changed, when the file cannot be loaded.
   bool ImportListFile(const std::string& path);
 
+  // The context menu's choice at a point of the grid: the info group on the rows, the
+  // column's info field on the header, nothing elsewhere. LastColumn() tells the column
+  // (-1 for the group).
+  std::vector<CPrintItem*> ObjectsAt(QPoint gridPoint);
+  int LastColumn() const { return lastColumn_; }
+
   std::int32_t DefaultLength() const { return defaultLength_; }
   std::int32_t DefaultType() const { return defaultType_; }
 
@@ -89,6 +95,7 @@ class CMorvInfoView : public QWidget {
   std::unique_ptr<QVTGrid> grid_;
   int initialWidth_ = 0;
   int totalWidth_ = 0;
+  int lastColumn_ = -1;
   std::int32_t defaultLength_ = 20;
   std::int32_t defaultType_ = 8;
 };

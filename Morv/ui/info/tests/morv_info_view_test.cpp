@@ -163,6 +163,16 @@ TEST_F(InfoViewTest, AnAddedDatabaseFieldBecomesATrimmedColumn) {
   EXPECT_TRUE(doc_->IsModified());
 }
 
+TEST_F(InfoViewTest, TheContextMenuChoosesTheGroupOnTheRowsAndAFieldOnItsHeader) {
+  view_->show();
+  const int headerY = view_->Grid().Header()->geometry().center().y();
+  const int x = view_->Grid().Header()->geometry().left() + 15;  // inside the second column (10 + 2 wide first)
+  EXPECT_EQ(view_->ObjectsAt({x, headerY}), std::vector<CPrintItem*>{fields_[1]});
+  EXPECT_EQ(view_->LastColumn(), 1);
+  EXPECT_EQ(view_->ObjectsAt({x, view_->Grid().height() - 20}), std::vector<CPrintItem*>{group_});
+  EXPECT_EQ(view_->LastColumn(), -1);
+}
+
 TEST_F(InfoViewTest, AListFileAddsItsPositionsAsColumns) {
   testsupport::TempDir dir;
   const gfltest::Field line{0, 6, 1, 1, 0, 0, "Nummer", "", "nr", "kdnr"};
