@@ -132,6 +132,7 @@ TEST_F(ClipboardCommandsTest, FormItemsPastedIntoAMaskAreConvertedRenamedAndPlac
   EXPECT_EQ(pasted->GetWidth(), 200) << "1/1000 inch became 1/100 inch";
   EXPECT_TRUE(mask->IsModified());
   EXPECT_TRUE(messages_.empty());
+  qvtwin::testing::SaveScreenshot(*maskView, "morv_paste_into_mask");
 }
 
 TEST_F(ClipboardCommandsTest, PastingIntoAnotherApplicationSwapsThePrefix) {

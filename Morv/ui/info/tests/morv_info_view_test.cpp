@@ -68,6 +68,8 @@ TEST_F(InfoViewTest, ColumnsComeFromTheFieldsAndTheViewIsAtLeast150Wide) {
   EXPECT_EQ(view_->width(), 150);
   EXPECT_EQ(view_->Grid().GetColumnText(1), "zzinfo2");
   EXPECT_EQ(fields_[2]->GetColumn(), 2);
+  view_->show();
+  qvtwin::testing::SaveScreenshot(*view_, "morv_info_view");
   // Wide columns grow the view up to its first width only.
   fields_[0]->SetWidth(1000);
   EXPECT_EQ(view_->BuildColumns(), 600);
