@@ -1,0 +1,177 @@
+// The selection commands on a real canvas under offscreen Qt: the data type check's
+// error lines and selection, the type name command's choice of items, both level
+// commands, the default format's effect switches and stepping through search hits.
+#include "Morv/ui/commands/selection_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+
+#include "Morv/core/morv_app.h"
+#include "Morv/core/morv_project.h"
+#include "Morv/tests/morv_test_ui.h"
+#include "Morv/ui/morv_view.h"
+#include "Qvtappl/fields/search_doc.h"
+#include "Qvtappl/forms/group_kinds.h"
+#include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/print/char_format.h"
+#include "Qvtappl/print/print_data.h"
+#include "platform/window/testing/gui_app.h"
+
+namespace {
+
+class SelectionCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvtwin::testing::EnsureGuiApplication();
+    app_.Project().SetTypeDefText("BETRAG 3,12\r\n");  // type 3, length 12
+    app_.Project().ParseTypeDefs();
+    doc_ = std::make_unique<CMorvDoc>(app_, MorvDocKind::kForm);
+    doc_->OnNewDocument();
+    doc_->SetShortName("kd");
+    view_ = std::make_unique<morvui::CMorvView>(*doc_);
+    view_->showMessage = [this](const CString& text) { messages_.push_back(text); };
+    view_->openProperties = [this](CPrintItem* item) { opened_.push_back(item); };
+    view_->resize(400, 300);
+    view_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+    group_ = &view_->Canvas().NewGroup(kGroupFree);
+    view_->Canvas().MoveCursorTo(0, -40000, group_);
+    view_->UpdateScrollSizes();
+  }
+  // A data item of the free group, one line below the previous one.
+  CPrintData* Data(const char* symbol, const char* typeName, const char* reference = "") {
+    auto data = std::make_unique<CPrintData>();
+    data->SetSymbol(symbol);
+    data->SetTypeName(typeName);
+    data->SetReference(reference);
+    const std::int32_t top = group_->GetBottom() - 400 * static_cast<std::int32_t>(group_->GetItemList().size() + 1);
+    data->SetRect({1000, top - 200, 3000, top});
+    CPrintData* raw = data.get();
+    group_->AddItem(std::move(data));
+    return raw;
+  }
+
+  morvtest::RecordingUi ui_;
+  CMorvApp app_{ui_};
+  std::unique_ptr<CMorvDoc> doc_;
+  std::unique_ptr<morvui::CMorvView> view_;
+  CPrintGroup* group_ = nullptr;
+  std::vector<CString> messages_;
+  std::vector<CPrintItem*> opened_;
+};
+
+TEST_F(SelectionCommandsTest, DataTypeCheckCollectsErrorsAndSelectsFaultyItems) {
+  CPrintData* noReference = Data("zzdata1", "$DEFAULT");
+  CPrintData* excluded = Data("zzdata2", "$DEFAULT");
+  excluded->SetConditionText("NIE_DEFINIERT");
+  CPrintData* unknownType = Data("zzdata3", "XTYP", "kdnr");
+  CPrintData* missingField = Data("zzdata4", "$DEFAULT", "nix");
+  CPrintData* typed = Data("zzdata5", "BETRAG", "kdnr");
+  Data("zzdata6", "");  // no type name: not checked
+
+  const morvui::DataTypeCheck check = morvui::CheckDataTypes(*view_);
+  EXPECT_EQ(check.errors, 3);
+  EXPECT_EQ(check.text,
+            "zzdata1 - kein Verweis f\xFCr $DEFAULT\r\n"
+            "zzdata3 - Datentyp nicht definiert : \"XTYP\"\r\n"
+            "zzdata4 - \"nix\" nicht gefunden\r\n");
+  EXPECT_EQ(view_->Canvas().Selection(), (std::vector<CPrintItem*>{noReference, unknownType, missingField}));
+  EXPECT_TRUE(noReference->IsSelected());
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], check.text);
+  EXPECT_TRUE(excluded->Is(0x200)) << "excluded by its condition, and skipped";
+  EXPECT_EQ(typed->GetValue().GetLa(), 12);
+  EXPECT_EQ(typed->GetValue().GetTy(), 3);
+  EXPECT_TRUE(doc_->IsModified()) << "a changed length marks the document";
+}
+
+TEST_F(SelectionCommandsTest, TypeNameGoesOnlyToUntypedItemsWithAReference) {
+  CPrintData* typed = Data("zzdata1", "XTYP", "kdnr");
+  CPrintData* noReference = Data("zzdata2", "");
+  CPrintData* untyped = Data("zzdata3", "", "kdnr");
+  view_->Canvas().Selection() = {typed, noReference, untyped};
+  morvui::SetTypeName(*view_, "BETRAG");
+  EXPECT_EQ(typed->GetTypeName(), "XTYP");
+  EXPECT_EQ(noReference->GetTypeName(), "");
+  EXPECT_EQ(untyped->GetTypeName(), "BETRAG");
+  EXPECT_EQ(untyped->GetValue().GetLa(), 12) << "the check ran";
+  EXPECT_EQ(view_->Canvas().Selection(), std::vector<CPrintItem*>{typed}) << "the check selects the faulty one";
+}
+
+TEST_F(SelectionCommandsTest, LevelCommandsSetTheirOwnLevel) {
+  CPrintData* data = Data("zzdata1", "");
+  view_->Canvas().Selection() = {data};
+  morvui::SetChangeLevel(*view_, 7);
+  EXPECT_EQ(data->GetChangeLevel(), 7);
+  EXPECT_EQ(data->GetDisplayLevel(), 0) << "the change level command leaves the display level";
+  morvui::SetDisplayLevel(*view_, 3);
+  EXPECT_EQ(data->GetDisplayLevel(), 3);
+  EXPECT_EQ(data->GetChangeLevel(), 7);
+  EXPECT_TRUE(doc_->IsModified());
+}
+
+TEST_F(SelectionCommandsTest, EffectSwitchesToggleTheEffectAndNameItInTheMask) {
+  for (std::uint32_t effect : {CFE_BOLD, CFE_ITALIC, CFE_UNDERLINE}) {
+    SCOPED_TRACE(effect);
+    CCharFormat& format = doc_->GetDefaultFormat();
+    const std::uint32_t before = format.dwEffects & effect;
+    morvui::ToggleEffect(*doc_, effect);
+    EXPECT_NE(format.dwEffects & effect, before);
+    EXPECT_EQ(morvui::EffectChecked(*doc_, effect), before == 0);
+    morvui::ToggleEffect(*doc_, effect);
+    EXPECT_EQ(format.dwEffects & effect, before);
+    EXPECT_NE(format.dwMask & effect, 0u);
+  }
+}
+
+TEST_F(SelectionCommandsTest, FormatBarMergesOnlyTheNamedAttributes) {
+  CCharFormat& defaults = doc_->GetDefaultFormat();
+  defaults.dwMask = CFM_BOLD | CFM_SIZE;
+  defaults.dwEffects = CFE_BOLD;
+  defaults.yHeight = 240;
+  CCharFormat carried;
+  carried.dwMask = CFM_ITALIC;
+  carried.dwEffects = CFE_ITALIC;
+  EXPECT_EQ(morvui::FormatBarNotify(*view_, morvui::kFormatBarSet, carried), 1);
+  EXPECT_EQ(defaults.dwMask, CFM_BOLD | CFM_SIZE | CFM_ITALIC);
+  EXPECT_EQ(defaults.dwEffects, CFE_BOLD | CFE_ITALIC);
+  EXPECT_EQ(defaults.yHeight, 240) << "a format that does not name the size leaves it";
+
+  CCharFormat asked;
+  EXPECT_EQ(morvui::FormatBarNotify(*view_, morvui::kFormatBarGet, asked), 1);
+  EXPECT_EQ(asked.dwMask, defaults.dwMask);
+  EXPECT_EQ(asked.yHeight, 240);
+}
+
+TEST_F(SelectionCommandsTest, F3AfterTheLastHitShowsTheFirst) {
+  CPrintData* first = Data("zzkunde1", "");
+  CPrintData* second = Data("zzkunde2", "");
+  // Far down, so showing it scrolls.
+  second->SetRect({1000, group_->GetBottom() - 30000, 3000, group_->GetBottom() - 29800});
+  morvui::HitStepper stepper;
+  ASSERT_EQ(doc_->Search(CSearchDoc(kSearchSymbols, "zzkunde")), 2);
+  ASSERT_TRUE(stepper.ShowFirst(*view_, "zzkunde"));
+  EXPECT_EQ(view_->Canvas().Selection(), std::vector<CPrintItem*>{first});
+  const int scrolled = view_->verticalScrollBar()->value();
+  ASSERT_TRUE(stepper.ShowNext(*view_));
+  EXPECT_EQ(view_->Canvas().Selection(), std::vector<CPrintItem*>{second});
+  EXPECT_GT(view_->verticalScrollBar()->value(), scrolled) << "scrolled down to the hit";
+  const QPoint corner = view_->ToDevice(CPoint{second->GetLeft(), second->GetTop()});
+  EXPECT_GE(corner.y(), 0);
+  EXPECT_LE(corner.y(), view_->verticalScrollBar()->pageStep());
+  ASSERT_TRUE(stepper.ShowNext(*view_));
+  EXPECT_EQ(view_->Canvas().Selection(), std::vector<CPrintItem*>{first});
+  EXPECT_FALSE(first->IsSelected() == 0);
+  EXPECT_EQ(second->IsSelected(), 0);
+
+  ASSERT_EQ(doc_->Search(CSearchDoc(kSearchSymbols, "fehlt")), 0);
+  EXPECT_FALSE(stepper.ShowFirst(*view_, "fehlt"));
+  EXPECT_TRUE(view_->Canvas().Selection().empty());
+  EXPECT_EQ(messages_.back(), "Der Begriff <fehlt> wurde nicht gefunden !");
+  EXPECT_FALSE(stepper.ShowNext(*view_));
+}
+
+}  // namespace
