@@ -9,6 +9,8 @@
 #include "Qvtappl/fields/field_dates.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/text/search_pattern.h"
+#include "Qvtcom/time/time_format.h"
+#include "Qvtcom/time/time_scan.h"
 
 namespace {
 
@@ -321,4 +323,26 @@ ParamMessage TakeSortField(ReportParamFields& fields, std::string text, std::int
   if (n < 0 || !fields.Allowed(n)) return Message(11, text);
   sortField = n;
   return {};
+}
+
+namespace {
+
+ParamMessage TakeDate(std::string text, const char* scanFormat, const char* keptFormat, std::string& kept) {
+  const std::string typed = text;
+  if (text.size() > kMaxBoundLength) return Message(12, typed);
+  CommaToPoint(text);
+  const tval value = ScanTime(SString(text.c_str()), scanFormat);
+  if (value == kInvalidTime) return Message(12, typed);
+  kept = StringTime(value, keptFormat).GetData();
+  return {};
+}
+
+}  // namespace
+
+ParamMessage TakeMonth(std::string text, std::string& month) {
+  return TakeDate(std::move(text), "%m.%A", "%m.%Y", month);
+}
+
+ParamMessage TakeDay(std::string text, std::string& day) {
+  return TakeDate(std::move(text), "%d.%m.%A", "%d.%m.%Y", day);
 }

@@ -85,3 +85,8 @@ class QVT_REPORTS_API ChangeParams {
 
 // The order field: the text's number when it is allowed.
 QVT_REPORTS_API ParamMessage TakeSortField(ReportParamFields& fields, std::string text, std::int32_t& sortField);
+
+// The month ("%m.%Y") or day ("%d.%m.%Y") of the date filter: commas read as points, the
+// kept text normalised; message 12 with the text when it is no valid month or day.
+QVT_REPORTS_API ParamMessage TakeMonth(std::string text, std::string& month);
+QVT_REPORTS_API ParamMessage TakeDay(std::string text, std::string& day);

@@ -246,3 +246,26 @@ TEST(ParamSyntaxTest, SortField) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParamSyntaxTest, MonthAndDayTexts) {
+  const struct {
+    bool day;
+    const char* text;
+    int message;
+    const char* kept;
+  } cases[] = {
+      {false, "3.26", 0, "03.2026"},   {false, "12,1999", 0, "12.1999"}, {false, "13.2026", 12, ""},
+      {true, "1.2.03", 0, "01.02.2003"}, {true, "31,12,99", 0, "31.12.1999"}, {true, "31.2.2003", 12, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string kept;
+    const ParamMessage m = c.day ? TakeDay(c.text, kept) : TakeMonth(c.text, kept);
+    EXPECT_EQ(m.number, c.message);
+    EXPECT_EQ(kept, c.kept);
+  }
+}
+
+}  // namespace
