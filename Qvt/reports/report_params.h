@@ -51,4 +51,7 @@ struct ReportParams {
   // The order field as a global field number (0: none taken) and its direction.
   std::int32_t sortField = 0;
   bool descending = false;
+  // Label run: a form feed after the labels, texts in code page 850.
+  bool formFeed = false;
+  bool oemCharset = false;
 };
