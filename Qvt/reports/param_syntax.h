@@ -14,11 +14,12 @@
 #include "Qvt/reports/param_fields.h"
 #include "Qvt/reports/report_params.h"
 
-// Message numbers of the message file the parsers answer (0: none).
+// A message of the message file the parsers answer: its number and argument; number 0
+// with a text shows that text, number 0 without one is no message.
 struct ParamMessage {
   int number = 0;
   std::string argument;
-  bool ok() const { return number == 0; }
+  bool ok() const { return number == 0 && argument.empty(); }
 };
 
 // Work areas: a bound and a search text fit 79 characters, a field list 199.

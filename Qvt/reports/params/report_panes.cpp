@@ -92,7 +92,9 @@ int QVTSelectEntry::Add() {
   const std::string text = Text();
   const ParamMessage m = params_.AddSelection(fields_, text);
   if (!Report(m)) return m.number == 0 ? 1 : m.number;
-  Taken(text);
+  std::string translated = text;
+  fields_.TranslateSymbols(translated);
+  Taken(translated);
   return 0;
 }
 

@@ -171,7 +171,7 @@ TEST(ParamSyntaxTest, SearchTexts) {
   EXPECT_TRUE(pane.ParseSearch(fields, "^a[b-d]+").ok());
   const ParamMessage bad = pane.ParseSearch(fields, "a[b");
   EXPECT_EQ(bad.number, 0);
-  EXPECT_FALSE(bad.argument.empty()) << "a pattern that does not compile is reported";
+  EXPECT_FALSE(bad.ok()) << "a pattern that does not compile is reported";
   EXPECT_EQ(pane.Text(), "^a[b-d]+");
   EXPECT_EQ(pane.ParseSearch(fields, std::string(100, 'x')).number, 12);
 }
