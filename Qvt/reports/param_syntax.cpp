@@ -346,3 +346,12 @@ ParamMessage TakeMonth(std::string text, std::string& month) {
 ParamMessage TakeDay(std::string text, std::string& day) {
   return TakeDate(std::move(text), "%d.%m.%A", "%d.%m.%Y", day);
 }
+
+int FindUpdateFunction(const std::string& text, const std::vector<std::string>& symbols) {
+  const int number = std::atoi(text.substr(0, 9).c_str());
+  if (number != 0 || (!text.empty() && text.front() == '0')) return number;
+  for (std::size_t i = 0; i < symbols.size(); ++i) {
+    if (symbols[i] == text) return static_cast<int>(i);
+  }
+  return -1;
+}

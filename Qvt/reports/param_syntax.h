@@ -91,3 +91,8 @@ QVT_REPORTS_API ParamMessage TakeSortField(ReportParamFields& fields, std::strin
 // kept text normalised; message 12 with the text when it is no valid month or day.
 QVT_REPORTS_API ParamMessage TakeMonth(std::string text, std::string& month);
 QVT_REPORTS_API ParamMessage TakeDay(std::string text, std::string& day);
+
+// The update function a text names: its number when that is not 0 or the text starts with
+// "0", else the index of the symbol that equals the text; -1 when no symbol does. The
+// index may lie outside the list.
+QVT_REPORTS_API int FindUpdateFunction(const std::string& text, const std::vector<std::string>& symbols);

@@ -54,4 +54,6 @@ struct ReportParams {
   // Label run: a form feed after the labels, texts in code page 850.
   bool formFeed = false;
   bool oemCharset = false;
+  // The update rule run's functions: their symbols, each followed by "\r\n".
+  std::string updateFunctions;
 };

@@ -8,6 +8,7 @@
 
 #include "Qvt/app/ui/typed_controls.h"
 #include "Qvt/dialogs/load_save_dialog.h"
+#include "Qvtappl/ui/controls/check_ctrl.h"
 #include "Qvtappl/program/user_filename.h"
 #include "Qvtappl/ui/errmsg.h"
 #include "Qvtdb/tables/qvtfile.h"
@@ -309,4 +310,65 @@ void QVTDateEntry::WriteParams(ReportParams& params) {
   params.dateFilterKind = day_ ? 1 : 2;
   params.dateField = dateField_.c_str();
   (day_ ? params.dayText : params.monthText) = kept_.c_str();
+}
+
+// ---- update functions ----
+
+QVTUpdateEntry::QVTUpdateEntry(QWidget* dialog, ReportParamFields& fields, const std::vector<Function>& functions,
+                               const QRect& maskArea)
+    : QVTReportEntry(dialog, fields, "Symbol : ", 20, 8), checks_(new QVTCheckCtrl) {
+  checks_->Create("", maskArea, dialog, 501);
+  for (std::size_t i = 0; i < functions.size(); ++i) {
+    checks_->AddItem("(" + std::to_string(i) + ") " + functions[i].name, functions[i].kind == 1 ? 0 : 1);
+    symbols_.push_back(functions[i].symbol);
+  }
+  checks_->hide();
+}
+
+int QVTUpdateEntry::OnCommand(int command) {
+  switch (command) {
+    case kUp:
+    case kUpAlt:
+      if (checks_->CsrUp() < 0) FocusCombo();
+      return 0;
+    case kDown:
+    case kDownAlt:
+      if (checks_->CsrDown() < 0) FocusCombo();
+      return 0;
+    case kEnter:
+      ToggleFunction();
+      FocusCombo();
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void QVTUpdateEntry::ToggleFunction() {
+  const std::string text = Text();
+  const int index = FindUpdateFunction(text, symbols_);
+  if (index < 0) {
+    Report(ParamMessage{0, "Symbol nicht gefunden" + text});
+  } else if (checks_->IsValid(index)) {
+    checks_->SetCheck(index, checks_->GetCheck(index) != 0 ? 0 : 1);
+  }
+  SetText({});
+}
+
+void QVTUpdateEntry::WriteParams(ReportParams& params) {
+  params.updateFunctions.clear();
+  for (int i = 0; i < checks_->GetItemCount() && i < static_cast<int>(symbols_.size()); ++i) {
+    if (checks_->GetCheck(i) != 0) params.updateFunctions += symbols_[static_cast<std::size_t>(i)] + "\r\n";
+  }
+}
+
+void QVTUpdateEntry::showEvent(QShowEvent* event) {
+  QVTReportEntry::showEvent(event);
+  checks_->show();
+  checks_->update();
+}
+
+void QVTUpdateEntry::hideEvent(QHideEvent* event) {
+  checks_->hide();
+  QVTReportEntry::hideEvent(event);
 }

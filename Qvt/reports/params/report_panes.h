@@ -216,3 +216,33 @@ class QVT_REPORT_PARAMS_API QVTDateEntry : public QVTReportEntry {
   std::string dateField_;
   std::string kept_;
 };
+
+class QVTCheckCtrl;
+
+// The functions of the update rule as a check list over the mask area; the user names one
+// by number or symbol to toggle it.
+class QVT_REPORT_PARAMS_API QVTUpdateEntry : public QVTReportEntry {
+ public:
+  struct Function {
+    int kind = 0;  // 1: a group, listed at level 0
+    std::string name;
+    std::string symbol;
+  };
+  static constexpr int kUp = 103, kUpAlt = 121, kDown = 104, kDownAlt = 115;
+  // The check list is a child of the dialog over maskArea.
+  QVTUpdateEntry(QWidget* dialog, ReportParamFields& fields, const std::vector<Function>& functions,
+                 const QRect& maskArea);
+  int OnCommand(int command) override;
+  void WriteParams(ReportParams& params) override;
+  QVTCheckCtrl& CheckList() { return *checks_; }
+
+ protected:
+  InsertFormat Format() const override { return InsertFormat::kNone; }
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void ToggleFunction();
+  QVTCheckCtrl* checks_;
+  std::vector<std::string> symbols_;
+};

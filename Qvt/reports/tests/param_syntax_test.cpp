@@ -269,3 +269,16 @@ TEST(ParamSyntaxTest, MonthAndDayTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParamSyntaxTest, UpdateFunctionByNumberOrSymbol) {
+  const std::vector<std::string> symbols{"lager", "preis", "konto"};
+  EXPECT_EQ(FindUpdateFunction("2", symbols), 2);
+  EXPECT_EQ(FindUpdateFunction("0", symbols), 0);
+  EXPECT_EQ(FindUpdateFunction("preis", symbols), 1);
+  EXPECT_EQ(FindUpdateFunction("Preis", symbols), -1);
+  EXPECT_EQ(FindUpdateFunction("7", symbols), 7) << "the caller checks the index";
+}
+
+}  // namespace

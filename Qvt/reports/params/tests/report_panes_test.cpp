@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Qvt/app/ui/typed_controls.h"
+#include "Qvtappl/ui/controls/check_ctrl.h"
 #include "Qvt/reports/tests/fake_param_fields.h"
 #include "platform/window/testing/gui_app.h"
 
@@ -130,6 +131,39 @@ TEST_F(ReportPanesTest, ChangePaneListsEveryTextItApplies) {
   change.WriteParams(params);
   ASSERT_EQ(params.changes.size(), 1u);
   EXPECT_EQ(params.changes[0].operation, 2);
+}
+
+TEST_F(ReportPanesTest, UpdatePaneTogglesFunctionsByNumberOrSymbol) {
+  dialog.resize(420, 260);
+  const std::vector<QVTUpdateEntry::Function> functions{
+      {1, "Lager", "lager"}, {2, "Bestand buchen", "bestand"}, {2, "Preise", "preis"}, {1, "Konten", "konto"}};
+  QVTUpdateEntry& update = Watch(*new QVTUpdateEntry(&dialog, fields, functions, QRect(4, 40, 410, 210)));
+  update.resize(410, 34);
+  update.move(4, 4);
+  dialog.show();
+  update.show();
+  EXPECT_TRUE(update.CheckList().isVisible());
+  update.SetText("0");
+  update.OnCommand(QVTReportEntry::kEnter);
+  EXPECT_EQ(update.Text(), "");
+  EXPECT_EQ(update.CheckList().GetCheck(1), 1) << "a group checks the functions below it";
+  update.SetText("preis");
+  update.OnCommand(QVTReportEntry::kEnter);
+  update.SetText("konto");
+  update.OnCommand(QVTReportEntry::kEnter);
+  update.SetText("unbekannt");
+  update.OnCommand(QVTReportEntry::kEnter);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].argument, "Symbol nicht gefunden" "unbekannt");
+  update.SetText("9");
+  update.OnCommand(QVTReportEntry::kEnter);
+  EXPECT_EQ(shown.size(), 1u) << "an index outside the list changes nothing";
+  ReportParams params;
+  update.WriteParams(params);
+  EXPECT_EQ(params.updateFunctions, "lager\r\nbestand\r\nkonto\r\n");
+  qvtwin::testing::SaveScreenshot(dialog, "report_update_pane");
+  update.hide();
+  EXPECT_FALSE(update.CheckList().isVisible());
 }
 
 }  // namespace
