@@ -56,4 +56,7 @@ struct ReportParams {
   bool oemCharset = false;
   // The update rule run's functions: their symbols, each followed by "\r\n".
   std::string updateFunctions;
+  // The data output's target (1000-1008) and file.
+  std::int32_t outputKind = 0;
+  std::string outputFile;
 };

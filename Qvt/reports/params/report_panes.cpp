@@ -8,6 +8,7 @@
 
 #include "Qvt/app/ui/typed_controls.h"
 #include "Qvt/dialogs/load_save_dialog.h"
+#include "Qvt/dialogs/out_file_dialog.h"
 #include "Qvtappl/ui/controls/check_ctrl.h"
 #include "Qvtappl/program/user_filename.h"
 #include "Qvtappl/ui/errmsg.h"
@@ -256,6 +257,30 @@ int QVTScrEditEntry::ParseList() {
   if (list_.count >= 1) return 0;
   Report(ParamMessage{0, "Ung\xFCltige Ausgabefelder"});
   return 1;
+}
+
+QVTDataOutEntry::QVTDataOutEntry(QWidget* dialog, ReportParamFields& fields, std::string slotFileBase,
+                                 QVTOutFileDlg& settings)
+    : QVTLoadSaveEntry(dialog, fields, "Ausgabefelder : ", std::move(slotFileBase)), settings_(settings) {}
+
+int QVTDataOutEntry::OnCommand(int command) {
+  if (command != kFormat) return QVTLoadSaveEntry::OnCommand(command);
+  settings_.exec();
+  FocusCombo();
+  return 1;
+}
+
+void QVTDataOutEntry::CollectKeys(std::vector<PaneKey>& keys) const {
+  keys.push_back({kFormat, false});
+  QVTLoadSaveEntry::CollectKeys(keys);
+}
+
+void QVTDataOutEntry::WriteParams(ReportParams& params) {
+  params.outputKind = settings_.SelectedTarget();
+  // Before the first OK the target's kept name is the file.
+  params.outputFile = settings_.FileName().empty() ? settings_.TargetFileName(settings_.SelectedTarget())
+                                                   : settings_.FileName();
+  QVTLoadSaveEntry::WriteParams(params);
 }
 
 // ---- changes ----

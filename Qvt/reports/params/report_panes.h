@@ -181,6 +181,22 @@ class QVT_REPORT_PARAMS_API QVTScrEditEntry : public QVTLoadSaveEntry {
   int ParseList() override;
 };
 
+class QVTOutFileDlg;
+
+// The data output's field list; 199 "FORMAT" shows the program's data output settings.
+class QVT_REPORT_PARAMS_API QVTDataOutEntry : public QVTLoadSaveEntry {
+ public:
+  static constexpr int kFormat = 199;
+  QVTDataOutEntry(QWidget* dialog, ReportParamFields& fields, std::string slotFileBase, QVTOutFileDlg& settings);
+  int OnCommand(int command) override;
+  void CollectKeys(std::vector<PaneKey>& keys) const override;
+  void WriteParams(ReportParams& params) override;
+  const char* ListFileExtension() const override { return ".FO"; }
+
+ private:
+  QVTOutFileDlg& settings_;
+};
+
 class QVT_REPORT_PARAMS_API QVTGlobAendEntry : public QVTReportEntry {
  public:
   QVTGlobAendEntry(QWidget* dialog, ReportParamFields& fields);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Qvt/app/ui/typed_controls.h"
+#include "Qvt/dialogs/out_file_dialog.h"
 #include "Qvtappl/ui/controls/check_ctrl.h"
 #include "Qvt/reports/tests/fake_param_fields.h"
 #include "platform/window/testing/gui_app.h"
@@ -164,6 +165,23 @@ TEST_F(ReportPanesTest, UpdatePaneTogglesFunctionsByNumberOrSymbol) {
   qvtwin::testing::SaveScreenshot(dialog, "report_update_pane");
   update.hide();
   EXPECT_FALSE(update.CheckList().isVisible());
+}
+
+TEST_F(ReportPanesTest, DataOutputPaneWritesTheKeptTargetAndItsList) {
+  QVTOutFileDlg settings;
+  QVTDataOutEntry& out = Watch(*new QVTDataOutEntry(&dialog, fields, "BK", settings));
+  std::vector<PaneKey> keys;
+  out.CollectKeys(keys);
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0].key, QVTDataOutEntry::kFormat);
+  EXPECT_EQ(keys[1].key, QVTLoadSaveEntry::kLoad);
+  out.SetText("1.2");
+  EXPECT_EQ(out.Validate(), 0);
+  ReportParams params;
+  out.WriteParams(params);
+  EXPECT_EQ(params.outputKind, kOutTargetRivo);
+  EXPECT_EQ(params.outputFile, settings.TargetFileName(kOutTargetRivo));
+  EXPECT_EQ(params.outputFieldCount, 2);
 }
 
 }  // namespace
