@@ -174,8 +174,13 @@ int QVTLoadSaveEntry::ParseList() {
 }
 
 std::string QVTLoadSaveEntry::SlotFilePath() const {
-  const SString name = QVTFile::QVTName(SString(slotFileBase_.c_str()));
-  return BuildUserFilename(CString((std::string(name.GetData()) + ListFileExtension()).c_str())).c_str();
+  // The table-style name comes with a leading folder separator; the file lies in the
+  // user's folder itself.
+  std::string name = QVTFile::QVTName(SString(slotFileBase_.c_str())).GetData();
+  if (const std::size_t separator = name.find_last_of("\\/"); separator != std::string::npos) {
+    name.erase(0, separator + 1);
+  }
+  return BuildUserFilename(CString((name + ListFileExtension()).c_str())).c_str();
 }
 
 int QVTLoadSaveEntry::OnCommand(int command) {

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
 #include <string>
 
 #include "Qvt/reports/param_syntax.h"
+#include "Qvt/reports/params/report_panes.h"
+#include "Qvtcom/text/config_line.h"
+#include "platform/window/testing/gui_app.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/tests/base_app_fixture.h"
 
@@ -34,6 +42,39 @@ TEST(AppParamFieldsTest, SelectionByFieldSymbolOfTheDocumentApplication) {
   ReportParams params;
   pane.WriteParams(fields, params);
   EXPECT_TRUE(params.selections.empty());
+}
+
+// Clicks a slot of the next modal slot dialog once it is shown.
+void ClickSlotWhenShown(int slot) {
+  QTimer::singleShot(0, [slot] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    modal->findChild<QPushButton*>(QStringLiteral("slot%1").arg(slot))->click();
+  });
+}
+
+TEST(AppParamFieldsTest, ListSavedInOneReportLoadsInAnother) {
+  qvtwin::testing::EnsureGuiApplication();
+  apptest::Installation installation;
+  auto app = apptest::OpenDocumentApp();
+  ASSERT_NE(app, nullptr);
+  AppParamFields fields(*app);
+  std::snprintf(UserID, sizeof UserID, "%s", "dem");
+  struct UserReset {
+    ~UserReset() { UserID[0] = 0; }
+  } userReset;
+  QWidget firstReport;
+  QVTSortFormEntry first(&firstReport, fields, "BK");
+  EXPECT_NE(first.SlotFilePath().find("BK00.SO"), std::string::npos) << first.SlotFilePath();
+  first.SetText("5:1,2+3");
+  ClickSlotWhenShown(3);
+  EXPECT_EQ(first.OnCommand(QVTLoadSaveEntry::kSave), 1);
+
+  QWidget secondReport;
+  QVTSortFormEntry second(&secondReport, fields, "BK");
+  ClickSlotWhenShown(3);
+  EXPECT_EQ(second.OnCommand(QVTLoadSaveEntry::kLoad), 1);
+  EXPECT_EQ(second.Text(), "5:1,2+3");
 }
 
 }  // namespace
