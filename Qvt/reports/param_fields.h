@@ -24,4 +24,10 @@ class ReportParamFields {
   virtual bool PlausibilityCheck(std::int32_t n, const std::string& value) = 0;
   virtual std::string Description(std::int32_t n) = 0;
   virtual std::string Symbol(std::int32_t n) = 0;
+  // Gives the application's system field (such as "__selectvon") the value, for forms to
+  // print; without an application nothing happens.
+  virtual void SetSystemField(const char* symbol, const std::string& value) {
+    (void)symbol;
+    (void)value;
+  }
 };

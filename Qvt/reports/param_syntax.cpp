@@ -168,6 +168,10 @@ void SelectionParams::WriteParams(ReportParamFields& fields, ReportParams& param
       params.selections.push_back(std::move(condition));
     }
   }
+  if (!selections_.empty()) {
+    fields.SetSystemField("__selectvon", selections_.front().lower);
+    fields.SetSystemField("__selectbis", selections_.front().upper);
+  }
 }
 
 ParamMessage ParseList(ReportParamFields& fields, std::string text, FieldList& list, bool labelList) {

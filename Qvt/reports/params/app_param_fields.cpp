@@ -47,3 +47,11 @@ std::string AppParamFields::Symbol(std::int32_t n) {
   const DField* field = app_.GetKp(n);
   return field != nullptr ? std::string(field->Symbol().GetData()) : std::string();
 }
+
+void AppParamFields::SetSystemField(const char* symbol, const std::string& value) {
+  std::int32_t place = 0;
+  std::int32_t index = 0;
+  DField* field = app_.FindAppSymbol(symbol, 0, &place, &index);
+  // Copy keeps to the field's length.
+  if (field != nullptr && field->GetData() != nullptr) field->Copy(value.c_str());
+}

@@ -21,6 +21,7 @@ class QVT_REPORT_PARAMS_API AppParamFields : public ReportParamFields {
   bool PlausibilityCheck(std::int32_t n, const std::string& value) override;
   std::string Description(std::int32_t n) override;
   std::string Symbol(std::int32_t n) override;
+  void SetSystemField(const char* symbol, const std::string& value) override;
 
  private:
   QVTBaseApp& app_;

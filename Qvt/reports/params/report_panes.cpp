@@ -340,6 +340,7 @@ void QVTDateEntry::WriteParams(ReportParams& params) {
   params.dateFilterKind = day_ ? 1 : 2;
   params.dateField = dateField_.c_str();
   (day_ ? params.dayText : params.monthText) = kept_.c_str();
+  fields_.SetSystemField(day_ ? "__selecttag" : "__selectmon", kept_);
 }
 
 // ---- update functions ----

@@ -51,6 +51,8 @@ class FakeParamFields : public ReportParamFields {
   bool PlausibilityCheck(std::int32_t n, const std::string& value) override { return !(n == 7 && value == "666"); }
   std::string Description(std::int32_t n) override { return "Feld " + std::to_string(n); }
   std::string Symbol(std::int32_t n) override { return n == 12 ? "kdnr" : "f" + std::to_string(n); }
+  void SetSystemField(const char* symbol, const std::string& value) override { systemFields[symbol] = value; }
+  std::map<std::string, std::string> systemFields;
 
  private:
   std::map<std::string, std::int32_t> symbols_{{"kdnr", 12}};

@@ -95,6 +95,8 @@ TEST(ParamSyntaxTest, SelectionWritesConditions) {
   EXPECT_EQ(reference.flags, 17);
   EXPECT_EQ(reference.second_field_number, 12);
   EXPECT_TRUE(reference.second_field_name == "kdnr");
+  EXPECT_EQ(fields.systemFields["__selectvon"], "");
+  EXPECT_EQ(fields.systemFields["__selectbis"], "200");
 }
 
 TEST(ParamSyntaxTest, FieldLists) {

@@ -42,6 +42,13 @@ TEST(AppParamFieldsTest, SelectionByFieldSymbolOfTheDocumentApplication) {
   ReportParams params;
   pane.WriteParams(fields, params);
   EXPECT_TRUE(params.selections.empty());
+
+  ASSERT_TRUE(pane.AddSelection(fields, "1:1/9").ok());
+  pane.WriteParams(fields, params);
+  std::int32_t place = 0, index = 0;
+  DField* upper = app->FindAppSymbol("__selectbis", 0, &place, &index);
+  ASSERT_NE(upper, nullptr);
+  EXPECT_STREQ(upper->GetData(), "9") << "forms print the first selection's bounds";
 }
 
 // Clicks a slot of the next modal slot dialog once it is shown.
