@@ -176,7 +176,7 @@ void SelectionParams::WriteParams(ReportParamFields& fields, ReportParams& param
 
 ParamMessage ParseList(ReportParamFields& fields, std::string text, FieldList& list, bool labelList) {
   fields.TranslateSymbols(text);
-  if (text.size() > kMaxListLength) return Message(16);
+  if (text.size() > kMaxListLength) return Message(12, text.substr(0, kMaxBoundLength));
   FieldList parsed;
   std::string rest = text;
   if (const std::size_t colon = text.find(':'); colon != std::string::npos) {

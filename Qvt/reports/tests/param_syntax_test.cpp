@@ -135,7 +135,7 @@ TEST(ParamSyntaxTest, FieldLists) {
     std::string text;
     int message;
   } errors[] = {{"12345:1", 16}, {"1,10000", 16}, {"1,123456789012345678", 16}, {"1,99", 11},
-                {"0", 11},       {forty, 16},   {std::string(250, '1'), 16}};
+                {"0", 11},       {forty, 16},   {std::string(250, '1'), 12}};
   for (const auto& e : errors) {
     SCOPED_TRACE(e.text);
     FieldList kept;
