@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "Qvt/reports/output_field_entry.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtdb/tables/selection.h"
 
@@ -32,4 +34,29 @@ struct ReportParams {
   SString dateField;  // symbol of a main-mask field; empty: every record passes
   SString dayText;
   SString monthText;
+
+  // The field list of the list and label runs: header (entry 0) and outputFieldCount
+  // fields; -1 every field, and then no table.
+  std::vector<OutputFieldEntry> outputFields;
+  std::int32_t outputFieldCount = -1;
+  // The global change run's changes: operation 0 set, 1 remove text, 2 add, 3 subtract,
+  // 4 multiply, 5 divide; valueField the field whose content is the value (0: the text).
+  struct Change {
+    std::string value;
+    std::int32_t operation = 0;
+    std::int32_t field = 0;
+    std::int32_t valueField = 0;
+  };
+  std::vector<Change> changes;
+  // The order field as a global field number (0: none taken) and its direction.
+  std::int32_t sortField = 0;
+  bool descending = false;
+  // Label run: a form feed after the labels, texts in code page 850.
+  bool formFeed = false;
+  bool oemCharset = false;
+  // The update rule run's functions: their symbols, each followed by "\r\n".
+  std::string updateFunctions;
+  // The data output's target (1000-1008) and file.
+  std::int32_t outputKind = 0;
+  std::string outputFile;
 };
