@@ -197,6 +197,13 @@ void QVTForm::BeginDocument() {
     header.outputFile = outputFile_.substr(0, 255);
     if (!pageFile_->WriteHeader(header)) throw QVTFormError("Kann Temporäre Ausgabedatei nicht öffnen !");
   }
+  if (mode_ == PageMode::Printer && !outputFile_.empty()) {
+    // The writer opens its file only at the first page; the job must fail here, as a
+    // printer that cannot take it would.
+    std::FILE* probe = std::fopen(outputFile_.c_str(), "ab");
+    if (probe == nullptr) throw QVTFormError("Kann Drucker " + printer_ + " nicht ansprechen !");
+    std::fclose(probe);
+  }
   if (!device_->BeginDocument(QString::fromStdString(title_))) {
     if (mode_ == PageMode::Printer)
       throw QVTFormError("Kann Drucker " + printer_ + " nicht ansprechen !");

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "Qvt/reports/print/forms/print_group_layout.h"
+#include "Qvt/reports/print/forms/print_record_form.h"
+#include "Qvtappl/app/app_record.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
@@ -136,6 +138,100 @@ TEST_F(PrintGroupLayoutTest, LoadingFailsClearlyAndStaysInTheFormFolder) {
   }
   std::ofstream(dir_ / "Formular" / "KAPUTT.FR", std::ios::binary) << "QVTPrintDoc kaputt";
   EXPECT_THROW((void)LoadFormDocument(folder, "KAPUTT.FR", nullptr, ""), QVTFormError);
+}
+
+}  // namespace
+}  // namespace qvtprint::forms_test
+
+namespace qvtprint::forms_test {
+namespace {
+
+class FakeRecordHost : public RecordFormHost {
+ public:
+  const AppRecord* FindJobBySubJob(int subJob) override {
+    askedSubJob = subJob;
+    return haveJob ? &job : nullptr;
+  }
+  void SetFormNames(const std::string& formName, const std::string& formTemplate) override {
+    names = formName + "|" + formTemplate;
+  }
+  int RunHook(int hook) override {
+    hooks.push_back(hook);
+    return hookResult;
+  }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  std::unique_ptr<QVTForm> MakeForm(const AppRecord& made) override {
+    madeFor = made.name;
+    loaded = LoadFormDocument(formFolder, made.program, nullptr, "");
+    FormServices services;
+    services.userFolder = userFolder;
+    services.mainFolder = userFolder;
+    return std::make_unique<QVTForm>(made.program, made.name, made.form, loaded->ForForm(), pdf, 0, services);
+  }
+
+  AppRecord job;
+  bool haveJob = true;
+  int hookResult = -1;
+  int askedSubJob = 0;
+  std::string names, madeFor, formFolder, userFolder, pdf;
+  std::vector<int> hooks;
+  std::vector<std::string> messages;
+  std::unique_ptr<LoadedForm> loaded;
+};
+
+class PrintRecordFormTest : public PrintGroupLayoutTest {
+ protected:
+  void SetUp() override {
+    PrintGroupLayoutTest::SetUp();
+    host_.job.name = "Beleg drucken";
+    host_.job.program = "BK.FR";
+    host_.job.form = "STANDARD";
+    host_.formFolder = (dir_ / "Formular").string();
+    host_.userFolder = (dir_ / "user").string();
+    host_.pdf = (dir_ / "user" / "stamm.pdf").string();
+  }
+  FakeRecordHost host_;
+};
+
+TEST_F(PrintRecordFormTest, TheJobOfSubJob33PrintsTheRecord) {
+  EXPECT_EQ(PrintRecordForm(host_, nullptr), 1);
+  EXPECT_EQ(host_.askedSubJob, kSubJobPrintRecord);
+  EXPECT_EQ(host_.names, "BK.FR|STANDARD");
+  EXPECT_EQ(host_.hooks, std::vector<int>{kHookOnPrintStamm});
+  EXPECT_EQ(host_.madeFor, "Beleg drucken");
+  EXPECT_TRUE(host_.messages.empty());
+  // A SCREENPAGE request prints no position group; the foot closes the one page.
+  EXPECT_TRUE(fs::exists(host_.pdf));
+}
+
+TEST_F(PrintRecordFormTest, NoJobAHookThatAnswersOrABrokenFormPrintNothing) {
+  host_.haveJob = false;
+  EXPECT_EQ(PrintRecordForm(host_, nullptr), 0);
+  EXPECT_TRUE(host_.hooks.empty());
+
+  host_.hookResult = 0;
+  EXPECT_EQ(PrintRecordForm(host_, &host_.job), 0);
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0], "Kein Formular für diese Funktion vorhanden");
+  EXPECT_TRUE(host_.madeFor.empty());
+
+  host_.hookResult = -1;
+  host_.job.program = "FEHLT.FR";
+  EXPECT_EQ(PrintRecordForm(host_, &host_.job), 0);
+  ASSERT_EQ(host_.messages.size(), 2u);
+  EXPECT_EQ(host_.messages[1], "Fehler beim Laden des Formulars FEHLT.FR");
+}
+
+TEST_F(PrintRecordFormTest, AnOutputErrorIsShownAndStillCountsAsPrinted) {
+  host_.pdf = (dir_ / "user" / "fehlt" / "stamm.pdf").string();  // a folder that is not there
+  EXPECT_EQ(PrintRecordForm(host_, &host_.job), 1);
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_NE(host_.messages[0].find("nicht ansprechen !"), std::string::npos) << host_.messages[0];
+
+  host_.pdf = (dir_ / "nicht-im-benutzerordner.pdf").string();
+  EXPECT_EQ(PrintRecordForm(host_, &host_.job), 0);  // refused when the form is made
+  ASSERT_EQ(host_.messages.size(), 2u);
+  EXPECT_NE(host_.messages[1].find("Ausgabedatei"), std::string::npos);
 }
 
 }  // namespace
