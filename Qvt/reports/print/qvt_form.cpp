@@ -177,6 +177,11 @@ void QVTForm::OpenOutput() {
   layout_->SetSingleHeights(document_.singleHeights);
   layout_->SetHasApplication(document_.hasApplication);
   layout_->SetPageEnd([this] { PageEnded(); });
+  layout_->SetFormatSwitch([this](const std::string& name) {
+    // A group naming its own parameter record switches the paper from the next page on.
+    FormParameters other;
+    if (services_.readParameters && services_.readParameters(name, &other)) device_->ChangeFormat(other.page);
+  });
   if (!traceFile_.empty()) layout_->OpenTrace(traceFile_);  // without a file the form runs on
   BeginDocument();
   if (document_.initGroups) document_.initGroups();

@@ -31,10 +31,12 @@ class TextGroup : public LayoutGroup {
   int Width() const override { return 3000; }
   int Height() const override { return height_; }
   int Kind() const override { return kind_; }
+  std::string FormTemplate() const override { return formTemplate; }
   void Draw(FormPageDevice& device, int x, int y) override {
     device.DrawText(x, y, 120, QString::fromStdString(text_ + std::to_string(++drawn)));
   }
   int drawn = 0;
+  std::string formTemplate;
 
  private:
   int id_;
@@ -256,6 +258,31 @@ TEST_F(QVTFormTest, SuppressedOutputCountsPagesAndWritesNothing) {
   EXPECT_EQ(foot.drawn, 2);
   EXPECT_FALSE(fs::exists(pdf));
   EXPECT_TRUE(form.PageFilePath().empty());
+}
+
+TEST_F(QVTFormTest, AGroupNamingAnotherParameterRecordTurnsTheNextPage) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  TextGroup title(kGroupTitlePage, flags::BeginPrint, 1, 1000, 0, "Titel ");
+  TextGroup position(8, flags::AutoReset, 2, 500, kKindData, "Position ");
+  TextGroup foot(kGroupFoot, flags::EndPrint, 3, 400, 0, "Fuss ");
+  position.formTemplate = "QUER";
+  services_.readParameters = [](const std::string& name, FormParameters* p) {
+    p->page.landscape = name == "QUER";
+    return true;
+  };
+  const fs::path pdf = dir_ / "user" / "quer.pdf";
+  QVTForm form("Q.FR", "Quer", "HOCH", Document({&title, &position, &foot}), pdf.string(), 0, services_);
+  form.OnOutput(kOutputData);
+  form.Finish();
+  ASSERT_EQ(PdfPages(pdf), 2);
+  const std::string info = Shell("pdfinfo -f 1 -l 2 '" + pdf.string() + "'");
+  const auto size = [&](int page) {
+    const std::string key = "Page    " + std::to_string(page) + " size:";
+    const auto at = info.find(key);
+    return at == std::string::npos ? std::string() : info.substr(at + key.size(), 30);
+  };
+  EXPECT_EQ(size(1).rfind("  595 x 842", 0), 0u) << info;  // portrait
+  EXPECT_EQ(size(2).rfind("  842 x 595", 0), 0u) << info;  // landscape from the next page on
 }
 
 TEST_F(QVTFormTest, OutputFilesStayInTheUsersFolder) {
