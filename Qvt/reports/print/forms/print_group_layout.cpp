@@ -11,6 +11,7 @@
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_memfile.h"
@@ -76,6 +77,17 @@ FormDocument LoadedForm::ForForm() {
     for (const auto& g : doc->GetGroups()) g->Init(doc->GetMac());
   };
   return form;
+}
+
+int LoadedForm::BeginHook71(QVTMask* positions) {
+  if (positions != nullptr && document_->GetApp() != nullptr && document_->HookExists(kHookBeforeFormPrint))
+    positions->DupBigBuf();
+  return document_->RunHook(kHookBeforeFormPrint);
+}
+
+void LoadedForm::EndHook71(QVTMask* positions) {
+  if (positions != nullptr && document_->GetApp() != nullptr && document_->HookExists(kHookBeforeFormPrint))
+    positions->RestoreBigBuf();
 }
 
 std::unique_ptr<LoadedForm> LoadFormDocument(const std::string& formFolder, const std::string& formName,

@@ -14,11 +14,14 @@
 class CPrintGroup;
 class QVTPrintDoc;
 class DocApplication;
+class QVTMask;
 namespace dvrun {
 class MacMacro;
 }
 
 namespace qvtprint {
+
+inline constexpr int kHookBeforeFormPrint = 71;
 
 class QVT_REPORTS_FORMS_API PrintGroupLayout : public LayoutGroup {
  public:
@@ -56,6 +59,12 @@ class QVT_REPORTS_FORMS_API LoadedForm {
   // What QVTForm drives: the groups in load order, the form condition, the flags, the
   // groups' initialisation. Valid while this object lives.
   FormDocument ForForm();
+  // Hook 71 ("@BeforeFormPrint") around an output. With an application's position mask
+  // (null: none) and the hook present, the mask's lines are kept before and given back
+  // after, so the hook may change the lines for the print alone. Begin answers the hook's
+  // result (-1 without one).
+  int BeginHook71(QVTMask* positions);
+  void EndHook71(QVTMask* positions);
 
  private:
   std::unique_ptr<QVTPrintDoc> document_;

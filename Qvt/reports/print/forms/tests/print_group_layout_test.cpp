@@ -13,6 +13,8 @@
 #include "Qvt/reports/print/forms/print_group_layout.h"
 #include "Qvt/reports/print/forms/print_record_form.h"
 #include "Qvtappl/app/app_record.h"
+#include "Qvtappl/docs/durvo_hook.h"
+#include "Qvtappl/tests/script_image.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
@@ -61,11 +63,16 @@ std::unique_ptr<CPrintGroup> Band(PrintGroupID kind, const char* symbol, int edg
   return group;
 }
 
-void StoreForm(const fs::path& path) {
+// script: the compiled program of the form (empty: none).
+void StoreForm(const fs::path& path, const std::string& script = {}) {
   QVTPrintDoc doc;
   doc.SetDesignerDocument(true);
   doc.SetShortName("bk");
   doc.SetCompiled(true);
+  if (!script.empty()) {
+    doc.SetImage(appltest::CompileScript(script));
+    doc.AddHook(DurvoHook(kHookBeforeFormPrint, "bk@BeforeFormPrint"));
+  }
   doc.AddGroup(Band(kGroupPositions, "zzpos", 0, 400, 1, flags::AutoReset, "Posten"));
   doc.AddGroup(Band(static_cast<PrintGroupID>(kGroupFoot), "zzfuss", -400, 400, 2,
                     flags::EndPage | flags::EndPrint, "Summe"));
@@ -119,6 +126,24 @@ TEST_F(PrintGroupLayoutTest, AStoredFormPrintsItsGroupsToPdf) {
   EXPECT_NE(two.find("Summe"), std::string::npos) << two;
   // The text stands upright: pdftotext reads it left to right.
   EXPECT_EQ(one.find("netsoP"), std::string::npos);
+}
+
+TEST_F(PrintGroupLayoutTest, TheCompiledFormConditionAndHook71Run) {
+  StoreForm(dir_ / "Formular" / "BED.FR",
+            "INT QVTForm@CONDITION() { RETURN 0; }\r\n"
+            "INT bk@BeforeFormPrint() { RETURN 5; }\r\n");
+  auto form = LoadFormDocument((dir_ / "Formular").string(), "BED.FR", nullptr, "");
+  EXPECT_EQ(form->BeginHook71(nullptr), 5);
+  form->EndHook71(nullptr);
+  FormServices services;
+  services.userFolder = (dir_ / "user").string();
+  const fs::path pdf = dir_ / "user" / "bed.pdf";
+  QVTForm output("BED.FR", "Bedingt", "", form->ForForm(), pdf.string(), 0, services);
+  EXPECT_EQ(output.EvaluateCondition(), 0);
+  for (int i = 0; i < 3; ++i) output.OnOutput(kOutputData);
+  output.Finish();
+  EXPECT_FALSE(output.Started());
+  EXPECT_FALSE(fs::exists(pdf));
 }
 
 TEST_F(PrintGroupLayoutTest, LoadingFailsClearlyAndStaysInTheFormFolder) {
