@@ -85,6 +85,7 @@ QVTForm::~QVTForm() {
     previewWindow_ = nullptr;
   }
   layout_.reset();
+  headLayout_.reset();
   if (device_ && device_->PageOpen()) device_->EndPage();
   device_.reset();
   // A page file nobody took over is ours to remove.
@@ -156,6 +157,8 @@ int QVTForm::OnOutput(int kind) {
 void QVTForm::OpenOutput() {
   printer_ = services_.defaultPrinter;
   FormParameters parameters;
+  std::string headForm;
+  Margins headMargins;
   if (services_.readParameters && services_.readParameters(parameterName_, &parameters)) {
     margins_ = parameters.margins;
     if (!parameters.printer.empty()) printer_ = parameters.printer;
@@ -163,6 +166,8 @@ void QVTForm::OpenOutput() {
     if (parameters.preview != 0) preview_ = parameters.preview > 0 ? 1 : -1;
     reverseOrder_ = parameters.reverseOrder;
     page_ = parameters.page;
+    headForm = parameters.headForm;
+    headMargins = parameters.headMargins;
   }
   mode_ = (preview_ != 0 || reverseOrder_) ? PageMode::Pictures : PageMode::Printer;
   if (document_.flags & kDocSuppressOutput) {
@@ -187,6 +192,16 @@ void QVTForm::OpenOutput() {
   if (document_.initGroups) document_.initGroups();
   notStarted_ = false;
   layout_->Start();
+  if (!headForm.empty()) OpenHeadForm(headForm, headMargins);
+}
+
+void QVTForm::OpenHeadForm(const std::string& name, const Margins& margins) {
+  if (!services_.loadHeadForm) return;
+  // The head form draws on this form's device and pages; it never opens its own.
+  headDocument_ = services_.loadHeadForm(name, &headKeep_);
+  headLayout_ = std::make_unique<FormLayout>(name, headDocument_.groups, *device_, margins);
+  if (headDocument_.initGroups) headDocument_.initGroups();
+  layout_->SetHeadForm(headLayout_.get());
 }
 
 void QVTForm::BeginDocument() {
@@ -279,8 +294,9 @@ void QVTForm::EndDocument() {
 int QVTForm::EndSpool() {
   const std::string device = printer_.empty() ? services_.defaultPrinter : printer_;
   Finish(kOutputData);
-  device_.reset();
   layout_.reset();
+  headLayout_.reset();
+  device_.reset();
   if (outputFile_.empty()) return 0;
   if (!spool_) {
     // An output file from the parameters is no spool job: nothing to append it to.

@@ -84,6 +84,8 @@ struct FormParameters {
   int preview = 0;
   bool reverseOrder = false;
   PageSetup page;
+  std::string headForm;  // the letterhead form printed on every page (empty: none)
+  Margins headMargins;
 };
 
 // The preview window as the form talks to it (it lives in the GUI thread).
@@ -106,6 +108,8 @@ struct FormServices {
   std::function<void(class QVTForm& form)> callInGuiThread;
   // The spool print dialog for a finished page file: last page first; it removes the file.
   std::function<void(const std::string& pageFile, const std::string& printer)> printPageFile;
+  // Loads a head form by name; keepAlive holds what its groups live in.
+  std::function<FormDocument(const std::string& name, std::shared_ptr<void>* keepAlive)> loadHeadForm;
   // The no-room question (false: Cancel) and the error box of spooling.
   FormLayout::NoRoomQuestion question;
   std::function<void(const std::string& text)> showError;
@@ -156,6 +160,7 @@ class QVT_REPORTS_PRINT_API QVTForm {
   void PageEnded();
   void EndDocument();
   void ClosePreview();
+  void OpenHeadForm(const std::string& name, const Margins& margins);
   std::string ResolveOutputFile(const std::string& name) const;
 
   std::atomic<bool> cancelled_{false};
@@ -179,6 +184,9 @@ class QVT_REPORTS_PRINT_API QVTForm {
   PageSetup page_;
   std::unique_ptr<FormPageDevice> device_;
   std::unique_ptr<FormLayout> layout_;
+  std::shared_ptr<void> headKeep_;
+  FormDocument headDocument_;
+  std::unique_ptr<FormLayout> headLayout_;
   std::unique_ptr<PagedMetaFile> pageFile_;
   std::string pageFilePath_;
   std::unique_ptr<FormSpool> spool_;

@@ -41,6 +41,9 @@ void ApplyFormParameters(const FormParameterText& text, const std::string& defau
       parameters->page.widthMm = width;
     }
   }
+  parameters->headForm = text("fokopf");
+  parameters->headMargins = {Margin(text("fokopflr")), Margin(text("fokopfor")), Margin(text("fokopfrr")),
+                             Margin(text("fokopfur"))};
   if (NonZero(text("foppon"))) parameters->preview = 1;
   if (NonZero(text("foppoff"))) parameters->preview = 0;
   const std::string backward = text("fobackw");

@@ -285,6 +285,32 @@ TEST_F(QVTFormTest, AGroupNamingAnotherParameterRecordTurnsTheNextPage) {
   EXPECT_EQ(size(2).rfind("  842 x 595", 0), 0u) << info;  // landscape from the next page on
 }
 
+TEST_F(QVTFormTest, AHeadFormPrintsOnEveryPageOfTheForm) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  TextGroup position(8, flags::AutoReset, 1, 500, kKindData, "Position ");
+  TextGroup foot(kGroupFoot, flags::EndPage | flags::EndPrint, 2, 400, 0, "Fuss ");
+  TextGroup letterhead(2, flags::ChangePage, 1, 800, 0, "Briefkopf ");
+  haveParameters_ = true;
+  parameters_.headForm = "KOPF.FR";
+  parameters_.headMargins = {300, 200, 300, 0};
+  parameters_.margins = {500, 1200, 500, 500};
+  std::string loaded;
+  services_.loadHeadForm = [&](const std::string& name, std::shared_ptr<void>*) {
+    loaded = name;
+    FormDocument head;
+    head.groups = {&letterhead};
+    return head;
+  };
+  const fs::path pdf = dir_ / "user" / "kopf.pdf";
+  QVTForm form("K.FR", "Kopf", "P", Document({&position, &foot}), pdf.string(), 0, services_);
+  for (int i = 0; i < 30; ++i) form.OnOutput(kOutputData);
+  form.Finish();
+  EXPECT_EQ(loaded, "KOPF.FR");
+  ASSERT_EQ(PdfPages(pdf), 2);
+  EXPECT_NE(PdfPageText(pdf, 1).find("Briefkopf 1"), std::string::npos);
+  EXPECT_NE(PdfPageText(pdf, 2).find("Briefkopf 2"), std::string::npos);
+}
+
 TEST_F(QVTFormTest, OutputFilesStayInTheUsersFolder) {
   TextGroup a(8, flags::AutoReset, 1, 500, kKindData, "A");
   TextGroup b(kGroupFoot, flags::EndPrint, 2, 400, 0, "B");
