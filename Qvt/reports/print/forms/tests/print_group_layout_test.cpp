@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Qvt/reports/print/forms/print_group_layout.h"
+#include "Qvt/reports/print/forms/job_form.h"
 #include "Qvt/reports/print/forms/print_record_form.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/docs/durvo_hook.h"
@@ -257,6 +258,42 @@ TEST_F(PrintRecordFormTest, AnOutputErrorIsShownAndStillCountsAsPrinted) {
   EXPECT_EQ(PrintRecordForm(host_, &host_.job), 0);  // refused when the form is made
   ASSERT_EQ(host_.messages.size(), 2u);
   EXPECT_NE(host_.messages[1].find("Ausgabedatei"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qvtprint::forms_test
+
+namespace qvtprint::forms_test {
+namespace {
+
+TEST_F(PrintGroupLayoutTest, AJobsFormWithAHeadFormFromTheSameFolder) {
+  if (Shell("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
+  const std::string folder = (dir_ / "Formular").string();
+  EXPECT_TRUE(FormFileExists(folder, "BK.FR"));
+  EXPECT_FALSE(FormFileExists(folder, "FEHLT.FR"));
+  EXPECT_FALSE(FormFileExists(folder, "../Formular/BK.FR/.."));
+  EXPECT_FALSE(FormFileExists(folder, "/etc/passwd"));
+  AppRecord job;
+  job.program = "BK.FR";
+  job.name = "Beleg";
+  job.form = "BELEG";
+  FormServices services;
+  services.userFolder = (dir_ / "user").string();
+  std::string asked;
+  services.readParameters = [&](const std::string& name, FormParameters* p) {
+    asked = name;
+    p->outputFile = "job.pdf";
+    p->headForm = "BK.FR";  // the same form as its own letterhead: its groups on each page
+    return true;
+  };
+  {
+    JobForm form(job, nullptr, "", folder, services, 0);
+    for (int i = 0; i < 5; ++i) form.Form().OnOutput(kOutputData);
+    form.Form().Finish();
+  }
+  EXPECT_EQ(asked, "BELEG");
+  const std::string text = Shell("pdftotext -layout '" + (dir_ / "user" / "job.pdf").string() + "' -");
+  EXPECT_NE(text.find("Posten"), std::string::npos) << text;
 }
 
 }  // namespace
