@@ -80,10 +80,7 @@ QVTForm::QVTForm(std::string formName, std::string title, std::string parameterN
 }
 
 QVTForm::~QVTForm() {
-  if (previewWindow_) {
-    previewWindow_->DocumentComplete();
-    previewWindow_ = nullptr;
-  }
+  if (FormPreview* preview = previewWindow_.exchange(nullptr)) preview->DocumentComplete();
   layout_.reset();
   headLayout_.reset();
   if (device_ && device_->PageOpen()) device_->EndPage();
@@ -211,7 +208,7 @@ void QVTForm::BeginDocument() {
       pageFile_.reset();
       throw QVTFormError("Kann Temporäre Ausgabedatei nicht öffnen !");
     }
-    if (previewWindow_) previewWindow_->PageFile(pageFilePath_);
+    if (FormPreview* preview = previewWindow_.load()) preview->PageFile(pageFilePath_);
     PageFileHeader header;
     header.title = title_.substr(0, 255);
     header.outputFile = outputFile_.substr(0, 255);
@@ -244,8 +241,8 @@ void QVTForm::PageEnded() {
     errno = 0;
     if (!data.empty() && !pageFile_->AppendPage(data, width, height)) {
       result = errno == ENOSPC ? kPageDiskFull : kPageFailed;
-    } else if (previewWindow_) {
-      previewWindow_->PageAdded(width, height);
+    } else if (FormPreview* preview = previewWindow_.load()) {
+      preview->PageAdded(width, height);
     }
   }
   ++pageNumber_;
@@ -279,8 +276,8 @@ void QVTForm::EndDocument() {
     pageFilePath_.clear();
     throw QVTFormError(PageFailureMessage(title_, errno == ENOSPC ? kPageDiskFull : kPageFailed));
   }
-  if (previewWindow_) {
-    previewWindow_->DocumentComplete();
+  if (FormPreview* preview = previewWindow_.load()) {
+    preview->DocumentComplete();
     pageFilePath_.clear();  // the preview owns it now
   } else if (!reverseOrder_) {
     std::remove(pageFilePath_.c_str());
@@ -316,9 +313,7 @@ void QVTForm::FinishAndClose() {
 }
 
 void QVTForm::ClosePreview() {
-  if (!previewWindow_) return;
-  previewWindow_->Close();
-  previewWindow_ = nullptr;
+  if (FormPreview* preview = previewWindow_.exchange(nullptr)) preview->Close();
 }
 
 intptr_t QVTForm::Call(int code, void*, void*) {

@@ -190,7 +190,8 @@ class QVT_REPORTS_PRINT_API QVTForm {
   std::unique_ptr<PagedMetaFile> pageFile_;
   std::string pageFilePath_;
   std::unique_ptr<FormSpool> spool_;
-  FormPreview* previewWindow_ = nullptr;
+  // Cleared from the GUI thread by the preview closing (Call 5) while the output runs.
+  std::atomic<FormPreview*> previewWindow_{nullptr};
   std::string traceFile_;
 };
 
