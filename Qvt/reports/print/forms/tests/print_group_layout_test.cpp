@@ -298,3 +298,36 @@ TEST_F(PrintGroupLayoutTest, AJobsFormWithAHeadFormFromTheSameFolder) {
 
 }  // namespace
 }  // namespace qvtprint::forms_test
+
+#ifdef QVT_HAVE_DEMO_FORMS
+#include "examples/demo_installation/form_layouts.h"
+
+namespace qvtprint::forms_test {
+namespace {
+
+TEST_F(PrintGroupLayoutTest, TheDemosDocumentFormPrintsToPdf) {
+  if (Shell("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
+  const std::string folder = (dir_ / "Formular").string();
+  demo::WriteDocumentForms(folder);
+  auto form = LoadFormDocument(folder, "BK.FR", nullptr, "");
+  FormServices services;
+  services.userFolder = (dir_ / "user").string();
+  const fs::path pdf = dir_ / "user" / "demo.pdf";
+  {
+    QVTForm output("BK.FR", "Beleg", "", form->ForForm(), pdf.string(), 0, services);
+    output.OnOutput(kOutputScreenPage);
+    for (int i = 0; i < 3; ++i) output.OnOutput(kOutputData);
+    output.Finish();
+    EXPECT_TRUE(output.Started());
+  }
+  const std::string info = Shell("pdfinfo '" + pdf.string() + "'");
+  EXPECT_NE(info.find("Pages:"), std::string::npos) << info;
+  const std::string text = Shell("pdftotext -layout '" + pdf.string() + "' -");
+  // Without an application the data items stay empty; the form's own texts print.
+  EXPECT_NE(text.find("Beleg"), std::string::npos) << text;
+  EXPECT_NE(text.find("Summe"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace qvtprint::forms_test
+#endif
