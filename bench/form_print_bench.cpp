@@ -1,4 +1,4 @@
-// 10,000 records through a form of three groups (page head, position, page foot) into a
+// 10,000 records through a form (QVTForm) of three groups (page head, position, page foot) into a
 // PDF file, beside writing the same texts at the same places with QPdfWriter directly.
 // Prints pages per second of both and the ratio (aim: the form at most 3 times the
 // direct time).
@@ -14,6 +14,7 @@
 
 #include "Qvt/reports/print/form_layout.h"
 #include "Qvt/reports/print/form_page_device.h"
+#include "Qvt/reports/print/qvt_form.h"
 
 namespace {
 
@@ -75,18 +76,22 @@ int main(int argc, char** argv) {
   const auto formStart = std::chrono::steady_clock::now();
   int pages = 0;
   {
-    FormPageDevice device(PageMode::Printer, QString::fromStdString(formPdf), {}, {});
-    device.BeginDocument(QStringLiteral("Bench"));
     BenchGroup head(2, flags::StartPage, 1, 400, 0, "Kopf", &placed);
     BenchGroup position(8, flags::AutoReset, 2, 200, kKindData, "Position", &placed);
     BenchGroup foot(11, flags::EndPage | flags::EndPrint, 3, 300, 0, "Fuss", &placed);
-    FormLayout layout("BENCH.FR", {&head, &position, &foot}, device, {500, 500, 500, 500});
-    layout.Start();
-    layout.OutputGroups(flags::StartPage, 0);
-    for (int i = 0; i < kRecords; ++i) layout.OutputGroups(flags::AutoReset, kKindData);
-    layout.Finish();
-    device.EndDocument();
-    pages = device.PageCount();
+    FormDocument document;
+    document.groups = {&head, &position, &foot};
+    document.severalGroups = true;
+    FormServices services;
+    services.userFolder = dir.string();
+    services.readParameters = [](const std::string&, FormParameters* p) {
+      p->margins = {500, 500, 500, 500};
+      return true;
+    };
+    QVTForm form("BENCH.FR", "Bench", "P", std::move(document), formPdf, 0, std::move(services));
+    for (int i = 0; i < kRecords; ++i) form.OnOutput(kOutputData);
+    form.Finish();
+    pages = form.PageNumber() - 1;
   }
   const double formTime = Seconds(formStart);
 

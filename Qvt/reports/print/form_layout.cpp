@@ -165,6 +165,10 @@ void FormLayout::StartPage() {
 void FormLayout::EndPage() {
   if (!pageOpen_) return;
   pageOpen_ = false;
+  if (pageEnd_) {
+    pageEnd_();
+    return;
+  }
   if (!device_.EndPage()) throw QVTFormError(device_.Error().toStdString());
 }
 

@@ -102,6 +102,8 @@ class QVT_REPORTS_PRINT_API FormLayout {
   bool OpenTrace(const std::string& path);
   // A form whose pages start with the groups of a head form sharing this device.
   void SetHeadForm(FormLayout* head) { head_ = head; }
+  // Ends a page in place of the device's own EndPage (the form writes its page file then).
+  void SetPageEnd(std::function<void()> end) { pageEnd_ = std::move(end); }
 
   bool OutputGroups(std::uint32_t mask, int kind);
   bool FitsOnPage(int lines) const;
@@ -136,6 +138,7 @@ class QVT_REPORTS_PRINT_API FormLayout {
   Margins margins_;
   NoRoomQuestion question_;
   FormatSwitch formatSwitch_;
+  std::function<void()> pageEnd_;
   FormLayout* head_ = nullptr;
   const LayoutGroup* foot_ = nullptr;
   bool singleHeights_ = false;

@@ -77,6 +77,8 @@ bool PagedMetaFile::AppendPage(const std::vector<unsigned char>& bytes, std::int
   qvtcom::PutI32(record + 12, height);
   if (std::fwrite(record, 1, sizeof record, file_.get()) != sizeof record) return false;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) return false;
+  // A full disk shows at the flush; the page must fail then, not the end of the document.
+  if (std::fflush(file_.get()) != 0) return false;
   previousSize_ = static_cast<std::uint32_t>(bytes.size());
   ++written_;
   return true;

@@ -1,0 +1,338 @@
+#include "Qvt/reports/print/qvt_form.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "Qvt/reports/print/form_spool.h"
+#include "Qvt/reports/print/paged_metafile.h"
+
+namespace qvtprint {
+
+namespace fs = std::filesystem;
+
+const char* OutputKindName(int kind) {
+  switch (kind) {
+    case kOutputNoRecType: return "NORECTYPE";
+    case kOutputData: return "DATA";
+    case kOutputText: return "TEXT";
+    case kOutputScreenPage: return "SCREENPAGE";
+    case kOutputEndData: return "ENDDATA";
+    case kOutputMeta: return "META";
+    case kOutputEndPage: return "ENDPAGE";
+    case kOutputStartPage: return "STARTPAGE";
+    default: return "INVALID";
+  }
+}
+
+int OutputGroupId(int kind) {
+  switch (kind) {
+    case kOutputNoRecType: return 0;
+    case kOutputData: return 8;
+    case kOutputText: return 9;
+    case kOutputScreenPage: return 1;
+    case kOutputEndData: return 18;
+    default: return -1;
+  }
+}
+
+int GroupKind(int groupId) {
+  switch (groupId) {
+    case 8: return kOutputData;
+    case 9: return kOutputText;
+    case 1: return kOutputScreenPage;
+    case 18: return kOutputEndData;
+    default: return kOutputNoRecType;
+  }
+}
+
+std::string PageFailureMessage(const std::string& title, int result) {
+  std::string text = title + "- Fehler beim Drucken";
+  if (result == kPageDiskFull) text += " - nicht genug Plattenplatz";
+  if (result == kPageNoMemory) text += " - nicht genug Hauptspeicher";
+  return text;
+}
+
+namespace {
+
+// Whether path lies inside folder (both made absolute and normal first).
+bool Inside(const fs::path& path, const fs::path& folder) {
+  const fs::path p = fs::absolute(path).lexically_normal();
+  const fs::path f = fs::absolute(folder).lexically_normal();
+  const fs::path rel = p.lexically_relative(f);
+  return !rel.empty() && *rel.begin() != ".." && rel != ".";
+}
+
+}  // namespace
+
+QVTForm::QVTForm(std::string formName, std::string title, std::string parameterName,
+                 FormDocument document, std::string outputFile, int preview, FormServices services)
+    : formName_(std::move(formName)), title_(std::move(title)),
+      parameterName_(std::move(parameterName)), document_(std::move(document)),
+      services_(std::move(services)) {
+  preview_ = preview > 0 ? 1 : preview < 0 ? -1 : 0;
+  if (!outputFile.empty()) outputFile_ = ResolveOutputFile(outputFile);
+  if (parameterName_.empty()) parameterName_ = document_.templateName;
+  if (document_.flags & kDocTraceLog) OpenTrace();
+}
+
+QVTForm::~QVTForm() {
+  if (FormPreview* preview = previewWindow_.exchange(nullptr)) preview->DocumentComplete();
+  layout_.reset();
+  headLayout_.reset();
+  if (device_ && device_->PageOpen()) device_->EndPage();
+  device_.reset();
+  // A page file nobody took over is ours to remove.
+  if (pageFile_ && !pageFilePath_.empty()) {
+    pageFile_.reset();
+    std::remove(pageFilePath_.c_str());
+  }
+}
+
+std::string QVTForm::ResolveOutputFile(const std::string& name) const {
+  // Output files named by parameters or scripts stay in the user's folder.
+  const fs::path folder = services_.userFolder.empty() ? fs::current_path() : fs::path(services_.userFolder);
+  const fs::path path = fs::path(name).is_absolute() ? fs::path(name) : folder / name;
+  if (!Inside(path, folder))
+    throw QVTFormError("Ausgabedatei außerhalb des Benutzerverzeichnisses: " + name);
+  return fs::absolute(path).lexically_normal().string();
+}
+
+void QVTForm::OpenTrace() {
+  // Beside the program's main folder, named after the form with ".trc"; no chdir.
+  fs::path name = fs::path(formName_).filename();
+  name.replace_extension(".trc");
+  traceFile_ = (fs::path(services_.mainFolder.empty() ? "." : services_.mainFolder) / name).string();
+}
+
+int QVTForm::PrepareSpool(const std::string& name, int number) {
+  spool_ = std::make_unique<FormSpool>();
+  spool_->Prepare(services_.userFolder, name, number);
+  outputFile_ = spool_->OutputFile();
+  return 1;
+}
+
+int QVTForm::EvaluateCondition() {
+  if (cancelled_) return -1;
+  conditionResult_ = !document_.condition || document_.condition();
+  conditionDone_ = true;
+  return conditionResult_ ? 1 : 0;
+}
+
+bool QVTForm::FitsOnPage(int lines) const { return !layout_ || layout_->FitsOnPage(lines); }
+
+int QVTForm::OnOutput(int kind) {
+  if (cancelled_) throw QVTBreak();
+  if (!conditionDone_) conditionResult_ = !document_.condition || document_.condition();
+  struct Clear {
+    QVTForm& f;
+    ~Clear() { f.conditionDone_ = false; f.conditionResult_ = false; }
+  } clear{*this};
+  if (!conditionResult_ || !document_.severalGroups) return 0;
+  if (notStarted_) {
+    OpenOutput();
+    layout_->OutputGroups(flags::BeginPrint, kOutputNoRecType);
+  }
+  if (kind >= 0 && kind <= 9) {
+    const int id = OutputGroupId(kind);
+    bool has = false;
+    for (const LayoutGroup* g : document_.groups) has = has || (id >= 0 && g->Id() == id);
+    if (has) layout_->OutputGroups(flags::AutoReset, kind);
+  } else if (kind == kOutputEndPage) {
+    if (layout_->PageOpen()) layout_->OutputGroups(flags::EndPage, kOutputEndPage);
+    if (layout_->PageOpen()) layout_->EndPage();
+  } else if (kind == kOutputStartPage) {
+    if (!layout_->PageOpen()) layout_->OutputGroups(flags::StartPage, kOutputStartPage);
+    if (!layout_->PageOpen()) layout_->StartPage();
+  }
+  return 0;
+}
+
+void QVTForm::OpenOutput() {
+  printer_ = services_.defaultPrinter;
+  FormParameters parameters;
+  std::string headForm;
+  Margins headMargins;
+  if (services_.readParameters && services_.readParameters(parameterName_, &parameters)) {
+    margins_ = parameters.margins;
+    if (!parameters.printer.empty()) printer_ = parameters.printer;
+    if (!parameters.outputFile.empty() && !spool_) outputFile_ = ResolveOutputFile(parameters.outputFile);
+    if (parameters.preview != 0) preview_ = parameters.preview > 0 ? 1 : -1;
+    reverseOrder_ = parameters.reverseOrder;
+    page_ = parameters.page;
+    headForm = parameters.headForm;
+    headMargins = parameters.headMargins;
+  }
+  mode_ = (preview_ != 0 || reverseOrder_) ? PageMode::Pictures : PageMode::Printer;
+  if (document_.flags & kDocSuppressOutput) {
+    mode_ = PageMode::Discard;
+    preview_ = 0;
+  }
+  device_ = std::make_unique<FormPageDevice>(
+      mode_, mode_ == PageMode::Printer ? QString::fromStdString(outputFile_) : QString(),
+      QString::fromStdString(printer_), page_);
+  layout_ = std::make_unique<FormLayout>(formName_, document_.groups, *device_, margins_);
+  layout_->SetQuestion(services_.question);
+  layout_->SetSingleHeights(document_.singleHeights);
+  layout_->SetHasApplication(document_.hasApplication);
+  layout_->SetPageEnd([this] { PageEnded(); });
+  layout_->SetFormatSwitch([this](const std::string& name) {
+    // A group naming its own parameter record switches the paper from the next page on.
+    FormParameters other;
+    if (services_.readParameters && services_.readParameters(name, &other)) device_->ChangeFormat(other.page);
+  });
+  if (!traceFile_.empty()) layout_->OpenTrace(traceFile_);  // without a file the form runs on
+  BeginDocument();
+  if (document_.initGroups) document_.initGroups();
+  notStarted_ = false;
+  layout_->Start();
+  if (!headForm.empty()) OpenHeadForm(headForm, headMargins);
+}
+
+void QVTForm::OpenHeadForm(const std::string& name, const Margins& margins) {
+  if (!services_.loadHeadForm) return;
+  // The head form draws on this form's device and pages; it never opens its own.
+  headDocument_ = services_.loadHeadForm(name, &headKeep_);
+  headLayout_ = std::make_unique<FormLayout>(name, headDocument_.groups, *device_, margins);
+  if (headDocument_.initGroups) headDocument_.initGroups();
+  layout_->SetHeadForm(headLayout_.get());
+}
+
+void QVTForm::BeginDocument() {
+  if (mode_ == PageMode::Pictures) {
+    pageFile_ = std::make_unique<PagedMetaFile>();
+    if (!pageFile_->CreateTemporary(&pageFilePath_)) {
+      pageFile_.reset();
+      throw QVTFormError("Kann Temporäre Ausgabedatei nicht öffnen !");
+    }
+    if (FormPreview* preview = previewWindow_.load()) preview->PageFile(pageFilePath_);
+    PageFileHeader header;
+    header.title = title_.substr(0, 255);
+    header.outputFile = outputFile_.substr(0, 255);
+    if (!pageFile_->WriteHeader(header)) throw QVTFormError("Kann Temporäre Ausgabedatei nicht öffnen !");
+  }
+  if (mode_ == PageMode::Printer && !outputFile_.empty()) {
+    // The writer opens its file only at the first page; the job must fail here, as a
+    // printer that cannot take it would.
+    std::FILE* probe = std::fopen(outputFile_.c_str(), "ab");
+    if (probe == nullptr) throw QVTFormError("Kann Drucker " + printer_ + " nicht ansprechen !");
+    std::fclose(probe);
+  }
+  if (!device_->BeginDocument(QString::fromStdString(title_))) {
+    if (mode_ == PageMode::Printer)
+      throw QVTFormError("Kann Drucker " + printer_ + " nicht ansprechen !");
+    throw QVTFormError(device_->Error().toStdString());
+  }
+}
+
+void QVTForm::PageEnded() {
+  int result = device_->EndPage() ? 0 : kPageFailed;
+  if (result == 0 && mode_ == PageMode::Pictures) {
+    const QPicture& picture = device_->Pictures().back();
+    const int width = device_->PrintableWidth();
+    const int height = -device_->PrintableBottom();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(picture.data());
+    const std::vector<unsigned char> data(bytes, bytes + picture.size());
+    // The pictures stay in the page file only; keeping them would hold every page in memory.
+    device_->Pictures().pop_back();
+    errno = 0;
+    if (!data.empty() && !pageFile_->AppendPage(data, width, height)) {
+      result = errno == ENOSPC ? kPageDiskFull : kPageFailed;
+    } else if (FormPreview* preview = previewWindow_.load()) {
+      preview->PageAdded(width, height);
+    }
+  }
+  ++pageNumber_;
+  if (result >= 0) return;
+  if (result == kPageAppAbort || result == kPageUserAbort) throw QVTBreak();
+  throw QVTFormError(PageFailureMessage(title_, result));
+}
+
+int QVTForm::Finish(int kind) {
+  if (finished_) return 0;
+  finished_ = true;
+  if (cancelled_ || notStarted_ || !document_.severalGroups) {
+    ClosePreview();
+    return 0;
+  }
+  layout_->OutputGroups(flags::EndPrint, kind);
+  if (layout_->PageOpen()) layout_->EndPage();
+  EndDocument();
+  return 0;
+}
+
+void QVTForm::EndDocument() {
+  const bool ok = device_->EndDocument();
+  if (mode_ == PageMode::Printer && !ok)
+    throw QVTFormError(PageFailureMessage(title_, kPageFailed));
+  if (mode_ != PageMode::Pictures || !pageFile_) return;
+  const bool written = pageFile_->Finish(title_.substr(0, 255), outputFile_.substr(0, 255));
+  pageFile_.reset();
+  if (!written) {
+    std::remove(pageFilePath_.c_str());
+    pageFilePath_.clear();
+    throw QVTFormError(PageFailureMessage(title_, errno == ENOSPC ? kPageDiskFull : kPageFailed));
+  }
+  if (FormPreview* preview = previewWindow_.load()) {
+    preview->DocumentComplete();
+    pageFilePath_.clear();  // the preview owns it now
+  } else if (!reverseOrder_) {
+    std::remove(pageFilePath_.c_str());
+    pageFilePath_.clear();
+  } else {
+    handedOver_ = true;
+    if (services_.callInGuiThread) services_.callInGuiThread(*this);
+  }
+}
+
+int QVTForm::EndSpool() {
+  const std::string device = printer_.empty() ? services_.defaultPrinter : printer_;
+  Finish(kOutputData);
+  layout_.reset();
+  headLayout_.reset();
+  device_.reset();
+  if (outputFile_.empty()) return 0;
+  if (!spool_) {
+    // An output file from the parameters is no spool job: nothing to append it to.
+    if (services_.showError) services_.showError("Fehler beim Kopieren der Spooldatei");
+    return 0;
+  }
+  std::error_code ec;
+  if (!fs::exists(outputFile_, ec)) return 0;  // the form never printed
+  const std::string failure = spool_->End(device, title_);
+  if (!failure.empty() && services_.showError) services_.showError(failure);
+  return 0;
+}
+
+void QVTForm::FinishAndClose() {
+  Finish(kOutputData);
+  ClosePreview();
+}
+
+void QVTForm::ClosePreview() {
+  if (FormPreview* preview = previewWindow_.exchange(nullptr)) preview->Close();
+}
+
+intptr_t QVTForm::Call(int code, void*, void*) {
+  switch (code) {
+    case kFormCallPreviewClosed:
+      previewWindow_ = nullptr;
+      cancelled_ = true;
+      return 0;
+    case kFormCallPrintPageFile:
+      if (handedOver_ && services_.printPageFile && !pageFilePath_.empty()) {
+        services_.printPageFile(pageFilePath_, printer_);
+        pageFilePath_.clear();  // the dialog removes it
+      }
+      return 0;
+    case kFormCallSelf:
+      return reinterpret_cast<intptr_t>(this);
+    default:
+      return 0;
+  }
+}
+
+}  // namespace qvtprint
