@@ -2,9 +2,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 
+#include "Qvt/mainframe/tile_icon.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "platform/window/text.h"
 
@@ -25,22 +24,7 @@ std::vector<QIcon> MakeNaviIcons() {
       {QColor(0x70, 0x70, 0x30), 'E'},
   };
   std::vector<QIcon> icons;
-  for (const auto& tile : kTiles) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setBrush(tile.colour);
-    painter.setPen(tile.colour.darker());
-    painter.drawRect(1, 1, 13, 13);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRect(1, 1, 14, 14), Qt::AlignCenter, QString(QChar(tile.letter)));
-    painter.end();
-    icons.emplace_back(pixmap);
-  }
+  for (const auto& tile : kTiles) icons.push_back(TileIcon(tile.colour, QString(QChar(tile.letter))));
   return icons;
 }
 

@@ -3,60 +3,20 @@
 // the right and its rectangle kept per computer.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
 #include <memory>
-#include <optional>
 
 #include <QMdiArea>
 #include <QTest>
 
 #include "Qvt/mainframe/navi_ctrl.h"
+#include "Qvt/mainframe/tests/mainframe_fixture.h"
 #include "Qvt/qvt_app.h"
 #include "platform/window/testing/gui_app.h"
-#include "testsupport/child_process.h"
 
 namespace {
 
-AppRecord Entry(int job, const char* app, int subJob, const char* name) {
-  AppRecord entry;
-  entry.job = job;
-  entry.appName = app;
-  entry.subJob = subJob;
-  entry.name = name;
-  entry.program = name;
-  return entry;
-}
-
-class ScriptedSource final : public NaviSource {
- public:
-  AppRecordList Applications() override { return applications; }
-  AppRecordList EntriesOf(const CString& appName) override {
-    ++reads[appName];
-    return entries[appName];
-  }
-
-  AppRecordList applications;
-  std::map<CString, AppRecordList> entries;
-  std::map<CString, int> reads;
-};
-
-// The profile in a folder of the test's own.
-class ProfileFolder {
- public:
-  ProfileFolder() {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
-    setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
-  }
-  ~ProfileFolder() {
-    if (saved_) setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-  }
-
- private:
-  testsupport::TempDir dir_;
-  std::optional<std::string> saved_;
-};
+using mainframetest::ProfileFolder;
+using mainframetest::ScriptedSource;
 
 QStringList Texts(const QTreeWidgetItem* parent) {
   QStringList texts;
@@ -68,12 +28,7 @@ class NaviPaneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qvtwin::testing::EnsureGuiApplication();
-    source_.applications = {Entry(1, "ZEIT", 1, "Zeit"), Entry(1, "AUFTRAG", 1, "Auftrag"),
-                            Entry(1, "LEER", 1, "auftrag leer")};
-    source_.entries["AUFTRAG"] = {
-        Entry(6, "AUFTRAG", 49, "Abschluss"), Entry(2, "AUFTRAG", 8, "Offene Posten"),
-        Entry(8, "AUFTRAG", 31, "Rechnung drucken"), Entry(2, "AUFTRAG", 22, "Umsatzliste"),
-        Entry(2, "AUFTRAG", 33, "Verborgen"), Entry(3, "AUFTRAG", 1, "Anderer Auftrag")};
+    mainframetest::FillDemoList(source_);
     area_ = std::make_unique<QMdiArea>();
     area_->resize(800, 500);
     area_->show();
