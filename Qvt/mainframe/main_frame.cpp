@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QToolBar>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "Qvt/close_all.h"
 #include "Qvt/dialogs/printer_backend.h"
@@ -155,6 +157,26 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
       return answer;
     case kCallMainWindowId:
       return static_cast<std::intptr_t>(Id());
+    case kCallRunDialog:
+      return a != nullptr ? static_cast<QDialog*>(a)->exec() : 0;
+    case kCallOpenEntry: {
+      // The caller gave the entry away.
+      const std::unique_ptr<AppRecord> entry(static_cast<AppRecord*>(a));
+      if (entry != nullptr && jobs_ != nullptr && UserMayUseEntry(*entry)) jobs_->OpenAppForRecord(*entry);
+      return answer;
+    }
+    case kCallOpenMaintenance:
+    case kCallOpenKeyEditor:
+    case kCallOpenScriptReport: {
+      const auto* entry = static_cast<const AppRecord*>(a);
+      if (entry == nullptr || jobs_ == nullptr || !UserMayUseEntry(*entry)) return 0;
+      void* opened = code == kCallOpenMaintenance ? jobs_->OpenVerwForRecord(*entry)
+                     : code == kCallOpenKeyEditor ? jobs_->OpenKeyEditor(*entry)
+                                                  : jobs_->OpenScriptReportDlg(*entry);
+      return reinterpret_cast<std::intptr_t>(opened);
+    }
+    case kCallScriptEnded:
+      return jobs_ != nullptr && a != nullptr && jobs_->EndScriptTask(a) ? 1 : 0;
     default:
       return CallBackFrame::OnCallBack(code, a);
   }

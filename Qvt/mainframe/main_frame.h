@@ -21,6 +21,7 @@
 #include <map>
 
 #include "Qvt/mainframe/export.h"
+#include "Qvt/mainframe/frame_jobs.h"
 #include "Qvt/mainframe/navi_ctrl.h"
 #include "Qvt/shell_services.h"
 #include "Qvtappl/ui/callback_frame.h"
@@ -65,6 +66,8 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
   std::function<bool(int command)> applicationCommands;
   // Cancels a running macro (closing, a modal message); unset: none runs.
   std::function<void()> cancelMacro;
+  // What codes 2216, 2220, 2223, 2225 and 4155 open and end; null: they answer none.
+  void SetJobs(FrameJobs* jobs) { jobs_ = jobs; }
   // Runs an entry the navigation pane offers (the job dispatch).
   std::function<void(const AppRecord& entry)> runEntry;
 
@@ -128,6 +131,7 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
 
   CQVTApp& app_;
   NaviSource& naviSource_;
+  FrameJobs* jobs_ = nullptr;
   QMdiArea* area_;
   QToolBar* toolBar_;
   std::map<int, QLabel*> panes_;

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "Qvt/mainframe/main_frame.h"
@@ -19,6 +20,7 @@
 #include "Qvt/qvt_app.h"
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/message_box.h"
+#include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/window/dialog.h"
 #include "platform/window/gui_thread.h"
@@ -229,6 +231,56 @@ TEST_F(MainFrameTest, CloseAsksAndStaysOnNo) {
   EXPECT_TRUE(frame_->isVisible());
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, "M\xF6" "chten Sie das QVT-Programm wirklich beenden ?");
+}
+
+// Records what the codes open; every open answers a marker object.
+class RecordingJobs final : public FrameJobs {
+ public:
+  void OpenAppForRecord(const AppRecord& entry) override { opened.push_back("app " + entry.name); }
+  void* OpenVerwForRecord(const AppRecord& entry) override { return Opened("verw ", entry); }
+  void* OpenKeyEditor(const AppRecord& entry) override { return Opened("keys ", entry); }
+  void* OpenScriptReportDlg(const AppRecord& entry) override { return Opened("report ", entry); }
+  bool EndScriptTask(void* task) override { return task == &runningTask; }
+
+  std::vector<std::string> opened;
+  int marker = 0;
+  int runningTask = 0;
+
+ private:
+  void* Opened(const char* what, const AppRecord& entry) {
+    opened.push_back(what + entry.name);
+    return &marker;
+  }
+};
+
+TEST_F(MainFrameTest, EntriesFromWorkersOpenOnlyWithTheUsersLevel) {
+  char savedLevels[sizeof g_levelgroup];
+  std::memcpy(savedLevels, g_levelgroup, sizeof g_levelgroup);
+  std::strcpy(g_levelgroup, "0900000000");
+  RecordingJobs jobs;
+  frame_->SetJobs(&jobs);
+  AppRecord allowed = mainframetest::Entry(2, "AUFTRAG", 22, "Umsatzliste");
+  allowed.group = "1";
+  allowed.level = 5;
+  AppRecord refused = allowed;
+  refused.name = "Gehaltsliste";
+  refused.group = "2";
+
+  for (const int code : {kCallOpenMaintenance, kCallOpenKeyEditor, kCallOpenScriptReport}) {
+    EXPECT_EQ(CallFromWorker(code, &allowed), reinterpret_cast<std::intptr_t>(&jobs.marker)) << code;
+    EXPECT_EQ(CallFromWorker(code, &refused), 0) << code;
+  }
+  // The frame frees the entries it was given (the leak checker of the sanitizer build tells).
+  CallFromWorker(kCallOpenEntry, new AppRecord(allowed));
+  CallFromWorker(kCallOpenEntry, new AppRecord(refused));
+  EXPECT_EQ(jobs.opened, (std::vector<std::string>{"verw Umsatzliste", "keys Umsatzliste",
+                                                   "report Umsatzliste", "app Umsatzliste"}));
+
+  int unknownTask = 0;
+  EXPECT_EQ(CallFromWorker(kCallScriptEnded, &unknownTask), 0);
+  EXPECT_EQ(CallFromWorker(kCallScriptEnded, &jobs.runningTask), 1);
+  frame_->SetJobs(nullptr);
+  std::memcpy(g_levelgroup, savedLevels, sizeof g_levelgroup);
 }
 
 // A worker's modal call-back during which the user closes the program.
