@@ -175,6 +175,25 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
                                                   : jobs_->OpenScriptReportDlg(*entry);
       return reinterpret_cast<std::intptr_t>(opened);
     }
+    case kCallStartVerwalten:
+    case kCallStartErfassen:
+    case kCallStartKeyEditor: {
+      auto* request = static_cast<MaintenanceStart*>(a);
+      if (request == nullptr || jobs_ == nullptr) return answer;
+      MaintenanceStart start = *request;
+      if (code == kCallStartKeyEditor) start.values[0] = 1;
+      jobs_->StartMaintenance(code, start);
+      return answer;
+    }
+    case kCallOpenForm:
+    case kCallCloseForm:
+    case kCallPrepareSpool:
+    case kCallEndSpool:
+    case kCallOutputForm: {
+      auto* request = static_cast<FormRequest*>(a);
+      if (request == nullptr || jobs_ == nullptr) return 0;
+      return jobs_->FormCall(code, *request);
+    }
     case kCallScriptEnded:
       return jobs_ != nullptr && a != nullptr && jobs_->EndScriptTask(a) ? 1 : 0;
     default:

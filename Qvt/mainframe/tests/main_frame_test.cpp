@@ -136,31 +136,61 @@ TEST_F(MainFrameTest, FocusHideAndWindowIdCodes) {
   EXPECT_EQ(CallFromWorker(kCallMainWindowId, nullptr), static_cast<std::intptr_t>(frame_->Id()));
 }
 
-// Throws a QVTError on the GUI thread, as a maintenance start may.
-class ThrowingCall final : public CallMeBack {
+// Records what the codes open; every open answers a marker object.
+class RecordingJobs final : public FrameJobs {
  public:
-  std::intptr_t Call(int, void*, void*) override {
-    QVTError error;
-    error.ErrorText() = "Satz gesperrt";
-    throw error;
+  void OpenAppForRecord(const AppRecord& entry) override { opened.push_back("app " + entry.name); }
+  void* OpenVerwForRecord(const AppRecord& entry) override { return Opened("verw ", entry); }
+  void* OpenKeyEditor(const AppRecord& entry) override { return Opened("keys ", entry); }
+  void* OpenScriptReportDlg(const AppRecord& entry) override { return Opened("report ", entry); }
+  bool EndScriptTask(void* task) override { return task == &runningTask; }
+  void StartMaintenance(int code, const MaintenanceStart& start) override {
+    if (start.values[1] == 13) {
+      throw QVTError("Satz gesperrt", 9, 4711);
+    }
+    opened.push_back("start " + std::to_string(code) + " " + std::to_string(start.values[0]));
+  }
+  std::intptr_t FormCall(int code, FormRequest& request) override {
+    if (code == kCallOpenForm) request.form = &marker;
+    return code;
+  }
+
+  std::vector<std::string> opened;
+  int marker = 0;
+  int runningTask = 0;
+
+ private:
+  void* Opened(const char* what, const AppRecord& entry) {
+    opened.push_back(what + entry.name);
+    return &marker;
   }
 };
 
 TEST_F(MainFrameTest, AnErrorOnTheGuiThreadReachesTheWorker) {
-  ThrowingCall call;
+  RecordingJobs jobs;
+  frame_->SetJobs(&jobs);
+  MaintenanceStart start;
+  start.values[1] = 13;  // the start fails
   std::atomic<bool> done{false};
   std::string text;
+  int errorClass = 0;
+  int errorCode = 0;
   std::thread worker([&] {
     try {
-      frame_->Call(kCallRun, &call, nullptr);
+      frame_->Call(kCallStartVerwalten, &start, nullptr);
     } catch (const QVTError& error) {
       text = error.ErrorText().GetData();
+      errorClass = error.ErrorClass();
+      errorCode = error.ErrorCode();
     }
     done = true;
   });
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return done.load(); }, 20s));
   worker.join();
+  frame_->SetJobs(nullptr);
   EXPECT_EQ(text, "Satz gesperrt");
+  EXPECT_EQ(errorClass, 9);
+  EXPECT_EQ(errorCode, 4711);
   EXPECT_TRUE(frame_->isVisible());
 }
 
@@ -233,26 +263,6 @@ TEST_F(MainFrameTest, CloseAsksAndStaysOnNo) {
   EXPECT_EQ(boxes.shown()[0].text, "M\xF6" "chten Sie das QVT-Programm wirklich beenden ?");
 }
 
-// Records what the codes open; every open answers a marker object.
-class RecordingJobs final : public FrameJobs {
- public:
-  void OpenAppForRecord(const AppRecord& entry) override { opened.push_back("app " + entry.name); }
-  void* OpenVerwForRecord(const AppRecord& entry) override { return Opened("verw ", entry); }
-  void* OpenKeyEditor(const AppRecord& entry) override { return Opened("keys ", entry); }
-  void* OpenScriptReportDlg(const AppRecord& entry) override { return Opened("report ", entry); }
-  bool EndScriptTask(void* task) override { return task == &runningTask; }
-
-  std::vector<std::string> opened;
-  int marker = 0;
-  int runningTask = 0;
-
- private:
-  void* Opened(const char* what, const AppRecord& entry) {
-    opened.push_back(what + entry.name);
-    return &marker;
-  }
-};
-
 TEST_F(MainFrameTest, EntriesFromWorkersOpenOnlyWithTheUsersLevel) {
   char savedLevels[sizeof g_levelgroup];
   std::memcpy(savedLevels, g_levelgroup, sizeof g_levelgroup);
@@ -275,6 +285,16 @@ TEST_F(MainFrameTest, EntriesFromWorkersOpenOnlyWithTheUsersLevel) {
   CallFromWorker(kCallOpenEntry, new AppRecord(refused));
   EXPECT_EQ(jobs.opened, (std::vector<std::string>{"verw Umsatzliste", "keys Umsatzliste",
                                                    "report Umsatzliste", "app Umsatzliste"}));
+
+  jobs.opened.clear();
+  MaintenanceStart start;
+  start.values[0] = 5;
+  CallFromWorker(kCallStartVerwalten, &start);
+  CallFromWorker(kCallStartKeyEditor, &start);
+  EXPECT_EQ(jobs.opened, (std::vector<std::string>{"start 2221 5", "start 2224 1"}));
+  FormRequest form;
+  EXPECT_EQ(CallFromWorker(kCallOpenForm, &form), kCallOpenForm);
+  EXPECT_EQ(form.form, &jobs.marker);
 
   int unknownTask = 0;
   EXPECT_EQ(CallFromWorker(kCallScriptEnded, &unknownTask), 0);
