@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "Qvt/close_all.h"
+#include "Qvt/dialogs/change_mandant_dialog.h"
 #include "Qvt/dialogs/printer_backend.h"
 #include "Qvt/frames/client_wnd.h"
 #include "Qvt/frames/job_menus.h"
@@ -24,6 +25,7 @@
 #include "Qvt/mainframe/accelerator_table.h"
 #include "Qvt/mainframe/main_menu.h"
 #include "Qvt/qvt_app.h"
+#include "Qvtappl/mask/mask_cache.h"
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/program_globals.h"
@@ -40,6 +42,8 @@ constexpr int kNaviBottomGap = 5;
 
 const char kConfirmExitText[] = "M\xF6" "chten Sie das QVT-Programm wirklich beenden ?";
 const char kWinSizeValue[] = "QVTWinSize";
+const char kCloseFirstText[] = "Bitte schliessen Sie erst alle alle offenen Abwicklungen";
+constexpr std::uint32_t kMsgChangeMandant = 4103;
 
 // Show states as the profile keeps them.
 constexpr int kShowNormal = 1;
@@ -123,6 +127,9 @@ std::intptr_t CMainFrame::OnMessage(std::uint32_t message, std::uintptr_t wparam
   switch (message) {
     case kMsgCloseRequest:
       OnCloseRequest();
+      return 1;
+    case kMsgChangeMandant:
+      ChangeMandant();
       return 1;
     case kMsgUpdateBars:
       UpdateBars();
@@ -402,6 +409,47 @@ void CMainFrame::ScheduleCloseRequest() {
     closeScheduled_ = false;
     qvtwin::SendMessage(Id(), kMsgCloseRequest, 0, 0);
   });
+}
+
+void CMainFrame::ChangeMandant() {
+  switch (app_.CloseAllWindows()) {
+    case kCloseObjectsRemain:
+      if (!mandantScheduled_) {
+        mandantScheduled_ = true;
+        QTimer::singleShot(kCloseRetry, this, [this] {
+          mandantScheduled_ = false;
+          ChangeMandant();
+        });
+      }
+      return;
+    case kCloseRefused:
+      QVTMessageBox(kCloseFirstText, kMbIconExclamation, this);
+      return;
+    default: {
+      ClearQVTMaskCache();
+      CChangeMandantDlg dialog(app_, this);
+      dialog.exec();
+      UpdateStatusPanes();
+    }
+  }
+}
+
+void CMainFrame::FillMenu(const char* topText, AppRecordList& entries, int base) {
+  const QString title = qvtwin::ToQString(topText);
+  for (QAction* top : menuBar()->actions()) {
+    if (top->text() != title) continue;
+    const int oldItems = top->menu() != nullptr ? static_cast<int>(top->menu()->actions().size()) : 0;
+    auto* popup = new QMenu(title, menuBar());
+    int position = 0;
+    for (AppRecord& entry : entries) {
+      entry.commandId = base + oldItems + position++;
+      qvtwin::SetCommandId(popup->addAction(qvtwin::ToQString(entry.name)), entry.commandId);
+    }
+    menuBar()->insertMenu(top, popup);
+    menuBar()->removeAction(top);
+    if (QMenu* old = top->menu()) old->deleteLater();
+    return;
+  }
 }
 
 void CMainFrame::OnCloseRequest() {

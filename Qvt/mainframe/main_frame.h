@@ -87,6 +87,14 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
   void UpdateStatusPanes();
   int WaitCursorCount() const { return waitCursors_; }
 
+  // Message 4103: closes all windows, then the mask cache is cleared and the client firm
+  // dialog runs; while windows are still closing it tries again shortly.
+  void ChangeMandant();
+  // Gives the top-level item with exactly that text (1252) a new pop-up with one item per
+  // entry, command base + the old pop-up's item count + position, stored in the entries;
+  // nothing when the menu has no such item.
+  void FillMenu(const char* topText, AppRecordList& entries, int base);
+
   // Message 4101: the close repeated without the question.
   void OnCloseRequest();
   // Message 4105: bars shown or hidden by the user's settings.
@@ -139,6 +147,7 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
   int waitCursors_ = 0;   // GUI thread only
   bool closeApproved_ = false;
   bool closeScheduled_ = false;
+  bool mandantScheduled_ = false;
   bool closing_ = false;
   QString savedTitle_;
 };

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -328,6 +329,40 @@ TEST_F(MainFrameTest, CloseDuringAModalCallBackHappensAfterItAndSavesTheWindowSt
   EXPECT_TRUE(dialog.stillOpenAfterRetries);
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !frame_->isVisible(); }, 20s));
   EXPECT_EQ(platform::Profile(kProfileKey).GetString(kSectionTemporary, "QVTWinSize", ""), "1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, FillMenuNumbersTheEntriesAfterTheOldItems) {
+  AppRecordList entries = {mainframetest::Entry(5, "AUFTRAG", 3, "Drucker"),
+                           mainframetest::Entry(5, "AUFTRAG", 3, "Farben")};
+  frame_->FillMenu("&Einstellungen", entries, 700);
+  frame_->FillMenu("&Gibt es nicht", entries, 900);
+  EXPECT_EQ(entries[0].commandId, 700);
+  EXPECT_EQ(entries[1].commandId, 701);
+  QAction* item = mainframe::FindMenuCommand(*frame_->menuBar(), 701);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), "Farben");
+  // Refilled: the two old items push the numbers on.
+  frame_->FillMenu("&Einstellungen", entries, 700);
+  EXPECT_EQ(entries[0].commandId, 702);
+  QStringList titles;
+  for (QAction* top : frame_->menuBar()->actions()) titles << top->text();
+  EXPECT_EQ(titles.indexOf("&Einstellungen"), 7) << "the pop-up keeps its place";
+}
+
+TEST_F(MainFrameTest, ChangeOfClientFirmRunsTheDialogOnceNoWindowIsOpen) {
+  QString shown;
+  QTimer::singleShot(0, frame_.get(), [&] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      shown = dialog->windowTitle();
+      dialog->reject();
+    }
+  });
+  EXPECT_EQ(frame_->OnMessage(4103, 0, 0), 1);
+  EXPECT_EQ(shown, "Mandanten wechseln");
 }
 
 }  // namespace
