@@ -19,12 +19,14 @@
 #include "Qvt/close_all.h"
 #include "Qvt/dialogs/change_mandant_dialog.h"
 #include "Qvt/dialogs/printer_backend.h"
+#include "Qvt/frames/app_window.h"
 #include "Qvt/frames/client_wnd.h"
 #include "Qvt/frames/job_menus.h"
 #include "Qvt/frames/qvt_app_window.h"
 #include "Qvt/mainframe/accelerator_table.h"
 #include "Qvt/mainframe/main_menu.h"
 #include "Qvt/qvt_app.h"
+#include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/mask/mask_cache.h"
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/message_box.h"
@@ -88,6 +90,26 @@ CMainFrame::~CMainFrame() {
   SetMainMenuBar(nullptr, {});
   SetWindowListOwner(nullptr);
   app_.SetServices(nullptr);
+}
+
+AppWindow* CMainFrame::OpenApplication(WindowApp* app) {
+  auto* window = new AppWindow(app);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  app->SetWindowLink(window);
+  window->SetOwnerTarget(Id());
+  auto* worker = new CQVTThread;
+  worker->SetName(app->Title());
+  worker->Link(window, app, nullptr);
+  window->SetWorker(worker);
+  app->SetWorker(worker);
+  worker->Start();
+  // WM_CLOSE to the application's base window, when closing everything asks for it.
+  if (!app->onClose) app->onClose = [target = QPointer<AppWindow>(window)] {
+    if (!target.isNull()) target->close();
+  };
+  window->CreateAppWindow(*area_);
+  area_->setActiveSubWindow(window);
+  return window;
 }
 
 void CMainFrame::BuildStatusBar() {

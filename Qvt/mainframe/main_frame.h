@@ -26,7 +26,9 @@
 #include "Qvt/shell_services.h"
 #include "Qvtappl/ui/callback_frame.h"
 
+class AppWindow;
 class CQVTApp;
+class WindowApp;
 class QLabel;
 class QMdiArea;
 
@@ -58,6 +60,9 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
   ~CMainFrame() override;
 
   QMdiArea& Area() const { return *area_; }
+  // Opens the application in an application window with a worker of its own (named after
+  // the title); the window deletes itself when it has closed.
+  AppWindow* OpenApplication(WindowApp* app);
   QToolBar& ToolBar() const { return *toolBar_; }
 
   // Runs a command of the menu, the tool bar or the accelerators: the view and window
