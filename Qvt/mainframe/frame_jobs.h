@@ -10,12 +10,16 @@
 
 #include "Qvt/mainframe/export.h"
 #include "Qvtappl/app/app_record.h"
+#include "Qvtappl/tools/tools_geometry.h"
+
+class QWidget;
 
 // Codes that open application-list entries handed in by the caller.
 inline constexpr int kCallOpenEntry = 2216;       // the caller gives the entry away
 inline constexpr int kCallOpenMaintenance = 2220;
 inline constexpr int kCallOpenKeyEditor = 2223;
 inline constexpr int kCallOpenScriptReport = 2225;
+inline constexpr int kCallInvalidate = 2218;
 inline constexpr int kCallStartVerwalten = 2221;
 inline constexpr int kCallStartErfassen = 2222;
 inline constexpr int kCallStartKeyEditor = 2224;
@@ -26,6 +30,14 @@ inline constexpr int kCallPrepareSpool = 2303;
 inline constexpr int kCallEndSpool = 2304;
 inline constexpr int kCallOutputForm = 2305;
 inline constexpr int kCallScriptEnded = 4155;
+
+// An invalidation (2218): the window, a rectangle in the masks' logical units (thousandths
+// of an inch, y up) or none for the whole window, and whether the background is erased.
+struct InvalidateRequest {
+  QWidget* window = nullptr;
+  const CRect* rect = nullptr;
+  bool erase = true;
+};
 
 // A maintenance start (2221, 2222, 2224): the target maintenance and the five values.
 struct MaintenanceStart {

@@ -31,6 +31,7 @@
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/program_globals.h"
+#include "Qvtappl/tools/tools_device.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
@@ -186,6 +187,21 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
       return answer;
     case kCallMainWindowId:
       return static_cast<std::intptr_t>(Id());
+    case kCallInvalidate: {
+      const auto* request = static_cast<const InvalidateRequest*>(a);
+      if (request == nullptr || request->window == nullptr) return answer;
+      if (request->rect == nullptr) {
+        request->window->update();
+        return answer;
+      }
+      // Thousandths of an inch with y up, as the masks are drawn, to the window's pixels.
+      const CRect& r = *request->rect;
+      const CSize topLeft = DevSize({r.left, r.top}, kMapHiEnglish);
+      const CSize bottomRight = DevSize({r.right, r.bottom}, kMapHiEnglish);
+      request->window->update(QRect(QPoint(topLeft.cx, -topLeft.cy), QPoint(bottomRight.cx, -bottomRight.cy))
+                                  .normalized());
+      return answer;
+    }
     case kCallRunDialog:
       return a != nullptr ? static_cast<QDialog*>(a)->exec() : 0;
     case kCallOpenEntry: {

@@ -135,6 +135,11 @@ TEST_F(MainFrameTest, FocusHideAndWindowIdCodes) {
   CallFromWorker(kCallHideWindow, other);
   EXPECT_FALSE(other->isVisible());
   EXPECT_EQ(CallFromWorker(kCallMainWindowId, nullptr), static_cast<std::intptr_t>(frame_->Id()));
+  const CRect area{0, 0, 1000, -500};
+  InvalidateRequest part{edit, &area, true};
+  InvalidateRequest whole{edit, nullptr, false};
+  EXPECT_EQ(CallFromWorker(kCallInvalidate, &part), reinterpret_cast<std::intptr_t>(&part));
+  EXPECT_EQ(CallFromWorker(kCallInvalidate, &whole), reinterpret_cast<std::intptr_t>(&whole));
 }
 
 // Records what the codes open; every open answers a marker object.
