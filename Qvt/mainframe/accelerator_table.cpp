@@ -1,0 +1,103 @@
+#include "Qvt/mainframe/accelerator_table.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/window/keys.h"
+
+namespace mainframe {
+namespace {
+
+using qvtwin::kVkF1;
+
+constexpr int kVkF(int n) { return kVkF1 + n - 1; }
+
+std::vector<Accelerator> FixedKeys() {
+  std::vector<Accelerator> rows = {
+      {'O', kModCtrl, 32771},           {'R', kModCtrl, 32779},
+      {'C', kModCtrl, 57634},           {qvtwin::kVkInsert, kModCtrl, 57634},
+      {'X', kModCtrl, 57635},           {qvtwin::kVkDelete, kModShift, 57635},
+      {'V', kModCtrl, 57637},           {qvtwin::kVkInsert, kModShift, 57637},
+      {qvtwin::kVkBack, kModAlt, 57643}, {'D', kModCtrl, 32777},
+      {'Z', kModCtrl, 32778},           {'M', kModCtrl, 32786},
+      {'P', kModCtrl, 57607},           {'P', kModCtrl | kModShift, 57609},
+      {'S', kModCtrl, 57603},           {'N', kModCtrl, 32810},
+      {kVkF(1), 0, 57670},              {kVkF(1), kModShift, 57669},
+      {kVkF(6), 0, 57680},              {kVkF(6), kModShift, 57681},
+  };
+  for (int digit = 0; digit <= 9; ++digit) {
+    rows.push_back({'0' + digit, kModCtrl, 32788 + digit});
+    rows.push_back({'0' + digit, kModCtrl | kModShift, 32798 + digit});
+  }
+  return rows;
+}
+
+bool IsLetter(int vk) { return vk >= 'A' && vk <= 'Z'; }
+
+// Combinations that keep their fixed command or their meaning elsewhere.
+bool IsLeftOut(int modifiers, int vk) {
+  auto among = [vk](std::initializer_list<int> keys) {
+    return std::find(keys.begin(), keys.end(), vk) != keys.end();
+  };
+  switch (modifiers) {
+    case kModCtrl:
+      return among({'C', 'D', 'M', 'N', 'O', 'P', 'R', 'S', 'V', 'X', 'Z', kVkF(4), kVkF(6)});
+    case kModCtrl | kModAlt:
+      return among({'E', 'M', 'Q'});
+    case kModShift:
+      return IsLetter(vk) || among({kVkF(1), kVkF(6)});
+    case kModCtrl | kModShift:
+      return vk == 'P';
+    default:
+      return false;
+  }
+}
+
+std::vector<Accelerator> BuildTable() {
+  std::vector<Accelerator> rows = FixedKeys();
+  constexpr std::array<std::pair<int, int>, 6> kSets = {{
+      {kModCtrl, kShortcutBaseCtrl},
+      {kModCtrl | kModAlt, kShortcutBaseCtrlAlt},
+      {kModShift, kShortcutBaseShift},
+      {kModCtrl | kModShift, kShortcutBaseCtrlShift},
+      {kModAlt | kModShift, kShortcutBaseAltShift},
+      {kModCtrl | kModAlt | kModShift, kShortcutBaseCtrlAltShift},
+  }};
+  std::vector<int> keys;
+  for (int vk = 'A'; vk <= 'Z'; ++vk) keys.push_back(vk);
+  for (int n = 1; n <= 13; ++n) keys.push_back(kVkF(n));
+  for (const auto& [modifiers, base] : kSets) {
+    for (const int vk : keys) {
+      if (!IsLeftOut(modifiers, vk)) rows.push_back({vk, modifiers, base + vk - 48});
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+const std::vector<Accelerator>& MainAccelerators() {
+  static const std::vector<Accelerator> table = BuildTable();
+  return table;
+}
+
+int AcceleratorCommand(int virtualKey, int modifiers) {
+  for (const Accelerator& row : MainAccelerators()) {
+    if (row.virtualKey == virtualKey && row.modifiers == modifiers) return row.command;
+  }
+  return 0;
+}
+
+int AcceleratorCommand(QKeyCombination key) {
+  const Qt::KeyboardModifiers qtMods = key.keyboardModifiers();
+  const int vk = qvtwin::VirtualKeyFromQtKey(static_cast<int>(key.key()),
+                                             qtMods.testFlag(Qt::KeypadModifier));
+  if (vk == 0) return 0;
+  int modifiers = 0;
+  if (qtMods.testFlag(Qt::ControlModifier)) modifiers |= kModCtrl;
+  if (qtMods.testFlag(Qt::AltModifier)) modifiers |= kModAlt;
+  if (qtMods.testFlag(Qt::ShiftModifier)) modifiers |= kModShift;
+  return AcceleratorCommand(vk, modifiers);
+}
+
+}  // namespace mainframe

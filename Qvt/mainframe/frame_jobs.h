@@ -1,0 +1,78 @@
+// FrameJobs: what the main frame's call-back codes open for workers and scripts, served
+// by the program's job dispatch (tests record). The frame checks the user's level for
+// every entry first, as the dispatch does for the user's own choices: a script cannot
+// open an entry its user could not.
+//
+// Threads: the GUI thread.
+#pragma once
+
+#include <cstdint>
+
+#include "Qvt/mainframe/export.h"
+#include "Qvtappl/app/app_record.h"
+#include "Qvtappl/tools/tools_geometry.h"
+
+class QWidget;
+
+// Codes that open application-list entries handed in by the caller.
+inline constexpr int kCallOpenEntry = 2216;       // the caller gives the entry away
+inline constexpr int kCallOpenMaintenance = 2220;
+inline constexpr int kCallOpenKeyEditor = 2223;
+inline constexpr int kCallOpenScriptReport = 2225;
+inline constexpr int kCallInvalidate = 2218;
+inline constexpr int kCallStartVerwalten = 2221;
+inline constexpr int kCallStartErfassen = 2222;
+inline constexpr int kCallStartKeyEditor = 2224;
+inline constexpr int kCallRunDialog = 2232;
+inline constexpr int kCallOpenForm = 2301;
+inline constexpr int kCallCloseForm = 2302;
+inline constexpr int kCallPrepareSpool = 2303;
+inline constexpr int kCallEndSpool = 2304;
+inline constexpr int kCallOutputForm = 2305;
+inline constexpr int kCallScriptEnded = 4155;
+
+// An invalidation (2218): the window, a rectangle in the masks' logical units (thousandths
+// of an inch, y up) or none for the whole window, and whether the background is erased.
+struct InvalidateRequest {
+  QWidget* window = nullptr;
+  const CRect* rect = nullptr;
+  bool erase = true;
+};
+
+// A maintenance start (2221, 2222, 2224): the target maintenance and the five values.
+struct MaintenanceStart {
+  void* target = nullptr;
+  std::intptr_t values[5] = {};
+};
+
+// A form request (2301-2305), filled by the record maintenance's open-form operation.
+struct FormRequest {
+  CString texts[4];
+  void* app = nullptr;          // the calling application
+  void* scriptValue = nullptr;  // a value from the script
+  void* form = nullptr;         // out: set by 2301, none when the form could not be made
+  int group = 0;
+  int flag = 0;
+};
+
+class QVT_MAINFRAME_API FrameJobs {
+ public:
+  virtual ~FrameJobs();
+  // 2216: opens the application of the entry with its selection text and parameter.
+  virtual void OpenAppForRecord(const AppRecord& entry) = 0;
+  // 2220, 2223, 2225: the new maintenance, key editor or report server; null for none.
+  virtual void* OpenVerwForRecord(const AppRecord& entry) = 0;
+  virtual void* OpenKeyEditor(const AppRecord& entry) = 0;
+  virtual void* OpenScriptReportDlg(const AppRecord& entry) = 0;
+  // 4155: frees the running script program of the task; false when none has it.
+  virtual bool EndScriptTask(void* task) = 0;
+  // 2221, 2222, 2224 (which passes 1 as its first value): the start on the target. Errors
+  // reach the calling worker.
+  virtual void StartMaintenance(int code, const MaintenanceStart& start) = 0;
+  // 2301-2305 on the request's form; the answer goes back to the caller.
+  virtual std::intptr_t FormCall(int code, FormRequest& request) = 0;
+};
+
+// Whether the logged-on user may use the entry; shows "Keine Berechtigung für <name>" when
+// not.
+QVT_MAINFRAME_API bool UserMayUseEntry(const AppRecord& entry);

@@ -1,0 +1,554 @@
+#include "Qvt/mainframe/main_frame.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "Qvt/close_all.h"
+#include "Qvt/dialogs/change_mandant_dialog.h"
+#include "Qvt/dialogs/printer_backend.h"
+#include "Qvt/frames/app_window.h"
+#include "Qvt/frames/client_wnd.h"
+#include "Qvt/frames/job_menus.h"
+#include "Qvt/frames/qvt_app_window.h"
+#include "Qvt/mainframe/accelerator_table.h"
+#include "Qvt/mainframe/main_menu.h"
+#include "Qvt/qvt_app.h"
+#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/program/main_window.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtappl/program/program_globals.h"
+#include "Qvtappl/tools/tools_device.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/ids.h"
+#include "platform/window/text.h"
+
+namespace {
+
+// How soon a close that waits for windows or a modal call-back tries again.
+constexpr std::chrono::milliseconds kCloseRetry(20);
+constexpr int kNaviExtraWidth = 64;
+constexpr int kNaviBottomGap = 5;
+
+const char kConfirmExitText[] = "M\xF6" "chten Sie das QVT-Programm wirklich beenden ?";
+const char kWinSizeValue[] = "QVTWinSize";
+const char kCloseFirstText[] = "Bitte schliessen Sie erst alle alle offenen Abwicklungen";
+constexpr std::uint32_t kMsgChangeMandant = 4103;
+
+// Show states as the profile keeps them.
+constexpr int kShowNormal = 1;
+constexpr int kShowMinimized = 2;
+constexpr int kShowMaximized = 3;
+
+}  // namespace
+
+CMainFrame::CMainFrame(CQVTApp& app, NaviSource& naviSource)
+    : app_(app), naviSource_(naviSource), area_(new QMdiArea), toolBar_(new QToolBar) {
+  setObjectName(QStringLiteral("CMainFrame"));
+  setWindowTitle(QStringLiteral("Q.V.T.-System 51/2"));
+  setGeometry(10, 10, 800, 600);
+  setCentralWidget(area_);
+  mainframe::BuildMainMenu(*menuBar());
+  toolBar_->setObjectName(QStringLiteral("toolBar128"));
+  mainframe::BuildMainToolBar(*toolBar_);
+  addToolBar(Qt::TopToolBarArea, toolBar_);
+  BuildStatusBar();
+  QObject::connect(menuBar(), &QMenuBar::triggered, this,
+                   [this](QAction* action) { ExecuteCommand(qvtwin::CommandId(action)); });
+  QObject::connect(toolBar_, &QToolBar::actionTriggered, this,
+                   [this](QAction* action) { ExecuteCommand(qvtwin::CommandId(action)); });
+  qApp->installEventFilter(this);
+  app_.SetServices(this);
+  SetWindowListOwner(&app_);
+  SetMainMenuBar(menuBar(), {});
+  app_.RebuildWindowMenu();
+  UpdateBars();
+  SyncViewChecks();
+  UpdateStatusPanes();
+}
+
+CMainFrame::~CMainFrame() {
+  qApp->removeEventFilter(this);
+  while (waitCursors_ > 0) {
+    --waitCursors_;
+    QApplication::restoreOverrideCursor();
+  }
+  // The windows leave the list while the owner still knows them.
+  delete area_;
+  SetMainMenuBar(nullptr, {});
+  SetWindowListOwner(nullptr);
+  app_.SetServices(nullptr);
+}
+
+AppWindow* CMainFrame::OpenApplication(WindowApp* app) {
+  auto* window = new AppWindow(app);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  app->SetWindowLink(window);
+  window->SetOwnerTarget(Id());
+  auto* worker = new CQVTThread;
+  worker->SetName(app->Title());
+  worker->Link(window, app, nullptr);
+  window->SetWorker(worker);
+  app->SetWorker(worker);
+  worker->Start();
+  // WM_CLOSE to the application's base window, when closing everything asks for it.
+  if (!app->onClose) app->onClose = [target = QPointer<AppWindow>(window)] {
+    if (!target.isNull()) target->close();
+  };
+  window->CreateAppWindow(*area_);
+  area_->setActiveSubWindow(window);
+  return window;
+}
+
+void CMainFrame::BuildStatusBar() {
+  const QFontMetrics metrics(font());
+  struct Pane {
+    int id;
+    const char* sizing;
+  };
+  for (const Pane& pane : {Pane{kPaneMandant, "1:MMMMMMMMMMMMMMMMMMMM"}, Pane{kPaneDate, "00.00.0000"},
+                           Pane{kPaneCapsLock, "UF"}, Pane{kPaneNumLock, "NUM"}, Pane{kPaneScrollLock, "RF"}}) {
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("pane%1").arg(pane.id));
+    label->setMinimumWidth(metrics.horizontalAdvance(QString::fromLatin1(pane.sizing)) + 6);
+    label->setAlignment(Qt::AlignCenter);
+    statusBar()->addPermanentWidget(label);
+    panes_[pane.id] = label;
+  }
+}
+
+void CMainFrame::UpdateStatusPanes() {
+  panes_[kPaneMandant]->setText(qvtwin::ToQString(app_.MandantId() + ":" + app_.MandantName()));
+  panes_[kPaneDate]->setText(qvtwin::ToQString(da));
+  // The window system tells the lock keys only through key events here: the panes show
+  // their names, as a frame that cannot read them does.
+  panes_[kPaneCapsLock]->setText(QStringLiteral("UF"));
+  panes_[kPaneNumLock]->setText(QStringLiteral("NUM"));
+  panes_[kPaneScrollLock]->setText(QStringLiteral("RF"));
+}
+
+QString CMainFrame::StatusPaneText(int pane) const {
+  if (pane == 0) return statusBar()->currentMessage();
+  const auto found = panes_.find(pane);
+  return found == panes_.end() ? QString() : found->second->text();
+}
+
+std::intptr_t CMainFrame::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
+  switch (message) {
+    case kMsgCloseRequest:
+      OnCloseRequest();
+      return 1;
+    case kMsgChangeMandant:
+      ChangeMandant();
+      return 1;
+    case kMsgUpdateBars:
+      UpdateBars();
+      return 1;
+    default:
+      return CallBackFrame::OnMessage(message, wparam, lparam);
+  }
+}
+
+std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
+  const auto answer = reinterpret_cast<std::intptr_t>(a);
+  switch (code) {
+    case kCallWaitCursorOn:
+      if (waitCursors_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+      return answer;
+    case kCallWaitCursorOff:
+      if (waitCursors_ > 0 && --waitCursors_ == 0) QApplication::restoreOverrideCursor();
+      return answer;
+    case kCallSetFocus: {
+      auto* window = static_cast<QWidget*>(a);
+      if (window == nullptr) return answer;
+      if (QApplication::focusWidget() == window) return 0;
+      window->setFocus(Qt::OtherFocusReason);
+      return answer;
+    }
+    case kCallHideWindow:
+    case kCallHideWindow2:
+      if (auto* window = static_cast<QWidget*>(a)) window->hide();
+      return answer;
+    case kCallStopBox:
+      if (a != nullptr) QVTMessageBox(static_cast<const char*>(a), kMbIconStop);
+      return answer;
+    case kCallMainWindowId:
+      return static_cast<std::intptr_t>(Id());
+    case kCallInvalidate: {
+      const auto* request = static_cast<const InvalidateRequest*>(a);
+      if (request == nullptr || request->window == nullptr) return answer;
+      if (request->rect == nullptr) {
+        request->window->update();
+        return answer;
+      }
+      // Thousandths of an inch with y up, as the masks are drawn, to the window's pixels.
+      const CRect& r = *request->rect;
+      const CSize topLeft = DevSize({r.left, r.top}, kMapHiEnglish);
+      const CSize bottomRight = DevSize({r.right, r.bottom}, kMapHiEnglish);
+      request->window->update(QRect(QPoint(topLeft.cx, -topLeft.cy), QPoint(bottomRight.cx, -bottomRight.cy))
+                                  .normalized());
+      return answer;
+    }
+    case kCallRunDialog:
+      return a != nullptr ? static_cast<QDialog*>(a)->exec() : 0;
+    case kCallOpenEntry: {
+      // The caller gave the entry away.
+      const std::unique_ptr<AppRecord> entry(static_cast<AppRecord*>(a));
+      if (entry != nullptr && jobs_ != nullptr && UserMayUseEntry(*entry)) jobs_->OpenAppForRecord(*entry);
+      return answer;
+    }
+    case kCallOpenMaintenance:
+    case kCallOpenKeyEditor:
+    case kCallOpenScriptReport: {
+      const auto* entry = static_cast<const AppRecord*>(a);
+      if (entry == nullptr || jobs_ == nullptr || !UserMayUseEntry(*entry)) return 0;
+      void* opened = code == kCallOpenMaintenance ? jobs_->OpenVerwForRecord(*entry)
+                     : code == kCallOpenKeyEditor ? jobs_->OpenKeyEditor(*entry)
+                                                  : jobs_->OpenScriptReportDlg(*entry);
+      return reinterpret_cast<std::intptr_t>(opened);
+    }
+    case kCallStartVerwalten:
+    case kCallStartErfassen:
+    case kCallStartKeyEditor: {
+      auto* request = static_cast<MaintenanceStart*>(a);
+      if (request == nullptr || jobs_ == nullptr) return answer;
+      MaintenanceStart start = *request;
+      if (code == kCallStartKeyEditor) start.values[0] = 1;
+      jobs_->StartMaintenance(code, start);
+      return answer;
+    }
+    case kCallOpenForm:
+    case kCallCloseForm:
+    case kCallPrepareSpool:
+    case kCallEndSpool:
+    case kCallOutputForm: {
+      auto* request = static_cast<FormRequest*>(a);
+      if (request == nullptr || jobs_ == nullptr) return 0;
+      return jobs_->FormCall(code, *request);
+    }
+    case kCallScriptEnded:
+      return jobs_ != nullptr && a != nullptr && jobs_->EndScriptTask(a) ? 1 : 0;
+    default:
+      return CallBackFrame::OnCallBack(code, a);
+  }
+}
+
+void CMainFrame::ShowMessage(int kind, const char* text) {
+  if (kind == 0 && cancelMacro) cancelMacro();
+  CallBackFrame::ShowMessage(kind, text);
+}
+
+void CMainFrame::SetStatusText(const std::string& text) { statusBar()->showMessage(qvtwin::ToQString(text)); }
+
+bool CMainFrame::ExecuteCommand(int command) {
+  UserSettings& settings = app_.Settings();
+  auto toggle = [this](int& setting) {
+    setting = setting != 0 ? 0 : 1;
+    SyncViewChecks();
+  };
+  switch (command) {
+    case 0:
+      return false;
+    case mainframe::kCmdViewPreview:
+      toggle(settings.preview);
+      return true;
+    case mainframe::kCmdViewShowHits:
+      toggle(settings.showHits);
+      return true;
+    case mainframe::kCmdViewToolBar:
+      toggle(settings.toolBar);
+      UpdateBars();
+      return true;
+    case mainframe::kCmdViewStatusBar:
+      toggle(settings.statusBar);
+      UpdateBars();
+      return true;
+    case mainframe::kCmdViewNavi:
+      ToggleNavi();
+      return true;
+    case mainframe::kCmdActivateNavi:
+      if (navi_ != nullptr) {
+        area_->setActiveSubWindow(navi_);
+      } else {
+        OpenNavi();
+      }
+      return true;
+    case mainframe::kCmdViewNaviRight:
+      toggle(settings.naviFix);
+      if (settings.naviFix != 0) DockNavi();
+      return true;
+    case mainframe::kCmdAppExit:
+      close();
+      return true;
+    default:
+      break;
+  }
+  if (command >= kCmdFirstWindow && command <= kCmdLastWindow) return app_.OnWindowCommand(command);
+  return applicationCommands && applicationCommands(command);
+}
+
+bool CMainFrame::OnAcceleratorKey(QKeyCombination key) {
+  const int command = mainframe::AcceleratorCommand(key);
+  if (command == 0) return false;
+  ExecuteCommand(command);
+  return true;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // Accelerators come before the focused control, as in every frame of the system.
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (OnAcceleratorKey(key->keyCombination())) return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::SyncViewChecks() {
+  const UserSettings& settings = app_.Settings();
+  const std::pair<int, int> checks[] = {
+      {mainframe::kCmdViewPreview, settings.preview},   {mainframe::kCmdViewToolBar, settings.toolBar},
+      {mainframe::kCmdViewStatusBar, settings.statusBar}, {mainframe::kCmdViewShowHits, settings.showHits},
+      {mainframe::kCmdViewNavi, navi_ != nullptr ? 1 : 0}, {mainframe::kCmdViewNaviRight, settings.naviFix},
+  };
+  for (const auto& [command, on] : checks) {
+    if (QAction* action = mainframe::FindMenuCommand(*menuBar(), command)) action->setChecked(on != 0);
+  }
+}
+
+void CMainFrame::UpdateBars() {
+  toolBar_->setVisible(app_.Settings().toolBar != 0);
+  statusBar()->setVisible(app_.Settings().statusBar != 0);
+}
+
+QRect CMainFrame::DockArea() const { return area_->geometry(); }
+
+QRect CMainFrame::DefaultNaviRect() const {
+  const QFontMetrics metrics(font());
+  const QRect client = area_->rect();
+  const int width = kNaviExtraWidth + metrics.horizontalAdvance(QString(30, QLatin1Char('a')));
+  return QRect(client.left(), client.top(), std::min(width, client.width()),
+               std::max(1, client.height() - kNaviBottomGap));
+}
+
+void CMainFrame::OpenNavi() {
+  const platform::Profile profile(kProfileKey);
+  const QRect rect = CNaviCtrl::SavedRect(profile, DefaultNaviRect(), area_->rect());
+  navi_ = new CNaviCtrl(*area_, naviSource_, profile, rect);
+  navi_->onEntryChosen = [this](const AppRecord& entry) {
+    if (runEntry) runEntry(entry);
+  };
+  navi_->onClosing = [this] {
+    navi_ = nullptr;
+    app_.Settings().viewNavi = 0;
+    SyncViewChecks();
+  };
+  app_.Settings().viewNavi = 1;
+  DockNavi();
+  SyncViewChecks();
+}
+
+void CMainFrame::ToggleNavi() {
+  if (navi_ != nullptr) {
+    navi_->close();
+    app_.Settings().viewNavi = 0;
+    SyncViewChecks();
+    return;
+  }
+  OpenNavi();
+}
+
+void CMainFrame::DockNavi() {
+  if (navi_ != nullptr) navi_->DockRight(area_->rect(), app_.Settings().naviFix != 0);
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  DockNavi();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // The area takes its new size with the layout, after this event.
+  QTimer::singleShot(0, this, [this] { DockNavi(); });
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  if (isMinimized()) {
+    savedTitle_ = windowTitle();
+    setWindowTitle(QStringLiteral("QVT-") + qvtwin::ToQString(app_.MandantName()));
+  } else {
+    if (savedTitle_.isEmpty()) savedTitle_ = windowTitle();
+    setWindowTitle(savedTitle_);
+  }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  if (!closeApproved_) {
+    if (app_.Settings().confirmExit != 0 &&
+        QVTMessageBox(kConfirmExitText, kMbYesNo | kMbIconInformation, this) != kIdYes) {
+      event->ignore();
+      return;
+    }
+    if (cancelMacro) cancelMacro();
+    closeApproved_ = true;
+  }
+  if (!TryClose()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+bool CMainFrame::TryClose() {
+  // A worker's dialog open on this thread must end before the windows can go.
+  if (ModalCallBacks() > 0) {
+    ScheduleCloseRequest();
+    return false;
+  }
+  switch (app_.CloseAllWindows()) {
+    case kCloseRefused:
+      closeApproved_ = false;
+      return false;
+    case kCloseObjectsRemain:
+      ScheduleCloseRequest();
+      return false;
+    default:
+      SaveWindowState();
+      if (navi_ != nullptr) navi_->SavePosition();
+      closing_ = true;
+      return true;
+  }
+}
+
+void CMainFrame::ScheduleCloseRequest() {
+  if (closeScheduled_) return;
+  closeScheduled_ = true;
+  QTimer::singleShot(kCloseRetry, this, [this] {
+    closeScheduled_ = false;
+    qvtwin::SendMessage(Id(), kMsgCloseRequest, 0, 0);
+  });
+}
+
+void CMainFrame::ChangeMandant() {
+  switch (app_.CloseAllWindows()) {
+    case kCloseObjectsRemain:
+      if (!mandantScheduled_) {
+        mandantScheduled_ = true;
+        QTimer::singleShot(kCloseRetry, this, [this] {
+          mandantScheduled_ = false;
+          ChangeMandant();
+        });
+      }
+      return;
+    case kCloseRefused:
+      QVTMessageBox(kCloseFirstText, kMbIconExclamation, this);
+      return;
+    default: {
+      ClearQVTMaskCache();
+      CChangeMandantDlg dialog(app_, this);
+      dialog.exec();
+      UpdateStatusPanes();
+    }
+  }
+}
+
+void CMainFrame::FillMenu(const char* topText, AppRecordList& entries, int base) {
+  const QString title = qvtwin::ToQString(topText);
+  for (QAction* top : menuBar()->actions()) {
+    if (top->text() != title) continue;
+    const int oldItems = top->menu() != nullptr ? static_cast<int>(top->menu()->actions().size()) : 0;
+    auto* popup = new QMenu(title, menuBar());
+    int position = 0;
+    for (AppRecord& entry : entries) {
+      entry.commandId = base + oldItems + position++;
+      qvtwin::SetCommandId(popup->addAction(qvtwin::ToQString(entry.name)), entry.commandId);
+    }
+    menuBar()->insertMenu(top, popup);
+    menuBar()->removeAction(top);
+    if (QMenu* old = top->menu()) old->deleteLater();
+    return;
+  }
+}
+
+void CMainFrame::OnCloseRequest() {
+  if (!closeApproved_ || closing_) return;
+  if (TryClose()) close();
+}
+
+void CMainFrame::SaveWindowState() {
+  const int state = isMinimized() ? kShowMinimized : isMaximized() ? kShowMaximized : kShowNormal;
+  char text[16];
+  std::snprintf(text, sizeof text, "%i", state);
+  // A profile that cannot be written only loses the size of the next start.
+  (void)platform::Profile(kProfileKey).WriteString(kSectionTemporary, kWinSizeValue, text);
+}
+
+bool CMainFrame::RunLogon(LogonForm& /*form*/) { return false; }
+
+void CMainFrame::SendMainWindowMessage(std::uint32_t message) { qvtwin::SendMessage(Id(), message, 0, 0); }
+
+bool CMainFrame::GetClipboardText(CString& text) {
+  const QString clip = QGuiApplication::clipboard()->text();
+  if (clip.isEmpty()) return false;
+  text = qvtwin::FromQString(clip);
+  return true;
+}
+
+void CMainFrame::SetClipboardText(const CString& text) {
+  QGuiApplication::clipboard()->setText(qvtwin::ToQString(text));
+}
+
+void CMainFrame::CopyFocusSelection() {
+  if (QVTAppWindow* window = FindFocusAppWindow()) window->Copy();
+}
+
+void CMainFrame::PasteIntoFocus() {
+  if (QVTAppWindow* window = FindFocusAppWindow()) window->Paste();
+}
+
+void CMainFrame::SetWindowMenu(const std::vector<WindowMenuItem>& items) {
+  QMenu* menu = FindMainMenuItem(*menuBar(), kWindowMenuText);
+  if (menu == nullptr) return;
+  ClearMenuLater(*menu);
+  qvtwin::SetCommandId(menu->addAction(QString::fromUtf8("Alle &schließen")), 32780);
+  menu->addSeparator();
+  for (const WindowMenuItem& item : items) {
+    QAction* action = item.text.empty() ? menu->addSeparator() : menu->addAction(qvtwin::ToQString(item.text));
+    if (item.command != 0) qvtwin::SetCommandId(action, item.command);
+    action->setEnabled(item.enabled);
+  }
+}
+
+bool CMainFrame::PumpWaitingMessages() { return qvtwin::PumpMessagesAndIdle(); }
+
+void CMainFrame::ShowWarning(const CString& text) { QVTMessageBox(text.c_str(), kMbIconExclamation, this); }
+
+CString CMainFrame::DefaultPrinterName() { return SystemPrinters().DefaultPrinter(); }
+
+MainWaitCursor::MainWaitCursor() {
+  if (CallMeBack* main = GetQVTMainWnd()) main->Call(kCallWaitCursorOn, nullptr, nullptr);
+}
+
+MainWaitCursor::~MainWaitCursor() {
+  if (CallMeBack* main = GetQVTMainWnd()) main->Call(kCallWaitCursorOff, nullptr, nullptr);
+}

@@ -1,0 +1,168 @@
+// CMainFrame: the runtime program's one main window. It is the call-back service of every
+// worker, script and library (CallBackFrame, with the frame's own codes: the counted wait
+// cursor, focus and hiding of windows, the stop box, its window id), the frame of the
+// application windows (an MDI area), and it owns menu 128, tool bar 128 and the status
+// bar (message, client firm 59143, working date 59144, "UF", "NUM", "RF"), the accelerator
+// table, the view commands, the navigation pane and the close of the program.
+//
+// The close asks "Möchten Sie das QVT-Programm wirklich beenden ?" when the user's
+// setting wants it, cancels the macro player, and closes all windows; while windows are
+// still closing (their workers finishing) or a worker's modal call-back (2217) is open,
+// it tries again on a short timer (message 4101), so a dialog is never torn away. When
+// everything has gone it writes the window's show state to "QVTWinSize" of "Temporary"
+// and the pane's position, and the frame closes.
+//
+// Threads: the GUI thread; Call from any thread.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+
+#include "Qvt/mainframe/export.h"
+#include "Qvt/mainframe/frame_jobs.h"
+#include "Qvt/mainframe/navi_ctrl.h"
+#include "Qvt/shell_services.h"
+#include "Qvtappl/ui/callback_frame.h"
+
+class AppWindow;
+class CQVTApp;
+class WindowApp;
+class QLabel;
+class QMdiArea;
+
+// Codes the main frame serves beyond those of CallBackFrame.
+inline constexpr int kCallWaitCursorOn = 2051;
+inline constexpr int kCallWaitCursorOff = 2052;
+inline constexpr int kCallSetFocus = 2204;
+inline constexpr int kCallHideWindow = 2206;
+inline constexpr int kCallHideWindow2 = 2207;
+inline constexpr int kCallStopBox = 4126;
+inline constexpr int kCallMainWindowId = 4144;
+
+// Messages of the frame beyond 1041 and 4100.
+inline constexpr std::uint32_t kMsgCloseRequest = 4101;
+inline constexpr std::uint32_t kMsgUpdateBars = 4105;
+
+// Status bar panes.
+inline constexpr int kPaneMandant = 59143;
+inline constexpr int kPaneDate = 59144;
+inline constexpr int kPaneCapsLock = 59137;
+inline constexpr int kPaneNumLock = 59138;
+inline constexpr int kPaneScrollLock = 59139;
+
+class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, public ShellServices {
+ public:
+  // Becomes the application object's services and its windows' list owner; the pane reads
+  // the application list through naviSource.
+  CMainFrame(CQVTApp& app, NaviSource& naviSource);
+  ~CMainFrame() override;
+
+  QMdiArea& Area() const { return *area_; }
+  // Opens the application in an application window with a worker of its own (named after
+  // the title); the window deletes itself when it has closed.
+  AppWindow* OpenApplication(WindowApp* app);
+  QToolBar& ToolBar() const { return *toolBar_; }
+
+  // Runs a command of the menu, the tool bar or the accelerators: the view and window
+  // commands here, the rest through applicationCommands. False when nothing took it.
+  bool ExecuteCommand(int command);
+  std::function<bool(int command)> applicationCommands;
+  // Cancels a running macro (closing, a modal message); unset: none runs.
+  std::function<void()> cancelMacro;
+  // What codes 2216, 2220, 2223, 2225 and 4155 open and end; null: they answer none.
+  void SetJobs(FrameJobs* jobs) { jobs_ = jobs; }
+  // Runs an entry the navigation pane offers (the job dispatch).
+  std::function<void(const AppRecord& entry)> runEntry;
+
+  // The command an accelerator key gives and runs; false when the key is none.
+  bool OnAcceleratorKey(QKeyCombination key);
+
+  // The open navigation pane; null while it is closed.
+  CNaviCtrl* Navi() const { return navi_; }
+  // The rectangle a newly opened pane takes (before the saved one replaces it).
+  QRect DefaultNaviRect() const;
+  // The MDI area in the frame's client coordinates, where the pane docks.
+  QRect DockArea() const;
+
+  // The text of a status pane (59143, 59144, 59137-59139) and of the message pane (0).
+  QString StatusPaneText(int pane) const;
+  // Fills the client firm and working date panes and the lock keys' panes.
+  void UpdateStatusPanes();
+  int WaitCursorCount() const { return waitCursors_; }
+
+  // Message 4103: closes all windows, then the mask cache is cleared and the client firm
+  // dialog runs; while windows are still closing it tries again shortly.
+  void ChangeMandant();
+  // Gives the top-level item with exactly that text (1252) a new pop-up with one item per
+  // entry, command base + the old pop-up's item count + position, stored in the entries;
+  // nothing when the menu has no such item.
+  void FillMenu(const char* topText, AppRecordList& entries, int base);
+
+  // Message 4101: the close repeated without the question.
+  void OnCloseRequest();
+  // Message 4105: bars shown or hidden by the user's settings.
+  void UpdateBars();
+
+  QWidget* Widget() override { return this; }
+  std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) override;
+
+  // ShellServices.
+  bool RunLogon(LogonForm& form) override;
+  void SendMainWindowMessage(std::uint32_t message) override;
+  bool GetClipboardText(CString& text) override;
+  void SetClipboardText(const CString& text) override;
+  void CopyFocusSelection() override;
+  void PasteIntoFocus() override;
+  void SetWindowMenu(const std::vector<WindowMenuItem>& items) override;
+  bool PumpWaitingMessages() override;
+  void ShowWarning(const CString& text) override;
+  CString DefaultPrinterName() override;
+
+ protected:
+  std::intptr_t OnCallBack(int code, void* a) override;
+  void ShowMessage(int kind, const char* text) override;
+  void SetStatusText(const std::string& text) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildStatusBar();
+  // Closes all windows; true when the frame may close now. Schedules 4101 while windows
+  // or a modal call-back remain.
+  bool TryClose();
+  void ScheduleCloseRequest();
+  void SaveWindowState();
+  void ToggleNavi();
+  void OpenNavi();
+  void DockNavi();
+  void SyncViewChecks();
+
+  CQVTApp& app_;
+  NaviSource& naviSource_;
+  FrameJobs* jobs_ = nullptr;
+  QMdiArea* area_;
+  QToolBar* toolBar_;
+  std::map<int, QLabel*> panes_;
+  QPointer<CNaviCtrl> navi_;
+  int waitCursors_ = 0;   // GUI thread only
+  bool closeApproved_ = false;
+  bool closeScheduled_ = false;
+  bool mandantScheduled_ = false;
+  bool closing_ = false;
+  QString savedTitle_;
+};
+
+// A scope guard for the counted wait cursor of the main window (codes 2051 and 2052),
+// from any thread; nothing without a main window.
+class QVT_MAINFRAME_API MainWaitCursor {
+ public:
+  MainWaitCursor();
+  ~MainWaitCursor();
+  MainWaitCursor(const MainWaitCursor&) = delete;
+  MainWaitCursor& operator=(const MainWaitCursor&) = delete;
+};

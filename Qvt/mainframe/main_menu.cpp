@@ -1,0 +1,98 @@
+#include "Qvt/mainframe/main_menu.h"
+
+#include "Qvt/frames/job_menus.h"
+#include "Qvt/mainframe/tile_icon.h"
+#include "platform/window/ids.h"
+
+namespace mainframe {
+namespace {
+
+struct Item {
+  int command;       // 0: separator
+  const char* text;  // UTF-8
+};
+
+QMenu* AddPopup(QMenuBar& bar, const char* text, std::initializer_list<Item> items) {
+  QMenu* menu = bar.addMenu(QString::fromUtf8(text));
+  for (const Item& item : items) {
+    if (item.command == 0) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(QString::fromUtf8(item.text));
+    qvtwin::SetCommandId(action, item.command);
+  }
+  return menu;
+}
+
+}  // namespace
+
+void BuildMainMenu(QMenuBar& bar) {
+  AddPopup(bar, "&Anwendung",
+           {{kCmdOpenApplication, "Ö&ffnen...\tStrg+O"}, {57602, "Schließen"}, {0, nullptr},
+            {57607, "&Drucken...\tStrg+P"}, {57609, "Sei&tenansicht\tShift+Strg+P"},
+            {57606, "Drucker&einrichtung..."}, {0, nullptr}, {57616, "Letzte Datei"}, {0, nullptr},
+            {32786, "Makros\tStrg+M"}, {32787, "Makro abbrechen"}, {0, nullptr},
+            {kCmdAppExit, "&Beenden"}});
+  FindMenuCommand(bar, 57616)->setEnabled(false);
+  AddPopup(bar, "&Bearbeiten",
+           {{57635, "&Ausschneiden\tStrg+X"}, {57634, "&Kopieren\tStrg+C"}, {57637, "E&infügen\tStrg+V"},
+            {0, nullptr}, {32777, "Tagesdatum\tStrg+D"}, {32778, "Aktuelle Uhrzeit\tStrg+Z"},
+            {32779, "Rechner\tStrg+R"}});
+  // The job pop-ups: filled by the active application window.
+  for (const char* text : {"&Listen", "E&xtras", "A&ktionen", "&Druck"}) {
+    AddPopup(bar, text, {})->setEnabled(false);
+  }
+  AddPopup(bar, "A&nsicht",
+           {{kCmdViewPreview, "&Druckvorschau"}, {kCmdViewToolBar, "&Symbolleiste"},
+            {kCmdViewStatusBar, "S&tatusleiste"}, {kCmdViewShowHits, "Trefferanzeige Report"},
+            {kCmdViewNavi, "Navigationsfenster"}, {kCmdViewNaviRight, "Navigationsfenster rechts"}});
+  for (const int command : kCheckedViewCommands) FindMenuCommand(bar, command)->setCheckable(true);
+  AddPopup(bar, kSettingsMenuText, {})->setEnabled(false);
+  AddPopup(bar, kWindowMenuText, {{32780, "Alle &schließen"}, {0, nullptr}});
+  AddPopup(bar, "&?", {{57667, "&Hilfethemen"}, {0, nullptr}, {kCmdAbout, "Inf&o über qvt..."}});
+}
+
+void BuildMainToolBar(QToolBar& bar) {
+  struct Button {
+    int command;
+    const char* tip;
+    QColor colour;
+    const char* letter;
+  };
+  const Button buttons[] = {
+      {kCmdOpenApplication, "Anwendung öffnen", QColor(0x1f, 0x5f, 0xa8), "O"},
+      {0, nullptr, {}, nullptr},
+      {57635, "Ausschneiden", QColor(0xa0, 0x30, 0x30), "X"},
+      {57634, "Kopieren", QColor(0x2e, 0x8b, 0x57), "C"},
+      {57637, "Einfügen", QColor(0xc0, 0x6a, 0x10), "V"},
+      {0, nullptr, {}, nullptr},
+      {kCmdActivateNavi, "Navigationsfenster", QColor(0x30, 0x50, 0x90), "N"},
+      {0, nullptr, {}, nullptr},
+      {57607, "Drucken", QColor(0x60, 0x60, 0x60), "P"},
+      {kCmdAbout, "Info", QColor(0x80, 0x40, 0xa0), "i"},
+      {kCmdContextHelp, "Hilfe", QColor(0x20, 0x90, 0x90), "?"},
+  };
+  bar.setIconSize(QSize(16, 15));
+  for (const Button& button : buttons) {
+    if (button.command == 0) {
+      bar.addSeparator();
+      continue;
+    }
+    QAction* action = bar.addAction(TileIcon(button.colour, QString::fromUtf8(button.letter)),
+                                    QString::fromUtf8(button.tip));
+    qvtwin::SetCommandId(action, button.command);
+  }
+}
+
+QAction* FindMenuCommand(const QMenuBar& bar, int command) {
+  for (QAction* top : bar.actions()) {
+    if (top->menu() == nullptr) continue;
+    for (QAction* action : top->menu()->actions()) {
+      if (qvtwin::CommandId(action) == command) return action;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace mainframe
