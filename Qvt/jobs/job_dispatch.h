@@ -48,8 +48,10 @@ inline constexpr int kCmdOpenApplication = 32771;
 inline constexpr int kCmdFirstJob = 500;
 inline constexpr int kCmdLastJob = 999;
 inline constexpr int kCmdSettingsBase = 700;
-inline constexpr int kCmdFirstShortcut = 34340;
-inline constexpr int kCmdLastShortcut = 35882;
+// The whole range the accelerator table generates (Ctrl+A 34321 to Ctrl+Alt+Shift+F13
+// 35916): a narrower range would drop shortcuts such as Ctrl+A that the table hands on.
+inline constexpr int kCmdFirstShortcut = 34321;
+inline constexpr int kCmdLastShortcut = 35916;
 inline constexpr std::uint32_t kMsgChangeMandant = 4103;
 
 // The folder of the keyboard macros under the main folder.
@@ -72,7 +74,7 @@ class QVT_JOBS_API JobDispatcher {
   // The settings-menu entry whose command id or shortcut id is key, else the chooser's
   // entry with that shortcut id, executed; false when there is none.
   bool RunJobByKey(int key);
-  // Commands 500-999 and 34340-35882: by key, else the focused application window; 32771
+  // Commands 500-999 and 34321-35916: by key, else the focused application window; 32771
   // the chooser. False for any other command and when nothing took it.
   bool OnCommand(int command);
   // The chooser; the chosen entry opens as a record maintenance whatever its sub-job.

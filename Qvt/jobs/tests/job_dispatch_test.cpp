@@ -180,10 +180,12 @@ TEST_F(JobTest, JobCommandsByKeyThenTheWindow) {
   EXPECT_FALSE(jobs_.OnCommand(34501));  // nothing has it: the window is asked, takes nothing
   host_.windowTakes = true;
   EXPECT_TRUE(jobs_.OnCommand(612));
-  EXPECT_FALSE(jobs_.OnCommand(34339));
-  EXPECT_FALSE(jobs_.OnCommand(35883));
+  EXPECT_FALSE(jobs_.OnCommand(34320));
+  EXPECT_FALSE(jobs_.OnCommand(35917));
+  host_.chooser[34321] = Entry(1, 7);  // Ctrl+A, the first shortcut of the table
+  EXPECT_TRUE(jobs_.OnCommand(34321));
   EXPECT_FALSE(jobs_.OnCommand(1000));
-  EXPECT_EQ(host_.calls, (Calls{"settings", "debug start", "maintenance Kunden", "window 34501", "window 612"}));
+  EXPECT_EQ(host_.calls, (Calls{"settings", "debug start", "maintenance Kunden", "window 34501", "window 612", "maintenance Kunden"}));
 }
 
 TEST(JobPathsTest, ControlFilesCalculatorResultsAndPlainNames) {
