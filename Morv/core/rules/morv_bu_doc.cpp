@@ -58,7 +58,7 @@ bool GroupsDiffer(const CBUGroup& a, const CBUGroup& b) {
 
 }  // namespace
 
-const std::array<GridColumn, 6> kBookingRuleColumns = {{
+const std::array<GridColumnSpec, 6> kBookingRuleColumns = {{
     {"Nr.", 4, 1, kColumnRowNumber},
     {"Typ", 1, 0, kColumnObjectKind},
     {"Symbol", 15, 0, kColumnSymbol},
@@ -67,7 +67,7 @@ const std::array<GridColumn, 6> kBookingRuleColumns = {{
     {"Kommentar", 20, 0, kColumnComment},
 }};
 
-const std::array<GridColumn, 6> kOutputRuleColumns = {{
+const std::array<GridColumnSpec, 6> kOutputRuleColumns = {{
     {"Nr.", 4, 1, kColumnRowNumber},
     {"Typ", 1, 0, kColumnObjectKind},
     {"Symbol", 15, 0, kColumnSymbol},
@@ -98,8 +98,8 @@ CMorvBUDoc::~CMorvBUDoc() {
 void CMorvBUDoc::TakeTemplateKind() {
   SetObjID(templateKind_);
   SetEventTable();
-  SetColumnTable(templateKind_ == kOutputRule ? std::span<const GridColumn>(kOutputRuleColumns)
-                                              : std::span<const GridColumn>(kBookingRuleColumns));
+  SetColumnTable(templateKind_ == kOutputRule ? std::span<const GridColumnSpec>(kOutputRuleColumns)
+                                              : std::span<const GridColumnSpec>(kBookingRuleColumns));
 }
 
 bool CMorvBUDoc::Open(const std::string& path) {

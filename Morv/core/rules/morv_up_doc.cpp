@@ -9,7 +9,7 @@
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtcom/store/qvterror.h"
 
-const std::array<GridColumn, 5> kUpdateRuleColumns = {{
+const std::array<GridColumnSpec, 5> kUpdateRuleColumns = {{
     {"Nr.", 4, 1, kColumnRowNumber},
     {"Typ", 1, 0, kColumnObjectKind},
     {"Bezeichnung", 20, 0, kColumnLabel},

@@ -1,0 +1,316 @@
+#include "Morv/ui/grid/morv_tbl_view.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "Qvtappl/fields/search_doc.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_file.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/persistent_stream.h"
+#include "Qvtcom/store/qvterror.h"
+#include "platform/window/text.h"
+
+namespace morvui {
+
+namespace {
+
+constexpr char kTransferError[] = "Cannot retrieve Clipboard data";
+
+// Writes count and the rows into store.
+void WriteTransfer(persistent_store& store, const std::vector<int>& rows,
+                   const std::function<void(int, persistent_store&)>& writeRow) {
+  store << static_cast<std::int32_t>(rows.size());
+  for (int row : rows) writeRow(row, store);
+}
+
+}  // namespace
+
+QString NotFoundMessage(const CString& searchText) {
+  return QStringLiteral("Der Begriff <%1> wurde nicht gefunden !").arg(qvtwin::ToQString(searchText.c_str()));
+}
+
+CMorvTblView::CMorvTblView(CMorvTblDoc& doc, QString mimeType, int gridId, QWidget* parent)
+    : QWidget(parent), doc_(doc), mimeType_(std::move(mimeType)), gridId_(gridId) {
+  showError = [this](const QString& text) { QMessageBox::critical(this, QStringLiteral("Problem"), text); };
+  showMessage = [this](const QString& text) {
+    QMessageBox::information(this, QString(), text, QMessageBox::Ok | QMessageBox::Cancel);
+  };
+}
+
+CMorvTblView::~CMorvTblView() = default;
+
+void CMorvTblView::InitialUpdate() {
+  if (grid_ != nullptr) return;
+  grid_ = new QVTGrid();
+  grid_->Create(rect(), this, kGridControlId, &doc_, gridId_);
+  grid_->installEventFilter(this);
+  grid_->show();
+  const auto columns = doc_.ColumnTable();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const GridColumnSpec& column = columns[i];
+    const int width = std::max(grid_->GetStringWidth(std::string(static_cast<std::size_t>(column.width), 'X')),
+                               grid_->GetStringWidth(column.header));
+    grid_->InsertColumn(static_cast<int>(i), column.id, column.header, column.flags, width);
+  }
+  grid_->SetMode(kGridSelectRows);
+  grid_->Activate();
+}
+
+void CMorvTblView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (grid_ != nullptr) grid_->setGeometry(rect());
+}
+
+bool CMorvTblView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+      NewDataRowCommand();
+      return true;  // the key goes no further
+    }
+    if (key->key() == Qt::Key_F2) ToggleMode();  // and the grid's own handling after
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void CMorvTblView::AfterPasteRow(int /*row*/) {}
+
+int CMorvTblView::InsertPosition() {
+  const std::vector<int> rows = SelectedRows();
+  return rows.size() == 1 ? rows.front() : grid_->GetItemCount();
+}
+
+void CMorvTblView::RefreshAll() { grid_->UpdateRow(-1); }
+
+void CMorvTblView::ToggleMode() {
+  if (grid_->GetMode() == kGridEdit) {
+    SetSelectionMode();
+  } else {
+    grid_->SetMode(kGridEdit);
+  }
+  RefreshAll();
+}
+
+void CMorvTblView::SetTextMode() {
+  if (grid_->GetItemCount() > 0) grid_->SetMode(kGridEdit);
+}
+
+void CMorvTblView::SetSelectionMode() {
+  grid_->SetMode(kGridSelectRows);
+  if (grid_->GetEditRow() >= 0 && grid_->GetItemCount() > 0) grid_->UnSelectAll();
+}
+
+void CMorvTblView::NewDataRowCommand() {
+  NewDataRow(InsertPosition());
+  RefreshAll();
+}
+
+std::vector<int> CMorvTblView::SelectedRows() {
+  std::vector<int> rows;
+  for (int row = grid_->FindFirstSelRow(); row >= 0; row = grid_->FindNextSelRow()) rows.push_back(row);
+  return rows;
+}
+
+QByteArray CMorvTblView::CopyRowsImage() {
+  QVTMemFile file;
+  {
+    persistent_QVTMemFile store(file);
+    WriteTransfer(store, SelectedRows(), [this](int row, persistent_store& s) { WriteRow(row, s); });
+  }
+  return QByteArray(reinterpret_cast<const char*>(file.Data()), static_cast<qsizetype>(file.Size()));
+}
+
+bool CMorvTblView::Copy() {
+  if (SelectedRows().empty()) return false;
+  auto* data = new QMimeData();
+  data->setData(mimeType_, CopyRowsImage());
+  QApplication::clipboard()->setMimeData(data);
+  return true;
+}
+
+bool CMorvTblView::Cut() {
+  if (!Copy()) return false;
+  grid_->DeleteRowSelection();
+  return true;
+}
+
+bool CMorvTblView::CanPaste() const {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  return data != nullptr && data->hasFormat(mimeType_);
+}
+
+bool CMorvTblView::Paste() {
+  if (!CanPaste()) return false;
+  return PasteImage(QApplication::clipboard()->mimeData()->data(mimeType_));
+}
+
+bool CMorvTblView::PasteImage(const QByteArray& image) {
+  QVTMemFile file;
+  if (!image.isEmpty() && file.Write(image.constData(), static_cast<std::uint32_t>(image.size())) == 0) {
+    showError(QString::fromLatin1(kTransferError));
+    return false;
+  }
+  persistent_QVTMemFile store(file);
+  const int position = InsertPosition();
+  const int count = InsertRowsFrom(store, position);
+  if (count < 0) {
+    showError(QString::fromLatin1(kTransferError));
+    return false;
+  }
+  for (int i = 0; i < count; ++i) AfterPasteRow(position + i);
+  RefreshAll();
+  doc_.SetModifiedFlag();
+  return true;
+}
+
+int CMorvTblView::InsertRowsFrom(persistent_store& store, int position) {
+  const bool wasModified = doc_.IsModified();
+  int inserted = 0;
+  try {
+    std::int32_t count = 0;
+    store >> count;
+    // Every stored object takes more than one byte, so a count beyond the bytes left is
+    // damage, not a transfer.
+    const std::int64_t left = store.BytesLeft();
+    if (count < 0 || (left >= 0 && count > left)) return -1;
+    for (; inserted < count; ++inserted) {
+      if (!ReadRow(position + inserted, store)) break;
+    }
+    if (inserted == count) return count;
+  } catch (const QVTError&) {
+  }
+  // Damaged: the rows read so far go again, so the document stays as it was.
+  while (inserted > 0) doc_.DeleteGridRow(position + --inserted);
+  doc_.SetModifiedFlag(wasModified);
+  return -1;
+}
+
+bool CMorvTblView::CanDelete() const {
+  return grid_ != nullptr && grid_->GetSelectedCount() > 0 && grid_->GetMode() != kGridEdit;
+}
+
+void CMorvTblView::DeleteRows() {
+  if (CanDelete()) grid_->DeleteRowSelection();
+}
+
+QString CMorvTblView::RowFileFilter() const {
+  const QString ext = QString::fromStdString(rowFileExtension_);
+  return QStringLiteral("Morv Exportdateien *.%1|*.%1||").arg(ext);
+}
+
+bool CMorvTblView::ExportRows(const std::string& chosen) {
+  const std::vector<int> rows = SelectedRows();
+  if (chosen.empty() || rows.empty()) return false;
+  std::filesystem::path target(chosen);
+  if (!target.has_extension() && !rowFileExtension_.empty()) target += "." + rowFileExtension_;
+  std::filesystem::path temporary = target;
+  temporary += ".new";
+  bool written = false;
+  {
+    persistent_file store;
+    if (store.open(temporary.string().c_str(), "w") == nullptr) return false;
+    try {
+      WriteTransfer(store, rows, [this](int row, persistent_store& s) { WriteRow(row, s); });
+      written = std::fflush(store.stream()) == 0 && std::ferror(store.stream()) == 0;
+    } catch (const QVTError&) {
+    }
+    store.close();
+  }
+  std::error_code error;
+  if (written) std::filesystem::rename(temporary, target, error);
+  if (!written || error) {
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  return true;
+}
+
+bool CMorvTblView::ImportRows(const std::string& path) {
+  SetSelectionMode();
+  if (path.empty()) return false;
+  persistent_file store;
+  if (store.open(path.c_str(), "r") == nullptr) return false;
+  const int position = InsertPosition();
+  const int count = InsertRowsFrom(store, position);
+  store.close();
+  if (count < 0) {
+    showError(QString::fromLatin1(kTransferError));
+    return false;
+  }
+  RefreshAll();
+  doc_.SetModifiedFlag();
+  return true;
+}
+
+void CMorvTblView::ShowHit(int row) {
+  grid_->SetEdit(0, row);
+  grid_->EnsureVisible();
+  grid_->UnSelectAll();
+  grid_->SelectRow(row);
+  RefreshAll();
+}
+
+void CMorvTblView::Search(CSearchDoc& settings) {
+  if (settings.GetText().empty()) return;
+  doc_.Search(settings);
+  if (doc_.RowHitCount() > 0 && !doc_.SearchHits().empty()) {
+    doc_.SetCurrentHit(0);
+    ShowHit(doc_.SearchHits().front());
+  } else {
+    showMessage(NotFoundMessage(settings.GetText()));
+  }
+}
+
+void CMorvTblView::NextHit() {
+  const std::vector<int>& hits = doc_.SearchHits();
+  if (hits.empty()) return;
+  int next = doc_.CurrentHit() + 1;
+  if (next >= static_cast<int>(hits.size())) next = 0;
+  doc_.SetCurrentHit(next);
+  ShowHit(hits[static_cast<std::size_t>(next)]);
+}
+
+void CMorvTblView::SetCondition(const CString& text) {
+  for (int row : SelectedRows()) SetRowCondition(row, text);
+  doc_.ApplyIfDefs();
+  RefreshAll();
+  doc_.SetModifiedFlag();
+}
+
+std::intptr_t CMorvTblView::Call(int code, void* first, void* /*second*/) {
+  switch (code) {
+    case kCallNewDataRow:
+      NewDataRowCommand();
+      return 0;
+    case kCallDeleteRows:
+      grid_->DeleteRowSelection();
+      return 0;
+    case kCallSearch: {
+      if (first == nullptr) return 0;
+      auto& settings = *static_cast<CSearchDoc*>(first);
+      doc_.Search(settings);
+      if (!doc_.SearchHits().empty() && doc_.RowHitCount() > 0) {
+        doc_.SetCurrentHit(0);
+        ShowHit(doc_.SearchHits().front());
+      }
+      return doc_.SearchHitTotal();
+    }
+    default:
+      return 0;
+  }
+}
+
+void CMorvTblView::EndCellEdit() {
+  if (grid_ != nullptr && grid_->GetMode() == kGridEdit) grid_->EndEdit(true);
+}
+
+}  // namespace morvui
