@@ -161,9 +161,10 @@ bool CMorvTblView::PasteImage(const QByteArray& image) {
   }
   persistent_QVTMemFile store(file);
   const int position = InsertPosition();
-  const int count = InsertRowsFrom(store, position);
+  bool reported = false;
+  const int count = InsertRowsFrom(store, position, reported);
   if (count < 0) {
-    showError(QString::fromLatin1(kTransferError));
+    if (!reported) showError(QString::fromLatin1(kTransferError));
     return false;
   }
   for (int i = 0; i < count; ++i) AfterPasteRow(position + i);
@@ -172,7 +173,7 @@ bool CMorvTblView::PasteImage(const QByteArray& image) {
   return true;
 }
 
-int CMorvTblView::InsertRowsFrom(persistent_store& store, int position) {
+int CMorvTblView::InsertRowsFrom(persistent_store& store, int position, bool& reported) {
   const bool wasModified = doc_.IsModified();
   int inserted = 0;
   try {
@@ -183,7 +184,10 @@ int CMorvTblView::InsertRowsFrom(persistent_store& store, int position) {
     const std::int64_t left = store.BytesLeft();
     if (count < 0 || (left >= 0 && count > left)) return -1;
     for (; inserted < count; ++inserted) {
-      if (!ReadRow(position + inserted, store)) break;
+      if (!ReadRow(position + inserted, store)) {
+        reported = true;
+        break;
+      }
     }
     if (inserted == count) return count;
   } catch (const QVTError&) {
@@ -240,10 +244,11 @@ bool CMorvTblView::ImportRows(const std::string& path) {
   persistent_file store;
   if (store.open(path.c_str(), "r") == nullptr) return false;
   const int position = InsertPosition();
-  const int count = InsertRowsFrom(store, position);
+  bool reported = false;
+  const int count = InsertRowsFrom(store, position, reported);
   store.close();
   if (count < 0) {
-    showError(QString::fromLatin1(kTransferError));
+    if (!reported) showError(QString::fromLatin1(kTransferError));
     return false;
   }
   RefreshAll();

@@ -61,8 +61,8 @@ class CMorvTblView : public QWidget {
   virtual void NewDataRow(int row) = 0;
   // Writes row's object into the store.
   virtual void WriteRow(int row, persistent_store& store) = 0;
-  // Reads one object and inserts it before row; false (document unchanged) when the
-  // object is damaged or of another kind.
+  // Reads one object and inserts it before row; false (document unchanged, the error
+  // shown) when the object is damaged or of another kind.
   virtual bool ReadRow(int row, persistent_store& store) = 0;
   // Adjusts a row that came from the clipboard; nothing here.
   virtual void AfterPasteRow(int row);
@@ -136,8 +136,9 @@ class CMorvTblView : public QWidget {
  private:
   std::vector<int> SelectedRows();
   // Reads count and rows from store and inserts them at position; on a damaged object
-  // removes what it inserted. Answers the rows inserted, -1 on failure.
-  int InsertRowsFrom(persistent_store& store, int position);
+  // removes what it inserted. Answers the rows inserted, -1 on failure (reported: the
+  // row reader has shown the error).
+  int InsertRowsFrom(persistent_store& store, int position, bool& reported);
   void ShowHit(int row);
   void RefreshAll();
 

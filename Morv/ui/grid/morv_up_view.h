@@ -1,5 +1,7 @@
 // CMorvUPView: the grid window of an update rule document (".up"): rows are the
-// document's update items, copied under "CF_MORVUP" and exported as ".upo" files.
+// document's update items, copied under "CF_MORVUP" and exported as ".upo" files. Every
+// row that comes in (new, pasted or imported) gets a symbol no other row holds, since
+// the generator makes one function per symbol.
 #pragma once
 
 #include "Morv/core/rules/morv_up_doc.h"
@@ -17,6 +19,9 @@ class CMorvUPView : public CMorvTblView {
   void SetRowCondition(int row, const CString& text) override;
 
  private:
+  // Renames row when another row holds its symbol.
+  void MakeSymbolUnique(int row);
+
   CMorvUPDoc& doc_;
 };
 

@@ -94,14 +94,19 @@ TEST_F(GridViewTest, PastedRowsLandBeforeTheRowInClipboardOrder) {
   ASSERT_TRUE(view_.CanPaste());
   Select({2});
   ASSERT_TRUE(view_.Paste());
-  EXPECT_EQ(Symbols(), (Rows{"a", "b", "a", "d", "c", "d"}));  // grid order, at 2 and 3
+  // In grid order at 2 and 3, renamed since the originals stay.
+  EXPECT_EQ(Symbols(), (Rows{"a", "b", "a1", "d2", "c", "d"}));
   EXPECT_TRUE(doc_.IsModified());
 
   Select({0, 1});  // several selected: appended
   ASSERT_TRUE(view_.Paste());
-  EXPECT_EQ(doc_.ItemCount(), 8);
-  EXPECT_EQ(Symbols()[6], "a");
-  EXPECT_EQ(Symbols()[7], "d");
+  EXPECT_EQ(Symbols(), (Rows{"a", "b", "a1", "d2", "c", "d", "a3", "d4"}));
+
+  Select({0});
+  QTest::keyClick(view_.Grid(), Qt::Key_Insert);
+  QTest::keyClick(view_.Grid(), Qt::Key_Insert);
+  const Rows symbols = Symbols();
+  EXPECT_NE(symbols[0], symbols[1]);  // two new data rows never share a symbol
 }
 
 TEST_F(GridViewTest, CutRemovesWhatItCopied) {
@@ -129,8 +134,10 @@ TEST_F(GridViewTest, DamagedTransfersInsertNothing) {
     Select({2});
     EXPECT_FALSE(view_.PasteImage(image));
     EXPECT_EQ(Symbols(), (Rows{"a", "b", "c", "d"}));
-    ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_EQ(errors_[0], "Cannot retrieve Clipboard data");
+    // One error, from the view or from the row reader.
+    ASSERT_EQ(errors_.size() + ui_.errors.size(), 1u);
+    EXPECT_EQ(errors_.empty() ? ui_.errors[0] : errors_[0].toStdString(), "Cannot retrieve Clipboard data");
+    ui_.errors.clear();
   }
   EXPECT_FALSE(doc_.IsModified());
 }
@@ -161,7 +168,7 @@ TEST_F(GridViewTest, RowFilesTravelBetweenDocuments) {
   otherView.showError = [&errors](const QString& text) { errors.push_back(text); };
   EXPECT_FALSE(otherView.ImportRows(dir_.File("kaputt.upo")));
   EXPECT_EQ(other.ItemCount(), 2);
-  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors.size() + ui_.errors.size(), 1u);
 }
 
 TEST_F(GridViewTest, SearchWithoutHitKeepsTheSelection) {
