@@ -14,6 +14,11 @@ CMorvUPView::CMorvUPView(CMorvUPDoc& doc, QWidget* parent)
 
 void CMorvUPView::NewDataRow(int row) { MakeSymbolUnique(doc_.NewDataRow(row)); }
 
+void CMorvUPView::NewGroupCommand() {
+  doc_.NewGroup(InsertPosition());
+  Grid()->UpdateRow(-1);
+}
+
 void CMorvUPView::MakeSymbolUnique(int row) {
   if (row < 0 || row >= doc_.ItemCount()) return;
   CUPItem& item = *doc_.Item(row);

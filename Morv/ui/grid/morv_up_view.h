@@ -18,6 +18,9 @@ class CMorvUPView : public CMorvTblView {
   bool ReadRow(int row, persistent_store& store) override;
   void SetRowCondition(int row, const CString& text) override;
 
+  // "Neue Gruppe": a group at the insert position.
+  void NewGroupCommand();
+
  private:
   // Renames row when another row holds its symbol.
   void MakeSymbolUnique(int row);
