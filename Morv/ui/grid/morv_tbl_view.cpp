@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Morv/ui/grid/row_transfer.h"
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_file.h"
 #include "Qvtcom/store/persistent_memfile.h"
-#include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/window/text.h"
 
@@ -24,13 +24,6 @@ namespace morvui {
 namespace {
 
 constexpr char kTransferError[] = "Cannot retrieve Clipboard data";
-
-// Writes count and the rows into store.
-void WriteTransfer(persistent_store& store, const std::vector<int>& rows,
-                   const std::function<void(int, persistent_store&)>& writeRow) {
-  store << static_cast<std::int32_t>(rows.size());
-  for (int row : rows) writeRow(row, store);
-}
 
 }  // namespace
 
@@ -124,7 +117,7 @@ QByteArray CMorvTblView::CopyRowsImage() {
   QVTMemFile file;
   {
     persistent_QVTMemFile store(file);
-    WriteTransfer(store, SelectedRows(), [this](int row, persistent_store& s) { WriteRow(row, s); });
+    WriteRowTransfer(store, SelectedRows(), [this](int row, persistent_store& s) { WriteRow(row, s); });
   }
   return QByteArray(reinterpret_cast<const char*>(file.Data()), static_cast<qsizetype>(file.Size()));
 }
@@ -175,26 +168,14 @@ bool CMorvTblView::PasteImage(const QByteArray& image) {
 
 int CMorvTblView::InsertRowsFrom(persistent_store& store, int position, bool& reported) {
   const bool wasModified = doc_.IsModified();
-  int inserted = 0;
-  try {
-    std::int32_t count = 0;
-    store >> count;
-    // Every stored object takes more than one byte, so a count beyond the bytes left is
-    // damage, not a transfer.
-    const std::int64_t left = store.BytesLeft();
-    if (count < 0 || (left >= 0 && count > left)) return -1;
-    for (; inserted < count; ++inserted) {
-      if (!ReadRow(position + inserted, store)) {
-        reported = true;
-        break;
-      }
-    }
-    if (inserted == count) return count;
-  } catch (const QVTError&) {
-  }
-  // Damaged: the rows read so far go again, so the document stays as it was.
-  while (inserted > 0) doc_.DeleteGridRow(position + --inserted);
+  int count = 0;
+  const TransferResult result = ReadRowTransfer(
+      store, position, [this](int row, persistent_store& s) { return ReadRow(row, s); },
+      [this](int row) { doc_.DeleteGridRow(row); }, count);
+  if (result == TransferResult::kRead) return count;
+  // The document is as it was, so is its modified state.
   doc_.SetModifiedFlag(wasModified);
+  reported = result == TransferResult::kRowRefused;
   return -1;
 }
 
@@ -223,7 +204,7 @@ bool CMorvTblView::ExportRows(const std::string& chosen) {
     persistent_file store;
     if (store.open(temporary.string().c_str(), "w") == nullptr) return false;
     try {
-      WriteTransfer(store, rows, [this](int row, persistent_store& s) { WriteRow(row, s); });
+      WriteRowTransfer(store, rows, [this](int row, persistent_store& s) { WriteRow(row, s); });
       written = std::fflush(store.stream()) == 0 && std::ferror(store.stream()) == 0;
     } catch (const QVTError&) {
     }
