@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
@@ -11,12 +14,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Morv/ui/design_dialogs.h"
 #include "Morv/ui/grid/row_transfer.h"
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_file.h"
 #include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtcom/store/qvterror.h"
+#include "platform/window/ids.h"
 #include "platform/window/text.h"
 
 namespace morvui {
@@ -37,6 +42,22 @@ CMorvTblView::CMorvTblView(CMorvTblDoc& doc, QString mimeType, int gridId, QWidg
   showMessage = [this](const QString& text) {
     QMessageBox::information(this, QString(), text, QMessageBox::Ok | QMessageBox::Cancel);
   };
+  askCondition = [this](CString& text) {
+    CSetIfDefDlg dialog(this);
+    if (dialog.DoModal() != qvtwin::kIdOk) return false;
+    text = dialog.Value();
+    return true;
+  };
+  const auto askPath = [this](bool save) {
+    const QString ext = QString::fromStdString(rowFileExtension_);
+    const QString filter = QStringLiteral("Morv Exportdateien *.%1 (*.%1)").arg(ext);
+    const QString path = save ? QFileDialog::getSaveFileName(this, QString(), QString(), filter)
+                              : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    return path.toStdString();
+  };
+  askExportPath = [askPath] { return askPath(true); };
+  askImportPath = [askPath] { return askPath(false); };
+  openProperties = [](int) {};
 }
 
 CMorvTblView::~CMorvTblView() = default;
@@ -73,6 +94,60 @@ bool CMorvTblView::eventFilter(QObject* watched, QEvent* event) {
     if (key->key() == Qt::Key_F2) ToggleMode();  // and the grid's own handling after
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void CMorvTblView::contextMenuEvent(QContextMenuEvent* event) {
+  std::unique_ptr<QMenu> menu = MakeContextMenu();
+  if (menu != nullptr) menu->exec(event->globalPos());
+}
+
+std::unique_ptr<QMenu> CMorvTblView::MakeContextMenu() {
+  if (grid_ == nullptr || SelectedRows().empty()) return nullptr;
+  auto menu = std::make_unique<QMenu>(this);
+  const auto add = [&menu](const char* text, int command, bool enabled, std::function<void()> action) {
+    QAction* item = menu->addAction(qvtwin::ToQString(text), std::move(action));
+    item->setObjectName(QString::number(command));
+    item->setEnabled(enabled);
+  };
+  add("&Ausschneiden", 57635, true, [this] { Cut(); });
+  add("&Kopieren", 57634, true, [this] { Copy(); });
+  add("&L\xF6schen", 32790, CanDelete(), [this] { DeleteRows(); });
+  add("Bedingung setzen", 32873, true, [this] { ConditionCommand(); });
+  add("E&xport", 32815, true, [this] { ExportCommand(); });
+  add("&Eigenschaften", 32795, CanOpenProperties(), [this] { openProperties(SelectedRows().front()); });
+  return menu;
+}
+
+void CMorvTblView::ConditionCommand() {
+  if (SelectedRows().empty()) return;
+  CString text;
+  if (askCondition(text)) SetCondition(text);
+}
+
+void CMorvTblView::ExportCommand() {
+  if (!SelectedRows().empty()) ExportRows(askExportPath());
+}
+
+void CMorvTblView::ImportCommand() {
+  SetSelectionMode();
+  ImportRows(askImportPath());
+}
+
+bool CMorvTblView::CanOpenProperties() { return grid_ != nullptr && SelectedRows().size() == 1; }
+
+std::intptr_t CMorvTblView::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
+  if (message != qvtwin::kWmNotify || wparam != kGridControlId || grid_ == nullptr) return 0;
+  switch (static_cast<int>(lparam)) {
+    case kGridNotifyDoubleClick:
+    case kGridNotifyAltEnter:
+      if (CanOpenProperties()) openProperties(SelectedRows().front());
+      return 0;
+    case kGridNotifyRowsDeleted:
+      if (grid_->GetEditRow() >= 0 && grid_->GetEditRow() < grid_->GetItemCount()) grid_->SelectRow(grid_->GetEditRow());
+      return 0;
+    default:
+      return 0;
+  }
 }
 
 void CMorvTblView::AfterPasteRow(int /*row*/) {}

@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,8 +25,10 @@
 
 #include "Morv/core/appdoc/morv_tbl_doc.h"
 #include "Qvtappl/ui/grid/qvt_grid.h"
+#include "platform/window/message_target.h"
 
 class QByteArray;
+class QMenu;
 class persistent_store;
 
 namespace morvui {
@@ -42,7 +45,7 @@ inline constexpr char kMimeApplicationRows[] = "application/x-morv-cf-morvdb";
 inline constexpr char kMimeBookingRows[] = "application/x-morv-cf-morvbu";
 inline constexpr char kMimeUpdateRows[] = "application/x-morv-cf-morvup";
 
-class CMorvTblView : public QWidget {
+class CMorvTblView : public QWidget, public qvtwin::MessageTarget {
  public:
   // doc stays the caller's and must outlive the view. mimeType: the clipboard format of
   // the document kind; gridId: 0 for rules, the record type for applications.
@@ -125,12 +128,36 @@ class CMorvTblView : public QWidget {
   // Commits a cell being edited (before the document is saved).
   void EndCellEdit();
 
-  // Surfaces: the error box, and the message box of message 114. Tests replace them.
+  // The row context menu (only while rows are selected, else null): "&Ausschneiden",
+  // "&Kopieren", "&Löschen", "Bedingung setzen", "E&xport", "&Eigenschaften", each
+  // enabled as its command is; actions carry their command numbers as object names.
+  std::unique_ptr<QMenu> MakeContextMenu();
+  // "Bedingung setzen" with the condition dialog; "E&xport" and "Externe Objekte" with
+  // the file dialogs.
+  void ConditionCommand();
+  void ExportCommand();
+  void ImportCommand();
+  // "&Eigenschaften" possible: exactly one row selected.
+  bool CanOpenProperties();
+
+  // Grid notifications: a double click and Alt+Enter open the properties of the single
+  // selected row; after rows were deleted the edit row is selected.
+  std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) override;
+  QWidget* Widget() override { return this; }
+
+  // Surfaces: the error box, the message box of message 114, the condition prompt
+  // (false: cancelled), the row file dialogs (empty: cancelled) and the property sheet of
+  // a row, which the derived views' sheets fill. Tests replace them.
   std::function<void(const QString&)> showError;
   std::function<void(const QString&)> showMessage;
+  std::function<bool(CString& text)> askCondition;
+  std::function<std::string()> askExportPath;
+  std::function<std::string()> askImportPath;
+  std::function<void(int row)> openProperties;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

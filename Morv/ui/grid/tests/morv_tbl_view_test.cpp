@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -194,6 +196,70 @@ TEST_F(GridViewTest, ConditionGoesToEverySelectedRow) {
   EXPECT_EQ(doc_.Item(1)->GetCondition(), "");
   EXPECT_EQ(doc_.Item(3)->GetCondition(), "NIE");
   EXPECT_TRUE(doc_.IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+QAction* MenuAction(QMenu& menu, int command) {
+  for (QAction* action : menu.actions())
+    if (action->objectName() == QString::number(command)) return action;
+  return nullptr;
+}
+
+TEST_F(GridViewTest, ContextMenuFollowsTheSelectionAndTheEdit) {
+  EXPECT_EQ(view_.MakeContextMenu(), nullptr);  // no rows selected: no menu
+  Select({1});
+  std::unique_ptr<QMenu> menu = view_.MakeContextMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(MenuAction(*menu, 32790)->isEnabled());
+  EXPECT_TRUE(MenuAction(*menu, 32795)->isEnabled());
+  EXPECT_EQ(MenuAction(*menu, 32790)->text(), QString::fromUtf8("&Löschen"));
+
+  Select({1, 2});
+  menu = view_.MakeContextMenu();
+  EXPECT_FALSE(MenuAction(*menu, 32795)->isEnabled());  // properties of one row only
+
+  view_.SetTextMode();
+  Select({1});
+  menu = view_.MakeContextMenu();
+  EXPECT_FALSE(MenuAction(*menu, 32790)->isEnabled());  // no deleting while a cell is edited
+}
+
+TEST_F(GridViewTest, DoubleClickOpensThePropertiesOfTheSingleRow) {
+  std::vector<int> opened;
+  view_.openProperties = [&opened](int row) { opened.push_back(row); };
+  Select({2});
+  qvtwin::SendMessage(view_.Id(), qvtwin::kWmNotify, morvui::kGridControlId, kGridNotifyDoubleClick);
+  Select({1, 2});
+  qvtwin::SendMessage(view_.Id(), qvtwin::kWmNotify, morvui::kGridControlId, kGridNotifyAltEnter);
+  EXPECT_EQ(opened, (std::vector<int>{2}));
+}
+
+TEST_F(GridViewTest, CommandsTakeTheirDialogsAnswers) {
+  Select({0});
+  int asked = 0;
+  view_.askExportPath = [&asked] {
+    ++asked;
+    return std::string();  // cancelled
+  };
+  view_.ExportCommand();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()) ||
+              std::none_of(std::filesystem::directory_iterator(dir_.path()), {},
+                           [](const auto& entry) { return entry.path().extension() == ".upo"; }));
+
+  view_.askCondition = [](CString& text) {
+    text = "NIE";
+    return true;
+  };
+  view_.ConditionCommand();
+  EXPECT_EQ(doc_.Item(0)->GetCondition(), "NIE");
+  view_.askCondition = [](CString&) { return false; };
+  Select({1});
+  view_.ConditionCommand();
+  EXPECT_EQ(doc_.Item(1)->GetCondition(), "");
 }
 
 }  // namespace
