@@ -334,7 +334,10 @@ bool CMorvBUDoc::PasteRow(int row, persistent_store& store) {
   try {
     if (row < 0) throw QVTError("row");
     const qvtprint::ItemLoadScope designerItems(true);
-    std::unique_ptr<CBUItem> item = morvrules::LoadRow<CBUItem>(store);
+    static constexpr std::array<const char*, 6> kRowClasses = {CBUItem::kStoredName, CBUGroup::kStoredName,
+                                                               CPSGroup::kStoredName, CBUData::kStoredName,
+                                                               CPSData::kStoredName, CBULabel::kStoredName};
+    std::unique_ptr<CBUItem> item = morvrules::LoadRow<CBUItem>(store, kRowClasses);
     InsertItem(std::min(row, ItemCount()), std::move(item));
   } catch (const QVTError&) {
     App().Ui().ShowError("Cannot retrieve Clipboard data");

@@ -16,7 +16,11 @@
 #include "Morv/core/rules/tests/rules_fixture.h"
 #include "Morv/ui/grid/morv_up_view.h"
 #include "Qvtappl/fields/search_doc.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/rules/up_items.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/persistent_stream.h"
 #include "platform/window/testing/gui_app.h"
 
 namespace {
@@ -124,7 +128,17 @@ TEST_F(GridViewTest, CutRemovesWhatItCopied) {
 TEST_F(GridViewTest, DamagedTransfersInsertNothing) {
   Select({0, 1});
   const QByteArray good = view_.CopyRowsImage();
+  QVTMemFile foreignFile;
+  {
+    persistent_QVTMemFile store(foreignFile);
+    store << std::int32_t{1};
+    DField field;  // a stored object, but no update row
+    field.flush(store);
+  }
+  const QByteArray foreign(reinterpret_cast<const char*>(foreignFile.Data()),
+                           static_cast<qsizetype>(foreignFile.Size()));
   const std::vector<QByteArray> damaged = {
+      foreign,
       QByteArray(),                                   // no count
       QByteArray("\xff\xff\xff\xff", 4),              // negative count
       QByteArray("\x00\x00\x00\x7f", 4),              // more rows than bytes
