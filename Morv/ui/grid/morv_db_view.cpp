@@ -91,4 +91,16 @@ void CMorvDBView::SetRowCondition(int row, const CString& text) {
   if (row >= 0 && row < doc_.FieldCount()) doc_.Field(row + 1).SetIfDef(text);
 }
 
+std::vector<std::unique_ptr<CMorvDBView>> OpenApplicationViews(CMorvDBDoc& doc, QWidget* parent) {
+  std::vector<std::unique_ptr<CMorvDBView>> views;
+  const auto open = [&](int type) {
+    views.push_back(std::make_unique<CMorvDBView>(doc, type, parent));
+    views.back()->InitialUpdate();
+    return true;
+  };
+  open(0);
+  doc.OpenRecordTypeWindows([&] { return open(doc.NextWindowRecordType()); });
+  return views;
+}
+
 }  // namespace morvui

@@ -4,6 +4,9 @@
 // document's table name as the first two characters of its symbol.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "Morv/core/appdoc/morv_db_doc.h"
 #include "Morv/ui/grid/morv_tbl_view.h"
 
@@ -29,5 +32,9 @@ class CMorvDBView : public CMorvTblView {
   CMorvDBDoc& doc_;
   int recordType_;
 };
+
+// The windows of an opened application document, each initialised: the main window
+// (record type 0), then one for record type 1 and one for 2 when they have fields.
+std::vector<std::unique_ptr<CMorvDBView>> OpenApplicationViews(CMorvDBDoc& doc, QWidget* parent = nullptr);
 
 }  // namespace morvui

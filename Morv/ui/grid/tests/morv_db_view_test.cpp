@@ -99,4 +99,21 @@ TEST_F(DBViewTest, AnObjectOfAnotherKindIsRefusedWhole) {
   EXPECT_EQ(ui_.errors[0], "Cannot retrieve Clipboard data");
 }
 
+TEST_F(DBViewTest, ExtraWindowsOnlyForRecordTypesWithFields) {
+  const auto types = [](const std::vector<std::unique_ptr<CMorvDBView>>& views) {
+    std::vector<int> result;
+    for (const auto& view : views) result.push_back(view->RecordType());
+    return result;
+  };
+  EXPECT_EQ(types(morvui::OpenApplicationViews(doc_)), (std::vector<int>{0, 1}));
+
+  CMorvDBDoc onlyTwo(app_);
+  appdoctest::SetFields(onlyTwo, 0, {{"bpnr", 6}});
+  appdoctest::SetFields(onlyTwo, 2, {{"bpzus", 10}});
+  const auto views = morvui::OpenApplicationViews(onlyTwo);
+  EXPECT_EQ(types(views), (std::vector<int>{0, 2}));
+  EXPECT_EQ(views[1]->Grid()->GetItemCount(), 1);
+  EXPECT_EQ(onlyTwo.NextWindowRecordType(), 0);
+}
+
 }  // namespace
