@@ -5,10 +5,14 @@
 #include <cctype>
 #include <memory>
 
+#include <QApplication>
+#include <QClipboard>
+
 #include "Morv/core/morv_app.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtcom/store/persistent.h"
 #include "Qvtcom/store/qvterror.h"
+#include "platform/window/text.h"
 
 namespace morvui {
 
@@ -89,6 +93,25 @@ void CMorvDBView::AfterPasteRow(int row) {
 void CMorvDBView::SetRowCondition(int row, const CString& text) {
   RecordTypeScope scope(doc_, recordType_);
   if (row >= 0 && row < doc_.FieldCount()) doc_.Field(row + 1).SetIfDef(text);
+}
+
+CString CMorvDBView::EuroText() {
+  CString declarations;
+  CString assignments;
+  RecordTypeScope scope(doc_, recordType_);
+  for (int row = Grid()->FindFirstSelRow(); row >= 0; row = Grid()->FindNextSelRow()) {
+    if (row >= doc_.FieldCount()) continue;
+    const CString symbol(doc_.Field(row + 1).Symbol().View());
+    const CString fields = symbol.substr(0, 2) + "fields." + symbol;
+    declarations += "DBFIELD& " + symbol + ";\r\n";
+    assignments += fields + " = " + fields + " / 1.95583;\r\n";
+  }
+  return declarations + assignments;
+}
+
+void CMorvDBView::EuroCommand() {
+  const CString text = EuroText();
+  if (!text.empty()) QApplication::clipboard()->setText(qvtwin::ToQString(text));
 }
 
 std::vector<std::unique_ptr<CMorvDBView>> OpenApplicationViews(CMorvDBDoc& doc, QWidget* parent) {

@@ -28,6 +28,12 @@ class CMorvDBView : public CMorvTblView {
   void AfterPasteRow(int row) override;
   void SetRowCondition(int row, const CString& text) override;
 
+  // "EURO": for the selected fields a script text that declares them and divides their
+  // amounts by the conversion rate (1252; empty without selection).
+  CString EuroText();
+  // Puts EuroText on the clipboard as plain text; without selection the clipboard stays.
+  void EuroCommand();
+
  private:
   CMorvDBDoc& doc_;
   int recordType_;

@@ -2,7 +2,9 @@
 // through the clipboard with the table-name prefix, refused foreign objects.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QByteArray>
+#include <QClipboard>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +116,19 @@ TEST_F(DBViewTest, ExtraWindowsOnlyForRecordTypesWithFields) {
   EXPECT_EQ(types(views), (std::vector<int>{0, 2}));
   EXPECT_EQ(views[1]->Grid()->GetItemCount(), 1);
   EXPECT_EQ(onlyTwo.NextWindowRecordType(), 0);
+}
+
+TEST_F(DBViewTest, EuroTextOnlyForASelection) {
+  QApplication::clipboard()->setText("vorher");
+  main_->EuroCommand();  // nothing selected
+  EXPECT_EQ(QApplication::clipboard()->text(), "vorher");
+  main_->Grid()->AddSel(1, -1);
+  main_->Grid()->AddSel(0, -1);
+  main_->EuroCommand();
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            "DBFIELD& arnr;\r\nDBFIELD& arname;\r\n"
+            "arfields.arnr = arfields.arnr / 1.95583;\r\narfields.arname = arfields.arname / 1.95583;\r\n");
+  EXPECT_FALSE(doc_.IsModified());
 }
 
 }  // namespace
