@@ -103,6 +103,30 @@ void QVTDBDoc::AllocFields(std::int32_t type, std::int32_t n) {
   SetRecType(0);
 }
 
+namespace {
+
+// Fields cannot be moved: the designer's assignment plus the extensions it leaves out.
+void CopyDesignerField(DField& to, const DField& from) {
+  to.AssignFrom(from, FieldAssignMode::kDesigner);
+  to.SetPreset(from.GetPreset());
+  to.SetComment(from.GetComment());
+  to.SetJobExtension(from.GetJobExtension());
+}
+
+}  // namespace
+
+void QVTDBDoc::InsertField(std::int32_t index, const DField* source) {
+  const auto t = static_cast<std::size_t>(currentType_);
+  if (!IsDesignerDocument()) throw std::logic_error("fields are inserted in designer documents only");
+  if (index < 1 || index > counts_[t] + 1) throw std::invalid_argument("field index outside the record type");
+  while (designer_[t].size() < static_cast<std::size_t>(counts_[t]) + 1) designer_[t].emplace_back();
+  designer_[t].emplace_back();
+  ++counts_[t];
+  for (std::int32_t i = counts_[t]; i > index; --i) CopyDesignerField(Field(i), Field(i - 1));
+  const DField empty;
+  CopyDesignerField(Field(index), source != nullptr ? *source : empty);
+}
+
 void QVTDBDoc::RemoveField(std::int32_t index) {
   const auto t = static_cast<std::size_t>(currentType_);
   if (index < 1 || index > counts_[t]) throw std::invalid_argument("field index outside the record type");

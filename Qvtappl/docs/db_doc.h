@@ -98,6 +98,12 @@ class QVTAPPL_API QVTDBDoc : public QVTDataDoc {
   // Removes element index (1 to n) of the current record type's array; the count drops by
   // one. Throws std::invalid_argument for an index outside 1 to n.
   void RemoveField(std::int32_t index);
+  // Designer documents: a field at element index (1 to n + 1) of the current record type,
+  // a copy of source with the extensions the designer edits (a default field when null);
+  // the later fields move up one element and the count grows by one. Throws
+  // std::invalid_argument for an index outside 1 to n + 1 and std::logic_error for a
+  // run-time document.
+  void InsertField(std::int32_t index, const DField* source);
   // Takes over a run-time array of n + 1 fields for record type type (as a previous-
   // generation descriptor fills it) and selects type 0.
   // REQUIRES: 0 <= type < 3, n >= 0, array holds n + 1 elements (may be null for n = 0).

@@ -39,7 +39,7 @@ std::string Decimal(std::int32_t value) { return std::to_string(value); }
 
 }  // namespace
 
-const std::array<GridColumn, 10> kApplicationColumns = {{
+const std::array<GridColumnSpec, 10> kApplicationColumns = {{
     {"Nr.", 4, 1, kColumnRowNumber},
     {"Bezeichnung", 20, 0, kColumnLabel},
     {"Symbol", 15, 0, kColumnSymbol},

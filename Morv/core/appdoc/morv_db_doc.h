@@ -38,7 +38,7 @@ inline constexpr std::uint32_t kFieldFlagResetOnDuplicate = 0x10000;
 CString ExtendedTableName(bool chained, const CString& effectiveTables);
 
 // The application view's columns.
-extern const std::array<GridColumn, 10> kApplicationColumns;
+extern const std::array<GridColumnSpec, 10> kApplicationColumns;
 
 class CMorvDBDoc : public CMorvTblDoc, public QVTDBDoc {
  public:

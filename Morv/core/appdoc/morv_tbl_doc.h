@@ -44,7 +44,7 @@ enum GridColumnId : int {
 
 // One column of a view's column table: header text (1252), width in characters, column
 // flags handed to the grid (1 right-aligned), column id.
-struct GridColumn {
+struct GridColumnSpec {
   const char* header;
   int width;
   int flags;
@@ -88,8 +88,8 @@ class CMorvTblDoc : public GridData {
   // The base shows nothing.
   std::string GetGridData(int column_id, int row) override;
   // The view's column table; stays the caller's.
-  void SetColumnTable(std::span<const GridColumn> columns) { columns_ = columns; }
-  std::span<const GridColumn> ColumnTable() const { return columns_; }
+  void SetColumnTable(std::span<const GridColumnSpec> columns) { columns_ = columns; }
+  std::span<const GridColumnSpec> ColumnTable() const { return columns_; }
 
   // ---- search hits and row marks ----
   const std::vector<int>& SearchHits() const { return hits_; }
@@ -158,7 +158,7 @@ class CMorvTblDoc : public GridData {
 
  private:
   CMorvApp& app_;
-  std::span<const GridColumn> columns_;
+  std::span<const GridColumnSpec> columns_;
   std::vector<int> hits_;
   int currentHit_ = 0;
   int rowHitCount_ = 0;

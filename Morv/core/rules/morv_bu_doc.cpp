@@ -58,7 +58,7 @@ bool GroupsDiffer(const CBUGroup& a, const CBUGroup& b) {
 
 }  // namespace
 
-const std::array<GridColumn, 6> kBookingRuleColumns = {{
+const std::array<GridColumnSpec, 6> kBookingRuleColumns = {{
     {"Nr.", 4, 1, kColumnRowNumber},
     {"Typ", 1, 0, kColumnObjectKind},
     {"Symbol", 15, 0, kColumnSymbol},
@@ -67,7 +67,7 @@ const std::array<GridColumn, 6> kBookingRuleColumns = {{
     {"Kommentar", 20, 0, kColumnComment},
 }};
 
-const std::array<GridColumn, 6> kOutputRuleColumns = {{
+const std::array<GridColumnSpec, 6> kOutputRuleColumns = {{
     {"Nr.", 4, 1, kColumnRowNumber},
     {"Typ", 1, 0, kColumnObjectKind},
     {"Symbol", 15, 0, kColumnSymbol},
@@ -98,8 +98,8 @@ CMorvBUDoc::~CMorvBUDoc() {
 void CMorvBUDoc::TakeTemplateKind() {
   SetObjID(templateKind_);
   SetEventTable();
-  SetColumnTable(templateKind_ == kOutputRule ? std::span<const GridColumn>(kOutputRuleColumns)
-                                              : std::span<const GridColumn>(kBookingRuleColumns));
+  SetColumnTable(templateKind_ == kOutputRule ? std::span<const GridColumnSpec>(kOutputRuleColumns)
+                                              : std::span<const GridColumnSpec>(kBookingRuleColumns));
 }
 
 bool CMorvBUDoc::Open(const std::string& path) {
@@ -334,7 +334,10 @@ bool CMorvBUDoc::PasteRow(int row, persistent_store& store) {
   try {
     if (row < 0) throw QVTError("row");
     const qvtprint::ItemLoadScope designerItems(true);
-    std::unique_ptr<CBUItem> item = morvrules::LoadRow<CBUItem>(store);
+    static constexpr std::array<const char*, 6> kRowClasses = {CBUItem::kStoredName, CBUGroup::kStoredName,
+                                                               CPSGroup::kStoredName, CBUData::kStoredName,
+                                                               CPSData::kStoredName, CBULabel::kStoredName};
+    std::unique_ptr<CBUItem> item = morvrules::LoadRow<CBUItem>(store, kRowClasses);
     InsertItem(std::min(row, ItemCount()), std::move(item));
   } catch (const QVTError&) {
     App().Ui().ShowError("Cannot retrieve Clipboard data");

@@ -22,8 +22,8 @@
 class persistent_store;
 
 // The views' column tables of the two kinds.
-extern const std::array<GridColumn, 6> kBookingRuleColumns;
-extern const std::array<GridColumn, 6> kOutputRuleColumns;
+extern const std::array<GridColumnSpec, 6> kBookingRuleColumns;
+extern const std::array<GridColumnSpec, 6> kOutputRuleColumns;
 
 class CMorvBUDoc : public CMorvTblDoc, public QVTBUDoc {
  public:

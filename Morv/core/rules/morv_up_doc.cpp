@@ -9,7 +9,7 @@
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtcom/store/qvterror.h"
 
-const std::array<GridColumn, 5> kUpdateRuleColumns = {{
+const std::array<GridColumnSpec, 5> kUpdateRuleColumns = {{
     {"Nr.", 4, 1, kColumnRowNumber},
     {"Typ", 1, 0, kColumnObjectKind},
     {"Bezeichnung", 20, 0, kColumnLabel},
@@ -124,7 +124,9 @@ void CMorvUPDoc::CopyRow(int row, persistent_store& store) const {
 bool CMorvUPDoc::PasteRow(int row, persistent_store& store) {
   try {
     if (row < 0) throw QVTError("row");
-    std::unique_ptr<CUPItem> item = morvrules::LoadRow<CUPItem>(store);
+    static constexpr std::array<const char*, 4> kRowClasses = {CUPItem::kStoredName, CUPGroup::kStoredName,
+                                                               CUPData::kStoredName, CUPLabel::kStoredName};
+    std::unique_ptr<CUPItem> item = morvrules::LoadRow<CUPItem>(store, kRowClasses);
     InsertItem(std::min(row, ItemCount()), std::move(item));
   } catch (const QVTError&) {
     App().Ui().ShowError("Cannot retrieve Clipboard data");

@@ -16,7 +16,7 @@
 
 class persistent_store;
 
-extern const std::array<GridColumn, 5> kUpdateRuleColumns;
+extern const std::array<GridColumnSpec, 5> kUpdateRuleColumns;
 
 class CMorvUPDoc : public CMorvTblDoc, public QVTUPDoc {
  public:

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "Dvclib/input/precompile.h"
 #include "Morv/core/appdoc/condition_holds.h"
@@ -71,10 +72,11 @@ CString UniqueRowSymbol(const Doc& doc, const CString& proposal, std::int32_t& r
   return candidate;
 }
 
-// Loads one stored row object; QVTError when it is not an Item.
+// Loads one stored row object; QVTError when it is not an Item. Rows come from the
+// clipboard and from row files, so only the row classes in allowed are ever created.
 template <typename Item>
-std::unique_ptr<Item> LoadRow(persistent_store& store) {
-  std::unique_ptr<persistent> object = persistent::load(store);
+std::unique_ptr<Item> LoadRow(persistent_store& store, std::span<const char* const> allowed) {
+  std::unique_ptr<persistent> object = persistent::load(store, allowed);
   auto* item = dynamic_cast<Item*>(object.get());
   if (item == nullptr) throw QVTError("Invalid Object Type");
   object.release();

@@ -1,0 +1,36 @@
+#include "Morv/ui/grid/morv_bu_view.h"
+
+#include <vector>
+
+#include "Qvtappl/rules/bu_items.h"
+
+namespace morvui {
+
+CMorvBUView::CMorvBUView(CMorvBUDoc& doc, QWidget* parent)
+    : CMorvTblView(doc, QString::fromLatin1(kMimeBookingRows), 0, parent), doc_(doc) {
+  SetRowFileExtension(doc.ObjID() == QVTBUDoc::kOutputRule ? "pso" : "buo");
+}
+
+void CMorvBUView::NewDataRow(int row) { doc_.NewDataRow(row); }
+
+void CMorvBUView::WriteRow(int row, persistent_store& store) { doc_.CopyRow(row, store); }
+
+bool CMorvBUView::ReadRow(int row, persistent_store& store) { return doc_.PasteRow(row, store); }
+
+void CMorvBUView::SetRowCondition(int row, const CString& text) {
+  if (row >= 0 && row < doc_.ItemCount()) doc_.Item(row)->SetCondition(text);
+}
+
+void CMorvBUView::NewGroupCommand() {
+  doc_.NewGroup(InsertPosition());
+  Grid()->UpdateRow(-1);
+}
+
+void CMorvBUView::SetReversalFlagsCommand() {
+  std::vector<int> rows;
+  for (int row = Grid()->FindFirstSelRow(); row >= 0; row = Grid()->FindNextSelRow()) rows.push_back(row);
+  doc_.SetReversalFlags(rows);
+  Grid()->UpdateRow(-1);
+}
+
+}  // namespace morvui

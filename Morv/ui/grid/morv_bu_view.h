@@ -1,0 +1,29 @@
+// CMorvBUView: the grid window of a booking or output rule document (".bu", ".ps"): rows
+// are the document's rule items, copied under "CF_MORVBU" and exported as ".buo" or
+// ".pso" files after the document's kind.
+#pragma once
+
+#include "Morv/core/rules/morv_bu_doc.h"
+#include "Morv/ui/grid/morv_tbl_view.h"
+
+namespace morvui {
+
+class CMorvBUView : public CMorvTblView {
+ public:
+  explicit CMorvBUView(CMorvBUDoc& doc, QWidget* parent = nullptr);
+
+  void NewDataRow(int row) override;
+  void WriteRow(int row, persistent_store& store) override;
+  bool ReadRow(int row, persistent_store& store) override;
+  void SetRowCondition(int row, const CString& text) override;
+
+  // "Neue Gruppe": a group at the insert position.
+  void NewGroupCommand();
+  // "Stornoflag setzen" on the selected rows.
+  void SetReversalFlagsCommand();
+
+ private:
+  CMorvBUDoc& doc_;
+};
+
+}  // namespace morvui

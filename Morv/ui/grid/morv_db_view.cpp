@@ -1,0 +1,129 @@
+#include "Morv/ui/grid/morv_db_view.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <memory>
+
+#include <QApplication>
+#include <QClipboard>
+
+#include "Morv/core/morv_app.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtcom/store/persistent.h"
+#include "Qvtcom/store/qvterror.h"
+#include "platform/window/text.h"
+
+namespace morvui {
+
+namespace {
+
+// Every operation selects the window's record type and leaves type 0 selected after, as
+// the document's other operations expect.
+class RecordTypeScope {
+ public:
+  RecordTypeScope(CMorvDBDoc& doc, int type) : doc_(doc) { doc_.SetRecType(type); }
+  ~RecordTypeScope() { doc_.SetRecType(0); }
+  RecordTypeScope(const RecordTypeScope&) = delete;
+  RecordTypeScope& operator=(const RecordTypeScope&) = delete;
+
+ private:
+  CMorvDBDoc& doc_;
+};
+
+}  // namespace
+
+CMorvDBView::CMorvDBView(CMorvDBDoc& doc, int recordType, QWidget* parent)
+    : CMorvTblView(doc, QString::fromLatin1(kMimeApplicationRows), recordType, parent),
+      doc_(doc),
+      recordType_(recordType) {
+  doc_.SetColumnTable(kApplicationColumns);
+  SetRowFileExtension("dbo");
+}
+
+void CMorvDBView::InsertRow(int row) {
+  {
+    RecordTypeScope scope(doc_, recordType_);
+    doc_.InsertField(std::clamp(row, 0, doc_.FieldCount()) + 1, nullptr);
+  }
+  doc_.SetModifiedFlag();
+}
+
+void CMorvDBView::NewDataRow(int row) {
+  InsertRow(row);
+  Grid()->UpdateRow(-1);
+}
+
+void CMorvDBView::WriteRow(int row, persistent_store& store) {
+  RecordTypeScope scope(doc_, recordType_);
+  doc_.Field(row + 1).flush(store);
+}
+
+bool CMorvDBView::ReadRow(int row, persistent_store& store) {
+  static constexpr std::array<const char*, 1> kAllowed = {DField::kStoredName};
+  std::unique_ptr<persistent> object;
+  try {
+    object = persistent::load(store, kAllowed);
+  } catch (const QVTError&) {
+  }
+  auto* field = dynamic_cast<DField*>(object.get());
+  if (field == nullptr || row < 0) {
+    doc_.App().Ui().ShowError("Cannot retrieve Clipboard data");
+    return false;
+  }
+  {
+    RecordTypeScope scope(doc_, recordType_);
+    doc_.InsertField(std::min(row, doc_.FieldCount()) + 1, field);
+  }
+  doc_.SetModifiedFlag();
+  return true;
+}
+
+void CMorvDBView::AfterPasteRow(int row) {
+  RecordTypeScope scope(doc_, recordType_);
+  if (row < 0 || row >= doc_.FieldCount()) return;
+  DField& field = doc_.Field(row + 1);
+  const CString symbol(field.Symbol().View());
+  if (symbol.size() <= 2) return;
+  CString prefix = doc_.GetTableName();
+  for (char& c : prefix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  field.SetSymbol(SString((prefix + symbol.substr(2)).c_str()));
+}
+
+void CMorvDBView::SetRowCondition(int row, const CString& text) {
+  RecordTypeScope scope(doc_, recordType_);
+  if (row >= 0 && row < doc_.FieldCount()) doc_.Field(row + 1).SetIfDef(text);
+}
+
+CString CMorvDBView::EuroText() {
+  CString declarations;
+  CString assignments;
+  RecordTypeScope scope(doc_, recordType_);
+  for (int row = Grid()->FindFirstSelRow(); row >= 0; row = Grid()->FindNextSelRow()) {
+    if (row >= doc_.FieldCount()) continue;
+    const CString symbol(doc_.Field(row + 1).Symbol().View());
+    const CString fields = symbol.substr(0, 2) + "fields." + symbol;
+    declarations += "DBFIELD& " + symbol + ";\r\n";
+    assignments += fields + " = " + fields + " / 1.95583;\r\n";
+  }
+  return declarations + assignments;
+}
+
+void CMorvDBView::EuroCommand() {
+  const CString text = EuroText();
+  if (!text.empty()) QApplication::clipboard()->setText(qvtwin::ToQString(text));
+}
+
+std::vector<std::unique_ptr<CMorvDBView>> OpenApplicationViews(CMorvDBDoc& doc, QWidget* parent) {
+  std::vector<std::unique_ptr<CMorvDBView>> views;
+  const auto open = [&](int type) {
+    views.push_back(std::make_unique<CMorvDBView>(doc, type, parent));
+    views.back()->InitialUpdate();
+    return true;
+  };
+  open(0);
+  doc.OpenRecordTypeWindows([&] { return open(doc.NextWindowRecordType()); });
+  return views;
+}
+
+}  // namespace morvui
