@@ -32,31 +32,12 @@ bool SendRaw(const std::string& device, const std::string& title, const unsigned
   return cupsFinishDocument(CUPS_HTTP_DEFAULT, device.c_str()) == IPP_STATUS_OK;
 }
 
-class PageGroup : public LayoutGroup {
- public:
-  explicit PageGroup(std::string text) : text_(std::move(text)) {}
-  int Id() const override { return 8; }
-  std::uint32_t Flags() const override { return flags::AutoReset; }
-  int Order() const override { return 1; }
-  std::string Symbol() const override { return "P"; }
-  std::string GroupName() const override { return "Positionen"; }
-  int Width() const override { return 3000; }
-  int Height() const override { return 8000; }  // one a page
-  int Kind() const override { return kKindData; }
-  void Draw(FormPageDevice& device, int x, int y) override {
-    device.DrawText(x, y, 150, QString::fromStdString(text_));
-  }
-
- private:
-  std::string text_;
-};
-
 void SpoolPages(const std::string& user, const std::string& device, const std::string& text, int pages) {
   FormSpool spool;
   spool.Prepare(user, "FORM", 1);
   FormPageDevice out(PageMode::Printer, QString::fromStdString(spool.OutputFile()), {}, {});
   ASSERT_TRUE(out.BeginDocument("Formular"));
-  PageGroup group(text);
+  FixedTextGroup group(text, 8000);  // one a page
   FormLayout layout("FORM.FR", {&group}, out, {});
   layout.Start();
   for (int i = 0; i < pages; ++i) layout.OutputGroups(flags::AutoReset, kKindData);
