@@ -1,17 +1,14 @@
 // Conditions on a text line: only the fields both record types share are tested.
 #include "Qvt/reports/text_line_selection.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "Qvt/reports/report_params.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
-#include "Qvtcom/store/qvterror.h"
-#include "Qvtcom/text/search_pattern.h"
-#include "Qvtcom/text/text_search.h"
 #include "Qvtdb/tables/selection.h"
+#include "Qvtdb/tables/selection_match.h"
 
 namespace {
 
@@ -20,39 +17,9 @@ const char* TextOf(const DField* field) {
 }
 
 bool SearchMatches(const SingleSelection& s, const char* value, const char* sought) {
+  // Only a sought text of no characters asks for an empty value; blanks are searched.
   if (*sought == '\0') return *value == '\0';
-  const bool ignoreCase = (s.flags & SingleSelection::kIgnoreCase) != 0;
-  if ((s.flags & SingleSelection::kSimilarity) != 0) {
-    const int tolerance = static_cast<int>(std::pow(static_cast<double>(std::strlen(sought)), 0.33));
-    return alike(value, sought, tolerance, ignoreCase) != 0;
-  }
-  if ((s.flags & SingleSelection::kRegularExpression) != 0) {
-    try {
-      return regex_match(value, ignoreCase ? 1 : 0) != 0;
-    } catch (const QVTError&) {
-      return false;  // no usable pattern matches nothing
-    }
-  }
-  return instr(value, sought, ignoreCase) != nullptr;
-}
-
-bool ComparisonHolds(std::int32_t kind, result_compare order) {
-  switch (kind) {
-    case SingleSelection::kLess:
-      return order == kResultLess;
-    case SingleSelection::kLessOrEqual:
-      return order != kResultGreater;
-    case SingleSelection::kEqual:
-      return order == kResultEqual;
-    case SingleSelection::kNotEqual:
-      return order != kResultEqual;
-    case SingleSelection::kGreaterOrEqual:
-      return order != kResultLess;
-    case SingleSelection::kGreater:
-      return order == kResultGreater;
-    default:
-      return false;
-  }
+  return SelectionSearchMatches(s, value, sought);
 }
 
 }  // namespace
@@ -81,7 +48,7 @@ int TextLineSelectionsHold(QVTBaseApp& app, QVTMask& positions, const ReportPara
       if (!searchMatched) searchMatched = SearchMatches(s, TextOf(field), sought);
       continue;
     }
-    if (!ComparisonHolds(s.kind, field->TypeCompare(sought))) return 0;
+    if (!SelectionComparisonHolds(s.kind, field->TypeCompare(sought))) return 0;
   }
   return !anySearch || searchMatched ? 1 : 0;
 }

@@ -5,66 +5,23 @@
 // Select takes the list's text searches together (one matching is enough) and needs every
 // comparison to hold. A regular-expression search runs the base library's one compiled
 // search pattern, which the caller compiles before selecting records.
-#include <cmath>
-#include <cstddef>
-#include <cstring>
 #include <memory>
 #include <mutex>
 
 #include "Qvtcom/base/text_fields.h"
-#include "Qvtcom/store/qvterror.h"
-#include "Qvtcom/text/search_pattern.h"
-#include "Qvtcom/text/text_search.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/selection.h"
+#include "Qvtdb/tables/selection_match.h"
 #include "Qvtdb/tables/table_backend_internal.h"
 
 namespace {
 
 const char* SelectText(const char* text) { return text != nullptr ? text : ""; }
 
-// How many characters a similarity search lets differ: the integer part of the sought
-// text's length to the power 0.33 (1 up to 8 characters, 2 up to 27, 3 up to 66, then 4).
-int SelectSimilarityTolerance(std::size_t length) {
-  return static_cast<int>(std::pow(static_cast<double>(length), 0.33));
-}
-
-bool SelectTextMatches(const SingleSelection& selection, const char* fieldValue,
-                       const char* sought) {
+// An empty sought text (nothing or blanks) finds only an empty value.
+bool SelectTextMatches(const SingleSelection& selection, const char* fieldValue, const char* sought) {
   if (empty(sought) != 0) return empty(fieldValue) != 0;
-  const bool ignoreCase = (selection.flags & SingleSelection::kIgnoreCase) != 0;
-  if ((selection.flags & SingleSelection::kSimilarity) != 0) {
-    const int tolerance = SelectSimilarityTolerance(std::strlen(sought));
-    return alike(fieldValue, sought, tolerance, ignoreCase) != 0;
-  }
-  if ((selection.flags & SingleSelection::kRegularExpression) != 0) {
-    try {
-      return regex_match(fieldValue, ignoreCase ? 1 : 0) != 0;
-    } catch (const QVTError&) {
-      return false;  // a damaged program matches nothing
-    }
-  }
-  return instr(fieldValue, sought, ignoreCase) != nullptr;
-}
-
-// Whether a TypeCompare result (field against value) satisfies a comparison kind.
-bool SelectComparisonHolds(std::int32_t kind, result_compare order) {
-  switch (kind) {
-    case SingleSelection::kLess:
-      return order == kResultLess;
-    case SingleSelection::kLessOrEqual:
-      return order != kResultGreater;
-    case SingleSelection::kEqual:
-      return order == kResultEqual;
-    case SingleSelection::kNotEqual:
-      return order != kResultEqual;
-    case SingleSelection::kGreaterOrEqual:
-      return order != kResultLess;
-    case SingleSelection::kGreater:
-      return order == kResultGreater;
-    default:
-      return false;  // an unknown kind fails every record
-  }
+  return SelectionSearchMatches(selection, fieldValue, sought);
 }
 
 }  // namespace
@@ -123,7 +80,7 @@ int QVTFile::Select() {
       if (!textSearchMatched) textSearchMatched = SelectTextMatches(selection, fieldValue, sought);
       continue;
     }
-    if (!SelectComparisonHolds(selection.kind, selection.field_link->TypeCompare(sought))) return 0;
+    if (!SelectionComparisonHolds(selection.kind, selection.field_link->TypeCompare(sought))) return 0;
   }
   return !hasTextSearch || textSearchMatched ? 1 : 0;
 }

@@ -23,25 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing_support;
 
-class LineGroup : public LayoutGroup {
- public:
-  explicit LineGroup(std::string text) : text_(std::move(text)) {}
-  int Id() const override { return 8; }
-  std::uint32_t Flags() const override { return flags::AutoReset; }
-  int Order() const override { return 1; }
-  std::string Symbol() const override { return "P"; }
-  std::string GroupName() const override { return "Positionen"; }
-  int Width() const override { return 3000; }
-  int Height() const override { return 5000; }
-  int Kind() const override { return kKindData; }
-  void Draw(FormPageDevice& device, int x, int y) override {
-    device.DrawText(x, y, 150, QString::fromStdString(text_));
-  }
-
- private:
-  std::string text_;
-};
-
 // Prints `records` records (two a page) through a spooling form for `device`.
 void SpoolForm(const fs::path& user, const std::string& device, const std::string& text,
                int records) {
@@ -49,7 +30,7 @@ void SpoolForm(const fs::path& user, const std::string& device, const std::strin
   spool.Prepare(user.string(), "RECH", 3);
   FormPageDevice pages(PageMode::Printer, QString::fromStdString(spool.OutputFile()), {}, {});
   ASSERT_TRUE(pages.BeginDocument("Rechnung"));
-  LineGroup line(text);
+  FixedTextGroup line(text, 5000);  // two a page
   FormLayout layout("R.FR", {&line}, pages, {});
   layout.Start();
   for (int i = 0; i < records; ++i) layout.OutputGroups(flags::AutoReset, kKindData);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "Qvt/reports/print/form_page_device.h"
+
 namespace qvtprint::testing_support {
 
 void EnsureGuiApp() {
@@ -45,6 +47,10 @@ std::string PdfPageText(const std::filesystem::path& pdf, int page) {
 std::vector<unsigned char> ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void FixedTextGroup::Draw(FormPageDevice& device, int x, int y) {
+  device.DrawText(x, y, 150, QString::fromStdString(text_));
 }
 
 }  // namespace qvtprint::testing_support
