@@ -6,6 +6,7 @@
 // compiler keeps its state process-wide, so one generation compiles at a time.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Morv/core/morv_project.h"
@@ -50,6 +51,12 @@ class CMorvApp {
   // was counted, then closes the level and sets the document's no-error flag. False,
   // with nothing done, when the document is no QVTDataDoc.
   bool CompileGenerated(persistent* document, CFormatMemFile& source, bool compile);
+  // The frame every design document's generator runs in: in the main folder, a level
+  // for the document (false, with nothing done, when BeginGeneration declines), prepare,
+  // then write the source; a fatal compiler message out of write is shown and ends the
+  // writing, the source is terminated and compiled when write set compile.
+  bool RunGeneration(persistent* document, const std::function<void()>& prepare,
+                     const std::function<void(CFormatMemFile& source, bool& compile)>& write);
   // Closes one level: adds the compiler's error count to the total; at the outermost
   // level closes the error file and shows the error list when errors were counted.
   void EndGeneration();

@@ -12,6 +12,7 @@
 #include "Morv/core/morv_app.h"
 #include "Qvtappl/docs/data_doc.h"
 #include "Qvtappl/tools/tools_folder.h"
+#include "Qvtdb/qvt_paths.h"
 #include "platform/files/c_stream.h"
 
 namespace {
@@ -121,4 +122,23 @@ void CMorvApp::EndGeneration() {
   if (--depth_ != 0) return;
   dvclib::CloseErrorFile();
   if (errorTotal_ != 0) ui_.ShowErrorList(errorFile_);
+}
+
+bool CMorvApp::RunGeneration(persistent* document, const std::function<void()>& prepare,
+                             const std::function<void(CFormatMemFile& source, bool& compile)>& write) {
+  CFormatMemFile source;
+  const DirScope mainFolder(QVTMainPath().GetData());
+  if (!BeginGeneration(document, source)) return false;
+  GenerationLevel level(*this);
+  prepare();
+  bool compile = false;
+  try {
+    write(source, compile);
+    MemPrintf(source, "\n\n");
+    MemTerminate(source);
+  } catch (const dvclib::MacFatal& fatal) {
+    Ui().ShowError(fatal.what());
+  }
+  CompileGenerated(document, source, compile);
+  return true;
 }

@@ -14,10 +14,8 @@
 #include "Morv/core/morv_app.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/program/designer_flag.h"
-#include "Qvtappl/tools/tools_folder.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/field_type.h"
-#include "Qvtdb/qvt_paths.h"
 #include "platform/text/case_map.h"
 #include "platform/text/codepage.h"
 
@@ -44,20 +42,6 @@ CString EffectiveTableList(CString expanded) {
   return effective;
 }
 
-// Pops the folder pushed for the generation however it ends.
-class FolderScope {
- public:
-  explicit FolderScope(const SString& folder) : pushed_(PushDir(folder.GetData())) {}
-  ~FolderScope() {
-    if (pushed_) PopDir();
-  }
-  FolderScope(const FolderScope&) = delete;
-  FolderScope& operator=(const FolderScope&) = delete;
-
- private:
-  bool pushed_;
-};
-
 }  // namespace
 
 // 1-2  level opened in the main folder, the title as a plain line of the error list
@@ -68,11 +52,7 @@ class FolderScope {
 // 17   the in-memory compile; 19 the registration text
 int CMorvDBDoc::Generate() {
   CMorvApp& app = App();
-  CFormatMemFile source;
-  {
-    FolderScope mainFolder(QVTMainPath());
-    if (!app.BeginGeneration(this, source)) return 0;
-    GenerationLevel level(app);
+  const auto prepare = [&] {
     dvclib::MacError(1, GetTitle());
 
     const CString& defines = app.Project().Defines();
@@ -97,54 +77,48 @@ int CMorvDBDoc::Generate() {
     } else if (!GetShortName().empty() && GetBoundApplication() == nullptr) {
       ReportGeneratorError(Text1252("Kann die Anwendung nicht öffnen : ") + GetShortName() + GetLastErrorText());
     }
-
-    bool compile = false;
-    try {
-      const CString& shortName = GetShortName();
-      MemPrintf(source, "// Declarations  for %s\n", shortName.c_str());
-      if (!GetGlobals().empty()) {
-        MemPrintf(source, "// Data Declarations for %s\n", shortName.c_str());
-        MemPrintf(source, "%s\n", GetGlobals().c_str());
-      }
-      SetRecType(0);
-      const std::int32_t count = FieldCount();
-      for (std::int32_t i = 1; i <= count; ++i) {
-        const DField& field = Field(i);
-        if (field.Is(kFieldFlagExcluded)) continue;
-        const CString name(field.Symbol().View());
-        if (!field.GetCalc().empty()) MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", name.c_str());
-        const CString reference = field.GetVerweisSymbol();
-        CheckSymbol(reference);
-        for (std::int32_t j = i + 1; j <= count; ++j) {
-          if (!Field(j).Is(kFieldFlagExcluded) && Field(j).Symbol().View() == name) ReportGeneratorError("Symbol doppelt : " + name);
-        }
-        if (field.Is(kFieldFlagGetOffset) && reference.empty()) ReportGeneratorError("GETOFFSET ohne Verweis : " + name);
-      }
-      CheckJobs();
-      MemPrintf(source, "// Function Declarations for %s\n", shortName.c_str());
-      const CString hookSource = GetHookSource();
-      ProcessHookString(hookSource);
-      for (const DurvoHook& hook : GetHooks()) MemPrintf(source, "FUNCTION INT %s();\n", hook.function.c_str());
-      if (!GetHookSource().empty()) {
-        MemPrintf(source, "%s\n", GetHookSource().c_str());
-        compile = true;
-      }
-      if (GenerateAutoHooks(source)) compile = true;
-      SetRecType(0);
-      for (std::int32_t i = 1; i <= count; ++i) {
-        const DField& field = Field(i);
-        if (field.Is(kFieldFlagExcluded) || field.GetCalc().empty()) continue;
-        MemPrintf(source, "FUNCTION VOID %s@ONDATA()\n{\n%s\n};\n", std::string(field.Symbol().View()).c_str(),
-                  field.GetCalc().c_str());
-        compile = true;
-      }
-      MemPrintf(source, "\n\n");
-      MemTerminate(source);
-    } catch (const dvclib::MacFatal& fatal) {
-      app.Ui().ShowError(fatal.what());
+  };
+  const auto write = [&](CFormatMemFile& source, bool& compile) {
+    const CString& shortName = GetShortName();
+    MemPrintf(source, "// Declarations  for %s\n", shortName.c_str());
+    if (!GetGlobals().empty()) {
+      MemPrintf(source, "// Data Declarations for %s\n", shortName.c_str());
+      MemPrintf(source, "%s\n", GetGlobals().c_str());
     }
-    app.CompileGenerated(this, source, compile);
-  }
+    SetRecType(0);
+    const std::int32_t count = FieldCount();
+    for (std::int32_t i = 1; i <= count; ++i) {
+      const DField& field = Field(i);
+      if (field.Is(kFieldFlagExcluded)) continue;
+      const CString name(field.Symbol().View());
+      if (!field.GetCalc().empty()) MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", name.c_str());
+      const CString reference = field.GetVerweisSymbol();
+      CheckSymbol(reference);
+      for (std::int32_t j = i + 1; j <= count; ++j) {
+        if (!Field(j).Is(kFieldFlagExcluded) && Field(j).Symbol().View() == name) ReportGeneratorError("Symbol doppelt : " + name);
+      }
+      if (field.Is(kFieldFlagGetOffset) && reference.empty()) ReportGeneratorError("GETOFFSET ohne Verweis : " + name);
+    }
+    CheckJobs();
+    MemPrintf(source, "// Function Declarations for %s\n", shortName.c_str());
+    const CString hookSource = GetHookSource();
+    ProcessHookString(hookSource);
+    for (const DurvoHook& hook : GetHooks()) MemPrintf(source, "FUNCTION INT %s();\n", hook.function.c_str());
+    if (!GetHookSource().empty()) {
+      MemPrintf(source, "%s\n", GetHookSource().c_str());
+      compile = true;
+    }
+    if (GenerateAutoHooks(source)) compile = true;
+    SetRecType(0);
+    for (std::int32_t i = 1; i <= count; ++i) {
+      const DField& field = Field(i);
+      if (field.Is(kFieldFlagExcluded) || field.GetCalc().empty()) continue;
+      MemPrintf(source, "FUNCTION VOID %s@ONDATA()\n{\n%s\n};\n", std::string(field.Symbol().View()).c_str(),
+                field.GetCalc().c_str());
+      compile = true;
+    }
+  };
+  if (!app.RunGeneration(this, prepare, write)) return 0;
   if (!GetRegistration().empty()) app.RegisterFromString(GetRegistration());
   UpdateAllViews();
   return 0;

@@ -143,14 +143,10 @@ void CMorvDBDoc::ApplyIfDefs() {
 }
 
 void CMorvDBDoc::Search(CSearchDoc& settings) {
-  Hits().clear();
-  for (std::int32_t i = 1; i <= FieldCount(); ++i) {
-    const DField& field = Field(i);
-    if (settings.Is(kSearchDefinedOnly) && field.Is(kFieldFlagExcluded)) continue;
-    if (field.SearchData(settings)) Hits().push_back(i - 1);
-  }
-  SetRowHitCount(static_cast<int>(Hits().size()));
-  int total = RowHitCount();
+  int total = CollectRowHits(FieldCount(), [&](int row) {
+    const DField& field = Field(row + 1);
+    return !(settings.Is(kSearchDefinedOnly) && field.Is(kFieldFlagExcluded)) && field.SearchData(settings);
+  });
   if (settings.Is(kSearchRegistration) && settings.Search(GetRegistration())) ++total;
   if (settings.Is(kSearchGlobals) &&
       settings.Search(GetGlobals() + GetHookSource() + GetSpecialTextEdited() + GetKeyTextEdited() +

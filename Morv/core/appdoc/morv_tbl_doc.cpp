@@ -95,3 +95,12 @@ bool CMorvTblDoc::RegisterInApplication(int job, const CString& application, con
     return false;
   }
 }
+
+int CMorvTblDoc::CollectRowHits(int rowCount, const std::function<bool(int row)>& found) {
+  hits_.clear();
+  for (int row = 0; row < rowCount; ++row) {
+    if (found(row)) hits_.push_back(row);
+  }
+  SetRowHitCount(static_cast<int>(hits_.size()));
+  return RowHitCount();
+}

@@ -151,6 +151,9 @@ class CMorvTblDoc : public GridData {
   // Takes rowCount zeroed mark words in place of the previous marks.
   std::vector<std::int32_t>& NewRowMarks(std::size_t rowCount);
   std::vector<int>& Hits() { return hits_; }
+  // Takes the rows 0..rowCount-1 for which found holds as the row hits, in place of the
+  // previous ones; answers their count.
+  int CollectRowHits(int rowCount, const std::function<bool(int row)>& found);
   void SetRowHitCount(int count) { rowHitCount_ = count; }
   void SetSearchHitTotal(int total) { hitTotal_ = total; }
   // The texts shown when the store fails while storing or loading.

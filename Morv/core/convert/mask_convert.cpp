@@ -60,6 +60,18 @@ CString SymbolOf(const DField& field) {
   return CString(field.Symbol().GetData(), static_cast<std::size_t>(field.Symbol().Len()));
 }
 
+// Gives a placed field's item the field's invisibility and, for an edit control, its
+// range; answers the item (null stays null).
+CPrintData* GiveFieldLook(CPrintData* item, const DField& field) {
+  if (item == nullptr) return nullptr;
+  if (field.Is(kFlagInvisible)) item->SetFlag(kItemInvisible);
+  if (auto* control = dynamic_cast<CPrintEdit*>(item)) {
+    control->SetPlMin(field.GetPlMin());
+    control->SetPlMax(field.GetPlMax());
+  }
+  return item;
+}
+
 // Makes the field's item (or its text) at the insertion point and gives it the field's
 // invisibility and range. The item takes the field's symbol as its reference and, with
 // "zz" before it, as its own symbol (the canvas's item factory).
@@ -71,13 +83,7 @@ CPrintItem* PlaceField(DesignCanvas& canvas, DField& field, std::uint32_t reques
   const bool invisible = field.Is(kFlagInvisible);
   CPrintData* item = field.GetBezeichnung().empty() || invisible ? canvas.CreateItem(field, request)
                                                                  : canvas.InsertField(field, request);
-  if (item == nullptr) return nullptr;
-  if (invisible) item->SetFlag(kItemInvisible);
-  if (auto* control = dynamic_cast<CPrintEdit*>(item)) {
-    control->SetPlMin(field.GetPlMin());
-    control->SetPlMax(field.GetPlMax());
-  }
-  return item;
+  return GiveFieldLook(item, field);
 }
 
 bool IsKeyField(const DbdDescriptor& descriptor, std::int32_t index) {
@@ -192,13 +198,7 @@ CPrintData* PlacePositionField(DesignCanvas& canvas, DField& field, std::uint32_
   }
   CPrintData* item = invisible || field.GetBezeichnung().empty() ? canvas.CreateItem(field, 0)
                                                                  : canvas.InsertField(field, request);
-  if (item == nullptr) return nullptr;
-  if (invisible) item->SetFlag(kItemInvisible);
-  if (auto* control = dynamic_cast<CPrintEdit*>(item)) {
-    control->SetPlMin(field.GetPlMin());
-    control->SetPlMax(field.GetPlMax());
-  }
-  return item;
+  return GiveFieldLook(item, field);
 }
 
 // The request flags of a position field from its neighbour; sets the field's joined-line

@@ -16,8 +16,6 @@
 #include "Morv/core/rules/rule_generation.h"
 #include "Morv/core/rules/rule_rows.h"
 #include "Qvtappl/app/base_app.h"
-#include "Qvtappl/tools/tools_folder.h"
-#include "Qvtdb/qvt_paths.h"
 
 using morvappdoc::ReportGeneratorError;
 using morvappdoc::Text1252;
@@ -63,108 +61,98 @@ std::vector<CString> ListNames(const CString& list) {
 // 15   output rules hand their registration text on; booking rules never do
 int CMorvBUDoc::Generate() {
   CMorvApp& app = App();
-  CFormatMemFile source;
-  {
-    const DirScope mainFolder(QVTMainPath().GetData());
-    if (!app.BeginGeneration(this, source)) return 0;
-    GenerationLevel level(app);
+  const auto prepare = [&] {
     dvclib::MacError(1, GetTitle());
     morvrules::OpenRuleApplication(*this, true);
     ApplyIfDefs();
-
-    bool compile = false;
-    try {
-      morvrules::WriteDeclarationsHead(*this, source);
-      const CString& defines = app.Project().Defines();
-      auto* application = dynamic_cast<QVTBaseApp*>(GetBoundApplication());
-      const std::int32_t count = ItemCount();
-      for (std::int32_t i = 0; i < count; ++i) {
-        CBUItem& item = *Item(i);
-        if (!TakesPart(item)) continue;
-        const CString& symbol = item.GetSymbol();
-        const std::int32_t kind = item.ObjID();
-        if (IsLabel(item)) {
-          // nothing to declare or check
-        } else if (kind == CBUItem::kData && dynamic_cast<CBUData*>(&item) != nullptr) {
-          auto& data = static_cast<CBUData&>(item);
-          if (!data.GetCalc().empty()) MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", symbol.c_str());
-          // "Auto-Storno" alone asks for a reversal too: the run time reverses such a row, and
-          // without its function the reversal would have nothing to run.
-          if ((data.GetItemFlags() & (CBUData::kReversal | CBUData::kAutoReversal)) != 0) {
-            if ((data.GetItemFlags() & CBUData::kAutoReversal) != 0) data.SetReversalFormula(InvertFormula(data.GetCalc()));
-            if (!data.GetReversalFormula().empty()) MemPrintf(source, "FUNCTION VOID %s@ONSTORNO();\n", symbol.c_str());
-          }
-          CheckSymbol(data.GetVerweis());
-        } else if (kind == CBUItem::kOutputData && dynamic_cast<CPSData*>(&item) != nullptr) {
-          if (!item.GetCalc().empty()) MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", symbol.c_str());
-          CheckSymbol(item.GetVerweis());
-        } else if (IsGroupKind(kind) && dynamic_cast<CBUGroup*>(&item) != nullptr) {
-          auto& group = static_cast<CBUGroup&>(item);
-          for (int slot = 0; slot < CBUGroup::kSlots; ++slot) {
-            const int row = GetIndex(slot);
-            // A trigger outside the kind's table has no function name: the run binds none.
-            if (group.GetTriggerCode(slot).empty() || row < 0) continue;
-            MemPrintf(source, "FUNCTION INT %s%s();\n", symbol.c_str(), TriggerFuncName(row));
-          }
-          group.SetKeys(EffectiveKeyList(defines, group.GetEditedKeys()));
-          for (const CString& name : ListNames(group.GetKeys())) {
-            if (FindSymbol(name) == nullptr) ReportGeneratorError(Text1252("Schlüsselfeld \"") + name + "\" nicht gefunden");
-          }
-          // The run reads the first table and its sub-table after the comma: each must be open.
-          for (const CString& table : ListNames(group.GetTargetTables())) {
-            if (application == nullptr || application->FindFile(table.c_str()) == nullptr)
-              ReportGeneratorError("Tabelle \"" + table + "\" nicht gefunden");
-          }
-        } else {
-          ReportGeneratorError("Object ID unbekannt");
+  };
+  const auto write = [&](CFormatMemFile& source, bool& compile) {
+    morvrules::WriteDeclarationsHead(*this, source);
+    const CString& defines = app.Project().Defines();
+    auto* application = dynamic_cast<QVTBaseApp*>(GetBoundApplication());
+    const std::int32_t count = ItemCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+      CBUItem& item = *Item(i);
+      if (!TakesPart(item)) continue;
+      const CString& symbol = item.GetSymbol();
+      const std::int32_t kind = item.ObjID();
+      if (IsLabel(item)) {
+        // nothing to declare or check
+      } else if (kind == CBUItem::kData && dynamic_cast<CBUData*>(&item) != nullptr) {
+        auto& data = static_cast<CBUData&>(item);
+        if (!data.GetCalc().empty()) MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", symbol.c_str());
+        // "Auto-Storno" alone asks for a reversal too: the run time reverses such a row, and
+        // without its function the reversal would have nothing to run.
+        if ((data.GetItemFlags() & (CBUData::kReversal | CBUData::kAutoReversal)) != 0) {
+          if ((data.GetItemFlags() & CBUData::kAutoReversal) != 0) data.SetReversalFormula(InvertFormula(data.GetCalc()));
+          if (!data.GetReversalFormula().empty()) MemPrintf(source, "FUNCTION VOID %s@ONSTORNO();\n", symbol.c_str());
         }
-        for (std::int32_t j = i + 1; j < count; ++j) {
-          if (TakesPart(*Item(j)) && Item(j)->GetSymbol() == symbol) ReportGeneratorError("Symbol doppelt : " + symbol);
+        CheckSymbol(data.GetVerweis());
+      } else if (kind == CBUItem::kOutputData && dynamic_cast<CPSData*>(&item) != nullptr) {
+        if (!item.GetCalc().empty()) MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", symbol.c_str());
+        CheckSymbol(item.GetVerweis());
+      } else if (IsGroupKind(kind) && dynamic_cast<CBUGroup*>(&item) != nullptr) {
+        auto& group = static_cast<CBUGroup&>(item);
+        for (int slot = 0; slot < CBUGroup::kSlots; ++slot) {
+          const int row = GetIndex(slot);
+          // A trigger outside the kind's table has no function name: the run binds none.
+          if (group.GetTriggerCode(slot).empty() || row < 0) continue;
+          MemPrintf(source, "FUNCTION INT %s%s();\n", symbol.c_str(), TriggerFuncName(row));
         }
-      }
-      if (morvrules::WriteHookPart(*this, source)) compile = true;
-      if (!GetCondition().empty()) {
-        MemPrintf(source, "FUNCTION INT QVTBU@CONDITION()\n{RETURN %s;};\n", GetCondition().c_str());
-        compile = true;
-      }
-      for (std::int32_t i = 0; i < count; ++i) {
-        CBUItem& item = *Item(i);
-        if (!TakesPart(item) || IsLabel(item)) continue;
-        const CString& symbol = item.GetSymbol();
-        const std::int32_t kind = item.ObjID();
-        if ((kind == CBUItem::kData || kind == CBUItem::kOutputData) && dynamic_cast<CBUValueItem*>(&item) != nullptr) {
-          if (!item.GetCalc().empty()) {
-            MemPrintf(source, "FUNCTION VOID %s@ONDATA()\n{\n%s\n};\n", symbol.c_str(), item.GetCalc().c_str());
-            compile = true;
-          }
-          auto* data = kind == CBUItem::kData ? dynamic_cast<CBUData*>(&item) : nullptr;
-          if (data != nullptr && (data->GetItemFlags() & (CBUData::kReversal | CBUData::kAutoReversal)) != 0 &&
-              !data->GetReversalFormula().empty()) {
-            MemPrintf(source, "FUNCTION VOID %s@ONSTORNO()\n{\n%s\n};\n", symbol.c_str(),
-                      data->GetReversalFormula().c_str());
-          }
-        } else if (IsGroupKind(kind) && dynamic_cast<CBUGroup*>(&item) != nullptr) {
-          const auto& group = static_cast<const CBUGroup&>(item);
-          for (int slot = 0; slot < CBUGroup::kSlots; ++slot) {
-            const CString& code = group.GetTriggerCode(slot);
-            const int row = GetIndex(slot);
-            if (code.empty() || row < 0) continue;
-            const char* prefix = code.find("RETURN") == CString::npos ? "RETURN " : "";
-            MemPrintf(source, "FUNCTION INT %s%s()\n{\n%s%s\n}\n", symbol.c_str(), TriggerFuncName(row), prefix,
-                      code.c_str());
-            compile = true;
-          }
-        } else {
-          ReportGeneratorError("Object ID unbekannt");
+        group.SetKeys(EffectiveKeyList(defines, group.GetEditedKeys()));
+        for (const CString& name : ListNames(group.GetKeys())) {
+          if (FindSymbol(name) == nullptr) ReportGeneratorError(Text1252("Schlüsselfeld \"") + name + "\" nicht gefunden");
         }
+        // The run reads the first table and its sub-table after the comma: each must be open.
+        for (const CString& table : ListNames(group.GetTargetTables())) {
+          if (application == nullptr || application->FindFile(table.c_str()) == nullptr)
+            ReportGeneratorError("Tabelle \"" + table + "\" nicht gefunden");
+        }
+      } else {
+        ReportGeneratorError("Object ID unbekannt");
       }
-      MemPrintf(source, "\n\n");
-      MemTerminate(source);
-    } catch (const dvclib::MacFatal& fatal) {
-      app.Ui().ShowError(fatal.what());
+      for (std::int32_t j = i + 1; j < count; ++j) {
+        if (TakesPart(*Item(j)) && Item(j)->GetSymbol() == symbol) ReportGeneratorError("Symbol doppelt : " + symbol);
+      }
     }
-    app.CompileGenerated(this, source, compile);
-  }
+    if (morvrules::WriteHookPart(*this, source)) compile = true;
+    if (!GetCondition().empty()) {
+      MemPrintf(source, "FUNCTION INT QVTBU@CONDITION()\n{RETURN %s;};\n", GetCondition().c_str());
+      compile = true;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+      CBUItem& item = *Item(i);
+      if (!TakesPart(item) || IsLabel(item)) continue;
+      const CString& symbol = item.GetSymbol();
+      const std::int32_t kind = item.ObjID();
+      if ((kind == CBUItem::kData || kind == CBUItem::kOutputData) && dynamic_cast<CBUValueItem*>(&item) != nullptr) {
+        if (!item.GetCalc().empty()) {
+          MemPrintf(source, "FUNCTION VOID %s@ONDATA()\n{\n%s\n};\n", symbol.c_str(), item.GetCalc().c_str());
+          compile = true;
+        }
+        auto* data = kind == CBUItem::kData ? dynamic_cast<CBUData*>(&item) : nullptr;
+        if (data != nullptr && (data->GetItemFlags() & (CBUData::kReversal | CBUData::kAutoReversal)) != 0 &&
+            !data->GetReversalFormula().empty()) {
+          MemPrintf(source, "FUNCTION VOID %s@ONSTORNO()\n{\n%s\n};\n", symbol.c_str(),
+                    data->GetReversalFormula().c_str());
+        }
+      } else if (IsGroupKind(kind) && dynamic_cast<CBUGroup*>(&item) != nullptr) {
+        const auto& group = static_cast<const CBUGroup&>(item);
+        for (int slot = 0; slot < CBUGroup::kSlots; ++slot) {
+          const CString& code = group.GetTriggerCode(slot);
+          const int row = GetIndex(slot);
+          if (code.empty() || row < 0) continue;
+          const char* prefix = code.find("RETURN") == CString::npos ? "RETURN " : "";
+          MemPrintf(source, "FUNCTION INT %s%s()\n{\n%s%s\n}\n", symbol.c_str(), TriggerFuncName(row), prefix,
+                    code.c_str());
+          compile = true;
+        }
+      } else {
+        ReportGeneratorError("Object ID unbekannt");
+      }
+    }
+  };
+  if (!app.RunGeneration(this, prepare, write)) return 0;
   if (ObjID() == kOutputRule && !GetRegistration().empty()) app.RegisterFromString(GetRegistration());
   UpdateAllViews();
   return 0;

@@ -176,14 +176,10 @@ void CMorvBUDoc::ToggleEditSwitchedOff() {
 }
 
 void CMorvBUDoc::Search(CSearchDoc& settings) {
-  Hits().clear();
-  for (std::int32_t i = 0; i < ItemCount(); ++i) {
-    const CBUItem* item = Item(i);
-    if (settings.Is(kSearchDefinedOnly) && item->Is(morvrules::kRowSwitchedOff)) continue;
-    if (item->SearchData(settings)) Hits().push_back(i);
-  }
-  SetRowHitCount(static_cast<int>(Hits().size()));
-  int total = RowHitCount();
+  int total = CollectRowHits(ItemCount(), [&](int row) {
+    const CBUItem* item = Item(row);
+    return !(settings.Is(kSearchDefinedOnly) && item->Is(morvrules::kRowSwitchedOff)) && item->SearchData(settings);
+  });
   // The registration text is not searched in booking and output rules.
   if (settings.Is(kSearchGlobals) && settings.Search(GetGlobals() + GetHookSource() + GetCondition())) ++total;
   SetSearchHitTotal(total);

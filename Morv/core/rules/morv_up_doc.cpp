@@ -80,14 +80,10 @@ void CMorvUPDoc::ToggleEditSwitchedOff() {
 }
 
 void CMorvUPDoc::Search(CSearchDoc& settings) {
-  Hits().clear();
-  for (std::int32_t i = 0; i < ItemCount(); ++i) {
-    const CUPItem* item = Item(i);
-    if (settings.Is(kSearchDefinedOnly) && item->Is(morvrules::kRowSwitchedOff)) continue;
-    if (item->SearchData(settings)) Hits().push_back(i);
-  }
-  SetRowHitCount(static_cast<int>(Hits().size()));
-  int total = RowHitCount();
+  int total = CollectRowHits(ItemCount(), [&](int row) {
+    const CUPItem* item = Item(row);
+    return !(settings.Is(kSearchDefinedOnly) && item->Is(morvrules::kRowSwitchedOff)) && item->SearchData(settings);
+  });
   if (settings.Is(kSearchRegistration) && settings.Search(GetRegistration())) ++total;
   if (settings.Is(kSearchGlobals) && settings.Search(GetGlobals() + GetHookSource() + GetCondition())) ++total;
   SetSearchHitTotal(total);

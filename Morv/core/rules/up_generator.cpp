@@ -7,8 +7,6 @@
 #include "Morv/core/rules/morv_up_doc.h"
 #include "Morv/core/rules/rule_generation.h"
 #include "Morv/core/rules/rule_rows.h"
-#include "Qvtappl/tools/tools_folder.h"
-#include "Qvtdb/qvt_paths.h"
 
 namespace {
 
@@ -21,39 +19,29 @@ bool WritesCode(const CUPItem& item) {
 
 int CMorvUPDoc::Generate() {
   CMorvApp& app = App();
-  CFormatMemFile source;
-  {
-    const DirScope mainFolder(QVTMainPath().GetData());
-    if (!app.BeginGeneration(this, source)) return 0;
-    GenerationLevel level(app);
+  const auto prepare = [&] {
     dvclib::MacError(1, GetTitle());
     morvrules::OpenRuleApplication(*this, false);
     ApplyIfDefs();
-
-    bool compile = false;
-    try {
-      morvrules::WriteDeclarationsHead(*this, source);
-      for (std::int32_t i = 0; i < ItemCount(); ++i) {
-        if (WritesCode(*Item(i))) MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", Item(i)->GetSymbol().c_str());
-      }
-      if (morvrules::WriteHookPart(*this, source)) compile = true;
-      if (!GetCondition().empty()) {
-        MemPrintf(source, "FUNCTION INT QVTUP@CONDITION()\n{RETURN %s;};\n", GetCondition().c_str());
-        compile = true;
-      }
-      for (std::int32_t i = 0; i < ItemCount(); ++i) {
-        const CUPItem& item = *Item(i);
-        if (!WritesCode(item)) continue;
-        MemPrintf(source, "FUNCTION VOID %s@ONDATA()\n{\n%s\n};\n", item.GetSymbol().c_str(), item.GetCalc().c_str());
-        compile = true;
-      }
-      MemPrintf(source, "\n\n");
-      MemTerminate(source);
-    } catch (const dvclib::MacFatal& fatal) {
-      app.Ui().ShowError(fatal.what());
+  };
+  const auto write = [&](CFormatMemFile& source, bool& compile) {
+    morvrules::WriteDeclarationsHead(*this, source);
+    for (std::int32_t i = 0; i < ItemCount(); ++i) {
+      if (WritesCode(*Item(i))) MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", Item(i)->GetSymbol().c_str());
     }
-    app.CompileGenerated(this, source, compile);
-  }
+    if (morvrules::WriteHookPart(*this, source)) compile = true;
+    if (!GetCondition().empty()) {
+      MemPrintf(source, "FUNCTION INT QVTUP@CONDITION()\n{RETURN %s;};\n", GetCondition().c_str());
+      compile = true;
+    }
+    for (std::int32_t i = 0; i < ItemCount(); ++i) {
+      const CUPItem& item = *Item(i);
+      if (!WritesCode(item)) continue;
+      MemPrintf(source, "FUNCTION VOID %s@ONDATA()\n{\n%s\n};\n", item.GetSymbol().c_str(), item.GetCalc().c_str());
+      compile = true;
+    }
+  };
+  if (!app.RunGeneration(this, prepare, write)) return 0;
   if (!GetRegistration().empty()) app.RegisterFromString(GetRegistration());
   UpdateAllViews();
   return 0;

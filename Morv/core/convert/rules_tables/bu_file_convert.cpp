@@ -162,13 +162,8 @@ void AppendBookingGroup(CMorvBUDoc& doc, const BookingFile& file, std::size_t g)
 }  // namespace
 
 ConvertOutcome ConvertBUBytes(CMorvBUDoc& doc, std::string_view bytes, const std::string& name) {
-  ConvertFailure failure;
-  const auto records = ReadListRecords(bytes, name, &failure);
-  if (!records) return failure;
   BookingFile file;
-  for (const ListRecord& record : *records) {
-    if (!ReadBookingRecord(file, record)) return DamagedAt(name, record.offset);
-  }
+  if (auto failure = ReadRecordsInto(bytes, name, file, ReadBookingRecord)) return failure;
   file.parts.Finish();
   for (std::size_t g = 0; g < file.parts.Groups().size(); ++g) AppendBookingGroup(doc, file, g);
   doc.SetModifiedFlag();

@@ -39,6 +39,20 @@ ConvertFailure DamagedAt(const std::string& name, std::size_t offset);
 std::optional<std::vector<ListRecord>> ReadListRecords(std::string_view bytes, const std::string& name,
                                                        ConvertFailure* failure);
 
+// Reads each record of bytes into file with readRecord (false for a damaged record). The
+// failure of the framing or of the first damaged record; nothing when all were read.
+template <typename File, typename ReadRecord>
+std::optional<ConvertFailure> ReadRecordsInto(std::string_view bytes, const std::string& name, File& file,
+                                              ReadRecord readRecord) {
+  ConvertFailure failure;
+  const auto records = ReadListRecords(bytes, name, &failure);
+  if (!records) return failure;
+  for (const ListRecord& record : *records) {
+    if (!readRecord(file, record)) return DamagedAt(name, record.offset);
+  }
+  return std::nullopt;
+}
+
 // Reads a record's payload: little-endian integers at byte offsets and runs of
 // zero-terminated texts, each checked against the payload. A failed read leaves ok()
 // false and the offset (in the file) of the record where it happened.

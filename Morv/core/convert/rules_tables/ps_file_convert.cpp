@@ -103,13 +103,8 @@ void AppendOutputGroup(CMorvBUDoc& doc, const OutputFile& file, std::size_t g) {
 }  // namespace
 
 ConvertOutcome ConvertPSBytes(CMorvBUDoc& doc, std::string_view bytes, const std::string& name) {
-  ConvertFailure failure;
-  const auto records = ReadListRecords(bytes, name, &failure);
-  if (!records) return failure;
   OutputFile file;
-  for (const ListRecord& record : *records) {
-    if (!ReadOutputRecord(file, record)) return DamagedAt(name, record.offset);
-  }
+  if (auto failure = ReadRecordsInto(bytes, name, file, ReadOutputRecord)) return failure;
   file.parts.Finish();
   doc.SetConfiguration(file.configuration);
   doc.SetCondition(file.condition);
