@@ -246,7 +246,14 @@ std::unique_ptr<MakroMessage> QVTMakro::SSTHook(std::unique_ptr<MakroMessage> st
   }
   if (step->kind == kMakroEmpty) return step;
   QPointer<CSSTDlg> dialog = singleStep_.get();
+  // The keys of the step belong to the field the user was in, not to the dialog.
+  QPointer<QWidget> focus = QApplication::focusWidget();
   const CSSTDlg::Choice choice = dialog->Ask(*step, mainWindow_.data());
+  if (focus != nullptr) {
+    focus->activateWindow();
+    QApplication::setActiveWindow(focus->window());
+    focus->setFocus();
+  }
   if (dialog == nullptr || singleStep_.get() != dialog.data()) return nullptr;  // cancelled
   switch (choice) {
     case CSSTDlg::kGo:
