@@ -239,6 +239,13 @@ std::optional<MakroCharKey> FindMakroCharKey(unsigned char character) {
   return std::nullopt;
 }
 
+std::optional<MakroMessage> ParseKeyText(std::string_view text) {
+  std::vector<MakroMessage> parsed;
+  KeyStringReader reader(parsed);
+  if (!reader.Element(text).empty() || parsed.size() != 1) return std::nullopt;
+  return parsed.front();
+}
+
 std::string ParseKeyString(std::string_view keys, std::vector<MakroMessage>& steps) {
   std::vector<MakroMessage> parsed;
   KeyStringReader reader(parsed);

@@ -26,6 +26,10 @@ QVT_MAKRO_API std::string ParseMakro(std::string_view text, std::vector<MakroMes
 // text of the first bad element, empty on success (`steps` is then unchanged).
 QVT_MAKRO_API std::string ParseKeyString(std::string_view keys, std::vector<MakroMessage>& steps);
 
+// The key stroke that a key step's display text stands for ("Strg-F1", "Shift-A", "x"),
+// nullopt when the text is no single key.
+QVT_MAKRO_API std::optional<MakroMessage> ParseKeyText(std::string_view text);
+
 struct MakroKeyName {
   int virtualKey;
   int scanCode;

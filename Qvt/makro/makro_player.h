@@ -59,6 +59,15 @@ class QVT_MAKRO_API QVTMakro : public QObject, public MacroPacer {
   bool IsRunning() const;
   bool IsPaused() const;
 
+  // The INI file whose "Temp" section keeps the continuation file's name ("LastMac").
+  void SetSettingsFile(std::string iniPath);
+  // Stops and writes the waiting steps into a new continuation file; the error text,
+  // empty on success or when no step waits.
+  std::string Save();
+  // Reads the continuation file named in the settings, deletes it and goes on with its
+  // steps; the error text, empty on success or when there is none.
+  std::string Restore();
+
   // One step of playing; true while steps wait.
   bool OnIdle(long count);
 
@@ -109,4 +118,5 @@ class QVT_MAKRO_API QVTMakro : public QObject, public MacroPacer {
   std::string lastText_;
   std::string generalFolder_;
   std::string userFolder_;
+  std::string settingsFile_;
 };
