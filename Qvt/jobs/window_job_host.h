@@ -28,6 +28,8 @@ class QVT_JOBS_API WindowJobHost final : public JobHost {
 
   // Opens the entry's record maintenance in an application window; unset: not available.
   std::function<bool(const AppRecord&)> openMaintenance;
+  // The macro player's open (an error text, empty when it plays); unset: not available.
+  std::function<CString(const CString& file, int singleStep)> openMacro;
 
   bool OpenMaintenance(const AppRecord& entry) override;
   bool OpenReportDialog(const AppRecord& entry) override;
