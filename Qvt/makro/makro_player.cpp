@@ -224,10 +224,13 @@ bool QVTMakro::OnIdle(long /*count*/) {
         default: break;
       }
     }
+    bool empty = false;
     {
       const std::lock_guard<std::mutex> guard(lock_);
-      if (queue_.empty()) running_ = false;
+      empty = queue_.empty();
+      if (empty) running_ = false;
     }
+    if (empty) singleStep_.reset();  // single-step mode ends with the macro
     inIdle_ = false;
   }
   const bool running = IsRunning();

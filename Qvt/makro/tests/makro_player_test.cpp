@@ -254,6 +254,13 @@ TEST_F(MakroPlayerTest, SingleStepShowsEachStepAndGoOrStopEndIt) {
 
   shown.clear();
   edit_->clear();
+  ASSERT_EQ(Play("K:x\n", 1), "");
+  AnswerSingleStep(player_, "&Step", shown);
+  player_.OnIdle(0);
+  player_.OnIdle(0);
+  EXPECT_EQ(player_.SingleStepDialog(), nullptr);  // the macro has ended
+
+  shown.clear();
   ASSERT_EQ(Play("TASTE:a\nTASTE:b\n", 1), "");
   AnswerSingleStep(player_, "Sto&p", shown);
   player_.OnIdle(0);
