@@ -70,7 +70,10 @@ void WindowJobHost::StopDebugger() {}  // none runs
 
 void WindowJobHost::OpenSettings() { RunSettingsCommand(app_, frame_); }
 
-CString WindowJobHost::OpenMacro(const CString&, int) { return NotAvailableText("Das Abspielen von Makros"); }
+CString WindowJobHost::OpenMacro(const CString& file, int singleStep) {
+  if (openMacro) return openMacro(file, singleStep);
+  return NotAvailableText("Das Abspielen von Makros");
+}
 
 OpenApp& WindowJobHost::Chooser() {
   if (!chooser_) chooser_ = std::make_unique<OpenApp>(frame_);

@@ -212,13 +212,3 @@ void WindowApp::OnWindowMessage(std::intptr_t a, std::intptr_t b) {
 }
 
 void WindowApp::CreateControls(bool allPages) { Record(allPages ? "controls all" : "controls"); }
-
-void QVTMakro::Pause() {
-  running_ = false;
-  ++pauses_;
-}
-
-void QVTMakro::Go() {
-  running_ = true;
-  ++goes_;
-}

@@ -1,8 +1,7 @@
 // WindowApp, the application as its window sees it: scripted by the shell's tests, or,
 // attached to a running application (QVTApp, Qvt/app/), forwarding the window's jobs,
 // requests, close questions and opening to it and showing its mask and jobs. Beside it
-// the stand-ins of the record maintenance (QVTVerw) and the macro player (QVTMakro),
-// until the real classes come; see README.md for what they leave out.
+// the stand-in of the record maintenance (QVTVerw), until the real class comes; see README.md for what they leave out.
 //
 // The application stand-in shows its screen mask read-only: it loads the mask document
 // for the run time, keeps its screen pages and the page shown, and answers the window's
@@ -13,7 +12,6 @@
 // Threads: OnThreadRequest runs in the application's worker; the rest on the GUI thread.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -176,17 +174,3 @@ class QVT_STANDINS_API QVTVerw : public WindowApp {
   ~QVTVerw() override;
 };
 
-// The macro player: counts how often the workers paused and resumed it.
-class QVT_STANDINS_API QVTMakro : public MacroPacer {
- public:
-  void Pause() override;
-  void Go() override;
-  bool IsRunning() const { return running_; }
-  int Pauses() const { return pauses_; }
-  int Goes() const { return goes_; }
-
- private:
-  std::atomic<bool> running_ = false;
-  std::atomic<int> pauses_ = 0;
-  std::atomic<int> goes_ = 0;
-};

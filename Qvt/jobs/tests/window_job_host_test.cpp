@@ -47,5 +47,18 @@ TEST_F(WindowJobHostTest, JobsNotInTheProgramYetSaySo) {
   EXPECT_FALSE(windowHost_.RunWindowCommand(612));
 }
 
+TEST_F(WindowJobHostTest, MacroJobsGoToThePlayerOnceThereIsOne) {
+  std::vector<std::pair<CString, int>> opened;
+  windowHost_.openMacro = [&opened](const CString& file, int singleStep) {
+    opened.emplace_back(file, singleStep);
+    return CString("Kann das Makro \"X\" nicht \xF6" "ffnen");
+  };
+  EXPECT_EQ(windowJobs_.RunJob(Entry(2, kSubJobMacro, "Demo")), 0);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].second, 0);
+  EXPECT_NE(opened[0].first.find("Demo"), CString::npos);
+  EXPECT_EQ(errors_.texts, (std::vector<std::string>{"Kann das Makro \"X\" nicht \xF6" "ffnen"}));
+}
+
 }  // namespace
 }  // namespace jobtest
