@@ -16,6 +16,9 @@
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/program/error_display.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/base/callmeback.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/message_target.h"
@@ -66,6 +69,7 @@ bool CFinfoDlg::PreModal() {
 
   int x = 0;
   LayOutKeyEdits(x);
+  if (source_.app != nullptr && source_.mask != nullptr) loadFailed_ = LoadForm();
 
   int id = 0;
   for (const Column& column : source_.columns) {
@@ -93,12 +97,36 @@ bool CFinfoDlg::PreModal() {
     feed_ = std::make_unique<InfoListFeed>(*source_.loop, *source_.run, *source_.mask, source_.keyPath,
                                            infolist::ReadAheadMargin(rowsPerPage, source_.maxPages),
                                            std::move(hooks));
+    feed_->SetLoadFailed(loadFailed_);
     source_.run->SetParent(feed_.get());
   }
   FGridDlg::PreModal();
   Grid().setFocus();
   ready_ = true;
   if (feed_ != nullptr) source_.run->StartLoopThread();
+  return true;
+}
+
+bool CFinfoDlg::LoadForm() {
+  std::string message;
+  try {
+    std::string path;
+    if (source_.browseName.empty()) {
+      path = InfoListForm::DefaultPath(*source_.app);
+    } else {
+      SString name(source_.browseName.c_str());
+      const SString found = source_.app->FindUserFormular(name);  // refuses names outside the folders
+      path.assign(found.GetData(), static_cast<std::size_t>(found.Len()));
+    }
+    message = form_.Load(*source_.app, *source_.mask, path, source_.tempText);
+  } catch (const QVTError& error) {
+    message = error.ErrorText().GetData();
+  }
+  source_.columns = form_.Columns();
+  source_.cells = [this] { return form_.Cells(); };
+  source_.accept = [this] { return form_.Accept(); };
+  if (message.empty()) return false;
+  ShowErrorDialog(message.c_str());
   return true;
 }
 

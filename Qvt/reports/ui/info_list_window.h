@@ -6,7 +6,9 @@
 // record link per row, which the owner takes over) and closes with 1; Escape or the
 // close box closes with 2. The window closes once the run has ended.
 //
-// The columns and the cells come from the list's document; SetSource receives them.
+// The columns and the cells come from the list's document: with an application in the
+// source, LoadForm reads its ".br" document (InfoListForm); without one the source's own
+// columns and cells stand (the tests' plain lists).
 // Threads: the GUI thread; the run's events reach it through the run services.
 #pragma once
 
@@ -19,6 +21,7 @@
 
 #include "Qvt/reports/ui/export.h"
 #include "Qvt/reports/ui/info_list_feed.h"
+#include "Qvt/reports/ui/info_list_form.h"
 #include "Qvt/reports/ui/info_list_paging.h"
 #include "Qvtappl/docs/grid_data.h"
 #include "Qvtappl/ui/grid/fgrid_dlg.h"
@@ -26,6 +29,7 @@
 class CallMeBack;
 class QLabel;
 class QLineEdit;
+class QVTBaseApp;
 class QVTDBLoop;
 class QVTLoopControlWnd;
 class QVTMask;
@@ -36,11 +40,7 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
   static constexpr int kResultChosen = 1;
   static constexpr int kResultCancelled = 2;
 
-  struct Column {
-    std::string title;
-    int width = 80;
-    bool numeric = false;  // right-aligned
-  };
+  using Column = InfoListColumn;
   struct Source {
     QVTDBLoop* loop = nullptr;
     QVTLoopControlWnd* run = nullptr;
@@ -50,6 +50,11 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
     std::function<std::optional<InfoListFeed::Row>()> cells;  // GUI thread
     std::function<bool()> accept;                             // loop thread
     int maxPages = infolist::kDefaultMaxPages;
+    // The application the document binds to (null: columns and cells as given above).
+    QVTBaseApp* app = nullptr;
+    // A plain file name of the form folders; empty: the application's name + ".br".
+    std::string browseName;
+    std::string tempText;  // the document's TempString
   };
 
   // owner receives the chosen rows (not owned; may be null).
@@ -67,6 +72,12 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
   const infolist::SearchText& SearchText() const { return searchText_; }
   int SearchCount() const { return searches_; }
   bool SearchPending() const { return timer_.isActive(); }
+
+  // Loads the list's document and makes its columns, cells and record test the list's;
+  // true when it failed (the message was shown, the run ends at its start).
+  bool LoadForm();
+  bool LoadFailed() const { return loadFailed_; }
+  const InfoListForm& Form() const { return form_; }
 
   void ChooseSelectedRows();
   void Cancel();
@@ -101,6 +112,8 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
   infolist::SearchText searchText_{};
   QTimer timer_;
   bool multiple_ = false;
+  InfoListForm form_;
+  bool loadFailed_ = false;
   bool ready_ = false;
   bool ending_ = false;
   int result_ = 0;
