@@ -27,7 +27,9 @@
 #include "Qvtappl/ui/grid/fgrid_dlg.h"
 
 class CallMeBack;
+class DesignerLaunch;
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QVTBaseApp;
 class QVTDBLoop;
@@ -37,6 +39,7 @@ class QVTMask;
 class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
  public:
   static constexpr int kFirstKeyEditId = 1042;
+  static constexpr int kFormatButtonId = 1047;
   static constexpr int kResultChosen = 1;
   static constexpr int kResultCancelled = 2;
 
@@ -55,6 +58,9 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
     // A plain file name of the form folders; empty: the application's name + ".br".
     std::string browseName;
     std::string tempText;  // the document's TempString
+    // The user's level is above the list's entry (info_list_entry.h): the Format button.
+    bool formatAllowed = false;
+    std::string designerProgram;  // empty: the designer beside this program
   };
 
   // owner receives the chosen rows (not owned; may be null).
@@ -79,6 +85,11 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
   bool LoadFailed() const { return loadFailed_; }
   const InfoListForm& Form() const { return form_; }
 
+  QPushButton* FormatButton() const { return formatButton_; }
+  // The Format button: the designer edits the document; the list reloads when it ended.
+  void EditInDesigner();
+  int Reloads() const { return reloads_; }
+
   void ChooseSelectedRows();
   void Cancel();
 
@@ -102,6 +113,8 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
   void OnKeyEditChange();
   void Search();
   void OnRunEnded();
+  void ReloadForm();
+  void InsertColumns();
 
   CallMeBack* owner_;
   Source source_;
@@ -113,6 +126,10 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
   QTimer timer_;
   bool multiple_ = false;
   InfoListForm form_;
+  QPushButton* formatButton_ = nullptr;
+  std::unique_ptr<DesignerLaunch> designer_;
+  int reloads_ = 0;
+  int controlsRight_ = 0;
   bool loadFailed_ = false;
   bool ready_ = false;
   bool ending_ = false;

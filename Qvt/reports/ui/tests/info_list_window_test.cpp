@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <cstdint>
@@ -139,7 +141,8 @@ class InfoListWindowTest : public runtest::RunTest {
   }
 
   // Runs the list modally; script runs inside its modal loop. Returns the result.
-  int RunList(const std::function<void(CFinfoDlg&)>& script, const std::string& browseName = "-") {
+  int RunList(const std::function<void(CFinfoDlg&)>& script, const std::string& browseName = "-",
+              const std::string& designer = {}) {
     MakeRun();
     CFinfoDlg::Source source;
     source.loop = loop;
@@ -155,6 +158,8 @@ class InfoListWindowTest : public runtest::RunTest {
     if (browseName != "-") {  // the list's document instead of the columns above
       source.app = app.get();
       source.browseName = browseName;
+      source.formatAllowed = !designer.empty();
+      source.designerProgram = designer;
     }
     dialog = std::make_unique<CFinfoDlg>(&owner, nullptr);
     dialog->SetSource(std::move(source));
@@ -270,6 +275,55 @@ TEST_P(InfoListWindowTest, TheDocumentsInfoFieldsMakeTheColumnsAndCells) {
       "");
   EXPECT_EQ(result, CFinfoDlg::kResultCancelled);
   EXPECT_TRUE(errors.Shown().empty());
+}
+
+TEST_P(InfoListWindowTest, TheFormatButtonReloadsTheListAfterTheDesigner) {
+  WriteDocuments(1, 20);
+  // The designer's profile in a scratch folder.
+  const std::string config = inst.Folder() + "/config";
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string savedConfig = oldConfig != nullptr ? oldConfig : "";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  WriteInfoDocument(*app, "neu.br", {{"bkname", "Kunde", 150}});
+  WriteInfoDocument(*app, "bk.br", {{"bknr", "Nummer", 90}, {"bksumme", "Summe", 120}});
+  SString plain("neu.br");
+  std::string changed;
+  ASSERT_TRUE(platform::NativePath(app->FindUserFormular(plain).GetData(), &changed).ok());
+  // The stand-in designer puts the changed layout in place of the document it was given.
+  const std::string designer = inst.Folder() + "/morv";
+  {
+    std::ofstream script(designer, std::ios::trunc);
+    script << "#!/bin/sh\ncp \"" << changed << "\" \"$1\"\n";
+  }
+  std::filesystem::permissions(designer, std::filesystem::perms::owner_all);
+
+  // Without the level: no button.
+  RunList([&](CFinfoDlg& list) {
+    ASSERT_TRUE(Halted(list, 20));
+    EXPECT_EQ(list.FormatButton(), nullptr);
+    Key(&list.Grid(), Qt::Key_Escape);
+  }, "");
+  const int result = RunList(
+      [&](CFinfoDlg& list) {
+        ASSERT_TRUE(Halted(list, 20));
+        ASSERT_NE(list.FormatButton(), nullptr);
+        EXPECT_EQ(list.FormatButton()->text(), "  Format  ");
+        EXPECT_EQ(list.Grid().GetColumnCount(), 2);
+        list.FormatButton()->click();
+        ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return list.Reloads() == 1; }, 20s));
+        ASSERT_TRUE(Halted(list, 20));
+        EXPECT_EQ(list.Grid().GetColumnCount(), 1);
+        EXPECT_EQ(list.Form().Columns().at(0).title, "Kunde");
+        EXPECT_EQ(list.Feed()->RowCount(), 20);
+        Key(&list.Grid(), Qt::Key_Escape);
+      },
+      "", designer);
+  EXPECT_EQ(result, CFinfoDlg::kResultCancelled);
+  if (oldConfig != nullptr) {
+    setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
 }
 
 TEST_P(InfoListWindowTest, ADocumentThatCannotBeLoadedShowsItsMessageAndCloses) {
