@@ -114,8 +114,7 @@ void InfoListFeed::ClearRows() {
   rowList_.Init(capacity);
 }
 
-bool InfoListFeed::Search(const infolist::SearchText& searchText,
-                          const std::function<void()>& pump) {
+bool InfoListFeed::PauseAndWait(const std::function<void()>& pump) {
   readingAhead_ = false;
   searching_ = true;
   {
@@ -130,6 +129,29 @@ bool InfoListFeed::Search(const infolist::SearchText& searchText,
     }
     if (pump) pump();
   }
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  if (!running_) searching_ = false;
+  return running_;
+}
+
+bool InfoListFeed::Restart(const std::function<void()>& pump, const std::function<void()>& whilePaused) {
+  if (!PauseAndWait(pump)) return false;
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  if (!running_) {
+    searching_ = false;
+    return false;
+  }
+  ClearRows();
+  if (whilePaused) whilePaused();
+  readingAhead_ = true;
+  searching_ = false;
+  SetCommand(LoopCommand::First, true);
+  return true;
+}
+
+bool InfoListFeed::Search(const infolist::SearchText& searchText,
+                          const std::function<void()>& pump) {
+  if (!PauseAndWait(pump)) return false;
   std::lock_guard<std::recursive_mutex> lock(lock_);
   if (!running_) {
     searching_ = false;

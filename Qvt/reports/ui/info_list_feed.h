@@ -68,6 +68,9 @@ class QVT_REPORTS_UI_API InfoListFeed : public CallMeBack {
   // the loop has not yet come to a halt (the caller's message pump); false when the run
   // ended meanwhile and nothing restarted.
   bool Search(const infolist::SearchText& searchText, const std::function<void()>& pump);
+  // Pauses the run as Search does, runs whilePaused while the loop waits (the document
+  // may change then), and reads the current key range again from its first record.
+  bool Restart(const std::function<void()>& pump, const std::function<void()>& whilePaused);
   // Frees every row and empties the row list (its capacity stays).
   void ClearRows();
   bool Running() const;
@@ -77,6 +80,8 @@ class QVT_REPORTS_UI_API InfoListFeed : public CallMeBack {
   std::intptr_t Call(int code, void* first, void* second) override;
 
  private:
+  // Pauses the run and waits (pumping) until its loop halts; false when it ended.
+  bool PauseAndWait(const std::function<void()>& pump);
   std::intptr_t OnLoopStart();
   std::intptr_t AddRow();
   void SetCommand(LoopCommand command, bool resume);

@@ -7,15 +7,20 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <algorithm>
 #include <thread>
 
 #include "Qvt/reports/db_loop.h"
 #include "Qvt/reports/loop_control.h"
+#include "Qvt/reports/ui/designer_launch.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/program/error_display.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/base/callmeback.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/message_target.h"
@@ -65,14 +70,21 @@ bool CFinfoDlg::PreModal() {
   Grid().SetDataObject(this);
 
   int x = 0;
-  LayOutKeyEdits(x);
-
-  int id = 0;
-  for (const Column& column : source_.columns) {
-    Grid().InsertColumn(id, id, column.title, column.numeric ? kGridAlignRight : 0, column.width);
-    ++id;
+  if (source_.formatAllowed && source_.app != nullptr) {
+    formatButton_ = new QPushButton(QStringLiteral("  Format  "), this);
+    formatButton_->setObjectName(QString("button%1").arg(kFormatButtonId));
+    formatButton_->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    formatButton_->setGeometry(0, 0, formatButton_->sizeHint().width(), kControlRowHeight);
+    formatButton_->show();
+    x = formatButton_->geometry().right() + 1;
+    QObject::connect(formatButton_, &QPushButton::clicked, this, [this] { EditInDesigner(); });
+    Controls().push_back(formatButton_);
   }
-  FitWidthToColumns(x);
+  LayOutKeyEdits(x);
+  controlsRight_ = x;
+  if (source_.app != nullptr && source_.mask != nullptr) loadFailed_ = LoadForm();
+  InsertColumns();
+  FitWidthToColumns(controlsRight_);
 
   if (source_.loop != nullptr && source_.run != nullptr && source_.mask != nullptr) {
     InfoListFeed::Hooks hooks;
@@ -93,6 +105,7 @@ bool CFinfoDlg::PreModal() {
     feed_ = std::make_unique<InfoListFeed>(*source_.loop, *source_.run, *source_.mask, source_.keyPath,
                                            infolist::ReadAheadMargin(rowsPerPage, source_.maxPages),
                                            std::move(hooks));
+    feed_->SetLoadFailed(loadFailed_);
     source_.run->SetParent(feed_.get());
   }
   FGridDlg::PreModal();
@@ -100,6 +113,76 @@ bool CFinfoDlg::PreModal() {
   ready_ = true;
   if (feed_ != nullptr) source_.run->StartLoopThread();
   return true;
+}
+
+bool CFinfoDlg::LoadForm() {
+  std::string message;
+  try {
+    std::string path;
+    if (source_.browseName.empty()) {
+      path = InfoListForm::DefaultPath(*source_.app);
+    } else {
+      SString name(source_.browseName.c_str());
+      const SString found = source_.app->FindUserFormular(name);  // refuses names outside the folders
+      path.assign(found.GetData(), static_cast<std::size_t>(found.Len()));
+    }
+    message = form_.Load(*source_.app, *source_.mask, path, source_.tempText);
+  } catch (const QVTError& error) {
+    message = error.ErrorText().GetData();
+  }
+  source_.columns = form_.Columns();
+  source_.cells = [this] { return form_.Cells(); };
+  source_.accept = [this] { return form_.Accept(); };
+  if (message.empty()) return false;
+  ShowErrorDialog(message.c_str());
+  return true;
+}
+
+void CFinfoDlg::InsertColumns() {
+  int id = 0;
+  for (const Column& column : source_.columns) {
+    Grid().InsertColumn(id, id, column.title, column.numeric ? kGridAlignRight : 0, column.width);
+    ++id;
+  }
+}
+
+void CFinfoDlg::EditInDesigner() {
+  if (source_.app == nullptr) return;
+  if (designer_ == nullptr) designer_ = std::make_unique<DesignerLaunch>(source_.designerProgram);
+  std::string path;
+  try {
+    path = InfoListForm::DefaultPath(*source_.app);
+  } catch (const QVTError& error) {
+    ShowErrorDialog(error.ErrorText().GetData());
+    return;
+  }
+  QPointer<CFinfoDlg> self(this);
+  (void)designer_->Start(path, [self] {
+    if (self != nullptr) self->ReloadForm();
+  });
+  Grid().setFocus();
+}
+
+void CFinfoDlg::ReloadForm() {
+  if (!ready_) return;
+  timer_.stop();
+  const auto reload = [this] {
+    Grid().DeleteColumn(0, -1);
+    loadFailed_ = LoadForm();
+    InsertColumns();
+    FitWidthToColumns(controlsRight_);
+    ++reloads_;
+  };
+  // The run's record test reads the document: it changes only while the loop waits.
+  if (feed_ == nullptr || !feed_->Restart([] {
+        QCoreApplication::processEvents();
+        std::this_thread::yield();
+      }, reload)) {
+    if (feed_ == nullptr) reload();
+    return;
+  }
+  Grid().UnSelectAll();
+  Grid().UpdateRow(-1);
 }
 
 void CFinfoDlg::LayOutKeyEdits(int& x) {

@@ -6,7 +6,9 @@
 // record link per row, which the owner takes over) and closes with 1; Escape or the
 // close box closes with 2. The window closes once the run has ended.
 //
-// The columns and the cells come from the list's document; SetSource receives them.
+// The columns and the cells come from the list's document: with an application in the
+// source, LoadForm reads its ".br" document (InfoListForm); without one the source's own
+// columns and cells stand (the tests' plain lists).
 // Threads: the GUI thread; the run's events reach it through the run services.
 #pragma once
 
@@ -19,13 +21,17 @@
 
 #include "Qvt/reports/ui/export.h"
 #include "Qvt/reports/ui/info_list_feed.h"
+#include "Qvt/reports/ui/info_list_form.h"
 #include "Qvt/reports/ui/info_list_paging.h"
 #include "Qvtappl/docs/grid_data.h"
 #include "Qvtappl/ui/grid/fgrid_dlg.h"
 
 class CallMeBack;
+class DesignerLaunch;
 class QLabel;
+class QPushButton;
 class QLineEdit;
+class QVTBaseApp;
 class QVTDBLoop;
 class QVTLoopControlWnd;
 class QVTMask;
@@ -33,14 +39,11 @@ class QVTMask;
 class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
  public:
   static constexpr int kFirstKeyEditId = 1042;
+  static constexpr int kFormatButtonId = 1047;
   static constexpr int kResultChosen = 1;
   static constexpr int kResultCancelled = 2;
 
-  struct Column {
-    std::string title;
-    int width = 80;
-    bool numeric = false;  // right-aligned
-  };
+  using Column = InfoListColumn;
   struct Source {
     QVTDBLoop* loop = nullptr;
     QVTLoopControlWnd* run = nullptr;
@@ -50,6 +53,14 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
     std::function<std::optional<InfoListFeed::Row>()> cells;  // GUI thread
     std::function<bool()> accept;                             // loop thread
     int maxPages = infolist::kDefaultMaxPages;
+    // The application the document binds to (null: columns and cells as given above).
+    QVTBaseApp* app = nullptr;
+    // A plain file name of the form folders; empty: the application's name + ".br".
+    std::string browseName;
+    std::string tempText;  // the document's TempString
+    // The user's level is above the list's entry (info_list_entry.h): the Format button.
+    bool formatAllowed = false;
+    std::string designerProgram;  // empty: the designer beside this program
   };
 
   // owner receives the chosen rows (not owned; may be null).
@@ -67,6 +78,17 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
   const infolist::SearchText& SearchText() const { return searchText_; }
   int SearchCount() const { return searches_; }
   bool SearchPending() const { return timer_.isActive(); }
+
+  // Loads the list's document and makes its columns, cells and record test the list's;
+  // true when it failed (the message was shown, the run ends at its start).
+  bool LoadForm();
+  bool LoadFailed() const { return loadFailed_; }
+  const InfoListForm& Form() const { return form_; }
+
+  QPushButton* FormatButton() const { return formatButton_; }
+  // The Format button: the designer edits the document; the list reloads when it ended.
+  void EditInDesigner();
+  int Reloads() const { return reloads_; }
 
   void ChooseSelectedRows();
   void Cancel();
@@ -91,6 +113,8 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
   void OnKeyEditChange();
   void Search();
   void OnRunEnded();
+  void ReloadForm();
+  void InsertColumns();
 
   CallMeBack* owner_;
   Source source_;
@@ -101,6 +125,12 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
   infolist::SearchText searchText_{};
   QTimer timer_;
   bool multiple_ = false;
+  InfoListForm form_;
+  QPushButton* formatButton_ = nullptr;
+  std::unique_ptr<DesignerLaunch> designer_;
+  int reloads_ = 0;
+  int controlsRight_ = 0;
+  bool loadFailed_ = false;
   bool ready_ = false;
   bool ending_ = false;
   int result_ = 0;
