@@ -1,13 +1,13 @@
 #include "Qvt/standins/printview_standin.h"
 
 QVTPrintView::~QVTPrintView() = default;
-QVTLoopControlWnd::~QVTLoopControlWnd() = default;
+ProgressStandIn::~ProgressStandIn() = default;
 
 void QVTPrintView::SendClose() {
   ++closeRequests_;
   if (onClose) onClose();
 }
 
-void QVTLoopControlWnd::SendClose() {
+void ProgressStandIn::SendClose() {
   if (onClose) onClose();
 }

@@ -1,5 +1,5 @@
 // Stand-ins of the print preview (QVTPrintView) and the progress window of a record run
-// (QVTLoopControlWnd) as closing everything meets them: WM_CLOSE runs the scripted onClose
+// (ProgressStandIn; the real run object is QVTLoopControlWnd of Qvt/reports) as closing everything meets them: WM_CLOSE runs the scripted onClose
 // (a test releases the object there, or later to close asynchronously).
 #pragma once
 
@@ -24,7 +24,7 @@ class QVT_STANDINS_API QVTPrintView : public AutoDestruct, public ClosingView {
   int closeRequests_ = 0;
 };
 
-class QVT_STANDINS_API QVTLoopControlWnd : public AutoDestruct, public ClosingView {
+class QVT_STANDINS_API ProgressStandIn : public AutoDestruct, public ClosingView {
  public:
   // Enabled when it or its owner is.
   bool ClosesOnRequest() const override { return enabled; }
@@ -33,5 +33,5 @@ class QVT_STANDINS_API QVTLoopControlWnd : public AutoDestruct, public ClosingVi
   std::function<void()> onClose;
 
  protected:
-  ~QVTLoopControlWnd() override;
+  ~ProgressStandIn() override;
 };

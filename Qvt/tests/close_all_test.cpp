@@ -53,7 +53,7 @@ TEST_F(CloseAllFixture, ApplicationsCloseOnlyWhenTheyMay) {
   disabled->appWindowEnabled = false;
   auto* windowless = new WindowApp("Liste");
   windowless->hasBaseWindow = false;
-  auto* progress = new QVTLoopControlWnd;
+  auto* progress = new ProgressStandIn;
   progress->enabled = false;
   int closed = 0;
   for (WindowApp* app : {static_cast<WindowApp*>(verw), static_cast<WindowApp*>(disabled),
