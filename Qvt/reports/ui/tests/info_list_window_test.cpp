@@ -135,7 +135,8 @@ class InfoListWindowTest : public runtest::RunTest {
     SetRunServices(&windowServices);
   }
   void TearDown() override {
-    CQVTLoop::WaitForAllEnded();
+    // A loop ending may still ask the GUI thread for something: wait serving it.
+    EXPECT_TRUE(qvtwin::WaitOnGuiThread([] { return CQVTLoop::LivingLoops() == 0; }, std::chrono::seconds(30)));
     SetRunServices(nullptr);
     runtest::RunTest::TearDown();
   }
@@ -345,7 +346,8 @@ TEST_P(InfoListWindowTest, ADocumentThatCannotBeLoadedShowsItsMessageAndCloses) 
     EXPECT_EQ(errors.Shown(), std::vector<std::string>{c.message}) << c.browseName;
     EXPECT_EQ(dialog->Grid().GetColumnCount(), 0) << c.browseName;
     EXPECT_TRUE(owner.links.empty());
-    CQVTLoop::WaitForAllEnded();
+    // A loop ending may still ask the GUI thread for something: wait serving it.
+    EXPECT_TRUE(qvtwin::WaitOnGuiThread([] { return CQVTLoop::LivingLoops() == 0; }, std::chrono::seconds(30)));
   }
 }
 

@@ -72,7 +72,8 @@ class ProgressWindowTest : public ::testing::Test {
     SetRunServices(&services);
   }
   void TearDown() override {
-    CQVTLoop::WaitForAllEnded();
+    // A loop ending may still ask the GUI thread for something: wait serving it.
+    EXPECT_TRUE(qvtwin::WaitOnGuiThread([] { return CQVTLoop::LivingLoops() == 0; }, std::chrono::seconds(30)));
     SetRunServices(nullptr);
   }
   WindowRunServices services;
@@ -112,7 +113,8 @@ TEST_F(ProgressWindowTest, ButtonEscapeAndCloseBoxEachAbortAStartedRun) {
     }
     ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return local.Has("4128"); }));
     EXPECT_EQ(local.Entries(), (std::vector<std::string>{"4115", "4128"}));
-    CQVTLoop::WaitForAllEnded();
+    // A loop ending may still ask the GUI thread for something: wait serving it.
+    EXPECT_TRUE(qvtwin::WaitOnGuiThread([] { return CQVTLoop::LivingLoops() == 0; }, std::chrono::seconds(30)));
   }
 }
 
