@@ -62,7 +62,8 @@ class QVT_REPORTS_API CQVTLoop {
   virtual void ClearPositionLink() {}
 
   // Loops of the process whose threads have not ended yet, and a wait until there are
-  // none (the program's end and tests wait for the runs they started).
+  // none (the program's end and tests wait for the runs they started). Not on the GUI
+  // thread: an ending loop may still call it; that thread waits with WaitOnGuiThread.
   static int LivingLoops();
   static void WaitForAllEnded();
 
