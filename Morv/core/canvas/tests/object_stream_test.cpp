@@ -139,7 +139,7 @@ TEST_F(ObjectStreamTest, BinaryAndTextFormsRoundTrip) {
     DesignCanvas& canvas = CanvasOf(*target);
     const ReadObjectsResult read = text ? ImportObjectFile(path, canvas) : PasteObjects(bytes, canvas);
     ASSERT_EQ(read.groups, 1);
-    // Written again, the group gives the same bytes as the original.
+    // Copied again, the pasted group gives the very bytes it was pasted from.
     EXPECT_EQ(CopyObjects(*target, {target->GetGroups()[0].get()}), bytes) << (text ? "text" : "binary");
     const std::string again = dir_.path() + "/b.cpo";
     ASSERT_TRUE(ExportObjectFile(again, *target, {target->GetGroups()[0].get()}));
