@@ -1,6 +1,5 @@
 #include "Qvt/frames/test_host_frame.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -10,6 +9,7 @@
 
 #include "Qvt/dialogs/printer_backend.h"
 #include "Qvt/frames/app_window.h"
+#include "Qvt/frames/frame_clipboard.h"
 #include "Qvt/frames/job_menus.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/standins/qvtapp_standin.h"
@@ -116,24 +116,13 @@ bool TestHostFrame::RunLogon(LogonForm& /*form*/) { return false; }
 
 void TestHostFrame::SendMainWindowMessage(std::uint32_t message) { qvtwin::SendMessage(Id(), message, 0, 0); }
 
-bool TestHostFrame::GetClipboardText(CString& text) {
-  const QString clip = QGuiApplication::clipboard()->text();
-  if (clip.isEmpty()) return false;
-  text = qvtwin::FromQString(clip);
-  return true;
-}
+bool TestHostFrame::GetClipboardText(CString& text) { return ReadClipboardText(text); }
 
-void TestHostFrame::SetClipboardText(const CString& text) {
-  QGuiApplication::clipboard()->setText(qvtwin::ToQString(text));
-}
+void TestHostFrame::SetClipboardText(const CString& text) { WriteClipboardText(text); }
 
-void TestHostFrame::CopyFocusSelection() {
-  if (QVTAppWindow* window = FindFocusAppWindow()) window->Copy();
-}
+void TestHostFrame::CopyFocusSelection() { CopyFocusedMaskSelection(); }
 
-void TestHostFrame::PasteIntoFocus() {
-  if (QVTAppWindow* window = FindFocusAppWindow()) window->Paste();
-}
+void TestHostFrame::PasteIntoFocus() { PasteIntoFocusedMask(); }
 
 void TestHostFrame::SetWindowMenu(const std::vector<WindowMenuItem>& items) {
   ClearMenuLater(*windowMenu_);

@@ -1,7 +1,6 @@
 #include "Qvt/mainframe/main_frame.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDialog>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -21,6 +20,7 @@
 #include "Qvt/dialogs/printer_backend.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/client_wnd.h"
+#include "Qvt/frames/frame_clipboard.h"
 #include "Qvt/frames/job_menus.h"
 #include "Qvt/frames/qvt_app_window.h"
 #include "Qvt/mainframe/accelerator_table.h"
@@ -507,24 +507,13 @@ bool CMainFrame::RunLogon(LogonForm& /*form*/) { return false; }
 
 void CMainFrame::SendMainWindowMessage(std::uint32_t message) { qvtwin::SendMessage(Id(), message, 0, 0); }
 
-bool CMainFrame::GetClipboardText(CString& text) {
-  const QString clip = QGuiApplication::clipboard()->text();
-  if (clip.isEmpty()) return false;
-  text = qvtwin::FromQString(clip);
-  return true;
-}
+bool CMainFrame::GetClipboardText(CString& text) { return ReadClipboardText(text); }
 
-void CMainFrame::SetClipboardText(const CString& text) {
-  QGuiApplication::clipboard()->setText(qvtwin::ToQString(text));
-}
+void CMainFrame::SetClipboardText(const CString& text) { WriteClipboardText(text); }
 
-void CMainFrame::CopyFocusSelection() {
-  if (QVTAppWindow* window = FindFocusAppWindow()) window->Copy();
-}
+void CMainFrame::CopyFocusSelection() { CopyFocusedMaskSelection(); }
 
-void CMainFrame::PasteIntoFocus() {
-  if (QVTAppWindow* window = FindFocusAppWindow()) window->Paste();
-}
+void CMainFrame::PasteIntoFocus() { PasteIntoFocusedMask(); }
 
 void CMainFrame::SetWindowMenu(const std::vector<WindowMenuItem>& items) {
   QMenu* menu = FindMainMenuItem(*menuBar(), kWindowMenuText);
