@@ -103,8 +103,12 @@ class FibRunTest : public RulesTest {
     RulesTest::SetUp();
     WriteHead("B0001", "Meierhof");
     WriteHead("B0002", "Zander");
-    // One group for every main record: its number, then the line's end.
-    const std::vector<GroupSpec> groups = {{"kopf", kFibEventWithoutPosition, {0, 2, 5}}};
+    SaveTransferRule(kFibEventWithoutPosition);
+  }
+
+  // One group for the events: the main record's number, then the line's end.
+  void SaveTransferRule(int events) {
+    const std::vector<GroupSpec> groups = {{"kopf", events, {0, 2, 5}}};
     std::unique_ptr<QVTBUDoc> doc = MakeRule(QVTBUDoc::kOutputRule, groups);
     AddOutput(*doc, "nr", "bknr", 1, 5, 8);
     AddOutput(*doc, "ende", "", 996, 0, 8);
@@ -198,6 +202,28 @@ TEST_P(FibRunTest, AnAbortedRunStartsNothingAndKeepsItsBookingFile) {
   const std::vector<std::string> arguments = WaitForArguments();
   ASSERT_EQ(arguments.size(), 3u);
   EXPECT_EQ(arguments[1], "/CONFIG:Mandant3\\FIBCONF");
+}
+
+TEST_P(FibRunTest, AGroupForPositionsMakesEveryPositionLineARecordWithItsEvent) {
+  QVTMask* main = app->MaskAt(1);
+  main->Invalidate();
+  app->RoleMask(kRolePositions)->BBHClear();
+  *main->FieldLink("bknr") = "B0003";
+  apptest::AppendLine(*app, "P1", "1");
+  apptest::AppendLine(*app, "Ein Text", nullptr);
+  apptest::AppendLine(*app, "P2", "2");
+  app->WriteX(3);
+  ASSERT_EQ(main->Write(), 0);
+  main->UnLockCurrent();
+  main->Invalidate();
+  SaveTransferRule(kFibEventPosition | kFibEventTextLine);
+
+  TestFibRun* fib = RunFib("", FakeConverter());
+  EXPECT_EQ(fib->Params()->writeMode, 2);
+  EXPECT_EQ(fib->events, (std::vector<int>{kFibEventNewRecord | kFibEventPosition, kFibEventTextLine,
+                                           kFibEventPosition}));
+  EXPECT_EQ(ReadNative(fib->BookingFileName()),
+            "  1  5  8B0003996  0  8\r\n  1  5  8B0003996  0  8\r\n  1  5  8B0003996  0  8\r\n");
 }
 
 TEST_P(FibRunTest, AConverterThatCannotStartIsReported) {
