@@ -7,7 +7,7 @@
 #include "Qvt/reports/daout/data_out_ui.h"
 #include "Qvt/reports/db_loop.h"
 #include "Qvtappl/app/base_app.h"
-#include "Qvtappl/program/mask_ui.h"
+#include "Qvtappl/program/error_display.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtdb/qvt_paths.h"
 
@@ -107,6 +107,4 @@ void QVTReportDaOut::OnFinished() {
   QVTLoopControlWnd::OnFinished();
 }
 
-void QVTReportDaOut::ShowError(const QVTError& error) const {
-  if (MaskUi* ui = GetMaskUi()) ui->ShowError(error);
-}
+void QVTReportDaOut::ShowError(const QVTError& error) const { ShowErrorDialog(error); }
