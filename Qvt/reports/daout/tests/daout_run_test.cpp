@@ -6,6 +6,9 @@
 
 #include <xbase64/xbase64.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -153,6 +156,46 @@ TEST_P(DaOutRunTest, AnAbortedRunStillCompletesDifAndDBaseFiles) {
   ASSERT_EQ(dbf.OpenDatabase(File("DATA.DBF").c_str()), XB_NO_ERROR);
   EXPECT_EQ(dbf.NoOfRecords(), 2);
   dbf.CloseDatabase();
+}
+
+// The error dialog: keeps the texts shown.
+class RecordingUi : public MaskUi {
+ public:
+  RecordingUi() : previous_(SetMaskUi(this)) {}
+  ~RecordingUi() override { SetMaskUi(previous_); }
+  std::unique_ptr<CallMeBack> CreateLockDialog(void*, const std::string&, int, QVTFile*) override { return nullptr; }
+  void RecordVanished(std::int64_t, const std::string&) override {}
+  void ShowError(const QVTError& error) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    shown_.push_back(error.ErrorText().GetData());
+  }
+  std::vector<std::string> Shown() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return shown_;
+  }
+
+ private:
+  MaskUi* previous_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> shown_;
+};
+
+// The process's file size limit stands in for a full disk: writes past it fail.
+TEST_P(DaOutRunTest, AFailedWriteIsShownWithTheFilesName) {
+  WriteDocuments(1, 20);
+  RecordingUi ui;
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  const auto previousSignal = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = previous;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  RunDaOut(Params(kDataOutSequential, File("DATA.TXT"), {"bknr"}));
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, previousSignal);
+  const std::vector<std::string> shown = ui.Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("Fehler beim Schreiben der Ausgabedatei " + File("DATA.TXT"), 0), 0u) << shown[0];
 }
 
 TEST_P(DaOutRunTest, RivoRecordsCarryTheirPositionLines) {
