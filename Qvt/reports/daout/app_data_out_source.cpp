@@ -14,25 +14,26 @@ constexpr std::int32_t kPositionTextJobField = 103;
 
 int AppDataOutSource::MaskFieldCount() const { return mask_.FieldCount(); }
 
-std::optional<DataOutField> AppDataOutSource::Describe(const DField* field) const {
-  if (field == nullptr) return std::nullopt;
-  DataOutField out;
-  out.symbol = std::string(field->Symbol().View());
+const DataOutField* AppDataOutSource::Describe(const DField* field) {
+  if (field == nullptr) return nullptr;
+  DataOutField& out = field_;
+  out.symbol.assign(field->Symbol().View());
   const char* text = field->GetData();
-  out.text = text != nullptr ? text : "";
+  out.text.assign(text != nullptr ? text : "");
   out.typeCode = field->GetTy();
   out.length = field->GetLa();
   out.notStored = field->Is(kFieldFlagNotStored);
+  out.textLine = false;
   if (field == app_.JobField(kPositionTextJobField)) {
     const QVTMask* positions = app_.RoleMask(kRolePositions);
     out.textLine = positions != nullptr && positions->IsText();
   }
-  return out;
+  return &out;
 }
 
-std::optional<DataOutField> AppDataOutSource::MaskField(int index) { return Describe(mask_.FieldAt(index)); }
+const DataOutField* AppDataOutSource::MaskField(int index) { return Describe(mask_.FieldAt(index)); }
 
-std::optional<DataOutField> AppDataOutSource::FieldByNumber(int number) { return Describe(app_.GetKp(number)); }
+const DataOutField* AppDataOutSource::FieldByNumber(int number) { return Describe(app_.GetKp(number)); }
 
 std::vector<RivoPosition> AppDataOutSource::PositionRecords() {
   std::vector<RivoPosition> records;

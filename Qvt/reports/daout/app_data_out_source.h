@@ -19,13 +19,14 @@ class DATAOUT_API AppDataOutSource final : public DataOutSource {
   AppDataOutSource(QVTBaseApp& app, QVTMask& mask) : app_(app), mask_(mask) {}
 
   int MaskFieldCount() const override;
-  std::optional<DataOutField> MaskField(int index) override;
-  std::optional<DataOutField> FieldByNumber(int number) override;
+  const DataOutField* MaskField(int index) override;
+  const DataOutField* FieldByNumber(int number) override;
   std::vector<RivoPosition> PositionRecords() override;
 
  private:
-  std::optional<DataOutField> Describe(const DField* field) const;
+  const DataOutField* Describe(const DField* field);
 
   QVTBaseApp& app_;
   QVTMask& mask_;
+  DataOutField field_;  // the field described last; its texts keep their room
 };

@@ -116,27 +116,63 @@ std::string FixedWidthValue(std::string_view text, int width) {
   return value;
 }
 
-std::string DBaseValue(std::string_view text, fieldtype type, int width) {
+namespace {
+
+// "dd.mm.yyyy" of a valid day as "yyyymmdd"; false for any other text.
+bool PlainDate(std::string_view text, std::string& out) {
+  if (text.size() != 10 || text[2] != '.' || text[5] != '.') return false;
+  for (const std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u})
+    if (text[i] < '0' || text[i] > '9') return false;
+  const int day = (text[0] - '0') * 10 + (text[1] - '0');
+  const int month = (text[3] - '0') * 10 + (text[4] - '0');
+  const int year = std::atoi(std::string(text.substr(6)).c_str());
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+  if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) return false;
+  out.append(text.substr(6, 4));
+  out.append(text.substr(3, 2));
+  out.append(text.substr(0, 2));
+  return true;
+}
+
+}  // namespace
+
+void AppendDBaseValue(std::string& out, std::string_view text, fieldtype type, int width) {
+  const std::size_t start = out.size();
   switch (type) {
     case kFieldNumeric:
-      return width > 0 ? FixedWidthValue(text, width) : std::string();
+      if (width > 0) {
+        out.append(text.substr(0, static_cast<std::size_t>(width)));
+        out.resize(start + static_cast<std::size_t>(width), ' ');
+      }
+      return;
     case kFieldDate: {
-      const tval date = scandate(std::string(text).c_str());
-      std::string value = date == kInvalidTime ? std::string() : std::string(StringTime(date, "%Y%m%d").View());
-      value.resize(8, ' ');
-      return value;
+      if (!PlainDate(text, out)) {
+        const tval date = scandate(std::string(text).c_str());
+        if (date != kInvalidTime) out.append(StringTime(date, "%Y%m%d").View());
+      }
+      out.resize(start + 8, ' ');
+      return;
     }
     case kFieldYesNo:
-      return std::atoi(std::string(text).c_str()) != 0 ? "Y" : "N";
+      out += std::atoi(std::string(text).c_str()) != 0 ? 'Y' : 'N';
+      return;
     case kFieldBinary:
     case kFieldVarText:
     case kFieldLongBinary:
-      return {};
-    default: {
-      if (width <= 0) return {};
-      return platform::Cp1252ToCp850(FixedWidthValue(text, width));
-    }
+      return;
+    default:
+      if (width <= 0) return;
+      out.append(text.substr(0, static_cast<std::size_t>(width)));
+      out.resize(start + static_cast<std::size_t>(width), ' ');
+      platform::Cp1252ToCp850InPlace(out.data() + start, static_cast<std::size_t>(width));
   }
+}
+
+std::string DBaseValue(std::string_view text, fieldtype type, int width) {
+  std::string out;
+  AppendDBaseValue(out, text, type, width);
+  return out;
 }
 
 std::string DoubledQuotes(std::string_view value) {
@@ -149,20 +185,41 @@ std::string DoubledQuotes(std::string_view value) {
   return out;
 }
 
-std::string ValueOfKind(int kind, std::string_view text, fieldtype type, int width) {
+void AppendValueOfKind(std::string& out, int kind, std::string_view text, fieldtype type, int width) {
   switch (kind) {
     case kDataOutWordPerfect:
-      return EscapedValue(text);
+      out += EscapedValue(text);
+      return;
     case kDataOutSdf:
-      return FixedWidthValue(text, width);
+      if (width > 0) {
+        const std::size_t n = std::min(text.size(), static_cast<std::size_t>(width));
+        out.append(text.data(), n);
+        out.append(static_cast<std::size_t>(width) - n, ' ');
+        return;
+      }
+      break;
+    case kDataOutDBase:
+      AppendDBaseValue(out, text, type, width);
+      return;
     case kDataOutDif:
     case kDataOutWord:
-      return DecimalCommaValue(text, type);
-    case kDataOutDBase:
-      return DBaseValue(text, type, width);
+      if (type == kFieldNumeric) {
+        out += DecimalCommaValue(text, type);
+        return;
+      }
+      break;
     default:
-      return TrimmedValue(text);
+      break;
   }
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  out.append(text.data(), end);
+}
+
+std::string ValueOfKind(int kind, std::string_view text, fieldtype type, int width) {
+  std::string out;
+  AppendValueOfKind(out, kind, text, type, width);
+  return out;
 }
 
 std::string DBaseFieldName(std::string_view symbol) {

@@ -53,7 +53,9 @@ DATAOUT_API std::string FixedWidthValue(std::string_view text, int width);
 // "%Y%m%d" (blanks when not a date), texts in code page 850, yes/no "Y"/"N"; other
 // classes nothing.
 DATAOUT_API std::string DBaseValue(std::string_view text, fieldtype type, int width);
-// The value of a field by the kind (not dBase, which DBaseValue does).
+DATAOUT_API void AppendDBaseValue(std::string& out, std::string_view text, fieldtype type, int width);
+// The value of a field by the kind, appended to out (the writer's per-field buffer).
+DATAOUT_API void AppendValueOfKind(std::string& out, int kind, std::string_view text, fieldtype type, int width);
 DATAOUT_API std::string ValueOfKind(int kind, std::string_view text, fieldtype type, int width);
 // A value between double quotes with each quote inside it doubled, as comma-separated and
 // spreadsheet readers expect; left alone, one quote in a text would end the value early.

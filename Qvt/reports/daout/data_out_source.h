@@ -36,9 +36,9 @@ class DATAOUT_API DataOutSource {
   // The fields of the run's mask: what "all fields" means.
   virtual int MaskFieldCount() const = 0;
   // With all fields, field k of the mask; with a field list, the global field number.
-  // nullopt: no field of that number.
-  virtual std::optional<DataOutField> MaskField(int index) = 0;
-  virtual std::optional<DataOutField> FieldByNumber(int number) = 0;
+  // Null: no field of that number. The field stays valid until the next call.
+  virtual const DataOutField* MaskField(int index) = 0;
+  virtual const DataOutField* FieldByNumber(int number) = 0;
   // The position records of the current main record, in chain order (Rivo only).
   virtual std::vector<RivoPosition> PositionRecords() = 0;
 };

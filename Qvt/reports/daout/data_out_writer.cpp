@@ -102,11 +102,11 @@ void DataOutWriter::WriteTitleRow() {
   Put(texts_.recordEnd);
 }
 
-std::optional<DataOutField> DataOutWriter::FieldAt(int k) {
+const DataOutField* DataOutWriter::FieldAt(int k) {
   if (fieldCount_ < 0) return source_.MaskField(k);
-  if (static_cast<std::size_t>(k) >= fields_->size()) return std::nullopt;
+  if (static_cast<std::size_t>(k) >= fields_->size()) return nullptr;
   const int number = std::abs((*fields_)[static_cast<std::size_t>(k)].fieldNumber);
-  return number == 0 ? std::nullopt : source_.FieldByNumber(number);
+  return number == 0 ? nullptr : source_.FieldByNumber(number);
 }
 
 void DataOutWriter::WriteDBaseDescriptors() {
@@ -114,7 +114,7 @@ void DataOutWriter::WriteDBaseDescriptors() {
   headerLength_ = kDBaseBlock;
   const int count = FieldCount();
   for (int i = 1; i <= count; ++i) {
-    const std::optional<DataOutField> field = FieldAt(i);
+    const DataOutField* field = FieldAt(i);
     const DBaseColumn column = field ? DBaseColumnOf(field->typeCode, field->length) : DBaseColumn{};
     dbaseWidths_.push_back(column.letter != 0 ? column.length : 0);
     // A class dBase has no type for (binary data) gets no descriptor: one without a type
@@ -136,49 +136,58 @@ void DataOutWriter::WriteDBaseDescriptors() {
   Put(std::string(header.begin(), header.end()));
 }
 
-std::string DataOutWriter::FieldOutput(const DataOutField& field, bool last) {
+void DataOutWriter::FormatField(const DataOutField& field, bool last) {
   const fieldtype type = EnumType(field.typeCode);
   const int frame = static_cast<int>(FrameOf(type));
-  std::string out = texts_.prefix[frame].value_or("");
-  const int width = field.textLine ? 0 : field.length;
-  std::string value = ValueOfKind(kind_, field.text, type, width);
-  if (texts_.prefix[frame] && !texts_.prefix[frame]->empty() && texts_.prefix[frame]->back() == '"')
-    value = DoubledQuotes(value);
-  out += value;
-  out += texts_.suffix[frame].value_or("");
-  out += (last ? texts_.lastFieldEnd : texts_.fieldSeparator).value_or("");
-  return out;
+  const std::optional<std::string>& prefix = texts_.prefix[frame];
+  if (prefix) buffer_ += *prefix;
+  const std::size_t valueStart = buffer_.size();
+  AppendValueOfKind(buffer_, kind_, field.text, type, field.textLine ? 0 : field.length);
+  if (prefix && !prefix->empty() && prefix->back() == '"' &&
+      buffer_.find('"', valueStart) != std::string::npos) {
+    const std::string value = DoubledQuotes(std::string_view(buffer_).substr(valueStart));
+    buffer_.resize(valueStart);
+    buffer_ += value;
+  }
+  if (const std::optional<std::string>& suffix = texts_.suffix[frame]) buffer_ += *suffix;
+  if (const std::optional<std::string>& end = last ? texts_.lastFieldEnd : texts_.fieldSeparator) buffer_ += *end;
 }
 
 void DataOutWriter::WriteOutputRecord() {
   if (file_ == nullptr) return;
-  Put(texts_.recordStart);
+  // The record is put whole: one call into the file per record, not one per field.
+  buffer_.clear();
+  if (texts_.recordStart) buffer_ += *texts_.recordStart;
   const int count = FieldCount();
   const bool rivoAll = kind_ == kDataOutRivo && fieldCount_ < 0;
+  static const DataOutField kNoField;
   for (int k = 1; k <= count; ++k) {
-    std::optional<DataOutField> field = FieldAt(k);
-    if (rivoAll && field && field->notStored) continue;
+    const DataOutField* field = FieldAt(k);
+    if (rivoAll && field != nullptr && field->notStored) continue;
     if (kind_ == kDataOutDBase) {
       // Every value fills the width its descriptor declares, a text line's text too.
-      const int width = dbaseWidths_[static_cast<std::size_t>(k - 1)];
-      std::string value;
-      if (field && width > 0) value = DBaseValue(field->text, EnumType(field->typeCode), width);
-      value.resize(static_cast<std::size_t>(width), ' ');
-      Put(value);
+      const std::size_t width = static_cast<std::size_t>(dbaseWidths_[static_cast<std::size_t>(k - 1)]);
+      if (width == 0) continue;
+      const std::size_t start = buffer_.size();
+      if (field != nullptr) AppendDBaseValue(buffer_, field->text, EnumType(field->typeCode), static_cast<int>(width));
+      buffer_.resize(start + width, ' ');
       continue;
     }
-    Put(FieldOutput(field ? *field : DataOutField{}, k == count));
+    FormatField(field != nullptr ? *field : kNoField, k == count);
   }
-  if (rivoAll) WritePositionRecords();
-  Put(texts_.recordEnd);
+  if (rivoAll) AppendPositionRecords();
+  if (texts_.recordEnd) buffer_ += *texts_.recordEnd;
+  Put(buffer_);
   ++recordCount_;
 }
 
-void DataOutWriter::WritePositionRecords() {
+void DataOutWriter::AppendPositionRecords() {
   for (const RivoPosition& position : source_.PositionRecords()) {
-    std::string lines = position.textLine ? "*text*\r\n" : "*faktu*\r\n";
-    for (const std::string& value : position.values) lines += value + "\r\n";
-    Put(lines);
+    buffer_ += position.textLine ? "*text*\r\n" : "*faktu*\r\n";
+    for (const std::string& value : position.values) {
+      buffer_ += value;
+      buffer_ += "\r\n";
+    }
   }
 }
 

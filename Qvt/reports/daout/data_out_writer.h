@@ -62,7 +62,7 @@ class DATAOUT_API DataOutWriter {
   const std::string& FileName() const { return name_; }
 
  private:
-  std::optional<DataOutField> FieldAt(int k);
+  const DataOutField* FieldAt(int k);
   void Put(const std::string& bytes);
   void Put(const std::optional<std::string>& bytes) {
     if (bytes) Put(*bytes);
@@ -70,8 +70,9 @@ class DATAOUT_API DataOutWriter {
   void WriteDifHeader();
   void WriteDBaseDescriptors();
   void WriteDBaseHeader();
-  void WritePositionRecords();
-  std::string FieldOutput(const DataOutField& field, bool last);
+  void AppendPositionRecords();
+  // The field's output (prefix, value, suffix, separator) into buffer_.
+  void FormatField(const DataOutField& field, bool last);
   [[noreturn]] void WriteFailed(const QVTError& error);
   DataOutError Failure(const QVTError& error) const;
 
@@ -87,4 +88,5 @@ class DATAOUT_API DataOutWriter {
   std::int32_t headerLength_ = 0;
   std::int32_t recordLength_ = 0;
   std::vector<int> dbaseWidths_;  // the declared width of field k - 1
+  std::string buffer_;            // one record's bytes, kept for its room
 };

@@ -12,10 +12,10 @@ namespace daouttest {
 class FakeSource final : public DataOutSource {
  public:
   int MaskFieldCount() const override { return static_cast<int>(fields.size()); }
-  std::optional<DataOutField> MaskField(int index) override { return FieldByNumber(index); }
-  std::optional<DataOutField> FieldByNumber(int number) override {
-    if (number < 1 || number > MaskFieldCount()) return std::nullopt;
-    return fields[static_cast<std::size_t>(number - 1)];
+  const DataOutField* MaskField(int index) override { return FieldByNumber(index); }
+  const DataOutField* FieldByNumber(int number) override {
+    if (number < 1 || number > MaskFieldCount()) return nullptr;
+    return &fields[static_cast<std::size_t>(number - 1)];
   }
   std::vector<RivoPosition> PositionRecords() override { return positions; }
 
