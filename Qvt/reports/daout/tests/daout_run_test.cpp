@@ -198,6 +198,33 @@ TEST_P(DaOutRunTest, AFailedWriteIsShownWithTheFilesName) {
   EXPECT_EQ(shown[0].rfind("Fehler beim Schreiben der Ausgabedatei " + File("DATA.TXT"), 0), 0u) << shown[0];
 }
 
+// A write that fails while the run reads aborts it: the rest is not read.
+TEST_P(DaOutRunTest, AWriteThatFailsDuringTheRunAbortsIt) {
+  WriteDocuments(1, 2);
+  RunDaOut(Params(kDataOutSdf, File("SDF.DAT")));
+  const std::size_t recordBytes = testsupport::ReadWholeFile(File("SDF.DAT")).size() / 2;
+  ASSERT_GT(recordBytes, 0u);
+  keep.reset();
+  // Enough records to fill the file's buffer twice over.
+  const int count = static_cast<int>(2 * DataOutWriter::kBufferSize / recordBytes) + 2;
+  WriteDocuments(3, count);
+  RecordingUi ui;
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  const auto previousSignal = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = previous;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  TestDaOutRun* daout = RunDaOut(Params(kDataOutSdf, File("SDF.DAT")));
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, previousSignal);
+  EXPECT_TRUE(Aborted());
+  EXPECT_LT(daout->Writer()->RecordCount(), count);
+  const std::vector<std::string> shown = ui.Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find(File("SDF.DAT")), std::string::npos);
+}
+
 TEST_P(DaOutRunTest, RivoRecordsCarryTheirPositionLines) {
   WriteDocuments(1, 2, 2);
   RunDaOut(Params(kDataOutRivo, File("RIVO.TMP")));
