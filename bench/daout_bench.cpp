@@ -76,18 +76,18 @@ void Measure(const char* label, int kind, long records, const fs::path& folder) 
   // The same bytes cut into the same records, each written by one fwrite through an
   // 8192-byte stdio buffer.
   const std::string bytes = ReadAll(written);
-  std::vector<std::string_view> pieces;
+  std::vector<std::string_view> chunks;
   const std::string_view all(bytes);
   if (kind == kDataOutDBase) {
     const std::size_t header = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
     const std::size_t length = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
-    pieces.push_back(all.substr(0, header));
-    for (std::size_t at = header; at + length <= bytes.size(); at += length) pieces.push_back(all.substr(at, length));
-    pieces.push_back(all.substr(bytes.size() - 1));
+    chunks.push_back(all.substr(0, header));
+    for (std::size_t at = header; at + length <= bytes.size(); at += length) chunks.push_back(all.substr(at, length));
+    chunks.push_back(all.substr(bytes.size() - 1));
   } else {
     for (std::size_t at = 0; at < bytes.size();) {
       const std::size_t end = std::min(bytes.size(), bytes.find("\r\n", at) + 2);
-      pieces.push_back(all.substr(at, end - at));
+      chunks.push_back(all.substr(at, end - at));
       at = end;
     }
   }
@@ -96,7 +96,7 @@ void Measure(const char* label, int kind, long records, const fs::path& folder) 
   std::FILE* out = std::fopen(bare.string().c_str(), "wb");
   if (out == nullptr) return;
   std::setvbuf(out, nullptr, _IOFBF, DataOutWriter::kBufferSize);
-  for (const std::string_view piece : pieces) std::fwrite(piece.data(), 1, piece.size(), out);
+  for (const std::string_view chunk : chunks) std::fwrite(chunk.data(), 1, chunk.size(), out);
   std::fclose(out);
   const double bareSeconds = Seconds(bareStart);
 
