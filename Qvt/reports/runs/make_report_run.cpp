@@ -1,0 +1,64 @@
+#include "Qvt/reports/runs/make_report_run.h"
+
+#include "Qvt/reports/daout/report_daout.h"
+#include "Qvt/reports/fib/report_fib.h"
+#include "Qvt/reports/report_sort.h"
+#include "Qvt/reports/runs/global_change.h"
+#include "Qvt/reports/runs/report_screen.h"
+#include "Qvt/reports/runs/report_test.h"
+#include "Qvt/reports/runs/report_update.h"
+
+namespace {
+
+bool IsListSubJob(int subJob) {
+  return subJob == 22 || (subJob >= 200 && subJob <= 249) || (subJob >= 300 && subJob <= 349) ||
+         (subJob >= 400 && subJob <= 449);
+}
+
+}  // namespace
+
+QVTLoopControlWnd* MakeReportRun(int subJob, const AppRecord& job) {
+  QVTLoopControlWnd* run = nullptr;
+  switch (subJob) {
+    case 20:
+      run = new QVTReportSort;
+      break;
+    case 21: {
+      auto* update = new QVTReportUpd;
+      update->SetJob(job);
+      run = update;
+      break;
+    }
+    case 23:
+      run = new GlobAendLoop;
+      break;
+    case 24:
+      run = new GlobDelPrepLoop;
+      break;
+    case 26:
+      run = new QVTReportDaOut;
+      break;
+    case 27: {
+      auto* fib = new QVTReportFib;
+      fib->SetJob(job);
+      run = fib;
+      break;
+    }
+    case 31: {
+      auto* screen = new QVTReportBildschirm;
+      screen->SetJob(job);
+      run = screen;
+      break;
+    }
+    case 30:
+    case 32:
+    case 49:
+      return nullptr;
+    default:
+      if (IsListSubJob(subJob) || (subJob >= 150 && subJob <= 199)) return nullptr;
+      run = new QVTReportTest;
+      break;
+  }
+  run->subJob = subJob;
+  return run;
+}

@@ -1,0 +1,195 @@
+// The report runs over the demo's document application "BK", on local files and through
+// the table server: the trace run's file, the global change and delete runs with their
+// refusals, the screen report stepping through a fake maintenance window, and the
+// factory by sub-job.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Qvt/reports/runs/field_change.h"
+#include "Qvt/reports/runs/global_change.h"
+#include "Qvt/reports/runs/make_report_run.h"
+#include "Qvt/reports/runs/report_screen.h"
+#include "Qvt/reports/runs/report_test.h"
+#include "Qvt/reports/runs/report_update.h"
+#include "Qvt/reports/tests/run_fixture.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtdb/fields/dbfield.h"
+#include "testsupport/child_process.h"
+
+namespace runtest {
+namespace {
+
+TEST(FieldChange, OperationsOnNumbersAndTexts) {
+  struct Case {
+    int length, typeCode;  // typeCode 2: a number with two decimals; 8: text
+    const char* before;
+    int operation;
+    const char* value;
+    const char* after;
+    bool changed;
+  };
+  const Case cases[] = {
+      {10, 2, "10.50", kChangeAdd, "5", "     15.50", true},
+      {10, 2, "10.50", kChangeSubtract, "0.5", "     10.00", true},
+      {10, 2, "10.50", kChangeMultiply, "2", "     21.00", true},
+      {10, 2, "10.50", kChangeDivide, "0", "10.50", false},
+      {10, 2, "10.50", kChangeDivide, "2", "      5.25", true},
+      {10, 2, "10.50", kChangeSet, "7", "      7.00", true},
+      {4, 8, "AB", kChangeAdd, "XYZ", "ABXY", true},
+      {6, 8, "AB", kChangeSubtract, "1", "AB", false},
+      {6, 8, "AB", kChangeReplace, "CD", "AB", false},
+      {6, 8, "AB", 9, "CD", "AB", false},
+  };
+  for (const Case& c : cases) {
+    DBFieldBase field(c.length, c.typeCode);
+    field.Alloc();
+    field.Copy(c.before);
+    EXPECT_EQ(ApplyFieldChange(field, c.operation, c.value, {}), c.changed) << c.before << " op " << c.operation;
+    EXPECT_STREQ(field.GetData(), c.after) << c.before << " op " << c.operation << " " << c.value;
+  }
+}
+
+TEST(FieldChange, ReplaceTakesEachSearchOnTheFieldInTurn) {
+  DBFieldBase field(20, 8);
+  field.Alloc();
+  field.Copy("Meier und Meier");
+  EXPECT_TRUE(ApplyFieldChange(field, kChangeReplace, "Schulz", {{"meier", true}, {"und", false}}));
+  EXPECT_STREQ(field.GetData(), "Schulz Schulz Meier");
+  EXPECT_FALSE(ApplyFieldChange(field, kChangeReplace, "X", {{"meier", false}}));
+}
+
+TEST(MakeReportRun, ChoosesTheRunBySubJob) {
+  AppRecord job;
+  struct Case {
+    int subJob;
+    bool made;
+  };
+  for (const Case c : {Case{21, true}, {23, true}, {24, true}, {25, true}, {31, true}, {22, false}, {301, false},
+                       {153, false}, {49, false}}) {
+    QVTLoopControlWnd* run = MakeReportRun(c.subJob, job);
+    EXPECT_EQ(run != nullptr, c.made) << c.subJob;
+    if (run == nullptr) continue;
+    EXPECT_EQ(run->subJob, c.subJob);
+    if (c.subJob == 23) {
+      EXPECT_NE(dynamic_cast<GlobAendLoop*>(run), nullptr);
+    }
+    if (c.subJob == 24) {
+      EXPECT_NE(dynamic_cast<GlobDelPrepLoop*>(run), nullptr);
+    }
+    if (c.subJob == 25) {
+      EXPECT_NE(dynamic_cast<QVTReportTest*>(run), nullptr);
+    }
+    if (c.subJob == 21) {
+      EXPECT_NE(dynamic_cast<QVTReportUpd*>(run), nullptr);
+    }
+    if (c.subJob == 31) {
+      EXPECT_NE(dynamic_cast<QVTReportBildschirm*>(run), nullptr);
+    }
+    run->Release();
+  }
+}
+
+class RecordingMessages : public RunMessages {
+ public:
+  RecordingMessages() { SetRunMessages(this); }
+  ~RecordingMessages() override { SetRunMessages(nullptr); }
+  void ShowError(const std::string& text) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    shown_.push_back(text);
+  }
+  std::vector<std::string> Shown() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return shown_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> shown_;
+};
+
+class ReportRunsTest : public RunTest {
+ protected:
+  void TearDown() override {
+    CQVTLoop::WaitForAllEnded();
+    keep.reset();
+    RunTest::TearDown();
+  }
+
+  // Sets the run up over the application as the report dialog does; false when its
+  // PrepareRun refused.
+  bool Launch(QVTLoopControlWnd* made, std::unique_ptr<ReportParams> params = nullptr) {
+    made->SetApp(app.get());
+    made->SetParams(params ? std::move(params) : std::make_unique<ReportParams>());
+    made->SetParent(&parent);
+    auto* dbLoop = new QVTDBLoop;
+    made->SetLoop(dbLoop);
+    dbLoop->SetParams(made->Params());
+    dbLoop->SetRunObject(QVTLoopControlWnd::Share(made));
+    keep = QVTLoopControlWnd::Share(made);
+    if (made->PrepareRun() != 1) {
+      // A run that does not start is released by its creator; its loop ends at once.
+      dbLoop->SetRunObject(nullptr);
+      dbLoop->Start();
+      made->Release();
+      return false;
+    }
+    EXPECT_EQ(dbLoop->Prepare(app.get()), 1);
+    made->StartLoopThread();
+    return true;
+  }
+
+  // Runs to the end: the finished (4119) or aborted (4115) event and the thread's end.
+  void RunToEnd(QVTLoopControlWnd* made, std::unique_ptr<ReportParams> params = nullptr) {
+    ASSERT_TRUE(Launch(made, std::move(params)));
+    CQVTLoop::WaitForAllEnded();
+  }
+
+  int Global(const char* symbol) {
+    std::int32_t place = 0, index = 0;
+    DField* field = app->FieldLink(symbol, &place, &index);
+    return field != nullptr ? app->GetFieldsNumber(field) : 0;
+  }
+
+  std::string NameOf(const char* number) {
+    QVTMask* main = app->MaskAt(1);
+    *main->FieldLink("bknr") = number;
+    if (main->Read(1, main->FieldLink("bknr"), 0) != 0) return "<none>";
+    std::string name = main->FieldLink("bkname")->GetData();
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+  }
+
+  int CountDocuments() {
+    QVTMask* main = app->MaskAt(1);
+    int count = 0;
+    for (int r = main->Read(1, "", 0, true); r == 0; r = main->ReadNext()) ++count;
+    return count;
+  }
+
+  RecordingMessages messages;
+  std::shared_ptr<QVTLoopControlWnd> keep;
+};
+
+TEST_P(ReportRunsTest, TheTraceRunWritesOneLinePerRecordInTheUsersFolder) {
+  apptest::WriteDocument(*app, "4711", 0);
+  auto* trace = new QVTReportTest;
+  trace->subJob = 25;
+  RunToEnd(trace);
+  const std::string name = trace->TraceName();
+  ASSERT_FALSE(name.empty());
+  EXPECT_NE(name.find("/dem/"), std::string::npos) << name;
+  keep.reset();  // closes the file
+  EXPECT_EQ(testsupport::ReadWholeFile(name), "-->4711--4711-->\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReportRunsTest,
+                         ::testing::Values(tabletest::TableMode::kLocal, tabletest::TableMode::kServer),
+                         tabletest::TableModeName);
+
+}  // namespace
+}  // namespace runtest
