@@ -46,11 +46,14 @@ void QVTReportBildschirm::DefaultStart() {
 void QVTReportBildschirm::OnRecord() {
   QVTMask* main = App() != nullptr ? App()->MaskAt(1) : nullptr;
   shownLink_ = main != nullptr ? main->GetCurrent() : 0;
-  const std::intptr_t answer = CallScreen(kScreenShowRecord, &shownLink_, nullptr);
-  WithLoop([answer](CQVTLoop& loop) {
+  // The loop is set to wait before the window sees the record: a step the user takes
+  // at once must not be overwritten by the pause.
+  WithLoop([](CQVTLoop& loop) {
     loop.ResetNew();
-    loop.SetCommand(answer != 0 ? LoopCommand::Pause : LoopCommand::Finish);
+    loop.SetCommand(LoopCommand::Pause);
   });
+  if (CallScreen(kScreenShowRecord, &shownLink_, nullptr) == 0)
+    WithLoop([](CQVTLoop& loop) { loop.SetCommand(LoopCommand::Finish); });
 }
 
 void QVTReportBildschirm::OnAborted() {

@@ -4,6 +4,7 @@
 // factory by sub-job.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -185,6 +186,121 @@ TEST_P(ReportRunsTest, TheTraceRunWritesOneLinePerRecordInTheUsersFolder) {
   EXPECT_NE(name.find("/dem/"), std::string::npos) << name;
   keep.reset();  // closes the file
   EXPECT_EQ(testsupport::ReadWholeFile(name), "-->4711--4711-->\n");
+}
+
+TEST_P(ReportRunsTest, GlobalChangeAppliesTheChangesInOrderAndWritesEachRecord) {
+  WriteDocuments(1, 3);
+  auto params = std::make_unique<ReportParams>();
+  params->changes = {{"AB", kChangeSet, Global("bkname"), 0}, {"XY", kChangeAdd, Global("bkname"), 0}};
+  params->selections.push_back(Condition("bknr", SingleSelection::kLessOrEqual, "002"));
+  auto* change = new GlobAendLoop;
+  RunToEnd(change, std::move(params));
+  EXPECT_EQ(change->Written(), 2);
+  EXPECT_FALSE(change->LockRefused());
+  EXPECT_EQ(NameOf("001"), "ABXY");
+  EXPECT_EQ(NameOf("002"), "ABXY");
+  EXPECT_EQ(NameOf("003"), "");
+  EXPECT_TRUE(messages.Shown().empty());
+}
+
+TEST_P(ReportRunsTest, GlobalChangeRefusesBaseAndPositionTogetherAndRunsOnlyWithTheRight) {
+  WriteDocuments(1, 2, 1);
+  auto params = std::make_unique<ReportParams>();
+  params->changes = {{"AB", kChangeSet, Global("bkname"), 0}, {"Q", kChangeSet, Global("bpname"), 0}};
+  RunToEnd(new GlobAendLoop, std::move(params));
+  EXPECT_EQ(messages.Shown(), std::vector<std::string>{kMessageBaseAndPosition});
+  EXPECT_EQ(NameOf("001"), "");
+  EXPECT_TRUE(log.Records().empty());
+
+  app->MaskAt(1)->mayChange = 0;
+  params = std::make_unique<ReportParams>();
+  params->changes = {{"AB", kChangeSet, Global("bkname"), 0}};
+  RunToEnd(new GlobAendLoop, std::move(params));
+  EXPECT_EQ(messages.Shown().back(), kMessageNoChangeRight);
+  EXPECT_EQ(NameOf("001"), "");
+}
+
+TEST_P(ReportRunsTest, GlobalDeleteRemovesTheSelectedRecordsAndFinishes) {
+  WriteDocuments(1, 10);
+  auto params = std::make_unique<ReportParams>();
+  params->selections.push_back(Condition("bknr", SingleSelection::kGreaterOrEqual, "006"));
+  auto* remove = new GlobDelPrepLoop;
+  RunToEnd(remove, std::move(params));
+  EXPECT_EQ(remove->Deleted(), 5);
+  EXPECT_EQ(CountDocuments(), 5);
+  EXPECT_EQ(NameOf("005"), "");
+  EXPECT_EQ(NameOf("006"), "<none>");
+  const std::vector<std::string> events = log.Entries();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), "4119");
+
+  app->MaskAt(1)->mayDelete = 0;
+  RunToEnd(new GlobDelPrepLoop);
+  EXPECT_EQ(CountDocuments(), 5);
+  EXPECT_EQ(messages.Shown().back(), kMessageNoDeleteRight);
+}
+
+// The maintenance window of a screen report: records the numbers it was shown and is
+// driven by the test.
+class FakeScreen : public ScreenReportWindow {
+ public:
+  explicit FakeScreen(QVTBaseApp& app) : app_(app) {}
+  void StartScreenReport(QVTReportBildschirm& run) override { run_ = &run; }
+  std::intptr_t CallMeBack(int code, void*, void*) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (code == kScreenShowRecord) shown_.push_back(CurrentNumber(app_));
+    if (code == kScreenClose) closed_ = true;
+    changed_.notify_all();
+    return 1;
+  }
+  // Waits until count records were shown; answers the last.
+  std::string WaitShown(std::size_t count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(20), [&] { return shown_.size() >= count; });
+    return shown_.size() >= count ? shown_[count - 1] : "<nothing>";
+  }
+  QVTReportBildschirm* run_ = nullptr;
+  bool closed_ = false;
+
+ private:
+  QVTBaseApp& app_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> shown_;
+};
+
+TEST_P(ReportRunsTest, TheScreenReportStepsThroughTheRecordsUntilItsWindowCloses) {
+  WriteDocuments(1, 3);
+  FakeScreen screen(*app);
+  SetScreenReportOpener([&screen](const AppRecord&, QVTReportBildschirm&) { return &screen; });
+  AppRecord job;
+  job.appName = "bk";
+  auto* report = new QVTReportBildschirm;
+  report->SetJob(job);
+  ASSERT_TRUE(Launch(report));
+  EXPECT_EQ(screen.WaitShown(1), "001");
+  ASSERT_EQ(screen.run_, report);
+  report->CallSelf(kScreenNext, nullptr, nullptr);
+  EXPECT_EQ(screen.WaitShown(2), "002");
+  report->CallSelf(kScreenNext, nullptr, nullptr);
+  EXPECT_EQ(screen.WaitShown(3), "003");
+  report->CallSelf(kScreenPrevious, nullptr, nullptr);
+  EXPECT_EQ(screen.WaitShown(4), "002");
+  // The user closes the window: the run finishes.
+  report->CallSelf(kScreenClose, nullptr, nullptr);
+  ASSERT_TRUE(log.WaitFor("4119"));
+  CQVTLoop::WaitForAllEnded();
+  EXPECT_FALSE(screen.closed_);  // a closed window is not told to close again
+  SetScreenReportOpener(nullptr);
+}
+
+TEST_P(ReportRunsTest, AScreenReportWithoutWindowDoesNotStart) {
+  WriteDocuments(1, 1);
+  AppRecord job;
+  job.appName = "bk";
+  auto* report = new QVTReportBildschirm;
+  report->SetJob(job);
+  EXPECT_FALSE(Launch(report));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ReportRunsTest,
