@@ -303,6 +303,18 @@ TEST_P(ReportRunsTest, AScreenReportWithoutWindowDoesNotStart) {
   EXPECT_FALSE(Launch(report));
 }
 
+TEST_P(ReportRunsTest, AnUpdateRunWhoseRuleDoesNotLoadDoesNotStart) {
+  WriteDocuments(1, 2);
+  AppRecord job;
+  job.program = "fehlt.up";
+  auto* update = new QVTReportUpd;
+  update->SetJob(job);
+  EXPECT_FALSE(Launch(update));
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  EXPECT_NE(messages.Shown()[0].find("fehlt.up"), std::string::npos) << messages.Shown()[0];
+  EXPECT_TRUE(log.Records().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ReportRunsTest,
                          ::testing::Values(tabletest::TableMode::kLocal, tabletest::TableMode::kServer),
                          tabletest::TableModeName);
