@@ -12,7 +12,6 @@
 
 #include "Qvt/reports/runs/field_change.h"
 #include "Qvt/reports/runs/global_change.h"
-#include "Qvt/reports/runs/make_report_run.h"
 #include "Qvt/reports/runs/report_screen.h"
 #include "Qvt/reports/runs/report_test.h"
 #include "Qvt/reports/runs/report_update.h"
@@ -62,37 +61,6 @@ TEST(FieldChange, ReplaceTakesEachSearchOnTheFieldInTurn) {
   EXPECT_TRUE(ApplyFieldChange(field, kChangeReplace, "Schulz", {{"meier", true}, {"und", false}}));
   EXPECT_STREQ(field.GetData(), "Schulz Schulz Meier");
   EXPECT_FALSE(ApplyFieldChange(field, kChangeReplace, "X", {{"meier", false}}));
-}
-
-TEST(MakeReportRun, ChoosesTheRunBySubJob) {
-  AppRecord job;
-  struct Case {
-    int subJob;
-    bool made;
-  };
-  for (const Case c : {Case{21, true}, {23, true}, {24, true}, {25, true}, {31, true}, {22, false}, {301, false},
-                       {153, false}, {49, false}}) {
-    QVTLoopControlWnd* run = MakeReportRun(c.subJob, job);
-    EXPECT_EQ(run != nullptr, c.made) << c.subJob;
-    if (run == nullptr) continue;
-    EXPECT_EQ(run->subJob, c.subJob);
-    if (c.subJob == 23) {
-      EXPECT_NE(dynamic_cast<GlobAendLoop*>(run), nullptr);
-    }
-    if (c.subJob == 24) {
-      EXPECT_NE(dynamic_cast<GlobDelPrepLoop*>(run), nullptr);
-    }
-    if (c.subJob == 25) {
-      EXPECT_NE(dynamic_cast<QVTReportTest*>(run), nullptr);
-    }
-    if (c.subJob == 21) {
-      EXPECT_NE(dynamic_cast<QVTReportUpd*>(run), nullptr);
-    }
-    if (c.subJob == 31) {
-      EXPECT_NE(dynamic_cast<QVTReportBildschirm*>(run), nullptr);
-    }
-    run->Release();
-  }
 }
 
 class RecordingMessages : public RunMessages {

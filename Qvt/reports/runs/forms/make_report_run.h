@@ -5,23 +5,25 @@
 //
 //   sub-job                      run
 //   20                           QVTReportSort
+//   22, 200-249, 300-349, 400-449 QVTReportList
 //   21                           QVTReportUpd
 //   23                           GlobAendLoop
 //   24                           GlobDelPrepLoop
 //   26                           QVTReportDaOut
 //   27                           QVTReportFib
+//   30                           QVTReportPrintStamm
 //   31                           QVTReportBildschirm
+//   150-199                      QVTReportBelegDruck
 //   every other                  QVTReportTest
 //
-// The list, master print, document print, label and screen change runs (22, 30, 32, 49,
-// 150-249, 300-349, 400-449) are not made here yet: null.
+// The label run (32) and the screen change run (49) are not made here: null.
 #pragma once
 
-#include "Qvt/reports/runs/export.h"
+#include "Qvt/reports/runs/forms/export.h"
 #include "Qvtappl/app/app_record.h"
 
 class QVTLoopControlWnd;
 
 // A new run object (one use, given back when the run closes); null for the sub-jobs
 // above that have no run here.
-REPORT_RUNS_API QVTLoopControlWnd* MakeReportRun(int subJob, const AppRecord& job);
+REPORT_FORM_RUNS_API QVTLoopControlWnd* MakeReportRun(int subJob, const AppRecord& job);

@@ -1,8 +1,10 @@
-#include "Qvt/reports/runs/make_report_run.h"
+#include "Qvt/reports/runs/forms/make_report_run.h"
 
 #include "Qvt/reports/daout/report_daout.h"
 #include "Qvt/reports/fib/report_fib.h"
 #include "Qvt/reports/report_sort.h"
+#include "Qvt/reports/runs/forms/record_print_runs.h"
+#include "Qvt/reports/runs/forms/report_list.h"
 #include "Qvt/reports/runs/global_change.h"
 #include "Qvt/reports/runs/report_screen.h"
 #include "Qvt/reports/runs/report_test.h"
@@ -51,12 +53,21 @@ QVTLoopControlWnd* MakeReportRun(int subJob, const AppRecord& job) {
       break;
     }
     case 30:
+      run = new QVTReportPrintStamm;
+      break;
     case 32:
     case 49:
       return nullptr;
     default:
-      if (IsListSubJob(subJob) || (subJob >= 150 && subJob <= 199)) return nullptr;
-      run = new QVTReportTest;
+      if (IsListSubJob(subJob)) {
+        auto* list = new QVTReportList;
+        list->SetJob(job);
+        run = list;
+      } else if (subJob >= 150 && subJob <= 199) {
+        run = new QVTReportBelegDruck;
+      } else {
+        run = new QVTReportTest;
+      }
       break;
   }
   run->subJob = subJob;
