@@ -1,5 +1,6 @@
 #include "Qvt/reports/runs/forms/make_report_run.h"
 
+#include "Qvt/reports/browser/report_aendern.h"
 #include "Qvt/reports/daout/report_daout.h"
 #include "Qvt/reports/fib/report_fib.h"
 #include "Qvt/reports/report_sort.h"
@@ -55,8 +56,10 @@ QVTLoopControlWnd* MakeReportRun(int subJob, const AppRecord& job) {
     case 30:
       run = new QVTReportPrintStamm;
       break;
-    case 32:
     case 49:
+      run = new QVTReportAendern;
+      break;
+    case 32:
       return nullptr;
     default:
       if (IsListSubJob(subJob)) {

@@ -13,10 +13,11 @@
 //   27                           QVTReportFib
 //   30                           QVTReportPrintStamm
 //   31                           QVTReportBildschirm
+//   49                           QVTReportAendern
 //   150-199                      QVTReportBelegDruck
 //   every other                  QVTReportTest
 //
-// The label run (32) and the screen change run (49) are not made here: null.
+// The label run (32) is not made here: null.
 #pragma once
 
 #include "Qvt/reports/runs/forms/export.h"

@@ -71,7 +71,7 @@ TEST(MakeReportRun, ChoosesTheRunBySubJob) {
     bool made;
   };
   for (const Case c : {Case{21, true}, {23, true}, {24, true}, {25, true}, {31, true}, {22, true}, {301, true},
-                       {153, true}, {30, true}, {49, false}, {32, false}}) {
+                       {153, true}, {30, true}, {49, true}, {32, false}}) {
     QVTLoopControlWnd* run = MakeReportRun(c.subJob, job);
     EXPECT_EQ(run != nullptr, c.made) << c.subJob;
     if (run == nullptr) continue;
