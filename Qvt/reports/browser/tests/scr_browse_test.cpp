@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Qvt/reports/browser/report_aendern.h"
 #include "Qvt/reports/browser/scr_browse.h"
@@ -161,6 +162,31 @@ TEST_P(BrowseTest, AValueThatFailsItsCheckIsNeverWritten) {
   EXPECT_EQ(Stored("001", "bksumme"), "");  // as written by the document's entry: empty
   TypeAndGoDown(1, 1, "50");
   EXPECT_EQ(Stored("002", "bksumme"), "50.00");
+  CloseAndWait();
+}
+
+TEST_P(BrowseTest, ARowLockedElsewhereStaysReadOnlyAndTheUserIsTold) {
+  WriteDocuments(1, 3);
+  ASSERT_TRUE(Open(3));
+  // Another user holds document 002.
+  std::unique_ptr<apptest::LoggingApp> other = apptest::OpenDocumentApp();
+  QVTMask* otherMain = other->MaskAt(1);
+  *otherMain->FieldLink("bknr") = "002";
+  ASSERT_EQ(otherMain->Read(1, otherMain->FieldLink("bknr"), 0), 0);
+  ASSERT_EQ(otherMain->LockCurrent(), 0);
+  if (browse->OwnApp()->MaskAt(1)->Lock(browse->Rows().Link(1)) == 0) {
+    browse->OwnApp()->MaskAt(1)->UnLock(browse->Rows().Link(1));
+    GTEST_SKIP() << "locks of one process do not exclude each other in this mode";
+  }
+  TypeAndGoDown(0, 0, "Meierhof");  // enters row 1
+  EXPECT_EQ(browse->EnteredRow(), 1);
+  EXPECT_EQ(messages.shown, std::vector<std::string>{kScrBrowseLocked});
+  EXPECT_TRUE(browse->GetGridReadOnly(0, 1));
+  browse->SetGridData(0, 1, "Zander");
+  browse->Grid().SetEdit(0, 2);
+  browse->GetGridData(0, 2);  // leaves row 1
+  EXPECT_EQ(Stored("002", "bkname"), "");
+  otherMain->UnLockCurrent();
   CloseAndWait();
 }
 

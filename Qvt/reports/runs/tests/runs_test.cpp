@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -17,6 +18,7 @@
 #include "Qvt/reports/runs/report_update.h"
 #include "Qvt/reports/tests/run_fixture.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/program/mask_ui.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "testsupport/child_process.h"
@@ -281,6 +283,66 @@ TEST_P(ReportRunsTest, AnUpdateRunWhoseRuleDoesNotLoadDoesNotStart) {
   ASSERT_EQ(messages.Shown().size(), 1u);
   EXPECT_NE(messages.Shown()[0].find("fehlt.up"), std::string::npos) << messages.Shown()[0];
   EXPECT_TRUE(log.Records().empty());
+}
+
+// The lock-wait dialog as a user who gives up at once, and the application's window that
+// runs it.
+class GivingUpUi : public MaskUi {
+ public:
+  GivingUpUi() : previous_(SetMaskUi(this)) {}
+  ~GivingUpUi() override { SetMaskUi(previous_); }
+  class Dialog : public CallMeBack {
+   public:
+    std::intptr_t Call(int, void*, void*) override { return 2; }
+  };
+  std::unique_ptr<CallMeBack> CreateLockDialog(void*, const std::string&, int, QVTFile*) override {
+    ++dialogs;
+    return std::make_unique<Dialog>();
+  }
+  void RecordVanished(std::int64_t, const std::string&) override {}
+  void ShowError(const QVTError&) override {}
+  std::atomic<int> dialogs = 0;
+
+ private:
+  MaskUi* previous_;
+};
+
+class ModalWindow : public CallMeBack {
+ public:
+  static constexpr int kRunModal = 2217;  // the application window's "run this dialog modally"
+  std::intptr_t Call(int code, void* first, void*) override {
+    return code == kRunModal ? static_cast<CallMeBack*>(first)->Call(code, nullptr, nullptr) : 0;
+  }
+};
+
+TEST_P(ReportRunsTest, AGlobalChangeStopsAtARecordItCannotLockAndWritesNothingOfIt) {
+  WriteDocuments(1, 3);
+  GivingUpUi ui;
+  ModalWindow window;
+  app->SetBaseWindow(&window);
+  std::unique_ptr<apptest::LoggingApp> other = apptest::OpenDocumentApp();
+  QVTMask* held = other->MaskAt(1);
+  *held->FieldLink("bknr") = "002";
+  ASSERT_EQ(held->Read(1, held->FieldLink("bknr"), 0), 0);
+  ASSERT_EQ(held->LockCurrent(), 0);
+
+  auto params = std::make_unique<ReportParams>();
+  params->changes = {{"Neu", kChangeSet, Global("bkname"), 0}};
+  auto* change = new GlobAendLoop;
+  RunToEnd(change, std::move(params));
+  EXPECT_EQ(change->Written(), 1);
+  EXPECT_TRUE(change->LockRefused());
+  EXPECT_EQ(ui.dialogs.load(), 1);
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  EXPECT_NE(messages.Shown()[0].find("gesperrt"), std::string::npos) << messages.Shown()[0];
+  held->UnLockCurrent();
+  app->SetBaseWindow(nullptr);
+  EXPECT_EQ(NameOf("001"), "Neu");
+  EXPECT_EQ(NameOf("002"), "");
+  EXPECT_EQ(NameOf("003"), "");
+  const std::vector<std::string> events = log.Entries();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), "4115");  // aborted
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ReportRunsTest,
