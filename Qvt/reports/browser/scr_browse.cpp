@@ -10,6 +10,7 @@
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/ui/grid/qvt_grid.h"
+#include "platform/window/text.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void NoCancelQuestion(QVTBaseApp* app) {
 }  // namespace
 
 CScrBrowse::CScrBrowse(QWidget* parent) : QWidget(parent) {
-  setWindowTitle(QString::fromUtf8(kScrBrowseTitle));
+  setWindowTitle(qvtwin::ToQString(kScrBrowseTitle));
   setAttribute(Qt::WA_DeleteOnClose, false);
   resize(640, 400);
   grid_ = new QVTGrid;

@@ -36,7 +36,7 @@ class QVTLoopControlWnd;
 class QVTMask;
 struct ReportParams;
 
-inline constexpr const char* kScrBrowseTitle = "Änderungsdienst Bildschirm";
+inline constexpr const char* kScrBrowseTitle = "\xC4nderungsdienst Bildschirm";
 inline constexpr int kScrBrowseMaxRows = 10000;
 inline constexpr int kScrBrowseGridId = 1001;
 inline constexpr const char* kScrBrowseLocked = "Der Datensatz wird gerade von einem anderen Benutzer bearbeitet.";

@@ -112,7 +112,7 @@ void GlobAendLoop::RefuseLock(QVTMask& mask) {
   const SString display = mask.GetDisplayKey(1);
   const std::string key = display.GetData() != nullptr ? display.GetData() : "";
   char text[200];
-  std::snprintf(text, sizeof text, "Datensatz %.60s in %.40s ist gesperrt: Globales Ändern abgebrochen.",
+  std::snprintf(text, sizeof text, "Datensatz %.60s in %.40s ist gesperrt: Globales \xC4ndern abgebrochen.",
                 key.c_str(), mask.GetTableName().c_str());
   ShowRunError(text);
   AbortFromLoop(*this);

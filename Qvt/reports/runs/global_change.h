@@ -24,11 +24,12 @@
 
 class QVTMask;
 
-inline constexpr const char* kMessageBaseAndPosition = "Änderung Basis + Position gleichzeitig unzulässig!";
-inline constexpr const char* kMessageNoChangeRight = "Keine Berechtigung zum Ändern der Datensätze!";
-inline constexpr const char* kMessageNoDeleteRight = "Keine Berechtigung zum Löschen der Datensätze!";
+inline constexpr const char* kMessageBaseAndPosition = "\xC4nderung Basis + Position gleichzeitig unzul\xE4ssig!";
+inline constexpr const char* kMessageNoChangeRight = "Keine Berechtigung zum \xC4ndern der Datens\xE4tze!";
+inline constexpr const char* kMessageNoDeleteRight = "Keine Berechtigung zum L\xF6schen der Datens\xE4tze!";
 
-// How a run shows a message box; the program installs the window one, tests a recorder.
+// How a run shows a message box (texts in code page 1252); the program installs the
+// window one, tests a recorder.
 // Without one the text goes nowhere (the run's outcome still says it).
 class REPORT_RUNS_API RunMessages {
  public:
