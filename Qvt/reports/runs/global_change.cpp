@@ -182,7 +182,7 @@ void GlobAendLoop::WriteBack() {
     const QVTBaseApp::ChainInfo* chain = app.Chain(mask);
     const int kind = chain != nullptr ? chain->kind : QVTBaseApp::kUnchained;
     if (kind == QVTBaseApp::kPositionMask) {
-      std::int64_t link = mask->GetCurrent();
+      std::int64_t link = positionLink_ != 0 ? positionLink_ : mask->GetCurrent();
       mask->Write(&link);
     } else if (kind == QVTBaseApp::kChainComplete || kind == QVTBaseApp::kChainByKey1) {
       mask->Write();
@@ -197,11 +197,33 @@ void GlobAendLoop::ReleaseLocks() {
   linkedLocks_.clear();
 }
 
+// A walked position line comes from the document's line buffer, which neither knows the
+// record the line is stored at as the table's current one nor keeps the stored record's
+// chain: the line's record is read from its own link, so that the write keeps the chain.
+void GlobAendLoop::LoadPositionRecord() {
+  positionLink_ = 0;
+  QVTMask* positions = App()->MaskAt(2);
+  const QVTBaseApp::ChainInfo* chain = positions != nullptr ? App()->Chain(positions) : nullptr;
+  if (chain == nullptr || chain->kind != QVTBaseApp::kPositionMask || !Changes(2) || !positions->IsValid() ||
+      !positions->BBHIsValid())
+    return;
+  int line = 0;
+  WithLoop([&line](CQVTLoop& loop) {
+    if (auto* db = dynamic_cast<QVTDBLoop*>(&loop); db != nullptr) line = db->PositionLine();
+  });
+  if (line <= 0) return;
+  std::int64_t link = positions->BBHGetRecno(line);
+  if (link == 0) return;
+  std::int64_t at = link;
+  if (positions->DRead(&at, 0) == 0) positionLink_ = link;
+}
+
 void GlobAendLoop::OnRecord() {
   if (!LockRecord()) {
     ReleaseLocks();
     return;
   }
+  LoadPositionRecord();
   ApplyChanges();
   if (Changes(1)) App()->Recalc(App()->MaskAt(1), nullptr);
   WriteBack();

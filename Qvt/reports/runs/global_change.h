@@ -66,12 +66,14 @@ class REPORT_RUNS_API GlobAendLoop : public QVTLoopControlWnd {
   // Locks what this record needs; false (nothing changed, run aborted) when refused.
   bool LockRecord();
   void RefuseLock(QVTMask& mask);
+  void LoadPositionRecord();
   void ApplyChanges();
   void WriteBack();
   void ReleaseLocks();
   bool IsNewMainRecord();
 
   std::int64_t lockedMainLink_ = 0;
+  std::int64_t positionLink_ = 0;  // the walked position line's own record (0: none)
   std::vector<std::pair<QVTMask*, std::int64_t>> linkedLocks_;
   std::atomic<int> written_ = 0;
   std::atomic<bool> lockRefused_ = false;

@@ -345,6 +345,19 @@ TEST_P(ReportRunsTest, AGlobalChangeStopsAtARecordItCannotLockAndWritesNothingOf
   EXPECT_EQ(events.back(), "4115");  // aborted
 }
 
+TEST_P(ReportRunsTest, GlobalChangeOfAPositionFieldRewritesEveryPositionLine) {
+  WriteDocuments(1, 2, 2);
+  auto params = std::make_unique<ReportParams>();
+  params->changes = {{"Q", kChangeAdd, Global("bpname"), 0}};
+  auto* change = new GlobAendLoop;
+  RunToEnd(change, std::move(params));
+  EXPECT_EQ(change->Written(), 4);
+  for (const char* number : {"001", "002"}) {
+    ASSERT_EQ(apptest::LoadDocument(*app, number), 2) << number;
+    EXPECT_EQ(apptest::LineNames(*app), (std::vector<std::string>{"P1Q", "P2Q"})) << number;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ReportRunsTest,
                          ::testing::Values(tabletest::TableMode::kLocal, tabletest::TableMode::kServer),
                          tabletest::TableModeName);
