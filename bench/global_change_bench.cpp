@@ -94,7 +94,8 @@ int RunOnce(QVTBaseApp& app, int field) {
 int ChangeLoop(QVTBaseApp& app, DField& field) {
   QVTMask& main = *app.MaskAt(1);
   int changed = 0;
-  for (int result = main.Read(1, "", 0, true); result == 0; result = main.ReadNext()) {
+  const std::string lowest(static_cast<std::size_t>(main.GetKeylen(1)), '\0');  // a whole key
+  for (int result = main.Read(1, lowest.data(), 0, true); result == 0; result = main.ReadNext()) {
     const std::int64_t link = main.GetCurrent();
     if (main.LoopLock(1) != 0) return -1;
     ApplyFieldChange(field, kChangeAdd, "1", {});

@@ -53,6 +53,7 @@ TEST(FieldChange, OperationsOnNumbersAndTexts) {
     field.Copy(c.before);
     EXPECT_EQ(ApplyFieldChange(field, c.operation, c.value, {}), c.changed) << c.before << " op " << c.operation;
     EXPECT_STREQ(field.GetData(), c.after) << c.before << " op " << c.operation << " " << c.value;
+    field.Delete();  // a field frees the buffer Alloc gave it only here
   }
 }
 
@@ -63,6 +64,7 @@ TEST(FieldChange, ReplaceTakesEachSearchOnTheFieldInTurn) {
   EXPECT_TRUE(ApplyFieldChange(field, kChangeReplace, "Schulz", {{"meier", true}, {"und", false}}));
   EXPECT_STREQ(field.GetData(), "Schulz Schulz Meier");
   EXPECT_FALSE(ApplyFieldChange(field, kChangeReplace, "X", {{"meier", false}}));
+  field.Delete();
 }
 
 class RecordingMessages : public RunMessages {
@@ -138,7 +140,8 @@ class ReportRunsTest : public RunTest {
   int CountDocuments() {
     QVTMask* main = app->MaskAt(1);
     int count = 0;
-    for (int r = main->Read(1, "", 0, true); r == 0; r = main->ReadNext()) ++count;
+    const std::string lowest(static_cast<std::size_t>(main->GetKeylen(1)), '\0');  // a whole key
+    for (int r = main->Read(1, lowest.data(), 0, true); r == 0; r = main->ReadNext()) ++count;
     return count;
   }
 
