@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 
 #include "Qvt/reports/db_loop.h"
 #include "Qvt/reports/runs/field_change.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/program/user_levels.h"
 
 namespace {
 
@@ -29,6 +31,12 @@ RunMessages::~RunMessages() = default;
 void SetRunMessages(RunMessages* messages) { g_messages.store(messages); }
 void ShowRunError(const std::string& text) {
   if (RunMessages* messages = g_messages.load(); messages != nullptr) messages->ShowError(text);
+}
+
+bool MayRunJob(const std::optional<AppRecord>& job) {
+  if (!job || UserMaySee(job->group.c_str(), std::to_string(job->level).c_str())) return true;
+  ShowRunError(kMessageNoJobRight);
+  return false;
 }
 
 bool MayChangeRecords(QVTBaseApp& app) {
@@ -81,7 +89,7 @@ int GlobAendLoop::RequestStart() {
     AnswerStart(*this, 0);
     return 0;
   }
-  if (app == nullptr || !MayChangeRecords(*app)) {
+  if (app == nullptr || !MayRunJob(job_) || !MayChangeRecords(*app)) {
     AnswerStart(*this, 0);
     return 0;
   }
@@ -247,7 +255,7 @@ void GlobAendLoop::OnFinished() {
 // ---- GlobDelPrepLoop ----
 
 int GlobDelPrepLoop::RequestStart() {
-  if (App() == nullptr || !MayDeleteRecords(*App())) {
+  if (App() == nullptr || !MayRunJob(job_) || !MayDeleteRecords(*App())) {
     AnswerStart(*this, 0);
     return 0;
   }

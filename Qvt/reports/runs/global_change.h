@@ -9,24 +9,28 @@
 //
 // GlobDelPrepLoop deletes every accepted record, the loop reading the next one first.
 //
-// Both start only when the user may change (delete) records of the main table.
+// Both start only when the user's level in the job's group reaches the job's level and
+// the user may change (delete) records of the main table.
 //
 // Threads: as their base; OnRecord on the loop thread.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/reports/runs/export.h"
+#include "Qvtappl/app/app_record.h"
 
 class QVTMask;
 
 inline constexpr const char* kMessageBaseAndPosition = "\xC4nderung Basis + Position gleichzeitig unzul\xE4ssig!";
 inline constexpr const char* kMessageNoChangeRight = "Keine Berechtigung zum \xC4ndern der Datens\xE4tze!";
 inline constexpr const char* kMessageNoDeleteRight = "Keine Berechtigung zum L\xF6schen der Datens\xE4tze!";
+inline constexpr const char* kMessageNoJobRight = "Keine Berechtigung f\xFCr diese Funktion!";
 
 // How a run shows a message box (texts in code page 1252); the program installs the
 // window one, tests a recorder.
@@ -42,6 +46,8 @@ REPORT_RUNS_API void ShowRunError(const std::string& text);
 class REPORT_RUNS_API GlobAendLoop : public QVTLoopControlWnd {
  public:
   GlobAendLoop();
+  // The job whose group and level the user must reach (without one: no such check).
+  void SetJob(const AppRecord& job) { job_ = job; }
 
   // Switches the position walk on when a change names a position field.
   int PrepareRun() override;
@@ -72,6 +78,7 @@ class REPORT_RUNS_API GlobAendLoop : public QVTLoopControlWnd {
   void ReleaseLocks();
   bool IsNewMainRecord();
 
+  std::optional<AppRecord> job_;
   std::int64_t lockedMainLink_ = 0;
   std::int64_t positionLink_ = 0;  // the walked position line's own record (0: none)
   std::vector<std::pair<QVTMask*, std::int64_t>> linkedLocks_;
@@ -81,6 +88,7 @@ class REPORT_RUNS_API GlobAendLoop : public QVTLoopControlWnd {
 
 class REPORT_RUNS_API GlobDelPrepLoop : public QVTLoopControlWnd {
  public:
+  void SetJob(const AppRecord& job) { job_ = job; }
   int RequestStart() override;
   void OnRecord() override;
   int Deleted() const { return deleted_.load(); }
@@ -89,9 +97,13 @@ class REPORT_RUNS_API GlobDelPrepLoop : public QVTLoopControlWnd {
   ~GlobDelPrepLoop() override = default;
 
  private:
+  std::optional<AppRecord> job_;
   std::atomic<int> deleted_ = 0;
 };
 
+// Whether the user's level in the job's group reaches the job's level (true without a
+// job); shows the refusal and answers false otherwise.
+REPORT_RUNS_API bool MayRunJob(const std::optional<AppRecord>& job);
 // Whether the user's rights on the main table allow the run (change or delete); shows
 // the refusal and answers false otherwise.
 REPORT_RUNS_API bool MayChangeRecords(QVTBaseApp& app);

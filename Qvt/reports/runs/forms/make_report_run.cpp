@@ -32,12 +32,18 @@ QVTLoopControlWnd* MakeReportRun(int subJob, const AppRecord& job) {
       run = update;
       break;
     }
-    case 23:
-      run = new GlobAendLoop;
+    case 23: {
+      auto* change = new GlobAendLoop;
+      change->SetJob(job);
+      run = change;
       break;
-    case 24:
-      run = new GlobDelPrepLoop;
+    }
+    case 24: {
+      auto* remove = new GlobDelPrepLoop;
+      remove->SetJob(job);
+      run = remove;
       break;
+    }
     case 26:
       run = new QVTReportDaOut;
       break;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include "Qvt/reports/tests/run_fixture.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/program/mask_ui.h"
+#include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "testsupport/child_process.h"
@@ -211,6 +213,19 @@ TEST_P(ReportRunsTest, GlobalDeleteRemovesTheSelectedRecordsAndFinishes) {
   RunToEnd(new GlobDelPrepLoop);
   EXPECT_EQ(CountDocuments(), 5);
   EXPECT_EQ(messages.Shown().back(), kMessageNoDeleteRight);
+
+  // The job's group asks a higher level than the user has there.
+  app->MaskAt(1)->mayDelete = 1;
+  std::snprintf(g_levelgroup, sizeof g_levelgroup, "%s", "9994999999");
+  AppRecord job;
+  job.group = "3";
+  job.level = 5;
+  auto* refused = new GlobDelPrepLoop;
+  refused->SetJob(job);
+  RunToEnd(refused);
+  g_levelgroup[0] = 0;
+  EXPECT_EQ(CountDocuments(), 5);
+  EXPECT_EQ(messages.Shown().back(), kMessageNoJobRight);
 }
 
 // The maintenance window of a screen report: records the numbers it was shown and is
