@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Qvt/reports/db_loop.h"
+#include "Qvt/reports/runs/answer_start.h"
 #include "Qvt/reports/runs/field_change.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
@@ -14,17 +15,6 @@
 namespace {
 
 std::atomic<RunMessages*> g_messages = nullptr;
-
-// The dialog's answer to 4116: 1 prepare and resume, 0 release the run.
-void AnswerStart(QVTLoopControlWnd& run, int parameter) {
-  if (RunStarter* dialog = run.ReportDialog(); dialog != nullptr)
-    SendRunToGui([&run, dialog, parameter] { return dialog->OnStartRun(run, parameter); });
-  else if (parameter == 1)
-    run.ResumeLoop();
-}
-
-void AbortFromLoop(QVTLoopControlWnd& run) { run.AbortLoop(); }
-
 }  // namespace
 
 RunMessages::~RunMessages() = default;
@@ -123,7 +113,7 @@ void GlobAendLoop::RefuseLock(QVTMask& mask) {
   std::snprintf(text, sizeof text, "Datensatz %.60s in %.40s ist gesperrt: Globales \xC4ndern abgebrochen.",
                 key.c_str(), mask.GetTableName().c_str());
   ShowRunError(text);
-  AbortFromLoop(*this);
+  AbortLoop();
 }
 
 bool GlobAendLoop::LockRecord() {

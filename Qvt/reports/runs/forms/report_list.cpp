@@ -6,6 +6,7 @@
 #include "Qvt/reports/db_loop.h"
 #include "Qvt/reports/print/forms/job_form.h"
 #include "Qvt/reports/print/form_layout.h"
+#include "Qvt/reports/runs/answer_start.h"
 #include "Qvt/reports/runs/forms/form_run_environment.h"
 #include "Qvt/reports/runs/global_change.h"
 #include "Qvtappl/app/base_app.h"
@@ -19,14 +20,6 @@
 #include "Qvtdb/files/file_functions.h"
 
 namespace {
-
-// The dialog's answer to 4116: 1 prepare and resume, 0 release the run.
-void AnswerStart(QVTLoopControlWnd& run, int parameter) {
-  if (RunStarter* dialog = run.ReportDialog(); dialog != nullptr)
-    SendRunToGui([&run, dialog, parameter] { return dialog->OnStartRun(run, parameter); });
-  else if (parameter == 1)
-    run.ResumeLoop();
-}
 
 std::string WithoutExtension(const std::string& name) {
   const std::size_t dot = name.find_last_of('.');
