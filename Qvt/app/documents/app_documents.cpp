@@ -131,7 +131,10 @@ int AppDocuments::StoreDocument() {
       // The chain that the follow-ups walk starts at the head just written (a new head
       // has its link only now).
       if (!host_.NoLines()) followUpLink_ = host_.HeadLink();
-      if (number_ == counter_ && !counter_.empty()) host_.StepCounter();
+      // The counter counts on only when its number was stored: a number typed over it in
+      // the key field leaves the counter.
+      if (!counter_.empty() && number_ == counter_ && TrimmedNumber(number) == TrimmedNumber(counter_))
+        host_.StepCounter();
       if (!host_.NoLines()) {
         if (host_.ParameterInt("parest") != 0 || host_.ParameterInt("paaufruf") != 0 ||
             host_.ParameterInt("parestbeleg") != 0)

@@ -58,7 +58,6 @@ TEST_F(DocumentNumbers, ATypedInNumberLeavesTheCounter) {
   docs_.LoadDocumentLines();
   ASSERT_EQ(docs_.PrepareDocumentNumber(), kDone);
   host_.SetMainKey("4711");  // typed over the counter's number
-  docs_.SetDocumentNumber("4711");
   ASSERT_EQ(docs_.StoreDocument(), kDone);
   EXPECT_EQ(host_.counter, 100);
   EXPECT_EQ(host_.stored.count("4711"), 1u);

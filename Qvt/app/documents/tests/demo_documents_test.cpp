@@ -1,0 +1,223 @@
+// The documents of the demo's document application "BK" on its tables: a new invoice
+// stores with the counter's number and counts the counter on, a typed-in number leaves
+// it, and two processes preparing numbers at once get two numbers, the second after the
+// counter wait showed; a counter held by a process that died is free again.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Qvt/app/documents/app_documents.h"
+#include "Qvt/app/documents/document_values.h"
+#include "Qvt/app/documents/qvt_app_document_host.h"
+#include "Qvt/app/documents/tests/fake_document_host.h"
+#include "Qvt/app/tests/app_fixture.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/program/program_globals.h"
+#include "Qvtdb/data_layer.h"
+#include "examples/demo_installation/booking_rule.h"
+#include "examples/demo_installation/demo_installation.h"
+#include "platform/processes/process.h"
+#include "testsupport/child_process.h"
+
+namespace {
+
+using namespace qvtdocs;
+
+struct AppReleaser {
+  void operator()(QVTApp* app) const { app->Release(); }
+};
+using AppPtr = std::unique_ptr<QVTApp, AppReleaser>;
+
+// The demo's document application in function 1 ("Rechnung"), opened as the shell does
+// up to its window.
+AppPtr OpenInvoices() {
+  AppPtr app(new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "", .name = "Belege"}));
+  app->Create(9, false);
+  app->SetMode(QVTBaseApp::kModeDocument);
+  if (!app->OpenApp(app->JobRecord()->appName, false)) return nullptr;
+  app->BuildGroupTable();
+  app->SetFunctionNumber(1);
+  app->pa_read(1);
+  return app;
+}
+
+// The counter of function 1 as stored.
+CString StoredCounter() {
+  QVTMask pa(0, nullptr);
+  pa.Open("PA", "", false);
+  pa.Invalidate();
+  *pa.FieldLink("padatei") = "bk";
+  *pa.FieldLink("panr") = "1";
+  if (pa.Read(1, pa.FieldLink("padatei"), 0) != 0) return "?";
+  CString text(pa.FieldLink("pabelegnr")->GetData());
+  return TrimmedNumber(text);
+}
+
+bool HeadStored(const std::string& number) {
+  QVTMask bk(0, nullptr);
+  bk.Open("bk", "", false);
+  bk.Invalidate();
+  *bk.FieldLink("bknr") = number.c_str();
+  return bk.Read(1, bk.FieldLink("bknr"), 0) == 0;
+}
+
+// A new document of function 1: its lines loaded, its number prepared.
+struct NewInvoice {
+  explicit NewInvoice(QVTApp& app) : host(app), docs(host, ui) { docs.LoadDocumentLines(); }
+  QVTAppDocumentHost host;
+  doctest::RecordingUi ui;
+  AppDocuments docs;
+};
+
+class DemoDocuments : public apptest::AppTest {
+ protected:
+  DemoDocuments() {
+    demo::WriteBookingRule(FormFolder());
+    std::filesystem::copy_file(FormFolder() + "BK.BU", FormFolder() + "bk01.bu");
+    app_ = OpenInvoices();
+  }
+  AppPtr app_;
+};
+
+TEST_F(DemoDocuments, ANewInvoiceStoresWithTheCountersNumberAndCountsOn) {
+  ASSERT_NE(app_, nullptr);
+  NewInvoice invoice(*app_);
+  ASSERT_EQ(invoice.docs.PrepareDocumentNumber(), kDone);
+  EXPECT_EQ(invoice.ui.waits, 0);
+  EXPECT_EQ(invoice.host.MainKey(), "0");
+  EXPECT_EQ(invoice.docs.StoreDocument(), kDone);
+  EXPECT_TRUE(invoice.ui.warnings.empty());
+  EXPECT_TRUE(boxes_.shown().empty());
+  EXPECT_EQ(StoredCounter(), "1");
+  EXPECT_TRUE(HeadStored("0"));
+  app_->bn_unlock();
+
+  // The next one takes the next number.
+  NewInvoice next(*app_);
+  ASSERT_EQ(next.docs.PrepareDocumentNumber(), kDone);
+  EXPECT_EQ(next.host.MainKey(), "1");
+  EXPECT_EQ(next.docs.StoreDocument(), kDone);
+  EXPECT_EQ(StoredCounter(), "2");
+}
+
+TEST_F(DemoDocuments, ATypedInNumberLeavesTheCounter) {
+  ASSERT_NE(app_, nullptr);
+  NewInvoice invoice(*app_);
+  ASSERT_EQ(invoice.docs.PrepareDocumentNumber(), kDone);
+  invoice.host.SetMainKey("4711");
+  EXPECT_EQ(invoice.docs.StoreDocument(), kDone);
+  EXPECT_TRUE(HeadStored("4711"));
+  EXPECT_EQ(StoredCounter(), "0");
+}
+
+// Prepares a number of function 1 in the installation of args[0], says "number N", and
+// stores the document when its input ends (or is killed before).
+QVT_TEST_CHILD(documents_number_holder) {
+  demo::UseInstallation(args.at(0));
+  std::strcpy(g_levelgroup, "9999999999");
+  SetTableCache(0);
+  FatalErrorCatcher fatal;
+  ScriptedMessageBoxes boxes;
+  AppPtr app = OpenInvoices();
+  if (app == nullptr) return 2;
+  NewInvoice invoice(*app);
+  if (invoice.docs.PrepareDocumentNumber() != kDone) return 3;
+  std::cout << "number " << invoice.host.MainKey() << std::endl;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+  }
+  if (invoice.docs.StoreDocument() != kDone) return 4;
+  app->bn_unlock();
+  return 0;
+}
+
+// A counter wait that lets the other process go on (finish or die) and waits for its end
+// before it takes the counter.
+class OtherProcessUi : public doctest::RecordingUi {
+ public:
+  OtherProcessUi(platform::ChildProcess& child, bool kill) : child_(child), kill_(kill) {}
+  bool WaitForCounter(DocumentHost& host) override {
+    ++waits;
+    if (host.TryLockCounter()) return true;  // not held any more
+    if (kill_) {
+      EXPECT_TRUE(child_.Kill());
+    } else {
+      child_.CloseInput();
+    }
+    child_.Wait();
+    return host.TryLockCounter();
+  }
+
+ private:
+  platform::ChildProcess& child_;
+  bool kill_;
+};
+
+TEST_F(DemoDocuments, TwoProcessesGetTwoNumbersTheSecondAfterTheWait) {
+  ASSERT_NE(app_, nullptr);
+  for (const bool dies : {false, true}) {
+    SCOPED_TRACE(dies ? "the holder dies" : "the holder stores");
+    platform::ProcessOptions options;
+    options.pipe_input = true;
+    options.pipe_output = true;
+    std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(
+        testsupport::TiedToThisProcess(testsupport::ChildArgv("documents_number_holder", {Folder()})), options);
+    ASSERT_TRUE(child.has_value());
+    std::string line;
+    ASSERT_TRUE(child->ReadOutputLine(&line));
+    const std::string before = StoredCounter();
+    EXPECT_EQ(line, "number " + before);
+
+    QVTAppDocumentHost host(*app_);
+    OtherProcessUi ui(*child, dies);
+    AppDocuments docs(host, ui);
+    docs.LoadDocumentLines();
+    ASSERT_EQ(docs.PrepareDocumentNumber(), kDone);
+    EXPECT_EQ(ui.waits, 1);
+    if (dies) {
+      // The holder died before storing: its number is free again and taken here.
+      EXPECT_EQ(host.MainKey(), before);
+    } else {
+      EXPECT_EQ(child->ExitCode(), 0);
+      EXPECT_EQ(host.MainKey(), std::to_string(std::stoi(before) + 1));
+    }
+    EXPECT_EQ(docs.StoreDocument(), kDone);
+    app_->bn_unlock();
+  }
+  EXPECT_EQ(StoredCounter(), "3");
+}
+
+// Cancelling the counter wait answers 117 and leaves no lock held.
+TEST_F(DemoDocuments, AGivenUpWaitHoldsNoLock) {
+  ASSERT_NE(app_, nullptr);
+  platform::ProcessOptions options;
+  options.pipe_input = true;
+  options.pipe_output = true;
+  std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(
+      testsupport::TiedToThisProcess(testsupport::ChildArgv("documents_number_holder", {Folder()})), options);
+  ASSERT_TRUE(child.has_value());
+  std::string line;
+  ASSERT_TRUE(child->ReadOutputLine(&line));
+  {
+    NewInvoice invoice(*app_);
+    invoice.ui.giveUp = true;
+    EXPECT_EQ(invoice.docs.PrepareDocumentNumber(), kCancelled);
+    EXPECT_EQ(invoice.ui.waits, 1);
+  }
+  // The holder stores undisturbed; afterwards this process gets the counter at once.
+  child->CloseInput();
+  child->Wait();
+  EXPECT_EQ(child->ExitCode(), 0);
+  NewInvoice invoice(*app_);
+  EXPECT_EQ(invoice.docs.PrepareDocumentNumber(), kDone);
+  EXPECT_EQ(invoice.ui.waits, 0);
+  EXPECT_EQ(invoice.host.MainKey(), "1");
+}
+
+}  // namespace
