@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Qvt/app/documents/app_documents.h"
+#include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/app/documents/document_values.h"
 #include "Qvt/app/documents/qvt_app_document_host.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
@@ -98,12 +99,18 @@ TEST_F(DemoDocuments, ANewInvoiceStoresWithTheCountersNumberAndCountsOn) {
   EXPECT_TRUE(HeadStored("0"));
   app_->bn_unlock();
 
-  // The next one takes the next number.
-  NewInvoice next(*app_);
-  ASSERT_EQ(next.docs.PrepareDocumentNumber(), kDone);
-  EXPECT_EQ(next.host.MainKey(), "1");
-  EXPECT_EQ(next.docs.StoreDocument(), kDone);
+  // The next one takes the next number, through the documents attached to the
+  // application and the windows the program installed.
+  doctest::RecordingUi installed;
+  DocumentUi* previous = SetDocumentUi(&installed);
+  AppDocuments& next = DocumentsOf(*app_);
+  EXPECT_EQ(&DocumentsOf(*app_), &next);
+  next.LoadDocumentLines();
+  ASSERT_EQ(next.PrepareDocumentNumber(), kDone);
+  EXPECT_EQ(DocumentHostOf(*app_).MainKey(), "1");
+  EXPECT_EQ(next.StoreDocument(), kDone);
   EXPECT_EQ(StoredCounter(), "2");
+  SetDocumentUi(previous);
 }
 
 TEST_F(DemoDocuments, ATypedInNumberLeavesTheCounter) {
