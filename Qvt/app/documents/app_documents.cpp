@@ -128,9 +128,9 @@ int AppDocuments::StoreDocument() {
         host_.SetIdentity(kIdentHeadFlag, "1");
       host_.WriteHead();
       wrote("Kopf");
-      // The chain that the follow-ups walk starts at the head just written (a new head
-      // has its link only now).
-      if (!host_.NoLines()) followUpLink_ = host_.HeadLink();
+      // The follow-ups walk the chain of the head just written (its lines have their
+      // links only now).
+      if (!host_.NoLines()) followUpLink_ = host_.FirstLineLink();
       // The counter counts on only when its number was stored: a number typed over it in
       // the key field leaves the counter.
       if (!counter_.empty() && number_ == counter_ && TrimmedNumber(number) == TrimmedNumber(counter_))

@@ -43,6 +43,7 @@ class QVTDOCS_API AppDocuments {
   void SetSourceNumber(const CString& number) { sourceNumber_ = number; }
   const CString& CounterNumber() const { return counter_; }
   const CString& FollowUpNumber() const { return followUpNumber_; }
+  // The stored line of the stored document the follow-up reads next; 0 = none.
   std::int64_t FollowUpLink() const { return followUpLink_; }
   void SetFollowUpLink(std::int64_t link) { followUpLink_ = link; }
   DocumentPrinter& Printer() { return printer_; }
@@ -78,6 +79,8 @@ class QVTDOCS_API AppDocuments {
 
  private:
   bool NewNumberApplies() const { return locked_ == 0 || loadedKind_ != host_.Function(); }
+  // Reads the line at the follow-up link and moves the link on; false at the end.
+  bool ReadFollowUpLine();
   int TakeNextSourceNumber();
   int MatchRemainderLine();
   void SaveRemainder(int kind);
@@ -96,6 +99,7 @@ class QVTDOCS_API AppDocuments {
   CString counter_;
   CString followUpNumber_;
   std::int64_t followUpLink_ = 0;
+  std::int64_t followUpLine_ = 0;  // the stored line read last
 };
 
 }  // namespace qvtdocs

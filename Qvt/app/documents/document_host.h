@@ -103,8 +103,9 @@ class QVTDOCS_API DocumentHost {
   // Field n (from 1) of the head record.
   virtual CString HeadField(int n) const = 0;
   virtual void SetHeadField(int n, const CString& value) = 0;
-  // The record link of the head now in the main mask; 0 when none.
-  virtual std::int64_t HeadLink() const = 0;
+  // The link of the first line in the chain of the head now in the main mask; 0 when
+  // it has none.
+  virtual std::int64_t FirstLineLink() const = 0;
   // Reads the head of number by key 1 with its record lock, waiting through the lock
   // loop while another user holds it: kLocked when that wait was given up.
   enum class HeadRead { kFound, kMissing, kLocked };
@@ -138,9 +139,11 @@ class QVTDOCS_API DocumentHost {
   virtual bool LineIsText() const = 0;
   virtual CString LineField(int n) const = 0;
   virtual void SetLineField(int n, const CString& value) = 0;
-  // Reads the line after link in the head's chain into the position record and makes
-  // link that line's; false at the chain's end or when it cannot be read.
-  virtual bool ReadNextChainLine(std::int64_t& link) = 0;
+  // Reads the stored line at link into the position record (not the line buffer) and
+  // answers through next the link of the line after it in its chain (0 after the last);
+  // false when it cannot be read.
+  virtual bool ReadChainLine(std::int64_t link, std::int64_t* next) = 0;
+  // Writes the position record back as the stored line at link.
   virtual void WriteLineAt(std::int64_t link) = 0;
   // The document's totals (beleg_summe).
   virtual void ComputeTotals() = 0;

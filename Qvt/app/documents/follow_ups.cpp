@@ -5,8 +5,10 @@
 // stored document's lines (hooks 17 to 20); a source left without open items is closed
 // (its lines deleted, its head deleted or kept), one with open items is written back.
 //
-// The follow-up link walks the stored document's chain: each step reads the line after
-// the link and moves the link to it, so the walk ends with the chain.
+// The follow-up link walks the stored document's chain: each step reads the line at the
+// link and moves the link to the line after it, so the walk ends with the chain. The
+// stored lines are read into the position record only; the line buffer holds the
+// source's lines meanwhile.
 #include <cstdlib>
 #include <string>
 
@@ -33,9 +35,7 @@ int AppDocuments::ProcessFollowUps() {
     if (pending) {
       // Pending again when the source's remainder run took the next source's number.
       pending = FollowUpSource();
-    } else if (!host_.ReadNextChainLine(followUpLink_)) {
-      followUpLink_ = 0;
-    } else if (host_.LineIsText()) {
+    } else if (ReadFollowUpLine() && host_.LineIsText()) {
       pending = TakeNextSourceNumber() != 0;
     }
   }
@@ -72,12 +72,21 @@ bool AppDocuments::FollowUpSource() {
   return taken;
 }
 
+bool AppDocuments::ReadFollowUpLine() {
+  followUpLine_ = followUpLink_;
+  if (!host_.ReadChainLine(followUpLine_, &followUpLink_)) {
+    followUpLink_ = followUpLine_ = 0;
+    return false;
+  }
+  return true;
+}
+
 int AppDocuments::TakeNextSourceNumber() {
   const CString next = host_.LineField(4);
   if (next.empty() || FieldNumber(next) == 0) return 0;
   followUpNumber_ = next;
   host_.SetLineField(4, "0");
-  host_.WriteLineAt(followUpLink_);
+  host_.WriteLineAt(followUpLine_);
   return 1;
 }
 
@@ -86,9 +95,8 @@ int AppDocuments::BookRemainders() {
   const int found = host_.RunHook(kHookRemainderFound, true);
   bool taken = false;
   while (followUpLink_ != 0 && host_.LineCount() > 0 && !taken && found <= 0) {
-    if (!host_.ReadNextChainLine(followUpLink_)) {
-      followUpLink_ = 0;
-    } else if (host_.LineIsText()) {
+    if (!ReadFollowUpLine()) break;
+    if (host_.LineIsText()) {
       taken = TakeNextSourceNumber() != 0;
     } else {
       MatchRemainderLine();

@@ -7,6 +7,7 @@
 
 #include "Qvt/app/documents/document_values.h"
 #include "Qvt/app/qvt_app.h"
+#include "Qvtappl/docs/durvo_hook.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -18,6 +19,21 @@
 namespace qvtdocs {
 
 namespace {
+
+// The hook numbers of the document operations are the screen mask's hook ids.
+static_assert(kHookNetDate == DurvoHook::kOnBuildNettoDate && kHookPreFixUp == DurvoHook::kOnBelegPreFixUp &&
+              kHookPostFixUp == DurvoHook::kOnBelegPostFixUp && kHookFollowUpInit == DurvoHook::kOnTeilmengeBelegInit &&
+              kHookRemainderFound == DurvoHook::kOnTeilmengeBelegFound &&
+              kHookRemainderSave == DurvoHook::kOnTeilmengeBelegSave &&
+              kHookPositionInit == DurvoHook::kOnTeilmengePositionInit &&
+              kHookPositionSearch == DurvoHook::kOnTeilmengePositionSearch &&
+              kHookPositionFound == DurvoHook::kOnTeilmengePositionFound &&
+              kHookPositionSave == DurvoHook::kOnTeilmengePositionSave &&
+              kHookAutoPositionNumber == DurvoHook::kOnAutoPosnoBeleg &&
+              kHookDocumentNumber == DurvoHook::kOnBelegNummer && kHookDirectDebit == DurvoHook::kOnLastschrift &&
+              kHookPositionLabel == DurvoHook::kOnPosEtikett && kHookPrintSpecial == DurvoHook::kOnPrintSpecial &&
+              kHookLabel == DurvoHook::kOnEtikett && kHookFormName == DurvoHook::kOnGetFormName &&
+              kHookFollowUpCheck == DurvoHook::kOnTeilmengeBelegCheck);
 
 CString Value(const DField* field) {
   if (field == nullptr || field->GetData() == nullptr) return CString();
@@ -129,9 +145,9 @@ void QVTAppDocumentHost::SetHeadField(int n, const CString& value) {
   if (head != nullptr && n >= 1 && n <= head->FieldCount()) head->Field(n).Copy(value.c_str());
 }
 
-std::int64_t QVTAppDocumentHost::HeadLink() const {
+std::int64_t QVTAppDocumentHost::FirstLineLink() const {
   QVTMask* head = Head();
-  return head != nullptr ? head->GetCurrent() : 0;
+  return head != nullptr ? head->GetRecordLink() : 0;
 }
 
 DocumentHost::HeadRead QVTAppDocumentHost::ReadHeadLocked(const CString& number) {
@@ -139,10 +155,9 @@ DocumentHost::HeadRead QVTAppDocumentHost::ReadHeadLocked(const CString& number)
   if (head == nullptr || app_.mainKeyField == nullptr) return HeadRead::kMissing;
   head->Invalidate();
   app_.mainKeyField->Copy(number.c_str());
-  // ReadNet waits through the lock loop while another user holds the record.
-  const int status = head->ReadNet(1, app_.mainKeyField, 0);
-  if (status != 0) return HeadRead::kMissing;
-  if (head->LockCurrent() != 0) return HeadRead::kLocked;
+  if (head->Read(1, app_.mainKeyField, 0) != 0) return HeadRead::kMissing;
+  // The lock loop waits while another user holds the head; non-zero: given up.
+  if (head->LoopLock(0) != 0) return HeadRead::kLocked;
   lockedHead_ = head->GetCurrent();
   return HeadRead::kFound;
 }
@@ -207,19 +222,12 @@ void QVTAppDocumentHost::SetLineField(int n, const CString& value) {
   if (lines != nullptr && n >= 1 && n <= lines->FieldCount()) lines->Field(n).Copy(value.c_str());
 }
 
-bool QVTAppDocumentHost::ReadNextChainLine(std::int64_t& link) {
+bool QVTAppDocumentHost::ReadChainLine(std::int64_t link, std::int64_t* next) {
   QVTMask* lines = Positions();
-  QVTMask* head = Head();
-  if (lines == nullptr || head == nullptr || link == 0) return false;
-  // The link of a head leads to its first line; a line's to the next one.
-  std::int64_t at = link;
-  QVTMask* from = link == head->GetCurrent() ? head : lines;
-  if (from->DRead(&at, -1) != 0) return false;
-  const std::int64_t next = from->GetRecordLink();
-  if (next == 0) return false;
-  std::int64_t position = next;
-  if (lines->DRead(&position, -1) != 0) return false;
-  link = next;
+  if (lines == nullptr || link == 0) return false;
+  std::int64_t position = link;
+  if (lines->ReadRecno(&position) != 0) return false;
+  *next = lines->GetRecordLink();
   return true;
 }
 

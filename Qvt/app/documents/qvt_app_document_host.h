@@ -56,7 +56,7 @@ class QVTDOCS_API QVTAppDocumentHost final : public DocumentHost {
   CString DisplayKey() override;
   CString HeadField(int n) const override;
   void SetHeadField(int n, const CString& value) override;
-  std::int64_t HeadLink() const override;
+  std::int64_t FirstLineLink() const override;
   HeadRead ReadHeadLocked(const CString& number) override;
   void WriteHead() override;
   void UnlockHead() override;
@@ -75,7 +75,7 @@ class QVTDOCS_API QVTAppDocumentHost final : public DocumentHost {
   bool LineIsText() const override;
   CString LineField(int n) const override;
   void SetLineField(int n, const CString& value) override;
-  bool ReadNextChainLine(std::int64_t& link) override;
+  bool ReadChainLine(std::int64_t link, std::int64_t* next) override;
   void WriteLineAt(std::int64_t link) override;
   void ComputeTotals() override;
   void RunDocumentBooking(int function) override;

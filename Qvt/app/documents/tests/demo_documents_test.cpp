@@ -15,6 +15,7 @@
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/app/documents/document_values.h"
 #include "Qvt/app/documents/qvt_app_document_host.h"
+#include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/mask/mask_cache.h"
@@ -30,43 +31,10 @@ namespace {
 
 using namespace qvtdocs;
 
-struct AppReleaser {
-  void operator()(QVTApp* app) const { app->Release(); }
-};
-using AppPtr = std::unique_ptr<QVTApp, AppReleaser>;
-
-// The demo's document application in function 1 ("Rechnung"), opened as the shell does
-// up to its window.
-AppPtr OpenInvoices() {
-  AppPtr app(new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "", .name = "Belege"}));
-  app->Create(9, false);
-  app->SetMode(QVTBaseApp::kModeDocument);
-  if (!app->OpenApp(app->JobRecord()->appName, false)) return nullptr;
-  app->BuildGroupTable();
-  app->SetFunctionNumber(1);
-  app->pa_read(1);
-  return app;
-}
-
-// The counter of function 1 as stored.
-CString StoredCounter() {
-  QVTMask pa(0, nullptr);
-  pa.Open("PA", "", false);
-  pa.Invalidate();
-  *pa.FieldLink("padatei") = "bk";
-  *pa.FieldLink("panr") = "1";
-  if (pa.Read(1, pa.FieldLink("padatei"), 0) != 0) return "?";
-  CString text(pa.FieldLink("pabelegnr")->GetData());
-  return TrimmedNumber(text);
-}
-
-bool HeadStored(const std::string& number) {
-  QVTMask bk(0, nullptr);
-  bk.Open("bk", "", false);
-  bk.Invalidate();
-  *bk.FieldLink("bknr") = number.c_str();
-  return bk.Read(1, bk.FieldLink("bknr"), 0) == 0;
-}
+using doctest::AppPtr;
+using doctest::HeadStored;
+using doctest::OpenInvoices;
+using doctest::StoredCounter;
 
 // A new document of function 1: its lines loaded, its number prepared.
 struct NewInvoice {

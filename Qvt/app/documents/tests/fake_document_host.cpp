@@ -85,9 +85,10 @@ int FakeHost::RunHook(int id, bool) {
   return it != hooks.end() ? it->second() : -1;
 }
 
-std::int64_t FakeHost::HeadLink() const {
+std::int64_t FakeHost::FirstLineLink() const {
   const_cast<FakeHost*>(this)->chainOwner_ = MainKey();
-  return 1000;
+  const auto it = stored.find(MainKey());
+  return it != stored.end() && !it->second.lines.empty() ? 1001 : 0;
 }
 
 DocumentHost::HeadRead FakeHost::ReadHeadLocked(const CString& number) {
@@ -117,17 +118,18 @@ int FakeHost::ReadLines(bool) {
 
 void FakeHost::WriteLines() { stored[MainKey()].lines = lines; }
 
-bool FakeHost::ReadNextChainLine(std::int64_t& link) {
+bool FakeHost::ReadChainLine(std::int64_t link, std::int64_t* next) {
   const auto it = stored.find(chainOwner_);
-  const auto next = static_cast<std::size_t>(link % 1000);
-  if (it == stored.end() || next >= it->second.lines.size()) return false;
-  record = it->second.lines[next];
-  link = 1000 + static_cast<std::int64_t>(next) + 1;
+  if (it == stored.end() || link <= 1000) return false;
+  const auto line = static_cast<std::size_t>(link - 1000);
+  if (line > it->second.lines.size()) return false;
+  record = it->second.lines[line - 1];
+  *next = line < it->second.lines.size() ? link + 1 : 0;
   return true;
 }
 
 void FakeHost::WriteLineAt(std::int64_t link) {
-  stored.at(chainOwner_).lines.at(static_cast<std::size_t>(link % 1000 - 1)) = record;
+  stored.at(chainOwner_).lines.at(static_cast<std::size_t>(link - 1001)) = record;
 }
 
 void FakeHost::RunDocumentBooking(int) {

@@ -118,7 +118,7 @@ class FakeHost : public qvtdocs::DocumentHost {
   CString DisplayKey() override { return MainKey(); }
   CString HeadField(int n) const override { return Field(head, n); }
   void SetHeadField(int n, const CString& value) override { head[n] = value; }
-  std::int64_t HeadLink() const override;
+  std::int64_t FirstLineLink() const override;
   HeadRead ReadHeadLocked(const CString& number) override;
   void WriteHead() override;
   void UnlockHead() override { headLocked_ = false; }
@@ -137,7 +137,7 @@ class FakeHost : public qvtdocs::DocumentHost {
   bool LineIsText() const override { return record.text; }
   CString LineField(int n) const override { return Field(record.fields, n); }
   void SetLineField(int n, const CString& value) override { record.fields[n] = value; }
-  bool ReadNextChainLine(std::int64_t& link) override;
+  bool ReadChainLine(std::int64_t link, std::int64_t* next) override;
   void WriteLineAt(std::int64_t link) override;
   void ComputeTotals() override { hooksRun.push_back(-1); }
   void RunDocumentBooking(int f) override;
@@ -153,7 +153,7 @@ class FakeHost : public qvtdocs::DocumentHost {
 
  private:
   static CString Field(const std::map<int, CString>& fields, int n);
-  // The stored document the follow-up chain walks (links: 1000 * (k + 1) + line).
+  // The stored document the follow-up chain walks (links: 1000 + line number).
   CString chainOwner_;
   bool headLocked_ = false;
 };

@@ -1,0 +1,55 @@
+#include "Qvt/app/documents/tests/demo_documents.h"
+
+#include "Qvt/app/documents/document_values.h"
+#include "Qvtappl/mask/qvt_mask.h"
+
+namespace doctest {
+
+AppPtr OpenInvoices() {
+  AppPtr app(new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "", .name = "Belege"}));
+  app->Create(9, false);
+  app->SetMode(QVTBaseApp::kModeDocument);
+  if (!app->OpenApp(app->JobRecord()->appName, false)) return nullptr;
+  app->BuildGroupTable();
+  app->SetFunctionNumber(1);
+  app->pa_read(1);
+  return app;
+}
+
+std::string StoredCounter() {
+  QVTMask pa(0, nullptr);
+  pa.Open("PA", "", false);
+  pa.Invalidate();
+  *pa.FieldLink("padatei") = "bk";
+  *pa.FieldLink("panr") = "1";
+  if (pa.Read(1, pa.FieldLink("padatei"), 0) != 0) return "?";
+  return qvtdocs::TrimmedNumber(pa.FieldLink("pabelegnr")->GetData());
+}
+
+bool HeadStored(const std::string& number) {
+  QVTMask bk(0, nullptr);
+  bk.Open("bk", "", false);
+  bk.Invalidate();
+  *bk.FieldLink("bknr") = number.c_str();
+  return bk.Read(1, bk.FieldLink("bknr"), 0) == 0;
+}
+
+void WriteParameters(int function, const std::map<std::string, std::string>& values) {
+  QVTMask pa(0, nullptr);
+  pa.Open("PA", "", false);
+  auto key = [&] {
+    *pa.FieldLink("padatei") = "bk";
+    *pa.FieldLink("panr") = std::to_string(function).c_str();
+  };
+  pa.Invalidate();
+  key();
+  if (pa.Read(1, pa.FieldLink("padatei"), 0) != 0) {
+    pa.Invalidate();
+    key();
+    *pa.FieldLink("pabelegnr") = "0";
+  }
+  for (const auto& [symbol, value] : values) *pa.FieldLink(symbol.c_str()) = value.c_str();
+  pa.Write();
+}
+
+}  // namespace doctest

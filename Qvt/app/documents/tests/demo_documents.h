@@ -1,0 +1,27 @@
+// The demo's document application "BK" for the document tests: opened in function 1
+// ("Rechnung") as the shell opens it up to its window, and helpers that read and write
+// its parameters and heads straight on the tables.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Qvt/app/qvt_app.h"
+
+namespace doctest {
+
+struct AppReleaser {
+  void operator()(QVTApp* app) const { app->Release(); }
+};
+using AppPtr = std::unique_ptr<QVTApp, AppReleaser>;
+
+// Null when the application does not open.
+AppPtr OpenInvoices();
+// The counter of function 1 as stored, without blanks.
+std::string StoredCounter();
+bool HeadStored(const std::string& number);
+// Writes (or rewrites) the "PA" record of function of the heads "bk".
+void WriteParameters(int function, const std::map<std::string, std::string>& values);
+
+}  // namespace doctest
