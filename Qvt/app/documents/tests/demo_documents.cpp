@@ -2,8 +2,19 @@
 
 #include "Qvt/app/documents/document_values.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtdb/qvt_paths.h"
 
 namespace doctest {
+
+std::optional<tabletest::TableModeSession>& StartTableMode(std::optional<tabletest::TableModeSession>& session,
+                                                           tabletest::TableMode mode, const std::string& folder) {
+  session.emplace(mode, folder);
+  if (session->IsServer()) {
+    qvtdb::SetInstallPath(qvtdb::InstallPath::kRelData, "Mandant0\\");
+    qvtdb::SetInstallPath(qvtdb::InstallPath::kRelForm, "Formular\\");
+  }
+  return session;
+}
 
 AppPtr OpenInvoices() {
   AppPtr app(new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "", .name = "Belege"}));

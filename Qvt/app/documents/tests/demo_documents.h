@@ -5,9 +5,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Qvt/app/qvt_app.h"
+#include "testsupport/table_mode.h"
 
 namespace doctest {
 
@@ -15,6 +17,11 @@ struct AppReleaser {
   void operator()(QVTApp* app) const { app->Release(); }
 };
 using AppPtr = std::unique_ptr<QVTApp, AppReleaser>;
+
+// The table mode of the demo installation in folder: through a server over the folder,
+// its tables found in "Mandant0\" and "Formular\" below the server's root.
+std::optional<tabletest::TableModeSession>& StartTableMode(std::optional<tabletest::TableModeSession>& session,
+                                                           tabletest::TableMode mode, const std::string& folder);
 
 // Null when the application does not open.
 AppPtr OpenInvoices();

@@ -26,6 +26,7 @@
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/processes/process.h"
 #include "testsupport/child_process.h"
+#include "testsupport/table_mode.h"
 
 namespace {
 
@@ -44,17 +45,32 @@ struct NewInvoice {
   AppDocuments docs;
 };
 
-class DemoDocuments : public apptest::AppTest {
+// The counter's wait is one process against another on local files; the numbers and
+// stores also run through a table server.
+class DemoCounter : public apptest::AppTest {
  protected:
-  DemoDocuments() {
+  DemoCounter() {
     demo::WriteBookingRule(FormFolder());
     std::filesystem::copy_file(FormFolder() + "BK.BU", FormFolder() + "bk01.bu");
-    app_ = OpenInvoices();
   }
+  void Open() { app_ = OpenInvoices(); }
+  std::optional<tabletest::TableModeSession> mode_;
   AppPtr app_;
 };
 
-TEST_F(DemoDocuments, ANewInvoiceStoresWithTheCountersNumberAndCountsOn) {
+class DemoDocuments : public DemoCounter, public ::testing::WithParamInterface<tabletest::TableMode> {
+ protected:
+  DemoDocuments() {
+    doctest::StartTableMode(mode_, GetParam(), Folder());
+    Open();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, DemoDocuments,
+                         ::testing::Values(tabletest::TableMode::kLocal, tabletest::TableMode::kServer),
+                         tabletest::TableModeName);
+
+TEST_P(DemoDocuments, ANewInvoiceStoresWithTheCountersNumberAndCountsOn) {
   ASSERT_NE(app_, nullptr);
   NewInvoice invoice(*app_);
   ASSERT_EQ(invoice.docs.PrepareDocumentNumber(), kDone);
@@ -81,7 +97,7 @@ TEST_F(DemoDocuments, ANewInvoiceStoresWithTheCountersNumberAndCountsOn) {
   SetDocumentUi(previous);
 }
 
-TEST_F(DemoDocuments, ATypedInNumberLeavesTheCounter) {
+TEST_P(DemoDocuments, ATypedInNumberLeavesTheCounter) {
   ASSERT_NE(app_, nullptr);
   NewInvoice invoice(*app_);
   ASSERT_EQ(invoice.docs.PrepareDocumentNumber(), kDone);
@@ -134,7 +150,8 @@ class OtherProcessUi : public doctest::RecordingUi {
   bool kill_;
 };
 
-TEST_F(DemoDocuments, TwoProcessesGetTwoNumbersTheSecondAfterTheWait) {
+TEST_F(DemoCounter, TwoProcessesGetTwoNumbersTheSecondAfterTheWait) {
+  Open();
   ASSERT_NE(app_, nullptr);
   for (const bool dies : {false, true}) {
     SCOPED_TRACE(dies ? "the holder dies" : "the holder stores");
@@ -169,7 +186,8 @@ TEST_F(DemoDocuments, TwoProcessesGetTwoNumbersTheSecondAfterTheWait) {
 }
 
 // Cancelling the counter wait answers 117 and leaves no lock held.
-TEST_F(DemoDocuments, AGivenUpWaitHoldsNoLock) {
+TEST_F(DemoCounter, AGivenUpWaitHoldsNoLock) {
+  Open();
   ASSERT_NE(app_, nullptr);
   platform::ProcessOptions options;
   options.pipe_input = true;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Qvt/app/documents/app_documents.h"
@@ -18,6 +19,7 @@
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "examples/demo_installation/booking_rule.h"
+#include "testsupport/table_mode.h"
 
 namespace {
 
@@ -25,13 +27,14 @@ using namespace qvtdocs;
 
 using doctest::WriteParameters;
 
-class DemoFollowUps : public apptest::AppTest {
+class DemoFollowUps : public apptest::AppTest, public ::testing::WithParamInterface<tabletest::TableMode> {
  protected:
   DemoFollowUps() {
     demo::WriteBookingRule(FormFolder());
     for (const char* rule : {"bk01.bu", "bk03.bu"}) std::filesystem::copy_file(FormFolder() + "BK.BU", FormFolder() + rule);
     WriteParameters(1, {{"parest", "3"}, {"parestfra", "1"}});
     WriteParameters(3, {{"paname", "Auftrag"}});
+    doctest::StartTableMode(mode_, GetParam(), Folder());
     app_.reset(new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "", .name = "Belege"}));
     OpenWithoutWindow(*app_);
     app_->SetFunctionNumber(1);
@@ -94,13 +97,18 @@ class DemoFollowUps : public apptest::AppTest {
     EXPECT_EQ(ui_.questions[0].substr(ui_.questions[0].find(" trotz")), " trotz Restmenge erledigt ?");
   }
 
+  std::optional<tabletest::TableModeSession> mode_;
   doctest::AppPtr app_;
   std::unique_ptr<QVTAppDocumentHost> host_;
   doctest::RecordingUi ui_;
   std::unique_ptr<AppDocuments> docs_;
 };
 
-TEST_F(DemoFollowUps, YesClosesTheSourceWithItsLines) {
+INSTANTIATE_TEST_SUITE_P(Tables, DemoFollowUps,
+                         ::testing::Values(tabletest::TableMode::kLocal, tabletest::TableMode::kServer),
+                         tabletest::TableModeName);
+
+TEST_P(DemoFollowUps, YesClosesTheSourceWithItsLines) {
   StoreOrder();
   ASSERT_EQ(StoredLines("0007"), "A1,A2");
   ui_.replies = {6};
@@ -110,7 +118,7 @@ TEST_F(DemoFollowUps, YesClosesTheSourceWithItsLines) {
   EXPECT_EQ(app_->FunctionNumber(), 1);
 }
 
-TEST_F(DemoFollowUps, NoKeepsTheSourceOpen) {
+TEST_P(DemoFollowUps, NoKeepsTheSourceOpen) {
   StoreOrder();
   ui_.replies = {7};
   InvoiceFromOrder();
