@@ -3,6 +3,7 @@
 #include "Qvt/app/documents/attached_documents.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "Qvt/app/qvt_app.h"
 
@@ -11,6 +12,8 @@ namespace qvtdocs {
 namespace {
 
 std::atomic<DocumentUi*> installedUi{nullptr};
+std::mutex makerMutex;
+FormMaker installedMaker;  // guarded by makerMutex
 
 DocumentUi& CurrentUi() {
   static DocumentUi fallback;
@@ -31,7 +34,10 @@ class InstalledUi final : public DocumentUi {
 
 class AttachedDocuments final : public QVTApp::Attachment {
  public:
-  explicit AttachedDocuments(QVTApp& app) : host(app), documents(host, ui) {}
+  explicit AttachedDocuments(QVTApp& app) : host(app), documents(host, ui) {
+    const std::lock_guard lock(makerMutex);
+    host.SetFormMaker(installedMaker);
+  }
   QVTAppDocumentHost host;
   InstalledUi ui;
   AppDocuments documents;
@@ -50,6 +56,11 @@ AttachedDocuments& Attached(QVTApp& app) {
 }  // namespace
 
 DocumentUi* SetDocumentUi(DocumentUi* ui) { return installedUi.exchange(ui); }
+
+void SetDocumentFormMaker(FormMaker maker) {
+  const std::lock_guard lock(makerMutex);
+  installedMaker = std::move(maker);
+}
 
 AppDocuments& DocumentsOf(QVTApp& app) { return Attached(app).documents; }
 

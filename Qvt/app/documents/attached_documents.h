@@ -16,6 +16,10 @@ namespace qvtdocs {
 // Thread-safe.
 QVTDOCS_API DocumentUi* SetDocumentUi(DocumentUi* ui);
 
+// The form maker of the applications whose documents are attached from now on (empty:
+// none, a print then reports that no form can be made). Thread-safe.
+QVTDOCS_API void SetDocumentFormMaker(FormMaker maker);
+
 // The documents of app, attached on the first call. Worker thread of app only.
 QVTDOCS_API AppDocuments& DocumentsOf(QVTApp& app);
 QVTDOCS_API QVTAppDocumentHost& DocumentHostOf(QVTApp& app);
