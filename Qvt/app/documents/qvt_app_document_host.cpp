@@ -129,7 +129,7 @@ void QVTAppDocumentHost::SetMainKey(const CString& value) {
   if (app_.mainKeyField != nullptr) app_.mainKeyField->Copy(value.c_str());
 }
 CString QVTAppDocumentHost::MainKeyLabel() const {
-  return app_.mainKeyField != nullptr ? CString(app_.mainKeyField->Symbol().GetData()) : CString();
+  return app_.mainKeyField != nullptr ? app_.mainKeyField->GetBezeichnung() : CString();
 }
 CString QVTAppDocumentHost::DisplayKey() {
   QVTMask* head = Head();

@@ -114,6 +114,60 @@ TEST_F(DocumentNumbers, AFailedBookingNeitherCountsOnNorReportsDone) {
   EXPECT_EQ(ui_.warnings[0], "Beleg 100 nicht gespeichert: Lager gesperrt");
 }
 
+TEST_F(DocumentNumbers, StoringFlagsTheHeadAndDeletesWhatTheParametersSay) {
+  struct Case {
+    const char* symbol;
+    bool flagged;
+    const char* deletion;  // "" for none
+  };
+  const Case cases[] = {
+      {"pafreigabe", true, ""},
+      {"parestpos", false, "100 1"},  // the stored document's lines go, its head stays
+      {"panabuloe", false, "100 3"},  // the whole document goes after its booking
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    FakeHost host;
+    RecordingUi ui;
+    AppDocuments docs(host, ui);
+    host.identities = {kIdentHeadFlag};
+    host.SetParam(c.symbol, "1");
+    host.SetParam("parestbeleg", "1");  // follow-ups run, with no source to follow
+    docs.LoadDocumentLines();
+    ASSERT_EQ(docs.PrepareDocumentNumber(), kDone);
+    host.lines = {FakeHost::Item("A1")};
+    ASSERT_EQ(docs.StoreDocument(), kDone);
+    EXPECT_EQ(host.stored["100"].head[101], c.flagged ? "1" : "");
+    EXPECT_EQ(host.deletes.empty() ? "" : host.deletes[0], std::string(c.deletion));
+    EXPECT_TRUE(host.lines.empty());
+  }
+}
+
+TEST_F(DocumentNumbers, PrintDocumentFixesTheNumberPrintsAndRunsThePrintHooks) {
+  host_.SetParam("paform", "RECH");
+  host_.SetParam("padruck", "1");
+  docs_.LoadDocumentLines();
+  host_.hooksRun.clear();
+  EXPECT_EQ(docs_.PrintDocument(), kDone);
+  EXPECT_EQ(host_.MainKey(), "100");
+  EXPECT_EQ(host_.forms.made.size(), 1u);
+  const std::vector<int> hooks = {kHookPreFixUp, kHookPostFixUp, kHookDocumentNumber, kHookNetDate,
+                                  kHookFormName, kHookPrintSpecial, kHookDirectDebit, kHookPositionLabel};
+  EXPECT_EQ(host_.hooksRun, hooks);
+
+  // A reversal prints nothing; a cancelled number prints nothing either.
+  host_.reversals = 1;
+  EXPECT_EQ(docs_.PrintDocument(), kDone);
+  EXPECT_EQ(host_.forms.made.size(), 1u);
+  host_.reversals = 0;
+  host_.hooks[kHookPreFixUp] = [] { return 1; };
+  EXPECT_EQ(docs_.PrintDocument(), kCancelled);
+  EXPECT_EQ(host_.forms.made.size(), 1u);
+  host_.hooksRun.clear();
+  EXPECT_EQ(docs_.RunLabelHook(), 0);
+  EXPECT_EQ(host_.hooksRun, std::vector<int>{kHookLabel});
+}
+
 TEST_F(DocumentNumbers, ShowDocumentNumberNamesTheSourceWhileOneIsLoaded) {
   docs_.SetDocumentNumber("100");
   docs_.SetSourceNumber("0007");
