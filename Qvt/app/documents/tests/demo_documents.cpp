@@ -45,6 +45,34 @@ bool HeadStored(const std::string& number) {
   return bk.Read(1, bk.FieldLink("bknr"), 0) == 0;
 }
 
+void StoreDirect(QVTApp& app, const std::string& number, const std::string& kind,
+                 const std::vector<std::string>& lines) {
+  QVTMask* head = app.MaskAt(1);
+  QVTMask* positions = app.RoleMask(kRolePositions);
+  head->clearbuf();
+  head->Invalidate();
+  *head->FieldLink("bknr") = number.c_str();
+  *head->FieldLink("bkerste") = kind.c_str();
+  positions->BBHClear();
+  std::int32_t n = 0;
+  for (const std::string& line : lines) {
+    ++n;
+    if (line.front() == '#') {
+      app.TextLine(positions, line.c_str() + 1);
+    } else {
+      positions->clearbuf();
+      positions->SetRecType(0);
+      *positions->FieldLink("bpname") = line.c_str();
+    }
+    positions->BBHWrite(n);
+    positions->SetRecType(0);
+  }
+  positions->BBHSetCount(n);
+  app.WriteX(n);
+  head->Write();
+  head->UnLockCurrent();
+}
+
 void WriteParameters(int function, const std::map<std::string, std::string>& values) {
   QVTMask pa(0, nullptr);
   pa.Open("PA", "", false);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Qvt/app/qvt_app.h"
 #include "testsupport/table_mode.h"
@@ -28,6 +29,10 @@ AppPtr OpenInvoices();
 // The counter of function 1 as stored, without blanks.
 std::string StoredCounter();
 bool HeadStored(const std::string& number);
+// Stores the document number of kind straight through the application base: a line
+// "#text" is a text line, any other an item of that article.
+void StoreDirect(QVTApp& app, const std::string& number, const std::string& kind,
+                 const std::vector<std::string>& lines);
 // Writes (or rewrites) the "PA" record of function of the heads "bk".
 void WriteParameters(int function, const std::map<std::string, std::string>& values);
 

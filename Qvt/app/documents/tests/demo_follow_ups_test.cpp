@@ -43,26 +43,8 @@ class DemoFollowUps : public apptest::AppTest, public ::testing::WithParamInterf
     docs_ = std::make_unique<AppDocuments>(*host_, ui_);
   }
 
-  // Stores the order "0007" with the lines A1 and A2 through the application base.
-  void StoreOrder() {
-    QVTMask* head = app_->MaskAt(1);
-    QVTMask* lines = app_->RoleMask(kRolePositions);
-    ASSERT_TRUE(head != nullptr && lines != nullptr && lines->BBHIsValid());
-    head->clearbuf();
-    head->Invalidate();
-    *head->FieldLink("bknr") = "0007";
-    *head->FieldLink("bkerste") = "3";
-    lines->BBHClear();
-    for (int n = 1; n <= 2; ++n) {
-      lines->clearbuf();
-      *lines->FieldLink("bpname") = n == 1 ? "A1" : "A2";
-      lines->BBHWrite(n);
-    }
-    lines->BBHSetCount(2);
-    app_->WriteX(2);
-    head->Write();
-    head->UnLockCurrent();
-  }
+  // The order "0007" with the lines A1 and A2.
+  void StoreOrder() { doctest::StoreDirect(*app_, "0007", "3", {"A1", "A2"}); }
 
   // The articles of the stored lines of number; "-" when it is not stored.
   std::string StoredLines(const CString& number) {
