@@ -26,6 +26,7 @@ class QVTDOCS_API QVTAppDocumentHost final : public DocumentHost {
  public:
   explicit QVTAppDocumentHost(QVTApp& app);
   void SetFormMaker(FormMaker maker) { formMaker_ = std::move(maker); }
+  QVTApp& App() const { return app_; }
 
   int AppKind() const override;
   int Function() const override;
