@@ -60,6 +60,7 @@ int AppDocuments::PrepareDocumentNumber() {
 
 void AppDocuments::LoadDocumentLines() {
   host_.ClearLines();
+  host_.UseFirstKeyPath();
   const int function = host_.Function();
   loadedKind_ = locked_ != 0 ? FieldNumber(host_.HeadField(4)) : function;
   if (locked_ != 0 && loadedKind_ == function) number_ = sourceNumber_;
@@ -148,6 +149,7 @@ int AppDocuments::StoreDocument() {
       host_.ClearHead();
     }
   } catch (const QVTError& error) {
+    host_.SetSystemField("__beleg", "");
     CString text = FillIn(kTextStoreFailed, number) + error.ErrorText().GetData();
     if (!written.empty()) text += "\n(geschrieben: " + written + ")";
     ui_.Beep();

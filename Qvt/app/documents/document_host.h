@@ -122,6 +122,9 @@ class QVTDOCS_API DocumentHost {
   virtual CString PendingKey() const = 0;
   virtual void RefreshControls() = 0;
 
+  // The main mask browses by its first key again.
+  virtual void UseFirstKeyPath() = 0;
+
   // ---- lines (the position mask's line buffer) ----
   virtual void ClearLines() = 0;
   // Loads the chain of the head in the main mask (as new lines with asNew); answers the

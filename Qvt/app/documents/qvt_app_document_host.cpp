@@ -184,6 +184,10 @@ void QVTAppDocumentHost::DeleteDocument(const CString& number, int mode) { app_.
 
 void QVTAppDocumentHost::RefreshControls() { app_.FlushControlRefresh(); }
 
+void QVTAppDocumentHost::UseFirstKeyPath() {
+  if (QVTMask* head = Head()) head->keyNumber = 1;
+}
+
 void QVTAppDocumentHost::ClearLines() {
   if (QVTMask* lines = Positions(); lines != nullptr && lines->BBHIsValid()) lines->BBHClear();
 }
@@ -255,6 +259,12 @@ std::unique_ptr<DocumentForm> QVTAppDocumentHost::CreateForm(const FormRequest& 
   if (!formMaker_) throw QVTError(("Formular " + request.path + " kann hier nicht gedruckt werden").c_str());
   if (QVTMask* lines = Positions()) lines->SetRecType(0);
   return formMaker_(app_, request);
+}
+
+void QVTAppDocumentHost::RecalcPrintCount() {
+  DField* count = app_.JobField(kIdentPrintCount);
+  QVTMask* head = Head();
+  if (count != nullptr && head != nullptr) count->Calculate(head);
 }
 
 }  // namespace qvtdocs

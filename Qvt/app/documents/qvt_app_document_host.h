@@ -63,8 +63,11 @@ class QVTDOCS_API QVTAppDocumentHost final : public DocumentHost {
   void UnlockHead() override;
   void ClearHead() override;
   void DeleteDocument(const CString& number, int mode) override;
-  CString PendingKey() const override { return CString(); }
+  // The old key of the document being edited, which the record maintenance sets.
+  void SetPendingKey(const CString& key) { pendingKey_ = key; }
+  CString PendingKey() const override { return pendingKey_; }
   void RefreshControls() override;
+  void UseFirstKeyPath() override;
   void ClearLines() override;
   int ReadLines(bool asNew) override;
   void WriteLines() override;
@@ -86,7 +89,7 @@ class QVTDOCS_API QVTAppDocumentHost final : public DocumentHost {
   CString PositionShortName() const override;
   CString PrintName() const override { return CString(); }
   std::unique_ptr<DocumentForm> CreateForm(const FormRequest& request) override;
-  void RecalcPrintCount() override {}
+  void RecalcPrintCount() override;
 
  private:
   QVTMask* Head() const;
@@ -96,6 +99,7 @@ class QVTDOCS_API QVTAppDocumentHost final : public DocumentHost {
   QVTApp& app_;
   FormMaker formMaker_;
   std::int64_t lockedHead_ = 0;
+  CString pendingKey_;
 };
 
 }  // namespace qvtdocs

@@ -1,3 +1,4 @@
+// The program's document windows over its dialogs and message window.
 #include "Qvt/app/documents/dialogs/program_document_ui.h"
 
 #include "Qvt/app/documents/qvt_app_document_host.h"

@@ -1,3 +1,4 @@
+// Opening the demo's invoice application and reading and writing its records directly.
 #include "Qvt/app/documents/tests/demo_documents.h"
 
 #include "Qvt/app/documents/document_values.h"

@@ -1,3 +1,4 @@
+// The in-memory document application and the recording windows.
 #include "Qvt/app/documents/tests/fake_document_host.h"
 
 #include <cstdlib>

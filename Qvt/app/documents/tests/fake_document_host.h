@@ -126,6 +126,7 @@ class FakeHost : public qvtdocs::DocumentHost {
   void DeleteDocument(const CString& number, int mode) override;
   CString PendingKey() const override { return pendingKey; }
   void RefreshControls() override {}
+  void UseFirstKeyPath() override {}
   void ClearLines() override { lines.clear(); }
   int ReadLines(bool asNew) override;
   void WriteLines() override;
