@@ -2,7 +2,6 @@
 // quantities is in follow_ups.cpp.
 #include "Qvt/app/documents/app_documents.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -113,49 +112,55 @@ int AppDocuments::StoreDocument() {
     host_.SetHeadField(2, "0");
     host_.SetHeadField(4, std::to_string(function));
   }
-  // What was written so far, for the report of a store that fails on the way.
+  // What was written so far, for the report of a store that fails on the way. Once the
+  // head is written and the number counted on, the document is stored: a failure of the
+  // follow-ups after that is reported, and the document is still done.
   CString written;
+  bool stored = false;
   auto wrote = [&](const char* what) { written += written.empty() ? what : CString(", ") + what; };
   try {
     host_.RunDocumentBooking(function);
     wrote("Buchungen");
     host_.SetSystemField("__beleg", "");
-    if (host_.ReversalCount() == 0) {
-      if (!host_.NoLines()) {
-        host_.WriteLines();
-        wrote("Positionen");
-      }
-      if (host_.ParameterInt("pafreigabe") != 0 && host_.HasIdentity(kIdentHeadFlag))
-        host_.SetIdentity(kIdentHeadFlag, "1");
-      host_.WriteHead();
-      wrote("Kopf");
-      // The follow-ups walk the chain of the head just written (its lines have their
-      // links only now).
-      if (!host_.NoLines()) followUpLink_ = host_.FirstLineLink();
-      // The counter counts on only when its number was stored: a number typed over it in
-      // the key field leaves the counter.
-      if (!counter_.empty() && number_ == counter_ && TrimmedNumber(number) == TrimmedNumber(counter_))
-        host_.StepCounter();
-      if (!host_.NoLines()) {
-        if (host_.ParameterInt("parest") != 0 || host_.ParameterInt("paaufruf") != 0 ||
-            host_.ParameterInt("parestbeleg") != 0)
-          ProcessFollowUps();
-        if (host_.ParameterInt("panabuloe") != 0)
-          host_.DeleteDocument(number, 3);
-        else if (host_.ParameterInt("parestpos") != 0)
-          host_.DeleteDocument(number, 1);
-        host_.ClearLines();
-      }
-      host_.ClearHead();
+    if (host_.ReversalCount() != 0) return kDone;
+    if (!host_.NoLines()) {
+      host_.WriteLines();
+      wrote("Positionen");
+    }
+    if (host_.ParameterInt("pafreigabe") != 0 && host_.HasIdentity(kIdentHeadFlag))
+      host_.SetIdentity(kIdentHeadFlag, "1");
+    host_.WriteHead();
+    wrote("Kopf");
+    // The follow-ups walk the chain of the head just written (its lines have their links
+    // only now).
+    if (!host_.NoLines()) followUpLink_ = host_.FirstLineLink();
+    // The counter counts on only when its number was stored: a number typed over it in
+    // the key field leaves the counter.
+    if (!counter_.empty() && number_ == counter_ && TrimmedNumber(number) == TrimmedNumber(counter_))
+      host_.StepCounter();
+    stored = true;
+    if (!host_.NoLines()) {
+      if (host_.ParameterInt("parest") != 0 || host_.ParameterInt("paaufruf") != 0 ||
+          host_.ParameterInt("parestbeleg") != 0)
+        ProcessFollowUps();
+      if (host_.ParameterInt("panabuloe") != 0)
+        host_.DeleteDocument(number, 3);
+      else if (host_.ParameterInt("parestpos") != 0)
+        host_.DeleteDocument(number, 1);
     }
   } catch (const QVTError& error) {
     host_.SetSystemField("__beleg", "");
-    CString text = FillIn(kTextStoreFailed, number) + error.ErrorText().GetData();
-    if (!written.empty()) text += "\n(geschrieben: " + written + ")";
     ui_.Beep();
-    ui_.ShowWarning(text);
-    return 0;
+    if (!stored) {
+      CString text = FillIn(kTextStoreFailed, number) + error.ErrorText().GetData();
+      if (!written.empty()) text += "\n(geschrieben: " + written + ")";
+      ui_.ShowWarning(text);
+      return 0;
+    }
+    ui_.ShowWarning(FillIn(kTextFollowUpFailed, number) + error.ErrorText().GetData());
   }
+  if (!host_.NoLines()) host_.ClearLines();
+  host_.ClearHead();
   return kDone;
 }
 

@@ -23,6 +23,7 @@ namespace qvtdocs {
 
 inline constexpr const char* kTextRemainderQuestion = "%s trotz Restmenge erledigt ?";
 inline constexpr const char* kTextStoreFailed = "Beleg %s nicht gespeichert: ";
+inline constexpr const char* kTextFollowUpFailed = "Beleg %s gespeichert, Teilmengen nicht verbucht: ";
 inline constexpr const char* kTextSourceLocked = "Beleg-Nr.: %s ist gesperrt - Teilmengen nicht verbucht";
 // The message box answer that closes a source without booking its remainder.
 inline constexpr int kAnswerCloseWithoutBooking = 135;
@@ -61,9 +62,10 @@ class QVTDOCS_API AppDocuments {
 
   // ---- loading, storing ----
   void LoadDocumentLines();
-  // Books, writes and follows up the document: kDone. When a step fails, nothing after
-  // it runs, the counter stays where it was unless the document was written whole, the
-  // failure is shown with what was already written, and the answer is 0.
+  // Books, writes and follows up the document: kDone. When booking or writing fails,
+  // nothing after it runs, the counter stays, the failure is shown with what was already
+  // written, and the answer is 0. A failure of the follow-ups after the document was
+  // stored is shown, and the answer is kDone.
   int StoreDocument();
   // Works through the chain of source documents; answers 0.
   int ProcessFollowUps();
@@ -84,7 +86,7 @@ class QVTDOCS_API AppDocuments {
   int TakeNextSourceNumber();
   int MatchRemainderLine();
   void SaveRemainder(int kind);
-  void CloseSource();
+  void CloseSource(const CString& number);
   bool FollowUpSource();
   // Deletes line n and the text lines after it.
   void DeleteItemWithTexts(int n);

@@ -93,6 +93,8 @@ int AppDocuments::TakeNextSourceNumber() {
 int AppDocuments::BookRemainders() {
   ui_.StatusText("Teilmengen verbuchen");
   const int found = host_.RunHook(kHookRemainderFound, true);
+  // The source's own number: a text line met below may take the next source's number.
+  const CString source = followUpNumber_;
   bool taken = false;
   while (followUpLink_ != 0 && host_.LineCount() > 0 && !taken && found <= 0) {
     if (!ReadFollowUpLine()) break;
@@ -131,7 +133,7 @@ int AppDocuments::BookRemainders() {
   if (remainder) {
     SaveRemainder(kind);
   } else {
-    CloseSource();
+    CloseSource(source);
   }
   return taken ? 1 : 0;
 }
@@ -159,16 +161,16 @@ void AppDocuments::SaveRemainder(int kind) {
 }
 
 // Nothing of the source is open any more.
-void AppDocuments::CloseSource() {
+void AppDocuments::CloseSource(const CString& number) {
   const int rest = host_.ParameterInt("parest");
   if ((rest & kParestKeepHead) != 0) {
     if ((rest & kParestFlagHead) != 0 && host_.HasIdentity(kIdentHeadFlag)) {
       host_.SetIdentity(kIdentHeadFlag, "1");
       host_.WriteHead();
     }
-    host_.DeleteDocument(followUpNumber_, 0);
+    host_.DeleteDocument(number, 0);
   } else {
-    host_.DeleteDocument(followUpNumber_, 2);
+    host_.DeleteDocument(number, 2);
   }
 }
 

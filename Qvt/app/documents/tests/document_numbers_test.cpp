@@ -114,6 +114,34 @@ TEST_F(DocumentNumbers, AFailedBookingNeitherCountsOnNorReportsDone) {
   EXPECT_EQ(ui_.warnings[0], "Beleg 100 nicht gespeichert: Lager gesperrt");
 }
 
+TEST_F(DocumentNumbers, AFollowUpFailureAfterTheStoreIsReportedAndTheDocumentIsDone) {
+  host_.SetParam("parestbeleg", "1");
+  host_.hooks[kHookFollowUpInit] = []() -> int { throw QVTError("Tabelle defekt"); };
+  docs_.LoadDocumentLines();
+  ASSERT_EQ(docs_.PrepareDocumentNumber(), kDone);
+  EXPECT_EQ(docs_.StoreDocument(), kDone);
+  EXPECT_EQ(host_.counter, 101);
+  EXPECT_EQ(host_.stored.count("100"), 1u);
+  ASSERT_EQ(ui_.warnings.size(), 1u);
+  EXPECT_EQ(ui_.warnings[0], "Beleg 100 gespeichert, Teilmengen nicht verbucht: Tabelle defekt");
+  EXPECT_TRUE(host_.head.empty());
+}
+
+// Lines already written when the head fails are named in the report.
+TEST_F(DocumentNumbers, AHeadThatCannotBeWrittenNamesWhatWasWritten) {
+  struct FailingHead : FakeHost {
+    void WriteHead() override { throw QVTError("Platte voll"); }
+  } host;
+  AppDocuments docs(host, ui_);
+  docs.LoadDocumentLines();
+  ASSERT_EQ(docs.PrepareDocumentNumber(), kDone);
+  host.lines = {FakeHost::Item("A1")};
+  EXPECT_EQ(docs.StoreDocument(), 0);
+  EXPECT_EQ(host.counter, 100);
+  ASSERT_EQ(ui_.warnings.size(), 1u);
+  EXPECT_EQ(ui_.warnings[0], "Beleg 100 nicht gespeichert: Platte voll\n(geschrieben: Buchungen, Positionen)");
+}
+
 TEST_F(DocumentNumbers, StoringFlagsTheHeadAndDeletesWhatTheParametersSay) {
   struct Case {
     const char* symbol;

@@ -149,4 +149,16 @@ TEST_F(FollowUps, ATextLineChainsToTheNextSource) {
   EXPECT_EQ(host_.deletes[1], "0008 2");
 }
 
+// A text line that names the next source may come while the source still holds text
+// lines: the source closed is still the source, not the next one.
+TEST_F(FollowUps, TheSourceClosedIsTheSourceEvenWhenTheNextOneWasNamed) {
+  AddSource("0007", {FakeHost::Text("Kopftext"), FakeHost::Item("A1")});
+  AddSource("0008", {FakeHost::Item("B1")});
+  ASSERT_EQ(StoreFrom({FakeHost::Item("A1"), FakeHost::Text("aus 0008", "0008"), FakeHost::Item("B1")}), kDone);
+  const std::vector<std::string> deletes = {"0007 2", "0008 2"};
+  EXPECT_EQ(host_.deletes, deletes);
+  EXPECT_EQ(host_.stored.count("0007"), 0u);
+  EXPECT_EQ(host_.stored.count("0008"), 0u);
+}
+
 }  // namespace
