@@ -10,6 +10,22 @@
 
 namespace qvtdocs {
 
+namespace {
+
+// The wait cursor for the life of the scope.
+class WaitCursorScope {
+ public:
+  explicit WaitCursorScope(DocumentUi& ui) : ui_(ui) { ui_.WaitCursor(true); }
+  ~WaitCursorScope() { ui_.WaitCursor(false); }
+  WaitCursorScope(const WaitCursorScope&) = delete;
+  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+ private:
+  DocumentUi& ui_;
+};
+
+}  // namespace
+
 AppDocuments::AppDocuments(DocumentHost& host, DocumentUi& ui) : host_(host), ui_(ui), printer_(host, ui) {}
 
 void AppDocuments::ShowDocumentNumber() {
@@ -58,6 +74,7 @@ int AppDocuments::PrepareDocumentNumber() {
 }
 
 void AppDocuments::LoadDocumentLines() {
+  const WaitCursorScope wait(ui_);
   host_.ClearLines();
   host_.UseFirstKeyPath();
   const int function = host_.Function();
@@ -105,6 +122,7 @@ void AppDocuments::LoadDocumentLines() {
 }
 
 int AppDocuments::StoreDocument() {
+  const WaitCursorScope wait(ui_);
   const CString number = host_.MainKey();
   host_.SetSystemField("__beleg", number);
   const int function = host_.Function();

@@ -15,6 +15,8 @@ bool DocumentUi::WaitForCounter(DocumentHost& host) { return host.TryLockCounter
 
 void DocumentUi::StatusText(const CString&) {}
 
+void DocumentUi::WaitCursor(bool) {}
+
 int DocumentUi::AskYesNo(const CString& text) { return QVTMessageBox(text.c_str(), kMbYesNo | kMbIconInformation); }
 
 void DocumentUi::ShowWarning(const CString& text) { QVTMessageBox(text.c_str(), kMbIconExclamation); }

@@ -19,6 +19,9 @@ class QVTDOCS_API DocumentUi {
   // (false). Called only after a first try was refused.
   virtual bool WaitForCounter(DocumentHost& host);
   virtual void StatusText(const CString& text);
+  // The main window's wait cursor while a document loads or stores; counted, so the
+  // calls nest. Nothing here.
+  virtual void WaitCursor(bool on);
   // A yes/no question with the information icon: kIdYes, kIdNo or another button id.
   virtual int AskYesNo(const CString& text);
   // A message with the exclamation icon.

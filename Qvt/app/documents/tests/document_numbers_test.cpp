@@ -52,6 +52,7 @@ TEST_F(DocumentNumbers, ANewDocumentStoresWithTheCountersNumberAndCountsOn) {
   EXPECT_EQ(host_.stored["100"].head[4], "1");
   EXPECT_TRUE(host_.head.empty());  // the mask is cleared for the next document
   EXPECT_EQ(host_.systemFields["__beleg"], "");
+  EXPECT_EQ(ui_.waitCursor, 0);
 }
 
 TEST_F(DocumentNumbers, ATypedInNumberLeavesTheCounter) {
@@ -112,6 +113,7 @@ TEST_F(DocumentNumbers, AFailedBookingNeitherCountsOnNorReportsDone) {
   EXPECT_EQ(host_.stored.count("100"), 0u);
   ASSERT_EQ(ui_.warnings.size(), 1u);
   EXPECT_EQ(ui_.warnings[0], "Beleg 100 nicht gespeichert: Lager gesperrt");
+  EXPECT_EQ(ui_.waitCursor, 0);  // a failed store gives the cursor back too
 }
 
 TEST_F(DocumentNumbers, AFollowUpFailureAfterTheStoreIsReportedAndTheDocumentIsDone) {

@@ -165,6 +165,7 @@ class RecordingUi : public qvtdocs::DocumentUi {
  public:
   bool WaitForCounter(qvtdocs::DocumentHost& host) override;
   void StatusText(const CString& text) override { status.push_back(text); }
+  void WaitCursor(bool on) override { waitCursor += on ? 1 : -1; }
   int AskYesNo(const CString& text) override;
   void ShowWarning(const CString& text) override { warnings.push_back(text); }
   void ShowMessage(const CString& text) override { messages.push_back(text); }
@@ -180,6 +181,7 @@ class RecordingUi : public qvtdocs::DocumentUi {
   std::vector<CString> warnings;
   std::vector<CString> messages;
   int beeps = 0;
+  int waitCursor = 0;  // the count of wait cursors on
 };
 
 }  // namespace doctest

@@ -11,13 +11,16 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "Qvt/app/documents/app_documents.h"
 #include "Qvt/app/documents/dialogs/program_document_ui.h"
 #include "Qvt/app/documents/qvt_app_document_host.h"
 #include "Qvt/app/documents/tests/demo_documents.h"
+#include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvt/dialogs/bn_loop_lock.h"
+#include "Qvt/mainframe/main_frame.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/ui/tests/ui_test_support.h"
 #include "Qvtdb/data_layer.h"
@@ -58,6 +61,19 @@ QVT_TEST_CHILD(documents_counter_holder) {
   }
   return 0;
 }
+
+// The test frame, counting the wait cursor it is asked for.
+class CursorFrame : public uitest::TestFrame {
+ public:
+  std::atomic<int> cursors{0};
+
+ protected:
+  std::intptr_t OnCallBack(int code, void* a) override {
+    if (code == kCallWaitCursorOn) ++cursors;
+    if (code == kCallWaitCursorOff) --cursors;
+    return uitest::TestFrame::OnCallBack(code, a);
+  }
+};
 
 class ProgramDocumentUiTest : public apptest::AppTest,
                               public ::testing::WithParamInterface<tabletest::TableMode> {
@@ -112,7 +128,7 @@ class ProgramDocumentUiTest : public apptest::AppTest,
     return answer;
   }
 
-  uitest::TestFrame frame_;
+  CursorFrame frame_;
   std::optional<tabletest::TableModeSession> mode_;
   doctest::AppPtr app_;
   std::optional<platform::ChildProcess> holder_;
@@ -160,10 +176,25 @@ TEST_P(ProgramDocumentUiTest, TheWaitClosesByItselfOnceTheHolderLetsGo) {
   app_->bn_unlock();
 }
 
-TEST_P(ProgramDocumentUiTest, MessagesReachTheMainFramesMessageWindow) {
+TEST_P(ProgramDocumentUiTest, MessagesReachTheMessageWindowAndProgressTheStatusBar) {
   ui_.ShowMessage(kTextNoForm);
-  ASSERT_EQ(frame_.messages.size(), 1u);
-  EXPECT_EQ(frame_.messages[0].second, kTextNoForm);
+  ui_.StatusText("0007 laden");
+  ASSERT_EQ(frame_.messages.size(), 2u);
+  EXPECT_EQ(frame_.messages[0], std::make_pair(0, std::string(kTextNoForm)));
+  EXPECT_EQ(frame_.messages[1], std::make_pair(-1, std::string("0007 laden")));
+}
+
+TEST_P(ProgramDocumentUiTest, LoadingAndStoringShowTheWaitCursorAndGiveItBack) {
+  doctest::FakeHost host;
+  AppDocuments docs(host, ui_);
+  int during = 0;
+  host.onBooking = [&] { during = frame_.cursors.load(); };
+  docs.LoadDocumentLines();
+  EXPECT_EQ(frame_.cursors.load(), 0);
+  ASSERT_EQ(docs.PrepareDocumentNumber(), kDone);
+  EXPECT_EQ(docs.StoreDocument(), kDone);
+  EXPECT_EQ(during, 1);
+  EXPECT_EQ(frame_.cursors.load(), 0);
 }
 
 }  // namespace
