@@ -186,31 +186,44 @@ TEST_F(DemoCounter, TwoProcessesGetTwoNumbersTheSecondAfterTheWait) {
 }
 
 // Cancelling the counter wait answers 117 and leaves no lock held.
-TEST_F(DemoCounter, AGivenUpWaitHoldsNoLock) {
-  Open();
-  ASSERT_NE(app_, nullptr);
+// Starts the number holder over the installation and reads the number it prepared.
+std::optional<platform::ChildProcess> StartNumberHolder(const std::string& folder, std::string* number) {
   platform::ProcessOptions options;
   options.pipe_input = true;
   options.pipe_output = true;
   std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(
-      testsupport::TiedToThisProcess(testsupport::ChildArgv("documents_number_holder", {Folder()})), options);
-  ASSERT_TRUE(child.has_value());
+      testsupport::TiedToThisProcess(testsupport::ChildArgv("documents_number_holder", {folder})), options);
   std::string line;
-  ASSERT_TRUE(child->ReadOutputLine(&line));
-  {
-    NewInvoice invoice(*app_);
-    invoice.ui.giveUp = true;
-    EXPECT_EQ(invoice.docs.PrepareDocumentNumber(), kCancelled);
-    EXPECT_EQ(invoice.ui.waits, 1);
-  }
-  // The holder stores undisturbed; afterwards this process gets the counter at once.
-  child->CloseInput();
-  child->Wait();
-  EXPECT_EQ(child->ExitCode(), 0);
+  if (!child || !child->ReadOutputLine(&line) || line.rfind("number ", 0) != 0) return std::nullopt;
+  *number = line.substr(7);
+  return child;
+}
+
+TEST_F(DemoCounter, AGivenUpWaitHoldsNoLock) {
+  Open();
+  ASSERT_NE(app_, nullptr);
+  std::string number;
+  std::optional<platform::ChildProcess> first = StartNumberHolder(Folder(), &number);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(number, "0");
   NewInvoice invoice(*app_);
+  invoice.ui.giveUp = true;
+  EXPECT_EQ(invoice.docs.PrepareDocumentNumber(), kCancelled);
+  EXPECT_EQ(invoice.ui.waits, 1);
+  // The holder stores undisturbed, and the next process takes the counter without a
+  // wait: this process holds nothing.
+  first->CloseInput();
+  first->Wait();
+  EXPECT_EQ(first->ExitCode(), 0);
+  std::optional<platform::ChildProcess> second = StartNumberHolder(Folder(), &number);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(number, "1");
+  second->CloseInput();
+  second->Wait();
+  EXPECT_EQ(second->ExitCode(), 0);
   EXPECT_EQ(invoice.docs.PrepareDocumentNumber(), kDone);
-  EXPECT_EQ(invoice.ui.waits, 0);
-  EXPECT_EQ(invoice.host.MainKey(), "1");
+  EXPECT_EQ(invoice.ui.waits, 1);
+  EXPECT_EQ(invoice.host.MainKey(), "2");
 }
 
 }  // namespace
