@@ -32,12 +32,31 @@ class InstalledUi final : public DocumentUi {
   void ShowNumberedMessage(int n) override { CurrentUi().ShowNumberedMessage(n); }
 };
 
-class AttachedDocuments final : public QVTApp::Attachment {
+class AttachedDocuments final : public DocumentOperations {
  public:
   explicit AttachedDocuments(QVTApp& app) : host(app), documents(host, ui) {
     const std::lock_guard lock(makerMutex);
     host.SetFormMaker(installedMaker);
   }
+
+  void SetLockedDocument(std::int64_t link) override { documents.SetLockedDocument(link); }
+  std::int64_t LockedDocument() const override { return documents.LockedDocument(); }
+  void SetSourceNumber(const CString& number) override { documents.SetSourceNumber(number); }
+  void SetPendingKey(const CString& key) override { host.SetPendingKey(key); }
+  int LoadedKind() const override { return documents.LoadedKind(); }
+  CString DocumentNumber() const override { return documents.DocumentNumber(); }
+  void ShowDocumentNumber() override { documents.ShowDocumentNumber(); }
+  void BelegNummer() override { documents.BelegNummer(); }
+  int LockDocumentNumber() override { return documents.LockDocumentNumber(); }
+  int PrepareDocumentNumber() override { return documents.PrepareDocumentNumber(); }
+  void LoadDocumentLines() override { documents.LoadDocumentLines(); }
+  int StoreDocument() override { return documents.StoreDocument(); }
+  int PrintDocument() override { return documents.PrintDocument(); }
+  int PrintBeleg(std::int32_t first, std::int32_t last, bool single, bool spool, bool preview) override {
+    return documents.Printer().PrintBeleg(first, last, single, spool, preview);
+  }
+  int RunLabelHook() override { return documents.RunLabelHook(); }
+
   QVTAppDocumentHost host;
   InstalledUi ui;
   AppDocuments documents;

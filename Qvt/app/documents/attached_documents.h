@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Qvt/app/documents/app_documents.h"
+#include "Qvt/app/documents/document_operations.h"
 #include "Qvt/app/documents/export.h"
 #include "Qvt/app/documents/qvt_app_document_host.h"
 
@@ -20,7 +21,8 @@ QVTDOCS_API DocumentUi* SetDocumentUi(DocumentUi* ui);
 // none, a print then reports that no form can be made). Thread-safe.
 QVTDOCS_API void SetDocumentFormMaker(FormMaker maker);
 
-// The documents of app, attached on the first call. Worker thread of app only.
+// The documents of app, attached on the first call (OperationsOf finds them then).
+// Worker thread of app only.
 QVTDOCS_API AppDocuments& DocumentsOf(QVTApp& app);
 QVTDOCS_API QVTAppDocumentHost& DocumentHostOf(QVTApp& app);
 

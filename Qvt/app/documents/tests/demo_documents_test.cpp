@@ -87,12 +87,18 @@ TEST_P(DemoDocuments, ANewInvoiceStoresWithTheCountersNumberAndCountsOn) {
   // application and the windows the program installed.
   doctest::RecordingUi installed;
   DocumentUi* previous = SetDocumentUi(&installed);
+  EXPECT_EQ(OperationsOf(*app_), nullptr);
   AppDocuments& next = DocumentsOf(*app_);
   EXPECT_EQ(&DocumentsOf(*app_), &next);
-  next.LoadDocumentLines();
-  ASSERT_EQ(next.PrepareDocumentNumber(), kDone);
+  // The record maintenance reaches the same documents through the application alone.
+  DocumentOperations* operations = OperationsOf(*app_);
+  ASSERT_NE(operations, nullptr);
+  EXPECT_EQ(operations->LockedDocument(), 0);
+  operations->LoadDocumentLines();
+  ASSERT_EQ(operations->PrepareDocumentNumber(), kDone);
   EXPECT_EQ(DocumentHostOf(*app_).MainKey(), "1");
-  EXPECT_EQ(next.StoreDocument(), kDone);
+  EXPECT_EQ(operations->DocumentNumber(), "1");
+  EXPECT_EQ(operations->StoreDocument(), kDone);
   EXPECT_EQ(StoredCounter(), "2");
   SetDocumentUi(previous);
 }
