@@ -201,6 +201,14 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // Documents of the application are closed without line items.
   void SetNoLines(bool on) { noLines_ = on; }
 
+  // ---- documents (the documents library, which builds on this one, attaches them) ----
+  class Attachment {
+   public:
+    virtual ~Attachment() = default;
+  };
+  Attachment* DocumentsAttachment() const { return documents_.get(); }
+  void AttachDocuments(std::unique_ptr<Attachment> documents) { documents_ = std::move(documents); }
+
   // ---- RuleRunHost ----
   QVTBaseApp& BaseApp() override { return *this; }
   CString ScreenMaskShortName() override;
@@ -262,6 +270,7 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   std::int32_t reversals_ = 0;
   bool noLines_ = false;
   std::unique_ptr<AppBooking> booking_;  // made on the first booking
+  std::unique_ptr<Attachment> documents_;
   bool changed_ = false;
   bool documentChange_ = false;
   bool closeConfirmed_ = false;
