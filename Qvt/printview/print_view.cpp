@@ -40,6 +40,7 @@ constexpr int kZoomStep = 3;      // tenths
 constexpr int kZoomLargest = 30;  // zoom in acts below it
 constexpr int kZoomSmallest = 1;  // zoom out acts above it
 constexpr const char* kPreviewSizeValue = "PreViewSize";
+constexpr std::uint32_t kMsgWmClose = 0x0010;
 
 PrintViewHost& Host() {
   static PrintViewHost host;
@@ -89,6 +90,14 @@ class PreviewCanvas final : public QAbstractScrollArea {
     view_.UpdateLayout();
   }
   void keyPressEvent(QKeyEvent* event) override {
+    // A menu character (Alt and a letter) belongs to the tool bar.
+    if ((event->modifiers() & Qt::AltModifier) != 0 && view_.Tool() != nullptr) {
+      view_.Tool()->setFocus();
+      if (view_.Tool()->HandleKey(event->key())) {
+        event->accept();
+        return;
+      }
+    }
     if (view_.HandleKey(event->key(), (event->modifiers() & Qt::KeypadModifier) != 0)) {
       event->accept();
       return;
@@ -483,6 +492,13 @@ void QVTPrintView::ClosePreview() {
 
 CString QVTPrintView::Title() const {
   return platform::FromUtf8(platform::CodePage::k1252, windowTitle().toStdString());
+}
+
+std::intptr_t QVTPrintView::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
+  if (message == static_cast<std::uint32_t>(kMsgPrintViewCall))
+    return Call(static_cast<int>(wparam), reinterpret_cast<void*>(lparam), nullptr);
+  if (message == kMsgWmClose) ClosePreview();
+  return 0;
 }
 
 void QVTPrintView::BringToTop() {

@@ -9,7 +9,8 @@
 // close that finds the lock held is tried again.
 //
 // The view is reference-counted (AutoDestruct), in the program's window list while open
-// and closed by closing everything like every print view.
+// and closed by closing everything like every print view. Other windows reach it by
+// messages too: 1041 runs its call-back, WM_CLOSE closes it.
 //
 // Threads: the window in the GUI thread; codes 1, 2 and 4 from the form's thread (they
 // only take the lock and queue their work for the GUI thread).
@@ -33,6 +34,7 @@
 #include "Qvt/reports/print/qvt_form.h"
 #include "Qvt/window_list.h"
 #include "Qvtcom/base/callmeback.h"
+#include "platform/window/message_target.h"
 
 class QMdiArea;
 class QVTPrintPreViewTool;
@@ -60,7 +62,8 @@ class QVT_PRINTVIEW_API QVTPrintView final : public QMdiSubWindow,
                                              public AutoDestruct,
                                              public CallMeBack,
                                              public ClosingView,
-                                             public ShellWindow {
+                                             public ShellWindow,
+                                             public qvtwin::MessageTarget {
  public:
   // owner: the form still producing pages (null: none). GUI thread.
   explicit QVTPrintView(qvtprint::QVTForm* owner);
@@ -117,6 +120,9 @@ class QVT_PRINTVIEW_API QVTPrintView final : public QMdiSubWindow,
   bool IsVisible() const override { return isVisible(); }
   bool IsEnabled() const override { return isEnabled(); }
   void BringToTop() override;
+  // MessageTarget: 1041 runs Call(wparam, lparam, null); WM_CLOSE closes.
+  std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) override;
+  QWidget* Widget() override { return this; }
 
   // The link the form talks to (see OpenPrintPreview).
   std::shared_ptr<PreviewShared> Shared() const { return shared_; }

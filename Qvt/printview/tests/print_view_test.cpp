@@ -21,13 +21,17 @@
 #include <mutex>
 #include <thread>
 
+#include "Qvt/close_all.h"
+#include "Qvt/frames/client_wnd.h"
 #include "Qvt/printview/preview_tool.h"
 #include "Qvt/printview/print_options_dialog.h"
 #include "Qvt/printview/print_view.h"
 #include "Qvt/printview/spool_print.h"
 #include "Qvt/printview/tests/preview_test_support.h"
 #include "Qvt/reports/print/paged_metafile.h"
+#include "Qvt/qvt_app.h"
 #include "Qvtcom/base/byte_order.h"
+#include "platform/window/message_target.h"
 
 namespace {
 
@@ -366,6 +370,26 @@ TEST_F(PrintViewTest, ADamagedPageFileShowsItsWholePagesAndSaysWhy) {
   ASSERT_TRUE(WaitUntil([&] { return view.isNull(); }));
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->inherits("QMessageBox")) w->close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintViewTest, TheViewIsInTheWindowListAndClosesWithEverything) {
+  CQVTApp app;
+  SetWindowListOwner(&app);
+  QPointer<QVTPrintView> view = ViewOf(MakePageFile(2, "Liste", ""), 2);
+  EXPECT_TRUE(app.Windows().Contains(view));
+  EXPECT_EQ(view->Title(), "Liste");
+  // Message 1041 runs the call-back: code 7 turns the page, 12 answers it.
+  EXPECT_EQ(qvtwin::SendMessage(view->Id(), kMsgPrintViewCall, kViewNextPage, 0), 0);
+  EXPECT_EQ(qvtwin::SendMessage(view->Id(), kMsgPrintViewCall, kViewCurrentPage, 0), 2);
+  EXPECT_EQ(CloseAllWindows(), kCloseObjectsRemain);
+  ASSERT_TRUE(WaitUntil([&] { return view.isNull(); }));
+  EXPECT_EQ(app.Windows().Count(), 0);
+  EXPECT_EQ(CloseAllWindows(), kCloseAllGone);
+  SetWindowListOwner(nullptr);
 }
 
 }  // namespace
