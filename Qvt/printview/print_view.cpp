@@ -508,30 +508,48 @@ void QVTPrintView::BringToTop() {
 
 // ---- the link ----
 
-PrintPreviewLink::PrintPreviewLink(qvtprint::QVTForm& form, std::shared_ptr<PreviewShared> shared)
-    : form_(form), shared_(std::move(shared)) {}
+PrintPreviewLink::PrintPreviewLink(qvtprint::QVTForm& form, PreviewSetup setup)
+    : form_(form), setup_(std::move(setup)) {}
 
 PrintPreviewLink::~PrintPreviewLink() {
-  std::lock_guard<std::timed_mutex> lock(shared_->lock);
-  if (shared_->view != nullptr) shared_->view->ForgetOwnerLocked();
+  const std::shared_ptr<PreviewShared> shared = Shared();
+  if (!shared) return;
+  std::lock_guard<std::timed_mutex> lock(shared->lock);
+  if (shared->view != nullptr) shared->view->ForgetOwnerLocked();
 }
 
-intptr_t PrintPreviewLink::Send(int code, void* first, void* second) {
-  std::lock_guard<std::timed_mutex> lock(shared_->lock);
-  if (shared_->view == nullptr) return 0;
-  return shared_->view->CallLocked(code, first, second);
+std::shared_ptr<PreviewShared> PrintPreviewLink::Shared() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return shared_;
+}
+
+void PrintPreviewLink::Send(int code, void* first, void* second) {
+  const std::shared_ptr<PreviewShared> shared = Shared();
+  if (!shared) return;
+  std::lock_guard<std::timed_mutex> lock(shared->lock);
+  if (shared->view != nullptr) shared->view->CallLocked(code, first, second);
 }
 
 void PrintPreviewLink::PageFile(const std::string& path) {
-  std::lock_guard<std::timed_mutex> lock(shared_->lock);
-  if (shared_->view == nullptr) return;
-  shared_->view->CallLocked(kViewPageFile, const_cast<char*>(path.c_str()), nullptr);
-  // The printer is known once the form has opened its output (its own thread reads it).
-  QPointer<QVTPrintView> view(shared_->view);
-  const std::string printer = form_.GetPrinterName();
-  QMetaObject::invokeMethod(view, [view, printer] {
-    if (view) view->SetPrinterName(printer);
-  }, Qt::QueuedConnection);
+  if (!Shared()) {
+    // The form has opened its output: its printer is known (read on its own thread).
+    const std::string printer = form_.GetPrinterName();
+    std::shared_ptr<PreviewShared> made;
+    auto make = [&] {
+      auto* view = new QVTPrintView(&form_);
+      view->SetTitle(setup_.title);
+      view->SetPrinterName(printer);
+      view->SetReverseOrder(setup_.reverseOrder);
+      view->SetPrintingAllowed(setup_.printingAllowed);
+      view->Call(kViewCreate, nullptr, nullptr);
+      made = view->Shared();
+    };
+    if (QThread::currentThread() == qApp->thread()) make();
+    else QMetaObject::invokeMethod(qApp, make, Qt::BlockingQueuedConnection);
+    std::lock_guard<std::mutex> lock(mutex_);
+    shared_ = made;
+  }
+  Send(kViewPageFile, const_cast<char*>(path.c_str()), nullptr);
 }
 
 void PrintPreviewLink::PageAdded(int width, int height) {
@@ -542,31 +560,24 @@ void PrintPreviewLink::PageAdded(int width, int height) {
 void PrintPreviewLink::DocumentComplete() { Send(kViewDocumentComplete, nullptr, nullptr); }
 
 void PrintPreviewLink::Close() {
-  std::lock_guard<std::timed_mutex> lock(shared_->lock);
-  if (shared_->view == nullptr) return;
+  const std::shared_ptr<PreviewShared> shared = Shared();
+  if (!shared) return;
+  std::lock_guard<std::timed_mutex> lock(shared->lock);
+  if (shared->view == nullptr) return;
   // The form ended without a document for the preview: it is no owner to cancel any more.
-  shared_->view->ForgetOwnerLocked();
-  shared_->view->SendClose();
+  shared->view->ForgetOwnerLocked();
+  shared->view->SendClose();
 }
 
 QVTPrintView* PrintPreviewLink::View() const {
-  std::lock_guard<std::timed_mutex> lock(shared_->lock);
-  return shared_->view;
+  const std::shared_ptr<PreviewShared> shared = Shared();
+  if (!shared) return nullptr;
+  std::lock_guard<std::timed_mutex> lock(shared->lock);
+  return shared->view;
 }
 
 std::unique_ptr<PrintPreviewLink> OpenPrintPreview(qvtprint::QVTForm& form, const PreviewSetup& setup) {
-  std::shared_ptr<PreviewShared> shared;
-  auto make = [&] {
-    auto* view = new QVTPrintView(&form);
-    view->SetTitle(setup.title);
-    view->SetReverseOrder(setup.reverseOrder);
-    view->SetPrintingAllowed(setup.printingAllowed);
-    view->Call(kViewCreate, nullptr, nullptr);
-    shared = view->Shared();
-  };
-  if (QThread::currentThread() == qApp->thread()) make();
-  else QMetaObject::invokeMethod(qApp, make, Qt::BlockingQueuedConnection);
-  auto link = std::make_unique<PrintPreviewLink>(form, shared);
+  auto link = std::make_unique<PrintPreviewLink>(form, setup);
   form.AttachPreview(link.get());
   return link;
 }

@@ -176,27 +176,6 @@ class QVT_PRINTVIEW_API QVTPrintView final : public QMdiSubWindow,
   PrintOptions options_;
 };
 
-// The link between a form and its preview: the FormPreview the form calls from its
-// thread. It outlives the preview window safely (calls after the window closed do
-// nothing); the caller keeps it as long as the form.
-class QVT_PRINTVIEW_API PrintPreviewLink final : public qvtprint::FormPreview {
- public:
-  PrintPreviewLink(qvtprint::QVTForm& form, std::shared_ptr<PreviewShared> shared);
-  ~PrintPreviewLink() override;
-  void PageFile(const std::string& path) override;
-  void PageAdded(int width, int height) override;
-  void DocumentComplete() override;
-  void Close() override;
-  // The window while it is open (tests; GUI thread only).
-  QVTPrintView* View() const;
-
- private:
-  intptr_t Send(int code, void* first, void* second);
-
-  qvtprint::QVTForm& form_;
-  std::shared_ptr<PreviewShared> shared_;
-};
-
 // What a form printing with preview needs before its first output.
 struct PreviewSetup {
   std::string title;             // 1252; the page file's title replaces it
@@ -204,9 +183,34 @@ struct PreviewSetup {
   bool reverseOrder = false;     // the form's parameters
 };
 
-// Opens the preview of a form (the window is made in the GUI thread; from another thread
-// the call waits for it) and attaches the link to the form. Keep the link while the form
-// lives.
+// The link between a form and its preview: the FormPreview the form calls from its
+// thread. The window opens when the form begins its document (the page file is named),
+// made in the GUI thread while the form waits; a form that never prints opens none. The
+// link outlives the window safely (calls after the window closed do nothing); the caller
+// keeps it as long as the form.
+class QVT_PRINTVIEW_API PrintPreviewLink final : public qvtprint::FormPreview {
+ public:
+  PrintPreviewLink(qvtprint::QVTForm& form, PreviewSetup setup);
+  ~PrintPreviewLink() override;
+  void PageFile(const std::string& path) override;
+  void PageAdded(int width, int height) override;
+  void DocumentComplete() override;
+  void Close() override;
+  // The window while it is open (GUI thread).
+  QVTPrintView* View() const;
+
+ private:
+  std::shared_ptr<PreviewShared> Shared() const;
+  void Send(int code, void* first, void* second);
+
+  qvtprint::QVTForm& form_;
+  PreviewSetup setup_;
+  mutable std::mutex mutex_;
+  std::shared_ptr<PreviewShared> shared_;  // guarded by mutex_; set when the window opens
+};
+
+// Attaches a preview link to a form that prints with preview, before its first output.
+// Keep the link while the form lives.
 QVT_PRINTVIEW_API std::unique_ptr<PrintPreviewLink> OpenPrintPreview(qvtprint::QVTForm& form,
                                                                     const PreviewSetup& setup);
 // A finished page file printed last page first without preview (the form's

@@ -46,27 +46,23 @@ class FormRun {
   FormRun(qvtprint::FormServices services, int records, PreviewSetup setup, std::string outputFile = "")
       : records_(records) {
     thread_ = std::thread([this, services, setup, outputFile] {
-      std::unique_ptr<PrintPreviewLink> link;  // outlives the form
-      {
-        qvtprint::FormDocument document;
-        document.groups = {&page_, &closing_};
-        document.severalGroups = true;
-        document.templateName = "STANDARD";
-        qvtprint::QVTForm form("V.FR", "Vorschau", "P", document, outputFile, 1, services);
-        link = OpenPrintPreview(form, setup);
-        view_ = link->View();
-        try {
-          for (int i = 0; i < records_; ++i) {
-            WaitAllowed(i + 1);
-            form.OnOutput(qvtprint::kOutputData);
-          }
-          WaitAllowed(records_ + 1);
-          form.Finish();
-        } catch (const qvtprint::QVTBreak&) {
-          broke_ = true;
+      qvtprint::FormDocument document;
+      document.groups = {&page_, &closing_};
+      document.severalGroups = true;
+      document.templateName = "STANDARD";
+      qvtprint::QVTForm form("V.FR", "Vorschau", "P", document, outputFile, 1, services);
+      link_ = OpenPrintPreview(form, setup);  // the link outlives the form
+      linked_ = true;
+      try {
+        for (int i = 0; i < records_; ++i) {
+          WaitAllowed(i + 1);
+          form.OnOutput(qvtprint::kOutputData);
         }
+        WaitAllowed(records_ + 1);
+        form.Finish();
+      } catch (const qvtprint::QVTBreak&) {
+        broke_ = true;
       }
-      link.reset();
       done_ = true;
     });
   }
@@ -84,7 +80,8 @@ class FormRun {
     changed_.notify_all();
   }
   void AllowAll() { Allow(INT_MAX); }
-  QVTPrintView* View() const { return view_; }
+  // The preview once the form has begun its document (GUI thread).
+  QVTPrintView* View() const { return linked_ ? link_->View() : nullptr; }
   bool Done() const { return done_; }
   bool Broke() const { return broke_; }
   int EndGroupsDrawn() const { return closing_.drawn; }
@@ -101,7 +98,8 @@ class FormRun {
   std::mutex mutex_;
   std::condition_variable changed_;
   int allowed_ = 0;
-  std::atomic<QVTPrintView*> view_{nullptr};
+  std::unique_ptr<PrintPreviewLink> link_;
+  std::atomic<bool> linked_{false};
   std::atomic<bool> done_{false}, broke_{false};
   std::thread thread_;
 };
@@ -158,9 +156,9 @@ class PrintViewTest : public ::testing::Test {
 
 TEST_F(PrintViewTest, ShowsTheFirstPageWhileTheFormRunsAndOffersPrintingWhenItIsComplete) {
   FormRun run(services_, 3, {});
+  run.Allow(2);  // the first record opens the document, the second ends page 1
   ASSERT_TRUE(WaitUntil([&] { return run.View() != nullptr; }));
   QPointer<QVTPrintView> view = run.View();
-  run.Allow(2);  // the second record ends page 1
   ASSERT_TRUE(WaitUntil([&] { return view->CurrentPage() == 1; }));
   EXPECT_FALSE(run.Done());
   EXPECT_EQ(view->windowTitle(), QStringLiteral("Vorschau"));
@@ -207,6 +205,7 @@ TEST_F(PrintViewTest, APreviewWithoutPrintingNeverOffersIt) {
   PreviewSetup setup;
   setup.printingAllowed = false;
   FormRun run(services_, 1, setup);
+  run.Allow(1);
   ASSERT_TRUE(WaitUntil([&] { return run.View() != nullptr; }));
   QPointer<QVTPrintView> view = run.View();
   run.AllowAll();
@@ -222,9 +221,9 @@ TEST_F(PrintViewTest, APreviewWithoutPrintingNeverOffersIt) {
 
 TEST_F(PrintViewTest, ClosingInTheMiddleOfARunStopsTheForm) {
   FormRun run(services_, 50, {});
+  run.Allow(6);
   ASSERT_TRUE(WaitUntil([&] { return run.View() != nullptr; }));
   QPointer<QVTPrintView> view = run.View();
-  run.Allow(6);
   ASSERT_TRUE(WaitUntil([&] { return view->PageCount() == 5; }));
   const std::string pageFile = view->PageFilePath();
   view->Call(kViewClose, nullptr, nullptr);
@@ -239,6 +238,7 @@ TEST_F(PrintViewTest, ClosingInTheMiddleOfARunStopsTheForm) {
 TEST_F(PrintViewTest, PrintingFromThePreviewReachesTheOutputFileInTheChosenOrder) {
   if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
   FormRun run(services_, 4, {}, "VORSCHAU.PDF");
+  run.Allow(1);
   ASSERT_TRUE(WaitUntil([&] { return run.View() != nullptr; }));
   QPointer<QVTPrintView> view = run.View();
   run.AllowAll();
