@@ -3,8 +3,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Qvt/dialogs/logical_printers.h"
 #include "Qvt/dialogs/printer_backend.h"
 #include "Qvt/dialogs/printer_dialogs.h"
+#include "Qvt/frames/client_wnd.h"
+#include "Qvt/qvt_app.h"
 
 namespace {
 
@@ -52,4 +55,12 @@ bool StatusPrinterCheck::CheckPrinter(const std::string& printer) {
 }
 
 void SetSpoolPrinterCheck(SpoolPrinterCheck* check) { g_check = check; }
-SpoolPrinterCheck* CurrentSpoolPrinterCheck() { return g_check; }
+SpoolPrinterCheck* CurrentSpoolPrinterCheck() {
+  if (SpoolPrinterCheck* check = g_check) return check;
+  // The program's own profile names each printer's check mask.
+  static StatusPrinterCheck profileCheck([](const std::string& printer) {
+    const CQVTApp* app = WindowListOwner();
+    return app != nullptr ? app->Profile().GetInt(kPrinterSection, printer + kStatusMaskSuffix, 0) : 0;
+  });
+  return &profileCheck;
+}

@@ -30,6 +30,7 @@ class QVT_PRINTVIEW_API StatusPrinterCheck final : public SpoolPrinterCheck {
   std::function<int(const std::string&)> checkMask_;
 };
 
-// The check the spool print dialogs use (null: none; the check must outlive its use).
+// The check the spool print dialogs use (the check must outlive its use; null: a
+// StatusPrinterCheck with the masks of the window-list owner's profile, none without one).
 QVT_PRINTVIEW_API void SetSpoolPrinterCheck(SpoolPrinterCheck* check);
 QVT_PRINTVIEW_API SpoolPrinterCheck* CurrentSpoolPrinterCheck();

@@ -152,7 +152,6 @@ void SpoolPrint::Start() {
 
 bool SpoolPrint::CheckPrinterFromWorker() {
   SpoolPrinterCheck* check = CurrentSpoolPrinterCheck();
-  if (check == nullptr) return true;
   auto answer = std::make_shared<int>(-1);  // -1 until the GUI thread answered
   QMetaObject::invokeMethod(
       this,

@@ -1,10 +1,13 @@
 // The spool print dialog over page files as forms make them: copies, ranges and reverse
 // order into PDF output files (read back with poppler), "Abbruch" during the second copy,
 // page files that are not the form's or are damaged, an output file that cannot be
-// written, and three copies to a queue of a CUPS server of the test's own.
+// written, three copies to a queue of a CUPS server of the test's own, and the printer
+// check over the print system's printer state.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -15,6 +18,8 @@
 #include <fstream>
 #include <vector>
 
+#include "Qvt/dialogs/printer_backend.h"
+#include "Qvt/dialogs/printer_dialogs.h"
 #include "Qvt/printview/page_file_printer.h"
 #include "Qvt/printview/printer_check.h"
 #include "Qvt/printview/spool_print.h"
@@ -224,6 +229,48 @@ TEST_F(SpoolPrintTest, ThreeCopiesArriveAtTheQueueAsThreeJobs) {
   ASSERT_TRUE(WaitUntil([this] { return dialog_.isNull(); }));
   cupsSetServer(nullptr);
   ::unsetenv("CUPS_SERVER");
+}
+
+}  // namespace
+
+namespace {
+
+class FakePrinters : public PrinterBackend {
+ public:
+  std::vector<PrinterDevice> Printers() override { return {{"Laser", "", status}}; }
+  std::string DefaultPrinter() override { return "Laser"; }
+  std::uint32_t status = 0;
+};
+
+TEST(StatusPrinterCheckTest, OnlyTheMaskedProblemsHoldThePrintBack) {
+  EnsureApp();
+  FakePrinters printers;
+  PrinterBackend* previous = SetPrinterBackend(&printers);
+  int mask = 0;
+  StatusPrinterCheck check([&](const std::string& printer) { return printer == "Laser" ? mask : 0; });
+  printers.status = kPrinterPaperOut;
+  EXPECT_TRUE(check.CheckPrinter("Laser"));  // nothing checked
+  mask = kPrinterOffline;
+  EXPECT_TRUE(check.CheckPrinter("Laser"));  // a problem the mask does not select
+
+  mask = kPrinterPaperOut | kPrinterOffline;
+  std::string shown;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shown = dynamic_cast<CCheckPrinterState*>(dialog)->StatusText();
+    dialog->reject();  // "Abbrechen"
+  });
+  EXPECT_FALSE(check.CheckPrinter("Laser"));
+  EXPECT_EQ(shown, PrinterStatusText(kPrinterPaperOut));
+
+  QTimer::singleShot(0, [&] {
+    printers.status = 0;  // the paper is in
+    qobject_cast<QDialog*>(QApplication::activeModalWidget())->accept();  // "Wiederholen"
+  });
+  printers.status = kPrinterPaperOut;
+  EXPECT_TRUE(check.CheckPrinter("Laser"));
+  SetPrinterBackend(previous);
 }
 
 }  // namespace
