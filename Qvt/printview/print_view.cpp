@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -130,8 +131,17 @@ QVTPrintView::~QVTPrintView() {
   delete tool_.data();
 }
 
+// The host's area, else the MDI area of the program's main window.
+static QMdiArea* PreviewArea() {
+  if (Host().area != nullptr) return Host().area;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* main = qobject_cast<QMainWindow*>(top))
+      if (auto* area = qobject_cast<QMdiArea*>(main->centralWidget())) return area;
+  return nullptr;
+}
+
 int QVTPrintView::Create() {
-  if (Host().area != nullptr) Host().area->addSubWindow(this);
+  if (QMdiArea* area = PreviewArea()) area->addSubWindow(this);
   tool_ = new QVTPrintPreViewTool(*this, parentWidget() != nullptr ? parentWidget()->window() : nullptr);
   tool_->SetPrintingEnabled(printingAllowed_);
   tool_->OptionsDialog().Options().reverseOrder = options_.reverseOrder;

@@ -43,8 +43,8 @@ struct PreviewShared;
 
 // What the program gives the previews: the MDI area they open in, the show state kept as
 // "PreViewSize" in "Temporary", and the macro player that goes on when a preview closes.
-// Without a setting the view reads and writes the window-list owner's profile and lets
-// the current macro player go on.
+// Without a setting the view opens in the MDI area of the program's main window, reads and
+// writes the window-list owner's profile and lets the current macro player go on.
 struct PrintViewHost {
   QMdiArea* area = nullptr;
   std::function<int()> readShowState;

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTimer>
 
@@ -379,7 +381,12 @@ namespace {
 TEST_F(PrintViewTest, TheViewIsInTheWindowListAndClosesWithEverything) {
   CQVTApp app;
   SetWindowListOwner(&app);
+  QMainWindow main;
+  auto* area = new QMdiArea;
+  main.setCentralWidget(area);
+  main.show();
   QPointer<QVTPrintView> view = ViewOf(MakePageFile(2, "Liste", ""), 2);
+  EXPECT_EQ(view->mdiArea(), area);  // the main window's, without a host's
   EXPECT_TRUE(app.Windows().Contains(view));
   EXPECT_EQ(view->Title(), "Liste");
   // Message 1041 runs the call-back: code 7 turns the page, 12 answers it.
