@@ -199,7 +199,7 @@ TEST_F(SpoolPrintTest, AnOutputFileThatCannotBeWrittenIsReportedAndTheFileKept) 
   EXPECT_FALSE(fs::exists(pageFile));
 }
 
-TEST_F(SpoolPrintTest, ThreeCopiesArriveAtTheQueueAsThreeJobs) {
+TEST_F(SpoolPrintTest, CopiesArriveAtTheQueueAsJobsAndAbbruchWithdrawsOne) {
   if (!testsupport::PrivateCups::Installed()) GTEST_SKIP() << "no CUPS server";
   testsupport::PrivateCups cups({"Vorschau"});
   ASSERT_TRUE(cups.IsUp());
@@ -218,6 +218,24 @@ TEST_F(SpoolPrintTest, ThreeCopiesArriveAtTheQueueAsThreeJobs) {
     return jobs == 3;
   })) << jobs;
   EXPECT_TRUE(fs::exists(cups.Output("Vorschau")));
+
+  // "Abbruch" in the second copy withdraws its job at the queue.
+  const std::string cancelled = MakePageFile(2, "Abgebrochen", "");
+  check_.calls = 0;
+  check_.at = 5;  // copy 1: job and two pages; copy 2: job, page 1
+  check_.act = [this] { dialog_->findChild<QPushButton*>("2")->click(); };
+  ASSERT_TRUE(PrintAndWait(cancelled, {1, 0, 3, false}, "Vorschau"));
+  EXPECT_TRUE(testsupport::WaitFor([&] {
+    cups_job_t* list = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, "Vorschau", 0, CUPS_WHICHJOBS_ALL);
+    int done = 0, withdrawn = 0;
+    for (int i = 0; i < count; ++i) {
+      done += list[i].state == IPP_JSTATE_COMPLETED;
+      withdrawn += list[i].state == IPP_JSTATE_CANCELED || list[i].state == IPP_JSTATE_ABORTED;
+    }
+    cupsFreeJobs(count, list);
+    return count == 5 && done == 4 && withdrawn == 1;
+  }));
 
   // A queue that does not exist refuses the job with its own text.
   const std::string second = MakePageFile(1, "Niemand", "");
