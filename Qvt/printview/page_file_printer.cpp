@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "Qvt/reports/print/paged_metafile.h"
 #include "platform/text/codepage.h"
 
@@ -52,6 +54,13 @@ class FileJob final : public CopyJob {
  public:
   explicit FileJob(std::string path) : path_(std::move(path)), file_(FromLocal(path_)) {}
   bool Begin(const std::string&, std::string* error) override {
+    // Only a plain file is overwritten (and removed again when the copy fails): the name
+    // comes from a file on disk, and a device or a link must never be written or removed.
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      *error = "Ausgabedatei " + path_ + " ist keine Datei";
+      return false;
+    }
     if (file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return true;
     *error = "Kann Ausgabedatei " + path_ + " nicht öffnen: " + file_.errorString().toStdString();
     return false;

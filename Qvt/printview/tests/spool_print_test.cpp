@@ -197,6 +197,23 @@ TEST_F(SpoolPrintTest, AnOutputFileThatCannotBeWrittenIsReportedAndTheFileKept) 
   remove->click();
   ASSERT_TRUE(WaitUntil([this] { return dialog_.isNull(); }));
   EXPECT_FALSE(fs::exists(pageFile));
+
+  // An output file that is no plain file is neither written nor removed.
+  const fs::path target = dir_ / "ZIEL.TXT";
+  std::ofstream(target) << "bleibt";
+  const fs::path link = dir_ / "LINK.PDF";
+  fs::create_symlink(target, link);
+  const std::string second = MakePageFile(1, "Verweis", link.string());
+  dialog_ = new SpoolPrint(second, "", false, nullptr);
+  ASSERT_TRUE(WaitUntil([this] { return messages_.size() == 2; }));
+  EXPECT_NE(messages_[1].find("keine Datei"), std::string::npos);
+  EXPECT_TRUE(fs::is_symlink(link));
+  std::ifstream in(target);
+  std::string kept;
+  in >> kept;
+  EXPECT_EQ(kept, "bleibt");
+  dialog_->findChild<QPushButton*>("1044")->click();
+  ASSERT_TRUE(WaitUntil([this] { return dialog_.isNull(); }));
 }
 
 TEST_F(SpoolPrintTest, CopiesArriveAtTheQueueAsJobsAndAbbruchWithdrawsOne) {
