@@ -45,13 +45,15 @@ using Tool = QVTPrintPreViewTool;
 // the test allows it, and so does the end of the document.
 class FormRun {
  public:
-  FormRun(qvtprint::FormServices services, int records, PreviewSetup setup, std::string outputFile = "")
+  FormRun(qvtprint::FormServices services, int records, PreviewSetup setup, std::string outputFile = "",
+          bool condition = true)
       : records_(records) {
-    thread_ = std::thread([this, services, setup, outputFile] {
+    thread_ = std::thread([this, services, setup, outputFile, condition] {
       qvtprint::FormDocument document;
       document.groups = {&page_, &closing_};
       document.severalGroups = true;
       document.templateName = "STANDARD";
+      if (!condition) document.condition = [] { return false; };
       qvtprint::QVTForm form("V.FR", "Vorschau", "P", document, outputFile, 1, services);
       link_ = OpenPrintPreview(form, setup);  // the link outlives the form
       linked_ = true;
@@ -85,6 +87,7 @@ class FormRun {
   // The preview once the form has begun its document (GUI thread).
   QVTPrintView* View() const { return linked_ ? link_->View() : nullptr; }
   bool Done() const { return done_; }
+  bool Linked() const { return linked_; }
   bool Broke() const { return broke_; }
   int EndGroupsDrawn() const { return closing_.drawn; }
 
@@ -219,6 +222,24 @@ TEST_F(PrintViewTest, APreviewWithoutPrintingNeverOffersIt) {
   view->Call(kViewPrint, &options, nullptr);  // closes, but prints nothing
   ASSERT_TRUE(WaitUntil([&] { return view.isNull(); }));
   EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(PrintViewTest, AFormThatPrintsNothingOpensNoPreview) {
+  const auto previews = [] {
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) count += dynamic_cast<QVTPrintView*>(w) != nullptr;
+    return count;
+  };
+  FormRun run(services_, 3, {}, "", false);
+  ASSERT_TRUE(WaitUntil([&] { return run.Linked(); }));
+  run.Allow(2);
+  QApplication::processEvents();
+  EXPECT_EQ(previews(), 0);  // the link alone opens nothing
+  run.AllowAll();
+  ASSERT_TRUE(WaitUntil([&] { return run.Done(); }));
+  QApplication::processEvents();
+  EXPECT_EQ(run.View(), nullptr);
+  EXPECT_EQ(previews(), 0);
 }
 
 TEST_F(PrintViewTest, ClosingInTheMiddleOfARunStopsTheForm) {
