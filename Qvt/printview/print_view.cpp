@@ -179,7 +179,8 @@ const std::string& QVTPrintView::PageFilePath() const { return pageFilePath_; }
 intptr_t QVTPrintView::Call(int code, void* first, void* second) {
   switch (code) {
     case kViewPrint:
-      if (printingAllowed_) {
+      // Only a complete document can be printed; before that the page file has no end.
+      if (printingAllowed_ && documentComplete_) {
         printRequested_ = true;
         if (first != nullptr) options_ = *static_cast<const PrintOptions*>(first);
       }
@@ -225,7 +226,9 @@ intptr_t QVTPrintView::CallLocked(int code, void* first, void* second) {
     case kViewDocumentComplete:
       owner_ = nullptr;
       QMetaObject::invokeMethod(this, [self] {
-        if (self && self->tool_ != nullptr) self->tool_->Call(kToolDocumentComplete, nullptr, nullptr);
+        if (!self) return;
+        self->documentComplete_ = true;
+        if (self->tool_ != nullptr) self->tool_->Call(kToolDocumentComplete, nullptr, nullptr);
       }, Qt::QueuedConnection);
       return 0;
     case kViewPageAdded: {

@@ -170,6 +170,7 @@ class QVT_PRINTVIEW_API QVTPrintView final : public QMdiSubWindow,
   int clientWidth_ = 0, clientHeight_ = 0;
   bool printingAllowed_ = true;
   bool printRequested_ = false;
+  bool documentComplete_ = false;  // code 2 has arrived
   bool closed_ = false;
   bool messageShown_ = false;
   std::string pageError_;

@@ -249,13 +249,16 @@ TEST_F(PrintViewTest, ClosingInTheMiddleOfARunStopsTheForm) {
   QPointer<QVTPrintView> view = run.View();
   ASSERT_TRUE(WaitUntil([&] { return view->PageCount() == 5; }));
   const std::string pageFile = view->PageFilePath();
-  view->Call(kViewClose, nullptr, nullptr);
+  // "Drucken" before the document is complete only closes: the page file has no end yet.
+  PrintOptions options;
+  view->Call(kViewPrint, &options, nullptr);
   run.AllowAll();
   ASSERT_TRUE(WaitUntil([&] { return run.Done(); }));
   EXPECT_TRUE(run.Broke());
   EXPECT_EQ(run.EndGroupsDrawn(), 0);
   EXPECT_FALSE(fs::exists(pageFile));
   EXPECT_TRUE(WaitUntil([&] { return view.isNull(); }));
+  EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(PrintViewTest, PrintingFromThePreviewReachesTheOutputFileInTheChosenOrder) {
