@@ -2,6 +2,7 @@
 // progress windows, applications that are left alone.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "Qvt/auto_destruct.h"
@@ -10,6 +11,25 @@
 #include "Qvt/standins/qvtapp_standin.h"
 
 namespace {
+
+// A print view as closing everything meets it: WM_CLOSE is counted and runs onClose (a
+// test releases the object there, or later to close asynchronously).
+class TestPrintView : public AutoDestruct, public ClosingView {
+ public:
+  bool ClosesOnRequest() const override { return true; }
+  void SendClose() override {
+    ++closeRequests_;
+    if (onClose) onClose();
+  }
+  int CloseRequests() const { return closeRequests_; }
+  std::function<void()> onClose;
+
+ protected:
+  ~TestPrintView() override = default;
+
+ private:
+  int closeRequests_ = 0;
+};
 
 struct CloseAllFixture : ::testing::Test {
   void SetUp() override { ASSERT_EQ(ObjectRegistry::Instance().Count(), 0); }
@@ -22,8 +42,8 @@ TEST_F(CloseAllFixture, NothingOpenAnswersAllGone) {
 }
 
 TEST_F(CloseAllFixture, PrintViewsAnswerObjectsRemainUntilTheyHaveClosed) {
-  auto* first = new QVTPrintView;
-  auto* second = new QVTPrintView;
+  auto* first = new TestPrintView;
+  auto* second = new TestPrintView;
   EXPECT_EQ(CloseAllWindows(), kCloseObjectsRemain);
   EXPECT_EQ(first->CloseRequests(), 1);
   EXPECT_EQ(second->CloseRequests(), 1);
@@ -36,7 +56,7 @@ TEST_F(CloseAllFixture, PrintViewsAnswerObjectsRemainUntilTheyHaveClosed) {
 TEST_F(CloseAllFixture, ARefusingApplicationGives99AndTheWarning) {
   auto* refusing = new QVTVerw("Kunden - Verwaltung");
   refusing->canClose = 0;
-  auto* view = new QVTPrintView;
+  auto* view = new TestPrintView;
   view->onClose = [view] { view->Release(); };
   EXPECT_EQ(CloseAllWindows(), kCloseRefused);
   EXPECT_EQ(refusing->CloseAnswer(), 0);
