@@ -82,7 +82,9 @@ std::string ProgramFolderOf(std::string_view commandLine) {
   } else {
     program = commandLine.substr(0, commandLine.find(' '));
   }
-  return ExtractPathName(CString(program));
+  // Either separator: the command line may carry a Windows or a Linux path.
+  const std::size_t slash = program.find_last_of("\\/");
+  return slash == std::string_view::npos ? std::string() : std::string(program.substr(0, slash + 1));
 }
 
 CMorvProgram::CMorvProgram(ProgramSurface& surface) : surface_(surface), core_(*this) {}
@@ -510,6 +512,8 @@ void CMorvProgram::BuildMenus() {
   AddCommand(help, kCmdHelpTopics, "&Hilfethemen");
   AddCommand(help, kCmdAbout, "Inf&o \u00fcber Morv...");
 
+  // The tool bar's document commands follow the active window.
+  QObject::connect(&frame_->Area(), &QMdiArea::subWindowActivated, frame_.get(), [this] { UpdateCommandUI(); });
   for (QMenu* menu : {file, settings, import, generate, help})
     QObject::connect(menu, &QMenu::aboutToShow, frame_.get(), [this] { UpdateCommandUI(); });
 

@@ -35,4 +35,10 @@ void InstallationTest::WriteFile(const std::string& path, const std::string& byt
   out << bytes;
 }
 
+void InstallationTest::Screenshot(QWidget& widget, const std::string& name) const {
+  std::filesystem::current_path(savedFolder_);
+  qvtwin::testing::SaveScreenshot(widget, name);
+  std::filesystem::current_path(install_.path());
+}
+
 }  // namespace morvprogtest

@@ -66,6 +66,8 @@ class InstallationTest : public ::testing::Test {
   std::string File(const std::string& name) const { return install_.File(name); }
   std::string Form(const std::string& name) const { return install_.File("Formular/" + name); }
   static void WriteFile(const std::string& path, const std::string& bytes);
+  // A screenshot into the build's "screenshots" folder (the test runs in the installation).
+  void Screenshot(QWidget& widget, const std::string& name) const;
 
   testsupport::TempDir install_;
   testsupport::TempDir profile_;
