@@ -23,6 +23,7 @@
 #include "Morv/program/doc_window.h"
 #include "Morv/program/gen_dialogs.h"
 #include "Morv/program/project_sheet.h"
+#include "Morv/ui/morv_view.h"
 #include "Morv/ui/pages/print_prop_sheet.h"
 #include "Qvtappl/mask/mask_cache.h"
 #include "Qvtappl/print/print_shapes.h"
@@ -36,6 +37,7 @@
 #include "Qvtcom/time/time_format.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/data_layer_startup.h"
+#include "debugger/entry_points.h"
 #include "platform/files/folder.h"
 #include "platform/files/native_path.h"
 #include "platform/files/profile.h"
@@ -192,22 +194,16 @@ DocWindow* CMorvProgram::OpenDocumentFile(const std::string& path) {
     surface_.ShowError(Text1252("Die Datei \"") + path + Text1252("\" kann nicht geöffnet werden: unbekannte Dateiart"));
     return nullptr;
   }
-  std::unique_ptr<DocWindow> window = DocWindow::Open(core_, *kind, &path, frame_.get());
-  if (window == nullptr) return nullptr;
-  DocWindow* shown = window.get();
-  QMdiSubWindow* sub = frame_->Area().addSubWindow(window.release());
-  sub->setAttribute(Qt::WA_DeleteOnClose);
-  sub->installEventFilter(new CloseGuard(*this, *shown));
-  sub->setWindowTitle(shown->Caption());
-  sub->resize(700, 450);
-  sub->show();
-  return shown;
+  return Show(DocWindow::Open(core_, *kind, &path, frame_.get()));
 }
 
-DocWindow* CMorvProgram::NewDocument(DocTemplate kind) {
-  std::unique_ptr<DocWindow> window = DocWindow::Open(core_, kind, nullptr, frame_.get());
+DocWindow* CMorvProgram::NewDocument(DocTemplate kind) { return Show(DocWindow::Open(core_, kind, nullptr, frame_.get())); }
+
+DocWindow* CMorvProgram::Show(std::unique_ptr<DocWindow> window) {
   if (window == nullptr) return nullptr;
   DocWindow* shown = window.get();
+  if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->Canvas() != nullptr && printer_)
+    layout->Canvas()->SetPrinter(*printer_);
   QMdiSubWindow* sub = frame_->Area().addSubWindow(window.release());
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->installEventFilter(new CloseGuard(*this, *shown));
@@ -289,10 +285,17 @@ void CMorvProgram::OnFileOpen() {
 }
 
 void CMorvProgram::OnFilePrintSetup() {
-  QPrinter printer;
-  QPrintDialog dialog(&printer, frame_.get());
+  auto printer = std::make_unique<QPrinter>();
+  if (printer_) printer->setPrinterName(printer_->printerName());
+  QPrintDialog dialog(printer.get(), frame_.get());
+  dialog.setObjectName("PrintSetup");
   dialog.setWindowTitle("Druckereinrichtung");
-  surface_.RunDialog(dialog);
+  if (!surface_.RunDialog(dialog)) return;
+  printer_ = std::move(printer);
+  // What the printer-change message told the design views: they lay the page out anew.
+  for (DocWindow* window : Documents())
+    if (auto* layout = dynamic_cast<LayoutWindow*>(window); layout != nullptr && layout->Canvas() != nullptr)
+      layout->Canvas()->SetPrinter(*printer_);
 }
 
 void CMorvProgram::OnDatabaseUpdate() {
@@ -413,6 +416,13 @@ bool CMorvProgram::OnCommand(int id) {
       if (helpIdUpdate) helpIdGenerate = false;
       break;
     case kCmdPrintForms: printForms = !printForms; break;
+    case kCmdDurvoDebug:
+      if (GetDebug() != nullptr) {
+        StopDebug();
+      } else {
+        StartDebug(0);
+      }
+      break;
     case kCmdAbout: OnAppAbout(); return true;
     case kCmdHelpTopics:
     case kCmdHelpIndex: WinHelp(0, kHelpFinder); return true;
@@ -445,6 +455,7 @@ bool CMorvProgram::IsChecked(int id) const {
     case kCmdHelpIdGenerate: return helpIdGenerate;
     case kCmdHelpIdUpdate: return helpIdUpdate;
     case kCmdPrintForms: return printForms;
+    case kCmdDurvoDebug: return GetDebug() != nullptr;
     default: return false;
   }
 }
@@ -496,6 +507,7 @@ void CMorvProgram::BuildMenus() {
   AddCommand(settings, kCmdHelpIdGenerate, "Hilfe IDs generieren", true);
   AddCommand(settings, kCmdHelpIdUpdate, "Hilfe IDs aktualisieren", true);
   AddCommand(settings, kCmdPrintForms, "Druckformulare genrieren", true);
+  AddCommand(settings, kCmdDurvoDebug, "DURVO-Debug", true);
 
   // The batch runs themselves belong to the conversion and batch generation; here they
   // are offered by the registered templates.

@@ -24,6 +24,7 @@
 class OpenApp;
 class QAction;
 class QMenu;
+class QPrinter;
 
 namespace morvprog {
 
@@ -49,6 +50,7 @@ enum Command : int {
   kCmdHelpIdUpdate = 32872,
   kCmdPrintForms = 32870,
   kCmdExportAppParams = 32860,
+  kCmdDurvoDebug = 32848,
   kCmdAbout = 57664,
   kCmdHelpTopics = 57667,
   kCmdHelpIndex = 57671,
@@ -106,6 +108,7 @@ class CMorvProgram : public MorvUserInterface {
   QAction* Action(int id) const;
 
   void OnFileOpen();
+  // The printer setup; on OK the design canvases take the chosen printer's page.
   void OnFilePrintSetup();
   void OnDatabaseUpdate();
   void OnResetConfiguration();
@@ -134,6 +137,8 @@ class CMorvProgram : public MorvUserInterface {
   QAction* AddCommand(QMenu* menu, int id, const QString& text, bool checkable = false);
   void UpdateProjectPane();
   QString AllFilters() const;
+  // Shows a new document's window; a design canvas lays its page out for the chosen printer.
+  DocWindow* Show(std::unique_ptr<DocWindow> window);
 
   ProgramSurface& surface_;
   CMorvApp core_;
@@ -141,6 +146,8 @@ class CMorvProgram : public MorvUserInterface {
   std::unique_ptr<CMorvMainFrame> frame_;
   std::unique_ptr<OpenApp> chooser_;
   std::vector<DocTemplate> templates_;
+  // The printer of the printer setup; null until one was chosen (the default printer).
+  std::unique_ptr<QPrinter> printer_;
   std::map<int, QAction*> actions_;
   std::string programFolder_;
   std::string projectFile_;

@@ -309,8 +309,10 @@ TEST_F(ProgramTest, HelpOpensTheHtmlHelpAndTheAboutBoxShowsMemoryAndDisk) {
       return true;
     };
     program.OnCommand(morvprog::kCmdAbout);
+    surface_.onDialog = [](QDialog&) { return true; };
+    program.OnCommand(morvprog::kCmdPrintSetup);
   });
-  EXPECT_EQ(surface_.dialogs, std::vector<std::string>{"d100"});
+  EXPECT_EQ(surface_.dialogs, (std::vector<std::string>{"d100", "PrintSetup"}));
   EXPECT_TRUE(memory.endsWith(" KB")) << memory.toStdString();
   EXPECT_TRUE(disk.endsWith(" KB frei")) << disk.toStdString();
 }
