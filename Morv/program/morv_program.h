@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Morv/core/forms/morv_app_source.h"
 #include "Morv/core/morv_app.h"
 #include "Morv/program/doc_templates.h"
 #include "Morv/program/main_frame.h"
@@ -142,6 +143,8 @@ class CMorvProgram : public MorvUserInterface {
 
   ProgramSurface& surface_;
   CMorvApp core_;
+  // Documents reach their applications the designer's way while the program runs.
+  MorvApplicationSource applications_;
   RunningScripts scripts_;
   std::unique_ptr<CMorvMainFrame> frame_;
   std::unique_ptr<OpenApp> chooser_;

@@ -62,9 +62,17 @@ CPrintFont& TextItem(DocWindow& window, const char* symbol) {
 
 int RowCount(DocWindow& window) { return dynamic_cast<GridWindow&>(window).Document().GetGridRowCount(); }
 
-void AddRow(DocWindow& window) {
+// A data row at the end, named as the user names it in the grid (new rows take their
+// class's default symbol); an application field also gets a label and a length.
+void AddRow(DocWindow& window, const char* symbol) {
   auto& grid = dynamic_cast<GridWindow&>(window);
+  const int row = grid.Document().GetGridRowCount();
   grid.Views().front()->NewDataRowCommand();
+  grid.Document().SetGridData(kColumnSymbol, row, symbol);
+  if (window.Kind() == DocTemplate::kApplication) {
+    grid.Document().SetGridData(kColumnLabel, row, symbol);
+    grid.Document().SetGridData(kColumnLength, row, "10");
+  }
 }
 
 int InfoColumns(DocWindow& window) {
@@ -72,6 +80,7 @@ int InfoColumns(DocWindow& window) {
 }
 
 void AddInfoField(DocWindow& window, const char* label, const char* symbol) {
+  dynamic_cast<LayoutWindow&>(window).Document().SetShortName("bk");
   DField field(nullptr, label, nullptr, nullptr, nullptr, 20, 8, 0, 0, 0, nullptr, 0, symbol);
   dynamic_cast<LayoutWindow&>(window).InfoView()->AddField(field);
 }
@@ -115,6 +124,7 @@ struct KindCase {
   std::function<void(DocWindow&)> make;  // null: the installation has it
   std::function<void(DocWindow&)> change;
   std::function<bool(DocWindow&)> changed;
+  bool hasProgram = false;  // the document's generated program is stored with it
 };
 
 TEST_F(ProgramTest, EachDesignKindOpensChangesSavesAndReopensChanged) {
@@ -122,22 +132,22 @@ TEST_F(ProgramTest, EachDesignKindOpensChangesSavesAndReopensChanged) {
   int bookingRows = 0;
   const std::vector<KindCase> cases = {
       {"BK.FR", DocTemplate::kForm, nullptr, [](DocWindow& w) { TextItem(w, "zztitel").SetText("Rechnung"); },
-       [](DocWindow& w) { return TextItem(w, "zztitel").GetText() == "Rechnung"; }},
+       [](DocWindow& w) { return TextItem(w, "zztitel").GetText() == "Rechnung"; }, true},
       {"BK.ms", DocTemplate::kMask, nullptr, [](DocWindow& w) { TextItem(w, "zzlname").SetText("Kundenname"); },
-       [](DocWindow& w) { return TextItem(w, "zzlname").GetText() == "Kundenname"; }},
+       [](DocWindow& w) { return TextItem(w, "zzlname").GetText() == "Kundenname"; }, true},
       {"KUNDEN.br", DocTemplate::kInfoList, [](DocWindow& w) { AddInfoField(w, "Kunde", "bkname"); },
        [](DocWindow& w) { AddInfoField(w, "Nummer", "bknr"); }, [](DocWindow& w) { return InfoColumns(w) == 2; }},
-      {"kd.db", DocTemplate::kApplication, [](DocWindow& w) { AddRow(w); }, [](DocWindow& w) { AddRow(w); },
+      {"kd.db", DocTemplate::kApplication, [](DocWindow& w) { AddRow(w, "kdnr"); }, [](DocWindow& w) { AddRow(w, "kdname"); },
        [](DocWindow& w) { return RowCount(w) == 2; }},
       {"BK.BU", DocTemplate::kBooking, nullptr,
        [&](DocWindow& w) {
          bookingRows = RowCount(w);
-         AddRow(w);
+         AddRow(w, "zzneu");
        },
-       [&](DocWindow& w) { return RowCount(w) == bookingRows + 1; }},
-      {"AUS.ps", DocTemplate::kOutput, [](DocWindow& w) { AddRow(w); }, [](DocWindow& w) { AddRow(w); },
+       [&](DocWindow& w) { return RowCount(w) == bookingRows + 1; }, true},
+      {"AUS.ps", DocTemplate::kOutput, [](DocWindow& w) { AddRow(w, "psnr"); }, [](DocWindow& w) { AddRow(w, "psname"); },
        [](DocWindow& w) { return RowCount(w) == 2; }},
-      {"AEND.up", DocTemplate::kUpdate, [](DocWindow& w) { AddRow(w); }, [](DocWindow& w) { AddRow(w); },
+      {"AEND.up", DocTemplate::kUpdate, [](DocWindow& w) { AddRow(w, "upnr"); }, [](DocWindow& w) { AddRow(w, "upname"); },
        [](DocWindow& w) { return RowCount(w) == 2; }},
   };
   Run({}, [&](CMorvProgram& program) {
@@ -158,16 +168,46 @@ TEST_F(ProgramTest, EachDesignKindOpensChangesSavesAndReopensChanged) {
       c.change(*window);
       EXPECT_TRUE(program.SaveDocument(*window));
       EXPECT_FALSE(window->IsModified());
+      const std::string errors = testsupport::ReadWholeFile(File("ERRS"));
+      EXPECT_EQ(errors.find("error"), std::string::npos) << errors;
       Screenshot(*program.Frame(), std::string("morv_") + c.file);
       ASSERT_TRUE(program.CloseDocument(*window));
       DocWindow* reopened = program.OpenDocumentFile(path);
       ASSERT_NE(reopened, nullptr);
       EXPECT_TRUE(c.changed(*reopened));
+      // The save generated and compiled the document's program into it.
+      if (c.hasProgram) {
+        auto* data = dynamic_cast<QVTDataDoc*>(&reopened->Stored());
+        ASSERT_NE(data, nullptr);
+        EXPECT_FALSE(data->GetImage().empty());
+      }
       program.CloseDocument(*reopened, false);
     }
     EXPECT_TRUE(program.Documents().empty());
   });
   EXPECT_TRUE(surface_.errors.empty()) << (surface_.errors.empty() ? "" : surface_.errors[0]);
+  EXPECT_TRUE(surface_.dialogs.empty()) << (surface_.dialogs.empty() ? "" : surface_.dialogs[0]);  // no error list
+}
+
+TEST_F(ProgramTest, ClosingAModifiedDocumentAsksWhetherToSave) {
+  Run({Form("BK.FR")}, [&](CMorvProgram& program) {
+    DocWindow* window = program.Documents().at(0);
+    TextItem(*window, "zztitel").SetText("Verworfen");
+    dynamic_cast<LayoutWindow&>(*window).Document().MarkModified();
+    surface_.answer = false;
+    EXPECT_TRUE(program.CloseDocument(*window));
+    ASSERT_EQ(surface_.questions.size(), 1u);
+    EXPECT_EQ(surface_.questions[0], "\xC4nderungen in BK.FR speichern ?");
+
+    window = program.OpenDocumentFile(Form("BK.FR"));
+    EXPECT_EQ(TextItem(*window, "zztitel").GetText(), "Beleg");
+    TextItem(*window, "zztitel").SetText("Gesichert");
+    dynamic_cast<LayoutWindow&>(*window).Document().MarkModified();
+    surface_.answer = true;
+    EXPECT_TRUE(program.CloseDocument(*window));
+    window = program.OpenDocumentFile(Form("BK.FR"));
+    EXPECT_EQ(TextItem(*window, "zztitel").GetText(), "Gesichert");
+  });
 }
 
 TEST_F(ProgramTest, FileOpenTakesSeveralFilesAndABadOneLeavesTheOthers) {
