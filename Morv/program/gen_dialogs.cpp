@@ -113,7 +113,7 @@ void CGenErrorDlg::InitDialog() {
   CString shown = text;
   if (shown.empty()) {
     std::string native;
-    if (platform::NativePath(ResolveInCurrentDir("ERRS"), &native).ok()) {
+    if (platform::NativePath(errorFile.empty() ? ResolveInCurrentDir("ERRS") : errorFile, &native).ok()) {
       std::ifstream in(native, std::ios::binary);
       std::string line;
       while (std::getline(in, line)) {

@@ -55,8 +55,10 @@ class CGenErrorDlg : public QDialog {
   explicit CGenErrorDlg(QWidget* parent = nullptr);
   // Shown instead of the error file when not empty (1252).
   CString text;
-  // Fills the list: the text, or the lines of "ERRS" in the thread's current folder (a
-  // missing file shows nothing). DoModal and show call it.
+  // The error file; empty for "ERRS" in the thread's current folder.
+  std::string errorFile;
+  // Fills the list: the text, or the lines of the error file (a missing file shows
+  // nothing). DoModal calls it.
   void InitDialog();
   QString Shown() const;
   int DoModal();

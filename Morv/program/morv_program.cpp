@@ -162,7 +162,7 @@ int CMorvProgram::ExitInstance() {
 
 void CMorvProgram::ShowErrorList(const std::string& errorFile) {
   CGenErrorDlg dialog(frame_.get());
-  DirScope folder(ExtractPathName(errorFile).c_str());
+  dialog.errorFile = errorFile;
   dialog.InitDialog();
   surface_.RunDialog(dialog);
 }

@@ -210,6 +210,39 @@ TEST_F(ProgramTest, ClosingAModifiedDocumentAsksWhetherToSave) {
   });
 }
 
+TEST_F(ProgramTest, GenerationErrorsOfASaveAreListed) {
+  Run({}, [&](CMorvProgram& program) {
+    // An info list without application: its fields name nothing the generator knows.
+    DocWindow* list = program.NewDocument(DocTemplate::kInfoList);
+    ASSERT_NE(list, nullptr);
+    DField field(nullptr, "Kunde", nullptr, nullptr, nullptr, 20, 8, 0, 0, 0, nullptr, 0, "bkname");
+    dynamic_cast<LayoutWindow&>(*list).InfoView()->AddField(field);
+    QString shown;
+    surface_.onDialog = [&](QDialog& dialog) {
+      shown = dialog.findChild<QPlainTextEdit*>("c1061")->toPlainText();
+      return true;
+    };
+    surface_.saveFile = Form("OHNE.br");
+    program.SaveDocument(*list);
+    EXPECT_EQ(surface_.dialogs, std::vector<std::string>{"d152"});
+    EXPECT_TRUE(shown.contains("Keine Anwendung definiert")) << shown.toStdString();
+  });
+}
+
+TEST_F(ProgramTest, ProjectOpenChangesTheProjectFileAndItsFolder) {
+  testsupport::TempDir other;
+  WriteFile(other.File("ANDERS.MPJ"), "[TITLE]\r\nAnders\r\n");
+  Run({}, [&](CMorvProgram& program) {
+    surface_.openFile = other.File("ANDERS.MPJ");
+    program.OnCommand(morvprog::kCmdProjectOpen);
+    EXPECT_EQ(program.ProjectFileName(), "ANDERS.MPJ");
+    EXPECT_EQ(program.Frame()->windowTitle(), "Q.V.T.-System 51/2 - Anders");
+    EXPECT_EQ(fs::current_path(), fs::path(other.path()));
+    // The project's full path, in the engine's form (a backslash before the name).
+    EXPECT_EQ(program.Core().ProjectPath(), other.path() + "\\ANDERS.MPJ");
+  });
+}
+
 TEST_F(ProgramTest, FileOpenTakesSeveralFilesAndABadOneLeavesTheOthers) {
   SetDocTypes("FR,MS,BU");
   WriteFile(Form("KAPUTT.FR"), "kein Formular");
