@@ -43,10 +43,13 @@ class Script : public RunningScript {
   int& deleted_;
 };
 
-class MainFrameTest : public ::testing::Test {
- protected:
-  MainFrameTest() { qvtwin::testing::EnsureGuiApplication(); }
+// Constructed before the frame: widgets need the application first.
+struct GuiApplication {
+  GuiApplication() { qvtwin::testing::EnsureGuiApplication(); }
+};
 
+class MainFrameTest : public ::testing::Test, private GuiApplication {
+ protected:
   // Runs work on a worker thread while the GUI thread serves the frame.
   void OnWorker(const std::function<void()>& work) {
     bool done = false;
