@@ -20,6 +20,7 @@
 
 #include "Morv/program/about_dialog.h"
 #include "Morv/program/app_commands.h"
+#include "Morv/program/batch_import.h"
 #include "Morv/program/doc_window.h"
 #include "Morv/program/gen_dialogs.h"
 #include "Morv/program/project_sheet.h"
@@ -376,6 +377,11 @@ void CMorvProgram::WinHelp(unsigned data, int command) {
 }
 
 bool CMorvProgram::OnCommand(int id) {
+  if (!IsEnabled(id)) return false;
+  if (const std::optional<BatchImport> import = BatchImportOf(id)) {
+    OnBatchImport(*import);
+    return true;
+  }
   DocWindow* active = ActiveDocument();
   switch (id) {
     case kCmdFileNew: {
@@ -509,9 +515,8 @@ void CMorvProgram::BuildMenus() {
   AddCommand(settings, kCmdPrintForms, "Druckformulare genrieren", true);
   AddCommand(settings, kCmdDurvoDebug, "DURVO-Debug", true);
 
-  // The batch runs themselves belong to the conversion and batch generation; here they
-  // are offered by the registered templates.
-  QMenu* import = bar->addMenu("&Import");
+  // The batch generation runs are not in the program yet: offered by template only.
+  QMenu* import = bar->addMenu("Batch &Import");
   QMenu* generate = bar->addMenu("&Generieren");
   for (const BatchCommand& command : BatchCommands())
     AddCommand(command.id < 32852 ? import : generate, command.id, QString::fromUtf8(command.text));

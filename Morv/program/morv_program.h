@@ -30,6 +30,7 @@ class QPrinter;
 namespace morvprog {
 
 class DocWindow;
+struct BatchImport;
 
 // Command ids of the application.
 enum Command : int {
@@ -118,6 +119,8 @@ class CMorvProgram : public MorvUserInterface {
   void OnAppAbout();
   void OnLabelComments();
   void OnMacroOptions();
+  // A command of "Batch Import" (batch_import.cpp).
+  void OnBatchImport(const BatchImport& import);
   // The help call: 1 context (data the context number), 11 finder; others nothing.
   void WinHelp(unsigned data, int command);
   void LoadProject(const std::string& path);
