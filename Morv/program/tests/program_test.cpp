@@ -26,6 +26,8 @@
 #include "Qvtappl/print/print_shapes.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/ui/app_chooser.h"
+#include "Qvtcom/time/qvttime.h"
+#include "Qvtcom/time/time_format.h"
 #include "platform/files/profile.h"
 
 namespace morvprogtest {
@@ -102,6 +104,7 @@ TEST_F(ProgramTest, StartUpShowsTheFrameWithTheProjectAndTheDefaultTemplates) {
     EXPECT_TRUE(program.Action(morvprog::kCmdPrintForms)->isChecked());
     EXPECT_TRUE(program.Action(morvprog::kCmdLabelComments)->isChecked());
     EXPECT_EQ(std::string(g_levelgroup), "999999999");
+    EXPECT_EQ(ProgramGlobals::GetText(0), StringTime(GetSysTime(), "%d.%m.%Y").GetData());  // "__datum"
 
     // The help-id switches exclude each other.
     program.OnCommand(morvprog::kCmdHelpIdGenerate);
