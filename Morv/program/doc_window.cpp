@@ -85,7 +85,7 @@ std::unique_ptr<DocWindow> OpenGrid(CMorvApp& app, DocTemplate kind, const std::
 QString DocWindow::Caption() const {
   const std::string path = Path();
   if (path.empty()) return FromText(TemplateOf(kind_).NewName());
-  return QFileInfo(FromText(path)).fileName();
+  return QFileInfo(QString::fromStdString(path)).fileName();  // a native path
 }
 
 std::unique_ptr<DocWindow> DocWindow::Open(CMorvApp& app, DocTemplate kind, const std::string* path,

@@ -60,7 +60,7 @@ class CloseGuard : public QObject {
   CloseGuard(CMorvProgram& program, DocWindow& window) : QObject(&window), program_(program), window_(window) {}
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::Close || !window_.IsModified()) return false;
-    const CString question = Text1252("Änderungen in ") + window_.Caption().toStdString() + Text1252(" speichern ?");
+    const CString question = Text1252("Änderungen in ") + ToText(window_.Caption()) + Text1252(" speichern ?");
     if (program_.AskYesNo(question) && !program_.SaveDocument(window_)) {
       event->ignore();
       return true;
@@ -192,7 +192,7 @@ DocWindow* CMorvProgram::OpenDocumentFile(const std::string& path) {
   }
   const std::optional<DocTemplate> kind = MatchDocType(templates_, path);
   if (!kind) {
-    surface_.ShowError(Text1252("Die Datei \"") + path + Text1252("\" kann nicht geöffnet werden: unbekannte Dateiart"));
+    surface_.ShowError(Text1252(("Die Datei \"" + path + "\" kann nicht geöffnet werden: unbekannte Dateiart").c_str()));
     return nullptr;
   }
   return Show(DocWindow::Open(core_, *kind, &path, frame_.get()));
@@ -241,8 +241,8 @@ bool CMorvProgram::SaveDocument(DocWindow& window) {
 
 bool CMorvProgram::SaveDocumentAs(DocWindow& window) {
   const TemplateInfo& info = TemplateOf(window.Kind());
-  const std::string path = surface_.AskSaveFile(FromText(window.Path()), FromText(info.FilterName()) + " (*" +
-                                                                             FromText(info.Extension()) + ")");
+  const std::string path = surface_.AskSaveFile(QString::fromStdString(window.Path()),
+                                                FromText(info.FilterName()) + " (*" + FromText(info.Extension()) + ")");
   if (path.empty()) return false;
   try {
     if (!window.SaveAs(path)) return false;
@@ -281,7 +281,7 @@ QString CMorvProgram::AllFilters() const {
 void CMorvProgram::OnFileOpen() {
   const SString formPath = QVTFormPath();
   DirScope folder(formPath.GetData());
-  for (const std::string& path : surface_.AskOpenFiles(FromText(Native(formPath.GetData())), AllFilters()))
+  for (const std::string& path : surface_.AskOpenFiles(QString::fromStdString(Native(formPath.GetData())), AllFilters()))
     OpenDocumentFile(path);
 }
 
