@@ -259,8 +259,7 @@ bool CMorvProgram::CloseDocument(DocWindow& window, bool ask) {
   auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget());
   if (sub == nullptr) return false;
   if (!ask) {
-    sub->removeEventFilter(window.findChild<CloseGuard*>(QString(), Qt::FindDirectChildrenOnly));
-    delete sub;
+    delete sub;  // no close event: nothing asks
     return true;
   }
   return sub->close();
