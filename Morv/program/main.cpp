@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
   qvtwin::InitGuiThread();
   std::thread([] {
     platform::WaitForStopSignal();
-    qvtwin::PostToGuiThread([] { QApplication::closeAllWindows(); QApplication::quit(); });
+    // As the frame's own close: documents with changes ask first, and the program ends
+    // when its last window has closed.
+    qvtwin::PostToGuiThread([] { QApplication::closeAllWindows(); });
   }).detach();
   std::vector<std::string> args(argv, argv + argc);
   morvprog::QtSurface surface;
