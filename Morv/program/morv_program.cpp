@@ -381,6 +381,12 @@ bool CMorvProgram::OnCommand(int id) {
     OnBatchImport(*import);
     return true;
   }
+  for (const BatchCommand& command : BatchCommands()) {
+    if (command.id == id) {
+      BatchGenerate(command.needs);
+      return true;
+    }
+  }
   DocWindow* active = ActiveDocument();
   switch (id) {
     case kCmdFileNew: {
@@ -514,9 +520,8 @@ void CMorvProgram::BuildMenus() {
   AddCommand(settings, kCmdPrintForms, "Druckformulare genrieren", true);
   AddCommand(settings, kCmdDurvoDebug, "DURVO-Debug", true);
 
-  // The batch generation runs are not in the program yet: offered by template only.
   QMenu* import = bar->addMenu("Batch &Import");
-  QMenu* generate = bar->addMenu("&Generieren");
+  QMenu* generate = bar->addMenu("Batch &Generierung");
   for (const BatchCommand& command : BatchCommands())
     AddCommand(command.id < 32852 ? import : generate, command.id, QString::fromUtf8(command.text));
 

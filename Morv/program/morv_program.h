@@ -121,6 +121,8 @@ class CMorvProgram : public MorvUserInterface {
   void OnMacroOptions();
   // A command of "Batch Import" (batch_import.cpp).
   void OnBatchImport(const BatchImport& import);
+  // A command of "Batch Generierung" (batch_generate.cpp).
+  void BatchGenerate(DocTemplate kind);
   // The help call: 1 context (data the context number), 11 finder; others nothing.
   void WinHelp(unsigned data, int command);
   void LoadProject(const std::string& path);
