@@ -4,20 +4,22 @@
 // through a shell or the search path (a system program of the same name must not run).
 #include "Morv/program/app_commands.h"
 
+#include "Qvtappl/tools/tools_folder.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/tables/data_layer_startup.h"
-#include "Qvtappl/tools/tools_folder.h"
 #include "platform/processes/process.h"
 #include "platform/text/case_map.h"
-#include "Morv/program/program_text.h"
 #include "platform/text/codepage.h"
 
 namespace morvprog {
 namespace {
 
 bool Exists(const char* name) { return FileExists(ResolveInCurrentDir(name).c_str()) != 0; }
+
+// German texts typed in UTF-8, as the engine's 1252 (no Qt here).
+CString Message1252(const char* utf8) { return platform::FromUtf8(platform::CodePage::k1252, utf8); }
 
 void Replace(const char* parked, const char* live) {
   // The Part tests no result: a file left open elsewhere stays as it is.
@@ -33,7 +35,7 @@ bool ResetConfiguration(const std::function<bool(const CString&)>& ask,
   const bool parkedConfig = Exists("FNOCTVQ");
   const bool parkedProgram = Exists("QVT.X");
   if (!parkedConfig && !parkedProgram) return false;
-  if (!ask(Text1252("QVTCONF Rücksetzen !\r\nEs läuft möglicherweise ein Update\r\nSind Sie sicher"))) return true;
+  if (!ask(Message1252("QVTCONF Rücksetzen !\r\nEs läuft möglicherweise ein Update\r\nSind Sie sicher"))) return true;
   if (parkedConfig) Replace("FNOCTVQ", "QVTCONF");
   if (parkedProgram) Replace("QVT.X", "QVT.EXE");
   try {
@@ -60,7 +62,7 @@ bool RunDatabaseUpdate(const std::string& program, const UpdateSteps& steps) {
     host->Wait();
     if (steps.whileRunning) steps.whileRunning(false);
   } else {
-    steps.showError(Text1252("Kann SERVICE nicht ausführen"));
+    steps.showError(Message1252("Kann SERVICE nicht ausführen"));
   }
   // Definitions the update changed are read again.
   ClearDBMap();

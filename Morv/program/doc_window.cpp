@@ -11,6 +11,7 @@
 #include "Morv/core/morv_app.h"
 #include "Morv/core/rules/morv_bu_doc.h"
 #include "Morv/core/rules/morv_up_doc.h"
+#include "Morv/program/program_text.h"
 #include "Morv/ui/grid/morv_bu_view.h"
 #include "Morv/ui/grid/morv_db_view.h"
 #include "Morv/ui/grid/morv_up_view.h"
@@ -18,7 +19,6 @@
 #include "Morv/ui/morv_view.h"
 #include "Morv/ui/pages/view_hook.h"
 #include "Qvtcom/store/qvterror.h"
-#include "Morv/program/program_text.h"
 #include "platform/text/codepage.h"
 
 namespace morvprog {

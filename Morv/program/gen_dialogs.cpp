@@ -13,10 +13,10 @@
 #include <fstream>
 
 #include "Morv/program/app_commands.h"
+#include "Morv/program/program_text.h"
 #include "Qvtappl/docs/data_doc.h"
 #include "Qvtappl/tools/tools_folder.h"
 #include "platform/files/native_path.h"
-#include "Morv/program/program_text.h"
 #include "platform/text/codepage.h"
 #include "platform/window/gui_thread.h"
 

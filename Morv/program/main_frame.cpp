@@ -11,8 +11,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "Qvtcom/store/qvterror.h"
 #include "Morv/program/program_text.h"
+#include "Qvtcom/store/qvterror.h"
 #include "platform/text/codepage.h"
 
 namespace morvprog {

@@ -23,6 +23,7 @@
 #include "Morv/program/batch_import.h"
 #include "Morv/program/doc_window.h"
 #include "Morv/program/gen_dialogs.h"
+#include "Morv/program/program_text.h"
 #include "Morv/program/project_sheet.h"
 #include "Morv/ui/morv_view.h"
 #include "Morv/ui/pages/print_prop_sheet.h"
@@ -43,7 +44,6 @@
 #include "platform/files/native_path.h"
 #include "platform/files/profile.h"
 #include "platform/processes/program_file.h"
-#include "Morv/program/program_text.h"
 #include "platform/text/codepage.h"
 
 namespace morvprog {

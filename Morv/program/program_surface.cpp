@@ -4,8 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "platform/processes/process.h"
 #include "Morv/program/program_text.h"
+#include "platform/processes/process.h"
 #include "platform/text/codepage.h"
 
 namespace morvprog {
