@@ -25,6 +25,7 @@
 #include "Morv/program/gen_dialogs.h"
 #include "Morv/program/program_text.h"
 #include "Morv/program/project_sheet.h"
+#include "Morv/program/recent_files.h"
 #include "Morv/ui/morv_view.h"
 #include "Morv/ui/pages/print_prop_sheet.h"
 #include "Qvtappl/mask/mask_cache.h"
@@ -109,6 +110,7 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
     surface_.ShowError(error.ErrorText().GetData());
   }
   templates_ = RegisterDocTemplates(profile);
+  recent_.Load(profile);
   try {
     ProgramGlobals::SetGlobalVarList(CString("__datum = ") + StringTime(GetSysTime(), "%d.%m.%Y").GetData());
   } catch (const QVTError&) {
@@ -195,7 +197,15 @@ DocWindow* CMorvProgram::OpenDocumentFile(const std::string& path) {
     surface_.ShowError(Text1252(("Die Datei \"" + path + "\" kann nicht geöffnet werden: unbekannte Dateiart").c_str()));
     return nullptr;
   }
-  return Show(DocWindow::Open(core_, *kind, &path, frame_.get()));
+  DocWindow* shown = Show(DocWindow::Open(core_, *kind, &path, frame_.get()));
+  if (shown != nullptr) Remember(path);
+  return shown;
+}
+
+void CMorvProgram::Remember(const std::string& path) {
+  recent_.Add(path);
+  recent_.Save(platform::Profile(kProfileKey));
+  UpdateCommandUI();
 }
 
 DocWindow* CMorvProgram::NewDocument(DocTemplate kind) { return Show(DocWindow::Open(core_, kind, nullptr, frame_.get())); }
@@ -250,6 +260,7 @@ bool CMorvProgram::SaveDocumentAs(DocWindow& window) {
     surface_.ShowError(error.ErrorText().GetData());
     return false;
   }
+  Remember(path);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget()); sub != nullptr)
     sub->setWindowTitle(window.Caption());
   return true;
@@ -387,6 +398,16 @@ bool CMorvProgram::OnCommand(int id) {
       return true;
     }
   }
+  if (id >= kCmdRecentFile1 && id < kCmdRecentFile1 + static_cast<int>(kRecentFileCount)) {
+    const std::string path = recent_.Paths()[static_cast<std::size_t>(id - kCmdRecentFile1)];
+    if (OpenDocumentFile(path) == nullptr) {
+      // A file that went away leaves the list.
+      recent_.Remove(path);
+      recent_.Save(platform::Profile(kProfileKey));
+      UpdateCommandUI();
+    }
+    return true;
+  }
   DocWindow* active = ActiveDocument();
   switch (id) {
     case kCmdFileNew: {
@@ -444,6 +465,8 @@ bool CMorvProgram::OnCommand(int id) {
 }
 
 bool CMorvProgram::IsEnabled(int id) const {
+  if (id >= kCmdRecentFile1 && id < kCmdRecentFile1 + static_cast<int>(kRecentFileCount))
+    return static_cast<std::size_t>(id - kCmdRecentFile1) < recent_.Paths().size();
   for (const BatchCommand& command : BatchCommands())
     if (command.id == id) return BatchCommandEnabled(templates_, id);
   switch (id) {
@@ -476,6 +499,13 @@ void CMorvProgram::UpdateCommandUI() {
     action->setEnabled(IsEnabled(id));
     if (action->isCheckable()) action->setChecked(IsChecked(id));
   }
+  for (std::size_t i = 0; i < kRecentFileCount; ++i) {
+    QAction* entry = Action(kCmdRecentFile1 + static_cast<int>(i));
+    if (entry == nullptr) continue;
+    const bool used = i < recent_.Paths().size();
+    entry->setVisible(used);
+    if (used) entry->setText(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(recent_.Paths()[i])));
+  }
 }
 
 QAction* CMorvProgram::Action(int id) const {
@@ -507,6 +537,8 @@ void CMorvProgram::BuildMenus() {
   AddCommand(file, kCmdProjectOpen, "Projekt");
   AddCommand(file, kCmdDatabaseUpdate, "Datenbankupdate");
   AddCommand(file, kCmdResetConfig, "QVTCONF r\u00fccksetzen");
+  file->addSeparator();
+  for (std::size_t i = 0; i < kRecentFileCount; ++i) AddCommand(file, kCmdRecentFile1 + static_cast<int>(i), "");
   file->addSeparator();
   AddCommand(file, kCmdExit, "&Beenden");
 

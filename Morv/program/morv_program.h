@@ -20,6 +20,7 @@
 #include "Morv/program/doc_templates.h"
 #include "Morv/program/main_frame.h"
 #include "Morv/program/program_surface.h"
+#include "Morv/program/recent_files.h"
 #include "Morv/program/running_scripts.h"
 
 class OpenApp;
@@ -108,6 +109,7 @@ class CMorvProgram : public MorvUserInterface {
   bool IsChecked(int id) const;
   void UpdateCommandUI();
   QAction* Action(int id) const;
+  const RecentFiles& Recent() const { return recent_; }
 
   void OnFileOpen();
   // The printer setup; on OK the design canvases take the chosen printer's page.
@@ -142,6 +144,8 @@ class CMorvProgram : public MorvUserInterface {
   void BuildMenus();
   QAction* AddCommand(QMenu* menu, int id, const QString& text, bool checkable = false);
   void UpdateProjectPane();
+  // Remembers a document in the recent-file list and its menu.
+  void Remember(const std::string& path);
   QString AllFilters() const;
   // Shows a new document's window; a design canvas lays its page out for the chosen printer.
   DocWindow* Show(std::unique_ptr<DocWindow> window);
@@ -157,6 +161,7 @@ class CMorvProgram : public MorvUserInterface {
   // The printer of the printer setup; null until one was chosen (the default printer).
   std::unique_ptr<QPrinter> printer_;
   std::map<int, QAction*> actions_;
+  RecentFiles recent_;
   std::string programFolder_;
   std::string projectFile_;
 };
