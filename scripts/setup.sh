@@ -112,7 +112,7 @@ phase "install packages" install_packages
 case "$mode" in
   demo)
     configure build -DQVT_BUILD_TESTS=OFF -DQVT_BUILD_BENCHMARKS=OFF
-    phase "build demo" build build dvc dvr qvt_demo customer_definition
+    phase "build demo" build build dvc dvr qvt_demo customer_definition demo_installation morv service
     ./build/bin/dvc /NS /O:build examples/demo.dv
     ./build/bin/dvr build/demo eins zwei
     # The table demo runs in a fresh folder that holds only the table's definition.
@@ -122,6 +122,9 @@ case "$mode" in
     ./build/bin/customer_definition build/tabelle-demo
     (cd build/tabelle-demo && ../bin/dvr ../tabelle)
     ./build/bin/qvt_demo
+    # The installation the designer and the runtime program start on.
+    rm -rf build/demo-installation
+    ./build/bin/demo_installation build/demo-installation
     ;;
   test)
     configure build -DQVT_BUILD_TESTS=ON -DQVT_BUILD_BENCHMARKS=ON
