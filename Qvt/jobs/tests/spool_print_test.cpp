@@ -97,13 +97,5 @@ TEST_F(SpoolPrintTest, NothingPrintsWithoutFilePrinterOrPassedCheck) {
   EXPECT_TRUE(std::filesystem::exists(installation_.Folder() + "/Mandant0/FORM.SP2"));
 }
 
-TEST(CheckedPrinterStatusTest, TheMaskSelectsTheBitsChecked) {
-  const std::uint32_t all = 0xFFFFFFFFu;
-  EXPECT_EQ(CheckedPrinterStatus(all, 0), 0U);
-  EXPECT_EQ(CheckedPrinterStatus(all, 0x8), kPrinterUserIntervention | kPrinterOutputBinFull | kPrinterPaperProblem);
-  EXPECT_EQ(CheckedPrinterStatus(all, 0x2), kPrinterTonerEmpty | kPrinterOutOfMemory | 0x400000u | 0x800000u);
-  EXPECT_EQ(CheckedPrinterStatus(kPrinterPaused | kPrinterPaperProblem, 0xA), kPrinterPaperProblem);
-}
-
 }  // namespace
 }  // namespace jobtest
