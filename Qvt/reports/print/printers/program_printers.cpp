@@ -13,6 +13,24 @@ namespace {
 
 constexpr const char* kAcknowledgedSuffix = "DC";
 
+class CheckedLabelPort final : public LabelPrinterPort {
+ public:
+  CheckedLabelPort(const platform::Profile& profile, PrinterStateUi& ui) : profile_(profile), ui_(ui) {}
+  bool Open(const std::string& device) override { return cups_.Open(device); }
+  bool StartDocument(const std::string& title) override { return cups_.StartDocument(title); }
+  bool Write(const char* data, std::size_t size) override { return cups_.Write(data, size); }
+  void EndDocument() override { cups_.EndDocument(); }
+  std::string LastError() const override { return cups_.LastError(); }
+  void CheckState(const std::string& device) override {
+    CheckPrinterState(device, PrinterCheckBits(profile_, device), ui_);
+  }
+
+ private:
+  CupsLabelPort cups_;
+  platform::Profile profile_;
+  PrinterStateUi& ui_;
+};
+
 }  // namespace
 
 bool ShowUnsupportedSettings(const std::string& device, std::uint32_t missing) {
@@ -44,6 +62,14 @@ PrinterServices ProgramPrinterServices(const platform::Profile& profile, Printer
   };
   services.reportUnsupported = ShowUnsupportedSettings;
   return services;
+}
+
+}  // namespace qvtprint
+
+namespace qvtprint {
+
+std::unique_ptr<LabelPrinterPort> ProgramLabelPort(const platform::Profile& profile, PrinterStateUi& stateUi) {
+  return std::make_unique<CheckedLabelPort>(profile, stateUi);
 }
 
 }  // namespace qvtprint

@@ -5,7 +5,10 @@
 // "<device>DC". Any thread may use them; the windows run in the GUI thread.
 #pragma once
 
+#include <memory>
+
 #include "Qvt/dialogs/printer_checks.h"
+#include "Qvt/reports/labels/label_port.h"
 #include "Qvt/reports/print/printer_setup.h"
 #include "Qvt/reports/print/printers/export.h"
 #include "platform/files/profile.h"
@@ -20,5 +23,10 @@ QVT_REPORTS_PRINTERS_API bool ShowUnsupportedSettings(const std::string& device,
 QVT_REPORTS_PRINTERS_API PrinterServices ProgramPrinterServices(
     const platform::Profile& profile, PrinterStateUi& stateUi = PrinterStateWindow(),
     LogicalPrinterUi& logicalUi = LogicalPrinterDialogs());
+
+// The label run's printer: CUPS, with the status check of the queue's check bits before
+// the labels start.
+QVT_REPORTS_PRINTERS_API std::unique_ptr<LabelPrinterPort> ProgramLabelPort(
+    const platform::Profile& profile, PrinterStateUi& stateUi = PrinterStateWindow());
 
 }  // namespace qvtprint

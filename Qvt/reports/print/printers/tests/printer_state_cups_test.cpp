@@ -207,5 +207,28 @@ TEST_F(PrinterStateCupsTest, CheckBitsZeroNeverLookAndTheQueueKnowsItsPaper) {
   EXPECT_FALSE(CupsQueueSettings("Fehlt"));
 }
 
+// The status window as a script: records what it was shown and gives up.
+class GivingUpUi final : public PrinterStateUi {
+ public:
+  bool WaitForPrinter(const std::string& printer, std::uint32_t problems,
+                      const std::function<std::uint32_t()>&) override {
+    shown.push_back(printer + ":" + std::to_string(problems));
+    return false;
+  }
+  std::vector<std::string> shown;
+};
+
+TEST_F(PrinterStateCupsTest, TheLabelPrinterChecksTheQueueBeforeTheLabels) {
+  GivingUpUi ui;
+  const std::unique_ptr<LabelPrinterPort> port = ProgramLabelPort(kProfile, ui);
+  ASSERT_TRUE(port->Open("HP5"));
+  port->CheckState("HP5");  // idle: nothing shown
+  EXPECT_TRUE(ui.shown.empty());
+  ASSERT_TRUE(SetQueueState("HP5", IPP_PSTATE_STOPPED, "media-empty-error"));
+  EXPECT_THROW(port->CheckState("HP5"), QVTError);
+  EXPECT_EQ(ui.shown, std::vector<std::string>{"HP5:1"});
+  EXPECT_FALSE(port->Open("Fehlt"));
+}
+
 }  // namespace
 }  // namespace qvtprint::printers_test
