@@ -229,6 +229,26 @@ TEST_F(FormPrinterTest, EachRecordGivesItsPageInThePdf) {
   EXPECT_EQ(resolved_, (std::vector<std::string>{"RECHNUNG", "RECHNUNG", "HP5", "HP5"}));
 }
 
+TEST_F(FormPrinterTest, RecordTextsAre1252UpToTheFileSystemAndThePdf) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  FormParameters p;
+  p.outputFile = "B\xFCro.pdf";
+  records_["B"] = p;
+  FixedTextGroup position("Posten", 6000);
+  FixedTextGroup other("Anderes", 100);
+  FormDocument d;
+  d.groups = {&position, &other};
+  d.severalGroups = true;
+  {
+    QVTForm form("F.FR", "Gr\xFC\xDF" "e", "B", d, {}, 0, services_);
+    form.OnOutput(kOutputData);
+    form.Finish();
+  }
+  const fs::path pdf = dir_ / "user" / "B\xC3\xBCro.pdf";  // UTF-8 on the file system
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_NE(Shell("pdfinfo '" + pdf.string() + "'").find("Gr\xC3\xBC\xC3\x9F" "e"), std::string::npos);
+}
+
 TEST_F(FormPrinterTest, APrinterThatCannotBeSetUpStopsTheOutput) {
   const struct { std::string printer; } cases[] = {{"Fehlt"}, {std::string(200, 'P')}};
   for (const auto& c : cases) {
