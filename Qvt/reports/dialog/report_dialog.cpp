@@ -24,6 +24,7 @@
 #include "Qvt/reports/report_params.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/ui/controls/check_ctrl.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_data.h"
@@ -182,6 +183,7 @@ int QVTReportDlg::BuildPages(const AppRecord& job, QMdiArea& area) {
   InstallKeys();
   SetKeyMode(keys_.get());
   CreateAppWindow(area);
+  ShowFieldNumbers();
   resize(width(), height() + kPaneBandHeight);
   LayoutBand();
   current_ = Pane(startPage_);
@@ -190,6 +192,30 @@ int QVTReportDlg::BuildPages(const AppRecord& job, QMdiArea& area) {
   if (Tabs()->GetCurTabNumber() != startPage_) Tabs()->SelectTabByNumber(startPage_);
   BuildFunctionKeys(GetApp() != nullptr ? GetApp()->GetCurrentPage() : 0);
   return 1;
+}
+
+DField* QVTReportDlg::FieldOfItem(CPrintData& data) const {
+  if (auto* field = dynamic_cast<DField*>(data.GetLinkedField())) return field;
+  std::int32_t place = 0, index = 0;
+  return Source()->FindAppSymbol(data.GetReference().c_str(), 0, &place, &index);
+}
+
+void QVTReportDlg::ShowFieldNumbers() {
+  WindowApp* app = GetApp();
+  if (app == nullptr) return;
+  for (int page = 1; page <= app->GetPageCount(); ++page) {
+    CPrintGroup* group = app->GetPage(page);
+    if (group == nullptr) continue;
+    for (const auto& item : group->GetItemList()) {
+      CPrintData* data = item->IsCPrintData();
+      DField* field = data != nullptr ? FieldOfItem(*data) : nullptr;
+      const std::int32_t number = field != nullptr ? Source()->GetFieldsNumber(*field) : 0;
+      if (number == 0) continue;
+      data->GetValue().Assign(std::to_string(number).c_str());
+      data->Format();
+    }
+  }
+  ClientArea()->update();
 }
 
 void QVTReportDlg::ApplyPresets(const ReportPresets& presets) {
@@ -403,12 +429,7 @@ void QVTReportDlg::OnAreaMousePress(QMouseEvent& event) {
   CPrintItem* hit = GetApp()->HitTestField(logical.x, logical.y);
   CPrintData* data = hit != nullptr ? hit->IsCPrintData() : nullptr;
   if (data == nullptr) return;
-  DField* field = dynamic_cast<DField*>(data->GetLinkedField());
-  if (field == nullptr) {
-    std::int32_t place = 0, index = 0;
-    field = Source()->FindAppSymbol(data->GetReference().c_str(), 0, &place, &index);
-  }
-  if (field != nullptr) current_->InsertField(Source()->GetFieldsNumber(*field));
+  if (DField* field = FieldOfItem(*data); field != nullptr) current_->InsertField(Source()->GetFieldsNumber(*field));
 }
 
 // ---- the run ----

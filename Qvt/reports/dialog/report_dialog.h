@@ -35,6 +35,7 @@
 
 class AppParamFields;
 class CExFileDlg;
+class CPrintData;
 class CQVTLoop;
 class DField;
 class QMdiArea;
@@ -141,6 +142,9 @@ class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBac
   int BuildPages(const AppRecord& job, QMdiArea& area);
   void AddPane(int index, QVTReportEntry* pane, const char* tabText);
   void ApplyPresets(const ReportPresets& presets);
+  // Every data item of the mask shows its field's global number instead of a value.
+  void ShowFieldNumbers();
+  DField* FieldOfItem(CPrintData& data) const;
   void LayoutBand();
   void ToggleFieldChooser();
   void RefocusControl();

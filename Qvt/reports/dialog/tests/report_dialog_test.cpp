@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QMdiArea>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -249,6 +250,9 @@ TEST_F(ReportDialogTest, ClicksOnTheMaskInsertFieldsIntoThePaneShown) {
                         Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(dialog->ClientArea(), &release);
   };
+  EXPECT_STREQ(data->GetValue().GetData(), std::to_string(dialog->Source()->GetFieldsNumber(
+                                               *dynamic_cast<DField*>(data->GetLinkedField()))).c_str())
+      << "the items show their field numbers";
   dialog->Pane(1)->SetText("7:");
   click(QPoint(dialog->ClientArea()->width() - 3, dialog->ClientArea()->height() - 3));
   EXPECT_EQ(dialog->Pane(1)->Text(), "7:") << "a click outside any field inserts nothing";
@@ -266,6 +270,10 @@ TEST_F(ReportDialogTest, PaneKeysAndTabsRouteThroughTheDialog) {
   EXPECT_EQ(dialog->OnKeyCommand(0, QVTSortFormEntry::kDescending), 1);
   ASSERT_TRUE(HasKey(*dialog, QVTSortFormEntry::kDescending, &checked));
   EXPECT_TRUE(checked);
+  // F7 pressed in the pane's combo box reaches the dialog as its key command.
+  QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+  QCoreApplication::sendEvent(&dialog->Pane(4)->Combo(), &f7);
+  ASSERT_TRUE(WaitFor([&] { return HasKey(*dialog, QVTSortFormEntry::kDescending, &checked) && !checked; }));
   dialog->Tabs()->SelectTabByNumber(2);
   EXPECT_EQ(dialog->CurrentPane(), dialog->Pane(2));
   EXPECT_FALSE(dialog->Pane(4)->isVisible());
