@@ -16,6 +16,7 @@
 #include "Qvt/keys/client_keys.h"
 #include "Qvt/keys/key_filter.h"
 #include "Qvt/reports/db_loop.h"
+#include "Qvt/reports/dialog/report_ext_fields.h"
 #include "Qvt/reports/dialog/report_pages.h"
 #include "Qvt/reports/dialog/report_run_classes.h"
 #include "Qvt/reports/loop_control.h"
@@ -455,6 +456,7 @@ int QVTReportDlg::StartRun() {
     }
     pane->WriteParams(*params);
   }
+  CheckExtFields(*params, *Source());
   if (PageGroupOf(job_.subJob) == 24) {
     // Deleting records needs the job's rights, also when a script starts the run.
     if (!MayDeleteRecords()) {

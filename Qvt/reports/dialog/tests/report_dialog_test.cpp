@@ -14,6 +14,8 @@
 #include "Qvt/dialogs/ex_file_dialog.h"
 #include "Qvt/frames/tab_wnd.h"
 #include "Qvt/reports/dialog/report_dialog_opening.h"
+#include "Qvt/reports/dialog/report_ext_fields.h"
+#include "Qvt/reports/report_params.h"
 #include "Qvt/reports/dialog/tests/report_dialog_fixture.h"
 #include "Qvt/reports/qvt_loop.h"
 #include "Qvt/reports/params/report_panes.h"
@@ -291,6 +293,55 @@ TEST_F(ReportDialogTest, PaneKeysAndTabsRouteThroughTheDialog) {
   const int shown = dialog->GetApp()->GetCurrentPage();
   dialog->OnKeyCommand(0, 108);
   EXPECT_EQ(dialog->GetApp()->GetCurrentPage(), dialog->GetApp()->GetPageCount() > 1 ? shown + 1 : shown);
+}
+
+TEST_F(ReportDialogTest, FieldsOutsideTheMainMaskMakeTheLinkedRecordsTakePart) {
+  QPointer<QVTReportDlg> dialog = Open(25);
+  ASSERT_NE(dialog, nullptr);
+  QVTBaseApp& app = *dialog->Source();
+  auto number = [&app](const char* symbol) {
+    std::int32_t place = 0, index = 0;
+    DField* field = app.FindAppSymbol(symbol, 0, &place, &index);
+    return field != nullptr ? app.GetFieldsNumber(*field) : 0;
+  };
+  const std::int32_t head = number("bkname");
+  const std::int32_t position = number("bpname");
+  ASSERT_NE(head, 0);
+  ASSERT_NE(position, 0);
+  struct Case {
+    const char* what;
+    std::function<void(ReportParams&)> fill;
+    int readMode;
+    int writeMode;
+  };
+  const Case cases[] = {
+      {"main-mask order", [&](ReportParams& p) { p.sortField = head; }, 0, 0},
+      {"position order", [&](ReportParams& p) { p.sortField = position; }, 2, 0},
+      {"position condition",
+       [&](ReportParams& p) {
+         ReportParams::Condition condition;
+         condition.selection.field_name = "bpname";
+         p.selections.push_back(condition);
+       },
+       2, 0},
+      {"position output field",
+       [&](ReportParams& p) {
+         p.outputFields.resize(2);
+         p.outputFields[1].fieldNumber = position;
+         p.outputFieldCount = 1;
+       },
+       2, 2},
+      {"position value of a change", [&](ReportParams& p) { p.changes.push_back({"", 0, head, position}); }, 2, 0},
+      {"position field changed", [&](ReportParams& p) { p.changes.push_back({"x", 0, position, 0}); }, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReportParams params;
+    c.fill(params);
+    EXPECT_EQ(CheckExtFields(params, app), 1);
+    EXPECT_EQ(params.readMode, c.readMode);
+    EXPECT_EQ(params.writeMode, c.writeMode);
+  }
 }
 
 TEST_F(ReportDialogTest, ScreenshotsOfPagesOneAndFour) {
