@@ -69,6 +69,17 @@ std::string TextOf(const QVTError& error) {
   return text.GetData() != nullptr ? std::string(text.View()) : std::string();
 }
 
+// Answers the start of a run whose dialog went before the run asked for its start: the
+// run is cancelled as its window's cancel would, and let go on to its end.
+class AbandonedRunStarter final : public RunStarter {
+ public:
+  std::intptr_t OnStartRun(QVTLoopControlWnd& run, int /*parameter*/) override {
+    run.CancelFromWindow();
+    run.ResumeLoop();
+    return 1;
+  }
+};
+
 }  // namespace
 
 // The dialog's own function keys: none of a record maintenance's key mode.
@@ -92,8 +103,15 @@ QVTReportDlg::QVTReportDlg(WindowApp* app)
 QVTReportDlg::~QVTReportDlg() {
   ClientArea()->removeEventFilter(this);
   if (!chooser_.isNull()) delete chooser_.data();
-  // A run that was made but never answered (the dialog went first) is let go here.
-  if (run_ != nullptr) ReleaseRefusedRun(*run_);
+  // A run made but not answered yet (the dialog went first): a loop that never ran goes
+  // with its run; a started one is cancelled when it asks for its start.
+  if (run_ != nullptr && loopStarted_) {
+    static AbandonedRunStarter abandoned;
+    run_->SetReportDialog(&abandoned);
+    ForgetRun();
+  } else if (run_ != nullptr) {
+    ReleaseRefusedRun(*run_);
+  }
   keyList_.Clear();
   // Handed over to a run: the window's application is let go without closing the file
   // set (the run holds its own use of it).

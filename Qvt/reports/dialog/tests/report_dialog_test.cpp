@@ -160,6 +160,18 @@ TEST_F(ReportDialogTest, ARunThatPrepareRunRefusesIsReleasedWithItsLoop) {
   EXPECT_EQ(record_.Events(), std::vector<std::string>{"prepare"});
 }
 
+TEST_F(ReportDialogTest, ARunWhoseDialogWentBeforeItsStartIsCancelled) {
+  QVTReportDlg* dialog = Open(25);
+  ASSERT_NE(dialog, nullptr);
+  WindowApp* app = dialog->GetApp();
+  EXPECT_EQ(dialog->StartRun(), 1);
+  // Gone before the GUI thread served the run's request for its start.
+  delete dialog;
+  app->Close();
+  ASSERT_TRUE(WaitFor([&] { return record_.deleted == 1 && CQVTLoop::LivingLoops() == 0; }));
+  EXPECT_EQ(record_.Events(), (std::vector<std::string>{"prepare", "start", "close"}));
+}
+
 TEST_F(ReportDialogTest, ARunClassNotBuiltYetStartsNothing) {
   SetReportRunMaker("QVTReportList", {});
   QPointer<QVTReportDlg> dialog = Open(230);
