@@ -42,6 +42,17 @@ bool RunRecord::Has(const std::string& event) {
   return std::find(all.begin(), all.end(), event) != all.end();
 }
 
+void RunRecord::Hold(bool on) {
+  std::lock_guard lock(mutex);
+  held = on;
+  released.notify_all();
+}
+
+void RunRecord::WaitWhileHeld() {
+  std::unique_lock lock(mutex);
+  released.wait(lock, [this] { return !held; });
+}
+
 RecordingRun::RecordingRun(RunRecord& record, std::string runClass) : record_(record) {
   std::lock_guard lock(record.mutex);
   record.classes.push_back(std::move(runClass));
@@ -61,6 +72,7 @@ int RecordingRun::PrepareRun() {
 
 void RecordingRun::OnLoopStart() {
   record_.Log("start");
+  record_.WaitWhileHeld();
   QVTLoopControlWnd::OnLoopStart();
 }
 
@@ -101,6 +113,7 @@ ReportDialogTest::ReportDialogTest() {
 }
 
 ReportDialogTest::~ReportDialogTest() {
+  record_.Hold(false);
   host_->Area().closeAllSubWindows();
   EXPECT_TRUE(WaitFor([&] { return host_->Area().subWindowList().isEmpty() && CQVTLoop::LivingLoops() == 0; }));
   host_.reset();

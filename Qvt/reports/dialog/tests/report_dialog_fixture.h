@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,11 @@ struct RunRecord {
   std::atomic<int> made = 0;
   std::atomic<int> deleted = 0;
   int prepareAnswer = 1;
+  // While set, a run's start event waits (on its loop thread) until it is cleared.
+  void Hold(bool on);
+  void WaitWhileHeld();
+  std::condition_variable released;
+  bool held = false;  // guarded by mutex
   void Log(const std::string& event);
   std::vector<std::string> Events();
   bool Has(const std::string& event);

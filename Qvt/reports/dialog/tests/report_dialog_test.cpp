@@ -129,10 +129,13 @@ TEST_F(ReportDialogTest, F10ChecksEveryPageBeforeAnyRun) {
 TEST_F(ReportDialogTest, AValidDialogStartsItsRunAndClosesWhileTheRunGoesOn) {
   QPointer<QVTReportDlg> dialog = Open(230);
   ASSERT_NE(dialog, nullptr);
-  QVTBaseApp* source = dialog->Source();
-  ASSERT_NE(source, nullptr);
+  record_.Hold(true);
   dialog->OnKeyCommand(0, kCmdReportOk);
-  ASSERT_TRUE(WaitFor([&] { return dialog.isNull(); }));
+  // The dialog goes while its run is still inside its start.
+  ASSERT_TRUE(WaitFor([&] { return dialog.isNull() && record_.Has("start"); }));
+  EXPECT_FALSE(record_.Has("finished"));
+  EXPECT_EQ(record_.deleted, 0);
+  record_.Hold(false);
   ASSERT_TRUE(WaitFor([&] { return record_.Has("close") && record_.deleted == 1; }));
   EXPECT_EQ(record_.classes, std::vector<std::string>{"QVTReportList"});
   EXPECT_EQ(record_.subJobs, std::vector<int>{230});
