@@ -13,6 +13,9 @@
 #include "Qvt/app/ui/typed_controls.h"
 #include "Qvt/dialogs/ex_file_dialog.h"
 #include "Qvt/frames/tab_wnd.h"
+#include "Qvt/jobs/cups_printing.h"
+#include "Qvt/jobs/job_dispatch.h"
+#include "Qvt/jobs/window_job_host.h"
 #include "Qvt/reports/dialog/report_dialog_opening.h"
 #include "Qvt/reports/dialog/report_ext_fields.h"
 #include "Qvt/reports/report_params.h"
@@ -75,6 +78,22 @@ TEST_F(ReportDialogTest, PagesFollowTheSubJob) {
     dialog->close();
     ASSERT_TRUE(WaitFor([&] { return dialog.isNull(); }));
   }
+}
+
+TEST_F(ReportDialogTest, AReportJobOfTheApplicationListOpensItsDialog) {
+  presets_ = ReportPresets{};
+  WindowJobHost jobHost(shell_, host_.get());
+  jobHost.openReport = [this](const AppRecord& entry) { return OpenReportDlg(host_->Area(), entry) != nullptr; };
+  CupsRawPrinters printers;
+  SpoolPrintDialogs printDialogs;
+  JobDispatcher jobs(shell_, jobHost, printers, printDialogs);
+  AppRecord entry = Job(230);
+  entry.job = 2;  // a job of the application's lists
+  EXPECT_EQ(jobs.RunJob(entry), 1);
+  auto* dialog = dynamic_cast<QVTReportDlg*>(host_->Area().activeSubWindow());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->Job().subJob, 230);
+  EXPECT_EQ(TabTexts(*dialog).size(), 3U);
 }
 
 TEST_F(ReportDialogTest, APrintFormPresetsTheDatePageAndTheTexts) {
