@@ -500,6 +500,7 @@ int QVTReportDlg::StartRun() {
   }
   auto* loop = new ReportLoop;
   run->SetLoop(loop);
+  run->SetProgram(WindowListOwner());
   run->SetApp(Source());
   run->SetParams(std::move(params));
   run->SetJobName(job_.name);
@@ -531,10 +532,19 @@ std::intptr_t QVTReportDlg::OnStartRun(QVTLoopControlWnd& run, int parameter) {
   return OnRunReady(run, parameter);
 }
 
-void QVTReportDlg::PrepareStartedRun(QVTLoopControlWnd& run) {
-  static_cast<QVTDBLoop*>(loop_)->Prepare(Source());
-  run.CreateProgressWindow(nullptr);
+bool QVTReportDlg::PrepareStartedRun(QVTLoopControlWnd& run) {
+  // The run keeps the application from here on, also when it ends at once.
   DetachApplication();
+  try {
+    static_cast<QVTDBLoop*>(loop_)->Prepare(Source());
+  } catch (const QVTError& error) {
+    // The loop waits for its answer: it is cancelled and let go to its end.
+    ShowErrorDialog(error);
+    run.CancelFromWindow();
+    return false;
+  }
+  run.CreateProgressWindow(nullptr);
+  return true;
 }
 
 void QVTReportDlg::ReleaseRefusedRun(QVTLoopControlWnd& run) {

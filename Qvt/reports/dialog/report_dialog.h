@@ -118,8 +118,9 @@ class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBac
  protected:
   // The run's answer to its start, as message 4116 (the script dialog has its own).
   virtual std::intptr_t OnRunReady(QVTLoopControlWnd& run, int ready);
-  // The parts of OnRunReady both dialogs share.
-  void PrepareStartedRun(QVTLoopControlWnd& run);
+  // The parts of OnRunReady both dialogs share. Prepare: false when the loop could not
+  // be prepared (shown; the run is cancelled and only needs its resume).
+  bool PrepareStartedRun(QVTLoopControlWnd& run);
   void ReleaseRefusedRun(QVTLoopControlWnd& run);
   // Hands the application to the run: the dialog's close no longer closes it.
   void DetachApplication();

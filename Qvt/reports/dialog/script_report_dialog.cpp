@@ -232,9 +232,9 @@ int DVReportDlg::ScriptOperation(int operation, std::intptr_t argument) {
 
 std::intptr_t DVReportDlg::OnRunReady(QVTLoopControlWnd& run, int ready) {
   if (ready == 1) {
-    PrepareStartedRun(run);
+    const bool prepared = PrepareStartedRun(run);
     ForgetRun();
-    if (waitForEnd_) {
+    if (waitForEnd_ && prepared) {
       // The dialog stays, hidden, until the run is released: then it closes and the
       // script wakes after the run's end.
       waitedRun_ = &run;
