@@ -344,8 +344,9 @@ std::vector<std::pair<int, bool>> QVTReportDlg::ShownKeys() const {
   return shown;
 }
 
-void QVTReportDlg::ShowNextPage() {
-  const int page = singlePage_ || GetApp() == nullptr ? 0 : GetApp()->FindPage(kCmdNextPage, GetApp()->GetCurrentPage());
+void QVTReportDlg::TurnMaskPage(int command) {
+  WindowApp* app = GetApp();
+  const int page = singlePage_ || app == nullptr ? 0 : app->FindPage(command, app->GetCurrentPage());
   if (page == 0) {
     qvtwin::Beep();
     return;
@@ -354,16 +355,8 @@ void QVTReportDlg::ShowNextPage() {
   OnPageMessage(page);
 }
 
-void QVTReportDlg::ShowPreviousPage() {
-  const int page =
-      singlePage_ || GetApp() == nullptr ? 0 : GetApp()->FindPage(kCmdPreviousPage, GetApp()->GetCurrentPage());
-  if (page == 0) {
-    qvtwin::Beep();
-    return;
-  }
-  BuildFunctionKeys(page);
-  OnPageMessage(page);
-}
+void QVTReportDlg::ShowNextPage() { TurnMaskPage(kCmdNextPage); }
+void QVTReportDlg::ShowPreviousPage() { TurnMaskPage(kCmdPreviousPage); }
 
 DField* QVTReportDlg::LookupSymbol(const std::string& name) {
   std::int32_t place = 0, index = 0;
@@ -387,7 +380,7 @@ void QVTReportDlg::ToggleFieldChooser() {
   RefreshFunctionKeys();
 }
 
-std::intptr_t QVTReportDlg::OnCommand(int parameter, int command) {
+std::intptr_t QVTReportDlg::OnCommand(int /*parameter*/, int command) {
   switch (command) {
     case kCmdNothing:
     case kCmdNothingToo: break;
@@ -398,7 +391,6 @@ std::intptr_t QVTReportDlg::OnCommand(int parameter, int command) {
     case kCmdFieldChooser: ToggleFieldChooser(); break;
     default: {
       // The panes' own keys; the data source runs no command of a maintenance here.
-      (void)parameter;
       const int taken = current_ != nullptr ? current_->OnCommand(command) : 0;
       // A toggled key shows its new state.
       if (taken != 0) RefreshFunctionKeys();

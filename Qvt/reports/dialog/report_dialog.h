@@ -148,6 +148,8 @@ class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBac
   DField* FieldOfItem(CPrintData& data) const;
   void LayoutBand();
   void ToggleFieldChooser();
+  // 108 the next, 107 the previous mask page; a beep when there is none.
+  void TurnMaskPage(int command);
   void RefocusControl();
   bool MayDeleteRecords() const;
 
