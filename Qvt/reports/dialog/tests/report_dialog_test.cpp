@@ -28,6 +28,7 @@
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/print_data.h"
 #include "Qvtappl/program/message_box.h"
+#include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
 
 namespace dialogtest {
@@ -323,10 +324,17 @@ TEST_F(ReportDialogTest, PaneKeysAndTabsRouteThroughTheDialog) {
   dialog->Pane(2)->SetText("abc");
   EXPECT_EQ(dialog->OnKeyCommand(0, kCmdEnter), 1);
   EXPECT_EQ(dynamic_cast<QVTSearchEntry*>(dialog->Pane(2))->Params().Text(), "abc");
-  // A single-page mask has no page to turn to: nothing changes.
-  const int shown = dialog->GetApp()->GetCurrentPage();
+  // Past the last mask page there is none to turn to: a beep, nothing else.
+  int beeps = 0;
+  auto previous = qvtwin::SetBeepHook([&beeps] { ++beeps; });
+  const int last = dialog->GetApp()->GetPageCount();
+  for (int page = dialog->GetApp()->GetCurrentPage(); page < last; ++page) dialog->OnKeyCommand(0, 108);
+  EXPECT_EQ(dialog->GetApp()->GetCurrentPage(), last);
+  EXPECT_EQ(beeps, 0);
   dialog->OnKeyCommand(0, 108);
-  EXPECT_EQ(dialog->GetApp()->GetCurrentPage(), dialog->GetApp()->GetPageCount() > 1 ? shown + 1 : shown);
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(dialog->GetApp()->GetCurrentPage(), last);
+  qvtwin::SetBeepHook(previous);
 }
 
 TEST_F(ReportDialogTest, FieldsOutsideTheMainMaskMakeTheLinkedRecordsTakePart) {
