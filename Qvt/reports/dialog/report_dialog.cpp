@@ -69,17 +69,6 @@ std::string TextOf(const QVTError& error) {
   return text.GetData() != nullptr ? std::string(text.View()) : std::string();
 }
 
-// Answers the start of a run whose dialog went before the run asked for its start: the
-// run is cancelled as its window's cancel would, and let go on to its end.
-class AbandonedRunStarter final : public RunStarter {
- public:
-  std::intptr_t OnStartRun(QVTLoopControlWnd& run, int /*parameter*/) override {
-    run.CancelFromWindow();
-    run.ResumeLoop();
-    return 1;
-  }
-};
-
 }  // namespace
 
 // The dialog's own function keys: none of a record maintenance's key mode.
@@ -95,6 +84,28 @@ class QVTReportDlg::DialogKeys final : public KeyModeHandler {
   QVTReportDlg& dialog_;
 };
 
+// The run's report dialog as the run sees it: set before its loop starts and answered
+// once, on the GUI thread. A dialog that goes first abandons it, and the run is then
+// cancelled at its start instead of reaching the freed dialog.
+class QVTReportDlg::StartRelay final : public RunStarter {
+ public:
+  explicit StartRelay(QVTReportDlg& dialog) : dialog_(&dialog) {}
+  void Abandon() { dialog_ = nullptr; }
+  std::intptr_t OnStartRun(QVTLoopControlWnd& run, int parameter) override {
+    std::unique_ptr<StartRelay> answered(this);
+    if (dialog_ != nullptr) {
+      dialog_->relay_ = nullptr;
+      return dialog_->OnStartRun(run, parameter);
+    }
+    run.CancelFromWindow();
+    run.ResumeLoop();
+    return 1;
+  }
+
+ private:
+  QVTReportDlg* dialog_;
+};
+
 QVTReportDlg::QVTReportDlg(WindowApp* app)
     : QVTAppWindow(app), windowApp_(app), keys_(std::make_unique<DialogKeys>(*this)) {
   ClientArea()->installEventFilter(this);
@@ -106,8 +117,7 @@ QVTReportDlg::~QVTReportDlg() {
   // A run made but not answered yet (the dialog went first): a loop that never ran goes
   // with its run; a started one is cancelled when it asks for its start.
   if (run_ != nullptr && loopStarted_) {
-    static AbandonedRunStarter abandoned;
-    run_->SetReportDialog(&abandoned);
+    if (relay_ != nullptr) relay_->Abandon();
     ForgetRun();
   } else if (run_ != nullptr) {
     ReleaseRefusedRun(*run_);
@@ -496,7 +506,8 @@ int QVTReportDlg::StartRun() {
   run->SetApp(Source());
   run->SetParams(std::move(params));
   run->SetJobName(job_.name);
-  run->SetReportDialog(this);
+  relay_ = new StartRelay(*this);
+  run->SetReportDialog(relay_);
   loop->SetParams(run->Params());
   loop->SetRunObject(QVTLoopControlWnd::Share(run));
   loop->SetRequestTarget(dynamic_cast<ThreadRequestTarget*>(Source()));
@@ -546,8 +557,8 @@ void QVTReportDlg::ReleaseRefusedRun(QVTLoopControlWnd& run) {
     run.LoopEnded();
     delete static_cast<ReportLoop*>(loop_);
   }
-  loop_ = nullptr;
-  run_ = nullptr;
+  delete relay_;  // never asked: the loop did not run
+  ForgetRun();
   run.Release();  // the creator's use
 }
 

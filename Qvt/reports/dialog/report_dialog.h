@@ -57,7 +57,7 @@ inline constexpr int kPaneBandHeight = 32;
 // The question before a global delete.
 inline constexpr const char* kGlobalDeleteQuestion = "<Globales L\xF6schen> Wirklich durchf\xFChren ?";
 
-class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBack, public RunStarter {
+class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBack {
  public:
   static constexpr int kPaneSlots = 8;
   static constexpr std::int32_t kHelpContext = 16389;
@@ -91,8 +91,9 @@ class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBac
 
   // 4355 a field chosen, 4610 the chooser closed itself, 4611 "Eingabe"; others 0.
   std::intptr_t Call(int code, void* first, void* second) override;
-  // Message 4116 from the run: 1 prepare, show the progress and resume; 0 release it.
-  std::intptr_t OnStartRun(QVTLoopControlWnd& run, int parameter) override;
+  // Message 4116 from the run (through the run's start relay): 1 prepare, show the
+  // progress and resume; 0 release it.
+  std::intptr_t OnStartRun(QVTLoopControlWnd& run, int parameter);
 
   std::int32_t GetHelpContext() const { return kHelpContext; }
   const char* GetHelpTopic() const { return kHelpTopic; }
@@ -129,6 +130,7 @@ class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBac
   void ForgetRun() {
     run_ = nullptr;
     loop_ = nullptr;
+    relay_ = nullptr;
   }
   AppParamFields& Fields() { return *fields_; }
   // Shows the current pane and gives its combo box the focus.
@@ -140,6 +142,7 @@ class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBac
 
  private:
   class DialogKeys;
+  class StartRelay;
   int BuildPages(const AppRecord& job, QMdiArea& area);
   void AddPane(int index, QVTReportEntry* pane, const char* tabText);
   void ApplyPresets(const ReportPresets& presets);
@@ -169,6 +172,7 @@ class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBac
   QVTLoopControlWnd* run_ = nullptr;  // between the start and the run's answer
   CQVTLoop* loop_ = nullptr;
   bool loopStarted_ = false;
+  StartRelay* relay_ = nullptr;  // the run's way back to the dialog until it answered
   std::unique_ptr<DialogKeys> keys_;
   FKeyList keyList_;
 };
