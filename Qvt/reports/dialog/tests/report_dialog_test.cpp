@@ -183,6 +183,16 @@ TEST_F(ReportDialogTest, ARunThatPrepareRunRefusesIsReleasedWithItsLoop) {
   EXPECT_EQ(record_.Events(), std::vector<std::string>{"prepare"});
 }
 
+TEST_F(ReportDialogTest, TheSortedListRunIsStartedByItsOwnClass) {
+  SetReportRunMaker("QVTReportSort", previousMakers_["QVTReportSort"]);
+  QPointer<QVTReportDlg> dialog = Open(20);
+  ASSERT_NE(dialog, nullptr);
+  dialog->Pane(4)->SetText("1");
+  EXPECT_EQ(dialog->StartRun(), 1);
+  ASSERT_TRUE(WaitFor([&] { return dialog.isNull() && CQVTLoop::LivingLoops() == 0; }));
+  EXPECT_EQ(record_.made, 0) << "no recording run stood in";
+}
+
 TEST_F(ReportDialogTest, ARunWhoseDialogWentBeforeItsStartIsCancelled) {
   QVTReportDlg* dialog = Open(25);
   ASSERT_NE(dialog, nullptr);
