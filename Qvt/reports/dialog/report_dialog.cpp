@@ -216,7 +216,10 @@ int QVTReportDlg::BuildPages(const AppRecord& job, QMdiArea& area) {
   resize(width(), height() + kPaneBandHeight);
   LayoutBand();
   current_ = Pane(startPage_);
-  if (current_ == nullptr) startPage_ = 1, current_ = Pane(1);
+  if (current_ == nullptr) {
+    startPage_ = 1;
+    current_ = Pane(1);
+  }
   if (!scriptDriven_) ShowCurrentPane();
   if (Tabs()->GetCurTabNumber() != startPage_) Tabs()->SelectTabByNumber(startPage_);
   BuildFunctionKeys(GetApp() != nullptr ? GetApp()->GetCurrentPage() : 0);
