@@ -45,6 +45,7 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
   // The loop (not owned: it frees itself when its thread ends).
   void SetLoop(CQVTLoop* loop);
   void SetProgram(CQVTApp* program) { program_ = program; }
+  CQVTApp* Program() const { return program_; }
   // Stores the application and, when it is reference-counted, takes a use on it.
   void SetApp(QVTBaseApp* app);
   QVTBaseApp* App() const { return app_; }

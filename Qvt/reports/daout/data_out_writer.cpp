@@ -1,0 +1,248 @@
+#include "Qvt/reports/daout/data_out_writer.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtdb/files/file_functions.h"
+#include "Qvtdb/files/file_handle.h"
+
+namespace {
+
+constexpr std::int32_t kDBaseBlock = 32;
+
+// The day, month and year of a "%d.%m.%Y" text; 0 for parts that are missing.
+std::array<int, 3> DayMonthYear(const std::string& date) {
+  std::array<int, 3> parts{0, 0, 0};
+  int part = 0;
+  for (const char c : date) {
+    if (c == '.') {
+      if (++part > 2) break;
+    } else if (c >= '0' && c <= '9') {
+      parts[static_cast<std::size_t>(part)] = parts[static_cast<std::size_t>(part)] * 10 + (c - '0');
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
+DataOutSource::~DataOutSource() = default;
+
+DataOutWriter::DataOutWriter(DataOutSource& source, int kind, int fieldCount,
+                             const std::vector<OutputFieldEntry>* fields, std::string workingDate)
+    : source_(source), kind_(kind), fieldCount_(fieldCount), fields_(fields), workingDate_(std::move(workingDate)) {
+  // A list shorter than its count names no field for the missing entries.
+  if (fieldCount_ >= 0 && fields_ == nullptr) fieldCount_ = 0;
+}
+
+DataOutWriter::~DataOutWriter() {
+  try {
+    CloseOutput();
+  } catch (const QVTError&) {
+    // The owner closes explicitly to hear of a failure; here the file only must not leak.
+  }
+}
+
+void DataOutWriter::OpenOutput(const std::string& name) {
+  CloseOutput();
+  FileDelete(name.c_str());
+  FileCreate(name.c_str());
+  auto file = std::make_unique<FileHandle>();
+  file->Open(name.c_str(), 16, kBufferSize);
+  file_ = std::move(file);
+  name_ = name;
+  recordCount_ = 0;
+  texts_ = TextsOfKind(kind_);
+  headerLength_ = 0;
+  recordLength_ = 0;
+  dbaseWidths_.clear();
+  try {
+    switch (kind_) {
+      case kDataOutText:
+        Put("GA\r\n" + std::to_string(FieldCount()) + "\r\n");
+        break;
+      case kDataOutDif:
+        WriteDifHeader();
+        WriteTitleRow();
+        break;
+      case kDataOutWord:
+        WriteTitleRow();
+        break;
+      case kDataOutDBase:
+        WriteDBaseDescriptors();
+        break;
+      default:
+        break;
+    }
+  } catch (const DataOutError&) {
+    CloseOutput();
+    throw;
+  }
+}
+
+void DataOutWriter::WriteDifHeader() {
+  Put("TABLE\r\n0,1\r\n\"DIF EXPORT\"\r\nVECTORS\r\n0," + std::to_string(FieldCount()) +
+      "\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n");
+}
+
+void DataOutWriter::WriteTitleRow() {
+  if (kind_ != kDataOutDif && kind_ != kDataOutWord) return;
+  constexpr int kText = static_cast<int>(ValueFrame::kText);
+  Put(texts_.recordStart);
+  const int count = FieldCount();
+  for (int i = 1; i <= count; ++i) {
+    std::string cell = texts_.prefix[kText].value_or("") + "Feld_" + std::to_string(i) +
+                       texts_.suffix[kText].value_or("");
+    cell += (i < count ? texts_.fieldSeparator : texts_.lastFieldEnd).value_or("");
+    Put(cell);
+  }
+  Put(texts_.recordEnd);
+}
+
+const DataOutField* DataOutWriter::FieldAt(int k) {
+  if (fieldCount_ < 0) return source_.MaskField(k);
+  if (static_cast<std::size_t>(k) >= fields_->size()) return nullptr;
+  const int number = std::abs((*fields_)[static_cast<std::size_t>(k)].fieldNumber);
+  return number == 0 ? nullptr : source_.FieldByNumber(number);
+}
+
+void DataOutWriter::WriteDBaseDescriptors() {
+  std::vector<unsigned char> header(kDBaseBlock, 0);  // written over at the close
+  headerLength_ = kDBaseBlock;
+  const int count = FieldCount();
+  for (int i = 1; i <= count; ++i) {
+    const DataOutField* field = FieldAt(i);
+    const DBaseColumn column = field ? DBaseColumnOf(field->typeCode, field->length) : DBaseColumn{};
+    dbaseWidths_.push_back(column.letter != 0 ? column.length : 0);
+    // A class dBase has no type for (binary data) gets no descriptor: one without a type
+    // letter makes readers refuse the whole table.
+    if (column.letter == 0) continue;
+    std::array<unsigned char, kDBaseBlock> descriptor{};
+    qvtcom::PutFixedText(descriptor.data(), 10, DBaseFieldName(field->symbol));
+    descriptor[10] = 0;
+    descriptor[11] = static_cast<unsigned char>(column.letter);
+    descriptor[16] = static_cast<unsigned char>(column.length);
+    descriptor[17] = static_cast<unsigned char>(column.decimals);
+    header.insert(header.end(), descriptor.begin(), descriptor.end());
+    headerLength_ += kDBaseBlock;
+    recordLength_ += column.length;
+  }
+  header.push_back(0x0D);
+  ++headerLength_;
+  ++recordLength_;  // the blank that starts each record
+  Put(std::string(header.begin(), header.end()));
+}
+
+void DataOutWriter::FormatField(const DataOutField& field, bool last) {
+  const fieldtype type = EnumType(field.typeCode);
+  const int frame = static_cast<int>(FrameOf(type));
+  const std::optional<std::string>& prefix = texts_.prefix[frame];
+  if (prefix) buffer_ += *prefix;
+  const std::size_t valueStart = buffer_.size();
+  AppendValueOfKind(buffer_, kind_, field.text, type, field.textLine ? 0 : field.length);
+  if (prefix && !prefix->empty() && prefix->back() == '"' &&
+      buffer_.find('"', valueStart) != std::string::npos) {
+    const std::string value = DoubledQuotes(std::string_view(buffer_).substr(valueStart));
+    buffer_.resize(valueStart);
+    buffer_ += value;
+  }
+  if (const std::optional<std::string>& suffix = texts_.suffix[frame]) buffer_ += *suffix;
+  if (const std::optional<std::string>& end = last ? texts_.lastFieldEnd : texts_.fieldSeparator) buffer_ += *end;
+}
+
+void DataOutWriter::WriteOutputRecord() {
+  if (file_ == nullptr) return;
+  // The record is put whole: one call into the file per record, not one per field.
+  buffer_.clear();
+  if (texts_.recordStart) buffer_ += *texts_.recordStart;
+  const int count = FieldCount();
+  const bool rivoAll = kind_ == kDataOutRivo && fieldCount_ < 0;
+  static const DataOutField kNoField;
+  for (int k = 1; k <= count; ++k) {
+    const DataOutField* field = FieldAt(k);
+    if (rivoAll && field != nullptr && field->notStored) continue;
+    if (kind_ == kDataOutDBase) {
+      // Every value fills the width its descriptor declares, a text line's text too.
+      const std::size_t width = static_cast<std::size_t>(dbaseWidths_[static_cast<std::size_t>(k - 1)]);
+      if (width == 0) continue;
+      const std::size_t start = buffer_.size();
+      if (field != nullptr) AppendDBaseValue(buffer_, field->text, EnumType(field->typeCode), static_cast<int>(width));
+      buffer_.resize(start + width, ' ');
+      continue;
+    }
+    FormatField(field != nullptr ? *field : kNoField, k == count);
+  }
+  if (rivoAll) AppendPositionRecords();
+  if (texts_.recordEnd) buffer_ += *texts_.recordEnd;
+  Put(buffer_);
+  ++recordCount_;
+}
+
+void DataOutWriter::AppendPositionRecords() {
+  for (const RivoPosition& position : source_.PositionRecords()) {
+    buffer_ += position.textLine ? "*text*\r\n" : "*faktu*\r\n";
+    for (const std::string& value : position.values) {
+      buffer_ += value;
+      buffer_ += "\r\n";
+    }
+  }
+}
+
+void DataOutWriter::WriteDBaseHeader() {
+  std::array<unsigned char, kDBaseBlock> header{};
+  const std::array<int, 3> date = DayMonthYear(workingDate_);
+  header[0] = 3;
+  header[1] = static_cast<unsigned char>(date[2] >= 1900 ? date[2] - 1900 : 0);
+  header[2] = static_cast<unsigned char>(date[1]);
+  header[3] = static_cast<unsigned char>(date[0]);
+  qvtcom::PutU32(header.data() + 4, static_cast<std::uint32_t>(recordCount_));
+  qvtcom::PutU16(header.data() + 8, static_cast<std::uint16_t>(headerLength_));
+  qvtcom::PutU16(header.data() + 10, static_cast<std::uint16_t>(recordLength_));
+  file_->Rewind();  // writes what the buffer holds
+  file_->FWrite(header.data(), kDBaseBlock, 0);
+}
+
+void DataOutWriter::CloseOutput() {
+  if (file_ == nullptr) return;
+  std::optional<DataOutError> failure;
+  try {
+    if (kind_ == kDataOutDif) Put(std::string("-1,0\r\nEOD\r\n"));
+    if (kind_ == kDataOutDBase) {
+      Put(std::string("\x1A"));  // the end-of-file mark dBase readers look for
+      WriteDBaseHeader();
+    }
+    file_->Close();
+  } catch (const DataOutError& error) {
+    failure = error;
+  } catch (const QVTError& error) {
+    failure = Failure(error);
+  }
+  if (failure) {
+    try {
+      file_->Close();
+    } catch (const QVTError&) {
+      // Already reported: the write before failed the same way.
+    }
+  }
+  file_.reset();
+  if (failure) throw *failure;
+}
+
+void DataOutWriter::Put(const std::string& bytes) {
+  try {
+    file_->Put(bytes.data(), static_cast<int>(bytes.size()));
+  } catch (const DataOutError&) {
+    throw;
+  } catch (const QVTError& error) {
+    WriteFailed(error);
+  }
+}
+
+void DataOutWriter::WriteFailed(const QVTError& error) { throw Failure(error); }
+
+DataOutError DataOutWriter::Failure(const QVTError& error) const {
+  return DataOutError("Fehler beim Schreiben der Ausgabedatei " + name_ + ": " + error.ErrorText().GetData());
+}

@@ -1,0 +1,92 @@
+// DataOutWriter: writes the records of a data output run into a file of one of the nine
+// kinds (data_out_kinds.h): opens it with the kind's header, writes one output record per
+// call, and closes it with the kind's trailer, a dBase table's header written over its
+// placeholder at the start. The file is written through a FileHandle with an 8192-byte
+// buffer; each field is formatted on its own and put with one call.
+//
+// A write that fails (a full disk) raises DataOutError naming the file; the file then
+// stays as far as it was written, and the caller ends the run as failed.
+//
+// Threads: opened and closed on one thread, records written on another (the loop); never
+// two at once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Qvt/reports/daout/data_out_kinds.h"
+#include "Qvt/reports/daout/data_out_source.h"
+#include "Qvt/reports/daout/export.h"
+#include "Qvt/reports/output_field_entry.h"
+#include "Qvtcom/store/qvterror.h"
+
+class FileHandle;
+
+class DATAOUT_API DataOutError : public QVTError {
+ public:
+  explicit DataOutError(const std::string& text) : QVTError(text.c_str()) {}
+};
+
+class DATAOUT_API DataOutWriter {
+ public:
+  static constexpr int kBufferSize = 8192;
+
+  // fieldCount -1: every field of the mask; else fields[1..fieldCount] give the field
+  // numbers (fields[0] is the list's header). The source and the list must outlive the
+  // writer. workingDate ("%d.%m.%Y") dates a dBase table.
+  DataOutWriter(DataOutSource& source, int kind, int fieldCount, const std::vector<OutputFieldEntry>* fields,
+                std::string workingDate);
+  ~DataOutWriter();
+  DataOutWriter(const DataOutWriter&) = delete;
+  DataOutWriter& operator=(const DataOutWriter&) = delete;
+
+  // Deletes the file, creates it empty and writes the kind's header. Raises QVTError
+  // from the file layer when it cannot be made or opened.
+  void OpenOutput(const std::string& name);
+  // The row "Feld_1" ... "Feld_n" that DIF and Word files begin with.
+  void WriteTitleRow();
+  // One record of the fields' current texts.
+  void WriteOutputRecord();
+  // The kind's trailer (DIF), the final header (dBase), then the file is closed. Closing
+  // a closed writer does nothing. Raises DataOutError when the last bytes cannot be
+  // written; the file is closed all the same.
+  void CloseOutput();
+
+  bool IsOpen() const { return file_ != nullptr; }
+  int Kind() const { return kind_; }
+  int RecordCount() const { return recordCount_; }
+  int FieldCount() const { return fieldCount_ < 0 ? source_.MaskFieldCount() : fieldCount_; }
+  const std::string& FileName() const { return name_; }
+
+ private:
+  const DataOutField* FieldAt(int k);
+  void Put(const std::string& bytes);
+  void Put(const std::optional<std::string>& bytes) {
+    if (bytes) Put(*bytes);
+  }
+  void WriteDifHeader();
+  void WriteDBaseDescriptors();
+  void WriteDBaseHeader();
+  void AppendPositionRecords();
+  // The field's output (prefix, value, suffix, separator) into buffer_.
+  void FormatField(const DataOutField& field, bool last);
+  [[noreturn]] void WriteFailed(const QVTError& error);
+  DataOutError Failure(const QVTError& error) const;
+
+  DataOutSource& source_;
+  int kind_;
+  int fieldCount_;
+  const std::vector<OutputFieldEntry>* fields_;
+  std::string workingDate_;
+  std::unique_ptr<FileHandle> file_;
+  std::string name_;
+  int recordCount_ = 0;
+  DataOutTexts texts_;
+  std::int32_t headerLength_ = 0;
+  std::int32_t recordLength_ = 0;
+  std::vector<int> dbaseWidths_;  // the declared width of field k - 1
+  std::string buffer_;            // one record's bytes, kept for its room
+};
