@@ -3,7 +3,9 @@
 #include <map>
 #include <mutex>
 
+#include "Qvt/reports/daout/report_daout.h"
 #include "Qvt/reports/dialog/report_pages.h"
+#include "Qvt/reports/fib/report_fib.h"
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/reports/report_params.h"
 #include "Qvt/reports/report_sort.h"
@@ -16,9 +18,18 @@ QVTLoopControlWnd* MakeSortRun(const AppRecord&, const ReportParams& params) {
   return run;
 }
 
+QVTLoopControlWnd* MakeDataOutRun(const AppRecord&, const ReportParams&) { return new QVTReportDaOut; }
+
+QVTLoopControlWnd* MakeTransferRun(const AppRecord& job, const ReportParams&) {
+  auto* run = new QVTReportFib;
+  run->SetJob(job);
+  return run;
+}
+
 struct Registry {
   std::mutex mutex;
-  std::map<std::string, ReportRunMaker> makers{{"QVTReportSort", MakeSortRun}};
+  std::map<std::string, ReportRunMaker> makers{
+      {"QVTReportSort", MakeSortRun}, {"QVTReportDaOut", MakeDataOutRun}, {"QVTReportFib", MakeTransferRun}};
 };
 
 Registry& Makers() {

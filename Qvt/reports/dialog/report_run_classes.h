@@ -1,7 +1,8 @@
 // The run classes the report dialog starts, by name (report_pages.h names the class of a
 // sub-job). A class is made by its maker; the runs that are built register theirs here
-// (the sorted list run is registered from the start), so that a sub-job whose run class
-// has no maker yet answers "<class> ist noch nicht verfügbar" instead of starting a run.
+// (the sorted list, data output and accounting transfer runs are registered from the
+// start), so that a sub-job whose run class has no maker yet answers "<class> ist noch
+// nicht verfügbar" instead of starting a run.
 //
 // Threads: any; makers are called on the GUI thread by the dialog.
 #pragma once

@@ -1,5 +1,10 @@
 #include "Qvt/reports/dialog/report_pages.h"
 
+#include "Qvt/reports/daout/report_daout.h"
+#include "Qvt/reports/dialog/report_run_classes.h"
+#include "Qvt/reports/fib/report_fib.h"
+#include "Qvt/reports/report_params.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,6 +50,31 @@ TEST(ReportPagesTest, SubJobsChooseTheirPagesAndRunClass) {
   }
   EXPECT_EQ(PageGroupOf(230), 22);
   EXPECT_EQ(PageGroupOf(350), 350);
+}
+
+TEST(ReportRunClassesTest, TheBuiltRunsAreMadeByTheirOwnClass) {
+  const ReportParams params;
+  std::string missing;
+  struct Case {
+    int subJob;
+    bool made;
+  };
+  for (const Case& c : {Case{20, true}, Case{26, true}, Case{27, true}, Case{25, false}, Case{230, false}}) {
+    SCOPED_TRACE(c.subJob);
+    AppRecord job;
+    job.subJob = c.subJob;
+    missing.clear();
+    QVTLoopControlWnd* run = MakeReportRun(job, params, &missing);
+    EXPECT_EQ(run != nullptr, c.made);
+    EXPECT_EQ(missing.empty(), c.made);
+    if (run == nullptr) {
+      EXPECT_EQ(missing, RunClassOf(c.subJob));
+      continue;
+    }
+    EXPECT_EQ(dynamic_cast<QVTReportDaOut*>(run) != nullptr, c.subJob == 26);
+    EXPECT_EQ(dynamic_cast<QVTReportFib*>(run) != nullptr, c.subJob == 27);
+    run->Release();
+  }
 }
 
 }  // namespace
