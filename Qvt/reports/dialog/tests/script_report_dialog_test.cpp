@@ -15,6 +15,7 @@
 #include "Qvt/reports/dialog/tests/report_dialog_fixture.h"
 #include "Qvt/reports/params/report_panes.h"
 #include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtappl/ui/controls/check_ctrl.h"
 #include "platform/window/gui_thread.h"
 
@@ -144,6 +145,21 @@ TEST_F(ScriptReportDialogTest, ARefusedRunWakesTheScript) {
   EXPECT_EQ(started.get(), 0);
   EXPECT_EQ(record_.deleted, 1);
   ASSERT_TRUE(WaitFor([&] { return dialog.isNull(); }));
+  server->DVReportFinished();
+}
+
+TEST_F(ScriptReportDialogTest, AGlobalDeleteAsksAlsoWhenAScriptStartsIt) {
+  ScriptedMessageBoxes boxes({kIdNo});
+  QPointer<DVReportDlg> dialog = OpenForScript(24);
+  ASSERT_NE(dialog, nullptr);
+  DVReportServer* server = dialog->Server();
+  std::future<int> started = Script([server] { return server->DVStartReport(1); });
+  ASSERT_TRUE(Done(started));
+  EXPECT_EQ(started.get(), 0);
+  ASSERT_EQ(boxes.shown().size(), 1U);
+  EXPECT_EQ(boxes.shown()[0].text, kGlobalDeleteQuestion);
+  ASSERT_TRUE(WaitFor([&] { return dialog.isNull(); }));
+  EXPECT_EQ(record_.made, 0);
   server->DVReportFinished();
 }
 
