@@ -44,7 +44,8 @@ bool WindowJobHost::OpenMaintenance(const AppRecord& entry) {
 }
 
 bool WindowJobHost::OpenReportDialog(const AppRecord& entry) {
-  return !entry.fileName.empty() && NotAvailable("Die Auswertung");
+  if (entry.fileName.empty()) return false;
+  return openReport ? openReport(entry) : NotAvailable("Die Auswertung");
 }
 
 bool WindowJobHost::OpenForDocumentFunction(const AppRecord&, int) { return NotAvailable("Die Belegfunktion"); }

@@ -3,7 +3,8 @@
 // screen mask "BK.ms" and its jobs, in the test host frame with its menus, page tabs and
 // function-key bar, driven by the key tables, the page's fields as input controls; the
 // application-level commands and the job dispatch answer the frame's commands (what
-// needs subsystems the program does not hold yet says so).
+// needs subsystems the program does not hold yet says so); report jobs open their report
+// dialog.
 //   build/bin/demo_window FOLDER
 #include <QApplication>
 #include <cstdio>
@@ -24,6 +25,8 @@
 #include "Qvt/keys/command_table.h"
 #include "Qvt/keys/window_keys.h"
 #include "Qvt/qvt_app.h"
+#include "Qvt/reports/dialog/report_dialog_opening.h"
+#include "Qvt/reports/ui/progress_window.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/ui/window_message_box.h"
@@ -68,6 +71,9 @@ int main(int argc, char** argv) {
     ApplicationKeyFilter keyFilter;
     WindowJobHost jobHost(shell, &host);
     jobHost.openMaintenance = [&host](const AppRecord& entry) { return OpenAppWindow(host, entry) != nullptr; };
+    jobHost.openReport = [&host](const AppRecord& entry) { return OpenReportDlg(host.Area(), entry) != nullptr; };
+    WindowRunServices runServices;  // the progress windows of the runs the report dialogs start
+    SetRunServices(&runServices);
     CupsRawPrinters printers;
     SpoolPrintDialogs printDialogs;
     JobDispatcher jobs(shell, jobHost, printers, printDialogs);
@@ -102,6 +108,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "demo_window: %s\n", error.what());
     code = 1;
   }
+  SetRunServices(nullptr);
   ld_shutdown();
   return code;
 }
