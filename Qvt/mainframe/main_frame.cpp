@@ -100,7 +100,7 @@ AppWindow* CMainFrame::OpenApplication(WindowApp* app) {
   window->SetOwnerTarget(Id());
   auto* worker = new CQVTThread;
   worker->SetName(app->Title());
-  worker->Link(window, app, nullptr);
+  worker->Link(window, app, macroPacer_);
   window->SetWorker(worker);
   app->SetWorker(worker);
   worker->Start();
@@ -503,7 +503,15 @@ void CMainFrame::SaveWindowState() {
   (void)platform::Profile(kProfileKey).WriteString(kSectionTemporary, kWinSizeValue, text);
 }
 
-bool CMainFrame::RunLogon(LogonForm& /*form*/) { return false; }
+bool CMainFrame::RunLogon(LogonForm& form) { return runLogon && runLogon(form); }
+
+void CMainFrame::CloseWithoutQuestion() {
+  if (!closeApproved_) {
+    if (cancelMacro) cancelMacro();
+    closeApproved_ = true;
+  }
+  close();
+}
 
 void CMainFrame::SendMainWindowMessage(std::uint32_t message) { qvtwin::SendMessage(Id(), message, 0, 0); }
 

@@ -27,6 +27,7 @@
 #include "Qvtappl/ui/callback_frame.h"
 
 class AppWindow;
+class MacroPacer;
 class CQVTApp;
 class WindowApp;
 class QLabel;
@@ -71,6 +72,12 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
   std::function<bool(int command)> applicationCommands;
   // Cancels a running macro (closing, a modal message); unset: none runs.
   std::function<void()> cancelMacro;
+  // The macro player the application windows' workers pace (null: none).
+  void SetMacroPacer(MacroPacer* pacer) { macroPacer_ = pacer; }
+  // The logon dialog of the program (ShellServices::RunLogon); unset: cancelled.
+  std::function<bool(LogonForm& form)> runLogon;
+  // The close as the desktop asks for it (SIGTERM): no question, then as any close.
+  void CloseWithoutQuestion();
   // What codes 2216, 2220, 2223, 2225 and 4155 open and end; null: they answer none.
   void SetJobs(FrameJobs* jobs) { jobs_ = jobs; }
   // Runs an entry the navigation pane offers (the job dispatch).
@@ -145,6 +152,7 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
   CQVTApp& app_;
   NaviSource& naviSource_;
   FrameJobs* jobs_ = nullptr;
+  MacroPacer* macroPacer_ = nullptr;
   QMdiArea* area_;
   QToolBar* toolBar_;
   std::map<int, QLabel*> panes_;
