@@ -59,7 +59,10 @@ CString AcceptedLogonDate(const CString& typed) {
   static const tval first = scandate("1.1.1999");
   const tval value = scandate(typed.c_str());
   if (value == kInvalidTime || IsValidDate(value, first, -1) == 0) return {};
-  return CString(StringTime(value, kDateFormat).View());
+  // Day and month without leading zeros, as the working date is written everywhere.
+  SYSTEMTIME parts{};
+  tvalToSYSTEMTIME(value, parts);
+  return std::to_string(parts.wDay) + "." + std::to_string(parts.wMonth) + "." + std::to_string(parts.wYear);
 }
 
 CLogon::CLogon(CQVTApp& app, const LogonForm& form, QWidget* parent)
@@ -94,7 +97,7 @@ CLogon::CLogon(CQVTApp& app, const LogonForm& form, QWidget* parent)
   connect(user_, &QLineEdit::textChanged, this, [this] { OnUserChanged(); });
   connect(mandant_, &QLineEdit::editingFinished, this, [this] { OnMandantEdited(); });
 
-  date_->setText(qvtwin::ToQString(StringTime(GetSysTime(), kDateFormat).View()));
+  date_->setText(qvtwin::ToQString(AcceptedLogonDate(CString(StringTime(GetSysTime(), kDateFormat).View()))));
   mandant_->setText(qvtwin::ToQString(form_.mandant));
   rest_->setSingleShot(true);
   connect(rest_, &QTimer::timeout, this, [this] { UpdateOk(); });
