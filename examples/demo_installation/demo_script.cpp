@@ -15,10 +15,11 @@ namespace demo {
 const char kDemoScriptSource[] =
     "// Das Demo-Skript der Demo-Installation.\r\n"
     "INT MacMain() {\r\n"
-    "  PRINT \"Guten Tag, hier spricht das Demo-Skript.\", CHR(10);\r\n"
-    "  PRINT \"Argument: \", GETCMDARG(1), CHR(10);\r\n"
-    "  PRINT \"Weiter mit einer Taste ...\", CHR(10);\r\n"
-    "  GETCHAR();\r\n"
+    "  STRING K;\r\n"
+    "  PRINT \"Guten Tag, hier spricht das Demo-Skript.\", CHR(13), CHR(10);\r\n"
+    "  PRINT \"Argument: \", GETCMDARG(1), CHR(13), CHR(10);\r\n"
+    "  PRINT \"Weiter mit einer Taste ...\";\r\n"
+    "  WHILE (LEN(K) == 0) { K = INKEY(); IF (LEN(K) == 0) SLEEP(5); }\r\n"
     "  RETURN 0;\r\n"
     "}\r\n";
 
