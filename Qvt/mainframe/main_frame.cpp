@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -378,12 +379,28 @@ void CMainFrame::DockNavi() {
 void CMainFrame::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   DockNavi();
+  PlaceMessageBar();
+}
+
+void CMainFrame::SetMessageBar(QWidget* bar) {
+  messageBar_ = bar;
+  PlaceMessageBar();
+}
+
+void CMainFrame::PlaceMessageBar() {
+  if (messageBar_.isNull()) return;
+  QWidget& bar = *messageBar_;
+  bar.resize(std::min(bar.width(), std::max(1, area_->width())), bar.height());
+  bar.move(area_->mapToGlobal(QPoint(0, std::max(0, area_->height() - bar.height()))));
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   // The area takes its new size with the layout, after this event.
-  QTimer::singleShot(0, this, [this] { DockNavi(); });
+  QTimer::singleShot(0, this, [this] {
+    DockNavi();
+    PlaceMessageBar();
+  });
 }
 
 void CMainFrame::changeEvent(QEvent* event) {

@@ -74,6 +74,10 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
   std::function<void()> cancelMacro;
   // The macro player the application windows' workers pace (null: none).
   void SetMacroPacer(MacroPacer* pacer) { macroPacer_ = pacer; }
+  // The macro player's message bar: kept at the bottom left of the MDI area (above the
+  // status bar), at most as wide as the area, wherever the frame moves.
+  void SetMessageBar(QWidget* bar);
+  void PlaceMessageBar();
   // The logon dialog of the program (ShellServices::RunLogon); unset: cancelled.
   std::function<bool(LogonForm& form)> runLogon;
   // The close as the desktop asks for it (SIGTERM): no question, then as any close.
@@ -153,6 +157,7 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
   NaviSource& naviSource_;
   FrameJobs* jobs_ = nullptr;
   MacroPacer* macroPacer_ = nullptr;
+  QPointer<QWidget> messageBar_;
   QMdiArea* area_;
   QToolBar* toolBar_;
   std::map<int, QLabel*> panes_;

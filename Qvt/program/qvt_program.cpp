@@ -131,6 +131,7 @@ QvtProgram::~QvtProgram() {
 
 CMainFrame* QvtProgram::Frame() const { return parts_->frame.get(); }
 QVTMakro& QvtProgram::Player() const { return *parts_->player; }
+JobDispatcher& QvtProgram::Jobs() const { return *parts_->jobs; }
 
 bool QvtProgram::Fail(const QVTError& error) {
   failed_ = true;
@@ -178,6 +179,7 @@ void QvtProgram::CreateFrame() {
   parts.player = std::make_unique<QVTMakro>();
   parts.player->SetMainWindow(&frame);
   parts.player->CreateMsgDlg(&frame);
+  frame.SetMessageBar(parts.player->MessageBar());
   frame.SetMacroPacer(parts.player.get());
   frame.cancelMacro = [this] { parts_->player->Cancel(); };
 }

@@ -25,6 +25,7 @@
 #include "Qvtcom/store/qvterror.h"
 
 class CMainFrame;
+class JobDispatcher;
 class QVTMakro;
 
 class QVT_PROGRAM_API QvtProgram {
@@ -62,6 +63,8 @@ class QVT_PROGRAM_API QvtProgram {
   CQVTApp& App() { return app_; }
   CMainFrame* Frame() const;
   QVTMakro& Player() const;
+  // The job dispatch (after start-up).
+  JobDispatcher& Jobs() const;
 
   // A fatal start-up error: by default ErrorExit (shown, data layer shut down, exit code
   // 1). Tests record it; start-up then ends with false.

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     QVTMakro player;
     player.SetMainWindow(&host);
     player.CreateMsgDlg(&host);
+    host.SetMessageBar(player.MessageBar());
     host.SetMacroPacer(&player);
     host.cancelMacro = [&player] { player.Cancel(); };
     LoadKeyTable();

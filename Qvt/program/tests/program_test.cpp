@@ -20,6 +20,9 @@
 #include "Qvt/frames/app_window.h"
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/mainframe/main_menu.h"
+#include "Qvt/makro/makro_player.h"
+#include "Qvt/makro/makro_windows.h"
+#include "Qvt/jobs/job_dispatch.h"
 #include "Qvt/program/about_dialog.h"
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/qvt_program.h"
@@ -184,6 +187,18 @@ TEST_F(ProgramTest, AHandOverStartsWithoutLogonAndTheLastSizeAndTheHelpAreTaken)
   EXPECT_EQ(help.page, "QVT");
   EXPECT_EQ(help.topic, "HID_CONTENTS");
   EXPECT_TRUE(program.HelpAddress(help).ends_with("/Hilfe/QVT.htm#HID_CONTENTS")) << program.HelpAddress(help);
+
+  // A macro job plays in the program's player; its message shows in the bar at the
+  // bottom left of the MDI area.
+  std::filesystem::create_directories(installation_.Folder() + "/Makros");
+  std::ofstream(installation_.Folder() + "/Makros/GRUSS.MAC") << "K:Hallo aus dem Makro\nE:\nK:\n";  // waits for the user
+  program.Jobs().RunJob(AppRecord{.job = 4, .appName = "BK", .subJob = 18, .program = "GRUSS", .name = "Gruss"});
+  QWidget* bar = program.Player().MessageBar();
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return bar->isVisible(); }, 10s));
+  EXPECT_EQ(program.Player().MessageBar()->Text(), "Hallo aus dem Makro");
+  QMdiArea& area = program.Frame()->Area();
+  EXPECT_EQ(bar->pos(), area.mapToGlobal(QPoint(0, area.height() - bar->height())));
+  program.Player().Cancel();
   program.Frame()->close();
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !program.Frame()->isVisible(); }, 20s));
   EXPECT_EQ(program.ExitInstance(), 0);
