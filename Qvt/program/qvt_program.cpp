@@ -1,7 +1,8 @@
 // The program's start-up in the application object's order. Steps that have no meaning
 // on this system are named where they would stand: the system version check and OLE
 // (steps 3, 4), the window classes and their brush (11; Qt widgets need none) and the
-// fonts (16; Qt's fixed and GUI fonts are the desktop's own).
+// fonts (16; Qt's fixed and GUI fonts are the desktop's own). F10 opens no menu bar under
+// Qt, so the pre-translation that swallows it has nothing to do.
 #include "Qvt/program/qvt_program.h"
 
 #include <QAbstractEventDispatcher>
@@ -86,7 +87,27 @@ void SetGlobal(ProgramGlobals::Index index, const CString& value) {
 
 CString Exported(const char* buffer, std::size_t size) { return CString(buffer, strnlen(buffer, size)); }
 
+
 }  // namespace
+
+// What workers and scripts open through the frame (the frame has checked the user's
+// level): an entry's application through the dispatch. The record maintenance, the key
+// editor, the report server and forms do not exist in the program yet: none opens.
+class ProgramFrameJobs final : public FrameJobs {
+ public:
+  explicit ProgramFrameJobs(JobDispatcher& jobs) : jobs_(jobs) {}
+  void OpenAppForRecord(const AppRecord& entry) override { jobs_.RunJob(entry); }
+  void* OpenVerwForRecord(const AppRecord&) override { return nullptr; }
+  void* OpenKeyEditor(const AppRecord&) override { return nullptr; }
+  void* OpenScriptReportDlg(const AppRecord&) override { return nullptr; }
+  // Scripts of jobs run in script windows, which free their programs themselves.
+  bool EndScriptTask(void*) override { return false; }
+  void StartMaintenance(int, const MaintenanceStart&) override {}
+  std::intptr_t FormCall(int, FormRequest&) override { return 0; }
+
+ private:
+  JobDispatcher& jobs_;
+};
 
 struct QvtProgram::Parts {
   AppListNaviSource navi;
@@ -99,6 +120,7 @@ struct QvtProgram::Parts {
   SpoolPrintDialogs printDialogs;
   std::unique_ptr<JobDispatcher> jobs;
   std::unique_ptr<JobAppShell> appShell;
+  std::unique_ptr<ProgramFrameJobs> frameJobs;
   std::unique_ptr<MakroCommandsPlayer> makroCommands;
   std::unique_ptr<ApplicationCommands> commands;
   std::unique_ptr<ApplicationKeyFilter> keyFilter;
@@ -119,6 +141,8 @@ QvtProgram::~QvtProgram() {
   parts_->keyFilter.reset();
   parts_->commands.reset();
   parts_->makroCommands.reset();
+  if (parts_->frame != nullptr) parts_->frame->SetJobs(nullptr);
+  parts_->frameJobs.reset();
   parts_->appShell.reset();
   parts_->jobs.reset();
   parts_->jobHost.reset();
@@ -200,6 +224,8 @@ void QvtProgram::WireJobs() {
   parts.player->SetMacroFolders(macros, macros);
   parts.jobs = std::make_unique<JobDispatcher>(app_, *parts.jobHost, parts.printers, parts.printDialogs);
   parts.appShell = std::make_unique<JobAppShell>(app_, *parts.jobs, *parts.jobHost);
+  parts.frameJobs = std::make_unique<ProgramFrameJobs>(*parts.jobs);
+  frame.SetJobs(parts.frameJobs.get());
   parts.makroCommands = std::make_unique<MakroCommandsPlayer>(*parts.player);
   parts.commands = std::make_unique<ApplicationCommands>(app_, *parts.jobs, *parts.makroCommands);
   frame.applicationCommands = [this](int command) {

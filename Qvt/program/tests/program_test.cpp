@@ -132,6 +132,7 @@ void UseTheProgram(CMainFrame& frame) {
   EXPECT_TRUE(about.startsWith(QStringLiteral("Benutzer : Demo Benutzer\nMandant : 0 Demo GmbH\nAnwendungen\nBelege\n")))
       << about.toStdString();
   EXPECT_TRUE(about.contains(QStringLiteral("Instanzen : "))) << about.toStdString();
+  EXPECT_TRUE(about.contains(QStringLiteral("\nUpdate Level : 5.1 - 2026-12\n"))) << "read from the main folder";
   EXPECT_TRUE(about.contains(QStringLiteral("Files log. "))) << about.toStdString();
 
   frame.close();
@@ -139,6 +140,7 @@ void UseTheProgram(CMainFrame& frame) {
 
 TEST_F(ProgramTest, ADemoUserLogsOnUsesTheProgramAndItEndsCleanly) {
   installation_.SetUserField("demo", "ussavesettings", "1");
+  std::ofstream(installation_.Folder() + "/UPDATE.CNT") << "5.1 2026-12\n";
   bool loggedOn = false;
   bool used = false;
   QTimer driver;
@@ -199,6 +201,15 @@ TEST_F(ProgramTest, AHandOverStartsWithoutLogonAndTheLastSizeAndTheHelpAreTaken)
   QMdiArea& area = program.Frame()->Area();
   EXPECT_EQ(bar->pos(), area.mapToGlobal(QPoint(0, area.height() - bar->height())));
   program.Player().Cancel();
+
+  // A script's call 2216 opens an entry's application through the dispatch.
+  AppRecordList applications;
+  ReadAppRecordListByJob(applications, 1, 1);
+  const auto belege = std::find_if(applications.begin(), applications.end(),
+                                   [](const AppRecord& entry) { return entry.name == "Belege"; });
+  ASSERT_NE(belege, applications.end());
+  program.Frame()->Call(kCallOpenEntry, new AppRecord(*belege), nullptr);
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<AppWindow>(*program.Frame()) != nullptr; }, 20s));
   program.Frame()->close();
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !program.Frame()->isVisible(); }, 20s));
   EXPECT_EQ(program.ExitInstance(), 0);
