@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QWidget>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/qvt_app.h"
@@ -121,6 +123,20 @@ TEST_F(LogonTest, AnUnknownFirmChangesNothing) {
   LogOn("gast", "");
   EXPECT_EQ(logon_->result(), QDialog::Accepted);
   EXPECT_EQ(logon_->Result().mandant, "0");
+}
+
+TEST_F(LogonTest, AFirmThatExistsBecomesCurrentAndItsUserTableDecides) {
+  // Firm 1 starts as a copy of firm 0, with a name of its own.
+  std::filesystem::copy(folder_.File("Mandant0"), folder_.File("Mandant1"), std::filesystem::copy_options::recursive);
+  std::ofstream(folder_.File("Mandant1/MANDANT.TXT"), std::ios::trunc) << "Zweite GmbH\r\n";
+  logon_->MandantEdit().setText(QStringLiteral("1"));
+  emit logon_->MandantEdit().editingFinished();
+  EXPECT_EQ(app_.MandantId(), "1");
+  EXPECT_EQ(app_.MandantName(), "Zweite GmbH");
+  LogOn("demo", "demo");
+  EXPECT_EQ(logon_->result(), QDialog::Accepted);
+  EXPECT_EQ(logon_->Result().mandant, "1");
+  EXPECT_TRUE(boxes_.shown().empty());
 }
 
 TEST_F(LogonTest, ThePicturePlaysOnceAndStopsOnItsLastFrame) {
