@@ -10,13 +10,15 @@
 #include <QDesktopServices>
 #include <QTimer>
 #include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/ui/window_page_controls.h"
 #include "Qvt/auto_destruct.h"
-#include "Qvt/frames/app_window.h"
 #include "Qvt/frames/qvt_app_window.h"
 #include "Qvt/jobs/app_commands.h"
 #include "Qvt/jobs/app_opening.h"

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Qvt/auto_destruct.h"
 #include "Qvt/console/macro_wnd.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/mainframe/main_frame.h"
@@ -67,6 +68,13 @@ T* FindSubWindow(CMainFrame& frame) {
     if (auto* found = dynamic_cast<T*>(window)) return found;
   return nullptr;
 }
+
+// A living object that wants more idle passes while `busy`.
+class IdleObject final : public AutoDestruct, public CallMeBack {
+ public:
+  std::intptr_t Call(int code, void*, void*) override { return code == ObjectRegistry::kIdleCode ? busy : 0; }
+  int busy = 1;
+};
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -189,6 +197,13 @@ TEST_F(ProgramTest, AHandOverStartsWithoutLogonAndTheLastSizeAndTheHelpAreTaken)
   EXPECT_EQ(help.page, "QVT");
   EXPECT_EQ(help.topic, "HID_CONTENTS");
   EXPECT_TRUE(program.HelpAddress(help).ends_with("/Hilfe/QVT.htm#HID_CONTENTS")) << program.HelpAddress(help);
+
+  // Idle passes are wanted while a living object asks for them.
+  auto* idle = new IdleObject;
+  EXPECT_TRUE(program.OnIdle(0));
+  idle->busy = 0;
+  EXPECT_FALSE(program.OnIdle(0));
+  idle->Release();
 
   // A macro job plays in the program's player; its message shows in the bar at the
   // bottom left of the MDI area.
