@@ -36,6 +36,7 @@
 #include "Qvt/makro/makro_player.h"
 #include "Qvt/makro/makro_windows.h"
 #include "Qvt/runtime_config.h"
+#include "Qvt/dialogs/out_file_dialog.h"
 #include "Qvt/frames/job_menus.h"
 #include "Qvtcom/text/config_line.h"
 #include "Qvt/program/about_dialog.h"
@@ -127,6 +128,7 @@ struct QvtProgram::Parts {
   std::unique_ptr<ApplicationCommands> commands;
   std::unique_ptr<ApplicationKeyFilter> keyFilter;
   std::unique_ptr<ProgramScripts> scripts;
+  std::unique_ptr<QVTOutFileDlg> outFile;  // kept from start-up to the end (data outputs)
   std::unique_ptr<SigtermClose> sigterm;
   QMetaObject::Connection idle;
   bool idlePassQueued = false;
@@ -140,6 +142,7 @@ QvtProgram::~QvtProgram() {
   if (parts_->idle) QObject::disconnect(parts_->idle);
   parts_->sigterm.reset();
   parts_->scripts.reset();
+  parts_->outFile.reset();
   parts_->keyFilter.reset();
   parts_->commands.reset();
   parts_->makroCommands.reset();
@@ -158,6 +161,7 @@ QvtProgram::~QvtProgram() {
 CMainFrame* QvtProgram::Frame() const { return parts_->frame.get(); }
 QVTMakro& QvtProgram::Player() const { return *parts_->player; }
 JobDispatcher& QvtProgram::Jobs() const { return *parts_->jobs; }
+QVTOutFileDlg& QvtProgram::OutFileDialog() const { return *parts_->outFile; }
 
 bool QvtProgram::Fail(const QVTError& error) {
   failed_ = true;
@@ -279,6 +283,7 @@ bool QvtProgram::InitInstance(const std::string& commandLine) {
     return Fail(error);
   }
   WireJobs();
+  parts_->outFile = std::make_unique<QVTOutFileDlg>();
   LoadKeyTable();
   SetExportedText(da, StringTime(GetSysTime(), "%d.%m.%Y").GetData());
   bool accepted = false;

@@ -26,6 +26,7 @@
 
 class CMainFrame;
 class JobDispatcher;
+class QVTOutFileDlg;
 class QVTMakro;
 
 class QVT_PROGRAM_API QvtProgram {
@@ -65,6 +66,8 @@ class QVT_PROGRAM_API QvtProgram {
   QVTMakro& Player() const;
   // The job dispatch (after start-up).
   JobDispatcher& Jobs() const;
+  // The data output's file dialog, one for the program's run (after start-up).
+  QVTOutFileDlg& OutFileDialog() const;
 
   // A fatal start-up error: by default ErrorExit (shown, data layer shut down, exit code
   // 1). Tests record it; start-up then ends with false.
