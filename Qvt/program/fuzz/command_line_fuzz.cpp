@@ -1,5 +1,5 @@
 // Fuzz target for the program's command line: the input is split into words and read as
-// options. At most twenty words, none empty, each one a piece of the line; the options
+// options. At most twenty words, none empty, each one found in the line; the options
 // found are words of it. A crash or a broken rule is a finding.
 #include <cstdint>
 #include <cstdlib>
