@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -89,10 +91,22 @@ class ProgramTest : public ::testing::Test {
 // Everything a person does on the demo, checked while the program's loop runs.
 void UseTheProgram(CMainFrame& frame) {
   EXPECT_EQ(frame.windowTitle(), QStringLiteral("Q.V.T.-System 51/2 - Demo Benutzer"));
-  std::vector<CString> choices;
-  for (const AppChoice& choice : ReadApplicationChoices()) choices.push_back(choice.display_name);
-  std::sort(choices.begin(), choices.end());
-  EXPECT_EQ(choices, (std::vector<CString>{"Artikel", "Auswertungen", "Belege", "Kunden"}));
+  // The chooser ("Öffnen...") lists the demo's applications, sorted.
+  QStringList choices;
+  QTimer::singleShot(0, &frame, [&] {
+    QDialog* chooser = nullptr;
+    ASSERT_TRUE(qvtwin::WaitOnGuiThread(
+        [&] {
+          chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+          return chooser != nullptr && chooser->windowTitle() == QString::fromUtf8("Anwendung öffnen");
+        },
+        10s));
+    QListWidget* list = chooser->findChild<QListWidget*>();
+    for (int i = 0; i < list->count(); ++i) choices << list->item(i)->text();
+    chooser->reject();
+  });
+  frame.ExecuteCommand(mainframe::kCmdOpenApplication);
+  EXPECT_EQ(choices, (QStringList{"Artikel", "Auswertungen", "Belege", "Kunden"}));
 
   if (frame.Navi() == nullptr) frame.ExecuteCommand(mainframe::kCmdViewNavi);
   ASSERT_NE(frame.Navi(), nullptr);
