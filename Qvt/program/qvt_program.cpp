@@ -8,6 +8,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -333,6 +334,16 @@ void QvtProgram::BuildSettingsMenu() {
 
 void QvtProgram::InstallSigtermHandler() {
   parts_->sigterm = std::make_unique<SigtermClose>([this] {
+    // A modal dialog (the logon, a box) would hold the end back, and the session will
+    // not wait: each is cancelled, innermost first, then the frame closes.
+    for (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr;) {
+      auto* dialog = qobject_cast<QDialog*>(modal);
+      if (dialog == nullptr) break;
+      dialog->reject();
+      QWidget* next = QApplication::activeModalWidget();
+      if (next == modal) break;
+      modal = next;
+    }
     if (parts_->frame != nullptr) parts_->frame->CloseWithoutQuestion();
   });
 }

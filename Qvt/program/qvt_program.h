@@ -9,8 +9,9 @@
 // x nicht gefunden"). Files named by bare name are read from the main folder.
 //
 // A desktop session ends programs with SIGTERM: the program takes it as the close
-// command without its question (the windows close, their workers finish, "QVTWinSize"
-// is written), and exits with 0.
+// command without its question (open modal dialogs, the logon among them, are
+// cancelled; the windows close, their workers finish, "QVTWinSize" is written), and
+// exits with 0.
 //
 // Threads: the GUI thread ("MAIN").
 #pragma once

@@ -4,6 +4,8 @@
 // and the start-ups that must end at once.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -194,6 +196,23 @@ TEST_F(ProgramTest, ADemoUserLogsOnUsesTheProgramAndItEndsCleanly) {
   EXPECT_EQ(CachedMaskCount(), 0);
   EXPECT_EQ(qvtdb::GlobalConfigurationTable(), nullptr) << "the data layer was shut down";
   EXPECT_FALSE(installation_.ProfileValue("Temporary", "QVTWinSize").empty());
+}
+
+TEST_F(ProgramTest, SigtermWhileTheLogonAsksEndsTheProgram) {
+  bool raised = false;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (raised || FindTopLevel<CLogon>() == nullptr) return;
+    raised = true;
+    ::raise(SIGTERM);
+  });
+  driver.start(20);
+  const std::string option = "/D:" + installation_.Folder();
+  const char* argv[] = {"qvt", option.c_str()};
+  EXPECT_EQ(QvtMain(2, const_cast<char**>(argv)), 0);
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(FindTopLevel<CLogon>(), nullptr);
+  EXPECT_EQ(FindTopLevel<CMainFrame>(), nullptr);
 }
 
 TEST_F(ProgramTest, AHandOverStartsWithoutLogonAndTheLastSizeAndTheHelpAreTaken) {
