@@ -45,6 +45,10 @@ QVTApp* CreateAndOpenApp(const AppRecord& entry) {
 }
 
 AppWindow* OpenAppWindow(TestHostFrame& frame, const AppRecord& entry) {
+  return OpenAppWindow([&frame](WindowApp* app) { return frame.OpenApplication(app); }, entry);
+}
+
+AppWindow* OpenAppWindow(const std::function<AppWindow*(WindowApp*)>& open, const AppRecord& entry) {
   if (entry.fileName.empty()) return nullptr;
   QVTApp* running = CreateAndOpenApp(entry);
   if (running == nullptr) return nullptr;
@@ -55,5 +59,5 @@ AppWindow* OpenAppWindow(TestHostFrame& frame, const AppRecord& entry) {
   }
   auto* app = new WindowApp(running);
   app->releaseOnClose = true;
-  return frame.OpenApplication(app);
+  return open(app);
 }
