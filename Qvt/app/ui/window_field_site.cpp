@@ -73,7 +73,9 @@ intptr_t AppWindowFieldSite::Call(int code, void* first, void* second) {
   }
   if (code == kAsEditItem) {
     auto* item = static_cast<CPrintItem*>(first);
-    return editMode_ && item != nullptr && item->IsEdit(userLevel_) ? reinterpret_cast<intptr_t>(item) : 0;
+    if (!editMode_ || item == nullptr) return 0;
+    if (running_ != nullptr) return running_->Call(code, first, second);
+    return item->IsEdit(userLevel_) ? reinterpret_cast<intptr_t>(item) : 0;
   }
   return running_ != nullptr ? running_->Call(code, first, second) : 0;
 }
