@@ -298,6 +298,9 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   void DeleteFieldLine(CPrintItem* item);
   // Every data item bound to a mask field shows the field's global number.
   void NumberDataItems();
+  // Calls a field control through the window (AppWindowLink::CallControl), or directly
+  // without one; null answers 0.
+  std::intptr_t ControlCall(CallMeBack* control, int code, void* first = nullptr) const;
   std::int32_t GetAppMode() const { return appMode_; }
   void SetAppMode(std::int32_t mode) { appMode_ = mode; }
   virtual bool IsChanged() const { return changed_; }
@@ -329,6 +332,8 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // The reference copy of OnFieldChanged for one field.
   void CopyReference(DField& field, const DField* preceding, FieldMask* target, bool enterKey, bool fetched);
   dvrun::MacMacro* Program() const;
+  bool IsEditableControl(CallMeBack* control);
+  void RefreshItem(CPrintItem* item);
 
  protected:
   // What OnFieldChanged needs of the file set; tests without tables replace them.

@@ -42,7 +42,6 @@ CallMeBack* ControlOf(CPrintItem* item) {
   return data != nullptr ? data->GetBoundControl() : nullptr;
 }
 
-bool IsEditable(CallMeBack* control) { return control != nullptr && control->Call(kEditState, nullptr, nullptr) < 0; }
 
 DBFieldBase* FieldOf(CPrintItem* item) {
   CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
@@ -51,9 +50,6 @@ DBFieldBase* FieldOf(CPrintItem* item) {
 
 DField* MaskFieldOf(CPrintItem* item) { return dynamic_cast<DField*>(FieldOf(item)); }
 
-void Refresh(CPrintItem* item) {
-  if (CallMeBack* control = ControlOf(item)) control->Call(kRefresh, nullptr, nullptr);
-}
 
 }  // namespace
 
@@ -127,6 +123,15 @@ int QVTApp::PageOf(const CPrintItem* item) const {
   return 0;
 }
 
+std::intptr_t QVTApp::ControlCall(CallMeBack* control, int code, void* first) const {
+  if (control == nullptr) return 0;
+  return window_ != nullptr ? window_->CallControl(*control, code, first, nullptr) : control->Call(code, first, nullptr);
+}
+
+bool QVTApp::IsEditableControl(CallMeBack* control) { return control != nullptr && ControlCall(control, kEditState) < 0; }
+
+void QVTApp::RefreshItem(CPrintItem* item) { ControlCall(ControlOf(item), kRefresh); }
+
 dvrun::MacMacro* QVTApp::Program() const { return mask_ != nullptr ? mask_->GetMac() : nullptr; }
 
 // ---- showing pages and refreshing ----
@@ -140,7 +145,7 @@ void QVTApp::ShowPage(int page) {
   if (shown == nullptr) return;
   if (currentPage_ != 0 && currentPage_ != page) {
     for (const auto& item : Page(currentPage_)->GetItemList())
-      if (CallMeBack* control = ControlOf(AsControlItem(item.get()))) control->Call(kHide, nullptr, nullptr);
+      if (CallMeBack* control = ControlOf(AsControlItem(item.get()))) ControlCall(control, kHide);
   }
   if (currentPage_ == page) {
     UpdateControls(false);
@@ -150,7 +155,7 @@ void QVTApp::ShowPage(int page) {
     CPrintData* data = AsDataItem(item.get());
     if (data == nullptr) continue;
     if (CallMeBack* control = data->GetBoundControl())
-      control->Call(kShow, nullptr, nullptr);
+      ControlCall(control, kShow);
     else
       data->CalcFormat(Program());
   }
@@ -165,7 +170,7 @@ void QVTApp::UpdateControls(bool refresh) {
       CPrintData* data = AsDataItem(item.get());
       if (data == nullptr) continue;
       if (CallMeBack* control = data->GetBoundControl()) {
-        if (refresh) control->Call(kRefresh, nullptr, nullptr);
+        if (refresh) ControlCall(control, kRefresh);
       } else {
         data->CalcFormat(Program());
       }
@@ -178,7 +183,7 @@ void QVTApp::RefreshGroupControls(CPrintGroup& group) {
     CPrintData* data = AsDataItem(item.get());
     if (data == nullptr) continue;
     if (CallMeBack* control = data->GetBoundControl())
-      control->Call(kRefresh, nullptr, nullptr);
+      ControlCall(control, kRefresh);
     else
       data->CalcFormat(Program());
   }
@@ -190,7 +195,7 @@ void QVTApp::DetachGroupControls(CPrintGroup& group) {
     if (data == nullptr || data->GetBoundControl() == nullptr) continue;
     CallMeBack* control = data->GetBoundControl();
     data->SetBoundControl(nullptr);
-    control->Call(kDetach, nullptr, nullptr);
+    ControlCall(control, kDetach);
   }
 }
 
@@ -203,7 +208,7 @@ void QVTApp::EnableControls(bool lock, const DBFieldBase* field) {
       if (control == nullptr || control->GetBoundControl() == nullptr) continue;
       if (field != nullptr && control->GetLinkedField() != field) continue;
       const bool editable = !lock || control->Is(kItemFlagNeverLocked);
-      control->GetBoundControl()->Call(editable ? kUnlock : kLock, nullptr, nullptr);
+      ControlCall(control->GetBoundControl(), editable ? kUnlock : kLock);
     }
   }
 }
@@ -272,7 +277,7 @@ bool QVTApp::GiveFocus(CPrintControl& item, int page) {
   CallMeBack* control = item.GetBoundControl();
   if (control == nullptr) return false;
   if (page != 0) GoToPage(page);
-  control->Call(kTakeFocus, nullptr, nullptr);
+  ControlCall(control, kTakeFocus);
   return true;
 }
 
@@ -282,8 +287,8 @@ DBFieldBase* QVTApp::FirstEditField(int page) {
   for (const auto& held : group->GetItemList()) {
     CPrintControl* edit = AsEditItem(held.get());
     if (edit == nullptr || !edit->IsEditEnabled(Program()) || edit->Is(kItemFlagSkip)) continue;
-    if (!IsEditable(edit->GetBoundControl()) || edit->GetLinkedField() == nullptr) continue;
-    edit->GetBoundControl()->Call(kTakeFocus, nullptr, nullptr);
+    if (!IsEditableControl(edit->GetBoundControl()) || edit->GetLinkedField() == nullptr) continue;
+    ControlCall(edit->GetBoundControl(), kTakeFocus);
     return edit->GetLinkedField();
   }
   return nullptr;
@@ -305,7 +310,7 @@ DBFieldBase* QVTApp::PrevEditFieldFrom(int page, CPrintItem* from) {
     for (std::size_t index = end; index-- > 0;) {
       CPrintControl* edit = AsEditItem(items[index].get());
       if (edit == nullptr || !edit->IsEditEnabled(Program()) || edit->GetBoundControl() == nullptr) continue;
-      if (askState && !IsEditable(edit->GetBoundControl())) continue;
+      if (askState && !IsEditableControl(edit->GetBoundControl())) continue;
       if (edit->GetLinkedField() == nullptr) continue;
       GiveFocus(*edit, at);
       return edit->GetLinkedField();
@@ -316,7 +321,7 @@ DBFieldBase* QVTApp::PrevEditFieldFrom(int page, CPrintItem* from) {
 
 DBFieldBase* QVTApp::NextEditField(CallMeBack* control, int command) {
   if (currentPage_ == 0) return nullptr;
-  CPrintItem* from = control != nullptr ? reinterpret_cast<CPrintItem*>(control->Call(kItem, nullptr, nullptr)) : nullptr;
+  CPrintItem* from = control != nullptr ? reinterpret_cast<CPrintItem*>(ControlCall(control, kItem)) : nullptr;
   for (int page = currentPage_; page <= PageCount(); ++page) {
     const auto& items = Page(page)->GetItemList();
     std::size_t start = 0;
@@ -326,7 +331,7 @@ DBFieldBase* QVTApp::NextEditField(CallMeBack* control, int command) {
     }
     for (std::size_t index = start; index < items.size(); ++index) {
       CPrintControl* item = AsControlItem(items[index].get());
-      if (item == nullptr || !item->IsEditEnabled(Program()) || !IsEditable(item->GetBoundControl())) continue;
+      if (item == nullptr || !item->IsEditEnabled(Program()) || !IsEditableControl(item->GetBoundControl())) continue;
       auto* field = dynamic_cast<DField*>(item->GetLinkedField());
       if (field == nullptr) {
         GiveFocus(*item, page);
@@ -350,7 +355,7 @@ DBFieldBase* QVTApp::NextEditField(CallMeBack* control, int command) {
 
 DBFieldBase* QVTApp::PrevEditField(CallMeBack* control) {
   if (currentPage_ == 0) return nullptr;
-  CPrintItem* from = control != nullptr ? reinterpret_cast<CPrintItem*>(control->Call(kItem, nullptr, nullptr)) : nullptr;
+  CPrintItem* from = control != nullptr ? reinterpret_cast<CPrintItem*>(ControlCall(control, kItem)) : nullptr;
   for (int page = currentPage_; page >= 1; --page) {
     const auto& items = Page(page)->GetItemList();
     std::size_t end = items.size();
@@ -360,7 +365,7 @@ DBFieldBase* QVTApp::PrevEditField(CallMeBack* control) {
     }
     for (std::size_t index = end; index-- > 0;) {
       CPrintControl* edit = AsEditItem(items[index].get());
-      if (edit == nullptr || !edit->IsEditEnabled(Program()) || !IsEditable(edit->GetBoundControl())) continue;
+      if (edit == nullptr || !edit->IsEditEnabled(Program()) || !IsEditableControl(edit->GetBoundControl())) continue;
       GiveFocus(*edit, page);
       return dynamic_cast<DField*>(edit->GetLinkedField());
     }
@@ -374,7 +379,7 @@ DBFieldBase* QVTApp::FocusField(const DBFieldBase* field) {
     for (const auto& held : group->GetItemList()) {
       CPrintControl* edit = AsEditItem(held.get());
       if (edit == nullptr || edit->GetLinkedField() != field) continue;
-      if (IsEditable(edit->GetBoundControl())) GiveFocus(*edit, page);
+      if (IsEditableControl(edit->GetBoundControl())) GiveFocus(*edit, page);
       return edit->GetLinkedField();
     }
     return nullptr;
@@ -387,7 +392,7 @@ DBFieldBase* QVTApp::FocusField(const DBFieldBase* field) {
 
 void QVTApp::OnControlLeft(CallMeBack* control, int command) {
   if (control == nullptr) return;
-  auto* item = reinterpret_cast<CPrintItem*>(control->Call(kItem, nullptr, nullptr));
+  auto* item = reinterpret_cast<CPrintItem*>(ControlCall(control, kItem));
   if (item == nullptr) return;
   const auto kind = item->GetControlType();
   if (kind == CPrintItem::kComboBox || kind == CPrintItem::kInfoBox) {
@@ -395,7 +400,7 @@ void QVTApp::OnControlLeft(CallMeBack* control, int command) {
     if (data != nullptr && data->GetCoField() != nullptr) item = data->GetCoField();
   }
   CPrintControl* controlItem = AsControlItem(item);
-  if (controlItem == nullptr || !IsEditable(controlItem->GetBoundControl())) return;
+  if (controlItem == nullptr || !IsEditableControl(controlItem->GetBoundControl())) return;
   DField* field = MaskFieldOf(controlItem);
   if (field == nullptr) return;
   if (AsEditItem(controlItem) == nullptr || controlItem->Is(kItemFlagSkip))
@@ -494,12 +499,12 @@ void QVTApp::InsertFieldLine(CPrintItem* item) {
     DBFieldBase* field = FieldOf(edits[at].item);
     if (edits[at].item == item) {
       if (field != nullptr) field->Clear();
-      Refresh(edits[at].item);
+      RefreshItem(edits[at].item);
       return;
     }
     DBFieldBase* before = at > 0 ? FieldOf(edits[at - 1].item) : nullptr;
     if (field != nullptr && before != nullptr) field->Copy(before->GetData());
-    Refresh(edits[at].item);
+    RefreshItem(edits[at].item);
   }
 }
 
@@ -518,13 +523,13 @@ void QVTApp::DeleteFieldLine(CPrintItem* item) {
     DBFieldBase* before = FieldOf(previous);
     if (field != nullptr && before != nullptr) before->Copy(field->GetData());
     if (field != nullptr) field->Clear();
-    Refresh(previous);
-    Refresh(held.item);
+    RefreshItem(previous);
+    RefreshItem(held.item);
     previous = held.item;
   }
   if (previous != nullptr && previous == item) {
     if (DBFieldBase* field = FieldOf(item)) field->Clear();
-    Refresh(item);
+    RefreshItem(item);
   }
 }
 

@@ -382,6 +382,10 @@ int QVTVerw::CanClose(int quiet) {
   return QVTApp::CanClose(quiet);
 }
 
+bool QVTVerw::ClosesOnRequest() const {
+  return QVTApp::ClosesOnRequest() && GetWindow()->IsWindowEnabled();
+}
+
 void QVTVerw::EndForCaller(int answer) {
   if (HasWaiter()) wait_->Release(answer);
   CloseMaintenance();

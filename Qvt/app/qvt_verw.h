@@ -175,6 +175,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   AppWindowLink* GetAppWindow() const override;
   bool IsChanged() const override;
   int CanClose(int quiet) override;
+  // Closing everything closes the maintenance only while its window takes input: a
+  // window disabled for another maintenance that runs for it waits for that one.
+  bool ClosesOnRequest() const override;
   int CanPrint() override;
   void PrintCurrent(bool preview) override;
   void OnThreadRequest(int type, int a, std::intptr_t data) override;

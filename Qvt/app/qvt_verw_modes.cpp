@@ -103,7 +103,7 @@ int QVTVerw::OnFieldCommand(int command) {
   switch (command) {
     case verwcmd::kTab:
     case verwcmd::kEnter:
-      if (focus != nullptr) focus->Call(fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)), nullptr);
+      ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
       if (NextEditField(focus, command) == nullptr) Refuse();
       return 1;
     case verwcmd::kBackTab:
@@ -257,7 +257,7 @@ CString QVTVerw::GetCaption() {
 bool QVTVerw::IsChanged() const {
   if (QVTApp::IsChanged()) return true;
   if (MaintenanceWindow* window = Window())
-    if (CallMeBack* focus = window->FocusControl()) focus->Call(fieldcode::kStore, nullptr, nullptr);
+    ControlCall(window->FocusControl(), fieldcode::kStore);
   return QVTApp::IsChanged();
 }
 
@@ -353,8 +353,7 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
       auto* item = static_cast<CPrintItem*>(first);
       if (code == fieldcode::kInfoButton)
         if (MaintenanceWindow* window = Window())
-          if (CallMeBack* focus = window->FocusControl())
-            focus->Call(fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(verwcmd::kTab)), nullptr);
+          ControlCall(window->FocusControl(), fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(verwcmd::kTab)));
       // The field the button or box serves: its linked control item's, or its own.
       CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
       CPrintData* served = data != nullptr && data->GetCoField() != nullptr ? data->GetCoField() : data;
