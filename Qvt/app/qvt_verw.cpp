@@ -152,15 +152,17 @@ void QVTVerw::StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
                              void* shellApp) {
   StoreStart(resultCode, key, callerApp, callerWindow, shellApp);
   MaintenanceWindow* window = Window();
-  if (window != nullptr) window->SetFKeys(keys_.Commands());
   const std::int32_t kind = MainRights().kind;
   if (kind != 1 && kind != 2) {
+    if (window != nullptr) window->SetFKeys(keys_.Commands());
     PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kPlain, 0);
     return;
   }
   // The record is read again on the worker; no transaction stays open while the user
   // edits (a table transaction across user input would hold every other user's writes).
   PostRequest(kRequestRunAlways, verwreq::kRereadForChange, 0, 0);
+  FillEntryKeys(MainRights().mayChange);
+  if (window != nullptr) window->SetFKeys(keys_.Commands());
   SetChanged(false);
   if (window != nullptr) {
     window->EnableTabs(false);
@@ -175,6 +177,7 @@ void QVTVerw::StartErfassen(int resultCode, QVTMaskKey* key, QVTApp* callerApp, 
                             void* shellApp) {
   StoreStart(resultCode, key, callerApp, callerWindow, shellApp);
   MaintenanceWindow* window = Window();
+  FillEntryKeys(MainRights().mayEnter);
   if (window != nullptr) {
     window->SetFKeys(keys_.Commands());
     window->EnableTabs(false);
@@ -206,6 +209,7 @@ void QVTVerw::StartKeyEditor(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
 void QVTVerw::StartPresetEntry(void* shellApp) {
   shellApp_ = shellApp;
   MaintenanceWindow* window = Window();
+  FillEntryKeys(true);
   if (window != nullptr) {
     window->SetFKeys(keys_.Commands());
     window->EnableTabs(false);
@@ -219,6 +223,13 @@ void QVTVerw::StartPresetEntry(void* shellApp) {
   EnableControls(false, nullptr);
   SetAppMode(verwmode::kPresets);
   if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
+}
+
+void QVTVerw::FillEntryKeys(bool mayStore) {
+  keys_.Clear();
+  if (MaintenanceWindow* window = Window())
+    for (int command : window->PageKeys(1)) keys_.Add(command);
+  if (mayStore) keys_.Add(verwcmd::kStore);
 }
 
 bool RunMaintenanceStart(int code, QVTVerw* target, const std::intptr_t values[5]) {

@@ -333,6 +333,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // first, so that closing is not held by it; the caller gets resultCode when the
   // window has closed (Close), with the record link when a record was chosen.
   void EndForCaller(int answer);
+  // The keys of a start into entry or change: the first page's keys and the store key
+  // when the user may store. (What the entry modes take beyond them is the record
+  // entry's.)
+  void FillEntryKeys(bool mayStore);
   void StoreStart(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
                   void* shellApp);
   int Dispatch(int command);
