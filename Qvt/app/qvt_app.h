@@ -32,6 +32,7 @@
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/app/base_app.h"
+#include "Qvtappl/tools/tools_geometry.h"
 #include "Qvtappl/tools/tools_memfile.h"
 #include "Qvtcom/base/callmeback.h"
 
@@ -255,8 +256,22 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // ---- pages and field navigation (qvt_app_pages.cpp) ----
   // The main mask's "dplevel" text: one level digit per screen page in stored order.
   virtual CString PageLevelText() const;
-  // Remembers the last key editor group and gives the mask its extent.
+  // Remembers the last key editor group and its real bounds, the size a key editor
+  // window takes (KeyEditorExtent).
   void FindKeyEditorGroup();
+  const CRect& KeyEditorExtent() const { return keyEditorExtent_; }
+  // Places every page group: its rectangle from its stored size (left 0, top minus the
+  // height, right the width; y up, normalised), moved with its items by the window's
+  // page origin in logical units.
+  void LayoutPages(const CPoint& origin);
+  // The first control item of group whose area holds the logical point; null when none.
+  CPrintControl* ItemAtPoint(CPrintGroup& group, const CPoint& point) const;
+  // On the page shown: the field of the control item at the point when its control is
+  // editable; null when none or no page is shown.
+  DBFieldBase* HitTestField(const CPoint& point);
+  // On the page shown: the field of the item at the point; a button answers its linked
+  // control item's field. Null when none or no page is shown.
+  DBFieldBase* FieldAtPoint(const CPoint& point) const;
   // 107: the nearest page below page the user's level reaches; 108: above; else 0.
   int FindPage(int command, int page) const;
   // Switches to a page of the table: hides the controls of the page shown, shows those
@@ -354,6 +369,7 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   std::vector<CPrintGroup*> pages_;  // of mask_, index 0 = page 1
   std::vector<std::int32_t> pageLevels_;  // parallel to pages_
   CPrintGroup* keyEditorGroup_ = nullptr;
+  CRect keyEditorExtent_;
   int currentPage_ = 0;
   CallMeBack* mainFrame_ = nullptr;
   AppWindowLink* window_ = nullptr;

@@ -6,6 +6,7 @@
 // Page levels: the mask's groups carry no level of their own in the stored format, so a
 // page's level is the digit "dplevel" gives it, else 0 (no restriction). A user level of
 // -1 sees every page, as it sees every item.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -98,6 +99,49 @@ void QVTApp::FindKeyEditorGroup() {
   if (mask_ == nullptr) return;
   for (const auto& group : mask_->GetGroups())
     if (group->ID() == kGroupKeyEditor) keyEditorGroup_ = group.get();
+  if (keyEditorGroup_ != nullptr) keyEditorExtent_ = keyEditorGroup_->GetRealBounds();
+}
+
+void QVTApp::LayoutPages(const CPoint& origin) {
+  if (mask_ == nullptr) return;
+  for (const auto& group : mask_->GetGroups()) {
+    if (group->ID() != kGroupScreenPage) continue;
+    const CSize size = group->GetExtent();
+    const std::int32_t height = size.cy < 0 ? -size.cy : size.cy;
+    // y up: the bottom member is the upper edge.
+    group->SetRect(CRect{std::min(0, size.cx), -height, std::max(0, size.cx), 0});
+    group->ShiftGroup(origin.x, origin.y);
+  }
+}
+
+namespace {
+bool Holds(const CRect& bounds, const CPoint& point) {
+  return point.x >= std::min(bounds.left, bounds.right) && point.x <= std::max(bounds.left, bounds.right) &&
+         point.y >= std::min(bounds.top, bounds.bottom) && point.y <= std::max(bounds.top, bounds.bottom);
+}
+}  // namespace
+
+CPrintControl* QVTApp::ItemAtPoint(CPrintGroup& group, const CPoint& point) const {
+  for (const auto& held : group.GetItemList())
+    if (CPrintControl* control = AsControlItem(held.get()); control != nullptr && Holds(control->GetBounds(), point))
+      return control;
+  return nullptr;
+}
+
+DBFieldBase* QVTApp::HitTestField(const CPoint& point) {
+  CPrintGroup* shown = Page(currentPage_);
+  CPrintControl* item = shown != nullptr ? ItemAtPoint(*shown, point) : nullptr;
+  if (item == nullptr || !IsEditableControl(item->GetBoundControl())) return nullptr;
+  return item->GetLinkedField();
+}
+
+DBFieldBase* QVTApp::FieldAtPoint(const CPoint& point) const {
+  CPrintGroup* shown = Page(currentPage_);
+  CPrintControl* item = shown != nullptr ? ItemAtPoint(*shown, point) : nullptr;
+  if (item == nullptr) return nullptr;
+  if (dynamic_cast<CPrintButton*>(item) != nullptr && item->GetCoField() != nullptr)
+    return item->GetCoField()->GetLinkedField();
+  return item->GetLinkedField();
 }
 
 int QVTApp::FindPage(int command, int page) const {

@@ -289,6 +289,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // Queues request 7 with a copy of text; the copy is freed when served or, still
   // queued, when the maintenance goes.
   void PostTextLines(const CString& text);
+  // Texts of requests 7 not served yet.
+  int OwnedTextCount();
 
   // ---- state ----
   std::int32_t AppKind() const { return Mode(); }

@@ -285,6 +285,11 @@ void QVTVerw::PostTextLines(const CString& text) {
   PostRequest(kRequestRunAlways, verwreq::kTextLines, 0, key);
 }
 
+int QVTVerw::OwnedTextCount() {
+  std::lock_guard hold(ownedMutex_);
+  return static_cast<int>(owned_.size());
+}
+
 void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
   MaintenanceWindow* window = Window();
   if (window != nullptr) window->BeginRequest();

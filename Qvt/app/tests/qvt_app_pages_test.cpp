@@ -147,6 +147,28 @@ TEST_F(FocusOrder, FirstLastAndNamedFields) {
   EXPECT_EQ(app_.Call(fieldcode::kAsEditItem, app_.ItemOf("n"), nullptr), 0);
 }
 
+TEST_F(FocusOrder, HitTestsOnThePageShown) {
+  app_.ItemOf("a")->SetRect(CRect{100, -400, 900, -200});  // y up
+  app_.ItemOf("e")->SetRect(CRect{100, -400, 900, -200});
+  EXPECT_EQ(app_.HitTestField(CPoint{500, -300}), app_.FieldOf("a"));
+  EXPECT_EQ(app_.FieldAtPoint(CPoint{500, -300}), app_.FieldOf("a"));
+  EXPECT_EQ(app_.HitTestField(CPoint{500, -500}), nullptr);
+  app_.ControlOf("a")->editState = 1;  // locked: no field to edit, but the field is there
+  EXPECT_EQ(app_.HitTestField(CPoint{500, -300}), nullptr);
+  EXPECT_EQ(app_.FieldAtPoint(CPoint{500, -300}), app_.FieldOf("a"));
+  app_.ShowPage(2);
+  EXPECT_EQ(app_.HitTestField(CPoint{500, -300}), app_.FieldOf("e"));
+}
+
+TEST(PageLayout, PagesMoveWithTheirItemsByTheOrigin) {
+  PageApp app({{{.symbol = "a"}}});
+  app.ItemOf("a")->SetRect(CRect{100, -400, 900, -200});
+  app.BuildGroupTable();
+  app.LayoutPages(CPoint{10, -20});
+  EXPECT_EQ(app.ItemOf("a")->GetLeft(), 110);
+  EXPECT_EQ(app.ItemOf("a")->GetTop(), -420);
+}
+
 TEST_F(FocusOrder, EnableControlsLocksAllButNeverLockedItems) {
   app_.ItemOf("e")->SetFlag(0x800);
   app_.EnableControls(true, nullptr);

@@ -13,6 +13,7 @@
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/tests/page_fixture.h"
+#include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
@@ -97,6 +98,8 @@ class TestVerw : public QVTVerw {
     return RecordState() == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
   }
   apptest::FakeControl* Control(int index) const { return controls_[static_cast<std::size_t>(index)].get(); }
+  void InsertTextLines(const CString& text) override { inserted.push_back(text); }
+  std::vector<CString> inserted;
   MainMaskRights rights;
   std::int64_t link = 4711;
   int resets = 0;
@@ -322,6 +325,31 @@ TEST_F(VerwTest, ControlButtonsFocusTheirFieldAndPostTheirRequest) {
   verw_->Call(fieldcode::kPushButton, item, nullptr);
   EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(3));
   EXPECT_EQ(verw_->CurrentPage(), 2);
+}
+
+// A worker that is never started: what is posted stays queued.
+class IdleWorker : public CQVTThread {
+ public:
+  ~IdleWorker() override = default;
+};
+
+TEST_F(VerwTest, TextLinesAreServedOnceAndFreedWhenTheMaintenanceCloses) {
+  verw_->PostTextLines("Zeile 1\r\nZeile 2");  // no worker: served at once
+  ASSERT_EQ(verw_->inserted.size(), 1u);
+  EXPECT_EQ(verw_->inserted.front(), "Zeile 1\r\nZeile 2");
+  EXPECT_EQ(verw_->OwnedTextCount(), 0);
+
+  IdleWorker worker;
+  verw_->SetWorker(&worker);
+  verw_->PostTextLines("noch offen");
+  EXPECT_EQ(verw_->OwnedTextCount(), 1);
+  verw_->AddRef();  // the window's use
+  verw_->Close();   // the request is still queued: its text goes with the maintenance
+  EXPECT_EQ(verw_->OwnedTextCount(), 0);
+  // Served late, it finds nothing to use.
+  verw_->OnThreadRequest(verwreq::kTextLines, 0, 1);
+  EXPECT_EQ(verw_->inserted.size(), 1u);
+  verw_->SetWorker(nullptr);
 }
 
 }  // namespace
