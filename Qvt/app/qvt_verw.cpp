@@ -216,7 +216,7 @@ void QVTVerw::StartPresetEntry(void* shellApp) {
     window->SetStatusText(kTextStatusEntry);
   }
   if (QVTMask* main = MaskAt(1)) main->clearbuf();
-  // The presets themselves are loaded by the preset section (LoadPresets).
+  LoadPresets();
   if (QVTPrintDoc* mask = GetMask())
     for (const auto& group : mask->GetGroups())
       if (group->ID() == kGroupScreenPage) RefreshGroupControls(*group);

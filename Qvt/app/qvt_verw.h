@@ -282,6 +282,17 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void RefreshLineFooter() {}
   virtual void ShowGroupItems(CPrintGroup* /*group*/) {}
   virtual void RefreshGroupItems(CPrintGroup* /*group*/) {}
+  // ---- presets (qvt_verw_presets.cpp) ----
+  // The main mask's values as the user's preset file; a failure is reported.
+  virtual bool WritePresets();
+  // The user's preset file, else the data folder's, into the main mask's fields.
+  virtual void LoadPresets();
+  // The preset file's name, "<main mask's name>.pre"; empty when the name is refused.
+  CString PresetFileName();
+  // The paths the presets are read from (user's, shared) and written to (user's).
+  virtual CString UserPresetPath();
+  virtual CString SharedPresetPath();
+
   // Inserts the lines of a text as text lines (request 7).
   virtual void InsertTextLines(const CString& /*text*/) {}
 

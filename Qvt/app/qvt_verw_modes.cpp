@@ -182,16 +182,6 @@ int QVTVerw::OnScriptEntryCommand(int command) {
   return 1;
 }
 
-int QVTVerw::OnPresetCommand(int command) {
-  if (command == verwcmd::kEscape) {
-    CloseMaintenance();
-    return 1;
-  }
-  if (int answer = OnFieldCommand(command); answer >= 0) return answer;
-  Refuse();
-  return 1;
-}
-
 int QVTVerw::OnKeyEditorCommand(int command) {
   if (command == verwcmd::kEscape) {
     EndForCaller(kVerwResultCancelled);
