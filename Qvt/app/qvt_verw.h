@@ -214,9 +214,17 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void StartDataEntry() {}
   virtual void EnterEditMode() {}
   virtual int OnEditCommand(int command);
-  virtual int CheckPages() { return 0; }
-  // Tab, back-Tab and the page commands of every entry mode; -1 when not one of them.
+  // The plausibility check of one page (or of all, page 0) before leaving entry: an
+  // empty editable date field (type code 11) takes the working date first. 1 when every
+  // item passed and command ends entry; 0 when an item failed (it is focused) or entry
+  // goes on (the focus moves on).
+  virtual int CheckPages(int page, int command);
+  // The field commands of modes 2 to 6: field lines (105, 106), Enter, Tab, back-Tab,
+  // the page commands and the page check before storing and printing. 1 when taken, 0
+  // when the mode's handler goes on with the command.
   virtual int OnFieldCommand(int command);
+  // Tab, back-Tab and the page commands (also in key entry); false for other commands.
+  bool NavigationCommand(int command);
   virtual int OnChangeCommand(int command);
   virtual int OnScriptEntryCommand(int command);
   virtual int OnPresetCommand(int command);
@@ -273,7 +281,12 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void OnButton(CPrintItem* /*item*/) {}
   virtual int OnRecordCommand(int command);
   virtual void BrowseKey() {}
-  virtual int SaveRecord() { return 0; }
+  // Saves the record; nonzero when saved. (The record entry fills it; until then the
+  // store is refused with the warning beep.)
+  virtual int SaveRecord() {
+    Refuse();
+    return 0;
+  }
   virtual void InsertLineRows(int /*row*/) {}
   virtual void RemoveLineRows(int /*row*/) {}
   virtual void ShowLine(int /*row*/) {}

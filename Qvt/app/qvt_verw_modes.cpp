@@ -97,37 +97,6 @@ int QVTVerw::Dispatch(int command) {
   return answer;
 }
 
-int QVTVerw::OnFieldCommand(int command) {
-  MaintenanceWindow* window = Window();
-  CallMeBack* focus = window != nullptr ? window->FocusControl() : nullptr;
-  switch (command) {
-    case verwcmd::kTab:
-    case verwcmd::kEnter:
-      ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
-      if (NextEditField(focus, command) == nullptr) Refuse();
-      return 1;
-    case verwcmd::kBackTab:
-      if (PrevEditField(focus) == nullptr) Refuse();
-      return 1;
-    case verwcmd::kPageUp:
-    case verwcmd::kPageDown: {
-      const int page = FindPage(command, CurrentPage());
-      if (page == 0) {
-        Refuse();
-        return 1;
-      }
-      if (AppWindowLink* link = GetAppWindow()) link->SendWindowMessage(kMsgAppShowPage, static_cast<std::uintptr_t>(page), 0);
-      if (CurrentPage() != page) ShowPage(page);
-      pageIndex_ = page;
-      FkeyInit(page);
-      if (FirstEditField(page) == nullptr) LastEditField(page);
-      return 1;
-    }
-    default:
-      return -1;
-  }
-}
-
 int QVTVerw::OnKeyEntryCommand(int command) {
   switch (command) {
     case verwcmd::kEscape:
@@ -144,7 +113,7 @@ int QVTVerw::OnKeyEntryCommand(int command) {
       }
       break;
     default:
-      if (int answer = OnFieldCommand(command); answer >= 0) return answer;
+      if (NavigationCommand(command)) return 1;
       break;
   }
   // Reading by key, browsing and the new record belong to the record entry.
@@ -153,13 +122,21 @@ int QVTVerw::OnKeyEntryCommand(int command) {
 }
 
 int QVTVerw::OnEditCommand(int command) {
-  if (command == verwcmd::kEscape) {
-    RestartEntry(AppKind(), FunctionNumber());
+  if (OnFieldCommand(command) != 0) {
+    UpdateControls(false);
     return 1;
   }
-  if (int answer = OnFieldCommand(command); answer >= 0) return answer;
-  Refuse();
-  return 1;
+  switch (command) {
+    case verwcmd::kEscape:
+      if (AskDiscard(false) == 6) RestartEntry(AppKind(), FunctionNumber());
+      return 1;
+    case verwcmd::kStore:
+      if (SaveRecord() != 0) StartKeyEntry();
+      return 1;
+    default:
+      Refuse();
+      return 1;
+  }
 }
 
 int QVTVerw::OnChangeCommand(int command) {
@@ -167,7 +144,7 @@ int QVTVerw::OnChangeCommand(int command) {
     EndForCaller(kVerwResultCancelled);
     return 1;
   }
-  if (int answer = OnFieldCommand(command); answer >= 0) return answer;
+  if (OnFieldCommand(command) != 0) return 1;
   Refuse();
   return 1;
 }
@@ -177,7 +154,7 @@ int QVTVerw::OnScriptEntryCommand(int command) {
     EndForCaller(kVerwResultCancelled);
     return 1;
   }
-  if (int answer = OnFieldCommand(command); answer >= 0) return answer;
+  if (OnFieldCommand(command) != 0) return 1;
   Refuse();
   return 1;
 }

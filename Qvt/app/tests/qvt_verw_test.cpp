@@ -4,6 +4,7 @@
 // the result handed to the application that started it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <future>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/print_control.h"
+#include "Qvtappl/program/program_globals.h"
 #include "Qvtdb/fields/field_type.h"
 
 namespace {
@@ -325,6 +327,44 @@ TEST_F(VerwTest, ControlButtonsFocusTheirFieldAndPostTheirRequest) {
   verw_->Call(fieldcode::kPushButton, item, nullptr);
   EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(3));
   EXPECT_EQ(verw_->CurrentPage(), 2);
+}
+
+TEST_F(VerwTest, ThePageCheckFillsEmptyDatesWithTheWorkingDate) {
+  verw_->RestartEntry(1, 0);
+  DField* empty = dynamic_cast<DField*>(verw_->Page(1)->GetItemList()[0]->IsCPrintData()->GetLinkedField());
+  DField* entered = dynamic_cast<DField*>(verw_->Page(2)->GetItemList()[0]->IsCPrintData()->GetLinkedField());
+  ASSERT_NE(empty, nullptr);
+  ASSERT_NE(entered, nullptr);
+  empty->SetTy(11);
+  empty->Copy("");
+  entered->SetTy(11);
+  entered->Copy("01.02.2026");
+  char saved[sizeof da];
+  std::memcpy(saved, da, sizeof da);
+  std::strcpy(da, "15.12.2026");
+  verw_->SetAppMode(verwmode::kDataEntry);
+  EXPECT_EQ(verw_->CheckPages(0, verwcmd::kStore), 1);  // all passed: the store goes on
+  EXPECT_STREQ(empty->GetData(), "15.12.2026");
+  EXPECT_STREQ(entered->GetData(), "01.02.2026");
+  EXPECT_GE(verw_->Control(0)->refreshes, 1);
+  // A command that does not end entry: the focus goes to the last field.
+  EXPECT_EQ(verw_->CheckPages(0, verwcmd::kEnter), 0);
+  EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(3));
+  std::memcpy(da, saved, sizeof da);
+}
+
+TEST_F(VerwTest, FieldCommandsOfDataEntry) {
+  verw_->RestartEntry(1, 0);
+  verw_->SetAppMode(verwmode::kDataEntry);
+  const int beeps = shell_.beeps;
+  window_.focus = verw_->Control(0);
+  EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kEnter));  // Enter moves on like Tab
+  EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(1));
+  window_.focus = verw_->Control(3);
+  verw_->ShowPage(2);
+  EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kStore));  // checked, then not saved yet
+  EXPECT_EQ(shell_.beeps, beeps + 1);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
 }
 
 // A worker that is never started: what is posted stays queued.
