@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kKeyPartsAtMost = 16;
 constexpr std::int32_t kFirstFurtherMask = 5;
 
 }  // namespace
@@ -337,7 +336,7 @@ void QVTVerw::RestartEntry(int kind, int function) {
   if (resultCode_ != 0 && callerKey_ != nullptr) {
     keyNumber_ = 1;
     if (QVTMask* main = MaskAt(1); main != nullptr && main->IsOpenFile() && main->KeyFields().KeyCount() > 0)
-      callerKey_->Key2Fields(main->KeyFields().GetKeyField(*main, 1), kKeyPartsAtMost);
+      callerKey_->Key2Fields(main->KeyFields().GetKeyField(*main, 1), kKeyFieldFlag);
     callerKey_.reset();
     UpdateControls(true);
   }

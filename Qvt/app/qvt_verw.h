@@ -51,6 +51,9 @@ inline constexpr std::int32_t kWaitMaintenance = 19;
 inline constexpr std::int32_t kWaitKeyEditor = 20;
 }  // namespace verwmode
 
+// The designer flag of key fields ("K"): a key handed over fills the fields so marked.
+inline constexpr std::uint32_t kKeyFieldFlag = 0x10;
+
 // Kinds of application.
 namespace verwkind {
 inline constexpr std::int32_t kPlain = 1;
@@ -211,8 +214,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void BeforeRecordChange() {}
   virtual int StartKeyEditorFor(const CString& application, bool wait);
   virtual int OnKeyEntryCommand(int command);
-  virtual void StartDataEntry() {}
-  virtual void EnterEditMode() {}
+  virtual void StartDataEntry();
+  virtual void EnterEditMode(DBFieldBase* field, int page);
   virtual int OnEditCommand(int command);
   // The plausibility check of one page (or of all, page 0) before leaving entry: an
   // empty editable date field (type code 11) takes the working date first. 1 when every
@@ -280,13 +283,27 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void OnInfoBox(CPrintItem* /*item*/) {}
   virtual void OnButton(CPrintItem* /*item*/) {}
   virtual int OnRecordCommand(int command);
+  // ---- record entry of plain applications (qvt_verw_records.cpp) ----
+  // Reads the record of the key in the key fields of keyNumber; the same key read again
+  // reads the same record (the search key carries its link), also among duplicates.
+  virtual void ReadByKey();
+  // Browse from the record shown; the warning beep without one.
+  virtual void ReadNextRecord();
+  virtual void ReadPreviousRecord();
+  // The end of every read; origin 1 by key, 0 browsing, 2 info list.
+  void AfterRead(int result, int origin);
+  virtual void RecordNotFound(int origin);
+  virtual void RecordFound();
+  // Changes the record shown under its lock, or starts entry of a new one.
+  virtual void StartEdit(int command);
+  // Deletes the record shown under its lock after hook 2 or the question.
+  virtual void DeleteRecord();
+  // The first field of the main mask's key path n; null without an open table.
+  DField* KeyFieldOf(std::int32_t n);
   virtual void BrowseKey() {}
-  // Saves the record; nonzero when saved. (The record entry fills it; until then the
-  // store is refused with the warning beep.)
-  virtual int SaveRecord() {
-    Refuse();
-    return 0;
-  }
+  // Saves the record of a plain application; nonzero when saved and read again. A
+  // refused or failed save leaves the mode as it was.
+  virtual int SaveRecord();
   virtual void InsertLineRows(int /*row*/) {}
   virtual void RemoveLineRows(int /*row*/) {}
   virtual void ShowLine(int /*row*/) {}

@@ -98,7 +98,20 @@ int QVTVerw::Dispatch(int command) {
 }
 
 int QVTVerw::OnKeyEntryCommand(int command) {
+  keyField_ = KeyFieldOf(keyNumber_);
+  keyMask_ = MaskAt(1);
+  keyNumberInMask_ = keyNumber_;
+  if (NavigationCommand(command)) return 1;
+  const int answer = OnRecordCommand(command);
+  if (GetAppMode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk) lockState_ = 0;
+  return answer;
+}
+
+int QVTVerw::OnRecordCommand(int command) {
   switch (command) {
+    case verwcmd::kEnter:
+      ReadByKey();
+      return 1;
     case verwcmd::kEscape:
       if (callerApp_ != nullptr) {
         EndForCaller(kVerwResultCancelled);
@@ -106,17 +119,31 @@ int QVTVerw::OnKeyEntryCommand(int command) {
         RestartEntry(AppKind(), FunctionNumber());
       }
       return 1;
+    case verwcmd::kChange:
+    case verwcmd::kNewRecord:
+      StartEdit(verwcmd::kChange);
+      return 1;
+    case verwcmd::kDelete:
+      DeleteRecord();
+      return 1;
+    case verwcmd::kNext:
+      ReadNextRecord();
+      return 1;
+    case verwcmd::kPrevious:
+      ReadPreviousRecord();
+      return 1;
     case verwcmd::kOk:
       if (recordState_ == 2 && resultCode_ != 0) {
         EndForCaller(kVerwResultDone);
         return 1;
       }
       break;
+    case 180:
+      return 1;
     default:
-      if (NavigationCommand(command)) return 1;
       break;
   }
-  // Reading by key, browsing and the new record belong to the record entry.
+  // The info list, the key file's maintenance and printing come with their own windows.
   Refuse();
   return 1;
 }
@@ -189,7 +216,6 @@ QVT_REFUSING_HANDLER(OnTextLineCommand)
 QVT_REFUSING_HANDLER(OnLoadCommand)
 QVT_REFUSING_HANDLER(OnLineMenuCommand)
 QVT_REFUSING_HANDLER(OnPlaceholderCommand)
-QVT_REFUSING_HANDLER(OnRecordCommand)
 #undef QVT_REFUSING_HANDLER
 
 void QVTVerw::EndLineMenu(int /*command*/) {

@@ -1,0 +1,184 @@
+// Record entry of a plain maintenance over the demo's table "BK" (ten records, a scripted
+// message box): read by key, browse, not found with free entry, change under the lock,
+// save and delete.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/tests/app_fixture.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
+
+namespace {
+
+using apptest::AppTest;
+
+struct RecordReleaser {
+  void operator()(QVTApp* app) const { app->Release(); }
+};
+
+// The demo's definition gives no full access; the test's maintenance has it, as a
+// definition with the full-access flag would.
+class FullAccessVerw : public QVTVerw {
+ public:
+  using QVTVerw::QVTVerw;
+  bool fullAccess = true;
+
+ protected:
+  MainMaskRights MainRights() const override {
+    MainMaskRights rights = QVTVerw::MainRights();
+    rights.fullAccess = fullAccess;
+    return rights;
+  }
+};
+
+class RecordEntry : public AppTest {
+ protected:
+  void SetUp() override {
+    verw_.reset(new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
+    verw_->Create(9, false);
+    ASSERT_TRUE(verw_->OpenApp("BK", false));
+    verw_->BuildGroupTable();
+    main_ = verw_->MaskAt(1);
+    ASSERT_NE(main_, nullptr);
+    for (int n = 1; n <= 10; ++n) {
+      main_->clearbuf();
+      main_->Invalidate();
+      Set("bknr", Number(n));
+      Set("bkname", "Kunde " + std::to_string(n));
+      ASSERT_EQ(main_->Write(), 0);
+    }
+    verw_->RestartEntry(1, 0);
+    ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  }
+  void TearDown() override {
+    verw_->CloseAll();
+    verw_.reset();
+  }
+
+  static std::string Number(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "B-%04d", n);
+    return text;
+  }
+  void Set(const char* symbol, const std::string& value) { main_->FieldLink(symbol)->Copy(value.c_str()); }
+  std::string Get(const char* symbol) {
+    std::string text = main_->FieldLink(symbol)->GetData();
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  void Command(int command) { verw_->OnFunctionKey(0, command); }
+
+  std::unique_ptr<FullAccessVerw, RecordReleaser> verw_;
+  QVTMask* main_ = nullptr;
+};
+
+TEST_F(RecordEntry, ReadByKeyAndBrowse) {
+  Set("bknr", Number(3));
+  Command(verwcmd::kEnter);
+  EXPECT_EQ(verw_->RecordState(), 2);
+  EXPECT_EQ(Get("bkname"), "Kunde 3");
+  Command(verwcmd::kNext);
+  EXPECT_EQ(Get("bknr"), Number(4));
+  Command(verwcmd::kPrevious);
+  Command(verwcmd::kPrevious);
+  EXPECT_EQ(Get("bknr"), Number(2));
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+}
+
+TEST_F(RecordEntry, BrowsingWithoutARecordBeeps) {
+  const int beeps = shell_.beeps;
+  Command(verwcmd::kPrevious);
+  Command(verwcmd::kNext);
+  EXPECT_EQ(shell_.beeps, beeps + 2);
+  EXPECT_EQ(verw_->RecordState(), 0);
+}
+
+TEST_F(RecordEntry, AKeyNotFoundOnTheFirstPathAllowsFreeEntry) {
+  Set("bknr", "B-9999");
+  Command(verwcmd::kEnter);
+  EXPECT_EQ(verw_->RecordState(), 1);
+  EXPECT_EQ(Get("bknr"), "B-9999");  // the typed key stays
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  Command(verwcmd::kNewRecord);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  Set("bkname", "Neu");
+  Command(verwcmd::kStore);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->RecordState(), 2);  // read again after the save
+  main_->clearbuf();
+  Set("bknr", "B-9999");
+  Command(verwcmd::kEnter);
+  EXPECT_EQ(Get("bkname"), "Neu");
+}
+
+TEST_F(RecordEntry, ChangeSaveAndDelete) {
+  Set("bknr", Number(5));
+  Command(verwcmd::kEnter);
+  ASSERT_EQ(verw_->RecordState(), 2);
+  Command(verwcmd::kChange);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  EXPECT_EQ(verw_->LockState(), 0);
+  Set("bkname", "Geaendert");
+  Command(verwcmd::kStore);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  main_->clearbuf();
+  Set("bknr", Number(5));
+  Command(verwcmd::kEnter);
+  EXPECT_EQ(Get("bkname"), "Geaendert");
+
+  // A new record with a key already taken is refused and nothing is written.
+  Set("bknr", "B-7777");
+  Command(verwcmd::kEnter);
+  ASSERT_EQ(verw_->RecordState(), 1);
+  Command(verwcmd::kNewRecord);
+  Set("bknr", Number(6));
+  {
+    ScriptedMessageBoxes boxes({kIdOk});
+    Command(verwcmd::kStore);
+    EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);  // the mode stays
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown().front().text.find("vergeben"), std::string::npos);
+  }
+  Command(verwcmd::kEscape);
+
+  // Delete asks (no hook 2); Yes deletes.
+  main_->clearbuf();
+  Set("bknr", Number(7));
+  Command(verwcmd::kEnter);
+  ASSERT_EQ(verw_->RecordState(), 2);
+  {
+    ScriptedMessageBoxes boxes({kIdYes});  // "Satz löschen ?"
+    Command(verwcmd::kDelete);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+  }
+  EXPECT_EQ(verw_->RecordState(), 0);
+  main_->clearbuf();
+  Set("bknr", Number(7));
+  Command(verwcmd::kEnter);
+  EXPECT_NE(verw_->RecordState(), 2);
+}
+
+TEST_F(RecordEntry, AChangedKeyWithoutFullAccessIsNotSaved) {
+  verw_->fullAccess = false;
+  verw_->RestartEntry(1, 1);  // the function chosen again takes the rights
+  verw_->RestartEntry(1, 0);
+  ASSERT_FALSE(verw_->FullAccess());
+  Set("bknr", Number(5));
+  Command(verwcmd::kEnter);
+  Command(verwcmd::kChange);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  Set("bknr", "B-0055");
+  const int beeps = shell_.beeps;
+  Command(verwcmd::kStore);
+  EXPECT_EQ(shell_.beeps, beeps + 1);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  Command(verwcmd::kEscape);
+  main_->clearbuf();
+  Set("bknr", "B-0055");
+  Command(verwcmd::kEnter);
+  EXPECT_NE(verw_->RecordState(), 2);
+}
+
+}  // namespace
