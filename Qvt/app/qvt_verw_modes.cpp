@@ -166,26 +166,6 @@ int QVTVerw::OnEditCommand(int command) {
   }
 }
 
-int QVTVerw::OnChangeCommand(int command) {
-  if (command == verwcmd::kEscape) {
-    EndForCaller(kVerwResultCancelled);
-    return 1;
-  }
-  if (OnFieldCommand(command) != 0) return 1;
-  Refuse();
-  return 1;
-}
-
-int QVTVerw::OnScriptEntryCommand(int command) {
-  if (command == verwcmd::kEscape) {
-    EndForCaller(kVerwResultCancelled);
-    return 1;
-  }
-  if (OnFieldCommand(command) != 0) return 1;
-  Refuse();
-  return 1;
-}
-
 int QVTVerw::OnKeyEditorCommand(int command) {
   if (command == verwcmd::kEscape) {
     EndForCaller(kVerwResultCancelled);

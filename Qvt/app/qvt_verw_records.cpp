@@ -259,3 +259,69 @@ void QVTVerw::DeleteRecord() {
     main->Delete();
   RestartEntry(AppKind(), FunctionNumber());
 }
+
+// ---- the modes of scripts ----
+
+int QVTVerw::OnChangeCommand(int command) {
+  if (OnFieldCommand(command) != 0) return 1;
+  QVTMask* main = MaskAt(1);
+  switch (command) {
+    case 135:
+    case verwcmd::kStore: {
+      const int hook = lockState_ == 0 ? RunHook(kHookBeforeSave) : 0;
+      if (main == nullptr || lockState_ != 0 || (hook != -1 && hook <= 0) || main->Write() != 0) {
+        QVTMessageBox(kTextCannotSave, kMbIconExclamation, BaseWindow());
+        return 1;
+      }
+      SetChanged(false);
+      [[fallthrough]];
+    }
+    case verwcmd::kEscape:
+      if (lockState_ == 0) lockState_ = -1;  // the change for the script has ended
+      EndForCaller(command == verwcmd::kEscape ? kVerwResultCancelled : kVerwResultDone);
+      return 1;
+    default:
+      Refuse();
+      return 1;
+  }
+}
+
+int QVTVerw::OnScriptEntryCommand(int command) {
+  if (OnFieldCommand(command) != 0) return 1;
+  QVTMask* main = MaskAt(1);
+  switch (command) {
+    case 135:
+    case verwcmd::kStore: {
+      if (main == nullptr || !main->IsOpenFile()) {
+        Refuse();
+        return 1;
+      }
+      if (main->IsUniq() == 0) {
+        Refuse();
+        QVTMessageBox(kTextKeyTaken, kMbIconExclamation, BaseWindow());
+        return 1;
+      }
+      main->File()->Invalidate();  // always a new record
+      std::int64_t position = 0;
+      if (main->Write(&position) != 0) {
+        QVTMessageBox(kTextCannotSave, kMbIconExclamation, BaseWindow());
+        return 1;
+      }
+      if (callerApp_ != nullptr) {
+        callerApp_->PushRecordLink(position != 0 ? position : main->GetCurrent());
+        callerApp_->Release();
+        callerApp_ = nullptr;
+      }
+      SetChanged(false);
+      if (HasWaiter()) wait_->Release(kVerwResultDone);
+      return 1;
+    }
+    case verwcmd::kEscape:
+      // The script ends the maintenance when it releases it; the window stays meanwhile.
+      if (HasWaiter()) wait_->Release(kVerwResultCancelled);
+      return 1;
+    default:
+      Refuse();
+      return 1;
+  }
+}

@@ -181,4 +181,29 @@ TEST_F(RecordEntry, AChangedKeyWithoutFullAccessIsNotSaved) {
   EXPECT_NE(verw_->RecordState(), 2);
 }
 
+TEST_F(RecordEntry, EntryForAScriptWritesANewRecordForTheCaller) {
+  std::unique_ptr<FullAccessVerw, RecordReleaser> caller(
+      new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
+  verw_->StartErfassen(1, nullptr, caller.get(), nullptr, nullptr);
+  verw_->Waiting().Expect();
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kScriptEntry);
+  main_->clearbuf();
+  Set("bknr", Number(4));  // taken: refused, nothing written
+  {
+    ScriptedMessageBoxes boxes({kIdOk});
+    Command(verwcmd::kStore);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+  }
+  EXPECT_EQ(caller->RecordLinkCount(), 0);
+  Set("bknr", "B-0100");
+  Set("bkname", "Vom Skript");
+  Command(verwcmd::kStore);
+  EXPECT_EQ(verw_->Waiting().Wait(), kVerwResultDone);
+  ASSERT_EQ(caller->RecordLinkCount(), 1);
+  main_->clearbuf();
+  std::int64_t link = *caller->PopRecordLink();
+  ASSERT_EQ(main_->DRead(&link, 0), 0);
+  EXPECT_EQ(Get("bkname"), "Vom Skript");
+}
+
 }  // namespace

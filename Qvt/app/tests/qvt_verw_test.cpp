@@ -281,10 +281,11 @@ TEST_F(VerwTest, AScriptWaitingHoldsTheWindowUntilItsModeEnds) {
   verw_->StartErfassen(1, nullptr, caller.get(), nullptr, nullptr);
   verw_->Waiting().Expect();
   auto waited = std::async(std::launch::async, [&] { return verw_->Waiting().Wait(); });
-  // The close question is refused and Escape is posted: mode 6 ends in its own way.
+  // The close question is refused and Escape is posted: mode 6 ends in its own way, it
+  // releases the script, which then lets the window go.
   EXPECT_EQ(verw_->CanClose(0), 0);
   EXPECT_EQ(waited.get(), kVerwResultCancelled);
-  EXPECT_EQ(window_.closes, 1);
+  EXPECT_EQ(window_.closes, 0);
   EXPECT_EQ(verw_->CanClose(0), 1);
 }
 
