@@ -225,4 +225,81 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   EXPECT_TRUE(WaitFor([&] { return watched.isNull(); }));
 }
 
+// The button of the bar that shows a command; 0 when none does.
+int ButtonOf(FKeyBar& bar, const char* label) {
+  for (int number = 1; number <= 10; ++number)
+    if (qvtwin::FromQString(bar.Button(number)->text()).find(label) != std::string::npos) return number;
+  return 0;
+}
+
+TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
+  testsupport::TempDir folder;
+  demo::WriteDemoInstallation(folder.path());
+  auto* running = new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"});
+  running->Create(9, false);
+  ASSERT_TRUE(running->OpenApp("BK", false));
+  running->BuildGroupTable();
+  auto* app = new WindowApp(running);
+  apps.push_back(app);
+  host->resize(760, 460);
+  AppWindow* window = Open(app);
+  auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
+  ASSERT_NE(controls, nullptr);
+  running->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);
+  ApplicationKeyFilter keys;
+  auto idle = [&] { return WaitFor([&] { return window->GetPendingCount() == 0; }); };
+  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(idle());
+  auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbknr"));
+  auto* name = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbkname"));
+  ASSERT_NE(number, nullptr);
+  ASSERT_NE(name, nullptr);
+
+  // A key that is not there: free entry, the bar offers "ERFA.".
+  window->activateWindow();
+  number->setFocus();
+  QTest::keyClicks(number, "B-42");
+  QTest::keyClick(number, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return running->RecordState() == 1; }));
+  ASSERT_TRUE(idle());
+  const int enter = ButtonOf(*window->FKeys(), "ERFA.");
+  ASSERT_NE(enter, 0) << BarLabels(*window->FKeys());
+  QTest::mouseClick(window->FKeys()->Button(enter), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kDataEntry; }));
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(controls->MaintenanceSide().StatusText(), kTextStatusEntry);
+
+  name->setFocus();
+  QTest::keyClicks(name, "Meier");
+  const int store = ButtonOf(*window->FKeys(), "SPEIC");
+  ASSERT_NE(store, 0) << BarLabels(*window->FKeys());
+  QTest::mouseClick(window->FKeys()->Button(store), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kKeyEntry && running->RecordState() == 2; }));
+  ASSERT_TRUE(idle());
+  QApplication::processEvents();
+  EXPECT_EQ(qvtwin::FromQString(name->text()), "Meier");
+  EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*host, "maintenance_record_saved")));
+
+  // Found again by its key after the fields were emptied.
+  QTest::keyClick(number, Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&] { return running->RecordState() == 0; }));
+  ASSERT_TRUE(idle());
+  QApplication::processEvents();
+  EXPECT_EQ(qvtwin::FromQString(name->text()).find("Meier"), std::string::npos);
+  number->setFocus();
+  QTest::keyClicks(number, "B-42");
+  QTest::keyClick(number, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return running->RecordState() == 2; }));
+  ASSERT_TRUE(idle());
+  QApplication::processEvents();
+  EXPECT_EQ(qvtwin::FromQString(name->text()), "Meier");
+  EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*host, "maintenance_record_found")));
+
+  QPointer<AppWindow> watched(window);
+  running->SetChanged(false);
+  running->SetCloseConfirmed(true);
+  window->close();
+  EXPECT_TRUE(WaitFor([&] { return watched.isNull(); }));
+}
+
 }  // namespace
