@@ -397,6 +397,8 @@ bool QVTVerw::ClosesOnRequest() const {
 }
 
 void QVTVerw::EndForCaller(int answer) {
+  // Only a chosen record goes to the caller; a cancel hands none, whatever is shown.
+  handRecord_ = answer == kVerwResultDone;
   if (HasWaiter()) wait_->Release(answer);
   CloseMaintenance();
 }
@@ -409,7 +411,7 @@ void QVTVerw::CloseMaintenance() {
 
 std::unique_ptr<std::int64_t> QVTVerw::ResultLink() const {
   QVTMask* main = MaskAt(1);
-  if (recordState_ != 2 && recordState_ != 3) return nullptr;
+  if (!handRecord_ || (recordState_ != 2 && recordState_ != 3)) return nullptr;
   if (main == nullptr || !main->IsOpenFile()) return nullptr;
   return std::make_unique<std::int64_t>(main->GetCurrent());
 }

@@ -360,12 +360,14 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void RereadCurrentRecord();
   // Clears the record buffers of the file set and releases their locks (Reset).
   virtual void ResetRecords();
+  // The maintenance ended with a chosen record for its caller.
+  bool HandsRecord() const { return handRecord_; }
   // Whether a document is locked and its number is the function's (document section).
   virtual bool DocumentLockedForFunction() const { return false; }
   // The application's documents are not bound to a record of the reference mask.
   virtual bool NoReferenceFlag() const { return false; }
   // The record link handed to the caller when this maintenance ends; none without a
-  // record.
+  // record or when the maintenance was cancelled.
   virtual std::unique_ptr<std::int64_t> ResultLink() const;
   // The warning beep of a refused command.
   void Refuse();
@@ -422,6 +424,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   CommandKeys lineFieldKeys_;
   std::int32_t lineRowCount_ = 0;
   bool closeWithoutAsking_ = false;
+  bool handRecord_ = false;  // the caller gets the record shown (163 with a record)
   int selectRuns_ = 0;
   std::mutex ownedMutex_;
   std::map<std::intptr_t, std::unique_ptr<CString>> owned_;  // guarded by ownedMutex_

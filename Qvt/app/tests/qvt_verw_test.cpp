@@ -97,7 +97,7 @@ class TestVerw : public QVTVerw {
   std::int32_t UserLevel() const override { return -1; }
   MainMaskRights MainRights() const override { return rights; }
   std::unique_ptr<std::int64_t> ResultLink() const override {
-    return RecordState() == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
+    return HandsRecord() && RecordState() == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
   }
   apptest::FakeControl* Control(int index) const { return controls_[static_cast<std::size_t>(index)].get(); }
   void InsertTextLines(const CString& text) override { inserted.push_back(text); }
@@ -319,6 +319,18 @@ TEST_F(VerwTest, TheCallerGetsTheResultAndTheRecordLink) {
   EXPECT_TRUE(callerWindow.enabled);
   ASSERT_EQ(caller->RecordLinkCount(), 1);
   EXPECT_EQ(*caller->PopRecordLink(), 4711);
+}
+
+TEST_F(VerwTest, EscapeHandsTheCallerNoRecord) {
+  std::unique_ptr<TestVerw, VerwReleaser> caller(new TestVerw());
+  const std::intptr_t values[5] = {1, 0, reinterpret_cast<std::intptr_t>(caller.get()), 0, 0};
+  ASSERT_TRUE(RunMaintenanceStart(2221, verw_.get(), values));
+  verw_->SetRecordState(2);  // a record is shown, but the user cancels
+  verw_->OnFunctionKey(0, verwcmd::kEscape);
+  EXPECT_EQ(window_.closes, 1);
+  verw_->AddRef();
+  verw_->Close();
+  EXPECT_EQ(caller->RecordLinkCount(), 0);
 }
 
 TEST_F(VerwTest, ControlButtonsFocusTheirFieldAndPostTheirRequest) {
