@@ -298,6 +298,11 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void StartEdit(int command);
   // Deletes the record shown under its lock after hook 2 or the question.
   virtual void DeleteRecord();
+  // A new record (recordState 1) whose first key field is numeric (type code 0) and 0
+  // takes its key from the main mask's number counter ("dpbelegnr") when that is
+  // positive; it shows "AUTOMATISCH" until it is saved.
+  bool AutoKeyApplies();
+  void LoadPresetsAndAutoKey();
   // The first field of the main mask's key path n; null without an open table.
   DField* KeyFieldOf(std::int32_t n);
   virtual void BrowseKey() {}

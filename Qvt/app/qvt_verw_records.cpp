@@ -2,6 +2,7 @@
 // change under the record's lock, saving and deleting. Documents (kind 2) and line items
 // take their own ways at the points their sections name.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "Qvt/app/field_codes.h"
@@ -24,6 +25,7 @@ constexpr const char* kTextNotFound = "%s : nicht gefunden. Freie Eingabe ? ";
 constexpr const char* kTextCannotSave = "Speichern nicht m\xF6glich !";
 constexpr const char* kTextKeyTaken = "Speichern nicht m\xF6glich !\nPrim\xE4rschl\xFCssel bereits vergeben !";
 constexpr const char* kTextKeyChanged = "%.18s/%.18s: Schl\xFCssel ge\xE4ndert ! Duplizieren ?";
+constexpr const char* kTextAutomatic = "AUTOMATISCH";
 constexpr const char* kTextDeleteRecord = "Satz l\xF6schen ?";
 
 CString Trim(const char* text) {
@@ -141,9 +143,21 @@ void QVTVerw::RecordNotFound(int origin) {
 
 // ---- change and entry ----
 
+bool QVTVerw::AutoKeyApplies() {
+  const DField* counter = FileParameter("dpbelegnr");
+  DField* first = KeyFieldOf(1);
+  return recordState_ == 1 && counter != nullptr && counter->GetData() != nullptr && std::atol(counter->GetData()) > 0 &&
+         first != nullptr && first->GetTy() == 0 && first->GetData() != nullptr && std::atol(first->GetData()) == 0;
+}
+
+void QVTVerw::LoadPresetsAndAutoKey() {
+  LoadPresets();
+  if (AppKind() != verwkind::kDocuments && AutoKeyApplies()) KeyFieldOf(1)->DBFieldBase::Copy(kTextAutomatic);
+}
+
 void QVTVerw::StartEdit(int /*command*/) {
   QVTMask* main = MaskAt(1);
-  if (recordState_ == 0 || recordState_ == 1) LoadPresets();
+  if (recordState_ == 0 || recordState_ == 1) LoadPresetsAndAutoKey();
   bool refused = main == nullptr || recordState_ == 0;
   if (!refused && (recordState_ == 2 || recordState_ == 3)) {
     lockState_ = main->LoopLock(1);
@@ -192,6 +206,7 @@ int QVTVerw::SaveRecord() {
   pageIndex_ = 1;
   if (AppWindowLink* window = GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, 1, 0);
   OnSaveBegin();
+  const bool autoKey = AutoKeyApplies();
   bool asNew = recordState_ != 2;
   if (recordState_ == 2 && main->KeyChange(1) != 0) {
     if (fullAccess_ == 0) {
@@ -207,7 +222,7 @@ int QVTVerw::SaveRecord() {
     main->UnLockCurrent();
     asNew = true;
   }
-  if (asNew && main->IsUniq() == 0) {
+  if (asNew && !autoKey && main->IsUniq() == 0) {
     QVTMessageBox(kTextKeyTaken, kMbIconExclamation, BaseWindow());
     return 0;
   }
@@ -215,6 +230,18 @@ int QVTVerw::SaveRecord() {
   if (hook != -1 && hook <= 0) {
     QVTMessageBox(kTextCannotSave, kMbIconExclamation, BaseWindow());
     return 0;
+  }
+  if (autoKey) {
+    // The number is taken after every check that can refuse the save, right before the
+    // write: a refused save takes none; only a write that fails leaves a gap, and no
+    // number is ever handed out twice.
+    dp_update(main);
+    const DField* counter = FileParameter("dpbelegnr");
+    KeyFieldOf(1)->Copy(static_cast<double>(counter != nullptr && counter->GetData() != nullptr ? std::atol(counter->GetData()) : 0));
+    if (main->IsUniq() == 0) {
+      QVTMessageBox(kTextKeyTaken, kMbIconExclamation, BaseWindow());
+      return 0;
+    }
   }
   // A new record, also for a changed key kept as a copy: the table forgets its current
   // record, the fields stay.

@@ -10,6 +10,7 @@
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "examples/demo_installation/table_layouts.h"
 
 namespace {
 
@@ -204,6 +205,74 @@ TEST_F(RecordEntry, EntryForAScriptWritesANewRecordForTheCaller) {
   std::int64_t link = *caller->PopRecordLink();
   ASSERT_EQ(main_->DRead(&link, 0), 0);
   EXPECT_EQ(Get("bkname"), "Vom Skript");
+}
+
+}  // namespace
+
+namespace {
+
+// A plain application "KD" with a numeric key and the number counter at 100.
+class AutomaticKey : public AppTest {
+ protected:
+  void SetUp() override {
+    demo::WriteTableDefinition(
+        demo::TableLayout{"KD", "Kunden", {{"kdnr", "Nummer", 6, 0}, {"kdname", "Name", 30, 8}}, {{{1}, 0}}},
+        FormFolder());
+    WriteMask("KD.ms", "INT Leer() { RETURN 1; }\r\n", {});
+    {
+      QVTMask files(0, nullptr);
+      files.Open("DP", "", false);
+      files.Invalidate();
+      *files.FieldLink("dpdatei") = "kd";
+      *files.FieldLink("dpbelegnr") = "100";
+      ASSERT_EQ(files.Write(), 0);
+    }
+    verw_.reset(new QVTVerw(AppRecord{.job = 1, .appName = "KD", .subJob = 1, .name = "Kunden"}));
+    verw_->Create(9, false);
+    ASSERT_TRUE(verw_->OpenApp("KD", false));
+    verw_->BuildGroupTable();
+    main_ = verw_->MaskAt(1);
+    ASSERT_NE(main_, nullptr);
+    verw_->RestartEntry(1, 0);
+  }
+  void TearDown() override {
+    verw_->CloseAll();
+    verw_.reset();
+  }
+  std::string Get(const char* symbol) {
+    std::string text = main_->FieldLink(symbol)->GetData();
+    text.erase(0, text.find_first_not_of(' '));
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  void Command(int command) { verw_->OnFunctionKey(0, command); }
+  // Enters a new record with an empty key and saves it; answers its number.
+  std::string EnterNew(const char* name) {
+    main_->clearbuf();
+    Command(verwcmd::kEnter);  // the empty key is not there: free entry
+    EXPECT_EQ(verw_->RecordState(), 1);
+    Command(verwcmd::kNewRecord);
+    EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+    EXPECT_EQ(Get("kdnr").substr(0, 5), "AUTOM");
+    main_->FieldLink("kdname")->Copy(name);
+    Command(verwcmd::kStore);
+    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+    EXPECT_EQ(verw_->RecordState(), 2);
+    EXPECT_EQ(Get("kdname"), name);
+    return Get("kdnr");
+  }
+
+  std::unique_ptr<QVTVerw, RecordReleaser> verw_;
+  QVTMask* main_ = nullptr;
+};
+
+TEST_F(AutomaticKey, NewRecordsAreNumberedByTheCounter) {
+  EXPECT_EQ(EnterNew("Erster"), "101");
+  EXPECT_EQ(EnterNew("Zweiter"), "102");
+  QVTMask files(0, nullptr);
+  files.Open("DP", "", false);
+  *files.FieldLink("dpdatei") = "kd";
+  ASSERT_EQ(files.Read(1, files.FieldLink("dpdatei"), 0), 0);
+  EXPECT_EQ(std::atoi(files.FieldLink("dpbelegnr")->GetData()), 102);
 }
 
 }  // namespace
