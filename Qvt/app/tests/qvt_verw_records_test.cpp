@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iostream>
+#include <optional>
 #include <string>
 
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/program/mask_ui.h"
+#include "examples/demo_installation/demo_installation.h"
 #include "examples/demo_installation/table_layouts.h"
+#include "platform/processes/process.h"
+#include "testsupport/child_process.h"
 
 namespace {
 
@@ -273,6 +280,94 @@ TEST_F(AutomaticKey, NewRecordsAreNumberedByTheCounter) {
   *files.FieldLink("dpdatei") = "kd";
   ASSERT_EQ(files.Read(1, files.FieldLink("dpdatei"), 0), 0);
   EXPECT_EQ(std::atoi(files.FieldLink("dpbelegnr")->GetData()), 102);
+}
+
+}  // namespace
+
+// args: installation folder, head number. Locks the head of the demo's table "BK", says
+// "locked", lets go when its input ends.
+QVT_TEST_CHILD(verw_lock_holder) {
+  demo::UseInstallation(args.at(0));
+  FatalErrorCatcher fatal;
+  QVTMask mask(0, nullptr);
+  mask.Open("BK", "", false);
+  mask.Invalidate();
+  *mask.FieldLink("bknr") = args.at(1).c_str();
+  if (mask.Read(1, mask.FieldLink("bknr"), 0) != 0) return 2;
+  if (mask.LockCurrent() != 0) return 4;
+  std::cout << "locked" << std::endl;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+  }
+  mask.UnLockCurrent();
+  return 0;
+}
+
+namespace {
+
+// Lock-wait dialogs given up at once, as a user who cancels the wait, and the base window
+// that runs them modally.
+class GiveUpDialog : public CallMeBack {
+ public:
+  intptr_t Call(int code, void*, void*) override { return code == 2217 ? 1 : 0; }
+};
+
+class GiveUpMaskUi : public MaskUi {
+ public:
+  GiveUpMaskUi() : previous_(SetMaskUi(this)) {}
+  ~GiveUpMaskUi() override { SetMaskUi(previous_); }
+  std::unique_ptr<CallMeBack> CreateLockDialog(void*, const std::string&, int, QVTFile*) override {
+    ++dialogs;
+    return std::make_unique<GiveUpDialog>();
+  }
+  void RecordVanished(std::int64_t, const std::string&) override {}
+  void ShowError(const QVTError&) override {}
+  int dialogs = 0;
+
+ private:
+  MaskUi* previous_;
+};
+
+class ModalWindow : public CallMeBack {
+ public:
+  intptr_t Call(int code, void* first, void*) override {
+    return code == 2217 ? static_cast<CallMeBack*>(first)->Call(2217, nullptr, nullptr) : 0;
+  }
+};
+
+TEST_F(RecordEntry, ARecordLockedByAnotherProcessIsNotChanged) {
+  GiveUpMaskUi ui;
+  ModalWindow window;
+  verw_->SetBaseWindow(&window);
+  {
+    platform::ProcessOptions options;
+    options.pipe_input = true;
+    options.pipe_output = true;
+    std::optional<platform::ChildProcess> holder =
+        platform::ChildProcess::Start(testsupport::ChildArgv("verw_lock_holder", {Folder(), Number(5)}), options);
+    ASSERT_TRUE(holder.has_value());
+    std::string line;
+    ASSERT_TRUE(holder->ReadOutputLine(&line));
+    ASSERT_EQ(line, "locked");
+
+    Set("bknr", Number(5));
+    Command(verwcmd::kEnter);
+    ASSERT_EQ(verw_->RecordState(), 2);
+    const int beeps = shell_.beeps;
+    Command(verwcmd::kChange);
+    EXPECT_EQ(ui.dialogs, 1);
+    EXPECT_GE(shell_.beeps, beeps + 1);
+    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);  // the record stays shown
+    EXPECT_EQ(verw_->RecordState(), 2);
+
+    holder->CloseInput();
+    EXPECT_EQ(holder->Wait(), platform::WaitResult::kSignalled);
+    EXPECT_EQ(holder->ExitCode(), 0);
+  }
+  Command(verwcmd::kChange);  // released: the change starts
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  EXPECT_EQ(verw_->LockState(), 0);
+  verw_->SetBaseWindow(nullptr);
 }
 
 }  // namespace
