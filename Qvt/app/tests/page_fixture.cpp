@@ -47,23 +47,23 @@ PageApp::PageApp(const std::vector<std::vector<ItemSpec>>& pages) {
   for (const auto& page : pages) {
     auto group = std::make_unique<CPrintGroup>();
     group->SetID(kGroupScreenPage);
-    for (const ItemSpec& spec : page) {
+    for (const ItemSpec& wanted : page) {
       values_.emplace_back(10, ' ');
       fields_.emplace_back();
       DField& field = fields_.back();
       field.SetLaTy(10, kTypeFixedText);
       field.SetData(values_.back().data());
-      field.SetSymbol(SString(spec.symbol.c_str()));
+      field.SetSymbol(SString(wanted.symbol.c_str()));
       auto item = std::make_unique<CPrintEdit>();
       item->SetControlType(CPrintItem::kEdit);
-      item->SetSymbol(spec.symbol);
-      if (spec.editable) item->SetFlag(kItemEditable);
-      if (spec.skipped) item->SetFlag(0x10);
+      item->SetSymbol(wanted.symbol);
+      if (wanted.editable) item->SetFlag(kItemEditable);
+      if (wanted.skipped) item->SetFlag(0x10);
       item->SetLinkedField(&field);
       controls_.push_back(std::make_unique<FakeControl>(item.get()));
-      controls_.back()->editState = spec.locked ? 1 : -1;
+      controls_.back()->editState = wanted.locked ? 1 : -1;
       item->SetBoundControl(controls_.back().get());
-      items_.emplace_back(spec.symbol, item.get());
+      items_.emplace_back(wanted.symbol, item.get());
       group->AddItem(std::move(item));
     }
     mask->AddGroup(std::move(group));
