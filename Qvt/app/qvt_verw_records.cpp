@@ -20,6 +20,7 @@ constexpr std::int32_t kHookBeforeDelete = 2;
 constexpr std::int32_t kHookBeforeSave = 3;
 constexpr std::int32_t kHookOnInitRecord = 11;
 constexpr std::int32_t kCopyOnRead = 384;
+constexpr std::int32_t kIdentitySaved = 42;  // the field that marks a saved record
 
 constexpr const char* kTextNotFound = "%s : nicht gefunden. Freie Eingabe ? ";
 constexpr const char* kTextCannotSave = "Speichern nicht m\xF6glich !";
@@ -245,6 +246,7 @@ int QVTVerw::SaveRecord() {
   }
   // A new record, also for a changed key kept as a copy: the table forgets its current
   // record, the fields stay.
+  if (DField* saved = JobField(kIdentitySaved)) saved->Copy("1");
   if (asNew) main->File()->Invalidate();
   std::int64_t position = 0;
   // The write is synchronous: the record is read back only after it is complete.
