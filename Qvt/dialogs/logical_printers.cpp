@@ -14,6 +14,8 @@ std::vector<LogicalPrinter> ParseLogicalPrinters(std::string_view text) {
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // A longer line is no printer: cutting it would make its rest another printer's name.
+    if (line.size() > kLogicalPrinterLineLimit) continue;
     const std::size_t comma = line.find(',');
     LogicalPrinter printer;
     printer.name = line.substr(0, comma);

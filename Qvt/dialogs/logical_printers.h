@@ -1,6 +1,7 @@
 // The logical printers of the installation, the text file "DEFPRINT.CFG" in the main
 // folder (the program never writes it): one logical printer a line, its name before the
-// first comma and its default device after it; a line with an empty name is skipped.
+// first comma and its default device after it; a line with an empty name or longer than
+// 1,023 characters is skipped.
 // On this computer a logical printer is resolved to one of its printers through the
 // profile section "Drucker" (the assigned device's full name), else through the default
 // device, compared with the printers' names without their folder part.
@@ -21,6 +22,8 @@ inline constexpr const char* kStatusMaskSuffix = "CS";
 inline constexpr int kDefaultStatusMask = 1;
 inline constexpr const char* kLogicalPrinterFileError =
     "DEFPRINT.CFG ist nicht vorhanden oder fehlerhaft";
+// Lines longer than this (without their end) are skipped.
+inline constexpr std::size_t kLogicalPrinterLineLimit = 1023;
 // A larger "DEFPRINT.CFG" is read only up to here and counts as faulty.
 inline constexpr std::size_t kLogicalPrinterFileLimit = 1 << 20;
 

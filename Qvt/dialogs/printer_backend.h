@@ -1,7 +1,9 @@
 // The printers of this computer as the runtime program sees them: each with its full name,
 // a second descriptive line (where it is attached) and its state as printer status bits.
 // SystemPrinters() answers from the print system (CUPS); tests install their own backend
-// with SetPrinterBackend. Texts are 1252. GUI thread only.
+// with SetPrinterBackend. Texts are 1252. The print system's backend answers on any thread
+// (the printer checks run on the threads that print); a backend is installed while no
+// other thread asks.
 #pragma once
 
 #include <cstdint>

@@ -90,7 +90,8 @@ CCheckPrinterState::CCheckPrinterState(const std::string& caption, std::uint32_t
   qvtwin::SetControlId(status_, 1124);
   layout->addWidget(status_);
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* retry = buttons->addButton(QStringLiteral("Wiederholen"), QDialogButtonBox::AcceptRole);
+  // "Wiederholen" looks again; the window closes only when the problem is gone.
+  QPushButton* retry = buttons->addButton(QStringLiteral("Wiederholen"), QDialogButtonBox::ActionRole);
   retry->setObjectName("retry");
   qvtwin::SetControlId(retry, 1123);
   retry->setDefault(true);
@@ -98,7 +99,7 @@ CCheckPrinterState::CCheckPrinterState(const std::string& caption, std::uint32_t
   cancel->setObjectName("cancel");
   qvtwin::SetControlId(cancel, qvtwin::kIdCancel);
   layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(retry, &QPushButton::clicked, this, [this] { Recheck(); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   SetStatus(status);
 }

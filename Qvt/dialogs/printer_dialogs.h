@@ -26,9 +26,9 @@ inline constexpr std::uint32_t kSettingPrintQuality = 0x400;
 // One line per unsupported setting, "Papiergrösse" first and "Ausrichtung" after the paper.
 QVT_DIALOGS_API std::string UnsupportedSettingsText(std::uint32_t settings);
 
-// "Druckerstatus": the caption text above the status text, "Wiederholen" (accept, the
-// default) and "Abbrechen" (reject). While shown, Recheck is called every second; the form
-// printing overrides it to look at the printer again.
+// "Druckerstatus": the caption text above the status text, "Wiederholen" (the default) and
+// "Abbrechen" (reject). While shown, Recheck is called every second and on "Wiederholen";
+// the checks override it to look at the printer again and accept when the problem is gone.
 class QVT_DIALOGS_API CCheckPrinterState : public QDialog {
  public:
   CCheckPrinterState(const std::string& caption, std::uint32_t status,

@@ -3,8 +3,8 @@
 
 #include <cups/cups.h>
 
-#include "Qvt/dialogs/printer_backend.h"
-#include "Qvt/dialogs/printer_dialogs.h"
+#include "Qvt/dialogs/printer_checks.h"
+#include "Qvtcom/store/qvterror.h"
 #include "platform/text/codepage.h"
 
 namespace {
@@ -44,32 +44,6 @@ class CupsRawJob final : public RawPrintJob {
   bool ended_ = false;
 };
 
-// Reads the printer's state again every second while the dialog is shown.
-class PrinterStateDialog final : public CCheckPrinterState {
- public:
-  PrinterStateDialog(const std::string& printer, std::uint32_t status, int checkMask)
-      : CCheckPrinterState(printer, status), printer_(printer), mask_(checkMask) {}
-
- protected:
-  void Recheck() override {
-    const std::uint32_t status = Status(printer_, mask_);
-    if (status == 0) accept();
-    else SetStatus(status);
-  }
-
- public:
-  static std::uint32_t Status(const std::string& printer, int mask) {
-    for (const PrinterDevice& device : SystemPrinters().Printers()) {
-      if (device.name == printer) return CheckedPrinterStatus(device.status, mask);
-    }
-    return 0;
-  }
-
- private:
-  std::string printer_;
-  int mask_;
-};
-
 }  // namespace
 
 bool CupsRawPrinters::HasPrinter(const std::string& printer) {
@@ -95,18 +69,13 @@ std::unique_ptr<RawPrintJob> CupsRawPrinters::StartDocument(const std::string& p
   return std::make_unique<CupsRawJob>(http, name, job);
 }
 
-std::uint32_t CheckedPrinterStatus(std::uint32_t status, int checkMask) {
-  std::uint32_t checked = 0;
-  if ((checkMask & 0x8) != 0) checked |= kPrinterUserIntervention | kPrinterOutputBinFull | kPrinterPaperProblem;
-  if ((checkMask & 0x2) != 0) checked |= kPrinterTonerEmpty | kPrinterOutOfMemory | 0x400000u | 0x800000u;
-  return status & checked;
-}
-
 bool SpoolPrintDialogs::CheckPrinterState(const std::string& printer, int checkMask) {
-  const std::uint32_t status = PrinterStateDialog::Status(printer, checkMask);
-  if (status == 0) return true;
-  PrinterStateDialog dialog(printer, status, checkMask);
-  return dialog.exec() == QDialog::Accepted;
+  try {
+    ::CheckPrinterState(printer, checkMask);
+    return true;
+  } catch (const QVTError&) {
+    return false;
+  }
 }
 
 void SpoolPrintDialogs::StartProgress(const std::string& file, const std::string& printer,

@@ -20,11 +20,6 @@ class QVT_JOBS_API CupsRawPrinters final : public RawPrinterPort {
                                              const std::string& document) override;
 };
 
-// The status bits a printer-state check mask selects: with bit 0x8 user intervention,
-// output bin full and paper problem; with bit 0x2 toner empty, out of memory and the
-// bits 0x400000 and 0x800000.
-QVT_JOBS_API std::uint32_t CheckedPrinterStatus(std::uint32_t status, int checkMask);
-
 class QVT_JOBS_API SpoolPrintDialogs final : public SpoolPrintUi {
  public:
   bool CheckPrinterState(const std::string& printer, int checkMask) override;

@@ -1,10 +1,10 @@
 // WindowJobHost: the job host of the window program. It runs the small dialogs itself
 // (arguments, text file, settings, chooser), hands the command of a job menu or shortcut to
 // the focused application window, posts to the main window, and opens record maintenances
-// through the frame's openMaintenance and macros through openMacro (the macro player,
-// Qvt/makro/). What belongs to subsystems the program does not hold yet (report dialogs,
-// document functions, presets, scripts, the debugger, and macros while no player is set)
-// answers with the error dialog "<what> ist noch nicht verfügbar".
+// through the frame's openMaintenance, report dialogs through openReport and macros through
+// openMacro (the macro player, Qvt/makro/). What belongs to subsystems the program does not
+// hold yet (report dialogs and macros while none is set, document functions, presets,
+// scripts, the debugger) answers with the error dialog "<what> ist noch nicht verfügbar".
 //
 // Threads: the GUI thread.
 #pragma once
@@ -29,8 +29,12 @@ class QVT_JOBS_API WindowJobHost final : public JobHost {
 
   // Opens the entry's record maintenance in an application window; unset: not available.
   std::function<bool(const AppRecord&)> openMaintenance;
+  // Opens the entry's report dialog (the report dialog's library); unset: not available.
+  std::function<bool(const AppRecord&)> openReport;
   // The macro player's open (an error text, empty when it plays); unset: not available.
   std::function<CString(const CString& file, int singleStep)> openMacro;
+  // Runs a compiled script program with its command line; unset: not available.
+  std::function<void(const CString& file, const CString& commandLine)> runScript;
 
   bool OpenMaintenance(const AppRecord& entry) override;
   bool OpenReportDialog(const AppRecord& entry) override;

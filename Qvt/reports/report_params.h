@@ -51,7 +51,9 @@ struct ReportParams {
   // The order field as a global field number (0: none taken) and its direction.
   std::int32_t sortField = 0;
   bool descending = false;
-  // Label run: a form feed after the labels, texts in code page 850.
+  // Label run: how often each record's labels are sent, a form feed after the labels,
+  // texts in code page 850.
+  std::int32_t copies = 1;
   bool formFeed = false;
   bool oemCharset = false;
   // The update rule run's functions: their symbols, each followed by "\r\n".

@@ -1,6 +1,6 @@
-// Stand-ins of the print preview (QVTPrintView) and the progress window of a record run
-// (ProgressStandIn; the real run object is QVTLoopControlWnd of Qvt/reports) as closing everything meets them: WM_CLOSE runs the scripted onClose
-// (a test releases the object there, or later to close asynchronously).
+// Stand-in of the progress window of a record run (ProgressStandIn; the real run object is
+// QVTLoopControlWnd of Qvt/reports) as closing everything meets it: WM_CLOSE runs the
+// scripted onClose (a test releases the object there, or later to close asynchronously).
 #pragma once
 
 #include <functional>
@@ -9,20 +9,6 @@
 #include "Qvt/close_all.h"
 #include "Qvt/standins/export.h"
 #include "Qvtappl/tools/tools_string.h"
-
-class QVT_STANDINS_API QVTPrintView : public AutoDestruct, public ClosingView {
- public:
-  bool ClosesOnRequest() const override { return true; }
-  void SendClose() override;
-  int CloseRequests() const { return closeRequests_; }
-  std::function<void()> onClose;
-
- protected:
-  ~QVTPrintView() override;
-
- private:
-  int closeRequests_ = 0;
-};
 
 class QVT_STANDINS_API ProgressStandIn : public AutoDestruct, public ClosingView {
  public:

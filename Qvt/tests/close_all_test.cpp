@@ -2,6 +2,7 @@
 // progress windows, applications that are left alone.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "Qvt/auto_destruct.h"
@@ -10,6 +11,25 @@
 #include "Qvt/standins/qvtapp_standin.h"
 
 namespace {
+
+// A print view as closing everything meets it: WM_CLOSE is counted and runs onClose (a
+// test releases the object there, or later to close asynchronously).
+class TestPrintView : public AutoDestruct, public ClosingView {
+ public:
+  bool ClosesOnRequest() const override { return true; }
+  void SendClose() override {
+    ++closeRequests_;
+    if (onClose) onClose();
+  }
+  int CloseRequests() const { return closeRequests_; }
+  std::function<void()> onClose;
+
+ protected:
+  ~TestPrintView() override = default;
+
+ private:
+  int closeRequests_ = 0;
+};
 
 struct CloseAllFixture : ::testing::Test {
   void SetUp() override { ASSERT_EQ(ObjectRegistry::Instance().Count(), 0); }
@@ -22,8 +42,8 @@ TEST_F(CloseAllFixture, NothingOpenAnswersAllGone) {
 }
 
 TEST_F(CloseAllFixture, PrintViewsAnswerObjectsRemainUntilTheyHaveClosed) {
-  auto* first = new QVTPrintView;
-  auto* second = new QVTPrintView;
+  auto* first = new TestPrintView;
+  auto* second = new TestPrintView;
   EXPECT_EQ(CloseAllWindows(), kCloseObjectsRemain);
   EXPECT_EQ(first->CloseRequests(), 1);
   EXPECT_EQ(second->CloseRequests(), 1);
@@ -34,9 +54,9 @@ TEST_F(CloseAllFixture, PrintViewsAnswerObjectsRemainUntilTheyHaveClosed) {
 }
 
 TEST_F(CloseAllFixture, ARefusingApplicationGives99AndTheWarning) {
-  auto* refusing = new QVTVerw("Kunden - Verwaltung");
+  auto* refusing = new WindowApp("Kunden - Verwaltung");
   refusing->canClose = 0;
-  auto* view = new QVTPrintView;
+  auto* view = new TestPrintView;
   view->onClose = [view] { view->Release(); };
   EXPECT_EQ(CloseAllWindows(), kCloseRefused);
   EXPECT_EQ(refusing->CloseAnswer(), 0);
@@ -48,16 +68,15 @@ TEST_F(CloseAllFixture, ARefusingApplicationGives99AndTheWarning) {
 }
 
 TEST_F(CloseAllFixture, ApplicationsCloseOnlyWhenTheyMay) {
-  auto* verw = new QVTVerw("Artikel");
-  auto* disabled = new QVTVerw("Lager");
-  disabled->appWindowEnabled = false;
+  auto* verw = new WindowApp("Artikel");
+  auto* disabled = new WindowApp("Lager");
+  disabled->closesOnRequest = false;  // its window is disabled
   auto* windowless = new WindowApp("Liste");
   windowless->hasBaseWindow = false;
   auto* progress = new ProgressStandIn;
   progress->enabled = false;
   int closed = 0;
-  for (WindowApp* app : {static_cast<WindowApp*>(verw), static_cast<WindowApp*>(disabled),
-                      windowless})
+  for (WindowApp* app : {verw, disabled, windowless})
     app->onClose = [&closed] { ++closed; };
   progress->onClose = [&closed] { ++closed; };
   EXPECT_EQ(CloseAllWindows(), kCloseObjectsRemain);
@@ -71,7 +90,7 @@ TEST_F(CloseAllFixture, ApplicationsCloseOnlyWhenTheyMay) {
 }
 
 TEST_F(CloseAllFixture, CloseAllApplicationsPumpsUntilTheWindowsHaveGone) {
-  auto* app = new QVTVerw("Kunden");
+  auto* app = new WindowApp("Kunden");
   // The window closes asynchronously: the close request only takes effect at the pump.
   bool close_requested = false;
   app->onClose = [&close_requested] { close_requested = true; };

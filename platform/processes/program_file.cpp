@@ -2,6 +2,7 @@
 // it in code page 1252, the way the system's own programs are named on Linux.
 #include "platform/processes/program_file.h"
 
+#include "platform/base/environment.h"
 #include "platform/text/case_map.h"
 
 namespace platform {
@@ -20,6 +21,10 @@ std::string ProgramFileFor(std::string_view windowsPath) {
   std::string result(windowsPath.substr(0, windowsPath.size() - kExe.size()));
   LowerInPlace1252(result.data() + nameStart, result.size() - nameStart);
   return result;
+}
+
+std::string BundledProgramPath(std::string_view windowsName) {
+  return ProgramFolder() + "/" + ProgramFileFor(windowsName);
 }
 
 }  // namespace platform

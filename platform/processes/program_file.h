@@ -16,4 +16,10 @@ namespace platform {
 // folder part is kept as written; only a last component ending in ".EXE" is changed.
 PLATFORM_API std::string ProgramFileFor(std::string_view windowsPath);
 
+// A program of the system named by its bare Windows name ("SERVICE.EXE"): the file
+// ProgramFileFor gives, in the folder of the running program, as an absolute native
+// path. Programs are started by this path, never looked up on PATH, so a system program
+// of the same name ("service") is never taken instead.
+PLATFORM_API std::string BundledProgramPath(std::string_view windowsName);
+
 }  // namespace platform

@@ -1,8 +1,11 @@
 // Tests of ProgramFileFor: Windows program names become the lower-case executable in the
-// same folder, whatever their letter case; other names stay as written.
+// same folder, whatever their letter case; other names stay as written. The system's own
+// programs are found beside the running one.
 #include "platform/processes/program_file.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/base/environment.h"
 
 namespace {
 
@@ -26,6 +29,14 @@ TEST(ProgramFile, ExeNamesBecomeTheExecutableInTheSameFolder) {
     SCOPED_TRACE(c.windows);
     EXPECT_EQ(platform::ProgramFileFor(c.windows), c.program);
   }
+}
+
+TEST(ProgramFile, BundledProgramsLieBesideTheRunningProgram) {
+  const std::string folder = platform::ProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(platform::BundledProgramPath("SERVICE.EXE"), folder + "/service");
+  EXPECT_EQ(platform::BundledProgramPath("QVTCp.exe"), folder + "/qvtcp");
+  EXPECT_EQ(platform::BundledProgramPath("SERVICE.EXE").front(), '/');
 }
 
 }  // namespace

@@ -44,7 +44,9 @@ int PainterDc::LogPixelsY() const {
 }
 
 QFont PainterDc::MakeFont(const qvtdraw::FontSpec& font) const {
-  QFont result(ToQString(font.face));
+  // A font without a face takes the default family: Qt cannot record a font named by an
+  // empty family into a picture (a preview page) and crashes.
+  QFont result = font.face.empty() ? QFont() : QFont(ToQString(font.face));
   result.setPixelSize(std::max(1, std::abs(font.height)));
   if (font.height > 0) {
     // The cell of a font grows with its em height, not always in proportion (hinting):

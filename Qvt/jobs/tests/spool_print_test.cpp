@@ -51,6 +51,45 @@ TEST_F(SpoolPrintTest, BytesArriveOnTheControlFilesPrinterAndTheFileGoes) {
   EXPECT_EQ(printers_.documents[1].bytes, "abc");
 }
 
+// One job of a form spool container: magic, device, title, payload length, payload.
+std::string ContainerJob(const std::string& device, const std::string& title, const std::string& payload) {
+  std::string job("QVTSPJ1", 8);
+  const auto u16 = [&](std::size_t v) { job += static_cast<char>(v & 0xFF); job += static_cast<char>(v >> 8); };
+  u16(device.size());
+  job += device;
+  u16(title.size());
+  job += title;
+  for (int i = 0; i < 8; ++i) job += static_cast<char>((static_cast<std::uint64_t>(payload.size()) >> (8 * i)) & 0xFF);
+  return job + payload;
+}
+
+TEST_F(SpoolPrintTest, EachJobOfAFormSpoolGoesToItsOwnPrinter) {
+  const std::string first = SpoolBytes().substr(0, 5000);
+  WriteFile(UserFile("FORM.SP2"), ContainerJob("Laser", "Rechnung", first) + ContainerJob("Standard", "Lieferschein", "%PDF"));
+  WriteFile(UserFile("FORM.CT2"), "Standard\r\n");
+  ASSERT_TRUE(app_.Profile().WriteInt("Drucker", "LaserCS", 9));
+  EXPECT_EQ(PrintSpoolFileRaw(app_, Entry(2, 8, "FORM.SP2"), printers_, printUi_), SpoolPrintResult::kPrinted);
+  ASSERT_EQ(printers_.documents.size(), 2U);
+  EXPECT_EQ(printers_.documents[0].printer, "Laser");
+  EXPECT_EQ(printers_.documents[0].name, "Rechnung");
+  EXPECT_EQ(printers_.documents[0].bytes, first);
+  EXPECT_EQ(printers_.documents[0].writes, (std::vector<std::size_t>{4096, 904}));
+  EXPECT_EQ(printers_.documents[1].printer, "Standard");
+  EXPECT_EQ(printers_.documents[1].bytes, "%PDF");
+  EXPECT_TRUE(printers_.documents[1].finished);
+  EXPECT_EQ(printUi_.checks, (std::vector<std::string>{"Laser 9", "Standard 0"}));
+  EXPECT_EQ(printUi_.total, 5004);
+  EXPECT_FALSE(std::filesystem::exists(UserFile("FORM.SP2")));
+
+  // A job for a printer that is not there, or a damaged container: nothing is sent.
+  WriteFile(UserFile("FORM.SP2"), ContainerJob("Laser", "A", "x") + ContainerJob("Fehlt", "B", "y"));
+  EXPECT_EQ(PrintSpoolFileRaw(app_, Entry(2, 8, "FORM.SP2"), printers_, printUi_), SpoolPrintResult::kNoPrinter);
+  WriteFile(UserFile("FORM.SP2"), ContainerJob("Laser", "A", "x").substr(0, 20));
+  EXPECT_EQ(PrintSpoolFileRaw(app_, Entry(2, 8, "FORM.SP2"), printers_, printUi_), SpoolPrintResult::kNoSpoolFile);
+  EXPECT_EQ(printers_.documents.size(), 2U);
+  EXPECT_TRUE(std::filesystem::exists(UserFile("FORM.SP2")));
+}
+
 TEST_F(SpoolPrintTest, TheFileStaysAfterCancelShortWriteOrNo) {
   const std::string spool = UserFile("FORM.SP1");
   WriteFile(spool, SpoolBytes());
@@ -95,14 +134,6 @@ TEST_F(SpoolPrintTest, NothingPrintsWithoutFilePrinterOrPassedCheck) {
   EXPECT_EQ(PrintSpoolFileRaw(app_, Entry(2, 8, "OHNE"), printers_, printUi_), SpoolPrintResult::kNoPrinter);
   EXPECT_TRUE(printers_.documents.empty());
   EXPECT_TRUE(std::filesystem::exists(installation_.Folder() + "/Mandant0/FORM.SP2"));
-}
-
-TEST(CheckedPrinterStatusTest, TheMaskSelectsTheBitsChecked) {
-  const std::uint32_t all = 0xFFFFFFFFu;
-  EXPECT_EQ(CheckedPrinterStatus(all, 0), 0U);
-  EXPECT_EQ(CheckedPrinterStatus(all, 0x8), kPrinterUserIntervention | kPrinterOutputBinFull | kPrinterPaperProblem);
-  EXPECT_EQ(CheckedPrinterStatus(all, 0x2), kPrinterTonerEmpty | kPrinterOutOfMemory | 0x400000u | 0x800000u);
-  EXPECT_EQ(CheckedPrinterStatus(kPrinterPaused | kPrinterPaperProblem, 0xA), kPrinterPaperProblem);
 }
 
 }  // namespace

@@ -47,6 +47,17 @@ TEST_F(WindowJobHostTest, JobsNotInTheProgramYetSaySo) {
   EXPECT_FALSE(windowHost_.RunWindowCommand(612));
 }
 
+TEST_F(WindowJobHostTest, ReportJobsGoToTheReportDialogOnceThereIsOne) {
+  std::vector<int> opened;
+  windowHost_.openReport = [&opened](const AppRecord& entry) {
+    opened.push_back(entry.subJob);
+    return true;
+  };
+  EXPECT_EQ(windowJobs_.RunJob(Entry(2, 25)), 1);
+  EXPECT_EQ(opened, std::vector<int>{25});
+  EXPECT_TRUE(errors_.texts.empty());
+}
+
 TEST_F(WindowJobHostTest, MacroJobsGoToThePlayerOnceThereIsOne) {
   std::vector<std::pair<CString, int>> opened;
   windowHost_.openMacro = [&opened](const CString& file, int singleStep) {

@@ -98,6 +98,8 @@ class QVT_REPORTS_PRINT_API FormLayout {
   // The application's document parameter "patextum": overflow checks use single heights.
   void SetSingleHeights(bool on) { singleHeights_ = on; }
   void SetHasApplication(bool on) { hasApplication_ = on; }
+  // Margins of the pages that start from now on.
+  void SetMargins(const Margins& margins) { margins_ = margins; }
   // Writes the trace to this file (created anew); false when it cannot be created.
   bool OpenTrace(const std::string& path);
   // A form whose pages start with the groups of a head form sharing this device.

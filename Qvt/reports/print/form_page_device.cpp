@@ -42,13 +42,19 @@ bool FormPageDevice::OpenPrinter(const QString& title) {
   if (!outputFile_.isEmpty()) {
     auto writer = std::make_unique<QPdfWriter>(outputFile_);
     writer->setTitle(title);
-    writer->setResolution(1200);
+    writer->setResolution(setup_.resolution > 0 ? setup_.resolution : 1200);
     printer_ = std::move(writer);
   } else {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::NativeFormat);
     printer->setPrinterName(printerName_);
     printer->setDocName(title);
+    if (setup_.resolution > 0) printer->setResolution(setup_.resolution);
+    // Printer bins 1-11 are the print dialog's sources shifted by one; 14 and 15 follow.
+    if (setup_.source >= 1 && setup_.source <= 11)
+      printer->setPaperSource(static_cast<QPrinter::PaperSource>(setup_.source - 1));
+    else if (setup_.source == 14 || setup_.source == 15)
+      printer->setPaperSource(static_cast<QPrinter::PaperSource>(setup_.source - 3));
     if (!printer->isValid()) {
       error_ = QStringLiteral("Drucker nicht gefunden: ") + printerName_;
       return false;
@@ -63,6 +69,7 @@ bool FormPageDevice::BeginDocument(const QString& title) {
   error_.clear();
   pages_ = 0;
   pictures_.clear();
+  if (mode_ == PageMode::Printer && printerCheck_) printerCheck_();
   if (mode_ == PageMode::Printer && !OpenPrinter(title)) return false;
   documentOpen_ = true;
   return true;
@@ -78,6 +85,7 @@ void FormPageDevice::ScaleToFormUnits() {
 bool FormPageDevice::StartPage() {
   if (!documentOpen_ || pageOpen_) return false;
   if (mode_ == PageMode::Printer) {
+    if (printerCheck_) printerCheck_();
     if (setupChanged_) ApplySetup(*printer_);
     if (!painter_.isActive()) {
       if (!painter_.begin(printer_.get())) {

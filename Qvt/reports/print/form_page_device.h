@@ -10,6 +10,7 @@
 #include <QPicture>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct PageSetup {
   double heightMm = 297.0;
   double leftMm = 0, topMm = 0, rightMm = 0, bottomMm = 0;  // unprintable edges
   bool landscape = false;
+  int source = 0;      // paper bin number (printer settings' numbering), 0: the printer's choice
+  int resolution = 0;  // dots per inch, 0: the device's own
 };
 
 class QVT_REPORTS_PRINT_API FormPageDevice {
@@ -46,6 +49,9 @@ class QVT_REPORTS_PRINT_API FormPageDevice {
   bool EndDocument();
   // Takes effect at the next page (only between pages).
   void ChangeFormat(const PageSetup& setup);
+  // Called before the printer document starts and before every printer page (not for
+  // pictures); it throws to stop the output (the printer status check).
+  void SetPrinterCheck(std::function<void()> check) { printerCheck_ = std::move(check); }
 
   // Printable area in form units: width x1 and depth y0 (negative), y grows upwards.
   int PrintableWidth() const;
@@ -83,6 +89,7 @@ class QVT_REPORTS_PRINT_API FormPageDevice {
   bool pageOpen_ = false;
   int pages_ = 0;
   QString error_;
+  std::function<void()> printerCheck_;
 };
 
 }  // namespace qvtprint

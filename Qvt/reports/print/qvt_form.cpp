@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "Qvt/reports/print/form_spool.h"
 #include "Qvt/reports/print/paged_metafile.h"
+#include "platform/text/codepage.h"
 
 namespace qvtprint {
 
@@ -151,45 +153,121 @@ int QVTForm::OnOutput(int kind) {
   return 0;
 }
 
+namespace {
+
+// Texts of forms and records are 1252; Qt and the file system take UTF-8.
+QString FromWindows(const std::string& text) {
+  return QString::fromStdString(platform::ToUtf8(platform::CodePage::k1252, text));
+}
+
+std::string NativeFile(const std::string& path) { return platform::ToUtf8(platform::CodePage::k1252, path); }
+
+constexpr std::uint32_t kAllFields = kFieldOrientation | kFieldPaper | kFieldPaperSource | kFieldPrintQuality;
+
+}  // namespace
+
+bool QVTForm::ReadFormParameters(const std::string& name, bool* printerSetUp) {
+  *printerSetUp = false;
+  FormParameters parameters;
+  if (!services_.readParameters || !services_.readParameters(name, &parameters)) return false;
+  const PrinterServices& printers = services_.printers;
+  margins_ = parameters.margins;
+  std::optional<PrinterSettings> fallback;
+  if (parameters.printer.empty() || parameters.printer == kDefaultSetting) {
+    printer_ = services_.defaultPrinter;
+    fallback = printers.queueSettings ? printers.queueSettings(printer_)
+                                      : std::optional<PrinterSettings>(PrinterSettings{parameters.page, kAllFields});
+  } else {
+    printer_ = parameters.printer;
+    if (printers.resolveLogical) {
+      const std::string device = printers.resolveLogical(parameters.printer);
+      if (!device.empty()) printer_ = device;
+    }
+  }
+  checkBits_ = printers.checkBits ? printers.checkBits(printer_) : 0;
+  if (outputFile_.empty() && !parameters.outputFile.empty()) outputFile_ = ResolveOutputFile(parameters.outputFile);
+  headForm_ = parameters.headForm;
+  headMargins_ = parameters.headMargins;
+  *printerSetUp = SetupPrinter(parameters, fallback ? &*fallback : nullptr);
+  if (parameters.preview != 0) preview_ = 1;
+  if (parameters.previewOff) preview_ = 0;
+  if (parameters.reverseOrder) reverseOrder_ = true;
+  return true;
+}
+
+bool QVTForm::SetupPrinter(const FormParameters& parameters, const PrinterSettings* fallback) {
+  // Longer names than the print system's own limit are refused here, not cut into another
+  // printer's name.
+  if (printer_.size() > kMaxPrinterName) return false;
+  PrinterSettings queue{parameters.page, kAllFields};
+  if (services_.printers.queueSettings) {
+    const std::optional<PrinterSettings> own = services_.printers.queueSettings(printer_);
+    if (!own) return false;
+    queue = *own;
+  }
+  page_ = SetupPrinterSettings(parameters.record, queue, fallback).page;
+  CheckPrinterCaps(services_.printers, printer_, queue.fields, RequestedFields(parameters.record));
+  return true;
+}
+
+void QVTForm::CheckPrinterState() {
+  if (services_.printers.checkState && checkBits_ != 0) services_.printers.checkState(printer_, checkBits_);
+}
+
 void QVTForm::OpenOutput() {
   printer_ = services_.defaultPrinter;
-  FormParameters parameters;
-  std::string headForm;
-  Margins headMargins;
-  if (services_.readParameters && services_.readParameters(parameterName_, &parameters)) {
-    margins_ = parameters.margins;
-    if (!parameters.printer.empty()) printer_ = parameters.printer;
-    if (!parameters.outputFile.empty() && !spool_) outputFile_ = ResolveOutputFile(parameters.outputFile);
-    if (parameters.preview != 0) preview_ = parameters.preview > 0 ? 1 : -1;
-    reverseOrder_ = parameters.reverseOrder;
-    page_ = parameters.page;
-    headForm = parameters.headForm;
-    headMargins = parameters.headMargins;
+  bool setUp = true;
+  // A spooled job keeps its temporary file whatever the record names.
+  const std::string spoolFile = spool_ ? outputFile_ : std::string();
+  if (spool_) outputFile_.clear();
+  if (!ReadFormParameters(parameterName_, &setUp)) {
+    // Without a record the default printer prints as it is set up.
+    setUp = true;
+    if (services_.printers.queueSettings) {
+      if (const std::optional<PrinterSettings> own = services_.printers.queueSettings(printer_)) page_ = own->page;
+    }
   }
+  if (spool_) outputFile_ = spoolFile;
   mode_ = (preview_ != 0 || reverseOrder_) ? PageMode::Pictures : PageMode::Printer;
   if (document_.flags & kDocSuppressOutput) {
     mode_ = PageMode::Discard;
     preview_ = 0;
   }
+  if (!setUp) throw QVTFormError("Kann Drucker " + printer_ + " nicht initialisieren !");
   device_ = std::make_unique<FormPageDevice>(
-      mode_, mode_ == PageMode::Printer ? QString::fromStdString(outputFile_) : QString(),
-      QString::fromStdString(printer_), page_);
+      mode_, mode_ == PageMode::Printer ? FromWindows(outputFile_) : QString(), FromWindows(printer_), page_);
+  device_->SetPrinterCheck([this] { CheckPrinterState(); });
   layout_ = std::make_unique<FormLayout>(formName_, document_.groups, *device_, margins_);
   layout_->SetQuestion(services_.question);
   layout_->SetSingleHeights(document_.singleHeights);
   layout_->SetHasApplication(document_.hasApplication);
   layout_->SetPageEnd([this] { PageEnded(); });
-  layout_->SetFormatSwitch([this](const std::string& name) {
-    // A group naming its own parameter record switches the paper from the next page on.
-    FormParameters other;
-    if (services_.readParameters && services_.readParameters(name, &other)) device_->ChangeFormat(other.page);
-  });
+  layout_->SetFormatSwitch([this](const std::string& name) { ChangeFormat(name); });
   if (!traceFile_.empty()) layout_->OpenTrace(traceFile_);  // without a file the form runs on
   BeginDocument();
   if (document_.initGroups) document_.initGroups();
   notStarted_ = false;
   layout_->Start();
-  if (!headForm.empty()) OpenHeadForm(headForm, headMargins);
+  if (!headForm_.empty()) OpenHeadForm(headForm_, headMargins_);
+}
+
+bool QVTForm::ChangeFormat(const std::string& name) {
+  // The output file and mode stay those of the opening.
+  const std::string outputFile = outputFile_;
+  const int preview = preview_;
+  bool setUp = false;
+  if (!ReadFormParameters(name, &setUp)) throw QVTFormError("Kann Formular " + name + " nicht laden !");
+  outputFile_ = outputFile;
+  preview_ = preview;
+  if (layout_->PageOpen()) layout_->EndPage();
+  device_->ChangeFormat(page_);
+  layout_->SetMargins(margins_);
+  layout_->SetHeadForm(nullptr);
+  headLayout_.reset();
+  headDocument_ = {};
+  headKeep_.reset();
+  if (!headForm_.empty()) OpenHeadForm(headForm_, headMargins_);
+  return true;
 }
 
 void QVTForm::OpenHeadForm(const std::string& name, const Margins& margins) {
@@ -217,11 +295,11 @@ void QVTForm::BeginDocument() {
   if (mode_ == PageMode::Printer && !outputFile_.empty()) {
     // The writer opens its file only at the first page; the job must fail here, as a
     // printer that cannot take it would.
-    std::FILE* probe = std::fopen(outputFile_.c_str(), "ab");
+    std::FILE* probe = std::fopen(NativeFile(outputFile_).c_str(), "ab");
     if (probe == nullptr) throw QVTFormError("Kann Drucker " + printer_ + " nicht ansprechen !");
     std::fclose(probe);
   }
-  if (!device_->BeginDocument(QString::fromStdString(title_))) {
+  if (!device_->BeginDocument(FromWindows(title_))) {
     if (mode_ == PageMode::Printer)
       throw QVTFormError("Kann Drucker " + printer_ + " nicht ansprechen !");
     throw QVTFormError(device_->Error().toStdString());

@@ -20,6 +20,7 @@
 #include "Qvt/reports/print/export.h"
 #include "Qvt/reports/print/form_layout.h"
 #include "Qvt/reports/print/form_page_device.h"
+#include "Qvt/reports/print/printer_setup.h"
 
 namespace qvtprint {
 
@@ -76,15 +77,17 @@ struct FormDocument {
   bool singleHeights = false;        // the application's "patextum"
 };
 
-// A form parameter record ("FO"), as far as the output uses it.
+// A form parameter record ("FO"), as far as the output uses it. Texts are 1252.
 struct FormParameters {
   Margins margins;
-  std::string printer;
+  std::string printer;     // a logical printer; empty or "Voreinstellung": the default printer
   std::string outputFile;  // relative names are in the user's folder
-  int preview = 0;
+  int preview = 0;         // 1: "foppon"
+  bool previewOff = false; // "foppoff", wins over "foppon" and the caller's preview
   bool reverseOrder = false;
-  PageSetup page;
-  std::string headForm;  // the letterhead form printed on every page (empty: none)
+  PageSetup page;          // the page when no print system tells the printer's own
+  PrinterRecord record;    // the printer choices
+  std::string headForm;    // the letterhead form printed on every page (empty: none)
   Margins headMargins;
 };
 
@@ -113,6 +116,8 @@ struct FormServices {
   // The no-room question (false: Cancel) and the error box of spooling.
   FormLayout::NoRoomQuestion question;
   std::function<void(const std::string& text)> showError;
+  // The print system and the printer dialogs; empty members are left out.
+  PrinterServices printers;
 };
 
 class QVT_REPORTS_PRINT_API QVTForm {
@@ -126,6 +131,19 @@ class QVT_REPORTS_PRINT_API QVTForm {
   QVTForm& operator=(const QVTForm&) = delete;
 
   void AttachPreview(FormPreview* preview) { previewWindow_ = preview; }
+
+  // Reads the parameter record of the name: margins, printer (a logical printer resolved,
+  // the default printer for "Voreinstellung"), its status check bits, output file (only
+  // when none is set), head form, preview and order, and the page from the printer
+  // settings. False when there is no record; *printerSetUp tells whether the printer's
+  // settings could be made (the queue exists and its name is one the print system takes).
+  bool ReadFormParameters(const std::string& name, bool* printerSetUp);
+  // Switches to another parameter record between pages: ends the open page, takes the
+  // new paper, margins and head form from the next page on; the output goes on on the
+  // device opened first. Throws QVTFormError when there is no such record.
+  bool ChangeFormat(const std::string& name);
+  int PrinterCheckBits() const { return checkBits_; }
+  const PageSetup& Page() const { return page_; }
 
   // Spools the output: names the spool and control files and prints into a temporary
   // file. Throws QVTFormError when no temporary file can be made. Returns 1.
@@ -161,6 +179,8 @@ class QVT_REPORTS_PRINT_API QVTForm {
   void EndDocument();
   void ClosePreview();
   void OpenHeadForm(const std::string& name, const Margins& margins);
+  bool SetupPrinter(const FormParameters& parameters, const PrinterSettings* fallback);
+  void CheckPrinterState();
   std::string ResolveOutputFile(const std::string& name) const;
 
   std::atomic<bool> cancelled_{false};
@@ -182,6 +202,9 @@ class QVT_REPORTS_PRINT_API QVTForm {
   std::string printer_;
   Margins margins_;
   PageSetup page_;
+  int checkBits_ = 0;
+  std::string headForm_;
+  Margins headMargins_;
   std::unique_ptr<FormPageDevice> device_;
   std::unique_ptr<FormLayout> layout_;
   std::shared_ptr<void> headKeep_;

@@ -23,10 +23,7 @@ namespace {
 FormServices Completed(FormServices services, DocApplication* application, const std::string& applicationName,
                        const std::string& formFolder) {
   if (!services.readParameters) {
-    const std::string printer = services.defaultPrinter;
-    services.readParameters = [printer](const std::string& name, FormParameters* p) {
-      return ReadFormParameters(name, printer, p);
-    };
+    services.readParameters = [](const std::string& name, FormParameters* p) { return ReadFormParameters(name, p); };
   }
   if (!services.loadHeadForm) {
     services.loadHeadForm = [=](const std::string& name, std::shared_ptr<void>* keepAlive) {

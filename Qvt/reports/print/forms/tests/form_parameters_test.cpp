@@ -17,7 +17,7 @@ FormParameters Apply(const std::map<std::string, std::string>& record, std::stri
         const auto it = record.find(symbol);
         return it == record.end() ? std::string() : it->second;
       },
-      "Standard", &p);
+      &p);
   return p;
 }
 
@@ -34,27 +34,30 @@ TEST(FormParametersTest, MarginsPrinterFilePaperAndPreview) {
   EXPECT_EQ(p.margins.right, 0);
   EXPECT_EQ(p.printer, "Laser 2");
   EXPECT_EQ(p.outputFile, "beleg.pdf");
-  EXPECT_TRUE(p.page.landscape);
-  EXPECT_DOUBLE_EQ(p.page.heightMm, 148.0);
-  EXPECT_DOUBLE_EQ(p.page.widthMm, 105.0);
+  EXPECT_EQ(p.record.orientationText, "Querformat");
+  EXPECT_EQ(p.record.orientation, 1);
+  EXPECT_EQ(p.record.paper, kCustomPaper);
+  EXPECT_EQ(p.record.length, 14800);
+  EXPECT_EQ(p.record.width, 10500);
+  const PageSetup page = SetupPrinterSettings(p.record, {{}, 0xFFFF}, nullptr).page;
+  EXPECT_TRUE(page.landscape);
+  EXPECT_DOUBLE_EQ(page.heightMm, 148.0);
+  EXPECT_DOUBLE_EQ(page.widthMm, 105.0);
   EXPECT_EQ(p.preview, 1);
   EXPECT_TRUE(p.reverseOrder);
 }
 
-TEST(FormParametersTest, DefaultsStandInForVoreinstellungAndEmptyValues) {
-  const struct { const char* printer; } cases[] = {{""}, {"Voreinstellung"}};
-  for (const auto& c : cases) {
-    const FormParameters p = Apply({{"foprinter", c.printer}, {"foorienttext", "Voreinstellung"},
-                                    {"foorient", "1"}, {"foppon", "1"}, {"foppoff", "1"},
-                                    {"fobackw", "0"}, {"fodatei", "andere.pdf"}},
-                                   "gesetzt.pdf");
-    EXPECT_EQ(p.printer, "Standard");
-    EXPECT_FALSE(p.page.landscape);
-    EXPECT_EQ(p.preview, 0);  // "off" wins over "on"
-    EXPECT_FALSE(p.reverseOrder);
-    EXPECT_EQ(p.outputFile, "gesetzt.pdf");  // a file set already stays
-    EXPECT_DOUBLE_EQ(p.page.widthMm, 210.0);
-  }
+TEST(FormParametersTest, AFileSetAlreadyStaysAndOffWinsOverOn) {
+  const FormParameters p = Apply({{"foprinter", "Voreinstellung"}, {"foorienttext", "Voreinstellung"},
+                                  {"foorient", "1"}, {"foppon", "1"}, {"foppoff", "1"},
+                                  {"fobackw", "0"}, {"fodatei", "andere.pdf"}},
+                                 "gesetzt.pdf");
+  EXPECT_EQ(p.printer, "Voreinstellung");  // the form takes the default printer for it
+  EXPECT_EQ(p.preview, 1);
+  EXPECT_TRUE(p.previewOff);
+  EXPECT_FALSE(p.reverseOrder);
+  EXPECT_EQ(p.outputFile, "gesetzt.pdf");
+  EXPECT_FALSE(SetupPrinterSettings(p.record, {{}, 0xFFFF}, nullptr).page.landscape);
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+// The "Batch Generierung" commands (CMorvProgram::BatchGenerate): the chosen documents of
+// one kind are opened, take the "Debug Import" setting, are generated and saved (masks
+// also get their help ids and print form as the switches say), and closed, all inside one
+// generation level, so one error list shows the errors of the batch. A document outside
+// the project is saved only after a Yes, and a No ends the batch after it.
+#include <QImage>
+#include <QPainter>
+
+#include "Dvclib/base/compiler_messages.h"
+#include "Morv/core/forms/morv_doc.h"
+#include "Morv/program/doc_window.h"
+#include "Morv/program/gen_dialogs.h"
+#include "Morv/program/morv_program.h"
+#include "Morv/program/program_text.h"
+#include "Morv/ui/commands/mask_commands.h"
+#include "Qvtappl/docs/data_doc.h"
+#include "Qvtappl/tools/tools_folder.h"
+#include "Qvtdb/qvt_paths.h"
+#include "platform/files/native_path.h"
+
+namespace morvprog {
+namespace {
+
+std::string NativeFolder(const SString& folder) {
+  std::string native;
+  return platform::NativePath(folder.GetData(), &native).ok() ? native : std::string(folder.GetData());
+}
+
+}  // namespace
+
+void CMorvProgram::BatchGenerate(DocTemplate kind) {
+  const bool script = kind == DocTemplate::kScriptSource || kind == DocTemplate::kScriptHeader;
+  const SString start = script ? QVTMainPath() : QVTFormPath();
+  DirScope folder(start.GetData());
+  const TemplateInfo& info = TemplateOf(kind);
+  const std::vector<std::string> paths = surface_.AskOpenFiles(
+      QString::fromStdString(NativeFolder(start)), FromText(info.FilterName()) + " (*" + FromText(info.Extension()) + ")");
+  if (paths.empty()) return;
+
+  CBatchConvertDlg progress(frame_.get());
+  progress.SetCaption("Stapelgenerierung");
+  core_.OpenOuterLevel();
+  for (const std::string& path : paths) {
+    if (progress.Cancelled()) break;
+    const CString shown = Text1252(path.c_str());
+    progress.SetFileName(shown);
+    progress.PumpMessages();
+    // A file that does not open is reported by the open and passed by.
+    DocWindow* window = OpenDocumentFile(path);
+    if (window == nullptr) continue;
+    if (auto* data = dynamic_cast<QVTDataDoc*>(&window->Stored()); data != nullptr) {
+      data->SetDebugInfo(debugImport ? 1 : 0);
+      if (data->HasDebugInfo())
+        dvclib::MacError(0, (Text1252("Warnung : ") + shown + Text1252(" enthält Debug - Informationen")).c_str());
+    }
+    if (auto* layout = dynamic_cast<LayoutWindow*>(window); layout != nullptr && kind == DocTemplate::kMask) {
+      // The pairing is the reverse of the document's own help-id commands.
+      if (helpIdGenerate) layout->Document().GenerateHelpIDs(true);
+      if (helpIdUpdate) layout->Document().GenerateHelpIDs(false);
+      if (printForms) {
+        std::unique_ptr<DocWindow> form = DocWindow::Open(core_, DocTemplate::kForm, nullptr, nullptr);
+        auto* sheet = dynamic_cast<LayoutWindow*>(form.get());
+        if (sheet != nullptr && sheet->Canvas() != nullptr) {
+          sheet->Canvas()->showMessage = [this](const CString& text) { surface_.ShowError(text); };
+          morvui::CreateMasterSheet(layout->Document(), *sheet->Canvas(), NativeFolder(QVTFormPath()));
+        }
+      }
+    }
+    const bool inProject = core_.CheckProjectFile(shown);
+    if (inProject) window->SaveAs(window->Path());
+    CloseDocument(*window, false);
+    progress.PumpMessages();
+    if (!inProject) break;
+  }
+  core_.EndGeneration();
+}
+
+}  // namespace morvprog

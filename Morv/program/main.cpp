@@ -1,0 +1,42 @@
+// morv: the designer. Started in the installation's folder, it opens the files named on
+// its command line in the MDI frame; SIGTERM or SIGINT closes it like the frame's close.
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "Morv/program/morv_program.h"
+#include "platform/processes/stop_signal.h"
+#include "platform/window/gui_thread.h"
+
+namespace {
+
+constexpr char kHelp[] =
+    "Aufruf: morv [DATEI...]\n"
+    "Der Designer: Formulare, Infolisten, Bildschirmmasken, Anwendungen, Buchungs-,\n"
+    "Ausgabe- und \xC3\x84nderungsvorschriften. Im Ordner der Installation starten; die\n"
+    "genannten Dateien werden ge\xC3\xB6" "ffnet.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+  }
+  // Before any thread starts, so that the stop signals reach only the waiting thread.
+  platform::BlockStopSignals();
+  QApplication qt(argc, argv);
+  qvtwin::InitGuiThread();
+  std::thread([] {
+    platform::WaitForStopSignal();
+    // As the frame's own close: documents with changes ask first, and the program ends
+    // when its last window has closed.
+    qvtwin::PostToGuiThread([] { QApplication::closeAllWindows(); });
+  }).detach();
+  std::vector<std::string> args(argv, argv + argc);
+  morvprog::QtSurface surface;
+  return morvprog::RunDesigner(args, surface, [](morvprog::CMorvProgram&) { return QApplication::exec(); });
+}

@@ -1,0 +1,591 @@
+// The designer program's start, shut-down, documents and application commands. Steps of
+// the start that have no meaning here are left out: OLE and its control containment
+// (no automation server is offered), the Windows version, the shell's file types, the
+// class factories and the printer pick-up (Qt asks the printer when a dialog opens). The
+// clipboard formats need no registration: the canvas and the grid views name them by
+// their private MIME types.
+#include "Morv/program/morv_program.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QInputDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QToolBar>
+#include <cstring>
+
+#include "Morv/program/about_dialog.h"
+#include "Morv/program/app_commands.h"
+#include "Morv/program/batch_import.h"
+#include "Morv/program/doc_window.h"
+#include "Morv/program/gen_dialogs.h"
+#include "Morv/program/program_text.h"
+#include "Morv/program/project_sheet.h"
+#include "Morv/program/recent_files.h"
+#include "Morv/ui/morv_view.h"
+#include "Morv/ui/pages/print_prop_sheet.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/print/print_shapes.h"
+#include "Qvtappl/program/main_window.h"
+#include "Qvtappl/program/program_globals.h"
+#include "Qvtappl/tools/tools_folder.h"
+#include "Qvtappl/ui/app_chooser.h"
+#include "Qvtcom/base/thread_name.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/time/qvttime.h"
+#include "Qvtcom/time/time_format.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/data_layer_startup.h"
+#include "debugger/entry_points.h"
+#include "platform/files/folder.h"
+#include "platform/files/native_path.h"
+#include "platform/files/profile.h"
+#include "platform/processes/program_file.h"
+#include "platform/text/codepage.h"
+
+namespace morvprog {
+namespace {
+
+std::string Native(const std::string& path) {
+  std::string native;
+  return platform::NativePath(path, &native).ok() ? native : path;
+}
+
+// Makes the frame's close ask each modified document first.
+class CloseGuard : public QObject {
+ public:
+  CloseGuard(CMorvProgram& program, DocWindow& window) : QObject(&window), program_(program), window_(window) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Close || !window_.IsModified()) return false;
+    const CString question = Text1252("Änderungen in ") + ToText(window_.Caption()) + Text1252(" speichern ?");
+    if (program_.AskYesNo(question) && !program_.SaveDocument(window_)) {
+      event->ignore();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  CMorvProgram& program_;
+  DocWindow& window_;
+};
+
+}  // namespace
+
+std::string ProgramFolderOf(std::string_view commandLine) {
+  while (!commandLine.empty() && commandLine.front() == ' ') commandLine.remove_prefix(1);
+  if (commandLine.empty()) return {};
+  std::string_view program;
+  if (commandLine.front() == '"') {
+    commandLine.remove_prefix(1);
+    program = commandLine.substr(0, commandLine.find('"'));
+  } else {
+    program = commandLine.substr(0, commandLine.find(' '));
+  }
+  // Either separator: the command line may carry a Windows or a Linux path.
+  const std::size_t slash = program.find_last_of("\\/");
+  return slash == std::string_view::npos ? std::string() : std::string(program.substr(0, slash + 1));
+}
+
+CMorvProgram::CMorvProgram(ProgramSurface& surface) : surface_(surface), core_(*this) {}
+
+CMorvProgram::~CMorvProgram() { DestroyFrame(); }
+
+bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
+  SetThreadName("MORVMAIN");
+  PatchWorkingDir();
+  const platform::Profile profile(kProfileKey);
+  programFolder_ = ProgramFolderOf(args.empty() ? std::string() : "\"" + args[0] + "\"");
+  if (serviceProgram.empty()) serviceProgram = platform::BundledProgramPath(kServiceProgram);
+  if (helpFile.empty()) helpFile = programFolder_ + "MORV.HLP";
+  SetTableCache(0);
+  std::strcpy(g_levelgroup, "999999999");
+  try {
+    InitQVTPathes();
+  } catch (const QVTError& error) {
+    surface_.ShowError(error.ErrorText().GetData());
+  }
+  templates_ = RegisterDocTemplates(profile);
+  recent_.Load(profile);
+  try {
+    ProgramGlobals::SetGlobalVarList(CString("__datum = ") + StringTime(GetSysTime(), "%d.%m.%Y").GetData());
+  } catch (const QVTError&) {
+    // The globals' table always has "__datum"; nothing to report.
+  }
+
+  frame_ = std::make_unique<CMorvMainFrame>(scripts_);
+  frame_->setWindowTitle(FromText(TemplateOf(DocTemplate::kForm).docStrings).section('\n', 0, 0));
+  frame_->resize(1000, 700);
+  frame_->queryClose = [this] {
+    for (DocWindow* window : Documents())
+      if (!CloseDocument(*window)) return false;
+    return true;
+  };
+  BuildMenus();
+  SetQVTMainWnd(frame_.get());
+  if (auto* qt = dynamic_cast<QtSurface*>(&surface_); qt != nullptr) qt->SetParent(frame_.get());
+
+  // A file that cannot be opened is reported; the others and the frame stay.
+  for (std::size_t i = 1; i < args.size(); ++i) OpenDocumentFile(args[i]);
+  frame_->show();
+
+  try {
+    chooser_ = std::make_unique<OpenApp>();
+  } catch (...) {
+    chooser_.reset();  // the application list is not readable: the designer goes on
+  }
+  projectFile_ = kProjectFileName;
+  LoadProject(projectFile_);
+  printForms = true;
+  CPrintLabel::CommentOn();
+  UpdateCommandUI();
+  return true;
+}
+
+void CMorvProgram::DestroyFrame() {
+  if (frame_ == nullptr) return;
+  SetQVTMainWnd(nullptr);
+  if (auto* qt = dynamic_cast<QtSurface*>(&surface_); qt != nullptr) qt->SetParent(nullptr);
+  for (QMdiSubWindow* sub : frame_->Area().subWindowList()) delete sub;
+  actions_.clear();
+  frame_.reset();
+}
+
+int CMorvProgram::ExitInstance() {
+  DestroyFrame();
+  chooser_.reset();
+  ClearQVTMaskCache();
+  ld_shutdown();
+  return 0;
+}
+
+void CMorvProgram::ShowErrorList(const std::string& errorFile) {
+  CGenErrorDlg dialog(frame_.get());
+  dialog.errorFile = errorFile;
+  dialog.InitDialog();
+  surface_.RunDialog(dialog);
+}
+
+void CMorvProgram::SetWindowTitle(const CString& title) {
+  if (frame_ != nullptr) frame_->setWindowTitle(FromText(title));
+}
+
+void CMorvProgram::LoadProject(const std::string& path) {
+  core_.LoadProject(path);
+  UpdateProjectPane();
+}
+
+void CMorvProgram::UpdateProjectPane() {
+  if (frame_ != nullptr) frame_->UpdateProjectPane(FromText(core_.Project().Title()), FromText(projectFile_));
+}
+
+// ---- documents ----
+
+DocWindow* CMorvProgram::OpenDocumentFile(const std::string& path) {
+  for (DocWindow* open : Documents()) {
+    if (open->Path() == path) {
+      frame_->Area().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
+      return open;
+    }
+  }
+  const std::optional<DocTemplate> kind = MatchDocType(templates_, path);
+  if (!kind) {
+    surface_.ShowError(Text1252(("Die Datei \"" + path + "\" kann nicht geöffnet werden: unbekannte Dateiart").c_str()));
+    return nullptr;
+  }
+  DocWindow* shown = Show(DocWindow::Open(core_, *kind, &path, frame_.get()));
+  if (shown != nullptr) Remember(path);
+  return shown;
+}
+
+void CMorvProgram::Remember(const std::string& path) {
+  recent_.Add(path);
+  recent_.Save(platform::Profile(kProfileKey));
+  UpdateCommandUI();
+}
+
+DocWindow* CMorvProgram::NewDocument(DocTemplate kind) { return Show(DocWindow::Open(core_, kind, nullptr, frame_.get())); }
+
+DocWindow* CMorvProgram::Show(std::unique_ptr<DocWindow> window) {
+  if (window == nullptr) return nullptr;
+  DocWindow* shown = window.get();
+  if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->Canvas() != nullptr && printer_)
+    layout->Canvas()->SetPrinter(*printer_);
+  QMdiSubWindow* sub = frame_->Area().addSubWindow(window.release());
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->installEventFilter(new CloseGuard(*this, *shown));
+  sub->setWindowTitle(shown->Caption());
+  sub->resize(700, 450);
+  sub->show();
+  return shown;
+}
+
+std::vector<DocWindow*> CMorvProgram::Documents() const {
+  std::vector<DocWindow*> windows;
+  if (frame_ == nullptr) return windows;
+  for (QMdiSubWindow* sub : frame_->Area().subWindowList())
+    if (auto* window = dynamic_cast<DocWindow*>(sub->widget()); window != nullptr) windows.push_back(window);
+  return windows;
+}
+
+DocWindow* CMorvProgram::ActiveDocument() const {
+  if (frame_ == nullptr) return nullptr;
+  QMdiSubWindow* sub = frame_->Area().activeSubWindow();
+  if (sub == nullptr) sub = frame_->Area().currentSubWindow();
+  return sub == nullptr ? nullptr : dynamic_cast<DocWindow*>(sub->widget());
+}
+
+bool CMorvProgram::SaveDocument(DocWindow& window) {
+  if (window.Path().empty()) return SaveDocumentAs(window);
+  try {
+    return window.Save();
+  } catch (const QVTError& error) {
+    surface_.ShowError(error.ErrorText().GetData());
+    return false;
+  }
+}
+
+bool CMorvProgram::SaveDocumentAs(DocWindow& window) {
+  const TemplateInfo& info = TemplateOf(window.Kind());
+  const std::string path = surface_.AskSaveFile(QString::fromStdString(window.Path()),
+                                                FromText(info.FilterName()) + " (*" + FromText(info.Extension()) + ")");
+  if (path.empty()) return false;
+  try {
+    if (!window.SaveAs(path)) return false;
+  } catch (const QVTError& error) {
+    surface_.ShowError(error.ErrorText().GetData());
+    return false;
+  }
+  Remember(path);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget()); sub != nullptr)
+    sub->setWindowTitle(window.Caption());
+  return true;
+}
+
+bool CMorvProgram::CloseDocument(DocWindow& window, bool ask) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget());
+  if (sub == nullptr) return false;
+  if (!ask) {
+    delete sub;  // no close event: nothing asks
+    return true;
+  }
+  return sub->close();
+}
+
+// ---- commands ----
+
+QString CMorvProgram::AllFilters() const {
+  QStringList filters;
+  for (DocTemplate kind : templates_) {
+    const TemplateInfo& info = TemplateOf(kind);
+    filters << FromText(info.FilterName()) + " (*" + FromText(info.Extension()) + ")";
+  }
+  filters << "Alle Dateien (*)";
+  return filters.join(";;");
+}
+
+void CMorvProgram::OnFileOpen() {
+  const SString formPath = QVTFormPath();
+  DirScope folder(formPath.GetData());
+  for (const std::string& path : surface_.AskOpenFiles(QString::fromStdString(Native(formPath.GetData())), AllFilters()))
+    OpenDocumentFile(path);
+}
+
+void CMorvProgram::OnFilePrintSetup() {
+  auto printer = std::make_unique<QPrinter>();
+  if (printer_) printer->setPrinterName(printer_->printerName());
+  QPrintDialog dialog(printer.get(), frame_.get());
+  dialog.setObjectName("PrintSetup");
+  dialog.setWindowTitle("Druckereinrichtung");
+  if (!surface_.RunDialog(dialog)) return;
+  printer_ = std::move(printer);
+  // What the printer-change message told the design views: they lay the page out anew.
+  for (DocWindow* window : Documents())
+    if (auto* layout = dynamic_cast<LayoutWindow*>(window); layout != nullptr && layout->Canvas() != nullptr)
+      layout->Canvas()->SetPrinter(*printer_);
+}
+
+void CMorvProgram::OnDatabaseUpdate() {
+  chooser_.reset();
+  UpdateSteps steps;
+  steps.showError = [this](const CString& text) { surface_.ShowError(text); };
+  steps.whileRunning = [this](bool running) {
+    if (frame_ == nullptr) return;
+    if (running) {
+      frame_->showMinimized();
+    } else {
+      frame_->showNormal();
+    }
+  };
+  RunDatabaseUpdate(serviceProgram, steps);
+  try {
+    chooser_ = std::make_unique<OpenApp>();
+  } catch (...) {
+    chooser_.reset();
+  }
+}
+
+void CMorvProgram::OnResetConfiguration() {
+  ResetConfiguration([this](const CString& question) { return surface_.AskYesNo(question); },
+                     [this](const CString& text) { surface_.ShowError(text); });
+}
+
+void CMorvProgram::OnProjectOpen() {
+  const std::string chosen = surface_.AskOpenFile("Projekt", FromText(projectFile_), "Morv Projektdateien (*.mpj)");
+  if (chosen.empty()) return;
+  const std::size_t slash = chosen.find_last_of('/');
+  if (slash != std::string::npos) {
+    // The installation's paths follow the project's folder, as the open dialog left it.
+    if (!platform::SetCurrentFolder(chosen.substr(0, slash == 0 ? 1 : slash)).ok()) return;
+  }
+  projectFile_ = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
+  try {
+    InitQVTPathes();
+  } catch (const QVTError&) {
+    // The project is loaded all the same.
+  }
+  LoadProject(projectFile_);
+}
+
+void CMorvProgram::OnProjectSettings() {
+  const bool confirmed = EditProjectSettings(
+      core_.Project(), projectFile_, [this](morvpages::CPrintPropSheet& sheet) { return surface_.RunDialog(sheet); },
+      [this](const CString& text) { surface_.ShowWarning(text); });
+  // A file that cannot be written leaves the texts as the old file has them.
+  if (confirmed) (void)core_.Project().WriteFile(ResolveInCurrentDir(projectFile_));
+  LoadProject(projectFile_);
+}
+
+void CMorvProgram::OnAppAbout() {
+  CAboutDlg dialog(frame_.get());
+  surface_.RunDialog(dialog);
+}
+
+void CMorvProgram::OnLabelComments() {
+  if (CPrintLabel::Comment()) {
+    CPrintLabel::CommentOff();
+  } else {
+    CPrintLabel::CommentOn();
+  }
+}
+
+void CMorvProgram::OnMacroOptions() {
+  DocWindow* window = ActiveDocument();
+  if (window == nullptr) return;
+  EditMacroOptions(
+      window->Stored(), window->Path(), [this](const std::string& text) { return IsDocumentExtension(templates_, text); },
+      [this](MacroOptionsDlg& dialog) { return surface_.RunDialog(dialog); });
+}
+
+void CMorvProgram::WinHelp(unsigned data, int command) {
+  const std::string target = HelpTarget(HelpFilePath(helpFile), command, data);
+  if (!target.empty()) surface_.OpenInBrowser(Native(target));
+}
+
+bool CMorvProgram::OnCommand(int id) {
+  if (!IsEnabled(id)) return false;
+  if (const std::optional<BatchImport> import = BatchImportOf(id)) {
+    OnBatchImport(*import);
+    return true;
+  }
+  for (const BatchCommand& command : BatchCommands()) {
+    if (command.id == id) {
+      BatchGenerate(command.needs);
+      return true;
+    }
+  }
+  if (id >= kCmdRecentFile1 && id < kCmdRecentFile1 + static_cast<int>(kRecentFileCount)) {
+    const std::string path = recent_.Paths()[static_cast<std::size_t>(id - kCmdRecentFile1)];
+    if (OpenDocumentFile(path) == nullptr) {
+      // A file that went away leaves the list.
+      recent_.Remove(path);
+      recent_.Save(platform::Profile(kProfileKey));
+      UpdateCommandUI();
+    }
+    return true;
+  }
+  DocWindow* active = ActiveDocument();
+  switch (id) {
+    case kCmdFileNew: {
+      if (templates_.empty()) return true;
+      DocTemplate kind = templates_.front();
+      if (templates_.size() > 1) {
+        QInputDialog chooser(frame_.get());
+        chooser.setWindowTitle("Neu");
+        chooser.setLabelText("Neu");
+        QStringList names;
+        for (DocTemplate t : templates_) names << FromText(TemplateOf(t).NewName());
+        chooser.setComboBoxItems(names);
+        if (!surface_.RunDialog(chooser)) return true;
+        kind = templates_[static_cast<std::size_t>(std::max<qsizetype>(0, names.indexOf(chooser.textValue())))];
+      }
+      NewDocument(kind);
+      return true;
+    }
+    case kCmdFileOpen: OnFileOpen(); return true;
+    case kCmdFileClose: if (active != nullptr) CloseDocument(*active); return true;
+    case kCmdFileSave: if (active != nullptr) SaveDocument(*active); return true;
+    case kCmdFileSaveAs: if (active != nullptr) SaveDocumentAs(*active); return true;
+    case kCmdPrintSetup: OnFilePrintSetup(); return true;
+    case kCmdDatabaseUpdate: OnDatabaseUpdate(); return true;
+    case kCmdExit: if (frame_ != nullptr) frame_->close(); return true;
+    case kCmdResetConfig: OnResetConfiguration(); return true;
+    case kCmdProjectOpen: OnProjectOpen(); return true;
+    case kCmdProjectSettings: OnProjectSettings(); return true;
+    case kCmdMacroOptions: OnMacroOptions(); return true;
+    case kCmdLabelComments: OnLabelComments(); break;
+    case kCmdDebugImport: debugImport = !debugImport; break;
+    case kCmdHelpIdGenerate:
+      helpIdGenerate = !helpIdGenerate;
+      if (helpIdGenerate) helpIdUpdate = false;
+      break;
+    case kCmdHelpIdUpdate:
+      helpIdUpdate = !helpIdUpdate;
+      if (helpIdUpdate) helpIdGenerate = false;
+      break;
+    case kCmdPrintForms: printForms = !printForms; break;
+    case kCmdDurvoDebug:
+      if (GetDebug() != nullptr) {
+        StopDebug();
+      } else {
+        StartDebug(0);
+      }
+      break;
+    case kCmdAbout: OnAppAbout(); return true;
+    case kCmdHelpTopics:
+    case kCmdHelpIndex: WinHelp(0, kHelpFinder); return true;
+    default: return false;
+  }
+  UpdateCommandUI();
+  return true;
+}
+
+bool CMorvProgram::IsEnabled(int id) const {
+  if (id >= kCmdRecentFile1 && id < kCmdRecentFile1 + static_cast<int>(kRecentFileCount))
+    return static_cast<std::size_t>(id - kCmdRecentFile1) < recent_.Paths().size();
+  for (const BatchCommand& command : BatchCommands())
+    if (command.id == id) return BatchCommandEnabled(templates_, id);
+  switch (id) {
+    case kCmdExportAppParams:
+      return false;
+    case kCmdFileClose:
+    case kCmdFileSave:
+    case kCmdFileSaveAs:
+    case kCmdMacroOptions:
+      return ActiveDocument() != nullptr;
+    default:
+      return true;
+  }
+}
+
+bool CMorvProgram::IsChecked(int id) const {
+  switch (id) {
+    case kCmdLabelComments: return CPrintLabel::Comment();
+    case kCmdDebugImport: return debugImport;
+    case kCmdHelpIdGenerate: return helpIdGenerate;
+    case kCmdHelpIdUpdate: return helpIdUpdate;
+    case kCmdPrintForms: return printForms;
+    case kCmdDurvoDebug: return GetDebug() != nullptr;
+    default: return false;
+  }
+}
+
+void CMorvProgram::UpdateCommandUI() {
+  for (const auto& [id, action] : actions_) {
+    action->setEnabled(IsEnabled(id));
+    if (action->isCheckable()) action->setChecked(IsChecked(id));
+  }
+  for (std::size_t i = 0; i < kRecentFileCount; ++i) {
+    QAction* entry = Action(kCmdRecentFile1 + static_cast<int>(i));
+    if (entry == nullptr) continue;
+    const bool used = i < recent_.Paths().size();
+    entry->setVisible(used);
+    if (used) entry->setText(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(recent_.Paths()[i])));
+  }
+}
+
+QAction* CMorvProgram::Action(int id) const {
+  const auto found = actions_.find(id);
+  return found == actions_.end() ? nullptr : found->second;
+}
+
+QAction* CMorvProgram::AddCommand(QMenu* menu, int id, const QString& text, bool checkable) {
+  QAction* action = menu->addAction(text);
+  action->setObjectName(QString("cmd%1").arg(id));
+  action->setCheckable(checkable);
+  QObject::connect(action, &QAction::triggered, frame_.get(), [this, id] { OnCommand(id); });
+  actions_[id] = action;
+  return action;
+}
+
+void CMorvProgram::BuildMenus() {
+  QMenuBar* bar = frame_->menuBar();
+  QMenu* file = bar->addMenu("&Datei");
+  AddCommand(file, kCmdFileNew, "&Neu\tStrg+N")->setShortcut(QKeySequence("Ctrl+N"));
+  AddCommand(file, kCmdFileOpen, "\u00d6&ffnen...\tStrg+O")->setShortcut(QKeySequence("Ctrl+O"));
+  AddCommand(file, kCmdFileClose, "S&chlie\u00dfen");
+  AddCommand(file, kCmdFileSave, "&Speichern\tStrg+S")->setShortcut(QKeySequence("Ctrl+S"));
+  AddCommand(file, kCmdFileSaveAs, "Speichern &unter...");
+  AddCommand(file, kCmdMacroOptions, "Makroeinstellungen");
+  file->addSeparator();
+  AddCommand(file, kCmdPrintSetup, "Drucker&einrichtung...");
+  file->addSeparator();
+  AddCommand(file, kCmdProjectOpen, "Projekt");
+  AddCommand(file, kCmdDatabaseUpdate, "Datenbankupdate");
+  AddCommand(file, kCmdResetConfig, "QVTCONF r\u00fccksetzen");
+  file->addSeparator();
+  for (std::size_t i = 0; i < kRecentFileCount; ++i) AddCommand(file, kCmdRecentFile1 + static_cast<int>(i), "");
+  file->addSeparator();
+  AddCommand(file, kCmdExit, "&Beenden");
+
+  QMenu* settings = bar->addMenu("&Einstellungen");
+  AddCommand(settings, kCmdProjectSettings, "&Projekt");
+  AddCommand(settings, kCmdExportAppParams, "Anwendungsparameter exportieren");
+  AddCommand(settings, kCmdLabelComments, "Label anzeigen", true);
+  AddCommand(settings, kCmdDebugImport, "Debug Import", true);
+  AddCommand(settings, kCmdHelpIdGenerate, "Hilfe IDs generieren", true);
+  AddCommand(settings, kCmdHelpIdUpdate, "Hilfe IDs aktualisieren", true);
+  AddCommand(settings, kCmdPrintForms, "Druckformulare genrieren", true);
+  AddCommand(settings, kCmdDurvoDebug, "DURVO-Debug", true);
+
+  QMenu* import = bar->addMenu("Batch &Import");
+  QMenu* generate = bar->addMenu("Batch &Generierung");
+  for (const BatchCommand& command : BatchCommands())
+    AddCommand(command.id < 32852 ? import : generate, command.id, QString::fromUtf8(command.text));
+
+  QMenu* window = bar->addMenu("&Fenster");
+  window->addAction("&Nebeneinander", &frame_->Area(), &QMdiArea::tileSubWindows);
+  window->addAction("&\u00dcberlappend", &frame_->Area(), &QMdiArea::cascadeSubWindows);
+
+  QMenu* help = bar->addMenu("&?");
+  AddCommand(help, kCmdHelpTopics, "&Hilfethemen");
+  AddCommand(help, kCmdAbout, "Inf&o \u00fcber Morv...");
+
+  // The tool bar's document commands follow the active window.
+  QObject::connect(&frame_->Area(), &QMdiArea::subWindowActivated, frame_.get(), [this] { UpdateCommandUI(); });
+  for (QMenu* menu : {file, settings, import, generate, help})
+    QObject::connect(menu, &QMenu::aboutToShow, frame_.get(), [this] { UpdateCommandUI(); });
+
+  QToolBar& tools = frame_->ToolBar();
+  tools.addAction(Action(kCmdFileNew));
+  tools.addAction(Action(kCmdFileOpen));
+  tools.addAction(Action(kCmdFileSave));
+  tools.addSeparator();
+  tools.addAction(Action(kCmdAbout));
+}
+
+int RunDesigner(const std::vector<std::string>& args, ProgramSurface& surface,
+                const std::function<int(CMorvProgram&)>& run) {
+  CMorvProgram program(surface);
+  int code = 1;
+  if (program.InitInstance(args)) code = run(program);
+  program.DestroyFrame();
+  program.ExitInstance();
+  return code;
+}
+
+}  // namespace morvprog

@@ -1,0 +1,175 @@
+// CMorvProgram: the designer program's application object. It starts the data layer and
+// the document model the designer's way (no logon, every level, no cache of closed
+// masks), offers the document templates the profile value "DocTypes" asks for, makes the
+// MDI main frame, opens the files named on the command line, loads the project file and
+// shuts the data layer down at the end. Its commands are those that belong to no
+// document: open, printer setup, the database update through the Service host, the
+// configuration reset, project open and settings, help, the about box and the switches;
+// it enables the batch commands by the registered templates. GUI thread "MORVMAIN" only.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Morv/core/forms/morv_app_source.h"
+#include "Morv/core/morv_app.h"
+#include "Morv/program/doc_templates.h"
+#include "Morv/program/main_frame.h"
+#include "Morv/program/program_surface.h"
+#include "Morv/program/recent_files.h"
+#include "Morv/program/running_scripts.h"
+
+class OpenApp;
+class QAction;
+class QMenu;
+class QPrinter;
+
+namespace morvprog {
+
+class DocWindow;
+struct BatchImport;
+
+// Command ids of the application.
+enum Command : int {
+  kCmdFileNew = 57600,
+  kCmdFileOpen = 57601,
+  kCmdFileClose = 57602,
+  kCmdFileSave = 57603,
+  kCmdFileSaveAs = 57604,
+  kCmdPrintSetup = 57606,
+  kCmdDatabaseUpdate = 57610,
+  kCmdExit = 57665,
+  kCmdResetConfig = 32840,
+  kCmdProjectOpen = 32830,
+  kCmdProjectSettings = 32813,
+  kCmdMacroOptions = 32797,
+  kCmdLabelComments = 32812,
+  kCmdDebugImport = 32842,
+  kCmdHelpIdGenerate = 32849,
+  kCmdHelpIdUpdate = 32872,
+  kCmdPrintForms = 32870,
+  kCmdExportAppParams = 32860,
+  kCmdDurvoDebug = 32848,
+  kCmdAbout = 57664,
+  kCmdHelpTopics = 57667,
+  kCmdHelpIndex = 57671,
+};
+
+// The program folder of a Windows-style command line: the quoted first word or the text
+// up to the first blank, its folder with the separator; empty for an empty line.
+std::string ProgramFolderOf(std::string_view commandLine);
+
+class CMorvProgram : public MorvUserInterface {
+ public:
+  explicit CMorvProgram(ProgramSurface& surface);
+  ~CMorvProgram() override;
+
+  // args[0] is the program, the others are files to open. False when the main frame
+  // cannot be made.
+  bool InitInstance(const std::vector<std::string>& args);
+  // After the main frame is gone: the chooser, the mask cache and the data layer.
+  int ExitInstance();
+
+  CMorvApp& Core() { return core_; }
+  CMorvMainFrame* Frame() const { return frame_.get(); }
+  // The frame goes (closing its documents) before ExitInstance.
+  void DestroyFrame();
+  RunningScripts& Scripts() { return scripts_; }
+  const std::vector<DocTemplate>& Templates() const { return templates_; }
+  const std::string& ProgramFolder() const { return programFolder_; }
+  const std::string& ProjectFileName() const { return projectFile_; }
+  OpenApp* Chooser() const { return chooser_.get(); }
+  // The Service host the database update starts (absolute; the one beside this program
+  // unless a caller sets another).
+  std::string serviceProgram;
+  // The help file the help commands read ("MORV.HLP" in the program folder).
+  std::string helpFile;
+
+  // ---- documents ----
+  // Opens the file in the template of its extension; null (the reason shown, other
+  // documents untouched) when no template takes it or it cannot be read.
+  DocWindow* OpenDocumentFile(const std::string& path);
+  DocWindow* NewDocument(DocTemplate kind);
+  std::vector<DocWindow*> Documents() const;
+  DocWindow* ActiveDocument() const;
+  // Save; a document without a file asks for one. False when nothing was stored.
+  bool SaveDocument(DocWindow& window);
+  bool SaveDocumentAs(DocWindow& window);
+  // Closes the window; a modified document asks first unless ask is false.
+  bool CloseDocument(DocWindow& window, bool ask = true);
+
+  // ---- commands ----
+  bool OnCommand(int id);
+  // The menus' state: enabled and check marks (the switches), refreshed from here.
+  bool IsEnabled(int id) const;
+  bool IsChecked(int id) const;
+  void UpdateCommandUI();
+  QAction* Action(int id) const;
+  const RecentFiles& Recent() const { return recent_; }
+
+  void OnFileOpen();
+  // The printer setup; on OK the design canvases take the chosen printer's page.
+  void OnFilePrintSetup();
+  void OnDatabaseUpdate();
+  void OnResetConfiguration();
+  void OnProjectOpen();
+  void OnProjectSettings();
+  void OnAppAbout();
+  void OnLabelComments();
+  void OnMacroOptions();
+  // A command of "Batch Import" (batch_import.cpp).
+  void OnBatchImport(const BatchImport& import);
+  // A command of "Batch Generierung" (batch_generate.cpp).
+  void BatchGenerate(DocTemplate kind);
+  // The help call: 1 context (data the context number), 11 finder; others nothing.
+  void WinHelp(unsigned data, int command);
+  void LoadProject(const std::string& path);
+
+  bool printForms = false;
+  bool helpIdGenerate = false;
+  bool helpIdUpdate = false;
+  bool debugImport = false;
+
+  // MorvUserInterface.
+  bool AskYesNo(const CString& text) override { return surface_.AskYesNo(text); }
+  void ShowError(const CString& text) override { surface_.ShowError(text); }
+  void ShowErrorList(const std::string& errorFile) override;
+  void SetWindowTitle(const CString& title) override;
+
+ private:
+  void BuildMenus();
+  QAction* AddCommand(QMenu* menu, int id, const QString& text, bool checkable = false);
+  void UpdateProjectPane();
+  // Remembers a document in the recent-file list and its menu.
+  void Remember(const std::string& path);
+  QString AllFilters() const;
+  // Shows a new document's window; a design canvas lays its page out for the chosen printer.
+  DocWindow* Show(std::unique_ptr<DocWindow> window);
+
+  ProgramSurface& surface_;
+  CMorvApp core_;
+  // Documents reach their applications the designer's way while the program runs.
+  MorvApplicationSource applications_;
+  RunningScripts scripts_;
+  std::unique_ptr<CMorvMainFrame> frame_;
+  std::unique_ptr<OpenApp> chooser_;
+  std::vector<DocTemplate> templates_;
+  // The printer of the printer setup; null until one was chosen (the default printer).
+  std::unique_ptr<QPrinter> printer_;
+  std::map<int, QAction*> actions_;
+  RecentFiles recent_;
+  std::string programFolder_;
+  std::string projectFile_;
+};
+
+// The designer's run, shared by main and the tests: InitInstance with args, run (main
+// runs the event loop), the frame closed, ExitInstance. The exit code of run, or 1 when
+// the start failed.
+int RunDesigner(const std::vector<std::string>& args, ProgramSurface& surface,
+                const std::function<int(CMorvProgram&)>& run);
+
+}  // namespace morvprog

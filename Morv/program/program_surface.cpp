@@ -1,0 +1,38 @@
+#include "Morv/program/program_surface.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "Morv/program/program_text.h"
+#include "platform/processes/process.h"
+#include "platform/text/codepage.h"
+
+namespace morvprog {
+bool QtSurface::AskYesNo(const CString& text) {
+  return QMessageBox::warning(parent_, "Morv", FromText(text), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtSurface::ShowError(const CString& text) { QMessageBox::critical(parent_, "Morv", FromText(text)); }
+void QtSurface::ShowWarning(const CString& text) { QMessageBox::warning(parent_, "Morv", FromText(text)); }
+
+std::vector<std::string> QtSurface::AskOpenFiles(const QString& folder, const QString& filters) {
+  std::vector<std::string> paths;
+  for (const QString& file : QFileDialog::getOpenFileNames(parent_, QStringLiteral("\u00d6ffnen"), folder, filters))
+    paths.push_back(file.toStdString());
+  return paths;
+}
+
+std::string QtSurface::AskOpenFile(const QString& caption, const QString& preset, const QString& filter) {
+  return QFileDialog::getOpenFileName(parent_, caption, preset, filter).toStdString();
+}
+
+std::string QtSurface::AskSaveFile(const QString& preset, const QString& filter) {
+  return QFileDialog::getSaveFileName(parent_, QStringLiteral("Speichern unter"), preset, filter).toStdString();
+}
+
+bool QtSurface::RunDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+bool QtSurface::OpenInBrowser(const std::string& target) { return platform::OpenDocument(target); }
+
+}  // namespace morvprog

@@ -1,0 +1,32 @@
+// The recent-file list of the "Datei" menu: the last four documents opened or saved,
+// newest first, kept in the profile's section "Recent File List" as "File1" to "File4".
+// A path already in the list moves to the front (names compared in any letter case).
+// Qt-free; paths are native.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+class Profile;
+}
+
+namespace morvprog {
+
+inline constexpr std::size_t kRecentFileCount = 4;
+inline constexpr int kCmdRecentFile1 = 57616;  // and the three after it
+
+class RecentFiles {
+ public:
+  void Load(const platform::Profile& profile);
+  // Writes the list; a profile that cannot be written keeps the old one.
+  void Save(const platform::Profile& profile) const;
+  void Add(const std::string& path);
+  void Remove(const std::string& path);
+  const std::vector<std::string>& Paths() const { return paths_; }
+
+ private:
+  std::vector<std::string> paths_;
+};
+
+}  // namespace morvprog

@@ -1,0 +1,57 @@
+// The built morv as a person starts it: in the demo installation with a file argument,
+// under offscreen Qt; SIGTERM closes it with exit code 0.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "examples/demo_installation/demo_installation.h"
+#include "platform/processes/process.h"
+#include "testsupport/child_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string BuiltMorv() { return (fs::path(testsupport::SelfPath()).parent_path() / "morv").string(); }
+
+TEST(MorvProcessTest, StartsOnTheDemoInstallationWithAFileAndEndsOnSigterm) {
+  testsupport::TempDir install;
+  testsupport::TempDir profile;
+  demo::WriteDemoInstallation(install.path());
+  platform::ProcessOptions options;
+  options.working_folder = install.path();
+  options.environment = {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_CONFIG_HOME", profile.path()}};
+  std::optional<platform::ChildProcess> morv =
+      platform::ChildProcess::Start(testsupport::TiedToThisProcess({BuiltMorv(), "Formular/BK.FR"}), options);
+  ASSERT_TRUE(morv.has_value());
+  // The designer writes its default templates into its fresh profile while it starts,
+  // after it has taken the stop signals over.
+  const fs::path written = fs::path(profile.path()) / "qvt" / "Q.V.T.-Software.ini";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(written) && std::chrono::steady_clock::now() < deadline && !morv->Ended())
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(fs::exists(written));
+  ASSERT_EQ(::kill(morv->Id(), SIGTERM), 0);
+  ASSERT_EQ(morv->Wait(platform::Milliseconds(60000)), platform::WaitResult::kSignalled);
+  EXPECT_EQ(morv->ExitCode(), 0);
+}
+
+TEST(MorvProcessTest, HelpDescribesTheCall) {
+  platform::ProcessOptions options;
+  options.pipe_output = true;
+  std::optional<platform::ChildProcess> morv = platform::ChildProcess::Start({BuiltMorv(), "--help"}, options);
+  ASSERT_TRUE(morv.has_value());
+  std::string line;
+  ASSERT_TRUE(morv->ReadOutputLine(&line));
+  EXPECT_EQ(line, "Aufruf: morv [DATEI...]");
+  while (morv->ReadOutputLine(&line)) {
+  }
+  morv->Wait();
+  EXPECT_EQ(morv->ExitCode(), 0);
+}
+
+}  // namespace

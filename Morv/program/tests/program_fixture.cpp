@@ -1,0 +1,44 @@
+#include "Morv/program/tests/program_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "examples/demo_installation/demo_installation.h"
+#include "platform/window/testing/gui_app.h"
+
+namespace morvprogtest {
+
+InstallationTest::InstallationTest() {
+  qvtwin::testing::EnsureGuiApplication();
+  savedFolder_ = std::filesystem::current_path();
+  if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
+    savedProfile_ = old;
+    hadProfile_ = true;
+  }
+  ::setenv("XDG_CONFIG_HOME", profile_.path().c_str(), 1);
+  demo::WriteDemoInstallation(install_.path());
+  WriteFile(install_.File("VERSION.MPJ"), "[TITLE]\r\nDemo\r\n[TYPEDEFS]\r\n[HELPIDS]\r\n");
+  std::filesystem::current_path(install_.path());
+}
+
+InstallationTest::~InstallationTest() {
+  std::filesystem::current_path(savedFolder_);
+  if (hadProfile_) {
+    ::setenv("XDG_CONFIG_HOME", savedProfile_.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+}
+
+void InstallationTest::WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+void InstallationTest::Screenshot(QWidget& widget, const std::string& name) const {
+  std::filesystem::current_path(savedFolder_);
+  qvtwin::testing::SaveScreenshot(widget, name);
+  std::filesystem::current_path(install_.path());
+}
+
+}  // namespace morvprogtest

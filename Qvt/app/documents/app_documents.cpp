@@ -1,0 +1,203 @@
+// Document numbers, loading and storing of AppDocuments; the follow-up of partial
+// quantities is in follow_ups.cpp.
+#include "Qvt/app/documents/app_documents.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "Qvt/app/documents/document_values.h"
+#include "Qvtcom/store/qvterror.h"
+
+namespace qvtdocs {
+
+namespace {
+
+// The wait cursor for the life of the scope.
+class WaitCursorScope {
+ public:
+  explicit WaitCursorScope(DocumentUi& ui) : ui_(ui) { ui_.WaitCursor(true); }
+  ~WaitCursorScope() { ui_.WaitCursor(false); }
+  WaitCursorScope(const WaitCursorScope&) = delete;
+  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+ private:
+  DocumentUi& ui_;
+};
+
+}  // namespace
+
+AppDocuments::AppDocuments(DocumentHost& host, DocumentUi& ui) : host_(host), ui_(ui), printer_(host, ui) {}
+
+void AppDocuments::ShowDocumentNumber() {
+  const int function = host_.Function();
+  const bool fromSource = host_.AppKind() == kAppKindDocuments && loadedKind_ != function;
+  auto show = [&](const char* symbol, const CString& value) {
+    if (host_.HasSystemField(symbol)) host_.SetSystemField(symbol, value);
+  };
+  show("__qbelegname", fromSource ? host_.FunctionName(loadedKind_) : CString());
+  show("__quellbeleg", fromSource ? sourceNumber_ : CString());
+  if (host_.AppKind() == kAppKindDocuments) {
+    show("__belegname", host_.ParameterText("paname"));
+    show("__beleg", number_);
+  } else {
+    show("__belegname", host_.MainKeyLabel());
+    show("__beleg", host_.MainKey());
+  }
+}
+
+void AppDocuments::BelegNummer() {
+  if (NewNumberApplies()) {
+    host_.SetScriptVariable("AppBelegNummer", number_);
+    host_.SetScriptVariable("AppBelegArt", std::to_string(host_.Function()));
+    host_.RunHook(kHookDocumentNumber, true);
+  }
+  host_.RunHook(kHookNetDate, true);
+}
+
+int AppDocuments::LockDocumentNumber() {
+  if (host_.TryLockCounter()) return kDone;
+  return ui_.WaitForCounter(host_) ? kDone : kCancelled;
+}
+
+int AppDocuments::PrepareDocumentNumber() {
+  if (host_.RunHook(kHookPreFixUp, true) > 0) return kCancelled;
+  if (LockDocumentNumber() != kDone) return kCancelled;
+  counter_ = host_.LoadCounter();
+  if (NewNumberApplies()) {
+    number_ = counter_;
+    if (locked_ == 0) sourceNumber_ = counter_;
+    host_.SetMainKey(number_);
+    host_.RunHook(kHookPostFixUp, true);
+  }
+  BelegNummer();
+  return kDone;
+}
+
+void AppDocuments::LoadDocumentLines() {
+  const WaitCursorScope wait(ui_);
+  host_.ClearLines();
+  host_.UseFirstKeyPath();
+  const int function = host_.Function();
+  loadedKind_ = locked_ != 0 ? FieldNumber(host_.HeadField(4)) : function;
+  if (locked_ != 0 && loadedKind_ == function) number_ = sourceNumber_;
+  BelegNummer();
+  if (locked_ == 0) {
+    host_.SetHeadField(2, "0");
+    host_.SetHeadField(4, std::to_string(function));
+    host_.SetMainKey(number_);
+    return;
+  }
+  const bool source = loadedKind_ != function;
+  host_.SetHeadField(2, source ? "0" : "1");
+  if (source) host_.SetHeadField(4, std::to_string(function));
+  if (host_.ReadLines(source) < 0) {
+    host_.ClearLines();
+    ui_.ShowNumberedMessage(26);
+  } else if (source) {
+    host_.BookLines(1, false);
+  }
+
+  // A one-position function keeps the lines up to its second item of an edited document.
+  const int single = host_.ParameterInt("paeinzelbeleg");
+  if (single > 0 && loadedKind_ == single && !host_.PendingKey().empty() && host_.HasIdentity(kIdentHeadFlag) &&
+      FieldNumber(host_.Identity(kIdentHeadFlag)) != 0) {
+    int items = 0;
+    for (int n = 1; n <= host_.LineCount(); ++n) {
+      host_.LoadLine(n);
+      if (host_.LineIsText() || ++items < 2) continue;
+      while (host_.LineCount() >= n) host_.DeleteLine(n);
+      break;
+    }
+  }
+  if (host_.HasIdentity(kIdentFinished) && host_.ParameterInt("pafertigkz") != 0) {
+    for (int n = host_.LineCount(); n >= 1; --n) {
+      host_.LoadLine(n);
+      if (host_.LineIsText() || host_.Identity(kIdentFinished) == "1") host_.DeleteLine(n);
+    }
+  }
+  if (source && host_.ParameterInt("paposcount") != 0) {
+    host_.SetScriptVariable("AppCurrentPos", "1");
+    host_.RunHook(kHookAutoPositionNumber, true);
+  }
+}
+
+int AppDocuments::StoreDocument() {
+  const WaitCursorScope wait(ui_);
+  const CString number = host_.MainKey();
+  host_.SetSystemField("__beleg", number);
+  const int function = host_.Function();
+  if (NewNumberApplies()) {
+    host_.SetHeadField(2, "0");
+    host_.SetHeadField(4, std::to_string(function));
+  }
+  // What was written so far, for the report of a store that fails on the way. Once the
+  // head is written and the number counted on, the document is stored: a failure of the
+  // follow-ups after that is reported, and the document is still done.
+  CString written;
+  bool stored = false;
+  auto wrote = [&](const char* what) { written += written.empty() ? what : CString(", ") + what; };
+  try {
+    host_.RunDocumentBooking(function);
+    wrote("Buchungen");
+    host_.SetSystemField("__beleg", "");
+    if (host_.ReversalCount() != 0) return kDone;
+    if (!host_.NoLines()) {
+      host_.WriteLines();
+      wrote("Positionen");
+    }
+    if (host_.ParameterInt("pafreigabe") != 0 && host_.HasIdentity(kIdentHeadFlag))
+      host_.SetIdentity(kIdentHeadFlag, "1");
+    host_.WriteHead();
+    wrote("Kopf");
+    // The follow-ups walk the chain of the head just written (its lines have their links
+    // only now).
+    if (!host_.NoLines()) followUpLink_ = host_.FirstLineLink();
+    // The counter counts on only when its number was stored: a number typed over it in
+    // the key field leaves the counter.
+    if (!counter_.empty() && number_ == counter_ && TrimmedNumber(number) == TrimmedNumber(counter_))
+      host_.StepCounter();
+    stored = true;
+    if (!host_.NoLines()) {
+      if (host_.ParameterInt("parest") != 0 || host_.ParameterInt("paaufruf") != 0 ||
+          host_.ParameterInt("parestbeleg") != 0)
+        ProcessFollowUps();
+      if (host_.ParameterInt("panabuloe") != 0)
+        host_.DeleteDocument(number, 3);
+      else if (host_.ParameterInt("parestpos") != 0)
+        host_.DeleteDocument(number, 1);
+    }
+  } catch (const QVTError& error) {
+    host_.SetSystemField("__beleg", "");
+    ui_.Beep();
+    if (!stored) {
+      CString text = FillIn(kTextStoreFailed, number) + error.ErrorText().GetData();
+      if (!written.empty()) text += "\n(geschrieben: " + written + ")";
+      ui_.ShowWarning(text);
+      return 0;
+    }
+    ui_.ShowWarning(FillIn(kTextFollowUpFailed, number) + error.ErrorText().GetData());
+  }
+  if (!host_.NoLines()) host_.ClearLines();
+  host_.ClearHead();
+  return kDone;
+}
+
+int AppDocuments::PrintDocument() {
+  if (PrepareDocumentNumber() == kCancelled) return kCancelled;
+  if (host_.ReversalCount() == 0) {
+    printer_.PrintBeleg(1, host_.LineCount(), false, false, false);
+    if (host_.ReversalCount() == 0) {
+      host_.RunHook(kHookPrintSpecial, true);
+      host_.RunHook(kHookDirectDebit, true);
+      host_.RunHook(kHookPositionLabel, true);
+    }
+  }
+  return kDone;
+}
+
+int AppDocuments::RunLabelHook() {
+  host_.RunHook(kHookLabel, false);
+  return 0;
+}
+
+}  // namespace qvtdocs

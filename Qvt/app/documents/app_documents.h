@@ -1,0 +1,107 @@
+// AppDocuments: the documents of a running document application (kind 2): the document
+// state (loaded kind, locked document, number texts, follow-up number and link), the
+// document number under the counter lock, loading a document's lines, storing and
+// booking it, following up the partial quantities ("Teilmengen") of its source documents
+// and printing it. It works through a DocumentHost (the application) and a DocumentUi
+// (its windows); both must outlive it.
+//
+// Numbers: a new document takes the counter's number while the counter is locked; the
+// lock is held until the document is stored or abandoned. A number typed over the
+// counter's does not count the counter on.
+//
+// Used on the application's worker thread only. Table errors propagate as QVTError.
+#pragma once
+
+#include <cstdint>
+
+#include "Qvt/app/documents/document_host.h"
+#include "Qvt/app/documents/document_print.h"
+#include "Qvt/app/documents/document_ui.h"
+#include "Qvt/app/documents/export.h"
+
+namespace qvtdocs {
+
+inline constexpr const char* kTextRemainderQuestion = "%s trotz Restmenge erledigt ?";
+inline constexpr const char* kTextStoreFailed = "Beleg %s nicht gespeichert: ";
+inline constexpr const char* kTextFollowUpFailed = "Beleg %s gespeichert, Teilmengen nicht verbucht: ";
+inline constexpr const char* kTextSourceLocked = "Beleg-Nr.: %s ist gesperrt - Teilmengen nicht verbucht";
+// The message box answer that closes a source without booking its remainder.
+inline constexpr int kAnswerCloseWithoutBooking = 135;
+
+class QVTDOCS_API AppDocuments {
+ public:
+  AppDocuments(DocumentHost& host, DocumentUi& ui);
+
+  // ---- state ----
+  int LoadedKind() const { return loadedKind_; }
+  void SetLoadedKind(int kind) { loadedKind_ = kind; }
+  // The record link of the stored document loaded and locked; 0 for a new document.
+  std::int64_t LockedDocument() const { return locked_; }
+  void SetLockedDocument(std::int64_t link) { locked_ = link; }
+  const CString& DocumentNumber() const { return number_; }
+  void SetDocumentNumber(const CString& number) { number_ = number; }
+  const CString& SourceNumber() const { return sourceNumber_; }
+  void SetSourceNumber(const CString& number) { sourceNumber_ = number; }
+  const CString& CounterNumber() const { return counter_; }
+  const CString& FollowUpNumber() const { return followUpNumber_; }
+  // The stored line of the stored document the follow-up reads next; 0 = none.
+  std::int64_t FollowUpLink() const { return followUpLink_; }
+  void SetFollowUpLink(std::int64_t link) { followUpLink_ = link; }
+  DocumentPrinter& Printer() { return printer_; }
+
+  // ---- numbers ----
+  // Fills "__qbelegname", "__quellbeleg", "__belegname" and "__beleg".
+  void ShowDocumentNumber();
+  // Publishes a new number to the script (hook 47), then runs hook 4.
+  void BelegNummer();
+  // Locks the counter, waiting through the UI while another user holds it: kDone, or
+  // kCancelled when the wait was given up (no lock is held then).
+  int LockDocumentNumber();
+  // Fixes the number of the document (hooks 12 and 13): kDone or kCancelled.
+  int PrepareDocumentNumber();
+
+  // ---- loading, storing ----
+  void LoadDocumentLines();
+  // Books, writes and follows up the document: kDone. When booking or writing fails,
+  // nothing after it runs, the counter stays, the failure is shown with what was already
+  // written, and the answer is 0. A failure of the follow-ups after the document was
+  // stored is shown, and the answer is kDone.
+  int StoreDocument();
+  // Works through the chain of source documents; answers 0.
+  int ProcessFollowUps();
+  // Matches the lines of the stored document against the source in the line buffer and
+  // closes or rewrites the source; answers 1 when a next source number was taken.
+  int BookRemainders();
+
+  // ---- printing and labels ----
+  // Fixes the number and prints the document with its print hooks: kDone or kCancelled.
+  int PrintDocument();
+  // Hook 60 without parent window; answers 0.
+  int RunLabelHook();
+
+ private:
+  bool NewNumberApplies() const { return locked_ == 0 || loadedKind_ != host_.Function(); }
+  // Reads the line at the follow-up link and moves the link on; false at the end.
+  bool ReadFollowUpLine();
+  int TakeNextSourceNumber();
+  int MatchRemainderLine();
+  void SaveRemainder(int kind);
+  void CloseSource(const CString& number);
+  bool FollowUpSource();
+  // Deletes line n and the text lines after it.
+  void DeleteItemWithTexts(int n);
+
+  DocumentHost& host_;
+  DocumentUi& ui_;
+  DocumentPrinter printer_;
+  int loadedKind_ = 0;
+  std::int64_t locked_ = 0;
+  CString number_;
+  CString sourceNumber_;
+  CString counter_;
+  CString followUpNumber_;
+  std::int64_t followUpLink_ = 0;
+  std::int64_t followUpLine_ = 0;  // the stored line read last
+};
+
+}  // namespace qvtdocs

@@ -1,0 +1,88 @@
+// The attachment that carries an application's documents, and the installed windows,
+// reached through a forwarding DocumentUi so that an installation made later still counts.
+#include "Qvt/app/documents/attached_documents.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "Qvt/app/qvt_app.h"
+
+namespace qvtdocs {
+
+namespace {
+
+std::atomic<DocumentUi*> installedUi{nullptr};
+std::mutex makerMutex;
+FormMaker installedMaker;  // guarded by makerMutex
+
+DocumentUi& CurrentUi() {
+  static DocumentUi fallback;
+  DocumentUi* ui = installedUi.load();
+  return ui != nullptr ? *ui : fallback;
+}
+
+class InstalledUi final : public DocumentUi {
+ public:
+  bool WaitForCounter(DocumentHost& host) override { return CurrentUi().WaitForCounter(host); }
+  void StatusText(const CString& text) override { CurrentUi().StatusText(text); }
+  int AskYesNo(const CString& text) override { return CurrentUi().AskYesNo(text); }
+  void ShowWarning(const CString& text) override { CurrentUi().ShowWarning(text); }
+  void ShowMessage(const CString& text) override { CurrentUi().ShowMessage(text); }
+  void Beep() override { CurrentUi().Beep(); }
+  void ShowNumberedMessage(int n) override { CurrentUi().ShowNumberedMessage(n); }
+};
+
+class AttachedDocuments final : public DocumentOperations {
+ public:
+  explicit AttachedDocuments(QVTApp& app) : host(app), documents(host, ui) {
+    const std::lock_guard lock(makerMutex);
+    host.SetFormMaker(installedMaker);
+  }
+
+  void SetLockedDocument(std::int64_t link) override { documents.SetLockedDocument(link); }
+  std::int64_t LockedDocument() const override { return documents.LockedDocument(); }
+  void SetSourceNumber(const CString& number) override { documents.SetSourceNumber(number); }
+  void SetPendingKey(const CString& key) override { host.SetPendingKey(key); }
+  int LoadedKind() const override { return documents.LoadedKind(); }
+  CString DocumentNumber() const override { return documents.DocumentNumber(); }
+  void ShowDocumentNumber() override { documents.ShowDocumentNumber(); }
+  void BelegNummer() override { documents.BelegNummer(); }
+  int LockDocumentNumber() override { return documents.LockDocumentNumber(); }
+  int PrepareDocumentNumber() override { return documents.PrepareDocumentNumber(); }
+  void LoadDocumentLines() override { documents.LoadDocumentLines(); }
+  int StoreDocument() override { return documents.StoreDocument(); }
+  int PrintDocument() override { return documents.PrintDocument(); }
+  int PrintBeleg(std::int32_t first, std::int32_t last, bool single, bool spool, bool preview) override {
+    return documents.Printer().PrintBeleg(first, last, single, spool, preview);
+  }
+  int RunLabelHook() override { return documents.RunLabelHook(); }
+
+  QVTAppDocumentHost host;
+  InstalledUi ui;
+  AppDocuments documents;
+};
+
+AttachedDocuments& Attached(QVTApp& app) {
+  auto* attached = dynamic_cast<AttachedDocuments*>(app.DocumentsAttachment());
+  if (attached == nullptr) {
+    auto made = std::make_unique<AttachedDocuments>(app);
+    attached = made.get();
+    app.AttachDocuments(std::move(made));
+  }
+  return *attached;
+}
+
+}  // namespace
+
+DocumentUi* SetDocumentUi(DocumentUi* ui) { return installedUi.exchange(ui); }
+
+void SetDocumentFormMaker(FormMaker maker) {
+  const std::lock_guard lock(makerMutex);
+  installedMaker = std::move(maker);
+}
+
+AppDocuments& DocumentsOf(QVTApp& app) { return Attached(app).documents; }
+
+QVTAppDocumentHost& DocumentHostOf(QVTApp& app) { return Attached(app).host; }
+
+}  // namespace qvtdocs

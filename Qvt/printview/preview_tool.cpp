@@ -1,0 +1,126 @@
+#include "Qvt/printview/preview_tool.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "Qvt/printview/print_options_dialog.h"
+#include "Qvt/printview/print_view_codes.h"
+
+QVTPrintPreViewTool::QVTPrintPreViewTool(CallMeBack& view, QWidget* parent)
+    : QDialog(parent, Qt::Tool), view_(view), options_(new CPrintOptionsDlg(this)) {
+  setWindowTitle(QStringLiteral("Druckvorschau"));
+  setObjectName(QString::number(kTemplate));
+  auto* row = new QHBoxLayout(this);
+  AddButton(kPrint, QStringLiteral("&Drucken"));
+  AddButton(kOptions, QStringLiteral("&Optionen"));
+  AddButton(kFirst, QStringLiteral("&Erste"));
+  AddButton(kNext, QStringLiteral("&Nächste"));
+  AddButton(kPrevious, QStringLiteral("&Vorhergehende"));
+  AddButton(kLast, QStringLiteral("&Letzte"));
+  AddButton(kZoomIn, QStringLiteral("Ver&grössern"));
+  AddButton(kZoomOut, QStringLiteral("Ver&kleinern"));
+  AddButton(kClose, QStringLiteral("&Schliessen"));
+  for (QPushButton* b : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) row->addWidget(b);
+  row->addWidget(new QLabel(QStringLiteral("Seite :")));
+  pageNumber_ = new QLabel;
+  pageNumber_->setObjectName(QString::number(kPageNumber));
+  row->addWidget(pageNumber_);
+  row->addWidget(new QLabel(QStringLiteral("von")));
+  pageCountText_ = new QLabel;
+  pageCountText_->setObjectName(QString::number(kPageCount));
+  row->addWidget(pageCountText_);
+  for (int id : {kNext, kPrevious, kLast, kFirst, kPrint, kOptions}) Button(id)->setEnabled(false);
+
+  connect(Button(kPrint), &QPushButton::clicked, this, [this] {
+    PrintOptions options = options_->Options();
+    view_.Call(kViewPrint, &options, nullptr);
+  });
+  connect(Button(kClose), &QPushButton::clicked, this, [this] { view_.Call(kViewClose, nullptr, nullptr); });
+  connect(Button(kNext), &QPushButton::clicked, this, [this] { view_.Call(kViewNextPage, nullptr, nullptr); });
+  connect(Button(kPrevious), &QPushButton::clicked, this, [this] { view_.Call(kViewPreviousPage, nullptr, nullptr); });
+  connect(Button(kFirst), &QPushButton::clicked, this, [this] { view_.Call(kViewFirstPage, nullptr, nullptr); });
+  connect(Button(kLast), &QPushButton::clicked, this, [this] { view_.Call(kViewLastPage, nullptr, nullptr); });
+  connect(Button(kZoomIn), &QPushButton::clicked, this, [this] { Zoom(kViewZoomIn); });
+  connect(Button(kZoomOut), &QPushButton::clicked, this, [this] { Zoom(kViewZoomOut); });
+  connect(Button(kOptions), &QPushButton::clicked, this, [this] { RunOptions(); });
+}
+
+QVTPrintPreViewTool::~QVTPrintPreViewTool() = default;
+
+QPushButton* QVTPrintPreViewTool::AddButton(int id, const QString& text) {
+  auto* button = new QPushButton(text, this);
+  button->setObjectName(QString::number(id));
+  button->setAutoDefault(false);
+  return button;
+}
+
+QPushButton* QVTPrintPreViewTool::Button(int id) const {
+  return findChild<QPushButton*>(QString::number(id), Qt::FindDirectChildrenOnly);
+}
+
+intptr_t QVTPrintPreViewTool::Call(int code, void* first, void*) {
+  if (code == kToolDocumentComplete && printingEnabled_) {
+    Button(kPrint)->setEnabled(true);
+    Button(kOptions)->setEnabled(true);
+  } else if (code == kToolPageCount) {
+    const auto current = static_cast<int>(view_.Call(kViewCurrentPage, nullptr, nullptr));
+    UpdatePageButtons(static_cast<int>(reinterpret_cast<intptr_t>(first)), current);
+  }
+  return 0;
+}
+
+void QVTPrintPreViewTool::UpdatePageButtons(int count, int current) {
+  Button(kNext)->setEnabled(current < count);
+  Button(kLast)->setEnabled(current < count);
+  Button(kPrevious)->setEnabled(current > 1);
+  Button(kFirst)->setEnabled(current > 0);
+  pageNumber_->setText(QString::number(current));
+  pageCountText_->setText(QString::number(count));
+  pageCount_ = count;
+}
+
+void QVTPrintPreViewTool::Zoom(int code) {
+  const bool limit = view_.Call(code, nullptr, nullptr) != 0;
+  QPushButton* same = Button(code == kViewZoomIn ? kZoomIn : kZoomOut);
+  QPushButton* other = Button(code == kViewZoomIn ? kZoomOut : kZoomIn);
+  other->setEnabled(true);
+  if (limit) same->setEnabled(false);
+}
+
+void QVTPrintPreViewTool::RunOptions() {
+  if (options_->Options().lastPage == 0) options_->Options().lastPage = pageCount_;
+  options_->exec();
+}
+
+void QVTPrintPreViewTool::reject() { view_.Call(kViewClose, nullptr, nullptr); }
+
+bool QVTPrintPreViewTool::HandleKey(int key) {
+  int button = 0;
+  switch (key) {
+    case Qt::Key_Escape:
+    case Qt::Key_S: button = kClose; break;
+    case Qt::Key_D: button = kPrint; break;
+    case Qt::Key_E: button = kFirst; break;
+    case Qt::Key_G: button = kZoomIn; break;
+    case Qt::Key_K: button = kZoomOut; break;
+    case Qt::Key_L: button = kLast; break;
+    case Qt::Key_N: button = kNext; break;
+    case Qt::Key_O: button = kOptions; break;
+    case Qt::Key_V: button = kPrevious; break;
+    default: return false;
+  }
+  // A letter does what its button does, and only while the button may be pressed.
+  if (QPushButton* b = Button(button); b->isEnabled()) b->click();
+  return true;
+}
+
+void QVTPrintPreViewTool::keyPressEvent(QKeyEvent* event) {
+  if ((event->modifiers() & ~(Qt::ShiftModifier | Qt::AltModifier)) == 0 && HandleKey(event->key())) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}

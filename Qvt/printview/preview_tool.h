@@ -1,0 +1,66 @@
+// The preview's tool bar "Druckvorschau" (dialog 174): a modeless tool window whose
+// buttons and letter keys send the view its codes (6 print with the options, 7 next, 8
+// previous, 9 and 10 zoom, 11 close, 17 last, 18 first) and that shows the page and the
+// page count. The view calls it with 2 (the document is complete: printing may be offered
+// unless the preview is one without printing) and 4 (the page count).
+//
+// Threads: the GUI thread.
+#pragma once
+
+#include <QDialog>
+
+#include "Qvt/printview/export.h"
+#include "Qvt/printview/print_options.h"
+#include "Qvtcom/base/callmeback.h"
+
+class CPrintOptionsDlg;
+class QLabel;
+class QPushButton;
+
+class QVT_PRINTVIEW_API QVTPrintPreViewTool final : public QDialog, public CallMeBack {
+ public:
+  static constexpr int kTemplate = 174;
+  static constexpr int kPrint = 1051;
+  static constexpr int kNext = 1052;
+  static constexpr int kPrevious = 1053;
+  static constexpr int kZoomIn = 1054;
+  static constexpr int kZoomOut = 1055;
+  static constexpr int kClose = 1056;
+  static constexpr int kPageNumber = 1057;
+  static constexpr int kPageCount = 1058;
+  static constexpr int kFirst = 1076;
+  static constexpr int kLast = 1077;
+  static constexpr int kOptions = 1103;
+
+  QVTPrintPreViewTool(CallMeBack& view, QWidget* parent);
+  ~QVTPrintPreViewTool() override;
+
+  intptr_t Call(int code, void* first, void* second) override;
+  void UpdatePageButtons(int count, int current);
+  void SetPrintingEnabled(bool enabled) { printingEnabled_ = enabled; }
+
+  QPushButton* Button(int id) const;
+  CPrintOptionsDlg& OptionsDialog() { return *options_; }
+  // "&Optionen": the last page is the page count when it is 0, then the dialog runs.
+  void RunOptions();
+  // The letter keys (either case) and Esc; true when the key was one of them.
+  bool HandleKey(int key);
+  // Sends the view a zoom code and updates the two zoom buttons.
+  void Zoom(int code);
+
+  void accept() override {}  // Enter does nothing
+  void reject() override;    // Esc and the close box close the preview
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QPushButton* AddButton(int id, const QString& text);
+
+  CallMeBack& view_;
+  bool printingEnabled_ = true;
+  int pageCount_ = 0;
+  CPrintOptionsDlg* options_;
+  QLabel* pageNumber_;
+  QLabel* pageCountText_;
+};

@@ -1,0 +1,2 @@
+#pragma once
+#define QVT_REPORT_DIALOG_API __attribute__((visibility("default")))

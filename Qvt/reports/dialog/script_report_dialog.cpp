@@ -1,0 +1,261 @@
+#include "Qvt/reports/dialog/script_report_dialog.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+#include "Qvt/frames/client_wnd.h"
+#include "Qvt/reports/loop_control.h"
+#include "Qvt/reports/params/app_param_fields.h"
+#include "Qvt/reports/params/report_panes.h"
+#include "Qvtappl/tools/tools_string.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/message_target.h"
+
+namespace {
+
+enum ScriptOp : std::uintptr_t {
+  kOpAddSelection = 1,
+  kOpAddSearch,
+  kOpAddFormat,
+  kOpSetSort,
+  kOpAddChange,
+  kOpShowForUser,
+  kOpPrepareStart,
+  kOpClose,
+};
+
+constexpr int kCallRunDialog = 2217;
+
+std::string Text(const SString& text) { return text.GetData() != nullptr ? std::string(text.View()) : std::string(); }
+
+}  // namespace
+
+// The event the script waits on, shared by the dialog and the script's server: the
+// dialog may be gone when the script wakes.
+struct DVReportDlg::Link {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool signalled = false;  // auto-reset: each wait resets it first
+  bool closedAtSignal = false;
+  bool closed = false;
+  qvtwin::WindowId window = 0;
+
+  void Signal(bool asClosed) {
+    std::lock_guard lock(mutex);
+    if (asClosed) closed = true;
+    signalled = true;
+    closedAtSignal = closed;
+    changed.notify_all();
+  }
+  void Reset() {
+    std::lock_guard lock(mutex);
+    signalled = false;
+  }
+  bool IsClosed() {
+    std::lock_guard lock(mutex);
+    return closed;
+  }
+  // Waits for the signal; answers whether the dialog was closed when it came.
+  bool Wait() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return signalled; });
+    signalled = false;
+    return closedAtSignal;
+  }
+};
+
+class DVReportDlg::ScriptServer final : public DVReportServer {
+ public:
+  explicit ScriptServer(std::shared_ptr<Link> link) : link_(std::move(link)) {}
+
+  int DVReportAddSelection(SString text) override { return Operation(kOpAddSelection, text); }
+  int DVReportAddSearch(SString text) override { return Operation(kOpAddSearch, text); }
+  int DVReportAddFormat(SString text) override { return Operation(kOpAddFormat, text); }
+  int DVReportSetSort(SString text) override { return Operation(kOpSetSort, text); }
+  int DVReportAddChange(SString text) override { return Operation(kOpAddChange, text); }
+
+  int DVStartReportDlg() override {
+    link_->Reset();
+    if (link_->IsClosed() || Send(kOpShowForUser, 0) == 0) return 1;
+    return link_->Wait() ? 1 : 0;
+  }
+
+  int DVStartReport(int waitForEnd) override {
+    link_->Reset();
+    if (link_->IsClosed() || Send(kOpPrepareStart, waitForEnd != 0 ? 1 : 0) == 0) return 0;
+    // Command 163 as the key's: with no user start awaited it is the run's start.
+    qvtwin::SendMessage(link_->window, kMsgKeyCommand, kCmdReportOk, kCmdReportOk);
+    link_->Wait();
+    return 0;
+  }
+
+  int DVReportFinished() override {
+    if (!link_->IsClosed()) Send(kOpClose, 0);
+    delete this;
+    return 0;
+  }
+
+ private:
+  int Operation(ScriptOp op, const SString& text) {
+    std::string value = Text(text);
+    if (!value.empty() && !link_->IsClosed()) Send(op, reinterpret_cast<std::intptr_t>(&value));
+    return 0;
+  }
+  // 0 when the dialog is gone.
+  std::intptr_t Send(ScriptOp op, std::intptr_t argument) {
+    return qvtwin::SendMessage(link_->window, kMsgScriptReport, op, argument);
+  }
+
+  std::shared_ptr<Link> link_;
+};
+
+// What the run tells when it is released: the run the script waited for has ended.
+class DVReportDlg::RunEndNotice final : public DVReportServer {
+ public:
+  explicit RunEndNotice(DVReportDlg& dialog) : dialog_(dialog) {}
+  int DVReportFinished() override {
+    dialog_.waitedRun_ = nullptr;
+    dialog_.PostCloseToSelf();
+    return 0;
+  }
+
+ private:
+  DVReportDlg& dialog_;
+};
+
+DVReportDlg::DVReportDlg(WindowApp* app)
+    : QVTReportDlg(app), link_(std::make_shared<Link>()), notice_(std::make_unique<RunEndNotice>(*this)) {
+  link_->window = Id();
+  // A program that quits releases a waiting script as a closed dialog would.
+  if (QCoreApplication* program = QCoreApplication::instance())
+    QObject::connect(program, &QCoreApplication::aboutToQuit, this, [link = link_] { link->Signal(true); });
+}
+
+DVReportDlg::~DVReportDlg() {
+  // The run outlives the dialog: it must not tell it anything any more.
+  if (waitedRun_ != nullptr) waitedRun_->SetScriptReportServer(nullptr);
+  if (!caller_.isNull()) caller_->setEnabled(true);
+  link_->Signal(true);
+}
+
+DVReportServer* DVReportDlg::Server() {
+  if (server_ == nullptr) server_ = new ScriptServer(link_);
+  return server_;
+}
+
+void DVReportDlg::SetCallerWindow(QVTClientWnd* window) {
+  caller_ = window;
+  if (window != nullptr) window->setEnabled(false);
+}
+
+std::intptr_t DVReportDlg::OnCommand(int parameter, int command) {
+  if (command == kCmdReportClose) {
+    PostCloseToSelf();
+    return 1;
+  }
+  if (command == kCmdReportOk) {
+    if (waitingForStart_) {
+      waitingForStart_ = false;
+      link_->Signal(false);
+    } else {
+      StartRun();
+    }
+    return 1;
+  }
+  return QVTReportDlg::OnCommand(parameter, command);
+}
+
+std::intptr_t DVReportDlg::Call(int code, void* first, void* second) {
+  if (code == kCallRunDialog) return reinterpret_cast<std::intptr_t>(first);
+  return QVTReportDlg::Call(code, first, second);
+}
+
+std::intptr_t DVReportDlg::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
+  if (message == kMsgScriptReport) return ScriptOperation(static_cast<int>(wparam), lparam);
+  return QVTReportDlg::OnMessage(message, wparam, lparam);
+}
+
+void DVReportDlg::AddItems(const std::string& text, bool changes) {
+  CString rest = text.c_str();
+  QVTReportEntry* target = changes ? nullptr : Pane(1);
+  if (changes) {
+    if (dynamic_cast<QVTGlobAendEntry*>(Pane(4)) != nullptr) {
+      target = Pane(4);
+    } else if (dynamic_cast<QVTUpdateEntry*>(Pane(5)) != nullptr) {
+      target = Pane(5);
+    } else {
+      return;  // no pane takes changes: the items are dropped
+    }
+  }
+  while (!rest.empty()) {
+    std::string item = BreakString(rest).c_str();
+    if (item.empty()) continue;
+    // The item goes in as if typed and entered: its checks and messages are the pane's.
+    Fields().TranslateSymbols(item);
+    target->SetText(item);
+    target->OnCommand(kCmdEnter);
+  }
+}
+
+int DVReportDlg::ScriptOperation(int operation, std::intptr_t argument) {
+  const std::string* text = reinterpret_cast<const std::string*>(argument);
+  auto translated = [this, text] {
+    std::string value = *text;
+    Fields().TranslateSymbols(value);
+    return value;
+  };
+  switch (operation) {
+    case kOpAddSelection: AddItems(*text, false); break;
+    case kOpAddChange: AddItems(*text, true); break;
+    case kOpAddSearch: Pane(2)->SetText(translated()); break;
+    case kOpSetSort: Pane(3)->SetText(translated()); break;
+    case kOpAddFormat:
+      if (Pane(4) != nullptr) Pane(4)->SetText(translated());
+      break;
+    case kOpShowForUser:
+      waitingForStart_ = true;
+      ShowCurrentPane();
+      break;
+    case kOpPrepareStart:
+      waitingForStart_ = false;
+      waitForEnd_ = argument != 0;
+      break;
+    case kOpClose: PostCloseToSelf(); break;
+    default: return 0;
+  }
+  return 1;
+}
+
+std::intptr_t DVReportDlg::OnRunReady(QVTLoopControlWnd& run, int ready) {
+  if (ready == 1) {
+    const bool prepared = PrepareStartedRun(run);
+    ForgetRun();
+    if (waitForEnd_ && prepared) {
+      // The dialog stays, hidden, until the run is released: then it closes and the
+      // script wakes after the run's end.
+      waitedRun_ = &run;
+      run.SetScriptReportServer(notice_.get());
+    } else {
+      PostCloseToSelf();
+    }
+    run.ResumeLoop();
+  } else {
+    ReleaseRefusedRun(run);
+    PostCloseToSelf();
+  }
+  return 1;
+}
+
+void DVReportDlg::closeEvent(QCloseEvent* event) {
+  if (QVTClientWnd* caller = caller_.data()) {
+    caller_ = nullptr;
+    caller->setEnabled(true);
+    qvtwin::SendMessage(caller->Id(), kMsgKeyCommand, 0, 0);
+  }
+  link_->Signal(true);
+  QVTReportDlg::closeEvent(event);
+}
