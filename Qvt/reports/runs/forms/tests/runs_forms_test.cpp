@@ -19,7 +19,9 @@
 #include "Qvt/reports/print/form_layout.h"
 #include "Qvt/reports/print/forms/print_group_layout.h"
 #include "Qvt/reports/runs/forms/form_run_environment.h"
-#include "Qvt/reports/runs/forms/make_report_run.h"
+#include "Qvt/reports/browser/report_aendern.h"
+#include "Qvt/reports/dialog/report_run_classes.h"
+#include "Qvt/reports/runs/forms/report_run_makers.h"
 #include "Qvt/reports/runs/forms/record_print_runs.h"
 #include "Qvt/reports/runs/forms/report_list.h"
 #include "Qvt/reports/runs/global_change.h"
@@ -64,33 +66,35 @@ std::string Shell(const std::string& command) {
   return out;
 }
 
-TEST(MakeReportRun, ChoosesTheRunBySubJob) {
-  AppRecord job;
+TEST(ReportRunMakers, TheDialogMakesEveryRunClassBuiltHere) {
+  RegisterReportRunMakers();
   struct Case {
     int subJob;
-    bool made;
+    const char* runClass;  // null: not made here
   };
-  for (const Case c : {Case{21, true}, {23, true}, {24, true}, {25, true}, {31, true}, {22, true}, {301, true},
-                       {153, true}, {30, true}, {49, true}, {32, false}}) {
-    QVTLoopControlWnd* run = MakeReportRun(c.subJob, job);
-    EXPECT_EQ(run != nullptr, c.made) << c.subJob;
+  const Case cases[] = {{21, "QVTReportUpd"},         {22, "QVTReportList"},      {23, "GlobAendLoop"},
+                        {24, "GlobDelPrepLoop"},      {25, "QVTReportTest"},      {30, "QVTReportPrintStamm"},
+                        {31, "QVTReportBildschirm"},  {49, "QVTReportAendern"},   {153, "QVTReportBelegDruck"},
+                        {301, "QVTReportList"},       {32, nullptr}};
+  for (const Case& c : cases) {
+    AppRecord job;
+    job.subJob = c.subJob;
+    std::string missing;
+    QVTLoopControlWnd* run = MakeReportRun(job, ReportParams{}, &missing);
+    EXPECT_EQ(run != nullptr, c.runClass != nullptr) << c.subJob << " " << missing;
     if (run == nullptr) continue;
-    EXPECT_EQ(run->subJob, c.subJob);
-    if (c.subJob == 23) {
-      EXPECT_NE(dynamic_cast<GlobAendLoop*>(run), nullptr);
-    }
-    if (c.subJob == 24) {
-      EXPECT_NE(dynamic_cast<GlobDelPrepLoop*>(run), nullptr);
-    }
-    if (c.subJob == 25) {
-      EXPECT_NE(dynamic_cast<QVTReportTest*>(run), nullptr);
-    }
-    if (c.subJob == 21) {
-      EXPECT_NE(dynamic_cast<QVTReportUpd*>(run), nullptr);
-    }
-    if (c.subJob == 31) {
-      EXPECT_NE(dynamic_cast<QVTReportBildschirm*>(run), nullptr);
-    }
+    const std::string made = c.runClass;
+    bool right = false;
+    if (made == "QVTReportUpd") right = dynamic_cast<QVTReportUpd*>(run) != nullptr;
+    if (made == "QVTReportList") right = dynamic_cast<QVTReportList*>(run) != nullptr;
+    if (made == "GlobAendLoop") right = dynamic_cast<GlobAendLoop*>(run) != nullptr;
+    if (made == "GlobDelPrepLoop") right = dynamic_cast<GlobDelPrepLoop*>(run) != nullptr;
+    if (made == "QVTReportTest") right = dynamic_cast<QVTReportTest*>(run) != nullptr;
+    if (made == "QVTReportPrintStamm") right = dynamic_cast<QVTReportPrintStamm*>(run) != nullptr;
+    if (made == "QVTReportBildschirm") right = dynamic_cast<QVTReportBildschirm*>(run) != nullptr;
+    if (made == "QVTReportAendern") right = dynamic_cast<QVTReportAendern*>(run) != nullptr;
+    if (made == "QVTReportBelegDruck") right = dynamic_cast<QVTReportBelegDruck*>(run) != nullptr;
+    EXPECT_TRUE(right) << c.subJob;
     run->Release();
   }
 }
