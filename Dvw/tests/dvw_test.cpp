@@ -136,7 +136,12 @@ TEST_F(DvwTest, ArgumentsRunTheProgramWhichReadsTypedKeysAndTheWorkbenchClosesAt
   ASSERT_TRUE(Within10Seconds([&] { return console->Screen().RowText(0) == "\"a b\"|c|w19|"; }))
       << console->Screen().RowText(0);
   EXPECT_TRUE(console->IsRunning());
-  qvtwin::testing::SaveScreenshot(frame, "dvw_console_arguments");
+  {
+    // Pictures are kept in the folder the tests run in.
+    std::filesystem::current_path(old_folder_);
+    qvtwin::testing::SaveScreenshot(frame, "dvw_console_arguments");
+    std::filesystem::current_path(folder_.path());
+  }
   Type(console, "x");
   ASSERT_TRUE(Within10Seconds([&] { return !frame.isVisible(); }));
   EXPECT_TRUE(frame.Area().subWindowList().isEmpty());

@@ -89,6 +89,7 @@ bool CDVDoc::Load(const std::string& path) {
   bytes << file.rdbuf();
   path_ = path;
   SourceView()->SetRawText(bytes.str());
+  SourceView()->Frame()->setWindowTitle(qvtwin::ToQString(path_));
   return true;
 }
 

@@ -150,7 +150,12 @@ TEST_F(DvEditorTest, FailedCompilesOpenErrorWindowsAndTheOldestGetsTheText) {
   EXPECT_EQ(document.GetErrorView(), first);
   EXPECT_NE(first->toPlainText().indexOf("Y"), -1) << first->toPlainText().toStdString();
   EXPECT_TRUE(document.Views()[2]->toPlainText().isEmpty());
-  qvtwin::testing::SaveScreenshot(area_, "dv_editor_error_windows");
+  {
+    // Pictures are kept in the folder the tests run in.
+    std::filesystem::current_path(old_folder_);
+    qvtwin::testing::SaveScreenshot(area_, "dv_editor_error_windows");
+    std::filesystem::current_path(folder_.path());
+  }
 
   // F4 in the error window selects its first line and puts the source caret on line 4.
   QTest::keyClick(first, Qt::Key_F4);

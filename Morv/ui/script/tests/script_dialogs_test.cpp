@@ -71,6 +71,8 @@ class ScriptDialogsTest : public ::testing::Test {
     qvtwin::FindControlAs<QListWidget>(&dialog, kIdScriptList)->setCurrentRow(row);
   }
 
+  // The fixture's members are made before the test's application exists.
+  const bool gui_ = qvtwin::testing::EnsureGuiApplication() != nullptr;
   testsupport::TempDir folder_;
   Host host_{folder_.path() + "/"};
   DesignerScripts scripts_{host_};
