@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Dvrun/host/mac_macro.h"
+#include "Dvrun/machine/mac_error.h"
 #include "Dvrun/machine/mac_task.h"
 #include "Dvrun/tasks/completion_wait.h"
 #include "Morv/ui/script/script_arguments.h"
@@ -70,7 +71,8 @@ bool RunScriptEntry(ScriptRunHost& host, RunningScripts& running, const ScriptLi
   // would otherwise search its own folders for the name).
   std::string native;
   if (!IsExistingFile(path, &native)) {
-    host.ShowError("Datei nicht gefunden: " + path);
+    // The run time's own message for a program file it does not find.
+    host.ShowError(std::string(dvrun::kTextFileNotFound) + path);
     return false;
   }
   std::unique_ptr<dvrun::MacMacro> program;

@@ -196,6 +196,20 @@ TEST_F(DvEditorTest, DbUseOpensOneApplicationPerDocument) {
   EXPECT_EQ(document.Call(4098, name, nullptr), reinterpret_cast<intptr_t>(name));
 }
 
+TEST_F(DvEditorTest, TheCompilerAsksTheDesignerDocumentForTheApplication) {
+  CDVDoc& good = Open(DvVariant::kDesigner, "GUT.DV", "VOID MacMain() { METACMD \"DBUSE:AB\"; METACMD \"DBUSE:CD\"; }\n");
+  good.Compile();
+  EXPECT_EQ(dvclib::TotalErrors, 0);
+  EXPECT_EQ(host_.opened, std::vector<std::string>{"AB"});
+  EXPECT_EQ(good.Views().size(), 1u);
+
+  CDVDoc& bad = Open(DvVariant::kDesigner, "KURZ.DV", "VOID MacMain() { METACMD \"DBUSE:A\"; }\n");
+  bad.Compile();
+  EXPECT_GT(dvclib::TotalErrors, 0);
+  ASSERT_NE(bad.GetErrorView(), nullptr);
+  EXPECT_NE(bad.GetErrorView()->toPlainText().indexOf("DBUSE:A"), -1) << bad.GetErrorView()->toPlainText().toStdString();
+}
+
 TEST_F(DvEditorTest, TheDesignerSearchWrapsAndFindNextEndsDisabledWithoutAMatch) {
   CDVDoc& document = Open(DvVariant::kDesigner, "S.DV", "Kunde a\nb kunde\nc\n");
   CDVView& view = *document.SourceView();

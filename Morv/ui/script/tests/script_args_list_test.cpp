@@ -217,7 +217,7 @@ TEST_F(ScriptRunTest, AMissingProgramOrFunctionRunsNothing) {
   WriteFile(folder_.File("KAPUTT.DX"), "kein Programm");
   EXPECT_FALSE(RunScriptEntry(host_, running_, {"", "KAPUTT", "", ""}, ""));
   ASSERT_EQ(host_.errors.size(), 4u);
-  EXPECT_NE(host_.errors[0].find("FEHLT.DX"), std::string::npos);
+  EXPECT_EQ(host_.errors[0], "File not found :" + folder_.File("FEHLT.DX"));
   EXPECT_EQ(host_.errors[2], kFunctionNotFound);
   EXPECT_EQ(running_.Count(), 0u);
   // The arguments are set also when the function is missing.
