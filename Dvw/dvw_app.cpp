@@ -12,6 +12,10 @@
 #include "Qvtcom/base/thread_name.h"
 #include "platform/window/gui_thread.h"
 
+#ifdef QVT_DVW_DBUS
+#include "Dvw/dbus_automation.h"
+#endif
+
 namespace {
 
 constexpr char kUsage[] =
@@ -20,7 +24,8 @@ constexpr char kUsage[] =
     "  DVW das Programm (\"MacMain\") sofort mit bis zu 20 Argumenten (das Programm selbst ist\n"
     "  das erste) und endet mit dessen Ende. Wörter, die mit \"/\" beginnen, sind keine\n"
     "  Argumente.\n"
-    "  --automation  startet ohne Fenster und ohne Dokument (für die Automation).\n";
+    "  --automation  startet ohne Fenster und ohne Dokument für die Automation über den\n"
+    "                Sitzungsbus (de.qvt.DVW, nur wenn mit QVT_DVW_DBUS gebaut).\n";
 
 }  // namespace
 
@@ -93,6 +98,20 @@ int DvwMain(int argc, char** argv) {
   CDVWApp workbench;
   if (!workbench.InitInstance(words)) return 1;
   QObject::connect(&application, &QApplication::lastWindowClosed, &application, &QApplication::quit);
-  if (workbench.Automation()) return 0;  // the automation interface is in-process only
+  if (workbench.Automation()) {
+#ifdef QVT_DVW_DBUS
+    std::string error;
+    if (!RegisterDvwAutomation(workbench.MainFrame(), &error)) {
+      std::fprintf(stderr, "dvw: %s\n", error.c_str());
+      return 1;
+    }
+    // Hidden: the driver ends the workbench with Quit.
+    application.setQuitOnLastWindowClosed(false);
+    return application.exec();
+#else
+    std::fputs("dvw: diese Fassung hat keine Automation über den Sitzungsbus.\n", stderr);
+    return 1;
+#endif
+  }
   return application.exec();
 }
