@@ -44,6 +44,8 @@ CMainFrame::CMainFrame() : area_(new QMdiArea(this)) {
 }
 
 CMainFrame::~CMainFrame() {
+  // Consoles still to be deleted (closed, deletion pending) go after this frame's part.
+  for (const QMetaObject::Connection& watch : console_watches_) disconnect(watch);
   SetQVTMainWnd(nullptr);
   // The windows go before the documents they show.
   for (QMdiSubWindow* child : area_->subWindowList()) delete child;
@@ -188,14 +190,14 @@ CDVWView* CMainFrame::CreateConsoleFrame(CDVWDoc& document) {
   frame->show();
   console->CalcTextMetrics();
   console->setFocus();
-  connect(console, &QObject::destroyed, this, [this] {
+  console_watches_.push_back(connect(console, &QObject::destroyed, this, [this] {
     ForgetProgramWithoutViews();
     QTimer::singleShot(0, this, [this] {
       UpdateCommands();
       // Started with arguments: the console closing at the program's end ends the workbench.
       if (started_with_arguments_ && area_->subWindowList().isEmpty()) close();
     });
-  });
+  }));
   return console;
 }
 

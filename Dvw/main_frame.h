@@ -78,4 +78,5 @@ class CMainFrame : public QMainWindow, public CallBackFrame, public DvwDocumentH
   bool started_with_arguments_ = false;
   std::vector<std::unique_ptr<CDVWDoc>> programs_;
   std::vector<std::pair<int, QAction*>> actions_;
+  std::vector<QMetaObject::Connection> console_watches_;
 };
