@@ -80,7 +80,8 @@ DVAPP_EXPORT std::int32_t DVAppSetBelegParameter(std::int32_t app, DBFieldBase* 
 DVAPP_EXPORT std::int32_t DVAppSetSilent(std::int32_t app, std::int32_t n) {
   QVTBaseApp* a = App(app);
   if (a == nullptr) return kNoObject;
-  DField* silent = a->DocumentParameter("__silent");
+  QVTMask* system = a->MaskAt(QVTBaseApp::kPlaceSystemFields);
+  DField* silent = system != nullptr ? system->FieldLink("__silent") : nullptr;
   if (silent == nullptr) return kNoObject;
   const std::int32_t before = static_cast<std::int32_t>(std::strtol(ValueOf(*silent), nullptr, 10));
   silent->Copy(static_cast<double>(n));
