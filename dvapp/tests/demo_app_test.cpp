@@ -15,13 +15,6 @@
 namespace dvapp_test {
 namespace {
 
-std::uint64_t Text(const char* text) {
-  const DVStrArg arg = SString(text).Release();
-  std::uint64_t word;
-  std::memcpy(&word, &arg, sizeof word);
-  return word;
-}
-std::uint64_t Id(std::int32_t id) { return static_cast<std::uint32_t>(id); }
 std::uint64_t Address(void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 std::int32_t Call(const char* name, Words words) { return Result32(CallExport(name, words)); }
 

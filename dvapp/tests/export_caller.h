@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
+
+#include "Qvtcom/base/sstring.h"
 
 namespace dvapp_test {
 
@@ -15,6 +18,16 @@ using Words = std::array<std::uint64_t, 6>;
 std::string LibraryPath();
 // Calls the export with up to six argument words; its result register.
 std::int64_t CallExport(const std::string& name, const Words& words);
+// A text as its argument word: a new reference that the export adopts.
+inline std::uint64_t Text(const char* text) {
+  const DVStrArg arg = SString(text).Release();
+  std::uint64_t word;
+  std::memcpy(&word, &arg, sizeof word);
+  return word;
+}
+// An object id as its argument word.
+inline std::uint64_t Id(std::int32_t id) { return static_cast<std::uint32_t>(id); }
+
 // The 32-bit result of an export as a script reads its INT.
 inline std::int32_t Result32(std::int64_t result) { return static_cast<std::int32_t>(result); }
 
