@@ -1,6 +1,7 @@
 // Calls DvApp's exports by name as the run time does: the library loaded with dlopen, the
-// export found with dlsym, every argument one machine word (numbers, ids, addresses and a
-// text's two words alike).
+// export found with dlsym, and the call made through libffi with the argument kinds of
+// the export's table row (numbers and ids 32 bits, a text its two words by value,
+// addresses as pointers). The words are given as 64-bit values and cut to their kind.
 #pragma once
 
 #include <array>
@@ -16,7 +17,7 @@ using Words = std::array<std::uint64_t, 6>;
 
 // The path of libDvApp.so beside the test program.
 std::string LibraryPath();
-// Calls the export with up to six argument words; its result register.
+// Calls the export with its argument words; its result register.
 std::int64_t CallExport(const std::string& name, const Words& words);
 // A text as its argument word: a new reference that the export adopts.
 inline std::uint64_t Text(const char* text) {
