@@ -8,7 +8,9 @@
 
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/mask/mask_cache.h"
 #include "Qvtappl/tests/base_app_fixture.h"
+#include "examples/demo_installation/table_layouts.h"
 #include "dvapp/live_objects.h"
 #include "dvapp/tests/export_caller.h"
 
@@ -105,6 +107,38 @@ TEST_F(DvAppOnTheSet, SilentSwapsAndTheSpecialFieldTestsNeedTheirFields) {
   }
   SString text("bleibt");
   EXPECT_EQ(Call("DVAppWriteTextfield", {Id(id), Address(&text)}), -1);
+}
+
+}  // namespace
+}  // namespace dvapp_test
+
+namespace dvapp_test {
+namespace {
+
+// IsKst: an empty type field (101), a filled cost field (132) and an open mask of file
+// identity 31; without that mask 0.
+TEST(DvAppIsKst, NeedsTheMaskOfFileIdentityThirtyOne) {
+  apptest::Installation inst;
+  constexpr std::int32_t kText = 8;
+  for (const bool withMask : {false, true}) {
+    SCOPED_TRACE(withMask);
+    demo::TableLayout set{"KS", "KS", {{"ksart", "Art", 4, kText}, {"kskst", "Kst", 6, kText}}, {{{2}, 0}}};
+    set.tablesText = withMask ? "ks\r\nkd:31" : "ks";
+    set.fileCount = withMask ? 2 : 1;
+    set.specialText = "101,ksart\r\n132,kskst";
+    demo::WriteTableDefinition(set, inst.Folder());
+    ClearQVTMaskCache();
+    apptest::LoggingApp app;
+    app.Create(9, false);
+    ASSERT_TRUE(app.OpenApp("KS", false));
+    const std::int32_t id = dvapp::AnnounceApplication(&app);
+    *app.JobField(132) = "K100";
+    EXPECT_EQ(Call("IsKst", {Id(id)}), withMask ? 1 : 0);
+    *app.JobField(101) = "t";
+    EXPECT_EQ(Call("IsKst", {Id(id)}), 0);
+    dvapp::WithdrawApplication(&app);
+    app.CloseAll();
+  }
 }
 
 }  // namespace
