@@ -2,7 +2,9 @@
 // one kind are opened, take the "Debug Import" setting, are generated and saved (masks
 // also get their help ids and print form as the switches say), and closed, all inside one
 // generation level, so one error list shows the errors of the batch. A document outside
-// the project is saved only after a Yes, and a No ends the batch after it.
+// the project is saved only after a Yes, and a No ends the batch after it. A document
+// whose generation failed is still saved, without a program; the error list names each
+// such document, so nobody takes the batch's end for a set of working programs.
 #include <QImage>
 #include <QPainter>
 
@@ -40,6 +42,7 @@ void CMorvProgram::BatchGenerate(DocTemplate kind) {
   CBatchConvertDlg progress(frame_.get());
   progress.SetCaption("Stapelgenerierung");
   core_.OpenOuterLevel();
+  std::vector<CString> withoutProgram;
   for (const std::string& path : paths) {
     if (progress.Cancelled()) break;
     const CString shown = Text1252(path.c_str());
@@ -67,11 +70,18 @@ void CMorvProgram::BatchGenerate(DocTemplate kind) {
       }
     }
     const bool inProject = core_.CheckProjectFile(shown);
-    if (inProject) window->SaveAs(window->Path());
+    if (inProject && window->SaveAs(window->Path())) {
+      if (auto* data = dynamic_cast<QVTDataDoc*>(&window->Stored()); data != nullptr && !data->IsCompiled())
+        withoutProgram.push_back(shown);
+    }
     CloseDocument(*window, false);
     progress.PumpMessages();
     if (!inProject) break;
   }
+  // After the last document's own level, so its count does not reset these lines; the
+  // batch's total already counts the failures, so the list is shown anyway.
+  for (const CString& shown : withoutProgram)
+    dvclib::MacError(0, (shown + Text1252(" ist ohne Programm gespeichert")).c_str());
   core_.EndGeneration();
 }
 
