@@ -19,6 +19,7 @@
 #include "Qvtappl/tools/tools_folder.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/files/native_path.h"
+#include "platform/files/profile.h"
 
 namespace morvprog {
 namespace {
@@ -42,6 +43,15 @@ void CMorvProgram::BatchGenerate(DocTemplate kind) {
   CBatchConvertDlg progress(frame_.get());
   progress.SetCaption("Stapelgenerierung");
   core_.OpenOuterLevel();
+  // The recent-file list is written once, after the last document (also when one throws).
+  ++recentSaveHeld_;
+  struct RecentListWrite {
+    CMorvProgram& program;
+    ~RecentListWrite() {
+      --program.recentSaveHeld_;
+      program.recent_.Save(platform::Profile(kProfileKey));
+    }
+  } recentListWrite{*this};
   std::vector<CString> withoutProgram;
   for (const std::string& path : paths) {
     if (progress.Cancelled()) break;

@@ -204,7 +204,7 @@ DocWindow* CMorvProgram::OpenDocumentFile(const std::string& path) {
 
 void CMorvProgram::Remember(const std::string& path) {
   recent_.Add(path);
-  recent_.Save(platform::Profile(kProfileKey));
+  if (recentSaveHeld_ == 0) recent_.Save(platform::Profile(kProfileKey));
   UpdateCommandUI();
 }
 

@@ -162,6 +162,9 @@ class CMorvProgram : public MorvUserInterface {
   std::unique_ptr<QPrinter> printer_;
   std::map<int, QAction*> actions_;
   RecentFiles recent_;
+  // While a batch runs, the recent-file list is written once at its end, not for each
+  // of its documents (every write rewrites and syncs the profile).
+  int recentSaveHeld_ = 0;
   std::string programFolder_;
   std::string projectFile_;
 };

@@ -186,6 +186,8 @@ TEST_F(BatchGenerateTest, DocumentsAreGeneratedAndSavedWithTheDebugSetting) {
     ASSERT_EQ(surface_.openFolders.size(), 1u);
     EXPECT_EQ(fs::path(surface_.openFolders[0]), fs::path(Form("")));
     EXPECT_TRUE(program.Documents().empty());
+    // The recent-file list is written once, after the batch.
+    EXPECT_EQ(platform::Profile(morvprog::kProfileKey).GetString("Recent File List", "File1", ""), Form("BK.FR"));
     DocWindow* form = program.OpenDocumentFile(Form("BK.FR"));
     ASSERT_NE(form, nullptr);
     auto& data = dynamic_cast<QVTDataDoc&>(form->Stored());
