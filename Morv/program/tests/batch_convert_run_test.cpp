@@ -150,5 +150,26 @@ TEST_F(BatchConvertRunTest, AnOldInstallationConvertsInOneRunAndTheRunTimeWorksW
   table.Close();
 }
 
+// A converted rule whose generation fails is stored without a program, and the error list
+// at the end of the run says so beside the compiler's error.
+TEST_F(BatchConvertRunTest, AConvertedDocumentThatDoesNotCompileIsNamedInTheErrorList) {
+  const std::string update = Convert("UPXBK01.UP", "x\r\nn\r\nunbekannt = 1\r\n");
+  std::string errorList;
+  surface_.onDialog = [&](QDialog& dialog) {
+    if (auto* shown = dynamic_cast<morvprog::CGenErrorDlg*>(&dialog); shown != nullptr)
+      errorList += shown->Shown().toStdString();
+    return true;
+  };
+  morvprog::RunDesigner({"morv"}, surface_, [&](morvprog::CMorvProgram& program) {
+    surface_.openFiles = {update};
+    EXPECT_TRUE(program.OnCommand(32829));
+    return 0;
+  });
+  EXPECT_TRUE(fs::exists(Form("BKPX.up")));
+  ASSERT_EQ(surface_.dialogs.size(), 1u);
+  EXPECT_NE(errorList.find("unbekannt"), std::string::npos) << errorList;
+  EXPECT_NE(errorList.find("BKPX.up ist ohne Programm gespeichert"), std::string::npos) << errorList;
+}
+
 }  // namespace
 }  // namespace morvprogtest
