@@ -149,6 +149,24 @@ TEST_F(BatchGenerateTest, DebugImportOffDropsTheDebugSettingAndWarnsOnlyForListi
   EXPECT_TRUE(surface_.dialogs.empty());
 }
 
+// A target that cannot be replaced keeps its old bytes; the failure is named and the
+// batch goes on with the next document.
+TEST_F(BatchGenerateTest, ATargetThatCannotBeReplacedKeepsItsOldContent) {
+  const std::vector<std::string> forms = Copies("BK.FR", {"F1.FR", "F2.FR"});
+  const std::string before = testsupport::ReadWholeFile(forms[0]);
+  // The new content is written beside the target first; a folder in its way stops that.
+  fs::create_directory(forms[0] + ".tmp~");
+  Run([&](CMorvProgram& program) {
+    surface_.openFiles = forms;
+    EXPECT_TRUE(program.OnCommand(32852));
+  });
+  EXPECT_EQ(testsupport::ReadWholeFile(forms[0]), before);
+  EXPECT_FALSE(Saved(forms[0]));
+  EXPECT_TRUE(Saved(forms[1]));
+  ASSERT_EQ(surface_.errors.size(), 1u);
+  EXPECT_NE(surface_.errors[0].find("F1.FR"), std::string::npos) << surface_.errors[0];
+}
+
 // "Abbruch" while the first file is in work: it is finished, the second is not touched,
 // and the window stays until the run ends.
 TEST_F(BatchGenerateTest, AbbruchStopsBeforeTheNextFile) {
