@@ -9,6 +9,8 @@
 #include <QPainter>
 
 #include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/entry/compiler_entry.h"
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/program/doc_window.h"
 #include "Morv/program/gen_dialogs.h"
@@ -30,6 +32,20 @@ std::string NativeFolder(const SString& folder) {
 }
 
 }  // namespace
+
+bool CMorvProgram::CompileSourceFile(const std::string& path) {
+  SString source(path.c_str());
+  dvclib::TotalErrors = 0;
+  try {
+    dvclib::CompileMacroFile(source, nullptr);
+  } catch (const dvclib::MacFatal&) {
+    // Counted and written to the error file already.
+  }
+  core_.AddCompileErrors(dvclib::TotalErrors);
+  dvclib::TotalErrors = 0;
+  // An unchanged source needs no save, but the project's question still ends the batch.
+  return core_.CheckProjectFile(Text1252(path.c_str()));
+}
 
 void CMorvProgram::BatchGenerate(DocTemplate kind) {
   const bool script = kind == DocTemplate::kScriptSource || kind == DocTemplate::kScriptHeader;
@@ -58,6 +74,13 @@ void CMorvProgram::BatchGenerate(DocTemplate kind) {
     const CString shown = Text1252(path.c_str());
     progress.SetFileName(shown);
     progress.PumpMessages();
+    if (script) {
+      // Sources are compiled as they lie, into their programs; their messages join the
+      // batch's error file, which stays open (and is closed once, at the batch's end).
+      if (!CompileSourceFile(path)) break;
+      progress.PumpMessages();
+      continue;
+    }
     // A file that does not open is reported by the open and passed by.
     DocWindow* window = OpenDocumentFile(path);
     if (window == nullptr) continue;

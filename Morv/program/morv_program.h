@@ -125,6 +125,9 @@ class CMorvProgram : public MorvUserInterface {
   void OnBatchImport(const BatchImport& import);
   // A command of "Batch Generierung" (batch_generate.cpp).
   void BatchGenerate(DocTemplate kind);
+  // One DURVO source of a batch compiled into its program; false when the project's
+  // question was answered No.
+  bool CompileSourceFile(const std::string& path);
   // The help call: 1 context (data the context number), 11 finder; others nothing.
   void WinHelp(unsigned data, int command);
   void LoadProject(const std::string& path);

@@ -167,6 +167,25 @@ TEST_F(BatchGenerateTest, ATargetThatCannotBeReplacedKeepsItsOldContent) {
   EXPECT_NE(surface_.errors[0].find("F1.FR"), std::string::npos) << surface_.errors[0];
 }
 
+// DURVO sources are compiled where they lie; one error list at the end names the faulty one.
+TEST_F(BatchGenerateTest, DurvoSourcesAreCompiledWithOneErrorList) {
+  EXPECT_TRUE(platform::Profile(morvprog::kProfileKey).WriteString("MORV", "DocTypes", "FR,DV"));
+  WriteFile(File("GUT.dv"), "INT F() { RETURN 1; }\n");
+  WriteFile(File("FALSCH.dv"), "INT G() { RETURN unbekannt; }\n");
+  RecordErrorLists();
+  Run([&](CMorvProgram& program) {
+    surface_.openFiles = {File("FALSCH.dv"), File("GUT.dv")};
+    EXPECT_TRUE(program.OnCommand(32859));
+    ASSERT_EQ(surface_.openFolders.size(), 1u);
+    EXPECT_EQ(fs::path(surface_.openFolders[0]), fs::path(File("")));
+    EXPECT_EQ(program.Core().GenerationDepth(), 0);
+  });
+  EXPECT_TRUE(fs::exists(File("GUT.DX")) || fs::exists(File("GUT.dx")));
+  EXPECT_FALSE(fs::exists(File("FALSCH.DX")) || fs::exists(File("FALSCH.dx")));
+  ASSERT_EQ(errorLists_.size(), 1u);
+  EXPECT_NE(errorLists_[0].find("unbekannt"), std::string::npos) << errorLists_[0];
+}
+
 // "Abbruch" while the first file is in work: it is finished, the second is not touched,
 // and the window stays until the run ends.
 TEST_F(BatchGenerateTest, AbbruchStopsBeforeTheNextFile) {
