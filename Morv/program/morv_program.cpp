@@ -27,7 +27,9 @@
 #include "Morv/program/project_sheet.h"
 #include "Morv/program/recent_files.h"
 #include "Morv/ui/morv_view.h"
+#include "Morv/ui/info/morv_info_view.h"
 #include "Morv/ui/pages/print_prop_sheet.h"
+#include "Morv/ui/pages/view_hook.h"
 #include "Qvtappl/mask/mask_cache.h"
 #include "Qvtappl/print/print_shapes.h"
 #include "Qvtappl/program/main_window.h"
@@ -215,6 +217,12 @@ DocWindow* CMorvProgram::Show(std::unique_ptr<DocWindow> window) {
   DocWindow* shown = window.get();
   if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->Canvas() != nullptr && printer_)
     layout->Canvas()->SetPrinter(*printer_);
+  if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->InfoView() != nullptr) {
+    morvui::CMorvInfoView& info = *layout->InfoView();
+    morvpages::ConnectInfoSheets(info, [this](QDialog& sheet) { return surface_.RunDialog(sheet); });
+    info.confirm = [this](const char* question) { return surface_.AskYesNo(question); };
+    info.showMessage = [this](const CString& text) { surface_.ShowError(text); };
+  }
   QMdiSubWindow* sub = frame_->Area().addSubWindow(window.release());
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->installEventFilter(new CloseGuard(*this, *shown));
