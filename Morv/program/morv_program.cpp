@@ -27,6 +27,7 @@
 #include "Morv/program/project_sheet.h"
 #include "Morv/program/recent_files.h"
 #include "Morv/ui/morv_view.h"
+#include "Morv/ui/commands/selection_menu.h"
 #include "Morv/ui/info/morv_info_view.h"
 #include "Morv/ui/pages/print_prop_sheet.h"
 #include "Morv/ui/pages/view_hook.h"
@@ -217,6 +218,8 @@ DocWindow* CMorvProgram::Show(std::unique_ptr<DocWindow> window) {
   DocWindow* shown = window.get();
   if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->Canvas() != nullptr && printer_)
     layout->Canvas()->SetPrinter(*printer_);
+  if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->Canvas() != nullptr)
+    morvui::ConnectSelectionMenu(*layout->Canvas(), [this](qvtwin::Dialog& dialog) { return surface_.RunDialog(dialog); });
   if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->InfoView() != nullptr) {
     morvui::CMorvInfoView& info = *layout->InfoView();
     morvpages::ConnectInfoSheets(info, [this](QDialog& sheet) { return surface_.RunDialog(sheet); });
