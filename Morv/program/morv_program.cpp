@@ -218,8 +218,11 @@ DocWindow* CMorvProgram::Show(std::unique_ptr<DocWindow> window) {
   DocWindow* shown = window.get();
   if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->Canvas() != nullptr && printer_)
     layout->Canvas()->SetPrinter(*printer_);
-  if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->Canvas() != nullptr)
-    morvui::ConnectSelectionMenu(*layout->Canvas(), [this](qvtwin::Dialog& dialog) { return surface_.RunDialog(dialog); });
+  if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->Canvas() != nullptr) {
+    morvui::ConnectSelectionMenu(*layout->Canvas(),
+                                 [this](qvtwin::Dialog& dialog) { return surface_.RunDialog(dialog); });
+    morvui::ConnectCanvasKeys(*layout->Canvas());
+  }
   if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->InfoView() != nullptr) {
     morvui::CMorvInfoView& info = *layout->InfoView();
     morvpages::ConnectInfoSheets(info, [this](QDialog& sheet) { return surface_.RunDialog(sheet); });

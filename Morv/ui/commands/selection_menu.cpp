@@ -1,6 +1,8 @@
 #include "Morv/ui/commands/selection_menu.h"
 
+#include <QKeySequence>
 #include <QMenu>
+#include <QShortcut>
 #include <cstdlib>
 #include <string>
 
@@ -71,6 +73,26 @@ void ConnectSelectionMenu(CMorvView& view, RunDialog run, std::function<QAction*
     QAction* chosen = exec ? exec(*menu, global) : menu->exec(global);
     if (exec && chosen != nullptr && chosen->isEnabled()) chosen->trigger();
   };
+}
+
+void ConnectCanvasKeys(CMorvView& view) {
+  const auto bind = [&view](std::initializer_list<QKeySequence> keys, std::function<void()> action) {
+    for (const QKeySequence& key : keys) {
+      auto* shortcut = new QShortcut(key, &view);
+      shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+      QObject::connect(shortcut, &QShortcut::activated, &view, action);
+    }
+  };
+  bind({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}, [&view] {
+    if (!view.Canvas().Selection().empty()) CopySelection(view);
+  });
+  bind({QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}, [&view] {
+    if (!view.Canvas().Selection().empty()) CutSelection(view);
+  });
+  bind({QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}, [&view] {
+    if (CanPaste()) PasteFromClipboard(view);
+  });
+  bind({QKeySequence(Qt::CTRL | Qt::Key_D)}, [&view] { CheckDataTypes(view); });
 }
 
 }  // namespace morvui

@@ -1,4 +1,4 @@
-// The design canvas's selection menu (popup 0 of menu 180): the commands over the selected
+// The design canvas's selection menu (popup 0 of menu 180) and command keys: the commands over the selected
 // objects, those that need a value behind their dialogs ("Bedingungen setzen",
 // "Datentyp für selektierte Objekte", the level prompts). Actions carry their command
 // numbers as object names. GUI thread only.
@@ -28,5 +28,10 @@ std::unique_ptr<QMenu> MakeSelectionMenu(CMorvView& view, RunDialog run = {});
 // it and answers the chosen entry (a test answers; the default is the popup itself).
 void ConnectSelectionMenu(CMorvView& view, RunDialog run = {},
                           std::function<QAction*(QMenu& menu, QPoint global)> exec = {});
+
+// The canvas's command keys: copy (Ctrl+C, Ctrl+Insert), cut (Ctrl+X, Shift+Delete),
+// paste (Ctrl+V, Shift+Insert, when the clipboard holds objects) and the data type check
+// (Ctrl+D), while the view or one of its children has the focus.
+void ConnectCanvasKeys(CMorvView& view);
 
 }  // namespace morvui
