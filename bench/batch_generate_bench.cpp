@@ -73,7 +73,8 @@ double Median(std::vector<double> values) {
 // Wall seconds of argv run to its end in folder; negative when it fails.
 double TimedQuietRun(const std::vector<std::string>& argv, const std::string& folder) {
   const auto start = std::chrono::steady_clock::now();
-  auto child = platform::ChildProcess::Start(argv, platform::ProcessOptions{.working_folder = folder, .pipe_output = true});
+  auto child =
+      platform::ChildProcess::Start(argv, platform::ProcessOptions{.working_folder = folder, .pipe_output = true});
   if (!child) return -1;
   std::string line;
   while (child->ReadOutputLine(&line)) {
