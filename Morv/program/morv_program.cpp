@@ -27,7 +27,10 @@
 #include "Morv/program/project_sheet.h"
 #include "Morv/program/recent_files.h"
 #include "Morv/ui/morv_view.h"
+#include "Morv/ui/commands/selection_menu.h"
+#include "Morv/ui/info/morv_info_view.h"
 #include "Morv/ui/pages/print_prop_sheet.h"
+#include "Morv/ui/pages/view_hook.h"
 #include "Qvtappl/mask/mask_cache.h"
 #include "Qvtappl/print/print_shapes.h"
 #include "Qvtappl/program/main_window.h"
@@ -204,7 +207,7 @@ DocWindow* CMorvProgram::OpenDocumentFile(const std::string& path) {
 
 void CMorvProgram::Remember(const std::string& path) {
   recent_.Add(path);
-  recent_.Save(platform::Profile(kProfileKey));
+  if (recentSaveHeld_ == 0) recent_.Save(platform::Profile(kProfileKey));
   UpdateCommandUI();
 }
 
@@ -215,6 +218,17 @@ DocWindow* CMorvProgram::Show(std::unique_ptr<DocWindow> window) {
   DocWindow* shown = window.get();
   if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->Canvas() != nullptr && printer_)
     layout->Canvas()->SetPrinter(*printer_);
+  if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->Canvas() != nullptr) {
+    morvui::ConnectSelectionMenu(*layout->Canvas(),
+                                 [this](qvtwin::Dialog& dialog) { return surface_.RunDialog(dialog); });
+    morvui::ConnectCanvasKeys(*layout->Canvas());
+  }
+  if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->InfoView() != nullptr) {
+    morvui::CMorvInfoView& info = *layout->InfoView();
+    morvpages::ConnectInfoSheets(info, [this](QDialog& sheet) { return surface_.RunDialog(sheet); });
+    info.confirm = [this](const char* question) { return surface_.AskYesNo(question); };
+    info.showMessage = [this](const CString& text) { surface_.ShowError(text); };
+  }
   QMdiSubWindow* sub = frame_->Area().addSubWindow(window.release());
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->installEventFilter(new CloseGuard(*this, *shown));

@@ -125,6 +125,9 @@ class CMorvProgram : public MorvUserInterface {
   void OnBatchImport(const BatchImport& import);
   // A command of "Batch Generierung" (batch_generate.cpp).
   void BatchGenerate(DocTemplate kind);
+  // One DURVO source of a batch compiled into its program; false when the project's
+  // question was answered No.
+  bool CompileSourceFile(const std::string& path);
   // The help call: 1 context (data the context number), 11 finder; others nothing.
   void WinHelp(unsigned data, int command);
   void LoadProject(const std::string& path);
@@ -162,6 +165,9 @@ class CMorvProgram : public MorvUserInterface {
   std::unique_ptr<QPrinter> printer_;
   std::map<int, QAction*> actions_;
   RecentFiles recent_;
+  // While a batch runs, the recent-file list is written once at its end, not for each
+  // of its documents (every write rewrites and syncs the profile).
+  int recentSaveHeld_ = 0;
   std::string programFolder_;
   std::string projectFile_;
 };
