@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int kIdleUpdateMs = 250;
+
 bool SameFile(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -94,10 +96,15 @@ DesignerTools::DesignerTools(CMorvProgram& program)
     if (layout == nullptr || layout->Canvas() == nullptr) return 1;
     return morvui::FormatBarNotify(*layout->Canvas(), code, *format);
   };
+  QObject::connect(&idle_, &QTimer::timeout, formatBar_, [this] { formatBar_->IdleUpdate(); });
+  idle_.start(kIdleUpdateMs);
 }
+
+void DesignerTools::OnPrinterChanged() { formatBar_->OnPrinterChanged(); }
 
 DesignerTools::~DesignerTools() {
   // The bar lives on with the frame a little longer and may still lose its focus.
+  idle_.stop();
   formatBar_->notify = nullptr;
 }
 

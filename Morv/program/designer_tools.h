@@ -4,6 +4,7 @@
 // the table viewers of command 245. GUI thread only.
 #pragma once
 
+#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,8 @@ class DesignerTools {
 
   morvui::CFormatBar& FormatBar() const { return *formatBar_; }
   morvui::CGlobalSearchDlg& GlobalSearch() { return search_; }
+  // After the printer setup: the bar lists the fonts again.
+  void OnPrinterChanged();
 
   // 32882 "Suchen in Dateien": the dialog, fresh, shown modally.
   void OnSearchFiles();
@@ -57,6 +60,8 @@ class DesignerTools {
   ProgramSearchHost host_;
   morvui::CGlobalSearchDlg search_;
   morvui::CFormatBar* formatBar_;
+  // The bar shows the active view's format while the user works elsewhere.
+  QTimer idle_;
 };
 
 }  // namespace morvprog

@@ -310,6 +310,7 @@ void CMorvProgram::OnFilePrintSetup() {
   for (DocWindow* window : Documents())
     if (auto* layout = dynamic_cast<LayoutWindow*>(window); layout != nullptr && layout->Canvas() != nullptr)
       layout->Canvas()->SetPrinter(*printer_);
+  if (tools_ != nullptr) tools_->OnPrinterChanged();
 }
 
 void CMorvProgram::OnDatabaseUpdate() {

@@ -3,7 +3,9 @@
 // form folder, the table viewer of command 245 and the remote document's Edit.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QListWidget>
+#include <QTest>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -47,9 +49,10 @@ TEST_F(DesignerToolsTest, FormatBarSetsTheSizeOfTheActiveForm) {
     const CCharFormat& format = dynamic_cast<LayoutWindow&>(*form).Document().GetDefaultFormat();
     EXPECT_NE(format.dwMask & CFM_SIZE, 0u);
     EXPECT_EQ(format.yHeight, 210);
+    // The idle update shows the view's format once no box has the focus.
     bar.SizeBox().setEditText("");
-    bar.SyncFromView();
-    EXPECT_EQ(bar.SizeBox().currentText(), "10.5");
+    if (QWidget* focus = QApplication::focusWidget(); focus != nullptr) focus->clearFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.SizeBox().currentText() == "10.5"; }, 5000));
   });
 }
 
