@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <cstring>
 #include <map>
 
@@ -38,6 +40,29 @@ constexpr ScriptOf kScripts[] = {
     {QFontDatabase::Korean, 129, "Hangul"},     {QFontDatabase::SimplifiedChinese, 134, "CHINESE_GB2312"},
     {QFontDatabase::TraditionalChinese, 136, "CHINESE_BIG5"}, {QFontDatabase::Symbol, 2, "Symbol"},
 };
+
+// The marks before a TrueType (cell 1) and a device font (cell 0), 16 by 15 pixels.
+QIcon FontMark(int kind) {
+  if ((kind & (kFontTrueType | kFontDevice)) == 0) return {};
+  QPixmap cell(16, 15);
+  cell.fill(Qt::transparent);
+  QPainter painter(&cell);
+  QFont font = painter.font();
+  font.setPixelSize(11);
+  font.setBold(true);
+  painter.setFont(font);
+  if ((kind & kFontTrueType) != 0) {
+    painter.setPen(QColor(0, 0, 128));
+    painter.drawText(QRect(0, 0, 11, 13), Qt::AlignCenter, "T");
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawText(QRect(5, 2, 11, 13), Qt::AlignCenter, "T");
+  } else {
+    painter.setPen(QColor(0, 0, 0));
+    painter.drawRect(2, 5, 11, 6);
+    painter.drawRect(5, 1, 5, 4);
+  }
+  return QIcon(cell);
+}
 
 constexpr int kStandardSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
@@ -114,7 +139,7 @@ void CFontComboBox::FillFontList(const std::vector<FontEntry>& fonts) {
   // The box is sorted by the user's collation.
   std::stable_sort(items.begin(), items.end(),
                    [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
-  for (const auto& [text, index] : items) addItem(text, index);
+  for (const auto& [text, index] : items) addItem(FontMark(entries_[static_cast<std::size_t>(index)].kind), text, index);
   SelectByPrefix(kept);
 }
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -229,12 +230,14 @@ void CGlobalSearchDlg::RunSearch() {
       item->setData(Qt::UserRole, QString::fromStdString(path));
       continue;
     }
+    // The user may close the document while events go through.
+    const QPointer<QWidget> guard(document);
     if (host_.AskFirstView(document, settings)) {
       auto* item = new QListWidgetItem(FromText(path), results_);
       item->setData(Qt::UserRole, QString::fromStdString(path));
       PumpMessages();
     }
-    if (openedHere) host_.CloseDocument(document);
+    if (openedHere && guard != nullptr) host_.CloseDocument(guard.data());
   }
   searching_ = false;
   start_->setText("Suche starten");
