@@ -22,6 +22,14 @@ QString FromText(const std::string& text) {
   return QString::fromStdString(platform::ToUtf8(platform::CodePage::k1252, text));
 }
 
+std::filesystem::file_time_type WrittenAt(const QVTFile& table) {
+  std::error_code error;
+  const char* path = table.RecordFilePath().GetData();
+  if (path == nullptr || *path == '\0') return {};
+  const auto at = std::filesystem::last_write_time(path, error);
+  return error ? std::filesystem::file_time_type{} : at;
+}
+
 bool SameStatistics(const LFileInfo& a, const LFileInfo& b) {
   return a.end == b.end && a.free_head == b.free_head && a.free_count == b.free_count &&
          a.first_data_position == b.first_data_position && a.slot_size == b.slot_size;
@@ -53,6 +61,7 @@ bool CDBViewer::OpenTable(const std::string& shortName) {
     table->FileInfo(info);
     info_ = info.record_file;
     counter_ = 0;
+    written_ = WrittenAt(*table);
     table_ = std::move(table);
     BuildColumns();
   } catch (const QVTError&) {
@@ -152,9 +161,11 @@ void CDBViewer::Tick() {
     QVTFileInfo info;
     table_->FileInfo(info);
     // The counter moves with the writes seen through this connection; a program writing
-    // the local files directly shows in the statistics.
-    if (counter == counter_ && SameStatistics(info.record_file, info_)) return;
+    // the local files directly shows in the statistics and the file's time.
+    const auto written = WrittenAt(*table_);
+    if (counter == counter_ && SameStatistics(info.record_file, info_) && written == written_) return;
     counter_ = counter;
+    written_ = written;
     info_ = info.record_file;
   } catch (const std::exception&) {
     return;  // tried again at the next tick

@@ -10,6 +10,7 @@
 #include <QBasicTimer>
 #include <QWidget>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +72,9 @@ class CDBViewer : public QWidget, public GridData {
   std::unique_ptr<QVTFile> table_;
   LFileInfo info_;
   int counter_ = 0;
+  // A record changed in place by a program writing the local files moves neither the
+  // counter nor the statistics; it moves the file's time.
+  std::filesystem::file_time_type written_{};
   QBasicTimer timer_;
   // The row whose record is in the table's buffer, so that the cells of one row cost one
   // read; forgotten at every tick and redraw.

@@ -33,6 +33,28 @@ QVT_TEST_CHILD(user_writer) {
   return 0;
 }
 
+// The other station renames the user in the slot at position args[1] to args[2].
+QVT_TEST_CHILD(user_renamer) {
+  demo::UseInstallation(args.at(0));
+  QVTFile users;
+  users.Open("US");
+  if (users.Read(0, nullptr, std::stoll(args.at(1))) != 0) return 2;
+  *users.FieldLink("usname") = args.at(2).c_str();
+  users.Write();
+  users.Close();
+  return 0;
+}
+
+int RunChild(const std::string& name, const std::vector<std::string>& args) {
+  QProcess child;
+  const auto argv = testsupport::ChildArgv(name, args);
+  QStringList arguments;
+  for (std::size_t i = 1; i < argv.size(); ++i) arguments << QString::fromStdString(argv[i]);
+  child.start(QString::fromStdString(argv[0]), arguments);
+  if (!child.waitForFinished(30000)) return -1;
+  return child.exitCode();
+}
+
 demo::TableLayout ScratchLayout(const char* name) {
   return demo::TableLayout{name, "Probe", {{"zzid", "Kennung", 8, 8}, {"zzbetrag", "Betrag", 10, 2}}, {{{1}, 0}}};
 }
@@ -102,13 +124,7 @@ TEST_F(DBViewerTest, RecordOfAnotherProcessShowsAfterTheNextTick) {
   ASSERT_GE(positions.size(), 2u);
   EXPECT_LT(std::stoll(positions[0]), std::stoll(positions[1]));
 
-  QProcess writer;
-  const auto argv = testsupport::ChildArgv("user_writer", {dir_.path(), "neu"});
-  QStringList arguments;
-  for (std::size_t i = 1; i < argv.size(); ++i) arguments << QString::fromStdString(argv[i]);
-  writer.start(QString::fromStdString(argv[0]), arguments);
-  ASSERT_TRUE(writer.waitForFinished(30000));
-  ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+  ASSERT_EQ(RunChild("user_writer", {dir_.path(), "neu"}), 0);
 
   const int redraws = viewer_.Redraws();
   // About two ticks; the bound only keeps a broken viewer from hanging the run.
@@ -117,6 +133,19 @@ TEST_F(DBViewerTest, RecordOfAnotherProcessShowsAfterTheNextTick) {
   const auto after = Column(1);
   EXPECT_NE(std::find(after.begin(), after.end(), "neu"), after.end());
   qvtwin::testing::SaveScreenshot(viewer_, "morv_table_viewer");
+
+  // A record changed in place, which adds no slot.
+  const auto names = Column(3);
+  ASSERT_EQ(std::count(names.begin(), names.end(), "Umbenannt"), 0);
+  const int again = viewer_.Redraws();
+  const auto users = Column(1);
+  const auto gast = std::find(users.begin(), users.end(), "gast");
+  ASSERT_NE(gast, users.end());
+  const std::string position = Column(kColumnPos)[static_cast<std::size_t>(gast - users.begin())];
+  ASSERT_EQ(RunChild("user_renamer", {dir_.path(), position, "Umbenannt"}), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_.Redraws() > again; }, 10 * kViewerTickMs));
+  const auto renamed = Column(3);
+  EXPECT_EQ(std::count(renamed.begin(), renamed.end(), "Umbenannt"), 1);
 }
 
 TEST_F(DBViewerTest, DamagedSlotShowsStarAndClosedViewerReadsNothing) {
