@@ -113,6 +113,31 @@ void DesignerTools::OnSearchFiles() {
   program_.Surface().RunDialog(search_);
 }
 
+void DesignerTools::OnSearchDocument() {
+  DocWindow* active = program_.ActiveDocument();
+  if (active == nullptr) return;
+  morvui::CSearchDocDlg dialog(program_.Frame());
+  CSearchDoc settings;
+  dialog.InitSearchDoc(settings);
+  if (!program_.Surface().RunDialog(dialog)) return;
+  dialog.GetSearchDoc(settings);
+  if (auto* grid = dynamic_cast<GridWindow*>(active); grid != nullptr) {
+    if (!grid->Views().empty()) grid->Views().front()->Search(settings);
+  } else if (auto* layout = dynamic_cast<LayoutWindow*>(active); layout != nullptr) {
+    layout->Document().Search(settings);
+    if (layout->Canvas() != nullptr) hits_.ShowFirst(*layout->Canvas(), settings.GetText());
+  }
+}
+
+void DesignerTools::OnNextHit() {
+  DocWindow* active = program_.ActiveDocument();
+  if (auto* grid = dynamic_cast<GridWindow*>(active); grid != nullptr) {
+    if (!grid->Views().empty()) grid->Views().front()->NextHit();
+  } else if (auto* layout = dynamic_cast<LayoutWindow*>(active); layout != nullptr && layout->Canvas() != nullptr) {
+    hits_.ShowNext(*layout->Canvas());
+  }
+}
+
 void DesignerTools::OnViewTable() {
   CDBDApps chooser(program_.Frame());
   chooser.AcceptAllKinds(true);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Morv/ui/commands/selection_commands.h"
 #include "Morv/ui/search/search_dialogs.h"
 
 namespace morvui {
@@ -21,6 +22,8 @@ class CMorvProgram;
 
 inline constexpr int kCmdViewTable = 245;
 inline constexpr int kCmdSearchFiles = 32882;
+inline constexpr int kCmdSearchDocument = 32863;
+inline constexpr int kCmdNextHit = 32864;
 
 // The documents of the designer as the search in files meets them.
 class ProgramSearchHost : public morvui::SearchHost {
@@ -50,6 +53,11 @@ class DesignerTools {
 
   // 32882 "Suchen in Dateien": the dialog, fresh, shown modally.
   void OnSearchFiles();
+  // 32863 "Suchen": the document search's settings, then the active document searched and
+  // its first hit shown; 32864 the next hit (after the last the first again).
+  void OnSearchDocument();
+  void OnNextHit();
+  const morvui::HitStepper& Hits() const { return hits_; }
   // 245 "Datenbanken": the table chooser, then a viewer of the chosen table.
   void OnViewTable();
   // A viewer of the table in the main frame; null when the table cannot be opened.
@@ -62,6 +70,8 @@ class DesignerTools {
   morvui::CFormatBar* formatBar_;
   // The bar shows the active view's format while the user works elsewhere.
   QTimer idle_;
+  // Where the canvas's hits stand.
+  morvui::HitStepper hits_;
 };
 
 }  // namespace morvprog

@@ -442,6 +442,8 @@ bool CMorvProgram::OnCommand(int id) {
     case kCmdProjectSettings: OnProjectSettings(); return true;
     case kCmdViewTable: tools_->OnViewTable(); return true;
     case kCmdSearchFiles: tools_->OnSearchFiles(); return true;
+    case kCmdSearchDocument: tools_->OnSearchDocument(); return true;
+    case kCmdNextHit: tools_->OnNextHit(); return true;
     case kCmdMacroOptions: OnMacroOptions(); return true;
     case kCmdLabelComments: OnLabelComments(); break;
     case kCmdDebugImport: debugImport = !debugImport; break;
@@ -558,6 +560,8 @@ void CMorvProgram::BuildMenus() {
   AddCommand(settings, kCmdPrintForms, "Druckformulare genrieren", true);
   AddCommand(settings, kCmdDurvoDebug, "DURVO-Debug", true);
   AddCommand(settings, kCmdViewTable, "Datenbanken");
+  AddCommand(file, kCmdSearchDocument, "&Suchen...")->setShortcut(QKeySequence::Find);
+  AddCommand(file, kCmdNextHit, "&Nächster Treffer")->setShortcut(Qt::Key_F3);
   AddCommand(file, kCmdSearchFiles, "Suchen in Dateien");
 
   QMenu* import = bar->addMenu("Batch &Import");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QMdiArea>
@@ -88,6 +90,25 @@ TEST_F(DesignerToolsTest, SearchInFilesKeepsOpenFilesAndNamesDamagedOnes) {
     ASSERT_TRUE(program.OnCommand(morvprog::kCmdSearchFiles));
     EXPECT_EQ(dialog.Results().count(), 2);
     EXPECT_TRUE(program.Documents().empty());
+  });
+}
+
+TEST_F(DesignerToolsTest, DocumentSearchShowsTheHitsOfTheActiveForm) {
+  Run([&](CMorvProgram& program) {
+    auto* form = dynamic_cast<LayoutWindow*>(program.OpenDocumentFile(Form("BK.FR")));
+    ASSERT_NE(form, nullptr);
+    surface_.onDialog = [&](QDialog& dialog) {
+      auto& search = dynamic_cast<morvui::CSearchDocDlg&>(dialog);
+      EXPECT_TRUE(search.Box(kSearchSymbols).isChecked());
+      search.Text().setText("zz");
+      return true;
+    };
+    ASSERT_TRUE(program.OnCommand(morvprog::kCmdSearchDocument));
+    const auto hits = form->Document().SearchHits();
+    ASSERT_GE(hits.size(), 2u);
+    EXPECT_EQ(program.Tools()->Hits().Shown(), 0u);
+    ASSERT_TRUE(program.OnCommand(morvprog::kCmdNextHit));
+    EXPECT_EQ(program.Tools()->Hits().Shown(), 1u);
   });
 }
 
