@@ -103,6 +103,9 @@ class QVT_SHELL_API CQVTApp {
   void OnStoreShortcut(int slot);
 
   const CString& MandantId() const { return mandant_; }
+  // The client firm id of the command line ("/M:"), before the user is determined; it
+  // becomes current with SelectMandant.
+  void SetMandantId(const CString& mandant) { mandant_ = mandant; }
   const CString& MandantName() const { return mandantName_; }
   // The full user id (UserID keeps only its first three characters).
   const CString& UserId() const { return userId_; }

@@ -2,8 +2,10 @@
 # Set-up on a fresh Debian 12 machine: installs what is missing (as root, or through sudo),
 # configures and builds.
 #   scripts/setup.sh demo   build the console tools, compile and run the demo scripts
-#                           (the second writes and lists a table), and run the table demo
-#                           program
+#                           (the second writes and lists a table), run the table demo
+#                           program, and build the runtime program qvt with the demo
+#                           installation build/demo-installation (its compiled demo script
+#                           and entries included) that it starts on
 #   scripts/setup.sh test   build everything, run every test (also under the sanitizers)
 #                           and every fuzz target once over its seeds and regressions
 # Each phase prints its wall and CPU time (user + system of everything it ran).
@@ -112,7 +114,7 @@ phase "install packages" install_packages
 case "$mode" in
   demo)
     configure build -DQVT_BUILD_TESTS=OFF -DQVT_BUILD_BENCHMARKS=OFF
-    phase "build demo" build build dvc dvr qvt_demo customer_definition demo_installation morv service
+    phase "build demo" build build dvc dvr qvt_demo customer_definition demo_installation qvt morv service
     ./build/bin/dvc /NS /O:build examples/demo.dv
     ./build/bin/dvr build/demo eins zwei
     # The table demo runs in a fresh folder that holds only the table's definition.
@@ -122,9 +124,11 @@ case "$mode" in
     ./build/bin/customer_definition build/tabelle-demo
     (cd build/tabelle-demo && ../bin/dvr ../tabelle)
     ./build/bin/qvt_demo
-    # The installation the designer and the runtime program start on.
+    # The installation the designer and the runtime program start on; both open windows,
+    # so they are only built here (the README tells how to start them).
     rm -rf build/demo-installation
     ./build/bin/demo_installation build/demo-installation
+    ./build/bin/qvt --help
     ;;
   test)
     configure build -DQVT_BUILD_TESTS=ON -DQVT_BUILD_BENCHMARKS=ON

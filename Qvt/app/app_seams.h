@@ -12,6 +12,7 @@
 #include "Qvtappl/tools/tools_string.h"
 
 class CallMeBack;
+class MaintenanceWindow;
 class QVTApp;
 
 // Window messages of the application protocol.
@@ -33,6 +34,13 @@ class QVT_APP_API AppWindowLink {
   virtual bool IsMaskWindow() const { return true; }
   // The window as the parent of boxes and dialogs; null when it has none.
   virtual CallMeBack* AsCallMeBack() { return nullptr; }
+  // Calls a field control of the window with a code, on the thread the controls live on,
+  // and answers its answer; the application's worker reaches its controls only so.
+  virtual std::intptr_t CallControl(CallMeBack& control, int code, void* first, void* second);
+  // Whether the window takes input (a window disabled while another runs for it does not).
+  virtual bool IsWindowEnabled() const { return true; }
+  // The window's record maintenance side (maintenance_window.h); null when it has none.
+  virtual MaintenanceWindow* AsMaintenanceWindow() { return nullptr; }
 };
 
 // The runtime shell's services for running applications (CQVTApp's part of them).

@@ -8,11 +8,13 @@
 #include <cstring>
 #include <string>
 
+#include "Qvt/app/field_codes.h"
 #include "Qvt/app/rules/app_booking.h"
 #include "Qvt/tools/qvt_tools.h"
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/print/print_control.h"
 #include "Qvtappl/forms/symbol_not_found.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
@@ -94,18 +96,6 @@ void QVTApp::LoadMask() {
 int QVTApp::Create(int level, bool design) {
   changed_ = false;
   return QVTBaseApp::Create(level, design);
-}
-
-void QVTApp::BuildGroupTable() {
-  pages_.clear();
-  if (mask_ == nullptr) return;
-  for (const auto& group : mask_->GetGroups())
-    if (group->ID() == kGroupScreenPage) pages_.push_back(group.get());
-}
-
-CPrintGroup* QVTApp::Page(int page) const {
-  if (page < 1 || page > PageCount()) return nullptr;
-  return pages_[static_cast<std::size_t>(page - 1)];
 }
 
 void QVTApp::SetWindow(AppWindowLink* window) {
@@ -193,6 +183,8 @@ intptr_t QVTApp::Call(int code, void* first, void* second) {
     case kCallDisableWindow:
       if (window_ != nullptr) window_->EnableWindow(code == kCallEnableWindow);
       return reinterpret_cast<intptr_t>(window_);
+    case fieldcode::kAsEditItem:
+      return reinterpret_cast<intptr_t>(AsEditItem(static_cast<CPrintItem*>(first)));
     case kMainCallInGuiThread:
       return mainFrame_ != nullptr ? mainFrame_->Call(kMainCallInGuiThread, first, nullptr) : 0;
     default:

@@ -32,11 +32,18 @@
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/app/base_app.h"
+#include "Qvtappl/tools/tools_geometry.h"
 #include "Qvtappl/tools/tools_memfile.h"
 #include "Qvtcom/base/callmeback.h"
 
 class AppBooking;
+class CPrintControl;
+class CPrintData;
 class CPrintGroup;
+class CPrintItem;
+class DBFieldBase;
+class DField;
+class FieldMask;
 class QVTPrintDoc;
 namespace dvrun {
 class MacMacro;
@@ -51,6 +58,14 @@ inline constexpr int kAppRequestDefinitionFunction = 103;
 inline constexpr int kMainCallChain = 2216;         // data: a ChainRequest, freed by the frame
 inline constexpr int kMainCallInGuiThread = 2217;
 inline constexpr int kMainCallInvalidate = 2218;
+
+// Window messages the page and focus operations send: the page to show.
+inline constexpr std::uint32_t kMsgAppShowPage = 4160;
+
+// Page commands.
+inline constexpr int kCommandPageUp = 107;
+inline constexpr int kCommandPageDown = 108;
+inline constexpr int kCommandBackTab = 121;
 
 // Menu command bases of the job arrays; a group of kMenuGroupShortcut names its job by
 // shortcut number.
@@ -101,7 +116,8 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // ---- opening ----
   // Clears the changed flag, then the base's Create.
   int Create(int level, bool design) override;
-  // The page table: the mask's screen pages in document order.
+  // The page table: the mask's screen pages in document order that the user's level
+  // may see (see qvt_app_pages.cpp); a dropped page leaves no gap.
   void BuildGroupTable();
   // Appends the application list's entries of the application to the job arrays.
   virtual void LoadJobs(CString application);
@@ -227,6 +243,8 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
 
   // ---- state ----
   QVTPrintDoc* GetMask() const { return mask_.get(); }
+  // Takes a mask document made without a file (an application created dynamically).
+  void SetMask(std::unique_ptr<QVTPrintDoc> mask);
   const CString& MaskFile() const { return maskFile_; }
   const CString& DisplayName() const { return displayName_; }
   const CString& FormName() const { return formName_; }
@@ -235,7 +253,77 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // The window when it is a mask window, else none.
   virtual AppWindowLink* GetAppWindow() const;
   int PageCount() const { return static_cast<int>(pages_.size()); }
+  // Page 1 to PageCount(); null outside.
   CPrintGroup* Page(int page) const;
+  // The rights level of a page of the table (0: none); 0 outside.
+  std::int32_t PageLevel(int page) const;
+  // The page shown, 0 before the first.
+  int CurrentPage() const { return currentPage_; }
+  CPrintGroup* KeyEditorGroup() const { return keyEditorGroup_; }
+
+  // ---- pages and field navigation (qvt_app_pages.cpp) ----
+  // The main mask's "dplevel" text: one level digit per screen page in stored order.
+  virtual CString PageLevelText() const;
+  // Remembers the last key editor group and its real bounds, the size a key editor
+  // window takes (KeyEditorExtent).
+  void FindKeyEditorGroup();
+  const CRect& KeyEditorExtent() const { return keyEditorExtent_; }
+  // Places every page group: its rectangle from its stored size (left 0, top minus the
+  // height, right the width; y up, normalised), moved with its items by the window's
+  // page origin in logical units.
+  void LayoutPages(const CPoint& origin);
+  // The first control item of group whose area holds the logical point; null when none.
+  CPrintControl* ItemAtPoint(CPrintGroup& group, const CPoint& point) const;
+  // On the page shown: the field of the control item at the point when its control is
+  // editable; null when none or no page is shown.
+  DBFieldBase* HitTestField(const CPoint& point);
+  // On the page shown: the field of the item at the point; a button answers its linked
+  // control item's field. Null when none or no page is shown.
+  DBFieldBase* FieldAtPoint(const CPoint& point) const;
+  // 107: the nearest page below page the user's level reaches; 108: above; else 0.
+  int FindPage(int command, int page) const;
+  // Switches to a page of the table: hides the controls of the page shown, shows those
+  // of page. Pages outside 1 to PageCount() change nothing; in the key editor (mode 8)
+  // only the controls refresh.
+  virtual void ShowPage(int page);
+  // Refreshes the controls (2202, with refresh) and items of all pages and key editor
+  // groups.
+  void UpdateControls(bool refresh);
+  void RefreshGroupControls(CPrintGroup& group);
+  void DetachGroupControls(CPrintGroup& group);
+  // Editability by rights (2209) for every control, or for field's only; lock: 2210
+  // except for never-locked items.
+  void EnableControls(bool lock, const DBFieldBase* field);
+  // The item as data, control or edit item for the user's level; null when not one.
+  CPrintData* AsDataItem(CPrintItem* item) const;
+  CPrintControl* AsControlItem(CPrintItem* item) const;
+  virtual CPrintControl* AsEditItem(CPrintItem* item) const;
+  // The first control item bound to field (key editor group in mode 8, else the pages).
+  CPrintControl* FindControlItem(const DBFieldBase* field) const;
+  // The n-th edit item after the group's first item (n below 1 counts as 1); when the
+  // group has fewer, its last item if that is an edit item; else null.
+  CPrintControl* GetEditItem(CPrintGroup& group, int n) const;
+  CPrintControl* NextEnabledEditItem(CPrintGroup& group, CPrintItem* item) const;
+  // Focus movement: each answers the field that got the focus, or null.
+  DBFieldBase* FocusField(const DBFieldBase* field);
+  DBFieldBase* FirstEditField(int page);
+  DBFieldBase* LastEditField(int page);
+  DBFieldBase* PrevEditFieldFrom(int page, CPrintItem* item);
+  DBFieldBase* NextEditField(CallMeBack* control, int command);
+  DBFieldBase* PrevEditField(CallMeBack* control);
+  // The focus leaves control: a display-only or skipped field is processed as changed.
+  void OnControlLeft(CallMeBack* control, int command);
+  // Calculation, external fetch and reference copy after field changed.
+  virtual void OnFieldChanged(DBFieldBase* field, bool enterKey);
+  // Field lines over a run of text fields of one length.
+  bool IsUniformTextRun(CPrintItem* item) const;
+  void InsertFieldLine(CPrintItem* item);
+  void DeleteFieldLine(CPrintItem* item);
+  // Every data item bound to a mask field shows the field's global number.
+  void NumberDataItems();
+  // Calls a field control through the window (AppWindowLink::CallControl), or directly
+  // without one; null answers 0.
+  std::intptr_t ControlCall(CallMeBack* control, int code, void* first = nullptr) const;
   std::int32_t GetAppMode() const { return appMode_; }
   void SetAppMode(std::int32_t mode) { appMode_ = mode; }
   virtual bool IsChanged() const { return changed_; }
@@ -253,7 +341,32 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
 
  private:
   void LoadMask();
+  // Sends 4160 for page and shows it when it is not the page shown.
+  void GoToPage(int page);
+  // The page (1 to PageCount()) holding item, 0 when none does.
+  int PageOf(const CPrintItem* item) const;
+  // The edit items of pages first to last in page order, with their page.
+  struct PagedItem {
+    CPrintItem* item;
+    int page;
+  };
+  std::vector<PagedItem> ItemsOfPages(int first, int last) const;
+  bool GiveFocus(CPrintControl& item, int page);
+  // The reference copy of OnFieldChanged for one field.
+  void CopyReference(DField& field, const DField* preceding, FieldMask* target, bool enterKey, bool fetched);
+  dvrun::MacMacro* Program() const;
+  bool IsEditableControl(CallMeBack* control);
+  void RefreshItem(CPrintItem* item);
+
+ protected:
+  // What OnFieldChanged needs of the file set; tests without tables replace them.
+  virtual FieldMask* CurrentFile() const;
+  virtual bool IsMainFile(const FieldMask* mask) const;
+  virtual bool HoldsRecord(FieldMask* mask) const;
+  virtual void FetchExternal(FieldMask* current, DField& field);
   int RunHook(std::int32_t id);
+
+ private:
   CallMeBack* BoxOwner();
 
   std::unique_ptr<QVTPrintDoc> mask_;
@@ -262,6 +375,10 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   CString displayName_;
   CString formName_;
   std::vector<CPrintGroup*> pages_;  // of mask_, index 0 = page 1
+  std::vector<std::int32_t> pageLevels_;  // parallel to pages_
+  CPrintGroup* keyEditorGroup_ = nullptr;
+  CRect keyEditorExtent_;
+  int currentPage_ = 0;
   CallMeBack* mainFrame_ = nullptr;
   AppWindowLink* window_ = nullptr;
   CQVTThread* worker_ = nullptr;

@@ -46,6 +46,26 @@ void AppWindow::EnableWindow(bool enable) {
   });
 }
 
+std::intptr_t AppWindow::CallControl(CallMeBack& control, int code, void* first, void* second) {
+  if (qvtwin::IsGuiThread()) return control.Call(code, first, second);
+  // The window may go while the worker waits: the call is dropped then.
+  return qvtwin::RunOnGuiThread([window = QPointer<AppWindow>(this), &control, code, first, second]() -> std::intptr_t {
+    return window.isNull() || !IsValidCallMeBack(&control) ? 0 : control.Call(code, first, second);
+  });
+}
+
+bool AppWindow::IsWindowEnabled() const {
+  if (qvtwin::IsGuiThread()) return isEnabled();
+  return qvtwin::RunOnGuiThread([window = QPointer<const AppWindow>(this)]() -> std::intptr_t {
+           return !window.isNull() && window->isEnabled() ? 1 : 0;
+         }) != 0;
+}
+
+MaintenanceWindow* AppWindow::AsMaintenanceWindow() {
+  PageControls* controls = Controls();
+  return controls != nullptr ? controls->Maintenance() : nullptr;
+}
+
 void AppWindow::BuildTabs() {
   WindowApp* app = GetApp();
   if (app == nullptr) return;

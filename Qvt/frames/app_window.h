@@ -43,6 +43,11 @@ class QVT_FRAMES_API AppWindow : public QVTAppWindow, public AppWindowLink {
   void PostWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) override;
   void PostClose() override;
   void EnableWindow(bool enable) override;
+  // On the GUI thread, waiting for it from another thread.
+  std::intptr_t CallControl(CallMeBack& control, int code, void* first, void* second) override;
+  bool IsWindowEnabled() const override;
+  // The page controls' maintenance side, once the controls exist.
+  MaintenanceWindow* AsMaintenanceWindow() override;
 
   void BuildTabs() override;
   int OnTabSelected(int number) override;

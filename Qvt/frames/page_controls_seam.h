@@ -12,6 +12,7 @@
 
 #include "Qvt/frames/export.h"
 
+class MaintenanceWindow;
 class QVTAppWindow;
 
 // The controls over the page a window shows; they go before the window does.
@@ -21,6 +22,9 @@ class QVT_FRAMES_API PageControls {
   // The window now shows page (from 1): the controls of the page shown before go, the
   // page's own are made.
   virtual void ShowPage(int page) = 0;
+  // What the record maintenance asks of the window (function keys, key entry, status);
+  // null when the controls offer none.
+  virtual MaintenanceWindow* Maintenance() { return nullptr; }
 };
 
 using PageControlsFactory = std::function<std::unique_ptr<PageControls>(QVTAppWindow&)>;

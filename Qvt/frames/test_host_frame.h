@@ -1,7 +1,8 @@
-// TestHostFrame: the main frame's stand-in for tests and the demo until the real main
-// frame comes: a main window with the call-back service (CallBackFrame), an MDI area for
-// the application windows and the menus they fill ("&Datei" with "Schließen" and
-// "&Drucken...", the job pop-ups, "&Einstellungen" and "&Fenster"). It serves the
+// TestHostFrame: the frame the windows' own tests run in (the program runs in CMainFrame
+// of Qvt/mainframe/, which this layer cannot see): a main window with the call-back
+// service (CallBackFrame), an MDI area for the application windows and the menus they
+// fill ("&Datei" with "Schließen" and "&Drucken...", the job pop-ups, "&Einstellungen"
+// and "&Fenster"). It serves the
 // application object as its ShellServices: the "&Fenster" menu, the message pump, the
 // warnings, the clipboard and the default printer. Commands run by number
 // (ExecuteCommand), as a menu item or a test triggers them.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Qvt/app/qvt_app.h"
+#include "Qvt/app/qvt_verw.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/test_host_frame.h"
 #include "Qvt/standins/qvtapp_standin.h"
@@ -30,7 +31,7 @@ QVTApp* CreateAndOpenApp(const AppRecord& entry) {
   if (level < 0) return nullptr;
   QVTApp* running = nullptr;
   try {
-    running = new QVTApp(entry);
+    running = new QVTVerw(entry);  // every application in a window of its own maintains records
     running->Create(level, false);
     if (!running->OpenApp(entry.appName, false)) throw QVTError(entry.appName.c_str());
     running->BuildGroupTable();
@@ -45,6 +46,10 @@ QVTApp* CreateAndOpenApp(const AppRecord& entry) {
 }
 
 AppWindow* OpenAppWindow(TestHostFrame& frame, const AppRecord& entry) {
+  return OpenAppWindow([&frame](WindowApp* app) { return frame.OpenApplication(app); }, entry);
+}
+
+AppWindow* OpenAppWindow(const std::function<AppWindow*(WindowApp*)>& open, const AppRecord& entry) {
   if (entry.fileName.empty()) return nullptr;
   QVTApp* running = CreateAndOpenApp(entry);
   if (running == nullptr) return nullptr;
@@ -55,5 +60,9 @@ AppWindow* OpenAppWindow(TestHostFrame& frame, const AppRecord& entry) {
   }
   auto* app = new WindowApp(running);
   app->releaseOnClose = true;
-  return frame.OpenApplication(app);
+  AppWindow* window = open(app);
+  // The user opened it: maintenance from key entry on, without caller.
+  if (auto* verw = dynamic_cast<QVTVerw*>(running); verw != nullptr && window != nullptr)
+    verw->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);
+  return window;
 }

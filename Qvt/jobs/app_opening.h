@@ -7,12 +7,15 @@
 // Threads: the GUI thread.
 #pragma once
 
+#include <functional>
+
 #include "Qvt/jobs/export.h"
 #include "Qvtappl/app/app_record.h"
 
 class AppWindow;
 class QVTApp;
 class TestHostFrame;
+class WindowApp;
 
 // The running application of the entry, opened: created with the level digit of
 // g_levelgroup for the entry's group, opened by its application name, its visible group
@@ -24,3 +27,6 @@ QVT_JOBS_API QVTApp* CreateAndOpenApp(const AppRecord& entry);
 // application opens all the same), then its window in the frame with a worker of its own.
 // Null for an entry without file name or an application that did not open.
 QVT_JOBS_API AppWindow* OpenAppWindow(TestHostFrame& frame, const AppRecord& entry);
+// The same in any frame: open shows the application in a window of the frame with a
+// worker of its own (the frame's OpenApplication).
+QVT_JOBS_API AppWindow* OpenAppWindow(const std::function<AppWindow*(WindowApp*)>& open, const AppRecord& entry);

@@ -50,7 +50,13 @@ bool WindowJobHost::OpenReportDialog(const AppRecord& entry) {
 
 bool WindowJobHost::OpenForDocumentFunction(const AppRecord&, int) { return NotAvailable("Die Belegfunktion"); }
 bool WindowJobHost::OpenPresets(const AppRecord&) { return NotAvailable("Die Vorgabenerfassung"); }
-void WindowJobHost::RunScript(const CString&, const CString&) { NotAvailable("Das Skript"); }
+void WindowJobHost::RunScript(const CString& file, const CString& commandLine) {
+  if (runScript) {
+    runScript(file, commandLine);
+    return;
+  }
+  NotAvailable("Das Skript");
+}
 
 bool WindowJobHost::AskArguments(CString& arguments) {
   CCmdLineDlg dialog(frame_);

@@ -33,6 +33,8 @@ class QVT_JOBS_API WindowJobHost final : public JobHost {
   std::function<bool(const AppRecord&)> openReport;
   // The macro player's open (an error text, empty when it plays); unset: not available.
   std::function<CString(const CString& file, int singleStep)> openMacro;
+  // Runs a compiled script program with its command line; unset: not available.
+  std::function<void(const CString& file, const CString& commandLine)> runScript;
 
   bool OpenMaintenance(const AppRecord& entry) override;
   bool OpenReportDialog(const AppRecord& entry) override;

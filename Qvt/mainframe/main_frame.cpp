@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -100,7 +101,7 @@ AppWindow* CMainFrame::OpenApplication(WindowApp* app) {
   window->SetOwnerTarget(Id());
   auto* worker = new CQVTThread;
   worker->SetName(app->Title());
-  worker->Link(window, app, nullptr);
+  worker->Link(window, app, macroPacer_);
   window->SetWorker(worker);
   app->SetWorker(worker);
   worker->Start();
@@ -378,12 +379,28 @@ void CMainFrame::DockNavi() {
 void CMainFrame::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   DockNavi();
+  PlaceMessageBar();
+}
+
+void CMainFrame::SetMessageBar(QWidget* bar) {
+  messageBar_ = bar;
+  PlaceMessageBar();
+}
+
+void CMainFrame::PlaceMessageBar() {
+  if (messageBar_.isNull()) return;
+  QWidget& bar = *messageBar_;
+  bar.resize(std::min(bar.width(), std::max(1, area_->width())), bar.height());
+  bar.move(area_->mapToGlobal(QPoint(0, std::max(0, area_->height() - bar.height()))));
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   // The area takes its new size with the layout, after this event.
-  QTimer::singleShot(0, this, [this] { DockNavi(); });
+  QTimer::singleShot(0, this, [this] {
+    DockNavi();
+    PlaceMessageBar();
+  });
 }
 
 void CMainFrame::changeEvent(QEvent* event) {
@@ -503,7 +520,15 @@ void CMainFrame::SaveWindowState() {
   (void)platform::Profile(kProfileKey).WriteString(kSectionTemporary, kWinSizeValue, text);
 }
 
-bool CMainFrame::RunLogon(LogonForm& /*form*/) { return false; }
+bool CMainFrame::RunLogon(LogonForm& form) { return runLogon && runLogon(form); }
+
+void CMainFrame::CloseWithoutQuestion() {
+  if (!closeApproved_) {
+    if (cancelMacro) cancelMacro();
+    closeApproved_ = true;
+  }
+  close();
+}
 
 void CMainFrame::SendMainWindowMessage(std::uint32_t message) { qvtwin::SendMessage(Id(), message, 0, 0); }
 

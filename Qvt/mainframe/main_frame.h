@@ -27,6 +27,7 @@
 #include "Qvtappl/ui/callback_frame.h"
 
 class AppWindow;
+class MacroPacer;
 class CQVTApp;
 class WindowApp;
 class QLabel;
@@ -71,6 +72,16 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
   std::function<bool(int command)> applicationCommands;
   // Cancels a running macro (closing, a modal message); unset: none runs.
   std::function<void()> cancelMacro;
+  // The macro player the application windows' workers pace (null: none).
+  void SetMacroPacer(MacroPacer* pacer) { macroPacer_ = pacer; }
+  // The macro player's message bar: kept at the bottom left of the MDI area (above the
+  // status bar), at most as wide as the area, wherever the frame moves.
+  void SetMessageBar(QWidget* bar);
+  void PlaceMessageBar();
+  // The logon dialog of the program (ShellServices::RunLogon); unset: cancelled.
+  std::function<bool(LogonForm& form)> runLogon;
+  // The close as the desktop asks for it (SIGTERM): no question, then as any close.
+  void CloseWithoutQuestion();
   // What codes 2216, 2220, 2223, 2225 and 4155 open and end; null: they answer none.
   void SetJobs(FrameJobs* jobs) { jobs_ = jobs; }
   // Runs an entry the navigation pane offers (the job dispatch).
@@ -145,6 +156,8 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
   CQVTApp& app_;
   NaviSource& naviSource_;
   FrameJobs* jobs_ = nullptr;
+  MacroPacer* macroPacer_ = nullptr;
+  QPointer<QWidget> messageBar_;
   QMdiArea* area_;
   QToolBar* toolBar_;
   std::map<int, QLabel*> panes_;

@@ -54,6 +54,7 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
   void SetJobName(const CString& name) { jobName_ = name; }
   const CString& JobName() const { return jobName_; }
   void SetReportDialog(RunStarter* dialog) { reportDialog_ = dialog; }
+  RunStarter* ReportDialog() const { return reportDialog_; }
   // The script's report when a script set the run up: told when the run is released.
   void SetScriptReportServer(DVReportServer* server) { scriptServer_ = server; }
   void SetParent(CallMeBack* parent) { parent_ = parent; }

@@ -29,7 +29,6 @@ WindowApp::WindowApp(QVTApp* running) : title_(running->DisplayName()), running_
 WindowApp::~WindowApp() {
   if (running_ != nullptr) running_->Release();  // a window that never closed
 }
-QVTVerw::~QVTVerw() = default;
 
 void WindowApp::PostRequest(int kind, int request, int parameter, std::intptr_t data) {
   PostAppRequest(worker_, *this, kind, request, parameter, data);

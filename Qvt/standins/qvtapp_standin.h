@@ -1,7 +1,7 @@
 // WindowApp, the application as its window sees it: scripted by the shell's tests, or,
 // attached to a running application (QVTApp, Qvt/app/), forwarding the window's jobs,
-// requests, close questions and opening to it and showing its mask and jobs. Beside it
-// the stand-in of the record maintenance (QVTVerw), until the real class comes; see README.md for what they leave out.
+// requests, close questions and opening to it and showing its mask and jobs; see
+// README.md for what it leaves out. The record maintenance itself is QVTVerw (Qvt/app/).
 //
 // The application stand-in shows its screen mask read-only: it loads the mask document
 // for the run time, keeps its screen pages and the page shown, and answers the window's
@@ -162,15 +162,3 @@ class QVT_STANDINS_API WindowApp : public AutoDestruct,
   std::vector<Served> served_;  // guarded by mutex_
   std::vector<std::string> calls_;  // guarded by mutex_
 };
-
-// The record maintenance: an application closed while its application window is enabled.
-class QVT_STANDINS_API QVTVerw : public WindowApp {
- public:
-  using WindowApp::WindowApp;
-  bool appWindowEnabled = true;
-  bool ClosesOnRequest() const override { return appWindowEnabled; }
-
- protected:
-  ~QVTVerw() override;
-};
-

@@ -54,7 +54,7 @@ TEST_F(CloseAllFixture, PrintViewsAnswerObjectsRemainUntilTheyHaveClosed) {
 }
 
 TEST_F(CloseAllFixture, ARefusingApplicationGives99AndTheWarning) {
-  auto* refusing = new QVTVerw("Kunden - Verwaltung");
+  auto* refusing = new WindowApp("Kunden - Verwaltung");
   refusing->canClose = 0;
   auto* view = new TestPrintView;
   view->onClose = [view] { view->Release(); };
@@ -68,16 +68,15 @@ TEST_F(CloseAllFixture, ARefusingApplicationGives99AndTheWarning) {
 }
 
 TEST_F(CloseAllFixture, ApplicationsCloseOnlyWhenTheyMay) {
-  auto* verw = new QVTVerw("Artikel");
-  auto* disabled = new QVTVerw("Lager");
-  disabled->appWindowEnabled = false;
+  auto* verw = new WindowApp("Artikel");
+  auto* disabled = new WindowApp("Lager");
+  disabled->closesOnRequest = false;  // its window is disabled
   auto* windowless = new WindowApp("Liste");
   windowless->hasBaseWindow = false;
   auto* progress = new ProgressStandIn;
   progress->enabled = false;
   int closed = 0;
-  for (WindowApp* app : {static_cast<WindowApp*>(verw), static_cast<WindowApp*>(disabled),
-                      windowless})
+  for (WindowApp* app : {verw, disabled, windowless})
     app->onClose = [&closed] { ++closed; };
   progress->onClose = [&closed] { ++closed; };
   EXPECT_EQ(CloseAllWindows(), kCloseObjectsRemain);
@@ -91,7 +90,7 @@ TEST_F(CloseAllFixture, ApplicationsCloseOnlyWhenTheyMay) {
 }
 
 TEST_F(CloseAllFixture, CloseAllApplicationsPumpsUntilTheWindowsHaveGone) {
-  auto* app = new QVTVerw("Kunden");
+  auto* app = new WindowApp("Kunden");
   // The window closes asynchronously: the close request only takes effect at the pump.
   bool close_requested = false;
   app->onClose = [&close_requested] { close_requested = true; };

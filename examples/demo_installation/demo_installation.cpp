@@ -17,6 +17,7 @@
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "examples/demo_installation/booking_rule.h"
+#include "examples/demo_installation/demo_script.h"
 #include "examples/demo_installation/document_layouts.h"
 #include "examples/demo_installation/form_layouts.h"
 #include "examples/demo_installation/table_layouts.h"
@@ -32,6 +33,7 @@ const char* const kDemoRegisterLines[] = {
     "1,KD,,155,Kundenliste,,Variante der Kunden,0,0",
     "1,CHEF,,1,Auswertungen,,nur mit Stufe 5 in Gruppe 1,1,5",
     "2,NOTIZ,xdg-open,3,Notizen,notizen.txt,Programm mit Argument,0,0",
+    "4,BK,DEMO.DX,5,Begr\xFC\xDFung,Belege,Demo-Skript,0,0",
     nullptr,
 };
 
@@ -146,6 +148,7 @@ void WriteDemoInstallation(const std::string& folder) {
   WriteTableDefinition(FormParameterLayout(), (root / "Formular").string());
   WriteBookingRule((root / "Formular").string());
   WriteDocumentForms((root / "Formular").string());
+  WriteDemoScript(root.string());
   UseInstallation(folder);
   RegisterDemoEntries();
   WriteDemoUsers();

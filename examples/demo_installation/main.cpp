@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     std::printf("usage: demo_installation FOLDER\n"
                 "Writes a demo installation into FOLDER: QVTCONF, the definitions of the\n"
                 "application list AA and the user table US in Formular, and the client firm\n"
-                "Mandant0 with a few entries and the users demo (password demo) and gast.\n");
+                "Mandant0 with a few entries and the users demo (password demo) and gast,\n"
+                "and the compiled demo script DEMO.DX.\n");
     return argc == 2 ? 0 : 2;
   }
   int code = 0;

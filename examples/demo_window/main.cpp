@@ -1,10 +1,10 @@
 // The demo's document application in a window: writes the demo installation into a
 // folder and opens its application "BK" as a running application (QVTApp) with its
-// screen mask "BK.ms" and its jobs, in the test host frame with its menus, page tabs and
+// screen mask "BK.ms" and its jobs, in the main frame with its menus, page tabs and
 // function-key bar, driven by the key tables, the page's fields as input controls; the
-// application-level commands and the job dispatch answer the frame's commands (what
-// needs subsystems the program does not hold yet says so); report jobs open their report
-// dialog.
+// application-level commands, the macro player and the job dispatch answer the frame's
+// commands (what needs subsystems the program does not hold yet says so); report jobs open
+// their report dialog. Without a logon: the demo user's rights are set directly.
 //   build/bin/demo_window FOLDER
 #include <QApplication>
 #include <cstdio>
@@ -14,7 +14,6 @@
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/ui/window_page_controls.h"
 #include "Qvt/frames/app_window.h"
-#include "Qvt/frames/test_host_frame.h"
 #include "Qvt/jobs/app_commands.h"
 #include "Qvt/jobs/app_opening.h"
 #include "Qvt/jobs/cups_printing.h"
@@ -24,10 +23,16 @@
 #include "Qvt/keys/app_key_filter.h"
 #include "Qvt/keys/command_table.h"
 #include "Qvt/keys/window_keys.h"
+#include "Qvt/mainframe/main_frame.h"
+#include "Qvt/mainframe/navi_tree.h"
+#include "Qvt/makro/makro_host.h"
+#include "Qvt/makro/makro_player.h"
+#include "Qvt/makro/makro_windows.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/reports/dialog/report_dialog_opening.h"
 #include "Qvt/reports/ui/progress_window.h"
 #include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/ui/window_message_box.h"
 #include "Qvtcom/store/qvterror.h"
@@ -35,18 +40,6 @@
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/text/codepage.h"
 #include "platform/window/gui_thread.h"
-
-namespace {
-
-// The macro player is not in the program yet: nothing ever plays.
-class NoMacroPlayer final : public MacroPlayer {
- public:
-  bool IsRunning() const override { return false; }
-  bool IsPaused() const override { return false; }
-  void Cancel() override {}
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
@@ -63,14 +56,24 @@ int main(int argc, char** argv) {
     std::strcpy(g_levelgroup, "9999999999");  // no logon here: the demo user's levels
     WindowMessageBoxes boxes;  // the workers' boxes on the GUI thread
     CQVTApp shell;
-    TestHostFrame host(shell);
-    host.setWindowTitle("Q.V.T.");
+    AppListNaviSource navi;
+    CMainFrame host(shell, navi);
+    SetQVTMainWnd(&host);
+    QVTMakro player;
+    player.SetMainWindow(&host);
+    player.CreateMsgDlg(&host);
+    host.SetMessageBar(player.MessageBar());
+    host.SetMacroPacer(&player);
+    host.cancelMacro = [&player] { player.Cancel(); };
     LoadKeyTable();
     InstallWindowKeys();
     InstallPageControls();
     ApplicationKeyFilter keyFilter;
     WindowJobHost jobHost(shell, &host);
-    jobHost.openMaintenance = [&host](const AppRecord& entry) { return OpenAppWindow(host, entry) != nullptr; };
+    jobHost.openMaintenance = [&host](const AppRecord& entry) {
+      return OpenAppWindow([&host](WindowApp* app) { return host.OpenApplication(app); }, entry) != nullptr;
+    };
+    ConnectMakroToJobs(player, jobHost);
     jobHost.openReport = [&host](const AppRecord& entry) { return OpenReportDlg(host.Area(), entry) != nullptr; };
     WindowRunServices runServices;  // the progress windows of the runs the report dialogs start
     SetRunServices(&runServices);
@@ -78,9 +81,12 @@ int main(int argc, char** argv) {
     SpoolPrintDialogs printDialogs;
     JobDispatcher jobs(shell, jobHost, printers, printDialogs);
     JobAppShell appShell(shell, jobs, jobHost);  // the running applications' jobs
-    NoMacroPlayer player;
-    ApplicationCommands commands(shell, jobs, player);
-    host.applicationCommands = [&commands](int command) { return commands.OnCommand(command); };
+    MakroCommandsPlayer macros(player);
+    ApplicationCommands commands(shell, jobs, macros);
+    host.applicationCommands = [&commands, &jobs](int command) {
+      return commands.OnCommand(command) || jobs.OnCommand(command);
+    };
+    host.runEntry = [&jobs](const AppRecord& entry) { jobs.RunJob(entry); };
     host.resize(800, 500);
     auto* running = new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"});
     try {
@@ -100,6 +106,7 @@ int main(int argc, char** argv) {
     host.show();
     host.OpenApplication(app);
     code = QApplication::exec();
+    SetQVTMainWnd(nullptr);
   } catch (const QVTError& error) {
     std::fprintf(stderr, "demo_window: %s\n",
                  platform::ToUtf8(platform::CodePage::k1252, error.ErrorText().GetData()).c_str());

@@ -57,6 +57,10 @@ void AppWindowFieldSite::InvalidateItem(const CRect& logical) {
 
 std::intptr_t AppWindowFieldSite::KeyCommand(int key, int command) { return window_.OnKeyCommand(key, command); }
 
+void AppWindowFieldSite::OnFieldChanged(DBFieldBase* field, bool enter) {
+  if (running_ != nullptr) running_->OnFieldChanged(field, enter);
+}
+
 intptr_t AppWindowFieldSite::Call(int code, void* first, void* second) {
   if (code == kRefresh) {
     std::vector<CallMeBack*> due;
@@ -73,7 +77,9 @@ intptr_t AppWindowFieldSite::Call(int code, void* first, void* second) {
   }
   if (code == kAsEditItem) {
     auto* item = static_cast<CPrintItem*>(first);
-    return editMode_ && item != nullptr && item->IsEdit(userLevel_) ? reinterpret_cast<intptr_t>(item) : 0;
+    if (!editMode_ || item == nullptr) return 0;
+    if (running_ != nullptr) return running_->Call(code, first, second);
+    return item->IsEdit(userLevel_) ? reinterpret_cast<intptr_t>(item) : 0;
   }
   return running_ != nullptr ? running_->Call(code, first, second) : 0;
 }
@@ -106,7 +112,7 @@ CPrintItem* LabelBefore(CPrintGroup& page, std::size_t index) {
 }
 }  // namespace
 
-void MaskPageControls::Build(CPrintGroup& page, QWidget& parent) {
+void MaskPageControls::Build(CPrintGroup& page, QWidget& parent, bool shown) {
   auto& list = page.GetItemList();
   for (std::size_t index = 0; index < list.size(); ++index) {
     CPrintItem* item = list[index].get();
@@ -127,7 +133,7 @@ void MaskPageControls::Build(CPrintGroup& page, QWidget& parent) {
     controls_.push_back(control);
     items_.push_back(item);
     control->Call(kUnlock, nullptr, nullptr);
-    control->Call(kShow, nullptr, nullptr);
+    control->Call(shown ? kShow : kHide, nullptr, nullptr);
   }
 }
 

@@ -42,6 +42,8 @@ class QVT_APPUI_API AppWindowFieldSite : public FieldSite, public CallMeBack {
   void SetChanged() override;
   void InvalidateItem(const CRect& logical) override;
   std::intptr_t KeyCommand(int key, int command) override;
+  // The running application processes the changed field (references, calculations).
+  void OnFieldChanged(DBFieldBase* field, bool enter) override;
 
   // The window's flush (2202) refreshes the waiting controls; the edit-rights question
   // (2232) is answered from the user's level and the application's mode; every other
@@ -70,9 +72,9 @@ class QVT_APPUI_API MaskPageControls {
   // Detaches every control (2201).
   ~MaskPageControls();
 
-  // Creates the controls of the page's items in parent, shown and with the edit state
-  // of the site's rights (2209, else 2210).
-  void Build(CPrintGroup& page, QWidget& parent);
+  // Creates the controls of the page's items in parent, shown (or hidden) and with the
+  // edit state of the site's rights (2209, else 2210).
+  void Build(CPrintGroup& page, QWidget& parent, bool shown = true);
   void DetachAll();
   const std::vector<CallMeBack*>& Controls() const { return controls_; }
   // The control of the item with the symbol; null when none.

@@ -1,0 +1,117 @@
+#include "Dvw/dvw_app.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <cstdio>
+
+#include "Dvrun/tasks/command_args.h"
+#include "Dvrun/tasks/completion_wait.h"
+#include "Dvw/dvw_view.h"
+#include "Dvw/main_frame.h"
+#include "Morv/ui/script/script_arguments.h"
+#include "Qvtcom/base/thread_name.h"
+#include "platform/window/gui_thread.h"
+
+#ifdef QVT_DVW_DBUS
+#include "Dvw/dbus_automation.h"
+#endif
+
+namespace {
+
+constexpr char kUsage[] =
+    "Aufruf: dvw [--automation] [Programm.dx|Quelle.dv [Argumente...]]\n"
+    "  Ohne Argumente öffnet DVW kein Dokument. Mit einem Programm und Argumenten startet\n"
+    "  DVW das Programm (\"MacMain\") sofort mit bis zu 20 Argumenten (das Programm selbst ist\n"
+    "  das erste) und endet mit dessen Ende. Wörter, die mit \"/\" beginnen, sind keine\n"
+    "  Argumente.\n"
+    "  --automation  startet ohne Fenster und ohne Dokument für die Automation über den\n"
+    "                Sitzungsbus (de.qvt.DVW, nur wenn mit QVT_DVW_DBUS gebaut).\n";
+
+}  // namespace
+
+CDVWApp::CDVWApp() = default;
+
+CDVWApp::~CDVWApp() = default;
+
+bool CDVWApp::InitInstance(const std::vector<std::string>& words) {
+  SetThreadName("MAIN");
+  // The GUI thread keeps serving while it waits for the run time (a program that ends may
+  // still ask its console for something).
+  dvrun::SetHostWaitPump([] { qvtwin::PumpMessagesAndIdle(); });
+
+  std::vector<std::string> rest;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (words[i] == "--automation") {
+      automation_ = true;
+    } else {
+      rest.push_back(words[i]);
+    }
+  }
+  std::vector<std::string> line = {words.empty() ? std::string("dvw") : words.front()};
+  line.insert(line.end(), rest.begin(), rest.end());
+  const morvscript::WorkbenchArguments arguments =
+      morvscript::SplitWorkbenchCommandLine(morvscript::JoinCommandLine(line));
+  started_with_arguments_ = arguments.startedWithArguments && !automation_;
+  for (std::size_t i = 0; i < morvscript::kScriptArgumentCount; ++i) {
+    dvrun::SetCmdArg(static_cast<std::int32_t>(i), i < arguments.arguments.size() ? arguments.arguments[i].c_str() : "");
+  }
+
+  frame_ = std::make_unique<CMainFrame>();
+  frame_->SetStartedWithArguments(started_with_arguments_);
+  if (automation_) return true;  // hidden, for the driver
+
+  frame_->show();
+  std::string file;
+  for (const std::string& word : rest) {
+    if (!word.empty() && word.front() != '/') {
+      file = word;
+      break;
+    }
+  }
+  if (file.empty()) return true;
+  QMdiSubWindow* opened = frame_->OpenDocument(file);
+  if (opened == nullptr) return !started_with_arguments_;
+  if (started_with_arguments_) {
+    if (auto* console = dynamic_cast<CDVWView*>(opened->widget())) {
+      // Without a program (a damaged file) nothing runs and the console stays open.
+      if (console->CanRun()) {
+        console->OnRunCommand();
+      } else {
+        frame_->SetStartedWithArguments(false);
+      }
+    }
+  }
+  return true;
+}
+
+int DvwMain(int argc, char** argv) {
+  std::vector<std::string> words(argv, argv + argc);
+  for (const std::string& word : words) {
+    if (word == "--help" || word == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
+  QApplication application(argc, argv);
+  qvtwin::InitGuiThread();
+  qvtwin::InstallGuiWaiter();
+  CDVWApp workbench;
+  if (!workbench.InitInstance(words)) return 1;
+  QObject::connect(&application, &QApplication::lastWindowClosed, &application, &QApplication::quit);
+  if (workbench.Automation()) {
+#ifdef QVT_DVW_DBUS
+    std::string error;
+    if (!RegisterDvwAutomation(workbench.MainFrame(), &error)) {
+      std::fprintf(stderr, "dvw: %s\n", error.c_str());
+      return 1;
+    }
+    // Hidden: the driver ends the workbench with Quit.
+    application.setQuitOnLastWindowClosed(false);
+    return application.exec();
+#else
+    std::fputs("dvw: diese Fassung hat keine Automation über den Sitzungsbus.\n", stderr);
+    return 1;
+#endif
+  }
+  return application.exec();
+}

@@ -1,0 +1,91 @@
+#include "Dvw/dvw_doc.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/machine/mac_task.h"
+#include "Dvrun/tasks/completion_wait.h"
+#include "Dvw/dvw_view.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtcom/store/qvterror.h"
+#include "platform/files/native_path.h"
+
+namespace {
+
+constexpr char kAutomationEntry[] = "MacMain";
+
+}  // namespace
+
+DvwDocumentHost::~DvwDocumentHost() = default;
+
+CDVWDoc::CDVWDoc(DvwDocumentHost& host) : host_(host) {}
+
+CDVWDoc::~CDVWDoc() {
+  for (CDVWView* view : views_) view->DetachDocument();
+  DeleteProgram();
+}
+
+void CDVWDoc::DeleteProgram() {
+  if (program_ == nullptr) return;
+  for (CDVWView* view : views_) view->StopProgram();
+  if (ran_headless_) program_->Terminate();
+  program_.reset();
+  image_.clear();
+}
+
+void CDVWDoc::New() { DeleteProgram(); }
+
+bool CDVWDoc::Store(const std::string&) const { return true; }
+
+void CDVWDoc::RemoveView(CDVWView* view) {
+  std::erase(views_, view);
+  if (created_view_ == view) created_view_ = nullptr;
+}
+
+bool CDVWDoc::Open(const std::string& path) {
+  std::string native;
+  if (!platform::NativePath(path, &native).ok()) native = path;
+  std::ifstream file(native, std::ios::binary);
+  if (!file) {
+    QVTMessageBox(("Die Datei " + path + " kann nicht geöffnet werden.").c_str(), kMbOk | kMbIconStop);
+    return false;
+  }
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  DeleteProgram();
+  path_ = path;
+  const std::string data = bytes.str();
+  image_.assign(data.begin(), data.end());
+  try {
+    program_ = std::make_unique<dvrun::MacMacro>(SString(path.c_str()), std::span<const std::uint8_t>(image_), nullptr);
+  } catch (const QVTError& error) {
+    program_.reset();
+    QVTMessageBox(error.ErrorText().GetData(), kMbOk | kMbIconStop);
+  }
+  return true;
+}
+
+short CDVWDoc::Run() {
+  if (!host_.ShowMainWindow()) return 0;
+  // The name comes from another program: only an existing file, by its real path.
+  const QFileInfo named(QString::fromUtf8(doc_name_));
+  if (doc_name_.empty() || !named.isFile()) return 0;
+  if (!Open(named.canonicalFilePath().toStdString())) return 0;
+  try {
+    if (created_view_ != nullptr) {
+      created_view_->OnRunCommand();
+    } else if (program_ != nullptr) {
+      program_->Run(kAutomationEntry, nullptr);
+      ran_headless_ = true;
+    }
+  } catch (const QVTError& error) {
+    QVTMessageBox(error.ErrorText().GetData(), kMbOk | kMbIconStop);
+  }
+  return 0;
+}
+
+void CDVWDoc::CreateView() { created_view_ = host_.CreateConsoleFrame(*this); }

@@ -1,0 +1,111 @@
+#include "Dvw/dvw_view.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "Dvrun/host/mac_macro.h"
+#include "Dvw/dvw_doc.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtcom/store/qvterror.h"
+#include "platform/window/text.h"
+
+namespace {
+
+constexpr char kConsoleEntry[] = "MacMain";
+constexpr std::uint32_t kMsgWindowClose = 0x0010;
+
+}  // namespace
+
+CDVWView::CDVWView(CDVWDoc& document, QWidget* parent) : QWidget(parent), document_(&document) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  setAutoFillBackground(true);
+  document.AddView(this);
+  SetWindow(this, Id());
+  SetNextCallBack(document.MainCallBack());
+  CalcTextMetrics();
+}
+
+CDVWView::~CDVWView() {
+  StopProgram();
+  if (document_ != nullptr) document_->RemoveView(this);
+}
+
+bool CDVWView::CanRun() const { return document_ != nullptr && document_->Program() != nullptr && !IsRunning(); }
+
+void CDVWView::OnRunCommand() { qvtwin::PostMessage(Id(), kMsgStartProgram, 0, 0); }
+
+void CDVWView::StartProgram() {
+  if (document_ == nullptr || document_->Program() == nullptr || IsRunning()) return;
+  dvrun::MacMacro* program = document_->Program();
+  try {
+    if (program->FindFunction(kConsoleEntry) == 0) throw QVTError((std::string("Symbol not found ") + kConsoleEntry).c_str());
+    SetCloseWhenDone(document_->StartedWithArguments());
+    SetRunning(true);
+    program->Run(kConsoleEntry, this);
+  } catch (const QVTError& error) {
+    // Nothing runs and nothing will report an end.
+    SetRunning(false);
+    QVTMessageBox(error.ErrorText().GetData(), kMbOk | kMbIconStop, this);
+  }
+}
+
+void CDVWView::StopProgram() {
+  if (!IsRunning() || document_ == nullptr || document_->Program() == nullptr) return;
+  document_->Program()->Terminate();
+  SetRunning(false);
+}
+
+std::intptr_t CDVWView::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
+  switch (message) {
+    case kMsgConsoleCall:
+      return HandleMessage(wparam, lparam);
+    case kMsgStartProgram:
+      StartProgram();
+      return 0;
+    case kMsgWindowClose:
+      if (QWidget* frame = parentWidget(); frame != nullptr) {
+        // The sub-window's frame when there is one.
+        for (QWidget* up = frame; up != nullptr; up = up->parentWidget()) {
+          if (auto* child = qobject_cast<QMdiSubWindow*>(up)) {
+            child->close();
+            return 0;
+          }
+        }
+      }
+      close();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void CDVWView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  Paint(painter, event->rect());
+}
+
+void CDVWView::keyPressEvent(QKeyEvent* event) {
+  const std::string typed = qvtwin::FromQString(event->text());
+  if (typed.empty()) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  for (char c : typed) AddInput(static_cast<unsigned char>(c), std::max(event->count(), 1));
+  event->accept();
+}
+
+void CDVWView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  CalcTextMetrics();
+}
+
+CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent) { setAttribute(Qt::WA_DeleteOnClose); }
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+  if (auto* view = qobject_cast<QWidget*>(widget()); view != nullptr) {
+    if (auto* console = dynamic_cast<CDVWView*>(view)) console->StopProgram();
+  }
+  QMdiSubWindow::closeEvent(event);
+}

@@ -1,0 +1,82 @@
+// CMainFrame: the workbench's MDI main window. It holds the open documents (compiled
+// programs in consoles, sources in editors), the menu commands, and the call-back service
+// of the process's main window: 2201 runs in the calling thread, 2200 and 2217 on the GUI
+// thread, every other code answers its argument; an error raised on the GUI thread is
+// thrown again in the caller.
+//
+// Threads: GUI thread, except Call.
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Dvw/dvw_doc.h"
+#include "Morv/ui/script/dv_doc.h"
+#include "Qvtappl/ui/callback_frame.h"
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace morvui {
+class CDVView;
+}
+
+// Command ids of the menus.
+inline constexpr int kCmdRunMacro = 32771;
+inline constexpr int kCmdCompile = 32772;
+inline constexpr int kCmdStartDebug = 32773;
+inline constexpr int kCmdStopDebug = 32774;
+inline constexpr int kCmdHtmlHelp = 32775;
+
+class CMainFrame : public QMainWindow, public CallBackFrame, public DvwDocumentHost, public morvui::DvEditorHost {
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  void SetStartedWithArguments(bool started) { started_with_arguments_ = started; }
+
+  // Opens a ".dx" program in a console or a ".dv"/".dvh" source in an editor; null when
+  // the file could not be read.
+  QMdiSubWindow* OpenDocument(const std::string& path);
+  // A new empty source.
+  QMdiSubWindow* OnFileNew();
+  // Sends a menu command to the active window.
+  void OnCommand(int id);
+  bool IsCommandEnabled(int id) const;
+  // A compiled-program document for automation (no window).
+  CDVWDoc& NewAutomationDocument();
+
+  QMdiArea& Area() const { return *area_; }
+  // The program document of the active console, or null.
+  CDVWDoc* ActiveProgram() const;
+  morvui::CDVDoc* ActiveSource() const;
+
+  // DvwDocumentHost
+  bool StartedWithArguments() const override { return started_with_arguments_; }
+  CallMeBack* MainCallBack() override { return this; }
+  CDVWView* CreateConsoleFrame(CDVWDoc& document) override;
+  bool ShowMainWindow() override;
+  // morvui::DvEditorHost
+  morvui::CDVView* CreateFrame(morvui::CDVDoc& document) override;
+  std::string AskSavePath(morvui::CDVDoc& document) override;
+
+  QWidget* Widget() override { return this; }
+
+ protected:
+  std::intptr_t OnCallBack(int code, void* a) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateMenus();
+  void UpdateCommands();
+  void ForgetProgramWithoutViews();
+
+  QMdiArea* area_;
+  bool started_with_arguments_ = false;
+  std::vector<std::unique_ptr<CDVWDoc>> programs_;
+  std::vector<std::pair<int, QAction*>> actions_;
+  std::vector<QMetaObject::Connection> console_watches_;
+};

@@ -1,0 +1,355 @@
+// The workbench as a user meets it: in-process through its start-up (CDVWApp) on the
+// offscreen GUI thread, and as the built dvw. Programs are compiled by the compiler into a
+// scratch folder that is the current folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/entry/dx_output.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Dvrun/machine/mac_task.h"
+#include "Dvw/dvw_app.h"
+#include "Dvw/dvw_view.h"
+#include "Dvw/main_frame.h"
+#include "Morv/ui/script/dv_view.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtcom/store/qvterror.h"
+#include "debugger/debugger.h"
+#include "debugger/entry_points.h"
+#include "debugger/ui/debug_dialog.h"
+#include "platform/base/environment.h"
+#include "platform/processes/process.h"
+#include "platform/window/dialog.h"
+#include "platform/window/ids.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/text.h"
+#include "platform/window/testing/gui_app.h"
+#include "testsupport/child_process.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Compiles the source into the file (with line information when debug is set).
+void CompileTo(const std::string& path, const std::string& source, bool debug = false) {
+  std::FILE* errors = std::tmpfile();
+  dvclib::ErrorFile = errors;
+  dvclib::TotalErrors = 0;
+  dvclib::DebugSwitch = debug ? dvclib::kFlagOn : dvclib::kFlagOff;
+  std::vector<std::uint8_t> image;
+  const std::string name = std::filesystem::path(path).filename().replace_extension(".DV").string();
+  const bool ok = dvclib::CompileSourceText(name, source + "\n", &image);
+  dvclib::DebugSwitch = dvclib::kFlagOff;
+  dvclib::ErrorFile = nullptr;
+  dvclib::TotalErrors = 0;
+  std::fclose(errors);
+  ASSERT_TRUE(ok) << source;
+  WriteBytes(path, std::string(image.begin(), image.end()));
+}
+
+constexpr char kEchoArguments[] =
+    "VOID MacMain() { STRING K; INT I;\n"
+    "  PRINT GETCMDARG(1), \"|\", GETCMDARG(2), \"|\", GETCMDARG(19), \"|\";\n"
+    "  WHILE (LEN(K) == 0) { K = INKEY(); SLEEP(5); }\n"
+    "  PRINT K;\n"
+    "}";
+
+class DvwTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvtwin::testing::EnsureGuiApplication();
+    old_folder_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path());
+  }
+  void TearDown() override {
+    app_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::filesystem::current_path(old_folder_);
+  }
+
+  CMainFrame& Start(const std::vector<std::string>& words) {
+    app_ = std::make_unique<CDVWApp>();
+    EXPECT_TRUE(app_->InitInstance(words));
+    return app_->MainFrame();
+  }
+  CDVWView* Console() {
+    QMdiSubWindow* active = app_->MainFrame().Area().activeSubWindow();
+    if (active == nullptr && !app_->MainFrame().Area().subWindowList().isEmpty()) {
+      active = app_->MainFrame().Area().subWindowList().front();
+    }
+    return active != nullptr ? dynamic_cast<CDVWView*>(active->widget()) : nullptr;
+  }
+  static bool Within10Seconds(const std::function<bool()>& condition) {
+    return qvtwin::WaitOnGuiThread(condition, milliseconds(10000));
+  }
+  static void Type(QWidget* target, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+  }
+
+  testsupport::TempDir folder_;
+  std::filesystem::path old_folder_;
+  ScriptedMessageBoxes boxes_;
+  std::unique_ptr<CDVWApp> app_;
+};
+
+TEST_F(DvwTest, WithoutArgumentsNothingOpensAndNothingRuns) {
+  CMainFrame& frame = Start({"dvw"});
+  EXPECT_TRUE(frame.Area().subWindowList().isEmpty());
+  EXPECT_FALSE(app_->StartedWithArguments());
+  EXPECT_TRUE(frame.isVisible());
+  frame.OnCommand(kCmdHtmlHelp);  // does nothing
+  EXPECT_TRUE(frame.Area().subWindowList().isEmpty());
+  EXPECT_TRUE(boxes_.shown().empty());
+}
+
+TEST_F(DvwTest, ArgumentsRunTheProgramWhichReadsTypedKeysAndTheWorkbenchClosesAtItsEnd) {
+  CompileTo(folder_.File("prog.dx"), kEchoArguments);
+  std::vector<std::string> words = {"dvw", "prog.dx", "a b", "c"};
+  for (int i = 0; i < 22; ++i) words.push_back("w" + std::to_string(i + 3));
+  CMainFrame& frame = Start(words);
+  ASSERT_TRUE(app_->StartedWithArguments());
+  CDVWView* console = Console();
+  ASSERT_NE(console, nullptr);
+  // The start comes with the event loop, like a posted command.
+  ASSERT_TRUE(Within10Seconds([&] { return console->Screen().RowText(0) == "\"a b\"|c|w19|"; }))
+      << console->Screen().RowText(0);
+  EXPECT_TRUE(console->IsRunning());
+  {
+    // Pictures are kept in the folder the tests run in.
+    std::filesystem::current_path(old_folder_);
+    qvtwin::testing::SaveScreenshot(frame, "dvw_console_arguments");
+    std::filesystem::current_path(folder_.path());
+  }
+  Type(console, "x");
+  ASSERT_TRUE(Within10Seconds([&] { return !frame.isVisible(); }));
+  EXPECT_TRUE(frame.Area().subWindowList().isEmpty());
+}
+
+TEST_F(DvwTest, SwitchWordsAreNoArgumentsAndGiveNoRun) {
+  CompileTo(folder_.File("prog.dx"), kEchoArguments);
+  CMainFrame& frame = Start({"dvw", "/Embedding", "prog.dx"});
+  // The program word is an argument, so the run starts; only switches alone give none.
+  EXPECT_TRUE(app_->StartedWithArguments());
+  Console()->StopProgram();
+  app_.reset();
+  static_cast<void>(frame);
+  CMainFrame& second = Start({"dvw", "/Embedding", "/Automation"});
+  EXPECT_FALSE(app_->StartedWithArguments());
+  EXPECT_TRUE(second.Area().subWindowList().isEmpty());
+}
+
+TEST_F(DvwTest, ADamagedProgramShowsTheLoadErrorAndTheWorkbenchStays) {
+  WriteBytes(folder_.File("kaputt.dx"), "DX kaputt");
+  CMainFrame& frame = Start({"dvw", "kaputt.dx", "a"});
+  ASSERT_EQ(boxes_.shown().size(), 1u);
+  EXPECT_EQ(boxes_.shown()[0].style, kMbOk | kMbIconStop);
+  EXPECT_FALSE(boxes_.shown()[0].text.empty());
+  CDVWView* console = Console();
+  ASSERT_NE(console, nullptr);
+  EXPECT_FALSE(console->CanRun());
+  EXPECT_FALSE(frame.IsCommandEnabled(kCmdRunMacro));
+  frame.OnCommand(kCmdRunMacro);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(console->IsRunning());
+  EXPECT_TRUE(frame.isVisible());
+  // Storing a program document writes nothing: the file keeps its bytes.
+  EXPECT_TRUE(console->Document()->Store(folder_.File("kaputt.dx")));
+  EXPECT_EQ(ReadBytes(folder_.File("kaputt.dx")), "DX kaputt");
+}
+
+TEST_F(DvwTest, ClosingARunningConsoleEndsTheProgramFirst) {
+  CompileTo(folder_.File("ewig.dx"), "VOID MacMain() { STRING K; PRINT \"warte\"; WHILE (1) { K = INKEY(); SLEEP(5); } }");
+  CMainFrame& frame = Start({"dvw"});
+  QMdiSubWindow* child = frame.OpenDocument(folder_.File("ewig.dx"));
+  ASSERT_NE(child, nullptr);
+  CDVWView* console = dynamic_cast<CDVWView*>(child->widget());
+  ASSERT_TRUE(frame.IsCommandEnabled(kCmdRunMacro));
+  frame.OnCommand(kCmdRunMacro);
+  ASSERT_TRUE(Within10Seconds([&] { return console->Screen().RowText(0) == "warte"; }));
+  dvrun::MacTask* task = console->Document()->Program()->GetTask();
+  child->close();
+  EXPECT_TRUE(task->done_event.IsSet());  // ended before the window went
+  ASSERT_TRUE(Within10Seconds([&] { return frame.Area().subWindowList().isEmpty(); }));
+  EXPECT_TRUE(frame.isVisible());  // not started with arguments: the workbench stays
+}
+
+class CountingCall : public CallMeBack {
+ public:
+  intptr_t Call(int code, void*, void*) override {
+    codes.push_back(code);
+    onGui.push_back(qvtwin::IsGuiThread());
+    if (code == 2217 && fail) throw QVTError("Fehler im Hauptfenster");
+    return 42;
+  }
+  std::vector<int> codes;
+  std::vector<bool> onGui;
+  bool fail = false;
+};
+
+TEST_F(DvwTest, TheMainFrameServesCallBacksOnTheRightThread) {
+  CMainFrame& frame = Start({"dvw"});
+  CountingCall target;
+  std::atomic<bool> done = false;
+  std::vector<intptr_t> answers;
+  std::string error;
+  std::thread script([&] {
+    answers.push_back(frame.Call(2201, &target, nullptr));
+    answers.push_back(frame.Call(2200, &target, nullptr));
+    answers.push_back(frame.Call(2217, &target, nullptr));
+    answers.push_back(frame.Call(2053, &target, nullptr));  // not served: the argument
+    target.fail = true;
+    try {
+      frame.Call(2217, &target, nullptr);
+    } catch (const QVTError& raised) {
+      error = raised.ErrorText().GetData();
+    }
+    done = true;
+  });
+  ASSERT_TRUE(Within10Seconds([&] { return done.load(); }));
+  script.join();
+  EXPECT_EQ(answers, (std::vector<intptr_t>{42, 42, 42, reinterpret_cast<intptr_t>(&target)}));
+  EXPECT_EQ(target.codes, (std::vector<int>{2201, 2200, 2217, 2217}));
+  EXPECT_EQ(target.onGui, (std::vector<bool>{false, true, true, true}));
+  EXPECT_EQ(error, "Fehler im Hauptfenster");
+}
+
+TEST_F(DvwTest, AutomationNamesAProgramAndRunsItWithOrWithoutAConsole) {
+  CompileTo(folder_.File("auto.dx"), "VOID MacMain() { PRINT \"automatisch\"; }");
+  app_ = std::make_unique<CDVWApp>();
+  ASSERT_TRUE(app_->InitInstance({"dvw", "--automation"}));
+  CMainFrame& frame = app_->MainFrame();
+  EXPECT_FALSE(frame.isVisible());
+
+  CDVWDoc& headless = frame.NewAutomationDocument();
+  headless.SetDocName(folder_.File("auto.dx"));
+  EXPECT_EQ(headless.DocName(), folder_.File("auto.dx"));
+  EXPECT_EQ(headless.Run(), 0);
+  ASSERT_NE(headless.Program(), nullptr);
+  EXPECT_TRUE(headless.RanHeadless());
+  EXPECT_TRUE(frame.Area().subWindowList().isEmpty());
+  ASSERT_TRUE(Within10Seconds([&] { return headless.Program()->GetTask()->done_event.IsSet(); }));
+
+  CDVWDoc& shown = frame.NewAutomationDocument();
+  shown.CreateView();
+  ASSERT_EQ(frame.Area().subWindowList().size(), 1);
+  shown.SetDocName(folder_.path() + "/./auto.dx");
+  EXPECT_EQ(shown.Run(), 0);
+  EXPECT_EQ(shown.Path(), std::filesystem::canonical(folder_.File("auto.dx")).string());
+  EXPECT_TRUE(frame.isVisible());
+  auto* console = dynamic_cast<CDVWView*>(frame.Area().subWindowList().front()->widget());
+  ASSERT_TRUE(Within10Seconds([&] { return console->Screen().RowText(0) == "automatisch"; }));
+
+  CDVWDoc& missing = frame.NewAutomationDocument();
+  missing.SetDocName(folder_.File("fehlt.dx"));
+  EXPECT_EQ(missing.Run(), 0);
+  EXPECT_EQ(missing.Program(), nullptr);
+}
+
+TEST_F(DvwTest, SourcesAreEditedAndCompiledInTheWorkbench) {
+  WriteBytes(folder_.File("quelle.dv"), "// #compile /L:liste /E\nVOID MacMain() { PRINT 1; }\n");
+  CMainFrame& frame = Start({"dvw", "quelle.dv"});
+  EXPECT_TRUE(app_->StartedWithArguments());  // a source is opened, not run
+  ASSERT_EQ(frame.Area().subWindowList().size(), 1);
+  frame.Area().setActiveSubWindow(frame.Area().subWindowList().front());
+  ASSERT_TRUE(frame.IsCommandEnabled(kCmdCompile));
+  frame.OnCommand(kCmdCompile);
+  EXPECT_TRUE(std::filesystem::exists(folder_.File("quelle.DX")) || std::filesystem::exists(folder_.File("QUELLE.DX")));
+  EXPECT_TRUE(std::filesystem::exists(folder_.File("LISTE.COD")));
+  EXPECT_EQ(frame.Area().subWindowList().size(), 1);
+  EXPECT_TRUE(boxes_.shown().empty());
+}
+
+TEST_F(DvwTest, TheDebuggerStopsAtMacMainStepsWatchesAndRunsToTheEnd) {
+  const std::string source =
+      "VOID MacMain()\n{\n  INT I;\n  I = 5;\n  I = I + 2;\n  PRINT \"Ende \", I;\n}\n";
+  WriteBytes(folder_.File("DBG.DV"), source);
+  CompileTo(folder_.File("DBG.DX"), source, true);
+  CMainFrame& frame = Start({"dvw"});
+  QMdiSubWindow* child = frame.OpenDocument(folder_.File("DBG.DX"));
+  ASSERT_NE(child, nullptr);
+  auto* console = dynamic_cast<CDVWView*>(child->widget());
+  frame.OnCommand(kCmdStartDebug);
+  auto* debugger = static_cast<dvdebug::Debugger*>(GetDebug());
+  ASSERT_NE(debugger, nullptr);
+  ASSERT_NE(debugger->dialog(), nullptr);
+  debugger->session().SetBreakpointText("MacMain");
+  int stops = debugger->session().stop_count();
+  auto stopped = [&] {
+    const bool now = Within10Seconds(
+        [&] { return debugger->session().stop_count() > stops && debugger->session().script_waiting(); });
+    stops = debugger->session().stop_count();
+    return now;
+  };
+  frame.Area().setActiveSubWindow(child);
+  frame.OnCommand(kCmdRunMacro);
+  ASSERT_TRUE(stopped());
+  const int first = debugger->dialog()->current_line();
+  ASSERT_TRUE(qvtwin::ClickControl(debugger->dialog(), dvdebug::kIdStep));
+  ASSERT_TRUE(stopped());
+  ASSERT_TRUE(qvtwin::ClickControl(debugger->dialog(), dvdebug::kIdStep));
+  ASSERT_TRUE(stopped());
+  EXPECT_GT(debugger->dialog()->current_line(), first);
+  qvtwin::FindControlAs<QLineEdit>(debugger->dialog(), dvdebug::kIdWatchNames)->setText("I");
+  const std::string watched =
+      qvtwin::FromQString(qvtwin::FindControlAs<QPlainTextEdit>(debugger->dialog(), dvdebug::kIdWatchValues)->toPlainText());
+  EXPECT_EQ(watched, "7\n");
+  ASSERT_TRUE(qvtwin::ClickControl(debugger->dialog(), dvdebug::kIdRun));
+  ASSERT_TRUE(Within10Seconds([&] { return !console->IsRunning(); }));
+  EXPECT_EQ(console->Screen().RowText(0), "Ende 7");
+  frame.OnCommand(kCmdStopDebug);
+  EXPECT_EQ(GetDebug(), nullptr);
+}
+
+// The built program, as a user starts it.
+class DvwProgramTest : public ::testing::Test {
+ protected:
+  std::optional<platform::ChildProcess> Run(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {platform::ProgramFolder() + "/dvw"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    platform::ProcessOptions options;
+    options.working_folder = folder_.path();
+    options.environment = {{"QT_QPA_PLATFORM", "offscreen"}};
+    return platform::ChildProcess::Start(argv, options);
+  }
+  testsupport::TempDir folder_;
+};
+
+TEST_F(DvwProgramTest, AProgramWithArgumentsRunsAndTheWorkbenchExitsAtItsEnd) {
+  // The program ends only when it got the quoted word with its quotes (five characters)
+  // and c.
+  CompileTo(folder_.File("prog.dx"),
+            "VOID MacMain() { WHILE (LEN(GETCMDARG(1)) != 5 || GETCMDARG(2) != \"c\") SLEEP(50); }");
+  auto dvw = Run({"prog.dx", "a b", "c"});
+  ASSERT_TRUE(dvw);
+  ASSERT_EQ(dvw->Wait(std::chrono::seconds(60)), platform::WaitResult::kSignalled);
+  EXPECT_EQ(dvw->ExitCode(), 0);
+
+  auto help = Run({"--help"});
+  ASSERT_TRUE(help);
+  ASSERT_EQ(help->Wait(std::chrono::seconds(60)), platform::WaitResult::kSignalled);
+  EXPECT_EQ(help->ExitCode(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#include "Morv/ui/script/dv_doc.h"
+
+#include <QMdiSubWindow>
+#include <fstream>
+#include <sstream>
+
+#include "Dvclib/base/compiler_options.h"
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/base/source_file.h"
+#include "Dvclib/entry/compiler_entry.h"
+#include "Morv/ui/script/compile_line.h"
+#include "Morv/ui/script/dv_view.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/program/designer_flag.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtcom/store/qvterror.h"
+#include "platform/files/native_path.h"
+#include "platform/window/text.h"
+
+namespace morvui {
+namespace {
+
+constexpr char kDesignerOptions[] = "/ND /NP /NS /C /NLS /N /NL /E";
+constexpr std::string_view kDbUse = "DBUSE:";
+
+std::string Native(const std::string& path) {
+  std::string native;
+  if (!platform::NativePath(path, &native).ok()) return path;
+  return native;
+}
+
+class BaseApplication : public DvApplication {
+ public:
+  explicit BaseApplication(std::unique_ptr<QVTBaseApp> app) : app_(std::move(app)) {}
+  void* FindSymbol(const char* name) override { return app_->FindSymbol(name, 0, nullptr, nullptr); }
+  const char* FindVarType(const char* name) override { return app_->FindVarType(name); }
+  void* Object() override { return app_.get(); }
+
+ private:
+  std::unique_ptr<QVTBaseApp> app_;
+};
+
+}  // namespace
+
+DvApplication::~DvApplication() = default;
+DvEditorHost::~DvEditorHost() = default;
+
+std::unique_ptr<DvApplication> OpenDesignApplication(const std::string& name) {
+  // The run time's application, not the designer's view of it.
+  SetMorv(false);
+  std::unique_ptr<DvApplication> result;
+  try {
+    auto app = std::make_unique<QVTBaseApp>();
+    app->Create(0, true);
+    app->OpenApp(CString(name), true);
+    result = std::make_unique<BaseApplication>(std::move(app));
+  } catch (const QVTError&) {
+    result.reset();
+  }
+  SetMorv(true);
+  return result;
+}
+
+CDVDoc::CDVDoc(DvVariant variant, DvEditorHost& host) : variant_(variant), host_(host) {}
+
+CDVDoc::~CDVDoc() {
+  const std::vector<CDVView*> views = views_;
+  views_.clear();
+  for (CDVView* view : views) {
+    view->DetachDocument();
+    QWidget* frame = view->Frame();
+    frame->close();
+    if (frame != view) frame->deleteLater();
+  }
+}
+
+void CDVDoc::AddView(CDVView* view) { views_.push_back(view); }
+
+void CDVDoc::RemoveView(CDVView* view) {
+  std::erase(views_, view);
+  if (views_.empty() && delete_with_last_view_) deleteLater();
+}
+
+bool CDVDoc::Load(const std::string& path) {
+  std::ifstream file(Native(path), std::ios::binary);
+  if (!file || SourceView() == nullptr) return false;
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  path_ = path;
+  SourceView()->SetRawText(bytes.str());
+  SourceView()->Frame()->setWindowTitle(qvtwin::ToQString(path_));
+  return true;
+}
+
+bool CDVDoc::Save() {
+  if (SourceView() == nullptr) return false;
+  if (path_.empty()) {
+    const std::string chosen = host_.AskSavePath(*this);
+    if (chosen.empty()) return false;
+    path_ = chosen;
+  }
+  const std::string bytes = SourceView()->RawText();
+  std::ofstream file(Native(path_), std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.flush();
+  if (!file) {
+    QVTMessageBox(("Fehler beim Schreiben der Datei " + path_).c_str(), kMbOk | kMbIconStop);
+    return false;
+  }
+  SourceView()->document()->setModified(false);
+  return true;
+}
+
+bool CDVDoc::IsModified() const { return SourceView() != nullptr && SourceView()->document()->isModified(); }
+
+void CDVDoc::Compile() {
+  if (variant_ == DvVariant::kDesigner) {
+    CompileDesigner();
+  } else {
+    CompileWorkbench();
+  }
+}
+
+void CDVDoc::CompileDesigner() {
+  if (IsModified()) Save();
+  try {
+    SString options(kDesignerOptions);
+    dvclib::SetCompilerOptions(options);
+    dvclib::TotalErrors = 0;
+    dvclib::SetPreDefines(host_.ProjectDefines());
+    SString path(path_.c_str());
+    dvclib::CompileMacroFile(path, this);
+  } catch (const QVTError& error) {
+    dvclib::ClearSourceFiles(nullptr);
+    QVTMessageBox(error.ErrorText().GetData(), kMbOk | kMbIconStop);
+  }
+  dvclib::SetPreDefines("");
+  dvclib::CloseListFile();
+  dvclib::CloseErrorFile();
+  if (dvclib::TotalErrors != 0) ShowErrors();
+}
+
+void CDVDoc::CompileWorkbench() {
+  if (!Save()) return;
+  try {
+    // A list or error file the line names that cannot be created ends the compile here.
+    morvscript::ApplyWorkbenchCompileOptions(morvscript::ReadCompileLine(SourceView()->RawText()));
+    dvclib::TotalErrors = 0;
+    SString path(path_.c_str());
+    dvclib::CompileMacroFile(path, nullptr);
+  } catch (const QVTError& error) {
+    dvclib::ClearSourceFiles(nullptr);
+    QVTMessageBox(error.ErrorText().GetData(), kMbOk | kMbIconStop);
+  }
+  dvclib::CloseListFile();
+  dvclib::CloseErrorFile();
+  if (dvclib::TotalErrors != 0) ShowErrors();
+}
+
+CDVView* CDVDoc::GetErrorView() const {
+  const QString title = qvtwin::ToQString(ErrorWindowTitle());
+  for (CDVView* view : views_) {
+    if (view->Frame()->windowTitle() == title) return view;
+  }
+  return nullptr;
+}
+
+void CDVDoc::ShowErrors() {
+  CDVView* created = host_.CreateFrame(*this);
+  if (created == nullptr) return;
+  created->Frame()->setWindowTitle(qvtwin::ToQString(ErrorWindowTitle()));
+  CDVView* view = GetErrorView();
+  if (view == nullptr) return;
+  std::ifstream file(kErrorFileName, std::ios::binary);
+  if (!file) return;
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  // The compiler writes its error file as UTF-8.
+  if (!bytes.str().empty()) view->setPlainText(QString::fromUtf8(bytes.str()));
+  view->document()->setModified(false);
+}
+
+void* CDVDoc::ApplicationFor(const char* text) {
+  const std::string_view request = text != nullptr ? text : "";
+  if (request.size() < 8 || !request.starts_with(kDbUse)) return nullptr;
+  // The first application that opens stays the document's, whatever a later text names.
+  if (application_ == nullptr) application_ = host_.OpenApplication(std::string(request.substr(kDbUse.size(), 2)));
+  return application_ != nullptr ? application_->Object() : nullptr;
+}
+
+intptr_t CDVDoc::Call(int code, void* first, void*) {
+  if (variant_ != DvVariant::kDesigner) return reinterpret_cast<intptr_t>(first);
+  const char* text = static_cast<const char*>(first);
+  switch (code) {
+    case kDvAskField:
+      return application_ != nullptr ? reinterpret_cast<intptr_t>(application_->FindSymbol(text)) : 0;
+    case kDvAskType:
+      return application_ != nullptr ? reinterpret_cast<intptr_t>(application_->FindVarType(text)) : 0;
+    case kDvAskApplication:
+      return reinterpret_cast<intptr_t>(ApplicationFor(text));
+    default:
+      return reinterpret_cast<intptr_t>(first);
+  }
+}
+
+}  // namespace morvui

@@ -1,0 +1,21 @@
+// The MDI frames of script sources: a sub-window of the program's MDI area that holds one
+// CDVView of the document and deletes itself when closed. When the last view of a document
+// closes, the document goes as well (closing the frames of programs would otherwise leave
+// it behind).
+#pragma once
+
+#include <memory>
+
+class QMdiArea;
+
+namespace morvui {
+
+class CDVDoc;
+class CDVView;
+
+// A new shown frame with a view on the document, titled with its path.
+CDVView* OpenDvFrame(QMdiArea& area, CDVDoc& document);
+// Hands the document to its views: it is deleted when its last view has closed.
+void DeleteWithLastView(std::unique_ptr<CDVDoc> document);
+
+}  // namespace morvui

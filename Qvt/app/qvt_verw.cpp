@@ -1,0 +1,443 @@
+// The record maintenance's construction, start operations, function choice, restart and
+// closing. The command dispatch and the function keys are in qvt_verw_modes.cpp.
+#include "Qvt/app/qvt_verw.h"
+
+#include <algorithm>
+
+#include "Qvt/app/field_codes.h"
+#include "Qvt/app/maintenance_window.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/print/print_control.h"
+#include "Qvtappl/program/error_display.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtcom/store/qvterror.h"
+
+namespace {
+
+constexpr std::int32_t kFirstFurtherMask = 5;
+
+}  // namespace
+
+MaintenanceWindow::~MaintenanceWindow() = default;
+
+// ---- CommandKeys ----
+
+void CommandKeys::Add(int command) {
+  Remove(command);
+  commands_.push_back(command);
+}
+
+void CommandKeys::Remove(int command) { std::erase(commands_, command); }
+
+bool CommandKeys::Has(int command) const {
+  return std::find(commands_.begin(), commands_.end(), command) != commands_.end();
+}
+
+// ---- MaintenanceWait ----
+
+void MaintenanceWait::Expect() {
+  std::lock_guard hold(mutex_);
+  ++expected_;
+}
+
+int MaintenanceWait::Wait() {
+  std::unique_lock hold(mutex_);
+  released_.wait(hold, [&] { return cancelled_ || !answers_.empty(); });
+  if (answers_.empty()) return kVerwResultCancelled;
+  const int answer = answers_.front();
+  answers_.erase(answers_.begin());
+  return answer;
+}
+
+void MaintenanceWait::Release(int answer) {
+  {
+    std::lock_guard hold(mutex_);
+    answers_.push_back(answer);
+    if (expected_ > 0) --expected_;
+  }
+  released_.notify_one();
+}
+
+void MaintenanceWait::CancelAll() {
+  {
+    std::lock_guard hold(mutex_);
+    cancelled_ = true;
+  }
+  released_.notify_all();
+}
+
+bool MaintenanceWait::IsHeld() const {
+  std::lock_guard hold(mutex_);
+  return expected_ > 0 && !cancelled_;
+}
+
+// ---- construction ----
+
+QVTVerw::QVTVerw(const AppRecord& job) : QVTApp(job) {
+  SetMode(verwkind::kPlain);
+  SetFunctionNumber(-1);
+}
+
+QVTVerw::QVTVerw() {
+  SetMode(verwkind::kPlain);
+  SetFunctionNumber(-1);
+}
+
+QVTVerw::~QVTVerw() {
+  if (wait_ != nullptr) wait_->CancelAll();
+  if (callerApp_ != nullptr) callerApp_->Release();
+}
+
+bool QVTVerw::OpenApp(const CString& name, bool design) {
+  const bool opened = QVTApp::OpenApp(name, design);
+  hasPositions_ = MaskAt(2) != nullptr ? 1 : 0;
+  return opened;
+}
+
+MaintenanceWait& QVTVerw::Waiting() {
+  if (wait_ == nullptr) wait_ = std::make_unique<MaintenanceWait>();
+  return *wait_;
+}
+
+MaintenanceWindow* QVTVerw::Window() const {
+  AppWindowLink* window = GetAppWindow();
+  return window != nullptr ? window->AsMaintenanceWindow() : nullptr;
+}
+
+void QVTVerw::Refuse() {
+  if (RunningAppShell* shell = GetRunningAppShell()) shell->Beep();
+}
+
+MainMaskRights QVTVerw::MainRights() const {
+  MainMaskRights rights;
+  if (QVTMask* main = MaskAt(1)) {
+    rights.kind = main->GetFileType();
+    rights.mayEnter = main->mayEnter != 0;
+    rights.mayChange = main->mayChange != 0;
+    rights.mayDelete = main->mayDelete != 0;
+  }
+  return rights;
+}
+
+CString QVTVerw::GetMaskName(QVTMask* mask) {
+  for (std::int32_t place = 1; place <= PlaceCount(); ++place) {
+    if (MaskAt(place) != mask || mask == nullptr) continue;
+    const CString& alias = Alias(place);
+    if (!alias.empty()) return alias;
+    break;
+  }
+  return mask != nullptr ? CString(mask->GetTitle()) : CString();
+}
+
+// ---- start operations ----
+
+void QVTVerw::StoreStart(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
+                         void* shellApp) {
+  resultCode_ = resultCode;
+  callerKey_.reset(key);
+  if (callerApp != nullptr) callerApp->AddRef();  // kept until the result is handed over
+  if (callerApp_ != nullptr) callerApp_->Release();
+  callerApp_ = callerApp;
+  callerWindow_ = callerWindow;
+  shellApp_ = shellApp;
+  if (callerWindow_ != nullptr) callerWindow_->EnableWindow(false);
+}
+
+void QVTVerw::StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
+                             void* shellApp) {
+  StoreStart(resultCode, key, callerApp, callerWindow, shellApp);
+  MaintenanceWindow* window = Window();
+  const std::int32_t kind = MainRights().kind;
+  if (kind != 1 && kind != 2) {
+    if (window != nullptr) window->SetFKeys(keys_.Commands());
+    PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kPlain, 0);
+    return;
+  }
+  // The record is read again on the worker; no transaction stays open while the user
+  // edits (a table transaction across user input would hold every other user's writes).
+  PostRequest(kRequestRunAlways, verwreq::kRereadForChange, 0, 0);
+  FillEntryKeys(MainRights().mayChange);
+  if (window != nullptr) window->SetFKeys(keys_.Commands());
+  SetChanged(false);
+  if (window != nullptr) {
+    window->EnableTabs(false);
+    window->SetStatusText(kTextStatusChange);
+  }
+  SetAppMode(verwmode::kChange);
+  EnableControls(false, nullptr);
+  if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
+}
+
+void QVTVerw::StartErfassen(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
+                            void* shellApp) {
+  StoreStart(resultCode, key, callerApp, callerWindow, shellApp);
+  MaintenanceWindow* window = Window();
+  FillEntryKeys(MainRights().mayEnter);
+  if (window != nullptr) {
+    window->SetFKeys(keys_.Commands());
+    window->EnableTabs(false);
+    window->SetStatusText(kTextStatusEntry);
+  }
+  EnableControls(false, nullptr);
+  SetAppMode(verwmode::kScriptEntry);
+  UpdateControls(true);
+  if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
+}
+
+void QVTVerw::StartKeyEditor(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
+                             void* shellApp) {
+  StoreStart(resultCode, key, callerApp, callerWindow, shellApp);
+  SetMode(verwkind::kPlain);
+  SetAppMode(verwmode::kKeyEditor);
+  if (QVTPrintDoc* mask = GetMask()) {
+    for (const auto& group : mask->GetGroups()) {
+      if (group->ID() != kGroupKeyEditor) continue;
+      for (const auto& item : group->GetItemList()) {
+        CPrintData* data = AsDataItem(item.get());
+        if (data != nullptr && data->GetLinkedField() != nullptr) data->GetLinkedField()->SetPrintDataExtension(data);
+      }
+    }
+  }
+  RestartEntry(verwkind::kPlain, FunctionNumber());
+}
+
+void QVTVerw::StartPresetEntry(void* shellApp) {
+  shellApp_ = shellApp;
+  MaintenanceWindow* window = Window();
+  FillEntryKeys(true);
+  if (window != nullptr) {
+    window->SetFKeys(keys_.Commands());
+    window->EnableTabs(false);
+    window->SetStatusText(kTextStatusEntry);
+  }
+  if (QVTMask* main = MaskAt(1)) main->clearbuf();
+  LoadPresets();
+  if (QVTPrintDoc* mask = GetMask())
+    for (const auto& group : mask->GetGroups())
+      if (group->ID() == kGroupScreenPage) RefreshGroupControls(*group);
+  EnableControls(false, nullptr);
+  SetAppMode(verwmode::kPresets);
+  if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
+}
+
+void QVTVerw::FillEntryKeys(bool mayStore) {
+  keys_.Clear();
+  if (MaintenanceWindow* window = Window())
+    for (int command : window->PageKeys(1)) keys_.Add(command);
+  if (mayStore) keys_.Add(verwcmd::kStore);
+}
+
+bool RunMaintenanceStart(int code, QVTVerw* target, const std::intptr_t values[5]) {
+  if (target == nullptr) return false;
+  const int resultCode = static_cast<int>(values[0]);
+  auto* key = reinterpret_cast<QVTMaskKey*>(values[1]);
+  auto* caller = reinterpret_cast<QVTApp*>(values[2]);
+  auto* window = reinterpret_cast<AppWindowLink*>(values[3]);
+  auto* shell = reinterpret_cast<void*>(values[4]);
+  switch (code) {
+    case 2221:
+      target->StartVerwalten(resultCode, key, caller, window, shell);
+      return true;
+    case 2222:
+      target->StartErfassen(resultCode, key, caller, window, shell);
+      return true;
+    case 2224:
+      target->StartKeyEditor(resultCode, key, caller, window, shell);
+      return true;
+    default:
+      delete key;  // given away with the block
+      return false;
+  }
+}
+
+void QVTVerw::RereadCurrentRecord() {
+  QVTMask* main = MaskAt(1);
+  if (main != nullptr && main->IsOpenFile() && main->IsValid()) main->DReadCurrent(0);
+}
+
+// ---- the function and the restart ----
+
+void QVTVerw::SelectFunction(int kind, int function) {
+  ++selectRuns_;
+  if (function == 0) {
+    const auto& menu = !Jobs(1).empty() ? Jobs(1) : Jobs(3);
+    const int group = !Jobs(1).empty() ? 1 : 3;
+    if (!menu.empty()) {
+      const int subJob = menu.front()->SubJob();
+      if (subJob != 1) {
+        function = subJob % 10;
+        kind = group == 1 ? verwkind::kOther : verwkind::kDocuments;
+      }
+    }
+  }
+  SetMode(kind);
+  SetFunctionNumber(function);
+  const MainMaskRights rights = MainRights();
+  fullAccess_ = (hasPositions_ == 0 || kind == verwkind::kDocuments || kind == verwkind::kOther ||
+                 rights.fullAccess)
+                    ? 1
+                    : 0;
+  try {
+    if (MaskAt(1) != nullptr) pa_read(function);
+    if (MaintenanceWindow* window = Window()) {
+      const CString name = function == 0 ? CString(kTextMaintenanceTitle) : "/" + DocumentFunctionName(function);
+      window->SetTitle(window->BaseTitle() + name);
+    }
+  } catch (const QVTError& error) {
+    if (function == 0) FatalError(error);
+    ShowErrorDialog(error);
+    SelectFunction(verwkind::kPlain, 0);
+  }
+}
+
+void QVTVerw::ResetRecords() {
+  QVTMask* main = MaskAt(1);
+  if (main == nullptr) return;
+  main->clearbuf();
+  if (main->IsOpenFile()) {
+    main->Invalidate();
+    main->UnLockApplication();
+  }
+  for (std::int32_t place = kFirstFurtherMask; place <= PlaceCount(); ++place) {
+    QVTMask* mask = MaskAt(place);
+    if (mask == nullptr || mask->GetFileType() <= 2) continue;
+    mask->clearbuf();
+    if (mask->IsOpenFile()) mask->Invalidate();
+  }
+  keyNumber_ = main->keyNumber;
+}
+
+void QVTVerw::Reset() {
+  ResetRecords();
+  keyMask_ = MaskAt(1);
+  lockState_ = 0;
+  recordState_ = 0;
+  if (GetAppMode() != verwmode::kKeyEditor) {
+    if (hasPositions_ != 0) {
+      if (QVTMask* positions = MaskAt(2); positions != nullptr && positions->BBHIsValid()) {
+        positions->BBHClear();
+        ClearLineRows();
+      }
+    }
+    pageIndex_ = 1;
+    if (AppWindowLink* window = GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, 1, 0);
+    if (CurrentPage() != 1) ShowPage(1);
+  }
+  UpdateControls(true);
+}
+
+void QVTVerw::RestartEntry(int kind, int function) {
+  if (kind != AppKind() || function != FunctionNumber()) SelectFunction(kind, function);
+  Reset();
+  if (resultCode_ != 0 && callerKey_ != nullptr) {
+    keyNumber_ = 1;
+    if (QVTMask* main = MaskAt(1); main != nullptr && main->IsOpenFile() && main->KeyFields().KeyCount() > 0)
+      callerKey_->Key2Fields(main->KeyFields().GetKeyField(*main, 1), kKeyFieldFlag);
+    callerKey_.reset();
+    UpdateControls(true);
+  }
+  keyNumberInMask_ = keyNumber_;
+  StartKeyEntry();
+  SetChanged(false);
+}
+
+void QVTVerw::StartKeyEntry() {
+  FlushControlRefresh();
+  if (GetAppMode() != verwmode::kKeyEditor) {
+    SetAppMode(verwmode::kKeyEntry);
+    ShowRecordState();
+    return;
+  }
+  // The key editor: its groups refresh, its key list is rebuilt.
+  if (CPrintGroup* group = KeyEditorGroup()) RefreshGroupControls(*group);
+  keys_.Clear();
+  if (MainRights().kind == 6) keys_.Add(verwcmd::kInfoList);
+  if (recordState_ == 2 || recordState_ == 3) {
+    keys_.Add(verwcmd::kNext);
+    keys_.Add(verwcmd::kPrevious);
+  }
+  keys_.Add(verwcmd::kMaintainKeyFile);
+  if (recordState_ == 2 && resultCode_ != 0) keys_.Add(verwcmd::kOk);
+  EnableControls(false, nullptr);
+  if (MaintenanceWindow* window = Window()) window->ShowKeyEntry(keyNumber_, keys_.Commands());
+  FlushControlRefresh();
+}
+
+void QVTVerw::ShowRecordState() {
+  if (lockState_ > 0) Refuse();
+  if (MaintenanceWindow* window = Window()) {
+    const char* status = kTextStatusQuery;
+    if (AppKind() == verwkind::kDocuments) status = DocumentLockedForFunction() ? kTextStatusEdit : kTextStatusEntry;
+    window->SetStatusText(status);
+  }
+  FkeyInit(pageIndex_);
+  if (MaintenanceWindow* window = Window()) {
+    window->ShowKeyEntry(keyNumber_, keys_.Commands());
+    window->EnableTabs(true);
+  }
+  FlushControlRefresh();
+}
+
+// ---- closing ----
+
+int QVTVerw::CanClose(int quiet) {
+  if (HasWaiter()) {
+    if (callerApp_ != nullptr) PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kEscape);
+    return 0;
+  }
+  return QVTApp::CanClose(quiet);
+}
+
+bool QVTVerw::ClosesOnRequest() const {
+  return QVTApp::ClosesOnRequest() && GetWindow()->IsWindowEnabled();
+}
+
+void QVTVerw::EndForCaller(int answer) {
+  // Only a chosen record goes to the caller; a cancel hands none, whatever is shown.
+  handRecord_ = answer == kVerwResultDone;
+  if (HasWaiter()) wait_->Release(answer);
+  CloseMaintenance();
+}
+
+void QVTVerw::CloseMaintenance() {
+  if (CanClose(0) == 0) return;
+  if (callerWindow_ != nullptr) callerWindow_->EnableWindow(true);
+  SendClose();
+}
+
+std::unique_ptr<std::int64_t> QVTVerw::ResultLink() const {
+  QVTMask* main = MaskAt(1);
+  if (!handRecord_ || (recordState_ != 2 && recordState_ != 3)) return nullptr;
+  if (main == nullptr || !main->IsOpenFile()) return nullptr;
+  return std::make_unique<std::int64_t>(main->GetCurrent());
+}
+
+void QVTVerw::HandResultToCaller() {
+  QVTApp* caller = callerApp_;
+  callerApp_ = nullptr;
+  if (caller == nullptr) return;
+  const int code = resultCode_ == 1 ? kVerwResultDone : resultCode_;
+  // The caller takes the link over and frees it.
+  std::unique_ptr<std::int64_t> link = ResultLink();
+  if (IsValidCallMeBack(caller)) {
+    if (caller->Call(code, link.get(), nullptr) != 0) link.release();
+  }
+  caller->Release();
+}
+
+void QVTVerw::Close() {
+  HandResultToCaller();
+  if (callerWindow_ != nullptr) callerWindow_->EnableWindow(true);
+  callerWindow_ = nullptr;
+  if (wait_ != nullptr) wait_->CancelAll();  // a waiting script is told, never left waiting
+  if (GetAppMode() == verwmode::kChange && lockState_ == 0) lockState_ = -1;
+  {
+    std::lock_guard hold(ownedMutex_);
+    owned_.clear();
+  }
+  QVTApp::Close();
+}

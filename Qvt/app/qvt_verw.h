@@ -1,0 +1,442 @@
+// QVTVerw: the record maintenance, the running application every application window of
+// the runtime program is: the user finds records by key, enters, changes, saves, deletes
+// and prints them; scripts start it to maintain or enter one record and get it back, and
+// it serves as the key editor that picks a record for a caller.
+//
+// This file holds its spine: construction, the choice of the function (kind 1 plain,
+// 2 documents, 3 other functions), the modes and the dispatch of commands per mode, the
+// function-key lists, the start operations (call-backs 2221, 2222, 2224 of the main
+// frame, run on the GUI thread), the requests of its worker and how it ends and hands its
+// result to the application that started it. The work of the single modes is done by the
+// operations of the later sections of the table (record entry, documents, line items,
+// key editor, presets); until they are filled, a command they would take sounds the
+// warning beep and changes nothing.
+//
+// Threads: the start operations, CloseMaintenance and Close on the GUI thread; requests,
+// commands and record work on the worker; Call on the caller's thread (control codes on
+// the GUI thread; 163 from another application's thread, which only posts and releases).
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "Qvt/app/export.h"
+#include "Qvt/app/qvt_app.h"
+
+class MaintenanceWindow;
+class QVTMaskKey;
+
+// Modes of the record maintenance.
+namespace verwmode {
+inline constexpr std::int32_t kKeyEntry = 1;
+inline constexpr std::int32_t kDataEntry = 2;
+inline constexpr std::int32_t kChange = 3;
+inline constexpr std::int32_t kDocument = 4;
+inline constexpr std::int32_t kDocumentClose = 5;
+inline constexpr std::int32_t kScriptEntry = 6;
+inline constexpr std::int32_t kPresets = 7;
+inline constexpr std::int32_t kKeyEditor = 8;
+inline constexpr std::int32_t kLines = 9;
+inline constexpr std::int32_t kLineField = 10;
+inline constexpr std::int32_t kTextLine = 11;
+inline constexpr std::int32_t kLoadLines = 12;
+inline constexpr std::int32_t kLineMenu = 16;
+inline constexpr std::int32_t kPlaceholders = 17;
+inline constexpr std::int32_t kReserved = 18;
+inline constexpr std::int32_t kWaitMaintenance = 19;
+inline constexpr std::int32_t kWaitKeyEditor = 20;
+}  // namespace verwmode
+
+// The designer flag of key fields ("K"): a key handed over fills the fields so marked.
+inline constexpr std::uint32_t kKeyFieldFlag = 0x10;
+
+// Kinds of application.
+namespace verwkind {
+inline constexpr std::int32_t kPlain = 1;
+inline constexpr std::int32_t kDocuments = 2;
+inline constexpr std::int32_t kOther = 3;
+}  // namespace verwkind
+
+// Commands of the shell's command table the maintenance uses.
+namespace verwcmd {
+inline constexpr int kPageUp = 107;
+inline constexpr int kPageDown = 108;
+inline constexpr int kEnter = 113;
+inline constexpr int kTab = 115;
+inline constexpr int kEscape = 117;
+inline constexpr int kBackTab = 121;
+inline constexpr int kStore = 136;
+inline constexpr int kChange = 137;
+inline constexpr int kDelete = 140;
+inline constexpr int kLines = 144;
+inline constexpr int kInfoList = 146;
+inline constexpr int kMaintainKeyFile = 150;
+inline constexpr int kNext = 151;
+inline constexpr int kPrevious = 155;
+inline constexpr int kPrint = 162;
+inline constexpr int kOk = 163;
+inline constexpr int kFunctions = 179;
+inline constexpr int kNewRecord = 196;
+inline constexpr int kPrintPreview = 301;
+}  // namespace verwcmd
+
+// Requests the maintenance serves on its worker (the type of OnThreadRequest).
+namespace verwreq {
+inline constexpr int kRestart = 1;
+inline constexpr int kLineFunction1 = 3;
+inline constexpr int kLineFunction2 = 4;
+inline constexpr int kLineFunction3 = 5;
+inline constexpr int kWindowCommand = 6;
+inline constexpr int kTextLines = 7;  // data: a text the request owns (TakeOwnedText)
+inline constexpr int kInfoBox = 14;
+inline constexpr int kButton = 15;
+inline constexpr int kCommand = 16;
+inline constexpr int kEditLineField = 21;
+inline constexpr int kLineFieldChanged = 22;
+inline constexpr int kCurrentLine = 23;
+inline constexpr int kLineVariables = 24;
+inline constexpr int kLineFunction4 = 26;
+inline constexpr int kLineFunction5 = 27;
+inline constexpr int kLineFunction6 = 28;
+// The record of a change for a script is read again before the user edits it.
+inline constexpr int kRereadForChange = 29;
+}  // namespace verwreq
+
+// Answers of a started maintenance to the one that waits for it.
+inline constexpr int kVerwResultDone = 163;
+inline constexpr int kVerwResultCancelled = 117;
+
+// Texts.
+inline constexpr const char* kTextStatusChange = "\xC4ndern";
+inline constexpr const char* kTextStatusEntry = "Erfassen";
+inline constexpr const char* kTextStatusQuery = "Abruf";
+inline constexpr const char* kTextStatusEdit = "Bearbeiten";
+inline constexpr const char* kTextStatusDocumentQuery = "Belegabruf";
+inline constexpr const char* kTextStatusDocumentClose = "Belegabschluss";
+inline constexpr const char* kTextMaintenanceTitle = "/Verwaltung";
+
+// The function-key list of a state: commands in the order they were added; adding a
+// command again moves it to the end.
+class QVT_APP_API CommandKeys {
+ public:
+  void Add(int command);
+  void Remove(int command);
+  void Clear() { commands_.clear(); }
+  bool Has(int command) const;
+  const std::vector<int>& Commands() const { return commands_; }
+
+ private:
+  std::vector<int> commands_;
+};
+
+// What the maintenance needs of its main mask for the function keys and the starts:
+// the mask kind and the user's rights on the file.
+struct MainMaskRights {
+  std::int32_t kind = 0;
+  bool mayEnter = true;
+  bool mayChange = true;
+  bool mayDelete = true;
+  bool fullAccess = false;  // the definition's full-access flag
+};
+
+// Where scripts wait for a started maintenance: every waiter gets the answer of the
+// release that ends its wait; CancelAll answers every waiter, present and future, with
+// "cancelled" (117), so that a script never waits for a maintenance that has gone.
+class QVT_APP_API MaintenanceWait {
+ public:
+  // A script is about to wait: the maintenance is held for it until a release.
+  void Expect();
+  // Blocks until a release or the cancel; answers 163 or 117.
+  int Wait();
+  // Ends one expected wait with the answer.
+  void Release(int answer = kVerwResultDone);
+  void CancelAll();
+  // A script expects a release that has not come yet.
+  bool IsHeld() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable released_;
+  std::vector<int> answers_;  // guarded by mutex_: releases not yet waited for
+  int expected_ = 0;          // guarded by mutex_
+  bool cancelled_ = false;    // guarded by mutex_
+};
+
+class QVT_APP_API QVTVerw : public QVTApp {
+ public:
+  explicit QVTVerw(const AppRecord& job);
+  QVTVerw();
+
+  // ---- overrides of QVTApp ----
+  // Opens the file set; the application has line items when it has a position mask.
+  bool OpenApp(const CString& name, bool design) override;
+  void Close() override;
+  AppWindowLink* GetAppWindow() const override;
+  bool IsChanged() const override;
+  int CanClose(int quiet) override;
+  // Closing everything closes the maintenance only while its window takes input: a
+  // window disabled for another maintenance that runs for it waits for that one.
+  bool ClosesOnRequest() const override;
+  int CanPrint() override;
+  void PrintCurrent(bool preview) override;
+  void OnThreadRequest(int type, int a, std::intptr_t data) override;
+  bool OnFunctionKey(int window, int command) override;
+  bool OnWindowCommand(int command, int data) override;
+  CString GetCaption() override;
+  intptr_t Call(int code, void* first, void* second) override;
+  // The function-key list of key entry (page 0 or 1), or the window's page keys.
+  int FkeyInit(int page) override;
+
+  // ---- start operations (GUI thread) ----
+  void StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
+                      void* shellApp);
+  void StartErfassen(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
+                     void* shellApp);
+  void StartKeyEditor(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
+                      void* shellApp);
+  void StartPresetEntry(void* shellApp);
+
+  // ---- the spine ----
+  void SelectFunction(int kind, int function);
+  // The mask's name in the file set (its alias, else its own name).
+  virtual CString GetMaskName(QVTMask* mask);
+  virtual void RestartEntry(int kind, int function);
+  void Reset();
+  virtual void StartKeyEntry();
+  virtual void ShowRecordState();
+  virtual void CloseMaintenance();
+
+  // ---- the record work of the modes (filled by the later sections) ----
+  virtual void BeforeRecordChange() {}
+  virtual int StartKeyEditorFor(const CString& application, bool wait);
+  virtual int OnKeyEntryCommand(int command);
+  virtual void StartDataEntry();
+  virtual void EnterEditMode(DBFieldBase* field, int page);
+  virtual int OnEditCommand(int command);
+  // The plausibility check of one page (or of all, page 0) before leaving entry: an
+  // empty editable date field (type code 11) takes the working date first. 1 when every
+  // item passed and command ends entry; 0 when an item failed (it is focused) or entry
+  // goes on (the focus moves on).
+  virtual int CheckPages(int page, int command);
+  // The field commands of modes 2 to 6: field lines (105, 106), Enter, Tab, back-Tab,
+  // the page commands and the page check before storing and printing. 1 when taken, 0
+  // when the mode's handler goes on with the command.
+  virtual int OnFieldCommand(int command);
+  // Tab, back-Tab and the page commands (also in key entry); false for other commands.
+  bool NavigationCommand(int command);
+  virtual int OnChangeCommand(int command);
+  virtual int OnScriptEntryCommand(int command);
+  virtual int OnPresetCommand(int command);
+  virtual void StartDocumentEdit() {}
+  virtual void EnterDocumentMode() {}
+  virtual int OnDocumentCommand(int command);
+  virtual void EndDocumentEdit() {}
+  virtual void FinishDocument() {}
+  virtual void EnterDocumentClose() {}
+  virtual int OnDocumentCloseCommand(int command);
+  virtual void BookDocument() {}
+  virtual void AfterBooking() {}
+  virtual int OnKeyEditorCommand(int command);
+  virtual void EnterLineItems() {}
+  virtual void EnterLineMode() {}
+  virtual int OnLineCommand(int command);
+  virtual void LeaveLineItems() {}
+  virtual void OnLineKey() {}
+  virtual void EditLineField(void* /*item*/, int /*command*/) {}
+  virtual int OnLineFieldCommand(int command);
+  virtual void FinishLine() {}
+  virtual void OnLineFieldChanged(int /*flag*/, int /*command*/) {}
+  virtual void StartTextLine() {}
+  virtual void EnterTextLineMode() {}
+  virtual int OnTextLineCommand(int command);
+  virtual void EndTextLine() {}
+  virtual void NextLineField() {}
+  virtual void FocusLineControl() {}
+  virtual void FocusLineItem() {}
+  virtual void StartLoadDocument() {}
+  virtual void EnterLoadMode() {}
+  virtual int OnLoadCommand(int command);
+  virtual void EndLoadMode() {}
+  virtual void OpenLineMenu() {}
+  virtual void EnterLineMenuMode() {}
+  virtual int OnLineMenuCommand(int command);
+  virtual void EndLineMenu(int command);
+  virtual void RunLineFunction1() {}
+  virtual void RunLineFunction2() {}
+  virtual void RunLineFunction3() {}
+  virtual void RunLineFunction4() {}
+  virtual void RunLineFunction5() {}
+  virtual void RunLineFunction6() {}
+  virtual void StartPlaceholderSearch() {}
+  virtual void SearchPlaceholder() {}
+  virtual int OnPlaceholderCommand(int command);
+  virtual void EndPlaceholderSearch() {}
+  virtual void Reserved1() {}
+  virtual void Reserved2() {}
+  virtual int OnReservedModeCommand(int /*command*/) { return 0; }
+  virtual void Reserved3() {}
+  virtual void TakeSelectedRecord(std::int64_t /*link*/) {}
+  virtual void OnInfoBox(CPrintItem* /*item*/) {}
+  virtual void OnButton(CPrintItem* /*item*/) {}
+  virtual int OnRecordCommand(int command);
+  // ---- record entry of plain applications (qvt_verw_records.cpp) ----
+  // Reads the record of the key in the key fields of keyNumber; the same key read again
+  // reads the same record (the search key carries its link), also among duplicates.
+  virtual void ReadByKey();
+  // Browse from the record shown; the warning beep without one.
+  virtual void ReadNextRecord();
+  virtual void ReadPreviousRecord();
+  // The end of every read; origin 1 by key, 0 browsing, 2 info list.
+  void AfterRead(int result, int origin);
+  virtual void RecordNotFound(int origin);
+  virtual void RecordFound();
+  // Changes the record shown under its lock, or starts entry of a new one.
+  virtual void StartEdit(int command);
+  // Deletes the record shown under its lock after hook 2 or the question.
+  virtual void DeleteRecord();
+  // A new record (recordState 1) whose first key field is numeric (type code 0) and 0
+  // takes its key from the main mask's number counter ("dpbelegnr") when that is
+  // positive; it shows "AUTOMATISCH" until it is saved.
+  bool AutoKeyApplies();
+  void LoadPresetsAndAutoKey();
+  // The first field of the main mask's key path n; null without an open table.
+  DField* KeyFieldOf(std::int32_t n);
+  virtual void BrowseKey() {}
+  // Saves the record of a plain application; nonzero when saved and read again. A
+  // refused or failed save leaves the mode as it was.
+  virtual int SaveRecord();
+  virtual void InsertLineRows(int /*row*/) {}
+  virtual void RemoveLineRows(int /*row*/) {}
+  virtual void ShowLine(int /*row*/) {}
+  virtual void DrawLine(int /*row*/) {}
+  virtual void ClearLineRows() {}
+  virtual void RefreshLineFooter() {}
+  virtual void ShowGroupItems(CPrintGroup* /*group*/) {}
+  virtual void RefreshGroupItems(CPrintGroup* /*group*/) {}
+  // ---- presets (qvt_verw_presets.cpp) ----
+  // The main mask's values as the user's preset file; a failure is reported.
+  virtual bool WritePresets();
+  // The user's preset file, else the data folder's, into the main mask's fields.
+  virtual void LoadPresets();
+  // The preset file's name, "<main mask's name>.pre"; empty when the name is refused.
+  CString PresetFileName();
+  // The paths the presets are read from (user's, shared) and written to (user's).
+  virtual CString UserPresetPath();
+  virtual CString SharedPresetPath();
+
+  // Inserts the lines of a text as text lines (request 7).
+  virtual void InsertTextLines(const CString& /*text*/) {}
+
+  // ---- requests with owned data ----
+  // Queues request 7 with a copy of text; the copy is freed when served or, still
+  // queued, when the maintenance goes.
+  void PostTextLines(const CString& text);
+  // Texts of requests 7 not served yet.
+  int OwnedTextCount();
+
+  // ---- state ----
+  std::int32_t AppKind() const { return Mode(); }
+  std::int32_t KeyNumber() const { return keyNumber_; }
+  std::int32_t RecordState() const { return recordState_; }
+  void SetRecordState(std::int32_t state) { recordState_ = state; }
+  std::int32_t LockState() const { return lockState_; }
+  int ResultCode() const { return resultCode_; }
+  bool FullAccess() const { return fullAccess_ != 0; }
+  QVTApp* CallerApp() const { return callerApp_; }
+  const CommandKeys& Keys() const { return keys_; }
+  int SelectFunctionRuns() const { return selectRuns_; }
+  // The wait of a script on this maintenance (created on first use).
+  MaintenanceWait& Waiting();
+  bool HasWaiter() const { return wait_ != nullptr && wait_->IsHeld(); }
+  // Escape in key entry without a caller does nothing while this is set.
+  void SetCloseWithoutAsking(bool on) { closeWithoutAsking_ = on; }
+
+ protected:
+  ~QVTVerw() override;
+
+  // The main mask's kind and rights; tests without tables replace it.
+  virtual MainMaskRights MainRights() const;
+  // Whether the main mask's current record exists (mask kinds 1 and 2 have one without a
+  // key); the record of a change for a script is read again on the worker.
+  virtual void RereadCurrentRecord();
+  // Clears the record buffers of the file set and releases their locks (Reset).
+  virtual void ResetRecords();
+  // The maintenance ended with a chosen record for its caller.
+  bool HandsRecord() const { return handRecord_; }
+  // Whether a document is locked and its number is the function's (document section).
+  virtual bool DocumentLockedForFunction() const { return false; }
+  // The application's documents are not bound to a record of the reference mask.
+  virtual bool NoReferenceFlag() const { return false; }
+  // The record link handed to the caller when this maintenance ends; none without a
+  // record or when the maintenance was cancelled.
+  virtual std::unique_ptr<std::int64_t> ResultLink() const;
+  // The warning beep of a refused command.
+  void Refuse();
+  MaintenanceWindow* Window() const;
+
+ private:
+  // Ends the maintenance for its caller: the waiting script gets answer (163 or 117)
+  // first, so that closing is not held by it; the caller gets resultCode when the
+  // window has closed (Close), with the record link when a record was chosen.
+  void EndForCaller(int answer);
+  // The keys of a start into entry or change: the first page's keys and the store key
+  // when the user may store. (What the entry modes take beyond them is the record
+  // entry's.)
+  void FillEntryKeys(bool mayStore);
+  void StoreStart(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
+                  void* shellApp);
+  int Dispatch(int command);
+  // The caller's result (Close): under the runtime's object lock.
+  void HandResultToCaller();
+
+  void* keyEditorWindow_ = nullptr;
+  void* shellApp_ = nullptr;
+  QVTApp* callerApp_ = nullptr;
+  std::uint8_t docNumberFieldLocked_ = 0;
+  std::uint8_t referenceFieldLocked_ = 0;
+  std::unique_ptr<MaintenanceWait> wait_;
+  std::int32_t keyNumber_ = 0;
+  QVTMask* keyMask_ = nullptr;
+  std::int32_t keyNumberInMask_ = 0;
+  std::int32_t pageIndex_ = 0;
+  std::int32_t lockState_ = 0;
+  std::int32_t recordState_ = 0;
+  int resultCode_ = 0;
+  AppWindowLink* callerWindow_ = nullptr;
+  std::unique_ptr<QVTMaskKey> callerKey_;
+  std::unique_ptr<QVTMaskKey> searchKey_;
+  std::unique_ptr<QVTMaskKey> lookupKey_;
+  std::unique_ptr<QVTMaskKey> lineKeyParent_;
+  std::unique_ptr<QVTMaskKey> lineKeyPrevious_;
+  std::unique_ptr<QVTMaskKey> lineKeyPrevious2_;
+  DField* keyField_ = nullptr;
+  std::int32_t fullAccess_ = 0;
+  std::int32_t hasPositions_ = 0;
+  std::int32_t docLineHookPending_ = 0;
+  std::int32_t docReferenceHookPending_ = 0;
+  void* positionsWindow_ = nullptr;
+  std::uint8_t suppressLineDraw_ = 0;
+  std::int32_t skipMandatory_ = 0;
+  std::int32_t textLineContinues_ = 0;
+  std::int32_t lineLoopCount_ = 0;
+  CommandKeys keys_;
+  CommandKeys lineKeys_;
+  CommandKeys lineMenuKeys_;
+  CommandKeys lineFieldKeys_;
+  std::int32_t lineRowCount_ = 0;
+  bool closeWithoutAsking_ = false;
+  bool handRecord_ = false;  // the caller gets the record shown (163 with a record)
+  int selectRuns_ = 0;
+  std::mutex ownedMutex_;
+  std::map<std::intptr_t, std::unique_ptr<CString>> owned_;  // guarded by ownedMutex_
+};
+
+// Runs a start of the main frame's call-back on the GUI thread: code 2221, 2222 or 2224
+// on target with the start block's five values (result code, key given away, calling
+// application, window to disable, shell application). Answers false for another code or
+// no target.
+QVT_APP_API bool RunMaintenanceStart(int code, QVTVerw* target, const std::intptr_t values[5]);

@@ -1,0 +1,166 @@
+// The field commands the entry modes share and the page check before storing: the focus
+// moves through QVTApp's field navigation; the check fills empty date fields with the
+// working date and runs the items' plausibility checks.
+#include <cstring>
+#include <vector>
+
+#include "Qvt/app/field_codes.h"
+#include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/print/print_control.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtappl/program/program_globals.h"
+#include "Qvtcom/base/text_fields.h"
+
+namespace {
+
+constexpr int kCommandInsertLine = 105;
+constexpr int kCommandDeleteLine = 106;
+constexpr int kCommandRecalculate = 172;
+constexpr std::int32_t kTypeWorkingDate = 11;
+
+// The commands that end entry once the pages are complete.
+bool EndsEntry(int command) {
+  switch (command) {
+    case 136:
+    case 144:
+    case 162:
+    case 179:
+    case 301:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsCheckedCommand(int command) {
+  switch (command) {
+    case 136:
+    case 158:
+    case 162:
+    case 163:
+    case 167:
+    case 178:
+    case 179:
+    case 301:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool QVTVerw::NavigationCommand(int command) {
+  MaintenanceWindow* window = Window();
+  CallMeBack* focus = window != nullptr ? window->FocusControl() : nullptr;
+  switch (command) {
+    case verwcmd::kTab:
+      ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
+      if (NextEditField(focus, command) == nullptr) Refuse();
+      return true;
+    case verwcmd::kBackTab:
+      if (PrevEditField(focus) == nullptr) Refuse();
+      return true;
+    case verwcmd::kPageUp:
+    case verwcmd::kPageDown: {
+      const int page = FindPage(command, CurrentPage());
+      if (page == 0) {
+        Refuse();
+        return true;
+      }
+      if (AppWindowLink* link = GetAppWindow()) link->SendWindowMessage(kMsgAppShowPage, static_cast<std::uintptr_t>(page), 0);
+      if (CurrentPage() != page) ShowPage(page);
+      pageIndex_ = page;
+      FkeyInit(page);
+      if (FirstEditField(page) == nullptr) LastEditField(page);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+int QVTVerw::OnFieldCommand(int command) {
+  if (NavigationCommand(command)) return 1;
+  MaintenanceWindow* window = Window();
+  CallMeBack* focus = window != nullptr ? window->FocusControl() : nullptr;
+  auto* item = reinterpret_cast<CPrintItem*>(ControlCall(focus, fieldcode::kItem));
+  switch (command) {
+    case kCommandInsertLine:
+    case kCommandDeleteLine:
+      if (item != nullptr && IsUniformTextRun(item)) {
+        if (command == kCommandInsertLine)
+          InsertFieldLine(item);
+        else
+          DeleteFieldLine(item);
+      }
+      return 1;
+    case verwcmd::kEnter: {
+      if (focus != nullptr && ControlCall(focus, fieldcode::kPlCheck) != 0) {
+        CString text;
+        ControlCall(focus, fieldcode::kPlText, &text);
+        QVTMessageBox(text.c_str(), kMbIconExclamation, BaseWindow());
+        return 1;
+      }
+      ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
+      if (NextEditField(focus, command) != nullptr) return 1;
+      if (FindPage(verwcmd::kPageDown, CurrentPage()) != 0) {
+        NavigationCommand(verwcmd::kPageDown);  // an earlier page: on to the next one
+        return 1;
+      }
+      if (CheckPages(0, command) != 0) return 0;
+      Refuse();
+      return 1;
+    }
+    case verwcmd::kLines:
+      if (QVTMask* current = CurrentFP(); current != nullptr && current->IsOpenFile() && current->IsExtendedFile())
+        return CheckPages(CurrentPage(), command) != 0 ? 0 : (Refuse(), 1);
+      Refuse();
+      return 1;
+    case kCommandRecalculate:
+      if (QVTMask* current = CurrentFP()) Recalc(current, nullptr);
+      UpdateControls(true);
+      return 1;
+    default:
+      break;
+  }
+  if (!IsCheckedCommand(command)) return 0;
+  const int page = command == verwcmd::kOk && GetAppMode() != verwmode::kDocumentClose ? CurrentPage() : 0;
+  if (CheckPages(page, command) != 0) return 0;
+  Refuse();
+  return 1;
+}
+
+int QVTVerw::CheckPages(int page, int command) {
+  if (QVTMask* current = CurrentFP(); current != nullptr && current->IsOpenFile()) Recalc(current, nullptr);
+  const int first = page != 0 ? page : 1;
+  const int last = page != 0 ? page : PageCount();
+  for (int at = first; at <= last; ++at) {
+    CPrintGroup* group = Page(at);
+    if (group == nullptr) continue;
+    for (const auto& held : group->GetItemList()) {
+      CPrintControl* edit = AsEditItem(held.get());
+      if (edit == nullptr || edit->GetBoundControl() == nullptr) continue;
+      DBFieldBase* field = edit->GetLinkedField();
+      // Only an empty date takes the working date: a date the user entered stays.
+      if (auto* date = dynamic_cast<DField*>(field); date != nullptr && date->GetTy() == kTypeWorkingDate &&
+                                                      date->GetData() != nullptr && date->IsEmpty()) {
+        std::vector<char> text(static_cast<std::size_t>(date->GetLa()) + 1, '\0');
+        leftbound(text.data(), da, date->GetLa());
+        date->Copy(text.data());
+        ControlCall(edit->GetBoundControl(), fieldcode::kRefresh);
+      }
+      if (edit->PlCheck() == 0) continue;
+      QVTMessageBox(edit->GetPlText().c_str(), kMbIconExclamation, BaseWindow());
+      PrevEditFieldFrom(at, edit);
+      return 0;
+    }
+  }
+  if (EndsEntry(command)) return 1;
+  LastEditField(PageCount());
+  return 0;
+}

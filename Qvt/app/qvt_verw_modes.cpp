@@ -1,0 +1,359 @@
+// The record maintenance's commands: the dispatch by mode, the commands shared by the
+// entry modes (fields and pages), the function-key lists, the worker's requests and the
+// call-back codes of field controls and started maintenances.
+#include <memory>
+
+#include "Qvt/app/field_codes.h"
+#include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvtappl/print/print_control.h"
+
+namespace {
+
+constexpr std::uint32_t kMsgLineRefresh = 4159;
+
+}  // namespace
+
+// ---- function keys ----
+
+int QVTVerw::FkeyInit(int page) {
+  MaintenanceWindow* window = Window();
+  keys_.Clear();
+  if (page > 1) {
+    if (window != nullptr) {
+      for (int command : window->PageKeys(page)) keys_.Add(command);
+      window->SetFKeys(keys_.Commands());
+    }
+    return 1;
+  }
+  const MainMaskRights rights = MainRights();
+  if (rights.kind == 6) keys_.Add(verwcmd::kInfoList);
+  if (recordState_ == 1 && rights.mayEnter) {
+    keys_.Add(verwcmd::kNewRecord);
+  } else if (recordState_ == 2 || recordState_ == 3) {
+    if (window != nullptr)
+      for (int command : window->PageKeys(1)) keys_.Add(command);
+    keys_.Add(verwcmd::kNext);
+    keys_.Add(verwcmd::kPrevious);
+  }
+  keys_.Add(verwcmd::kMaintainKeyFile);
+  if (AppKind() == verwkind::kDocuments) {
+    if (recordState_ == 2 || (recordState_ == 1 && lockState_ == 0)) {
+      if (rights.mayChange && rights.mayEnter) keys_.Add(verwcmd::kChange);
+      if (recordState_ == 2 && rights.mayEnter) keys_.Add(verwcmd::kOk);
+      if (DocumentLockedForFunction()) {
+        keys_.Add(verwcmd::kPrint);
+        if (rights.mayDelete) keys_.Add(verwcmd::kDelete);
+        if (rights.mayChange) keys_.Add(verwcmd::kChange);
+      } else {
+        keys_.Remove(verwcmd::kChange);
+        keys_.Remove(verwcmd::kOk);
+      }
+    } else if (NoReferenceFlag()) {
+      if (rights.mayEnter) keys_.Add(verwcmd::kOk);
+      if (rights.mayChange) keys_.Add(verwcmd::kChange);
+    }
+  } else {
+    keys_.Add(verwcmd::kPrint);
+    if (recordState_ == 2) {
+      if (fullAccess_ != 0 && lockState_ == 0 && rights.mayDelete) keys_.Add(verwcmd::kDelete);
+      keys_.Add(verwcmd::kChange);
+      if (resultCode_ != 0) keys_.Add(verwcmd::kOk);
+    }
+  }
+  if (AppKind() == verwkind::kOther) keys_.Add(verwcmd::kFunctions);
+  if (window != nullptr) window->SetFKeys(keys_.Commands());
+  return 1;
+}
+
+// ---- commands ----
+
+bool QVTVerw::OnFunctionKey(int /*window*/, int command) { return Dispatch(command) != 0; }
+
+int QVTVerw::Dispatch(int command) {
+  using namespace verwmode;
+  const std::int32_t mode = GetAppMode();
+  int answer = 0;
+  switch (mode) {
+    case kKeyEntry: answer = OnKeyEntryCommand(command); break;
+    case kDataEntry: answer = OnEditCommand(command); break;
+    case kChange: answer = OnChangeCommand(command); break;
+    case kDocument: answer = OnDocumentCommand(command); break;
+    case kDocumentClose: answer = OnDocumentCloseCommand(command); break;
+    case kScriptEntry: answer = OnScriptEntryCommand(command); break;
+    case kPresets: answer = OnPresetCommand(command); break;
+    case kKeyEditor: answer = OnKeyEditorCommand(command); break;
+    case kLines: answer = OnLineCommand(command); break;
+    case kLineField: answer = OnLineFieldCommand(command); break;
+    case kTextLine: answer = OnTextLineCommand(command); break;
+    case kLoadLines: answer = OnLoadCommand(command); break;
+    case kLineMenu: answer = OnLineMenuCommand(command); break;
+    case kPlaceholders: answer = OnPlaceholderCommand(command); break;
+    case kReserved: answer = OnReservedModeCommand(command); break;
+    default: return 0;  // 0, 13 to 15, 19, 20: no handler
+  }
+  if (mode >= kLines && mode <= kReserved)
+    if (AppWindowLink* window = GetAppWindow()) window->PostWindowMessage(kMsgLineRefresh, 0, 0);
+  return answer;
+}
+
+int QVTVerw::OnKeyEntryCommand(int command) {
+  keyField_ = KeyFieldOf(keyNumber_);
+  keyMask_ = MaskAt(1);
+  keyNumberInMask_ = keyNumber_;
+  if (NavigationCommand(command)) return 1;
+  const int answer = OnRecordCommand(command);
+  if (GetAppMode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk) lockState_ = 0;
+  return answer;
+}
+
+int QVTVerw::OnRecordCommand(int command) {
+  switch (command) {
+    case verwcmd::kEnter:
+      ReadByKey();
+      return 1;
+    case verwcmd::kEscape:
+      if (callerApp_ != nullptr) {
+        EndForCaller(kVerwResultCancelled);
+      } else if (!closeWithoutAsking_) {
+        RestartEntry(AppKind(), FunctionNumber());
+      }
+      return 1;
+    case verwcmd::kChange:
+    case verwcmd::kNewRecord:
+      StartEdit(verwcmd::kChange);
+      return 1;
+    case verwcmd::kDelete:
+      DeleteRecord();
+      return 1;
+    case verwcmd::kNext:
+      ReadNextRecord();
+      return 1;
+    case verwcmd::kPrevious:
+      ReadPreviousRecord();
+      return 1;
+    case verwcmd::kOk:
+      if (recordState_ == 2 && resultCode_ != 0) {
+        EndForCaller(kVerwResultDone);
+        return 1;
+      }
+      break;
+    case 180:
+      return 1;
+    default:
+      break;
+  }
+  // The info list, the key file's maintenance and printing come with their own windows.
+  Refuse();
+  return 1;
+}
+
+int QVTVerw::OnEditCommand(int command) {
+  if (OnFieldCommand(command) != 0) {
+    UpdateControls(false);
+    return 1;
+  }
+  switch (command) {
+    case verwcmd::kEscape:
+      if (AskDiscard(false) == 6) RestartEntry(AppKind(), FunctionNumber());
+      return 1;
+    case verwcmd::kStore:
+      if (SaveRecord() != 0) StartKeyEntry();
+      return 1;
+    default:
+      Refuse();
+      return 1;
+  }
+}
+
+int QVTVerw::OnKeyEditorCommand(int command) {
+  if (command == verwcmd::kEscape) {
+    EndForCaller(kVerwResultCancelled);
+    return 1;
+  }
+  Refuse();
+  return 1;
+}
+
+int QVTVerw::StartKeyEditorFor(const CString& /*application*/, bool /*wait*/) { return 0; }
+
+// The handlers of the document and line-item modes refuse every command until their
+// sections are built; Escape leaves the mode through a restart.
+#define QVT_REFUSING_HANDLER(name)              \
+  int QVTVerw::name(int command) {              \
+    if (command == verwcmd::kEscape) {          \
+      RestartEntry(AppKind(), FunctionNumber()); \
+      return 1;                                 \
+    }                                           \
+    Refuse();                                   \
+    return 1;                                   \
+  }
+QVT_REFUSING_HANDLER(OnDocumentCommand)
+QVT_REFUSING_HANDLER(OnDocumentCloseCommand)
+QVT_REFUSING_HANDLER(OnLineCommand)
+QVT_REFUSING_HANDLER(OnLineFieldCommand)
+QVT_REFUSING_HANDLER(OnTextLineCommand)
+QVT_REFUSING_HANDLER(OnLoadCommand)
+QVT_REFUSING_HANDLER(OnLineMenuCommand)
+QVT_REFUSING_HANDLER(OnPlaceholderCommand)
+#undef QVT_REFUSING_HANDLER
+
+void QVTVerw::EndLineMenu(int /*command*/) {
+  if (GetAppMode() == verwmode::kLineMenu) SetAppMode(verwmode::kLines);
+}
+
+bool QVTVerw::OnWindowCommand(int command, int /*data*/) {
+  switch (command) {
+    case 139:
+    case 142:
+    case 198:
+    case 201:
+    case 202:
+    case 203:
+      EndLineMenu(command);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+// ---- the window's questions ----
+
+AppWindowLink* QVTVerw::GetAppWindow() const { return QVTApp::GetAppWindow(); }
+
+CString QVTVerw::GetCaption() {
+  MaintenanceWindow* window = Window();
+  return window != nullptr ? window->BaseTitle() : CString();
+}
+
+bool QVTVerw::IsChanged() const {
+  if (QVTApp::IsChanged()) return true;
+  if (MaintenanceWindow* window = Window())
+    ControlCall(window->FocusControl(), fieldcode::kStore);
+  return QVTApp::IsChanged();
+}
+
+int QVTVerw::CanPrint() {
+  const std::int32_t mode = GetAppMode();
+  if (mode == verwmode::kKeyEntry && recordState_ == 2) return 6;
+  if (mode >= 1 && mode <= 7) return 6;
+  if (mode == verwmode::kLines) return -1;
+  return 7;
+}
+
+void QVTVerw::PrintCurrent(bool preview) {
+  PostRequest(kRequestRunAlways, verwreq::kCommand, 0, preview ? verwcmd::kPrintPreview : verwcmd::kPrint);
+}
+
+// ---- requests ----
+
+void QVTVerw::PostTextLines(const CString& text) {
+  auto owned = std::make_unique<CString>(text);
+  const auto key = reinterpret_cast<std::intptr_t>(owned.get());
+  {
+    std::lock_guard hold(ownedMutex_);
+    owned_.emplace(key, std::move(owned));
+  }
+  PostRequest(kRequestRunAlways, verwreq::kTextLines, 0, key);
+}
+
+int QVTVerw::OwnedTextCount() {
+  std::lock_guard hold(ownedMutex_);
+  return static_cast<int>(owned_.size());
+}
+
+void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
+  MaintenanceWindow* window = Window();
+  if (window != nullptr) window->BeginRequest();
+  switch (type) {
+    case verwreq::kRestart:
+      RestartEntry(a, static_cast<int>(data));
+      break;
+    case verwreq::kLineFunction1: RunLineFunction1(); break;
+    case verwreq::kLineFunction2: RunLineFunction2(); break;
+    case verwreq::kLineFunction3: RunLineFunction3(); break;
+    case verwreq::kWindowCommand:
+      if (AppWindowLink* link = GetAppWindow())
+        link->PostWindowMessage(fieldcode::kMsgKeyCommand, static_cast<std::uintptr_t>(data), data);
+      break;
+    case verwreq::kTextLines: {
+      std::unique_ptr<CString> text;
+      {
+        std::lock_guard hold(ownedMutex_);
+        if (auto found = owned_.find(data); found != owned_.end()) {
+          text = std::move(found->second);
+          owned_.erase(found);
+        }
+      }
+      if (text != nullptr) InsertTextLines(*text);
+      break;
+    }
+    case verwreq::kInfoBox:
+      OnInfoBox(reinterpret_cast<CPrintItem*>(data));
+      break;
+    case verwreq::kButton:
+      OnButton(reinterpret_cast<CPrintItem*>(data));
+      break;
+    case verwreq::kCommand:
+      OnFunctionKey(a, static_cast<int>(data));
+      break;
+    case verwreq::kEditLineField:
+      EditLineField(reinterpret_cast<void*>(data), a);
+      break;
+    case verwreq::kLineFieldChanged:
+      OnLineFieldChanged(a, static_cast<int>(data));
+      break;
+    case verwreq::kCurrentLine:
+    case verwreq::kLineVariables:
+      break;  // the line items' own
+    case verwreq::kLineFunction4: RunLineFunction4(); break;
+    case verwreq::kLineFunction5: RunLineFunction5(); break;
+    case verwreq::kLineFunction6: RunLineFunction6(); break;
+    case verwreq::kRereadForChange:
+      RereadCurrentRecord();
+      UpdateControls(true);
+      break;
+    default:
+      QVTApp::OnThreadRequest(type, a, data);
+      break;
+  }
+  if (window != nullptr) window->EndRequest();
+  if (GetAppWindow() != nullptr) FlushControlRefresh();
+}
+
+// ---- call-back ----
+
+intptr_t QVTVerw::Call(int code, void* first, void* second) {
+  switch (code) {
+    case fieldcode::kPushButton:
+    case fieldcode::kInfoButton: {
+      auto* item = static_cast<CPrintItem*>(first);
+      if (code == fieldcode::kInfoButton)
+        if (MaintenanceWindow* window = Window())
+          ControlCall(window->FocusControl(), fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(verwcmd::kTab)));
+      // The field the button or box serves: its linked control item's, or its own.
+      CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
+      CPrintData* served = data != nullptr && data->GetCoField() != nullptr ? data->GetCoField() : data;
+      if (served != nullptr && served->GetLinkedField() != nullptr) FocusField(served->GetLinkedField());
+      PostRequest(kRequestRunAlways, code == fieldcode::kPushButton ? verwreq::kButton : verwreq::kInfoBox, 0,
+                  reinterpret_cast<std::intptr_t>(item));
+      return QVTApp::Call(code, first, second);
+    }
+    case kVerwResultDone: {
+      // A maintenance this one started has ended; the record link is this one's now.
+      std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
+      if (link != nullptr) PushRecordLink(*link);
+      if (HasWaiter()) wait_->Release(kVerwResultDone);
+      return 1;
+    }
+    case kVerwResultCancelled:
+      if (HasWaiter()) {
+        wait_->Release(kVerwResultCancelled);
+        return 1;
+      }
+      return QVTApp::Call(code, first, second);
+    default:
+      return QVTApp::Call(code, first, second);
+  }
+}

@@ -1,0 +1,356 @@
+// Record entry of plain applications: reading by key and browsing in key entry, the
+// change under the record's lock, saving and deleting. Documents (kind 2) and line items
+// take their own ways at the points their sections name.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "Qvt/app/field_codes.h"
+#include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/program/message_box.h"
+
+namespace {
+
+constexpr std::int32_t kHookAfterLoad = 1;
+constexpr std::int32_t kHookBeforeDelete = 2;
+constexpr std::int32_t kHookBeforeSave = 3;
+constexpr std::int32_t kHookOnInitRecord = 11;
+constexpr std::int32_t kCopyOnRead = 384;
+constexpr std::int32_t kIdentitySaved = 42;  // the field that marks a saved record
+
+constexpr const char* kTextNotFound = "%s : nicht gefunden. Freie Eingabe ? ";
+constexpr const char* kTextCannotSave = "Speichern nicht m\xF6glich !";
+constexpr const char* kTextKeyTaken = "Speichern nicht m\xF6glich !\nPrim\xE4rschl\xFCssel bereits vergeben !";
+constexpr const char* kTextKeyChanged = "%.18s/%.18s: Schl\xFCssel ge\xE4ndert ! Duplizieren ?";
+constexpr const char* kTextAutomatic = "AUTOMATISCH";
+constexpr const char* kTextDeleteRecord = "Satz l\xF6schen ?";
+
+CString Trim(const char* text) {
+  CString value = text != nullptr ? text : "";
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  return value;
+}
+
+}  // namespace
+
+DField* QVTVerw::KeyFieldOf(std::int32_t n) {
+  QVTMask* main = MaskAt(1);
+  if (main == nullptr || !main->IsOpenFile() || n < 1 || n > main->KeyFields().KeyCount()) return nullptr;
+  return main->KeyFields().GetKeyField(*main, n);
+}
+
+// ---- reading ----
+
+void QVTVerw::ReadByKey() {
+  QVTMask* main = MaskAt(1);
+  if (main == nullptr || !main->IsOpenFile() || KeyFieldOf(keyNumberInMask_) == nullptr) {
+    Refuse();
+    return;
+  }
+  keyMask_ = main;
+  BeforeRecordChange();
+  auto key = std::make_unique<QVTMaskKey>(*main, keyNumberInMask_);
+  // The key of the record shown, entered again: that record, not the first of the key.
+  if ((recordState_ == 2 || recordState_ == 3) && searchKey_ != nullptr && searchKey_->Compare(*key) == 0)
+    key->SetPosition(main->GetCurrent());
+  searchKey_ = std::move(key);
+  AfterRead(main->Read(keyNumberInMask_, *searchKey_), 1);
+}
+
+void QVTVerw::ReadNextRecord() {
+  if ((recordState_ != 2 && recordState_ != 3) || keyMask_ == nullptr) {
+    Refuse();
+    return;
+  }
+  BeforeRecordChange();
+  AfterRead(keyMask_->ReadNext(), 0);
+}
+
+void QVTVerw::ReadPreviousRecord() {
+  if ((recordState_ != 2 && recordState_ != 3) || keyMask_ == nullptr) {
+    Refuse();
+    return;
+  }
+  BeforeRecordChange();
+  AfterRead(keyMask_->ReadLast(), 0);
+}
+
+void QVTVerw::AfterRead(int result, int origin) {
+  if (GetAppMode() != verwmode::kKeyEditor && hasPositions_ != 0) {
+    if (QVTMask* positions = MaskAt(2); positions != nullptr && positions->BBHIsValid()) {
+      positions->BBHClear();
+      ClearLineRows();
+    }
+  }
+  recordState_ = 0;
+  if (result != 0)
+    RecordNotFound(origin);
+  else
+    RecordFound();
+  RunHook(kHookAfterLoad);
+  SetChanged(false);
+}
+
+void QVTVerw::RecordFound() {
+  recordState_ = 2;
+  if (QVTMask* main = MaskAt(1)) SetCopy(*main, 1, kCopyOnRead);
+  FlushControlRefresh();
+  RunHook(kHookOnInitRecord);
+  FlushControlRefresh();
+  UpdateControls(true);
+  StartKeyEntry();
+}
+
+void QVTVerw::RecordNotFound(int origin) {
+  QVTMask* main = MaskAt(1);
+  if (origin != 1 || main == nullptr) {
+    if (origin == 0) {
+      RunHook(kHookAfterLoad);
+      Refuse();
+    }
+    RestartEntry(AppKind(), FunctionNumber());
+    return;
+  }
+  bool freeEntry = keyNumber_ == 1;
+  if (AppKind() == verwkind::kDocuments) {
+    // Documents ask, unless the function forbids free entry ("pafksperren").
+    const DField* locked = DocumentParameter("pafksperren");
+    const bool forbidden = locked != nullptr && locked->GetData() != nullptr && std::atoi(locked->GetData()) != 0;
+    freeEntry = false;
+    if (!forbidden && searchKey_ != nullptr) {
+      Refuse();
+      char question[512];
+      std::snprintf(question, sizeof question, kTextNotFound, Trim(searchKey_->GetKey()).c_str());
+      freeEntry = QVTMessageBox(question, kMbYesNo | kMbIconInformation, BaseWindow()) == kIdYes;
+    }
+  }
+  const std::int32_t kept = keyNumber_;
+  Reset();
+  keyNumber_ = kept;
+  keyNumberInMask_ = kept;
+  if (freeEntry && searchKey_ != nullptr) {
+    recordState_ = 1;
+    keyField_ = KeyFieldOf(keyNumber_);
+    if (keyField_ != nullptr) searchKey_->Key2Fields(keyField_, kKeyFieldFlag);
+    Recalc(main, nullptr);
+    UpdateControls(true);
+  }
+  StartKeyEntry();
+}
+
+// ---- change and entry ----
+
+bool QVTVerw::AutoKeyApplies() {
+  const DField* counter = FileParameter("dpbelegnr");
+  DField* first = KeyFieldOf(1);
+  return recordState_ == 1 && counter != nullptr && counter->GetData() != nullptr && std::atol(counter->GetData()) > 0 &&
+         first != nullptr && first->GetTy() == 0 && first->GetData() != nullptr && std::atol(first->GetData()) == 0;
+}
+
+void QVTVerw::LoadPresetsAndAutoKey() {
+  LoadPresets();
+  if (AppKind() != verwkind::kDocuments && AutoKeyApplies()) KeyFieldOf(1)->DBFieldBase::Copy(kTextAutomatic);
+}
+
+void QVTVerw::StartEdit(int /*command*/) {
+  QVTMask* main = MaskAt(1);
+  if (recordState_ == 0 || recordState_ == 1) LoadPresetsAndAutoKey();
+  bool refused = main == nullptr || recordState_ == 0;
+  if (!refused && (recordState_ == 2 || recordState_ == 3)) {
+    lockState_ = main->LoopLock(1);
+    SetChanged(false);
+    refused = lockState_ != 0;
+  }
+  if (refused) {
+    Refuse();
+    if (lockState_ == -1) RestartEntry(AppKind(), FunctionNumber());
+    return;
+  }
+  EnableControls(false, nullptr);
+  StartDataEntry();
+}
+
+void QVTVerw::StartDataEntry() {
+  MaintenanceWindow* window = Window();
+  if (window != nullptr) window->EnableTabs(false);
+  if (QVTMask* main = MaskAt(1)) SetCopy(*main, 1, kCopyOnRead);
+  SetChanged(false);
+  EnterEditMode(nullptr, 1);
+}
+
+void QVTVerw::EnterEditMode(DBFieldBase* field, int page) {
+  MaintenanceWindow* window = Window();
+  if (GetAppMode() != verwmode::kDataEntry) {
+    EnableControls(false, nullptr);
+    if (window != nullptr) window->SetStatusText(recordState_ == 2 ? kTextStatusChange : kTextStatusEntry);
+    SetAppMode(verwmode::kDataEntry);
+  }
+  FillEntryKeys(recordState_ == 2 ? MainRights().mayChange : MainRights().mayEnter);
+  if (window != nullptr) window->ShowPageKeys(page, keys_.Commands());
+  if (CurrentPage() != page) ShowPage(page);
+  pageIndex_ = page;
+  if (field == nullptr || FocusField(field) == nullptr) FirstEditField(page);
+}
+
+// ---- saving ----
+
+int QVTVerw::SaveRecord() {
+  QVTMask* main = MaskAt(1);
+  if (main == nullptr || !main->IsOpenFile()) {
+    Refuse();
+    return 0;
+  }
+  pageIndex_ = 1;
+  if (AppWindowLink* window = GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, 1, 0);
+  OnSaveBegin();
+  const bool autoKey = AutoKeyApplies();
+  bool asNew = recordState_ != 2;
+  if (recordState_ == 2 && main->KeyChange(1) != 0) {
+    if (fullAccess_ == 0) {
+      Refuse();
+      return 0;
+    }
+    char question[256];
+    std::snprintf(question, sizeof question, kTextKeyChanged, Trim(searchKey_ != nullptr ? searchKey_->GetKey() : "").c_str(),
+                  Trim(KeyFieldOf(1) != nullptr ? KeyFieldOf(1)->GetData() : "").c_str());
+    if (QVTMessageBox(question, kMbYesNo | kMbIconInformation, BaseWindow()) != kIdYes) return 0;
+    if (hasPositions_ != 0)
+      if (QVTMask* positions = MaskAt(2)) positions->clearlink(0);
+    main->UnLockCurrent();
+    asNew = true;
+  }
+  if (asNew && !autoKey && main->IsUniq() == 0) {
+    QVTMessageBox(kTextKeyTaken, kMbIconExclamation, BaseWindow());
+    return 0;
+  }
+  const int hook = RunHook(kHookBeforeSave);
+  if (hook != -1 && hook <= 0) {
+    QVTMessageBox(kTextCannotSave, kMbIconExclamation, BaseWindow());
+    return 0;
+  }
+  if (autoKey) {
+    // The number is taken after every check that can refuse the save, right before the
+    // write: a refused save takes none; only a write that fails leaves a gap, and no
+    // number is ever handed out twice.
+    dp_update(main);
+    const DField* counter = FileParameter("dpbelegnr");
+    KeyFieldOf(1)->Copy(static_cast<double>(counter != nullptr && counter->GetData() != nullptr ? std::atol(counter->GetData()) : 0));
+    if (main->IsUniq() == 0) {
+      QVTMessageBox(kTextKeyTaken, kMbIconExclamation, BaseWindow());
+      return 0;
+    }
+  }
+  // A new record, also for a changed key kept as a copy: the table forgets its current
+  // record, the fields stay.
+  if (DField* saved = JobField(kIdentitySaved)) saved->Copy("1");
+  if (asNew) main->File()->Invalidate();
+  std::int64_t position = 0;
+  // The write is synchronous: the record is read back only after it is complete.
+  if (main->Write(&position) != 0) {
+    QVTMessageBox(kTextCannotSave, kMbIconExclamation, BaseWindow());
+    return 0;
+  }
+  lockState_ = 0;
+  if (position == 0) position = main->GetCurrent();
+  const int read = main->DRead(&position, 0);
+  if (read == 0) main->ReadKeyPath(keyNumber_);
+  AfterRead(read, 1);
+  return 1;
+}
+
+// ---- deleting ----
+
+void QVTVerw::DeleteRecord() {
+  QVTMask* main = MaskAt(1);
+  if (main == nullptr || recordState_ != 2 || lockState_ != 0 || AppKind() == verwkind::kDocuments) {
+    Refuse();
+    return;
+  }
+  lockState_ = main->LoopLock(1);
+  if (lockState_ != 0 || fullAccess_ == 0) {
+    Refuse();
+    return;
+  }
+  const int hook = RunHook(kHookBeforeDelete);
+  const bool confirmed = hook == -1 ? QVTMessageBox(kTextDeleteRecord, kMbYesNo | kMbIconInformation, BaseWindow()) == kIdYes
+                                    : hook != 0;
+  if (!confirmed) {
+    main->UnLockCurrent();
+    return;
+  }
+  if (hasPositions_ != 0)
+    DeleteX(nullptr, 2);
+  else
+    main->Delete();
+  RestartEntry(AppKind(), FunctionNumber());
+}
+
+// ---- the modes of scripts ----
+
+int QVTVerw::OnChangeCommand(int command) {
+  if (OnFieldCommand(command) != 0) return 1;
+  QVTMask* main = MaskAt(1);
+  switch (command) {
+    case 135:
+    case verwcmd::kStore: {
+      const int hook = lockState_ == 0 ? RunHook(kHookBeforeSave) : 0;
+      if (main == nullptr || lockState_ != 0 || (hook != -1 && hook <= 0) || main->Write() != 0) {
+        QVTMessageBox(kTextCannotSave, kMbIconExclamation, BaseWindow());
+        return 1;
+      }
+      SetChanged(false);
+      [[fallthrough]];
+    }
+    case verwcmd::kEscape:
+      if (lockState_ == 0) lockState_ = -1;  // the change for the script has ended
+      EndForCaller(command == verwcmd::kEscape ? kVerwResultCancelled : kVerwResultDone);
+      return 1;
+    default:
+      Refuse();
+      return 1;
+  }
+}
+
+int QVTVerw::OnScriptEntryCommand(int command) {
+  if (OnFieldCommand(command) != 0) return 1;
+  QVTMask* main = MaskAt(1);
+  switch (command) {
+    case 135:
+    case verwcmd::kStore: {
+      if (main == nullptr || !main->IsOpenFile()) {
+        Refuse();
+        return 1;
+      }
+      if (main->IsUniq() == 0) {
+        Refuse();
+        QVTMessageBox(kTextKeyTaken, kMbIconExclamation, BaseWindow());
+        return 1;
+      }
+      main->File()->Invalidate();  // always a new record
+      std::int64_t position = 0;
+      if (main->Write(&position) != 0) {
+        QVTMessageBox(kTextCannotSave, kMbIconExclamation, BaseWindow());
+        return 1;
+      }
+      if (callerApp_ != nullptr) {
+        callerApp_->PushRecordLink(position != 0 ? position : main->GetCurrent());
+        callerApp_->Release();
+        callerApp_ = nullptr;
+      }
+      SetChanged(false);
+      if (HasWaiter()) wait_->Release(kVerwResultDone);
+      return 1;
+    }
+    case verwcmd::kEscape:
+      // The script ends the maintenance when it releases it; the window stays meanwhile.
+      if (HasWaiter()) wait_->Release(kVerwResultCancelled);
+      return 1;
+    default:
+      Refuse();
+      return 1;
+  }
+}

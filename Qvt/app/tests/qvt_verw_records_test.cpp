@@ -1,0 +1,373 @@
+// Record entry of a plain maintenance over the demo's table "BK" (ten records, a scripted
+// message box): read by key, browse, not found with free entry, change under the lock,
+// save and delete.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/tests/app_fixture.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/program/mask_ui.h"
+#include "examples/demo_installation/demo_installation.h"
+#include "examples/demo_installation/table_layouts.h"
+#include "platform/processes/process.h"
+#include "testsupport/child_process.h"
+
+namespace {
+
+using apptest::AppTest;
+
+struct RecordReleaser {
+  void operator()(QVTApp* app) const { app->Release(); }
+};
+
+// The demo's definition gives no full access; the test's maintenance has it, as a
+// definition with the full-access flag would.
+class FullAccessVerw : public QVTVerw {
+ public:
+  using QVTVerw::QVTVerw;
+  bool fullAccess = true;
+
+ protected:
+  MainMaskRights MainRights() const override {
+    MainMaskRights rights = QVTVerw::MainRights();
+    rights.fullAccess = fullAccess;
+    return rights;
+  }
+};
+
+class RecordEntry : public AppTest {
+ protected:
+  void SetUp() override {
+    verw_.reset(new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
+    verw_->Create(9, false);
+    ASSERT_TRUE(verw_->OpenApp("BK", false));
+    verw_->BuildGroupTable();
+    main_ = verw_->MaskAt(1);
+    ASSERT_NE(main_, nullptr);
+    for (int n = 1; n <= 10; ++n) {
+      main_->clearbuf();
+      main_->Invalidate();
+      Set("bknr", Number(n));
+      Set("bkname", "Kunde " + std::to_string(n));
+      ASSERT_EQ(main_->Write(), 0);
+    }
+    verw_->RestartEntry(1, 0);
+    ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  }
+  void TearDown() override {
+    verw_->CloseAll();
+    verw_.reset();
+  }
+
+  static std::string Number(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "B-%04d", n);
+    return text;
+  }
+  void Set(const char* symbol, const std::string& value) { main_->FieldLink(symbol)->Copy(value.c_str()); }
+  std::string Get(const char* symbol) {
+    std::string text = main_->FieldLink(symbol)->GetData();
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  void Command(int command) { verw_->OnFunctionKey(0, command); }
+
+  std::unique_ptr<FullAccessVerw, RecordReleaser> verw_;
+  QVTMask* main_ = nullptr;
+};
+
+TEST_F(RecordEntry, ReadByKeyAndBrowse) {
+  Set("bknr", Number(3));
+  Command(verwcmd::kEnter);
+  EXPECT_EQ(verw_->RecordState(), 2);
+  EXPECT_EQ(Get("bkname"), "Kunde 3");
+  Command(verwcmd::kNext);
+  EXPECT_EQ(Get("bknr"), Number(4));
+  Command(verwcmd::kPrevious);
+  Command(verwcmd::kPrevious);
+  EXPECT_EQ(Get("bknr"), Number(2));
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+}
+
+TEST_F(RecordEntry, BrowsingWithoutARecordBeeps) {
+  const int beeps = shell_.beeps;
+  Command(verwcmd::kPrevious);
+  Command(verwcmd::kNext);
+  EXPECT_EQ(shell_.beeps, beeps + 2);
+  EXPECT_EQ(verw_->RecordState(), 0);
+}
+
+TEST_F(RecordEntry, AKeyNotFoundOnTheFirstPathAllowsFreeEntry) {
+  Set("bknr", "B-9999");
+  Command(verwcmd::kEnter);
+  EXPECT_EQ(verw_->RecordState(), 1);
+  EXPECT_EQ(Get("bknr"), "B-9999");  // the typed key stays
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  Command(verwcmd::kNewRecord);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  Set("bkname", "Neu");
+  Command(verwcmd::kStore);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->RecordState(), 2);  // read again after the save
+  main_->clearbuf();
+  Set("bknr", "B-9999");
+  Command(verwcmd::kEnter);
+  EXPECT_EQ(Get("bkname"), "Neu");
+}
+
+TEST_F(RecordEntry, ChangeSaveAndDelete) {
+  Set("bknr", Number(5));
+  Command(verwcmd::kEnter);
+  ASSERT_EQ(verw_->RecordState(), 2);
+  Command(verwcmd::kChange);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  EXPECT_EQ(verw_->LockState(), 0);
+  Set("bkname", "Geaendert");
+  Command(verwcmd::kStore);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  main_->clearbuf();
+  Set("bknr", Number(5));
+  Command(verwcmd::kEnter);
+  EXPECT_EQ(Get("bkname"), "Geaendert");
+
+  // A new record with a key already taken is refused and nothing is written.
+  Set("bknr", "B-7777");
+  Command(verwcmd::kEnter);
+  ASSERT_EQ(verw_->RecordState(), 1);
+  Command(verwcmd::kNewRecord);
+  Set("bknr", Number(6));
+  {
+    ScriptedMessageBoxes boxes({kIdOk});
+    Command(verwcmd::kStore);
+    EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);  // the mode stays
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown().front().text.find("vergeben"), std::string::npos);
+  }
+  Command(verwcmd::kEscape);
+
+  // Delete asks (no hook 2); Yes deletes.
+  main_->clearbuf();
+  Set("bknr", Number(7));
+  Command(verwcmd::kEnter);
+  ASSERT_EQ(verw_->RecordState(), 2);
+  {
+    ScriptedMessageBoxes boxes({kIdYes});  // "Satz löschen ?"
+    Command(verwcmd::kDelete);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+  }
+  EXPECT_EQ(verw_->RecordState(), 0);
+  main_->clearbuf();
+  Set("bknr", Number(7));
+  Command(verwcmd::kEnter);
+  EXPECT_NE(verw_->RecordState(), 2);
+}
+
+TEST_F(RecordEntry, AChangedKeyWithoutFullAccessIsNotSaved) {
+  verw_->fullAccess = false;
+  verw_->RestartEntry(1, 1);  // the function chosen again takes the rights
+  verw_->RestartEntry(1, 0);
+  ASSERT_FALSE(verw_->FullAccess());
+  Set("bknr", Number(5));
+  Command(verwcmd::kEnter);
+  Command(verwcmd::kChange);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  Set("bknr", "B-0055");
+  const int beeps = shell_.beeps;
+  Command(verwcmd::kStore);
+  EXPECT_EQ(shell_.beeps, beeps + 1);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  Command(verwcmd::kEscape);
+  main_->clearbuf();
+  Set("bknr", "B-0055");
+  Command(verwcmd::kEnter);
+  EXPECT_NE(verw_->RecordState(), 2);
+}
+
+TEST_F(RecordEntry, EntryForAScriptWritesANewRecordForTheCaller) {
+  std::unique_ptr<FullAccessVerw, RecordReleaser> caller(
+      new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
+  verw_->StartErfassen(1, nullptr, caller.get(), nullptr, nullptr);
+  verw_->Waiting().Expect();
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kScriptEntry);
+  main_->clearbuf();
+  Set("bknr", Number(4));  // taken: refused, nothing written
+  {
+    ScriptedMessageBoxes boxes({kIdOk});
+    Command(verwcmd::kStore);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+  }
+  EXPECT_EQ(caller->RecordLinkCount(), 0);
+  Set("bknr", "B-0100");
+  Set("bkname", "Vom Skript");
+  Command(verwcmd::kStore);
+  EXPECT_EQ(verw_->Waiting().Wait(), kVerwResultDone);
+  ASSERT_EQ(caller->RecordLinkCount(), 1);
+  main_->clearbuf();
+  std::int64_t link = *caller->PopRecordLink();
+  ASSERT_EQ(main_->DRead(&link, 0), 0);
+  EXPECT_EQ(Get("bkname"), "Vom Skript");
+}
+
+}  // namespace
+
+namespace {
+
+// A plain application "KD" with a numeric key and the number counter at 100.
+class AutomaticKey : public AppTest {
+ protected:
+  void SetUp() override {
+    demo::WriteTableDefinition(
+        demo::TableLayout{"KD", "Kunden", {{"kdnr", "Nummer", 6, 0}, {"kdname", "Name", 30, 8}}, {{{1}, 0}}},
+        FormFolder());
+    WriteMask("KD.ms", "INT Leer() { RETURN 1; }\r\n", {});
+    {
+      QVTMask files(0, nullptr);
+      files.Open("DP", "", false);
+      files.Invalidate();
+      *files.FieldLink("dpdatei") = "kd";
+      *files.FieldLink("dpbelegnr") = "100";
+      ASSERT_EQ(files.Write(), 0);
+    }
+    verw_.reset(new QVTVerw(AppRecord{.job = 1, .appName = "KD", .subJob = 1, .name = "Kunden"}));
+    verw_->Create(9, false);
+    ASSERT_TRUE(verw_->OpenApp("KD", false));
+    verw_->BuildGroupTable();
+    main_ = verw_->MaskAt(1);
+    ASSERT_NE(main_, nullptr);
+    verw_->RestartEntry(1, 0);
+  }
+  void TearDown() override {
+    verw_->CloseAll();
+    verw_.reset();
+  }
+  std::string Get(const char* symbol) {
+    std::string text = main_->FieldLink(symbol)->GetData();
+    text.erase(0, text.find_first_not_of(' '));
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  void Command(int command) { verw_->OnFunctionKey(0, command); }
+  // Enters a new record with an empty key and saves it; answers its number.
+  std::string EnterNew(const char* name) {
+    main_->clearbuf();
+    Command(verwcmd::kEnter);  // the empty key is not there: free entry
+    EXPECT_EQ(verw_->RecordState(), 1);
+    Command(verwcmd::kNewRecord);
+    EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+    EXPECT_EQ(Get("kdnr").substr(0, 5), "AUTOM");
+    main_->FieldLink("kdname")->Copy(name);
+    Command(verwcmd::kStore);
+    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+    EXPECT_EQ(verw_->RecordState(), 2);
+    EXPECT_EQ(Get("kdname"), name);
+    return Get("kdnr");
+  }
+
+  std::unique_ptr<QVTVerw, RecordReleaser> verw_;
+  QVTMask* main_ = nullptr;
+};
+
+TEST_F(AutomaticKey, NewRecordsAreNumberedByTheCounter) {
+  EXPECT_EQ(EnterNew("Erster"), "101");
+  EXPECT_EQ(EnterNew("Zweiter"), "102");
+  QVTMask files(0, nullptr);
+  files.Open("DP", "", false);
+  *files.FieldLink("dpdatei") = "kd";
+  ASSERT_EQ(files.Read(1, files.FieldLink("dpdatei"), 0), 0);
+  EXPECT_EQ(std::atoi(files.FieldLink("dpbelegnr")->GetData()), 102);
+}
+
+}  // namespace
+
+// args: installation folder, head number. Locks the head of the demo's table "BK", says
+// "locked", lets go when its input ends.
+QVT_TEST_CHILD(verw_lock_holder) {
+  demo::UseInstallation(args.at(0));
+  FatalErrorCatcher fatal;
+  QVTMask mask(0, nullptr);
+  mask.Open("BK", "", false);
+  mask.Invalidate();
+  *mask.FieldLink("bknr") = args.at(1).c_str();
+  if (mask.Read(1, mask.FieldLink("bknr"), 0) != 0) return 2;
+  if (mask.LockCurrent() != 0) return 4;
+  std::cout << "locked" << std::endl;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+  }
+  mask.UnLockCurrent();
+  return 0;
+}
+
+namespace {
+
+// Lock-wait dialogs given up at once, as a user who cancels the wait, and the base window
+// that runs them modally.
+class GiveUpDialog : public CallMeBack {
+ public:
+  intptr_t Call(int code, void*, void*) override { return code == 2217 ? 1 : 0; }
+};
+
+class GiveUpMaskUi : public MaskUi {
+ public:
+  GiveUpMaskUi() : previous_(SetMaskUi(this)) {}
+  ~GiveUpMaskUi() override { SetMaskUi(previous_); }
+  std::unique_ptr<CallMeBack> CreateLockDialog(void*, const std::string&, int, QVTFile*) override {
+    ++dialogs;
+    return std::make_unique<GiveUpDialog>();
+  }
+  void RecordVanished(std::int64_t, const std::string&) override {}
+  void ShowError(const QVTError&) override {}
+  int dialogs = 0;
+
+ private:
+  MaskUi* previous_;
+};
+
+class ModalWindow : public CallMeBack {
+ public:
+  intptr_t Call(int code, void* first, void*) override {
+    return code == 2217 ? static_cast<CallMeBack*>(first)->Call(2217, nullptr, nullptr) : 0;
+  }
+};
+
+TEST_F(RecordEntry, ARecordLockedByAnotherProcessIsNotChanged) {
+  GiveUpMaskUi ui;
+  ModalWindow window;
+  verw_->SetBaseWindow(&window);
+  {
+    platform::ProcessOptions options;
+    options.pipe_input = true;
+    options.pipe_output = true;
+    std::optional<platform::ChildProcess> holder =
+        platform::ChildProcess::Start(testsupport::ChildArgv("verw_lock_holder", {Folder(), Number(5)}), options);
+    ASSERT_TRUE(holder.has_value());
+    std::string line;
+    ASSERT_TRUE(holder->ReadOutputLine(&line));
+    ASSERT_EQ(line, "locked");
+
+    Set("bknr", Number(5));
+    Command(verwcmd::kEnter);
+    ASSERT_EQ(verw_->RecordState(), 2);
+    const int beeps = shell_.beeps;
+    Command(verwcmd::kChange);
+    EXPECT_EQ(ui.dialogs, 1);
+    EXPECT_GE(shell_.beeps, beeps + 1);
+    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);  // the record stays shown
+    EXPECT_EQ(verw_->RecordState(), 2);
+
+    holder->CloseInput();
+    EXPECT_EQ(holder->Wait(), platform::WaitResult::kSignalled);
+    EXPECT_EQ(holder->ExitCode(), 0);
+  }
+  Command(verwcmd::kChange);  // released: the change starts
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  EXPECT_EQ(verw_->LockState(), 0);
+  verw_->SetBaseWindow(nullptr);
+}
+
+}  // namespace

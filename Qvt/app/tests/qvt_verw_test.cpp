@@ -1,0 +1,408 @@
+// The record maintenance's spine, headless: a maintenance over an in-memory mask with a
+// fake window that records the function-key bars, the key entry display and the status
+// texts; the choice of the function, the restart, the start operations, the closing and
+// the result handed to the application that started it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Qvt/app/field_codes.h"
+#include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/tests/page_fixture.h"
+#include "Qvt/worker/qvt_thread.h"
+#include "Qvtappl/forms/group_kinds.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/print/print_control.h"
+#include "Qvtappl/program/program_globals.h"
+#include "Qvtdb/fields/field_type.h"
+
+namespace {
+
+// A maintenance window that records what the maintenance shows.
+class FakeMaintenanceWindow : public AppWindowLink, public MaintenanceWindow {
+ public:
+  std::intptr_t SendWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t) override {
+    sent.push_back({message, first});
+    return 0;
+  }
+  void PostWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t) override {
+    posted.push_back({message, first});
+  }
+  void PostClose() override { ++closes; }
+  void EnableWindow(bool enable) override { enabled = enable; }
+  MaintenanceWindow* AsMaintenanceWindow() override { return this; }
+
+  void SetFKeys(const std::vector<int>& commands) override { bar = commands; }
+  std::vector<int> PageKeys(int page) override { return page == 1 ? std::vector<int>{108} : std::vector<int>{107}; }
+  void ShowPageKeys(int page, const std::vector<int>& commands) override {
+    shownPage = page;
+    bar = commands;
+  }
+  void ShowKeyEntry(int, const std::vector<int>& commands) override {
+    ++keyEntries;
+    bar = commands;
+  }
+  void SetStatusText(const CString& text) override { status = text; }
+  void EnableTabs(bool enable) override { tabs = enable; }
+  CString BaseTitle() const override { return "Kunden"; }
+  void SetTitle(const CString& text) override { title = text; }
+  CallMeBack* FocusControl() const override { return focus; }
+  void BeginRequest() override { ++requests; }
+
+  struct Message {
+    std::uint32_t message;
+    std::uintptr_t first;
+  };
+  std::vector<Message> sent, posted;
+  std::vector<int> bar;
+  CString status, title;
+  CallMeBack* focus = nullptr;
+  int closes = 0, keyEntries = 0, shownPage = 0, requests = 0;
+  bool enabled = true, tabs = true;
+};
+
+// A maintenance over two pages of edit fields, with the main mask's kind and rights set
+// by the test.
+class TestVerw : public QVTVerw {
+ public:
+  TestVerw() {
+    auto mask = std::make_unique<QVTPrintDoc>();
+    for (const char* names : {"ab", "cd"}) {
+      auto group = std::make_unique<CPrintGroup>();
+      group->SetID(kGroupScreenPage);
+      for (const char* name = names; *name != '\0'; ++name) {
+        values_.emplace_back(10, ' ');
+        fields_.emplace_back();
+        fields_.back().SetLaTy(10, kTypeFixedText);
+        fields_.back().SetData(values_.back().data());
+        auto item = std::make_unique<CPrintEdit>();
+        item->SetSymbol(std::string(1, *name));
+        item->SetFlag(kItemEditable);
+        item->SetLinkedField(&fields_.back());
+        controls_.push_back(std::make_unique<apptest::FakeControl>(item.get()));
+        item->SetBoundControl(controls_.back().get());
+        group->AddItem(std::move(item));
+      }
+      mask->AddGroup(std::move(group));
+    }
+    SetMask(std::move(mask));
+    BuildGroupTable();
+  }
+  std::int32_t UserLevel() const override { return -1; }
+  MainMaskRights MainRights() const override { return rights; }
+  std::unique_ptr<std::int64_t> ResultLink() const override {
+    return HandsRecord() && RecordState() == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
+  }
+  apptest::FakeControl* Control(int index) const { return controls_[static_cast<std::size_t>(index)].get(); }
+  void InsertTextLines(const CString& text) override { inserted.push_back(text); }
+  std::vector<CString> inserted;
+  MainMaskRights rights;
+  std::int64_t link = 4711;
+  int resets = 0;
+
+ protected:
+  void ResetRecords() override { ++resets; }
+
+ private:
+  std::deque<std::string> values_;
+  std::deque<DField> fields_;
+  std::vector<std::unique_ptr<apptest::FakeControl>> controls_;
+};
+
+struct VerwReleaser {
+  void operator()(QVTApp* app) const { app->Release(); }
+};
+
+class VerwTest : public ::testing::Test {
+ protected:
+  VerwTest() : verw_(new TestVerw()) {
+    verw_->SetWindow(&window_);
+    previous_ = SetRunningAppShell(&shell_);
+  }
+  ~VerwTest() override {
+    verw_->SetWindow(nullptr);
+    SetRunningAppShell(previous_);
+  }
+
+  class BeepShell : public RunningAppShell {
+   public:
+    void RunJob(const AppRecord&) override {}
+    void OpenVerw(const AppRecord&, const CString&) override {}
+    void OpenScriptWindow(const CString&, const CString&, QVTApp&, QVTApp*) override {}
+    void RemoveWindow(AppWindowLink&) override {}
+    void Beep() override { ++beeps; }
+    int beeps = 0;
+  };
+
+  FakeMaintenanceWindow window_;
+  BeepShell shell_;
+  RunningAppShell* previous_;
+  std::unique_ptr<TestVerw, VerwReleaser> verw_;
+};
+
+TEST_F(VerwTest, FunctionKeysPerStateKindAndRights) {
+  struct Case {
+    const char* what;
+    std::int32_t kind;
+    std::int32_t maskKind;
+    std::int32_t recordState;
+    bool mayDelete;
+    int resultCode;
+    std::vector<int> bar;
+  } cases[] = {
+      {"plain, key entry", 1, 0, 0, true, 0, {150, 162}},
+      {"plain, record read", 1, 0, 2, true, 0, {108, 151, 155, 150, 162, 140, 137}},
+      {"plain, record read, no delete right", 1, 0, 2, false, 0, {108, 151, 155, 150, 162, 137}},
+      {"plain, record read for a caller", 1, 0, 2, true, 1, {108, 151, 155, 150, 162, 140, 137, 163}},
+      {"plain, new record", 1, 0, 1, true, 0, {196, 150, 162}},
+      {"info list mask", 1, 6, 0, true, 0, {146, 150, 162}},
+      {"documents, key entry", 2, 0, 0, true, 0, {150}},
+      {"documents, record read, none locked", 2, 0, 2, true, 0, {108, 151, 155, 150}},
+      {"other functions", 3, 0, 0, true, 0, {150, 162, 179}},
+  };
+  for (const Case& c : cases) {
+    verw_->SelectFunction(c.kind, c.kind == 1 ? 0 : 1);
+    verw_->rights = MainMaskRights{.kind = c.maskKind, .mayDelete = c.mayDelete};
+    verw_->SetRecordState(c.recordState);
+    verw_->StartErfassen(c.resultCode, nullptr, nullptr, nullptr, nullptr);
+    verw_->FkeyInit(1);
+    EXPECT_EQ(window_.bar, c.bar) << c.what;
+  }
+  verw_->FkeyInit(2);  // an edit page: the window's page keys
+  EXPECT_EQ(window_.bar, std::vector<int>{107});
+}
+
+TEST_F(VerwTest, FirstRestartSelectsTheFunctionAndShowsKeyEntry) {
+  EXPECT_EQ(verw_->FunctionNumber(), -1);
+  verw_->RestartEntry(1, 0);
+  EXPECT_EQ(verw_->SelectFunctionRuns(), 1);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(window_.status, kTextStatusQuery);
+  EXPECT_EQ(window_.title, "Kunden/Verwaltung");
+  EXPECT_EQ(window_.keyEntries, 1);
+  EXPECT_EQ(verw_->CurrentPage(), 1);
+  verw_->RestartEntry(1, 0);
+  EXPECT_EQ(verw_->SelectFunctionRuns(), 1);
+  EXPECT_EQ(verw_->resets, 2);
+}
+
+TEST_F(VerwTest, JobRecordsChooseKindAndFunction) {
+  struct Case {
+    int group;
+    int subJob;
+    std::int32_t kind;
+    std::int32_t function;
+  } cases[] = {{1, 23, 3, 3}, {1, 1, 1, 0}, {3, 12, 2, 2}};
+  for (const Case& c : cases) {
+    std::unique_ptr<TestVerw, VerwReleaser> verw(new TestVerw());
+    verw->AddJob(AppRecord{.job = c.group, .appName = "BK", .subJob = c.subJob});
+    verw->RestartEntry(1, 0);
+    EXPECT_EQ(verw->AppKind(), c.kind) << c.group << "/" << c.subJob;
+    EXPECT_EQ(verw->FunctionNumber(), c.function) << c.group << "/" << c.subJob;
+  }
+}
+
+TEST_F(VerwTest, StartVerwaltenOnAMaskWithoutKeyGoesStraightToChange) {
+  verw_->rights.kind = 1;
+  verw_->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kChange);
+  EXPECT_EQ(window_.status, kTextStatusChange);
+  EXPECT_FALSE(window_.tabs);
+  EXPECT_EQ(window_.shownPage, 1);
+  EXPECT_EQ(verw_->Control(0)->unlocks, 1);  // editable as the rights allow
+
+  std::unique_ptr<TestVerw, VerwReleaser> keyed(new TestVerw());
+  keyed->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);  // a mask with keys
+  EXPECT_EQ(keyed->GetAppMode(), verwmode::kKeyEntry);
+}
+
+TEST_F(VerwTest, EscapeInKeyEntryWithoutCallerRestarts) {
+  verw_->RestartEntry(1, 0);
+  const int resets = verw_->resets;
+  EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kEscape));
+  EXPECT_EQ(verw_->resets, resets + 1);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(window_.closes, 0);
+  verw_->SetCloseWithoutAsking(true);
+  verw_->OnFunctionKey(0, verwcmd::kEscape);
+  EXPECT_EQ(verw_->resets, resets + 1);
+}
+
+TEST_F(VerwTest, ModeDispatch) {
+  verw_->RestartEntry(1, 0);
+  verw_->SetAppMode(verwmode::kReserved);
+  EXPECT_FALSE(verw_->OnFunctionKey(0, 162));  // mode 18 answers 0
+  ASSERT_FALSE(window_.posted.empty());
+  EXPECT_EQ(window_.posted.back().message, 4159u);  // the line window refreshes
+  for (std::int32_t mode : {0, 13, 19, 20}) {
+    verw_->SetAppMode(mode);
+    const int beeps = shell_.beeps;
+    EXPECT_FALSE(verw_->OnFunctionKey(0, 162)) << mode;
+    EXPECT_EQ(shell_.beeps, beeps) << mode;
+  }
+  verw_->SetAppMode(verwmode::kKeyEntry);
+  const int beeps = shell_.beeps;
+  EXPECT_TRUE(verw_->OnFunctionKey(0, 162));  // not taken yet: the warning beep
+  EXPECT_EQ(shell_.beeps, beeps + 1);
+  verw_->SetAppMode(verwmode::kLineMenu);
+  for (int command : {139, 142, 198, 201, 202, 203}) {
+    verw_->SetAppMode(verwmode::kLineMenu);
+    EXPECT_TRUE(verw_->OnWindowCommand(command, 0));
+    EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines) << command;
+  }
+}
+
+TEST_F(VerwTest, TabAndPageCommandsMoveTheFocus) {
+  verw_->RestartEntry(1, 0);
+  window_.focus = verw_->Control(1);  // b, the last field of page 1
+  EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kTab));
+  EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(2));  // c on page 2
+  EXPECT_EQ(verw_->CurrentPage(), 2);
+  window_.focus = verw_->Control(2);
+  verw_->OnFunctionKey(0, verwcmd::kBackTab);
+  EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(1));
+  EXPECT_EQ(verw_->CurrentPage(), 1);
+  verw_->OnFunctionKey(0, verwcmd::kPageDown);
+  EXPECT_EQ(verw_->CurrentPage(), 2);
+  EXPECT_EQ(window_.bar, std::vector<int>{107});  // the page's keys
+  const int beeps = shell_.beeps;
+  verw_->OnFunctionKey(0, verwcmd::kPageDown);  // no page after the last
+  EXPECT_EQ(shell_.beeps, beeps + 1);
+}
+
+TEST_F(VerwTest, AScriptWaitingHoldsTheWindowUntilItsModeEnds) {
+  std::unique_ptr<TestVerw, VerwReleaser> caller(new TestVerw());
+  verw_->StartErfassen(1, nullptr, caller.get(), nullptr, nullptr);
+  verw_->Waiting().Expect();
+  auto waited = std::async(std::launch::async, [&] { return verw_->Waiting().Wait(); });
+  // The close question is refused and Escape is posted: mode 6 ends in its own way, it
+  // releases the script, which then lets the window go.
+  EXPECT_EQ(verw_->CanClose(0), 0);
+  EXPECT_EQ(waited.get(), kVerwResultCancelled);
+  EXPECT_EQ(window_.closes, 0);
+  EXPECT_EQ(verw_->CanClose(0), 1);
+}
+
+TEST_F(VerwTest, ClosingReleasesEveryWaiterWithCancelled) {
+  verw_->AddRef();  // the window's use, which Close gives back
+  verw_->Waiting().Expect();
+  auto waited = std::async(std::launch::async, [&] { return verw_->Waiting().Wait(); });
+  verw_->Close();
+  EXPECT_EQ(waited.get(), kVerwResultCancelled);
+}
+
+TEST_F(VerwTest, TheCallerGetsTheResultAndTheRecordLink) {
+  std::unique_ptr<TestVerw, VerwReleaser> caller(new TestVerw());
+  FakeMaintenanceWindow callerWindow;
+  caller->Waiting().Expect();  // the caller's script waits for the maintenance
+  auto waited = std::async(std::launch::async, [&] { return caller->Waiting().Wait(); });
+  // The main frame runs 2221 for the caller's worker.
+  const std::intptr_t values[5] = {1, 0, reinterpret_cast<std::intptr_t>(caller.get()),
+                                   reinterpret_cast<std::intptr_t>(static_cast<AppWindowLink*>(&callerWindow)), 0};
+  ASSERT_TRUE(RunMaintenanceStart(2221, verw_.get(), values));
+  EXPECT_FALSE(callerWindow.enabled);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  verw_->SetRecordState(2);  // a record was read
+  verw_->FkeyInit(1);
+  EXPECT_EQ(window_.bar.back(), verwcmd::kOk);
+  verw_->OnFunctionKey(0, verwcmd::kOk);
+  EXPECT_EQ(window_.closes, 1);
+  verw_->AddRef();  // the window's use
+  verw_->Close();   // the window has gone
+  EXPECT_EQ(waited.get(), kVerwResultDone);
+  EXPECT_TRUE(callerWindow.enabled);
+  ASSERT_EQ(caller->RecordLinkCount(), 1);
+  EXPECT_EQ(*caller->PopRecordLink(), 4711);
+}
+
+TEST_F(VerwTest, EscapeHandsTheCallerNoRecord) {
+  std::unique_ptr<TestVerw, VerwReleaser> caller(new TestVerw());
+  const std::intptr_t values[5] = {1, 0, reinterpret_cast<std::intptr_t>(caller.get()), 0, 0};
+  ASSERT_TRUE(RunMaintenanceStart(2221, verw_.get(), values));
+  verw_->SetRecordState(2);  // a record is shown, but the user cancels
+  verw_->OnFunctionKey(0, verwcmd::kEscape);
+  EXPECT_EQ(window_.closes, 1);
+  verw_->AddRef();
+  verw_->Close();
+  EXPECT_EQ(caller->RecordLinkCount(), 0);
+}
+
+TEST_F(VerwTest, ControlButtonsFocusTheirFieldAndPostTheirRequest) {
+  verw_->RestartEntry(1, 0);
+  CPrintItem* item = verw_->Page(2)->GetItemList().back().get();
+  // No worker: the request runs at once; the button's own work is not built yet.
+  verw_->Call(fieldcode::kPushButton, item, nullptr);
+  EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(3));
+  EXPECT_EQ(verw_->CurrentPage(), 2);
+}
+
+TEST_F(VerwTest, ThePageCheckFillsEmptyDatesWithTheWorkingDate) {
+  verw_->RestartEntry(1, 0);
+  DField* empty = dynamic_cast<DField*>(verw_->Page(1)->GetItemList()[0]->IsCPrintData()->GetLinkedField());
+  DField* entered = dynamic_cast<DField*>(verw_->Page(2)->GetItemList()[0]->IsCPrintData()->GetLinkedField());
+  ASSERT_NE(empty, nullptr);
+  ASSERT_NE(entered, nullptr);
+  empty->SetTy(11);
+  empty->Copy("");
+  entered->SetTy(11);
+  entered->Copy("01.02.2026");
+  char saved[sizeof da];
+  std::memcpy(saved, da, sizeof da);
+  std::strcpy(da, "15.12.2026");
+  verw_->SetAppMode(verwmode::kDataEntry);
+  EXPECT_EQ(verw_->CheckPages(0, verwcmd::kStore), 1);  // all passed: the store goes on
+  EXPECT_STREQ(empty->GetData(), "15.12.2026");
+  EXPECT_STREQ(entered->GetData(), "01.02.2026");
+  EXPECT_GE(verw_->Control(0)->refreshes, 1);
+  // A command that does not end entry: the focus goes to the last field.
+  EXPECT_EQ(verw_->CheckPages(0, verwcmd::kEnter), 0);
+  EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(3));
+  std::memcpy(da, saved, sizeof da);
+}
+
+TEST_F(VerwTest, FieldCommandsOfDataEntry) {
+  verw_->RestartEntry(1, 0);
+  verw_->SetAppMode(verwmode::kDataEntry);
+  const int beeps = shell_.beeps;
+  window_.focus = verw_->Control(0);
+  EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kEnter));  // Enter moves on like Tab
+  EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(1));
+  window_.focus = verw_->Control(3);
+  verw_->ShowPage(2);
+  EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kStore));  // checked, then not saved yet
+  EXPECT_EQ(shell_.beeps, beeps + 1);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+}
+
+// A worker that is never started: what is posted stays queued.
+class IdleWorker : public CQVTThread {
+ public:
+  ~IdleWorker() override = default;
+};
+
+TEST_F(VerwTest, TextLinesAreServedOnceAndFreedWhenTheMaintenanceCloses) {
+  verw_->PostTextLines("Zeile 1\r\nZeile 2");  // no worker: served at once
+  ASSERT_EQ(verw_->inserted.size(), 1u);
+  EXPECT_EQ(verw_->inserted.front(), "Zeile 1\r\nZeile 2");
+  EXPECT_EQ(verw_->OwnedTextCount(), 0);
+
+  IdleWorker worker;
+  verw_->SetWorker(&worker);
+  verw_->PostTextLines("noch offen");
+  EXPECT_EQ(verw_->OwnedTextCount(), 1);
+  verw_->AddRef();  // the window's use
+  verw_->Close();   // the request is still queued: its text goes with the maintenance
+  EXPECT_EQ(verw_->OwnedTextCount(), 0);
+  // Served late, it finds nothing to use.
+  verw_->OnThreadRequest(verwreq::kTextLines, 0, 1);
+  EXPECT_EQ(verw_->inserted.size(), 1u);
+  verw_->SetWorker(nullptr);
+}
+
+}  // namespace

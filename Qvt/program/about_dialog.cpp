@@ -1,0 +1,117 @@
+#include "Qvt/program/about_dialog.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "Dvrun/tasks/scheduler.h"
+#include "Qvt/app/qvt_app.h"
+#include "Qvt/auto_destruct.h"
+#include "Qvt/qvt_app.h"
+#include "Qvtappl/program/program_globals.h"
+#include "Qvtcom/base/library_startup.h"
+#include "Qvtcom/base/string_space.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/records/lfile.h"
+#include "Qvtdb/tables/table_server_session.h"
+#include "platform/files/native_path.h"
+#include "platform/window/ids.h"
+#include "platform/window/text.h"
+
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+constexpr char kProductName[] = "Q.V.T.-System 51/2";
+constexpr char kVersion[] = "Laufzeitsystem Version 5.1";
+constexpr char kMaker[] = "Q.V.T.-Software";
+constexpr char kWebAddress[] = "https://qvt.example.org";
+
+template <typename... Args>
+CString Line(const char* format, Args... args) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, args...);
+  return CString(text) + kLineEnd;
+}
+
+// The two words of "UPDATE.CNT" in the main folder; false when it cannot be read.
+bool ReadUpdateLevel(std::string& first, std::string& second) {
+  std::string native;
+  const std::string path = std::string(QVTMainPath().View()) + "UPDATE.CNT";
+  if (!platform::NativePath(path, &native).ok()) return false;
+  std::ifstream in(native);
+  return static_cast<bool>(in >> first >> second);
+}
+
+}  // namespace
+
+CString InfoText(const CQVTApp& app) {
+  CString text = CString("Benutzer : ") + std::string(g_UserName, strnlen(g_UserName, sizeof g_UserName)) + kLineEnd;
+  text += "Mandant : " + app.MandantId() + " " + app.MandantName() + kLineEnd;
+  CString lines;
+  ObjectRegistry::Instance().ForEach([&lines](AutoDestruct& object) {
+    if (auto* running = dynamic_cast<QVTApp*>(&object)) {
+      const CString& title = running->DisplayName();
+      lines += (title.empty() && running->JobRecord() != nullptr ? running->JobRecord()->appName : title) + kLineEnd;
+    }
+  });
+  if (ObjectRegistry::Instance().Count() > 0) text += CString("Anwendungen") + kLineEnd + lines;
+  return text;
+}
+
+CString SystemInfoText(const CQVTApp& app) {
+  CString text = InfoText(app);
+  text += Line("Instanzen : %d", static_cast<int>(GetInstanceCount()));
+  std::string first, second;
+  if (ReadUpdateLevel(first, second)) text += Line("Update Level : %s - %s", first.c_str(), second.c_str());
+  if (const int space = StringSpaceInfo(); space != 0) text += Line("Dynamische Strings %u Bytes", space);
+  SString server;
+  GetTBLServer(server);
+  if (!server.View().empty()) {
+    SString port;
+    GetTBLPort(port);
+    text += Line("Server : %s : %s", server.GetData(), port.GetData());
+    text += Line("Server - Version : %.2lf", GetServerVersion());
+  }
+  std::int32_t open = 0, files = 0, buffers = 0, cache = 0;
+  CountFiles(&open, &files, &buffers, &cache);
+  text += Line("Files log. %d, phys. %d", static_cast<int>(files), static_cast<int>(open));
+  text += CString(dvrun::TaskInfo().View());
+  return text;
+}
+
+CAboutDlg::CAboutDlg(const CQVTApp& app, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("CAboutDlg"));
+  setWindowTitle(QString::fromUtf8("Info über qvt"));
+  auto* layout = new QVBoxLayout(this);
+  auto* head = new QHBoxLayout;
+  auto* icon = new QLabel;
+  icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+  head->addWidget(icon);
+  auto* names = new QLabel(QString::fromLatin1(kProductName) + QLatin1Char('\n') + QString::fromLatin1(kVersion) +
+                           QLatin1Char('\n') + QString::fromLatin1(kMaker));
+  head->addWidget(names, 1);
+  layout->addLayout(head);
+  auto* info = new QPlainTextEdit;
+  qvtwin::SetControlId(info, kIdInfo);
+  info->setObjectName(QStringLiteral("edit1112"));
+  info->setReadOnly(true);
+  CString text = SystemInfoText(app);
+  info->setPlainText(qvtwin::ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  info->setMinimumSize(360, 160);
+  layout->addWidget(info);
+  auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(kWebAddress)));
+  qvtwin::SetControlId(link, kIdLink);
+  link->setOpenExternalLinks(true);
+  link->setTextInteractionFlags(Qt::TextBrowserInteraction);
+  layout->addWidget(link);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  layout->addWidget(buttons);
+}

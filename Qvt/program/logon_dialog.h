@@ -1,0 +1,97 @@
+// CLogon: the logon dialog (102, "Benutzeranmeldung"): user id (1000), password (1001),
+// working date "Tagesdatum" (1002) and client firm "Mandant" (1003), "Abbruch" (2) and
+// "OK" (1), under a picture of 23 frames played once at 80 ms and the contact block.
+//
+// Who may enter is decided at OK only, never while typing: OK is offered as soon as an
+// id is typed, and at OK the id and the password are checked together against the user
+// table (CUserInfo, which keeps salted hashes). An unknown id and a wrong password get
+// the same answer (a beep, the password emptied, the dialog stays), and OK rests a
+// little longer after each failure, so ids cannot be probed and passwords not guessed
+// at typing speed. A user without password enters with an empty one.
+//
+// The date must be a calendar date on or after 1.1.1999 ("Datum ist ungültig"); it comes
+// back as "%d.%m.%Y". A typed client firm becomes current when its folder exists (the
+// application object says so otherwise) and the user table then follows it; an unknown
+// one changes nothing.
+//
+// Threads: the GUI thread.
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+#include <chrono>
+#include <vector>
+
+#include "Qvt/program/export.h"
+#include "Qvt/shell_services.h"
+
+class CQVTApp;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+inline constexpr int kLogonFrames = 23;
+inline constexpr int kLogonFrameMs = 80;
+
+class QVT_PROGRAM_API CLogon : public QDialog {
+ public:
+  static constexpr int kIdUser = 1000;
+  static constexpr int kIdPassword = 1001;
+  static constexpr int kIdDate = 1002;
+  static constexpr int kIdMandant = 1003;
+
+  // form.mandant is shown in the client firm edit.
+  CLogon(CQVTApp& app, const LogonForm& form, QWidget* parent = nullptr);
+  ~CLogon() override;
+
+  // With OK: the client firm, the date, and the user's id, name, number and levels from
+  // the user's record.
+  const LogonForm& Result() const { return form_; }
+
+  int FrameIndex() const { return frame_; }
+  int Failures() const { return failures_; }
+  // The rest after the first failure; doubled after each further one, up to 16 times.
+  void SetFailureDelay(std::chrono::milliseconds delay) { failureDelay_ = delay; }
+
+  QLineEdit& UserEdit() const { return *user_; }
+  QLineEdit& PasswordEdit() const { return *password_; }
+  QLineEdit& DateEdit() const { return *date_; }
+  QLineEdit& MandantEdit() const { return *mandant_; }
+  QPushButton& OkButton() const { return *ok_; }
+
+  void accept() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void OnUserChanged();
+  void OnMandantEdited();
+  void OnTick();
+  void Refuse();
+  void UpdateOk();
+  // Checks id and password together; fills the user's texts when they fit.
+  bool CheckUser();
+
+  CQVTApp& app_;
+  LogonForm form_;
+  std::vector<QPixmap> frames_;
+  int frame_ = 0;
+  QTimer* animation_;
+  QTimer* rest_;
+  int failures_ = 0;
+  std::chrono::milliseconds failureDelay_{500};
+  QLineEdit* user_;
+  QLineEdit* password_;
+  QLineEdit* date_;
+  QLineEdit* mandant_;
+  QPushButton* cancel_;
+  QPushButton* ok_;
+};
+
+// The 23 pictures of the logon, 293 by 108 pixels.
+QVT_PROGRAM_API std::vector<QPixmap> LogonPictures();
+
+// The date the logon accepts: a valid calendar date on or after 1.1.1999 read by
+// scandate, as "%d.%m.%Y"; empty when it is none.
+QVT_PROGRAM_API CString AcceptedLogonDate(const CString& typed);

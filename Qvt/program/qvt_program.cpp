@@ -1,0 +1,429 @@
+// The program's start-up in the application object's order. Steps that have no meaning
+// on this system are named where they would stand: the system version check and OLE
+// (steps 3, 4), the window classes and their brush (11; Qt widgets need none) and the
+// fonts (16; Qt's fixed and GUI fonts are the desktop's own). F10 opens no menu bar under
+// Qt, so the pre-translation that swallows it has nothing to do.
+#include "Qvt/program/qvt_program.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QTimer>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+
+#include "Qvt/app/qvt_app.h"
+#include "Qvt/app/ui/window_page_controls.h"
+#include "Qvt/auto_destruct.h"
+#include "Qvt/frames/qvt_app_window.h"
+#include "Qvt/jobs/app_commands.h"
+#include "Qvt/jobs/app_opening.h"
+#include "Qvt/jobs/cups_printing.h"
+#include "Qvt/jobs/job_app_shell.h"
+#include "Qvt/jobs/job_dispatch.h"
+#include "Qvt/jobs/window_job_host.h"
+#include "Qvt/keys/app_key_filter.h"
+#include "Qvt/keys/command_table.h"
+#include "Qvt/keys/window_keys.h"
+#include "Qvt/mainframe/main_frame.h"
+#include "Qvt/mainframe/main_menu.h"
+#include "Qvt/mainframe/navi_tree.h"
+#include "Qvt/makro/makro_host.h"
+#include "Qvt/makro/makro_player.h"
+#include "Qvt/makro/makro_windows.h"
+#include "Qvt/runtime_config.h"
+#include "Qvt/dialogs/out_file_dialog.h"
+#include "Qvt/frames/job_menus.h"
+#include "Qvtcom/text/config_line.h"
+#include "Qvt/program/about_dialog.h"
+#include "Qvt/program/command_line.h"
+#include "Qvt/program/logon_dialog.h"
+#include "Qvt/program/program_scripts.h"
+#include "Qvt/program/sigterm_close.h"
+#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/program/designer_flag.h"
+#include "Qvtappl/program/main_window.h"
+#include "Qvtappl/program/program_globals.h"
+#include "Qvtappl/ui/fatal_exit.h"
+#include "Qvtappl/ui/lock_wait.h"
+#include "Qvtappl/ui/window_message_box.h"
+#include "Qvtcom/base/thread_name.h"
+#include "Qvtcom/time/qvttime.h"
+#include "Qvtcom/time/time_format.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/files/file_handle.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/data_layer_startup.h"
+#include "Qvtdb/tables/table_server_session.h"
+#include "platform/files/native_path.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/text.h"
+
+namespace {
+
+constexpr char kFrameTitle[] = "Q.V.T.-System 51/2";
+constexpr char kHelpFolder[] = "Hilfe\\";
+constexpr char kWinSizeValue[] = "QVTWinSize";
+constexpr int kShowMaximized = 3;
+constexpr int kShowMinimized = 2;
+
+std::terminate_handler previousTerminate = nullptr;
+
+// An exception nobody caught: the process's record locks go before the process does.
+void ReleaseLocksAndTerminate() {
+  std::set_terminate(previousTerminate);
+  FileHandle::UnlockAllHandles();
+  if (previousTerminate != nullptr) previousTerminate();
+  std::abort();
+}
+
+void SetGlobal(ProgramGlobals::Index index, const CString& value) {
+  auto lock = ProgramGlobals::Lock();
+  ProgramGlobals::GetDBField(index).Assign(value.c_str());
+}
+
+CString Exported(const char* buffer, std::size_t size) { return CString(buffer, strnlen(buffer, size)); }
+
+
+}  // namespace
+
+// What workers and scripts open through the frame (the frame has checked the user's
+// level): an entry's application through the dispatch. The record maintenance, the key
+// editor, the report server and forms do not exist in the program yet: none opens.
+class ProgramFrameJobs final : public FrameJobs {
+ public:
+  explicit ProgramFrameJobs(JobDispatcher& jobs) : jobs_(jobs) {}
+  void OpenAppForRecord(const AppRecord& entry) override { jobs_.RunJob(entry); }
+  void* OpenVerwForRecord(const AppRecord&) override { return nullptr; }
+  void* OpenKeyEditor(const AppRecord&) override { return nullptr; }
+  void* OpenScriptReportDlg(const AppRecord&) override { return nullptr; }
+  // Scripts of jobs run in script windows, which free their programs themselves.
+  bool EndScriptTask(void*) override { return false; }
+  void StartMaintenance(int, const MaintenanceStart&) override {}
+  std::intptr_t FormCall(int, FormRequest&) override { return 0; }
+
+ private:
+  JobDispatcher& jobs_;
+};
+
+struct QvtProgram::Parts {
+  AppListNaviSource navi;
+  WindowMessageBoxes boxes;  // the workers' boxes on the GUI thread
+  WindowFatalErrors fatalErrors;
+  std::unique_ptr<CMainFrame> frame;
+  std::unique_ptr<QVTMakro> player;
+  std::unique_ptr<WindowJobHost> jobHost;
+  CupsRawPrinters printers;
+  SpoolPrintDialogs printDialogs;
+  std::unique_ptr<JobDispatcher> jobs;
+  std::unique_ptr<JobAppShell> appShell;
+  std::unique_ptr<ProgramFrameJobs> frameJobs;
+  std::unique_ptr<MakroCommandsPlayer> makroCommands;
+  std::unique_ptr<ApplicationCommands> commands;
+  std::unique_ptr<ApplicationKeyFilter> keyFilter;
+  std::unique_ptr<ProgramScripts> scripts;
+  std::unique_ptr<QVTOutFileDlg> outFile;  // kept from start-up to the end (data outputs)
+  std::unique_ptr<SigtermClose> sigterm;
+  QMetaObject::Connection idle;
+  bool idlePassQueued = false;
+};
+
+QvtProgram::QvtProgram() : parts_(std::make_unique<Parts>()) {
+  fatal = [](const QVTError& error) { ErrorExit(error); };
+}
+
+QvtProgram::~QvtProgram() {
+  if (parts_->idle) QObject::disconnect(parts_->idle);
+  parts_->sigterm.reset();
+  parts_->scripts.reset();
+  parts_->outFile.reset();
+  parts_->keyFilter.reset();
+  parts_->commands.reset();
+  parts_->makroCommands.reset();
+  if (parts_->frame != nullptr) parts_->frame->SetJobs(nullptr);
+  parts_->frameJobs.reset();
+  parts_->appShell.reset();
+  parts_->jobs.reset();
+  parts_->jobHost.reset();
+  parts_->player.reset();
+  if (parts_->frame != nullptr) {
+    SetQVTMainWnd(nullptr);
+    parts_->frame.reset();
+  }
+}
+
+CMainFrame* QvtProgram::Frame() const { return parts_->frame.get(); }
+QVTMakro& QvtProgram::Player() const { return *parts_->player; }
+JobDispatcher& QvtProgram::Jobs() const { return *parts_->jobs; }
+QVTOutFileDlg& QvtProgram::OutFileDialog() const { return *parts_->outFile; }
+
+bool QvtProgram::Fail(const QVTError& error) {
+  failed_ = true;
+  fatal(error);
+  return false;
+}
+
+bool QvtProgram::ApplyOptions(const std::string& commandLine) {
+  const std::vector<std::string> words = SplitCommandLine(commandLine);
+  if (words.size() <= 1) return true;
+  const StartOptions options = ProcessOptions(words);
+  if (options.folder) {
+    std::string native;
+    std::error_code failed;
+    if (!platform::NativePath(*options.folder, &native).ok() || native.empty() ||
+        (std::filesystem::current_path(native, failed), failed))
+      return Fail(QVTError(("Arbeitsverzeichnis " + *options.folder + " nicht gefunden").c_str()));
+  }
+  if (options.mandant) app_.SetMandantId(*options.mandant);
+  return true;
+}
+
+void QvtProgram::CreateFrame() {
+  Parts& parts = *parts_;
+  parts.frame = std::make_unique<CMainFrame>(app_, parts.navi);
+  CMainFrame& frame = *parts.frame;
+  frame.setWindowTitle(QString::fromLatin1(kFrameTitle));
+  frame.runLogon = [this](LogonForm& form) {
+    CLogon logon(app_, form, nullptr);
+    if (logon.exec() != QDialog::Accepted) return false;
+    form = logon.Result();
+    return true;
+  };
+  // The size of the last run replaces the one the program was started with.
+  const std::string size = app_.Profile().GetString(kSectionTemporary, kWinSizeValue, "");
+  const int show = std::atoi(size.c_str());
+  if (show == kShowMaximized) {
+    frame.showMaximized();
+  } else if (show == kShowMinimized) {
+    frame.showMinimized();
+  } else {
+    frame.show();
+  }
+  SetQVTMainWnd(&frame);
+  parts.player = std::make_unique<QVTMakro>();
+  parts.player->SetMainWindow(&frame);
+  parts.player->CreateMsgDlg(&frame);
+  frame.SetMessageBar(parts.player->MessageBar());
+  frame.SetMacroPacer(parts.player.get());
+  frame.cancelMacro = [this] { parts_->player->Cancel(); };
+}
+
+void QvtProgram::WireJobs() {
+  Parts& parts = *parts_;
+  CMainFrame& frame = *parts.frame;
+  parts.jobHost = std::make_unique<WindowJobHost>(app_, &frame);
+  parts.jobHost->openMaintenance = [&frame](const AppRecord& entry) {
+    return OpenAppWindow([&frame](WindowApp* app) { return frame.OpenApplication(app); }, entry) != nullptr;
+  };
+  parts.scripts = std::make_unique<ProgramScripts>(frame);
+  parts.jobHost->runScript = [this](const CString& file, const CString& commandLine) {
+    parts_->scripts->Run(file, commandLine);
+  };
+  ConnectMakroToJobs(*parts.player, *parts.jobHost);
+  const std::string macros = std::string(QVTMainPath().View()) + kMacroFolder;
+  parts.player->SetMacroFolders(macros, macros);
+  parts.jobs = std::make_unique<JobDispatcher>(app_, *parts.jobHost, parts.printers, parts.printDialogs);
+  parts.appShell = std::make_unique<JobAppShell>(app_, *parts.jobs, *parts.jobHost);
+  parts.frameJobs = std::make_unique<ProgramFrameJobs>(*parts.jobs);
+  frame.SetJobs(parts.frameJobs.get());
+  parts.makroCommands = std::make_unique<MakroCommandsPlayer>(*parts.player);
+  parts.commands = std::make_unique<ApplicationCommands>(app_, *parts.jobs, *parts.makroCommands);
+  frame.applicationCommands = [this](int command) {
+    switch (command) {
+      case mainframe::kCmdAbout:
+        ShowAbout();
+        return true;
+      case mainframe::kCmdHelpTopics:
+      case mainframe::kCmdContextHelp:
+        WinHelp();
+        return true;
+      default:
+        return parts_->commands->OnCommand(command) || parts_->jobs->OnCommand(command);
+    }
+  };
+  frame.runEntry = [this](const AppRecord& entry) { parts_->jobs->RunJob(entry); };
+  InstallWindowKeys();
+  InstallPageControls();
+  parts.keyFilter = std::make_unique<ApplicationKeyFilter>();
+}
+
+bool QvtProgram::InitInstance(const std::string& commandLine) {
+  SetThreadName("MAIN");
+  if (previousTerminate == nullptr) previousTerminate = std::set_terminate(ReleaseLocksAndTerminate);
+  // Steps 3 and 4 (the system version and OLE) have nothing to check here; the profile
+  // key is the application object's (kProfileKey).
+  PatchWorkingDir();
+  SetMorv(false);
+  ld_init(1, nullptr, LockWait, DBLockWait, 0, 0);
+  if (!ApplyOptions(commandLine)) return false;
+  // Step 11 (window classes) has no meaning for Qt widgets.
+  app_.Settings() = UserSettings{};
+  CreateFrame();
+  InstallSigtermHandler();
+  try {
+    InitQVTPathes();
+  } catch (const QVTError& error) {
+    return Fail(error);
+  }
+  app_.ApplyMachineSettings();
+  const std::string config = std::string(QVTMainPath().View()) + kConfigFileName;
+  try {
+    // A missing "QVTCONF" is an installation that cannot run: the engine says why.
+    FileHandle probe;
+    probe.Open(config.c_str(), FileHandle::kShareDenyNone, 256);
+    probe.Close();
+    app_.ReadConfiguration();
+  } catch (const QVTError& error) {
+    return Fail(error);
+  }
+  WireJobs();
+  parts_->outFile = std::make_unique<QVTOutFileDlg>();
+  LoadKeyTable();
+  SetExportedText(da, StringTime(GetSysTime(), "%d.%m.%Y").GetData());
+  bool accepted = false;
+  try {
+    accepted = app_.DetermineUser();
+    if (!FinishStart()) return false;
+  } catch (const QVTError& error) {
+    return Fail(error);
+  }
+  if (accepted) {
+    parts_->idle = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                                    parts_->frame.get(), [this] { OnIdle(0); });
+  }
+  return accepted;
+}
+
+bool QvtProgram::FinishStart() {
+  SetUserShortName(SString(UserID));
+  SetUserLongName(SString(g_UserName));
+  SetGlobal(ProgramGlobals::kDatum, Exported(da, sizeof da));
+  SetGlobal(ProgramGlobals::kUser, Exported(UserID, sizeof UserID));
+  SetGlobal(ProgramGlobals::kUserName, Exported(g_UserName, sizeof g_UserName));
+  SetGlobal(ProgramGlobals::kUserNr, Exported(g_UserNr, sizeof g_UserNr));
+  SetGlobal(ProgramGlobals::kMandant, app_.MandantId());
+  CMainFrame& frame = *parts_->frame;
+  frame.setWindowTitle(frame.windowTitle() + QStringLiteral(" - ") +
+                       qvtwin::ToQString(ProgramGlobals::GetText(ProgramGlobals::kUserName)));
+  if (!app_.SelectMandant(app_.MandantId())) {
+    Fail(QVTError(("Mandant " + app_.MandantId() + " nicht gefunden").c_str()));
+    return false;
+  }
+  (void)app_.ApplyUserRecord(app_.UserId());
+  frame.UpdateStatusPanes();
+  if (app_.Settings().viewNavi != 0) frame.ExecuteCommand(mainframe::kCmdViewNavi);
+  BuildSettingsMenu();
+  return true;
+}
+
+void QvtProgram::BuildSettingsMenu() {
+  AppRecordList entries;
+  ReadAppRecordListByJob(entries, kJobSettings, 0);  // every sub-job
+  QMenu* menu = FindMainMenuItem(*parts_->frame->menuBar(), kSettingsMenuText);
+  const int oldItems = menu != nullptr ? static_cast<int>(menu->actions().size()) : 0;
+  parts_->jobs->SetSettingsEntries(entries, oldItems);
+  parts_->frame->FillMenu(kSettingsMenuText, entries, kCmdSettingsBase);
+}
+
+void QvtProgram::InstallSigtermHandler() {
+  parts_->sigterm = std::make_unique<SigtermClose>([this] {
+    // A modal dialog (the logon, a box) would hold the end back, and the session will
+    // not wait: each is cancelled, innermost first, then the frame closes.
+    for (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr;) {
+      auto* dialog = qobject_cast<QDialog*>(modal);
+      if (dialog == nullptr) break;
+      dialog->reject();
+      QWidget* next = QApplication::activeModalWidget();
+      if (next == modal) break;
+      modal = next;
+    }
+    if (parts_->frame != nullptr) parts_->frame->CloseWithoutQuestion();
+  });
+}
+
+bool QvtProgram::OnIdle(long count) {
+  (void)count;
+  std::intptr_t more = ObjectRegistry::Instance().OfferIdle();
+  if (more == 0 && parts_->player != nullptr && parts_->player->IsRunning()) parts_->player->OnIdle(1);
+  if (more != 0 && !parts_->idlePassQueued) {
+    // Wanted again: one more pass once the loop is free, without spinning.
+    parts_->idlePassQueued = true;
+    QTimer::singleShot(0, parts_->frame.get(), [this] {
+      parts_->idlePassQueued = false;
+      OnIdle(1);
+    });
+  }
+  return more != 0;
+}
+
+int QvtProgram::ExitInstance() {
+  if (parts_->idle) QObject::disconnect(parts_->idle);
+  if (!failed_ && app_.Settings().saveSettings != 0) (void)app_.SaveRememberedUser();
+  ClearQVTMaskCache();
+  ld_shutdown();
+  return 0;
+}
+
+QvtProgram::HelpTopic QvtProgram::CurrentHelpTopic() const {
+  HelpTopic help{"QVT", "HID_CONTENTS"};
+  if (QVTAppWindow* window = FindFocusAppWindow()) {
+    const std::string name = window->GetHelpName();
+    if (!name.empty()) {
+      help.topic = name;
+      if (window->GetApp() != nullptr && window->GetApp()->Running() != nullptr)
+        help.page = window->GetApp()->Running()->ScreenMaskShortName();
+    }
+  }
+  return help;
+}
+
+CString QvtProgram::HelpAddress(const HelpTopic& help) const {
+  std::string native;
+  const std::string page = std::string(QVTMainPath().View()) + kHelpFolder + help.page + ".htm";
+  if (!platform::NativePath(page, &native).ok() || !std::filesystem::exists(native)) return {};
+  return CString(QUrl::fromLocalFile(QString::fromStdString(native)).toString().toStdString()) + "#" + help.topic;
+}
+
+void QvtProgram::WinHelp() {
+  const HelpTopic help = CurrentHelpTopic();
+  const CString address = HelpAddress(help);
+  if (address.empty()) {
+    parts_->frame->ShowWarning("Die Hilfeseite " + help.page + " ist nicht installiert");
+    return;
+  }
+  QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+}
+
+void QvtProgram::ShowAbout() {
+  CAboutDlg about(app_, parts_->frame.get());
+  about.exec();
+}
+
+int QvtMain(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--help") {
+      std::printf("usage: qvt [/D:FOLDER] [/M:FIRM] [/NL]\n"
+                  "The runtime program: starts on the installation in the current folder (or\n"
+                  "FOLDER), asks for the user unless one was handed over or remembered, and\n"
+                  "shows the main frame with the application chooser.\n");
+      return 0;
+    }
+  }
+  std::unique_ptr<QApplication> qt;
+  if (QApplication::instance() == nullptr) qt = std::make_unique<QApplication>(argc, argv);
+  qvtwin::InitGuiThread();
+  int code = 0;
+  {
+    QvtProgram program;
+    if (program.InitInstance(JoinArguments(argc, argv))) QApplication::exec();
+    code = program.ExitInstance();
+  }
+  return code;
+}

@@ -1,0 +1,51 @@
+// The command line as the program reads it: words, quotes, the twenty-word limit and
+// the options in order until the first word that is none.
+#include <gtest/gtest.h>
+
+#include "Qvt/program/command_line.h"
+
+namespace {
+
+TEST(CommandLine, WordsKeepTheirQuotesAndTwentyCount) {
+  EXPECT_TRUE(SplitCommandLine("   ").empty());
+  EXPECT_EQ(SplitCommandLine(" qvt  /M:3   \"/D:a b\" x "),
+            (std::vector<std::string>{"qvt", "/M:3", "\"/D:a b\"", "x"}));
+  EXPECT_EQ(SplitCommandLine("qvt \"offen bis zum Ende"), (std::vector<std::string>{"qvt", "\"offen bis zum Ende"}));
+  std::string line = "qvt";
+  for (int i = 1; i <= 25; ++i) line += " /M:" + std::to_string(i);
+  const auto words = SplitCommandLine(line);
+  ASSERT_EQ(words.size(), kMaxCommandWords);
+  // Nineteen options after the program's name are all read, the rest never.
+  EXPECT_EQ(ProcessOptions(words).mandant, "19");
+}
+
+TEST(CommandLine, ArgumentVectorsBecomeTheLineAPersonTyped) {
+  const char* argv[] = {"qvt", "/D:/tmp/mein ordner", "", "/M:1"};
+  EXPECT_EQ(JoinArguments(4, argv), "qvt \"/D:/tmp/mein ordner\" \"\" /M:1");
+}
+
+struct OptionCase {
+  const char* line;
+  std::optional<std::string> folder;
+  std::optional<std::string> mandant;
+};
+
+TEST(CommandLine, OptionsAsTheyAreRead) {
+  const OptionCase cases[] = {
+      // The firm of the first option, the folder in upper case; "/M:5" follows a plain
+      // word and is never read.
+      {"qvt /M:3 /D:/tmp/demo wort /M:5", "/TMP/DEMO", "3"},
+      {"qvt /NL", std::nullopt, std::nullopt},
+      {"qvt /nl /m:a", std::nullopt, "A"},
+      {"qvt \"/M:3\" /M:4", std::nullopt, std::nullopt},  // a quoted option ends the options
+      {"qvt /X:1 /M:2", std::nullopt, "2"},               // an unknown option is passed over
+      {"qvt", std::nullopt, std::nullopt},
+  };
+  for (const OptionCase& c : cases) {
+    const StartOptions options = ProcessOptions(SplitCommandLine(c.line));
+    EXPECT_EQ(options.folder, c.folder) << c.line;
+    EXPECT_EQ(options.mandant, c.mandant) << c.line;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The logon on the demo installation: who gets in, what every refusal looks like, the
+// dates, the client firm, and the picture that plays once.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "Qvt/program/logon_dialog.h"
+#include "Qvt/qvt_app.h"
+#include "Qvtappl/program/main_window.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtappl/ui/callback_frame.h"
+#include "examples/demo_installation/demo_installation.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/testing/gui_app.h"
+#include "testsupport/child_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The main window that shows numbered messages (the date's refusal).
+class MessageFrame final : public QWidget, public CallBackFrame {
+ public:
+  QWidget* Widget() override { return this; }
+  std::vector<std::string> messages;
+
+ protected:
+  void ShowMessage(int /*kind*/, const char* text) override { messages.emplace_back(text); }
+};
+
+class LogonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvtwin::testing::EnsureGuiApplication();
+    qvtwin::InitGuiThread();
+    demo::WriteDemoInstallation(folder_.path());
+    ASSERT_TRUE(app_.SelectMandant("0"));
+    frame_ = std::make_unique<MessageFrame>();
+    SetQVTMainWnd(frame_.get());
+    logon_ = std::make_unique<CLogon>(app_, LogonForm{.mandant = "0"});
+    logon_->SetFailureDelay(20ms);
+    logon_->show();
+  }
+  void TearDown() override {
+    logon_.reset();
+    SetQVTMainWnd(nullptr);
+    frame_.reset();
+  }
+
+  // Types id and password and presses OK once it is offered.
+  void LogOn(const char* id, const char* password) {
+    logon_->UserEdit().setText(QString::fromUtf8(id));
+    logon_->PasswordEdit().setText(QString::fromUtf8(password));
+    ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return logon_->OkButton().isEnabled(); }, 10s));
+    logon_->OkButton().click();
+  }
+
+  testsupport::TempDir folder_;
+  CQVTApp app_;
+  std::unique_ptr<MessageFrame> frame_;
+  ScriptedMessageBoxes boxes_;
+  std::unique_ptr<CLogon> logon_;
+};
+
+TEST_F(LogonTest, OkIsOfferedOnceAnIdIsTypedAndAGuestNeedsNoPassword) {
+  EXPECT_FALSE(logon_->OkButton().isEnabled());
+  LogOn("gast", "");
+  EXPECT_EQ(logon_->result(), QDialog::Accepted);
+  EXPECT_EQ(logon_->Result().userId, "gast");
+  EXPECT_EQ(logon_->Result().name, "Gast");
+  EXPECT_EQ(logon_->Result().levels, "0000000000");
+  EXPECT_EQ(logon_->Result().mandant, "0");
+}
+
+TEST_F(LogonTest, AWrongPasswordAndAnUnknownIdGetTheSameAnswerAndOkRestsLongerEachTime) {
+  LogOn("demo", "falsch");
+  EXPECT_TRUE(logon_->isVisible());
+  EXPECT_TRUE(logon_->PasswordEdit().text().isEmpty());
+  EXPECT_FALSE(logon_->OkButton().isEnabled()) << "OK rests after a failure";
+  EXPECT_EQ(logon_->Failures(), 1);
+  LogOn("niemand", "demo");
+  EXPECT_TRUE(logon_->isVisible());
+  EXPECT_TRUE(logon_->PasswordEdit().text().isEmpty());
+  EXPECT_EQ(logon_->Failures(), 2);
+  LogOn("demo", "");
+  EXPECT_TRUE(logon_->isVisible()) << "demo has a password";
+  LogOn("demo", "demo");
+  EXPECT_EQ(logon_->result(), QDialog::Accepted);
+  EXPECT_EQ(logon_->Result().userId, "demo");
+  EXPECT_EQ(logon_->Result().levels, "9999999999");
+  EXPECT_EQ(logon_->Result().userNumber, "1");
+  EXPECT_TRUE(boxes_.shown().empty()) << "a refusal says nothing about the id";
+}
+
+TEST_F(LogonTest, DatesBeforeNineteenNinetyNineOrImpossibleOnesAreRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"31.12.1998", ""}, {"30.02.2005", ""}, {"01011999", "1.1.1999"}, {"15.3.2024", "15.3.2024"}, {"abc", ""}};
+  for (const auto& [typed, accepted] : cases) EXPECT_EQ(AcceptedLogonDate(typed), accepted) << typed;
+
+  logon_->DateEdit().setText(QStringLiteral("30.02.2005"));
+  LogOn("gast", "");
+  EXPECT_TRUE(logon_->isVisible());
+  EXPECT_EQ(frame_->messages, std::vector<std::string>{"Datum ist ung\xFCltig"});
+  logon_->DateEdit().setText(QStringLiteral("01011999"));
+  logon_->OkButton().click();
+  EXPECT_EQ(logon_->result(), QDialog::Accepted);
+  EXPECT_EQ(logon_->Result().date, "1.1.1999");
+  EXPECT_EQ(logon_->DateEdit().text(), QStringLiteral("1.1.1999"));
+}
+
+TEST_F(LogonTest, AnUnknownFirmChangesNothing) {
+  logon_->MandantEdit().setText(QStringLiteral("7"));
+  emit logon_->MandantEdit().editingFinished();
+  EXPECT_EQ(app_.MandantId(), "0");
+  EXPECT_EQ(logon_->MandantEdit().text(), QStringLiteral("0"));
+  ASSERT_EQ(boxes_.shown().size(), 1u);
+  EXPECT_EQ(boxes_.shown()[0].text, "Mandant7 ist nicht angelegt !");
+  LogOn("gast", "");
+  EXPECT_EQ(logon_->result(), QDialog::Accepted);
+  EXPECT_EQ(logon_->Result().mandant, "0");
+}
+
+TEST_F(LogonTest, AFirmThatExistsBecomesCurrentAndItsUserTableDecides) {
+  // Firm 1 starts as a copy of firm 0, with a name of its own.
+  std::filesystem::copy(folder_.File("Mandant0"), folder_.File("Mandant1"), std::filesystem::copy_options::recursive);
+  std::ofstream(folder_.File("Mandant1/MANDANT.TXT"), std::ios::trunc) << "Zweite GmbH\r\n";
+  logon_->MandantEdit().setText(QStringLiteral("1"));
+  emit logon_->MandantEdit().editingFinished();
+  EXPECT_EQ(app_.MandantId(), "1");
+  EXPECT_EQ(app_.MandantName(), "Zweite GmbH");
+  LogOn("demo", "demo");
+  EXPECT_EQ(logon_->result(), QDialog::Accepted);
+  EXPECT_EQ(logon_->Result().mandant, "1");
+  EXPECT_TRUE(boxes_.shown().empty());
+}
+
+TEST_F(LogonTest, ThePicturePlaysOnceAndStopsOnItsLastFrame) {
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return logon_->FrameIndex() == kLogonFrames - 1; }, 10s));
+  logon_->repaint();
+  EXPECT_EQ(logon_->FrameIndex(), 22);
+  EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*logon_, "logon")));
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// The built program as a desktop starts and ends it: on a demo installation under the
+// offscreen platform with a hand-over, ended by SIGTERM without a question.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+
+#include "Qvt/program/tests/program_fixture.h"
+#include "platform/processes/process.h"
+#include "platform/window/gui_thread.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ProgramProcess, AHandedOverUserStartsAndSigtermEndsTheProgramCleanly) {
+  programtest::DemoInstallation installation;
+  installation.WriteHandOver("demo");
+  ASSERT_EQ(installation.ProfileValue("Temporary", "CurrentUser"), "demo");
+  platform::ProcessOptions options;
+  options.working_folder = installation.Folder();
+  options.environment = {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_CONFIG_HOME", installation.ProfileHome()}};
+  auto qvt = platform::ChildProcess::Start({QVT_PROGRAM_BINARY}, options);
+  ASSERT_TRUE(qvt);
+  // The hand-over is taken (emptied) once the program has read it.
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!installation.ProfileValue("Temporary", "CurrentUser").empty() && std::chrono::steady_clock::now() < deadline)
+    ASSERT_EQ(qvt->Wait(platform::Milliseconds(20)), platform::WaitResult::kTimedOut) << "ended before its hand-over";
+  ASSERT_TRUE(installation.ProfileValue("Temporary", "CurrentUser").empty());
+  ASSERT_TRUE(installation.ProfileValue("Temporary", "QVTWinSize").empty());
+  ASSERT_EQ(::kill(qvt->Id(), SIGTERM), 0);
+  ASSERT_EQ(qvt->Wait(platform::Milliseconds(30000)), platform::WaitResult::kSignalled);
+  EXPECT_EQ(qvt->ExitCode(), 0);
+  EXPECT_EQ(installation.ProfileValue("Temporary", "QVTWinSize"), "1");
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// The runtime program in-process under offscreen Qt, through QvtMain as the program's
+// main runs it, on a demo installation: the logon answered as a person would, the frame,
+// the pane, the demo application's window, the demo script, the about box and the end;
+// and the start-ups that must end at once.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "Qvt/auto_destruct.h"
+#include "Qvt/console/macro_wnd.h"
+#include "Qvt/frames/app_window.h"
+#include "Qvt/mainframe/main_frame.h"
+#include "Qvt/mainframe/main_menu.h"
+#include "Qvt/makro/makro_player.h"
+#include "Qvt/makro/makro_windows.h"
+#include "Qvt/jobs/job_dispatch.h"
+#include "Qvt/program/about_dialog.h"
+#include "Qvt/program/logon_dialog.h"
+#include "Qvt/program/qvt_program.h"
+#include "Qvt/program/tests/program_fixture.h"
+#include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtdb/tables/data_layer_startup.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/testing/gui_app.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The build folder, where screenshots are kept (the program changes the current folder).
+std::filesystem::path startFolder;
+
+bool Screenshot(QWidget& widget, const std::string& name) {
+  const std::filesystem::path current = std::filesystem::current_path();
+  std::filesystem::current_path(startFolder);
+  const bool content = qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(widget, name));
+  std::filesystem::current_path(current);
+  return content;
+}
+
+template <typename T>
+T* FindTopLevel() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* found = dynamic_cast<T*>(widget); found != nullptr && widget->isVisible()) return found;
+  return nullptr;
+}
+
+QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text) {
+  for (int i = 0; parent != nullptr && i < parent->childCount(); ++i)
+    if (parent->child(i)->text(0) == text) return parent->child(i);
+  return nullptr;
+}
+
+template <typename T>
+T* FindSubWindow(CMainFrame& frame) {
+  for (QMdiSubWindow* window : frame.Area().subWindowList())
+    if (auto* found = dynamic_cast<T*>(window)) return found;
+  return nullptr;
+}
+
+// A living object that wants more idle passes while `busy`.
+class IdleObject final : public AutoDestruct, public CallMeBack {
+ public:
+  std::intptr_t Call(int code, void*, void*) override { return code == ObjectRegistry::kIdleCode ? busy : 0; }
+  int busy = 1;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvtwin::testing::EnsureGuiApplication();
+    qvtwin::InitGuiThread();
+    if (startFolder.empty()) startFolder = std::filesystem::current_path();
+  }
+  programtest::DemoInstallation installation_;
+};
+
+// Everything a person does on the demo, checked while the program's loop runs.
+void UseTheProgram(CMainFrame& frame) {
+  EXPECT_EQ(frame.windowTitle(), QStringLiteral("Q.V.T.-System 51/2 - Demo Benutzer"));
+  // The chooser ("Öffnen...") lists the demo's applications, sorted.
+  QStringList choices;
+  QTimer::singleShot(0, &frame, [&] {
+    QDialog* chooser = nullptr;
+    ASSERT_TRUE(qvtwin::WaitOnGuiThread(
+        [&] {
+          chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+          return chooser != nullptr && chooser->windowTitle() == QString::fromUtf8("Anwendung öffnen");
+        },
+        10s));
+    QListWidget* list = chooser->findChild<QListWidget*>();
+    for (int i = 0; i < list->count(); ++i) choices << list->item(i)->text();
+    chooser->reject();
+  });
+  frame.ExecuteCommand(mainframe::kCmdOpenApplication);
+  EXPECT_EQ(choices, (QStringList{"Artikel", "Auswertungen", "Belege", "Kunden"}));
+
+  if (frame.Navi() == nullptr) frame.ExecuteCommand(mainframe::kCmdViewNavi);
+  ASSERT_NE(frame.Navi(), nullptr);
+  QTreeWidget& tree = frame.Navi()->Tree();
+  QTreeWidgetItem* belege = nullptr;
+  for (int i = 0; i < tree.topLevelItemCount(); ++i)
+    if (tree.topLevelItem(i)->text(0) == QStringLiteral("Belege")) belege = tree.topLevelItem(i);
+  ASSERT_NE(belege, nullptr);
+  EXPECT_EQ(tree.topLevelItemCount(), 4);
+
+  // The demo application's window.
+  frame.runEntry(*frame.Navi()->Tree().EntryToRun(belege));
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<AppWindow>(frame) != nullptr; }, 20s));
+  AppWindow* window = FindSubWindow<AppWindow>(frame);
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return window->isVisible(); }, 20s));
+
+  // The demo script from the application's "Extras".
+  belege->setExpanded(true);
+  QTreeWidgetItem* script = Child(Child(belege, QStringLiteral("Extras")), QString::fromUtf8("Begrüßung"));
+  ASSERT_NE(script, nullptr);
+  frame.runEntry(*frame.Navi()->Tree().EntryToRun(script));
+  MacroWnd* console = nullptr;
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread(
+      [&] {
+        console = FindSubWindow<MacroWnd>(frame);
+        return console != nullptr && console->Screen().RowText(2).find("Weiter mit einer Taste") != std::string::npos;
+      },
+      20s));
+  EXPECT_NE(console->Screen().RowText(0).find("Guten Tag, hier spricht das Demo-Skript."), std::string::npos);
+  EXPECT_NE(console->Screen().RowText(1).find("Argument: Belege"), std::string::npos);
+  EXPECT_TRUE(Screenshot(frame, "qvt_frame"));
+  console->AddInput(' ');
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<MacroWnd>(frame) == nullptr; }, 20s));
+
+  // The about box, answered once it is up.
+  QString about;
+  QTimer::singleShot(0, &frame, [&] {
+    ASSERT_TRUE(qvtwin::WaitOnGuiThread([] { return FindTopLevel<CAboutDlg>() != nullptr; }, 10s));
+    CAboutDlg* box = FindTopLevel<CAboutDlg>();
+    about = box->findChild<QPlainTextEdit*>()->toPlainText();
+    EXPECT_TRUE(Screenshot(*box, "qvt_about"));
+    box->accept();
+  });
+  frame.ExecuteCommand(mainframe::kCmdAbout);
+  EXPECT_TRUE(about.startsWith(QStringLiteral("Benutzer : Demo Benutzer\nMandant : 0 Demo GmbH\nAnwendungen\nBelege\n")))
+      << about.toStdString();
+  EXPECT_TRUE(about.contains(QStringLiteral("Instanzen : "))) << about.toStdString();
+  EXPECT_TRUE(about.contains(QStringLiteral("\nUpdate Level : 5.1 - 2026-12\n"))) << "read from the main folder";
+  EXPECT_TRUE(about.contains(QStringLiteral("Files log. "))) << about.toStdString();
+
+  frame.close();
+}
+
+TEST_F(ProgramTest, ADemoUserLogsOnUsesTheProgramAndItEndsCleanly) {
+  installation_.SetUserField("demo", "ussavesettings", "1");
+  std::ofstream(installation_.Folder() + "/UPDATE.CNT") << "5.1 2026-12\n";
+  bool loggedOn = false;
+  bool used = false;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (!loggedOn) {
+      CLogon* logon = FindTopLevel<CLogon>();
+      if (logon == nullptr) return;
+      loggedOn = true;
+      EXPECT_TRUE(Screenshot(*logon, "qvt_logon"));
+      logon->UserEdit().setText(QStringLiteral("demo"));
+      logon->PasswordEdit().setText(QStringLiteral("demo"));
+      logon->OkButton().click();
+      return;
+    }
+    CMainFrame* frame = FindTopLevel<CMainFrame>();
+    if (frame == nullptr || !frame->windowTitle().contains(QStringLiteral("Demo Benutzer"))) return;
+    driver.stop();
+    used = true;
+    UseTheProgram(*frame);
+  });
+  driver.start(20);
+  // The folder as a person may type it: the program reads it in upper case.
+  const std::string option = "/d:" + installation_.Folder();
+  const char* argv[] = {"qvt", option.c_str()};
+  EXPECT_EQ(QvtMain(2, const_cast<char**>(argv)), 0);
+  EXPECT_TRUE(loggedOn);
+  EXPECT_TRUE(used);
+  EXPECT_EQ(installation_.ProfileValue("User", "CurrentUser"), "demo") << "ussavesettings is on";
+  EXPECT_EQ(CachedMaskCount(), 0);
+  EXPECT_EQ(qvtdb::GlobalConfigurationTable(), nullptr) << "the data layer was shut down";
+  EXPECT_FALSE(installation_.ProfileValue("Temporary", "QVTWinSize").empty());
+}
+
+TEST_F(ProgramTest, SigtermWhileTheLogonAsksEndsTheProgram) {
+  bool raised = false;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (raised || FindTopLevel<CLogon>() == nullptr) return;
+    raised = true;
+    ::raise(SIGTERM);
+  });
+  driver.start(20);
+  const std::string option = "/D:" + installation_.Folder();
+  const char* argv[] = {"qvt", option.c_str()};
+  EXPECT_EQ(QvtMain(2, const_cast<char**>(argv)), 0);
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(FindTopLevel<CLogon>(), nullptr);
+  EXPECT_EQ(FindTopLevel<CMainFrame>(), nullptr);
+}
+
+TEST_F(ProgramTest, AHandOverStartsWithoutLogonAndTheLastSizeAndTheHelpAreTaken) {
+  installation_.WriteHandOver("gast");
+  ASSERT_TRUE(platform::Profile(kProfileKey).WriteString("Temporary", "QVTWinSize", "3"));
+  std::filesystem::create_directories(installation_.Folder() + "/Hilfe");
+  std::ofstream(installation_.Folder() + "/Hilfe/QVT.htm") << "<html></html>";
+  std::filesystem::current_path(installation_.Folder());
+  QvtProgram program;
+  ASSERT_TRUE(program.InitInstance("qvt"));
+  EXPECT_TRUE(installation_.ProfileValue("Temporary", "CurrentUser").empty()) << "a hand-over serves one start";
+  EXPECT_EQ(program.App().UserId(), "gast");
+  EXPECT_TRUE(program.Frame()->isMaximized());
+  const QvtProgram::HelpTopic help = program.CurrentHelpTopic();
+  EXPECT_EQ(help.page, "QVT");
+  EXPECT_EQ(help.topic, "HID_CONTENTS");
+  EXPECT_TRUE(program.HelpAddress(help).ends_with("/Hilfe/QVT.htm#HID_CONTENTS")) << program.HelpAddress(help);
+
+  // Idle passes are wanted while a living object asks for them.
+  auto* idle = new IdleObject;
+  EXPECT_TRUE(program.OnIdle(0));
+  idle->busy = 0;
+  EXPECT_FALSE(program.OnIdle(0));
+  idle->Release();
+
+  // A macro job plays in the program's player; its message shows in the bar at the
+  // bottom left of the MDI area.
+  std::filesystem::create_directories(installation_.Folder() + "/Makros");
+  std::ofstream(installation_.Folder() + "/Makros/GRUSS.MAC") << "K:Hallo aus dem Makro\nE:\nK:\n";  // waits for the user
+  program.Jobs().RunJob(AppRecord{.job = 4, .appName = "BK", .subJob = 18, .program = "GRUSS", .name = "Gruss"});
+  QWidget* bar = program.Player().MessageBar();
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return bar->isVisible(); }, 10s));
+  EXPECT_EQ(program.Player().MessageBar()->Text(), "Hallo aus dem Makro");
+  QMdiArea& area = program.Frame()->Area();
+  EXPECT_EQ(bar->pos(), area.mapToGlobal(QPoint(0, area.height() - bar->height())));
+  program.Player().Cancel();
+
+  // A script's call 2216 opens an entry's application through the dispatch.
+  AppRecordList applications;
+  ReadAppRecordListByJob(applications, 1, 1);
+  const auto belege = std::find_if(applications.begin(), applications.end(),
+                                   [](const AppRecord& entry) { return entry.name == "Belege"; });
+  ASSERT_NE(belege, applications.end());
+  program.Frame()->Call(kCallOpenEntry, new AppRecord(*belege), nullptr);
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<AppWindow>(*program.Frame()) != nullptr; }, 20s));
+  program.Frame()->close();
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !program.Frame()->isVisible(); }, 20s));
+  EXPECT_EQ(program.ExitInstance(), 0);
+}
+
+TEST_F(ProgramTest, AMissingWorkFolderEndsTheStartBeforeAnyWindow) {
+  QvtProgram program;
+  std::vector<std::string> errors;
+  program.fatal = [&](const QVTError& error) { errors.emplace_back(error.ErrorText().View()); };
+  EXPECT_FALSE(program.InitInstance("qvt /D:/gibt/es/nicht"));
+  EXPECT_EQ(errors, std::vector<std::string>{"Arbeitsverzeichnis /GIBT/ES/NICHT nicht gefunden"});
+  EXPECT_EQ(program.Frame(), nullptr);
+}
+
+TEST_F(ProgramTest, AMissingConfigurationEndsTheStartWithTheEnginesError) {
+  std::filesystem::remove(installation_.Folder() + "/QVTCONF");
+  std::filesystem::current_path(installation_.Folder());
+  QvtProgram program;
+  std::vector<std::string> errors;
+  program.fatal = [&](const QVTError& error) { errors.emplace_back(error.ErrorText().View()); };
+  EXPECT_FALSE(program.InitInstance("qvt"));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("QVTCONF"), std::string::npos) << errors[0];
+  program.ExitInstance();
+}
+
+}  // namespace

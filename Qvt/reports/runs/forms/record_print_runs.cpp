@@ -1,0 +1,63 @@
+#include "Qvt/reports/runs/forms/record_print_runs.h"
+
+#include <atomic>
+#include <cstdlib>
+
+#include "Qvt/reports/db_loop.h"
+#include "Qvt/reports/runs/global_change.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtcom/store/qvterror.h"
+
+namespace {
+std::atomic<RecordPrinter*> g_printer = nullptr;
+}  // namespace
+
+RecordPrinter::~RecordPrinter() = default;
+void SetRecordPrinter(RecordPrinter* printer) { g_printer.store(printer); }
+RecordPrinter* GetRecordPrinter() { return g_printer.load(); }
+
+int QVTReportPrintStamm::PrepareRun() {
+  if (GetRecordPrinter() == nullptr || App() == nullptr) return 0;
+  return QVTLoopControlWnd::PrepareRun();
+}
+
+void QVTReportPrintStamm::OnRecord() {
+  if (RecordPrinter* printer = GetRecordPrinter(); printer != nullptr) printer->PrintRecord(*App());
+  QVTLoopControlWnd::OnRecord();
+}
+
+int QVTReportBelegDruck::PrepareRun() {
+  QVTBaseApp* app = App();
+  if (GetRecordPrinter() == nullptr || app == nullptr) return 0;
+  if (subJob >= 150 && subJob <= 199) {
+    try {
+      app->pa_read(DocumentKind());
+    } catch (const QVTError& error) {
+      RunBeep();
+      ShowRunError(error.ErrorText().GetData() != nullptr ? error.ErrorText().GetData() : "");
+      return 0;
+    }
+    if (DField* kind = app->DocumentParameter("panr"); kind != nullptr) *kind = DocumentKind();
+  }
+  return QVTLoopControlWnd::PrepareRun();
+}
+
+int QVTReportBelegDruck::AcceptRecord() {
+  QVTMask* main = App()->MaskAt(1);
+  DField* first = main != nullptr && main->FieldCount() >= 1 ? main->FieldAt(1) : nullptr;
+  if (first == nullptr || first->GetData() == nullptr) return 0;
+  return subJob == 150 + std::atoi(first->GetData()) ? 1 : 0;
+}
+
+void QVTReportBelegDruck::OnRecord() {
+  QVTBaseApp& app = *App();
+  app.SetCopy(*app.MaskAt(1), 1, kCopyFlagsOfRun);
+  const int read = app.ReadX(0, 0);
+  const int lines = read > 0 ? read : 0;
+  if (QVTMask* positions = app.RoleMask(kRolePositions); positions != nullptr && positions->BBHIsValid())
+    positions->BBHSetCount(lines);
+  if (RecordPrinter* printer = GetRecordPrinter(); printer != nullptr) printer->PrintDocument(app, lines);
+  QVTLoopControlWnd::OnRecord();
+}

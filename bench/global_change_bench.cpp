@@ -1,0 +1,175 @@
+// The global change "add 1" on a number field of the demo's document heads beside the same
+// read-lock-change-recalculate-write loop through the mask without the run, in one run:
+//   run    GlobAendLoop over every head: lock, add 1, recalculate, write, unlock
+//   loop   the mask reads every head in key order on the calling thread and does the same
+// The per-record costs and the ratio run / loop are printed (aim: at most 1.5).
+// Usage: global_change_bench [folder] [records]   (defaults: a new folder in the system's
+// temporary one, 100000 records)
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+
+#include "Qvt/reports/db_loop.h"
+#include "Qvt/reports/loop_control.h"
+#include "Qvt/reports/run_services.h"
+#include "Qvt/reports/runs/field_change.h"
+#include "Qvt/reports/runs/global_change.h"
+#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "examples/demo_installation/document_layouts.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void UsePaths(const std::filesystem::path& folder) {
+  const SString path = SString((folder.string() + "/").c_str());
+  for (qvtdb::InstallPath which : {qvtdb::InstallPath::kMain, qvtdb::InstallPath::kData,
+                                   qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
+    qvtdb::SetInstallPath(which, path);
+  ClearDBMap();
+  QVTFile::ReloadVolumes();
+}
+
+// The run's end reaches the bench through its close.
+class BenchRun : public GlobAendLoop {
+ public:
+  void OnCloseRun() override {
+    GlobAendLoop::OnCloseRun();
+    std::lock_guard<std::mutex> lock(*mutex);
+    *closed = true;
+    done->notify_all();
+  }
+  std::mutex* mutex = nullptr;
+  std::condition_variable* done = nullptr;
+  bool* closed = nullptr;
+};
+
+// One record run over the application's main mask, to its end.
+int RunOnce(QVTBaseApp& app, int field) {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool closed = false;
+  auto* run = new BenchRun;
+  run->mutex = &mutex;
+  run->done = &done;
+  run->closed = &closed;
+  auto* loop = new QVTDBLoop;
+  run->SetApp(&app);
+  auto params = std::make_unique<ReportParams>();
+  params->changes.push_back({"1", kChangeAdd, field, 0});
+  run->SetParams(std::move(params));
+  run->SetLoop(loop);
+  loop->SetParams(run->Params());
+  loop->SetRunObject(QVTLoopControlWnd::Share(run));
+  run->PrepareRun();
+  loop->Prepare(&app);
+  run->StartLoopThread();
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    done.wait(lock, [&] { return closed; });
+  }
+  CQVTLoop::WaitForAllEnded();
+  return 0;
+}
+
+// The same work as the run per record, through the mask on this thread.
+int ChangeLoop(QVTBaseApp& app, DField& field) {
+  QVTMask& main = *app.MaskAt(1);
+  int changed = 0;
+  const std::string lowest(static_cast<std::size_t>(main.GetKeylen(1)), '\0');  // a whole key
+  for (int result = main.Read(1, lowest.data(), 0, true); result == 0; result = main.ReadNext()) {
+    const std::int64_t link = main.GetCurrent();
+    if (main.LoopLock(1) != 0) return -1;
+    ApplyFieldChange(field, kChangeAdd, "1", {});
+    app.Recalc(&main, nullptr);
+    main.Write();
+    main.UnLock(link);
+    ++changed;
+  }
+  return changed;
+}
+
+int Run(const std::filesystem::path& folder, int count) {
+  std::filesystem::create_directories(folder);
+  demo::WriteDocumentDefinitions(folder.string());
+  UsePaths(folder);
+  QVTBaseApp app;
+  app.Create(9, false);
+  app.SetMode(QVTBaseApp::kModeDocument);
+  if (!app.OpenApp("BK", false)) return 1;
+  QVTMask* main = app.MaskAt(1);
+  main->d_trans_on();
+  for (int i = 1; i <= count; ++i) {
+    main->Invalidate();
+    char number[16];
+    std::snprintf(number, sizeof number, "%07d", i);
+    *main->FieldLink("bknr") = number;
+    *main->FieldLink("bkname") = ("Kunde " + std::to_string(i % 977)).c_str();
+    main->Write();
+  }
+  main->d_trans_off();
+
+  std::int32_t place = 0, index = 0;
+  DField* field = app.FieldLink("bksumme", &place, &index);
+  if (field == nullptr) return 4;
+  const int number = app.GetFieldsNumber(field);
+
+  // Each side runs three times; the best time counts (the machine is shared).
+  double scan = 1e30;
+  double loopTime = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    Clock::time_point start = Clock::now();
+    if (ChangeLoop(app, *field) != count) return 2;
+    scan = std::min(scan, SecondsSince(start));
+    start = Clock::now();
+    if (RunOnce(app, number) != 0) return 3;
+    loopTime = std::min(loopTime, SecondsSince(start));
+  }
+
+  std::printf("records              %d\n", count);
+  std::printf("run   (GlobAendLoop) %8.3f us/record\n", loopTime * 1e6 / count);
+  std::printf("loop  (mask only)    %8.3f us/record\n", scan * 1e6 / count);
+  std::printf("ratio run / loop     %8.2f\n", loopTime / scan);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path folder;
+  bool own = false;
+  if (argc > 1) {
+    folder = argv[1];
+  } else {
+    folder = std::filesystem::temp_directory_path() / ("global_change_bench_" + std::to_string(::getpid()));
+    own = true;
+  }
+  const int count = argc > 2 ? std::stoi(argv[2]) : 100000;
+  int rc = 0;
+  try {
+    rc = Run(folder, count);
+  } catch (const QVTError& error) {
+    std::fprintf(stderr, "global_change_bench: %s\n", error.what());
+    rc = 1;
+  }
+  if (own) std::filesystem::remove_all(folder);
+  return rc;
+}
