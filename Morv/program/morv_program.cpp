@@ -560,8 +560,8 @@ void CMorvProgram::BuildMenus() {
   AddCommand(settings, kCmdPrintForms, "Druckformulare genrieren", true);
   AddCommand(settings, kCmdDurvoDebug, "DURVO-Debug", true);
   AddCommand(settings, kCmdViewTable, "Datenbanken");
-  AddCommand(file, kCmdSearchDocument, "&Suchen...")->setShortcut(QKeySequence::Find);
-  AddCommand(file, kCmdNextHit, "&Nächster Treffer")->setShortcut(Qt::Key_F3);
+  AddCommand(file, kCmdSearchDocument, "&Suchen...");
+  AddCommand(file, kCmdNextHit, "&Nächster Treffer");
   AddCommand(file, kCmdSearchFiles, "Suchen in Dateien");
 
   QMenu* import = bar->addMenu("Batch &Import");
