@@ -20,6 +20,7 @@
 
 #include "Morv/program/about_dialog.h"
 #include "Morv/program/app_commands.h"
+#include "Morv/program/designer_tools.h"
 #include "Morv/program/batch_import.h"
 #include "Morv/program/doc_window.h"
 #include "Morv/program/gen_dialogs.h"
@@ -129,6 +130,7 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
     return true;
   };
   BuildMenus();
+  tools_ = std::make_unique<DesignerTools>(*this);
   SetQVTMainWnd(frame_.get());
   if (auto* qt = dynamic_cast<QtSurface*>(&surface_); qt != nullptr) qt->SetParent(frame_.get());
 
@@ -151,6 +153,7 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
 
 void CMorvProgram::DestroyFrame() {
   if (frame_ == nullptr) return;
+  tools_.reset();
   SetQVTMainWnd(nullptr);
   if (auto* qt = dynamic_cast<QtSurface*>(&surface_); qt != nullptr) qt->SetParent(nullptr);
   for (QMdiSubWindow* sub : frame_->Area().subWindowList()) delete sub;
@@ -321,6 +324,7 @@ void CMorvProgram::OnFilePrintSetup() {
   for (DocWindow* window : Documents())
     if (auto* layout = dynamic_cast<LayoutWindow*>(window); layout != nullptr && layout->Canvas() != nullptr)
       layout->Canvas()->SetPrinter(*printer_);
+  if (tools_ != nullptr) tools_->OnPrinterChanged();
 }
 
 void CMorvProgram::OnDatabaseUpdate() {
@@ -450,6 +454,10 @@ bool CMorvProgram::OnCommand(int id) {
     case kCmdResetConfig: OnResetConfiguration(); return true;
     case kCmdProjectOpen: OnProjectOpen(); return true;
     case kCmdProjectSettings: OnProjectSettings(); return true;
+    case kCmdViewTable: tools_->OnViewTable(); return true;
+    case kCmdSearchFiles: tools_->OnSearchFiles(); return true;
+    case kCmdSearchDocument: tools_->OnSearchDocument(); return true;
+    case kCmdNextHit: tools_->OnNextHit(); return true;
     case kCmdMacroOptions: OnMacroOptions(); return true;
     case kCmdLabelComments: OnLabelComments(); break;
     case kCmdDebugImport: debugImport = !debugImport; break;
@@ -565,6 +573,10 @@ void CMorvProgram::BuildMenus() {
   AddCommand(settings, kCmdHelpIdUpdate, "Hilfe IDs aktualisieren", true);
   AddCommand(settings, kCmdPrintForms, "Druckformulare genrieren", true);
   AddCommand(settings, kCmdDurvoDebug, "DURVO-Debug", true);
+  AddCommand(settings, kCmdViewTable, "Datenbanken");
+  AddCommand(file, kCmdSearchDocument, "&Suchen...");
+  AddCommand(file, kCmdNextHit, "&Nächster Treffer");
+  AddCommand(file, kCmdSearchFiles, "Suchen in Dateien");
 
   QMenu* import = bar->addMenu("Batch &Import");
   QMenu* generate = bar->addMenu("Batch &Generierung");

@@ -30,6 +30,7 @@ class QPrinter;
 
 namespace morvprog {
 
+class DesignerTools;
 class DocWindow;
 struct BatchImport;
 
@@ -76,6 +77,11 @@ class CMorvProgram : public MorvUserInterface {
 
   CMorvApp& Core() { return core_; }
   CMorvMainFrame* Frame() const { return frame_.get(); }
+  ProgramSurface& Surface() const { return surface_; }
+  // The format bar, the search in files and the table viewers (designer_tools.h).
+  DesignerTools* Tools() const { return tools_.get(); }
+  // The file chooser's filter of every registered template.
+  QString AllFilesFilter() const { return AllFilters(); }
   // The frame goes (closing its documents) before ExitInstance.
   void DestroyFrame();
   RunningScripts& Scripts() { return scripts_; }
@@ -159,6 +165,8 @@ class CMorvProgram : public MorvUserInterface {
   MorvApplicationSource applications_;
   RunningScripts scripts_;
   std::unique_ptr<CMorvMainFrame> frame_;
+  // Goes before the frame: its dialog and format bar live in the frame.
+  std::unique_ptr<DesignerTools> tools_;
   std::unique_ptr<OpenApp> chooser_;
   std::vector<DocTemplate> templates_;
   // The printer of the printer setup; null until one was chosen (the default printer).
