@@ -112,6 +112,10 @@ void QVTVerw::Refuse() {
   if (RunningAppShell* shell = GetRunningAppShell()) shell->Beep();
 }
 
+void QVTVerw::ShowNumbered(int n, const CString& argument) {
+  if (RunningAppShell* shell = GetRunningAppShell()) shell->ShowNumberedMessage(n, argument);
+}
+
 MainMaskRights QVTVerw::MainRights() const {
   MainMaskRights rights;
   if (QVTMask* main = MaskAt(1)) {

@@ -215,6 +215,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual int StartKeyEditorFor(const CString& application, bool wait);
   virtual int OnKeyEntryCommand(int command);
   virtual void StartDataEntry();
+  // The copy rules of the record read, and the lines of a stored record with positions
+  // read into the line buffer (once), so that saving writes them back whole.
+  virtual void LoadRecordLines();
   virtual void EnterEditMode(DBFieldBase* field, int page);
   virtual int OnEditCommand(int command);
   // The plausibility check of one page (or of all, page 0) before leaving entry: an
@@ -306,6 +309,18 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The first field of the main mask's key path n; null without an open table.
   DField* KeyFieldOf(std::int32_t n);
   virtual void BrowseKey() {}
+  // Prints the record (kinds 1 and 3) or the document (kind 2); 301 with page view.
+  virtual void PrintRecord(int command);
+  // The record with the application's default form (modes 3, 6 and 7).
+  void PrintWithDefaultForm(bool preview);
+  // The record maintenance as the document operations of scripts (document applications
+  // with their documents attached; 1 otherwise).
+  int DVAppBelegInit(int function) override;
+  int DVAppBelegStart(SString& text) override;
+  int DVAppBelegSpeichern() override;
+  int DVAppBelegDrucken() override;
+  int DVAppBelegNummer() override;
+  int DVAppBelegNummerAnzeige() override;
   // Saves the record of a plain application; nonzero when saved and read again. A
   // refused or failed save leaves the mode as it was.
   virtual int SaveRecord();
@@ -376,6 +391,11 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual std::unique_ptr<std::int64_t> ResultLink() const;
   // The warning beep of a refused command.
   void Refuse();
+  // Message n of the message file with argument, through the shell.
+  void ShowNumbered(int n, const CString& argument = CString());
+  // The order number of a saved record ("paauftragnr"): false (message shown) when the
+  // save must stop.
+  bool FillOrderNumber();
   MaintenanceWindow* Window() const;
 
  private:

@@ -138,12 +138,17 @@ int QVTVerw::OnRecordCommand(int command) {
         return 1;
       }
       break;
+    case verwcmd::kPrint:
+    case verwcmd::kFunctions:
+    case verwcmd::kPrintPreview:
+      PrintRecord(command);
+      return 1;
     case 180:
       return 1;
     default:
       break;
   }
-  // The info list, the key file's maintenance and printing come with their own windows.
+  // The info list and the key file's maintenance come with their own windows.
   Refuse();
   return 1;
 }
@@ -159,6 +164,12 @@ int QVTVerw::OnEditCommand(int command) {
       return 1;
     case verwcmd::kStore:
       if (SaveRecord() != 0) StartKeyEntry();
+      return 1;
+    case verwcmd::kPrint:
+    case verwcmd::kFunctions:
+    case verwcmd::kPrintPreview:
+      PrintRecord(command);
+      if (GetAppMode() == verwmode::kDataEntry) EnterEditMode(nullptr, 1);
       return 1;
     default:
       Refuse();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance_window.h"
@@ -12,6 +13,8 @@
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/message_box.h"
+#include "Qvtcom/base/text_fields.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 
@@ -21,6 +24,14 @@ constexpr std::int32_t kHookBeforeSave = 3;
 constexpr std::int32_t kHookOnInitRecord = 11;
 constexpr std::int32_t kCopyOnRead = 384;
 constexpr std::int32_t kIdentitySaved = 42;  // the field that marks a saved record
+constexpr std::int32_t kIdentityOrderNumber = 44;
+constexpr std::int32_t kFileCounter = 23;  // the file set's counter mask
+constexpr std::int32_t kHookBeforeLinesSaved = 48;  // @OnBelegAkt
+constexpr std::int32_t kLinesHookFlag = 2;  // of "panabere"
+constexpr int kMessageDocumentNotFound = 24;
+constexpr int kMessageLinesFull = 26;
+constexpr int kMessageOrderGroupEmpty = 61;
+constexpr int kMessageOrderCounterMissing = 62;
 
 constexpr const char* kTextNotFound = "%s : nicht gefunden. Freie Eingabe ? ";
 constexpr const char* kTextCannotSave = "Speichern nicht m\xF6glich !";
@@ -33,6 +44,19 @@ CString Trim(const char* text) {
   CString value = text != nullptr ? text : "";
   while (!value.empty() && value.back() == ' ') value.pop_back();
   return value;
+}
+
+// A document parameter as a whole number; 0 when the application has none.
+long ParameterNumber(const QVTVerw& app, const char* symbol) {
+  const DField* field = app.DocumentParameter(symbol);
+  return field != nullptr && field->GetData() != nullptr ? std::atol(field->GetData()) : 0;
+}
+
+// The field of mask in front of field; null for the first or a field of another mask.
+DField* FieldBefore(const QVTMask& mask, const DField* field) {
+  for (std::int32_t n = 2; n <= mask.FieldCount(); ++n)
+    if (mask.FieldAt(n) == field) return mask.FieldAt(n - 1);
+  return nullptr;
 }
 
 }  // namespace
@@ -115,6 +139,13 @@ void QVTVerw::RecordNotFound(int origin) {
     RestartEntry(AppKind(), FunctionNumber());
     return;
   }
+  if (AppKind() == verwkind::kDocuments && keyMask_ == main) {
+    // A document number that is not stored: no free entry under a typed number.
+    DField* key = KeyFieldOf(keyNumber_);
+    ShowNumbered(kMessageDocumentNotFound, Trim(key != nullptr ? key->GetData() : ""));
+    RestartEntry(AppKind(), FunctionNumber());
+    return;
+  }
   bool freeEntry = keyNumber_ == 1;
   if (AppKind() == verwkind::kDocuments) {
     // Documents ask, unless the function forbids free entry ("pafksperren").
@@ -177,9 +208,25 @@ void QVTVerw::StartEdit(int /*command*/) {
 void QVTVerw::StartDataEntry() {
   MaintenanceWindow* window = Window();
   if (window != nullptr) window->EnableTabs(false);
-  if (QVTMask* main = MaskAt(1)) SetCopy(*main, 1, kCopyOnRead);
-  SetChanged(false);
+  LoadRecordLines();
   EnterEditMode(nullptr, 1);
+}
+
+void QVTVerw::LoadRecordLines() {
+  if (QVTMask* main = MaskAt(1)) SetCopy(*main, 1, kCopyOnRead);
+  QVTMask* positions = hasPositions_ != 0 ? MaskAt(2) : nullptr;
+  if (recordState_ == 2 && positions != nullptr && positions->BBHIsValid()) {
+    if (positions->BBHGetCount() == 0) {
+      const int last = ReadX(0, 0);
+      positions->BBHSetCount(last < 0 ? 0 : last);
+      if (last < 0) ShowNumbered(kMessageLinesFull);
+    }
+    if (fullAccess_ != 0 && positions->BBHGetCount() > 0 && (ParameterNumber(*this, "panabere") & kLinesHookFlag) != 0) {
+      positions->BBHRead(1);
+      RunHook(kHookBeforeLinesSaved);
+    }
+  }
+  SetChanged(false);
 }
 
 void QVTVerw::EnterEditMode(DBFieldBase* field, int page) {
@@ -227,6 +274,7 @@ int QVTVerw::SaveRecord() {
     QVTMessageBox(kTextKeyTaken, kMbIconExclamation, BaseWindow());
     return 0;
   }
+  if (!FillOrderNumber()) return 0;
   const int hook = RunHook(kHookBeforeSave);
   if (hook != -1 && hook <= 0) {
     QVTMessageBox(kTextCannotSave, kMbIconExclamation, BaseWindow());
@@ -246,8 +294,26 @@ int QVTVerw::SaveRecord() {
   }
   // A new record, also for a changed key kept as a copy: the table forgets its current
   // record, the fields stay.
-  if (DField* saved = JobField(kIdentitySaved)) saved->Copy("1");
   if (asNew) main->File()->Invalidate();
+  if (fullAccess_ != 0 && hasPositions_ != 0) {
+    QVTMask* positions = MaskAt(2);
+    const std::int32_t lines = positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0;
+    if (lines > 0 && (ParameterNumber(*this, "panabere") & kLinesHookFlag) != 0) {
+      positions->BBHRead(1);  // line 1 is the current one for the hook
+      RunHook(kHookBeforeLinesSaved);
+    }
+    // The record and its lines; a chain that was not read whole is not stored.
+    try {
+      if (WriteX(lines) != 0) {
+        QVTMessageBox(kTextCannotSave, kMbIconExclamation, BaseWindow());
+        return 0;
+      }
+    } catch (const QVTError& error) {
+      QVTMessageBox((std::string(kTextCannotSave) + "\n" + error.what()).c_str(), kMbIconExclamation, BaseWindow());
+      return 0;
+    }
+  }
+  if (DField* saved = JobField(kIdentitySaved)) saved->Copy("1");
   std::int64_t position = 0;
   // The write is synchronous: the record is read back only after it is complete.
   if (main->Write(&position) != 0) {
@@ -260,6 +326,30 @@ int QVTVerw::SaveRecord() {
   if (read == 0) main->ReadKeyPath(keyNumber_);
   AfterRead(read, 1);
   return 1;
+}
+
+bool QVTVerw::FillOrderNumber() {
+  DField* order = JobField(kIdentityOrderNumber);
+  QVTMask* counter = RoleMask(kFileCounter);
+  if (ParameterNumber(*this, "paauftragnr") == 0 || order == nullptr || counter == nullptr) return true;
+  // The number counts per group: the field in front of the order number names it.
+  QVTMask* main = MaskAt(1);
+  DField* group = main != nullptr ? FieldBefore(*main, order) : nullptr;
+  if (group == nullptr || Trim(group->GetData()).empty()) {
+    ShowNumbered(kMessageOrderGroupEmpty);
+    return false;
+  }
+  if (!Trim(order->GetData()).empty() && std::atol(order->GetData()) != 0) return true;
+  const char* next = counter->ReadCounter(1, group);
+  if (next == nullptr) {
+    ShowNumbered(kMessageOrderCounterMissing, Trim(group->GetData()));
+    return false;
+  }
+  order->Copy(static_cast<double>(std::atol(next)));
+  std::string text = order->GetData();
+  fillnull(text.data());
+  order->DBFieldBase::Copy(text.c_str());
+  return true;
 }
 
 // ---- deleting ----
@@ -305,6 +395,10 @@ int QVTVerw::OnChangeCommand(int command) {
       SetChanged(false);
       [[fallthrough]];
     }
+    case verwcmd::kPrint:
+    case verwcmd::kPrintPreview:
+      PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+      return 1;
     case verwcmd::kEscape:
       if (lockState_ == 0) lockState_ = -1;  // the change for the script has ended
       EndForCaller(command == verwcmd::kEscape ? kVerwResultCancelled : kVerwResultDone);
@@ -345,6 +439,10 @@ int QVTVerw::OnScriptEntryCommand(int command) {
       if (HasWaiter()) wait_->Release(kVerwResultDone);
       return 1;
     }
+    case verwcmd::kPrint:
+    case verwcmd::kPrintPreview:
+      PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+      return 1;
     case verwcmd::kEscape:
       // The script ends the maintenance when it releases it; the window stays meanwhile.
       if (HasWaiter()) wait_->Release(kVerwResultCancelled);

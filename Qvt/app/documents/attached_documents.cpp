@@ -56,6 +56,11 @@ class AttachedDocuments final : public DocumentOperations {
     return documents.Printer().PrintBeleg(first, last, single, spool, preview);
   }
   int RunLabelHook() override { return documents.RunLabelHook(); }
+  int InitForScript(int function) override { return documents.InitForScript(function); }
+  int StartForScript(const CString& number, std::int64_t link) override {
+    return documents.StartForScript(number, link);
+  }
+  int StoreForScript() override { return documents.StoreForScript(); }
 
   QVTAppDocumentHost host;
   InstalledUi ui;

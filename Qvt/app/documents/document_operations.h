@@ -38,6 +38,15 @@ class QVTDOCS_API DocumentOperations : public QVTApp::Attachment {
   // 0 when every output was made, 1 when printing again is locked, else the failure.
   virtual int PrintBeleg(std::int32_t first, std::int32_t last, bool single, bool spool, bool preview) = 0;
   virtual int RunLabelHook() = 0;
+
+  // ---- for scripts ----
+  // A new document of function: its parameters, the counter's number, no locked
+  // document, the document function "paautojob". Answers 0.
+  virtual int InitForScript(int function) = 0;
+  // The document number becomes number; the document read (link) the locked one.
+  virtual int StartForScript(const CString& number, std::int64_t link) = 0;
+  // Prepares the number and stores the document: 0 when the number was prepared, else 1.
+  virtual int StoreForScript() = 0;
 };
 
 // The operations attached to app; null before the documents library attached them.
