@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Qvt/app/documents/document_operations.h"
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvtappl/fields/dfield.h"
@@ -320,6 +321,13 @@ void QVTVerw::Reset() {
   keyMask_ = MaskAt(1);
   lockState_ = 0;
   recordState_ = 0;
+  docFunction_ = 0;
+  if (AppKind() == verwkind::kDocuments) {
+    // No document is held any more: neither its link nor the counter's lock.
+    if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this)) documents->SetLockedDocument(0);
+    bn_unlock();
+    if (QVTMask* main = MaskAt(1)) main->SetJob(FunctionNumber());
+  }
   if (GetAppMode() != verwmode::kKeyEditor) {
     if (hasPositions_ != 0) {
       if (QVTMask* positions = MaskAt(2); positions != nullptr && positions->BBHIsValid()) {

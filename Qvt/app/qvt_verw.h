@@ -234,15 +234,29 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual int OnChangeCommand(int command);
   virtual int OnScriptEntryCommand(int command);
   virtual int OnPresetCommand(int command);
-  virtual void StartDocumentEdit() {}
-  virtual void EnterDocumentMode() {}
+  // ---- documents (qvt_verw_document_modes.cpp) ----
+  // The checks before an existing document is edited (function, accounting, lock, the
+  // key confirmed) and its reversal; then StartDocumentEdit. False when refused.
+  virtual bool StartDocumentChange(int command);
+  virtual void StartDocumentEdit(int command, bool changeMode);
+  virtual void EnterDocumentMode(DBFieldBase* focus, int command);
   virtual int OnDocumentCommand(int command);
-  virtual void EndDocumentEdit() {}
-  virtual void FinishDocument() {}
-  virtual void EnterDocumentClose() {}
+  // Leaves the document: Reset releases the document's lock and the counter on every
+  // way out; 117 reverses the lines' bookings and asks about a pending key text.
+  virtual void EndDocumentEdit(int command);
+  virtual void FinishDocument(int command);
+  virtual void EnterDocumentClose(int command);
   virtual int OnDocumentCloseCommand(int command);
-  virtual void BookDocument() {}
-  virtual void AfterBooking() {}
+  virtual void BookDocument();
+  virtual void AfterBooking(int result);
+  // The reversal of the stored document before it changes: 117 when cancelled, 0 when
+  // it failed (the change must stop), else the store's answer (163).
+  virtual int StornoDocument();
+  // Step 4 of deleting a document: its reversal when the user wants one, then the head
+  // and its lines. 0 when deleted, 117 when the reversal failed (nothing deleted).
+  virtual int DeleteDocument();
+  // The document function of the document read (its job field), 0 without one.
+  std::int32_t DocumentFunction() const { return docFunction_; }
   virtual int OnKeyEditorCommand(int command);
   virtual void EnterLineItems() {}
   virtual void EnterLineMode() {}
@@ -383,7 +397,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The maintenance ended with a chosen record for its caller.
   bool HandsRecord() const { return handRecord_; }
   // Whether a document is locked and its number is the function's (document section).
-  virtual bool DocumentLockedForFunction() const { return false; }
+  virtual bool DocumentLockedForFunction() const;
   // The application's documents are not bound to a record of the reference mask.
   virtual bool NoReferenceFlag() const { return false; }
   // The record link handed to the caller when this maintenance ends; none without a
@@ -449,6 +463,12 @@ class QVT_APP_API QVTVerw : public QVTApp {
   CommandKeys lineFieldKeys_;
   std::int32_t lineRowCount_ = 0;
   bool closeWithoutAsking_ = false;
+  std::int32_t docFunction_ = 0;
+  // Prints the document in modes 4 and 5 (158 spool, 162, 301 page view).
+  void PrintDocumentIn(int command);
+  // "pa..." as a whole number; 0 without the parameter.
+  long DocParameter(const char* symbol) const;
+  void SetReversal(bool on);
   bool handRecord_ = false;  // the caller gets the record shown (163 with a record)
   int selectRuns_ = 0;
   std::mutex ownedMutex_;

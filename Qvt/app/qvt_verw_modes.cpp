@@ -199,8 +199,6 @@ int QVTVerw::StartKeyEditorFor(const CString& /*application*/, bool /*wait*/) { 
     Refuse();                                   \
     return 1;                                   \
   }
-QVT_REFUSING_HANDLER(OnDocumentCommand)
-QVT_REFUSING_HANDLER(OnDocumentCloseCommand)
 QVT_REFUSING_HANDLER(OnLineCommand)
 QVT_REFUSING_HANDLER(OnLineFieldCommand)
 QVT_REFUSING_HANDLER(OnTextLineCommand)

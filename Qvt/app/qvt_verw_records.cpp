@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Qvt/app/documents/document_operations.h"
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"
@@ -121,7 +122,17 @@ void QVTVerw::AfterRead(int result, int origin) {
 
 void QVTVerw::RecordFound() {
   recordState_ = 2;
-  if (QVTMask* main = MaskAt(1)) SetCopy(*main, 1, kCopyOnRead);
+  QVTMask* main = MaskAt(1);
+  if (AppKind() == verwkind::kDocuments && main != nullptr && keyMask_ == main) {
+    // The document read is the one worked on, under the number it was read as.
+    docFunction_ = main->GetJob();
+    if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this)) {
+      documents->SetLockedDocument(main->GetCurrent());
+      DField* number = KeyFieldOf(1);
+      documents->SetSourceNumber(Trim(number != nullptr ? number->GetData() : ""));
+    }
+  }
+  if (main != nullptr) SetCopy(*main, 1, kCopyOnRead);
   FlushControlRefresh();
   RunHook(kHookOnInitRecord);
   FlushControlRefresh();
@@ -187,9 +198,27 @@ void QVTVerw::LoadPresetsAndAutoKey() {
   if (AppKind() != verwkind::kDocuments && AutoKeyApplies()) KeyFieldOf(1)->DBFieldBase::Copy(kTextAutomatic);
 }
 
-void QVTVerw::StartEdit(int /*command*/) {
+void QVTVerw::StartEdit(int command) {
   QVTMask* main = MaskAt(1);
   if (recordState_ == 0 || recordState_ == 1) LoadPresetsAndAutoKey();
+  if (AppKind() == verwkind::kDocuments && main != nullptr && (recordState_ != 0 || NoReferenceFlag())) {
+    if (recordState_ == 2) {
+      if (!StartDocumentChange(command)) {
+        Refuse();
+        if (lockState_ == -1) RestartEntry(AppKind(), FunctionNumber());
+      }
+      return;
+    }
+    if (recordState_ == 0) {  // a new document without a reference record
+      Recalc(main, nullptr);
+      SetCopy(*main, 1, kCopyOnRead);
+    }
+    docFunction_ = FunctionNumber();
+    EnableControls(false, nullptr);
+    if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this)) documents->LoadDocumentLines();
+    StartDocumentEdit(command, false);
+    return;
+  }
   bool refused = main == nullptr || recordState_ == 0;
   if (!refused && (recordState_ == 2 || recordState_ == 3)) {
     lockState_ = main->LoopLock(1);
@@ -356,7 +385,8 @@ bool QVTVerw::FillOrderNumber() {
 
 void QVTVerw::DeleteRecord() {
   QVTMask* main = MaskAt(1);
-  if (main == nullptr || recordState_ != 2 || lockState_ != 0 || AppKind() == verwkind::kDocuments) {
+  if (main == nullptr || recordState_ != 2 || lockState_ != 0 ||
+      (AppKind() == verwkind::kDocuments && (!DocumentLockedForFunction() || keyMask_ != main))) {
     Refuse();
     return;
   }
@@ -365,6 +395,11 @@ void QVTVerw::DeleteRecord() {
     Refuse();
     return;
   }
+  if (AppKind() == verwkind::kDocuments) {
+    if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this)) documents->LoadDocumentLines();
+  } else {
+    LoadRecordLines();
+  }
   const int hook = RunHook(kHookBeforeDelete);
   const bool confirmed = hook == -1 ? QVTMessageBox(kTextDeleteRecord, kMbYesNo | kMbIconInformation, BaseWindow()) == kIdYes
                                     : hook != 0;
@@ -372,10 +407,16 @@ void QVTVerw::DeleteRecord() {
     main->UnLockCurrent();
     return;
   }
-  if (hasPositions_ != 0)
+  if (AppKind() == verwkind::kDocuments) {
+    if (DeleteDocument() != 0) {
+      main->UnLockCurrent();
+      return;
+    }
+  } else if (hasPositions_ != 0) {
     DeleteX(nullptr, 2);
-  else
+  } else {
     main->Delete();
+  }
   RestartEntry(AppKind(), FunctionNumber());
 }
 

@@ -43,6 +43,11 @@ class AttachedDocuments final : public DocumentOperations {
   std::int64_t LockedDocument() const override { return documents.LockedDocument(); }
   void SetSourceNumber(const CString& number) override { documents.SetSourceNumber(number); }
   void SetPendingKey(const CString& key) override { host.SetPendingKey(key); }
+  CString PendingKey() const override { return host.PendingKey(); }
+  void SetReversal(bool on) override {
+    host.SetReversalCount(on ? 1 : 0);
+    if (host.HasSystemField("__storno")) host.SetSystemField("__storno", on ? "1" : "0");
+  }
   int LoadedKind() const override { return documents.LoadedKind(); }
   CString DocumentNumber() const override { return documents.DocumentNumber(); }
   void ShowDocumentNumber() override { documents.ShowDocumentNumber(); }

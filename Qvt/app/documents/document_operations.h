@@ -24,6 +24,9 @@ class QVTDOCS_API DocumentOperations : public QVTApp::Attachment {
   virtual void SetSourceNumber(const CString& number) = 0;
   // The old key of a document being edited; empty when none.
   virtual void SetPendingKey(const CString& key) = 0;
+  virtual CString PendingKey() const = 0;
+  // The document's reversal is prepared and booked while on ("__storno" follows).
+  virtual void SetReversal(bool on) = 0;
   virtual int LoadedKind() const = 0;
   virtual CString DocumentNumber() const = 0;
 
