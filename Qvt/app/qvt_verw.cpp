@@ -326,7 +326,6 @@ void QVTVerw::Reset() {
     // No document is held any more: neither its link nor the counter's lock.
     if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this)) documents->SetLockedDocument(0);
     bn_unlock();
-    if (QVTMask* main = MaskAt(1)) main->SetJob(FunctionNumber());
   }
   if (GetAppMode() != verwmode::kKeyEditor) {
     if (hasPositions_ != 0) {

@@ -278,7 +278,6 @@ int QVTVerw::StornoDocument() {
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
   QVTMask* main = MaskAt(1);
   if (documents == nullptr || main == nullptr) return 0;
-  main->SetLineCount(0);
   SetReversal(true);
   if (documents->PrepareDocumentNumber() != kVerwResultDone) {
     bn_unlock();
@@ -296,7 +295,6 @@ int QVTVerw::DeleteDocument() {
   QVTMask* main = MaskAt(1);
   if (documents == nullptr || main == nullptr) return kVerwResultCancelled;
   const CString number = documents->DocumentNumber();
-  main->SetLineCount(0);
   const bool reverse = QVTMessageBox(kTextReverseFirst, kMbYesNo | kMbIconInformation, BaseWindow()) == kIdYes;
   if (reverse) {
     SetReversal(true);

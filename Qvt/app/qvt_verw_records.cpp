@@ -125,8 +125,8 @@ void QVTVerw::RecordFound() {
   QVTMask* main = MaskAt(1);
   if (AppKind() == verwkind::kDocuments && main != nullptr && keyMask_ == main) {
     // The document read is the one worked on, under the number it was read as.
-    docFunction_ = main->GetJob();
     if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this)) {
+      docFunction_ = documents->HeadFunction();
       documents->SetLockedDocument(main->GetCurrent());
       DField* number = KeyFieldOf(1);
       documents->SetSourceNumber(Trim(number != nullptr ? number->GetData() : ""));

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "Qvt/app/documents/document_values.h"
 #include "Qvt/app/qvt_app.h"
 
 namespace qvtdocs {
@@ -49,6 +50,7 @@ class AttachedDocuments final : public DocumentOperations {
     if (host.HasSystemField("__storno")) host.SetSystemField("__storno", on ? "1" : "0");
   }
   int LoadedKind() const override { return documents.LoadedKind(); }
+  int HeadFunction() const override { return FieldNumber(host.HeadField(4)); }
   CString DocumentNumber() const override { return documents.DocumentNumber(); }
   void ShowDocumentNumber() override { documents.ShowDocumentNumber(); }
   void BelegNummer() override { documents.BelegNummer(); }

@@ -28,6 +28,8 @@ class QVTDOCS_API DocumentOperations : public QVTApp::Attachment {
   // The document's reversal is prepared and booked while on ("__storno" follows).
   virtual void SetReversal(bool on) = 0;
   virtual int LoadedKind() const = 0;
+  // The function of the document head read (its job field).
+  virtual int HeadFunction() const = 0;
   virtual CString DocumentNumber() const = 0;
 
   // ---- operations ----

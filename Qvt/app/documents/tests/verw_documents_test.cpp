@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Qvt/app/documents/attached_documents.h"
@@ -28,6 +29,14 @@ struct VerwReleaser {
 class FullAccessVerw : public QVTVerw {
  public:
   using QVTVerw::QVTVerw;
+  // The answer of the reversal; unset: the real one.
+  std::optional<int> reversal;
+  int reversals = 0;
+  bool noReference = false;
+  int StornoDocument() override {
+    ++reversals;
+    return reversal.has_value() ? *reversal : QVTVerw::StornoDocument();
+  }
 
  protected:
   MainMaskRights MainRights() const override {
@@ -35,6 +44,7 @@ class FullAccessVerw : public QVTVerw {
     rights.fullAccess = true;
     return rights;
   }
+  bool NoReferenceFlag() const override { return noReference; }
 };
 
 class DocumentMaintenance : public apptest::AppTest {
@@ -125,6 +135,115 @@ TEST_F(DocumentMaintenance, ScriptsStoreADocumentThroughTheMaintenance) {
   EXPECT_EQ(documents.DocumentNumber(), "77");
   EXPECT_EQ(documents.LockedDocument(), main_->GetCurrent());
   SetDocumentUi(previous);
+}
+
+class DocumentModes : public DocumentMaintenance {
+ protected:
+  void SetUp() override {
+    DocumentMaintenance::SetUp();
+    previous_ = SetDocumentUi(&ui_);
+    verw_->SetMode(QVTBaseApp::kModeDocument);
+    doctest::StoreDirect(*verw_, "500", "1", {"Schrauben", "Muttern"});
+    doctest::StoreDirect(*verw_, "600", "3", {"Bolzen"});
+    doctest::StoreDirect(*verw_, "700", "2", {"Scheiben"});
+    DocumentsOf(*verw_);
+    verw_->RestartEntry(verwkind::kDocuments, 1);
+  }
+  void TearDown() override {
+    DocumentMaintenance::TearDown();
+    SetDocumentUi(previous_);
+  }
+  void Read(const char* number) {
+    main_->clearbuf();
+    *main_->FieldLink("bknr") = number;
+    Command(verwcmd::kEnter);
+  }
+
+  doctest::RecordingUi ui_;
+  DocumentUi* previous_ = nullptr;
+};
+
+TEST_F(DocumentModes, AChangeStartsOnlyAfterItsReversalWasBooked) {
+  Read("500");
+  ASSERT_EQ(verw_->RecordState(), 2);
+  ASSERT_EQ(verw_->DocumentFunction(), 1);
+  ASSERT_NE(OperationsOf(*verw_)->LockedDocument(), 0);
+  for (const int answer : {0, kVerwResultCancelled}) {
+    SCOPED_TRACE(answer);
+    verw_->reversal = answer;
+    ScriptedMessageBoxes boxes({kIdOk});
+    Command(verwcmd::kChange);
+    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);  // not changed, not re-booked
+    EXPECT_EQ(verw_->RecordState(), 2);                   // still read and locked
+    EXPECT_EQ(verw_->LockState(), 0);
+    EXPECT_EQ(boxes.shown().size(), answer == 0 ? 1u : 0u);  // a failure says why
+  }
+  verw_->reversal.reset();
+  const int before = verw_->reversals;
+  Command(verwcmd::kChange);
+  EXPECT_EQ(verw_->reversals, before + 1);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+  Command(verwcmd::kOk);  // the head is done: its close
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+  Command(verwcmd::kEscape);  // a changed document is not abandoned half reversed
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+  Command(verwcmd::kOk);  // printed and booked
+  EXPECT_TRUE(ui_.warnings.empty());
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(OperationsOf(*verw_)->LockedDocument(), 0);
+  EXPECT_TRUE(doctest::HeadStored("500"));
+}
+
+TEST_F(DocumentModes, TheFunctionOfTheDocumentDecidesWhetherItMayChange) {
+  doctest::WriteParameters(1, {{"pabelegart", "18"}});  // 0x10 + function 2
+  verw_->pa_read(1);
+  verw_->reversal = kVerwResultDone;
+  struct Case {
+    const char* number;
+    bool accepted;
+  };
+  for (const Case& c : {Case{"600", false}, Case{"700", true}, Case{"500", true}}) {
+    SCOPED_TRACE(c.number);
+    shell_.messages.clear();
+    Read(c.number);
+    ASSERT_EQ(verw_->RecordState(), 2);
+    Command(verwcmd::kChange);
+    EXPECT_EQ(verw_->GetAppMode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
+    EXPECT_EQ(shell_.messages, c.accepted ? std::vector<int>{} : std::vector<int>{54});
+    if (c.accepted) Command(verwcmd::kEscape);
+  }
+}
+
+TEST_F(DocumentModes, EscapeWithAPendingKeyTextAsksWhetherToKeepIt) {
+  for (const int answer : {kIdYes, kIdNo}) {
+    SCOPED_TRACE(answer);
+    verw_->noReference = true;  // a new document without a reference record
+    verw_->RestartEntry(verwkind::kDocuments, 1);
+    Command(verwcmd::kChange);
+    ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+    OperationsOf(*verw_)->SetPendingKey("500");
+    ScriptedMessageBoxes boxes({answer});
+    Command(verwcmd::kEscape);
+    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown().front().text, "Bearbeitung fortsetzen ?");
+    EXPECT_EQ(OperationsOf(*verw_)->PendingKey(), answer == kIdYes ? "500" : "");
+    OperationsOf(*verw_)->SetPendingKey("");
+  }
+}
+
+TEST_F(DocumentModes, DeleteBooksTheReversalAndRemovesHeadAndLines) {
+  Read("500");
+  ASSERT_EQ(verw_->RecordState(), 2);
+  {
+    ScriptedMessageBoxes boxes({kIdYes, kIdYes});  // "Satz löschen ?", "Beleg vorher stornieren ?"
+    Command(verwcmd::kDelete);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown().back().text, "Beleg vorher stornieren ?");
+  }
+  EXPECT_FALSE(doctest::HeadStored("500"));
+  EXPECT_TRUE(doctest::HeadStored("700"));
+  EXPECT_EQ(verw_->RecordState(), 0);
 }
 
 }  // namespace
