@@ -255,6 +255,19 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // Step 4 of deleting a document: its reversal when the user wants one, then the head
   // and its lines. 0 when deleted, 117 when the reversal failed (nothing deleted).
   virtual int DeleteDocument();
+  // Appends the lines of the document other shows as new lines (hook 7 decides, hooks 8,
+  // 9 and 37 follow); silent: no message and no booking. 0 when taken over, -1 when no
+  // line was (message 54 for a refused function, 26 for a full line buffer), 117 when
+  // hook 7 refused (a missing hook refuses).
+  virtual int LoadOtherDocumentLines(QVTVerw& other, bool silent);
+  // The maintenance this one started for a script or a take-over (DVAppVerwCreate).
+  void SetSubMaintenance(QVTVerw* other) { subMaintenance_ = other; }
+  QVTVerw* SubMaintenance() const { return subMaintenance_; }
+  // Reads the document of key 1 text in the sub-maintenance and takes its lines over
+  // silently: 1 without a sub-maintenance, the read's answer when it fails, else the
+  // take-over's answer; a text longer than the key or a sub-maintenance that keeps no
+  // documents answers an error.
+  int DVAppBelegLoad(SString& text) override;
   // The document function of the document read (its job field), 0 without one.
   std::int32_t DocumentFunction() const { return docFunction_; }
   virtual int OnKeyEditorCommand(int command);
@@ -464,6 +477,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   std::int32_t lineRowCount_ = 0;
   bool closeWithoutAsking_ = false;
   std::int32_t docFunction_ = 0;
+  QVTVerw* subMaintenance_ = nullptr;
   // Prints the document in modes 4 and 5 (158 spool, 162, 301 page view).
   void PrintDocumentIn(int command);
   // "pa..." as a whole number; 0 without the parameter.

@@ -5,11 +5,13 @@
 // document command beeps.
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "Qvt/app/documents/document_operations.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/message_box.h"
 
@@ -20,6 +22,13 @@ constexpr std::int32_t kHookDocumentSave = 46;
 constexpr std::int32_t kHookDocumentCurrent = 48;
 constexpr std::int32_t kHookDocumentLabel = 60;
 constexpr std::int32_t kHookReferenceList = 50;
+constexpr std::int32_t kHookTakeOverCheck = 7;
+constexpr std::int32_t kHookTakeOverWrite = 8;
+constexpr std::int32_t kHookTakeOverFinish = 9;
+constexpr std::int32_t kHookAutoPositions = 37;
+constexpr int kMessageTakeOverFull = 26;
+constexpr int kErrorNotDocuments = -2;
+constexpr int kErrorKeyTooLong = -3;
 constexpr std::int32_t kIdentityReference = 16;
 constexpr std::int32_t kDocumentCopyRules = 384;
 constexpr std::int32_t kIdentityBooked = 1;     // 2: booked to accounting
@@ -315,4 +324,54 @@ int QVTVerw::DeleteDocument() {
     DeleteX(number.c_str(), 2);
   }
   return 0;
+}
+
+// ---- taking lines over ----
+
+int QVTVerw::LoadOtherDocumentLines(QVTVerw& other, bool silent) {
+  QVTMask* main = MaskAt(1);
+  QVTMask* otherMain = other.MaskAt(1);
+  QVTMask* positions = MaskAt(2);
+  qvtdocs::DocumentOperations* otherDocuments = qvtdocs::OperationsOf(other);
+  if (main == nullptr || otherMain == nullptr || positions == nullptr || !positions->BBHIsValid()) return -1;
+  int otherFunction = otherDocuments != nullptr ? otherDocuments->HeadFunction() : 0;
+  if (AppKind() == verwkind::kOther) otherFunction = 1;
+  const long kind = DocParameter("pabelegart");
+  if ((kind & kKindRestricted) != 0 && otherFunction != (kind & 0x0F) && otherFunction != FunctionNumber()) {
+    if (!silent) ShowNumbered(kMessageWrongFunction);
+    return -1;
+  }
+  if (RunHook(kHookTakeOverCheck) != 0) return kVerwResultCancelled;
+  const int before = positions->BBHGetCount();
+  // The other document's chain is read through this document's head, put back after.
+  const std::int64_t ownLink = main->GetRecordLink();
+  main->SetRecordLink(otherMain->GetRecordLink());
+  const int last = ReadX(before, 1);
+  main->SetRecordLink(ownLink);
+  if (last < 0) {
+    positions->BBHSetCount(before);
+    if (!silent) ShowNumbered(kMessageTakeOverFull);
+    return -1;
+  }
+  positions->BBHSetCount(last);
+  if (!silent) BookLines(before + 1, false);
+  RunHook(kHookTakeOverWrite);
+  RunHook(kHookTakeOverFinish);
+  if (positions->BBHGetCount() > before) positions->BBHRead(before + 1);
+  if (DocParameter("paposcount") != 0 && otherFunction != FunctionNumber()) RunHook(kHookAutoPositions);
+  return 0;
+}
+
+int QVTVerw::DVAppBelegLoad(SString& text) {
+  QVTVerw* other = subMaintenance_;
+  if (other == nullptr) return 1;
+  QVTMask* otherMain = other->MaskAt(1);
+  if (otherMain == nullptr || !otherMain->IsOpenFile() || AppKind() != verwkind::kDocuments) return kErrorNotDocuments;
+  DField* key = otherMain->KeyFields().KeyCount() > 0 ? otherMain->KeyFields().GetKeyField(*otherMain, 1) : nullptr;
+  const std::string_view wanted = text.View();
+  // A text longer than the key is refused, not written past it.
+  if (key == nullptr || wanted.size() > static_cast<std::size_t>(key->GetLa())) return kErrorKeyTooLong;
+  key->DBFieldBase::Copy(std::string(wanted).c_str());
+  if (const int read = otherMain->Read(1, key, 0); read != 0) return read;
+  return LoadOtherDocumentLines(*other, true);
 }

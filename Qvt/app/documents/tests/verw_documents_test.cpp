@@ -246,4 +246,29 @@ TEST_F(DocumentModes, DeleteBooksTheReversalAndRemovesHeadAndLines) {
   EXPECT_EQ(verw_->RecordState(), 0);
 }
 
+TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhenHook7Agrees) {
+  std::unique_ptr<FullAccessVerw, VerwReleaser> other(
+      new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
+  other->Create(9, false);
+  ASSERT_TRUE(other->OpenApp("BK", false));
+  SString missing("404");
+  EXPECT_EQ(verw_->DVAppBelegLoad(missing), 1);  // no maintenance created for it
+  verw_->SetSubMaintenance(other.get());
+  SString tooLong("123456789012");
+  EXPECT_LT(verw_->DVAppBelegLoad(tooLong), 0);
+  EXPECT_NE(verw_->DVAppBelegLoad(missing), 0);
+  QVTMask* positions = verw_->MaskAt(2);
+  positions->BBHClear();
+  SString found("700");
+  {
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(verw_->DVAppBelegLoad(found), kVerwResultCancelled);  // no hook 7: refused
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(shell_.messages.empty());
+  }
+  EXPECT_EQ(positions->BBHGetCount(), 0);
+  verw_->SetSubMaintenance(nullptr);
+  other->CloseAll();
+}
+
 }  // namespace
