@@ -4,6 +4,7 @@
 // to the maintenance.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -269,6 +270,14 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
   EXPECT_EQ(positions->BBHGetCount(), 0);
   verw_->SetSubMaintenance(nullptr);
   other->CloseAll();
+}
+
+TEST_F(DocumentModes, AKeyPathBeyondTheMasksKeysIsStoredBackAsItsLast) {
+  doctest::WriteParameters(1, {{"pafeld", "5"}});
+  verw_->pa_read(1);
+  verw_->RestartEntry(verwkind::kDocuments, 1);
+  EXPECT_EQ(verw_->KeyNumber(), 1);  // the demo's heads have one key
+  EXPECT_EQ(std::atoi(verw_->DocumentParameter("pafeld")->GetData()), 0);
 }
 
 }  // namespace
