@@ -133,6 +133,10 @@ int QVTVerw::OnRecordCommand(int command) {
       ReadPreviousRecord();
       return 1;
     case verwcmd::kOk:
+      if (AppKind() == verwkind::kDocuments) {  // straight to the document's close
+        StartEdit(verwcmd::kOk);
+        return 1;
+      }
       if (recordState_ == 2 && resultCode_ != 0) {
         EndForCaller(kVerwResultDone);
         return 1;

@@ -195,6 +195,15 @@ TEST_F(DocumentModes, AChangeStartsOnlyAfterItsReversalWasBooked) {
   EXPECT_TRUE(doctest::HeadStored("500"));
 }
 
+TEST_F(DocumentModes, OkOnANewDocumentGoesStraightToItsClose) {
+  verw_->noReference = true;
+  verw_->RestartEntry(verwkind::kDocuments, 1);
+  Command(verwcmd::kOk);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+  Command(verwcmd::kEscape);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+}
+
 TEST_F(DocumentModes, TheFunctionOfTheDocumentDecidesWhetherItMayChange) {
   doctest::WriteParameters(1, {{"pabelegart", "18"}});  // 0x10 + function 2
   verw_->pa_read(1);
