@@ -279,6 +279,32 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
   EXPECT_EQ(positions->BBHGetCount(), 0);
   verw_->SetSubMaintenance(nullptr);
   other->CloseAll();
+
+  // With hook 7 agreeing, the lines are appended behind the lines there are.
+  WriteMask("TAKE.ms", "INT bk@Take() { RETURN 0; }\r\n", {{7, "bk@Take"}});
+  std::unique_ptr<FullAccessVerw, VerwReleaser> taker(
+      new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "TAKE.ms", .name = "Belege"}));
+  taker->Create(9, false);
+  ASSERT_TRUE(taker->OpenApp("BK", false));
+  taker->BuildGroupTable();
+  taker->OnOpenWindow(nullptr, false);
+  taker->SetMode(QVTBaseApp::kModeDocument);
+  taker->RestartEntry(verwkind::kDocuments, 1);
+  std::unique_ptr<FullAccessVerw, VerwReleaser> source(
+      new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
+  source->Create(9, false);
+  ASSERT_TRUE(source->OpenApp("BK", false));
+  taker->SetSubMaintenance(source.get());
+  QVTMask* lines = taker->MaskAt(2);
+  lines->BBHClear();
+  SString first("500");
+  EXPECT_EQ(taker->DVAppBelegLoad(first), 0);
+  EXPECT_EQ(lines->BBHGetCount(), 2);
+  EXPECT_EQ(taker->DVAppBelegLoad(found), 0);
+  EXPECT_EQ(lines->BBHGetCount(), 3);
+  taker->SetSubMaintenance(nullptr);
+  source->CloseAll();
+  taker->CloseAll();
 }
 
 TEST_F(DocumentModes, AKeyPathBeyondTheMasksKeysIsStoredBackAsItsLast) {
