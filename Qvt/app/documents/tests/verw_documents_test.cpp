@@ -15,6 +15,8 @@
 #include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/tests/app_fixture.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "examples/demo_installation/booking_rule.h"
 
@@ -106,6 +108,37 @@ TEST_F(DocumentMaintenance, ASavedRecordKeepsItsLines) {
   ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
   EXPECT_EQ(StoredLines("500"), 3);
   EXPECT_EQ(std::string(main_->FieldLink("bkname")->GetData()).substr(0, 11), "Neuer Kunde");
+}
+
+TEST_F(DocumentMaintenance, Hook48RunsOnLine1WhenARecordWithLinesIsChanged) {
+  doctest::StoreDirect(*verw_, "500", "1", {"Schrauben", "Muttern"});
+  doctest::WriteParameters(1, {{"panabere", "2"}});
+  WriteMask("AKT.ms",
+            "STRING LOG;\r\n"
+            "INT bk@Akt() { LOG = LOG + \"48,\"; RETURN 0; }\r\n"
+            "STRING HookLog() { RETURN LOG; }\r\n",
+            {{48, "bk@Akt"}});
+  std::unique_ptr<FullAccessVerw, VerwReleaser> verw(
+      new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "AKT.ms", .name = "Belege"}));
+  verw->Create(9, false);
+  ASSERT_TRUE(verw->OpenApp("BK", false));
+  verw->BuildGroupTable();
+  verw->OnOpenWindow(nullptr, false);
+  verw->RestartEntry(verwkind::kPlain, 0);
+  verw->pa_read(1);  // the parameters the record's lines are edited with
+  QVTMask* main = verw->MaskAt(1);
+  main->clearbuf();
+  *main->FieldLink("bknr") = "500";
+  verw->OnFunctionKey(0, verwcmd::kEnter);
+  ASSERT_EQ(verw->RecordState(), 2);
+  verw->OnFunctionKey(0, verwcmd::kChange);
+  ASSERT_EQ(verw->GetAppMode(), verwmode::kDataEntry);
+  dvrun::MacMacro* program = verw->GetMask()->GetMac();
+  ASSERT_NE(program, nullptr);
+  EXPECT_STREQ(program->ExecAtS(program->FindFunction("HookLog")).GetData(), "48,");
+  verw->OnFunctionKey(0, verwcmd::kStore);  // and again before the lines are written
+  EXPECT_STREQ(program->ExecAtS(program->FindFunction("HookLog")).GetData(), "48,48,");
+  verw->CloseAll();
 }
 
 TEST_F(DocumentMaintenance, ScriptsStoreADocumentThroughTheMaintenance) {
