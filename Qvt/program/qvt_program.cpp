@@ -16,7 +16,11 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <utility>
 
+#include "Qvt/app/documents/attached_documents.h"
+#include "Qvt/app/documents/dialogs/program_document_ui.h"
+#include "Qvt/app/documents/forms/report_form.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/ui/window_page_controls.h"
 #include "Qvt/auto_destruct.h"
@@ -41,6 +45,18 @@
 #include "Qvt/frames/job_menus.h"
 #include "Qvtcom/text/config_line.h"
 #include "Qvt/program/about_dialog.h"
+#include "Qvt/program/forms/program_forms.h"
+#include "Qvt/reports/daout/data_out_file_name.h"
+#include "Qvt/reports/daout/report_daout.h"
+#include "Qvt/reports/daout/ui/data_out_dialogs.h"
+#include "Qvt/reports/dialog/report_dialog.h"
+#include "Qvt/reports/dialog/report_dialog_opening.h"
+#include "Qvt/reports/dialog/report_run_classes.h"
+#include "Qvt/reports/labels/qvt_report_etikett.h"
+#include "Qvt/reports/print/printers/program_printers.h"
+#include "Qvt/reports/report_params.h"
+#include "Qvt/reports/run_services.h"
+#include "Qvt/reports/ui/progress_window.h"
 #include "Qvt/program/command_line.h"
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/program_scripts.h"
@@ -95,15 +111,16 @@ CString Exported(const char* buffer, std::size_t size) { return CString(buffer, 
 }  // namespace
 
 // What workers and scripts open through the frame (the frame has checked the user's
-// level): an entry's application through the dispatch. The record maintenance, the key
-// editor, the report server and forms do not exist in the program yet: none opens.
+// level): an entry's application through the dispatch, a script's report dialog with its
+// server. The record maintenance, the key editor and the forms of the record maintenance
+// do not exist in the program yet: none opens.
 class ProgramFrameJobs final : public FrameJobs {
  public:
-  explicit ProgramFrameJobs(JobDispatcher& jobs) : jobs_(jobs) {}
+  ProgramFrameJobs(JobDispatcher& jobs, QMdiArea& area) : jobs_(jobs), area_(area) {}
   void OpenAppForRecord(const AppRecord& entry) override { jobs_.RunJob(entry); }
   void* OpenVerwForRecord(const AppRecord&) override { return nullptr; }
   void* OpenKeyEditor(const AppRecord&) override { return nullptr; }
-  void* OpenScriptReportDlg(const AppRecord&) override { return nullptr; }
+  void* OpenScriptReportDlg(const AppRecord& entry) override { return OpenScriptReportServer(area_, entry); }
   // Scripts of jobs run in script windows, which free their programs themselves.
   bool EndScriptTask(void*) override { return false; }
   void StartMaintenance(int, const MaintenanceStart&) override {}
@@ -111,7 +128,22 @@ class ProgramFrameJobs final : public FrameJobs {
 
  private:
   JobDispatcher& jobs_;
+  QMdiArea& area_;
 };
+
+// The data output run as the program starts it: the name chosen in the program's
+// output-file dialog is the user's confirmation, and the run knows its job and program.
+QVTLoopControlWnd* MakeProgramDataOutRun(CQVTApp& program, const AppRecord& job, const ReportParams& params) {
+  auto* run = new QVTReportDaOut;
+  const std::string chosen = ProgramOutFileDialog().FileName();
+  if (!chosen.empty() && chosen == params.outputFile) {
+    const CString home = ProgramGlobals::GetText(ProgramGlobals::kHomeDir);
+    run->SetConfirmedName(DataOutFileName(chosen, std::string(home.c_str())));
+  }
+  run->SetJobName(CString(job.name));
+  run->SetProgram(&program);
+  return run;
+}
 
 struct QvtProgram::Parts {
   AppListNaviSource navi;
@@ -129,7 +161,11 @@ struct QvtProgram::Parts {
   std::unique_ptr<ApplicationCommands> commands;
   std::unique_ptr<ApplicationKeyFilter> keyFilter;
   std::unique_ptr<ProgramScripts> scripts;
-  std::unique_ptr<QVTOutFileDlg> outFile;  // kept from start-up to the end (data outputs)
+  std::unique_ptr<WindowRunServices> runServices;  // the report runs' progress windows
+  std::unique_ptr<ProgramSpoolPrinterCheck> spoolCheck;
+  qvtdocs::ProgramDocumentUi documentUi;
+  bool outputsInstalled = false;
+  ReportRunMaker plainDataOut;  // the table's own, given back at the end
   std::unique_ptr<SigtermClose> sigterm;
   QMetaObject::Connection idle;
   bool idlePassQueued = false;
@@ -143,7 +179,7 @@ QvtProgram::~QvtProgram() {
   if (parts_->idle) QObject::disconnect(parts_->idle);
   parts_->sigterm.reset();
   parts_->scripts.reset();
-  parts_->outFile.reset();
+  if (parts_->outputsInstalled) UninstallOutputs();
   parts_->keyFilter.reset();
   parts_->commands.reset();
   parts_->makroCommands.reset();
@@ -162,7 +198,7 @@ QvtProgram::~QvtProgram() {
 CMainFrame* QvtProgram::Frame() const { return parts_->frame.get(); }
 QVTMakro& QvtProgram::Player() const { return *parts_->player; }
 JobDispatcher& QvtProgram::Jobs() const { return *parts_->jobs; }
-QVTOutFileDlg& QvtProgram::OutFileDialog() const { return *parts_->outFile; }
+QVTOutFileDlg& QvtProgram::OutFileDialog() const { return ProgramOutFileDialog(); }
 
 bool QvtProgram::Fail(const QVTError& error) {
   failed_ = true;
@@ -231,7 +267,7 @@ void QvtProgram::WireJobs() {
   parts.player->SetMacroFolders(macros, macros);
   parts.jobs = std::make_unique<JobDispatcher>(app_, *parts.jobHost, parts.printers, parts.printDialogs);
   parts.appShell = std::make_unique<JobAppShell>(app_, *parts.jobs, *parts.jobHost);
-  parts.frameJobs = std::make_unique<ProgramFrameJobs>(*parts.jobs);
+  parts.frameJobs = std::make_unique<ProgramFrameJobs>(*parts.jobs, frame.Area());
   frame.SetJobs(parts.frameJobs.get());
   parts.makroCommands = std::make_unique<MakroCommandsPlayer>(*parts.player);
   parts.commands = std::make_unique<ApplicationCommands>(app_, *parts.jobs, *parts.makroCommands);
@@ -284,7 +320,7 @@ bool QvtProgram::InitInstance(const std::string& commandLine) {
     return Fail(error);
   }
   WireJobs();
-  parts_->outFile = std::make_unique<QVTOutFileDlg>();
+  InstallOutputs();
   LoadKeyTable();
   SetExportedText(da, StringTime(GetSysTime(), "%d.%m.%Y").GetData());
   bool accepted = false;
@@ -320,7 +356,50 @@ bool QvtProgram::FinishStart() {
   frame.UpdateStatusPanes();
   if (app_.Settings().viewNavi != 0) frame.ExecuteCommand(mainframe::kCmdViewNavi);
   BuildSettingsMenu();
+  InstallDocumentForms();
   return true;
+}
+
+void QvtProgram::InstallOutputs() {
+  Parts& parts = *parts_;
+  CMainFrame& frame = *parts.frame;
+  const platform::Profile& profile = app_.Profile();
+  parts.jobHost->openReport = [&frame](const AppRecord& entry) { return OpenReportDlg(frame.Area(), entry) != nullptr; };
+  parts.runServices = std::make_unique<WindowRunServices>(parts.player.get());
+  SetRunServices(parts.runServices.get());
+  InstallDataOutDialogs();
+  (void)ProgramOutFileDialog();  // made now, kept to the end (data outputs)
+  parts.plainDataOut = SetReportRunMaker("QVTReportDaOut", [this](const AppRecord& job, const ReportParams& params) {
+    return MakeProgramDataOutRun(app_, job, params);
+  });
+  SetReportRunMaker("QVTReportEtikett", [&profile](const AppRecord&, const ReportParams&) -> QVTLoopControlWnd* {
+    return new QVTReportEtikett(qvtprint::ProgramLabelPort(profile));
+  });
+  SetProgramPreviewArea(&frame.Area());
+  parts.spoolCheck = std::make_unique<ProgramSpoolPrinterCheck>(profile);
+  SetSpoolPrinterCheck(parts.spoolCheck.get());
+  WindowApp::SetRecordPrinter([&profile](QVTApp& app, const AppRecord* job) { PrintAppRecord(app, job, profile); });
+  qvtdocs::SetDocumentUi(&parts.documentUi);
+  parts.outputsInstalled = true;
+}
+
+void QvtProgram::InstallDocumentForms() {
+  // After the logon: the forms' user folder is the user's.
+  qvtdocs::SetDocumentFormMaker(qvtdocs::ReportFormMaker(ProgramFormServices(app_.Profile())));
+}
+
+void QvtProgram::UninstallOutputs() {
+  qvtdocs::SetDocumentFormMaker({});
+  qvtdocs::SetDocumentUi(nullptr);
+  WindowApp::SetRecordPrinter({});
+  SetSpoolPrinterCheck(nullptr);
+  SetProgramPreviewArea(nullptr);
+  SetReportRunMaker("QVTReportEtikett", {});
+  SetReportRunMaker("QVTReportDaOut", std::move(parts_->plainDataOut));
+  SetRunServices(nullptr);
+  parts_->spoolCheck.reset();
+  parts_->runServices.reset();
+  parts_->outputsInstalled = false;
 }
 
 void QvtProgram::BuildSettingsMenu() {

@@ -67,7 +67,8 @@ class QVT_PROGRAM_API QvtProgram {
   QVTMakro& Player() const;
   // The job dispatch (after start-up).
   JobDispatcher& Jobs() const;
-  // The data output's file dialog, one for the program's run (after start-up).
+  // The data output's file dialog, one for the program's run (after start-up), the one
+  // the report dialogs' data output panes use.
   QVTOutFileDlg& OutFileDialog() const;
 
   // A fatal start-up error: by default ErrorExit (shown, data layer shut down, exit code
@@ -80,6 +81,11 @@ class QVT_PROGRAM_API QvtProgram {
   bool ApplyOptions(const std::string& commandLine);
   void CreateFrame();
   void WireJobs();
+  // The program's outputs: report dialogs and runs, data output dialogs, forms and their
+  // preview, the documents' windows; given back as the program ends.
+  void InstallOutputs();
+  void InstallDocumentForms();
+  void UninstallOutputs();
   bool FinishStart();
   void BuildSettingsMenu();
   void InstallSigtermHandler();
