@@ -1,0 +1,183 @@
+// What the program prints and writes, driven in-process on the demo installation with a
+// print system of the test's own: the demo's record form printed from the application
+// window to its PDF file, the same form with preview opening "Druckvorschau" in the
+// frame, and a data output report started from the application list writing its file.
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "Qvt/dialogs/out_file_dialog.h"
+#include "Qvt/frames/app_window.h"
+#include "Qvt/jobs/job_dispatch.h"
+#include "Qvt/mainframe/frame_jobs.h"
+#include "Qvt/mainframe/main_frame.h"
+#include "Qvt/printview/preview_tool.h"
+#include "Qvt/printview/print_view.h"
+#include "Qvt/program/qvt_program.h"
+#include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/reports/dialog/report_dialog.h"
+#include "Qvt/reports/qvt_loop.h"
+#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/testing/gui_app.h"
+#include "testsupport/cups_server.h"
+
+namespace outputs_test {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+bool HavePoppler() { return Shell("command -v pdfinfo && command -v pdftotext").find("pdfinfo") != std::string::npos; }
+
+int PdfPages(const fs::path& pdf) {
+  std::istringstream info(Shell("pdfinfo '" + pdf.string() + "' 2>/dev/null"));
+  for (std::string line; std::getline(info, line);)
+    if (line.rfind("Pages:", 0) == 0) return std::atoi(line.c_str() + 6);
+  return 0;
+}
+
+template <typename T>
+T* FindSubWindow(CMainFrame& frame) {
+  for (QMdiSubWindow* window : frame.Area().subWindowList())
+    if (auto* found = dynamic_cast<T*>(window)) return found;
+  return nullptr;
+}
+
+// The program started for the handed-over demo user on an installation whose "Belege"
+// has a record print job (sub-job 33) with the form "BK.FR" and the parameter record
+// "BELEGDRUCK", and a print system whose default queue captures into a file.
+class ProgramOutputsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvtwin::testing::EnsureGuiApplication();
+    qvtwin::InitGuiThread();
+    if (!testsupport::PrivateCups::Installed()) GTEST_SKIP() << "no CUPS server";
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    cups_ = std::make_unique<testsupport::PrivateCups>(std::vector<std::string>{"DEMO"});
+    ASSERT_TRUE(cups_->IsUp());
+    setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
+    setenv("PRINTER", "DEMO", 1);
+    startFolder_ = fs::current_path();
+    installation_.WriteHandOver("demo");
+    fs::current_path(installation_.Folder());
+    program_ = std::make_unique<QvtProgram>();
+    ASSERT_TRUE(program_->InitInstance("qvt"));
+    AppRecordLink link;
+    CString application = "BK", program = "BK.FR", name = "Beleg drucken", form = "BELEGDRUCK", comment;
+    link.Register(2, application, program, 33, name, form, comment, 0, 0);  // true only for a known entry
+  }
+
+  void TearDown() override {
+    if (program_ != nullptr) {
+      program_->Frame()->close();
+      EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return !program_->Frame()->isVisible(); }, 20s));
+      program_->ExitInstance();
+      program_.reset();
+    }
+    if (!startFolder_.empty()) fs::current_path(startFolder_);
+    unsetenv("CUPS_SERVER");
+    unsetenv("PRINTER");
+  }
+
+  // The parameter record of the record print: its output file and the preview switch.
+  void WriteFormParameters(const char* outputFile, bool preview) {
+    QVTMask forms(0, nullptr);
+    forms.Open("FO", "", false);
+    forms.Invalidate();
+    *forms.FieldLink("foname") = "BELEGDRUCK";
+    *forms.FieldLink("fodatei") = outputFile;
+    *forms.FieldLink("foppon") = preview ? "1" : "0";
+    forms.Write();
+  }
+
+  AppWindow& OpenBelege() {
+    AppRecordList applications;
+    ReadAppRecordListByJob(applications, 1, 1);
+    for (const AppRecord& entry : applications)
+      if (entry.name == "Belege") program_->Frame()->Call(kCallOpenEntry, new AppRecord(entry), nullptr);
+    EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<AppWindow>(*program_->Frame()) != nullptr; }, 20s));
+    AppWindow* window = FindSubWindow<AppWindow>(*program_->Frame());
+    EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return window->isVisible(); }, 20s));
+    return *window;
+  }
+
+  fs::path UserFile(const char* name) const { return fs::path(installation_.Folder()) / "Mandant0" / name; }
+
+  programtest::DemoInstallation installation_;
+  std::unique_ptr<testsupport::PrivateCups> cups_;
+  fs::path startFolder_;
+  std::unique_ptr<QvtProgram> program_;
+};
+
+TEST_F(ProgramOutputsTest, TheRecordFormPrintsToItsPdfFile) {
+  WriteFormParameters("BELEG.PDF", false);
+  AppWindow& window = OpenBelege();
+  ASSERT_NE(window.GetApp(), nullptr);
+  window.GetApp()->PrintRecordForm(nullptr);
+  const fs::path pdf = UserFile("BELEG.PDF");
+  ASSERT_TRUE(fs::exists(pdf)) << "the form wrote no file";
+  EXPECT_GE(PdfPages(pdf), 1);
+  EXPECT_NE(Shell("pdftotext -layout '" + pdf.string() + "' -").find("Beleg"), std::string::npos);
+  EXPECT_EQ(FindSubWindow<QVTPrintView>(*program_->Frame()), nullptr) << "no preview was asked for";
+}
+
+TEST_F(ProgramOutputsTest, AFormWithPreviewOpensDruckvorschauAndPrintsFromIt) {
+  WriteFormParameters("VORSCHAU.PDF", true);
+  AppWindow& window = OpenBelege();
+  window.GetApp()->PrintRecordForm(nullptr);
+  QVTPrintView* view = nullptr;
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread(
+      [&] {
+        view = FindSubWindow<QVTPrintView>(*program_->Frame());
+        return view != nullptr && view->CurrentPage() == 1 && view->Tool() != nullptr &&
+               view->Tool()->Button(QVTPrintPreViewTool::kPrint)->isEnabled();
+      },
+      20s));
+  EXPECT_TRUE(view->windowTitle().contains(QStringLiteral("Beleg drucken"))) << view->windowTitle().toStdString();
+  const fs::path pdf = UserFile("VORSCHAU.PDF");
+  EXPECT_FALSE(fs::exists(pdf)) << "the preview holds the pages until printed";
+  view->Tool()->Button(QVTPrintPreViewTool::kPrint)->click();
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return fs::exists(pdf) && PdfPages(pdf) >= 1; }, 20s));
+  EXPECT_EQ(FindSubWindow<QVTPrintView>(*program_->Frame()), nullptr);
+}
+
+TEST_F(ProgramOutputsTest, ADataOutputReportOfTheApplicationListWritesItsFile) {
+  const AppRecord entry{.job = 2, .appName = "BK", .subJob = 26, .name = "Belege ausgeben"};
+  program_->Jobs().RunJob(entry);
+  QVTReportDlg* dialog = FindSubWindow<QVTReportDlg>(*program_->Frame());
+  ASSERT_NE(dialog, nullptr) << "the report dialog did not open";
+  const std::string name = program_->OutFileDialog().FileName();
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(dialog->StartRun(), 1);
+  const fs::path file = fs::path(installation_.Folder()) / name;
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread(
+      [&] { return FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr && CQVTLoop::LivingLoops() == 0; },
+      20s));
+  EXPECT_TRUE(fs::exists(file)) << file;
+}
+
+}  // namespace outputs_test
