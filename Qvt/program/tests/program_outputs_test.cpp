@@ -70,17 +70,29 @@ T* FindSubWindow(CMainFrame& frame) {
 // The program started for the handed-over demo user on an installation whose "Belege"
 // has a record print job (sub-job 33) with the form "BK.FR" and the parameter record
 // "BELEGDRUCK", and a print system whose default queue captures into a file.
+// One print system for the suite: the print system's client keeps the server it found
+// first for the rest of the thread.
 class ProgramOutputsTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    if (!testsupport::PrivateCups::Installed()) return;
+    cups_ = new testsupport::PrivateCups({"DEMO"});
+    setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
+    setenv("PRINTER", "DEMO", 1);
+  }
+  static void TearDownTestSuite() {
+    unsetenv("CUPS_SERVER");
+    unsetenv("PRINTER");
+    delete cups_;
+    cups_ = nullptr;
+  }
+
   void SetUp() override {
     qvtwin::testing::EnsureGuiApplication();
     qvtwin::InitGuiThread();
-    if (!testsupport::PrivateCups::Installed()) GTEST_SKIP() << "no CUPS server";
+    if (cups_ == nullptr) GTEST_SKIP() << "no CUPS server";
     if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
-    cups_ = std::make_unique<testsupport::PrivateCups>(std::vector<std::string>{"DEMO"});
     ASSERT_TRUE(cups_->IsUp());
-    setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
-    setenv("PRINTER", "DEMO", 1);
     startFolder_ = fs::current_path();
     installation_.WriteHandOver("demo");
     fs::current_path(installation_.Folder());
@@ -99,16 +111,14 @@ class ProgramOutputsTest : public ::testing::Test {
       program_.reset();
     }
     if (!startFolder_.empty()) fs::current_path(startFolder_);
-    unsetenv("CUPS_SERVER");
-    unsetenv("PRINTER");
   }
 
   // The parameter record of the record print: its output file and the preview switch.
-  void WriteFormParameters(const char* outputFile, bool preview) {
+  void WriteFormParameters(const char* name, const char* outputFile, bool preview) {
     QVTMask forms(0, nullptr);
     forms.Open("FO", "", false);
     forms.Invalidate();
-    *forms.FieldLink("foname") = "BELEGDRUCK";
+    *forms.FieldLink("foname") = name;
     *forms.FieldLink("fodatei") = outputFile;
     *forms.FieldLink("foppon") = preview ? "1" : "0";
     forms.Write();
@@ -128,27 +138,30 @@ class ProgramOutputsTest : public ::testing::Test {
   fs::path UserFile(const char* name) const { return fs::path(installation_.Folder()) / "Mandant0" / name; }
 
   programtest::DemoInstallation installation_;
-  std::unique_ptr<testsupport::PrivateCups> cups_;
+  static testsupport::PrivateCups* cups_;
   fs::path startFolder_;
   std::unique_ptr<QvtProgram> program_;
 };
 
-TEST_F(ProgramOutputsTest, TheRecordFormPrintsToItsPdfFile) {
-  WriteFormParameters("BELEG.PDF", false);
+testsupport::PrivateCups* ProgramOutputsTest::cups_ = nullptr;
+
+// One installation for both prints: the engine keeps what it read of the first
+// installation's tables for the process.
+TEST_F(ProgramOutputsTest, TheRecordFormPrintsToItsPdfFileAndWithPreviewInDruckvorschau) {
+  WriteFormParameters("BELEGDRUCK", "BELEG.PDF", false);
+  WriteFormParameters("BELEGVORSCHAU", "VORSCHAU.PDF", true);
   AppWindow& window = OpenBelege();
   ASSERT_NE(window.GetApp(), nullptr);
-  window.GetApp()->PrintRecordForm(nullptr);
+  window.GetApp()->PrintRecordForm(nullptr);  // the application's sub-job 33
   const fs::path pdf = UserFile("BELEG.PDF");
   ASSERT_TRUE(fs::exists(pdf)) << "the form wrote no file";
   EXPECT_GE(PdfPages(pdf), 1);
   EXPECT_NE(Shell("pdftotext -layout '" + pdf.string() + "' -").find("Beleg"), std::string::npos);
   EXPECT_EQ(FindSubWindow<QVTPrintView>(*program_->Frame()), nullptr) << "no preview was asked for";
-}
 
-TEST_F(ProgramOutputsTest, AFormWithPreviewOpensDruckvorschauAndPrintsFromIt) {
-  WriteFormParameters("VORSCHAU.PDF", true);
-  AppWindow& window = OpenBelege();
-  window.GetApp()->PrintRecordForm(nullptr);
+  const AppRecord withPreview{.job = 2, .appName = "BK", .subJob = 34, .program = "BK.FR",
+                              .name = "Beleg mit Vorschau", .form = "BELEGVORSCHAU"};
+  window.GetApp()->PrintRecordForm(&withPreview);
   QVTPrintView* view = nullptr;
   ASSERT_TRUE(qvtwin::WaitOnGuiThread(
       [&] {
@@ -157,12 +170,12 @@ TEST_F(ProgramOutputsTest, AFormWithPreviewOpensDruckvorschauAndPrintsFromIt) {
                view->Tool()->Button(QVTPrintPreViewTool::kPrint)->isEnabled();
       },
       20s));
-  EXPECT_TRUE(view->windowTitle().contains(QStringLiteral("Beleg drucken"))) << view->windowTitle().toStdString();
-  const fs::path pdf = UserFile("VORSCHAU.PDF");
-  EXPECT_FALSE(fs::exists(pdf)) << "the preview holds the pages until printed";
+  EXPECT_EQ(view->windowTitle(), QStringLiteral("Beleg mit Vorschau"));
+  const fs::path shown = UserFile("VORSCHAU.PDF");
+  EXPECT_FALSE(fs::exists(shown)) << "the preview holds the pages until printed";
   view->Tool()->Button(QVTPrintPreViewTool::kPrint)->click();
-  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return fs::exists(pdf) && PdfPages(pdf) >= 1; }, 20s));
-  EXPECT_EQ(FindSubWindow<QVTPrintView>(*program_->Frame()), nullptr);
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return fs::exists(shown) && PdfPages(shown) >= 1; }, 20s));
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<QVTPrintView>(*program_->Frame()) == nullptr; }, 20s));
 }
 
 TEST_F(ProgramOutputsTest, ADataOutputReportOfTheApplicationListWritesItsFile) {
