@@ -4,6 +4,9 @@
 // frame, and a data output report started from the application list writing its file.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -179,18 +182,28 @@ TEST_F(ProgramOutputsTest, TheRecordFormPrintsToItsPdfFileAndWithPreviewInDruckv
 }
 
 TEST_F(ProgramOutputsTest, ADataOutputReportOfTheApplicationListWritesItsFile) {
-  const AppRecord entry{.job = 2, .appName = "BK", .subJob = 26, .name = "Belege ausgeben"};
+  const AppRecord entry{.job = 2, .appName = "BK", .subJob = 26, .name = "Belege ausgeben", .group = "0", .fileName = "BK.DB"};
   program_->Jobs().RunJob(entry);
   QVTReportDlg* dialog = FindSubWindow<QVTReportDlg>(*program_->Frame());
   ASSERT_NE(dialog, nullptr) << "the report dialog did not open";
   const std::string name = program_->OutFileDialog().FileName();
   ASSERT_FALSE(name.empty());
+  std::vector<std::string> boxes;
   EXPECT_EQ(dialog->StartRun(), 1);
   const fs::path file = fs::path(installation_.Folder()) / name;
   ASSERT_TRUE(qvtwin::WaitOnGuiThread(
-      [&] { return FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr && CQVTLoop::LivingLoops() == 0; },
+      [&] {
+        // The run's end tells how it went in a box; it is answered as a person would.
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+          for (QLabel* label : box->findChildren<QLabel*>()) boxes.push_back(label->text().toStdString());
+          box->accept();
+        }
+        return FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr && CQVTLoop::LivingLoops() == 0;
+      },
       20s));
   EXPECT_TRUE(fs::exists(file)) << file;
+  for (const std::string& text : boxes)
+    EXPECT_EQ(text.find("Ausgabedatei"), std::string::npos) << "the file opened at once: " << text;
 }
 
 }  // namespace outputs_test
