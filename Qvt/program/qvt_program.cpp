@@ -18,9 +18,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "Qvt/app/documents/attached_documents.h"
-#include "Qvt/app/documents/dialogs/program_document_ui.h"
-#include "Qvt/app/documents/forms/report_form.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/ui/window_page_controls.h"
 #include "Qvt/auto_destruct.h"
@@ -45,18 +42,9 @@
 #include "Qvt/frames/job_menus.h"
 #include "Qvtcom/text/config_line.h"
 #include "Qvt/program/about_dialog.h"
-#include "Qvt/program/forms/program_forms.h"
-#include "Qvt/reports/daout/data_out_file_name.h"
-#include "Qvt/reports/daout/report_daout.h"
-#include "Qvt/reports/daout/ui/data_out_dialogs.h"
-#include "Qvt/reports/dialog/report_dialog.h"
+#include "Qvt/program/program_outputs.h"
 #include "Qvt/reports/dialog/report_dialog_opening.h"
-#include "Qvt/reports/dialog/report_run_classes.h"
-#include "Qvt/reports/labels/qvt_report_etikett.h"
-#include "Qvt/reports/print/printers/program_printers.h"
-#include "Qvt/reports/report_params.h"
-#include "Qvt/reports/run_services.h"
-#include "Qvt/reports/ui/progress_window.h"
+#include "Qvt/reports/dialog/report_dialog.h"
 #include "Qvt/program/command_line.h"
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/program_scripts.h"
@@ -131,20 +119,6 @@ class ProgramFrameJobs final : public FrameJobs {
   QMdiArea& area_;
 };
 
-// The data output run as the program starts it: the name chosen in the program's
-// output-file dialog is the user's confirmation, and the run knows its job and program.
-QVTLoopControlWnd* MakeProgramDataOutRun(CQVTApp& program, const AppRecord& job, const ReportParams& params) {
-  auto* run = new QVTReportDaOut;
-  const std::string chosen = ProgramOutFileDialog().FileName();
-  if (!chosen.empty() && chosen == params.outputFile) {
-    const CString home = ProgramGlobals::GetText(ProgramGlobals::kHomeDir);
-    run->SetConfirmedName(DataOutFileName(chosen, std::string(home.c_str())));
-  }
-  run->SetJobName(CString(job.name));
-  run->SetProgram(&program);
-  return run;
-}
-
 struct QvtProgram::Parts {
   AppListNaviSource navi;
   WindowMessageBoxes boxes;  // the workers' boxes on the GUI thread
@@ -161,11 +135,7 @@ struct QvtProgram::Parts {
   std::unique_ptr<ApplicationCommands> commands;
   std::unique_ptr<ApplicationKeyFilter> keyFilter;
   std::unique_ptr<ProgramScripts> scripts;
-  std::unique_ptr<WindowRunServices> runServices;  // the report runs' progress windows
-  std::unique_ptr<ProgramSpoolPrinterCheck> spoolCheck;
-  qvtdocs::ProgramDocumentUi documentUi;
-  bool outputsInstalled = false;
-  ReportRunMaker plainDataOut;  // the table's own, given back at the end
+  std::unique_ptr<ProgramOutputs> outputs;
   std::unique_ptr<SigtermClose> sigterm;
   QMetaObject::Connection idle;
   bool idlePassQueued = false;
@@ -179,7 +149,7 @@ QvtProgram::~QvtProgram() {
   if (parts_->idle) QObject::disconnect(parts_->idle);
   parts_->sigterm.reset();
   parts_->scripts.reset();
-  if (parts_->outputsInstalled) UninstallOutputs();
+  parts_->outputs.reset();
   parts_->keyFilter.reset();
   parts_->commands.reset();
   parts_->makroCommands.reset();
@@ -320,7 +290,8 @@ bool QvtProgram::InitInstance(const std::string& commandLine) {
     return Fail(error);
   }
   WireJobs();
-  InstallOutputs();
+  parts_->outputs =
+      std::make_unique<ProgramOutputs>(app_, parts_->frame->Area(), *parts_->jobHost, parts_->player.get());
   LoadKeyTable();
   SetExportedText(da, StringTime(GetSysTime(), "%d.%m.%Y").GetData());
   bool accepted = false;
@@ -356,50 +327,8 @@ bool QvtProgram::FinishStart() {
   frame.UpdateStatusPanes();
   if (app_.Settings().viewNavi != 0) frame.ExecuteCommand(mainframe::kCmdViewNavi);
   BuildSettingsMenu();
-  InstallDocumentForms();
+  parts_->outputs->InstallDocumentForms();
   return true;
-}
-
-void QvtProgram::InstallOutputs() {
-  Parts& parts = *parts_;
-  CMainFrame& frame = *parts.frame;
-  const platform::Profile& profile = app_.Profile();
-  parts.jobHost->openReport = [&frame](const AppRecord& entry) { return OpenReportDlg(frame.Area(), entry) != nullptr; };
-  parts.runServices = std::make_unique<WindowRunServices>(parts.player.get());
-  SetRunServices(parts.runServices.get());
-  InstallDataOutDialogs();
-  (void)ProgramOutFileDialog();  // made now, kept to the end (data outputs)
-  parts.plainDataOut = SetReportRunMaker("QVTReportDaOut", [this](const AppRecord& job, const ReportParams& params) {
-    return MakeProgramDataOutRun(app_, job, params);
-  });
-  SetReportRunMaker("QVTReportEtikett", [&profile](const AppRecord&, const ReportParams&) -> QVTLoopControlWnd* {
-    return new QVTReportEtikett(qvtprint::ProgramLabelPort(profile));
-  });
-  SetProgramPreviewArea(&frame.Area());
-  parts.spoolCheck = std::make_unique<ProgramSpoolPrinterCheck>(profile);
-  SetSpoolPrinterCheck(parts.spoolCheck.get());
-  WindowApp::SetRecordPrinter([&profile](QVTApp& app, const AppRecord* job) { PrintAppRecord(app, job, profile); });
-  qvtdocs::SetDocumentUi(&parts.documentUi);
-  parts.outputsInstalled = true;
-}
-
-void QvtProgram::InstallDocumentForms() {
-  // After the logon: the forms' user folder is the user's.
-  qvtdocs::SetDocumentFormMaker(qvtdocs::ReportFormMaker(ProgramFormServices(app_.Profile())));
-}
-
-void QvtProgram::UninstallOutputs() {
-  qvtdocs::SetDocumentFormMaker({});
-  qvtdocs::SetDocumentUi(nullptr);
-  WindowApp::SetRecordPrinter({});
-  SetSpoolPrinterCheck(nullptr);
-  SetProgramPreviewArea(nullptr);
-  SetReportRunMaker("QVTReportEtikett", {});
-  SetReportRunMaker("QVTReportDaOut", std::move(parts_->plainDataOut));
-  SetRunServices(nullptr);
-  parts_->spoolCheck.reset();
-  parts_->runServices.reset();
-  parts_->outputsInstalled = false;
 }
 
 void QvtProgram::BuildSettingsMenu() {

@@ -81,11 +81,6 @@ class QVT_PROGRAM_API QvtProgram {
   bool ApplyOptions(const std::string& commandLine);
   void CreateFrame();
   void WireJobs();
-  // The program's outputs: report dialogs and runs, data output dialogs, forms and their
-  // preview, the documents' windows; given back as the program ends.
-  void InstallOutputs();
-  void InstallDocumentForms();
-  void UninstallOutputs();
   bool FinishStart();
   void BuildSettingsMenu();
   void InstallSigtermHandler();
