@@ -42,6 +42,7 @@
 #include "Qvt/frames/job_menus.h"
 #include "Qvtcom/text/config_line.h"
 #include "Qvt/program/about_dialog.h"
+#include "Qvt/program/forms/script_forms.h"
 #include "Qvt/program/program_outputs.h"
 #include "Qvt/reports/dialog/report_dialog_opening.h"
 #include "Qvt/reports/dialog/report_dialog.h"
@@ -100,11 +101,12 @@ CString Exported(const char* buffer, std::size_t size) { return CString(buffer, 
 
 // What workers and scripts open through the frame (the frame has checked the user's
 // level): an entry's application through the dispatch, a script's report dialog with its
-// server. The record maintenance, the key editor and the forms of the record maintenance
-// do not exist in the program yet: none opens.
+// server, the scripts' forms. The record maintenance and the key editor do not exist in
+// the program yet: none opens.
 class ProgramFrameJobs final : public FrameJobs {
  public:
-  ProgramFrameJobs(JobDispatcher& jobs, QMdiArea& area) : jobs_(jobs), area_(area) {}
+  ProgramFrameJobs(JobDispatcher& jobs, QMdiArea& area, const platform::Profile& profile)
+      : jobs_(jobs), area_(area), profile_(profile) {}
   void OpenAppForRecord(const AppRecord& entry) override { jobs_.RunJob(entry); }
   void* OpenVerwForRecord(const AppRecord&) override { return nullptr; }
   void* OpenKeyEditor(const AppRecord&) override { return nullptr; }
@@ -112,11 +114,12 @@ class ProgramFrameJobs final : public FrameJobs {
   // Scripts of jobs run in script windows, which free their programs themselves.
   bool EndScriptTask(void*) override { return false; }
   void StartMaintenance(int, const MaintenanceStart&) override {}
-  std::intptr_t FormCall(int, FormRequest&) override { return 0; }
+  std::intptr_t FormCall(int code, FormRequest& request) override { return ScriptFormCall(code, request, profile_); }
 
  private:
   JobDispatcher& jobs_;
   QMdiArea& area_;
+  const platform::Profile& profile_;
 };
 
 struct QvtProgram::Parts {
@@ -237,7 +240,7 @@ void QvtProgram::WireJobs() {
   parts.player->SetMacroFolders(macros, macros);
   parts.jobs = std::make_unique<JobDispatcher>(app_, *parts.jobHost, parts.printers, parts.printDialogs);
   parts.appShell = std::make_unique<JobAppShell>(app_, *parts.jobs, *parts.jobHost);
-  parts.frameJobs = std::make_unique<ProgramFrameJobs>(*parts.jobs, frame.Area());
+  parts.frameJobs = std::make_unique<ProgramFrameJobs>(*parts.jobs, frame.Area(), app_.Profile());
   frame.SetJobs(parts.frameJobs.get());
   parts.makroCommands = std::make_unique<MakroCommandsPlayer>(*parts.player);
   parts.commands = std::make_unique<ApplicationCommands>(app_, *parts.jobs, *parts.makroCommands);

@@ -206,4 +206,43 @@ TEST_F(ProgramOutputsTest, ADataOutputReportOfTheApplicationListWritesItsFile) {
     EXPECT_EQ(text.find("Ausgabedatei"), std::string::npos) << "the file opened at once: " << text;
 }
 
+// A script's form through the main frame: opened on the calling application, one output,
+// closed; the file it names is written. A form that does not exist is none.
+TEST_F(ProgramOutputsTest, AScriptsFormPrintsThroughTheMainFrame) {
+  AppWindow& window = OpenBelege();
+  ASSERT_NE(window.GetApp()->Running(), nullptr);
+  FormRequest request;
+  request.texts[0] = "BK.FR";
+  request.texts[1] = "Beleg aus dem Skript";
+  request.texts[3] = "SKRIPT.PDF";
+  request.app = window.GetApp()->Running();
+  CMainFrame& frame = *program_->Frame();
+  EXPECT_EQ(frame.Call(kCallOpenForm, &request, nullptr), 0);
+  ASSERT_NE(request.form, nullptr);
+  request.group = 3;  // the screen page's groups
+  frame.Call(kCallOutputForm, &request, nullptr);
+  frame.Call(kCallCloseForm, &request, nullptr);
+  EXPECT_EQ(request.form, nullptr);
+  const fs::path pdf = UserFile("SKRIPT.PDF");
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_GE(PdfPages(pdf), 1);
+
+  FormRequest missing;
+  missing.texts[0] = "GIBTESNICHT.FR";
+  missing.app = window.GetApp()->Running();
+  std::string shown;
+  QTimer answer;  // the message is answered as a person would
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      for (QLabel* label : box->findChildren<QLabel*>()) shown += label->text().toStdString();
+      box->accept();
+    }
+  });
+  answer.start(20);
+  EXPECT_EQ(frame.Call(kCallOpenForm, &missing, nullptr), 0);
+  answer.stop();
+  EXPECT_EQ(missing.form, nullptr);
+  EXPECT_NE(shown.find("GIBTESNICHT.FR"), std::string::npos) << shown;
+}
+
 }  // namespace outputs_test
