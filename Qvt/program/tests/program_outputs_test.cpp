@@ -28,7 +28,12 @@
 #include "Qvt/printview/print_view.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/app/documents/attached_documents.h"
+#include "Qvt/app/documents/dialogs/program_document_ui.h"
 #include "Qvt/reports/dialog/report_dialog.h"
+#include "Qvt/reports/dialog/report_run_classes.h"
+#include "Qvt/reports/labels/qvt_report_etikett.h"
+#include "Qvt/reports/report_params.h"
 #include "Qvt/reports/qvt_loop.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/app/app_record_link.h"
@@ -243,6 +248,18 @@ TEST_F(ProgramOutputsTest, AScriptsFormPrintsThroughTheMainFrame) {
   answer.stop();
   EXPECT_EQ(missing.form, nullptr);
   EXPECT_NE(shown.find("GIBTESNICHT.FR"), std::string::npos) << shown;
+}
+
+// The runs and windows the libraries leave to the program are the program's while it runs.
+TEST_F(ProgramOutputsTest, TheLabelRunAndTheDocumentWindowsAreThePrograms) {
+  std::string missing;
+  const AppRecord labels{.job = 2, .appName = "BK", .subJob = 32, .name = "Etiketten", .fileName = "BK.DB"};
+  QVTLoopControlWnd* run = MakeReportRun(labels, ReportParams{}, &missing);
+  EXPECT_NE(dynamic_cast<QVTReportEtikett*>(run), nullptr) << missing;
+  if (run != nullptr) run->Release();
+  qvtdocs::DocumentUi* installed = qvtdocs::SetDocumentUi(nullptr);
+  EXPECT_NE(dynamic_cast<qvtdocs::ProgramDocumentUi*>(installed), nullptr);
+  qvtdocs::SetDocumentUi(installed);
 }
 
 }  // namespace outputs_test
