@@ -93,6 +93,7 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
 
   int Result() const { return result_; }
   InfoListFeed* Feed() const { return feed_.get(); }
+  QVTDBLoop* Loop() const { return source_.loop; }
   int KeyEditCount() const { return static_cast<int>(keyEdits_.size()); }
   QLineEdit* KeyEdit(int index) const;
   const infolist::SearchText& SearchText() const { return searchText_; }
