@@ -37,6 +37,7 @@
 #include "Qvtappl/program/mask_ui.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_memfile.h"
+#include "examples/demo_installation/table_layouts.h"
 #include "platform/files/native_path.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
@@ -454,6 +455,8 @@ TEST_P(InfoListWindowTest, NoJobEntriesNoContextMenu) {
 class ScriptInfoListTest : public InfoListWindowTest {
  protected:
   void SetUp() override {
+    // The application list the list's entry is looked up in, before the tables are served.
+    demo::WriteTableDefinition(demo::ApplicationListLayout(), inst.Folder());
     InfoListWindowTest::SetUp();
     SetInfoListAppOpener([this](const AppRecord& entry) -> std::optional<InfoListApp> {
       opened.push_back(entry);
