@@ -163,6 +163,7 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   virtual void PostRequest(int kind, int a, int b, std::intptr_t data);
   // 101, 102, 103 (above); answers through the base of the record maintenance.
   void OnThreadRequest(int a, int b, std::intptr_t data) override;
+  void DropThreadRequest(int a, int b, std::intptr_t data) override;
   // Runs the function name of program synchronously; without the program or the
   // function shows "Makrofunktion "<name>" nicht gefunden". Answers whether it ran.
   bool CallScriptFunction(dvrun::MacMacro* program, const CString& name);

@@ -77,6 +77,12 @@ void QVTApp::OnThreadRequest(int a, int /*b*/, std::intptr_t data) {
   }
 }
 
+void QVTApp::DropThreadRequest(int a, int /*b*/, std::intptr_t data) {
+  // Only the script job's record copy belongs to the request; the others point into
+  // the job arrays.
+  if (a == kAppRequestScriptJob) delete reinterpret_cast<AppRecord*>(data);
+}
+
 bool QVTApp::CallScriptFunction(dvrun::MacMacro* program, const CString& name) {
   const SAddr entry = program != nullptr ? program->FindFunction(name.c_str()) : 0;
   if (entry == 0) {

@@ -179,7 +179,12 @@ void QVTDBLoop::Cleanup() {
   if (highKey_ != nullptr) QVTMask::DeleteDBKey(highKey_);
   lowKey_ = highKey_ = nullptr;
   std::lock_guard<std::mutex> lock(requestMutex_);
+  for (const Request& request : requests_) DropRequest(request);
   requests_.clear();
+}
+
+void QVTDBLoop::DropRequest(const Request& request) {
+  if (requestTarget_ != nullptr) requestTarget_->DropThreadRequest(request.request, request.parameter, request.data);
 }
 
 int QVTDBLoop::CheckUpperBound(int readResult) {
@@ -570,5 +575,7 @@ void QVTDBLoop::ServeRequests() {
   std::int64_t link = request.link;
   if (mask_->ReadRecno(&link) == 0 && requestTarget_ != nullptr)
     requestTarget_->OnThreadRequest(request.request, request.parameter, request.data);
+  else
+    DropRequest(request);  // the record is gone: the request is never served
   if (remembered != 0 && mask_->ReadRecno(&remembered) == 0 && keyPath_ != 0) mask_->ReadKeyPath(keyPath_);
 }

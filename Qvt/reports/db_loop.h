@@ -105,6 +105,7 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
     std::intptr_t data;
   };
   void ServeRequests();
+  void DropRequest(const Request& request);
   bool ReadLinkedRecord(QVTMask& mask, const QVTBaseApp::ChainInfo& chain);
   void BuildLowKey();
   void BuildHighKey();

@@ -8,6 +8,7 @@
 #include "Qvtcom/store/qvterror.h"
 
 ThreadRequestTarget::~ThreadRequestTarget() = default;
+void ThreadRequestTarget::DropThreadRequest(int, int, std::intptr_t) {}
 WorkerOwner::~WorkerOwner() = default;
 MacroPacer::~MacroPacer() = default;
 CQVTAppMsg::~CQVTAppMsg() = default;
@@ -79,6 +80,8 @@ void CQVTThread::ThreadMain() {
     std::lock_guard lock(mutex_);
     while (auto* message = static_cast<CQVTAppMsg*>(queue_.GetTop())) {
       queue_.Delete(&message->link);
+      if (application_ != nullptr)
+        application_->DropThreadRequest(message->request, message->parameter, message->data);
       delete message;
       if (window_ != nullptr) window_->AdjustPendingRequests(-1);
     }
@@ -109,5 +112,7 @@ void PostAppRequest(CQVTThread* worker, ThreadRequestTarget& application, int ki
     worker->Post(kind, request, parameter, data);
   } else if (kind == kRequestRunAlways) {
     application.OnThreadRequest(request, parameter, data);
+  } else {
+    application.DropThreadRequest(request, parameter, data);
   }
 }

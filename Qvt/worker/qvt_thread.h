@@ -33,6 +33,9 @@ class QVT_SHELL_API ThreadRequestTarget {
  public:
   virtual ~ThreadRequestTarget();
   virtual void OnThreadRequest(int request, int parameter, std::intptr_t data) = 0;
+  // A queued request that will never be served (its queue went away first): frees what
+  // data carries for that request, where the request owns it.
+  virtual void DropThreadRequest(int request, int parameter, std::intptr_t data);
 };
 
 // What the worker tells the window that owns it.

@@ -368,6 +368,9 @@ TEST_P(RunTest, QueuedRequestsAreServedOnTheLoopThread) {
     void OnThreadRequest(int request, int, std::intptr_t) override {
       log.Add("request " + std::to_string(request) + " " + CurrentNumber(*app));
     }
+    void DropThreadRequest(int request, int, std::intptr_t) override {
+      log.Add("drop " + std::to_string(request));
+    }
     EventLog& log;
     QVTBaseApp* app = nullptr;
   } target(log);
@@ -388,11 +391,19 @@ TEST_P(RunTest, QueuedRequestsAreServedOnTheLoopThread) {
   loop->PostRequest(link, 9, 0, 0);
   // Served within the wait's tick, while the loop stays paused.
   ASSERT_TRUE(log.WaitFor("request 9 002"));
+  // Posted just before the end: served or dropped (so its owner can free its data),
+  // exactly once either way.
+  loop->PostRequest(link, 10, 0, 0);
   hold = false;
   run->Call(kDriveAbort, nullptr, nullptr);
   ASSERT_TRUE(log.WaitFor("close"));
   CQVTLoop::WaitForAllEnded();
-  for (const std::string& e : log.Entries()) EXPECT_NE(e, "request 7 002");
+  int ends = 0;
+  for (const std::string& e : log.Entries()) {
+    EXPECT_NE(e, "request 7 002");
+    if (e == "request 10 002" || e == "drop 10") ++ends;
+  }
+  EXPECT_EQ(ends, 1);
 }
 
 TEST_P(RunTest, EachRecordReadMakesTheWorkingRecord) {
