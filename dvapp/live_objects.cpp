@@ -53,6 +53,7 @@ class HostApplications final : public RunningAppListener {
   HostApplications& operator=(const HostApplications&) = delete;
   void Started(QVTBaseApp& app) override { AnnounceApplication(&app); }
   void Ended(QVTBaseApp& app) override { WithdrawApplication(&app); }
+  void MasksClosing(QVTBaseApp& app) override { ForgetMasksOf(app); }
 };
 
 const HostApplications kHostApplications;
@@ -119,6 +120,12 @@ std::vector<QVTBaseApp*> LiveApplications() {
 
 void WithdrawApplication(QVTBaseApp* app) {
   if (app == nullptr) return;
+  ForgetMasksOf(*app);
+  Forget(app);
+}
+
+void ForgetMasksOf(QVTBaseApp& application) {
+  QVTBaseApp* app = &application;
   // The masks handed out of the application end with it, and the line buffers of them.
   for (std::int32_t place = QVTBaseApp::kPlaceFileParameters; place <= QVTBaseApp::kMaxPlaces; ++place) {
     QVTMask* mask = place != 0 ? app->MaskAt(place) : nullptr;
@@ -132,7 +139,6 @@ void WithdrawApplication(QVTBaseApp* app) {
     }
     Forget(mask);
   }
-  Forget(app);
 }
 
 }  // namespace dvapp

@@ -49,6 +49,8 @@ DVAPP_API void ReleaseLineBuffer(QVTBigBuf* lines);
 // test may announce one early, announcing twice gives the same id.
 DVAPP_API std::int32_t AnnounceApplication(QVTBaseApp* app);
 DVAPP_API void WithdrawApplication(QVTBaseApp* app);
+// The masks handed out of app and their line buffers, as app gives its masks back.
+DVAPP_API void ForgetMasksOf(QVTBaseApp& app);
 
 // The applications announced and not withdrawn, in no particular order.
 DVAPP_API std::vector<QVTBaseApp*> LiveApplications();

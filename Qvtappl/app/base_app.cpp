@@ -390,6 +390,7 @@ void QVTBaseApp::UnlockAll() {
 }
 
 int QVTBaseApp::CloseAll() {
+  running_apps::MasksClosing(*this);
   UnlockAll();
   for (std::int32_t place = 1; place <= kMaxPlaces; ++place) {
     QVTMask*& slot = Slot(place);

@@ -56,4 +56,11 @@ void Ended(QVTBaseApp& app) {
   if (list.listener != nullptr) list.listener->Ended(app);
 }
 
+void MasksClosing(QVTBaseApp& app) {
+  RunningList& list = List();
+  std::lock_guard<std::mutex> guard(list.mutex);
+  if (list.listener == nullptr || std::find(list.apps.begin(), list.apps.end(), &app) == list.apps.end()) return;
+  list.listener->MasksClosing(app);
+}
+
 }  // namespace running_apps

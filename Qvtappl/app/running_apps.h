@@ -17,6 +17,8 @@ class QVTAPPL_API RunningAppListener {
   virtual void Started(QVTBaseApp& app) = 0;
   // Before the application is torn down: its masks still stand.
   virtual void Ended(QVTBaseApp& app) = 0;
+  // Before the application gives its masks back to the cache; it may open a set again.
+  virtual void MasksClosing(QVTBaseApp& app) = 0;
 };
 
 // Installs listener (null: none), telling it of the applications running now; answers the
@@ -29,4 +31,5 @@ namespace running_apps {
 // QVTBaseApp's side: Started is idempotent, Ended of an unknown application does nothing.
 void Started(QVTBaseApp& app);
 void Ended(QVTBaseApp& app);
+void MasksClosing(QVTBaseApp& app);
 }  // namespace running_apps
