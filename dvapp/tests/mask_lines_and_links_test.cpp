@@ -121,9 +121,7 @@ TEST_F(DvAppLinesAndLinks, MasksAndTheirLineBuffersEndWhenTheApplicationClosesIt
   const std::int32_t own = Call("DVAppGetBBHandle", {Id(kd)});
   const std::int32_t copy = Call("DVBBHDupBBH", {Id(own)});
   ASSERT_EQ(Call("DVAppSetBBHandle", {Id(kd), Id(copy)}), 0);
-  QVTMask& mask = KdMask();
-  app.CloseAll();  // the masks go back to the cache and may serve another application
-  EXPECT_TRUE(mask.OwnsLines(mask.CurrentLines()));
+  app.CloseAll();  // the masks go back to the cache, which may free them
   for (const std::int32_t gone : {own, copy}) EXPECT_EQ(Call("DVBBHGetCount", {Id(gone)}), -1);
   EXPECT_EQ(Call("DVAppGetBBHandle", {Id(kd)}), 0);
   EXPECT_EQ(Call("DVAppDBWrite", {Id(kd)}), -1);
