@@ -63,6 +63,9 @@ class CMorvApp {
   // A driver that brackets many documents opens a level of its own with this and closes
   // it with EndGeneration after its loop.
   void OpenOuterLevel();
+  // A compile that no document brackets (a source file of a batch): its count joins the
+  // total that decides the error list at the end of the outermost level.
+  void AddCompileErrors(int errors) { errorTotal_ += errors; }
   int GenerationDepth() const { return depth_; }
   int GenerationErrorTotal() const { return errorTotal_; }
 

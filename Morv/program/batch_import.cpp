@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <atomic>
 
+#include "Dvclib/base/compiler_messages.h"
 #include "Morv/program/gen_dialogs.h"
 #include "Morv/program/morv_program.h"
 #include "Morv/program/program_text.h"
@@ -53,13 +54,21 @@ void CMorvProgram::OnBatchImport(const BatchImport& import) {
   // Each file is one run of the loop: the window's flag is read between files.
   const std::atomic<bool> runOn{false};
   core_.OpenOuterLevel();
+  // Documents whose generation counted errors are stored all the same, without a
+  // program; the error list names them.
+  std::vector<CString> withoutProgram;
   for (const std::string& path : paths) {
     if (progress.Cancelled()) break;
     progress.SetFileName(Text1252(path.c_str()));
     if (!progress.PumpMessages()) break;
-    ConvertFiles(core_, measure, {path}, import.kind, runOn);
+    const int errorsBefore = core_.GenerationErrorTotal();
+    const ConvertSummary done = ConvertFiles(core_, measure, {path}, import.kind, runOn);
+    if (core_.GenerationErrorTotal() != errorsBefore)
+      withoutProgram.insert(withoutProgram.end(), done.saved.begin(), done.saved.end());
     if (!progress.PumpMessages()) break;
   }
+  for (const CString& target : withoutProgram)
+    dvclib::MacError(0, (target + Text1252(" ist ohne Programm gespeichert")).c_str());
   core_.EndGeneration();
 }
 

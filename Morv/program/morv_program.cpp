@@ -20,6 +20,7 @@
 
 #include "Morv/program/about_dialog.h"
 #include "Morv/program/app_commands.h"
+#include "Morv/program/designer_tools.h"
 #include "Morv/program/batch_import.h"
 #include "Morv/program/doc_window.h"
 #include "Morv/program/gen_dialogs.h"
@@ -27,7 +28,10 @@
 #include "Morv/program/project_sheet.h"
 #include "Morv/program/recent_files.h"
 #include "Morv/ui/morv_view.h"
+#include "Morv/ui/commands/selection_menu.h"
+#include "Morv/ui/info/morv_info_view.h"
 #include "Morv/ui/pages/print_prop_sheet.h"
+#include "Morv/ui/pages/view_hook.h"
 #include "Qvtappl/mask/mask_cache.h"
 #include "Qvtappl/print/print_shapes.h"
 #include "Qvtappl/program/main_window.h"
@@ -126,6 +130,7 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
     return true;
   };
   BuildMenus();
+  tools_ = std::make_unique<DesignerTools>(*this);
   SetQVTMainWnd(frame_.get());
   if (auto* qt = dynamic_cast<QtSurface*>(&surface_); qt != nullptr) qt->SetParent(frame_.get());
 
@@ -148,6 +153,7 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
 
 void CMorvProgram::DestroyFrame() {
   if (frame_ == nullptr) return;
+  tools_.reset();
   SetQVTMainWnd(nullptr);
   if (auto* qt = dynamic_cast<QtSurface*>(&surface_); qt != nullptr) qt->SetParent(nullptr);
   for (QMdiSubWindow* sub : frame_->Area().subWindowList()) delete sub;
@@ -204,7 +210,7 @@ DocWindow* CMorvProgram::OpenDocumentFile(const std::string& path) {
 
 void CMorvProgram::Remember(const std::string& path) {
   recent_.Add(path);
-  recent_.Save(platform::Profile(kProfileKey));
+  if (recentSaveHeld_ == 0) recent_.Save(platform::Profile(kProfileKey));
   UpdateCommandUI();
 }
 
@@ -215,6 +221,17 @@ DocWindow* CMorvProgram::Show(std::unique_ptr<DocWindow> window) {
   DocWindow* shown = window.get();
   if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->Canvas() != nullptr && printer_)
     layout->Canvas()->SetPrinter(*printer_);
+  if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->Canvas() != nullptr) {
+    morvui::ConnectSelectionMenu(*layout->Canvas(),
+                                 [this](qvtwin::Dialog& dialog) { return surface_.RunDialog(dialog); });
+    morvui::ConnectCanvasKeys(*layout->Canvas());
+  }
+  if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->InfoView() != nullptr) {
+    morvui::CMorvInfoView& info = *layout->InfoView();
+    morvpages::ConnectInfoSheets(info, [this](QDialog& sheet) { return surface_.RunDialog(sheet); });
+    info.confirm = [this](const char* question) { return surface_.AskYesNo(question); };
+    info.showMessage = [this](const CString& text) { surface_.ShowError(text); };
+  }
   QMdiSubWindow* sub = frame_->Area().addSubWindow(window.release());
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->installEventFilter(new CloseGuard(*this, *shown));
@@ -307,6 +324,7 @@ void CMorvProgram::OnFilePrintSetup() {
   for (DocWindow* window : Documents())
     if (auto* layout = dynamic_cast<LayoutWindow*>(window); layout != nullptr && layout->Canvas() != nullptr)
       layout->Canvas()->SetPrinter(*printer_);
+  if (tools_ != nullptr) tools_->OnPrinterChanged();
 }
 
 void CMorvProgram::OnDatabaseUpdate() {
@@ -436,6 +454,10 @@ bool CMorvProgram::OnCommand(int id) {
     case kCmdResetConfig: OnResetConfiguration(); return true;
     case kCmdProjectOpen: OnProjectOpen(); return true;
     case kCmdProjectSettings: OnProjectSettings(); return true;
+    case kCmdViewTable: tools_->OnViewTable(); return true;
+    case kCmdSearchFiles: tools_->OnSearchFiles(); return true;
+    case kCmdSearchDocument: tools_->OnSearchDocument(); return true;
+    case kCmdNextHit: tools_->OnNextHit(); return true;
     case kCmdMacroOptions: OnMacroOptions(); return true;
     case kCmdLabelComments: OnLabelComments(); break;
     case kCmdDebugImport: debugImport = !debugImport; break;
@@ -551,6 +573,10 @@ void CMorvProgram::BuildMenus() {
   AddCommand(settings, kCmdHelpIdUpdate, "Hilfe IDs aktualisieren", true);
   AddCommand(settings, kCmdPrintForms, "Druckformulare genrieren", true);
   AddCommand(settings, kCmdDurvoDebug, "DURVO-Debug", true);
+  AddCommand(settings, kCmdViewTable, "Datenbanken");
+  AddCommand(file, kCmdSearchDocument, "&Suchen...");
+  AddCommand(file, kCmdNextHit, "&Nächster Treffer");
+  AddCommand(file, kCmdSearchFiles, "Suchen in Dateien");
 
   QMenu* import = bar->addMenu("Batch &Import");
   QMenu* generate = bar->addMenu("Batch &Generierung");

@@ -30,6 +30,7 @@ class QPrinter;
 
 namespace morvprog {
 
+class DesignerTools;
 class DocWindow;
 struct BatchImport;
 
@@ -76,6 +77,11 @@ class CMorvProgram : public MorvUserInterface {
 
   CMorvApp& Core() { return core_; }
   CMorvMainFrame* Frame() const { return frame_.get(); }
+  ProgramSurface& Surface() const { return surface_; }
+  // The format bar, the search in files and the table viewers (designer_tools.h).
+  DesignerTools* Tools() const { return tools_.get(); }
+  // The file chooser's filter of every registered template.
+  QString AllFilesFilter() const { return AllFilters(); }
   // The frame goes (closing its documents) before ExitInstance.
   void DestroyFrame();
   RunningScripts& Scripts() { return scripts_; }
@@ -125,6 +131,9 @@ class CMorvProgram : public MorvUserInterface {
   void OnBatchImport(const BatchImport& import);
   // A command of "Batch Generierung" (batch_generate.cpp).
   void BatchGenerate(DocTemplate kind);
+  // One DURVO source of a batch compiled into its program; false when the project's
+  // question was answered No.
+  bool CompileSourceFile(const std::string& path);
   // The help call: 1 context (data the context number), 11 finder; others nothing.
   void WinHelp(unsigned data, int command);
   void LoadProject(const std::string& path);
@@ -156,12 +165,17 @@ class CMorvProgram : public MorvUserInterface {
   MorvApplicationSource applications_;
   RunningScripts scripts_;
   std::unique_ptr<CMorvMainFrame> frame_;
+  // Goes before the frame: its dialog and format bar live in the frame.
+  std::unique_ptr<DesignerTools> tools_;
   std::unique_ptr<OpenApp> chooser_;
   std::vector<DocTemplate> templates_;
   // The printer of the printer setup; null until one was chosen (the default printer).
   std::unique_ptr<QPrinter> printer_;
   std::map<int, QAction*> actions_;
   RecentFiles recent_;
+  // While a batch runs, the recent-file list is written once at its end, not for each
+  // of its documents (every write rewrites and syncs the profile).
+  int recentSaveHeld_ = 0;
   std::string programFolder_;
   std::string projectFile_;
 };

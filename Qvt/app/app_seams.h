@@ -60,6 +60,12 @@ class QVT_APP_API RunningAppShell {
   virtual void RemoveWindow(AppWindowLink& window) = 0;
   // The warning beep before a refusal or a question.
   virtual void Beep() {}
+  // Shows message n of the runtime's message file (errmsg) filled with argument (may be
+  // empty); the program shows it in its message window.
+  virtual void ShowNumberedMessage(int /*n*/, const CString& /*argument*/) {}
+  // Prints the application's current record with the form of job (null: the
+  // application's default form), with page view when preview; 1 when a form was output.
+  virtual int PrintRecordForm(QVTApp& /*app*/, const AppRecord* /*job*/, bool /*preview*/) { return 0; }
 };
 
 // Installs shell (null: none) and answers the one it replaces. The shell stays the

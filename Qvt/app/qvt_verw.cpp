@@ -3,7 +3,10 @@
 #include "Qvt/app/qvt_verw.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
+#include "Qvt/app/documents/document_operations.h"
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvtappl/fields/dfield.h"
@@ -110,6 +113,10 @@ MaintenanceWindow* QVTVerw::Window() const {
 
 void QVTVerw::Refuse() {
   if (RunningAppShell* shell = GetRunningAppShell()) shell->Beep();
+}
+
+void QVTVerw::ShowNumbered(int n, const CString& argument) {
+  if (RunningAppShell* shell = GetRunningAppShell()) shell->ShowNumberedMessage(n, argument);
 }
 
 MainMaskRights QVTVerw::MainRights() const {
@@ -316,6 +323,24 @@ void QVTVerw::Reset() {
   keyMask_ = MaskAt(1);
   lockState_ = 0;
   recordState_ = 0;
+  docFunction_ = 0;
+  if (AppKind() == verwkind::kDocuments) {
+    // No document is held any more: neither its link nor the counter's lock.
+    if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this)) documents->SetLockedDocument(0);
+    bn_unlock();
+    // Key entry starts in the function's key path ("pafeld", counted from 0); a path the
+    // mask does not have is stored back as its last one.
+    QVTMask* main = MaskAt(1);
+    if (DField* path = DocumentParameter("pafeld"); path != nullptr && main != nullptr && main->IsOpenFile()) {
+      const std::int32_t keys = main->KeyFields().KeyCount();
+      std::int32_t first = path->GetData() != nullptr ? std::atoi(path->GetData()) : 0;
+      if (keys > 0 && first >= keys) {
+        first = keys - 1;
+        path->Copy(std::to_string(first).c_str());
+      }
+      if (keys > 0) keyNumber_ = std::max(first, 0) + 1;
+    }
+  }
   if (GetAppMode() != verwmode::kKeyEditor) {
     if (hasPositions_ != 0) {
       if (QVTMask* positions = MaskAt(2); positions != nullptr && positions->BBHIsValid()) {

@@ -215,6 +215,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual int StartKeyEditorFor(const CString& application, bool wait);
   virtual int OnKeyEntryCommand(int command);
   virtual void StartDataEntry();
+  // The copy rules of the record read, and the lines of a stored record with positions
+  // read into the line buffer (once), so that saving writes them back whole.
+  virtual void LoadRecordLines();
   virtual void EnterEditMode(DBFieldBase* field, int page);
   virtual int OnEditCommand(int command);
   // The plausibility check of one page (or of all, page 0) before leaving entry: an
@@ -231,15 +234,42 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual int OnChangeCommand(int command);
   virtual int OnScriptEntryCommand(int command);
   virtual int OnPresetCommand(int command);
-  virtual void StartDocumentEdit() {}
-  virtual void EnterDocumentMode() {}
+  // ---- documents (qvt_verw_document_modes.cpp) ----
+  // The checks before an existing document is edited (function, accounting, lock, the
+  // key confirmed) and its reversal; then StartDocumentEdit. False when refused.
+  virtual bool StartDocumentChange(int command);
+  virtual void StartDocumentEdit(int command, bool changeMode);
+  virtual void EnterDocumentMode(DBFieldBase* focus, int command);
   virtual int OnDocumentCommand(int command);
-  virtual void EndDocumentEdit() {}
-  virtual void FinishDocument() {}
-  virtual void EnterDocumentClose() {}
+  // Leaves the document: Reset releases the document's lock and the counter on every
+  // way out; 117 reverses the lines' bookings and asks about a pending key text.
+  virtual void EndDocumentEdit(int command);
+  virtual void FinishDocument(int command);
+  virtual void EnterDocumentClose(int command);
   virtual int OnDocumentCloseCommand(int command);
-  virtual void BookDocument() {}
-  virtual void AfterBooking() {}
+  virtual void BookDocument();
+  virtual void AfterBooking(int result);
+  // The reversal of the stored document before it changes: 117 when cancelled, 0 when
+  // it failed (the change must stop), else the store's answer (163).
+  virtual int StornoDocument();
+  // Step 4 of deleting a document: its reversal when the user wants one, then the head
+  // and its lines. 0 when deleted, 117 when the reversal failed (nothing deleted).
+  virtual int DeleteDocument();
+  // Appends the lines of the document other shows as new lines (hook 7 decides, hooks 8,
+  // 9 and 37 follow); silent: no message and no booking. 0 when taken over, -1 when no
+  // line was (message 54 for a refused function, 26 for a full line buffer), 117 when
+  // hook 7 refused (a missing hook refuses).
+  virtual int LoadOtherDocumentLines(QVTVerw& other, bool silent);
+  // The maintenance this one started for a script or a take-over (DVAppVerwCreate).
+  void SetSubMaintenance(QVTVerw* other) { subMaintenance_ = other; }
+  QVTVerw* SubMaintenance() const { return subMaintenance_; }
+  // Reads the document of key 1 text in the sub-maintenance and takes its lines over
+  // silently: 1 without a sub-maintenance, the read's answer when it fails, else the
+  // take-over's answer; a text longer than the key or a sub-maintenance that keeps no
+  // documents answers an error.
+  int DVAppBelegLoad(SString& text) override;
+  // The document function of the document read (its job field), 0 without one.
+  std::int32_t DocumentFunction() const { return docFunction_; }
   virtual int OnKeyEditorCommand(int command);
   virtual void EnterLineItems() {}
   virtual void EnterLineMode() {}
@@ -306,6 +336,18 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The first field of the main mask's key path n; null without an open table.
   DField* KeyFieldOf(std::int32_t n);
   virtual void BrowseKey() {}
+  // Prints the record (kinds 1 and 3) or the document (kind 2); 301 with page view.
+  virtual void PrintRecord(int command);
+  // The record with the application's default form (modes 3, 6 and 7).
+  void PrintWithDefaultForm(bool preview);
+  // The record maintenance as the document operations of scripts (document applications
+  // with their documents attached; 1 otherwise).
+  int DVAppBelegInit(int function) override;
+  int DVAppBelegStart(SString& text) override;
+  int DVAppBelegSpeichern() override;
+  int DVAppBelegDrucken() override;
+  int DVAppBelegNummer() override;
+  int DVAppBelegNummerAnzeige() override;
   // Saves the record of a plain application; nonzero when saved and read again. A
   // refused or failed save leaves the mode as it was.
   virtual int SaveRecord();
@@ -368,7 +410,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The maintenance ended with a chosen record for its caller.
   bool HandsRecord() const { return handRecord_; }
   // Whether a document is locked and its number is the function's (document section).
-  virtual bool DocumentLockedForFunction() const { return false; }
+  virtual bool DocumentLockedForFunction() const;
   // The application's documents are not bound to a record of the reference mask.
   virtual bool NoReferenceFlag() const { return false; }
   // The record link handed to the caller when this maintenance ends; none without a
@@ -376,6 +418,11 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual std::unique_ptr<std::int64_t> ResultLink() const;
   // The warning beep of a refused command.
   void Refuse();
+  // Message n of the message file with argument, through the shell.
+  void ShowNumbered(int n, const CString& argument = CString());
+  // The order number of a saved record ("paauftragnr"): false (message shown) when the
+  // save must stop.
+  bool FillOrderNumber();
   MaintenanceWindow* Window() const;
 
  private:
@@ -429,6 +476,13 @@ class QVT_APP_API QVTVerw : public QVTApp {
   CommandKeys lineFieldKeys_;
   std::int32_t lineRowCount_ = 0;
   bool closeWithoutAsking_ = false;
+  std::int32_t docFunction_ = 0;
+  QVTVerw* subMaintenance_ = nullptr;
+  // Prints the document in modes 4 and 5 (158 spool, 162, 301 page view).
+  void PrintDocumentIn(int command);
+  // "pa..." as a whole number; 0 without the parameter.
+  long DocParameter(const char* symbol) const;
+  void SetReversal(bool on);
   bool handRecord_ = false;  // the caller gets the record shown (163 with a record)
   int selectRuns_ = 0;
   std::mutex ownedMutex_;

@@ -23,6 +23,23 @@ constexpr int kCommandRecalculate = 172;
 constexpr std::int32_t kTypeWorkingDate = 11;
 
 // The commands that end entry once the pages are complete.
+// The commands that leave a document's head or close once its pages passed.
+bool EndsDocumentEntry(int command) {
+  switch (command) {
+    case 117:
+    case 144:
+    case 158:
+    case 162:
+    case 163:
+    case 167:
+    case 178:
+    case 301:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool EndsEntry(int command) {
   switch (command) {
     case 136:
@@ -159,6 +176,11 @@ int QVTVerw::CheckPages(int page, int command) {
       PrevEditFieldFrom(at, edit);
       return 0;
     }
+  }
+  if (AppKind() == verwkind::kDocuments) {
+    if (EndsDocumentEntry(command)) return 1;
+    FirstEditField(1);
+    return 0;
   }
   if (EndsEntry(command)) return 1;
   LastEditField(PageCount());

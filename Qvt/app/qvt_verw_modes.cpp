@@ -133,17 +133,26 @@ int QVTVerw::OnRecordCommand(int command) {
       ReadPreviousRecord();
       return 1;
     case verwcmd::kOk:
+      if (AppKind() == verwkind::kDocuments) {  // straight to the document's close
+        StartEdit(verwcmd::kOk);
+        return 1;
+      }
       if (recordState_ == 2 && resultCode_ != 0) {
         EndForCaller(kVerwResultDone);
         return 1;
       }
       break;
+    case verwcmd::kPrint:
+    case verwcmd::kFunctions:
+    case verwcmd::kPrintPreview:
+      PrintRecord(command);
+      return 1;
     case 180:
       return 1;
     default:
       break;
   }
-  // The info list, the key file's maintenance and printing come with their own windows.
+  // The info list and the key file's maintenance come with their own windows.
   Refuse();
   return 1;
 }
@@ -159,6 +168,12 @@ int QVTVerw::OnEditCommand(int command) {
       return 1;
     case verwcmd::kStore:
       if (SaveRecord() != 0) StartKeyEntry();
+      return 1;
+    case verwcmd::kPrint:
+    case verwcmd::kFunctions:
+    case verwcmd::kPrintPreview:
+      PrintRecord(command);
+      if (GetAppMode() == verwmode::kDataEntry) EnterEditMode(nullptr, 1);
       return 1;
     default:
       Refuse();
@@ -188,8 +203,6 @@ int QVTVerw::StartKeyEditorFor(const CString& /*application*/, bool /*wait*/) { 
     Refuse();                                   \
     return 1;                                   \
   }
-QVT_REFUSING_HANDLER(OnDocumentCommand)
-QVT_REFUSING_HANDLER(OnDocumentCloseCommand)
 QVT_REFUSING_HANDLER(OnLineCommand)
 QVT_REFUSING_HANDLER(OnLineFieldCommand)
 QVT_REFUSING_HANDLER(OnTextLineCommand)

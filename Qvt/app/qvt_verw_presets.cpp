@@ -71,8 +71,11 @@ int QVTVerw::OnPresetCommand(int command) {
     case verwcmd::kEscape:
       SendClose();
       return 1;
+    case verwcmd::kPrint:
+    case verwcmd::kPrintPreview:
+      PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+      return 1;
     default:
-      // Printing the preset record belongs to the forms; the rest is not taken here.
       Refuse();
       return 1;
   }

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "Qvt/app/documents/document_operations.h"
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"
@@ -12,6 +14,8 @@
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/message_box.h"
+#include "Qvtcom/base/text_fields.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 
@@ -21,6 +25,14 @@ constexpr std::int32_t kHookBeforeSave = 3;
 constexpr std::int32_t kHookOnInitRecord = 11;
 constexpr std::int32_t kCopyOnRead = 384;
 constexpr std::int32_t kIdentitySaved = 42;  // the field that marks a saved record
+constexpr std::int32_t kIdentityOrderNumber = 44;
+constexpr std::int32_t kFileCounter = 23;  // the file set's counter mask
+constexpr std::int32_t kHookBeforeLinesSaved = 48;  // @OnBelegAkt
+constexpr std::int32_t kLinesHookFlag = 2;  // of "panabere"
+constexpr int kMessageDocumentNotFound = 24;
+constexpr int kMessageLinesFull = 26;
+constexpr int kMessageOrderGroupEmpty = 61;
+constexpr int kMessageOrderCounterMissing = 62;
 
 constexpr const char* kTextNotFound = "%s : nicht gefunden. Freie Eingabe ? ";
 constexpr const char* kTextCannotSave = "Speichern nicht m\xF6glich !";
@@ -33,6 +45,19 @@ CString Trim(const char* text) {
   CString value = text != nullptr ? text : "";
   while (!value.empty() && value.back() == ' ') value.pop_back();
   return value;
+}
+
+// A document parameter as a whole number; 0 when the application has none.
+long ParameterNumber(const QVTVerw& app, const char* symbol) {
+  const DField* field = app.DocumentParameter(symbol);
+  return field != nullptr && field->GetData() != nullptr ? std::atol(field->GetData()) : 0;
+}
+
+// The field of mask in front of field; null for the first or a field of another mask.
+DField* FieldBefore(const QVTMask& mask, const DField* field) {
+  for (std::int32_t n = 2; n <= mask.FieldCount(); ++n)
+    if (mask.FieldAt(n) == field) return mask.FieldAt(n - 1);
+  return nullptr;
 }
 
 }  // namespace
@@ -97,7 +122,17 @@ void QVTVerw::AfterRead(int result, int origin) {
 
 void QVTVerw::RecordFound() {
   recordState_ = 2;
-  if (QVTMask* main = MaskAt(1)) SetCopy(*main, 1, kCopyOnRead);
+  QVTMask* main = MaskAt(1);
+  if (AppKind() == verwkind::kDocuments && main != nullptr && keyMask_ == main) {
+    // The document read is the one worked on, under the number it was read as.
+    if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this)) {
+      docFunction_ = documents->HeadFunction();
+      documents->SetLockedDocument(main->GetCurrent());
+      DField* number = KeyFieldOf(1);
+      documents->SetSourceNumber(Trim(number != nullptr ? number->GetData() : ""));
+    }
+  }
+  if (main != nullptr) SetCopy(*main, 1, kCopyOnRead);
   FlushControlRefresh();
   RunHook(kHookOnInitRecord);
   FlushControlRefresh();
@@ -112,6 +147,13 @@ void QVTVerw::RecordNotFound(int origin) {
       RunHook(kHookAfterLoad);
       Refuse();
     }
+    RestartEntry(AppKind(), FunctionNumber());
+    return;
+  }
+  if (AppKind() == verwkind::kDocuments && keyMask_ == main) {
+    // A document number that is not stored: no free entry under a typed number.
+    DField* key = KeyFieldOf(keyNumber_);
+    ShowNumbered(kMessageDocumentNotFound, Trim(key != nullptr ? key->GetData() : ""));
     RestartEntry(AppKind(), FunctionNumber());
     return;
   }
@@ -156,9 +198,27 @@ void QVTVerw::LoadPresetsAndAutoKey() {
   if (AppKind() != verwkind::kDocuments && AutoKeyApplies()) KeyFieldOf(1)->DBFieldBase::Copy(kTextAutomatic);
 }
 
-void QVTVerw::StartEdit(int /*command*/) {
+void QVTVerw::StartEdit(int command) {
   QVTMask* main = MaskAt(1);
   if (recordState_ == 0 || recordState_ == 1) LoadPresetsAndAutoKey();
+  if (AppKind() == verwkind::kDocuments && main != nullptr && (recordState_ != 0 || NoReferenceFlag())) {
+    if (recordState_ == 2) {
+      if (!StartDocumentChange(command)) {
+        Refuse();
+        if (lockState_ == -1) RestartEntry(AppKind(), FunctionNumber());
+      }
+      return;
+    }
+    if (recordState_ == 0) {  // a new document without a reference record
+      Recalc(main, nullptr);
+      SetCopy(*main, 1, kCopyOnRead);
+    }
+    docFunction_ = FunctionNumber();
+    EnableControls(false, nullptr);
+    if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this)) documents->LoadDocumentLines();
+    StartDocumentEdit(command, false);
+    return;
+  }
   bool refused = main == nullptr || recordState_ == 0;
   if (!refused && (recordState_ == 2 || recordState_ == 3)) {
     lockState_ = main->LoopLock(1);
@@ -177,9 +237,25 @@ void QVTVerw::StartEdit(int /*command*/) {
 void QVTVerw::StartDataEntry() {
   MaintenanceWindow* window = Window();
   if (window != nullptr) window->EnableTabs(false);
-  if (QVTMask* main = MaskAt(1)) SetCopy(*main, 1, kCopyOnRead);
-  SetChanged(false);
+  LoadRecordLines();
   EnterEditMode(nullptr, 1);
+}
+
+void QVTVerw::LoadRecordLines() {
+  if (QVTMask* main = MaskAt(1)) SetCopy(*main, 1, kCopyOnRead);
+  QVTMask* positions = hasPositions_ != 0 ? MaskAt(2) : nullptr;
+  if (recordState_ == 2 && positions != nullptr && positions->BBHIsValid()) {
+    if (positions->BBHGetCount() == 0) {
+      const int last = ReadX(0, 0);
+      positions->BBHSetCount(last < 0 ? 0 : last);
+      if (last < 0) ShowNumbered(kMessageLinesFull);
+    }
+    if (fullAccess_ != 0 && positions->BBHGetCount() > 0 && (ParameterNumber(*this, "panabere") & kLinesHookFlag) != 0) {
+      positions->BBHRead(1);
+      RunHook(kHookBeforeLinesSaved);
+    }
+  }
+  SetChanged(false);
 }
 
 void QVTVerw::EnterEditMode(DBFieldBase* field, int page) {
@@ -227,6 +303,7 @@ int QVTVerw::SaveRecord() {
     QVTMessageBox(kTextKeyTaken, kMbIconExclamation, BaseWindow());
     return 0;
   }
+  if (!FillOrderNumber()) return 0;
   const int hook = RunHook(kHookBeforeSave);
   if (hook != -1 && hook <= 0) {
     QVTMessageBox(kTextCannotSave, kMbIconExclamation, BaseWindow());
@@ -246,8 +323,26 @@ int QVTVerw::SaveRecord() {
   }
   // A new record, also for a changed key kept as a copy: the table forgets its current
   // record, the fields stay.
-  if (DField* saved = JobField(kIdentitySaved)) saved->Copy("1");
   if (asNew) main->File()->Invalidate();
+  if (fullAccess_ != 0 && hasPositions_ != 0) {
+    QVTMask* positions = MaskAt(2);
+    const std::int32_t lines = positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0;
+    if (lines > 0 && (ParameterNumber(*this, "panabere") & kLinesHookFlag) != 0) {
+      positions->BBHRead(1);  // line 1 is the current one for the hook
+      RunHook(kHookBeforeLinesSaved);
+    }
+    // The record and its lines; a chain that was not read whole is not stored.
+    try {
+      if (WriteX(lines) != 0) {
+        QVTMessageBox(kTextCannotSave, kMbIconExclamation, BaseWindow());
+        return 0;
+      }
+    } catch (const QVTError& error) {
+      QVTMessageBox((std::string(kTextCannotSave) + "\n" + error.what()).c_str(), kMbIconExclamation, BaseWindow());
+      return 0;
+    }
+  }
+  if (DField* saved = JobField(kIdentitySaved)) saved->Copy("1");
   std::int64_t position = 0;
   // The write is synchronous: the record is read back only after it is complete.
   if (main->Write(&position) != 0) {
@@ -262,11 +357,36 @@ int QVTVerw::SaveRecord() {
   return 1;
 }
 
+bool QVTVerw::FillOrderNumber() {
+  DField* order = JobField(kIdentityOrderNumber);
+  QVTMask* counter = RoleMask(kFileCounter);
+  if (ParameterNumber(*this, "paauftragnr") == 0 || order == nullptr || counter == nullptr) return true;
+  // The number counts per group: the field in front of the order number names it.
+  QVTMask* main = MaskAt(1);
+  DField* group = main != nullptr ? FieldBefore(*main, order) : nullptr;
+  if (group == nullptr || Trim(group->GetData()).empty()) {
+    ShowNumbered(kMessageOrderGroupEmpty);
+    return false;
+  }
+  if (!Trim(order->GetData()).empty() && std::atol(order->GetData()) != 0) return true;
+  const char* next = counter->ReadCounter(1, group);
+  if (next == nullptr) {
+    ShowNumbered(kMessageOrderCounterMissing, Trim(group->GetData()));
+    return false;
+  }
+  order->Copy(static_cast<double>(std::atol(next)));
+  std::string text = order->GetData();
+  fillnull(text.data());
+  order->DBFieldBase::Copy(text.c_str());
+  return true;
+}
+
 // ---- deleting ----
 
 void QVTVerw::DeleteRecord() {
   QVTMask* main = MaskAt(1);
-  if (main == nullptr || recordState_ != 2 || lockState_ != 0 || AppKind() == verwkind::kDocuments) {
+  if (main == nullptr || recordState_ != 2 || lockState_ != 0 ||
+      (AppKind() == verwkind::kDocuments && (!DocumentLockedForFunction() || keyMask_ != main))) {
     Refuse();
     return;
   }
@@ -275,6 +395,11 @@ void QVTVerw::DeleteRecord() {
     Refuse();
     return;
   }
+  if (AppKind() == verwkind::kDocuments) {
+    if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this)) documents->LoadDocumentLines();
+  } else {
+    LoadRecordLines();
+  }
   const int hook = RunHook(kHookBeforeDelete);
   const bool confirmed = hook == -1 ? QVTMessageBox(kTextDeleteRecord, kMbYesNo | kMbIconInformation, BaseWindow()) == kIdYes
                                     : hook != 0;
@@ -282,10 +407,16 @@ void QVTVerw::DeleteRecord() {
     main->UnLockCurrent();
     return;
   }
-  if (hasPositions_ != 0)
+  if (AppKind() == verwkind::kDocuments) {
+    if (DeleteDocument() != 0) {
+      main->UnLockCurrent();
+      return;
+    }
+  } else if (hasPositions_ != 0) {
     DeleteX(nullptr, 2);
-  else
+  } else {
     main->Delete();
+  }
   RestartEntry(AppKind(), FunctionNumber());
 }
 
@@ -305,6 +436,10 @@ int QVTVerw::OnChangeCommand(int command) {
       SetChanged(false);
       [[fallthrough]];
     }
+    case verwcmd::kPrint:
+    case verwcmd::kPrintPreview:
+      PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+      return 1;
     case verwcmd::kEscape:
       if (lockState_ == 0) lockState_ = -1;  // the change for the script has ended
       EndForCaller(command == verwcmd::kEscape ? kVerwResultCancelled : kVerwResultDone);
@@ -345,6 +480,10 @@ int QVTVerw::OnScriptEntryCommand(int command) {
       if (HasWaiter()) wait_->Release(kVerwResultDone);
       return 1;
     }
+    case verwcmd::kPrint:
+    case verwcmd::kPrintPreview:
+      PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+      return 1;
     case verwcmd::kEscape:
       // The script ends the maintenance when it releases it; the window stays meanwhile.
       if (HasWaiter()) wait_->Release(kVerwResultCancelled);

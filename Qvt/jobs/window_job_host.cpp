@@ -7,8 +7,10 @@
 #include "Qvtappl/program/error_display.h"
 #include "Qvtappl/ui/app_chooser.h"
 #include "Qvtappl/ui/callback_frame.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtappl/ui/small_dialogs.h"
 #include "Qvtcom/store/qvterror.h"
+#include "debugger/entry_points.h"
 #include "platform/files/native_path.h"
 #include "platform/window/message_target.h"
 
@@ -51,11 +53,15 @@ bool WindowJobHost::OpenReportDialog(const AppRecord& entry) {
 bool WindowJobHost::OpenForDocumentFunction(const AppRecord&, int) { return NotAvailable("Die Belegfunktion"); }
 bool WindowJobHost::OpenPresets(const AppRecord&) { return NotAvailable("Die Vorgabenerfassung"); }
 void WindowJobHost::RunScript(const CString& file, const CString& commandLine) {
-  if (runScript) {
+  if (runScript) {  // the program shows script jobs in a script window of their own
     runScript(file, commandLine);
     return;
   }
-  NotAvailable("Das Skript");
+  try {
+    scripts_.Start(file, commandLine, dynamic_cast<CallMeBack*>(frame_));
+  } catch (const QVTError& error) {
+    QVTMessageBox(error.ErrorText().GetData(), kMbOk | kMbIconStop);
+  }
 }
 
 bool WindowJobHost::AskArguments(CString& arguments) {
@@ -72,8 +78,8 @@ void WindowJobHost::ShowTextFile(const CString& file, const CString& title) {
   dialog.DoModal();
 }
 
-void WindowJobHost::StartDebugger() { NotAvailable("Der Debugger"); }
-void WindowJobHost::StopDebugger() {}  // none runs
+void WindowJobHost::StartDebugger() { StartDebug(0); }
+void WindowJobHost::StopDebugger() { StopDebug(); }
 
 void WindowJobHost::OpenSettings() { RunSettingsCommand(app_, frame_); }
 

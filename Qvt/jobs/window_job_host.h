@@ -2,9 +2,12 @@
 // (arguments, text file, settings, chooser), hands the command of a job menu or shortcut to
 // the focused application window, posts to the main window, and opens record maintenances
 // through the frame's openMaintenance, report dialogs through openReport and macros through
-// openMacro (the macro player, Qvt/makro/). What belongs to subsystems the program does not
-// hold yet (report dialogs and macros while none is set, document functions, presets,
-// scripts, the debugger) answers with the error dialog "<what> ist noch nicht verfügbar".
+// openMacro (the macro player, Qvt/makro/). Script jobs run in the host's list of running
+// scripts with the frame (when it is a call-back frame) as their host; the debugger is the
+// script debugger's library, started and stopped through its exports. What belongs to
+// subsystems the program does not hold yet (report dialogs and macros while none is set,
+// document functions, presets) answers with the error dialog "<what> ist noch nicht
+// verfügbar".
 //
 // Threads: the GUI thread.
 #pragma once
@@ -14,6 +17,7 @@
 
 #include "Qvt/jobs/export.h"
 #include "Qvt/jobs/job_host.h"
+#include "Qvt/jobs/running_scripts.h"
 
 class CQVTApp;
 class OpenApp;
@@ -52,10 +56,14 @@ class QVT_JOBS_API WindowJobHost final : public JobHost {
   bool RunWindowCommand(int command) override;
   void PostMainWindowMessage(std::uint32_t message) override;
 
+  // The script programs that jobs started and that have not ended yet.
+  const RunningScripts& Scripts() const { return scripts_; }
+
  private:
   OpenApp& Chooser();
 
   CQVTApp& app_;
   QWidget* frame_;
   std::unique_ptr<OpenApp> chooser_;  // read at its first use
+  RunningScripts scripts_;
 };

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <utility>
 
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/ui/window_page_controls.h"
@@ -41,6 +42,10 @@
 #include "Qvt/frames/job_menus.h"
 #include "Qvtcom/text/config_line.h"
 #include "Qvt/program/about_dialog.h"
+#include "Qvt/program/forms/script_forms.h"
+#include "Qvt/program/program_outputs.h"
+#include "Qvt/reports/dialog/report_dialog_opening.h"
+#include "Qvt/reports/dialog/report_dialog.h"
 #include "Qvt/program/command_line.h"
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/program_scripts.h"
@@ -95,22 +100,26 @@ CString Exported(const char* buffer, std::size_t size) { return CString(buffer, 
 }  // namespace
 
 // What workers and scripts open through the frame (the frame has checked the user's
-// level): an entry's application through the dispatch. The record maintenance, the key
-// editor, the report server and forms do not exist in the program yet: none opens.
+// level): an entry's application through the dispatch, a script's report dialog with its
+// server, the scripts' forms. The record maintenance and the key editor do not exist in
+// the program yet: none opens.
 class ProgramFrameJobs final : public FrameJobs {
  public:
-  explicit ProgramFrameJobs(JobDispatcher& jobs) : jobs_(jobs) {}
+  ProgramFrameJobs(JobDispatcher& jobs, QMdiArea& area, const platform::Profile& profile)
+      : jobs_(jobs), area_(area), profile_(profile) {}
   void OpenAppForRecord(const AppRecord& entry) override { jobs_.RunJob(entry); }
   void* OpenVerwForRecord(const AppRecord&) override { return nullptr; }
   void* OpenKeyEditor(const AppRecord&) override { return nullptr; }
-  void* OpenScriptReportDlg(const AppRecord&) override { return nullptr; }
+  void* OpenScriptReportDlg(const AppRecord& entry) override { return OpenScriptReportServer(area_, entry); }
   // Scripts of jobs run in script windows, which free their programs themselves.
   bool EndScriptTask(void*) override { return false; }
   void StartMaintenance(int, const MaintenanceStart&) override {}
-  std::intptr_t FormCall(int, FormRequest&) override { return 0; }
+  std::intptr_t FormCall(int code, FormRequest& request) override { return ScriptFormCall(code, request, profile_); }
 
  private:
   JobDispatcher& jobs_;
+  QMdiArea& area_;
+  const platform::Profile& profile_;
 };
 
 struct QvtProgram::Parts {
@@ -129,7 +138,7 @@ struct QvtProgram::Parts {
   std::unique_ptr<ApplicationCommands> commands;
   std::unique_ptr<ApplicationKeyFilter> keyFilter;
   std::unique_ptr<ProgramScripts> scripts;
-  std::unique_ptr<QVTOutFileDlg> outFile;  // kept from start-up to the end (data outputs)
+  std::unique_ptr<ProgramOutputs> outputs;
   std::unique_ptr<SigtermClose> sigterm;
   QMetaObject::Connection idle;
   bool idlePassQueued = false;
@@ -143,7 +152,7 @@ QvtProgram::~QvtProgram() {
   if (parts_->idle) QObject::disconnect(parts_->idle);
   parts_->sigterm.reset();
   parts_->scripts.reset();
-  parts_->outFile.reset();
+  parts_->outputs.reset();
   parts_->keyFilter.reset();
   parts_->commands.reset();
   parts_->makroCommands.reset();
@@ -162,7 +171,7 @@ QvtProgram::~QvtProgram() {
 CMainFrame* QvtProgram::Frame() const { return parts_->frame.get(); }
 QVTMakro& QvtProgram::Player() const { return *parts_->player; }
 JobDispatcher& QvtProgram::Jobs() const { return *parts_->jobs; }
-QVTOutFileDlg& QvtProgram::OutFileDialog() const { return *parts_->outFile; }
+QVTOutFileDlg& QvtProgram::OutFileDialog() const { return ProgramOutFileDialog(); }
 
 bool QvtProgram::Fail(const QVTError& error) {
   failed_ = true;
@@ -231,7 +240,7 @@ void QvtProgram::WireJobs() {
   parts.player->SetMacroFolders(macros, macros);
   parts.jobs = std::make_unique<JobDispatcher>(app_, *parts.jobHost, parts.printers, parts.printDialogs);
   parts.appShell = std::make_unique<JobAppShell>(app_, *parts.jobs, *parts.jobHost);
-  parts.frameJobs = std::make_unique<ProgramFrameJobs>(*parts.jobs);
+  parts.frameJobs = std::make_unique<ProgramFrameJobs>(*parts.jobs, frame.Area(), app_.Profile());
   frame.SetJobs(parts.frameJobs.get());
   parts.makroCommands = std::make_unique<MakroCommandsPlayer>(*parts.player);
   parts.commands = std::make_unique<ApplicationCommands>(app_, *parts.jobs, *parts.makroCommands);
@@ -284,7 +293,8 @@ bool QvtProgram::InitInstance(const std::string& commandLine) {
     return Fail(error);
   }
   WireJobs();
-  parts_->outFile = std::make_unique<QVTOutFileDlg>();
+  parts_->outputs =
+      std::make_unique<ProgramOutputs>(app_, parts_->frame->Area(), *parts_->jobHost, parts_->player.get());
   LoadKeyTable();
   SetExportedText(da, StringTime(GetSysTime(), "%d.%m.%Y").GetData());
   bool accepted = false;
@@ -320,6 +330,7 @@ bool QvtProgram::FinishStart() {
   frame.UpdateStatusPanes();
   if (app_.Settings().viewNavi != 0) frame.ExecuteCommand(mainframe::kCmdViewNavi);
   BuildSettingsMenu();
+  parts_->outputs->InstallDocumentForms();
   return true;
 }
 

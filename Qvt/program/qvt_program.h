@@ -67,7 +67,8 @@ class QVT_PROGRAM_API QvtProgram {
   QVTMakro& Player() const;
   // The job dispatch (after start-up).
   JobDispatcher& Jobs() const;
-  // The data output's file dialog, one for the program's run (after start-up).
+  // The data output's file dialog, one for the program's run (after start-up), the one
+  // the report dialogs' data output panes use.
   QVTOutFileDlg& OutFileDialog() const;
 
   // A fatal start-up error: by default ErrorExit (shown, data layer shut down, exit code

@@ -190,8 +190,20 @@ void WindowApp::ExecuteMenuJob(const AppRecord& job) {
   running_->ExecuteMenuJob(number, base >= 0 ? base + index : index);
 }
 
+namespace {
+
+WindowApp::RecordPrinter& InstalledRecordPrinter() {
+  static WindowApp::RecordPrinter printer;
+  return printer;
+}
+
+}  // namespace
+
+void WindowApp::SetRecordPrinter(RecordPrinter printer) { InstalledRecordPrinter() = std::move(printer); }
+
 void WindowApp::PrintRecordForm(const AppRecord* job) {
   Record(job == nullptr ? std::string("print record") : "print record " + job->name);
+  if (running_ != nullptr && InstalledRecordPrinter()) InstalledRecordPrinter()(*running_, job);
 }
 
 void WindowApp::RunJobRecord(const AppRecord& job) {

@@ -96,7 +96,11 @@ class QVT_STANDINS_API WindowApp : public AutoDestruct,
   AppRecordList& JobList(int kind);
   const AppRecord* FindJobByKey(int key) const;
   void ExecuteMenuJob(const AppRecord& job);
+  // Recorded, and for a running application printed by the program's record printer.
   void PrintRecordForm(const AppRecord* job);
+  using RecordPrinter = std::function<void(QVTApp& app, const AppRecord* job)>;
+  // The program's record printer (empty: none); GUI thread.
+  static void SetRecordPrinter(RecordPrinter printer);
   void RunJobRecord(const AppRecord& job);
   void Print(int flag);
   // The document's call-back (tab codes 4137-4139); answers 0.

@@ -29,8 +29,7 @@
 #include "Qvt/makro/makro_player.h"
 #include "Qvt/makro/makro_windows.h"
 #include "Qvt/qvt_app.h"
-#include "Qvt/reports/dialog/report_dialog_opening.h"
-#include "Qvt/reports/ui/progress_window.h"
+#include "Qvt/program/program_outputs.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/program_globals.h"
@@ -74,9 +73,10 @@ int main(int argc, char** argv) {
       return OpenAppWindow([&host](WindowApp* app) { return host.OpenApplication(app); }, entry) != nullptr;
     };
     ConnectMakroToJobs(player, jobHost);
-    jobHost.openReport = [&host](const AppRecord& entry) { return OpenReportDlg(host.Area(), entry) != nullptr; };
-    WindowRunServices runServices;  // the progress windows of the runs the report dialogs start
-    SetRunServices(&runServices);
+    // The report dialogs and runs, forms with their preview and the documents, as the
+    // program has them.
+    ProgramOutputs outputs(shell, host.Area(), jobHost, &player);
+    outputs.InstallDocumentForms();
     CupsRawPrinters printers;
     SpoolPrintDialogs printDialogs;
     JobDispatcher jobs(shell, jobHost, printers, printDialogs);
@@ -115,7 +115,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "demo_window: %s\n", error.what());
     code = 1;
   }
-  SetRunServices(nullptr);
   ld_shutdown();
   return code;
 }

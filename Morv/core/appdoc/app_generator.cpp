@@ -55,12 +55,7 @@ int CMorvDBDoc::Generate() {
   const auto prepare = [&] {
     dvclib::MacError(1, GetTitle());
 
-    const CString& defines = app.Project().Defines();
-    SetTablesText(EffectiveTableList(Preprocessed(defines, GetTablesTextEdited())));
-    SetSpecialText(Preprocessed(defines, GetSpecialTextEdited()));
-    // The conditions first: the table definition holds only the fields they leave.
-    ApplyIfDefs();
-    BuildTableDefinition();
+    PrepareTableDefinition();
 
     ClearApplication();
     setless_.reset();
@@ -139,4 +134,18 @@ bool CMorvDBDoc::GenerateAutoHooks(CFormatMemFile& source) {
   AddHook(DurvoHook(DurvoHook::kOnDuplicateAuto, function));
   MemPrintf(source, "FUNCTION INT %s()\r\n{\r\n%s\r\nRETURN 0;\r\n}\r\n", function.c_str(), code.c_str());
   return true;
+}
+
+void CMorvDBDoc::PrepareTableDefinition() {
+  const CString& defines = App().Project().Defines();
+  SetTablesText(EffectiveTableList(Preprocessed(defines, GetTablesTextEdited())));
+  SetSpecialText(Preprocessed(defines, GetSpecialTextEdited()));
+  // The conditions first: the table definition holds only the fields they leave.
+  ApplyIfDefs();
+  BuildTableDefinition();
+}
+
+bool CMorvDBDoc::BeforeGeneration(const std::string& target) {
+  PrepareTableDefinition();
+  return StoreTo(target);
 }

@@ -122,8 +122,15 @@ class CMorvDBDoc : public CMorvTblDoc, public QVTDBDoc {
 
  protected:
   CString StoreErrorText() const override { return "Fehler beim Speichern des Formulars"; }
+  // The generation opens the application, whose table definition is the very file being
+  // saved: a new application would find none. The definition is built and stored first.
+  bool BeforeGeneration(const std::string& target) override;
 
  private:
+  // The effective table and job lists, the field conditions and the table definition from
+  // what the designer edited: the generation's first steps.
+  void PrepareTableDefinition();
+
   int nextWindowType_ = 0;
   bool editSwitchedOff_ = false;
   std::unique_ptr<QVTBaseApp> setless_;

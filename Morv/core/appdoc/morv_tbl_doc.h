@@ -158,6 +158,9 @@ class CMorvTblDoc : public GridData {
   void SetSearchHitTotal(int total) { hitTotal_ = total; }
   // The texts shown when the store fails while storing or loading.
   virtual CString StoreErrorText() const;
+  // What a save does before its generation, in the form folder, with the absolute target
+  // path; false (the reason shown) ends the save. The base does nothing.
+  virtual bool BeforeGeneration(const std::string& target);
 
  private:
   CMorvApp& app_;

@@ -101,10 +101,13 @@ bool CMorvTblDoc::SaveAs(const std::string& path) {
   // path relative to the caller's folder is made absolute first.
   const std::string target = ResolveInCurrentDir(path);
   const bool pushed = PushDir(QVTFormPath().GetData());
-  Generate();
+  const bool prepared = BeforeGeneration(target);
+  if (prepared) Generate();
   if (pushed) PopDir();
-  return StoreTo(target);
+  return prepared && StoreTo(target);
 }
+
+bool CMorvTblDoc::BeforeGeneration(const std::string&) { return true; }
 
 bool CMorvTblDoc::ExportText(const std::string& path) {
   CString name = path;

@@ -5,7 +5,7 @@
 
 #include "Morv/core/canvas/design_canvas.h"
 #include "Morv/core/convert/companion_file.h"
-#include "Morv/core/convert/formula_rule.h"
+#include "Morv/core/convert/rules_tables/formula_rule.h"
 #include "Morv/core/convert/gfl_reader.h"
 #include "Qvtappl/docs/doc_application.h"
 #include "Qvtappl/fields/dfield.h"

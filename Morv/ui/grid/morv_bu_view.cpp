@@ -1,5 +1,7 @@
 #include "Morv/ui/grid/morv_bu_view.h"
 
+#include <QMenu>
+
 #include <vector>
 
 #include "Qvtappl/rules/bu_items.h"
@@ -31,6 +33,11 @@ void CMorvBUView::SetReversalFlagsCommand() {
   for (int row = Grid()->FindFirstSelRow(); row >= 0; row = Grid()->FindNextSelRow()) rows.push_back(row);
   doc_.SetReversalFlags(rows);
   Grid()->UpdateRow(-1);
+}
+
+void CMorvBUView::AddKindMenuItems(QMenu& menu) {
+  menu.addAction(QString::fromUtf8("Stornoflag setzen"), [this] { SetReversalFlagsCommand(); })
+      ->setObjectName(QString::number(32889));
 }
 
 }  // namespace morvui

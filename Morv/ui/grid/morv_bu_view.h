@@ -16,6 +16,8 @@ class CMorvBUView : public CMorvTblView {
   void WriteRow(int row, persistent_store& store) override;
   bool ReadRow(int row, persistent_store& store) override;
   void SetRowCondition(int row, const CString& text) override;
+  // Menu 201: "Stornoflag setzen" (32889) instead of "EURO" and "SQL Create Script".
+  void AddKindMenuItems(QMenu& menu) override;
 
   // "Neue Gruppe": a group at the insert position.
   void NewGroupCommand();

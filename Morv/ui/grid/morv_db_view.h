@@ -33,6 +33,7 @@ class CMorvDBView : public CMorvTblView {
   CString EuroText();
   // Puts EuroText on the clipboard as plain text; without selection the clipboard stays.
   void EuroCommand();
+  void EuroMenuCommand() override { EuroCommand(); }
 
  private:
   CMorvDBDoc& doc_;

@@ -113,9 +113,15 @@ std::unique_ptr<QMenu> CMorvTblView::MakeContextMenu() {
   add("&Kopieren", 57634, true, [this] { Copy(); });
   add("&L\xF6schen", 32790, CanDelete(), [this] { DeleteRows(); });
   add("Bedingung setzen", 32873, true, [this] { ConditionCommand(); });
+  AddKindMenuItems(*menu);
   add("E&xport", 32815, true, [this] { ExportCommand(); });
   add("&Eigenschaften", 32795, CanOpenProperties(), [this] { openProperties(SelectedRows().front()); });
   return menu;
+}
+
+void CMorvTblView::AddKindMenuItems(QMenu& menu) {
+  menu.addAction(QString::fromUtf8("EURO"), [this] { EuroMenuCommand(); })->setObjectName(QString::number(32890));
+  menu.addAction(QString::fromUtf8("SQL Create Script"))->setObjectName(QString::number(241));
 }
 
 void CMorvTblView::ConditionCommand() {

@@ -71,6 +71,11 @@ class CMorvTblView : public QWidget, public qvtwin::MessageTarget {
   virtual void AfterPasteRow(int row);
   // Stores text as row's condition.
   virtual void SetRowCondition(int row, const CString& text) = 0;
+  // The context menu's entries between "Bedingung setzen" and "E&xport": menu 145's
+  // "EURO" (32890, EuroMenuCommand) and "SQL Create Script" (241, which does nothing);
+  // the rule views of menu 201 put their own there.
+  virtual void AddKindMenuItems(QMenu& menu);
+  virtual void EuroMenuCommand() {}
 
   // ---- commands ----
   // The single selected row when exactly one is selected, else the row count.
@@ -129,8 +134,9 @@ class CMorvTblView : public QWidget, public qvtwin::MessageTarget {
   void EndCellEdit();
 
   // The row context menu (only while rows are selected, else null): "&Ausschneiden",
-  // "&Kopieren", "&Löschen", "Bedingung setzen", "E&xport", "&Eigenschaften", each
-  // enabled as its command is; actions carry their command numbers as object names.
+  // "&Kopieren", "&Löschen", "Bedingung setzen", the kind's own entries, "E&xport",
+  // "&Eigenschaften", each enabled as its command is; actions carry their command
+  // numbers as object names.
   std::unique_ptr<QMenu> MakeContextMenu();
   // "Bedingung setzen" with the condition dialog; "E&xport" and "Externe Objekte" with
   // the file dialogs.

@@ -1,6 +1,8 @@
 // The info list's grid view (morv_info_view.h).
 #include "Morv/ui/info/morv_info_view.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -20,6 +22,8 @@ CMorvInfoView::CMorvInfoView(CMorvDoc& doc, QWidget* parent)
   grid_->Create(rect(), this, kInfoGridControlId, nullptr, 0);
   grid_->SetMode(kGridBrowse);
   grid_->show();
+  grid_->installEventFilter(this);
+  grid_->viewport()->installEventFilter(this);
 }
 
 CMorvInfoView::~CMorvInfoView() = default;
@@ -203,6 +207,28 @@ bool CMorvInfoView::ImportListFile(const std::string& path) {
   BuildColumns();
   doc_.MarkModified();
   return true;
+}
+
+bool CMorvInfoView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ContextMenu) return QWidget::eventFilter(watched, event);
+  auto* request = static_cast<QContextMenuEvent*>(event);
+  const QPoint gridPoint = grid_->mapFromGlobal(request->globalPos());
+  ShowSelectionMenu(gridPoint, request->globalPos());
+  return true;
+}
+
+void CMorvInfoView::ShowSelectionMenu(QPoint gridPoint, QPoint globalPoint) {
+  const std::vector<CPrintItem*> objects = ObjectsAt(gridPoint);
+  if (objects.empty()) return;
+  QMenu menu(QString::fromUtf8("Selection"), this);
+  QAction* remove = menu.addAction(QString::fromUtf8("&L\xC3\xB6schen"));
+  QAction* properties = menu.addAction(QString::fromUtf8("&Eigenschaften"));
+  QAction* chosen = runMenu ? runMenu(menu, globalPoint) : menu.exec(globalPoint);
+  if (chosen == remove) {
+    DeleteObjects(objects);
+  } else if (chosen == properties) {
+    EditProperties(*objects.front());
+  }
 }
 
 std::vector<CPrintItem*> CMorvInfoView::ObjectsAt(QPoint gridPoint) {

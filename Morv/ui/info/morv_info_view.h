@@ -15,6 +15,8 @@
 #include "Qvtappl/ui/grid/qvt_grid.h"
 
 class CMorvDoc;
+class QAction;
+class QMenu;
 class CPrintGroup;
 class CPrintItem;
 class CInfoField;
@@ -83,12 +85,19 @@ class CMorvInfoView : public QWidget {
   // (-1 for the group).
   std::vector<CPrintItem*> ObjectsAt(QPoint gridPoint);
   int LastColumn() const { return lastColumn_; }
+  // Popup 0 of menu 185 ("&Löschen", "&Eigenschaften") for the objects at the grid
+  // point, when there are any, and the chosen command run on them. runMenu shows the
+  // menu and answers the chosen entry (a test answers; the default is the popup itself).
+  void ShowSelectionMenu(QPoint gridPoint, QPoint globalPoint);
+  std::function<QAction*(QMenu& menu, QPoint globalPoint)> runMenu;
 
   std::int32_t DefaultLength() const { return defaultLength_; }
   std::int32_t DefaultType() const { return defaultType_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The grid's context-menu requests come here.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   CMorvDoc& doc_;

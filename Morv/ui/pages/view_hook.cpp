@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "Morv/ui/info/morv_info_view.h"
 #include "Morv/ui/morv_view.h"
 #include "Morv/ui/pages/document_pages.h"
 #include "Morv/ui/pages/item_sheet.h"
+#include "Qvtappl/print/info_field.h"
 #include "Qvtappl/print/print_data.h"
 #include "Qvtappl/print/print_shapes.h"
 
@@ -51,6 +53,20 @@ void ConnectItemSheets(morvui::CMorvView& view) {
     }
     doc.MarkModified();
     view.viewport()->update();
+  };
+}
+
+void ConnectInfoSheets(morvui::CMorvInfoView& view, std::function<bool(QDialog&)> run) {
+  view.editProperties = [&view, run = std::move(run)](CPrintItem& item) {
+    CMorvDoc& doc = view.Doc();
+    SheetContext context;
+    context.mappingMode = doc.MapMode();
+    context.doc = &doc;
+    context.openObject = [&view](CPrintItem& object) { return view.EditProperties(object); };
+    std::unique_ptr<CPrintPropSheet> sheet = dynamic_cast<CInfoField*>(&item) != nullptr
+                                                 ? BuildInfoListSheet(item, context, &view)
+                                                 : BuildItemSheet(item, context, &view);
+    return run(*sheet);
   };
 }
 

@@ -195,6 +195,32 @@ int AppDocuments::PrintDocument() {
   return kDone;
 }
 
+int AppDocuments::InitForScript(int function) {
+  if (function != host_.Function()) host_.ReadParameters(function);
+  host_.SetFunction(function);
+  if (host_.HasSystemField("__job")) host_.SetSystemField("__job", std::to_string(function));
+  counter_ = host_.LoadCounter();
+  number_ = counter_;
+  locked_ = 0;
+  loadedKind_ = host_.ParameterInt("paautojob");
+  return 0;
+}
+
+int AppDocuments::StartForScript(const CString& number, std::int64_t link) {
+  number_ = number;
+  locked_ = link;
+  return 0;
+}
+
+int AppDocuments::StoreForScript() {
+  // A script's store is never the reversal of a change.
+  if (host_.HasSystemField("__storno")) host_.SetSystemField("__storno", "0");
+  const bool prepared = PrepareDocumentNumber() == kDone;
+  if (prepared) StoreDocument();
+  counter_ = host_.LoadCounter();
+  return prepared ? 0 : 1;
+}
+
 int AppDocuments::RunLabelHook() {
   host_.RunHook(kHookLabel, false);
   return 0;

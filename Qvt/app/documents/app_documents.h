@@ -73,6 +73,17 @@ class QVTDOCS_API AppDocuments {
   // closes or rewrites the source; answers 1 when a next source number was taken.
   int BookRemainders();
 
+  // ---- for scripts ----
+  // A new document of function: its parameters read when the function changes, the
+  // counter's number as document number, no locked document, the document function
+  // "paautojob". Answers 0.
+  int InitForScript(int function);
+  // The document number takes number; the document at link becomes the locked one.
+  int StartForScript(const CString& number, std::int64_t link);
+  // No reversal; the number prepared and, when it was, the document stored; the counter
+  // read again. 0 when the number was prepared, else 1.
+  int StoreForScript();
+
   // ---- printing and labels ----
   // Fixes the number and prints the document with its print hooks: kDone or kCancelled.
   int PrintDocument();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "Qvt/app/documents/document_values.h"
 #include "Qvt/app/qvt_app.h"
 
 namespace qvtdocs {
@@ -43,7 +44,13 @@ class AttachedDocuments final : public DocumentOperations {
   std::int64_t LockedDocument() const override { return documents.LockedDocument(); }
   void SetSourceNumber(const CString& number) override { documents.SetSourceNumber(number); }
   void SetPendingKey(const CString& key) override { host.SetPendingKey(key); }
+  CString PendingKey() const override { return host.PendingKey(); }
+  void SetReversal(bool on) override {
+    host.SetReversalCount(on ? 1 : 0);
+    if (host.HasSystemField("__storno")) host.SetSystemField("__storno", on ? "1" : "0");
+  }
   int LoadedKind() const override { return documents.LoadedKind(); }
+  int HeadFunction() const override { return FieldNumber(host.HeadField(4)); }
   CString DocumentNumber() const override { return documents.DocumentNumber(); }
   void ShowDocumentNumber() override { documents.ShowDocumentNumber(); }
   void BelegNummer() override { documents.BelegNummer(); }
@@ -56,6 +63,11 @@ class AttachedDocuments final : public DocumentOperations {
     return documents.Printer().PrintBeleg(first, last, single, spool, preview);
   }
   int RunLabelHook() override { return documents.RunLabelHook(); }
+  int InitForScript(int function) override { return documents.InitForScript(function); }
+  int StartForScript(const CString& number, std::int64_t link) override {
+    return documents.StartForScript(number, link);
+  }
+  int StoreForScript() override { return documents.StoreForScript(); }
 
   QVTAppDocumentHost host;
   InstalledUi ui;

@@ -24,7 +24,12 @@ class QVTDOCS_API DocumentOperations : public QVTApp::Attachment {
   virtual void SetSourceNumber(const CString& number) = 0;
   // The old key of a document being edited; empty when none.
   virtual void SetPendingKey(const CString& key) = 0;
+  virtual CString PendingKey() const = 0;
+  // The document's reversal is prepared and booked while on ("__storno" follows).
+  virtual void SetReversal(bool on) = 0;
   virtual int LoadedKind() const = 0;
+  // The function of the document head read (its job field).
+  virtual int HeadFunction() const = 0;
   virtual CString DocumentNumber() const = 0;
 
   // ---- operations ----
@@ -38,6 +43,15 @@ class QVTDOCS_API DocumentOperations : public QVTApp::Attachment {
   // 0 when every output was made, 1 when printing again is locked, else the failure.
   virtual int PrintBeleg(std::int32_t first, std::int32_t last, bool single, bool spool, bool preview) = 0;
   virtual int RunLabelHook() = 0;
+
+  // ---- for scripts ----
+  // A new document of function: its parameters, the counter's number, no locked
+  // document, the document function "paautojob". Answers 0.
+  virtual int InitForScript(int function) = 0;
+  // The document number becomes number; the document read (link) the locked one.
+  virtual int StartForScript(const CString& number, std::int64_t link) = 0;
+  // Prepares the number and stores the document: 0 when the number was prepared, else 1.
+  virtual int StoreForScript() = 0;
 };
 
 // The operations attached to app; null before the documents library attached them.

@@ -47,6 +47,11 @@ void FakeShell::OpenScriptWindow(const CString& programName, const CString& comm
 }
 void FakeShell::RemoveWindow(AppWindowLink& /*window*/) { calls.push_back("remove"); }
 
+int FakeShell::PrintRecordForm(QVTApp& /*app*/, const AppRecord* job, bool preview) {
+  calls.push_back("print " + std::to_string(job != nullptr ? job->SubJob() : 0) + (preview ? " 1" : " 0"));
+  return 1;
+}
+
 std::vector<std::uint8_t> CompileScript(const std::string& source) {
   dvclib::TotalErrors = 0;
   dvclib::ErrorFile = std::tmpfile();

@@ -55,7 +55,11 @@ class FakeShell : public RunningAppShell {
                         QVTApp* owner) override;
   void RemoveWindow(AppWindowLink& window) override;
   void Beep() override { ++beeps; }
+  void ShowNumberedMessage(int n, const CString& /*argument*/) override { messages.push_back(n); }
+  // Records "print <sub-job or 0> <preview 0/1>".
+  int PrintRecordForm(QVTApp& app, const AppRecord* job, bool preview) override;
   std::vector<std::string> calls;
+  std::vector<int> messages;
   int beeps = 0;
 
  private:

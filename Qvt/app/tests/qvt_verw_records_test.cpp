@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/tests/app_fixture.h"
@@ -212,6 +213,55 @@ TEST_F(RecordEntry, EntryForAScriptWritesANewRecordForTheCaller) {
   std::int64_t link = *caller->PopRecordLink();
   ASSERT_EQ(main_->DRead(&link, 0), 0);
   EXPECT_EQ(Get("bkname"), "Vom Skript");
+}
+
+TEST_F(RecordEntry, ADuplicateKeyIsReadAgainAsTheRecordShown) {
+  main_->clearbuf();
+  main_->Invalidate();
+  Set("bknr", Number(3));
+  Set("bkname", "Kunde 3 Zweit");
+  ASSERT_EQ(main_->Write(), 0);  // the key path allows duplicates
+  main_->clearbuf();
+  Set("bknr", Number(3));
+  Command(verwcmd::kEnter);
+  ASSERT_EQ(Get("bkname"), "Kunde 3");
+  Command(verwcmd::kNext);
+  ASSERT_EQ(Get("bkname"), "Kunde 3 Zweit");
+  const std::int64_t duplicate = main_->GetCurrent();
+  Command(verwcmd::kEnter);  // the same key again: the record shown, not the first
+  EXPECT_EQ(Get("bkname"), "Kunde 3 Zweit");
+  Command(verwcmd::kChange);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  Set("bkname", "Kunde 3 Neu");
+  Command(verwcmd::kStore);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(main_->GetCurrent(), duplicate);
+  EXPECT_EQ(Get("bkname"), "Kunde 3 Neu");
+  Command(verwcmd::kPrevious);
+  EXPECT_EQ(Get("bkname"), "Kunde 3");  // the first one unchanged
+}
+
+TEST_F(RecordEntry, PrintingUsesTheRecordFormOfTheJob) {
+  Set("bknr", Number(2));
+  Command(verwcmd::kEnter);
+  ASSERT_EQ(verw_->RecordState(), 2);
+  const int beeps = shell_.beeps;
+  Command(verwcmd::kPrint);
+  Command(verwcmd::kPrintPreview);
+  ASSERT_TRUE(verw_->AddJob(AppRecord{.job = 7, .appName = "BK", .subJob = 33, .name = "Karteikarte"}));
+  Command(verwcmd::kPrint);
+  const std::vector<std::string> expected{"print 0 0", "print 0 1", "print 33 0"};
+  std::vector<std::string> prints;
+  for (const std::string& call : shell_.calls)
+    if (call.starts_with("print")) prints.push_back(call);
+  EXPECT_EQ(prints, expected);
+  EXPECT_EQ(shell_.beeps, beeps + 3);  // each print ends with the beep
+  // Printing from the entry of a change keeps the change going.
+  Command(verwcmd::kChange);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  Command(verwcmd::kPrint);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  EXPECT_EQ(shell_.calls.back(), "print 33 0");
 }
 
 }  // namespace

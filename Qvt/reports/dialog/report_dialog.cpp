@@ -53,16 +53,6 @@ class ReportLoop final : public QVTDBLoop {
   ~ReportLoop() override = default;
 };
 
-// The program's data output settings: one dialog for as long as the program runs.
-QVTOutFileDlg& ProgramOutFileDialog() {
-  static QPointer<QVTOutFileDlg> dialog;
-  if (dialog.isNull()) {
-    dialog = new QVTOutFileDlg(nullptr);
-    if (QCoreApplication* app = QCoreApplication::instance())
-      QObject::connect(app, &QObject::destroyed, [] { delete dialog.data(); });
-  }
-  return *dialog;
-}
 
 std::string TextOf(const QVTError& error) {
   const SString& text = error.ErrorText();
@@ -70,6 +60,16 @@ std::string TextOf(const QVTError& error) {
 }
 
 }  // namespace
+
+QVTOutFileDlg& ProgramOutFileDialog() {
+  static QPointer<QVTOutFileDlg> dialog;
+  if (dialog.isNull()) {
+    dialog = new QVTOutFileDlg(nullptr);
+    // A widget must go while the application still stands: its "destroyed" comes too late.
+    qAddPostRoutine([] { delete dialog.data(); });
+  }
+  return *dialog;
+}
 
 // The dialog's own function keys: none of a record maintenance's key mode.
 class QVTReportDlg::DialogKeys final : public KeyModeHandler {

@@ -42,6 +42,7 @@ class QMdiArea;
 class QVTApp;
 class QVTBaseApp;
 class QVTLoopControlWnd;
+class QVTOutFileDlg;
 class QVTReportEntry;
 class WindowApp;
 struct ReportParams;
@@ -176,3 +177,7 @@ class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBac
   std::unique_ptr<DialogKeys> keys_;
   FKeyList keyList_;
 };
+
+// The program's data output settings ("Dateinamen Datenausgabe"): one dialog for as long
+// as the program runs, shared by the data output panes and the run that writes the file.
+QVT_REPORT_DIALOG_API QVTOutFileDlg& ProgramOutFileDialog();

@@ -101,6 +101,8 @@ class QVT_REPORTS_PRINT_API FormPreview {
   virtual void Close() = 0;
 };
 
+class QVTForm;
+
 struct FormServices {
   std::string defaultPrinter;
   std::string mainFolder;  // the trace file goes here
@@ -108,7 +110,7 @@ struct FormServices {
   // Reads the parameter record of the name; false when there is none.
   std::function<bool(const std::string& name, FormParameters* parameters)> readParameters;
   // Asks the main window to run form.Call(2200) in the GUI thread.
-  std::function<void(class QVTForm& form)> callInGuiThread;
+  std::function<void(QVTForm& form)> callInGuiThread;
   // The spool print dialog for a finished page file: last page first; it removes the file.
   std::function<void(const std::string& pageFile, const std::string& printer)> printPageFile;
   // Loads a head form by name; keepAlive holds what its groups live in.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Qvtappl/app/app_record_link.h"
+#include "Qvtcom/store/qvterror.h"
 
 namespace {
 
@@ -15,9 +16,7 @@ bool ReadEntry(AppRecordLink& list, const std::string& name, const char* extensi
   return list.ReadForUse(entry);
 }
 
-}  // namespace
-
-InfoListEntry FindInfoListEntry(const std::string& name) {
+InfoListEntry FindEntries(const std::string& name) {
   InfoListEntry found;
   AppRecordLink list;
   if (!list.IsValid()) return found;
@@ -29,4 +28,16 @@ InfoListEntry FindInfoListEntry(const std::string& name) {
     found.level = own.level;
   }
   return found;
+}
+
+}  // namespace
+
+InfoListEntry FindInfoListEntry(const std::string& name) {
+  InfoListEntry found;
+  try {
+    return FindEntries(name);
+  } catch (const QVTError&) {
+    // An application list that cannot be read holds no entry: group and level 0.
+    return found;
+  }
 }

@@ -14,7 +14,8 @@ struct InfoListEntry {
   int level = 0;
 };
 
-// name: the table's short name. Entries the user may not see count as missing.
+// name: the table's short name. Entries the user may not see, or an application list
+// that cannot be read, count as missing.
 QVT_REPORTS_UI_API InfoListEntry FindInfoListEntry(const std::string& name);
 
 inline bool FormatAllowed(int userLevel, const InfoListEntry& entry) { return userLevel > entry.level; }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -15,6 +17,7 @@
 #include "Qvt/reports/db_loop.h"
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/reports/ui/designer_launch.h"
+#include "Qvt/runtime_config.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -54,6 +57,7 @@ CFinfoDlg::CFinfoDlg(CallMeBack* owner, QWidget* parent) : FGridDlg(parent, 0x1)
 CFinfoDlg::~CFinfoDlg() {
   timer_.stop();
   Grid().SetDataObject(nullptr);
+  if (source_.release) source_.release();
 }
 
 void CFinfoDlg::SetSource(Source source) { source_ = std::move(source); }
@@ -103,7 +107,9 @@ bool CFinfoDlg::PreModal() {
     };
     const int rowsPerPage = std::max(Grid().GetCountPerPage(), 1);
     feed_ = std::make_unique<InfoListFeed>(*source_.loop, *source_.run, *source_.mask, source_.keyPath,
-                                           infolist::ReadAheadMargin(rowsPerPage, source_.maxPages),
+                                           infolist::ReadAheadMargin(rowsPerPage, source_.maxPages > 0
+                                                                                     ? source_.maxPages
+                                                                                     : MaxFinfoPages()),
                                            std::move(hooks));
     feed_->SetLoadFailed(loadFailed_);
     source_.run->SetParent(feed_.get());
@@ -284,6 +290,50 @@ void CFinfoDlg::OnRunEnded() {
     ending_ = true;
   }
   EndModalLoop(result_);
+}
+
+QMenu* CFinfoDlg::MakeContextMenu() {
+  if (!ready_ || Grid().GetSelectedCount() != 1 || source_.contextJobs.empty()) return nullptr;
+  auto* menu = new QMenu(this);
+  const int count = std::min<int>(static_cast<int>(source_.contextJobs.size()),
+                                  kLastContextCommand - kFirstContextCommand + 1);
+  for (int index = 0; index < count; ++index) {
+    const int number = kFirstContextCommand + index;
+    QAction* action = menu->addAction(FromTable(source_.contextJobs[static_cast<std::size_t>(index)].name.c_str()));
+    action->setData(number);
+    QObject::connect(action, &QAction::triggered, this, [this, number] { OnContextCommand(number); });
+  }
+  return menu;
+}
+
+void CFinfoDlg::contextMenuEvent(QContextMenuEvent* event) {
+  std::unique_ptr<QMenu> menu(MakeContextMenu());
+  if (menu == nullptr) return;
+  menu->exec(event->globalPos());
+}
+
+void CFinfoDlg::OnContextCommand(int number) {
+  if (number < kFirstContextCommand || number > kLastContextCommand) return;
+  if (source_.runJobByKey && source_.runJobByKey(number)) return;
+  RunContextJob(number);
+}
+
+void CFinfoDlg::RunContextJob(int number) {
+  const std::size_t index = static_cast<std::size_t>(number - kFirstContextCommand);
+  if (index >= source_.contextJobs.size()) return;
+  AppRecord entry = source_.contextJobs[index];
+  entry.commandId = number;
+  if (entry.subJob == kSubJobOnRecord) {
+    timer_.stop();
+    const int row = Grid().FindFirstSelRow();
+    if (row < 0 || feed_ == nullptr || source_.loop == nullptr || !feed_->Running()) return;
+    // The loop reads the record and hands the entry (taken over) to the application on
+    // its own thread.
+    source_.loop->PostRequest(feed_->RowList().Link(row), kRequestRunOnRecord, 0,
+                              reinterpret_cast<std::intptr_t>(new AppRecord(entry)));
+    return;
+  }
+  if (source_.executeMenuJob) source_.executeMenuJob(number);
 }
 
 std::intptr_t CFinfoDlg::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {

@@ -9,6 +9,9 @@
 // The columns and the cells come from the list's document: with an application in the
 // source, LoadForm reads its ".br" document (InfoListForm); without one the source's own
 // columns and cells stand (the tests' plain lists).
+// The context menu (exactly one row selected) lists the application's job-10 entries as
+// commands 1100 + index; an entry of sub-job 16 runs on the chosen record in the loop's
+// thread (request 101 queued to the loop), any other goes to the application's menu job.
 // Threads: the GUI thread; the run's events reach it through the run services.
 #pragma once
 
@@ -23,6 +26,7 @@
 #include "Qvt/reports/ui/info_list_feed.h"
 #include "Qvt/reports/ui/info_list_form.h"
 #include "Qvt/reports/ui/info_list_paging.h"
+#include "Qvtappl/app/app_record.h"
 #include "Qvtappl/docs/grid_data.h"
 #include "Qvtappl/ui/grid/fgrid_dlg.h"
 
@@ -31,6 +35,7 @@ class DesignerLaunch;
 class QLabel;
 class QPushButton;
 class QLineEdit;
+class QMenu;
 class QVTBaseApp;
 class QVTDBLoop;
 class QVTLoopControlWnd;
@@ -42,6 +47,11 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
   static constexpr int kFormatButtonId = 1047;
   static constexpr int kResultChosen = 1;
   static constexpr int kResultCancelled = 2;
+  static constexpr int kFirstContextCommand = 1100;
+  static constexpr int kLastContextCommand = 1199;
+  static constexpr int kContextJob = 10;            // the job of the context menu's entries
+  static constexpr int kSubJobOnRecord = 16;        // run on the chosen record, loop thread
+  static constexpr int kRequestRunOnRecord = 101;   // the loop's request for such an entry
 
   using Column = InfoListColumn;
   struct Source {
@@ -52,7 +62,7 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
     std::vector<Column> columns;
     std::function<std::optional<InfoListFeed::Row>()> cells;  // GUI thread
     std::function<bool()> accept;                             // loop thread
-    int maxPages = infolist::kDefaultMaxPages;
+    int maxPages = 0;  // 0: "MAXFINFOPAGES" of "QVTCONF"
     // The application the document binds to (null: columns and cells as given above).
     QVTBaseApp* app = nullptr;
     // A plain file name of the form folders; empty: the application's name + ".br".
@@ -61,6 +71,16 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
     // The user's level is above the list's entry (info_list_entry.h): the Format button.
     bool formatAllowed = false;
     std::string designerProgram;  // empty: the designer beside this program
+    // The application's job-10 entries, in their order (the context menu).
+    std::vector<AppRecord> contextJobs;
+    // The program's own job for a command number (true: it ran it; the shell's
+    // RunJobByKey); null: none.
+    std::function<bool(int)> runJobByKey;
+    // An entry other than sub-job 16: the application's menu job 10 with the number.
+    std::function<void(int)> executeMenuJob;
+    // Called once when the list is destroyed (gives back the list's use of its own
+    // application).
+    std::function<void()> release;
   };
 
   // owner receives the chosen rows (not owned; may be null).
@@ -73,6 +93,7 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
 
   int Result() const { return result_; }
   InfoListFeed* Feed() const { return feed_.get(); }
+  QVTDBLoop* Loop() const { return source_.loop; }
   int KeyEditCount() const { return static_cast<int>(keyEdits_.size()); }
   QLineEdit* KeyEdit(int index) const;
   const infolist::SearchText& SearchText() const { return searchText_; }
@@ -93,6 +114,12 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
   void ChooseSelectedRows();
   void Cancel();
 
+  // The context menu for the selection now, or null (not exactly one row selected, or no
+  // job-10 entries). The caller owns it.
+  QMenu* MakeContextMenu();
+  // A context menu command (1100 + index): the program's own job for it, else the entry.
+  void OnContextCommand(int number);
+
   // FGridDlg
   bool PreModal() override;
   void End() override;
@@ -106,6 +133,7 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void LayOutKeyEdits(int& x);
@@ -115,6 +143,7 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
   void OnRunEnded();
   void ReloadForm();
   void InsertColumns();
+  void RunContextJob(int number);
 
   CallMeBack* owner_;
   Source source_;

@@ -171,4 +171,29 @@ TEST_F(AppGenerator, WithoutShortNameTheApplicationHasNoSetAndMissesTheSymbols) 
   EXPECT_EQ(errs.find("__job"), std::string::npos) << errs;
 }
 
+// Fault guarded: the generation opens the application, whose definition is the file being
+// saved; a new application's first save found no ".db" and could not check its symbols.
+TEST_F(AppGenerator, ANewApplicationGeneratesAtItsFirstSave) {
+  CMorvDBDoc doc(app_);
+  doc.SetTitle("Neu");
+  doc.SetShortName("nx");
+  doc.SetTableName("nx");
+  doc.SetFileSettings(0, 0, 1, 0, 0, 0);
+  doc.SetKeyTextEdited("nxnr");
+  doc.SetTablesTextEdited("nx");
+  SetFields(doc, 0, {{"nxnr", 8}, {"nxsumme", 12, 2, 0, "nxsumme = 2 * 21;"}});
+  const std::string target = dir_.File("Formular/nx.db");
+  ASSERT_FALSE(std::filesystem::exists(target));
+  ASSERT_TRUE(doc.SaveAs(target));
+  const std::string errs = Errs();
+  EXPECT_EQ(errs.find("Kann die Anwendung nicht"), std::string::npos) << errs;
+  EXPECT_TRUE(doc.IsCompiled()) << errs;
+  doc.ClearApplication();
+
+  CMorvDBDoc reopened(app_);
+  ASSERT_TRUE(reopened.OpenDocument(target));
+  EXPECT_TRUE(reopened.IsCompiled());
+  EXPECT_FALSE(reopened.GetImage().empty());
+}
+
 }  // namespace

@@ -2,14 +2,18 @@
 // 0; then 1 header (flags, second number, title from byte 8, tables at 48, keys at 52,
 // fields at 56), 2 table names, 5 keys (first field, unused, key flags), 6 fields (length,
 // type, flags, four unused, job code), 7 labels, 8 formulas, 9 plausibility texts, 16
-// symbols, 17 record type switch, 18 references, 1001 block size, 9999 the end. Records of
-// further record types are passed over: the document keeps record type 0.
+// symbols, 18 references, 19 type definition names, 17 record type switch (type number,
+// field count: the field records that follow describe that record type), 1001 block
+// size, 9999 the end. Header, table names and keys belong to the main record type: after
+// a switch to another type they are passed over, as are records this conversion does not
+// use (the page values of record 11 have no place in the document).
 #include <algorithm>
 #include <limits>
 
 #include "Morv/core/appdoc/morv_db_doc.h"
 #include "Morv/core/convert/rules_tables/descriptor_convert.h"
 #include "Morv/core/convert/rules_tables/descriptor_parts.h"
+#include "Morv/core/convert/rules_tables/formula_rule.h"
 #include "Morv/core/convert/rules_tables/list_records.h"
 
 namespace morvconvert {
@@ -26,15 +30,25 @@ constexpr int kLongTextJobB = 302;
 constexpr int kLongTextLength = 78;
 constexpr int kBlockSizeKind = 3;
 
+constexpr int kRecordTypes = 3;
+
+// The field records of one record type.
+struct TypeFields {
+  int count = 0;
+  bool fieldsRead = false;
+  std::vector<DescriptorField> fields;
+  std::vector<std::string> labels, formulas, plausibility, symbols, references, typeNames;
+};
+
 struct DbdFile {
   DescriptorParts parts;
   bool header = false;
   int tables = 0;
   int keys = 0;
-  int fields = 0;
   int recordType = 0;
-  bool fieldsRead = false;
-  std::vector<std::string> labels, formulas, plausibility, symbols, references;
+  int highestType = 0;
+  TypeFields types[kRecordTypes];
+  TypeFields& Current() { return types[recordType]; }
 };
 
 // The zero-terminated text in [from, to) of the payload; false when it has no end there.
@@ -55,27 +69,31 @@ bool ReadHeader(DbdFile& file, const ListRecord& record) {
   file.parts.second = payload.Int(4);
   file.tables = payload.Int(48);
   file.keys = payload.Int(52);
-  file.fields = payload.Int(56);
+  int& fields = file.types[0].count;
+  fields = payload.Int(56);
   if (!payload.ok() || !FixedText(record.payload, kTitleAt, kTitleEnd, &file.parts.description)) return false;
   return file.tables >= 0 && file.tables <= kMaxDbdTables && file.keys >= 0 && file.keys <= kMaxDbdKeys &&
-         file.fields >= 0 && file.fields <= kMaxDbdFields;
+         fields >= 0 && fields <= kMaxDbdFields;
 }
 
-bool ReadTexts(const DbdFile& file, const ListRecord& record, std::int64_t count, std::vector<std::string>& texts) {
+// Texts of the current record type, one per field; each kind is read once per type.
+bool ReadTexts(DbdFile& file, const ListRecord& record, std::vector<std::string> TypeFields::*member) {
+  std::vector<std::string>& texts = file.Current().*member;
   if (!file.header || !texts.empty()) return false;
   PayloadReader payload(record);
-  texts = payload.Texts(0, count);
+  texts = payload.Texts(0, file.Current().count);
   return payload.ok();
 }
 
 bool ReadFields(DbdFile& file, const ListRecord& record) {
-  if (!file.header || file.fieldsRead) return false;
-  file.fieldsRead = true;
+  TypeFields& type = file.Current();
+  if (!file.header || type.fieldsRead) return false;
+  type.fieldsRead = true;
   PayloadReader payload(record);
-  if (payload.size() / 32 < static_cast<std::size_t>(file.fields)) return false;
-  file.parts.fields.resize(static_cast<std::size_t>(file.fields));
-  for (std::size_t i = 0; i < file.parts.fields.size(); ++i) {
-    DescriptorField& field = file.parts.fields[i];
+  if (payload.size() / 32 < static_cast<std::size_t>(type.count)) return false;
+  type.fields.resize(static_cast<std::size_t>(type.count));
+  for (std::size_t i = 0; i < type.fields.size(); ++i) {
+    DescriptorField& field = type.fields[i];
     field.length = payload.Int(i * 32);
     field.type = payload.Int(i * 32 + 4);
     field.flags = payload.Int(i * 32 + 8);
@@ -100,36 +118,54 @@ bool ReadKeys(DbdFile& file, const ListRecord& record) {
   return payload.ok();
 }
 
+// Record 17: the field records that follow describe the record type named, with its count.
+bool SwitchRecordType(DbdFile& file, const ListRecord& record) {
+  PayloadReader payload(record);
+  const int type = payload.Int(0);
+  const int count = payload.Int(4);
+  if (!file.header || !payload.ok() || type < 0 || type >= kRecordTypes || count < 0 || count > kMaxDbdFields)
+    return false;
+  TypeFields& fields = file.types[type];
+  // A type whose fields were read keeps its count: its texts were read for it.
+  if (fields.fieldsRead || !fields.labels.empty()) {
+    if (count != fields.count) return false;
+  }
+  file.recordType = type;
+  file.highestType = std::max(file.highestType, type);
+  fields.count = count;
+  return true;
+}
+
 bool ReadRecord(DbdFile& file, const ListRecord& record) {
-  if (file.recordType != 0 && record.code != 17 && record.code != 1001) return true;
+  const bool mainType = file.recordType == 0;
   switch (record.code) {
     case 1:
-      return ReadHeader(file, record);
+      return !mainType || ReadHeader(file, record);
     case 2: {
-      std::vector<std::string> names;
-      if (!ReadTexts(file, record, file.tables, names)) return false;
-      file.parts.tableNames = std::move(names);
-      return true;
+      if (!mainType) return true;
+      if (!file.header || !file.parts.tableNames.empty()) return false;
+      PayloadReader payload(record);
+      file.parts.tableNames = payload.Texts(0, file.tables);
+      return payload.ok();
     }
     case 5:
-      return ReadKeys(file, record);
+      return !mainType || ReadKeys(file, record);
     case 6:
       return ReadFields(file, record);
     case 7:
-      return ReadTexts(file, record, file.fields, file.labels);
+      return ReadTexts(file, record, &TypeFields::labels);
     case 8:
-      return ReadTexts(file, record, file.fields, file.formulas);
+      return ReadTexts(file, record, &TypeFields::formulas);
     case 9:
-      return ReadTexts(file, record, file.fields, file.plausibility);
+      return ReadTexts(file, record, &TypeFields::plausibility);
     case 16:
-      return ReadTexts(file, record, file.fields, file.symbols);
+      return ReadTexts(file, record, &TypeFields::symbols);
     case 18:
-      return ReadTexts(file, record, file.fields, file.references);
-    case 17: {
-      PayloadReader payload(record);
-      file.recordType = payload.Int(0);
-      return payload.ok();
-    }
+      return ReadTexts(file, record, &TypeFields::references);
+    case 19:
+      return ReadTexts(file, record, &TypeFields::typeNames);
+    case 17:
+      return SwitchRecordType(file, record);
     case 1001: {
       PayloadReader payload(record);
       const int kind = payload.Int(8);
@@ -218,16 +254,23 @@ ConvertOutcome ConvertDbdBytes(CMorvDBDoc& doc, std::string_view bytes, const st
   for (const ListRecord& record : *records) {
     if (!ReadRecord(file, record)) return DamagedAt(name, record.offset);
   }
-  if (!file.fieldsRead) file.parts.fields.resize(static_cast<std::size_t>(file.fields));
-  for (std::size_t i = 0; i < file.parts.fields.size(); ++i) {
-    DescriptorField& field = file.parts.fields[i];
-    field.label = Nth(file.labels, i);
-    field.symbol = Nth(file.symbols, i);
-    field.plausibility = Nth(file.plausibility, i);
-    field.reference = Nth(file.references, i);
-    // Formulas of the previous generation are kept as comments for the designer to port.
-    if (!Nth(file.formulas, i).empty()) file.parts.globals += "// " + field.symbol + " = " + Nth(file.formulas, i) + "\r\n";
+  for (int t = 0; t <= file.highestType; ++t) {
+    TypeFields& type = file.types[t];
+    if (!type.fieldsRead) type.fields.resize(static_cast<std::size_t>(type.count));
+    for (std::size_t i = 0; i < type.fields.size(); ++i) {
+      DescriptorField& field = type.fields[i];
+      field.label = Nth(type.labels, i);
+      field.symbol = Nth(type.symbols, i);
+      field.plausibility = Nth(type.plausibility, i);
+      field.reference = Nth(type.references, i);
+      field.typeName = Nth(type.typeNames, i);
+      const std::string& formula = Nth(type.formulas, i);
+      if (!formula.empty()) field.calculation = ApplyFormulaRule(formula, field.symbol);
+    }
   }
+  file.parts.fields = std::move(file.types[0].fields);
+  for (int t = 1; t <= file.highestType; ++t) file.parts.furtherFields[t - 1] = std::move(file.types[t].fields);
+  file.parts.recordTypes = file.highestType + 1;
   if (CheckKeys(file.parts)) return DamagedAt(name, records->back().offset);
   BuildTableList(doc, file, beside);
   ApplyDescriptor(doc, file.parts, /*withKeyFlags=*/true);

@@ -1,7 +1,9 @@
 // The previous generation's table descriptors into application documents: the text form
-// (".DSC"). The document gets the fields of record type 0 with lengths, types, flags,
-// labels, symbols and plausibility ranges, the table list, the keys, the table settings,
-// the previous-generation flag and its registration line; the generation that follows
+// (".DSC") and the binary form (".DBD"). The document gets the fields of record type 0
+// (of record types 1 and 2 too from a binary descriptor, with type definition names and
+// formulas) with lengths, types, flags, labels, symbols and plausibility ranges, the
+// table list, the keys, the table settings, the previous-generation flag and its
+// registration line; the generation that follows
 // builds the table definition from them. A damaged descriptor converts nothing and is
 // named with the offset where it breaks; nothing here ends the program.
 #pragma once

@@ -58,17 +58,29 @@ std::string KeyText(const DescriptorParts& parts, bool withKeyFlags) {
   return text;
 }
 
-void ApplyDescriptor(CMorvDBDoc& doc, const DescriptorParts& parts, bool withKeyFlags) {
-  const int count = static_cast<int>(parts.fields.size());
-  doc.AllocFields(0, count);
-  doc.SetRecType(0);
+namespace {
+
+void ApplyFields(CMorvDBDoc& doc, int recordType, const std::vector<DescriptorField>& fields) {
+  const int count = static_cast<int>(fields.size());
+  doc.AllocFields(recordType, count);
+  doc.SetRecType(recordType);
   for (int i = 1; i <= count; ++i) {
-    const DescriptorField& source = parts.fields[static_cast<std::size_t>(i) - 1];
+    const DescriptorField& source = fields[static_cast<std::size_t>(i) - 1];
     DField& field = doc.Field(i);
-    field.SetAll(nullptr, source.label.c_str(), nullptr, nullptr, source.plausibility.c_str(), source.length,
-                 source.type, static_cast<std::uint32_t>(source.flags), 1, i, nullptr, 0, source.symbol.c_str());
+    field.SetAll(nullptr, source.label.c_str(), source.calculation.c_str(), nullptr, source.plausibility.c_str(),
+                 source.length, source.type, static_cast<std::uint32_t>(source.flags), 1, i, nullptr, 0,
+                 source.symbol.c_str());
     if (!source.reference.empty()) field.SetVerweisSymbol(source.reference);
+    if (!source.typeName.empty()) field.SetDefaultType(SString(source.typeName.c_str()));
   }
+}
+
+}  // namespace
+
+void ApplyDescriptor(CMorvDBDoc& doc, const DescriptorParts& parts, bool withKeyFlags) {
+  for (int t = parts.recordTypes - 1; t >= 1; --t) ApplyFields(doc, t, parts.furtherFields[t - 1]);
+  ApplyFields(doc, 0, parts.fields);
+  if (parts.recordTypes > 1) doc.SetRecTypeCount(parts.recordTypes);
   const int tables = parts.tableNames.empty() ? 1 : static_cast<int>(parts.tableNames.size());
   doc.SetFileCount(tables);
   doc.SetTablesText(parts.tableList);

@@ -24,6 +24,9 @@ struct DescriptorField {
   int type = 0;
   int flags = 0;
   std::string label, symbol, formula, plausibility, reference, typeName;
+  // The field's formula as the document runs it (binary descriptors; a text descriptor's
+  // formulas stay comment lines of the globals).
+  std::string calculation;
 };
 
 struct DescriptorKey {
@@ -38,7 +41,9 @@ struct DescriptorParts {
   std::string tableList;
   bool chainingBySecondTable = false;
   std::vector<DescriptorKey> keys;
-  std::vector<DescriptorField> fields;
+  std::vector<DescriptorField> fields;         // record type 0
+  std::vector<DescriptorField> furtherFields[2];  // record types 1 and 2
+  int recordTypes = 1;                          // the highest record type described + 1
   int blockSize = 0;
   std::string globals;
   std::string description;
@@ -62,7 +67,7 @@ std::int32_t DocumentFileType(const DescriptorParts& parts);
 // carries 0x10; ",i" for key flag bit 0 when withKeyFlags; CR LF after each key.
 std::string KeyText(const DescriptorParts& parts, bool withKeyFlags);
 
-// Fills the document: fields of record type 0, keys, table list, settings, globals, the
+// Fills the document: the fields of each record type, keys, table list, settings, globals, the
 // previous-generation flag and the registration line "0,<short>,<short>.db,1,<description>".
 void ApplyDescriptor(CMorvDBDoc& doc, const DescriptorParts& parts, bool withKeyFlags);
 

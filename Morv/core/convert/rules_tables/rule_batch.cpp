@@ -34,15 +34,6 @@ bool Save(CMorvTblDoc& doc, QVTDataDoc& data, const std::string& folder, const s
   return doc.SaveAs(path);
 }
 
-// An application's generation opens the application, whose table definition is the very
-// file being saved: a new application would fail its first generation. Its definition is
-// built and stored first, so the generation finds it under the name it is saved by.
-bool SaveApplication(CMorvDBDoc& doc, const std::string& folder, const std::string& target) {
-  doc.BuildTableDefinition();
-  if (!doc.StoreTo((std::filesystem::path(folder) / target).string())) return false;
-  return Save(doc, doc, folder, target);
-}
-
 std::string FormFolder(const std::string& given) {
   if (!given.empty()) return given;
   const SString folder = QVTFormPath();
@@ -133,7 +124,7 @@ std::vector<std::string> ConvertInBatch(CMorvApp& app, BatchKind kind, const std
       CMorvDBDoc doc(app);
       if (failed(IsTextDescriptor(path) ? ConvertDscFile(doc, path) : ConvertDbdFile(doc, path))) break;
       if (doc.GetFileType() == kFileTypeNotSaved) break;
-      if (!SaveApplication(doc, folder, target)) {
+      if (!Save(doc, doc, folder, target)) {
         messages.push_back("cannot save " + target);
         break;
       }

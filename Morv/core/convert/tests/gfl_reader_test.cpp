@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Morv/core/canvas/design_canvas.h"
-#include "Morv/core/convert/formula_rule.h"
+#include "Morv/core/convert/rules_tables/formula_rule.h"
 #include "Morv/core/convert/gfl_reader.h"
 #include "Morv/core/convert/tests/gfl_bytes.h"
 #include "Morv/core/morv_app.h"

@@ -3,6 +3,7 @@
 // with a click; groups go in by kind; damaged clipboard data and failed exports are
 // reported and change nothing.
 #include "Morv/ui/commands/clipboard_commands.h"
+#include "Morv/ui/commands/selection_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,20 @@ TEST_F(ClipboardCommandsTest, CutCopiesThenDeletes) {
   ASSERT_TRUE(morvui::CutSelection(*formView_));
   EXPECT_EQ(group_->GetItemList().size(), 1u);
   EXPECT_TRUE(morvui::CanPaste());
+}
+
+// The same commands through the canvas's keys.
+TEST_F(ClipboardCommandsTest, TheCanvasKeysCutAndPaste) {
+  morvui::ConnectCanvasKeys(*formView_);
+  formView_->activateWindow();
+  formView_->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(formView_.get()));
+  Select(*formView_, {text_});
+  QTest::keyClick(formView_.get(), Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(group_->GetItemList().size(), 1u);
+  ASSERT_TRUE(morvui::CanPaste());
+  QTest::keyClick(formView_.get(), Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(formView_->Mode(), morvui::kModePasted) << "the pasted item waits for its place";
 }
 
 TEST_F(ClipboardCommandsTest, DamagedOrForeignClipboardDataPastesNothing) {

@@ -2,9 +2,12 @@
 // error lines and selection, the type name command's choice of items, both level
 // commands, the default format's effect switches and stepping through search hits.
 #include "Morv/ui/commands/selection_commands.h"
+#include "Morv/ui/commands/selection_menu.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "Morv/core/morv_app.h"
 #include "Morv/core/morv_project.h"
 #include "Morv/tests/morv_test_ui.h"
+#include "Morv/ui/design_dialogs.h"
 #include "Morv/ui/morv_view.h"
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtappl/forms/group_kinds.h"
@@ -111,6 +115,60 @@ TEST_F(SelectionCommandsTest, LevelCommandsSetTheirOwnLevel) {
   EXPECT_EQ(data->GetDisplayLevel(), 3);
   EXPECT_EQ(data->GetChangeLevel(), 7);
   EXPECT_TRUE(doc_->IsModified());
+}
+
+// The canvas's context-menu request shows menu 180; its value commands run behind their
+// dialogs and take the entered values, a cancelled dialog changes nothing.
+TEST_F(SelectionCommandsTest, TheSelectionMenuRunsItsCommandsBehindTheirDialogs) {
+  CPrintData* data = Data("zzdata1", "", "kdnr");
+  std::string answer;
+  bool ok = true;
+  std::vector<QString> dialogs;
+  int chosen = 0;
+  std::vector<QString> offered;
+  morvui::ConnectSelectionMenu(
+      *view_,
+      [&](qvtwin::Dialog& dialog) {
+        dialogs.push_back(dialog.windowTitle());
+        dynamic_cast<morvui::CPromptDlg&>(dialog).SetValue(answer);
+        return ok;
+      },
+      [&](QMenu& menu, QPoint) -> QAction* {
+        offered.clear();
+        QAction* found = nullptr;
+        for (QAction* action : menu.actions()) {
+          offered.push_back(action->text());
+          if (action->objectName() == QString::number(chosen)) found = action;
+        }
+        return found;
+      });
+  const QPoint onItem = view_->mapToGlobal(view_->viewport()->mapTo(view_.get(), QPoint(0, 0)));
+  auto request = [&](int command) {
+    chosen = command;
+    view_->Canvas().Selection() = {data};
+    view_->openSelectionMenu(onItem);
+  };
+  answer = "7";
+  request(243);
+  EXPECT_EQ(data->GetChangeLevel(), 7);
+  EXPECT_EQ(data->GetDisplayLevel(), 0);
+  answer = "3";
+  request(242);
+  EXPECT_EQ(data->GetDisplayLevel(), 3);
+  answer = "BETRAG";
+  request(32887);
+  EXPECT_EQ(data->GetTypeName(), "BETRAG");
+  ok = false;
+  answer = "NIE";
+  request(32873);
+  EXPECT_EQ(data->GetConditionText(), "");
+  EXPECT_EQ(offered,
+            (std::vector<QString>{"&Ausschneiden", "&Kopieren", QString::fromUtf8("&Löschen"), "&Zeichensatz anpassen",
+                                  "Bedingung setzen", "Typname setzen", "Anzeigeebene setzen",
+                                  QString::fromUtf8("Änderungsebene setzen"), "E&xport", "&Eigenschaften"}));
+  EXPECT_EQ(dialogs.size(), 4u);
+  request(32795);
+  EXPECT_EQ(opened_, std::vector<CPrintItem*>{data});
 }
 
 TEST_F(SelectionCommandsTest, EffectSwitchesToggleTheEffectAndNameItInTheMask) {

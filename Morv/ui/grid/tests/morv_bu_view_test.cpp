@@ -2,7 +2,10 @@
 // reversal flag command, and the row file kind after the document's kind.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
 #include <memory>
+#include <vector>
 
 #include "Morv/core/rules/tests/rules_fixture.h"
 #include "Morv/ui/grid/morv_bu_view.h"
@@ -46,10 +49,22 @@ TEST_F(BUViewTest, AGroupWithAnUndefinedConditionStrikesItsRowsThrough) {
   qvtwin::testing::SaveScreenshot(*view_, "morv_booking_rule_grid");
 }
 
+// Through menu 201, whose entries are the rule view's own.
 TEST_F(BUViewTest, ReversalFlagGoesOnlyToAutoReversalRows) {
   view_->Grid()->AddSel(1, -1);
   view_->Grid()->AddSel(2, -1);
-  view_->SetReversalFlagsCommand();
+  std::unique_ptr<QMenu> menu = view_->MakeContextMenu();
+  ASSERT_NE(menu, nullptr);
+  std::vector<QString> texts;
+  QAction* reversal = nullptr;
+  for (QAction* action : menu->actions()) {
+    texts.push_back(action->text());
+    if (action->objectName() == "32889") reversal = action;
+  }
+  EXPECT_EQ(texts, (std::vector<QString>{"&Ausschneiden", "&Kopieren", QString::fromUtf8("&L\xC3\xB6schen"),
+                                         "Bedingung setzen", "Stornoflag setzen", "E&xport", "&Eigenschaften"}));
+  ASSERT_NE(reversal, nullptr);
+  reversal->trigger();
   EXPECT_NE(auto_->GetItemFlags() & CBUData::kReversal, 0);
   EXPECT_EQ(plain_->GetItemFlags() & CBUData::kReversal, 0);
 }

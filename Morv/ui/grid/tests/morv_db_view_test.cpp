@@ -2,6 +2,9 @@
 // through the clipboard with the table-name prefix, refused foreign objects.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+
 #include <QApplication>
 #include <QByteArray>
 #include <QClipboard>
@@ -124,7 +127,11 @@ TEST_F(DBViewTest, EuroTextOnlyForASelection) {
   EXPECT_EQ(QApplication::clipboard()->text(), "vorher");
   main_->Grid()->AddSel(1, -1);
   main_->Grid()->AddSel(0, -1);
-  main_->EuroCommand();
+  // Through the context menu's "EURO".
+  std::unique_ptr<QMenu> menu = main_->MakeContextMenu();
+  ASSERT_NE(menu, nullptr);
+  for (QAction* action : menu->actions())
+    if (action->objectName() == "32890") action->trigger();
   EXPECT_EQ(QApplication::clipboard()->text(),
             "DBFIELD& arnr;\r\nDBFIELD& arname;\r\n"
             "arfields.arnr = arfields.arnr / 1.95583;\r\narfields.arname = arfields.arname / 1.95583;\r\n");

@@ -230,6 +230,11 @@ TEST_F(GridViewTest, ContextMenuFollowsTheSelectionAndTheEdit) {
   EXPECT_TRUE(MenuAction(*menu, 32790)->isEnabled());
   EXPECT_TRUE(MenuAction(*menu, 32795)->isEnabled());
   EXPECT_EQ(MenuAction(*menu, 32790)->text(), QString::fromUtf8("&Löschen"));
+  std::vector<QString> texts;
+  for (QAction* action : menu->actions()) texts.push_back(action->text());
+  EXPECT_EQ(texts, (std::vector<QString>{"&Ausschneiden", "&Kopieren", QString::fromUtf8("&Löschen"),
+                                         "Bedingung setzen", "EURO", "SQL Create Script", "E&xport",
+                                         "&Eigenschaften"}));
 
   Select({1, 2});
   menu = view_.MakeContextMenu();

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QMenu>
+
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -173,6 +177,50 @@ TEST_F(InfoViewTest, TheContextMenuChoosesTheGroupOnTheRowsAndAFieldOnItsHeader)
   EXPECT_EQ(view_->LastColumn(), 1);
   EXPECT_EQ(view_->ObjectsAt({x, view_->Grid().height() - 20}), std::vector<CPrintItem*>{group_});
   EXPECT_EQ(view_->LastColumn(), -1);
+}
+
+// Popup 185 through the grid's own context-menu request: "&Eigenschaften" on a header
+// opens that column's field, "&Löschen" on the rows asks before deleting every field.
+TEST_F(InfoViewTest, TheSelectionMenuRunsItsCommandsOnTheObjectsUnderTheMouse) {
+  view_->show();
+  std::vector<QString> offered;
+  QString choice;
+  view_->runMenu = [&](QMenu& menu, QPoint) -> QAction* {
+    offered.clear();
+    QAction* chosen = nullptr;
+    for (QAction* action : menu.actions()) {
+      offered.push_back(action->text());
+      if (action->text() == choice) chosen = action;
+    }
+    return chosen;
+  };
+  std::vector<CPrintItem*> opened;
+  view_->editProperties = [&](CPrintItem& object) {
+    opened.push_back(&object);
+    return false;
+  };
+  std::vector<std::string> asked;
+  view_->confirm = [&](const char* question) {
+    asked.push_back(question);
+    return false;
+  };
+  QVTGrid& grid = view_->Grid();
+  auto request = [&](QPoint gridPoint) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, grid.viewport()->mapFromGlobal(grid.mapToGlobal(gridPoint)),
+                            grid.mapToGlobal(gridPoint));
+    QCoreApplication::sendEvent(grid.viewport(), &event);
+  };
+  const QPoint header(grid.Header()->geometry().left() + 15, grid.Header()->geometry().center().y());
+  choice = QString::fromUtf8("&Eigenschaften");
+  request(header);
+  EXPECT_EQ(offered, (std::vector<QString>{QString::fromUtf8("&L\xC3\xB6schen"), choice}));
+  EXPECT_EQ(opened, std::vector<CPrintItem*>{fields_[1]});
+
+  choice = QString::fromUtf8("&L\xC3\xB6schen");
+  request({header.x(), grid.height() - 20});
+  EXPECT_EQ(asked, std::vector<std::string>{morvui::kDeleteAllQuestion});
+  EXPECT_EQ(grid.GetColumnCount(), 3);
+  EXPECT_FALSE(doc_->IsModified());
 }
 
 TEST_F(InfoViewTest, AListFileAddsItsPositionsAsColumns) {

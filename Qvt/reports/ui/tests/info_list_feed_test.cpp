@@ -5,6 +5,9 @@
 // the start), and records the list does not show give no row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -102,6 +105,26 @@ TEST_P(InfoListFeedTest, ReadsAMarginAheadPausesAndScrollingResumes) {
   EXPECT_TRUE(ended.load());
   EXPECT_FALSE(feed->Running());
   EXPECT_EQ(log.Entries(), (std::vector<std::string>{"close"}));
+}
+
+TEST_P(InfoListFeedTest, TwelveThousandRecordsKeepTheFirstTenThousandRows) {
+  WriteDocuments(1, 12000);
+  MakeFeed(20000);
+  Start();
+  ASSERT_TRUE(WaitHalted(infolist::kMaxRows));
+  EXPECT_EQ(feed->RowCount(), infolist::kMaxRows);
+  EXPECT_EQ(feed->RowList().Count(), infolist::kMaxRows);
+  EXPECT_EQ(feed->Cell(0, 0), "001");
+  // The numbers are text keys: the first ten thousand in their key order are kept.
+  std::vector<std::string> numbers;
+  for (int n = 1; n <= 12000; ++n) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", n);
+    numbers.push_back(number);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(feed->Cell(infolist::kMaxRows - 1, 0), numbers[infolist::kMaxRows - 1]);
+  EXPECT_TRUE(feed->Running());
 }
 
 TEST_P(InfoListFeedTest, AnEmptyRangeShowsNoRowAndNoMessageAndWaits) {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
@@ -22,6 +23,10 @@
 
 #include "Qvt/reports/tests/run_fixture.h"
 #include "Qvt/reports/ui/info_list_form.h"
+#include "Qvt/reports/ui/info_list_setup.h"
+#include "Qvt/reports/ui/script_info_list.h"
+#include "Qvt/runtime_config.h"
+#include "Qvt/worker/qvt_thread.h"
 #include "Qvt/reports/ui/info_list_window.h"
 #include "Qvt/reports/ui/progress_window.h"
 #include "Qvtappl/forms/group_kinds.h"
@@ -32,6 +37,7 @@
 #include "Qvtappl/program/mask_ui.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_memfile.h"
+#include "examples/demo_installation/table_layouts.h"
 #include "platform/files/native_path.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
@@ -173,13 +179,13 @@ class InfoListWindowTest : public runtest::RunTest {
     return qvtwin::WaitOnGuiThread(
         [&] {
           InfoListFeed* feed = list.Feed();
-          return feed != nullptr && feed->Running() && loop->IsWaiting() && feed->RowCount() >= rows;
+          return feed != nullptr && feed->Running() && list.Loop()->IsWaiting() && feed->RowCount() >= rows;
         },
         20s);
   }
 
-  static void Key(QWidget* target, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  static void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(target, &press);
   }
 
@@ -350,6 +356,194 @@ TEST_P(InfoListWindowTest, ADocumentThatCannotBeLoadedShowsItsMessageAndCloses) 
     EXPECT_TRUE(qvtwin::WaitOnGuiThread([] { return CQVTLoop::LivingLoops() == 0; }, std::chrono::seconds(30)));
   }
 }
+
+// The application's side of the context menu: the request served on the loop thread with
+// the record it names read.
+class RequestTarget : public ThreadRequestTarget {
+ public:
+  explicit RequestTarget(QVTBaseApp& app) : app_(app) {}
+  void OnThreadRequest(int request, int, std::intptr_t data) override {
+    const std::unique_ptr<AppRecord> entry(reinterpret_cast<AppRecord*>(data));
+    std::lock_guard<std::mutex> lock(mutex_);
+    served.push_back(std::to_string(request) + " " + entry->name.c_str() + " " + runtest::CurrentNumber(app_));
+  }
+  std::vector<std::string> Served() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return served;
+  }
+
+ private:
+  QVTBaseApp& app_;
+  std::mutex mutex_;
+  std::vector<std::string> served;
+};
+
+AppRecord ContextJob(const char* name, int subJob) {
+  AppRecord entry;
+  entry.job = CFinfoDlg::kContextJob;
+  entry.subJob = subJob;
+  entry.name = name;
+  return entry;
+}
+
+TEST_P(InfoListWindowTest, TheContextMenuRunsTheJobEntriesForExactlyOneRow) {
+  WriteDocuments(1, 30);
+  RequestTarget target(*app);
+  std::vector<int> menuJobs;
+  std::vector<int> ownJobs;
+  MakeRun();
+  loop->SetRequestTarget(&target);
+  CFinfoDlg::Source source;
+  source.loop = loop;
+  source.run = run;
+  source.mask = loop->Mask();
+  source.keyPath = loop->KeyPath();
+  source.columns = {{"Nummer", 80, false}};
+  source.cells = [this]() -> std::optional<InfoListFeed::Row> { return InfoListFeed::Row{runtest::CurrentNumber(*app)}; };
+  source.contextJobs = {ContextJob("Drucken", 16), ContextJob("Liste", 30), ContextJob("Eigen", 30)};
+  source.runJobByKey = [&](int number) {
+    ownJobs.push_back(number);
+    return number == 1102;  // the program runs this one itself
+  };
+  source.executeMenuJob = [&](int number) { menuJobs.push_back(number); };
+  dialog = std::make_unique<CFinfoDlg>(&owner, nullptr);
+  dialog->SetMultipleSelection(true);
+  dialog->SetSource(std::move(source));
+  QTimer::singleShot(0, [&] {
+    CFinfoDlg& list = *dialog;
+    ASSERT_TRUE(Halted(list, 30));
+    list.Grid().setFocus();
+    list.Grid().SelectRow(4);
+    {
+      std::unique_ptr<QMenu> menu(list.MakeContextMenu());
+      ASSERT_NE(menu, nullptr);
+      ASSERT_EQ(menu->actions().size(), 3);
+      EXPECT_EQ(menu->actions()[0]->text(), "Drucken");
+      EXPECT_EQ(menu->actions()[2]->data().toInt(), 1102);
+    }
+    list.OnContextCommand(1100);  // sub-job 16: on the record of the row, in the loop
+    ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !target.Served().empty(); }, 20s));
+    EXPECT_EQ(target.Served(), std::vector<std::string>{"101 Drucken 005"});
+    list.OnContextCommand(1101);  // another sub-job: the menu job
+    list.OnContextCommand(1102);  // the program's own
+    list.OnContextCommand(1105);  // no entry
+    EXPECT_EQ(menuJobs, std::vector<int>{1101});
+    EXPECT_EQ(ownJobs, (std::vector<int>{1100, 1101, 1102, 1105}));
+
+    // Two rows selected: no menu.
+    Key(&list.Grid(), Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(list.Grid().GetSelectedCount(), 2);
+    EXPECT_EQ(list.MakeContextMenu(), nullptr);
+    Key(&list.Grid(), Qt::Key_Escape);
+  });
+  EXPECT_EQ(dialog->DoModal(), CFinfoDlg::kResultCancelled);
+  EXPECT_EQ(target.Served().size(), 1u);
+}
+
+TEST_P(InfoListWindowTest, NoJobEntriesNoContextMenu) {
+  WriteDocuments(1, 5);
+  RunList([&](CFinfoDlg& list) {
+    ASSERT_TRUE(Halted(list, 5));
+    list.Grid().SelectRow(1);
+    EXPECT_EQ(list.MakeContextMenu(), nullptr);
+    Key(&list.Grid(), Qt::Key_Escape);
+  });
+}
+
+// A script's list: its own application from the installed opener, its document by the
+// table's name, several rows chosen, each reported; the key range as the script gave it.
+class ScriptInfoListTest : public InfoListWindowTest {
+ protected:
+  void SetUp() override {
+    // The application list the list's entry is looked up in, before the tables are served.
+    demo::WriteTableDefinition(demo::ApplicationListLayout(), inst.Folder());
+    InfoListWindowTest::SetUp();
+    SetInfoListAppOpener([this](const AppRecord& entry) -> std::optional<InfoListApp> {
+      opened.push_back(entry);
+      InfoListApp list;
+      list.app = app.get();
+      list.release = [this] { ++released; };
+      return list;
+    });
+  }
+  void TearDown() override {
+    SetInfoListAppOpener(nullptr);
+    SetMaxFinfoPages(infolist::kDefaultMaxPages);
+    InfoListWindowTest::TearDown();
+  }
+  std::vector<AppRecord> opened;
+  int released = 0;
+};
+
+TEST_P(ScriptInfoListTest, ThreeChosenRowsReachTheOwnerAsThreeLinks) {
+  WriteDocuments(1, 150);
+  WriteInfoDocument(*app, "bk.br", {{"bknr", "Nummer", 90}});
+  SetMaxFinfoPages(3);
+  DVAppFinfoDlg handle(nullptr, "bk", std::nullopt, 1, std::nullopt, &owner, "");
+  std::vector<std::int64_t> chosen;
+  QTimer::singleShot(0, [&] {
+    CFinfoDlg* found = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (found == nullptr) found = dynamic_cast<CFinfoDlg*>(widget);
+    ASSERT_NE(found, nullptr);
+    ASSERT_TRUE(Halted(*found, 1));
+    // No start key: the table's start; the read-ahead from the configuration.
+    EXPECT_EQ(found->GetGridData(0, 0), "001");
+    EXPECT_EQ(found->Feed()->RowCount(),
+              infolist::ReadAheadMargin(std::max(found->Grid().GetCountPerPage(), 1), 3) + 1);
+    EXPECT_EQ(handle.Call(4118, nullptr, nullptr), 1);  // passed to the running list
+    // The first row is selected at the start: Shift+Down twice selects three.
+    found->Grid().setFocus();
+    Key(&found->Grid(), Qt::Key_Down, Qt::ShiftModifier);
+    Key(&found->Grid(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(found->Grid().GetSelectedCount(), 3);
+    for (int row = 0; row <= 2; ++row) chosen.push_back(found->Feed()->RowList().Link(row));
+    Key(&found->Grid(), Qt::Key_Return);
+  });
+  EXPECT_EQ(handle.Run(), 1);
+  EXPECT_EQ(owner.links, chosen);
+  EXPECT_EQ(owner.links.size(), 3u);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(std::string(opened[0].appName.c_str()), "bk");
+  EXPECT_EQ(std::string(opened[0].program.c_str()), "bk.ms");
+  EXPECT_EQ(released, 1);
+  EXPECT_EQ(handle.Call(4118, nullptr, nullptr), 0);  // no list runs
+  EXPECT_EQ(handle.Call(2200, nullptr, nullptr), 0);
+}
+
+TEST_P(ScriptInfoListTest, TheKeyRangeAndTheBrowseNameAreTheScripts) {
+  WriteDocuments(1, 20);
+  WriteInfoDocument(*app, "bk.br", {{"bknr", "Nummer", 90}});
+  WriteInfoDocument(*app, "kunden.br", {{"bkname", "Kunde", 150}, {"bknr", "Nummer", 90}});
+  DVAppFinfoDlg handle(nullptr, "bk", std::string("005"), 1, std::string("007"), &owner, "");
+  EXPECT_EQ(handle.SetBrowseName(*app, "fehlt"), "");
+  EXPECT_EQ(handle.SetBrowseName(*app, "..\\kunden"), "");
+  EXPECT_EQ(handle.SetBrowseName(*app, "kunden"), "kunden.br");
+  QTimer::singleShot(0, [&] {
+    CFinfoDlg* found = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (found == nullptr) found = dynamic_cast<CFinfoDlg*>(widget);
+    ASSERT_NE(found, nullptr);
+    ASSERT_TRUE(Halted(*found, 3));
+    EXPECT_EQ(found->Feed()->RowCount(), 3);
+    EXPECT_EQ(found->Grid().GetColumnCount(), 2);
+    EXPECT_EQ(found->GetGridData(1, 0), "005");
+    EXPECT_EQ(found->GetGridData(1, 2), "007");
+    Key(&found->Grid(), Qt::Key_Escape);
+  });
+  EXPECT_EQ(handle.Run(), 0);
+  EXPECT_TRUE(owner.links.empty());
+}
+
+TEST_P(ScriptInfoListTest, WithoutAnApplicationThereIsNoList) {
+  SetInfoListAppOpener([](const AppRecord&) { return std::optional<InfoListApp>(); });
+  DVAppFinfoDlg handle(nullptr, "bk", std::nullopt, 1, std::nullopt, &owner, "");
+  EXPECT_EQ(handle.Run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ScriptInfoListTest,
+                         ::testing::Values(tabletest::TableMode::kLocal, tabletest::TableMode::kServer),
+                         tabletest::TableModeName);
 
 INSTANTIATE_TEST_SUITE_P(Modes, InfoListWindowTest,
                          ::testing::Values(tabletest::TableMode::kLocal, tabletest::TableMode::kServer),

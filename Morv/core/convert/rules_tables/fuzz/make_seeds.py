@@ -62,10 +62,27 @@ DBD = list_file(
     (16, texts("ku", "na"), 0),
     (1001, ints(0, 0, 3, 0, 1023), 0),
 )
+# Formulas, type names and the fields of record types 1 and 2 after the switch record 17.
+DBD_TYPES = list_file(
+    (0, b"", 0),
+    (1, header, 0),
+    (2, texts("ABCDEF"), 0),
+    (6, ints(6, 8, 0, 0, 0, 0, 0, 0) + ints(30, 1, 0, 0, 0, 0, 0, 0), 0),
+    (8, texts("", "na = ku / 2;"), 0),
+    (16, texts("ku", "na"), 0),
+    (19, texts("KUNR", ""), 0),
+    (17, ints(1, 1), 0),
+    (6, ints(60, 1, 0, 0, 0, 0, 0, 0), 0),
+    (16, texts("tx"), 0),
+    (17, ints(2, 1), 0),
+    (6, ints(4, 2, 0, 0, 0, 0, 0, 0), 0),
+    (19, texts("ZAHL"), 0),
+)
 
 SEEDS = os.path.join("seeds", "convert_rules_tables_fuzz")
 os.makedirs(SEEDS, exist_ok=True)
 for name, selector, data in [("booking", 0, BOOKING), ("output", 1, OUTPUT), ("update", 2, UPDATE),
-                             ("text_descriptor", 3, DSC), ("binary_descriptor", 4, DBD)]:
+                             ("text_descriptor", 3, DSC), ("binary_descriptor", 4, DBD),
+                             ("binary_descriptor_types", 4, DBD_TYPES)]:
     with open(os.path.join(SEEDS, name), "wb") as f:
         f.write(bytes([selector]) + data)

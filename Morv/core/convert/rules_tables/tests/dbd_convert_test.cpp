@@ -38,7 +38,7 @@ std::string Descriptor(const std::string& tables, std::int32_t tableCount) {
       .Record(5, Ints({1, 0, 1}))
       .Record(6, Field(6, 8, 0x10) + Field(30, 8, 0) + Field(0, 8, 0, 301))
       .Record(7, Texts({"Nummer", "Name", "Text"}))
-      .Record(8, Texts({"", "na = 1", ""}))
+      .Record(8, Texts({"", "na = ku / 2;", ""}))
       .Record(9, Texts({"1\\9", "", ""}))
       .Record(16, Texts({"ku", "na", "tx"}))
       .Record(18, Texts({"", "", "bknr"}))
@@ -79,9 +79,58 @@ TEST_F(DbdConvert, FieldsKeysTablesAndTheJobListComeFromTheRecords) {
   ASSERT_EQ(doc.FieldCount(), 3);
   EXPECT_EQ(doc.Field(1).GetPl(), "1\\9");
   EXPECT_EQ(doc.Field(3).GetLa(), 78);  // a long text by its job code
-  EXPECT_NE(doc.GetGlobals().find("// na = na = 1"), std::string::npos);
+  // Formulas run as the fields' calculations, a division guarded by the formula rule.
+  EXPECT_EQ(doc.Field(2).GetCalc(), "na = 0;\r\nTRY {na = ku / 2;} CATCH(INT e,INT c,STRING s) {}");
+  EXPECT_EQ(doc.Field(1).GetCalc(), "");
+  EXPECT_EQ(doc.GetGlobals().find("na = ku"), std::string::npos);
   EXPECT_EQ(doc.GetRegistration(), "0,ef,ef.db,1,Kunden");
   EXPECT_NE(doc.GetDocFlags() & kDocPreviousGeneration, 0);
+}
+
+// Record 17 switches the field records that follow to record type 1 (the text extension)
+// or 2; header, table names and keys stay those of the main record type.
+TEST_F(DbdConvert, FieldRecordsAfterARecordTypeSwitchDescribeThatType) {
+  const std::string bytes = ListFile()
+                                .Record(0, "")
+                                .Record(1, Header(1, 0, "Artikel", 1, 1, 2))
+                                .Record(2, Texts({"AR"}))
+                                .Record(5, Ints({1, 0, 0}))
+                                .Record(6, Field(6, 8, 0) + Field(30, 1, 0))
+                                .Record(16, Texts({"nr", "bz"}))
+                                .Record(19, Texts({"ARTNR", ""}))
+                                .Record(17, Ints({1, 3}))
+                                .Record(1, Header(0, 0, "anders", 9, 9, 9))
+                                .Record(5, Ints({7, 0, 0}))
+                                .Record(6, Field(6, 8, 0) + Field(2, 2, 0) + Field(60, 1, 0))
+                                .Record(7, Texts({"Nummer", "Zeile", "Text"}))
+                                .Record(8, Texts({"", "", "tx = \"x\";"}))
+                                .Record(16, Texts({"tn", "zl", "tx"}))
+                                .Record(19, Texts({"", "", "LANGTEXT"}))
+                                .Record(17, Ints({2, 1}))
+                                .Record(6, Field(4, 2, 0))
+                                .Record(16, Texts({"z2"}))
+                                .End();
+  CMorvDBDoc doc(app_);
+  morvconvert::SetDescriptorNames(doc, "AR.DBD");
+  ASSERT_FALSE(morvconvert::ConvertDbdBytes(doc, bytes, "AR.DBD", Beside()));
+  EXPECT_EQ(doc.RecType(), 0);
+  EXPECT_EQ(doc.RecTypeCount(), 3);
+  EXPECT_EQ(doc.GetTitle(), "Artikel");
+  EXPECT_EQ(doc.GetKeyTextEdited(), "nr\r\n");
+  ASSERT_EQ(doc.FieldCount(), 2);
+  EXPECT_EQ(doc.Field(1).DefaultType(), SString("ARTNR"));
+  EXPECT_EQ(doc.Field(2).Symbol(), SString("bz"));
+  doc.SetRecType(1);
+  ASSERT_EQ(doc.FieldCount(), 3);
+  EXPECT_EQ(doc.Field(2).Symbol(), SString("zl"));
+  EXPECT_EQ(doc.Field(3).GetLa(), 60);
+  EXPECT_EQ(doc.Field(3).GetBezeichnung(), "Text");
+  EXPECT_EQ(doc.Field(3).GetCalc(), "tx = \"x\";");
+  EXPECT_EQ(doc.Field(3).DefaultType(), SString("LANGTEXT"));
+  doc.SetRecType(2);
+  ASSERT_EQ(doc.FieldCount(), 1);
+  EXPECT_EQ(doc.Field(1).Symbol(), SString("z2"));
+  doc.SetRecType(0);
 }
 
 TEST_F(DbdConvert, ReferencedNamesThatWouldLeaveTheFolderAreNotLookedFor) {
@@ -101,6 +150,19 @@ TEST_F(DbdConvert, DamagedDescriptorsConvertNothing) {
       {"too many fields", ListFile().Record(0, "").Record(1, Header(1, 0, "", 1, 0, 100000)).End()},
       {"title without end", ListFile().Record(0, "").Record(1, Header(1, 0, std::string(48, 'T'), 1, 0, 0)).End()},
       {"field table short", ListFile().Record(0, "").Record(1, Header(1, 0, "", 1, 0, 2)).Record(6, Field(1, 8, 0)).End()},
+      {"record type 3", ListFile().Record(0, "").Record(1, Header(1, 0, "", 1, 0, 0)).Record(17, Ints({3, 1})).End()},
+      {"record type count negative",
+       ListFile().Record(0, "").Record(1, Header(1, 0, "", 1, 0, 0)).Record(17, Ints({1, -1})).End()},
+      {"record type before the header", ListFile().Record(0, "").Record(17, Ints({1, 1})).End()},
+      {"record type read again with another count",
+       ListFile()
+           .Record(0, "")
+           .Record(1, Header(1, 0, "", 1, 0, 0))
+           .Record(17, Ints({1, 1}))
+           .Record(6, Field(1, 8, 0))
+           .Record(17, Ints({1, 500}))
+           .End()},
+      {"type names beyond the record", ListFile().Record(0, "").Record(1, Header(1, 0, "", 1, 0, 2)).Record(19, "A").End()},
       {"key over a missing field",
        ListFile().Record(0, "").Record(1, Header(1, 0, "", 1, 1, 0)).Record(5, Ints({4, 0, 0})).End()},
   };

@@ -1,4 +1,4 @@
-#include "Morv/core/convert/formula_rule.h"
+#include "Morv/core/convert/rules_tables/formula_rule.h"
 
 CString ApplyFormulaRule(const CString& formula, const CString& symbol) {
   CString text = formula;

@@ -1,0 +1,161 @@
+#include "Morv/program/designer_tools.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <filesystem>
+
+#include "Morv/core/appdoc/morv_tbl_doc.h"
+#include "Morv/core/forms/morv_doc.h"
+#include "Morv/program/doc_window.h"
+#include "Morv/program/morv_program.h"
+#include "Morv/program/program_text.h"
+#include "Morv/ui/commands/selection_commands.h"
+#include "Morv/ui/format/format_bar.h"
+#include "Morv/ui/grid/morv_tbl_view.h"
+#include "Morv/ui/morv_view.h"
+#include "Morv/ui/tableview/db_viewer.h"
+#include "Qvtappl/ui/dbd_chooser.h"
+#include "Qvtdb/qvt_paths.h"
+
+namespace morvprog {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kIdleUpdateMs = 250;
+
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- ProgramSearchHost ----
+
+QWidget* ProgramSearchHost::FindOpenDocument(const std::string& path) {
+  for (DocWindow* window : program_.Documents()) {
+    if (SameFile(window->Path(), path)) return window;
+  }
+  return nullptr;
+}
+
+QWidget* ProgramSearchHost::OpenDocument(const std::string& path) { return program_.OpenDocumentFile(path); }
+
+bool ProgramSearchHost::AskFirstView(QWidget* document, CSearchDoc& settings) {
+  if (auto* grid = dynamic_cast<GridWindow*>(document); grid != nullptr) {
+    if (grid->Views().empty()) return false;
+    return grid->Views().front()->Call(morvui::kCallSearch, &settings, nullptr) != 0;
+  }
+  if (auto* layout = dynamic_cast<LayoutWindow*>(document); layout != nullptr)
+    return layout->Document().Search(settings) > 0;
+  return false;
+}
+
+void ProgramSearchHost::CloseDocument(QWidget* document) {
+  if (auto* window = dynamic_cast<DocWindow*>(document); window != nullptr) program_.CloseDocument(*window, false);
+}
+
+std::vector<std::string> ProgramSearchHost::ProjectFiles() {
+  std::vector<std::string> files;
+  const fs::path folder = fs::current_path() / "Formular";
+  std::error_code error;
+  for (DocTemplate kind : program_.Templates()) {
+    std::vector<std::string> ofKind;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+      if (!entry.is_regular_file(error)) continue;
+      const std::string name = entry.path().filename().string();
+      if (MatchDocType({kind}, name)) ofKind.push_back(entry.path().string());
+    }
+    std::sort(ofKind.begin(), ofKind.end());
+    files.insert(files.end(), ofKind.begin(), ofKind.end());
+  }
+  return files;
+}
+
+std::vector<std::string> ProgramSearchHost::ChooseFiles() {
+  const SString folder = QVTFormPath();
+  return program_.Surface().AskOpenFiles(FromText(folder.GetData()), program_.AllFilesFilter());
+}
+
+// ---- DesignerTools ----
+
+DesignerTools::DesignerTools(CMorvProgram& program)
+    : program_(program), host_(program), search_(host_, program.Frame()) {
+  CMorvMainFrame& frame = *program.Frame();
+  formatBar_ = new morvui::CFormatBar(&frame, [] { return false; });
+  frame.addToolBar(formatBar_);
+  formatBar_->notify = [this](int code, CCharFormat* format) -> std::intptr_t {
+    CMorvMainFrame& owner = *program_.Frame();
+    if (format == nullptr) return owner.OnNotify(kFormatBarId, code);
+    auto* layout = dynamic_cast<LayoutWindow*>(program_.ActiveDocument());
+    if (layout == nullptr || layout->Canvas() == nullptr) return 1;
+    return morvui::FormatBarNotify(*layout->Canvas(), code, *format);
+  };
+  QObject::connect(&idle_, &QTimer::timeout, formatBar_, [this] { formatBar_->IdleUpdate(); });
+  idle_.start(kIdleUpdateMs);
+}
+
+void DesignerTools::OnPrinterChanged() { formatBar_->OnPrinterChanged(); }
+
+DesignerTools::~DesignerTools() {
+  // The bar lives on with the frame a little longer and may still lose its focus.
+  idle_.stop();
+  formatBar_->notify = nullptr;
+}
+
+void DesignerTools::OnSearchFiles() {
+  search_.Prepare();
+  program_.Surface().RunDialog(search_);
+}
+
+void DesignerTools::OnSearchDocument() {
+  DocWindow* active = program_.ActiveDocument();
+  if (active == nullptr) return;
+  morvui::CSearchDocDlg dialog(program_.Frame());
+  CSearchDoc settings;
+  dialog.InitSearchDoc(settings);
+  if (!program_.Surface().RunDialog(dialog)) return;
+  dialog.GetSearchDoc(settings);
+  if (auto* grid = dynamic_cast<GridWindow*>(active); grid != nullptr) {
+    if (!grid->Views().empty()) grid->Views().front()->Search(settings);
+  } else if (auto* layout = dynamic_cast<LayoutWindow*>(active); layout != nullptr) {
+    layout->Document().Search(settings);
+    if (layout->Canvas() != nullptr) hits_.ShowFirst(*layout->Canvas(), settings.GetText());
+  }
+}
+
+void DesignerTools::OnNextHit() {
+  DocWindow* active = program_.ActiveDocument();
+  if (auto* grid = dynamic_cast<GridWindow*>(active); grid != nullptr) {
+    if (!grid->Views().empty()) grid->Views().front()->NextHit();
+  } else if (auto* layout = dynamic_cast<LayoutWindow*>(active); layout != nullptr && layout->Canvas() != nullptr) {
+    hits_.ShowNext(*layout->Canvas());
+  }
+}
+
+void DesignerTools::OnViewTable() {
+  CDBDApps chooser(program_.Frame());
+  chooser.AcceptAllKinds(true);
+  if (!program_.Surface().RunDialog(chooser)) return;
+  const std::string file = chooser.SelectFile();
+  if (file.size() < 2) return;
+  ViewTable(file.substr(0, 2));
+}
+
+morvui::CDBViewer* DesignerTools::ViewTable(const std::string& shortName) {
+  auto viewer = std::make_unique<morvui::CDBViewer>();
+  viewer->showError = [this](const QString& text) { program_.Surface().ShowWarning(ToText(text)); };
+  if (!viewer->OpenTable(shortName)) return nullptr;
+  morvui::CDBViewer* shown = viewer.get();
+  QMdiSubWindow* sub = program_.Frame()->Area().addSubWindow(viewer.release());
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->show();
+  return shown;
+}
+
+}  // namespace morvprog

@@ -1,0 +1,145 @@
+// The designer's tool windows in the running designer on the demo installation: the
+// format bar on the frame talking to the active canvas, the search in files over the
+// form folder, the table viewer of command 245 and the remote document's Edit.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include "Morv/core/forms/morv_doc.h"
+#include "Morv/program/designer_tools.h"
+#include "Morv/program/doc_window.h"
+#include "Morv/program/morv_program.h"
+#include "Morv/program/remote_doc.h"
+#include "Morv/program/tests/program_fixture.h"
+#include "Morv/ui/format/format_bar.h"
+#include "Morv/ui/tableview/db_viewer.h"
+#include "Qvtappl/print/char_format.h"
+#include "Qvtappl/ui/grid/qvt_grid.h"
+
+namespace morvprogtest {
+namespace {
+
+using morvprog::CMorvProgram;
+using morvprog::DocWindow;
+using morvprog::LayoutWindow;
+
+class DesignerToolsTest : public InstallationTest {
+ protected:
+  void Run(const std::function<void(CMorvProgram&)>& steps) {
+    morvprog::RunDesigner({"/opt/qvt/bin/morv"}, surface_, [&](CMorvProgram& program) {
+      steps(program);
+      return 0;
+    });
+  }
+};
+
+TEST_F(DesignerToolsTest, FormatBarSetsTheSizeOfTheActiveForm) {
+  Run([&](CMorvProgram& program) {
+    DocWindow* form = program.OpenDocumentFile(Form("BK.FR"));
+    ASSERT_NE(form, nullptr);
+    morvui::CFormatBar& bar = program.Tools()->FormatBar();
+    EXPECT_EQ(bar.parentWidget(), program.Frame());
+    bar.SizeBox().setEditText("10.5");
+    bar.ApplySize();
+    const CCharFormat& format = dynamic_cast<LayoutWindow&>(*form).Document().GetDefaultFormat();
+    EXPECT_NE(format.dwMask & CFM_SIZE, 0u);
+    EXPECT_EQ(format.yHeight, 210);
+    // The idle update shows the view's format once no box has the focus.
+    bar.SizeBox().setEditText("");
+    if (QWidget* focus = QApplication::focusWidget(); focus != nullptr) focus->clearFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.SizeBox().currentText() == "10.5"; }, 5000));
+  });
+}
+
+TEST_F(DesignerToolsTest, SearchInFilesKeepsOpenFilesAndNamesDamagedOnes) {
+  WriteFile(Form("ZZ.fr"), "no form at all");
+  Run([&](CMorvProgram& program) {
+    DocWindow* open = program.OpenDocumentFile(Form("BK.FR"));
+    ASSERT_NE(open, nullptr);
+    // The same file under another letter case is the open document.
+    morvprog::ProgramSearchHost host(program);
+    EXPECT_EQ(host.FindOpenDocument(Form("bk.fr")), open);
+    const auto files = host.ProjectFiles();
+    ASSERT_EQ(files.size(), 2u);
+
+    morvui::CGlobalSearchDlg& dialog = program.Tools()->GlobalSearch();
+    surface_.onDialog = [&](QDialog&) {
+      dialog.Text().setText("zz");
+      dialog.OnStartStop();
+      return true;
+    };
+    ASSERT_TRUE(program.OnCommand(morvprog::kCmdSearchFiles));
+    ASSERT_EQ(dialog.Results().count(), 2);
+    std::vector<std::string> texts;
+    for (int i = 0; i < dialog.Results().count(); ++i) texts.push_back(dialog.Results().item(i)->text().toStdString());
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts[0], Form("BK.FR"));
+    EXPECT_EQ(texts[1], Form("ZZ.fr") + " (nicht durchsucht)");
+    EXPECT_EQ(program.Documents(), std::vector<DocWindow*>{open});  // the opened damaged one is gone too
+    EXPECT_FALSE(surface_.errors.empty());                         // its reason was shown
+
+    // Searching again with BK.FR closed opens it for the search and closes it after.
+    program.CloseDocument(*open, false);
+    ASSERT_TRUE(program.OnCommand(morvprog::kCmdSearchFiles));
+    EXPECT_EQ(dialog.Results().count(), 2);
+    EXPECT_TRUE(program.Documents().empty());
+  });
+}
+
+TEST_F(DesignerToolsTest, DocumentSearchShowsTheHitsOfTheActiveForm) {
+  Run([&](CMorvProgram& program) {
+    auto* form = dynamic_cast<LayoutWindow*>(program.OpenDocumentFile(Form("BK.FR")));
+    ASSERT_NE(form, nullptr);
+    surface_.onDialog = [&](QDialog& dialog) {
+      auto& search = dynamic_cast<morvui::CSearchDocDlg&>(dialog);
+      EXPECT_TRUE(search.Box(kSearchSymbols).isChecked());
+      search.Text().setText("zz");
+      return true;
+    };
+    ASSERT_TRUE(program.OnCommand(morvprog::kCmdSearchDocument));
+    const auto hits = form->Document().SearchHits();
+    ASSERT_GE(hits.size(), 2u);
+    EXPECT_EQ(program.Tools()->Hits().Shown(), 0u);
+    ASSERT_TRUE(program.OnCommand(morvprog::kCmdNextHit));
+    EXPECT_EQ(program.Tools()->Hits().Shown(), 1u);
+  });
+}
+
+TEST_F(DesignerToolsTest, TableViewerShowsTheChosenTable) {
+  Run([&](CMorvProgram& program) {
+    morvui::CDBViewer* viewer = program.Tools()->ViewTable("US");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(program.Frame()->Area().subWindowList().size(), 1);
+    EXPECT_GE(viewer->GetGridRowCount(), 2);
+    EXPECT_EQ(viewer->Grid().GetColumnText(0), "Pos");
+    EXPECT_EQ(program.Tools()->ViewTable("QQ"), nullptr);
+    ASSERT_EQ(surface_.warnings.size(), 1u);
+    EXPECT_EQ(program.Frame()->Area().subWindowList().size(), 1);
+  });
+}
+
+TEST_F(DesignerToolsTest, RemoteDocumentOpensOnceAndKeepsItsName) {
+  Run([&](CMorvProgram& program) {
+    morvprog::CMorvRemoteDoc remote(program);
+    EXPECT_EQ(remote.DocName(), "");
+    remote.SetDocName(Form("BK.FR"));
+    EXPECT_EQ(remote.DocName(), Form("BK.FR"));
+    EXPECT_EQ(remote.Edit(), 0);
+    EXPECT_EQ(remote.Edit(), 0);
+    ASSERT_EQ(program.Documents().size(), 1u);
+    EXPECT_EQ(program.ActiveDocument(), program.Documents().front());
+    remote.SetDocName(Form("nothing.xyz"));
+    EXPECT_EQ(remote.Edit(), 0);
+    EXPECT_EQ(program.Documents().size(), 1u);
+  });
+}
+
+}  // namespace
+}  // namespace morvprogtest

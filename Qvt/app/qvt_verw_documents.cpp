@@ -1,0 +1,96 @@
+// The record maintenance's printing and the document operations scripts reach through
+// it: a document application's documents are attached to it by the documents library
+// (OperationsOf); without them a script's document operation answers 1 and printing a
+// document beeps.
+#include "Qvt/app/documents/document_operations.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/program/message_box.h"
+
+namespace {
+
+constexpr int kSubJobRecordForm = 33;
+constexpr int kNoDocuments = 1;
+constexpr const char* kTextSpoolQuestion = "Beleg spoolen ?";
+
+}  // namespace
+
+void QVTVerw::PrintRecord(int command) {
+  const bool preview = command == verwcmd::kPrintPreview;
+  RunningAppShell* shell = GetRunningAppShell();
+  auto printForm = [&] {
+    if (shell != nullptr) shell->PrintRecordForm(*this, FindJobBySubJob(kSubJobRecordForm), preview);
+  };
+  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
+  if (AppKind() == verwkind::kDocuments) {
+    if (recordState_ != 2 || documents == nullptr) {
+      Refuse();
+      return;
+    }
+    documents->LoadDocumentLines();
+    if (documents->PrepareDocumentNumber() == kVerwResultDone) {
+      const bool spool =
+          !preview && QVTMessageBox(kTextSpoolQuestion, kMbYesNo | kMbIconInformation, BaseWindow()) == kIdYes;
+      QVTMask* positions = MaskAt(2);
+      documents->PrintBeleg(1, positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0, true, spool, preview);
+      RestartEntry(AppKind(), FunctionNumber());
+      Refuse();
+    }
+    // Every way out gives the counter free again.
+    bn_unlock();
+    return;
+  }
+  if (AppKind() == verwkind::kOther && recordState_ != 0 && command != verwcmd::kFunctions && documents != nullptr) {
+    QVTMask* positions = MaskAt(2);
+    if (documents->PrintBeleg(1, positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0, true, false, preview) != 0)
+      printForm();
+    Refuse();
+    return;
+  }
+  printForm();
+  Refuse();
+}
+
+void QVTVerw::PrintWithDefaultForm(bool preview) {
+  if (RunningAppShell* shell = GetRunningAppShell()) shell->PrintRecordForm(*this, nullptr, preview);
+}
+
+// ---- document operations for scripts ----
+
+int QVTVerw::DVAppBelegInit(int function) {
+  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
+  return documents != nullptr ? documents->InitForScript(function) : kNoDocuments;
+}
+
+int QVTVerw::DVAppBelegStart(SString& text) {
+  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
+  QVTMask* main = MaskAt(1);
+  if (documents == nullptr || main == nullptr) return kNoDocuments;
+  return documents->StartForScript(CString(text.View()), main->GetCurrent());
+}
+
+int QVTVerw::DVAppBelegSpeichern() {
+  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
+  return documents != nullptr ? documents->StoreForScript() : kNoDocuments;
+}
+
+int QVTVerw::DVAppBelegDrucken() {
+  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
+  if (documents == nullptr) return kNoDocuments;
+  documents->PrintDocument();
+  return 0;
+}
+
+int QVTVerw::DVAppBelegNummer() {
+  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
+  if (documents == nullptr) return kNoDocuments;
+  documents->BelegNummer();
+  return 0;
+}
+
+int QVTVerw::DVAppBelegNummerAnzeige() {
+  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
+  if (documents == nullptr) return kNoDocuments;
+  documents->ShowDocumentNumber();
+  return 0;
+}

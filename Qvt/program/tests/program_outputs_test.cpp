@@ -1,0 +1,265 @@
+// What the program prints and writes, driven in-process on the demo installation with a
+// print system of the test's own: the demo's record form printed from the application
+// window to its PDF file, the same form with preview opening "Druckvorschau" in the
+// frame, and a data output report started from the application list writing its file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "Qvt/dialogs/out_file_dialog.h"
+#include "Qvt/frames/app_window.h"
+#include "Qvt/jobs/job_dispatch.h"
+#include "Qvt/mainframe/frame_jobs.h"
+#include "Qvt/mainframe/main_frame.h"
+#include "Qvt/printview/preview_tool.h"
+#include "Qvt/printview/print_view.h"
+#include "Qvt/program/qvt_program.h"
+#include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/app/documents/attached_documents.h"
+#include "Qvt/app/documents/dialogs/program_document_ui.h"
+#include "Qvt/reports/dialog/report_dialog.h"
+#include "Qvt/reports/dialog/report_run_classes.h"
+#include "Qvt/reports/labels/qvt_report_etikett.h"
+#include "Qvt/reports/report_params.h"
+#include "Qvt/reports/qvt_loop.h"
+#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/testing/gui_app.h"
+#include "testsupport/cups_server.h"
+
+namespace outputs_test {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+bool HavePoppler() { return Shell("command -v pdfinfo && command -v pdftotext").find("pdfinfo") != std::string::npos; }
+
+int PdfPages(const fs::path& pdf) {
+  std::istringstream info(Shell("pdfinfo '" + pdf.string() + "' 2>/dev/null"));
+  for (std::string line; std::getline(info, line);)
+    if (line.rfind("Pages:", 0) == 0) return std::atoi(line.c_str() + 6);
+  return 0;
+}
+
+template <typename T>
+T* FindSubWindow(CMainFrame& frame) {
+  for (QMdiSubWindow* window : frame.Area().subWindowList())
+    if (auto* found = dynamic_cast<T*>(window)) return found;
+  return nullptr;
+}
+
+// The program started for the handed-over demo user on an installation whose "Belege"
+// has a record print job (sub-job 33) with the form "BK.FR" and the parameter record
+// "BELEGDRUCK", and a print system whose default queue captures into a file.
+// One print system for the suite: the print system's client keeps the server it found
+// first for the rest of the thread.
+class ProgramOutputsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!testsupport::PrivateCups::Installed()) return;
+    cups_ = new testsupport::PrivateCups({"DEMO"});
+    setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
+    setenv("PRINTER", "DEMO", 1);
+  }
+  static void TearDownTestSuite() {
+    unsetenv("CUPS_SERVER");
+    unsetenv("PRINTER");
+    delete cups_;
+    cups_ = nullptr;
+  }
+
+  void SetUp() override {
+    qvtwin::testing::EnsureGuiApplication();
+    qvtwin::InitGuiThread();
+    if (cups_ == nullptr) GTEST_SKIP() << "no CUPS server";
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    ASSERT_TRUE(cups_->IsUp());
+    startFolder_ = fs::current_path();
+    installation_.WriteHandOver("demo");
+    fs::current_path(installation_.Folder());
+    program_ = std::make_unique<QvtProgram>();
+    ASSERT_TRUE(program_->InitInstance("qvt"));
+    AppRecordLink link;
+    CString application = "BK", program = "BK.FR", name = "Beleg drucken", form = "BELEGDRUCK", comment;
+    link.Register(2, application, program, 33, name, form, comment, 0, 0);  // true only for a known entry
+  }
+
+  void TearDown() override {
+    if (program_ != nullptr) {
+      program_->Frame()->close();
+      EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return !program_->Frame()->isVisible(); }, 20s));
+      program_->ExitInstance();
+      program_.reset();
+    }
+    if (!startFolder_.empty()) fs::current_path(startFolder_);
+  }
+
+  // The parameter record of the record print: its output file and the preview switch.
+  void WriteFormParameters(const char* name, const char* outputFile, bool preview) {
+    QVTMask forms(0, nullptr);
+    forms.Open("FO", "", false);
+    forms.Invalidate();
+    *forms.FieldLink("foname") = name;
+    *forms.FieldLink("fodatei") = outputFile;
+    *forms.FieldLink("foppon") = preview ? "1" : "0";
+    forms.Write();
+  }
+
+  AppWindow& OpenBelege() {
+    AppRecordList applications;
+    ReadAppRecordListByJob(applications, 1, 1);
+    for (const AppRecord& entry : applications)
+      if (entry.name == "Belege") program_->Frame()->Call(kCallOpenEntry, new AppRecord(entry), nullptr);
+    EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<AppWindow>(*program_->Frame()) != nullptr; }, 20s));
+    AppWindow* window = FindSubWindow<AppWindow>(*program_->Frame());
+    EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return window->isVisible(); }, 20s));
+    return *window;
+  }
+
+  fs::path UserFile(const char* name) const { return fs::path(installation_.Folder()) / "Mandant0" / name; }
+
+  programtest::DemoInstallation installation_;
+  static testsupport::PrivateCups* cups_;
+  fs::path startFolder_;
+  std::unique_ptr<QvtProgram> program_;
+};
+
+testsupport::PrivateCups* ProgramOutputsTest::cups_ = nullptr;
+
+// One installation for both prints: the engine keeps what it read of the first
+// installation's tables for the process.
+TEST_F(ProgramOutputsTest, TheRecordFormPrintsToItsPdfFileAndWithPreviewInDruckvorschau) {
+  WriteFormParameters("BELEGDRUCK", "BELEG.PDF", false);
+  WriteFormParameters("BELEGVORSCHAU", "VORSCHAU.PDF", true);
+  AppWindow& window = OpenBelege();
+  ASSERT_NE(window.GetApp(), nullptr);
+  window.GetApp()->PrintRecordForm(nullptr);  // the application's sub-job 33
+  const fs::path pdf = UserFile("BELEG.PDF");
+  ASSERT_TRUE(fs::exists(pdf)) << "the form wrote no file";
+  EXPECT_GE(PdfPages(pdf), 1);
+  EXPECT_NE(Shell("pdftotext -layout '" + pdf.string() + "' -").find("Beleg"), std::string::npos);
+  EXPECT_EQ(FindSubWindow<QVTPrintView>(*program_->Frame()), nullptr) << "no preview was asked for";
+
+  const AppRecord withPreview{.job = 2, .appName = "BK", .subJob = 34, .program = "BK.FR",
+                              .name = "Beleg mit Vorschau", .form = "BELEGVORSCHAU"};
+  window.GetApp()->PrintRecordForm(&withPreview);
+  QVTPrintView* view = nullptr;
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread(
+      [&] {
+        view = FindSubWindow<QVTPrintView>(*program_->Frame());
+        return view != nullptr && view->CurrentPage() == 1 && view->Tool() != nullptr &&
+               view->Tool()->Button(QVTPrintPreViewTool::kPrint)->isEnabled();
+      },
+      20s));
+  EXPECT_EQ(view->windowTitle(), QStringLiteral("Beleg mit Vorschau"));
+  const fs::path shown = UserFile("VORSCHAU.PDF");
+  EXPECT_FALSE(fs::exists(shown)) << "the preview holds the pages until printed";
+  view->Tool()->Button(QVTPrintPreViewTool::kPrint)->click();
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return fs::exists(shown) && PdfPages(shown) >= 1; }, 20s));
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<QVTPrintView>(*program_->Frame()) == nullptr; }, 20s));
+}
+
+TEST_F(ProgramOutputsTest, ADataOutputReportOfTheApplicationListWritesItsFile) {
+  const AppRecord entry{.job = 2, .appName = "BK", .subJob = 26, .name = "Belege ausgeben", .group = "0", .fileName = "BK.DB"};
+  program_->Jobs().RunJob(entry);
+  QVTReportDlg* dialog = FindSubWindow<QVTReportDlg>(*program_->Frame());
+  ASSERT_NE(dialog, nullptr) << "the report dialog did not open";
+  const std::string name = program_->OutFileDialog().FileName();
+  ASSERT_FALSE(name.empty());
+  std::vector<std::string> boxes;
+  EXPECT_EQ(dialog->StartRun(), 1);
+  const fs::path file = fs::path(installation_.Folder()) / name;
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread(
+      [&] {
+        // The run's end tells how it went in a box; it is answered as a person would.
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+          for (QLabel* label : box->findChildren<QLabel*>()) boxes.push_back(label->text().toStdString());
+          box->accept();
+        }
+        return FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr && CQVTLoop::LivingLoops() == 0;
+      },
+      20s));
+  EXPECT_TRUE(fs::exists(file)) << file;
+  for (const std::string& text : boxes)
+    EXPECT_EQ(text.find("Ausgabedatei"), std::string::npos) << "the file opened at once: " << text;
+}
+
+// A script's form through the main frame: opened on the calling application, one output,
+// closed; the file it names is written. A form that does not exist is none.
+TEST_F(ProgramOutputsTest, AScriptsFormPrintsThroughTheMainFrame) {
+  AppWindow& window = OpenBelege();
+  ASSERT_NE(window.GetApp()->Running(), nullptr);
+  FormRequest request;
+  request.texts[0] = "BK.FR";
+  request.texts[1] = "Beleg aus dem Skript";
+  request.texts[3] = "SKRIPT.PDF";
+  request.app = window.GetApp()->Running();
+  CMainFrame& frame = *program_->Frame();
+  EXPECT_EQ(frame.Call(kCallOpenForm, &request, nullptr), 0);
+  ASSERT_NE(request.form, nullptr);
+  request.group = 3;  // the screen page's groups
+  frame.Call(kCallOutputForm, &request, nullptr);
+  frame.Call(kCallCloseForm, &request, nullptr);
+  EXPECT_EQ(request.form, nullptr);
+  const fs::path pdf = UserFile("SKRIPT.PDF");
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_GE(PdfPages(pdf), 1);
+
+  FormRequest missing;
+  missing.texts[0] = "GIBTESNICHT.FR";
+  missing.app = window.GetApp()->Running();
+  std::string shown;
+  QTimer answer;  // the message is answered as a person would
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      for (QLabel* label : box->findChildren<QLabel*>()) shown += label->text().toStdString();
+      box->accept();
+    }
+  });
+  answer.start(20);
+  EXPECT_EQ(frame.Call(kCallOpenForm, &missing, nullptr), 0);
+  answer.stop();
+  EXPECT_EQ(missing.form, nullptr);
+  EXPECT_NE(shown.find("GIBTESNICHT.FR"), std::string::npos) << shown;
+}
+
+// The runs and windows the libraries leave to the program are the program's while it runs.
+TEST_F(ProgramOutputsTest, TheLabelRunAndTheDocumentWindowsAreThePrograms) {
+  std::string missing;
+  const AppRecord labels{.job = 2, .appName = "BK", .subJob = 32, .name = "Etiketten", .fileName = "BK.DB"};
+  QVTLoopControlWnd* run = MakeReportRun(labels, ReportParams{}, &missing);
+  EXPECT_NE(dynamic_cast<QVTReportEtikett*>(run), nullptr) << missing;
+  if (run != nullptr) run->Release();
+  qvtdocs::DocumentUi* installed = qvtdocs::SetDocumentUi(nullptr);
+  EXPECT_NE(dynamic_cast<qvtdocs::ProgramDocumentUi*>(installed), nullptr);
+  qvtdocs::SetDocumentUi(installed);
+}
+
+}  // namespace outputs_test
