@@ -92,6 +92,53 @@ DVAPP_EXPORT std::int32_t DvAppGetFieldAttrib(DBFieldBase* field) {
   return f != nullptr ? static_cast<std::int32_t>(f->GetFlags()) : 0;
 }
 
+// ---- the current edit field and the called application. A field of another kind counts
+// as none.
+
+DVAPP_EXPORT std::int32_t DVAppIsCurrentEditField(std::int32_t app, DBFieldBase* field) {
+  const QVTBaseApp* a = App(app);
+  if (a == nullptr) return kNoObject;
+  return a->CurrentEditField() == dvapp::AsDField(field) ? 1 : 0;
+}
+DVAPP_EXPORT std::int32_t DVAppSetCurrentEditField(std::int32_t app, DBFieldBase* field) {
+  QVTBaseApp* a = App(app);
+  if (a == nullptr) return kNoObject;
+  if (DField* f = dvapp::AsDField(field)) a->SetCurrentEditField(f);
+  return 1;
+}
+namespace {
+// The field of the same symbol in the application's called application, or null.
+DField* CalledField(QVTBaseApp& app, DBFieldBase* field) {
+  const DField* f = dvapp::AsDField(field);
+  QVTBaseApp* called = app.CalledApp();
+  if (f == nullptr || called == nullptr || f->Symbol().GetData() == nullptr) return nullptr;
+  std::int32_t place = 0;
+  std::int32_t index = 0;
+  return called->FieldLink(f->Symbol().GetData(), &place, &index);
+}
+}  // namespace
+// 1 with the value read; 0 with the text empty.
+DVAPP_EXPORT std::int32_t DVCalledAppGetField(std::int32_t app, DBFieldBase* field, SString* text) {
+  if (text == nullptr) return kNoObject;
+  text->Assign("");
+  QVTBaseApp* a = App(app);
+  if (a == nullptr) return kNoObject;
+  const DField* found = CalledField(*a, field);
+  if (found == nullptr) return 0;
+  text->Assign(ValueOf(*found));
+  return 1;
+}
+// The caller's text becomes the value; the caller's string stays as it is.
+DVAPP_EXPORT std::int32_t DVCalledAppSetField(std::int32_t app, DBFieldBase* field, SString* text) {
+  QVTBaseApp* a = App(app);
+  if (a == nullptr || text == nullptr) return kNoObject;
+  DField* found = CalledField(*a, field);
+  if (found == nullptr) return 0;
+  const std::string value(text->View());
+  found->Copy(value.c_str());
+  return 1;
+}
+
 // ---- special fields. The writers need their fields and masks; without them they answer
 // -1 and change nothing.
 

@@ -7,7 +7,7 @@
 //   a application  m mask  f field  n number  t text (owned by the export)
 //   o text out (the caller's SString by address)  l record link (int64 by address)
 //   k key  i info list  v maintenance  p form  r Rivo input file  s report server
-//   e application list entry  x ignored
+//   e application list entry  b line buffer  x ignored
 // Results: 'n' a number, 'h' a handle (0 for none), '-' nothing.
 #pragma once
 

@@ -8,6 +8,9 @@
 
 #include "Dvrun/machine/object_registry.h"
 #include "Qvtappl/app/base_app.h"
+#include "Qvtappl/app/running_apps.h"
+#include "Qvtappl/mask/mask_lines.h"
+#include "Qvtappl/mask/qvt_mask.h"
 
 namespace dvapp {
 namespace {
@@ -26,6 +29,34 @@ LiveTable& Table() {
   static LiveTable table;
   return table;
 }
+
+// The line buffers handed out for mask, its own and the script's.
+std::vector<QVTBigBuf*> LineBuffersOf(const QVTMask* mask) {
+  LiveTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.mutex);
+  std::vector<QVTBigBuf*> found;
+  for (const auto& [object, entry] : table.byObject) {
+    if (entry.kind != Kind::kLineBuffer) continue;
+    auto* lines = static_cast<QVTBigBuf*>(const_cast<void*>(object));
+    if (&lines->Mask() == mask) found.push_back(lines);
+  }
+  return found;
+}
+
+// Hears of the applications of the program from loading to unloading, so a script's
+// application argument names a live application without the host announcing it.
+class HostApplications final : public RunningAppListener {
+ public:
+  HostApplications() { SetRunningAppListener(this); }
+  ~HostApplications() override { SetRunningAppListener(nullptr); }
+  HostApplications(const HostApplications&) = delete;
+  HostApplications& operator=(const HostApplications&) = delete;
+  void Started(QVTBaseApp& app) override { AnnounceApplication(&app); }
+  void Ended(QVTBaseApp& app) override { WithdrawApplication(&app); }
+  void MasksClosing(QVTBaseApp& app) override { ForgetMasksOf(app); }
+};
+
+const HostApplications kHostApplications;
 
 }  // namespace
 
@@ -67,6 +98,14 @@ void Forget(void* object) {
   table.byObject.erase(found);
 }
 
+void ReleaseLineBuffer(QVTBigBuf* lines) {
+  if (lines == nullptr) return;
+  QVTMask& mask = lines->Mask();
+  if (mask.CurrentLines() == lines) mask.SetCurrentLines(nullptr);
+  Forget(lines);
+  delete lines;
+}
+
 std::int32_t AnnounceApplication(QVTBaseApp* app) { return Register(Kind::kApplication, app); }
 
 std::vector<QVTBaseApp*> LiveApplications() {
@@ -81,11 +120,25 @@ std::vector<QVTBaseApp*> LiveApplications() {
 
 void WithdrawApplication(QVTBaseApp* app) {
   if (app == nullptr) return;
-  // The masks handed out of the application end with it.
-  for (std::int32_t place = QVTBaseApp::kPlaceFileParameters; place <= QVTBaseApp::kMaxPlaces; ++place) {
-    if (place != 0) Forget(app->MaskAt(place));
-  }
+  ForgetMasksOf(*app);
   Forget(app);
+}
+
+void ForgetMasksOf(QVTBaseApp& application) {
+  QVTBaseApp* app = &application;
+  // The masks handed out of the application end with it, and the line buffers of them.
+  for (std::int32_t place = QVTBaseApp::kPlaceFileParameters; place <= QVTBaseApp::kMaxPlaces; ++place) {
+    QVTMask* mask = place != 0 ? app->MaskAt(place) : nullptr;
+    if (mask == nullptr) continue;
+    for (QVTBigBuf* lines : LineBuffersOf(mask)) {
+      if (mask->OwnsLines(lines)) {
+        Forget(lines);
+      } else {
+        ReleaseLineBuffer(lines);
+      }
+    }
+    Forget(mask);
+  }
 }
 
 }  // namespace dvapp

@@ -8,7 +8,8 @@
 // report servers) and what it hands out of an application (masks). The application
 // itself comes from the host program: the host announces it with AnnounceApplication
 // (the id it gets is what the script's application argument carries) and withdraws it
-// before it destroys it. Thread-safe.
+// before it destroys it. Line buffers the script made for the masks of a withdrawn
+// application are freed with it. Thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #define DVAPP_API __attribute__((visibility("default")))
 
 class QVTBaseApp;
+class QVTBigBuf;
 
 namespace dvapp {
 
@@ -29,6 +31,7 @@ enum class Kind : std::int32_t {
   kForm,
   kRivoFile,
   kReportServer,
+  kLineBuffer,
 };
 
 // The id of object as kind: the id it already has, or a new one. Null gives 0.
@@ -38,9 +41,16 @@ DVAPP_API void* Resolve(std::int32_t id, Kind kind);
 // Forgets object and every id that names it; unknown objects are ignored.
 DVAPP_API void Forget(void* object);
 
-// The host's side: an application that scripts may work on, and its end.
+// Frees a line buffer the script made: unhooked from its mask when current there, forgotten.
+DVAPP_API void ReleaseLineBuffer(QVTBigBuf* lines);
+
+// The host's side: an application that scripts may work on, and its end. The library
+// hears of every running application by itself (Qvtappl/app/running_apps.h); a host or
+// test may announce one early, announcing twice gives the same id.
 DVAPP_API std::int32_t AnnounceApplication(QVTBaseApp* app);
 DVAPP_API void WithdrawApplication(QVTBaseApp* app);
+// The masks handed out of app and their line buffers, as app gives its masks back.
+DVAPP_API void ForgetMasksOf(QVTBaseApp& app);
 
 // The applications announced and not withdrawn, in no particular order.
 DVAPP_API std::vector<QVTBaseApp*> LiveApplications();

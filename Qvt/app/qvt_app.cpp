@@ -185,6 +185,8 @@ intptr_t QVTApp::Call(int code, void* first, void* second) {
       return reinterpret_cast<intptr_t>(window_);
     case fieldcode::kAsEditItem:
       return reinterpret_cast<intptr_t>(AsEditItem(static_cast<CPrintItem*>(first)));
+    case kDocCallApplication:  // DBGETAPP of the application's scripts, also before its mask is bound
+      return reinterpret_cast<intptr_t>(static_cast<QVTBaseApp*>(this));
     case kMainCallInGuiThread:
       return mainFrame_ != nullptr ? mainFrame_->Call(kMainCallInGuiThread, first, nullptr) : 0;
     default:

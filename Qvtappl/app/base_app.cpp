@@ -9,6 +9,7 @@
 
 #include "Qvtappl/app/base_app_flags.h"
 #include "Qvtappl/app/base_app_parameters.h"
+#include "Qvtappl/app/running_apps.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/program/error_display.h"
 #include "Qvtappl/program/fatal_error.h"
@@ -100,6 +101,9 @@ CString Before(const CString& text, char c) { return text.substr(0, text.find(c)
 QVTBaseApp::QVTBaseApp() : jobFields_(std::size(kKnownJobCodes), nullptr) {}
 
 QVTBaseApp::~QVTBaseApp() {
+  running_apps::Ended(*this);
+  SetCalledApp(nullptr);
+  if (caller_ != nullptr) caller_->calledApp_ = nullptr;
   try {
     CloseAll();
     if (valid_ != 0) {
@@ -173,7 +177,18 @@ int QVTBaseApp::Create(int level, bool design) {
     if (design) throw;
     FatalError(error);
   }
+  if (!design) running_apps::Started(*this);
   return valid_;
+}
+
+void QVTBaseApp::SetCalledApp(QVTBaseApp* called) {
+  if (called == calledApp_) return;
+  if (calledApp_ != nullptr) calledApp_->caller_ = nullptr;
+  calledApp_ = called;
+  if (called == nullptr) return;
+  // An application is called by one caller at a time.
+  if (called->caller_ != nullptr) called->caller_->calledApp_ = nullptr;
+  called->caller_ = this;
 }
 
 void QVTBaseApp::CreateSystemFields() {
@@ -375,6 +390,7 @@ void QVTBaseApp::UnlockAll() {
 }
 
 int QVTBaseApp::CloseAll() {
+  running_apps::MasksClosing(*this);
   UnlockAll();
   for (std::int32_t place = 1; place <= kMaxPlaces; ++place) {
     QVTMask*& slot = Slot(place);
@@ -383,6 +399,7 @@ int QVTBaseApp::CloseAll() {
     chains_[static_cast<std::size_t>(place)] = ChainInfo{};
   }
   current_ = nullptr;
+  currentEditField_ = nullptr;  // its mask went back to the cache
   placeCount_ = 0;
   setName_.clear();
   cutHead_ = 0;

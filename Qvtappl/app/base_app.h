@@ -212,6 +212,13 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   const CString& CurrentDocumentNumber() const { return documentNumber_; }
   const CString& DocumentFunctionName(std::int32_t number) const;
   std::int32_t positionFlags[2] = {0, 0};
+  // The field being edited, null when none; the window keeps it as the focus moves.
+  DField* CurrentEditField() const { return currentEditField_; }
+  void SetCurrentEditField(DField* field) { currentEditField_ = field; }
+  // The maintenance application this one called, null when none. Either side's end
+  // ends the link, so neither holds a dangling address.
+  QVTBaseApp* CalledApp() const { return calledApp_; }
+  void SetCalledApp(QVTBaseApp* called);
   DField* mainKeyField = nullptr;
   DField* followUpField = nullptr;
 
@@ -279,4 +286,7 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   // The head record (main table position) whose chain ReadX could not load whole: its
   // lines must not be stored as its chain. 0 when none.
   std::int64_t cutHead_ = 0;
+  DField* currentEditField_ = nullptr;
+  QVTBaseApp* calledApp_ = nullptr;
+  QVTBaseApp* caller_ = nullptr;  // the application whose called application this is
 };

@@ -38,8 +38,9 @@ std::unique_ptr<QVTBigBuf> QVTBigBuf::CloneLines() const {
 
 QVTBigBuf& QVTMask::RequireLines() {
   // A line operation before BBHInit has no buffer to work on.
-  if (lines_ == nullptr) FatalError("QVTMask: Zeilenpuffer nicht angelegt (BBHInit fehlt)");
-  return *lines_;
+  QVTBigBuf* current = CurrentLines();
+  if (current == nullptr) FatalError("QVTMask: Zeilenpuffer nicht angelegt (BBHInit fehlt)");
+  return *current;
 }
 
 std::int32_t QVTMask::BBHInit(std::int32_t lines, std::int32_t cacheBuffers) {
@@ -50,8 +51,8 @@ std::int32_t QVTMask::BBHInit(std::int32_t lines, std::int32_t cacheBuffers) {
       lines_ = std::make_unique<QVTBigBuf>(*this, lines, cacheBuffers);
     }
     std::fill(recordLinks_.begin(), recordLinks_.end(), 0);
-    maxLine_ = lines_->GetMaxLine();
-    lines_->SetCount(0);
+    maxLine_ = RequireLines().GetMaxLine();
+    RequireLines().SetCount(0);
     return maxLine_;
   });
 }
@@ -101,7 +102,8 @@ void QVTMask::clearlink(std::int32_t n) {
     const std::size_t to = std::min(static_cast<std::size_t>(maxLine_) + 2, recordLinks_.size());
     for (std::size_t i = from; i < to; ++i) recordLinks_[i] = 0;
   }
-  if (n == 0 && lines_ != nullptr && lines_->GetCount() == 0) Fatal([&] { lines_->Clear(); });
+  QVTBigBuf* current = CurrentLines();
+  if (n == 0 && current != nullptr && current->GetCount() == 0) Fatal([&] { current->Clear(); });
 }
 
 void QVTMask::DupBigBuf() {
@@ -115,10 +117,18 @@ void QVTMask::DupBigBuf() {
     }
     spareLines_ = std::move(lines_);
     lines_ = std::move(copy);
+    borrowedLines_ = nullptr;  // the copy of the current buffer is current now
   });
 }
 
 void QVTMask::RestoreBigBuf() {
   if (spareLines_ == nullptr) return;
   lines_ = std::move(spareLines_);
+  borrowedLines_ = nullptr;
+}
+
+bool QVTMask::SetCurrentLines(QVTBigBuf* lines) {
+  if (lines != nullptr && &lines->Mask() != this) return false;
+  borrowedLines_ = lines == nullptr || OwnsLines(lines) ? nullptr : lines;
+  return true;
 }

@@ -25,6 +25,7 @@ class QVTAPPL_API QVTBigBuf : public BigBuf {
   // A new, empty line buffer of the same mask and geometry.
   std::unique_ptr<QVTBigBuf> CloneLines() const;
 
+  QVTMask& Mask() const { return mask_; }
   std::int32_t Lines() const { return lines_; }
   std::int32_t CacheBuffers() const { return cacheBuffers_; }
 

@@ -178,7 +178,7 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   // The first line 1 to count whose text at value equals text; -1 for none.
   std::int32_t BBHSearch(const char* value, const char* text);
   void BBHClear();
-  bool BBHIsValid() const { return lines_ != nullptr; }
+  bool BBHIsValid() const { return CurrentLines() != nullptr; }
   std::int32_t BBHGetMaxLine() const { return maxLine_; }
   std::int64_t BBHSetRecno(std::int32_t n, std::int64_t position);
   std::int64_t BBHGetRecno(std::int32_t n) const;
@@ -187,6 +187,17 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   void DupBigBuf();
   // Goes back to the kept line buffer.
   void RestoreBigBuf();
+  // The line buffer the BBH operations work on (null before BBHInit): the mask's own, or
+  // one a script made current. A script's buffer stays its own: the mask never frees it.
+  QVTBigBuf* CurrentLines() const { return borrowedLines_ != nullptr ? borrowedLines_ : lines_.get(); }
+  // Makes lines current without copying or freeing either buffer; null or a buffer the
+  // mask owns goes back to the mask's own. False, nothing changed, for a buffer made for
+  // another mask: its lines would land in that mask's record buffer.
+  bool SetCurrentLines(QVTBigBuf* lines);
+  // True for the buffers the mask frees itself (its own and the kept undo point).
+  bool OwnsLines(const QVTBigBuf* lines) const {
+    return lines != nullptr && (lines == lines_.get() || lines == spareLines_.get());
+  }
 
   // ---- previous-generation descriptor (mask_dbd.cpp) ----
   // Fills the definition from the ".DBD" descriptor; answers its second file name. A
@@ -264,6 +275,7 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   CString counterText_;
   std::unique_ptr<QVTBigBuf> lines_;
   std::unique_ptr<QVTBigBuf> spareLines_;
+  QVTBigBuf* borrowedLines_ = nullptr;  // a script's buffer made current, not owned
   std::vector<std::int64_t> recordLinks_;
   std::int32_t maxLine_ = 0;
 };

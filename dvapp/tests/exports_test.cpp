@@ -95,6 +95,7 @@ class DvAppExports : public ::testing::Test {
       case 'p': return static_cast<std::uint32_t>(dummyIds[static_cast<int>(Kind::kForm)]);
       case 'r': return static_cast<std::uint32_t>(dummyIds[static_cast<int>(Kind::kRivoFile)]);
       case 's': return static_cast<std::uint32_t>(dummyIds[static_cast<int>(Kind::kReportServer)]);
+      case 'b': return static_cast<std::uint32_t>(dummyIds[static_cast<int>(Kind::kLineBuffer)]);
       case 'n': return 1;
       case 't': return Word(TextWord(kept));
       case 'o': return reinterpret_cast<std::uintptr_t>(&textOut);
@@ -108,7 +109,7 @@ class DvAppExports : public ::testing::Test {
     return words;
   }
 
-  static constexpr int kDummyKinds = 8;
+  static constexpr int kDummyKinds = 9;
   FakeApp fake;
   std::int32_t app = 0;
   std::array<std::array<std::uint64_t, 8>, kDummyKinds> dummies{};
@@ -179,11 +180,11 @@ std::int64_t ErrorAnswer(const ExportRow& row) {
 // Positions at which none (0) is a valid argument.
 bool NoneAllowed(const ExportRow& row, std::size_t position) {
   return (row.name == "DVAppVerwalten" && position == 2) || (row.name == "DVAppFinfoCreate" && position == 4) ||
-         (row.name == "DVAppReleaseKey" && position == 0) || (row.name == "DVAppRecordRelease" && position == 1) || (row.name == "DVRivoFileClose" && position == 1);
+         (row.name == "DVAppReleaseKey" && position == 0) || (row.name == "DVBBHReleaseBBH" && position == 0) || (row.name == "DVAppRecordRelease" && position == 1) || (row.name == "DVRivoFileClose" && position == 1);
 }
 
 TEST_F(DvAppExports, EveryHandleArgumentRefusesEveryWrongKind) {
-  const std::string handleKinds = "amkivprse";
+  const std::string handleKinds = "amkivprseb";
   // An object the run time knows but DvApp never handed out, and a released one per kind.
   int foreign = 0;
   const std::int32_t foreignId =
@@ -204,7 +205,7 @@ TEST_F(DvAppExports, EveryHandleArgumentRefusesEveryWrongKind) {
       } else {
         const Kind k = kind == 'a' ? Kind::kApplication : kind == 'm' ? Kind::kMask : kind == 'k' ? Kind::kKey
                      : kind == 'i' ? Kind::kInfoList : kind == 'v' ? Kind::kMaintenance : kind == 'p' ? Kind::kForm
-                     : kind == 'r' ? Kind::kRivoFile : Kind::kReportServer;
+                     : kind == 'r' ? Kind::kRivoFile : kind == 'b' ? Kind::kLineBuffer : Kind::kReportServer;
         const std::int32_t released = dvapp::Register(k, &gone);
         dvapp::Forget(&gone);
         wrong.push_back(released);

@@ -43,7 +43,7 @@ std::string Expected(const dvapp::ExportRow& row) {
   static const std::set<std::string_view> zero = {
       "IsText", "IsFree", "IsStlText", "IsKst", "DVDBIsTextline", "DVDBReadTextline", "DVDBWriteTextline",
       "DVAppCompareKeys", "DVAppRecordWrite", "DVAppReleaseKey", "DVRivoFileClose", "DVAppRecordRelease",
-      "DvAppGetFieldAttrib", "DVAppMountKey"};
+      "DvAppGetFieldAttrib", "DVAppMountKey", "DVBBHReleaseBBH"};
   if (row.result == 'h') return "0";
   return zero.count(row.name) != 0 ? "0" : "-1";
 }

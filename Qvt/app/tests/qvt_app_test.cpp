@@ -185,6 +185,12 @@ TEST_F(AppTest, AnApplicationWithoutWindowFreesWhatItHas) {
   EXPECT_EQ(empty->PageCount(), 0);  // no group table before opening
 }
 
+TEST_F(AppTest, AnswersScriptsWithItsApplication) {
+  AppPtr app(new QVTApp(Entry("BK", "")));
+  EXPECT_EQ(app->Call(kDocCallApplication, nullptr, nullptr),
+            reinterpret_cast<intptr_t>(static_cast<QVTBaseApp*>(app.get())));
+}
+
 TEST_F(AppTest, RequestsWithoutWorkerRunAtOnceOrNotAtAll) {
   WriteMask("HOOKS.ms",
             "INT N;\r\n"
