@@ -31,6 +31,7 @@ class QPrinter;
 namespace morvprog {
 
 class DocWindow;
+class ScriptWiring;
 struct BatchImport;
 
 // Command ids of the application.
@@ -79,6 +80,8 @@ class CMorvProgram : public MorvUserInterface {
   // The frame goes (closing its documents) before ExitInstance.
   void DestroyFrame();
   RunningScripts& Scripts() { return scripts_; }
+  // Script sources and the script list (made with the frame).
+  ScriptWiring& Sources() const { return *sources_; }
   const std::vector<DocTemplate>& Templates() const { return templates_; }
   const std::string& ProgramFolder() const { return programFolder_; }
   const std::string& ProjectFileName() const { return projectFile_; }
@@ -91,7 +94,8 @@ class CMorvProgram : public MorvUserInterface {
 
   // ---- documents ----
   // Opens the file in the template of its extension; null (the reason shown, other
-  // documents untouched) when no template takes it or it cannot be read.
+  // documents untouched) when no template takes it or it cannot be read. Script sources
+  // open in their editor frames (Sources()) and answer null as well.
   DocWindow* OpenDocumentFile(const std::string& path);
   DocWindow* NewDocument(DocTemplate kind);
   std::vector<DocWindow*> Documents() const;
@@ -155,6 +159,8 @@ class CMorvProgram : public MorvUserInterface {
   // Documents reach their applications the designer's way while the program runs.
   MorvApplicationSource applications_;
   RunningScripts scripts_;
+  // Outlives the frame, whose end reports reach its script list.
+  std::unique_ptr<ScriptWiring> sources_;
   std::unique_ptr<CMorvMainFrame> frame_;
   std::unique_ptr<OpenApp> chooser_;
   std::vector<DocTemplate> templates_;
