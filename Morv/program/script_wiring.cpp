@@ -72,18 +72,30 @@ void ScriptWiring::Attach() {
   macros->addAction(runScript_);
   sourceMenu_ = new QMenu("&Quelle", bar);
   sourceMenu_->setObjectName("SourceMenu");
+  // Not the menu's own: clearing the menu would delete it.
+  saveSource_ = new QAction("S&peichern", &frame);
+  QObject::connect(saveSource_, &QAction::triggered, &frame, [this] {
+    morvui::CDVView* view = ActiveSourceFrameView();
+    if (view == nullptr || view->Document() == nullptr || view->Document()->Save()) return;
+    program_.ShowError(Text1252(("Die Datei \"" + view->Document()->Path() + "\" kann nicht gespeichert werden").c_str()));
+  });
   bar->insertMenu(before, sourceMenu_);
   bar->insertMenu(before, macros);
-  QObject::connect(&frame.Area(), &QMdiArea::subWindowActivated, sourceMenu_, [this] { UpdateSourceMenu(); });
+  QObject::connect(&frame.Area(), &QMdiArea::subWindowActivated, &frame, [this] { UpdateSourceMenu(); });
   UpdateSourceMenu();
+}
+
+morvui::CDVView* ScriptWiring::ActiveSourceFrameView() const {
+  QMdiSubWindow* active = program_.Frame()->Area().activeSubWindow();
+  return active == nullptr ? nullptr : dynamic_cast<morvui::CDVView*>(active->widget());
 }
 
 void ScriptWiring::UpdateSourceMenu() {
   sourceMenu_->clear();
-  QMdiSubWindow* active = program_.Frame()->Area().activeSubWindow();
-  auto* view = active == nullptr ? nullptr : dynamic_cast<morvui::CDVView*>(active->widget());
+  morvui::CDVView* view = ActiveSourceFrameView();
   sourceMenu_->menuAction()->setVisible(view != nullptr);
   if (view == nullptr) return;
+  sourceMenu_->addAction(saveSource_);
   sourceMenu_->addAction(view->CompileAction());
   sourceMenu_->addSeparator();
   sourceMenu_->addAction(view->SearchAction());

@@ -37,6 +37,9 @@ class ScriptWiring : public morvscript::ScriptRunHost, public morvui::DvEditorHo
   morvui::DesignerScripts& Scripts() { return scripts_; }
   QAction* RunScriptAction() const { return runScript_; }
   QMenu* SourceMenu() const { return sourceMenu_; }
+  // "Speichern" of the menu "Quelle": the active frame's source (the program's own save
+  // sees document windows only).
+  QAction* SaveSourceAction() const { return saveSource_; }
 
   // morvscript::ScriptRunHost.
   std::string ProgramFolder() override;
@@ -51,10 +54,12 @@ class ScriptWiring : public morvscript::ScriptRunHost, public morvui::DvEditorHo
  private:
   // The menu "Quelle" shows the active source view's commands, and only while one is active.
   void UpdateSourceMenu();
+  morvui::CDVView* ActiveSourceFrameView() const;
 
   CMorvProgram& program_;
   morvui::DesignerScripts scripts_{*this};
   QAction* runScript_ = nullptr;
+  QAction* saveSource_ = nullptr;
   QMenu* sourceMenu_ = nullptr;
 };
 

@@ -112,7 +112,19 @@ TEST_F(ScriptWiringTest, ASourceOpensChangesAndCompilesWithF7AndABadOneShowsItsE
     PressF7(*view);
     EXPECT_GT(dvclib::TotalErrors, 0);
     EXPECT_EQ(Titles(program), (std::vector<std::string>{Source(), "ERRS:" + Source()}));
+    // The error window is active: the menu carries its commands.
+    EXPECT_FALSE(menu->actions().contains(view->CompileAction()));
     Screenshot(*program.Frame(), "morv_source_errors");
+
+    // "Speichern" of the menu "Quelle" writes the source of the active frame.
+    program.Frame()->Area().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->Frame()));
+    EXPECT_TRUE(menu->actions().contains(view->CompileAction()));
+    EXPECT_EQ(menu->actions().front(), program.Sources().SaveSourceAction());
+    view->setPlainText("VOID MacMain() { INT J; }\n");
+    view->document()->setModified(true);
+    program.Sources().SaveSourceAction()->trigger();
+    EXPECT_EQ(ReadAll(Source()), "VOID MacMain() { INT J; }\n");
+    EXPECT_FALSE(view->document()->isModified());
 
     // A changed source asks when its frame closes; No leaves the file as it was.
     const std::string stored = ReadAll(Source());
