@@ -69,6 +69,8 @@ std::intptr_t CMorvMainFrame::OnCallBack(int code, void* a) {
     case kCallMainWindowId:
       return static_cast<std::intptr_t>(Id());
     case kCallScriptEnded:
+      // 0: the run time still signals the task's end, which the program's deletion waits for.
+      if (scriptEnded && scriptEnded(a)) return 0;
       return scripts_.End(a) ? 1 : 0;
     default:
       return CallBackFrame::OnCallBack(code, a);

@@ -57,6 +57,9 @@ class CMorvMainFrame : public QMainWindow, public CallBackFrame, public morvui::
 
   // Runs when the user closes the frame; false keeps it open.
   std::function<bool()> queryClose;
+  // Code 4155 for a program of the script list: true when it was one of them (answered 0,
+  // as the run time then finishes the task the program's deletion waits for).
+  std::function<bool(const void* task)> scriptEnded;
 
  protected:
   std::intptr_t OnCallBack(int code, void* a) override;

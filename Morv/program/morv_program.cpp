@@ -27,6 +27,7 @@
 #include "Morv/program/program_text.h"
 #include "Morv/program/project_sheet.h"
 #include "Morv/program/recent_files.h"
+#include "Morv/program/script_wiring.h"
 #include "Morv/ui/morv_view.h"
 #include "Morv/ui/commands/selection_menu.h"
 #include "Morv/ui/info/morv_info_view.h"
@@ -131,6 +132,8 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
   };
   BuildMenus();
   tools_ = std::make_unique<DesignerTools>(*this);
+  sources_ = std::make_unique<ScriptWiring>(*this);
+  sources_->Attach();
   SetQVTMainWnd(frame_.get());
   if (auto* qt = dynamic_cast<QtSurface*>(&surface_); qt != nullptr) qt->SetParent(frame_.get());
 
@@ -201,6 +204,10 @@ DocWindow* CMorvProgram::OpenDocumentFile(const std::string& path) {
   const std::optional<DocTemplate> kind = MatchDocType(templates_, path);
   if (!kind) {
     surface_.ShowError(Text1252(("Die Datei \"" + path + "\" kann nicht geöffnet werden: unbekannte Dateiart").c_str()));
+    return nullptr;
+  }
+  if (IsScriptSource(*kind)) {
+    if (sources_->OpenSource(path) != nullptr) Remember(path);
     return nullptr;
   }
   DocWindow* shown = Show(DocWindow::Open(core_, *kind, &path, frame_.get()));
@@ -418,7 +425,7 @@ bool CMorvProgram::OnCommand(int id) {
   }
   if (id >= kCmdRecentFile1 && id < kCmdRecentFile1 + static_cast<int>(kRecentFileCount)) {
     const std::string path = recent_.Paths()[static_cast<std::size_t>(id - kCmdRecentFile1)];
-    if (OpenDocumentFile(path) == nullptr) {
+    if (OpenDocumentFile(path) == nullptr && sources_->FindSource(path) == nullptr) {
       // A file that went away leaves the list.
       recent_.Remove(path);
       recent_.Save(platform::Profile(kProfileKey));

@@ -32,6 +32,7 @@ namespace morvprog {
 
 class DesignerTools;
 class DocWindow;
+class ScriptWiring;
 struct BatchImport;
 
 // Command ids of the application.
@@ -85,6 +86,8 @@ class CMorvProgram : public MorvUserInterface {
   // The frame goes (closing its documents) before ExitInstance.
   void DestroyFrame();
   RunningScripts& Scripts() { return scripts_; }
+  // Script sources and the script list (made with the frame).
+  ScriptWiring& Sources() const { return *sources_; }
   const std::vector<DocTemplate>& Templates() const { return templates_; }
   const std::string& ProgramFolder() const { return programFolder_; }
   const std::string& ProjectFileName() const { return projectFile_; }
@@ -97,7 +100,8 @@ class CMorvProgram : public MorvUserInterface {
 
   // ---- documents ----
   // Opens the file in the template of its extension; null (the reason shown, other
-  // documents untouched) when no template takes it or it cannot be read.
+  // documents untouched) when no template takes it or it cannot be read. Script sources
+  // open in their editor frames (Sources()) and answer null as well.
   DocWindow* OpenDocumentFile(const std::string& path);
   DocWindow* NewDocument(DocTemplate kind);
   std::vector<DocWindow*> Documents() const;
@@ -164,6 +168,8 @@ class CMorvProgram : public MorvUserInterface {
   // Documents reach their applications the designer's way while the program runs.
   MorvApplicationSource applications_;
   RunningScripts scripts_;
+  // Outlives the frame, whose end reports reach its script list.
+  std::unique_ptr<ScriptWiring> sources_;
   std::unique_ptr<CMorvMainFrame> frame_;
   // Goes before the frame: its dialog and format bar live in the frame.
   std::unique_ptr<DesignerTools> tools_;
