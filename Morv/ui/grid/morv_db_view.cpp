@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 
 #include "Morv/core/morv_app.h"
+#include "Morv/ui/pages/field_pages.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtcom/store/persistent.h"
 #include "Qvtcom/store/qvterror.h"
@@ -39,6 +41,24 @@ CMorvDBView::CMorvDBView(CMorvDBDoc& doc, int recordType, QWidget* parent)
       recordType_(recordType) {
   doc_.SetColumnTable(kApplicationColumns);
   SetRowFileExtension("dbo");
+  runSheet = [](QDialog& sheet) { return sheet.exec() == QDialog::Accepted; };
+  openProperties = [this](int row) { OpenFieldSheet(row); };
+}
+
+bool CMorvDBView::OpenFieldSheet(int row) {
+  DField* field = nullptr;
+  {
+    RecordTypeScope scope(doc_, recordType_);
+    if (row >= 0 && row < doc_.FieldCount()) field = &doc_.Field(row + 1);
+  }
+  if (field == nullptr) return false;
+  EndCellEdit();
+  auto sheet = morvpages::BuildFieldSheet(*field, this);
+  if (!runSheet(*sheet)) return false;
+  doc_.SetModifiedFlag();
+  doc_.UpdateAllViews();
+  Grid()->UpdateRow(-1);
+  return true;
 }
 
 void CMorvDBView::InsertRow(int row) {

@@ -4,8 +4,11 @@
 // document's table name as the first two characters of its symbol.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+class QDialog;
 
 #include "Morv/core/appdoc/morv_db_doc.h"
 #include "Morv/ui/grid/morv_tbl_view.h"
@@ -34,6 +37,12 @@ class CMorvDBView : public CMorvTblView {
   // Puts EuroText on the clipboard as plain text; without selection the clipboard stays.
   void EuroCommand();
   void EuroMenuCommand() override { EuroCommand(); }
+
+  // "&Eigenschaften" of row: the field's sheet; after OK the document is marked modified
+  // and the windows redrawn. Answers whether the sheet was confirmed.
+  bool OpenFieldSheet(int row);
+  // Shows a sheet modally and answers true for OK; tests replace it to drive the sheet.
+  std::function<bool(QDialog&)> runSheet;
 
  private:
   CMorvDBDoc& doc_;
