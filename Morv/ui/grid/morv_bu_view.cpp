@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Morv/ui/pages/rule_pages.h"
 #include "Qvtappl/rules/bu_items.h"
 
 namespace morvui {
@@ -11,6 +12,14 @@ namespace morvui {
 CMorvBUView::CMorvBUView(CMorvBUDoc& doc, QWidget* parent)
     : CMorvTblView(doc, QString::fromLatin1(kMimeBookingRows), 0, parent), doc_(doc) {
   SetRowFileExtension(doc.ObjID() == QVTBUDoc::kOutputRule ? "pso" : "buo");
+  openProperties = [this](int row) { OpenRowSheet(row); };
+}
+
+bool CMorvBUView::OpenRowSheet(int row) {
+  CBUItem* item = row >= 0 && row < doc_.ItemCount() ? doc_.Item(row) : nullptr;
+  if (item == nullptr) return false;
+  EndCellEdit();
+  return RunRowSheet(*morvpages::BuildRuleRowSheet(doc_, *item, this));
 }
 
 void CMorvBUView::NewDataRow(int row) { doc_.NewDataRow(row); }

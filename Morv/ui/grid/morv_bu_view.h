@@ -23,6 +23,8 @@ class CMorvBUView : public CMorvTblView {
   void NewGroupCommand();
   // "Stornoflag setzen" on the selected rows.
   void SetReversalFlagsCommand();
+  // "&Eigenschaften" of row: the row's sheet; true when it was confirmed.
+  bool OpenRowSheet(int row);
 
  private:
   CMorvBUDoc& doc_;

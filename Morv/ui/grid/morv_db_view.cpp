@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDialog>
 
 #include "Morv/core/morv_app.h"
 #include "Morv/ui/pages/field_pages.h"
@@ -41,7 +40,6 @@ CMorvDBView::CMorvDBView(CMorvDBDoc& doc, int recordType, QWidget* parent)
       recordType_(recordType) {
   doc_.SetColumnTable(kApplicationColumns);
   SetRowFileExtension("dbo");
-  runSheet = [](QDialog& sheet) { return sheet.exec() == QDialog::Accepted; };
   openProperties = [this](int row) { OpenFieldSheet(row); };
 }
 
@@ -53,12 +51,7 @@ bool CMorvDBView::OpenFieldSheet(int row) {
   }
   if (field == nullptr) return false;
   EndCellEdit();
-  auto sheet = morvpages::BuildFieldSheet(*field, this);
-  if (!runSheet(*sheet)) return false;
-  doc_.SetModifiedFlag();
-  doc_.UpdateAllViews();
-  Grid()->UpdateRow(-1);
-  return true;
+  return RunRowSheet(*morvpages::BuildFieldSheet(*field, this));
 }
 
 void CMorvDBView::InsertRow(int row) {

@@ -8,8 +8,6 @@
 #include <memory>
 #include <vector>
 
-class QDialog;
-
 #include "Morv/core/appdoc/morv_db_doc.h"
 #include "Morv/ui/grid/morv_tbl_view.h"
 
@@ -41,8 +39,6 @@ class CMorvDBView : public CMorvTblView {
   // "&Eigenschaften" of row: the field's sheet; after OK the document is marked modified
   // and the windows redrawn. Answers whether the sheet was confirmed.
   bool OpenFieldSheet(int row);
-  // Shows a sheet modally and answers true for OK; tests replace it to drive the sheet.
-  std::function<bool(QDialog&)> runSheet;
 
  private:
   CMorvDBDoc& doc_;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
 #include <QKeyEvent>
@@ -58,6 +59,7 @@ CMorvTblView::CMorvTblView(CMorvTblDoc& doc, QString mimeType, int gridId, QWidg
   askExportPath = [askPath] { return askPath(true); };
   askImportPath = [askPath] { return askPath(false); };
   openProperties = [](int) {};
+  runSheet = [](QDialog& sheet) { return sheet.exec() == QDialog::Accepted; };
 }
 
 CMorvTblView::~CMorvTblView() = default;
@@ -140,6 +142,14 @@ void CMorvTblView::ImportCommand() {
 }
 
 bool CMorvTblView::CanOpenProperties() { return grid_ != nullptr && SelectedRows().size() == 1; }
+
+bool CMorvTblView::RunRowSheet(QDialog& sheet) {
+  if (!runSheet(sheet)) return false;
+  doc_.SetModifiedFlag();
+  doc_.UpdateAllViews();
+  Grid()->UpdateRow(-1);
+  return true;
+}
 
 std::intptr_t CMorvTblView::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
   if (message != qvtwin::kWmNotify || wparam != kGridControlId || grid_ == nullptr) return 0;

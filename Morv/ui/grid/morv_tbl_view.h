@@ -28,6 +28,7 @@
 #include "platform/window/message_target.h"
 
 class QByteArray;
+class QDialog;
 class QMenu;
 class persistent_store;
 
@@ -160,8 +161,14 @@ class CMorvTblView : public QWidget, public qvtwin::MessageTarget {
   std::function<std::string()> askExportPath;
   std::function<std::string()> askImportPath;
   std::function<void(int row)> openProperties;
+  // Shows a row's sheet modally and answers true for OK; tests replace it to drive it.
+  std::function<bool(QDialog&)> runSheet;
 
  protected:
+  // Runs a row's sheet (a cell being edited is committed first); after OK the document
+  // is marked modified and its windows redrawn. Answers whether it was confirmed.
+  bool RunRowSheet(QDialog& sheet);
+
   bool eventFilter(QObject* watched, QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

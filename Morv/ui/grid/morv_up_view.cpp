@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Morv/ui/pages/rule_pages.h"
 #include "Qvtappl/rules/up_items.h"
 
 namespace morvui {
@@ -10,6 +11,14 @@ CMorvUPView::CMorvUPView(CMorvUPDoc& doc, QWidget* parent)
     : CMorvTblView(doc, QString::fromLatin1(kMimeUpdateRows), 0, parent), doc_(doc) {
   doc_.SetColumnTable(kUpdateRuleColumns);
   SetRowFileExtension("upo");
+  openProperties = [this](int row) { OpenRowSheet(row); };
+}
+
+bool CMorvUPView::OpenRowSheet(int row) {
+  CUPItem* item = row >= 0 && row < doc_.ItemCount() ? doc_.Item(row) : nullptr;
+  if (item == nullptr) return false;
+  EndCellEdit();
+  return RunRowSheet(*morvpages::BuildUpdateRowSheet(*item, this));
 }
 
 void CMorvUPView::NewDataRow(int row) { MakeSymbolUnique(doc_.NewDataRow(row)); }

@@ -20,6 +20,8 @@ class CMorvUPView : public CMorvTblView {
 
   // "Neue Gruppe": a group at the insert position.
   void NewGroupCommand();
+  // "&Eigenschaften" of row: the row's sheet; true when it was confirmed.
+  bool OpenRowSheet(int row);
 
  private:
   // Renames row when another row holds its symbol.

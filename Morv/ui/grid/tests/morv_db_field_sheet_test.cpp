@@ -3,23 +3,21 @@
 // sheet open and the field as it was.
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <memory>
 #include <string>
 
 #include "Morv/core/appdoc/tests/appdoc_fixture.h"
 #include "Morv/ui/grid/morv_db_view.h"
-#include "Morv/ui/pages/print_prop_sheet.h"
+#include "Morv/ui/grid/tests/sheet_driver.h"
 #include "Qvtappl/fields/dfield.h"
 #include "platform/window/testing/gui_app.h"
 
 namespace {
 
 using morvui::CMorvDBView;
-using morvpages::CPrintPropSheet;
+using gridtest::Control;
 
 class FieldSheetTest : public appdoctest::AppDocTest {
  protected:
@@ -31,30 +29,12 @@ class FieldSheetTest : public appdoctest::AppDocTest {
     view_ = std::make_unique<CMorvDBView>(doc_, 1);
     view_->InitialUpdate();
   }
-  template <class T>
-  static T* Control(QDialog& sheet, const char* name) {
-    T* control = sheet.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-  }
-  // Opens the selected row's sheet through the context menu; edit fills it in, then OK.
+  // Opens the selected row's sheet; edit fills it in, then OK.
   bool OpenAndConfirm(const std::function<void(QDialog&)>& edit) {
-    view_->runSheet = [&](QDialog& dialog) {
-      auto& sheet = static_cast<CPrintPropSheet&>(dialog);
-      sheet.showMessage = [&](const QString& text) { messages_.push_back(text); };
-      caption_ = sheet.windowTitle();
-      edit(sheet);
-      sheet.accept();
-      const bool ok = sheet.result() == QDialog::Accepted;
-      if (!ok) sheet.reject();
-      return ok;
-    };
-    std::unique_ptr<QMenu> menu = view_->MakeContextMenu();
-    EXPECT_NE(menu, nullptr);
-    if (menu == nullptr) return false;
-    for (QAction* action : menu->actions())
-      if (action->objectName() == "32795") action->trigger();
-    return doc_.IsModified();
+    const gridtest::SheetRun run = gridtest::OpenRowSheet(*view_, edit);
+    caption_ = run.caption;
+    messages_ = run.messages;
+    return run.confirmed && doc_.IsModified();
   }
   DField& Field(int type, int index) {
     doc_.SetRecType(type);
@@ -81,6 +61,7 @@ TEST_F(FieldSheetTest, ConfirmedValuesReachTheWindowsRecordType) {
     Control<QPlainTextEdit>(sheet, "comment")->setPlainText("Zeile");
     // The formula page opened on "artext=" and is left as it is.
     EXPECT_EQ(Control<QPlainTextEdit>(sheet, "formula")->toPlainText(), "artext=");
+    qvtwin::testing::SaveScreenshot(sheet, "morv_application_field_sheet");
   }));
   EXPECT_EQ(caption_, "Eigenschaften für artext");
   const DField& field = Field(1, 1);
