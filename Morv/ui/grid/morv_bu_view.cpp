@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Morv/ui/pages/grid_document_pages.h"
 #include "Morv/ui/pages/rule_pages.h"
 #include "Qvtappl/rules/bu_items.h"
 
@@ -20,6 +21,11 @@ bool CMorvBUView::OpenRowSheet(int row) {
   if (item == nullptr) return false;
   EndCellEdit();
   return RunRowSheet(*morvpages::BuildRuleRowSheet(doc_, *item, this));
+}
+
+bool CMorvBUView::OpenDocumentSheet() {
+  EndCellEdit();
+  return RunRowSheet(*morvpages::BuildRuleDocumentSheet(doc_, DocumentTitle(), this));
 }
 
 void CMorvBUView::NewDataRow(int row) { doc_.NewDataRow(row); }

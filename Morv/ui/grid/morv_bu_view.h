@@ -25,6 +25,8 @@ class CMorvBUView : public CMorvTblView {
   void SetReversalFlagsCommand();
   // "&Eigenschaften" of row: the row's sheet; true when it was confirmed.
   bool OpenRowSheet(int row);
+  // "Eigenschaften" of the document: its sheet; true when it was confirmed.
+  bool OpenDocumentSheet();
 
  private:
   CMorvBUDoc& doc_;

@@ -10,6 +10,7 @@
 
 #include "Morv/core/morv_app.h"
 #include "Morv/ui/pages/field_pages.h"
+#include "Morv/ui/pages/grid_document_pages.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtcom/store/persistent.h"
 #include "Qvtcom/store/qvterror.h"
@@ -125,6 +126,13 @@ CString CMorvDBView::EuroText() {
 void CMorvDBView::EuroCommand() {
   const CString text = EuroText();
   if (!text.empty()) QApplication::clipboard()->setText(qvtwin::ToQString(text));
+}
+
+bool CMorvDBView::OpenDocumentSheet() {
+  EndCellEdit();
+  // The table page lists the window's record type.
+  RecordTypeScope scope(doc_, recordType_);
+  return RunRowSheet(*morvpages::BuildApplicationDocumentSheet(doc_, DocumentTitle(), this));
 }
 
 std::vector<std::unique_ptr<CMorvDBView>> OpenApplicationViews(CMorvDBDoc& doc, QWidget* parent) {

@@ -39,6 +39,8 @@ class CMorvDBView : public CMorvTblView {
   // "&Eigenschaften" of row: the field's sheet; after OK the document is marked modified
   // and the windows redrawn. Answers whether the sheet was confirmed.
   bool OpenFieldSheet(int row);
+  // "Eigenschaften" of the document: its sheet; true when it was confirmed.
+  bool OpenDocumentSheet();
 
  private:
   CMorvDBDoc& doc_;

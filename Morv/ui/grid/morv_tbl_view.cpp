@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -142,6 +143,10 @@ void CMorvTblView::ImportCommand() {
 }
 
 bool CMorvTblView::CanOpenProperties() { return grid_ != nullptr && SelectedRows().size() == 1; }
+
+QString CMorvTblView::DocumentTitle() const {
+  return QFileInfo(QString::fromStdString(doc_.PathName())).fileName();
+}
 
 bool CMorvTblView::RunRowSheet(QDialog& sheet) {
   if (!runSheet(sheet)) return false;

@@ -165,6 +165,8 @@ class CMorvTblView : public QWidget, public qvtwin::MessageTarget {
   std::function<bool(QDialog&)> runSheet;
 
  protected:
+  // The document's file name, the caption of its sheet.
+  QString DocumentTitle() const;
   // Runs a row's sheet (a cell being edited is committed first); after OK the document
   // is marked modified and its windows redrawn. Answers whether it was confirmed.
   bool RunRowSheet(QDialog& sheet);

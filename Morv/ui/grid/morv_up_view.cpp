@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Morv/ui/pages/grid_document_pages.h"
 #include "Morv/ui/pages/rule_pages.h"
 #include "Qvtappl/rules/up_items.h"
 
@@ -19,6 +20,11 @@ bool CMorvUPView::OpenRowSheet(int row) {
   if (item == nullptr) return false;
   EndCellEdit();
   return RunRowSheet(*morvpages::BuildUpdateRowSheet(*item, this));
+}
+
+bool CMorvUPView::OpenDocumentSheet() {
+  EndCellEdit();
+  return RunRowSheet(*morvpages::BuildUpdateDocumentSheet(doc_, DocumentTitle(), this));
 }
 
 void CMorvUPView::NewDataRow(int row) { MakeSymbolUnique(doc_.NewDataRow(row)); }

@@ -22,6 +22,8 @@ class CMorvUPView : public CMorvTblView {
   void NewGroupCommand();
   // "&Eigenschaften" of row: the row's sheet; true when it was confirmed.
   bool OpenRowSheet(int row);
+  // "Eigenschaften" of the document: its sheet; true when it was confirmed.
+  bool OpenDocumentSheet();
 
  private:
   // Renames row when another row holds its symbol.

@@ -42,7 +42,9 @@ T* Control(QWidget& sheet, const QString& page, const char* name) {
   return holder == nullptr ? nullptr : Control<T>(*holder, name);
 }
 
-inline SheetRun OpenRowSheet(morvui::CMorvTblView& view, const std::function<void(QDialog&)>& edit) {
+// Runs the sheet that open makes the view show.
+inline SheetRun DriveSheet(morvui::CMorvTblView& view, const std::function<void(QDialog&)>& edit,
+                           const std::function<void()>& open) {
   SheetRun run;
   view.runSheet = [&](QDialog& dialog) {
     auto& sheet = static_cast<morvpages::CPrintPropSheet&>(dialog);
@@ -56,12 +58,19 @@ inline SheetRun OpenRowSheet(morvui::CMorvTblView& view, const std::function<voi
     if (!run.confirmed) sheet.reject();
     return run.confirmed;
   };
-  std::unique_ptr<QMenu> menu = view.MakeContextMenu();
-  EXPECT_NE(menu, nullptr);
-  if (menu == nullptr) return run;
-  for (QAction* action : menu->actions())
-    if (action->objectName() == "32795") action->trigger();
+  open();
   return run;
+}
+
+// The selected row's sheet through the context menu's "&Eigenschaften".
+inline SheetRun OpenRowSheet(morvui::CMorvTblView& view, const std::function<void(QDialog&)>& edit) {
+  return DriveSheet(view, edit, [&view] {
+    std::unique_ptr<QMenu> menu = view.MakeContextMenu();
+    EXPECT_NE(menu, nullptr);
+    if (menu == nullptr) return;
+    for (QAction* action : menu->actions())
+      if (action->objectName() == "32795") action->trigger();
+  });
 }
 
 }  // namespace gridtest
