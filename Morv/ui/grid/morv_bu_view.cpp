@@ -23,6 +23,18 @@ bool CMorvBUView::OpenRowSheet(int row) {
   return RunRowSheet(*morvpages::BuildRuleRowSheet(doc_, *item, this));
 }
 
+std::vector<CString> CMorvBUView::AdjustDataTypes() {
+  EndCellEdit();
+  std::vector<CString> messages = doc_.AdjustDataTypes();
+  Grid()->UpdateRow(-1);
+  return messages;
+}
+
+int CMorvBUView::TestGenerate() {
+  AdjustDataTypes();
+  return doc_.Generate();
+}
+
 bool CMorvBUView::OpenDocumentSheet() {
   EndCellEdit();
   return RunRowSheet(*morvpages::BuildRuleDocumentSheet(doc_, DocumentTitle(), this));

@@ -23,6 +23,10 @@ class CMorvBUView : public CMorvTblView {
   void NewGroupCommand();
   // "Stornoflag setzen" on the selected rows.
   void SetReversalFlagsCommand();
+  // "Datentypenabgleich" of the document's data rows, the window repainted; the problems.
+  std::vector<CString> AdjustDataTypes();
+  // "Testgenerierung": the adjustment, then the document's generation.
+  int TestGenerate();
   // "&Eigenschaften" of row: the row's sheet; true when it was confirmed.
   bool OpenRowSheet(int row);
   // "Eigenschaften" of the document: its sheet; true when it was confirmed.

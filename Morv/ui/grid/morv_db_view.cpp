@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include "Morv/core/appdoc/generator_report.h"
 #include "Morv/core/morv_app.h"
 #include "Morv/ui/pages/field_pages.h"
 #include "Morv/ui/pages/grid_document_pages.h"
@@ -107,6 +108,50 @@ void CMorvDBView::AfterPasteRow(int row) {
 void CMorvDBView::SetRowCondition(int row, const CString& text) {
   RecordTypeScope scope(doc_, recordType_);
   if (row >= 0 && row < doc_.FieldCount()) doc_.Field(row + 1).SetIfDef(text);
+}
+
+std::vector<CString> CMorvDBView::AdjustDataTypes() {
+  EndCellEdit();
+  std::vector<CString> messages;
+  doc_.ApplyIfDefs();
+  bool changed = false;
+  for (std::int32_t type = 0; type < QVTDBDoc::kRecordTypes; ++type) {
+    RecordTypeScope scope(doc_, type);
+    for (std::int32_t i = 1; i <= doc_.FieldCount(); ++i) {
+      DField& field = doc_.Field(i);
+      if (field.Is(kFieldFlagExcluded)) continue;
+      const CString name(field.DefaultType().View());
+      if (name.empty()) continue;
+      if (name == "$DEFAULT") {
+        messages.push_back(morvappdoc::Text1252("$DEFAULT nicht zulässig"));
+        continue;
+      }
+      const TypeDef* definition = doc_.App().FindTypeDef(name);
+      if (definition == nullptr) {
+        messages.push_back(CString(field.Symbol().View()) + " - Datentyp nicht definiert : \"" + name + "\"");
+        continue;
+      }
+      if (field.GetLa() != definition->length || field.GetTy() != definition->type) {
+        field.SetTy(definition->type);
+        field.SetLa(definition->length);
+        changed = true;
+      }
+    }
+  }
+  if (!messages.empty()) {
+    CString list;
+    for (const CString& message : messages) list += message + "\n";
+    doc_.App().Ui().ShowError(list);
+  }
+  if (changed) doc_.SetModifiedFlag();
+  doc_.UpdateAllViews();
+  Grid()->UpdateRow(-1);
+  return messages;
+}
+
+int CMorvDBView::TestGenerate() {
+  AdjustDataTypes();
+  return doc_.Generate();
 }
 
 CString CMorvDBView::EuroText() {

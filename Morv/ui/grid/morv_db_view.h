@@ -36,6 +36,15 @@ class CMorvDBView : public CMorvTblView {
   void EuroCommand();
   void EuroMenuCommand() override { EuroCommand(); }
 
+  // "Datentypenabgleich": every field of the three record types with a type name takes
+  // length and type code of the project's definition of that name; fields switched off by
+  // their condition are skipped. Problems are collected, shown together and answered;
+  // the other fields are still adjusted.
+  std::vector<CString> AdjustDataTypes();
+  // "Testgenerierung": the adjustment first, so unknown type names are listed, then the
+  // document's generation.
+  int TestGenerate();
+
   // "&Eigenschaften" of row: the field's sheet; after OK the document is marked modified
   // and the windows redrawn. Answers whether the sheet was confirmed.
   bool OpenFieldSheet(int row);
