@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Morv/core/convert/rules_tables/rule_file_convert.h"
 #include "Morv/ui/pages/grid_document_pages.h"
 #include "Morv/ui/pages/rule_pages.h"
 #include "Qvtappl/rules/bu_items.h"
@@ -28,6 +29,20 @@ std::vector<CString> CMorvBUView::AdjustDataTypes() {
   std::vector<CString> messages = doc_.AdjustDataTypes();
   Grid()->UpdateRow(-1);
   return messages;
+}
+
+bool CMorvBUView::ImportRuleFileCommand(bool output) {
+  return ImportRuleFile(askConvertPath(output ? QStringLiteral("PS Dateien .ps (*.ps? *.PS?)")
+                                              : QStringLiteral("BU Dateien .bu (*.bu? *.BU?)")),
+                        output);
+}
+
+bool CMorvBUView::ImportRuleFile(const std::string& path, bool output) {
+  return RunConversion(path, [this, output](const std::string& file) {
+    const morvconvert::ConvertOutcome failure =
+        output ? morvconvert::ConvertPSFile(doc_, file) : morvconvert::ConvertBUFile(doc_, file);
+    return failure ? failure->message : std::string();
+  });
 }
 
 int CMorvBUView::TestGenerate() {

@@ -27,6 +27,11 @@ class CMorvBUView : public CMorvTblView {
   std::vector<CString> AdjustDataTypes();
   // "Testgenerierung": the adjustment, then the document's generation.
   int TestGenerate();
+  // "BU Dateien" and "PS Dateien": a previous-generation booking or output rule file
+  // converted into the document (either kind's window takes either). False when cancelled
+  // or refused (the failure shown, the document unchanged).
+  bool ImportRuleFileCommand(bool output);
+  bool ImportRuleFile(const std::string& path, bool output);
   // "&Eigenschaften" of row: the row's sheet; true when it was confirmed.
   bool OpenRowSheet(int row);
   // "Eigenschaften" of the document: its sheet; true when it was confirmed.

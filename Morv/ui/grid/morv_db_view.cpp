@@ -9,6 +9,7 @@
 #include <QClipboard>
 
 #include "Morv/core/appdoc/generator_report.h"
+#include "Morv/core/convert/rules_tables/descriptor_convert.h"
 #include "Morv/core/morv_app.h"
 #include "Morv/ui/pages/field_pages.h"
 #include "Morv/ui/pages/grid_document_pages.h"
@@ -147,6 +148,24 @@ std::vector<CString> CMorvDBView::AdjustDataTypes() {
   doc_.UpdateAllViews();
   Grid()->UpdateRow(-1);
   return messages;
+}
+
+bool CMorvDBView::ImportDescriptorCommand() {
+  return ImportDescriptor(askConvertPath(QStringLiteral("DBD Dateien .dbd,dsc (*.dbd *.dsc *.DBD *.DSC)")));
+}
+
+bool CMorvDBView::ImportDescriptor(const std::string& path) {
+  const bool done = RunConversion(path, [this](const std::string& file) {
+    std::string upper = file;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const morvconvert::ConvertOutcome failure = upper.find(".DSC") != std::string::npos
+                                                    ? morvconvert::ConvertDscFile(doc_, file)
+                                                    : morvconvert::ConvertDbdFile(doc_, file);
+    return failure ? failure->message : std::string();
+  });
+  doc_.SetRecType(0);
+  if (done && createRecordTypeWindow) doc_.OpenRecordTypeWindows(createRecordTypeWindow);
+  return done;
 }
 
 int CMorvDBView::TestGenerate() {

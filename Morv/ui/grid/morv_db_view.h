@@ -45,6 +45,15 @@ class CMorvDBView : public CMorvTblView {
   // document's generation.
   int TestGenerate();
 
+  // "DBD Dateien": a previous-generation table descriptor (".DSC" text, else ".DBD"
+  // binary) converted into the document; windows open for record types that now have
+  // fields. False when cancelled or refused (the failure shown, the document unchanged).
+  bool ImportDescriptorCommand();
+  bool ImportDescriptor(const std::string& path);
+  // Makes and shows a window for the document's next-window record type; false when it
+  // cannot. The program supplies it; without it no further window opens.
+  std::function<bool()> createRecordTypeWindow;
+
   // "&Eigenschaften" of row: the field's sheet; after OK the document is marked modified
   // and the windows redrawn. Answers whether the sheet was confirmed.
   bool OpenFieldSheet(int row);

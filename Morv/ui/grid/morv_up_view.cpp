@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Morv/core/convert/rules_tables/rule_file_convert.h"
 #include "Morv/ui/pages/grid_document_pages.h"
 #include "Morv/ui/pages/rule_pages.h"
 #include "Qvtappl/rules/up_items.h"
@@ -20,6 +21,17 @@ bool CMorvUPView::OpenRowSheet(int row) {
   if (item == nullptr) return false;
   EndCellEdit();
   return RunRowSheet(*morvpages::BuildUpdateRowSheet(*item, this));
+}
+
+bool CMorvUPView::ImportRuleFileCommand() {
+  return ImportRuleFile(askConvertPath(QStringLiteral("UP Dateien .up (*.up *.UP)")));
+}
+
+bool CMorvUPView::ImportRuleFile(const std::string& path) {
+  return RunConversion(path, [this](const std::string& file) {
+    const morvconvert::ConvertOutcome failure = morvconvert::ConvertUPFile(doc_, file);
+    return failure ? failure->message : std::string();
+  });
 }
 
 bool CMorvUPView::OpenDocumentSheet() {
