@@ -21,7 +21,9 @@ bool CMorvBUView::OpenRowSheet(int row) {
   CBUItem* item = row >= 0 && row < doc_.ItemCount() ? doc_.Item(row) : nullptr;
   if (item == nullptr) return false;
   EndCellEdit();
-  return RunRowSheet(*morvpages::BuildRuleRowSheet(doc_, *item, this));
+  std::vector<FieldTable> tables;
+  if (fieldTables) tables = fieldTables();
+  return RunRowSheet(*morvpages::BuildRuleRowSheet(doc_, *item, std::move(tables), this));
 }
 
 std::vector<CString> CMorvBUView::AdjustDataTypes() {

@@ -3,7 +3,11 @@
 // ".pso" files after the document's kind.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "Morv/core/rules/morv_bu_doc.h"
+#include "Morv/ui/design_dialogs.h"
 #include "Morv/ui/grid/morv_tbl_view.h"
 
 namespace morvui {
@@ -34,6 +38,9 @@ class CMorvBUView : public CMorvTblView {
   bool ImportRuleFile(const std::string& path, bool output);
   // "&Eigenschaften" of row: the row's sheet; true when it was confirmed.
   bool OpenRowSheet(int row);
+  // The application's tables the data pages' field chooser offers; the program supplies
+  // them (none without).
+  std::function<std::vector<FieldTable>()> fieldTables;
   // "Eigenschaften" of the document: its sheet; true when it was confirmed.
   bool OpenDocumentSheet();
 

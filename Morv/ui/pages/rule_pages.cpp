@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Morv/core/rules/invert_formula.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Morv/ui/pages/field_pages.h"
 
 namespace morvpages {
@@ -127,16 +128,29 @@ void CBUGroupPage2::Store() {
   group_.SetTriggerCode(slot_, code_->Value());
 }
 
-RuleDataPage::RuleDataPage(const QString& objectName, CBUValueItem& item)
-    : ItemPage(objectName, QStringLiteral("Feld")), item_(item), type_(this, QStringLiteral("type"), item.GetValue().GetTy()) {
+RuleDataPage::RuleDataPage(const QString& objectName, CBUValueItem& item, std::vector<morvui::FieldTable> tables)
+    : ItemPage(objectName, QStringLiteral("Feld")),
+      item_(item),
+      tables_(std::move(tables)),
+      type_(this, QStringLiteral("type"), item.GetValue().GetTy()) {
   symbol_ = NewTextEdit(this, QStringLiteral("symbol"), item.GetSymbol());
   reference_ = NewTextEdit(this, QStringLiteral("reference"), item.GetVerweis());
+  auto* chooseField = new QPushButton(QStringLiteral("Ändern"), this);
+  chooseField->setObjectName(QStringLiteral("chooseField"));
+  connect(chooseField, &QPushButton::clicked, this, [this] {
+    morvui::CFieldSelect chooser(
+        this, tables_, [this](int code, const DField* field) { OnFieldChosen(code, field); }, true);
+    chooser.DoModal();
+  });
   length_ = NewNumberEdit(this, QStringLiteral("length"), item.GetValue().GetLa(), false);
   typeName_ = NewTextEdit(this, QStringLiteral("typeName"), item.GetTypeName());
   condition_ = NewTextEdit(this, QStringLiteral("condition"), item.GetCondition());
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("Symbol :"), symbol_);
-  form->addRow(QStringLiteral("Referenz:"), reference_);
+  auto* referenceRow = new QHBoxLayout;
+  referenceRow->addWidget(reference_);
+  referenceRow->addWidget(chooseField);
+  form->addRow(QStringLiteral("Referenz:"), referenceRow);
   form->addRow(QStringLiteral("Typ :"), type_.Box());
   form->addRow(QStringLiteral("Länge (in Zeichen) : "), length_);
   form->addRow(QStringLiteral("Typname:"), typeName_);
@@ -154,6 +168,13 @@ RuleDataPage::RuleDataPage(const QString& objectName, CBUValueItem& item)
     fieldId_ = NewNumberEdit(this, QStringLiteral("fieldId"), output->GetOutputNumber(), true);
     form->addRow(QStringLiteral("Feld ID :"), fieldId_);
   }
+}
+
+void RuleDataPage::OnFieldChosen(int code, const DField* field) {
+  if (code != morvui::kFieldChosen || field == nullptr) return;
+  length_->setText(QString::number(field->GetLa()));
+  type_.Select(field->GetTy());
+  reference_->setText(ToQ(CString(field->Symbol().View())));
 }
 
 QString RuleDataPage::Check() const {
@@ -232,7 +253,8 @@ void CUPItemPage::Store() {
   item_.SetCondition(ToC(condition_->text()));
 }
 
-std::unique_ptr<CPrintPropSheet> BuildRuleRowSheet(const QVTBUDoc& doc, CBUItem& item, QWidget* parent) {
+std::unique_ptr<CPrintPropSheet> BuildRuleRowSheet(const QVTBUDoc& doc, CBUItem& item,
+                                                   std::vector<morvui::FieldTable> tables, QWidget* parent) {
   auto sheet = std::make_unique<CPrintPropSheet>(SymbolOf(item.GetSymbol()), parent);
   if (auto* group = dynamic_cast<CBUGroup*>(&item)) {
     if (item.ObjID() == CBUItem::kOutputGroup)
@@ -244,10 +266,10 @@ std::unique_ptr<CPrintPropSheet> BuildRuleRowSheet(const QVTBUDoc& doc, CBUItem&
       if (row != -1) sheet->AddPage(new CBUGroupPage2(*group, slot, doc.TriggerName(row)));
     }
   } else if (auto* booking = dynamic_cast<CBUData*>(&item)) {
-    sheet->AddPage(new CBUDataPage(*booking));
+    sheet->AddPage(new CBUDataPage(*booking, std::move(tables)));
     sheet->AddPage(new CBUDataPage2(*booking));
   } else if (auto* output = dynamic_cast<CPSData*>(&item)) {
-    sheet->AddPage(new CPSDataPage(*output));
+    sheet->AddPage(new CPSDataPage(*output, std::move(tables)));
     sheet->AddPage(new RuleCodePage(QStringLiteral("CPSDataPage2"), QStringLiteral("Makro"), output->GetSymbol(),
                                     output->GetCalc(), [output](const CString& code) { output->SetCalc(code); }));
   }

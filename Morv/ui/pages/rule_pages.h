@@ -72,12 +72,16 @@ class RuleDataPage : public ItemPage {
  public:
   QString Check() const override;
   void Store() override;
+  // The field chooser's answer: code 4361 takes the field's length, type and symbol.
+  void OnFieldChosen(int code, const DField* field);
 
  protected:
-  RuleDataPage(const QString& objectName, CBUValueItem& item);
+  // tables: the application's tables "Ändern" offers.
+  RuleDataPage(const QString& objectName, CBUValueItem& item, std::vector<morvui::FieldTable> tables);
 
  private:
   CBUValueItem& item_;
+  std::vector<morvui::FieldTable> tables_;
   QLineEdit* symbol_;
   QLineEdit* reference_;
   TypeCombo type_;
@@ -90,12 +94,14 @@ class RuleDataPage : public ItemPage {
 
 class CBUDataPage : public RuleDataPage {
  public:
-  explicit CBUDataPage(CBUData& item) : RuleDataPage(QStringLiteral("CBUDataPage"), item) {}
+  CBUDataPage(CBUData& item, std::vector<morvui::FieldTable> tables)
+      : RuleDataPage(QStringLiteral("CBUDataPage"), item, std::move(tables)) {}
 };
 
 class CPSDataPage : public RuleDataPage {
  public:
-  explicit CPSDataPage(CPSData& item) : RuleDataPage(QStringLiteral("CPSDataPage"), item) {}
+  CPSDataPage(CPSData& item, std::vector<morvui::FieldTable> tables)
+      : RuleDataPage(QStringLiteral("CPSDataPage"), item, std::move(tables)) {}
 };
 
 // "Makros": the formula and the reversal formula. With Auto-Storno the reversal opens
@@ -143,8 +149,11 @@ class CUPItemPage : public ItemPage {
 // The caption of a trigger slot's page (strings 1180 to 1188).
 QString TriggerPageCaption(int slot);
 
-// "Eigenschaften für <symbol>" of a booking or output rule row.
-std::unique_ptr<CPrintPropSheet> BuildRuleRowSheet(const QVTBUDoc& doc, CBUItem& item, QWidget* parent = nullptr);
+// "Eigenschaften für <symbol>" of a booking or output rule row; tables feed the data
+// page's field chooser.
+std::unique_ptr<CPrintPropSheet> BuildRuleRowSheet(const QVTBUDoc& doc, CBUItem& item,
+                                                   std::vector<morvui::FieldTable> tables = {},
+                                                   QWidget* parent = nullptr);
 // "Eigenschaften für <symbol>" of an update rule row.
 std::unique_ptr<CPrintPropSheet> BuildUpdateRowSheet(CUPItem& item, QWidget* parent = nullptr);
 

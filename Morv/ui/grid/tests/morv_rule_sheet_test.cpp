@@ -15,6 +15,9 @@
 #include "Morv/ui/grid/morv_up_view.h"
 #include "Morv/ui/grid/tests/sheet_driver.h"
 #include "Morv/ui/pages/page_controls.h"
+#include "Morv/ui/pages/rule_pages.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/fields/field_type_names.h"
 #include "Qvtappl/rules/bu_items.h"
 #include "Qvtappl/rules/up_items.h"
 #include "platform/window/testing/gui_app.h"
@@ -129,6 +132,26 @@ TEST_F(RuleSheetTest, AnEmptyFormulaShowsItsStartAndStaysEmpty) {
   EXPECT_EQ(data->GetCalc(), "");
   EXPECT_EQ(data->GetReversalFormula(), "");
   EXPECT_EQ(data->GetValue().GetLa(), 20);
+}
+
+TEST_F(RuleSheetTest, AChosenFieldFillsReferenceLengthAndType) {
+  CMorvBUDoc doc(app_, QVTBUDoc::kOutputRule);
+  CPSData* data = rulestest::AddRow<CPSData>(doc, "umsatz");
+  auto view = MakeView<morvui::CMorvBUView>(doc, 0);
+  DField field(nullptr, "Umsatz", nullptr, nullptr, nullptr, 14, NumType(0), 0u, 0, 0, nullptr, 0, "kdumsatz");
+  const gridtest::SheetRun run = OpenRowSheet(*view, [&](QDialog& dialog) {
+    auto& sheet = static_cast<morvpages::CPrintPropSheet&>(dialog);
+    auto* page = dynamic_cast<morvpages::RuleDataPage*>(sheet.Pages().front());
+    ASSERT_NE(page, nullptr);
+    page->OnFieldChosen(morvui::kFieldChosen, &field);
+    Control<QLineEdit>(sheet, "fieldId")->setText("996");
+  });
+  EXPECT_EQ(run.pages, (std::vector<QString>{"CPSDataPage", "CPSDataPage2", "CCommentPropPage"}));
+  ASSERT_TRUE(run.confirmed);
+  EXPECT_EQ(data->GetVerweis(), "kdumsatz");
+  EXPECT_EQ(data->GetValue().GetLa(), 14);
+  EXPECT_EQ(data->GetValue().GetTy(), NumType(0));
+  EXPECT_EQ(data->GetOutputNumber(), 996);
 }
 
 TEST_F(RuleSheetTest, AnUpdateRowRefusesABadNumberAndKeepsItsValues) {
