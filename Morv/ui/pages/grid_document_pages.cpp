@@ -60,7 +60,8 @@ QString Caption(const QString& title) { return QStringLiteral("Eigenschaften fü
 
 QString LengthMessage(int limit) { return QStringLiteral("Geben Sie nicht mehr als %1 Zeichen ein.").arg(limit); }
 
-CDBPropPage::CDBPropPage(QVTDBDoc& doc) : ItemPage(QStringLiteral("CDBPropPage"), QStringLiteral("Allgemein")), doc_(doc) {
+CDBPropPage::CDBPropPage(QVTDBDoc& doc)
+    : ItemPage(QStringLiteral("CDBPropPage"), QStringLiteral("Allgemein")), doc_(doc) {
   title_ = NewTextEdit(this, QStringLiteral("title"), doc.GetTitle());
   shortName_ = NewTextEdit(this, QStringLiteral("shortName"), doc.GetShortName());
   tableName_ = NewTextEdit(this, QStringLiteral("tableName"), doc.GetTableName());
@@ -103,9 +104,11 @@ void CDBPropPage::Store() {
   doc_.SetSpecialTextEdited(specialFields_->Value());
 }
 
-CDBDPropPage::CDBDPropPage(QVTDBDoc& doc) : ItemPage(QStringLiteral("CDBDPropPage"), QStringLiteral("Tabelle")), doc_(doc) {
+CDBDPropPage::CDBDPropPage(QVTDBDoc& doc)
+    : ItemPage(QStringLiteral("CDBDPropPage"), QStringLiteral("Tabelle")), doc_(doc) {
   fileType_ = NewList(this, QStringLiteral("fileType"),
-                      {QStringLiteral("Sequentiell"), QStringLiteral("Random"), QStringLiteral("Random variable Satzlänge")},
+                      {QStringLiteral("Sequentiell"), QStringLiteral("Random"),
+                       QStringLiteral("Random variable Satzlänge")},
                       doc.GetOrganisation());
   // The stored index n stands for a block of 64 << n bytes, so the entries name those sizes.
   blockSize_ = NewList(this, QStringLiteral("blockSize"),
@@ -169,7 +172,8 @@ void CDBDPropPage::Store() {
   doc_.SetDocFlags(flags);
 }
 
-CBUPropPage::CBUPropPage(QVTBUDoc& doc) : ItemPage(QStringLiteral("CBUPropPage"), QStringLiteral("Allgemein")), doc_(doc) {
+CBUPropPage::CBUPropPage(QVTBUDoc& doc)
+    : ItemPage(QStringLiteral("CBUPropPage"), QStringLiteral("Allgemein")), doc_(doc) {
   shortName_ = NewTextEdit(this, QStringLiteral("shortName"), doc.GetShortName());
   title_ = NewTextEdit(this, QStringLiteral("title"), doc.GetTitle());
   auto* form = new QFormLayout(this);

@@ -90,7 +90,8 @@ CPSGroupPage::CPSGroupPage(CBUGroup& group)
   form->addRow(QStringLiteral("Tabelle :"), table_);
   form->addRow(QStringLiteral("Bedingung :"), condition_);
   const auto add = [&](const char* name, const char* caption, std::int32_t bit) {
-    auto* box = NewCheck(this, QString::fromLatin1(name), QString::fromUtf8(caption), (group.GetGroupFlags() & bit) != 0);
+    auto* box =
+        NewCheck(this, QString::fromLatin1(name), QString::fromUtf8(caption), (group.GetGroupFlags() & bit) != 0);
     form->addRow(box);
     flags_.Add(box, bit);
   };
@@ -157,7 +158,8 @@ RuleDataPage::RuleDataPage(const QString& objectName, CBUValueItem& item, std::v
   form->addRow(QStringLiteral("Bedingung :"), condition_);
   if (auto* booking = dynamic_cast<CBUData*>(&item)) {
     const auto add = [&](const char* name, const char* caption, std::int32_t bit) {
-      auto* box = NewCheck(this, QString::fromLatin1(name), QString::fromUtf8(caption), (booking->GetItemFlags() & bit) != 0);
+      auto* box = NewCheck(this, QString::fromLatin1(name), QString::fromUtf8(caption),
+                           (booking->GetItemFlags() & bit) != 0);
       form->addRow(box);
       reversal_.Add(box, bit);
     };
@@ -191,13 +193,16 @@ void RuleDataPage::Store() {
   if (length != item_.GetValue().GetLa()) item_.GetValue().SetLa(length);
   item_.SetTypeName(ToC(typeName_->text()));
   item_.SetCondition(ToC(condition_->text()));
-  if (auto* booking = dynamic_cast<CBUData*>(&item_)) booking->SetItemFlags(reversal_.Apply(booking->GetItemFlags(), 0x7));
+  if (auto* booking = dynamic_cast<CBUData*>(&item_))
+    booking->SetItemFlags(reversal_.Apply(booking->GetItemFlags(), 0x7));
   if (auto* output = dynamic_cast<CPSData*>(&item_); output != nullptr && fieldId_ != nullptr)
     output->SetOutputNumber(*NumberIn(*fieldId_, kMinInt, kMaxInt));
 }
 
 CBUDataPage2::CBUDataPage2(CBUData& item)
-    : ItemPage(QStringLiteral("CBUDataPage2"), QStringLiteral("Makros")), item_(item), skeleton_(Skeleton(item.GetSymbol())) {
+    : ItemPage(QStringLiteral("CBUDataPage2"), QStringLiteral("Makros")),
+      item_(item),
+      skeleton_(Skeleton(item.GetSymbol())) {
   // The page shows the rebuilt reversal; the row takes it with OK like every other value.
   const CString reversal =
       (item.GetItemFlags() & CBUData::kAutoReversal) != 0 ? InvertFormula(item.GetCalc()) : item.GetReversalFormula();
@@ -273,7 +278,8 @@ std::unique_ptr<CPrintPropSheet> BuildRuleRowSheet(const QVTBUDoc& doc, CBUItem&
     sheet->AddPage(new RuleCodePage(QStringLiteral("CPSDataPage2"), QStringLiteral("Makro"), output->GetSymbol(),
                                     output->GetCalc(), [output](const CString& code) { output->SetCalc(code); }));
   }
-  sheet->AddPage(new TextCommentPage(item.GetFurtherText(), [&item](const CString& text) { item.SetFurtherText(text); }));
+  sheet->AddPage(
+      new TextCommentPage(item.GetFurtherText(), [&item](const CString& text) { item.SetFurtherText(text); }));
   return sheet;
 }
 
@@ -284,7 +290,8 @@ std::unique_ptr<CPrintPropSheet> BuildUpdateRowSheet(CUPItem& item, QWidget* par
     sheet->AddPage(new RuleCodePage(QStringLiteral("CUPDataPage"), QStringLiteral("Makro"), data->GetSymbol(),
                                     data->GetCalc(), [data](const CString& code) { data->SetCalc(code); }));
   }
-  sheet->AddPage(new TextCommentPage(item.GetFurtherText(), [&item](const CString& text) { item.SetFurtherText(text); }));
+  sheet->AddPage(
+      new TextCommentPage(item.GetFurtherText(), [&item](const CString& text) { item.SetFurtherText(text); }));
   return sheet;
 }
 

@@ -59,7 +59,8 @@ TEST_F(RuleSheetTest, ABookingGroupGetsOneConditionPagePerKnownTrigger) {
 
   const gridtest::SheetRun run = OpenRowSheet(*view, [&](QDialog& sheet) {
     const QString trigger = QStringLiteral("CBUGroupPage2_%1").arg(firstSlot);
-    EXPECT_EQ(Control<QLabel>(sheet, trigger, "label")->text(), morvpages::ToQ(doc.TriggerName(doc.GetIndex(firstSlot))));
+    EXPECT_EQ(Control<QLabel>(sheet, trigger, "label")->text(),
+              morvpages::ToQ(doc.TriggerName(doc.GetIndex(firstSlot))));
     Control<QLineEdit>(sheet, "CBUGroupPage", "symbol")->setText("kopf2");
     Control<QCheckBox>(sheet, "start")->setChecked(false);
     Control<QCheckBox>(sheet, "end")->setChecked(true);
