@@ -18,9 +18,9 @@ CMorvBUView::CMorvBUView(CMorvBUDoc& doc, QWidget* parent)
 }
 
 bool CMorvBUView::OpenRowSheet(int row) {
+  EndCellEdit();
   CBUItem* item = row >= 0 && row < doc_.ItemCount() ? doc_.Item(row) : nullptr;
   if (item == nullptr) return false;
-  EndCellEdit();
   std::vector<FieldTable> tables;
   if (fieldTables) tables = fieldTables();
   return RunRowSheet(*morvpages::BuildRuleRowSheet(doc_, *item, std::move(tables), this));

@@ -47,13 +47,14 @@ CMorvDBView::CMorvDBView(CMorvDBDoc& doc, int recordType, QWidget* parent)
 }
 
 bool CMorvDBView::OpenFieldSheet(int row) {
+  // A cell being edited is committed before the field is taken for the sheet.
+  EndCellEdit();
   DField* field = nullptr;
   {
     RecordTypeScope scope(doc_, recordType_);
     if (row >= 0 && row < doc_.FieldCount()) field = &doc_.Field(row + 1);
   }
   if (field == nullptr) return false;
-  EndCellEdit();
   return RunRowSheet(*morvpages::BuildFieldSheet(*field, this));
 }
 

@@ -174,7 +174,7 @@ class CMorvTblView : public QWidget, public qvtwin::MessageTarget {
   bool RunConversion(const std::string& path, const std::function<std::string(const std::string&)>& convert);
   // The document's file name, the caption of its sheet.
   QString DocumentTitle() const;
-  // Runs a row's sheet (a cell being edited is committed first); after OK the document
+  // Runs a row's sheet (the caller has committed a cell being edited); after OK the document
   // is marked modified and its windows redrawn. Answers whether it was confirmed.
   bool RunRowSheet(QDialog& sheet);
 

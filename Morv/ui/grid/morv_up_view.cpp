@@ -17,9 +17,9 @@ CMorvUPView::CMorvUPView(CMorvUPDoc& doc, QWidget* parent)
 }
 
 bool CMorvUPView::OpenRowSheet(int row) {
+  EndCellEdit();
   CUPItem* item = row >= 0 && row < doc_.ItemCount() ? doc_.Item(row) : nullptr;
   if (item == nullptr) return false;
-  EndCellEdit();
   return RunRowSheet(*morvpages::BuildUpdateRowSheet(*item, this));
 }
 
