@@ -3,7 +3,11 @@
 // ".pso" files after the document's kind.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "Morv/core/rules/morv_bu_doc.h"
+#include "Morv/ui/design_dialogs.h"
 #include "Morv/ui/grid/morv_tbl_view.h"
 
 namespace morvui {
@@ -23,6 +27,22 @@ class CMorvBUView : public CMorvTblView {
   void NewGroupCommand();
   // "Stornoflag setzen" on the selected rows.
   void SetReversalFlagsCommand();
+  // "Datentypenabgleich" of the document's data rows, the window repainted; the problems.
+  std::vector<CString> AdjustDataTypes();
+  // "Testgenerierung": the adjustment, then the document's generation.
+  int TestGenerate();
+  // "BU Dateien" and "PS Dateien": a previous-generation booking or output rule file
+  // converted into the document (either kind's window takes either). False when cancelled
+  // or refused (the failure shown, the document unchanged).
+  bool ImportRuleFileCommand(bool output);
+  bool ImportRuleFile(const std::string& path, bool output);
+  // "&Eigenschaften" of row: the row's sheet; true when it was confirmed.
+  bool OpenRowSheet(int row);
+  // The application's tables the data pages' field chooser offers; the program supplies
+  // them (none without).
+  std::function<std::vector<FieldTable>()> fieldTables;
+  // "Eigenschaften" of the document: its sheet; true when it was confirmed.
+  bool OpenDocumentSheet();
 
  private:
   CMorvBUDoc& doc_;

@@ -8,7 +8,11 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include "Morv/core/appdoc/generator_report.h"
+#include "Morv/core/convert/rules_tables/descriptor_convert.h"
 #include "Morv/core/morv_app.h"
+#include "Morv/ui/pages/field_pages.h"
+#include "Morv/ui/pages/grid_document_pages.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtcom/store/persistent.h"
 #include "Qvtcom/store/qvterror.h"
@@ -39,6 +43,19 @@ CMorvDBView::CMorvDBView(CMorvDBDoc& doc, int recordType, QWidget* parent)
       recordType_(recordType) {
   doc_.SetColumnTable(kApplicationColumns);
   SetRowFileExtension("dbo");
+  openProperties = [this](int row) { OpenFieldSheet(row); };
+}
+
+bool CMorvDBView::OpenFieldSheet(int row) {
+  // A cell being edited is committed before the field is taken for the sheet.
+  EndCellEdit();
+  DField* field = nullptr;
+  {
+    RecordTypeScope scope(doc_, recordType_);
+    if (row >= 0 && row < doc_.FieldCount()) field = &doc_.Field(row + 1);
+  }
+  if (field == nullptr) return false;
+  return RunRowSheet(*morvpages::BuildFieldSheet(*field, this));
 }
 
 void CMorvDBView::InsertRow(int row) {
@@ -95,6 +112,68 @@ void CMorvDBView::SetRowCondition(int row, const CString& text) {
   if (row >= 0 && row < doc_.FieldCount()) doc_.Field(row + 1).SetIfDef(text);
 }
 
+std::vector<CString> CMorvDBView::AdjustDataTypes() {
+  EndCellEdit();
+  std::vector<CString> messages;
+  doc_.ApplyIfDefs();
+  bool changed = false;
+  for (std::int32_t type = 0; type < QVTDBDoc::kRecordTypes; ++type) {
+    RecordTypeScope scope(doc_, type);
+    for (std::int32_t i = 1; i <= doc_.FieldCount(); ++i) {
+      DField& field = doc_.Field(i);
+      if (field.Is(kFieldFlagExcluded)) continue;
+      const CString name(field.DefaultType().View());
+      if (name.empty()) continue;
+      if (name == "$DEFAULT") {
+        messages.push_back(morvappdoc::Text1252("$DEFAULT nicht zulässig"));
+        continue;
+      }
+      const TypeDef* definition = doc_.App().FindTypeDef(name);
+      if (definition == nullptr) {
+        messages.push_back(CString(field.Symbol().View()) + " - Datentyp nicht definiert : \"" + name + "\"");
+        continue;
+      }
+      if (field.GetLa() != definition->length || field.GetTy() != definition->type) {
+        field.SetTy(definition->type);
+        field.SetLa(definition->length);
+        changed = true;
+      }
+    }
+  }
+  if (!messages.empty()) {
+    CString list;
+    for (const CString& message : messages) list += message + "\n";
+    doc_.App().Ui().ShowError(list);
+  }
+  if (changed) doc_.SetModifiedFlag();
+  doc_.UpdateAllViews();
+  Grid()->UpdateRow(-1);
+  return messages;
+}
+
+bool CMorvDBView::ImportDescriptorCommand() {
+  return ImportDescriptor(askConvertPath(QStringLiteral("DBD Dateien .dbd,dsc (*.dbd *.dsc *.DBD *.DSC)")));
+}
+
+bool CMorvDBView::ImportDescriptor(const std::string& path) {
+  const bool done = RunConversion(path, [this](const std::string& file) {
+    std::string upper = file;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const morvconvert::ConvertOutcome failure = upper.find(".DSC") != std::string::npos
+                                                    ? morvconvert::ConvertDscFile(doc_, file)
+                                                    : morvconvert::ConvertDbdFile(doc_, file);
+    return failure ? failure->message : std::string();
+  });
+  doc_.SetRecType(0);
+  if (done && createRecordTypeWindow) doc_.OpenRecordTypeWindows(createRecordTypeWindow);
+  return done;
+}
+
+int CMorvDBView::TestGenerate() {
+  AdjustDataTypes();
+  return doc_.Generate();
+}
+
 CString CMorvDBView::EuroText() {
   CString declarations;
   CString assignments;
@@ -112,6 +191,13 @@ CString CMorvDBView::EuroText() {
 void CMorvDBView::EuroCommand() {
   const CString text = EuroText();
   if (!text.empty()) QApplication::clipboard()->setText(qvtwin::ToQString(text));
+}
+
+bool CMorvDBView::OpenDocumentSheet() {
+  EndCellEdit();
+  // The table page lists the window's record type.
+  RecordTypeScope scope(doc_, recordType_);
+  return RunRowSheet(*morvpages::BuildApplicationDocumentSheet(doc_, DocumentTitle(), this));
 }
 
 std::vector<std::unique_ptr<CMorvDBView>> OpenApplicationViews(CMorvDBDoc& doc, QWidget* parent) {

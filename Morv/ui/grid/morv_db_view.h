@@ -4,6 +4,7 @@
 // document's table name as the first two characters of its symbol.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,30 @@ class CMorvDBView : public CMorvTblView {
   // Puts EuroText on the clipboard as plain text; without selection the clipboard stays.
   void EuroCommand();
   void EuroMenuCommand() override { EuroCommand(); }
+
+  // "Datentypenabgleich": every field of the three record types with a type name takes
+  // length and type code of the project's definition of that name; fields switched off by
+  // their condition are skipped. Problems are collected, shown together and answered;
+  // the other fields are still adjusted.
+  std::vector<CString> AdjustDataTypes();
+  // "Testgenerierung": the adjustment first, so unknown type names are listed, then the
+  // document's generation.
+  int TestGenerate();
+
+  // "DBD Dateien": a previous-generation table descriptor (".DSC" text, else ".DBD"
+  // binary) converted into the document; windows open for record types that now have
+  // fields. False when cancelled or refused (the failure shown, the document unchanged).
+  bool ImportDescriptorCommand();
+  bool ImportDescriptor(const std::string& path);
+  // Makes and shows a window for the document's next-window record type; false when it
+  // cannot. The program supplies it; without it no further window opens.
+  std::function<bool()> createRecordTypeWindow;
+
+  // "&Eigenschaften" of row: the field's sheet; after OK the document is marked modified
+  // and the windows redrawn. Answers whether the sheet was confirmed.
+  bool OpenFieldSheet(int row);
+  // "Eigenschaften" of the document: its sheet; true when it was confirmed.
+  bool OpenDocumentSheet();
 
  private:
   CMorvDBDoc& doc_;

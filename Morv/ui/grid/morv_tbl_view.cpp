@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -21,6 +23,8 @@
 #include "Qvtcom/store/persistent_file.h"
 #include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/qvt_paths.h"
+#include "platform/files/native_path.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
 
@@ -55,9 +59,15 @@ CMorvTblView::CMorvTblView(CMorvTblDoc& doc, QString mimeType, int gridId, QWidg
                               : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
     return path.toStdString();
   };
+  askConvertPath = [this](const QString& filter) {
+    std::string start;
+    if (!platform::NativePath(std::string(QVTMainPath().GetData()) + "Convert", &start).ok()) start.clear();
+    return QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(start), filter).toStdString();
+  };
   askExportPath = [askPath] { return askPath(true); };
   askImportPath = [askPath] { return askPath(false); };
   openProperties = [](int) {};
+  runSheet = [](QDialog& sheet) { return sheet.exec() == QDialog::Accepted; };
 }
 
 CMorvTblView::~CMorvTblView() = default;
@@ -140,6 +150,33 @@ void CMorvTblView::ImportCommand() {
 }
 
 bool CMorvTblView::CanOpenProperties() { return grid_ != nullptr && SelectedRows().size() == 1; }
+
+bool CMorvTblView::RunConversion(const std::string& path,
+                                 const std::function<std::string(const std::string&)>& convert) {
+  if (path.empty()) return false;
+  EndCellEdit();
+  const std::string failure = convert(path);
+  if (!failure.empty()) {
+    showError(QString::fromStdString(failure));
+    return false;
+  }
+  doc_.SetModifiedFlag();
+  doc_.UpdateAllViews();
+  Grid()->UpdateRow(-1);
+  return true;
+}
+
+QString CMorvTblView::DocumentTitle() const {
+  return QFileInfo(QString::fromStdString(doc_.PathName())).fileName();
+}
+
+bool CMorvTblView::RunRowSheet(QDialog& sheet) {
+  if (!runSheet(sheet)) return false;
+  doc_.SetModifiedFlag();
+  doc_.UpdateAllViews();
+  Grid()->UpdateRow(-1);
+  return true;
+}
 
 std::intptr_t CMorvTblView::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
   if (message != qvtwin::kWmNotify || wparam != kGridControlId || grid_ == nullptr) return 0;

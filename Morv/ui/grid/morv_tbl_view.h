@@ -28,6 +28,7 @@
 #include "platform/window/message_target.h"
 
 class QByteArray;
+class QDialog;
 class QMenu;
 class persistent_store;
 
@@ -160,8 +161,23 @@ class CMorvTblView : public QWidget, public qvtwin::MessageTarget {
   std::function<std::string()> askExportPath;
   std::function<std::string()> askImportPath;
   std::function<void(int row)> openProperties;
+  // The open-file dialog for a previous-generation file, starting in the installation's
+  // "Convert" folder; empty when cancelled.
+  std::function<std::string(const QString& filter)> askConvertPath;
+  // Shows a row's sheet modally and answers true for OK; tests replace it to drive it.
+  std::function<bool(QDialog&)> runSheet;
 
  protected:
+  // A previous-generation file converted into the document: convert answers the failure
+  // text, empty on success. A failure is shown and leaves the document as it was; after
+  // a conversion the document is marked modified and its windows redrawn.
+  bool RunConversion(const std::string& path, const std::function<std::string(const std::string&)>& convert);
+  // The document's file name, the caption of its sheet.
+  QString DocumentTitle() const;
+  // Runs a row's sheet (the caller has committed a cell being edited); after OK the document
+  // is marked modified and its windows redrawn. Answers whether it was confirmed.
+  bool RunRowSheet(QDialog& sheet);
+
   bool eventFilter(QObject* watched, QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

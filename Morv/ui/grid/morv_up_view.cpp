@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Morv/core/convert/rules_tables/rule_file_convert.h"
+#include "Morv/ui/pages/grid_document_pages.h"
+#include "Morv/ui/pages/rule_pages.h"
 #include "Qvtappl/rules/up_items.h"
 
 namespace morvui {
@@ -10,6 +13,30 @@ CMorvUPView::CMorvUPView(CMorvUPDoc& doc, QWidget* parent)
     : CMorvTblView(doc, QString::fromLatin1(kMimeUpdateRows), 0, parent), doc_(doc) {
   doc_.SetColumnTable(kUpdateRuleColumns);
   SetRowFileExtension("upo");
+  openProperties = [this](int row) { OpenRowSheet(row); };
+}
+
+bool CMorvUPView::OpenRowSheet(int row) {
+  EndCellEdit();
+  CUPItem* item = row >= 0 && row < doc_.ItemCount() ? doc_.Item(row) : nullptr;
+  if (item == nullptr) return false;
+  return RunRowSheet(*morvpages::BuildUpdateRowSheet(*item, this));
+}
+
+bool CMorvUPView::ImportRuleFileCommand() {
+  return ImportRuleFile(askConvertPath(QStringLiteral("UP Dateien .up (*.up *.UP)")));
+}
+
+bool CMorvUPView::ImportRuleFile(const std::string& path) {
+  return RunConversion(path, [this](const std::string& file) {
+    const morvconvert::ConvertOutcome failure = morvconvert::ConvertUPFile(doc_, file);
+    return failure ? failure->message : std::string();
+  });
+}
+
+bool CMorvUPView::OpenDocumentSheet() {
+  EndCellEdit();
+  return RunRowSheet(*morvpages::BuildUpdateDocumentSheet(doc_, DocumentTitle(), this));
 }
 
 void CMorvUPView::NewDataRow(int row) { MakeSymbolUnique(doc_.NewDataRow(row)); }

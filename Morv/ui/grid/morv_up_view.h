@@ -20,6 +20,14 @@ class CMorvUPView : public CMorvTblView {
 
   // "Neue Gruppe": a group at the insert position.
   void NewGroupCommand();
+  // "UP Dateien": a previous-generation update rule file converted into the document.
+  // False when cancelled or refused (the failure shown, the document unchanged).
+  bool ImportRuleFileCommand();
+  bool ImportRuleFile(const std::string& path);
+  // "&Eigenschaften" of row: the row's sheet; true when it was confirmed.
+  bool OpenRowSheet(int row);
+  // "Eigenschaften" of the document: its sheet; true when it was confirmed.
+  bool OpenDocumentSheet();
 
  private:
   // Renames row when another row holds its symbol.
