@@ -373,6 +373,24 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // Inserts the lines of a text as text lines (request 7).
   virtual void InsertTextLines(const CString& /*text*/) {}
 
+  // ---- script operations (qvt_verw_script.cpp) ----
+  int DVAppIsBaseEditor() override;
+  int DVAppIsBaseKeyRequest() override;
+  // Commands 100 to 209 take the label (cut to the row's 11 characters); 0 always.
+  int DVAppSetFunctionkey(int key, SString label) override;
+  // Only while a line item is edited (mode 9): the key editor of the application.
+  int DVAppKeyEditor(SString application, int number) override;
+  // With links already chosen: 1 without opening the list.
+  int DVAppFinfoDoModal(DVAppFinfoDlg* list) override;
+  // The sub-maintenance is held (counted) from create to release, so that one that
+  // closed on its own is never reached through a freed pointer; a maintenance that is
+  // not this one's sub-maintenance answers an error (-1).
+  QVTVerw* DVAppVerwCreate(SString name) override;
+  int DVAppVerwalten(QVTVerw* maintenance, QVTDVKey* key) override;
+  int DVAppVerwErfassen(QVTVerw* maintenance) override;
+  int DVAppVerwGet(QVTVerw* maintenance, QVTMask* mask) override;
+  int DVAppVerwRelease(QVTVerw* maintenance) override;
+
   // ---- requests with owned data ----
   // Queues request 7 with a copy of text; the copy is freed when served or, still
   // queued, when the maintenance goes.
@@ -416,6 +434,13 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The record link handed to the caller when this maintenance ends; none without a
   // record or when the maintenance was cancelled.
   virtual std::unique_ptr<std::int64_t> ResultLink() const;
+  // The application list entry of name; false when there is none.
+  virtual bool FindAppEntry(const CString& name, AppRecord& entry);
+  // Gives up the hold on the sub-maintenance (release, close, destruction).
+  void DropSubMaintenance();
+  // Starts the sub-maintenance through the main frame (code 2221 or 2222) and waits for
+  // it: 163 when it ended with a record, 117 when it was cancelled or went away.
+  int RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key);
   // The warning beep of a refused command.
   void Refuse();
   // Message n of the message file with argument, through the shell.
@@ -478,6 +503,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   bool closeWithoutAsking_ = false;
   std::int32_t docFunction_ = 0;
   QVTVerw* subMaintenance_ = nullptr;
+  bool subHeld_ = false;  // DVAppVerwCreate holds a reference on subMaintenance_
   // Prints the document in modes 4 and 5 (158 spool, 162, 301 page view).
   void PrintDocumentIn(int command);
   // "pa..." as a whole number; 0 without the parameter.

@@ -1,0 +1,30 @@
+// What the record maintenance's script operations need of the program above it: the
+// labels of the command table's rows (kept by the key layer, which the application layer
+// must not include) and the start block it hands the main frame for a sub-maintenance.
+#pragma once
+
+#include <cstdint>
+
+#include "Qvt/app/export.h"
+#include "Qvtappl/tools/tools_string.h"
+
+// Main frame call-backs of the sub-maintenance: 2220 opens the maintenance of an
+// application list entry (first: the entry) and answers it; 2221 and 2222 start it
+// (first: a VerwStartBlock).
+inline constexpr int kVerwCallOpenMaintenance = 2220;
+inline constexpr int kVerwCallStartVerwalten = 2221;
+inline constexpr int kVerwCallStartErfassen = 2222;
+
+// Sets the label of command (100 to 209) in the command table; the program installs it.
+using CommandLabelSetter = void (*)(int command, const CString& label);
+// Installs setter (null: labels are not changed); answers the one installed before.
+QVT_APP_API CommandLabelSetter SetCommandLabelSetter(CommandLabelSetter setter);
+
+// The start of a sub-maintenance for a script (main frame call-backs 2221, 2222, 2224):
+// the target maintenance and the five values RunMaintenanceStart takes (result code, key
+// given away, calling application, window to disable, shell application). The frame's
+// handler passes target and values to RunMaintenanceStart on the GUI thread.
+struct VerwStartBlock {
+  void* target = nullptr;
+  std::intptr_t values[5] = {};
+};

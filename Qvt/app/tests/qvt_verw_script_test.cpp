@@ -1,0 +1,299 @@
+// The record maintenance as scripts reach it, headless: a caller whose script runs on its
+// own thread creates a sub-maintenance through a fake main frame, starts it and waits,
+// while the test drives the sub-maintenance as its user would; the function-key labels,
+// the key editor's mode rule and the info list's shortcut.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/script_seams.h"
+#include "Qvt/app/tests/page_fixture.h"
+#include "Qvtappl/forms/group_kinds.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/print/print_control.h"
+#include "Qvtdb/fields/field_type.h"
+
+namespace verwscript {
+
+class ScriptWindow : public AppWindowLink, public MaintenanceWindow {
+ public:
+  std::intptr_t SendWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
+  void PostWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
+  void PostClose() override { ++closes; }
+  void EnableWindow(bool enable) override { enabled = enable; }
+  MaintenanceWindow* AsMaintenanceWindow() override { return this; }
+  void SetFKeys(const std::vector<int>&) override {}
+  std::vector<int> PageKeys(int) override { return {}; }
+  void ShowPageKeys(int, const std::vector<int>&) override {}
+  void ShowKeyEntry(int, const std::vector<int>&) override {}
+  void SetStatusText(const CString&) override {}
+  void EnableTabs(bool) override {}
+  CString BaseTitle() const override { return "Kunden"; }
+  void SetTitle(const CString&) override {}
+  CallMeBack* FocusControl() const override { return nullptr; }
+  int closes = 0;
+  bool enabled = true;
+};
+
+// A maintenance over one page with one key field; the application list knows "KUNDEN".
+class ScriptVerw : public QVTVerw {
+ public:
+  ScriptVerw() {
+    auto mask = std::make_unique<QVTPrintDoc>();
+    auto group = std::make_unique<CPrintGroup>();
+    group->SetID(kGroupScreenPage);
+    field_.SetLaTy(10, kTypeFixedText);
+    field_.SetData(value_.data());
+    auto item = std::make_unique<CPrintEdit>();
+    item->SetSymbol("a");
+    item->SetFlag(kItemEditable);
+    item->SetLinkedField(&field_);
+    control_ = std::make_unique<apptest::FakeControl>(item.get());
+    item->SetBoundControl(control_.get());
+    group->AddItem(std::move(item));
+    mask->AddGroup(std::move(group));
+    SetMask(std::move(mask));
+    BuildGroupTable();
+    SetWindow(&shown);
+  }
+  std::int32_t UserLevel() const override { return -1; }
+  MainMaskRights MainRights() const override { return {}; }
+  std::unique_ptr<std::int64_t> ResultLink() const override {
+    return HandsRecord() && RecordState() == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
+  }
+  bool FindAppEntry(const CString& name, AppRecord& entry) override {
+    if (name != CString("KUNDEN")) return false;
+    entry.appName = name;
+    return true;
+  }
+  int StartKeyEditorFor(const CString& application, bool wait) override {
+    keyEditorCalls.push_back({application, wait, GetAppMode()});
+    return 1;
+  }
+  struct KeyEditorCall {
+    CString application;
+    bool wait;
+    std::int32_t mode;
+  };
+  std::vector<KeyEditorCall> keyEditorCalls;
+  ScriptWindow shown;
+  std::int64_t link = 4711;
+
+ protected:
+  ~ScriptVerw() override { SetWindow(nullptr); }
+  void ResetRecords() override {}
+
+ private:
+  std::string value_ = std::string(10, ' ');
+  DField field_;
+  std::unique_ptr<apptest::FakeControl> control_;
+};
+
+struct ScriptReleaser {
+  void operator()(QVTApp* app) const { app->Release(); }
+};
+using VerwPtr = std::unique_ptr<ScriptVerw, ScriptReleaser>;
+
+// The main frame: 2220 answers the sub-maintenance the test made, 2221 and 2222 run the
+// start as the GUI thread would and tell the test that the sub-maintenance has started.
+class Frame : public CallMeBack {
+ public:
+  intptr_t Call(int code, void* first, void*) override {
+    codes.push_back(code);
+    if (code == kVerwCallOpenMaintenance) return reinterpret_cast<intptr_t>(opens);
+    if (code == kVerwCallStartVerwalten || code == kVerwCallStartErfassen) {
+      auto* block = static_cast<VerwStartBlock*>(first);
+      RunMaintenanceStart(code, static_cast<QVTVerw*>(block->target), block->values);
+      started.set_value();
+    }
+    return 0;
+  }
+  ScriptVerw* opens = nullptr;
+  std::vector<int> codes;
+  std::promise<void> started;
+};
+
+SString Script(const char* text) { return SString(text); }
+
+class VerwScriptTest : public ::testing::Test {
+ protected:
+  VerwScriptTest() : caller_(new ScriptVerw()), sub_(new ScriptVerw()) {
+    frame_.opens = sub_.get();
+    caller_->SetMainFrame(&frame_);
+  }
+  // The sub-maintenance's window goes, as the GUI side closes it.
+  void CloseSubWindow() {
+    sub_->AddRef();  // the window's use, which Close gives back
+    sub_->Close();
+  }
+
+  Frame frame_;
+  VerwPtr caller_;
+  VerwPtr sub_;
+};
+
+TEST_F(VerwScriptTest, CreateFindsTheApplicationOrAnswersNone) {
+  EXPECT_EQ(caller_->DVAppVerwCreate(Script("LIEFERANTEN")), nullptr);
+  EXPECT_TRUE(frame_.codes.empty());  // nothing opened
+  EXPECT_TRUE(caller_->shown.enabled);
+
+  EXPECT_EQ(caller_->DVAppVerwCreate(Script("KUNDEN")), sub_.get());
+  EXPECT_EQ(frame_.codes, std::vector<int>{kVerwCallOpenMaintenance});
+  EXPECT_FALSE(caller_->shown.enabled);
+  EXPECT_EQ(caller_->DVAppVerwRelease(sub_.get()), 0);
+  EXPECT_TRUE(caller_->shown.enabled);
+  EXPECT_EQ(sub_->shown.closes, 1);
+  // Released: the script's handle no longer reaches it.
+  EXPECT_EQ(caller_->DVAppVerwGet(sub_.get(), nullptr), -1);
+  EXPECT_EQ(caller_->DVAppVerwRelease(sub_.get()), -1);
+}
+
+TEST_F(VerwScriptTest, TheChosenRecordComesBackToTheWaitingScript) {
+  QVTVerw* sub = caller_->DVAppVerwCreate(Script("KUNDEN"));
+  ASSERT_EQ(sub, sub_.get());
+  auto started = frame_.started.get_future();
+  std::atomic<std::int32_t> modeWhileWaiting = 0;
+  auto script = std::async(std::launch::async, [&] {
+    const int answer = caller_->DVAppVerwalten(sub, nullptr);
+    return answer;
+  });
+  started.wait();
+  modeWhileWaiting = caller_->GetAppMode();
+  EXPECT_EQ(modeWhileWaiting, verwmode::kWaitMaintenance);
+  EXPECT_EQ(sub_->GetAppMode(), verwmode::kKeyEntry);
+  sub_->SetRecordState(2);  // the user found a record
+  sub_->OnFunctionKey(0, verwcmd::kOk);
+  CloseSubWindow();
+  EXPECT_EQ(script.get(), 0);
+  EXPECT_NE(caller_->GetAppMode(), verwmode::kWaitMaintenance);
+  ASSERT_EQ(caller_->RecordLinkCount(), 1);
+  EXPECT_EQ(*caller_->PopRecordLink(), 4711);
+  EXPECT_EQ(caller_->DVAppVerwRelease(sub), 0);
+}
+
+TEST_F(VerwScriptTest, EscapeLeavesNoRecordAndGetAnswersNothingChosen) {
+  QVTVerw* sub = caller_->DVAppVerwCreate(Script("KUNDEN"));
+  auto started = frame_.started.get_future();
+  auto script = std::async(std::launch::async, [&] { return caller_->DVAppVerwErfassen(sub); });
+  started.wait();
+  EXPECT_EQ(sub_->GetAppMode(), verwmode::kScriptEntry);
+  sub_->OnFunctionKey(0, verwcmd::kEscape);
+  CloseSubWindow();
+  EXPECT_EQ(script.get(), 0);
+  EXPECT_EQ(caller_->RecordLinkCount(), 0);
+  EXPECT_EQ(caller_->DVAppVerwGet(sub, nullptr), 1);
+  EXPECT_EQ(caller_->DVAppVerwRelease(sub), 0);
+}
+
+TEST_F(VerwScriptTest, AWaitEndsCancelledWhenTheSubWindowGoesOrTheCallerCloses) {
+  QVTVerw* sub = caller_->DVAppVerwCreate(Script("KUNDEN"));
+  {
+    auto started = frame_.started.get_future();
+    auto script = std::async(std::launch::async, [&] { return caller_->DVAppVerwalten(sub, nullptr); });
+    started.wait();
+    CloseSubWindow();  // the GUI side closes it while the script waits
+    EXPECT_EQ(script.get(), 0);
+    EXPECT_EQ(caller_->RecordLinkCount(), 0);
+  }
+  // The sub-maintenance closed on its own: the caller still holds it, so the script's
+  // later calls reach live memory.
+  sub_.reset();
+  EXPECT_EQ(caller_->DVAppVerwGet(sub, nullptr), 1);
+  EXPECT_EQ(caller_->DVAppVerwRelease(sub), 0);
+
+  // A second sub-maintenance that never ends: closing the caller ends the wait.
+  VerwPtr other(new ScriptVerw());
+  frame_.opens = other.get();
+  frame_.started = std::promise<void>();
+  QVTVerw* second = caller_->DVAppVerwCreate(Script("KUNDEN"));
+  auto started = frame_.started.get_future();
+  auto script = std::async(std::launch::async, [&] { return caller_->DVAppVerwalten(second, nullptr); });
+  started.wait();
+  caller_->AddRef();
+  caller_->Close();
+  EXPECT_EQ(script.get(), 0);
+  other->AddRef();
+  other->Close();
+}
+
+TEST_F(VerwScriptTest, AMaintenanceThatIsNotTheSubAnswersAnError) {
+  VerwPtr stranger(new ScriptVerw());
+  EXPECT_EQ(caller_->DVAppVerwalten(stranger.get(), nullptr), -1);
+  EXPECT_EQ(caller_->DVAppVerwErfassen(stranger.get()), -1);
+  EXPECT_EQ(caller_->DVAppVerwGet(stranger.get(), nullptr), -1);
+  EXPECT_EQ(caller_->DVAppVerwRelease(stranger.get()), -1);
+  EXPECT_EQ(caller_->DVAppVerwalten(nullptr, nullptr), -1);
+  EXPECT_TRUE(frame_.codes.empty());
+}
+
+std::map<int, std::string> labels;
+void RecordLabel(int command, const CString& label) { labels[command] = std::string(label); }
+
+TEST(VerwScriptLabels, SetFunctionkeyLabelsRowsOneHundredToTwoHundredNine) {
+  CommandLabelSetter previous = SetCommandLabelSetter(&RecordLabel);
+  VerwPtr verw(new ScriptVerw());
+  struct Case {
+    int key;
+    const char* label;
+    const char* stored;  // null: nothing changes
+  } cases[] = {
+      {99, "Vorher", nullptr},
+      {210, "Danach", nullptr},
+      {100, "Suchen", "Suchen"},
+      {209, "Ende", "Ende"},
+      {150, "Zw\xF6lfZeichen", "Zw\xF6lfZeiche"},  // twelve characters keep eleven
+  };
+  for (const Case& c : cases) {
+    labels.clear();
+    EXPECT_EQ(verw->DVAppSetFunctionkey(c.key, Script(c.label)), 0) << c.key;
+    if (c.stored == nullptr) {
+      EXPECT_TRUE(labels.empty()) << c.key;
+    } else {
+      EXPECT_EQ(labels, (std::map<int, std::string>{{c.key, c.stored}})) << c.key;
+    }
+  }
+  SetCommandLabelSetter(previous);
+}
+
+TEST(VerwScriptKeyEditor, OnlyALineItemOpensTheKeyEditor) {
+  VerwPtr verw(new ScriptVerw());
+  for (std::int32_t mode : {verwmode::kKeyEntry, verwmode::kDocument, verwmode::kLineField}) {
+    verw->SetAppMode(mode);
+    EXPECT_EQ(verw->DVAppKeyEditor(Script("ARTIKEL"), 0), 0) << mode;
+  }
+  EXPECT_TRUE(verw->keyEditorCalls.empty());
+  verw->SetAppMode(verwmode::kLines);
+  EXPECT_EQ(verw->DVAppKeyEditor(Script("ARTIKEL"), 7), 1);
+  ASSERT_EQ(verw->keyEditorCalls.size(), 1U);
+  EXPECT_EQ(verw->keyEditorCalls[0].application, CString("ARTIKEL"));
+  EXPECT_TRUE(verw->keyEditorCalls[0].wait);
+  EXPECT_EQ(verw->keyEditorCalls[0].mode, verwmode::kWaitKeyEditor);
+  EXPECT_EQ(verw->GetAppMode(), verwmode::kLines);
+}
+
+TEST(VerwScriptState, EditorStateAndInfoListShortcut) {
+  VerwPtr verw(new ScriptVerw());
+  verw->SetAppMode(verwmode::kKeyEntry);
+  EXPECT_EQ(verw->DVAppIsBaseEditor(), 1);
+  EXPECT_EQ(verw->DVAppIsBaseKeyRequest(), 1);
+  verw->SetAppMode(verwmode::kLines);
+  EXPECT_EQ(verw->DVAppIsBaseEditor(), 0);
+  EXPECT_EQ(verw->DVAppIsBaseKeyRequest(), 0);
+
+  int handle = 0;
+  auto* list = reinterpret_cast<DVAppFinfoDlg*>(&handle);  // never reached: links are stacked
+  EXPECT_EQ(verw->DVAppFinfoDoModal(nullptr), 0);
+  verw->PushRecordLink(12);
+  EXPECT_EQ(verw->DVAppFinfoDoModal(list), 1);
+  EXPECT_EQ(verw->RecordLinkCount(), 1);
+}
+
+}  // namespace verwscript
