@@ -456,6 +456,10 @@ void QVTVerw::HandResultToCaller() {
 }
 
 void QVTVerw::Close() {
+  {
+    std::lock_guard hold(closingMutex_);
+    windowGone_ = true;
+  }
   HandResultToCaller();
   if (callerWindow_ != nullptr) callerWindow_->EnableWindow(true);
   callerWindow_ = nullptr;

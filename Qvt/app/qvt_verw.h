@@ -212,6 +212,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
 
   // ---- the record work of the modes (filled by the later sections) ----
   virtual void BeforeRecordChange() {}
+  // Opens the key editor of the application list entry application (main frame 2223)
+  // and starts it (2224) as this one's sub-maintenance; with wait, waits for the user's
+  // choice (its link lands on the record-link stack) and releases it. False when there
+  // is no such entry or no key editor was made.
   virtual int StartKeyEditorFor(const CString& application, bool wait);
   virtual int OnKeyEntryCommand(int command);
   virtual void StartDataEntry();
@@ -440,7 +444,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   void DropSubMaintenance();
   // Starts the sub-maintenance through the main frame (code 2221 or 2222) and waits for
   // it: 163 when it ended with a record, 117 when it was cancelled or went away.
-  int RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key);
+  int RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool wait = true);
+  // Holds other as the sub-maintenance (counted), giving up the one held before.
+  void HoldSubMaintenance(QVTVerw* other);
   // The warning beep of a refused command.
   void Refuse();
   // Message n of the message file with argument, through the shell.
@@ -504,6 +510,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   std::int32_t docFunction_ = 0;
   QVTVerw* subMaintenance_ = nullptr;
   bool subHeld_ = false;  // DVAppVerwCreate holds a reference on subMaintenance_
+  // Close marks the window gone before it tells the caller, so that the caller's release
+  // of this one (another thread) never posts to a window that is going.
+  std::mutex closingMutex_;
+  bool windowGone_ = false;  // guarded by closingMutex_
   // Prints the document in modes 4 and 5 (158 spool, 162, 301 page view).
   void PrintDocumentIn(int command);
   // "pa..." as a whole number; 0 without the parameter.

@@ -181,16 +181,7 @@ int QVTVerw::OnEditCommand(int command) {
   }
 }
 
-int QVTVerw::OnKeyEditorCommand(int command) {
-  if (command == verwcmd::kEscape) {
-    EndForCaller(kVerwResultCancelled);
-    return 1;
-  }
-  Refuse();
-  return 1;
-}
-
-int QVTVerw::StartKeyEditorFor(const CString& /*application*/, bool /*wait*/) { return 0; }
+// OnKeyEditorCommand and StartKeyEditorFor: qvt_verw_keyeditor.cpp.
 
 // The handlers of the document and line-item modes refuse every command until their
 // sections are built; Escape leaves the mode through a restart.

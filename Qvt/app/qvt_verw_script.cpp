@@ -76,15 +76,12 @@ QVTVerw* QVTVerw::DVAppVerwCreate(SString name) {
   if (MainFrame() == nullptr) return nullptr;
   auto* created = reinterpret_cast<QVTVerw*>(MainFrame()->Call(kVerwCallOpenMaintenance, &entry, nullptr));
   if (created == nullptr) return nullptr;
-  DropSubMaintenance();
-  created->AddRef();
-  subMaintenance_ = created;
-  subHeld_ = true;
+  HoldSubMaintenance(created);
   if (AppWindowLink* window = GetWindow()) window->EnableWindow(false);
   return created;
 }
 
-int QVTVerw::RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key) {
+int QVTVerw::RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool wait) {
   if (MainFrame() == nullptr) return kVerwResultCancelled;
   VerwStartBlock block;
   block.target = subMaintenance_;
@@ -93,7 +90,11 @@ int QVTVerw::RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key) {
   block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(this));
   block.values[3] = reinterpret_cast<std::intptr_t>(GetWindow());
   block.values[4] = reinterpret_cast<std::intptr_t>(shellApp_);
-  Waiting().Expect();
+  if (!wait) {
+    MainFrame()->Call(code, &block, nullptr);
+    return kVerwResultDone;
+  }
+  Waiting().Expect();  // before the start: a quick answer is kept for the wait
   MainFrame()->Call(code, &block, nullptr);
   return Waiting().Wait();
 }
@@ -127,12 +128,23 @@ int QVTVerw::DVAppVerwGet(QVTVerw* maintenance, QVTMask* mask) {
 
 int QVTVerw::DVAppVerwRelease(QVTVerw* maintenance) {
   if (maintenance == nullptr || maintenance != subMaintenance_) return -1;
-  if (maintenance->wait_ != nullptr) maintenance->wait_->CancelAll();
-  maintenance->SetChanged(false);
-  if (AppWindowLink* window = maintenance->GetWindow()) window->PostClose();
+  {
+    std::lock_guard hold(maintenance->closingMutex_);
+    if (!maintenance->windowGone_) {
+      maintenance->SetChanged(false);  // it closes without asking
+      if (AppWindowLink* window = maintenance->GetWindow()) window->PostClose();
+    }
+  }
   DropSubMaintenance();
   if (AppWindowLink* window = GetWindow()) window->EnableWindow(true);
   return 0;
+}
+
+void QVTVerw::HoldSubMaintenance(QVTVerw* other) {
+  DropSubMaintenance();
+  other->AddRef();
+  subMaintenance_ = other;
+  subHeld_ = true;
 }
 
 void QVTVerw::DropSubMaintenance() {

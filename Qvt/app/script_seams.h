@@ -14,6 +14,9 @@
 inline constexpr int kVerwCallOpenMaintenance = 2220;
 inline constexpr int kVerwCallStartVerwalten = 2221;
 inline constexpr int kVerwCallStartErfassen = 2222;
+// 2223 opens the key editor of an entry (first: the entry); 2224 starts it.
+inline constexpr int kVerwCallOpenKeyEditor = 2223;
+inline constexpr int kVerwCallStartKeyEditor = 2224;
 
 // Sets the label of command (100 to 209) in the command table; the program installs it.
 using CommandLabelSetter = void (*)(int command, const CString& label);

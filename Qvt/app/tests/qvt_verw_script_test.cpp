@@ -38,7 +38,10 @@ class ScriptWindow : public AppWindowLink, public MaintenanceWindow {
   void EnableTabs(bool) override {}
   CString BaseTitle() const override { return "Kunden"; }
   void SetTitle(const CString&) override {}
-  CallMeBack* FocusControl() const override { return nullptr; }
+  CallMeBack* FocusControl() const override { return focus; }
+  int KeyNumber() const override { return keyNumber; }
+  CallMeBack* focus = nullptr;
+  int keyNumber = 0;
   int closes = 0;
   bool enabled = true;
 };
@@ -76,8 +79,9 @@ class ScriptVerw : public QVTVerw {
   }
   int StartKeyEditorFor(const CString& application, bool wait) override {
     keyEditorCalls.push_back({application, wait, GetAppMode()});
-    return 1;
+    return recordKeyEditor ? 1 : QVTVerw::StartKeyEditorFor(application, wait);
   }
+  bool recordKeyEditor = true;
   struct KeyEditorCall {
     CString application;
     bool wait;
@@ -108,8 +112,8 @@ class Frame : public CallMeBack {
  public:
   intptr_t Call(int code, void* first, void*) override {
     codes.push_back(code);
-    if (code == kVerwCallOpenMaintenance) return reinterpret_cast<intptr_t>(opens);
-    if (code == kVerwCallStartVerwalten || code == kVerwCallStartErfassen) {
+    if (code == kVerwCallOpenMaintenance || code == kVerwCallOpenKeyEditor) return reinterpret_cast<intptr_t>(opens);
+    if (code == kVerwCallStartVerwalten || code == kVerwCallStartErfassen || code == kVerwCallStartKeyEditor) {
       auto* block = static_cast<VerwStartBlock*>(first);
       RunMaintenanceStart(code, static_cast<QVTVerw*>(block->target), block->values);
       started.set_value();
@@ -148,7 +152,7 @@ TEST_F(VerwScriptTest, CreateFindsTheApplicationOrAnswersNone) {
   EXPECT_EQ(caller_->DVAppVerwCreate(Script("KUNDEN")), sub_.get());
   EXPECT_EQ(frame_.codes, std::vector<int>{kVerwCallOpenMaintenance});
   EXPECT_FALSE(caller_->shown.enabled);
-  EXPECT_EQ(caller_->DVAppVerwRelease(sub_.get()), 0);
+  EXPECT_EQ(caller_->DVAppVerwRelease(sub_.get()), 0);  // never started: its window is closed
   EXPECT_TRUE(caller_->shown.enabled);
   EXPECT_EQ(sub_->shown.closes, 1);
   // Released: the script's handle no longer reaches it.
@@ -232,6 +236,52 @@ TEST_F(VerwScriptTest, AMaintenanceThatIsNotTheSubAnswersAnError) {
   EXPECT_EQ(caller_->DVAppVerwRelease(stranger.get()), -1);
   EXPECT_EQ(caller_->DVAppVerwalten(nullptr, nullptr), -1);
   EXPECT_TRUE(frame_.codes.empty());
+}
+
+TEST_F(VerwScriptTest, TheKeyEditorsChoiceLandsOnTheStackAndEscapeLeavesItEmpty) {
+  caller_->recordKeyEditor = false;
+  struct Case {
+    int command;
+    int links;
+  } cases[] = {{verwcmd::kOk, 1}, {verwcmd::kEscape, 0}};
+  for (const Case& c : cases) {
+    VerwPtr editor(new ScriptVerw());
+    apptest::FakeControl focus(nullptr);
+    editor->shown.focus = &focus;
+    frame_.opens = editor.get();
+    frame_.started = std::promise<void>();
+    caller_->ClearRecordLinks();
+    caller_->SetAppMode(verwmode::kLines);
+    auto started = frame_.started.get_future();
+    auto script = std::async(std::launch::async, [&] { return caller_->DVAppKeyEditor(Script("KUNDEN"), 0); });
+    started.wait();
+    EXPECT_EQ(editor->GetAppMode(), verwmode::kKeyEditor);
+    EXPECT_FALSE(caller_->shown.enabled);
+    editor->SetRecordState(2);  // the user found a record
+    editor->OnFunctionKey(0, c.command);
+    editor->AddRef();  // the editor's window goes
+    editor->Close();
+    EXPECT_EQ(script.get(), 1) << c.command;
+    EXPECT_EQ(caller_->GetAppMode(), verwmode::kLines);
+    EXPECT_TRUE(caller_->shown.enabled);
+    EXPECT_EQ(editor->shown.closes, 1) << c.command;  // closed itself; the release adds none
+    ASSERT_EQ(caller_->RecordLinkCount(), c.links) << c.command;
+    if (c.links == 1) {
+      EXPECT_EQ(*caller_->PopRecordLink(), 4711);
+    }
+  }
+  frame_.opens = nullptr;
+  EXPECT_EQ(caller_->DVAppKeyEditor(Script("LIEFERANTEN"), 0), 0);  // no such application
+}
+
+TEST_F(VerwScriptTest, AKeyEditorWithoutFocusTakesNoCommandAndFollowsTheKeyPath) {
+  sub_->StartKeyEditor(1, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(sub_->OnKeyEditorCommand(verwcmd::kEscape), 0);
+  apptest::FakeControl focus(nullptr);
+  sub_->shown.focus = &focus;
+  sub_->shown.keyNumber = 2;
+  EXPECT_EQ(sub_->OnKeyEditorCommand(verwcmd::kNext), 1);
+  EXPECT_EQ(sub_->KeyNumber(), 2);
 }
 
 std::map<int, std::string> labels;
