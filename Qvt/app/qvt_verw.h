@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "Qvt/app/export.h"
@@ -376,6 +377,14 @@ class QVT_APP_API QVTVerw : public QVTApp {
 
   // Inserts the lines of a text as text lines (request 7).
   virtual void InsertTextLines(const CString& /*text*/) {}
+
+  // ---- call-backs of look-ups and tabs (qvt_verw_callbacks.cpp) ----
+  // The codes the maintenance answers beyond its spine's: 4122 (a record handed over),
+  // the function tabs 4137-4139 and a click into a key field during key entry (2002,
+  // which QVTApp then goes on with). None: the code goes on to QVTApp.
+  std::optional<intptr_t> LookupCall(int code, void* first, void* second);
+  // The key path of the main mask whose first field is field, 0 when none.
+  virtual std::int32_t KeyPathOfField(const DBFieldBase* field);
 
   // ---- script operations (qvt_verw_script.cpp) ----
   int DVAppIsBaseEditor() override;

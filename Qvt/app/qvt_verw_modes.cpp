@@ -358,6 +358,7 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
       }
       return QVTApp::Call(code, first, second);
     default:
+      if (const std::optional<intptr_t> answer = LookupCall(code, first, second)) return *answer;
       return QVTApp::Call(code, first, second);
   }
 }

@@ -33,7 +33,8 @@ class ScriptWindow : public AppWindowLink, public MaintenanceWindow {
   void SetFKeys(const std::vector<int>&) override {}
   std::vector<int> PageKeys(int) override { return {}; }
   void ShowPageKeys(int, const std::vector<int>&) override {}
-  void ShowKeyEntry(int, const std::vector<int>&) override {}
+  void ShowKeyEntry(int keyNumber, const std::vector<int>&) override { keyEntries.push_back(keyNumber); }
+  std::vector<int> keyEntries;
   void SetStatusText(const CString&) override {}
   void EnableTabs(bool) override {}
   CString BaseTitle() const override { return "Kunden"; }
@@ -82,6 +83,9 @@ class ScriptVerw : public QVTVerw {
     return recordKeyEditor ? 1 : QVTVerw::StartKeyEditorFor(application, wait);
   }
   bool recordKeyEditor = true;
+  // The first page's field starts key path 2.
+  std::int32_t KeyPathOfField(const DBFieldBase* field) override { return field == &field_ ? 2 : 0; }
+  DField* KeyField() { return &field_; }
   struct KeyEditorCall {
     CString application;
     bool wait;
@@ -282,6 +286,51 @@ TEST_F(VerwScriptTest, AKeyEditorWithoutFocusTakesNoCommandAndFollowsTheKeyPath)
   sub_->shown.keyNumber = 2;
   EXPECT_EQ(sub_->OnKeyEditorCommand(verwcmd::kNext), 1);
   EXPECT_EQ(sub_->KeyNumber(), 2);
+}
+
+TEST(VerwCallbacks, AClickIntoAKeyFieldDuringKeyEntrySwitchesTheKeyPath) {
+  DField other;
+  struct Case {
+    std::int32_t mode;
+    DBFieldBase* field;
+    std::vector<int> shown;
+  } cases[] = {
+      {verwmode::kDataEntry, nullptr, {}},  // not key entry
+      {verwmode::kKeyEntry, &other, {}},    // not a key field
+      {verwmode::kKeyEntry, nullptr, {2}},
+      {verwmode::kKeyEditor, nullptr, {2}},
+  };
+  for (Case& c : cases) {
+    VerwPtr fresh(new ScriptVerw());
+    DBFieldBase* field = c.field != nullptr ? c.field : fresh->KeyField();
+    fresh->SetAppMode(c.mode);
+    fresh->Call(2002, field, nullptr);
+    EXPECT_EQ(fresh->shown.keyEntries, c.shown) << c.mode;
+    EXPECT_EQ(fresh->KeyNumber(), c.shown.empty() ? 0 : 2) << c.mode;
+  }
+}
+
+TEST(VerwCallbacks, FunctionTabsRestartOnlyForAnotherFunction) {
+  VerwPtr verw(new ScriptVerw());
+  verw->RestartEntry(1, 0);
+  const int runs = verw->SelectFunctionRuns();
+  const std::int32_t kind = verw->AppKind();
+  const int function = verw->FunctionNumber();
+  // The tab shown: nothing is posted.
+  EXPECT_EQ(verw->Call(4136 + kind, reinterpret_cast<void*>(static_cast<std::intptr_t>(function)), nullptr), 1);
+  EXPECT_EQ(verw->SelectFunctionRuns(), runs);
+  EXPECT_EQ(verw->FunctionNumber(), function);
+  // Another function of kind 3 restarts there.
+  EXPECT_EQ(verw->Call(4139, reinterpret_cast<void*>(std::intptr_t{3}), nullptr), 1);
+  EXPECT_EQ(verw->AppKind(), 3);
+}
+
+TEST(VerwCallbacks, AHandedOverRecordIsPushed) {
+  VerwPtr verw(new ScriptVerw());
+  EXPECT_EQ(verw->Call(4122, new std::int64_t(99), nullptr), 1);
+  EXPECT_EQ(verw->Call(4122, nullptr, nullptr), 1);
+  ASSERT_EQ(verw->RecordLinkCount(), 1);
+  EXPECT_EQ(*verw->PopRecordLink(), 99);
 }
 
 std::map<int, std::string> labels;
