@@ -314,7 +314,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void Reserved2() {}
   virtual int OnReservedModeCommand(int /*command*/) { return 0; }
   virtual void Reserved3() {}
-  virtual void TakeSelectedRecord(std::int64_t /*link*/) {}
+  // The record of link into the field of the focused control (its file reads it, key 1
+  // written into the field), then the field's change; nothing when it cannot be read.
+  virtual void TakeSelectedRecord(std::int64_t link);
   virtual void OnInfoBox(CPrintItem* /*item*/) {}
   virtual void OnButton(CPrintItem* /*item*/) {}
   virtual int OnRecordCommand(int command);
@@ -383,6 +385,12 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // the function tabs 4137-4139 and a click into a key field during key entry (2002,
   // which QVTApp then goes on with). None: the code goes on to QVTApp.
   std::optional<intptr_t> LookupCall(int code, void* first, void* second);
+  // Code 163, a record chosen in a maintenance or list this one started, by mode: key
+  // entry and the key editor read it into the key mask and read it by key; the entry
+  // modes take it into the focused field (TakeSelectedRecord); otherwise it goes onto the
+  // record-link stack for a script. A record that can no longer be read is ignored
+  // silently. A waiting script is released in every case.
+  void TakeChosenRecord(std::unique_ptr<std::int64_t> link);
   // The key path of the main mask whose first field is field, 0 when none.
   virtual std::int32_t KeyPathOfField(const DBFieldBase* field);
 

@@ -7,6 +7,10 @@
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/worker/qvt_thread.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/print/print_data.h"
 
 namespace {
 
@@ -14,6 +18,16 @@ inline constexpr int kCallRecordHandedOver = 4122;  // first: a new 64-bit link,
 // The function tabs: kind 1, 2 or 3 (code minus 4136); first: the function number.
 inline constexpr int kCallFirstFunctionTab = 4137;
 inline constexpr int kCallLastFunctionTab = 4139;
+inline constexpr int kControlChanged = 2227;  // a control is told its field changed
+// Every part of a key is written back into the fields.
+inline constexpr std::uint32_t kAllKeyParts = 0xFFFF;
+
+// Reads the record of link and then its key path n; false when it is gone.
+bool ReadByLink(QVTMask& mask, std::int64_t link, std::int32_t n) {
+  if (!mask.IsOpenFile()) return false;
+  std::int64_t position = link;
+  return mask.DRead(&position, 0) == 0 && mask.ReadKeyPath(n) == 0;
+}
 
 }  // namespace
 
@@ -52,4 +66,43 @@ std::optional<intptr_t> QVTVerw::LookupCall(int code, void* first, void* /*secon
     return std::nullopt;  // QVTApp goes on with the click
   }
   return std::nullopt;
+}
+
+void QVTVerw::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
+  const std::int32_t mode = GetAppMode();
+  if (link != nullptr) {
+    if (mode == verwmode::kKeyEntry || mode == verwmode::kKeyEditor) {
+      QVTMask* mask = keyMask_ != nullptr ? keyMask_ : MaskAt(1);
+      const bool reference = mask != MaskAt(1);
+      if (reference && AppKind() == verwkind::kDocuments) BeforeRecordChange();
+      if (mask != nullptr && ReadByLink(*mask, *link, keyNumberInMask_ > 0 ? keyNumberInMask_ : 1)) {
+        if (AppWindowLink* window = GetWindow())
+          window->PostWindowMessage(fieldcode::kMsgKeyCommand, fieldcode::kCommandEnter, fieldcode::kCommandEnter);
+      }
+    } else if (IsEditMode()) {
+      TakeSelectedRecord(*link);
+    } else {
+      PushRecordLink(*link);  // a waiting script finds it (DVAppVerwGet)
+    }
+  }
+  if (HasWaiter()) wait_->Release(kVerwResultDone);
+}
+
+void QVTVerw::TakeSelectedRecord(std::int64_t link) {
+  MaintenanceWindow* window = Window();
+  CallMeBack* control = window != nullptr ? window->FocusControl() : nullptr;
+  if (control == nullptr) return;
+  auto* item = reinterpret_cast<CPrintItem*>(ControlCall(control, fieldcode::kItem));
+  CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
+  if (data == nullptr) return;
+  CPrintData* served = data->GetCoField() != nullptr ? data->GetCoField() : data;
+  auto* field = dynamic_cast<DField*>(served->GetLinkedField());
+  auto* file = field != nullptr ? dynamic_cast<QVTMask*>(field->GetFp()) : nullptr;
+  if (file == nullptr || !ReadByLink(*file, link, 1)) return;  // gone meanwhile: ignored
+  lookupKey_ = std::make_unique<QVTMaskKey>(*file, 1);
+  lookupKey_->Key2Fields(field, kAllKeyParts);
+  ControlCall(control, fieldcode::kRefresh);
+  OnFieldChanged(field, true);
+  ControlCall(control, kControlChanged);
+  UpdateControls(false);
 }

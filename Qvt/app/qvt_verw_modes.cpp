@@ -346,9 +346,7 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
     }
     case kVerwResultDone: {
       // A maintenance this one started has ended; the record link is this one's now.
-      std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
-      if (link != nullptr) PushRecordLink(*link);
-      if (HasWaiter()) wait_->Release(kVerwResultDone);
+      TakeChosenRecord(std::unique_ptr<std::int64_t>(static_cast<std::int64_t*>(first)));
       return 1;
     }
     case kVerwResultCancelled:

@@ -10,6 +10,7 @@
 
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
+#include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -83,6 +84,8 @@ QVTVerw* QVTVerw::DVAppVerwCreate(SString name) {
 
 int QVTVerw::RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool wait) {
   if (MainFrame() == nullptr) return kVerwResultCancelled;
+  // Each Enter takes one key field: the sub-maintenance reads the key handed over.
+  const std::int32_t enters = key != nullptr ? key->Key().FieldCount() : 0;
   VerwStartBlock block;
   block.target = subMaintenance_;
   block.values[0] = 1;
@@ -96,6 +99,8 @@ int QVTVerw::RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool w
   }
   Waiting().Expect();  // before the start: a quick answer is kept for the wait
   MainFrame()->Call(code, &block, nullptr);
+  for (std::int32_t i = 0; i < enters && subMaintenance_ != nullptr; ++i)
+    subMaintenance_->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
   return Waiting().Wait();
 }
 

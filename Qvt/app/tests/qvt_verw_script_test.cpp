@@ -333,6 +333,22 @@ TEST(VerwCallbacks, AHandedOverRecordIsPushed) {
   EXPECT_EQ(*verw->PopRecordLink(), 99);
 }
 
+TEST(VerwCallbacks, AChosenRecordThatCannotBeReadIsIgnoredInEveryModeAndTheScriptGoesOn) {
+  // The masks have no table: every read fails, as for a record deleted meanwhile.
+  for (std::int32_t mode : {verwmode::kKeyEntry, verwmode::kKeyEditor, verwmode::kChange}) {
+    VerwPtr verw(new ScriptVerw());
+    apptest::FakeControl focus(nullptr);
+    verw->shown.focus = &focus;
+    verw->SetAppMode(mode);
+    verw->Waiting().Expect();
+    auto waited = std::async(std::launch::async, [&] { return verw->Waiting().Wait(); });
+    EXPECT_EQ(verw->Call(verwcmd::kOk, new std::int64_t(5), nullptr), 1);
+    EXPECT_EQ(waited.get(), kVerwResultDone) << mode;
+    EXPECT_EQ(verw->RecordLinkCount(), 0) << mode;
+    EXPECT_EQ(focus.refreshes, 0) << mode;
+  }
+}
+
 std::map<int, std::string> labels;
 void RecordLabel(int command, const CString& label) { labels[command] = std::string(label); }
 
