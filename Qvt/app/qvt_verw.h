@@ -30,6 +30,7 @@
 
 class MaintenanceWindow;
 class QVTMaskKey;
+struct ScriptFormArgs;
 
 // Modes of the record maintenance.
 namespace verwmode {
@@ -411,6 +412,14 @@ class QVT_APP_API QVTVerw : public QVTApp {
   int DVAppVerwErfassen(QVTVerw* maintenance) override;
   int DVAppVerwGet(QVTVerw* maintenance, QVTMask* mask) override;
   int DVAppVerwRelease(QVTVerw* maintenance) override;
+  // The form operations through the program's form runner (script_seams.h). A form
+  // handle that this maintenance did not open, or closed already, answers -1.
+  QVTForm* DVAppOpenForm(SString formName, SString title, SString parameterName, SString outputFile,
+                         int preview) override;
+  int DVAppPrepareSpool(QVTForm* form, SString spoolName, int number) override;
+  int DVAppEndSpool(QVTForm* form) override;
+  int DVAppOnOutput(QVTForm* form, int outputKind) override;
+  int DVAppCloseForm(QVTForm* form) override;
 
   // ---- requests with owned data ----
   // Queues request 7 with a copy of text; the copy is freed when served or, still
@@ -529,6 +538,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   bool subHeld_ = false;  // DVAppVerwCreate holds a reference on subMaintenance_
   // Close marks the window gone before it tells the caller, so that the caller's release
   // of this one (another thread) never posts to a window that is going.
+  std::mutex formsMutex_;
+  std::vector<QVTForm*> liveForms_;  // guarded by formsMutex_: forms the scripts opened
+  // Runs a form operation on a live form; -1 for another handle or without a runner.
+  int RunFormOperation(QVTForm* form, int code, ScriptFormArgs& args);
   std::mutex closingMutex_;
   bool windowGone_ = false;  // guarded by closingMutex_
   // Prints the document in modes 4 and 5 (158 spool, 162, 301 page view).

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class QVTApp;
+
 #include "Qvt/app/export.h"
 #include "Qvtappl/tools/tools_string.h"
 
@@ -31,3 +33,30 @@ struct VerwStartBlock {
   void* target = nullptr;
   std::intptr_t values[5] = {};
 };
+
+// A form operation of a script: 2301 makes a form from the names and the preview value
+// (and sets form, none when it cannot be made: the runner shows why), 2302 finishes and
+// deletes form, 2303 prepares spooling (spoolName, number), 2304 ends the spool job, 2305
+// outputs outputKind. The names are the script's; the runner applies the form folder's
+// path rules to them.
+struct ScriptFormArgs {
+  CString formName;
+  CString title;
+  CString parameterName;
+  CString outputFile;
+  CString spoolName;
+  int preview = 0;
+  int number = 0;
+  int outputKind = 0;
+  void* form = nullptr;
+};
+// Runs the operation code for app on the GUI thread (through the main frame) and answers
+// its result; the program installs it.
+using ScriptFormRunner = std::intptr_t (*)(QVTApp& app, int code, ScriptFormArgs& args);
+// Installs runner (null: scripts get no forms); answers the one installed before.
+QVT_APP_API ScriptFormRunner SetScriptFormRunner(ScriptFormRunner runner);
+inline constexpr int kFormOpen = 2301;
+inline constexpr int kFormClose = 2302;
+inline constexpr int kFormPrepareSpool = 2303;
+inline constexpr int kFormEndSpool = 2304;
+inline constexpr int kFormOutput = 2305;

@@ -349,6 +349,56 @@ TEST(VerwCallbacks, AChosenRecordThatCannotBeReadIsIgnoredInEveryModeAndTheScrip
   }
 }
 
+struct FormCall {
+  int code;
+  void* form;
+  std::string text;
+  int number;
+};
+std::vector<FormCall> formCalls;
+int madeForm = 0;
+std::intptr_t RunForm(QVTApp&, int code, ScriptFormArgs& args) {
+  const std::string text = code == kFormOpen ? std::string(args.formName) : std::string(args.spoolName);
+  formCalls.push_back({code, args.form, text, code == kFormOutput ? args.outputKind : args.number});
+  if (code == kFormOpen && args.formName != CString("FEHLT")) args.form = &madeForm;
+  return code == kFormOpen ? 0 : 1;
+}
+
+TEST(VerwScriptForms, FormOperationsReachTheRunnerInOrderAndStaleHandlesAreRefused) {
+  ScriptFormRunner previous = SetScriptFormRunner(&RunForm);
+  formCalls.clear();
+  VerwPtr verw(new ScriptVerw());
+  EXPECT_EQ(verw->DVAppOpenForm(Script("FEHLT"), Script(""), Script(""), Script(""), 0), nullptr);
+  QVTForm* form = verw->DVAppOpenForm(Script("RECHNUNG"), Script("Rechnung"), Script(""), Script(""), 1);
+  ASSERT_EQ(static_cast<void*>(form), &madeForm);
+  EXPECT_EQ(verw->DVAppPrepareSpool(form, Script("SPOOL"), 2), 1);
+  EXPECT_EQ(verw->DVAppOnOutput(form, 3), 1);
+  EXPECT_EQ(verw->DVAppEndSpool(form), 1);
+  EXPECT_EQ(verw->DVAppCloseForm(form), 0);
+  const std::vector<std::pair<int, std::string>> expected = {
+      {kFormOpen, "FEHLT"}, {kFormOpen, "RECHNUNG"}, {kFormPrepareSpool, "SPOOL"},
+      {kFormOutput, ""},    {kFormEndSpool, ""},     {kFormClose, ""}};
+  ASSERT_EQ(formCalls.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(formCalls[i].code, expected[i].first) << i;
+    EXPECT_EQ(formCalls[i].text, expected[i].second) << i;
+    if (i >= 2) {
+      EXPECT_EQ(formCalls[i].form, &madeForm) << i;
+    }
+  }
+  EXPECT_EQ(formCalls[2].number, 2);
+  EXPECT_EQ(formCalls[3].number, 3);
+  // Closed, or never opened here: refused without reaching the runner.
+  int other = 0;
+  formCalls.clear();
+  EXPECT_EQ(verw->DVAppCloseForm(form), -1);
+  EXPECT_EQ(verw->DVAppOnOutput(form, 1), -1);
+  EXPECT_EQ(verw->DVAppEndSpool(reinterpret_cast<QVTForm*>(&other)), -1);
+  EXPECT_EQ(verw->DVAppPrepareSpool(nullptr, Script("X"), 0), -1);
+  EXPECT_TRUE(formCalls.empty());
+  SetScriptFormRunner(previous);
+}
+
 std::map<int, std::string> labels;
 void RecordLabel(int command, const CString& label) { labels[command] = std::string(label); }
 
