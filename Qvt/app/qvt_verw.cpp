@@ -91,6 +91,7 @@ QVTVerw::QVTVerw() {
 }
 
 QVTVerw::~QVTVerw() {
+  DropSubMaintenance();
   if (wait_ != nullptr) wait_->CancelAll();
   if (callerApp_ != nullptr) callerApp_->Release();
 }
@@ -455,10 +456,15 @@ void QVTVerw::HandResultToCaller() {
 }
 
 void QVTVerw::Close() {
+  {
+    std::lock_guard hold(closingMutex_);
+    windowGone_ = true;
+  }
   HandResultToCaller();
   if (callerWindow_ != nullptr) callerWindow_->EnableWindow(true);
   callerWindow_ = nullptr;
   if (wait_ != nullptr) wait_->CancelAll();  // a waiting script is told, never left waiting
+  DropSubMaintenance();
   if (GetAppMode() == verwmode::kChange && lockState_ == 0) lockState_ = -1;
   {
     std::lock_guard hold(ownedMutex_);

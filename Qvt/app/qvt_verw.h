@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "Qvt/app/export.h"
@@ -29,6 +30,7 @@
 
 class MaintenanceWindow;
 class QVTMaskKey;
+struct ScriptFormArgs;
 
 // Modes of the record maintenance.
 namespace verwmode {
@@ -212,6 +214,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
 
   // ---- the record work of the modes (filled by the later sections) ----
   virtual void BeforeRecordChange() {}
+  // Opens the key editor of the application list entry application (main frame 2223)
+  // and starts it (2224) as this one's sub-maintenance; with wait, waits for the user's
+  // choice (its link lands on the record-link stack) and releases it. False when there
+  // is no such entry or no key editor was made.
   virtual int StartKeyEditorFor(const CString& application, bool wait);
   virtual int OnKeyEntryCommand(int command);
   virtual void StartDataEntry();
@@ -309,7 +315,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void Reserved2() {}
   virtual int OnReservedModeCommand(int /*command*/) { return 0; }
   virtual void Reserved3() {}
-  virtual void TakeSelectedRecord(std::int64_t /*link*/) {}
+  // The record of link into the field of the focused control (its file reads it, key 1
+  // written into the field), then the field's change; nothing when it cannot be read.
+  virtual void TakeSelectedRecord(std::int64_t link);
   virtual void OnInfoBox(CPrintItem* /*item*/) {}
   virtual void OnButton(CPrintItem* /*item*/) {}
   virtual int OnRecordCommand(int command);
@@ -373,6 +381,46 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // Inserts the lines of a text as text lines (request 7).
   virtual void InsertTextLines(const CString& /*text*/) {}
 
+  // ---- call-backs of look-ups and tabs (qvt_verw_callbacks.cpp) ----
+  // The codes the maintenance answers beyond its spine's: 4122 (a record handed over),
+  // the function tabs 4137-4139 and a click into a key field during key entry (2002,
+  // which QVTApp then goes on with). None: the code goes on to QVTApp.
+  std::optional<intptr_t> LookupCall(int code, void* first, void* second);
+  // Code 163, a record chosen in a maintenance or list this one started, by mode: key
+  // entry and the key editor read it into the key mask and read it by key; the entry
+  // modes take it into the focused field (TakeSelectedRecord); otherwise it goes onto the
+  // record-link stack for a script. A record that can no longer be read is ignored
+  // silently. A waiting script is released in every case.
+  void TakeChosenRecord(std::unique_ptr<std::int64_t> link);
+  // The key path of the main mask whose first field is field, 0 when none.
+  virtual std::int32_t KeyPathOfField(const DBFieldBase* field);
+
+  // ---- script operations (qvt_verw_script.cpp) ----
+  int DVAppIsBaseEditor() override;
+  int DVAppIsBaseKeyRequest() override;
+  // Commands 100 to 209 take the label (cut to the row's 11 characters); 0 always.
+  int DVAppSetFunctionkey(int key, SString label) override;
+  // Only while a line item is edited (mode 9): the key editor of the application.
+  int DVAppKeyEditor(SString application, int number) override;
+  // With links already chosen: 1 without opening the list.
+  int DVAppFinfoDoModal(DVAppFinfoDlg* list) override;
+  // The sub-maintenance is held (counted) from create to release, so that one that
+  // closed on its own is never reached through a freed pointer; a maintenance that is
+  // not this one's sub-maintenance answers an error (-1).
+  QVTVerw* DVAppVerwCreate(SString name) override;
+  int DVAppVerwalten(QVTVerw* maintenance, QVTDVKey* key) override;
+  int DVAppVerwErfassen(QVTVerw* maintenance) override;
+  int DVAppVerwGet(QVTVerw* maintenance, QVTMask* mask) override;
+  int DVAppVerwRelease(QVTVerw* maintenance) override;
+  // The form operations through the program's form runner (script_seams.h). A form
+  // handle that this maintenance did not open, or closed already, answers -1.
+  QVTForm* DVAppOpenForm(SString formName, SString title, SString parameterName, SString outputFile,
+                         int preview) override;
+  int DVAppPrepareSpool(QVTForm* form, SString spoolName, int number) override;
+  int DVAppEndSpool(QVTForm* form) override;
+  int DVAppOnOutput(QVTForm* form, int outputKind) override;
+  int DVAppCloseForm(QVTForm* form) override;
+
   // ---- requests with owned data ----
   // Queues request 7 with a copy of text; the copy is freed when served or, still
   // queued, when the maintenance goes.
@@ -416,6 +464,15 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The record link handed to the caller when this maintenance ends; none without a
   // record or when the maintenance was cancelled.
   virtual std::unique_ptr<std::int64_t> ResultLink() const;
+  // The application list entry of name; false when there is none.
+  virtual bool FindAppEntry(const CString& name, AppRecord& entry);
+  // Gives up the hold on the sub-maintenance (release, close, destruction).
+  void DropSubMaintenance();
+  // Starts the sub-maintenance through the main frame (code 2221 or 2222) and waits for
+  // it: 163 when it ended with a record, 117 when it was cancelled or went away.
+  int RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool wait = true);
+  // Holds other as the sub-maintenance (counted), giving up the one held before.
+  void HoldSubMaintenance(QVTVerw* other);
   // The warning beep of a refused command.
   void Refuse();
   // Message n of the message file with argument, through the shell.
@@ -478,6 +535,15 @@ class QVT_APP_API QVTVerw : public QVTApp {
   bool closeWithoutAsking_ = false;
   std::int32_t docFunction_ = 0;
   QVTVerw* subMaintenance_ = nullptr;
+  bool subHeld_ = false;  // DVAppVerwCreate holds a reference on subMaintenance_
+  // Close marks the window gone before it tells the caller, so that the caller's release
+  // of this one (another thread) never posts to a window that is going.
+  std::mutex formsMutex_;
+  std::vector<QVTForm*> liveForms_;  // guarded by formsMutex_: forms the scripts opened
+  // Runs a form operation on a live form; -1 for another handle or without a runner.
+  int RunFormOperation(QVTForm* form, int code, ScriptFormArgs& args);
+  std::mutex closingMutex_;
+  bool windowGone_ = false;  // guarded by closingMutex_
   // Prints the document in modes 4 and 5 (158 spool, 162, 301 page view).
   void PrintDocumentIn(int command);
   // "pa..." as a whole number; 0 without the parameter.

@@ -181,16 +181,7 @@ int QVTVerw::OnEditCommand(int command) {
   }
 }
 
-int QVTVerw::OnKeyEditorCommand(int command) {
-  if (command == verwcmd::kEscape) {
-    EndForCaller(kVerwResultCancelled);
-    return 1;
-  }
-  Refuse();
-  return 1;
-}
-
-int QVTVerw::StartKeyEditorFor(const CString& /*application*/, bool /*wait*/) { return 0; }
+// OnKeyEditorCommand and StartKeyEditorFor: qvt_verw_keyeditor.cpp.
 
 // The handlers of the document and line-item modes refuse every command until their
 // sections are built; Escape leaves the mode through a restart.
@@ -355,9 +346,7 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
     }
     case kVerwResultDone: {
       // A maintenance this one started has ended; the record link is this one's now.
-      std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
-      if (link != nullptr) PushRecordLink(*link);
-      if (HasWaiter()) wait_->Release(kVerwResultDone);
+      TakeChosenRecord(std::unique_ptr<std::int64_t>(static_cast<std::int64_t*>(first)));
       return 1;
     }
     case kVerwResultCancelled:
@@ -367,6 +356,7 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
       }
       return QVTApp::Call(code, first, second);
     default:
+      if (const std::optional<intptr_t> answer = LookupCall(code, first, second)) return *answer;
       return QVTApp::Call(code, first, second);
   }
 }

@@ -1,0 +1,108 @@
+// The call-backs through which info lists, other maintenances, the window's function tabs
+// and the field controls report to the record maintenance, in the caller's thread: they
+// only store, switch the key entry shown and post requests; the work runs on the worker.
+#include <memory>
+
+#include "Qvt/app/field_codes.h"
+#include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/worker/qvt_thread.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/print/print_data.h"
+
+namespace {
+
+inline constexpr int kCallRecordHandedOver = 4122;  // first: a new 64-bit link, freed here
+// The function tabs: kind 1, 2 or 3 (code minus 4136); first: the function number.
+inline constexpr int kCallFirstFunctionTab = 4137;
+inline constexpr int kCallLastFunctionTab = 4139;
+inline constexpr int kControlChanged = 2227;  // a control is told its field changed
+// Every part of a key is written back into the fields.
+inline constexpr std::uint32_t kAllKeyParts = 0xFFFF;
+
+// Reads the record of link and then its key path n; false when it is gone.
+bool ReadByLink(QVTMask& mask, std::int64_t link, std::int32_t n) {
+  if (!mask.IsOpenFile()) return false;
+  std::int64_t position = link;
+  return mask.DRead(&position, 0) == 0 && mask.ReadKeyPath(n) == 0;
+}
+
+}  // namespace
+
+std::int32_t QVTVerw::KeyPathOfField(const DBFieldBase* field) {
+  if (field == nullptr) return 0;
+  for (std::int32_t n = 1;; ++n) {
+    const DField* key = KeyFieldOf(n);
+    if (key == nullptr) return 0;
+    if (static_cast<const DBFieldBase*>(key) == field) return n;
+  }
+}
+
+std::optional<intptr_t> QVTVerw::LookupCall(int code, void* first, void* /*second*/) {
+  if (code == kCallRecordHandedOver) {
+    std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
+    if (link != nullptr) PushRecordLink(*link);
+    return 1;
+  }
+  if (code >= kCallFirstFunctionTab && code <= kCallLastFunctionTab) {
+    const int kind = code - (kCallFirstFunctionTab - 1);
+    const auto function = static_cast<int>(reinterpret_cast<std::intptr_t>(first));
+    // The tab already shown restarts nothing.
+    if (kind != AppKind() || function != FunctionNumber())
+      PostRequest(kRequestRunAlways, verwreq::kRestart, kind, function);
+    return 1;
+  }
+  if (code == fieldcode::kClicked) {
+    const std::int32_t mode = GetAppMode();
+    if (mode == verwmode::kKeyEntry || mode == verwmode::kKeyEditor) {
+      const std::int32_t n = KeyPathOfField(static_cast<DBFieldBase*>(first));
+      if (n > 0 && n != keyNumber_) {
+        keyNumber_ = n;
+        if (MaintenanceWindow* window = Window()) window->ShowKeyEntry(n, keys_.Commands());
+      }
+    }
+    return std::nullopt;  // QVTApp goes on with the click
+  }
+  return std::nullopt;
+}
+
+void QVTVerw::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
+  const std::int32_t mode = GetAppMode();
+  if (link != nullptr) {
+    if (mode == verwmode::kKeyEntry || mode == verwmode::kKeyEditor) {
+      QVTMask* mask = keyMask_ != nullptr ? keyMask_ : MaskAt(1);
+      const bool reference = mask != MaskAt(1);
+      if (reference && AppKind() == verwkind::kDocuments) BeforeRecordChange();
+      if (mask != nullptr && ReadByLink(*mask, *link, keyNumberInMask_ > 0 ? keyNumberInMask_ : 1)) {
+        if (AppWindowLink* window = GetWindow())
+          window->PostWindowMessage(fieldcode::kMsgKeyCommand, fieldcode::kCommandEnter, fieldcode::kCommandEnter);
+      }
+    } else if (IsEditMode()) {
+      TakeSelectedRecord(*link);
+    } else {
+      PushRecordLink(*link);  // a waiting script finds it (DVAppVerwGet)
+    }
+  }
+  if (HasWaiter()) wait_->Release(kVerwResultDone);
+}
+
+void QVTVerw::TakeSelectedRecord(std::int64_t link) {
+  MaintenanceWindow* window = Window();
+  CallMeBack* control = window != nullptr ? window->FocusControl() : nullptr;
+  if (control == nullptr) return;
+  auto* item = reinterpret_cast<CPrintItem*>(ControlCall(control, fieldcode::kItem));
+  CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
+  if (data == nullptr) return;
+  CPrintData* served = data->GetCoField() != nullptr ? data->GetCoField() : data;
+  auto* field = dynamic_cast<DField*>(served->GetLinkedField());
+  auto* file = field != nullptr ? dynamic_cast<QVTMask*>(field->GetFp()) : nullptr;
+  if (file == nullptr || !ReadByLink(*file, link, 1)) return;  // gone meanwhile: ignored
+  lookupKey_ = std::make_unique<QVTMaskKey>(*file, 1);
+  lookupKey_->Key2Fields(field, kAllKeyParts);
+  ControlCall(control, fieldcode::kRefresh);
+  OnFieldChanged(field, true);
+  ControlCall(control, kControlChanged);
+  UpdateControls(false);
+}

@@ -1,0 +1,70 @@
+// The form operations of scripts: the maintenance keeps the forms its scripts opened, so
+// that a handle that is not (or no longer) one of them answers an error instead of being
+// called through; the program's runner does the work on the GUI thread.
+#include <algorithm>
+#include <atomic>
+
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/script_seams.h"
+
+namespace {
+
+std::atomic<ScriptFormRunner> formRunner{nullptr};
+
+CString FormText(const SString& text) { return CString(std::string(text.GetData(), static_cast<std::size_t>(text.Len()))); }
+
+}  // namespace
+
+ScriptFormRunner SetScriptFormRunner(ScriptFormRunner runner) { return formRunner.exchange(runner); }
+
+QVTForm* QVTVerw::DVAppOpenForm(SString formName, SString title, SString parameterName, SString outputFile,
+                                int preview) {
+  ScriptFormRunner runner = formRunner.load();
+  if (runner == nullptr) return nullptr;
+  ScriptFormArgs args{.formName = FormText(formName),
+                      .title = FormText(title),
+                      .parameterName = FormText(parameterName),
+                      .outputFile = FormText(outputFile),
+                      .preview = preview};
+  runner(*this, kFormOpen, args);
+  auto* form = static_cast<QVTForm*>(args.form);
+  if (form != nullptr) {
+    std::lock_guard hold(formsMutex_);
+    liveForms_.push_back(form);
+  }
+  return form;
+}
+
+int QVTVerw::RunFormOperation(QVTForm* form, int code, ScriptFormArgs& args) {
+  ScriptFormRunner runner = formRunner.load();
+  {
+    std::lock_guard hold(formsMutex_);
+    auto found = std::find(liveForms_.begin(), liveForms_.end(), form);
+    if (form == nullptr || found == liveForms_.end() || runner == nullptr) return -1;
+    // Closing forgets it first: a second close of the same handle is an error.
+    if (code == kFormClose) liveForms_.erase(found);
+  }
+  args.form = form;
+  return static_cast<int>(runner(*this, code, args));
+}
+
+int QVTVerw::DVAppPrepareSpool(QVTForm* form, SString spoolName, int number) {
+  ScriptFormArgs args{.spoolName = FormText(spoolName), .number = number};
+  return RunFormOperation(form, kFormPrepareSpool, args);
+}
+
+int QVTVerw::DVAppEndSpool(QVTForm* form) {
+  ScriptFormArgs args;
+  return RunFormOperation(form, kFormEndSpool, args);
+}
+
+int QVTVerw::DVAppOnOutput(QVTForm* form, int outputKind) {
+  ScriptFormArgs args{.outputKind = outputKind};
+  return RunFormOperation(form, kFormOutput, args);
+}
+
+int QVTVerw::DVAppCloseForm(QVTForm* form) {
+  ScriptFormArgs args;
+  const int answer = RunFormOperation(form, kFormClose, args);
+  return answer < 0 ? answer : 0;
+}

@@ -1,0 +1,464 @@
+// The record maintenance as scripts reach it, headless: a caller whose script runs on its
+// own thread creates a sub-maintenance through a fake main frame, starts it and waits,
+// while the test drives the sub-maintenance as its user would; the function-key labels,
+// the key editor's mode rule and the info list's shortcut.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/script_seams.h"
+#include "Qvt/app/tests/page_fixture.h"
+#include "Qvtappl/forms/group_kinds.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/print/print_control.h"
+#include "Qvtdb/fields/field_type.h"
+
+namespace verwscript {
+
+class ScriptWindow : public AppWindowLink, public MaintenanceWindow {
+ public:
+  std::intptr_t SendWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
+  void PostWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
+  void PostClose() override { ++closes; }
+  void EnableWindow(bool enable) override { enabled = enable; }
+  MaintenanceWindow* AsMaintenanceWindow() override { return this; }
+  void SetFKeys(const std::vector<int>&) override {}
+  std::vector<int> PageKeys(int) override { return {}; }
+  void ShowPageKeys(int, const std::vector<int>&) override {}
+  void ShowKeyEntry(int keyNumber, const std::vector<int>&) override { keyEntries.push_back(keyNumber); }
+  std::vector<int> keyEntries;
+  void SetStatusText(const CString&) override {}
+  void EnableTabs(bool) override {}
+  CString BaseTitle() const override { return "Kunden"; }
+  void SetTitle(const CString&) override {}
+  CallMeBack* FocusControl() const override { return focus; }
+  int KeyNumber() const override { return keyNumber; }
+  CallMeBack* focus = nullptr;
+  int keyNumber = 0;
+  int closes = 0;
+  bool enabled = true;
+};
+
+// A maintenance over one page with one key field; the application list knows "KUNDEN".
+class ScriptVerw : public QVTVerw {
+ public:
+  ScriptVerw() {
+    auto mask = std::make_unique<QVTPrintDoc>();
+    auto group = std::make_unique<CPrintGroup>();
+    group->SetID(kGroupScreenPage);
+    field_.SetLaTy(10, kTypeFixedText);
+    field_.SetData(value_.data());
+    auto item = std::make_unique<CPrintEdit>();
+    item->SetSymbol("a");
+    item->SetFlag(kItemEditable);
+    item->SetLinkedField(&field_);
+    control_ = std::make_unique<apptest::FakeControl>(item.get());
+    item->SetBoundControl(control_.get());
+    group->AddItem(std::move(item));
+    mask->AddGroup(std::move(group));
+    SetMask(std::move(mask));
+    BuildGroupTable();
+    SetWindow(&shown);
+  }
+  std::int32_t UserLevel() const override { return -1; }
+  MainMaskRights MainRights() const override { return {}; }
+  std::unique_ptr<std::int64_t> ResultLink() const override {
+    return HandsRecord() && RecordState() == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
+  }
+  bool FindAppEntry(const CString& name, AppRecord& entry) override {
+    if (name != CString("KUNDEN")) return false;
+    entry.appName = name;
+    return true;
+  }
+  int StartKeyEditorFor(const CString& application, bool wait) override {
+    keyEditorCalls.push_back({application, wait, GetAppMode()});
+    return recordKeyEditor ? 1 : QVTVerw::StartKeyEditorFor(application, wait);
+  }
+  bool recordKeyEditor = true;
+  // The first page's field starts key path 2.
+  std::int32_t KeyPathOfField(const DBFieldBase* field) override { return field == &field_ ? 2 : 0; }
+  DField* KeyField() { return &field_; }
+  struct KeyEditorCall {
+    CString application;
+    bool wait;
+    std::int32_t mode;
+  };
+  std::vector<KeyEditorCall> keyEditorCalls;
+  ScriptWindow shown;
+  std::int64_t link = 4711;
+
+ protected:
+  ~ScriptVerw() override { SetWindow(nullptr); }
+  void ResetRecords() override {}
+
+ private:
+  std::string value_ = std::string(10, ' ');
+  DField field_;
+  std::unique_ptr<apptest::FakeControl> control_;
+};
+
+struct ScriptReleaser {
+  void operator()(QVTApp* app) const { app->Release(); }
+};
+using VerwPtr = std::unique_ptr<ScriptVerw, ScriptReleaser>;
+
+// The main frame: 2220 answers the sub-maintenance the test made, 2221 and 2222 run the
+// start as the GUI thread would and tell the test that the sub-maintenance has started.
+class Frame : public CallMeBack {
+ public:
+  intptr_t Call(int code, void* first, void*) override {
+    codes.push_back(code);
+    if (code == kVerwCallOpenMaintenance || code == kVerwCallOpenKeyEditor) return reinterpret_cast<intptr_t>(opens);
+    if (code == kVerwCallStartVerwalten || code == kVerwCallStartErfassen || code == kVerwCallStartKeyEditor) {
+      auto* block = static_cast<VerwStartBlock*>(first);
+      RunMaintenanceStart(code, static_cast<QVTVerw*>(block->target), block->values);
+      started.set_value();
+    }
+    return 0;
+  }
+  ScriptVerw* opens = nullptr;
+  std::vector<int> codes;
+  std::promise<void> started;
+};
+
+SString Script(const char* text) { return SString(text); }
+
+class VerwScriptTest : public ::testing::Test {
+ protected:
+  VerwScriptTest() : caller_(new ScriptVerw()), sub_(new ScriptVerw()) {
+    frame_.opens = sub_.get();
+    caller_->SetMainFrame(&frame_);
+  }
+  // The sub-maintenance's window goes, as the GUI side closes it.
+  void CloseSubWindow() {
+    sub_->AddRef();  // the window's use, which Close gives back
+    sub_->Close();
+  }
+
+  Frame frame_;
+  VerwPtr caller_;
+  VerwPtr sub_;
+};
+
+TEST_F(VerwScriptTest, CreateFindsTheApplicationOrAnswersNone) {
+  EXPECT_EQ(caller_->DVAppVerwCreate(Script("LIEFERANTEN")), nullptr);
+  EXPECT_TRUE(frame_.codes.empty());  // nothing opened
+  EXPECT_TRUE(caller_->shown.enabled);
+
+  EXPECT_EQ(caller_->DVAppVerwCreate(Script("KUNDEN")), sub_.get());
+  EXPECT_EQ(frame_.codes, std::vector<int>{kVerwCallOpenMaintenance});
+  EXPECT_FALSE(caller_->shown.enabled);
+  EXPECT_EQ(caller_->DVAppVerwRelease(sub_.get()), 0);  // never started: its window is closed
+  EXPECT_TRUE(caller_->shown.enabled);
+  EXPECT_EQ(sub_->shown.closes, 1);
+  // Released: the script's handle no longer reaches it.
+  EXPECT_EQ(caller_->DVAppVerwGet(sub_.get(), nullptr), -1);
+  EXPECT_EQ(caller_->DVAppVerwRelease(sub_.get()), -1);
+}
+
+TEST_F(VerwScriptTest, TheChosenRecordComesBackToTheWaitingScript) {
+  QVTVerw* sub = caller_->DVAppVerwCreate(Script("KUNDEN"));
+  ASSERT_EQ(sub, sub_.get());
+  auto started = frame_.started.get_future();
+  std::atomic<std::int32_t> modeWhileWaiting = 0;
+  auto script = std::async(std::launch::async, [&] {
+    const int answer = caller_->DVAppVerwalten(sub, nullptr);
+    return answer;
+  });
+  started.wait();
+  modeWhileWaiting = caller_->GetAppMode();
+  EXPECT_EQ(modeWhileWaiting, verwmode::kWaitMaintenance);
+  EXPECT_EQ(sub_->GetAppMode(), verwmode::kKeyEntry);
+  sub_->SetRecordState(2);  // the user found a record
+  sub_->OnFunctionKey(0, verwcmd::kOk);
+  CloseSubWindow();
+  EXPECT_EQ(script.get(), 0);
+  EXPECT_NE(caller_->GetAppMode(), verwmode::kWaitMaintenance);
+  ASSERT_EQ(caller_->RecordLinkCount(), 1);
+  EXPECT_EQ(*caller_->PopRecordLink(), 4711);
+  EXPECT_EQ(caller_->DVAppVerwRelease(sub), 0);
+}
+
+TEST_F(VerwScriptTest, EscapeLeavesNoRecordAndGetAnswersNothingChosen) {
+  QVTVerw* sub = caller_->DVAppVerwCreate(Script("KUNDEN"));
+  auto started = frame_.started.get_future();
+  auto script = std::async(std::launch::async, [&] { return caller_->DVAppVerwErfassen(sub); });
+  started.wait();
+  EXPECT_EQ(sub_->GetAppMode(), verwmode::kScriptEntry);
+  sub_->OnFunctionKey(0, verwcmd::kEscape);
+  CloseSubWindow();
+  EXPECT_EQ(script.get(), 0);
+  EXPECT_EQ(caller_->RecordLinkCount(), 0);
+  EXPECT_EQ(caller_->DVAppVerwGet(sub, nullptr), 1);
+  EXPECT_EQ(caller_->DVAppVerwRelease(sub), 0);
+}
+
+TEST_F(VerwScriptTest, AWaitEndsCancelledWhenTheSubWindowGoesOrTheCallerCloses) {
+  QVTVerw* sub = caller_->DVAppVerwCreate(Script("KUNDEN"));
+  {
+    auto started = frame_.started.get_future();
+    auto script = std::async(std::launch::async, [&] { return caller_->DVAppVerwalten(sub, nullptr); });
+    started.wait();
+    CloseSubWindow();  // the GUI side closes it while the script waits
+    EXPECT_EQ(script.get(), 0);
+    EXPECT_EQ(caller_->RecordLinkCount(), 0);
+  }
+  // The sub-maintenance closed on its own: the caller still holds it, so the script's
+  // later calls reach live memory.
+  sub_.reset();
+  EXPECT_EQ(caller_->DVAppVerwGet(sub, nullptr), 1);
+  EXPECT_EQ(caller_->DVAppVerwRelease(sub), 0);
+
+  // A second sub-maintenance that never ends: closing the caller ends the wait.
+  VerwPtr other(new ScriptVerw());
+  frame_.opens = other.get();
+  frame_.started = std::promise<void>();
+  QVTVerw* second = caller_->DVAppVerwCreate(Script("KUNDEN"));
+  auto started = frame_.started.get_future();
+  auto script = std::async(std::launch::async, [&] { return caller_->DVAppVerwalten(second, nullptr); });
+  started.wait();
+  caller_->AddRef();
+  caller_->Close();
+  EXPECT_EQ(script.get(), 0);
+  other->AddRef();
+  other->Close();
+}
+
+TEST_F(VerwScriptTest, AMaintenanceThatIsNotTheSubAnswersAnError) {
+  VerwPtr stranger(new ScriptVerw());
+  EXPECT_EQ(caller_->DVAppVerwalten(stranger.get(), nullptr), -1);
+  EXPECT_EQ(caller_->DVAppVerwErfassen(stranger.get()), -1);
+  EXPECT_EQ(caller_->DVAppVerwGet(stranger.get(), nullptr), -1);
+  EXPECT_EQ(caller_->DVAppVerwRelease(stranger.get()), -1);
+  EXPECT_EQ(caller_->DVAppVerwalten(nullptr, nullptr), -1);
+  EXPECT_TRUE(frame_.codes.empty());
+}
+
+TEST_F(VerwScriptTest, TheKeyEditorsChoiceLandsOnTheStackAndEscapeLeavesItEmpty) {
+  caller_->recordKeyEditor = false;
+  struct Case {
+    int command;
+    int links;
+  } cases[] = {{verwcmd::kOk, 1}, {verwcmd::kEscape, 0}};
+  for (const Case& c : cases) {
+    VerwPtr editor(new ScriptVerw());
+    apptest::FakeControl focus(nullptr);
+    editor->shown.focus = &focus;
+    frame_.opens = editor.get();
+    frame_.started = std::promise<void>();
+    caller_->ClearRecordLinks();
+    caller_->SetAppMode(verwmode::kLines);
+    auto started = frame_.started.get_future();
+    auto script = std::async(std::launch::async, [&] { return caller_->DVAppKeyEditor(Script("KUNDEN"), 0); });
+    started.wait();
+    EXPECT_EQ(editor->GetAppMode(), verwmode::kKeyEditor);
+    EXPECT_FALSE(caller_->shown.enabled);
+    editor->SetRecordState(2);  // the user found a record
+    editor->OnFunctionKey(0, c.command);
+    editor->AddRef();  // the editor's window goes
+    editor->Close();
+    EXPECT_EQ(script.get(), 1) << c.command;
+    EXPECT_EQ(caller_->GetAppMode(), verwmode::kLines);
+    EXPECT_TRUE(caller_->shown.enabled);
+    EXPECT_EQ(editor->shown.closes, 1) << c.command;  // closed itself; the release adds none
+    ASSERT_EQ(caller_->RecordLinkCount(), c.links) << c.command;
+    if (c.links == 1) {
+      EXPECT_EQ(*caller_->PopRecordLink(), 4711);
+    }
+  }
+  frame_.opens = nullptr;
+  EXPECT_EQ(caller_->DVAppKeyEditor(Script("LIEFERANTEN"), 0), 0);  // no such application
+}
+
+TEST_F(VerwScriptTest, AKeyEditorWithoutFocusTakesNoCommandAndFollowsTheKeyPath) {
+  sub_->StartKeyEditor(1, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(sub_->OnKeyEditorCommand(verwcmd::kEscape), 0);
+  apptest::FakeControl focus(nullptr);
+  sub_->shown.focus = &focus;
+  sub_->shown.keyNumber = 2;
+  EXPECT_EQ(sub_->OnKeyEditorCommand(verwcmd::kNext), 1);
+  EXPECT_EQ(sub_->KeyNumber(), 2);
+}
+
+TEST(VerwCallbacks, AClickIntoAKeyFieldDuringKeyEntrySwitchesTheKeyPath) {
+  DField other;
+  struct Case {
+    std::int32_t mode;
+    DBFieldBase* field;
+    std::vector<int> shown;
+  } cases[] = {
+      {verwmode::kDataEntry, nullptr, {}},  // not key entry
+      {verwmode::kKeyEntry, &other, {}},    // not a key field
+      {verwmode::kKeyEntry, nullptr, {2}},
+      {verwmode::kKeyEditor, nullptr, {2}},
+  };
+  for (Case& c : cases) {
+    VerwPtr fresh(new ScriptVerw());
+    DBFieldBase* field = c.field != nullptr ? c.field : fresh->KeyField();
+    fresh->SetAppMode(c.mode);
+    fresh->Call(2002, field, nullptr);
+    EXPECT_EQ(fresh->shown.keyEntries, c.shown) << c.mode;
+    EXPECT_EQ(fresh->KeyNumber(), c.shown.empty() ? 0 : 2) << c.mode;
+  }
+}
+
+TEST(VerwCallbacks, FunctionTabsRestartOnlyForAnotherFunction) {
+  VerwPtr verw(new ScriptVerw());
+  verw->RestartEntry(1, 0);
+  const int runs = verw->SelectFunctionRuns();
+  const std::int32_t kind = verw->AppKind();
+  const int function = verw->FunctionNumber();
+  // The tab shown: nothing is posted.
+  EXPECT_EQ(verw->Call(4136 + kind, reinterpret_cast<void*>(static_cast<std::intptr_t>(function)), nullptr), 1);
+  EXPECT_EQ(verw->SelectFunctionRuns(), runs);
+  EXPECT_EQ(verw->FunctionNumber(), function);
+  // Another function of kind 3 restarts there.
+  EXPECT_EQ(verw->Call(4139, reinterpret_cast<void*>(std::intptr_t{3}), nullptr), 1);
+  EXPECT_EQ(verw->AppKind(), 3);
+}
+
+TEST(VerwCallbacks, AHandedOverRecordIsPushed) {
+  VerwPtr verw(new ScriptVerw());
+  EXPECT_EQ(verw->Call(4122, new std::int64_t(99), nullptr), 1);
+  EXPECT_EQ(verw->Call(4122, nullptr, nullptr), 1);
+  ASSERT_EQ(verw->RecordLinkCount(), 1);
+  EXPECT_EQ(*verw->PopRecordLink(), 99);
+}
+
+TEST(VerwCallbacks, AChosenRecordThatCannotBeReadIsIgnoredInEveryModeAndTheScriptGoesOn) {
+  // The masks have no table: every read fails, as for a record deleted meanwhile.
+  for (std::int32_t mode : {verwmode::kKeyEntry, verwmode::kKeyEditor, verwmode::kChange}) {
+    VerwPtr verw(new ScriptVerw());
+    apptest::FakeControl focus(nullptr);
+    verw->shown.focus = &focus;
+    verw->SetAppMode(mode);
+    verw->Waiting().Expect();
+    auto waited = std::async(std::launch::async, [&] { return verw->Waiting().Wait(); });
+    EXPECT_EQ(verw->Call(verwcmd::kOk, new std::int64_t(5), nullptr), 1);
+    EXPECT_EQ(waited.get(), kVerwResultDone) << mode;
+    EXPECT_EQ(verw->RecordLinkCount(), 0) << mode;
+    EXPECT_EQ(focus.refreshes, 0) << mode;
+  }
+}
+
+struct FormCall {
+  int code;
+  void* form;
+  std::string text;
+  int number;
+};
+std::vector<FormCall> formCalls;
+int madeForm = 0;
+std::intptr_t RunForm(QVTApp&, int code, ScriptFormArgs& args) {
+  const std::string text = code == kFormOpen ? std::string(args.formName) : std::string(args.spoolName);
+  formCalls.push_back({code, args.form, text, code == kFormOutput ? args.outputKind : args.number});
+  if (code == kFormOpen && args.formName != CString("FEHLT")) args.form = &madeForm;
+  return code == kFormOpen ? 0 : 1;
+}
+
+TEST(VerwScriptForms, FormOperationsReachTheRunnerInOrderAndStaleHandlesAreRefused) {
+  ScriptFormRunner previous = SetScriptFormRunner(&RunForm);
+  formCalls.clear();
+  VerwPtr verw(new ScriptVerw());
+  EXPECT_EQ(verw->DVAppOpenForm(Script("FEHLT"), Script(""), Script(""), Script(""), 0), nullptr);
+  QVTForm* form = verw->DVAppOpenForm(Script("RECHNUNG"), Script("Rechnung"), Script(""), Script(""), 1);
+  ASSERT_EQ(static_cast<void*>(form), &madeForm);
+  EXPECT_EQ(verw->DVAppPrepareSpool(form, Script("SPOOL"), 2), 1);
+  EXPECT_EQ(verw->DVAppOnOutput(form, 3), 1);
+  EXPECT_EQ(verw->DVAppEndSpool(form), 1);
+  EXPECT_EQ(verw->DVAppCloseForm(form), 0);
+  const std::vector<std::pair<int, std::string>> expected = {
+      {kFormOpen, "FEHLT"}, {kFormOpen, "RECHNUNG"}, {kFormPrepareSpool, "SPOOL"},
+      {kFormOutput, ""},    {kFormEndSpool, ""},     {kFormClose, ""}};
+  ASSERT_EQ(formCalls.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(formCalls[i].code, expected[i].first) << i;
+    EXPECT_EQ(formCalls[i].text, expected[i].second) << i;
+    if (i >= 2) {
+      EXPECT_EQ(formCalls[i].form, &madeForm) << i;
+    }
+  }
+  EXPECT_EQ(formCalls[2].number, 2);
+  EXPECT_EQ(formCalls[3].number, 3);
+  // Closed, or never opened here: refused without reaching the runner.
+  int other = 0;
+  formCalls.clear();
+  EXPECT_EQ(verw->DVAppCloseForm(form), -1);
+  EXPECT_EQ(verw->DVAppOnOutput(form, 1), -1);
+  EXPECT_EQ(verw->DVAppEndSpool(reinterpret_cast<QVTForm*>(&other)), -1);
+  EXPECT_EQ(verw->DVAppPrepareSpool(nullptr, Script("X"), 0), -1);
+  EXPECT_TRUE(formCalls.empty());
+  SetScriptFormRunner(previous);
+}
+
+std::map<int, std::string> labels;
+void RecordLabel(int command, const CString& label) { labels[command] = std::string(label); }
+
+TEST(VerwScriptLabels, SetFunctionkeyLabelsRowsOneHundredToTwoHundredNine) {
+  CommandLabelSetter previous = SetCommandLabelSetter(&RecordLabel);
+  VerwPtr verw(new ScriptVerw());
+  struct Case {
+    int key;
+    const char* label;
+    const char* stored;  // null: nothing changes
+  } cases[] = {
+      {99, "Vorher", nullptr},
+      {210, "Danach", nullptr},
+      {100, "Suchen", "Suchen"},
+      {209, "Ende", "Ende"},
+      {150, "Zw\xF6lfZeichen", "Zw\xF6lfZeiche"},  // twelve characters keep eleven
+  };
+  for (const Case& c : cases) {
+    labels.clear();
+    EXPECT_EQ(verw->DVAppSetFunctionkey(c.key, Script(c.label)), 0) << c.key;
+    if (c.stored == nullptr) {
+      EXPECT_TRUE(labels.empty()) << c.key;
+    } else {
+      EXPECT_EQ(labels, (std::map<int, std::string>{{c.key, c.stored}})) << c.key;
+    }
+  }
+  SetCommandLabelSetter(previous);
+}
+
+TEST(VerwScriptKeyEditor, OnlyALineItemOpensTheKeyEditor) {
+  VerwPtr verw(new ScriptVerw());
+  for (std::int32_t mode : {verwmode::kKeyEntry, verwmode::kDocument, verwmode::kLineField}) {
+    verw->SetAppMode(mode);
+    EXPECT_EQ(verw->DVAppKeyEditor(Script("ARTIKEL"), 0), 0) << mode;
+  }
+  EXPECT_TRUE(verw->keyEditorCalls.empty());
+  verw->SetAppMode(verwmode::kLines);
+  EXPECT_EQ(verw->DVAppKeyEditor(Script("ARTIKEL"), 7), 1);
+  ASSERT_EQ(verw->keyEditorCalls.size(), 1U);
+  EXPECT_EQ(verw->keyEditorCalls[0].application, CString("ARTIKEL"));
+  EXPECT_TRUE(verw->keyEditorCalls[0].wait);
+  EXPECT_EQ(verw->keyEditorCalls[0].mode, verwmode::kWaitKeyEditor);
+  EXPECT_EQ(verw->GetAppMode(), verwmode::kLines);
+}
+
+TEST(VerwScriptState, EditorStateAndInfoListShortcut) {
+  VerwPtr verw(new ScriptVerw());
+  verw->SetAppMode(verwmode::kKeyEntry);
+  EXPECT_EQ(verw->DVAppIsBaseEditor(), 1);
+  EXPECT_EQ(verw->DVAppIsBaseKeyRequest(), 1);
+  verw->SetAppMode(verwmode::kLines);
+  EXPECT_EQ(verw->DVAppIsBaseEditor(), 0);
+  EXPECT_EQ(verw->DVAppIsBaseKeyRequest(), 0);
+
+  int handle = 0;
+  auto* list = reinterpret_cast<DVAppFinfoDlg*>(&handle);  // never reached: links are stacked
+  EXPECT_EQ(verw->DVAppFinfoDoModal(nullptr), 0);
+  verw->PushRecordLink(12);
+  EXPECT_EQ(verw->DVAppFinfoDoModal(list), 1);
+  EXPECT_EQ(verw->RecordLinkCount(), 1);
+}
+
+}  // namespace verwscript
