@@ -259,6 +259,12 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   // Hook 1 after a found record, clearbuf otherwise.
   int AfterRead(int result);
   int WriteWithHooks(int (QVTFile::*write)(std::int64_t*), std::int64_t* position);
+  // LoopLock's steps: the lock of the current record, through the wait dialog while
+  // another holds it (0 locked, else the dialog's answer); the record read again under
+  // the lock (kLost: the lock went to another station while the record was looked up).
+  enum class Reread { kHeld, kVanished, kLost };
+  int LockOrWait(int mode);
+  Reread RereadLocked();
   // Runs the table operation; a QVTError from it is fatal.
   template <typename Operation>
   auto Fatal(Operation&& operation) -> decltype(operation());

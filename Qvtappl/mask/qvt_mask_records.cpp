@@ -144,65 +144,87 @@ int QVTMask::KeyChange(int keyPath) {
 
 int QVTMask::LoopLock(int mode) {
   if (table_->GetCurrent() == 0) return kNoCurrentRecord;
+  for (;;) {
+    const int result = LockOrWait(mode);
+    if (result != 0 || mode == 0 || mode == 2) return result;
+    switch (RereadLocked()) {
+      case Reread::kHeld:
+        if (application_ != nullptr) application_->SetCopy(*this, 1, 384);
+        return 0;
+      case Reread::kVanished:
+        return -1;
+      case Reread::kLost:
+        break;  // another station came between: wait for it again
+    }
+  }
+}
+
+int QVTMask::LockOrWait(int mode) {
   int result = Fatal([&] { return table_->Lock(table_->GetCurrent()); });
-  if (result != 0) {
-    std::string key;
-    Fatal([&] {
-      QVTDBKey* current = table_->MakeAktDBKey(1);
-      if (current != nullptr) {
-        const SString text = current->GetKeyString();
-        key.assign(text.View());
-        QVTFile::DeleteDBKey(current);
-      }
-    });
-    char message[96];
-    std::snprintf(message, sizeof message, " %.25s :  %.25s  ist gesperrt ! ", table_->GetFullName(),
-                  key.c_str());
-    CallMeBack* callBack = application_ != nullptr ? application_->CallBack() : nullptr;
-    if (callBack == nullptr) callBack = GetQVTMainWnd();
-    MaskUi* ui = GetMaskUi();
-    if (callBack == nullptr || ui == nullptr) FatalError("QVTMask::LoopLock : kann Dialog nicht öffnen");
-    const bool ownWindow = application_ != nullptr && application_->CallBack() != nullptr;
-    void* parent = ownWindow ? reinterpret_cast<void*>(callBack->Call(kCallParentWindow, nullptr, nullptr))
-                             : nullptr;
-    std::unique_ptr<CallMeBack> dialog = ui->CreateLockDialog(parent, message, mode, table_.get());
-    if (dialog == nullptr) {
-      if (ownWindow) callBack->Call(kCallDialogEnded, nullptr, nullptr);
-      FatalError("QVTMask::LoopLock : kann Dialog nicht öffnen");
+  if (result == 0) return 0;
+  std::string key;
+  Fatal([&] {
+    QVTDBKey* current = table_->MakeAktDBKey(1);
+    if (current != nullptr) {
+      const SString text = current->GetKeyString();
+      key.assign(text.View());
+      QVTFile::DeleteDBKey(current);
     }
-    result = static_cast<int>(callBack->Call(kCallRunModal, dialog.get(), nullptr));
+  });
+  char message[96];
+  std::snprintf(message, sizeof message, " %.25s :  %.25s  ist gesperrt ! ", table_->GetFullName(),
+                key.c_str());
+  CallMeBack* callBack = application_ != nullptr ? application_->CallBack() : nullptr;
+  if (callBack == nullptr) callBack = GetQVTMainWnd();
+  MaskUi* ui = GetMaskUi();
+  if (callBack == nullptr || ui == nullptr) FatalError("QVTMask::LoopLock : kann Dialog nicht öffnen");
+  const bool ownWindow = application_ != nullptr && application_->CallBack() != nullptr;
+  void* parent = ownWindow ? reinterpret_cast<void*>(callBack->Call(kCallParentWindow, nullptr, nullptr))
+                           : nullptr;
+  std::unique_ptr<CallMeBack> dialog = ui->CreateLockDialog(parent, message, mode, table_.get());
+  if (dialog == nullptr) {
     if (ownWindow) callBack->Call(kCallDialogEnded, nullptr, nullptr);
-    if (result != 0) return result;
+    FatalError("QVTMask::LoopLock : kann Dialog nicht öffnen");
   }
-  if (mode != 0 && mode != 2) {
-    // A record deleted while the mask waited cannot be read again.
-    // A fixed-length slot reads as well when it was freed, so an indexed table also
-    // looks the record up again by its first key at its position.
-    const std::int64_t position = table_->GetCurrent();
-    int reread = -1;
-    try {
-      std::int64_t at = position;
-      reread = table_->DRead(&at, -1);
-      if (reread == 0 && table_->FileType() == QVTFile::kIsam && table_->KeyCount() >= 1)
-        reread = table_->Read(1, nullptr, position, false);
-      if (reread == 0) CopyFieldsIn();
-    } catch (const QVTError&) {
-      reread = -1;
-    }
-    if (reread != 0) {
-      Fatal([&] { table_->UnLock(position); });  // the lock of a record that is gone
-      clearbuf();
-      if (MaskUi* ui = GetMaskUi()) {
-        ui->RecordVanished(position, GetTitle());
-      } else {
-        std::fprintf(stderr, "%s: Satz %lld nicht mehr vorhanden\n", GetTitle().c_str(),
-                     static_cast<long long>(position));
-      }
-      return -1;
-    }
-    if (application_ != nullptr) application_->SetCopy(*this, 1, 384);
-  }
+  result = static_cast<int>(callBack->Call(kCallRunModal, dialog.get(), nullptr));
+  if (ownWindow) callBack->Call(kCallDialogEnded, nullptr, nullptr);
   return result;
+}
+
+QVTMask::Reread QVTMask::RereadLocked() {
+  // A record deleted while the mask waited cannot be read again.
+  // A fixed-length slot reads as well when it was freed, so an indexed table also
+  // looks the record up again by its first key at its position. That keyed read makes
+  // the record current anew, which gives up its lock (on this side and on a table
+  // server's): the lock is taken once more, and the record read again under it.
+  const std::int64_t position = table_->GetCurrent();
+  int reread = -1;
+  bool lost = false;
+  try {
+    std::int64_t at = position;
+    reread = table_->DRead(&at, -1);
+    if (reread == 0 && table_->FileType() == QVTFile::kIsam && table_->KeyCount() >= 1) {
+      reread = table_->Read(1, nullptr, position, false);
+      if (reread == 0) {
+        lost = table_->Lock(position) != 0;
+        at = position;
+        if (!lost) reread = table_->DRead(&at, -1);
+      }
+    }
+    if (reread == 0 && !lost) CopyFieldsIn();
+  } catch (const QVTError&) {
+    reread = -1;
+  }
+  if (reread == 0) return lost ? Reread::kLost : Reread::kHeld;
+  Fatal([&] { table_->UnLock(position); });  // the lock of a record that is gone
+  clearbuf();
+  if (MaskUi* ui = GetMaskUi()) {
+    ui->RecordVanished(position, GetTitle());
+  } else {
+    std::fprintf(stderr, "%s: Satz %lld nicht mehr vorhanden\n", GetTitle().c_str(),
+                 static_cast<long long>(position));
+  }
+  return Reread::kVanished;
 }
 
 const char* QVTMask::ReadCounter(int keyPath, DField* first) {

@@ -12,7 +12,9 @@
 
 namespace rulestest {
 
-// True when another process finds the head record of that number locked.
+// True when another process finds the head record of that number locked. The probe
+// uses the installation folder and this process's data and form folders; on a table
+// server's installation it reads the server's files directly.
 bool LockedForOthers(const std::string& folder, const std::string& number);
 
 // Holds the lock of a head record in a child process from the constructor on.
