@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Morv/core/forms/morv_doc.h"
 #include "Morv/ui/commands/clipboard_commands.h"
 #include "Morv/ui/commands/mask_commands.h"
 #include "Morv/ui/commands/selection_commands.h"
@@ -100,7 +101,7 @@ void ConnectSelectionMenu(CMorvView& view, RunDialog run, std::function<QAction*
   };
 }
 
-void ConnectCanvasKeys(CMorvView& view) {
+void ConnectCanvasKeys(CMorvView& view, CanvasKeyHooks hooks) {
   const auto bind = [&view](std::initializer_list<QKeySequence> keys, std::function<void()> action) {
     for (const QKeySequence& key : keys) {
       auto* shortcut = new QShortcut(key, &view);
@@ -118,6 +119,20 @@ void ConnectCanvasKeys(CMorvView& view) {
     if (CanPaste()) PasteFromClipboard(view);
   });
   bind({QKeySequence(Qt::CTRL | Qt::Key_D)}, [&view] { CheckDataTypes(view); });
+  bind({QKeySequence(Qt::CTRL | Qt::Key_F)}, [search = hooks.search] {
+    if (search) search();
+  });
+  bind({QKeySequence(Qt::Key_F3)}, [&view, next = hooks.nextHit] {
+    if (next && !view.Doc().SearchHits().empty()) next();
+  });
+  bind({QKeySequence(Qt::CTRL | Qt::Key_T)}, [&view, generate = hooks.testGenerate] {
+    CheckDataTypes(view);
+    if (generate) {
+      generate();
+    } else {
+      view.Doc().Generate();
+    }
+  });
 }
 
 }  // namespace morvui

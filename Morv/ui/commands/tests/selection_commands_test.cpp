@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -224,6 +226,48 @@ TEST_F(SelectionCommandsTest, GridSumAndConversionEntriesApplyWhereTheyShould) {
   Entry(*menu, 32807)->trigger();
   EXPECT_EQ(view_->Mode(), morvui::kModeSumField);
   EXPECT_EQ(view_->Hover(), morvui::kHoverPlacing);
+}
+
+TEST_F(SelectionCommandsTest, SearchAndGenerationKeysBelongToTheCanvasOnly) {
+  // A window like a designer frame: the canvas beside another editor with its own keys.
+  QWidget frame;
+  auto* canvas = new morvui::CMorvView(*doc_, &frame);
+  auto* editor = new QPlainTextEdit(&frame);
+  auto* layout = new QHBoxLayout(&frame);
+  layout->addWidget(canvas);
+  layout->addWidget(editor);
+  int searched = 0;
+  int stepped = 0;
+  int generated = 0;
+  morvui::ConnectCanvasKeys(*canvas, {[&] { ++searched; }, [&] { ++stepped; },
+                                      [&] {
+                                        ++generated;
+                                        EXPECT_EQ(canvas->Canvas().Selection().size(), 1u) << "checked first";
+                                      }});
+  std::vector<CString> shown;
+  canvas->showMessage = [&shown](const CString& text) { shown.push_back(text); };
+  CPrintData* faulty = Data("zzsumme", "$DEFAULT");
+  frame.show();
+  frame.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_F3);
+  QTest::keyClick(editor, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(searched + stepped + generated, 0) << "the editor's keys stay the editor's";
+
+  canvas->setFocus();
+  QTest::keyClick(canvas, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(searched, 1);
+  QTest::keyClick(canvas, Qt::Key_F3);
+  EXPECT_EQ(stepped, 0) << "no hits yet";
+  ASSERT_EQ(doc_->Search(CSearchDoc(kSearchSymbols, "zzsumme")), 1);
+  QTest::keyClick(canvas, Qt::Key_F3);
+  EXPECT_EQ(stepped, 1);
+  QTest::keyClick(canvas, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(generated, 1);
+  EXPECT_EQ(canvas->Canvas().Selection(), std::vector<CPrintItem*>{faulty});
 }
 
 TEST_F(SelectionCommandsTest, EffectSwitchesToggleTheEffectAndNameItInTheMask) {
