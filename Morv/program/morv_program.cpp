@@ -231,7 +231,8 @@ DocWindow* CMorvProgram::Show(std::unique_ptr<DocWindow> window) {
   if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->Canvas() != nullptr) {
     morvui::ConnectSelectionMenu(*layout->Canvas(),
                                  [this](qvtwin::Dialog& dialog) { return surface_.RunDialog(dialog); });
-    morvui::ConnectCanvasKeys(*layout->Canvas());
+    morvui::ConnectCanvasKeys(*layout->Canvas(),
+                              {[this] { tools_->OnSearchDocument(); }, [this] { tools_->OnNextHit(); }, {}});
   }
   if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->InfoView() != nullptr) {
     morvui::CMorvInfoView& info = *layout->InfoView();

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
+#include <QTest>
 
 #include "Morv/program/doc_window.h"
 #include "Morv/program/morv_program.h"
@@ -74,6 +75,24 @@ TEST_F(ViewWiringTest, TheCanvasSelectionMenuAsksThroughTheProgram) {
       if (action->objectName() == "32873") action->trigger();
     EXPECT_EQ(surface_.dialogs.size(), 1u);
     EXPECT_EQ(item->GetConditionText(), "");  // the recording surface answers Cancel
+    return 0;
+  });
+}
+
+// The canvas's Ctrl+F opens the document search through the program's dialogs; F3 waits
+// for hits.
+TEST_F(ViewWiringTest, TheCanvasSearchKeysReachTheProgram) {
+  morvprog::RunDesigner({"morv", Form("BK.FR")}, surface_, [&](morvprog::CMorvProgram& program) {
+    auto& window = dynamic_cast<morvprog::LayoutWindow&>(*program.Documents().at(0));
+    morvui::CMorvView& view = *window.Canvas();
+    QWidget* top = view.window();
+    top->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(top));
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_F3);
+    EXPECT_TRUE(surface_.dialogs.empty());
+    QTest::keyClick(&view, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(surface_.dialogs.size(), 1u);
     return 0;
   });
 }

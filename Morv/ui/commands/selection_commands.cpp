@@ -71,6 +71,23 @@ void SetCondition(CMorvView& view, const CString& condition) {
   Changed(view);
 }
 
+void AlignSelectionToGrid(CMorvView& view) {
+  if (!view.Doc().IsGridShown()) return;
+  for (CPrintItem* item : view.Canvas().Selection()) {
+    view.Canvas().CalcSize(*item);
+    view.Canvas().SnapNewItem(*item);
+  }
+  Changed(view);
+}
+
+bool StartSumField(CMorvView& view) {
+  const std::vector<CPrintItem*>& selection = view.Canvas().Selection();
+  const CPrintData* source = selection.size() == 1 ? selection.front()->IsCPrintData() : nullptr;
+  if (source == nullptr) return false;
+  view.StartPlacing(view.Canvas().NewSumField(*source), source);
+  return true;
+}
+
 void SetTypeName(CMorvView& view, const CString& typeName) {
   for (CPrintItem* item : view.Canvas().Selection()) {
     CPrintData* data = item->IsCPrintData();

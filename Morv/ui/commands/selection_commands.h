@@ -41,6 +41,12 @@ bool EffectChecked(CMorvDoc& doc, std::uint32_t effect);
 inline constexpr int kFormatBarGet = 0x1101;
 inline constexpr int kFormatBarSet = 0x1100;
 int FormatBarNotify(CMorvView& view, int code, CCharFormat& carried);
+// 32789 "Am Raster ausrichten" (grid shown only): every selected object is measured again
+// and fitted to the grid; input controls keep their rectangles.
+void AlignSelectionToGrid(CMorvView& view);
+// 32807 "Summe bilden": with exactly one data item selected, a sum field of it is made
+// and its placing starts. False otherwise.
+bool StartSumField(CMorvView& view);
 // 32861 "Abgeschaltete anzeigen".
 void ToggleShowExcluded(CMorvView& view);
 

@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "Morv/core/forms/morv_doc.h"
 #include "Morv/ui/commands/clipboard_commands.h"
+#include "Morv/ui/commands/mask_commands.h"
 #include "Morv/ui/commands/selection_commands.h"
 #include "Morv/ui/design_dialogs.h"
 #include "Morv/ui/morv_view.h"
+#include "Qvtappl/print/print_data.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
 
@@ -28,6 +31,17 @@ bool AskLevel(const RunDialog& run, QWidget* parent, const char* prompt, std::in
   return true;
 }
 
+struct ConvertEntry {
+  const char* text;
+  int command;
+  InputKind kind;
+};
+constexpr ConvertEntry kConvertEntries[] = {
+    {"in Eingabefeld", 32831, InputKind::kEdit},     {"in Datenfeld", 32832, InputKind::kData},
+    {"in Combobox", 32833, InputKind::kComboBox},    {"in Infobox", 32834, InputKind::kInfoBox},
+    {"in Button", 32835, InputKind::kButton},        {"in Datumsfeld", 32836, InputKind::kDateBox},
+};
+
 }  // namespace
 
 std::unique_ptr<QMenu> MakeSelectionMenu(CMorvView& view, RunDialog run) {
@@ -40,6 +54,7 @@ std::unique_ptr<QMenu> MakeSelectionMenu(CMorvView& view, RunDialog run) {
   };
   add("&Ausschneiden", 57635, selected > 0, [&view] { CutSelection(view); });
   add("&Kopieren", 57634, selected > 0, [&view] { CopySelection(view); });
+  add("Am &Raster ausrichten", 32789, view.Doc().IsGridShown(), [&view] { AlignSelectionToGrid(view); });
   add("&L\xF6schen", 32790, true, [&view] { view.DeleteSelection(); });
   add("&Zeichensatz anpassen", 32800, selected > 0, [&view] { AdjustCharacterSet(view); });
   add("Bedingung setzen", 32873, selected > 0, [&view, run] {
@@ -59,7 +74,18 @@ std::unique_ptr<QMenu> MakeSelectionMenu(CMorvView& view, RunDialog run) {
     std::int32_t level = 0;
     if (AskLevel(run, &view, "\xC4nderungsebene setzen", &level)) SetChangeLevel(view, level);
   });
+  CPrintItem* first = selected > 0 ? view.Canvas().Selection().front() : nullptr;
+  const bool oneData = selected == 1 && first->IsCPrintData() != nullptr;
+  add("&Summe bilden", 32807, oneData, [&view] { StartSumField(view); });
   add("E&xport", 32815, selected > 0, [&view] { ExportCommand(view); });
+  // Only a mask converts its items; in a form the entries stay disabled.
+  QMenu* convert = menu->addMenu(qvtwin::ToQString("Konvertieren"));
+  const bool convertible = view.Canvas().IsMask() && first != nullptr && first->IsCPrintData() != nullptr;
+  for (const auto& [text, command, kind] : kConvertEntries) {
+    QAction* item = convert->addAction(qvtwin::ToQString(text), [&view, kind] { ConvertFirstSelected(view, kind); });
+    item->setObjectName(QString::number(command));
+    item->setEnabled(convertible);
+  }
   add("&Eigenschaften", 32795, selected == 1, [&view] {
     if (view.openProperties && view.Canvas().Selection().size() == 1)
       view.openProperties(view.Canvas().Selection().front());
@@ -75,7 +101,7 @@ void ConnectSelectionMenu(CMorvView& view, RunDialog run, std::function<QAction*
   };
 }
 
-void ConnectCanvasKeys(CMorvView& view) {
+void ConnectCanvasKeys(CMorvView& view, CanvasKeyHooks hooks) {
   const auto bind = [&view](std::initializer_list<QKeySequence> keys, std::function<void()> action) {
     for (const QKeySequence& key : keys) {
       auto* shortcut = new QShortcut(key, &view);
@@ -93,6 +119,20 @@ void ConnectCanvasKeys(CMorvView& view) {
     if (CanPaste()) PasteFromClipboard(view);
   });
   bind({QKeySequence(Qt::CTRL | Qt::Key_D)}, [&view] { CheckDataTypes(view); });
+  bind({QKeySequence(Qt::CTRL | Qt::Key_F)}, [search = hooks.search] {
+    if (search) search();
+  });
+  bind({QKeySequence(Qt::Key_F3)}, [&view, next = hooks.nextHit] {
+    if (next && !view.Doc().SearchHits().empty()) next();
+  });
+  bind({QKeySequence(Qt::CTRL | Qt::Key_T)}, [&view, generate = hooks.testGenerate] {
+    CheckDataTypes(view);
+    if (generate) {
+      generate();
+    } else {
+      view.Doc().Generate();
+    }
+  });
 }
 
 }  // namespace morvui

@@ -29,9 +29,21 @@ std::unique_ptr<QMenu> MakeSelectionMenu(CMorvView& view, RunDialog run = {});
 void ConnectSelectionMenu(CMorvView& view, RunDialog run = {},
                           std::function<QAction*(QMenu& menu, QPoint global)> exec = {});
 
+// What the canvas's search and test generation keys ask of the program: the document
+// search with its dialog (Ctrl+F), the next hit (F3, only while the document has hits)
+// and the test generation after the data type check (Ctrl+T; without a hook the
+// document generates itself).
+struct CanvasKeyHooks {
+  std::function<void()> search;
+  std::function<void()> nextHit;
+  std::function<void()> testGenerate;
+};
+
 // The canvas's command keys: copy (Ctrl+C, Ctrl+Insert), cut (Ctrl+X, Shift+Delete),
-// paste (Ctrl+V, Shift+Insert, when the clipboard holds objects) and the data type check
-// (Ctrl+D), while the view or one of its children has the focus.
-void ConnectCanvasKeys(CMorvView& view);
+// paste (Ctrl+V, Shift+Insert, when the clipboard holds objects), the data type check
+// (Ctrl+D), search (Ctrl+F), next hit (F3) and test generation (Ctrl+T), while the view
+// or one of its children has the focus; other windows (the script editor's own Ctrl+F
+// and F3) never see them.
+void ConnectCanvasKeys(CMorvView& view, CanvasKeyHooks hooks = {});
 
 }  // namespace morvui

@@ -26,7 +26,9 @@ CMorvInfoView::CMorvInfoView(CMorvDoc& doc, QWidget* parent)
   grid_->viewport()->installEventFilter(this);
 }
 
-CMorvInfoView::~CMorvInfoView() = default;
+CMorvInfoView::~CMorvInfoView() {
+  if (chooser_) delete chooser_.data();
+}
 
 CPrintGroup* CMorvInfoView::InfoGroup() { return doc_.FindGroup(PrintGroupID(kGroupScreenInfo)); }
 
@@ -152,6 +154,29 @@ CInfoField* CMorvInfoView::AddField(const DField& field) {
   BuildColumns();
   doc_.MarkModified();
   return added;
+}
+
+void CMorvInfoView::ToggleFieldChooser() {
+  if (chooser_) {
+    chooser_->close();
+    delete chooser_.data();
+    return;
+  }
+  std::vector<FieldTable> tables = fieldTables ? fieldTables() : std::vector<FieldTable>{};
+  if (tables.empty()) return;
+  chooser_ = new CFieldSelect(
+      this, std::move(tables),
+      [this](int code, const DField* field) {
+        // Every way the chooser adds a field means one more column in a list.
+        if (code == kFieldChooserClosed) {
+          chooser_ = nullptr;
+        } else if (field != nullptr && (code == kFieldWithLabel || code == kFieldDescription || code == kFieldItem)) {
+          AddField(*field);
+        }
+      },
+      false);
+  chooser_->EnableInsert(true);
+  setFocus();
 }
 
 CString CMorvInfoView::CheckDataTypes() {

@@ -5,12 +5,14 @@
 // anything reads or stores the document. Qt header; GUI thread only.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Morv/ui/design_dialogs.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "Qvtappl/ui/grid/qvt_grid.h"
 
@@ -69,6 +71,14 @@ class CMorvInfoView : public QWidget {
   // Call-back 4355 of the field chooser: a new column bound to the database field, its
   // header the field's description trimmed for a header.
   CInfoField* AddField(const DField& field);
+  // 32803 "&Datenbankfelder": opens the modeless field chooser over the tables of the
+  // document's application (fieldTables; nothing happens without any), or closes an open
+  // one. "Zufügen" in the chooser adds the chosen field as a column (AddField); its
+  // "Einfügen" places nothing in a list.
+  void ToggleFieldChooser();
+  CFieldSelect* FieldChooser() const { return chooser_; }
+  std::function<std::vector<FieldTable>()> fieldTables;
+
   // 32838 "Datentypenabgleich": info fields with a type name take the length and type of
   // their type definition or, for "$DEFAULT", of the database field their reference
   // names; excluded fields are skipped. Answers the error lines ("symbol - text\r\n"),
@@ -107,6 +117,7 @@ class CMorvInfoView : public QWidget {
   int lastColumn_ = -1;
   std::int32_t defaultLength_ = 20;
   std::int32_t defaultType_ = 8;
+  QPointer<CFieldSelect> chooser_;
 };
 
 }  // namespace morvui

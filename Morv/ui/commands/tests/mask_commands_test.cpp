@@ -2,9 +2,12 @@
 // another input kind, and the master-data form made from a mask with two screen pages
 // (groups, copied kinds, scaled positions, file and registration).
 #include "Morv/ui/commands/mask_commands.h"
+#include "Morv/ui/commands/selection_menu.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -97,6 +100,32 @@ TEST_F(MaskCommandsTest, ConvertingKeepsSymbolAndPlace) {
   maskView_->Canvas().Selection() = {data_};
   ASSERT_TRUE(morvui::ConvertFirstSelected(*maskView_, morvui::InputKind::kComboBox));
   EXPECT_NE(dynamic_cast<CPrintComboBox*>(page1_->GetItemList()[0].get()), nullptr);
+}
+
+TEST_F(MaskCommandsTest, TheSelectionMenuConvertsThroughItsSubmenu) {
+  const auto convertEntry = [this](int command) -> QAction* {
+    std::unique_ptr<QMenu> menu = morvui::MakeSelectionMenu(*maskView_);
+    for (QAction* action : menu->actions()) {
+      if (action->menu() == nullptr) continue;
+      EXPECT_EQ(action->text(), "Konvertieren");
+      for (QAction* inner : action->menu()->actions())
+        if (inner->objectName() == QString::number(command)) {
+          inner->setParent(nullptr);  // outlives the menu for the check below
+          return inner;
+        }
+    }
+    return nullptr;
+  };
+  maskView_->Canvas().Selection() = {text_, data_};
+  std::unique_ptr<QAction> entry(convertEntry(32831));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_FALSE(entry->isEnabled()) << "the first selected object is no data item";
+  maskView_->Canvas().Selection() = {data_};
+  entry.reset(convertEntry(32831));
+  ASSERT_TRUE(entry->isEnabled());
+  entry->trigger();
+  EXPECT_NE(dynamic_cast<CPrintEdit*>(page1_->GetItemList()[0].get()), nullptr);
+  EXPECT_EQ(page1_->GetItemList()[0]->GetSymbol(), "abnr");
 }
 
 TEST_F(MaskCommandsTest, ScreenPagesBecomeSheetGroupsWithScaledPositions) {

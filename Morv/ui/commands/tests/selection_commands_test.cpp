@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <array>
 #include <memory>
 
 #include "Morv/core/morv_app.h"
@@ -22,6 +25,7 @@
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/char_format.h"
 #include "Qvtappl/print/print_data.h"
+#include "Qvtappl/library/stored_classes.h"
 #include "platform/window/testing/gui_app.h"
 
 namespace {
@@ -163,12 +167,107 @@ TEST_F(SelectionCommandsTest, TheSelectionMenuRunsItsCommandsBehindTheirDialogs)
   request(32873);
   EXPECT_EQ(data->GetConditionText(), "");
   EXPECT_EQ(offered,
-            (std::vector<QString>{"&Ausschneiden", "&Kopieren", QString::fromUtf8("&Löschen"), "&Zeichensatz anpassen",
-                                  "Bedingung setzen", "Typname setzen", "Anzeigeebene setzen",
-                                  QString::fromUtf8("Änderungsebene setzen"), "E&xport", "&Eigenschaften"}));
+            (std::vector<QString>{"&Ausschneiden", "&Kopieren", "Am &Raster ausrichten", QString::fromUtf8("&Löschen"),
+                                  "&Zeichensatz anpassen", "Bedingung setzen", "Typname setzen",
+                                  "Anzeigeebene setzen", QString::fromUtf8("Änderungsebene setzen"),
+                                  "&Summe bilden", "E&xport", "Konvertieren", "&Eigenschaften"}));
   EXPECT_EQ(dialogs.size(), 4u);
   request(32795);
   EXPECT_EQ(opened_, std::vector<CPrintItem*>{data});
+}
+
+// The menu entry of the command, searched in submenus too; null when the menu has none.
+QAction* Entry(QMenu& menu, int command) {
+  for (QAction* action : menu.actions()) {
+    if (action->objectName() == QString::number(command)) return action;
+    if (action->menu() != nullptr)
+      if (QAction* inner = Entry(*action->menu(), command); inner != nullptr) return inner;
+  }
+  return nullptr;
+}
+
+TEST_F(SelectionCommandsTest, GridSumAndConversionEntriesApplyWhereTheyShould) {
+  CPrintData* data = Data("zzbetrag", "");
+  data->SetRect({1013, group_->GetBottom() - 1207, 2999, group_->GetBottom() - 1411});
+  CPrintText* text = nullptr;
+  {
+    auto made = std::make_unique<CPrintText>();
+    made->SetSymbol("zztext1");
+    made->SetRect({1013, group_->GetBottom() - 2207, 2999, group_->GetBottom() - 2411});
+    text = made.get();
+    group_->AddItem(std::move(made));
+  }
+  view_->Canvas().Selection() = {data, text};
+  doc_->SetGridShown(false);
+  auto menu = morvui::MakeSelectionMenu(*view_);
+  EXPECT_FALSE(Entry(*menu, 32789)->isEnabled()) << "grid hidden";
+  EXPECT_FALSE(Entry(*menu, 32807)->isEnabled()) << "two objects selected";
+  EXPECT_FALSE(Entry(*menu, 32831)->isEnabled()) << "a form converts nothing";
+
+  doc_->SetGridShown(true);
+  menu = morvui::MakeSelectionMenu(*view_);
+  ASSERT_TRUE(Entry(*menu, 32789)->isEnabled());
+  view_->Canvas().CalcSize(*text);
+  CRect expected = text->GetBounds();
+  doc_->GetGrid().SizeToGrid(expected);
+  doc_->SetModified(false);
+  Entry(*menu, 32789)->trigger();
+  const CRect snapped = text->GetBounds();
+  EXPECT_EQ((std::array{snapped.left, snapped.top, snapped.right, snapped.bottom}),
+            (std::array{expected.left, expected.top, expected.right, expected.bottom}));
+  EXPECT_NE(snapped.left, 1013) << "moved onto a grid line";
+  EXPECT_TRUE(doc_->IsModified());
+
+  view_->Canvas().Selection() = {text};
+  EXPECT_FALSE(Entry(*morvui::MakeSelectionMenu(*view_), 32807)->isEnabled()) << "no data item";
+  view_->Canvas().Selection() = {data};
+  menu = morvui::MakeSelectionMenu(*view_);
+  ASSERT_TRUE(Entry(*menu, 32807)->isEnabled());
+  Entry(*menu, 32807)->trigger();
+  EXPECT_EQ(view_->Mode(), morvui::kModeSumField);
+  EXPECT_EQ(view_->Hover(), morvui::kHoverPlacing);
+}
+
+TEST_F(SelectionCommandsTest, SearchAndGenerationKeysBelongToTheCanvasOnly) {
+  // A window like a designer frame: the canvas beside another editor with its own keys.
+  QWidget frame;
+  auto* canvas = new morvui::CMorvView(*doc_, &frame);
+  auto* editor = new QPlainTextEdit(&frame);
+  auto* layout = new QHBoxLayout(&frame);
+  layout->addWidget(canvas);
+  layout->addWidget(editor);
+  int searched = 0;
+  int stepped = 0;
+  int generated = 0;
+  morvui::ConnectCanvasKeys(*canvas, {[&] { ++searched; }, [&] { ++stepped; },
+                                      [&] {
+                                        ++generated;
+                                        EXPECT_EQ(canvas->Canvas().Selection().size(), 1u) << "checked first";
+                                      }});
+  std::vector<CString> shown;
+  canvas->showMessage = [&shown](const CString& text) { shown.push_back(text); };
+  CPrintData* faulty = Data("zzsumme", "$DEFAULT");
+  frame.show();
+  frame.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_F3);
+  QTest::keyClick(editor, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(searched + stepped + generated, 0) << "the editor's keys stay the editor's";
+
+  canvas->setFocus();
+  QTest::keyClick(canvas, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(searched, 1);
+  QTest::keyClick(canvas, Qt::Key_F3);
+  EXPECT_EQ(stepped, 0) << "no hits yet";
+  ASSERT_EQ(doc_->Search(CSearchDoc(kSearchSymbols, "zzsumme")), 1);
+  QTest::keyClick(canvas, Qt::Key_F3);
+  EXPECT_EQ(stepped, 1);
+  QTest::keyClick(canvas, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(generated, 1);
+  EXPECT_EQ(canvas->Canvas().Selection(), std::vector<CPrintItem*>{faulty});
 }
 
 TEST_F(SelectionCommandsTest, EffectSwitchesToggleTheEffectAndNameItInTheMask) {

@@ -8,6 +8,8 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
 
 #include <fstream>
 #include <memory>
@@ -167,6 +169,37 @@ TEST_F(InfoViewTest, AnAddedDatabaseFieldBecomesATrimmedColumn) {
   EXPECT_EQ(view_->Grid().GetColumnCount(), 4);
   EXPECT_EQ(view_->Grid().GetColumnText(3), "Kundennummer");
   EXPECT_TRUE(doc_->IsModified());
+}
+
+TEST_F(InfoViewTest, TheFieldChooserAddsTheChosenFieldsAsColumns) {
+  view_->ToggleFieldChooser();
+  EXPECT_EQ(view_->FieldChooser(), nullptr) << "no application, no chooser";
+
+  DField name(nullptr, "Name:", nullptr, nullptr, nullptr, 20, 8, 0, 0, 0, nullptr, 0, "name");
+  DField city(nullptr, "Ort:", nullptr, nullptr, nullptr, 15, 8, 0, 0, 0, nullptr, 0, "ort");
+  view_->fieldTables = [&] { return std::vector<morvui::FieldTable>{{"KUNDEN", {&name, &city}}}; };
+  view_->ToggleFieldChooser();
+  morvui::CFieldSelect* chooser = view_->FieldChooser();
+  ASSERT_NE(chooser, nullptr);
+  auto* add = chooser->findChild<QPushButton*>(QStringLiteral("1122"));
+  ASSERT_NE(add, nullptr);
+  ASSERT_TRUE(add->isEnabled());
+  doc_->SetModified(false);
+  QTest::mouseClick(add, Qt::LeftButton);
+  QTest::mouseClick(add, Qt::LeftButton);
+  ASSERT_EQ(view_->Grid().GetColumnCount(), 5);
+  EXPECT_EQ(view_->Grid().GetColumnText(3), "Name");
+  EXPECT_EQ(view_->Grid().GetColumnText(4), "Ort");
+  EXPECT_EQ(group_->GetItemList().size(), 5u);
+  EXPECT_TRUE(doc_->IsModified());
+
+  // Closed by itself, the chooser is forgotten; toggling again opens a fresh one.
+  QTest::keyClick(chooser, Qt::Key_Escape);
+  EXPECT_EQ(view_->FieldChooser(), nullptr);
+  view_->ToggleFieldChooser();
+  ASSERT_NE(view_->FieldChooser(), nullptr);
+  view_->ToggleFieldChooser();
+  EXPECT_EQ(view_->FieldChooser(), nullptr);
 }
 
 TEST_F(InfoViewTest, TheContextMenuChoosesTheGroupOnTheRowsAndAFieldOnItsHeader) {
