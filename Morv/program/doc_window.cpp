@@ -147,14 +147,9 @@ bool LayoutWindow::SaveAs(const std::string& path) {
 // ---- grid documents ----
 
 GridWindow::GridWindow(DocTemplate kind, std::unique_ptr<CMorvTblDoc> doc) : DocWindow(kind), doc_(std::move(doc)) {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  const auto add = [&](morvui::CMorvTblView* view) {
-    view->setParent(this);
-    view->setObjectName(QString("GridView%1").arg(views_.size()));
-    layout->addWidget(view);
-    views_.push_back(view);
-  };
+  layout_ = new QVBoxLayout(this);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  const auto add = [this](morvui::CMorvTblView* view) { AddView(view); };
   if (auto* application = dynamic_cast<CMorvDBDoc*>(doc_.get()); application != nullptr) {
     for (auto& view : morvui::OpenApplicationViews(*application, this)) add(view.release());
   } else if (auto* rule = dynamic_cast<CMorvBUDoc*>(doc_.get()); rule != nullptr) {
@@ -166,6 +161,13 @@ GridWindow::GridWindow(DocTemplate kind, std::unique_ptr<CMorvTblDoc> doc) : Doc
     view->InitialUpdate();
     add(view);
   }
+}
+
+void GridWindow::AddView(morvui::CMorvTblView* view) {
+  view->setParent(this);
+  view->setObjectName(QString("GridView%1").arg(views_.size()));
+  layout_->addWidget(view);
+  views_.push_back(view);
 }
 
 GridWindow::~GridWindow() {

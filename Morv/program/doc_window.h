@@ -15,6 +15,7 @@ class CMorvApp;
 class CMorvDoc;
 class CMorvTblDoc;
 class persistent;
+class QVBoxLayout;
 
 namespace morvui {
 class CMorvView;
@@ -84,6 +85,8 @@ class GridWindow : public DocWindow {
   CMorvTblDoc& Document() { return *doc_; }
   // The grid views, the main one first.
   const std::vector<morvui::CMorvTblView*>& Views() const { return views_; }
+  // Takes an initialised view of the document into the window, below the others.
+  void AddView(morvui::CMorvTblView* view);
 
   std::string Path() const override;
   bool IsModified() const override;
@@ -95,6 +98,7 @@ class GridWindow : public DocWindow {
   void EndEdits();
 
   std::unique_ptr<CMorvTblDoc> doc_;
+  QVBoxLayout* layout_ = nullptr;
   std::vector<morvui::CMorvTblView*> views_;
 };
 

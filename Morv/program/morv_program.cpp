@@ -27,6 +27,7 @@
 #include "Morv/program/program_text.h"
 #include "Morv/program/project_sheet.h"
 #include "Morv/program/recent_files.h"
+#include "Morv/program/grid_wiring.h"
 #include "Morv/program/script_wiring.h"
 #include "Morv/ui/morv_view.h"
 #include "Morv/ui/commands/selection_menu.h"
@@ -134,6 +135,8 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
   tools_ = std::make_unique<DesignerTools>(*this);
   sources_ = std::make_unique<ScriptWiring>(*this);
   sources_->Attach();
+  grids_ = std::make_unique<GridWiring>(*this);
+  grids_->Attach();
   SetQVTMainWnd(frame_.get());
   if (auto* qt = dynamic_cast<QtSurface*>(&surface_); qt != nullptr) qt->SetParent(frame_.get());
 
@@ -240,6 +243,7 @@ DocWindow* CMorvProgram::Show(std::unique_ptr<DocWindow> window) {
     info.confirm = [this](const char* question) { return surface_.AskYesNo(question); };
     info.showMessage = [this](const CString& text) { surface_.ShowError(text); };
   }
+  if (auto* grid = dynamic_cast<GridWindow*>(shown); grid != nullptr) grids_->Connect(*grid);
   QMdiSubWindow* sub = frame_->Area().addSubWindow(window.release());
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->installEventFilter(new CloseGuard(*this, *shown));
@@ -414,6 +418,7 @@ void CMorvProgram::WinHelp(unsigned data, int command) {
 
 bool CMorvProgram::OnCommand(int id) {
   if (!IsEnabled(id)) return false;
+  if (GridWiring::IsGridCommand(id)) return grids_->Run(id);
   if (const std::optional<BatchImport> import = BatchImportOf(id)) {
     OnBatchImport(*import);
     return true;
@@ -495,6 +500,7 @@ bool CMorvProgram::OnCommand(int id) {
 }
 
 bool CMorvProgram::IsEnabled(int id) const {
+  if (GridWiring::IsGridCommand(id)) return grids_ != nullptr && grids_->IsEnabled(id);
   if (id >= kCmdRecentFile1 && id < kCmdRecentFile1 + static_cast<int>(kRecentFileCount))
     return static_cast<std::size_t>(id - kCmdRecentFile1) < recent_.Paths().size();
   for (const BatchCommand& command : BatchCommands())
@@ -539,6 +545,7 @@ void CMorvProgram::UpdateCommandUI() {
 }
 
 QAction* CMorvProgram::Action(int id) const {
+  if (GridWiring::IsGridCommand(id)) return grids_ == nullptr || frame_ == nullptr ? nullptr : grids_->Action(id);
   const auto found = actions_.find(id);
   return found == actions_.end() ? nullptr : found->second;
 }

@@ -32,6 +32,7 @@ namespace morvprog {
 
 class DesignerTools;
 class DocWindow;
+class GridWiring;
 class ScriptWiring;
 struct BatchImport;
 
@@ -88,6 +89,8 @@ class CMorvProgram : public MorvUserInterface {
   RunningScripts& Scripts() { return scripts_; }
   // Script sources and the script list (made with the frame).
   ScriptWiring& Sources() const { return *sources_; }
+  // The grid windows' commands and hooks (made with the frame).
+  GridWiring& Grids() const { return *grids_; }
   const std::vector<DocTemplate>& Templates() const { return templates_; }
   const std::string& ProgramFolder() const { return programFolder_; }
   const std::string& ProjectFileName() const { return projectFile_; }
@@ -170,6 +173,8 @@ class CMorvProgram : public MorvUserInterface {
   RunningScripts scripts_;
   // Outlives the frame, whose end reports reach its script list.
   std::unique_ptr<ScriptWiring> sources_;
+  // Outlives the frame, whose window activations reach its menu.
+  std::unique_ptr<GridWiring> grids_;
   std::unique_ptr<CMorvMainFrame> frame_;
   // Goes before the frame: its dialog and format bar live in the frame.
   std::unique_ptr<DesignerTools> tools_;

@@ -1,0 +1,185 @@
+// The grid windows' commands as the designer's menu sends them, on the demo installation:
+// the application "BK" edited in its document sheet and saved, a table descriptor imported
+// (with the window of a further record type opened once), and the rule windows' menus.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <filesystem>
+#include <string>
+
+#include "Morv/core/appdoc/morv_db_doc.h"
+#include "Morv/program/doc_window.h"
+#include "Morv/program/grid_wiring.h"
+#include "Morv/program/morv_program.h"
+#include "Morv/program/tests/program_fixture.h"
+#include "Morv/ui/grid/morv_bu_view.h"
+#include "Morv/ui/grid/morv_db_view.h"
+#include "platform/files/profile.h"
+
+namespace morvprogtest {
+namespace {
+
+using morvprog::CMorvProgram;
+using morvprog::DocTemplate;
+using morvprog::DocWindow;
+using morvprog::GridWindow;
+
+class GridWiringTest : public InstallationTest {
+ protected:
+  GridWiringTest() {
+    EXPECT_TRUE(platform::Profile(morvprog::kProfileKey).WriteString("MORV", "DocTypes", "FR,DB,BU,PS,UP"));
+  }
+  // Triggers the menu entry of the command; false when the menu does not offer it.
+  static bool Trigger(CMorvProgram& program, int id) {
+    program.Grids().Menu()->aboutToShow();
+    QAction* action = program.Action(id);
+    if (action == nullptr || !action->isVisible()) return false;
+    action->trigger();
+    return true;
+  }
+  static CMorvDBDoc& Application(DocWindow& window) {
+    return dynamic_cast<CMorvDBDoc&>(dynamic_cast<GridWindow&>(window).Document());
+  }
+};
+
+TEST_F(GridWiringTest, TheDocumentSheetFromTheMenuChangesTheSavedApplication) {
+  const std::string path = Form("BK.DB");
+  morvprog::RunDesigner({"morv", path}, surface_, [&](CMorvProgram& program) {
+    EXPECT_EQ(program.Documents().size(), 1u);
+    if (program.Documents().size() != 1u) return 0;
+    DocWindow& window = *program.Documents()[0];
+    EXPECT_EQ(window.Kind(), DocTemplate::kApplication);
+    EXPECT_TRUE(program.Grids().Menu()->menuAction()->isVisible());
+    EXPECT_TRUE(program.IsEnabled(morvprog::kCmdDocumentSheet));
+    EXPECT_FALSE(program.IsEnabled(morvprog::kCmdImportBookingRule));
+
+    QString caption;
+    surface_.onDialog = [&](QDialog& sheet) {
+      caption = sheet.windowTitle();
+      auto* page = sheet.findChild<QWidget*>("CDBPropPage");
+      auto* title = page == nullptr ? nullptr : page->findChild<QLineEdit*>("title");
+      EXPECT_NE(title, nullptr);
+      if (title == nullptr) return false;
+      title->setText("Belege neu");
+      sheet.accept();
+      return sheet.result() == QDialog::Accepted;
+    };
+    EXPECT_TRUE(Trigger(program, morvprog::kCmdDocumentSheet));
+    EXPECT_EQ(caption, "Eigenschaften f\u00fcr BK.DB");
+    EXPECT_TRUE(window.IsModified());
+    Screenshot(*program.Frame(), "morv_grid_document_sheet");
+    EXPECT_TRUE(program.SaveDocument(window));
+    EXPECT_TRUE(program.CloseDocument(window));
+
+    DocWindow* reopened = program.OpenDocumentFile(path);
+    EXPECT_NE(reopened, nullptr);
+    if (reopened != nullptr) {
+      EXPECT_EQ(Application(*reopened).GetTitle(), "Belege neu");
+    }
+    return 0;
+  });
+  EXPECT_TRUE(surface_.errors.empty()) << (surface_.errors.empty() ? "" : surface_.errors[0]);
+}
+
+// Three fields kunr, kuname, kuort in record type 0.
+const char kDescriptor[] =
+    "9,0\r\n\"Kunden\"\r\n2\r\n\"ABCDEF\"\r\n\"\"\r\n1\r\n1,0\r\n3,40\r\n6,8\r\n20,8\r\n-10,-8\r\n"
+    "\"Nummer\",0,0,0,0,16,\"\",\"1\",\"9\"\r\n"
+    "\"Name\",0,0,0,0,0,\"\",\"\",\"\"\r\n"
+    "\"Ort\",0,0,0,0,65,\"\",\"\",\"\"\r\n"
+    "1\r\n0,0\r\nSYMBOLE\r\nkunr\r\nkuname\r\nkuort\r\n";
+
+TEST_F(GridWiringTest, ADescriptorImportedFromTheMenuOpensOneWindowPerFurtherRecordType) {
+  std::filesystem::create_directories(File("Convert"));
+  const std::string descriptor = File("Convert/KUNDEN.DSC");
+  WriteFile(descriptor, kDescriptor);
+  morvprog::RunDesigner({"morv"}, surface_, [&](CMorvProgram& program) {
+    DocWindow* window = program.NewDocument(DocTemplate::kApplication);
+    EXPECT_NE(window, nullptr);
+    if (window == nullptr) return 0;
+    auto& grid = dynamic_cast<GridWindow&>(*window);
+    CMorvDBDoc& doc = Application(*window);
+    // A field in record type 2 only: the import opens exactly one further window.
+    doc.SetRecType(2);
+    doc.InsertField(1, nullptr);
+    doc.SetRecType(0);
+
+    surface_.openFile.clear();  // cancelled: nothing changes
+    EXPECT_TRUE(Trigger(program, morvprog::kCmdImportDescriptor));
+    EXPECT_EQ(doc.FieldCount(), 0);
+    EXPECT_EQ(grid.Views().size(), 1u);
+
+    surface_.openFile = descriptor;
+    EXPECT_TRUE(Trigger(program, morvprog::kCmdImportDescriptor));
+    doc.SetRecType(0);  // each grid selects its own record type as it paints
+    EXPECT_EQ(doc.FieldCount(), 3);
+    EXPECT_TRUE(window->IsModified());
+    EXPECT_EQ(grid.Views().size(), 2u);
+    if (grid.Views().size() == 2u) {
+      auto* extra = dynamic_cast<morvui::CMorvDBView*>(grid.Views()[1]);
+      EXPECT_NE(extra, nullptr);
+      if (extra != nullptr) {
+        EXPECT_EQ(extra->RecordType(), 2);
+      }
+    }
+    Screenshot(*program.Frame(), "morv_grid_descriptor_import");
+
+    // Imported again: the record type keeps its one window.
+    EXPECT_TRUE(Trigger(program, morvprog::kCmdImportDescriptor));
+    EXPECT_EQ(grid.Views().size(), 2u);
+    program.CloseDocument(*window, false);
+    return 0;
+  });
+  EXPECT_TRUE(surface_.errors.empty()) << (surface_.errors.empty() ? "" : surface_.errors[0]);
+}
+
+TEST_F(GridWiringTest, TheRuleWindowsOfferTheirOwnCommandsAndTheApplicationsTables) {
+  morvprog::RunDesigner({"morv", Form("BK.BU")}, surface_, [&](CMorvProgram& program) {
+    EXPECT_EQ(program.Documents().size(), 1u);
+    if (program.Documents().size() != 1u) return 0;
+    auto& window = dynamic_cast<GridWindow&>(*program.Documents()[0]);
+    for (const int id : {morvprog::kCmdDocumentSheet, morvprog::kCmdAdjustDataTypes, morvprog::kCmdTestGenerate,
+                         morvprog::kCmdImportBookingRule, morvprog::kCmdImportOutputRule})
+      EXPECT_TRUE(program.IsEnabled(id)) << id;
+    EXPECT_FALSE(program.IsEnabled(morvprog::kCmdImportDescriptor));
+    EXPECT_FALSE(program.IsEnabled(morvprog::kCmdImportUpdateRule));
+
+    // The field chooser of the data pages lists the tables of the rule's application.
+    auto* view = dynamic_cast<morvui::CMorvBUView*>(window.Views().front());
+    EXPECT_NE(view, nullptr);
+    if (view == nullptr || !view->fieldTables) return 0;
+    const std::vector<morvui::FieldTable> tables = view->fieldTables();
+    EXPECT_FALSE(tables.empty());
+    if (!tables.empty()) {
+      EXPECT_FALSE(tables.front().fields.empty());
+    }
+
+    // The sheet through the program's dialogs; cancelled, the rule stays unchanged.
+    surface_.onDialog = [](QDialog&) { return false; };
+    EXPECT_TRUE(Trigger(program, morvprog::kCmdDocumentSheet));
+    EXPECT_EQ(surface_.dialogs.size(), 1u);
+    EXPECT_FALSE(window.IsModified());
+
+    // An update rule: no data type adjustment, its own import.
+    DocWindow* update = program.NewDocument(DocTemplate::kUpdate);
+    EXPECT_NE(update, nullptr);
+    EXPECT_FALSE(program.IsEnabled(morvprog::kCmdAdjustDataTypes));
+    EXPECT_FALSE(Trigger(program, morvprog::kCmdAdjustDataTypes));
+    EXPECT_TRUE(program.IsEnabled(morvprog::kCmdImportUpdateRule));
+    EXPECT_TRUE(program.IsEnabled(morvprog::kCmdTestGenerate));
+    if (update != nullptr) program.CloseDocument(*update, false);
+
+    // A form window: the menu goes.
+    program.OpenDocumentFile(Form("BK.FR"));
+    program.Grids().Menu()->aboutToShow();
+    EXPECT_FALSE(program.Grids().Menu()->menuAction()->isVisible());
+    EXPECT_FALSE(program.IsEnabled(morvprog::kCmdDocumentSheet));
+    return 0;
+  });
+}
+
+}  // namespace
+}  // namespace morvprogtest
