@@ -18,6 +18,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <functional>
+#include <initializer_list>
 
 #include "Qvt/dialogs/out_file_dialog.h"
 #include "Qvt/frames/app_window.h"
@@ -35,6 +37,7 @@
 #include "Qvt/reports/labels/qvt_report_etikett.h"
 #include "Qvt/reports/report_params.h"
 #include "Qvt/reports/qvt_loop.h"
+#include "Qvt/reports/browser/scr_browse.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/fields/dfield.h"
@@ -143,6 +146,39 @@ class ProgramOutputsTest : public ::testing::Test {
     return *window;
   }
 
+  // Demo documents with the numbers given (the main records only).
+  static void WriteDocuments(std::initializer_list<const char*> numbers) {
+    QVTMask documents(0, nullptr);
+    documents.Open("BK", "", false);
+    for (const char* number : numbers) {
+      documents.Invalidate();
+      *documents.FieldLink("bknr") = number;
+      documents.Write();
+    }
+  }
+
+  // Starts the entry's report from the application list and waits for its run's end,
+  // answering the boxes as a person would; the boxes' texts.
+  std::vector<std::string> RunReport(const AppRecord& entry, const std::function<void()>& whileRunning = {}) {
+    program_->Jobs().RunJob(entry);
+    QVTReportDlg* dialog = FindSubWindow<QVTReportDlg>(*program_->Frame());
+    EXPECT_NE(dialog, nullptr) << "the report dialog did not open";
+    std::vector<std::string> boxes;
+    if (dialog == nullptr) return boxes;
+    EXPECT_EQ(dialog->StartRun(), 1);
+    EXPECT_TRUE(qvtwin::WaitOnGuiThread(
+        [&] {
+          if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            for (QLabel* label : box->findChildren<QLabel*>()) boxes.push_back(label->text().toStdString());
+            box->accept();
+          }
+          if (whileRunning) whileRunning();
+          return FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr && CQVTLoop::LivingLoops() == 0;
+        },
+        20s));
+    return boxes;
+  }
+
   fs::path UserFile(const char* name) const { return fs::path(installation_.Folder()) / "Mandant0" / name; }
 
   programtest::DemoInstallation installation_;
@@ -209,6 +245,20 @@ TEST_F(ProgramOutputsTest, ADataOutputReportOfTheApplicationListWritesItsFile) {
   EXPECT_TRUE(fs::exists(file)) << file;
   for (const std::string& text : boxes)
     EXPECT_EQ(text.find("Ausgabedatei"), std::string::npos) << "the file opened at once: " << text;
+}
+
+// The report runs are the program's: the trace run writes "TESTFILE.TMP" into the user's
+// folder.
+TEST_F(ProgramOutputsTest, TheTraceRunOfTheApplicationListWritesItsFile) {
+  WriteDocuments({"4711", "4712"});
+  const AppRecord trace{.job = 2, .appName = "BK", .subJob = 25, .name = "Belege testen", .group = "0", .fileName = "BK.DB"};
+  const std::vector<std::string> traceBoxes = RunReport(trace);
+  std::ifstream file(UserFile("dem/TESTFILE.TMP"));  // the demo user's own folder
+  ASSERT_TRUE(file.is_open()) << "no trace in the user's folder" << (traceBoxes.empty() ? "" : ": " + traceBoxes.front());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"-->4711--4711-->", "-->4712--4712-->"}));
+
 }
 
 // A script's form through the main frame: opened on the calling application, one output,
