@@ -160,10 +160,19 @@ class ProgramOutputsTest : public ::testing::Test {
   // Starts the entry's report from the application list and waits for its run's end,
   // answering the boxes as a person would; the boxes' texts.
   std::vector<std::string> RunReport(const AppRecord& entry, const std::function<void()>& whileRunning = {}) {
-    program_->Jobs().RunJob(entry);
-    QVTReportDlg* dialog = FindSubWindow<QVTReportDlg>(*program_->Frame());
-    EXPECT_NE(dialog, nullptr) << "the report dialog did not open";
     std::vector<std::string> boxes;
+    QTimer answer;  // a box while the dialog opens is answered as a person would
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        for (QLabel* label : box->findChildren<QLabel*>()) boxes.push_back(label->text().toStdString());
+        box->accept();
+      }
+    });
+    answer.start(20);
+    program_->Jobs().RunJob(entry);
+    answer.stop();
+    QVTReportDlg* dialog = FindSubWindow<QVTReportDlg>(*program_->Frame());
+    EXPECT_NE(dialog, nullptr) << "the report dialog did not open" << (boxes.empty() ? "" : ": " + boxes.front());
     if (dialog == nullptr) return boxes;
     EXPECT_EQ(dialog->StartRun(), 1);
     EXPECT_TRUE(qvtwin::WaitOnGuiThread(
@@ -259,6 +268,28 @@ TEST_F(ProgramOutputsTest, TheTraceRunOfTheApplicationListWritesItsFile) {
   for (std::string line; std::getline(file, line);) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"-->4711--4711-->", "-->4712--4712-->"}));
 
+}
+
+// A list job's report dialog reads its presets from the job's form in the form folder.
+TEST_F(ProgramOutputsTest, AListJobsReportDialogOpensOverItsForm) {
+  const AppRecord list{.job = 2, .appName = "BK", .subJob = 22, .program = "BK.FR", .name = "Belegliste",
+                       .form = "BELEGLISTE", .group = "0", .fileName = "BK.DB"};
+  std::vector<std::string> boxes;
+  QTimer answer;  // a box while the dialog opens is answered as a person would
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      for (QLabel* label : box->findChildren<QLabel*>()) boxes.push_back(label->text().toStdString());
+      box->accept();
+    }
+  });
+  answer.start(20);
+  program_->Jobs().RunJob(list);
+  answer.stop();
+  QVTReportDlg* dialog = FindSubWindow<QVTReportDlg>(*program_->Frame());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  dialog->close();
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr; }, 20s));
 }
 
 // A script's form through the main frame: opened on the calling application, one output,
