@@ -30,6 +30,7 @@
 #include "Qvt/printview/print_view.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/app/app_seams.h"
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/app/documents/dialogs/program_document_ui.h"
 #include "Qvt/reports/dialog/report_dialog.h"
@@ -290,6 +291,19 @@ TEST_F(ProgramOutputsTest, AListJobsReportDialogOpensOverItsForm) {
   EXPECT_TRUE(boxes.empty()) << boxes.front();
   dialog->close();
   EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr; }, 20s));
+}
+
+// A record maintenance prints through the running applications' shell as the window does.
+TEST_F(ProgramOutputsTest, TheShellPrintsAMaintenancesRecordWithItsForm) {
+  WriteFormParameters("BELEGDRUCK", "SHELL.PDF", false);
+  AppWindow& window = OpenBelege();
+  ASSERT_NE(window.GetApp()->Running(), nullptr);
+  RunningAppShell* shell = GetRunningAppShell();
+  ASSERT_NE(shell, nullptr);
+  EXPECT_EQ(shell->PrintRecordForm(*window.GetApp()->Running(), nullptr, false), 1);
+  const fs::path pdf = UserFile("SHELL.PDF");
+  ASSERT_TRUE(fs::exists(pdf)) << "the form wrote no file";
+  EXPECT_NE(Shell("pdftotext -layout '" + pdf.string() + "' -").find("Beleg"), std::string::npos);
 }
 
 // A script's form through the main frame: opened on the calling application, one output,
