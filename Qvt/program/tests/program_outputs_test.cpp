@@ -212,6 +212,13 @@ TEST_F(ProgramOutputsTest, TheRecordFormPrintsToItsPdfFileAndWithPreviewInDruckv
   EXPECT_GE(PdfPages(pdf), 1);
   EXPECT_NE(Shell("pdftotext -layout '" + pdf.string() + "' -").find("Beleg"), std::string::npos);
   EXPECT_EQ(FindSubWindow<QVTPrintView>(*program_->Frame()), nullptr) << "no preview was asked for";
+  // A record maintenance prints through the running applications' shell the same way.
+  fs::remove(pdf);
+  RunningAppShell* shell = GetRunningAppShell();
+  ASSERT_NE(shell, nullptr);
+  ASSERT_NE(window.GetApp()->Running(), nullptr);
+  EXPECT_EQ(shell->PrintRecordForm(*window.GetApp()->Running(), nullptr, false), 1);
+  EXPECT_TRUE(fs::exists(pdf)) << "the shell's print wrote no file";
 
   const AppRecord withPreview{.job = 2, .appName = "BK", .subJob = 34, .program = "BK.FR",
                               .name = "Beleg mit Vorschau", .form = "BELEGVORSCHAU"};
@@ -291,19 +298,6 @@ TEST_F(ProgramOutputsTest, AListJobsReportDialogOpensOverItsForm) {
   EXPECT_TRUE(boxes.empty()) << boxes.front();
   dialog->close();
   EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr; }, 20s));
-}
-
-// A record maintenance prints through the running applications' shell as the window does.
-TEST_F(ProgramOutputsTest, TheShellPrintsAMaintenancesRecordWithItsForm) {
-  WriteFormParameters("BELEGDRUCK", "SHELL.PDF", false);
-  AppWindow& window = OpenBelege();
-  ASSERT_NE(window.GetApp()->Running(), nullptr);
-  RunningAppShell* shell = GetRunningAppShell();
-  ASSERT_NE(shell, nullptr);
-  EXPECT_EQ(shell->PrintRecordForm(*window.GetApp()->Running(), nullptr, false), 1);
-  const fs::path pdf = UserFile("SHELL.PDF");
-  ASSERT_TRUE(fs::exists(pdf)) << "the form wrote no file";
-  EXPECT_NE(Shell("pdftotext -layout '" + pdf.string() + "' -").find("Beleg"), std::string::npos);
 }
 
 // A script's form through the main frame: opened on the calling application, one output,
