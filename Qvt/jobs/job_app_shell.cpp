@@ -7,6 +7,7 @@
 #include "Qvt/jobs/job_dispatch.h"
 #include "Qvt/jobs/job_host.h"
 #include "Qvt/qvt_app.h"
+#include "Qvtappl/ui/errmsg.h"
 #include "platform/window/gui_thread.h"
 
 namespace {
@@ -48,3 +49,15 @@ void JobAppShell::RemoveWindow(AppWindowLink& window) {
 }
 
 void JobAppShell::Beep() { qvtwin::Beep(); }
+
+void JobAppShell::ShowNumberedMessage(int n, const CString& argument) {
+  if (argument.empty()) {
+    errmsg(n);
+  } else {
+    errmsg(n, argument.c_str());
+  }
+}
+
+int JobAppShell::PrintRecordForm(QVTApp& app, const AppRecord* job, bool preview) {
+  return printRecordForm ? printRecordForm(app, job, preview) : 0;
+}

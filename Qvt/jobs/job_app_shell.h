@@ -9,6 +9,8 @@
 // so a worker never waits for a dialog the dispatch may show.
 #pragma once
 
+#include <functional>
+
 #include "Qvt/app/app_seams.h"
 #include "Qvt/jobs/export.h"
 
@@ -32,6 +34,13 @@ class QVT_JOBS_API JobAppShell final : public RunningAppShell {
                         QVTApp* owner) override;
   void RemoveWindow(AppWindowLink& window) override;
   void Beep() override;
+  // The message in the frame's message window (errmsg).
+  void ShowNumberedMessage(int n, const CString& argument) override;
+  // Through printRecordForm; 0 (nothing output) without one.
+  int PrintRecordForm(QVTApp& app, const AppRecord* job, bool preview) override;
+
+  // The program's record form printing (the forms live above the jobs).
+  std::function<int(QVTApp& app, const AppRecord* job, bool preview)> printRecordForm;
 
  private:
   CQVTApp& shell_;

@@ -3,7 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "Qvt/app/documents/app_documents.h"
 #include "Qvt/app/documents/attached_documents.h"
+#include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/documents/dialogs/program_document_ui.h"
 #include "Qvt/app/documents/forms/report_form.h"
 #include "Qvt/dialogs/out_file_dialog.h"
@@ -19,10 +21,19 @@
 #include "Qvt/reports/labels/qvt_report_etikett.h"
 #include "Qvt/reports/print/printers/program_printers.h"
 #include "Qvt/reports/report_params.h"
+#include "Qvt/reports/browser/report_aendern.h"
+#include "Qvt/reports/runs/forms/form_run_environment.h"
+#include "Qvt/reports/runs/forms/record_print_runs.h"
+#include "Qvt/reports/runs/forms/report_run_makers.h"
+#include "Qvt/reports/runs/global_change.h"
 #include "Qvt/reports/run_services.h"
 #include "Qvt/reports/ui/progress_window.h"
 #include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/program_globals.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/qvt_paths.h"
+#include "platform/files/native_path.h"
 
 namespace {
 
@@ -42,12 +53,75 @@ QVTLoopControlWnd* MakeProgramDataOutRun(CQVTApp& program, const AppRecord& job,
 
 }  // namespace
 
+// The runs' messages as the program's message boxes (stop icon); the box itself goes to
+// the GUI thread when a run's loop shows it.
+class ProgramRunMessages final : public RunMessages {
+ public:
+  void ShowError(const std::string& text) override { QVTMessageBox(text.c_str(), kMbIconStop); }
+};
+
+// The record runs print as the window's print does: the master record with the form of
+// the application's sub-job 33, a document with its function's forms.
+class ProgramRecordPrinter final : public RecordPrinter {
+ public:
+  explicit ProgramRecordPrinter(const platform::Profile& profile) : profile_(profile) {}
+  int PrintRecord(QVTBaseApp& app) override {
+    auto* running = dynamic_cast<QVTApp*>(&app);
+    return running != nullptr && PrintAppRecord(*running, nullptr, profile_) == 1 ? 1 : 0;
+  }
+  int PrintDocument(QVTBaseApp& app, int lineCount) override {
+    auto* running = dynamic_cast<QVTApp*>(&app);
+    if (running == nullptr) return 0;
+    return qvtdocs::DocumentsOf(*running).Printer().PrintBeleg(1, lineCount, true, false, false) == 0 ? 1 : 0;
+  }
+
+ private:
+  const platform::Profile& profile_;
+};
+
+namespace {
+
+// The change browser's own application: the run's application opened once more, with
+// the run's level, so the browser's locks and writes are its own.
+std::unique_ptr<QVTBaseApp> OpenBrowseApp(QVTLoopControlWnd& run) {
+  QVTBaseApp* runs = run.App();
+  if (runs == nullptr) return nullptr;
+  AppRecord entry;
+  entry.appName = runs->SetName();
+  QVTApp* running = nullptr;
+  try {
+    running = new QVTVerw(entry);
+    running->Create(runs->UserLevel(), false);
+    if (!running->OpenApp(entry.appName, false)) throw QVTError(entry.appName.c_str());
+    running->BuildGroupTable();
+  } catch (const QVTError& error) {
+    if (running != nullptr) {
+      running->CloseAll();
+      running->Release();
+    }
+    QVTMessageBox(error.ErrorText().GetData(), kMbIconStop);
+    return nullptr;
+  }
+  return std::unique_ptr<QVTBaseApp>(running);
+}
+
+std::string NativeFormFolder() {
+  std::string native;
+  if (!platform::NativePath(std::string(QVTFormPath().View()), &native).ok()) return {};
+  return native;
+}
+
+}  // namespace
+
 struct ProgramOutputs::Parts {
   explicit Parts(MacroPacer* macro) : runServices(macro) {}
   WindowRunServices runServices;
   std::unique_ptr<ProgramSpoolPrinterCheck> spoolCheck;
   qvtdocs::ProgramDocumentUi documentUi;
   ReportRunMaker plainDataOut;  // the table's own, given back at the end
+  ProgramRunMessages runMessages;
+  std::unique_ptr<ProgramRecordPrinter> recordPrinter;
+  CQVTApp* app = nullptr;
   const platform::Profile* profile = nullptr;
 };
 
@@ -55,6 +129,12 @@ ProgramOutputs::ProgramOutputs(CQVTApp& app, QMdiArea& area, WindowJobHost& jobH
     : parts_(std::make_unique<Parts>(macro)) {
   const platform::Profile& profile = app.Profile();
   parts_->profile = &profile;
+  parts_->app = &app;
+  RegisterReportRunMakers();
+  SetRunMessages(&parts_->runMessages);
+  parts_->recordPrinter = std::make_unique<ProgramRecordPrinter>(profile);
+  ::SetRecordPrinter(parts_->recordPrinter.get());
+  SetBrowseAppOpener(OpenBrowseApp);
   jobHost.openReport = [&area](const AppRecord& entry) { return OpenReportDlg(area, entry) != nullptr; };
   SetRunServices(&parts_->runServices);
   InstallDataOutDialogs();
@@ -80,9 +160,18 @@ ProgramOutputs::~ProgramOutputs() {
   SetProgramPreviewArea(nullptr);
   SetReportRunMaker("QVTReportEtikett", {});
   SetReportRunMaker("QVTReportDaOut", std::move(parts_->plainDataOut));
+  SetBrowseAppOpener(nullptr);
+  ::SetRecordPrinter(nullptr);
+  SetRunMessages(nullptr);
+  SetFormRunEnvironment({});
   SetRunServices(nullptr);
 }
 
 void ProgramOutputs::InstallDocumentForms() {
   qvtdocs::SetDocumentFormMaker(qvtdocs::ReportFormMaker(ProgramFormServices(*parts_->profile)));
+  FormRunEnvironment environment;
+  environment.formFolder = NativeFormFolder();
+  environment.services = ProgramFormServices(*parts_->profile);
+  environment.preview = parts_->app->Settings().preview;
+  SetFormRunEnvironment(environment);
 }

@@ -19,6 +19,8 @@
 #include <utility>
 
 #include "Qvt/app/qvt_app.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/frames/app_window.h"
 #include "Qvt/app/ui/window_page_controls.h"
 #include "Qvt/auto_destruct.h"
 #include "Qvt/frames/qvt_app_window.h"
@@ -42,6 +44,7 @@
 #include "Qvt/frames/job_menus.h"
 #include "Qvtcom/text/config_line.h"
 #include "Qvt/program/about_dialog.h"
+#include "Qvt/program/forms/program_forms.h"
 #include "Qvt/program/forms/script_forms.h"
 #include "Qvt/program/program_outputs.h"
 #include "Qvt/reports/dialog/report_dialog_opening.h"
@@ -100,26 +103,36 @@ CString Exported(const char* buffer, std::size_t size) { return CString(buffer, 
 }  // namespace
 
 // What workers and scripts open through the frame (the frame has checked the user's
-// level): an entry's application through the dispatch, a script's report dialog with its
-// server, the scripts' forms. The record maintenance and the key editor do not exist in
-// the program yet: none opens.
+// level): an entry's application through the dispatch, an entry's record maintenance in
+// an application window (its maintenance is the target of the starts 2221, 2222 and
+// 2224 that follow), a script's report dialog with its server, the scripts' forms. The
+// key editor does not open in the program yet.
 class ProgramFrameJobs final : public FrameJobs {
  public:
-  ProgramFrameJobs(JobDispatcher& jobs, QMdiArea& area, const platform::Profile& profile)
-      : jobs_(jobs), area_(area), profile_(profile) {}
+  using MaintenanceOpener = std::function<AppWindow*(const AppRecord&)>;
+  ProgramFrameJobs(JobDispatcher& jobs, QMdiArea& area, const platform::Profile& profile, MaintenanceOpener open)
+      : jobs_(jobs), area_(area), profile_(profile), open_(std::move(open)) {}
   void OpenAppForRecord(const AppRecord& entry) override { jobs_.RunJob(entry); }
-  void* OpenVerwForRecord(const AppRecord&) override { return nullptr; }
+  void* OpenVerwForRecord(const AppRecord& entry) override {
+    AppWindow* window = open_(entry);
+    if (window == nullptr || window->GetApp() == nullptr) return nullptr;
+    return dynamic_cast<QVTVerw*>(window->GetApp()->Running());
+  }
   void* OpenKeyEditor(const AppRecord&) override { return nullptr; }
   void* OpenScriptReportDlg(const AppRecord& entry) override { return OpenScriptReportServer(area_, entry); }
   // Scripts of jobs run in script windows, which free their programs themselves.
   bool EndScriptTask(void*) override { return false; }
-  void StartMaintenance(int, const MaintenanceStart&) override {}
+  // The target is a maintenance OpenVerwForRecord answered.
+  void StartMaintenance(int code, const MaintenanceStart& start) override {
+    RunMaintenanceStart(code, static_cast<QVTVerw*>(start.target), start.values);
+  }
   std::intptr_t FormCall(int code, FormRequest& request) override { return ScriptFormCall(code, request, profile_); }
 
  private:
   JobDispatcher& jobs_;
   QMdiArea& area_;
   const platform::Profile& profile_;
+  MaintenanceOpener open_;
 };
 
 struct QvtProgram::Parts {
@@ -240,7 +253,14 @@ void QvtProgram::WireJobs() {
   parts.player->SetMacroFolders(macros, macros);
   parts.jobs = std::make_unique<JobDispatcher>(app_, *parts.jobHost, parts.printers, parts.printDialogs);
   parts.appShell = std::make_unique<JobAppShell>(app_, *parts.jobs, *parts.jobHost);
-  parts.frameJobs = std::make_unique<ProgramFrameJobs>(*parts.jobs, frame.Area(), app_.Profile());
+  // A maintenance prints its record as the stand-in window's print does.
+  parts.appShell->printRecordForm = [&profile = app_.Profile()](QVTApp& running, const AppRecord* job, bool) {
+    return PrintAppRecord(running, job, profile);
+  };
+  parts.frameJobs = std::make_unique<ProgramFrameJobs>(
+      *parts.jobs, frame.Area(), app_.Profile(), [&frame](const AppRecord& entry) {
+        return OpenAppWindow([&frame](WindowApp* app) { return frame.OpenApplication(app); }, entry);
+      });
   frame.SetJobs(parts.frameJobs.get());
   parts.makroCommands = std::make_unique<MakroCommandsPlayer>(*parts.player);
   parts.commands = std::make_unique<ApplicationCommands>(app_, *parts.jobs, *parts.makroCommands);

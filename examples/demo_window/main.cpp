@@ -29,6 +29,7 @@
 #include "Qvt/makro/makro_player.h"
 #include "Qvt/makro/makro_windows.h"
 #include "Qvt/qvt_app.h"
+#include "Qvt/program/forms/program_forms.h"
 #include "Qvt/program/program_outputs.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/program/main_window.h"
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
     SpoolPrintDialogs printDialogs;
     JobDispatcher jobs(shell, jobHost, printers, printDialogs);
     JobAppShell appShell(shell, jobs, jobHost);  // the running applications' jobs
+    appShell.printRecordForm = [&profile = shell.Profile()](QVTApp& running, const AppRecord* job, bool) {
+      return PrintAppRecord(running, job, profile);
+    };
     MakroCommandsPlayer macros(player);
     ApplicationCommands commands(shell, jobs, macros);
     host.applicationCommands = [&commands, &jobs](int command) {

@@ -18,6 +18,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <functional>
+#include <initializer_list>
 
 #include "Qvt/dialogs/out_file_dialog.h"
 #include "Qvt/frames/app_window.h"
@@ -28,6 +30,7 @@
 #include "Qvt/printview/print_view.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/app/app_seams.h"
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/app/documents/dialogs/program_document_ui.h"
 #include "Qvt/reports/dialog/report_dialog.h"
@@ -35,6 +38,7 @@
 #include "Qvt/reports/labels/qvt_report_etikett.h"
 #include "Qvt/reports/report_params.h"
 #include "Qvt/reports/qvt_loop.h"
+#include "Qvt/reports/browser/scr_browse.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/fields/dfield.h"
@@ -143,6 +147,48 @@ class ProgramOutputsTest : public ::testing::Test {
     return *window;
   }
 
+  // Demo documents with the numbers given (the main records only).
+  static void WriteDocuments(std::initializer_list<const char*> numbers) {
+    QVTMask documents(0, nullptr);
+    documents.Open("BK", "", false);
+    for (const char* number : numbers) {
+      documents.Invalidate();
+      *documents.FieldLink("bknr") = number;
+      documents.Write();
+    }
+  }
+
+  // Starts the entry's report from the application list and waits for its run's end,
+  // answering the boxes as a person would; the boxes' texts.
+  std::vector<std::string> RunReport(const AppRecord& entry, const std::function<void()>& whileRunning = {}) {
+    std::vector<std::string> boxes;
+    QTimer answer;  // a box while the dialog opens is answered as a person would
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        for (QLabel* label : box->findChildren<QLabel*>()) boxes.push_back(label->text().toStdString());
+        box->accept();
+      }
+    });
+    answer.start(20);
+    program_->Jobs().RunJob(entry);
+    answer.stop();
+    QVTReportDlg* dialog = FindSubWindow<QVTReportDlg>(*program_->Frame());
+    EXPECT_NE(dialog, nullptr) << "the report dialog did not open" << (boxes.empty() ? "" : ": " + boxes.front());
+    if (dialog == nullptr) return boxes;
+    EXPECT_EQ(dialog->StartRun(), 1);
+    EXPECT_TRUE(qvtwin::WaitOnGuiThread(
+        [&] {
+          if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            for (QLabel* label : box->findChildren<QLabel*>()) boxes.push_back(label->text().toStdString());
+            box->accept();
+          }
+          if (whileRunning) whileRunning();
+          return FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr && CQVTLoop::LivingLoops() == 0;
+        },
+        20s));
+    return boxes;
+  }
+
   fs::path UserFile(const char* name) const { return fs::path(installation_.Folder()) / "Mandant0" / name; }
 
   programtest::DemoInstallation installation_;
@@ -166,6 +212,13 @@ TEST_F(ProgramOutputsTest, TheRecordFormPrintsToItsPdfFileAndWithPreviewInDruckv
   EXPECT_GE(PdfPages(pdf), 1);
   EXPECT_NE(Shell("pdftotext -layout '" + pdf.string() + "' -").find("Beleg"), std::string::npos);
   EXPECT_EQ(FindSubWindow<QVTPrintView>(*program_->Frame()), nullptr) << "no preview was asked for";
+  // A record maintenance prints through the running applications' shell the same way.
+  fs::remove(pdf);
+  RunningAppShell* shell = GetRunningAppShell();
+  ASSERT_NE(shell, nullptr);
+  ASSERT_NE(window.GetApp()->Running(), nullptr);
+  EXPECT_EQ(shell->PrintRecordForm(*window.GetApp()->Running(), nullptr, false), 1);
+  EXPECT_TRUE(fs::exists(pdf)) << "the shell's print wrote no file";
 
   const AppRecord withPreview{.job = 2, .appName = "BK", .subJob = 34, .program = "BK.FR",
                               .name = "Beleg mit Vorschau", .form = "BELEGVORSCHAU"};
@@ -209,6 +262,42 @@ TEST_F(ProgramOutputsTest, ADataOutputReportOfTheApplicationListWritesItsFile) {
   EXPECT_TRUE(fs::exists(file)) << file;
   for (const std::string& text : boxes)
     EXPECT_EQ(text.find("Ausgabedatei"), std::string::npos) << "the file opened at once: " << text;
+}
+
+// The report runs are the program's: the trace run writes "TESTFILE.TMP" into the user's
+// folder.
+TEST_F(ProgramOutputsTest, TheTraceRunOfTheApplicationListWritesItsFile) {
+  WriteDocuments({"4711", "4712"});
+  const AppRecord trace{.job = 2, .appName = "BK", .subJob = 25, .name = "Belege testen", .group = "0", .fileName = "BK.DB"};
+  const std::vector<std::string> traceBoxes = RunReport(trace);
+  std::ifstream file(UserFile("dem/TESTFILE.TMP"));  // the demo user's own folder
+  ASSERT_TRUE(file.is_open()) << "no trace in the user's folder" << (traceBoxes.empty() ? "" : ": " + traceBoxes.front());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"-->4711--4711-->", "-->4712--4712-->"}));
+
+}
+
+// A list job's report dialog reads its presets from the job's form in the form folder.
+TEST_F(ProgramOutputsTest, AListJobsReportDialogOpensOverItsForm) {
+  const AppRecord list{.job = 2, .appName = "BK", .subJob = 22, .program = "BK.FR", .name = "Belegliste",
+                       .form = "BELEGLISTE", .group = "0", .fileName = "BK.DB"};
+  std::vector<std::string> boxes;
+  QTimer answer;  // a box while the dialog opens is answered as a person would
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      for (QLabel* label : box->findChildren<QLabel*>()) boxes.push_back(label->text().toStdString());
+      box->accept();
+    }
+  });
+  answer.start(20);
+  program_->Jobs().RunJob(list);
+  answer.stop();
+  QVTReportDlg* dialog = FindSubWindow<QVTReportDlg>(*program_->Frame());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  dialog->close();
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr; }, 20s));
 }
 
 // A script's form through the main frame: opened on the calling application, one output,

@@ -11,6 +11,8 @@
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtdb/qvt_paths.h"
 
+#include "platform/files/native_path.h"
+
 namespace {
 
 std::string Text(const CString& text) { return std::string(text.c_str()); }
@@ -46,10 +48,12 @@ ReportPresets PresetsFromDocument(PresetSource source, const AppRecord& job, QVT
       return SettingsOf(rule);
     }
     case PresetSource::kPrintForm: {
-      const SString folder = QVTFormPath();
+      // The form folder is stored in the installation's spelling; the loader opens files here.
+      std::string folder;
+      if (!platform::NativePath(std::string(QVTFormPath().View()), &folder).ok()) folder.clear();
       std::unique_ptr<qvtprint::LoadedForm> form;
       try {
-        form = qvtprint::LoadFormDocument(std::string(folder.View()), Text(job.program), &app,
+        form = qvtprint::LoadFormDocument(folder, Text(job.program), &app,
                                           Text(app.GetBaseShortName()));
       } catch (const qvtprint::QVTFormError& error) {
         throw QVTError(error.what());
