@@ -483,6 +483,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   MaintenanceWindow* Window() const;
 
  private:
+  // The screen report's maintenance varies key entry and saving over the same state.
+  friend class QVTVerwBildschirm;
   // Ends the maintenance for its caller: the waiting script gets answer (163 or 117)
   // first, so that closing is not held by it; the caller gets resultCode when the
   // window has closed (Close), with the record link when a record was chosen.
