@@ -15,22 +15,22 @@
 
 namespace {
 
-constexpr std::int32_t kMaskKindOwnKeys = 6;       // main mask kind with an info list key
-constexpr std::int32_t kIdentitySaved = 42;        // the field that marks a saved record
-constexpr std::int32_t kHookBeforeLinesSaved = 48;  // @OnBelegAkt
-constexpr std::int32_t kLinesHookFlag = 2;         // of "panabere"
-constexpr int kMessageKeyTaken = 57;
+constexpr std::int32_t kScreenMaskKindOwnKeys = 6;       // main mask kind with an info list key
+constexpr std::int32_t kScreenIdentitySaved = 42;        // the field that marks a saved record
+constexpr std::int32_t kScreenHookLinesSaved = 48;  // @OnBelegAkt
+constexpr std::int32_t kScreenLinesHookFlag = 2;         // of "panabere"
+constexpr int kScreenMessageKeyTaken = 57;
 
-constexpr const char* kTextCannotSave = "Speichern nicht m\xF6glich !";
-constexpr const char* kTextKeyChanged = "%.18s/%.18s: Schl\xFCssel ge\xE4ndert ! Duplizieren ?";
+constexpr const char* kScreenTextCannotSave = "Speichern nicht m\xF6glich !";
+constexpr const char* kScreenTextKeyChanged = "%.18s/%.18s: Schl\xFCssel ge\xE4ndert ! Duplizieren ?";
 
-CString Trim(const char* text) {
+CString ScreenTrim(const char* text) {
   CString value = text != nullptr ? text : "";
   while (!value.empty() && value.back() == ' ') value.pop_back();
   return value;
 }
 
-long ParameterNumber(const QVTVerw& app, const char* symbol) {
+long ScreenParameterNumber(const QVTVerw& app, const char* symbol) {
   const DField* field = app.DocumentParameter(symbol);
   return field != nullptr && field->GetData() != nullptr ? std::atol(field->GetData()) : 0;
 }
@@ -127,7 +127,7 @@ int QVTVerwBildschirm::FkeyInit(int page) {
   if (page > 1) return QVTVerw::FkeyInit(page);
   MaintenanceWindow* window = Window();
   keys_.Clear();
-  if (MainRights().kind == kMaskKindOwnKeys) keys_.Add(verwcmd::kInfoList);
+  if (MainRights().kind == kScreenMaskKindOwnKeys) keys_.Add(verwcmd::kInfoList);
   if (recordState_ == 2 || recordState_ == 3) {
     if (window != nullptr)
       for (int command : window->PageKeys(1)) keys_.Add(command);
@@ -241,9 +241,9 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
       return SaveResult::kFailed;
     }
     char question[256];
-    std::snprintf(question, sizeof question, kTextKeyChanged,
-                  Trim(searchKey_ != nullptr ? searchKey_->GetKey() : "").c_str(),
-                  Trim(KeyFieldOf(1) != nullptr ? KeyFieldOf(1)->GetData() : "").c_str());
+    std::snprintf(question, sizeof question, kScreenTextKeyChanged,
+                  ScreenTrim(searchKey_ != nullptr ? searchKey_->GetKey() : "").c_str(),
+                  ScreenTrim(KeyFieldOf(1) != nullptr ? KeyFieldOf(1)->GetData() : "").c_str());
     if (QVTMessageBox(question, kMbYesNo | kMbIconInformation, BaseWindow()) != kIdYes) return SaveResult::kFailed;
     if (hasPositions_ != 0)
       if (QVTMask* positions = MaskAt(2)) positions->clearlink(0);
@@ -251,7 +251,7 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
     duplicate = true;
   }
   if ((recordState_ == 1 || duplicate) && main->IsUniq() == 0) {
-    ShowNumbered(kMessageKeyTaken);
+    ShowNumbered(kScreenMessageKeyTaken);
     return SaveResult::kFailed;
   }
   // The copy is a new record: the table forgets the one it was copied from.
@@ -259,24 +259,24 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
   if (fullAccess_ != 0 && hasPositions_ != 0) {
     QVTMask* positions = MaskAt(2);
     const std::int32_t lines = positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0;
-    if (lines > 0 && (ParameterNumber(*this, "panabere") & kLinesHookFlag) != 0) {
+    if (lines > 0 && (ScreenParameterNumber(*this, "panabere") & kScreenLinesHookFlag) != 0) {
       positions->BBHRead(1);
-      RunHook(kHookBeforeLinesSaved);
+      RunHook(kScreenHookLinesSaved);
     }
     try {
       if (WriteX(lines) != 0) {
-        QVTMessageBox(kTextCannotSave, kMbIconExclamation, BaseWindow());
+        QVTMessageBox(kScreenTextCannotSave, kMbIconExclamation, BaseWindow());
         return SaveResult::kFailed;
       }
     } catch (const QVTError& error) {
-      QVTMessageBox((std::string(kTextCannotSave) + "\n" + error.what()).c_str(), kMbIconExclamation, BaseWindow());
+      QVTMessageBox((std::string(kScreenTextCannotSave) + "\n" + error.what()).c_str(), kMbIconExclamation, BaseWindow());
       return SaveResult::kFailed;
     }
   }
-  if (DField* saved = JobField(kIdentitySaved)) saved->Copy("1");
+  if (DField* saved = JobField(kScreenIdentitySaved)) saved->Copy("1");
   position = 0;
   if (main->Write(&position) != 0) {
-    QVTMessageBox(kTextCannotSave, kMbIconExclamation, BaseWindow());
+    QVTMessageBox(kScreenTextCannotSave, kMbIconExclamation, BaseWindow());
     return SaveResult::kFailed;
   }
   lockState_ = 0;
