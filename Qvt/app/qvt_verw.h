@@ -318,8 +318,12 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The record of link into the field of the focused control (its file reads it, key 1
   // written into the field), then the field's change; nothing when it cannot be read.
   virtual void TakeSelectedRecord(std::int64_t link);
-  virtual void OnInfoBox(CPrintItem* /*item*/) {}
-  virtual void OnButton(CPrintItem* /*item*/) {}
+  // Request 14: the info list of the item's file (through the program's list runner), or
+  // for a field with flag 4 the info box dialog; the chosen value lands in the field.
+  virtual void OnInfoBox(CPrintItem* item);
+  // Request 15: the maintenance of the file of the button's linked field, started for
+  // this one with the field's text as key.
+  virtual void OnButton(CPrintItem* item);
   virtual int OnRecordCommand(int command);
   // ---- record entry of plain applications (qvt_verw_records.cpp) ----
   // Reads the record of the key in the key fields of keyNumber; the same key read again
@@ -483,6 +487,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   MaintenanceWindow* Window() const;
 
  private:
+  // The screen report's maintenance varies key entry and saving over the same state.
+  friend class QVTVerwBildschirm;
   // Ends the maintenance for its caller: the waiting script gets answer (163 or 117)
   // first, so that closing is not held by it; the caller gets resultCode when the
   // window has closed (Close), with the record link when a record was chosen.

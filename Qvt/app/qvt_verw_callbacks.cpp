@@ -26,7 +26,9 @@ inline constexpr std::uint32_t kAllKeyParts = 0xFFFF;
 bool ReadByLink(QVTMask& mask, std::int64_t link, std::int32_t n) {
   if (!mask.IsOpenFile()) return false;
   std::int64_t position = link;
-  return mask.DRead(&position, 0) == 0 && mask.ReadKeyPath(n) == 0;
+  // A read by link does not move the table; it is made current before its key path is
+  // read, which the table checks against the current record.
+  return mask.DRead(&position, 0) == 0 && mask.File()->MakeCurrent(position) == 0 && mask.ReadKeyPath(n) == 0;
 }
 
 }  // namespace

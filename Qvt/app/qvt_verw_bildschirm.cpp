@@ -1,0 +1,331 @@
+#include "Qvt/app/qvt_verw_bildschirm.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "Qvt/app/field_codes.h"
+#include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/maintenance_window.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtcom/store/qvterror.h"
+
+namespace {
+
+constexpr std::int32_t kScreenMaskKindOwnKeys = 6;       // main mask kind with an info list key
+constexpr std::int32_t kScreenIdentitySaved = 42;        // the field that marks a saved record
+constexpr std::int32_t kScreenHookLinesSaved = 48;  // @OnBelegAkt
+constexpr std::int32_t kScreenLinesHookFlag = 2;         // of "panabere"
+constexpr int kScreenMessageKeyTaken = 57;
+
+constexpr const char* kScreenTextCannotSave = "Speichern nicht m\xF6glich !";
+constexpr const char* kScreenTextKeyChanged = "%.18s/%.18s: Schl\xFCssel ge\xE4ndert ! Duplizieren ?";
+
+CString ScreenTrim(const char* text) {
+  CString value = text != nullptr ? text : "";
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  return value;
+}
+
+long ScreenParameterNumber(const QVTVerw& app, const char* symbol) {
+  const DField* field = app.DocumentParameter(symbol);
+  return field != nullptr && field->GetData() != nullptr ? std::atol(field->GetData()) : 0;
+}
+
+}  // namespace
+
+ScreenRunLink::~ScreenRunLink() = default;
+
+QVTVerwBildschirm::QVTVerwBildschirm(const AppRecord& job) : QVTVerw(job) {}
+QVTVerwBildschirm::QVTVerwBildschirm() = default;
+
+QVTVerwBildschirm::~QVTVerwBildschirm() { TellRun(screencode::kClose); }
+
+void QVTVerwBildschirm::AttachScreenRun(std::shared_ptr<ScreenRunLink> run) {
+  std::lock_guard hold(runMutex_);
+  screenRun_ = std::move(run);
+}
+
+void QVTVerwBildschirm::StartScreenReport(std::shared_ptr<ScreenRunLink> run, void* shellApp) {
+  AttachScreenRun(std::move(run));
+  shellApp_ = shellApp;
+  StartScreenEntry();
+}
+
+void QVTVerwBildschirm::StartScreenEntry() {
+  Reset();
+  SetReversal(false);
+  SetAppMode(verwmode::kKeyEntry);
+  keyNumber_ = 0;
+  keyNumberInMask_ = 0;
+  keyMask_ = MaskAt(1);
+  StartKeyEntry();
+  SetChanged(false);
+}
+
+bool QVTVerwBildschirm::HasScreenRun() const {
+  std::lock_guard hold(runMutex_);
+  return screenRun_ != nullptr;
+}
+
+std::shared_ptr<ScreenRunLink> QVTVerwBildschirm::ForgetRun() {
+  std::lock_guard hold(runMutex_);
+  return std::exchange(screenRun_, nullptr);
+}
+
+void QVTVerwBildschirm::TellRun(int code, void* argument) {
+  // The run is told outside this maintenance's lock: the run calls back under its own
+  // lock, and the two locks must never be taken in both orders.
+  std::shared_ptr<ScreenRunLink> run;
+  if (code == screencode::kClose) {
+    run = ForgetRun();
+  } else {
+    std::lock_guard hold(runMutex_);
+    run = screenRun_;
+  }
+  if (run != nullptr) run->Tell(code, argument);
+}
+
+void QVTVerwBildschirm::PostCommand(int command) {
+  if (AppWindowLink* window = GetAppWindow())
+    window->PostWindowMessage(fieldcode::kMsgKeyCommand, static_cast<std::uintptr_t>(command), command);
+}
+
+void QVTVerwBildschirm::ContinueFrom(std::int64_t link) {
+  std::int64_t copy = link;
+  TellRun(screencode::kGoToRecord, &copy);
+}
+
+void QVTVerwBildschirm::Close() {
+  TellRun(screencode::kClose);
+  QVTVerw::Close();
+}
+
+// ---- key entry ----
+
+void QVTVerwBildschirm::StartKeyEntry() {
+  SetAppMode(verwmode::kKeyEntry);
+  ShowRecordState();
+}
+
+void QVTVerwBildschirm::ShowRecordState() {
+  if (lockState_ > 0) Refuse();
+  MaintenanceWindow* window = Window();
+  if (window != nullptr) window->SetStatusText(kTextStatusQuery);
+  FkeyInit(pageIndex_);
+  if (window != nullptr) {
+    window->ShowKeyEntry(0, keys_.Commands());
+    window->EnableTabs(false);  // the run, not a function tab, chooses what is shown
+  }
+  FlushControlRefresh();
+}
+
+int QVTVerwBildschirm::FkeyInit(int page) {
+  if (page > 1) return QVTVerw::FkeyInit(page);
+  MaintenanceWindow* window = Window();
+  keys_.Clear();
+  if (MainRights().kind == kScreenMaskKindOwnKeys) keys_.Add(verwcmd::kInfoList);
+  if (recordState_ == 2 || recordState_ == 3) {
+    if (window != nullptr)
+      for (int command : window->PageKeys(1)) keys_.Add(command);
+    keys_.Add(verwcmd::kNext);
+    keys_.Add(verwcmd::kPrevious);
+  }
+  keys_.Add(verwcmd::kMaintainKeyFile);
+  keys_.Add(verwcmd::kPrint);
+  if (recordState_ == 2) keys_.Add(verwcmd::kChange);
+  if (window != nullptr) window->SetFKeys(keys_.Commands());
+  return 1;
+}
+
+int QVTVerwBildschirm::OnKeyEntryCommand(int command) {
+  // A record read through another mask (a look-up) is not the run's record.
+  if (recordState_ == 2 && keyMask_ != nullptr && keyMask_ != MaskAt(1)) recordState_ = 0;
+  keyMask_ = MaskAt(1);
+  keyNumber_ = 0;
+  keyNumberInMask_ = 0;
+  const int answer = OnRecordCommand(command);
+  if (GetAppMode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk) lockState_ = 0;
+  return answer;
+}
+
+int QVTVerwBildschirm::OnRecordCommand(int command) {
+  switch (command) {
+    case verwcmd::kEnter: {
+      QVTMask* mask = keyMask_ != nullptr ? keyMask_ : MaskAt(1);
+      std::int64_t position = handedLink_.load();
+      // The record of the link, then its place on key path 1, from which it can be locked.
+      int read = mask != nullptr && mask->IsOpenFile() && position != 0 ? mask->DRead(&position, 0) : -1;
+      if (read == 0) read = mask->File()->MakeCurrent(position);
+      if (read == 0) read = mask->ReadKeyPath(1);
+      AfterRead(read, 0);
+      return 1;
+    }
+    case verwcmd::kEscape:
+      // The run hears of the end before the window goes.
+      TellRun(screencode::kClose);
+      CloseMaintenance();
+      return 1;
+    case verwcmd::kChange:
+      if (keyField_ == nullptr) keyField_ = dynamic_cast<DField*>(FirstEditField(pageIndex_));
+      if (keyField_ != nullptr) FocusField(keyField_);
+      StartEdit(verwcmd::kChange);
+      return 1;
+    case verwcmd::kInfoList:
+      BrowseKey();
+      return 1;
+    case verwcmd::kMaintainKeyFile:
+      return QVTVerw::OnRecordCommand(command);
+    case verwcmd::kNext:
+      browseBackward_ = 0;
+      TellRun(screencode::kNext);
+      return 1;
+    case verwcmd::kPrevious:
+      browseBackward_ = 1;
+      TellRun(screencode::kPrevious);
+      return 1;
+    case verwcmd::kPrint:
+    case verwcmd::kFunctions:
+    case verwcmd::kPrintPreview:
+      PrintRecord(command);
+      return 1;
+    default:
+      Refuse();
+      return 1;
+  }
+}
+
+void QVTVerwBildschirm::BrowseKey() {
+  QVTMask* main = MaskAt(1);
+  InfoListRunner runner = GetInfoListRunner();
+  ClearRecordLinks();
+  if (runner == nullptr || main == nullptr || !main->IsOpenFile()) {
+    StartKeyEntry();
+    return;
+  }
+  std::unique_ptr<QVTMaskKey> from;
+  try {
+    from = std::make_unique<QVTMaskKey>(*main, 1);
+  } catch (const QVTError&) {
+    StartKeyEntry();  // no list over a key that cannot be built
+    return;
+  }
+  BeforeRecordChange();
+  const bool ran = runner(*this, InfoListLookup{.mask = main, .from = from.get(), .keyNumber = 1, .field = KeyFieldOf(1)});
+  if (ran && RecordLinkCount() > 0) {
+    ContinueFrom(*PopRecordLink());
+    return;
+  }
+  StartKeyEntry();
+}
+
+// ---- saving ----
+
+QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& position) {
+  QVTMask* main = MaskAt(1);
+  if (main == nullptr || !main->IsOpenFile()) {
+    Refuse();
+    return SaveResult::kFailed;
+  }
+  BeforeRecordChange();
+  pageIndex_ = 1;
+  if (AppWindowLink* window = GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, 1, 0);
+  OnSaveBegin();
+  bool duplicate = false;
+  if (recordState_ == 2 && main->KeyChange(1) != 0) {
+    if (fullAccess_ == 0) {
+      Refuse();
+      return SaveResult::kFailed;
+    }
+    char question[256];
+    std::snprintf(question, sizeof question, kScreenTextKeyChanged,
+                  ScreenTrim(searchKey_ != nullptr ? searchKey_->GetKey() : "").c_str(),
+                  ScreenTrim(KeyFieldOf(1) != nullptr ? KeyFieldOf(1)->GetData() : "").c_str());
+    if (QVTMessageBox(question, kMbYesNo | kMbIconInformation, BaseWindow()) != kIdYes) return SaveResult::kFailed;
+    if (hasPositions_ != 0)
+      if (QVTMask* positions = MaskAt(2)) positions->clearlink(0);
+    main->UnLockCurrent();
+    duplicate = true;
+  }
+  if ((recordState_ == 1 || duplicate) && main->IsUniq() == 0) {
+    ShowNumbered(kScreenMessageKeyTaken);
+    return SaveResult::kFailed;
+  }
+  // The copy is a new record: the table forgets the one it was copied from.
+  if (recordState_ == 1 || duplicate) main->File()->Invalidate();
+  if (fullAccess_ != 0 && hasPositions_ != 0) {
+    QVTMask* positions = MaskAt(2);
+    const std::int32_t lines = positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0;
+    if (lines > 0 && (ScreenParameterNumber(*this, "panabere") & kScreenLinesHookFlag) != 0) {
+      positions->BBHRead(1);
+      RunHook(kScreenHookLinesSaved);
+    }
+    try {
+      if (WriteX(lines) != 0) {
+        QVTMessageBox(kScreenTextCannotSave, kMbIconExclamation, BaseWindow());
+        return SaveResult::kFailed;
+      }
+    } catch (const QVTError& error) {
+      QVTMessageBox((std::string(kScreenTextCannotSave) + "\n" + error.what()).c_str(), kMbIconExclamation, BaseWindow());
+      return SaveResult::kFailed;
+    }
+  }
+  if (DField* saved = JobField(kScreenIdentitySaved)) saved->Copy("1");
+  position = 0;
+  if (main->Write(&position) != 0) {
+    QVTMessageBox(kScreenTextCannotSave, kMbIconExclamation, BaseWindow());
+    return SaveResult::kFailed;
+  }
+  lockState_ = 0;
+  if (position == 0) position = main->GetCurrent();
+  return duplicate ? SaveResult::kDuplicated : SaveResult::kSaved;
+}
+
+int QVTVerwBildschirm::SaveRecord() {
+  std::int64_t position = 0;
+  switch (WriteShownRecord(position)) {
+    case SaveResult::kDuplicated:
+      // The run goes on from the copy, not from the record it was copied from.
+      ContinueFrom(position);
+      return 1;
+    case SaveResult::kSaved:
+      PostCommand(browseBackward_ != 0 ? verwcmd::kPrevious : verwcmd::kNext);
+      return 1;
+    case SaveResult::kFailed:
+      break;
+  }
+  PostCommand(verwcmd::kEnter);  // the record is read and shown again
+  return 0;
+}
+
+// ---- call-backs ----
+
+intptr_t QVTVerwBildschirm::Call(int code, void* first, void* second) {
+  switch (code) {
+    case screencode::kShowRecord:
+      // From the run's loop thread: the record is read on the worker.
+      if (first != nullptr) {
+        handedLink_ = *static_cast<const std::int64_t*>(first);
+        if (GetAppMode() == verwmode::kKeyEntry) PostCommand(verwcmd::kEnter);
+      }
+      return 1;
+    case screencode::kClose:
+      ForgetRun();  // the run ended first: it is not told again
+      SendClose();
+      return 1;
+    case screencode::kChosen: {
+      std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
+      if (GetAppMode() == verwmode::kKeyEntry && link != nullptr) {
+        BeforeRecordChange();
+        ContinueFrom(*link);
+        return 1;
+      }
+      return QVTVerw::Call(code, link.release(), second);
+    }
+    default:
+      return QVTVerw::Call(code, first, second);
+  }
+}

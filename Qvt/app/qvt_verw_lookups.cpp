@@ -1,0 +1,156 @@
+// The look-ups of the record maintenance that open windows of the report library or
+// another maintenance: the info list or info box of a field (request 14), the mask
+// button's maintenance (request 15), and the seams the program fills for the windows.
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Qvt/app/field_codes.h"
+#include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/script_seams.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/print/print_control.h"
+#include "Qvtappl/print/print_data.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtcom/store/qvterror.h"
+
+namespace {
+
+std::atomic<InfoListRunner> listRunner = nullptr;
+std::atomic<InfoBoxRunner> boxRunner = nullptr;
+
+constexpr int kLookupFocus = 2204;
+constexpr int kLookupChanged = 2227;
+constexpr std::uint32_t kLookupAllKeyParts = 0xFFFF;
+constexpr const char* kTextNoBoxSize = "Gr\xF6\xDF" "e der InfoBox nicht festgelegt !";
+
+DField* LookupFieldOf(CPrintData* data) { return data != nullptr ? dynamic_cast<DField*>(data->GetLinkedField()) : nullptr; }
+
+QVTMask* LookupFileOf(DField* field) { return field != nullptr ? dynamic_cast<QVTMask*>(field->GetFp()) : nullptr; }
+
+// A key over key path 1 of file holding text (cut or padded to the key's length).
+std::unique_ptr<QVTMaskKey> LookupKeyWithText(QVTMask& file, const char* text) {
+  auto key = std::make_unique<QVTMaskKey>(file, 1);
+  std::string raw = text != nullptr ? text : "";
+  raw.resize(static_cast<std::size_t>(key->GetLen()), ' ');
+  key->Set(raw.c_str());
+  return key;
+}
+
+bool LookupReadLinked(QVTMask& file, std::int64_t link) {
+  std::int64_t position = link;
+  try {
+    return file.DRead(&position, 0) == 0 && file.File()->MakeCurrent(position) == 0 && file.ReadKeyPath(1) == 0;
+  } catch (const QVTError&) {
+    return false;  // a link that no longer leads to a record
+  }
+}
+
+DField* LookupFieldInFront(const QVTMask& mask, const DField* field) {
+  for (std::int32_t n = 2; n <= mask.FieldCount(); ++n)
+    if (mask.FieldAt(n) == field) return mask.FieldAt(n - 1);
+  return nullptr;
+}
+
+}  // namespace
+
+InfoListRunner SetInfoListRunner(InfoListRunner runner) { return listRunner.exchange(runner); }
+InfoListRunner GetInfoListRunner() { return listRunner.load(); }
+InfoBoxRunner SetInfoBoxRunner(InfoBoxRunner runner) { return boxRunner.exchange(runner); }
+InfoBoxRunner GetInfoBoxRunner() { return boxRunner.load(); }
+
+void QVTVerw::OnInfoBox(CPrintItem* item) {
+  CPrintData* box = item != nullptr ? item->IsCPrintData() : nullptr;
+  if (box == nullptr) return;
+  CPrintData* data = box->GetCoField() != nullptr ? box->GetCoField() : box;
+  DField* field = LookupFieldOf(data);
+  QVTMask* file = LookupFileOf(field);
+  ControlCall(box->GetBoundControl(), kLookupFocus);
+  if (file == nullptr) return;
+  if ((field->GetFlags() & kFieldFlagIndexOffset) == 0) {
+    InfoListRunner runner = listRunner.load();
+    if (runner == nullptr || !file->IsOpenFile()) return;
+    try {
+      lookupKey_ = LookupKeyWithText(*file, LookupFieldOf(box) != nullptr ? LookupFieldOf(box)->GetData() : "");
+    } catch (const QVTError&) {
+      return;  // no list over a key that cannot be built
+    }
+    ClearRecordLinks();
+    if (!runner(*this, InfoListLookup{.mask = file, .from = lookupKey_.get(), .keyNumber = 1, .field = field})) return;
+    std::unique_ptr<std::int64_t> link = PopRecordLink();
+    if (link == nullptr || !LookupReadLinked(*file, *link)) return;  // none chosen, or gone meanwhile
+    // The table's key of the record read, written into the field.
+    lookupKey_ = std::make_unique<QVTMaskKey>(*file, 1);
+    lookupKey_->Set(std::string(file->File()->BuildKey(1), static_cast<std::size_t>(lookupKey_->GetLen())).c_str());
+    lookupKey_->Key2Fields(field, kLookupAllKeyParts);
+  } else {
+    InfoBoxRunner runner = boxRunner.load();
+    if (runner == nullptr) return;
+    ClearRecordLinks();
+    if (runner(*this, *item) == InfoBoxRun::kNoRange) {
+      QVTMessageBox(kTextNoBoxSize, kMbIconExclamation, BaseWindow());
+      return;
+    }
+    std::unique_ptr<std::int64_t> line = PopRecordLink();
+    if (line == nullptr) return;
+    // The box counts its lines from 1; the field keeps the index from 0.
+    const std::string value = std::to_string(*line - 1);
+    DField* boxField = LookupFieldOf(box);
+    if (boxField != nullptr) boxField->Copy(value.c_str());
+    // A data item of its own beside the box: the field in front of it takes the index
+    // too, unless that is the box's field already.
+    QVTMask* own = MaskAt(1);
+    DField* front = data != box && own != nullptr ? LookupFieldInFront(*own, field) : nullptr;
+    if (front != nullptr && front != boxField) front->Copy(value.c_str());
+  }
+  ControlCall(box->GetBoundControl(), fieldcode::kRefresh);
+  OnFieldChanged(field, true);
+  ControlCall(box->GetBoundControl(), kLookupChanged);
+  UpdateControls(false);
+}
+
+void QVTVerw::OnButton(CPrintItem* item) {
+  CPrintData* button = item != nullptr ? item->IsCPrintData() : nullptr;
+  CPrintData* linked = button != nullptr ? button->GetCoField() : nullptr;
+  CPrintData* data = linked != nullptr && linked->GetCoField() != nullptr ? linked->GetCoField() : linked;
+  DField* field = LookupFieldOf(data);
+  if (field == nullptr) field = LookupFieldOf(linked);
+  QVTMask* file = LookupFileOf(field);
+  AppRecord entry;
+  if (file == nullptr || MainFrame() == nullptr || !FindAppEntry(file->TableName(), entry)) {
+    UpdateControls(false);
+    return;
+  }
+  auto* created = reinterpret_cast<QVTVerw*>(MainFrame()->Call(kVerwCallOpenMaintenance, &entry, nullptr));
+  if (created == nullptr) return;
+  created->AddRef();  // kept while it is started: its window may close it meanwhile
+  if (GetAppMode() == verwmode::kKeyEntry) {
+    keyMask_ = file;
+    keyNumberInMask_ = 1;
+  }
+  ControlCall(linked->GetBoundControl(), kLookupFocus);
+  std::unique_ptr<QVTMaskKey> key;
+  const CString text = field->GetData() != nullptr ? field->GetData() : "";
+  if (text.find_first_not_of(' ') != CString::npos && file->IsOpenFile()) {
+    try {
+      key = LookupKeyWithText(*file, text.c_str());
+    } catch (const QVTError&) {
+      key.reset();
+    }
+  }
+  const bool readAtOnce = key != nullptr;
+  VerwStartBlock block;
+  block.target = created;
+  block.values[0] = 1;
+  block.values[1] = reinterpret_cast<std::intptr_t>(key.release());  // given away with the block
+  block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(this));
+  block.values[3] = reinterpret_cast<std::intptr_t>(GetWindow());
+  block.values[4] = reinterpret_cast<std::intptr_t>(shellApp_);
+  MainFrame()->Call(kVerwCallStartVerwalten, &block, nullptr);
+  if (readAtOnce) created->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
+  created->Release();
+}

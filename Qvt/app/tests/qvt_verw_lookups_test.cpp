@@ -1,0 +1,227 @@
+// The look-ups of a field over the demo's table "BK" with the program's windows replaced
+// by fakes: the info list puts the chosen record's key into the field, the info box
+// dialog its line index, a box without a line range says so, and a mask button starts the
+// maintenance of its field's file with the field's text as key.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/script_seams.h"
+#include "Qvt/app/tests/app_fixture.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/print/print_control.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtdb/fields/field_type.h"
+
+namespace {
+
+using apptest::AppTest;
+
+// What the fake windows were asked and what they answer.
+struct LookupScript {
+  std::vector<std::int64_t> choose;  // pushed onto the owner's stack when the window runs
+  InfoBoxRun box = InfoBoxRun::kRan;
+  int runs = 0;
+  InfoListLookup lastLookup;
+  std::string lastFrom;
+};
+LookupScript* g_lookups = nullptr;
+
+bool FakeList(QVTApp& owner, const InfoListLookup& lookup) {
+  ++g_lookups->runs;
+  g_lookups->lastLookup = lookup;
+  g_lookups->lastFrom = lookup.from != nullptr && lookup.from->GetKey() != nullptr ? lookup.from->GetKey() : "";
+  for (std::int64_t link : g_lookups->choose) owner.PushRecordLink(link);
+  return true;
+}
+
+InfoBoxRun FakeBox(QVTApp& owner, CPrintItem&) {
+  ++g_lookups->runs;
+  if (g_lookups->box == InfoBoxRun::kRan)
+    for (std::int64_t line : g_lookups->choose) owner.PushRecordLink(line);
+  return g_lookups->box;
+}
+
+// A main frame that opens the maintenance asked for (2220) and keeps the start (2221).
+class StartingFrame : public CallMeBack {
+ public:
+  intptr_t Call(int code, void* first, void*) override {
+    codes.push_back(code);
+    if (code == kVerwCallOpenMaintenance) {
+      opened = static_cast<AppRecord*>(first)->appName;
+      return reinterpret_cast<intptr_t>(target);
+    }
+    if (code == kVerwCallStartVerwalten) {
+      auto* block = static_cast<VerwStartBlock*>(first);
+      started = block->target;
+      std::unique_ptr<QVTMaskKey> key(reinterpret_cast<QVTMaskKey*>(block->values[1]));
+      keyText = key != nullptr && key->GetKey() != nullptr ? key->GetKey() : "<none>";
+      caller = reinterpret_cast<QVTApp*>(block->values[2]);
+    }
+    return 0;
+  }
+  QVTVerw* target = nullptr;
+  std::vector<int> codes;
+  std::string opened, keyText;
+  void* started = nullptr;
+  QVTApp* caller = nullptr;
+};
+
+struct LookupReleaser {
+  void operator()(QVTApp* app) const { app->Release(); }
+};
+
+class FieldLookups : public AppTest {
+ protected:
+  void SetUp() override {
+    verw_.reset(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
+    verw_->Create(9, false);
+    ASSERT_TRUE(verw_->OpenApp("BK", false));
+    verw_->BuildGroupTable();
+    main_ = verw_->MaskAt(1);
+    ASSERT_NE(main_, nullptr);
+    for (int n = 1; n <= 3; ++n) {
+      main_->clearbuf();
+      main_->Invalidate();
+      Set("bknr", Number(n));
+      Set("bkname", "Kunde " + std::to_string(n));
+      ASSERT_EQ(main_->Write(), 0);
+    }
+    for (int n = 1; n <= 3; ++n) {
+      main_->clearbuf();
+      Set("bknr", Number(n));
+      ASSERT_EQ(main_->Read(1, main_->FieldLink("bknr"), 0), 0);
+      links_.push_back(main_->GetCurrent());
+    }
+    main_->clearbuf();
+    // A field of another record that refers to "BK": its look-ups go there.
+    const std::int32_t length = main_->FieldLink("bknr")->GetLa();
+    refValue_.assign(static_cast<std::size_t>(length) + 1, ' ');
+    ref_.SetLaTy(length, kTypeFixedText);
+    ref_.SetData(refValue_.data());
+    ref_.SetVerweisExtension(main_, 1, 1);
+    verw_->RestartEntry(1, 0);
+    g_lookups = &script_;
+    previousList_ = SetInfoListRunner(&FakeList);
+    previousBox_ = SetInfoBoxRunner(&FakeBox);
+  }
+  void TearDown() override {
+    SetInfoListRunner(previousList_);
+    SetInfoBoxRunner(previousBox_);
+    g_lookups = nullptr;
+    verw_->CloseAll();
+    verw_.reset();
+  }
+  static std::string Number(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "B-%04d", n);
+    return text;
+  }
+  void Set(const char* symbol, const std::string& value) { main_->FieldLink(symbol)->Copy(value.c_str()); }
+  std::string Get(const char* symbol) {
+    std::string text = main_->FieldLink(symbol)->GetData();
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+
+  LookupScript script_;
+  InfoListRunner previousList_ = nullptr;
+  InfoBoxRunner previousBox_ = nullptr;
+  std::unique_ptr<QVTVerw, LookupReleaser> verw_;
+  QVTMask* main_ = nullptr;
+  std::vector<std::int64_t> links_;
+  std::string refValue_;
+  DField ref_;
+  std::string Ref() const {
+    std::string text = refValue_.c_str();
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  void SetRef(const char* text) { ref_.Copy(text); }
+};
+
+TEST_F(FieldLookups, TheInfoListPutsTheChosenRecordsKeyIntoTheField) {
+  CPrintInfoBox box;
+  box.SetLinkedField(&ref_);
+  SetRef("B-00");
+  script_.choose = {links_[2]};
+  verw_->OnInfoBox(&box);
+  ASSERT_EQ(script_.runs, 1);
+  EXPECT_EQ(script_.lastLookup.mask, main_);
+  EXPECT_EQ(script_.lastLookup.keyNumber, 1);
+  EXPECT_EQ(script_.lastLookup.field, &ref_);
+  EXPECT_EQ(script_.lastFrom.rfind("B-00", 0), 0u);  // the list starts at the typed text
+  EXPECT_EQ(Ref(), Number(3));
+  EXPECT_EQ(verw_->RecordLinkCount(), 0);
+}
+
+TEST_F(FieldLookups, NothingChosenOrAChosenRecordGoneChangesNothing) {
+  CPrintInfoBox box;
+  box.SetLinkedField(&ref_);
+  SetRef("B-77");
+  verw_->OnInfoBox(&box);  // closed without a choice
+  EXPECT_EQ(Ref(), "B-77");
+  // The record chosen was deleted meanwhile.
+  std::int64_t position = links_[2];
+  ASSERT_EQ(main_->DRead(&position, 0), 0);
+  ASSERT_EQ(main_->File()->MakeCurrent(position), 0);
+  ASSERT_EQ(main_->Delete(), 0);
+  script_.choose = {links_[2]};
+  verw_->OnInfoBox(&box);
+  EXPECT_EQ(Ref(), "B-77");
+  EXPECT_EQ(script_.runs, 2);
+  CPrintInfoBox plain;  // a field without a reference opens nothing
+  plain.SetLinkedField(main_->FieldLink("bknr"));
+  verw_->OnInfoBox(&plain);
+  EXPECT_EQ(script_.runs, 2);
+}
+
+TEST_F(FieldLookups, TheInfoBoxDialogGivesTheLineIndexOrSaysItHasNoSize) {
+  ref_.SetFlag(kFieldFlagIndexOffset);
+  CPrintInfoBox box;
+  box.SetLinkedField(&ref_);
+  SetRef("alt");
+  script_.box = InfoBoxRun::kNoRange;
+  {
+    ScriptedMessageBoxes boxes({kIdOk});
+    verw_->OnInfoBox(&box);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown().front().text, "Gr\xF6\xDF" "e der InfoBox nicht festgelegt !");
+  }
+  EXPECT_EQ(Ref(), "alt");
+  script_.box = InfoBoxRun::kRan;
+  script_.choose = {3};
+  verw_->OnInfoBox(&box);
+  EXPECT_EQ(Ref(), "2");  // lines count from 1, the index from 0
+}
+
+TEST_F(FieldLookups, AButtonStartsTheMaintenanceOfItsFieldsFileWithTheFieldAsKey) {
+  std::unique_ptr<QVTVerw, LookupReleaser> other(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1}));
+  StartingFrame frame;
+  frame.target = other.get();
+  verw_->SetMainFrame(&frame);
+  CPrintEdit edit;
+  edit.SetLinkedField(&ref_);
+  CPrintButton button;
+  button.SetCoField(&edit);
+  SetRef(Number(2).c_str());
+  verw_->OnButton(&button);
+  ASSERT_EQ(frame.codes, (std::vector<int>{kVerwCallOpenMaintenance, kVerwCallStartVerwalten}));
+  EXPECT_EQ(frame.started, other.get());
+  EXPECT_EQ(frame.caller, verw_.get());
+  EXPECT_EQ(frame.keyText.rfind(Number(2), 0), 0u);
+
+  frame.codes.clear();
+  SetRef("");
+  verw_->OnButton(&button);
+  ASSERT_EQ(frame.codes.size(), 2u);
+  EXPECT_EQ(frame.keyText, "<none>");  // an empty field hands no key
+  verw_->SetMainFrame(nullptr);
+}
+
+}  // namespace
