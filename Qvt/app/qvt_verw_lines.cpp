@@ -51,13 +51,11 @@ bool VectorLineBuffer::Delete(std::int32_t n) {
 // ---- the published view ----
 
 void PosLineView::Publish(PosLineSnapshot snapshot) {
-  std::function<void()> notify;
-  {
-    std::lock_guard lock(mutex_);
-    snapshot_ = std::move(snapshot);
-    notify = notify_;
-  }
-  if (notify) notify();
+  // The notification runs under the lock, so that a window that clears it on closing is
+  // never notified afterwards; it only queues work and must not read the view.
+  std::lock_guard lock(mutex_);
+  snapshot_ = std::move(snapshot);
+  if (notify_) notify_();
 }
 
 PosLineSnapshot PosLineView::Snapshot() const {

@@ -167,7 +167,8 @@ class QVT_APP_API PosLineView {
  public:
   void Publish(PosLineSnapshot snapshot);
   PosLineSnapshot Snapshot() const;
-  // Called after each publication on the publishing thread (the window queues a repaint).
+  // Called after each publication on the publishing thread, under the view's lock: it
+  // only queues work (the window queues a repaint) and never reads the view.
   void SetNotify(std::function<void()> notify);
 
  private:
