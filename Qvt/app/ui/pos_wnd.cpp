@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include "Qvt/app/qvt_verw.h"
+#include "platform/window/gui_thread.h"
 #include "platform/window/text.h"
 
 namespace {
@@ -83,11 +84,20 @@ QVTPosWnd::QVTPosWnd(PosLineView& view, const QString& caption, QWidget* parent)
   });
   QObject::connect(scroll_, &QScrollBar::actionTriggered, this, [this](int action) { OnScrollAction(action); });
   editor_->installEventFilter(this);
-  view_.SetNotify([this] { QMetaObject::invokeMethod(this, [this] { Refresh(); }, Qt::QueuedConnection); });
+  // A refresh queued by the worker may arrive after the window closed: it finds the
+  // window through the guard, which the destructor clears (both on the GUI thread).
+  view_.SetNotify([guard = guard_] {
+    qvtwin::PostToGuiThread([guard] {
+      if (guard->window != nullptr) guard->window->Refresh();
+    });
+  });
   Refresh();
 }
 
-QVTPosWnd::~QVTPosWnd() { view_.SetNotify({}); }
+QVTPosWnd::~QVTPosWnd() {
+  view_.SetNotify({});
+  guard_->window = nullptr;
+}
 
 QVTPosWnd* QVTPosWnd::CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow, PosLineView& view) {
   auto* window = new QVTPosWnd(view, maskWindow.windowTitle() + QString::fromLatin1(kCaptionSuffix));

@@ -9,6 +9,7 @@
 
 #include <QMdiSubWindow>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Qvt/app/qvt_verw_lines.h"
@@ -73,6 +74,10 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   void OnScrollAction(int action);
   void PlaceEditor();
 
+  struct Guard {
+    QVTPosWnd* window;  // GUI thread
+  };
+  std::shared_ptr<Guard> guard_ = std::make_shared<Guard>(Guard{this});
   PosLineView& view_;
   PosLineSnapshot shown_;
   PosRowsWidget* rows_ = nullptr;
