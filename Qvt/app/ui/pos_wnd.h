@@ -35,6 +35,7 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   using CommandSink = std::function<void(int command)>;
   using TextSink = std::function<void(const std::string& cp1252)>;
 
+  // REQUIRES: view outlives the window (the window is closed before its editor goes).
   QVTPosWnd(PosLineView& view, const QString& caption, QWidget* parent = nullptr);
   ~QVTPosWnd() override;
   // The window beside maskWindow in its area, with the caption "<mask window> - Positionen";

@@ -41,6 +41,8 @@ class PosWindow : public ::testing::Test, private GuiFirst {
     window->SetTextSink([this](const std::string& text) { editor->SetFieldText(text); });
     window->SetGotoSink([this](int line) { editor->GoToLine(line); });
   }
+  // The window goes before the editor whose view it reads.
+  ~PosWindow() override { delete window; }
   void Dispatch(int command) {
     switch (editor->Mode()) {
       case verwmode::kLineField: editor->OnLineFieldCommand(command); break;
@@ -132,8 +134,8 @@ TEST_F(PosWindow, InPlaceEditingOfATextLine) {
 
 TEST_F(PosWindow, PasteOfSeveralLinesGoesToTheLinesAndOneLineToTheEditor) {
   VectorLineBuffer small(5);
-  editor = std::make_unique<PosLineEditor>(small, host, parameters);
   delete window;
+  editor = std::make_unique<PosLineEditor>(small, host, parameters);
   window = QVTPosWnd::CreatePosWindow(area, *mask, editor->View());
   window->SetPasteSink([this](const std::string& text) { editor->PasteLines(text); });
   window->SetTextSink([this](const std::string& text) { editor->SetFieldText(text); });
@@ -157,6 +159,9 @@ TEST_F(PosWindow, PasteOfSeveralLinesGoesToTheLinesAndOneLineToTheEditor) {
   window->Paste();
   EXPECT_EQ(editor->Edit().Text(), "Gr\xFC\xDF" "e");
   EXPECT_EQ(small.Count(), 5);
+  delete window;
+  window = nullptr;
+  editor.reset();
 }
 
 }  // namespace
