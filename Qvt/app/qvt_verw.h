@@ -28,7 +28,9 @@
 #include "Qvt/app/qvt_app.h"
 
 class MaintenanceWindow;
+class PosLineEditor;
 class QVTMaskKey;
+struct VerwLines;
 
 // Modes of the record maintenance.
 namespace verwmode {
@@ -271,7 +273,11 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The document function of the document read (its job field), 0 without one.
   std::int32_t DocumentFunction() const { return docFunction_; }
   virtual int OnKeyEditorCommand(int command);
-  virtual void EnterLineItems() {}
+  // The document's lines in line mode 9 (qvt_verw_lines_verw.cpp); a document without
+  // a position line buffer goes on to its close.
+  virtual void EnterLineItems();
+  // The line editing while the document's lines are edited, else null.
+  PosLineEditor* LineEditor() const;
   virtual void EnterLineMode() {}
   virtual int OnLineCommand(int command);
   virtual void LeaveLineItems() {}
@@ -478,6 +484,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   bool closeWithoutAsking_ = false;
   std::int32_t docFunction_ = 0;
   QVTVerw* subMaintenance_ = nullptr;
+  friend struct VerwLines;
+  std::shared_ptr<VerwLines> lines_;  // while the lines are edited
   // Prints the document in modes 4 and 5 (158 spool, 162, 301 page view).
   void PrintDocumentIn(int command);
   // "pa..." as a whole number; 0 without the parameter.

@@ -46,6 +46,10 @@ inline constexpr int kHookSpecial3 = 63;
 inline constexpr int kHookBeforeDelete = 67;
 // Flag values of "pantextanz".
 inline constexpr long kFollowUpTexts = 1;
+// Job fields of the position mask: the line key, the quantity, the position text.
+inline constexpr std::int32_t kLineKeyField = 101;
+inline constexpr std::int32_t kQuantityField = 102;
+inline constexpr std::int32_t kPositionTextField = 301;
 // Commands of the line modes (beside those of verwcmd).
 inline constexpr int kUp = 103;
 inline constexpr int kDown = 104;

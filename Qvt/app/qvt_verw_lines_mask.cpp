@@ -6,13 +6,6 @@
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 
-namespace {
-
-constexpr std::int32_t kLineKeyField = 101;
-constexpr std::int32_t kQuantityField = 102;
-constexpr std::int32_t kPositionTextField = 301;
-
-}  // namespace
 
 MaskLineBuffer::MaskLineBuffer(QVTMask& positions, DField* key, DField* text, DField* quantity)
     : positions_(positions), fields_{key, text, quantity} {}
@@ -20,8 +13,8 @@ MaskLineBuffer::MaskLineBuffer(QVTMask& positions, DField* key, DField* text, DF
 std::unique_ptr<MaskLineBuffer> MaskLineBuffer::Of(QVTBaseApp& app) {
   QVTMask* positions = app.RoleMask(kRolePositions);
   if (positions == nullptr || !positions->BBHIsValid()) return nullptr;
-  return std::make_unique<MaskLineBuffer>(*positions, app.JobField(kLineKeyField), app.JobField(kPositionTextField),
-                                          app.JobField(kQuantityField));
+  return std::make_unique<MaskLineBuffer>(*positions, app.JobField(poslines::kLineKeyField), app.JobField(poslines::kPositionTextField),
+                                          app.JobField(poslines::kQuantityField));
 }
 
 std::int32_t MaskLineBuffer::Count() const { return positions_.BBHGetCount(); }

@@ -203,12 +203,7 @@ int QVTVerw::StartKeyEditorFor(const CString& /*application*/, bool /*wait*/) { 
     Refuse();                                   \
     return 1;                                   \
   }
-QVT_REFUSING_HANDLER(OnLineCommand)
-QVT_REFUSING_HANDLER(OnLineFieldCommand)
-QVT_REFUSING_HANDLER(OnTextLineCommand)
 QVT_REFUSING_HANDLER(OnLoadCommand)
-QVT_REFUSING_HANDLER(OnLineMenuCommand)
-QVT_REFUSING_HANDLER(OnPlaceholderCommand)
 #undef QVT_REFUSING_HANDLER
 
 void QVTVerw::EndLineMenu(int /*command*/) {
