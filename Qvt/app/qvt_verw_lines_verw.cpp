@@ -2,6 +2,7 @@
 // PosLineEditor over the position mask's line buffer, with the maintenance answering its
 // hooks, messages and bookings; the maintenance's mode follows the editor's.
 #include <memory>
+#include <string>
 
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"
@@ -49,7 +50,24 @@ struct VerwLines final : PosLineHost {
       return answer;
     }
     verw.SetAppMode(editor->Mode());
+    ShowVariables();
     return answer;
+  }
+
+  // The position system variables of the current line for scripts and the mask.
+  void ShowVariables() {
+    const PosLineVariables& variables = editor->Variables();
+    Set("__poszeile", variables.line);
+    Set("__posnpos", variables.count);
+    Set("__posmax", variables.maxLines);
+    // Without lines per printed page the page is left as it was.
+    if (editor->Parameters().firstPage > 0) Set("__posseite", variables.page);
+  }
+  void Set(const char* symbol, std::int32_t value) {
+    std::int32_t place = 0;
+    std::int32_t index = 0;
+    if (DField* field = verw.FindAppSymbol(symbol, 0, &place, &index); field != nullptr)
+      field->Copy(std::to_string(value).c_str());
   }
 
   QVTVerw& verw;
@@ -85,6 +103,7 @@ void QVTVerw::EnterLineItems() {
   if (MaintenanceWindow* window = Window()) window->SetFKeys(lineKeys_.Commands());
   lines->editor->EnterLineItems();
   SetAppMode(verwmode::kLines);
+  lines->ShowVariables();
 }
 
 namespace {

@@ -360,6 +360,10 @@ TEST_F(DocumentModes, LinesOfADocumentAreEditedInLineModeAndOkGoesOnToTheClose) 
   EXPECT_EQ(lines->CurrentLine(), 3);  // the new line behind the document's two
   Command(poslines::kUp);
   EXPECT_EQ(lines->CurrentLine(), 2);
+  std::int32_t place = 0;
+  std::int32_t index = 0;
+  EXPECT_EQ(std::atoi(verw_->FindAppSymbol("__poszeile", 0, &place, &index)->GetData()), 2);
+  EXPECT_EQ(std::atoi(verw_->FindAppSymbol("__posnpos", 0, &place, &index)->GetData()), 2);
   EXPECT_TRUE(lines->PasteLines("Lieferung\r\nfrei Haus"));
   EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 4);
   const int beeps = shell_.beeps;
