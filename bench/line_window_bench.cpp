@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   mask->resize(400, 300);
   area.resize(1100, 400);
   area.show();
-  QVTPosWnd* window = QVTPosWnd::CreatePosWindow(area, *mask, editor.View());
+  QVTPosWnd* window = QVTPosWnd::CreatePosWindow(area, *mask, editor.SharedView());
   QWidget* rows = window->Rows();
   QImage image(rows->size(), QImage::Format_RGB32);
 

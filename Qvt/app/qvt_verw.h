@@ -377,7 +377,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual CString SharedPresetPath();
 
   // Inserts the lines of a text as text lines (request 7).
-  virtual void InsertTextLines(const CString& /*text*/) {}
+  virtual void InsertTextLines(const CString& text);
 
   // ---- requests with owned data ----
   // Queues request 7 with a copy of text; the copy is freed when served or, still

@@ -125,7 +125,7 @@ void PosLineEditor::Publish() {
       snapshot.rows[static_cast<std::size_t>(r)] = buffer_.Read(line);
     }
   }
-  view_.Publish(std::move(snapshot));
+  view_->Publish(std::move(snapshot));
 }
 
 void PosLineEditor::Redisplay() {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -241,7 +242,9 @@ class QVT_APP_API PosLineEditor {
   const PosLineVariables& Variables() const { return variables_; }
   // __posseite as it stands (left as it was with "palcfirst" 0).
   void SetPageVariable(std::int32_t page) { variables_.page = page; }
-  PosLineView& View() { return view_; }
+  PosLineView& View() { return *view_; }
+  // The view for a window that may outlive the editor.
+  std::shared_ptr<PosLineView> SharedView() const { return view_; }
   const PosLineParameters& Parameters() const { return parameters_; }
   // The printed page of a line; nullopt with "palcfirst" 0.
   static std::optional<std::int32_t> PageOfLine(std::int32_t line, long firstPage, long furtherPages);
@@ -266,7 +269,7 @@ class QVT_APP_API PosLineEditor {
   PosLineBuffer& buffer_;
   PosLineHost& host_;
   PosLineParameters parameters_;
-  PosLineView view_;
+  std::shared_ptr<PosLineView> view_ = std::make_shared<PosLineView>();
   PosLineVariables variables_;
   PosLine edit_;
   std::string previousKey_;

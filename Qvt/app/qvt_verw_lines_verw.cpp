@@ -174,3 +174,9 @@ int QVTVerw::OnPlaceholderCommand(int command) {
   std::shared_ptr<VerwLines> lines = lines_;
   return lines->Follow(lines->editor->OnPlaceholderCommand(command));
 }
+
+void QVTVerw::InsertTextLines(const CString& text) {
+  if (lines_ == nullptr) return;
+  std::shared_ptr<VerwLines> lines = lines_;
+  lines->Follow(lines->editor->PasteLines(std::string(text.c_str())) ? 1 : 0);
+}

@@ -64,8 +64,8 @@ class PosRowsWidget final : public QWidget {
   QVTPosWnd& window_;
 };
 
-QVTPosWnd::QVTPosWnd(PosLineView& view, const QString& caption, QWidget* parent)
-    : QMdiSubWindow(parent), view_(view) {
+QVTPosWnd::QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, QWidget* parent)
+    : QMdiSubWindow(parent), shared_(std::move(view)), view_(*shared_) {
   setWindowTitle(caption);
   auto* body = new QWidget(this);
   auto* layout = new QHBoxLayout(body);
@@ -99,8 +99,8 @@ QVTPosWnd::~QVTPosWnd() {
   guard_->window = nullptr;
 }
 
-QVTPosWnd* QVTPosWnd::CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow, PosLineView& view) {
-  auto* window = new QVTPosWnd(view, maskWindow.windowTitle() + QString::fromLatin1(kCaptionSuffix));
+QVTPosWnd* QVTPosWnd::CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow, std::shared_ptr<PosLineView> view) {
+  auto* window = new QVTPosWnd(std::move(view), maskWindow.windowTitle() + QString::fromLatin1(kCaptionSuffix));
   window->setAttribute(Qt::WA_DeleteOnClose);
   area.addSubWindow(window);
   window->resize(std::max(maskWindow.width(), 480), poslines::kRowCount * poswnd::kRowHeight + 40);

@@ -35,12 +35,11 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   using CommandSink = std::function<void(int command)>;
   using TextSink = std::function<void(const std::string& cp1252)>;
 
-  // REQUIRES: view outlives the window (the window is closed before its editor goes).
-  QVTPosWnd(PosLineView& view, const QString& caption, QWidget* parent = nullptr);
+  QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, QWidget* parent = nullptr);
   ~QVTPosWnd() override;
   // The window beside maskWindow in its area, with the caption "<mask window> - Positionen";
   // the mask window stays active.
-  static QVTPosWnd* CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow, PosLineView& view);
+  static QVTPosWnd* CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow, std::shared_ptr<PosLineView> view);
 
   void SetCommandSink(CommandSink sink) { commands_ = std::move(sink); }
   // Pasted texts of several lines (request 7) and the text of the in-place editor.
@@ -79,6 +78,7 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
     QVTPosWnd* window;  // GUI thread
   };
   std::shared_ptr<Guard> guard_ = std::make_shared<Guard>(Guard{this});
+  std::shared_ptr<PosLineView> shared_;  // kept while the window lives
   PosLineView& view_;
   PosLineSnapshot shown_;
   PosRowsWidget* rows_ = nullptr;

@@ -34,7 +34,7 @@ class PosWindow : public ::testing::Test, private GuiFirst {
     parameters.lineFields = 3;
     editor = std::make_unique<PosLineEditor>(buffer, host, parameters);
     editor->EnterLineItems();
-    window = QVTPosWnd::CreatePosWindow(area, *mask, editor->View());
+    window = QVTPosWnd::CreatePosWindow(area, *mask, editor->SharedView());
     // The window's commands go straight to the editor (the worker in the program).
     window->SetCommandSink([this](int command) { Dispatch(command); });
     window->SetPasteSink([this](const std::string& text) { editor->PasteLines(text); });
@@ -136,7 +136,7 @@ TEST_F(PosWindow, PasteOfSeveralLinesGoesToTheLinesAndOneLineToTheEditor) {
   VectorLineBuffer small(5);
   delete window;
   editor = std::make_unique<PosLineEditor>(small, host, parameters);
-  window = QVTPosWnd::CreatePosWindow(area, *mask, editor->View());
+  window = QVTPosWnd::CreatePosWindow(area, *mask, editor->SharedView());
   window->SetPasteSink([this](const std::string& text) { editor->PasteLines(text); });
   window->SetTextSink([this](const std::string& text) { editor->SetFieldText(text); });
   editor->EnterLineItems();

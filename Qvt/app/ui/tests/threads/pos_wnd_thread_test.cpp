@@ -22,7 +22,7 @@ TEST(PosWindowThreads, WorkerInsertsLinesWhileTheWindowRepaints) {
   PosTestHost host;
   PosLineEditor editor(buffer, host, PosLineParameters{});
   editor.EnterLineItems();
-  QVTPosWnd* window = QVTPosWnd::CreatePosWindow(area, *mask, editor.View());
+  QVTPosWnd* window = QVTPosWnd::CreatePosWindow(area, *mask, editor.SharedView());
 
   std::atomic<bool> done{false};
   std::thread worker([&] {
