@@ -29,8 +29,10 @@
 #include "Qvt/app/qvt_app.h"
 
 class MaintenanceWindow;
+class PosLineEditor;
 class QVTMaskKey;
 struct ScriptFormArgs;
+struct VerwLines;
 
 // Modes of the record maintenance.
 namespace verwmode {
@@ -277,7 +279,11 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The document function of the document read (its job field), 0 without one.
   std::int32_t DocumentFunction() const { return docFunction_; }
   virtual int OnKeyEditorCommand(int command);
-  virtual void EnterLineItems() {}
+  // The document's lines in line mode 9 (qvt_verw_lines_verw.cpp); a document without
+  // a position line buffer goes on to its close.
+  virtual void EnterLineItems();
+  // The line editing while the document's lines are edited, else null.
+  PosLineEditor* LineEditor() const;
   virtual void EnterLineMode() {}
   virtual int OnLineCommand(int command);
   virtual void LeaveLineItems() {}
@@ -383,7 +389,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual CString SharedPresetPath();
 
   // Inserts the lines of a text as text lines (request 7).
-  virtual void InsertTextLines(const CString& /*text*/) {}
+  virtual void InsertTextLines(const CString& text);
 
   // ---- call-backs of look-ups and tabs (qvt_verw_callbacks.cpp) ----
   // The codes the maintenance answers beyond its spine's: 4122 (a record handed over),
@@ -550,6 +556,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   int RunFormOperation(QVTForm* form, int code, ScriptFormArgs& args);
   std::mutex closingMutex_;
   bool windowGone_ = false;  // guarded by closingMutex_
+  friend struct VerwLines;
+  std::shared_ptr<VerwLines> lines_;  // while the lines are edited
   // Prints the document in modes 4 and 5 (158 spool, 162, 301 page view).
   void PrintDocumentIn(int command);
   // "pa..." as a whole number; 0 without the parameter.

@@ -177,8 +177,10 @@ int QVTVerw::OnDocumentCommand(int command) {
         RunHook(kHookDocumentCurrent);
         docLineHookPending_ = 0;
       }
-      // The lines are edited in their own modes; until a line is opened the document
-      // goes on to its close.
+      if (command == verwcmd::kLines) {
+        EnterLineItems();
+        return 0;
+      }
       FinishDocument(verwcmd::kOk);
       return 0;
     }

@@ -194,12 +194,7 @@ int QVTVerw::OnEditCommand(int command) {
     Refuse();                                   \
     return 1;                                   \
   }
-QVT_REFUSING_HANDLER(OnLineCommand)
-QVT_REFUSING_HANDLER(OnLineFieldCommand)
-QVT_REFUSING_HANDLER(OnTextLineCommand)
 QVT_REFUSING_HANDLER(OnLoadCommand)
-QVT_REFUSING_HANDLER(OnLineMenuCommand)
-QVT_REFUSING_HANDLER(OnPlaceholderCommand)
 #undef QVT_REFUSING_HANDLER
 
 void QVTVerw::EndLineMenu(int /*command*/) {

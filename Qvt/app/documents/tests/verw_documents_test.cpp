@@ -14,6 +14,7 @@
 #include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/qvt_verw_lines.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/forms/print_doc.h"
@@ -346,6 +347,37 @@ TEST_F(DocumentModes, AKeyPathBeyondTheMasksKeysIsStoredBackAsItsLast) {
   verw_->RestartEntry(verwkind::kDocuments, 1);
   EXPECT_EQ(verw_->KeyNumber(), 1);  // the demo's heads have one key
   EXPECT_EQ(std::atoi(verw_->DocumentParameter("pafeld")->GetData()), 0);
+}
+
+TEST_F(DocumentModes, LinesOfADocumentAreEditedInLineModeAndOkGoesOnToTheClose) {
+  Read("500");
+  Command(verwcmd::kChange);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+  Command(verwcmd::kLines);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  PosLineEditor* lines = verw_->LineEditor();
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->CurrentLine(), 3);  // the new line behind the document's two
+  Command(poslines::kUp);
+  EXPECT_EQ(lines->CurrentLine(), 2);
+  std::int32_t place = 0;
+  std::int32_t index = 0;
+  EXPECT_EQ(std::atoi(verw_->FindAppSymbol("__poszeile", 0, &place, &index)->GetData()), 2);
+  EXPECT_EQ(std::atoi(verw_->FindAppSymbol("__posnpos", 0, &place, &index)->GetData()), 2);
+  EXPECT_TRUE(lines->PasteLines("Lieferung\r\nfrei Haus"));
+  EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 4);
+  const int beeps = shell_.beeps;
+  Command(poslines::kLineMenu);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kLineMenu);
+  Command(verwcmd::kEscape);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(shell_.beeps, beeps);
+  Command(verwcmd::kOk);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+  EXPECT_EQ(verw_->LineEditor(), nullptr);
+  Command(verwcmd::kOk);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(StoredLines("500"), 4);
 }
 
 }  // namespace

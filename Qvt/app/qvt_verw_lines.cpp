@@ -1,0 +1,351 @@
+// Line mode 9: entering the line items, moving, inserting, deleting, saving a line and
+// the display state the window paints from.
+#include <algorithm>
+#include <utility>
+
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/qvt_verw_lines.h"
+
+namespace {
+
+
+const std::string& EmptyText() {
+  static const std::string empty;
+  return empty;
+}
+
+}  // namespace
+
+// ---- PosLine and the vector buffer ----
+
+const std::string& PosLine::Key() const { return fields.empty() ? EmptyText() : fields[0]; }
+const std::string& PosLine::Text() const { return fields.size() < 2 ? EmptyText() : fields[1]; }
+
+void PosLine::SetField(std::size_t index, std::string value) {
+  if (fields.size() <= index) fields.resize(index + 1);
+  fields[index] = std::move(value);
+}
+
+bool VectorLineBuffer::Write(std::int32_t n, const PosLine& line) {
+  if (n >= 1 && n <= Count()) {
+    lines_[static_cast<std::size_t>(n - 1)] = line;
+    return true;
+  }
+  if (n != Count() + 1 || Count() >= max_) return false;
+  lines_.push_back(line);
+  return true;
+}
+
+bool VectorLineBuffer::Insert(std::int32_t n, const PosLine& line) {
+  if (n < 1 || n > Count() + 1 || Count() >= max_) return false;
+  lines_.insert(lines_.begin() + (n - 1), line);
+  return true;
+}
+
+bool VectorLineBuffer::Delete(std::int32_t n) {
+  if (n < 1 || n > Count()) return false;
+  lines_.erase(lines_.begin() + (n - 1));
+  return true;
+}
+
+// ---- the published view ----
+
+void PosLineView::Publish(PosLineSnapshot snapshot) {
+  // The notification runs under the lock, so that a window that clears it on closing is
+  // never notified afterwards; it only queues work and must not read the view.
+  std::lock_guard lock(mutex_);
+  snapshot_ = std::move(snapshot);
+  if (notify_) notify_();
+}
+
+PosLineSnapshot PosLineView::Snapshot() const {
+  std::lock_guard lock(mutex_);
+  return snapshot_;
+}
+
+void PosLineView::SetNotify(std::function<void()> notify) {
+  std::lock_guard lock(mutex_);
+  notify_ = std::move(notify);
+}
+
+// ---- the editor ----
+
+PosLineEditor::PosLineEditor(PosLineBuffer& buffer, PosLineHost& host, PosLineParameters parameters)
+    : buffer_(buffer), host_(host), parameters_(std::move(parameters)) {}
+
+int PosLineEditor::Hook(int id) {
+  const int answer = host_.RunHook(id);
+  RecheckCurrent();
+  return answer;
+}
+
+void PosLineEditor::RecheckCurrent() {
+  const std::int32_t last = buffer_.Count() + 1;
+  if (current_ > last) current_ = last;
+  if (current_ < 1) current_ = 1;
+  row_ = std::clamp(row_, 1, std::min(poslines::kRowCount, current_));
+}
+
+void PosLineEditor::ReadCurrent() {
+  if (Exists()) {
+    edit_ = buffer_.Read(current_);
+  } else {
+    edit_ = PosLine{};
+  }
+  previousKey_ = edit_.Key();
+}
+
+std::optional<std::int32_t> PosLineEditor::PageOfLine(std::int32_t line, long firstPage, long furtherPages) {
+  if (firstPage <= 0) return std::nullopt;
+  if (furtherPages > 0 && line > firstPage) return static_cast<std::int32_t>((line - firstPage - 1) / furtherPages + 2);
+  return static_cast<std::int32_t>((line - 1) / firstPage + 1);
+}
+
+void PosLineEditor::SetVariables() {
+  variables_.maxLines = buffer_.MaxLines();
+  variables_.line = current_;
+  variables_.count = buffer_.Count();
+  if (auto page = PageOfLine(current_, parameters_.firstPage, parameters_.furtherPages)) variables_.page = *page;
+}
+
+void PosLineEditor::Publish() {
+  PosLineSnapshot snapshot;
+  snapshot.currentRow = row_;
+  snapshot.firstLine = current_ - row_ + 1;
+  snapshot.count = buffer_.Count();
+  snapshot.mode = mode_;
+  snapshot.version = ++version_;
+  snapshot.rows.resize(poslines::kRowCount);
+  for (int r = 0; r < poslines::kRowCount; ++r) {
+    const std::int32_t line = snapshot.firstLine + r;
+    if (line == current_) {
+      // The current line shows what is being keyed, also on the new line.
+      snapshot.rows[static_cast<std::size_t>(r)] = edit_;
+    } else if (line >= 1 && line <= snapshot.count) {
+      snapshot.rows[static_cast<std::size_t>(r)] = buffer_.Read(line);
+    }
+  }
+  view_->Publish(std::move(snapshot));
+}
+
+void PosLineEditor::Redisplay() {
+  RecheckCurrent();
+  SetVariables();
+  Publish();
+}
+
+void PosLineEditor::EnterLineItems() {
+  current_ = buffer_.Count() + 1;
+  row_ = std::min(current_, poslines::kRowCount);
+  EnterLineMode();
+}
+
+void PosLineEditor::EnterLineMode() {
+  mode_ = verwmode::kLines;
+  RecheckCurrent();
+  ReadCurrent();
+  field_ = 0;
+  Redisplay();
+}
+
+void PosLineEditor::LeaveLineItems(int command) {
+  mode_ = verwmode::kDocument;
+  Publish();
+  host_.LeaveLines(command);
+}
+
+std::int32_t PosLineEditor::PosLineUp() {
+  if (current_ > 1) {
+    --current_;
+    row_ = std::max(1, row_ - 1);
+  }
+  ReadCurrent();
+  Redisplay();
+  return current_;
+}
+
+std::int32_t PosLineEditor::PosLineDown() {
+  if (current_ <= buffer_.Count()) {
+    ++current_;
+    row_ = std::min(poslines::kRowCount, row_ + 1);
+  }
+  ReadCurrent();
+  Redisplay();
+  return current_;
+}
+
+void PosLineEditor::PageUp() {
+  const std::int32_t first = current_ - row_ + 1;
+  current_ = std::max(1, first - poslines::kRowCount + 1);
+  row_ = 1;
+}
+
+void PosLineEditor::PageDown() {
+  const std::int32_t target = current_ + 2 * poslines::kRowCount - row_ - 1;
+  if (target > buffer_.Count()) {
+    current_ = buffer_.Count() + 1;
+    row_ = std::min(current_, poslines::kRowCount);
+  } else {
+    current_ = target;
+    row_ = poslines::kRowCount;
+  }
+}
+
+bool PosLineEditor::GoToLine(std::int32_t n) {
+  if (n > buffer_.Count() + 1) return false;
+  current_ = std::max(1, n);
+  row_ = std::min(current_, poslines::kRowCount / 2);
+  ReadCurrent();
+  Redisplay();
+  return true;
+}
+
+std::int32_t PosLineEditor::InsertPosLine() {
+  if (buffer_.Count() >= buffer_.MaxLines()) return current_;
+  PosLine line;
+  line.recordType = poslines::kTextLine;
+  line.SetField(0, "t");
+  if (!buffer_.Insert(current_, line)) return current_;
+  ++editInsert_;
+  edit_ = line;
+  previousKey_ = line.Key();
+  Redisplay();
+  return current_;
+}
+
+std::int32_t PosLineEditor::DeletePosLine() {
+  editInsert_ = std::max(0, editInsert_ - 1);
+  if (!Exists()) return current_;
+  const std::int32_t line = current_;
+  // The hook's answer cannot stop the delete; it may change the lines, so the line is
+  // found again by its number and checked.
+  Hook(poslines::kHookBeforeDelete);
+  if (line <= buffer_.Count()) {
+    if (!buffer_.Read(line).IsText()) host_.BookLine(line, true);
+    buffer_.Delete(line);
+  }
+  RecheckCurrent();
+  ReadCurrent();
+  Redisplay();
+  return current_;
+}
+
+void PosLineEditor::InsertFollowUps(const std::vector<std::string>& texts) {
+  std::int32_t at = current_;  // the line behind the saved line
+  std::int32_t inserted = 0;
+  for (const std::string& text : texts) {
+    if (text.empty()) continue;
+    if (buffer_.Count() >= buffer_.MaxLines()) {
+      host_.Message(poslines::kMessageBufferFull, {});
+      break;
+    }
+    PosLine line;
+    line.recordType = poslines::kTextLine;
+    line.fields = {"t", text};
+    buffer_.Insert(at, line);
+    ++at;
+    ++inserted;
+  }
+  const std::int32_t saved = current_ - 1;
+  if (inserted > 0 && saved >= 1) {
+    PosLine line = buffer_.Read(saved);
+    line.textLines = inserted;
+    buffer_.Write(saved, line);
+  }
+  current_ = at;
+  row_ = std::min(poslines::kRowCount, row_ + inserted);
+}
+
+std::int32_t PosLineEditor::GotoPosLine(int n) {
+  if (n == -1 && current_ == 1 && buffer_.Count() == 0) return 1;
+  const bool text = edit_.IsText();
+  edit_.recordType = text ? poslines::kTextLine : poslines::kArticleLine;
+  const bool appended = !Exists();
+  if (appended && buffer_.Count() >= buffer_.MaxLines()) {
+    host_.Message(poslines::kMessageBufferFull, {});
+    return current_;
+  }
+  buffer_.Write(current_, edit_);
+  if (!text) host_.BookLine(current_, false);
+  const bool keyWasNew = keyChanged_ || appended;
+  const PosLine saved = edit_;
+  if (text && n == -1) {
+    if (current_ > 1) --current_;
+    row_ = std::max(1, row_ - 1);
+  } else {
+    ++current_;
+    row_ = std::min(poslines::kRowCount, row_ + 1);
+  }
+  if (n != 0 && keyWasNew && !text && !host_.IsFreeKey(saved.Key()) &&
+      (parameters_.textCount & poslines::kFollowUpTexts) != 0)
+    InsertFollowUps(saved.followUps);
+  keyChanged_ = false;
+  ReadCurrent();
+  Redisplay();
+  return current_;
+}
+
+int PosLineEditor::OnLineCommand(int command) {
+  switch (command) {
+    case poslines::kUp:
+      if (current_ > 1) PosLineUp();
+      return 1;
+    case poslines::kDown:
+      if (current_ <= buffer_.Count()) PosLineDown();
+      return 1;
+    case verwcmd::kPageUp:
+      PageUp();
+      EnterLineMode();
+      return 1;
+    case verwcmd::kPageDown:
+      PageDown();
+      EnterLineMode();
+      return 1;
+    case poslines::kInsert:
+    case poslines::kInsertKey:
+      if (buffer_.Count() < buffer_.MaxLines()) {
+        InsertPosLine();
+        EnterLineMode();
+      }
+      return 1;
+    case poslines::kRemove:
+    case verwcmd::kDelete:
+      if (Exists()) {
+        DeletePosLine();
+        EnterLineMode();
+      }
+      return 1;
+    case verwcmd::kEnter:
+    case verwcmd::kTab:
+      if (!HasRoom()) {
+        host_.Message(poslines::kMessageBufferFull, {});
+        return 1;
+      }
+      OnLineKey();
+      return 1;
+    case verwcmd::kOk:
+      if (parameters_.checkLines) {
+        current_ = 1;
+        row_ = 1;
+        lineLoopCount_ = 0;
+        NextCheckLine();
+        return 0;
+      }
+      LeaveLineItems(verwcmd::kOk);
+      return 1;
+    case verwcmd::kEscape:
+      LeaveLineItems(verwcmd::kEscape);
+      return 1;
+    case poslines::kLineMenu:
+      editInsert_ = 0;
+      OpenLineMenu();
+      return 1;
+    case 0:
+      EnterLineMode();
+      return 0;
+    default:
+      host_.Beep();
+      EnterLineMode();
+      return 0;
+  }
+}

@@ -1,0 +1,288 @@
+// The line items of a document as the record maintenance edits them: the current line
+// and its row in the twelve-row line window, line mode 9 (moving, inserting, deleting,
+// keying a line), the field editing of a line (mode 10), text lines (mode 11), the line
+// menu (mode 16) and the search for "#" placeholders (mode 17).
+//
+// The lines live in a line buffer (PosLineBuffer: the position mask's line buffer in the
+// program, a plain vector in tests); the record maintenance answers the hooks, messages
+// and article look-ups (PosLineHost). After every change the editor publishes the lines
+// the window shows (PosLineView): the window paints from that copy and never reads the
+// buffer the worker writes.
+//
+// Threads: the editor runs on the application's worker; PosLineView is read by the GUI
+// thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Qvt/app/export.h"
+
+namespace poslines {
+// Record types of a line.
+inline constexpr std::int32_t kArticleLine = 0;
+inline constexpr std::int32_t kTextLine = 1;
+inline constexpr int kRowCount = 12;
+// Messages of the message file.
+inline constexpr int kMessagePlausibility = 12;
+inline constexpr int kMessageNotFound = 23;
+inline constexpr int kMessageBufferFull = 26;
+inline constexpr int kMessageFreeRefused = 58;
+// Hooks of the mask document.
+inline constexpr int kHookCheckPosition = 5;
+inline constexpr int kHookEnterPosition = 6;
+inline constexpr int kHookPreNextField = 28;
+inline constexpr int kHookCompress = 42;
+inline constexpr int kHookCollect = 43;
+inline constexpr int kHookSort = 44;
+inline constexpr int kHookLineSaved = 45;
+inline constexpr int kHookSpecial1 = 61;
+inline constexpr int kHookSpecial2 = 62;
+inline constexpr int kHookSpecial3 = 63;
+inline constexpr int kHookBeforeDelete = 67;
+// Flag values of "pantextanz".
+inline constexpr long kFollowUpTexts = 1;
+// Job fields of the position mask: the line key, the quantity, the position text.
+inline constexpr std::int32_t kLineKeyField = 101;
+inline constexpr std::int32_t kQuantityField = 102;
+inline constexpr std::int32_t kPositionTextField = 301;
+// Commands of the line modes (beside those of verwcmd).
+inline constexpr int kUp = 103;
+inline constexpr int kDown = 104;
+inline constexpr int kInsert = 105;
+inline constexpr int kRemove = 106;
+inline constexpr int kCompress = 139;
+inline constexpr int kCollect = 142;
+inline constexpr int kPlaceholderSearch = 147;
+inline constexpr int kReservedFunction = 166;
+inline constexpr int kInsertKey = 191;
+inline constexpr int kLineMenu = 192;
+inline constexpr int kSort = 198;
+inline constexpr int kSpecial1 = 201;
+inline constexpr int kSpecial2 = 202;
+inline constexpr int kSpecial3 = 203;
+// Pasted text lines are cut to this many bytes when the text field is not longer.
+inline constexpr std::size_t kDefaultTextLength = 60;
+}  // namespace poslines
+
+// One line of a document: its key (line key field; "t" for a text line), its record type
+// and its fields (field 0 is the key; field 1 the position text). followUps are the
+// article's follow-up texts the line was keyed with; textLines how many were inserted.
+struct QVT_APP_API PosLine {
+  std::int32_t recordType = poslines::kArticleLine;
+  std::vector<std::string> fields;
+  std::vector<std::string> followUps;
+  std::int32_t textLines = 0;
+
+  const std::string& Key() const;
+  const std::string& Text() const;
+  void SetField(std::size_t index, std::string value);
+  bool IsText() const { return recordType == poslines::kTextLine; }
+  bool operator==(const PosLine&) const = default;
+};
+
+// The line buffer the editor works on; line numbers are 1-based.
+class QVT_APP_API PosLineBuffer {
+ public:
+  virtual ~PosLineBuffer() = default;
+  virtual std::int32_t Count() const = 0;
+  virtual std::int32_t MaxLines() const = 0;
+  // REQUIRES: 1 <= n <= Count().
+  virtual PosLine Read(std::int32_t n) const = 0;
+  // n == Count() + 1 appends. False when refused (full buffer, n out of range).
+  virtual bool Write(std::int32_t n, const PosLine& line) = 0;
+  virtual bool Insert(std::int32_t n, const PosLine& line) = 0;
+  virtual bool Delete(std::int32_t n) = 0;
+};
+
+class QVT_APP_API VectorLineBuffer final : public PosLineBuffer {
+ public:
+  explicit VectorLineBuffer(std::int32_t maxLines) : max_(maxLines) {}
+  std::int32_t Count() const override { return static_cast<std::int32_t>(lines_.size()); }
+  std::int32_t MaxLines() const override { return max_; }
+  PosLine Read(std::int32_t n) const override { return lines_.at(static_cast<std::size_t>(n - 1)); }
+  bool Write(std::int32_t n, const PosLine& line) override;
+  bool Insert(std::int32_t n, const PosLine& line) override;
+  bool Delete(std::int32_t n) override;
+
+ private:
+  std::int32_t max_;
+  std::vector<PosLine> lines_;
+};
+
+// What the line editing needs of the record maintenance around it.
+class QVT_APP_API PosLineHost {
+ public:
+  virtual ~PosLineHost() = default;
+  // A hook of the mask document; -1 when the document does not define it.
+  virtual int RunHook(int id) = 0;
+  virtual void Beep() = 0;
+  virtual void Message(int number, const std::string& argument) = 0;
+  // The fields an article key copies into a line (field 0 is set to the key afterwards)
+  // and its follow-up texts; none when the key is not found.
+  virtual std::optional<PosLine> LookUpArticle(const std::string& key) = 0;
+  virtual bool IsFreeKey(const std::string& key) const = 0;
+  // "L": the lines of another document are taken over (mode 12).
+  virtual void StartTakeOver() {}
+  // The booking of a line (reverse: taken back before the line changes).
+  virtual void BookLine(std::int32_t /*line*/, bool /*reverse*/) {}
+  // The plausibility of a line field; false shows message 12 and keeps the field.
+  virtual bool Plausible(std::size_t /*field*/, const PosLine& /*line*/) { return true; }
+  // The line items end (163 or 117): the document goes on with its closing.
+  virtual void LeaveLines(int /*command*/) {}
+};
+
+// Document parameters the line editing reads.
+struct PosLineParameters {
+  long textCount = 0;       // "pantextanz"
+  bool refuseFree = false;  // "pafasperren"
+  long firstPage = 0;       // "palcfirst"
+  long furtherPages = 0;    // "palcsecond"
+  bool checkLines = false;  // "papruefen"
+  std::string sortFields;   // "pasortfields"
+  bool hasTextGroup = true;
+  std::size_t lineFields = 3;  // editable fields of a line, the key included
+  std::size_t textLength = poslines::kDefaultTextLength;
+};
+
+// The position system variables.
+struct PosLineVariables {
+  std::int32_t maxLines = 0;  // the program's global field 7
+  std::int32_t line = 0;      // __poszeile
+  std::int32_t count = 0;     // __posnpos
+  std::int32_t page = 0;      // __posseite
+};
+
+// The lines the window shows, as the worker last published them.
+struct PosLineSnapshot {
+  std::int32_t firstLine = 1;
+  std::int32_t currentRow = 1;
+  std::int32_t count = 0;
+  std::int32_t mode = 0;
+  std::vector<std::optional<PosLine>> rows;  // lineRowCount rows; empty beyond the lines
+  std::uint64_t version = 0;
+};
+
+class QVT_APP_API PosLineView {
+ public:
+  void Publish(PosLineSnapshot snapshot);
+  PosLineSnapshot Snapshot() const;
+  // Called after each publication on the publishing thread, under the view's lock: it
+  // only queues work (the window queues a repaint) and never reads the view.
+  void SetNotify(std::function<void()> notify);
+
+ private:
+  mutable std::mutex mutex_;
+  PosLineSnapshot snapshot_;         // guarded by mutex_
+  std::function<void()> notify_;     // guarded by mutex_
+};
+
+class QVT_APP_API PosLineEditor {
+ public:
+  PosLineEditor(PosLineBuffer& buffer, PosLineHost& host, PosLineParameters parameters);
+
+  // ---- entering and leaving (mode 9) ----
+  void EnterLineItems();
+  void EnterLineMode();
+  int OnLineCommand(int command);
+  void LeaveLineItems(int command);
+  // A key typed into the line key field, then 113.
+  void KeyLine(const std::string& key);
+  void OnLineKey();
+
+  // ---- saving, moving, inserting, deleting (also the scripts' operations) ----
+  // n = -1 saves and stays, 1 saves and moves on, 0 saves without follow-up texts.
+  std::int32_t GotoPosLine(int n);
+  std::int32_t InsertPosLine();
+  std::int32_t DeletePosLine();
+  std::int32_t PosLineUp();
+  std::int32_t PosLineDown();
+  // Request 23: line n current (behind the last: the new line). A line number beyond the
+  // buffer's count plus one is refused (false).
+  bool GoToLine(std::int32_t n);
+
+  // ---- line fields (mode 10) ----
+  void EditLineField(std::size_t field, int command);
+  int OnLineFieldCommand(int command);
+  // The text the focus control holds for the field being edited.
+  void SetFieldText(const std::string& text);
+  void FinishLine(int command);
+
+  // ---- text lines (mode 11) ----
+  void StartTextLine();
+  void EnterTextLineMode();
+  int OnTextLineCommand(int command);
+  void EndTextLine();
+  // A paste: a text of several CR LF lines becomes text lines (true); a single line is
+  // the focus control's (false, nothing changed).
+  bool PasteLines(const std::string& text);
+
+  // ---- line menu (mode 16) and placeholders (mode 17) ----
+  void OpenLineMenu();
+  int OnLineMenuCommand(int command);
+  void EndLineMenu(int command);
+  void StartPlaceholderSearch();
+  int OnPlaceholderCommand(int command);
+
+  // ---- state ----
+  std::int32_t Mode() const { return mode_; }
+  std::int32_t CurrentLine() const { return current_; }
+  std::int32_t CurrentRow() const { return row_; }
+  std::size_t CurrentField() const { return field_; }
+  std::int32_t PlaceholderPosition() const { return placeholderAt_; }
+  const PosLine& Edit() const { return edit_; }
+  std::int32_t PosEditInsert() const { return editInsert_; }
+  std::int32_t PosEditType() const { return editType_; }
+  std::int32_t LineLoopCount() const { return lineLoopCount_; }
+  const PosLineVariables& Variables() const { return variables_; }
+  // __posseite as it stands (left as it was with "palcfirst" 0).
+  void SetPageVariable(std::int32_t page) { variables_.page = page; }
+  PosLineView& View() { return *view_; }
+  // The view for a window that may outlive the editor.
+  std::shared_ptr<PosLineView> SharedView() const { return view_; }
+  const PosLineParameters& Parameters() const { return parameters_; }
+  // The printed page of a line; nullopt with "palcfirst" 0.
+  static std::optional<std::int32_t> PageOfLine(std::int32_t line, long firstPage, long furtherPages);
+
+ private:
+  bool Exists() const { return current_ >= 1 && current_ <= buffer_.Count(); }
+  bool HasRoom() const { return Exists() || buffer_.Count() < buffer_.MaxLines(); }
+  int Hook(int id);
+  // Keeps the current line and row within the buffer after a hook changed it.
+  void RecheckCurrent();
+  void ReadCurrent();
+  void Redisplay();
+  void SetVariables();
+  void Publish();
+  void PageUp();
+  void PageDown();
+  void InsertFollowUps(const std::vector<std::string>& texts);
+  void NextCheckLine();
+  void SearchPlaceholder();
+  std::optional<std::int32_t> FindPlaceholder(std::int32_t from, std::int32_t* position) const;
+
+  PosLineBuffer& buffer_;
+  PosLineHost& host_;
+  PosLineParameters parameters_;
+  std::shared_ptr<PosLineView> view_ = std::make_shared<PosLineView>();
+  PosLineVariables variables_;
+  PosLine edit_;
+  std::string previousKey_;
+  std::int32_t mode_ = 0;
+  std::int32_t current_ = 1;
+  std::int32_t row_ = 1;
+  std::size_t field_ = 0;
+  std::int32_t editInsert_ = 0;
+  std::int32_t editType_ = 1;
+  std::int32_t lineLoopCount_ = 0;
+  std::int32_t placeholderAt_ = -1;
+  bool textLineContinues_ = false;
+  bool skipMandatory_ = false;
+  bool keyChanged_ = false;
+  std::uint64_t version_ = 0;
+};

@@ -1,0 +1,181 @@
+// Keying a line (mode 9) and editing its fields (mode 10), with the check run over all
+// lines before a document closes ("papruefen").
+#include <algorithm>
+
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/qvt_verw_lines.h"
+
+namespace {
+
+constexpr int kPosEditArticle = 1;
+constexpr int kPosEditFree = 3;
+constexpr std::size_t kFirstFieldAfterKey = 1;
+
+bool IsAlone(const std::string& key, char upper) {
+  return key.size() == 1 && (key[0] == upper || key[0] == upper - 'A' + 'a');
+}
+
+}  // namespace
+
+void PosLineEditor::KeyLine(const std::string& key) {
+  edit_.SetField(0, key);
+  OnLineCommand(verwcmd::kEnter);
+}
+
+void PosLineEditor::OnLineKey() {
+  editType_ = kPosEditArticle;
+  const std::string key = edit_.Key();
+  if (key.empty()) {
+    host_.Beep();
+    EnterLineMode();
+    return;
+  }
+  if (IsAlone(key, 'L')) {
+    mode_ = verwmode::kLoadLines;
+    host_.StartTakeOver();
+    return;
+  }
+  if (IsAlone(key, 'T')) {
+    if (parameters_.hasTextGroup) {
+      StartTextLine();
+    } else {
+      host_.Beep();
+      EnterLineMode();
+    }
+    return;
+  }
+  const bool free = host_.IsFreeKey(key);
+  if (free) {
+    if (parameters_.refuseFree) {
+      host_.Message(poslines::kMessageFreeRefused, key);
+      EnterLineMode();
+      return;
+    }
+    editType_ = kPosEditFree;
+  }
+  edit_.recordType = poslines::kArticleLine;
+  if (Exists()) host_.BookLine(current_, true);
+  keyChanged_ = key != previousKey_;
+  editInsert_ = keyChanged_ ? 1 : 0;
+  if (!free && keyChanged_) {
+    std::optional<PosLine> article = host_.LookUpArticle(key);
+    if (!article) {
+      host_.Message(poslines::kMessageNotFound, key);
+      if (Exists()) host_.BookLine(current_, false);
+      EnterLineMode();
+      return;
+    }
+    edit_ = std::move(*article);
+    edit_.recordType = poslines::kArticleLine;
+    edit_.SetField(0, key);
+  } else if (free && keyChanged_) {
+    PosLine line;
+    line.SetField(0, key);
+    edit_ = line;
+  }
+  if (keyChanged_ && Hook(poslines::kHookEnterPosition) > 0) {
+    if (Exists()) host_.BookLine(current_, false);
+    EnterLineMode();
+    return;
+  }
+  skipMandatory_ = false;
+  if (editType_ != kPosEditFree) editType_ = kPosEditArticle;
+  EditLineField(kFirstFieldAfterKey, verwcmd::kEnter);
+}
+
+void PosLineEditor::EditLineField(std::size_t field, int /*command*/) {
+  mode_ = verwmode::kLineField;
+  field_ = std::min(field, parameters_.lineFields > 0 ? parameters_.lineFields - 1 : 0);
+  Redisplay();
+}
+
+void PosLineEditor::SetFieldText(const std::string& text) {
+  edit_.SetField(field_, text);
+  Publish();
+}
+
+int PosLineEditor::OnLineFieldCommand(int command) {
+  if (command == verwcmd::kEscape) {
+    FinishLine(verwcmd::kEscape);
+    return 1;
+  }
+  if (!host_.Plausible(field_, edit_)) {
+    host_.Message(poslines::kMessagePlausibility, {});
+    return 1;
+  }
+  switch (command) {
+    case verwcmd::kEnter:
+    case verwcmd::kTab:
+    case verwcmd::kOk: {
+      if (lineLoopCount_ == 0) Hook(poslines::kHookPreNextField);
+      const std::size_t next = field_ + 1;
+      if (next < parameters_.lineFields) {
+        EditLineField(next, command);
+      } else {
+        FinishLine(command);
+      }
+      return 1;
+    }
+    case verwcmd::kBackTab:
+      // Back from the first field after the key leaves the line as Escape does.
+      if (field_ <= kFirstFieldAfterKey) {
+        FinishLine(verwcmd::kEscape);
+      } else {
+        EditLineField(field_ - 1, command);
+      }
+      return 1;
+    default:
+      host_.Beep();
+      return 1;
+  }
+}
+
+void PosLineEditor::FinishLine(int command) {
+  if (command == verwcmd::kEscape) {
+    if (Exists()) host_.BookLine(current_, false);
+    editInsert_ = 0;
+    keyChanged_ = false;
+    if (lineLoopCount_ != 0) {
+      lineLoopCount_ = 0;
+      LeaveLineItems(verwcmd::kEscape);
+      return;
+    }
+    EnterLineMode();
+    return;
+  }
+  const int answer = Hook(poslines::kHookCheckPosition);
+  if (answer > 2) {
+    skipMandatory_ = true;
+    EditLineField(static_cast<std::size_t>(answer) + 1, verwcmd::kEnter);
+    return;
+  }
+  // Without a save hook the line is written here, as the hook would with its save.
+  if (Hook(poslines::kHookLineSaved) < 0) GotoPosLine(1);
+  editInsert_ = 0;
+  if (lineLoopCount_ != 0) {
+    NextCheckLine();
+    return;
+  }
+  EnterLineMode();
+}
+
+void PosLineEditor::NextCheckLine() {
+  for (;;) {
+    ++lineLoopCount_;
+    current_ = lineLoopCount_;
+    if (current_ > buffer_.Count()) {
+      lineLoopCount_ = 0;
+      RecheckCurrent();
+      ReadCurrent();
+      LeaveLineItems(verwcmd::kOk);
+      return;
+    }
+    if (!buffer_.Read(current_).IsText()) break;
+  }
+  row_ = std::min(current_, poslines::kRowCount);
+  ReadCurrent();
+  host_.BookLine(current_, true);
+  const std::string key = edit_.Key();
+  if (!host_.IsFreeKey(key) && !host_.LookUpArticle(key)) host_.Message(poslines::kMessageNotFound, key);
+  EditLineField(kFirstFieldAfterKey, verwcmd::kEnter);
+}

@@ -1,0 +1,365 @@
+// The line items of a document, headless: keying, saving, moving, inserting, deleting,
+// text lines, paste, the field editing with its check run, the line menu and the
+// placeholder search, over a line buffer of ten lines.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/qvt_verw_lines.h"
+
+namespace {
+
+constexpr int kUp = 103;
+constexpr int kDown = 104;
+constexpr int kInsert = 105;
+constexpr int kRemove = 106;
+constexpr int kLineMenu = 192;
+constexpr int kSort = 198;
+constexpr int kPlaceholders = 147;
+
+class FakeHost : public PosLineHost {
+ public:
+  int RunHook(int id) override {
+    hooks.push_back(id);
+    if (id == poslines::kHookBeforeDelete && onDelete) onDelete();
+    auto it = answers.find(id);
+    return it == answers.end() ? -1 : it->second;
+  }
+  void Beep() override { ++beeps; }
+  void Message(int number, const std::string& argument) override { messages.push_back({number, argument}); }
+  std::optional<PosLine> LookUpArticle(const std::string& key) override {
+    auto it = articles.find(key);
+    if (it == articles.end()) return std::nullopt;
+    return it->second;
+  }
+  bool IsFreeKey(const std::string& key) const override { return key == "FREI"; }
+  void StartTakeOver() override { ++takeOvers; }
+  bool Plausible(std::size_t field, const PosLine& line) override {
+    return !(field == 2 && line.fields.size() > 2 && line.fields[2] == "0");
+  }
+  void LeaveLines(int command) override { left.push_back(command); }
+
+  int MessageCount(int number) const {
+    int n = 0;
+    for (const auto& m : messages) n += m.first == number ? 1 : 0;
+    return n;
+  }
+
+  std::map<std::string, PosLine> articles;
+  std::map<int, int> answers;
+  std::vector<int> hooks;
+  std::vector<std::pair<int, std::string>> messages;
+  std::vector<int> left;
+  std::function<void()> onDelete;
+  int beeps = 0;
+  int takeOvers = 0;
+};
+
+PosLine Article(const std::string& text, std::vector<std::string> followUps = {}) {
+  PosLine line;
+  line.fields = {"", text, "1"};
+  line.followUps = std::move(followUps);
+  return line;
+}
+
+PosLine Text(const std::string& text) {
+  PosLine line;
+  line.recordType = poslines::kTextLine;
+  line.fields = {"t", text};
+  return line;
+}
+
+class LinesTest : public ::testing::Test {
+ protected:
+  LinesTest() {
+    host.articles["4711"] = Article("Schraube M4", {"verzinkt", "", "DIN 912"});
+    host.articles["0815"] = Article("Mutter M4");
+  }
+
+  PosLineEditor& Editor() {
+    if (!editor) {
+      editor = std::make_unique<PosLineEditor>(buffer, host, parameters);
+      editor->EnterLineItems();
+    }
+    return *editor;
+  }
+  // Keys a line and walks through its fields to the end.
+  void KeyAndSave(const std::string& key) {
+    Editor().KeyLine(key);
+    while (Editor().Mode() == verwmode::kLineField) Editor().OnLineFieldCommand(verwcmd::kEnter);
+  }
+  void Fill(int n) {
+    for (int i = 0; i < n; ++i) buffer.Write(buffer.Count() + 1, Text("Zeile " + std::to_string(i + 1)));
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (int n = 1; n <= buffer.Count(); ++n) texts.push_back(buffer.Read(n).Text());
+    return texts;
+  }
+
+  VectorLineBuffer buffer{10};
+  FakeHost host;
+  PosLineParameters parameters;
+  std::unique_ptr<PosLineEditor> editor;
+};
+
+TEST_F(LinesTest, ArticleFreeAndTextLinesAreStoredInOrder) {
+  KeyAndSave("4711");
+  KeyAndSave("FREI");
+  Editor().KeyLine("T");
+  ASSERT_EQ(Editor().Mode(), verwmode::kTextLine);
+  Editor().SetFieldText("Lieferung frei Haus");
+  Editor().OnTextLineCommand(verwcmd::kEnter);
+  // "T" keys text lines one after the other until Escape.
+  EXPECT_EQ(Editor().Mode(), verwmode::kTextLine);
+  Editor().OnTextLineCommand(verwcmd::kEscape);
+
+  ASSERT_EQ(buffer.Count(), 3);
+  EXPECT_EQ(buffer.Read(1).Key(), "4711");
+  EXPECT_EQ(buffer.Read(1).Text(), "Schraube M4");  // filled from the article
+  EXPECT_EQ(buffer.Read(2).Key(), "FREI");
+  EXPECT_TRUE(buffer.Read(3).IsText());
+  EXPECT_EQ(buffer.Read(3).Text(), "Lieferung frei Haus");
+  EXPECT_EQ(Editor().Mode(), verwmode::kLines);
+  EXPECT_EQ(Editor().CurrentLine(), 4);
+  EXPECT_EQ(host.beeps, 0);
+}
+
+TEST_F(LinesTest, KeyDecisions) {
+  parameters.hasTextGroup = false;
+  Editor().KeyLine("T");  // no text-line group: only a beep
+  EXPECT_EQ(host.beeps, 1);
+  EXPECT_EQ(Editor().Mode(), verwmode::kLines);
+  Editor().KeyLine("");
+  EXPECT_EQ(host.beeps, 2);
+  Editor().KeyLine("l");
+  EXPECT_EQ(host.takeOvers, 1);
+  EXPECT_EQ(Editor().Mode(), verwmode::kLoadLines);
+  EXPECT_EQ(buffer.Count(), 0);
+}
+
+TEST_F(LinesTest, UnknownKeyAndRefusedFreeLinesShowTheirMessages) {
+  parameters.refuseFree = true;
+  Editor().KeyLine("9999");
+  Editor().KeyLine("FREI");
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0], std::make_pair(poslines::kMessageNotFound, std::string("9999")));
+  EXPECT_EQ(host.messages[1].first, poslines::kMessageFreeRefused);
+  EXPECT_EQ(buffer.Count(), 0);
+  EXPECT_EQ(Editor().Mode(), verwmode::kLines);
+}
+
+TEST_F(LinesTest, SavingAnArticleAddsItsFollowUpTexts) {
+  parameters.textCount = poslines::kFollowUpTexts;
+  KeyAndSave("4711");
+  KeyAndSave("0815");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Schraube M4", "verzinkt", "DIN 912", "Mutter M4"}));
+  EXPECT_EQ(buffer.Read(1).textLines, 2);
+  EXPECT_TRUE(buffer.Read(2).IsText());
+  EXPECT_EQ(Editor().CurrentLine(), 5);
+}
+
+TEST_F(LinesTest, FollowUpTextsStopAtAFullBuffer) {
+  parameters.textCount = poslines::kFollowUpTexts;
+  Fill(8);
+  KeyAndSave("4711");
+  EXPECT_EQ(buffer.Count(), 10);
+  EXPECT_EQ(buffer.Read(10).Text(), "verzinkt");
+  EXPECT_EQ(host.MessageCount(poslines::kMessageBufferFull), 1);
+}
+
+TEST_F(LinesTest, Navigation) {
+  Fill(3);
+  Editor();
+  // Down on the new line does nothing.
+  EXPECT_EQ(Editor().CurrentLine(), 4);
+  Editor().OnLineCommand(kDown);
+  EXPECT_EQ(Editor().CurrentLine(), 4);
+  // Delete on the new line does nothing.
+  Editor().OnLineCommand(kRemove);
+  EXPECT_EQ(buffer.Count(), 3);
+  // Up to line 1 and beyond stays on line 1.
+  for (int i = 0; i < 5; ++i) Editor().OnLineCommand(kUp);
+  EXPECT_EQ(Editor().CurrentLine(), 1);
+  EXPECT_EQ(Editor().CurrentRow(), 1);
+  EXPECT_EQ(Editor().Edit().Text(), "Zeile 1");
+  Editor().OnLineCommand(kDown);
+  EXPECT_EQ(Editor().Edit().Text(), "Zeile 2");
+}
+
+TEST_F(LinesTest, FullBufferRefusesInsertAndKeyOnTheNewLine) {
+  Fill(10);
+  Editor();
+  Editor().OnLineCommand(kUp);
+  Editor().OnLineCommand(kInsert);
+  EXPECT_EQ(buffer.Count(), 10);
+  EXPECT_EQ(Texts()[9], "Zeile 10");
+  Editor().OnLineCommand(kDown);  // the new line
+  Editor().KeyLine("4711");
+  EXPECT_EQ(host.MessageCount(poslines::kMessageBufferFull), 1);
+  EXPECT_EQ(buffer.Count(), 10);
+  EXPECT_EQ(Editor().Mode(), verwmode::kLines);
+}
+
+TEST_F(LinesTest, InsertMakesATextLineAtTheCurrentLine) {
+  Fill(2);
+  Editor().OnLineCommand(kUp);
+  Editor().OnLineCommand(kInsert);
+  ASSERT_EQ(buffer.Count(), 3);
+  EXPECT_TRUE(buffer.Read(2).IsText());
+  EXPECT_EQ(buffer.Read(2).Key(), "t");
+  EXPECT_EQ(buffer.Read(3).Text(), "Zeile 2");
+}
+
+TEST_F(LinesTest, HookBeforeDeleteCannotStopItAndItsDeletesLeaveNoStaleLine) {
+  Fill(3);
+  host.answers[poslines::kHookBeforeDelete] = 0;
+  Editor().OnLineCommand(kUp);  // line 3
+  Editor().OnLineCommand(kRemove);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Zeile 1", "Zeile 2"}));
+  // A hook that deletes lines itself: the current line is checked again afterwards.
+  host.onDelete = [&] { buffer.Delete(1), buffer.Delete(1); };
+  Editor().OnLineCommand(kUp);
+  Editor().OnLineCommand(kRemove);
+  EXPECT_EQ(buffer.Count(), 0);
+  EXPECT_EQ(Editor().CurrentLine(), 1);
+  EXPECT_EQ(Editor().Edit(), PosLine{});
+}
+
+TEST(PosLinePage, PrintedPageOfALine) {
+  EXPECT_EQ(PosLineEditor::PageOfLine(25, 20, 30), 2);
+  EXPECT_EQ(PosLineEditor::PageOfLine(51, 20, 30), 3);
+  EXPECT_EQ(PosLineEditor::PageOfLine(20, 20, 30), 1);
+  EXPECT_EQ(PosLineEditor::PageOfLine(25, 20, 0), 2);
+  EXPECT_EQ(PosLineEditor::PageOfLine(25, 0, 30), std::nullopt);
+}
+
+TEST_F(LinesTest, PageVariableIsLeftWithoutFirstPageLines) {
+  Fill(3);
+  Editor().SetPageVariable(7);
+  Editor().OnLineCommand(kUp);
+  EXPECT_EQ(Editor().Variables().page, 7);
+  EXPECT_EQ(Editor().Variables().line, 3);
+  EXPECT_EQ(Editor().Variables().count, 3);
+  EXPECT_EQ(Editor().Variables().maxLines, 10);
+}
+
+TEST_F(LinesTest, PasteInsertsWhatFitsAndCleansTheLines) {
+  parameters.textLength = 8;
+  Fill(7);
+  EXPECT_FALSE(Editor().PasteLines("eine Zeile"));  // the focus control's
+  EXPECT_EQ(buffer.Count(), 7);
+  EXPECT_TRUE(Editor().PasteLines("A\x01\tB\r\nzweite Zeile lang\r\nC\r\nD\r\nE"));
+  EXPECT_EQ(buffer.Count(), 10);
+  EXPECT_EQ(buffer.Read(8).Text(), "A\tB");
+  EXPECT_EQ(buffer.Read(9).Text(), "zweite Z");
+  EXPECT_EQ(buffer.Read(10).Text(), "C");
+  EXPECT_EQ(host.MessageCount(poslines::kMessageBufferFull), 1);
+}
+
+TEST_F(LinesTest, HugePasteStopsAtTheBuffersRoom) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "x\r\n";
+  EXPECT_TRUE(Editor().PasteLines(text));
+  EXPECT_EQ(buffer.Count(), 10);
+  EXPECT_EQ(host.MessageCount(poslines::kMessageBufferFull), 1);
+}
+
+TEST_F(LinesTest, BackTabOnTheFirstFieldLeavesTheLineLikeEscape) {
+  Editor().KeyLine("4711");
+  ASSERT_EQ(Editor().Mode(), verwmode::kLineField);
+  Editor().OnLineFieldCommand(verwcmd::kBackTab);
+  EXPECT_EQ(Editor().Mode(), verwmode::kLines);
+  EXPECT_EQ(buffer.Count(), 0);
+}
+
+TEST_F(LinesTest, HookCheckPositionSendsTheFocusBackWithoutSaving) {
+  parameters.lineFields = 6;
+  host.answers[poslines::kHookCheckPosition] = 3;
+  Editor().KeyLine("4711");
+  for (int i = 0; i < 5; ++i) Editor().OnLineFieldCommand(verwcmd::kEnter);
+  EXPECT_EQ(Editor().Mode(), verwmode::kLineField);
+  EXPECT_EQ(Editor().CurrentField(), 4u);
+  EXPECT_EQ(std::count(host.hooks.begin(), host.hooks.end(), poslines::kHookLineSaved), 0);
+  EXPECT_EQ(buffer.Count(), 0);
+}
+
+TEST_F(LinesTest, CheckRunVisitsEveryLineAndStopsAtAFailedPlausibility) {
+  parameters.checkLines = true;
+  KeyAndSave("4711");
+  KeyAndSave("0815");
+  buffer.Insert(2, Text("Zwischentext"));
+  Editor().OnLineCommand(verwcmd::kOk);
+  EXPECT_EQ(Editor().LineLoopCount(), 1);
+  EXPECT_EQ(Editor().CurrentLine(), 1);
+  Editor().OnLineFieldCommand(verwcmd::kEnter);
+  Editor().OnLineFieldCommand(verwcmd::kEnter);
+  EXPECT_EQ(Editor().CurrentLine(), 3);  // the text line is passed
+  Editor().SetFieldText("Mutter");
+  Editor().OnLineFieldCommand(verwcmd::kEnter);
+  // A failed plausibility keeps the field.
+  Editor().SetFieldText("0");
+  Editor().OnLineFieldCommand(verwcmd::kEnter);
+  EXPECT_EQ(host.MessageCount(poslines::kMessagePlausibility), 1);
+  EXPECT_EQ(Editor().CurrentLine(), 3);
+  EXPECT_EQ(Editor().CurrentField(), 2u);
+  EXPECT_TRUE(host.left.empty());
+  Editor().SetFieldText("5");
+  Editor().OnLineFieldCommand(verwcmd::kEnter);
+  EXPECT_EQ(host.left, (std::vector<int>{verwcmd::kOk}));
+  EXPECT_EQ(Editor().LineLoopCount(), 0);
+  EXPECT_EQ(buffer.Read(3).fields[2], "5");
+}
+
+TEST_F(LinesTest, PlaceholderSearch) {
+  Fill(3);
+  buffer.Write(2, Text("Preis #"));
+  Editor().OnLineCommand(kLineMenu);
+  Editor().OnLineMenuCommand(kPlaceholders);
+  EXPECT_EQ(Editor().Mode(), verwmode::kPlaceholders);
+  EXPECT_EQ(Editor().CurrentLine(), 2);
+  EXPECT_EQ(Editor().PlaceholderPosition(), 6);
+  Editor().OnPlaceholderCommand(verwcmd::kEnter);  // no further "#": the new line
+  EXPECT_EQ(Editor().Mode(), verwmode::kLines);
+  EXPECT_EQ(Editor().CurrentLine(), 4);
+}
+
+TEST_F(LinesTest, SortWithoutSortFieldsOnlyClosesTheMenu) {
+  Fill(3);
+  Editor().OnLineCommand(kUp);
+  Editor().OnLineCommand(kLineMenu);
+  ASSERT_EQ(Editor().Mode(), verwmode::kLineMenu);
+  Editor().OnLineMenuCommand(kSort);
+  EXPECT_EQ(Editor().Mode(), verwmode::kLines);
+  EXPECT_EQ(std::count(host.hooks.begin(), host.hooks.end(), poslines::kHookSort), 0);
+  parameters.sortFields = "artikel";
+  editor.reset();
+  Editor().OnLineCommand(kLineMenu);
+  Editor().OnLineMenuCommand(kSort);
+  EXPECT_EQ(std::count(host.hooks.begin(), host.hooks.end(), poslines::kHookSort), 1);
+  EXPECT_EQ(Editor().CurrentLine(), 4);
+}
+
+TEST_F(LinesTest, SnapshotShowsTwelveRowsEmptyBeyondTheLines) {
+  Fill(3);
+  Editor().OnLineCommand(kUp);
+  PosLineSnapshot snapshot = Editor().View().Snapshot();
+  ASSERT_EQ(snapshot.rows.size(), 12u);
+  EXPECT_EQ(snapshot.firstLine, 1);
+  EXPECT_EQ(snapshot.currentRow, 3);
+  EXPECT_EQ(snapshot.rows[0]->Text(), "Zeile 1");
+  EXPECT_FALSE(snapshot.rows[3].has_value());
+}
+
+TEST_F(LinesTest, GoToLineRefusesANumberBeyondTheBuffer) {
+  Fill(3);
+  EXPECT_FALSE(Editor().GoToLine(9));
+  EXPECT_EQ(Editor().CurrentLine(), 4);
+  EXPECT_TRUE(Editor().GoToLine(2));
+  EXPECT_EQ(Editor().Edit().Text(), "Zeile 2");
+}
+
+}  // namespace

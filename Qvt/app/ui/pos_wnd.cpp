@@ -1,0 +1,240 @@
+// The line-item window: rows painted from the published lines, keys, scroll bar, paste
+// and the in-place editor of text lines.
+#include "Qvt/app/ui/pos_wnd.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "Qvt/app/qvt_verw.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/text.h"
+
+namespace {
+
+constexpr const char* kCaptionSuffix = " - Positionen";
+constexpr int kTextMargin = 4;
+constexpr int kLeftLines = 1;
+
+QString KeyText(const PosLine& line) { return line.IsText() ? QString() : qvtwin::ToQString(line.Key()); }
+
+}  // namespace
+
+// The twelve rows; paints what the window took over from the view.
+class PosRowsWidget final : public QWidget {
+ public:
+  explicit PosRowsWidget(QVTPosWnd& window, QWidget* parent) : QWidget(parent), window_(window) {
+    setMinimumHeight(poslines::kRowCount * poswnd::kRowHeight);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().base());
+    const PosLineSnapshot& shown = window_.Shown();
+    for (int r = 0; r < static_cast<int>(shown.rows.size()); ++r) {
+      const QRect row(0, r * poswnd::kRowHeight, width(), poswnd::kRowHeight);
+      if (r + 1 == shown.currentRow) painter.fillRect(row, palette().alternateBase());
+      painter.setPen(palette().mid().color());
+      painter.drawLine(row.bottomLeft(), row.bottomRight());
+      const std::optional<PosLine>& line = shown.rows[static_cast<std::size_t>(r)];
+      if (!line) continue;
+      painter.setPen(palette().text().color());
+      QFont font = painter.font();
+      font.setItalic(line->IsText());
+      painter.setFont(font);
+      const QRect keyRect = row.adjusted(kTextMargin, 0, poswnd::kKeyColumn - width(), 0);
+      const QRect textRect = row.adjusted(poswnd::kKeyColumn, 0, -kTextMargin, 0);
+      painter.drawText(keyRect, Qt::AlignVCenter | Qt::AlignLeft, KeyText(*line));
+      QString text = qvtwin::ToQString(line->Text());
+      for (std::size_t f = 2; !line->IsText() && f < line->fields.size(); ++f)
+        text += QStringLiteral("   ") + qvtwin::ToQString(line->fields[f]);
+      painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text);
+    }
+  }
+
+ private:
+  QVTPosWnd& window_;
+};
+
+QVTPosWnd::QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, QWidget* parent)
+    : QMdiSubWindow(parent), shared_(std::move(view)), view_(*shared_) {
+  setWindowTitle(caption);
+  auto* body = new QWidget(this);
+  auto* layout = new QHBoxLayout(body);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  rows_ = new PosRowsWidget(*this, body);
+  scroll_ = new QScrollBar(Qt::Vertical, body);
+  layout->addWidget(rows_, 1);
+  layout->addWidget(scroll_);
+  setWidget(body);
+  setFocusPolicy(Qt::StrongFocus);
+  editor_ = new QLineEdit(rows_);
+  editor_->hide();
+  QObject::connect(editor_, &QLineEdit::textEdited, editor_, [this](const QString& text) {
+    if (text_) text_(qvtwin::FromQString(text));
+  });
+  QObject::connect(scroll_, &QScrollBar::actionTriggered, this, [this](int action) { OnScrollAction(action); });
+  editor_->installEventFilter(this);
+  // A refresh queued by the worker may arrive after the window closed: it finds the
+  // window through the guard, which the destructor clears (both on the GUI thread).
+  view_.SetNotify([guard = guard_] {
+    qvtwin::PostToGuiThread([guard] {
+      if (guard->window != nullptr) guard->window->Refresh();
+    });
+  });
+  Refresh();
+}
+
+QVTPosWnd::~QVTPosWnd() {
+  view_.SetNotify({});
+  guard_->window = nullptr;
+}
+
+QVTPosWnd* QVTPosWnd::CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow, std::shared_ptr<PosLineView> view) {
+  auto* window = new QVTPosWnd(std::move(view), maskWindow.windowTitle() + QString::fromLatin1(kCaptionSuffix));
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  area.addSubWindow(window);
+  window->resize(std::max(maskWindow.width(), 480), poslines::kRowCount * poswnd::kRowHeight + 40);
+  window->move(maskWindow.geometry().right() + 1, maskWindow.geometry().top());
+  window->show();
+  area.setActiveSubWindow(&maskWindow);
+  return window;
+}
+
+QWidget* QVTPosWnd::Rows() const { return rows_; }
+
+QLineEdit* QVTPosWnd::InPlaceEditor() const { return editor_->isVisible() ? editor_ : nullptr; }
+
+void QVTPosWnd::Refresh() {
+  shown_ = view_.Snapshot();
+  updatingScroll_ = true;
+  scroll_->setRange(kLeftLines, shown_.count + 1);
+  scroll_->setPageStep(poslines::kRowCount);
+  scroll_->setValue(shown_.firstLine + shown_.currentRow - 1);
+  updatingScroll_ = false;
+  PlaceEditor();
+  rows_->update();
+}
+
+void QVTPosWnd::PlaceEditor() {
+  const bool editing = shown_.mode == verwmode::kTextLine && shown_.currentRow >= 1;
+  if (!editing) {
+    editor_->hide();
+    return;
+  }
+  const QRect row(poswnd::kKeyColumn, (shown_.currentRow - 1) * poswnd::kRowHeight,
+                  rows_->width() - poswnd::kKeyColumn, poswnd::kRowHeight);
+  const std::optional<PosLine>& line = shown_.rows[static_cast<std::size_t>(shown_.currentRow - 1)];
+  const QString text = line ? qvtwin::ToQString(line->Text()) : QString();
+  if (!editor_->isVisible() || editor_->text() != text) editor_->setText(text);
+  editor_->setGeometry(row);
+  editor_->show();
+  editor_->setFocus();
+}
+
+int QVTPosWnd::RowAt(const QPoint& point) const {
+  if (point.x() < 0 || point.x() >= rows_->width() || point.y() < 0) return 0;
+  const int row = point.y() / poswnd::kRowHeight + 1;
+  return row <= poslines::kRowCount ? row : 0;
+}
+
+int QVTPosWnd::LineAt(const QPoint& point) const {
+  const int row = RowAt(point);
+  if (row == 0) return 0;
+  const int line = shown_.firstLine + row - 1;
+  // Rows beyond the lines show nothing and name no line.
+  return line >= 1 && line <= shown_.count ? line : 0;
+}
+
+bool QVTPosWnd::EditCommandEnabled(int code) const {
+  switch (code) {
+    case poswnd::kCanCopy:
+    case poswnd::kCanCut:
+      return InPlaceEditor() != nullptr && editor_->hasSelectedText();
+    case poswnd::kCanPaste: {
+      const QMimeData* data = QApplication::clipboard()->mimeData();
+      return data != nullptr && data->hasText();
+    }
+    default:
+      return false;
+  }
+}
+
+void QVTPosWnd::Paste() {
+  const QString text = QApplication::clipboard()->text();
+  if (text.isEmpty()) return;
+  if (text.contains(QStringLiteral("\r\n"))) {
+    if (paste_) paste_(qvtwin::FromQString(text));
+    return;
+  }
+  if (QLineEdit* editor = InPlaceEditor()) {
+    editor->insert(text);
+    if (text_) text_(qvtwin::FromQString(editor->text()));
+  }
+}
+
+void QVTPosWnd::Send(int command) {
+  if (commands_) commands_(command);
+}
+
+void QVTPosWnd::OnScrollAction(int action) {
+  if (updatingScroll_) return;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: Send(poslines::kUp); break;
+    case QAbstractSlider::SliderSingleStepAdd: Send(poslines::kDown); break;
+    case QAbstractSlider::SliderPageStepSub: Send(verwcmd::kPageUp); break;
+    case QAbstractSlider::SliderPageStepAdd: Send(verwcmd::kPageDown); break;
+    case QAbstractSlider::SliderMove:
+      if (goto_) goto_(scroll_->sliderPosition());
+      break;
+    default: break;
+  }
+}
+
+bool QVTPosWnd::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == editor_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int code = key->key();
+    if (key->matches(QKeySequence::Paste) || code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Tab ||
+        code == Qt::Key_Backtab || code == Qt::Key_Escape) {
+      keyPressEvent(key);
+      return true;
+    }
+    return false;
+  }
+  return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void QVTPosWnd::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Paste)) {
+    Paste();
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Up: Send(poslines::kUp); break;
+    case Qt::Key_Down: Send(poslines::kDown); break;
+    case Qt::Key_PageUp: Send(verwcmd::kPageUp); break;
+    case Qt::Key_PageDown: Send(verwcmd::kPageDown); break;
+    case Qt::Key_Insert: Send(poslines::kInsert); break;
+    case Qt::Key_Delete: Send(poslines::kRemove); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: Send(verwcmd::kEnter); break;
+    case Qt::Key_Tab: Send(verwcmd::kTab); break;
+    case Qt::Key_Backtab:
+      // Back from the first text line has nowhere to go.
+      if (!(shown_.mode == verwmode::kTextLine && shown_.firstLine + shown_.currentRow - 1 <= 1)) Send(verwcmd::kBackTab);
+      break;
+    case Qt::Key_Escape: Send(verwcmd::kEscape); break;
+    default: QMdiSubWindow::keyPressEvent(event); return;
+  }
+  event->accept();
+}

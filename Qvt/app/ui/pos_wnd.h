@@ -1,0 +1,92 @@
+// QVTPosWnd: the line-item window of a document beside its mask window. It shows twelve
+// rows of lines (key and text; text lines in italics) painted from the lines the worker
+// last published (PosLineView), never from the line buffer the worker writes. Keys,
+// scroll bar moves and pastes go back to the worker as commands and texts.
+//
+// Threads: GUI thread; the view's notification may come from any thread and only queues
+// a refresh.
+#pragma once
+
+#include <QMdiSubWindow>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/ui/export.h"
+
+class QLineEdit;
+class QMdiArea;
+class QScrollBar;
+class PosRowsWidget;
+
+// Edit commands of the line window's edit menu (queries of their enabling).
+namespace poswnd {
+inline constexpr int kCanCopy = 2020;
+inline constexpr int kCanCut = 2021;
+inline constexpr int kCanPaste = 2022;
+inline constexpr int kCanUndo = 2023;
+inline constexpr int kRowHeight = 20;
+inline constexpr int kKeyColumn = 110;
+}  // namespace poswnd
+
+class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
+ public:
+  using CommandSink = std::function<void(int command)>;
+  using TextSink = std::function<void(const std::string& cp1252)>;
+
+  QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, QWidget* parent = nullptr);
+  ~QVTPosWnd() override;
+  // The window beside maskWindow in its area, with the caption "<mask window> - Positionen";
+  // the mask window stays active.
+  static QVTPosWnd* CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow, std::shared_ptr<PosLineView> view);
+
+  void SetCommandSink(CommandSink sink) { commands_ = std::move(sink); }
+  // Pasted texts of several lines (request 7) and the text of the in-place editor.
+  void SetPasteSink(TextSink sink) { paste_ = std::move(sink); }
+  void SetTextSink(TextSink sink) { text_ = std::move(sink); }
+  // A line chosen with the scroll bar's slider (request 23).
+  void SetGotoSink(std::function<void(int line)> sink) { goto_ = std::move(sink); }
+
+  // Takes the published lines now (also queued by the view's notification).
+  void Refresh();
+  const PosLineSnapshot& Shown() const { return shown_; }
+  // The row (1 to 12) at a point of the rows widget; 0 outside them.
+  int RowAt(const QPoint& point) const;
+  // The line shown at a point; 0 for an empty row or a point outside the rows.
+  int LineAt(const QPoint& point) const;
+  bool EditCommandEnabled(int code) const;
+  // Pastes the clipboard: several CR LF lines go to the worker, one line into the
+  // in-place editor when it is open.
+  void Paste();
+  QWidget* Rows() const;
+  QScrollBar* ScrollBar() const { return scroll_; }
+  // The in-place editor of a text line (open in text-line mode), else null.
+  QLineEdit* InPlaceEditor() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  // The in-place editor's Enter, Tab, back-Tab, Escape and paste are the window's.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Send(int command);
+  void OnScrollAction(int action);
+  void PlaceEditor();
+
+  struct Guard {
+    QVTPosWnd* window;  // GUI thread
+  };
+  std::shared_ptr<Guard> guard_ = std::make_shared<Guard>(Guard{this});
+  std::shared_ptr<PosLineView> shared_;  // kept while the window lives
+  PosLineView& view_;
+  PosLineSnapshot shown_;
+  PosRowsWidget* rows_ = nullptr;
+  QScrollBar* scroll_ = nullptr;
+  QLineEdit* editor_ = nullptr;
+  CommandSink commands_;
+  TextSink paste_;
+  TextSink text_;
+  std::function<void(int)> goto_;
+  bool updatingScroll_ = false;
+};

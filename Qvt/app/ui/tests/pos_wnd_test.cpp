@@ -1,0 +1,167 @@
+// The line-item window under offscreen Qt: beside the mask window, twelve rows painted
+// from the published lines, hit tests, keys and scroll bar as commands, paste and the
+// in-place editing of text lines. Screenshots go to screenshots/poswnd_*.png.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/ui/pos_wnd.h"
+#include "Qvt/app/ui/tests/pos_lines_host.h"
+#include "platform/window/testing/gui_app.h"
+
+namespace {
+
+// The application object exists before the fixture's widgets.
+struct GuiFirst {
+  GuiFirst() { qvtwin::testing::EnsureGuiApplication(); }
+};
+
+class PosWindow : public ::testing::Test, private GuiFirst {
+ protected:
+  PosWindow() {
+    area.resize(1100, 400);
+    mask = area.addSubWindow(new QWidget);
+    mask->setWindowTitle("Auftrag");
+    mask->resize(400, 300);
+    mask->show();
+    area.show();
+    parameters.lineFields = 3;
+    editor = std::make_unique<PosLineEditor>(buffer, host, parameters);
+    editor->EnterLineItems();
+    window = QVTPosWnd::CreatePosWindow(area, *mask, editor->SharedView());
+    // The window's commands go straight to the editor (the worker in the program).
+    window->SetCommandSink([this](int command) { Dispatch(command); });
+    window->SetPasteSink([this](const std::string& text) { editor->PasteLines(text); });
+    window->SetTextSink([this](const std::string& text) { editor->SetFieldText(text); });
+    window->SetGotoSink([this](int line) { editor->GoToLine(line); });
+  }
+  // The window goes before the editor whose view it reads.
+  ~PosWindow() override { delete window; }
+  void Dispatch(int command) {
+    switch (editor->Mode()) {
+      case verwmode::kLineField: editor->OnLineFieldCommand(command); break;
+      case verwmode::kTextLine: editor->OnTextLineCommand(command); break;
+      default: editor->OnLineCommand(command); break;
+    }
+  }
+  void Settle() {
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+  void Key(const std::string& key) {
+    editor->KeyLine(key);
+    while (editor->Mode() == verwmode::kLineField) editor->OnLineFieldCommand(verwcmd::kEnter);
+  }
+  void TextLine(const std::string& text) {
+    editor->KeyLine("t");
+    editor->SetFieldText(text);
+    editor->OnTextLineCommand(verwcmd::kEnter);
+  }
+  QPoint RowPoint(int row) const { return {200, (row - 1) * poswnd::kRowHeight + 5}; }
+
+  QMdiArea area;
+  QMdiSubWindow* mask = nullptr;
+  VectorLineBuffer buffer{40};
+  PosTestHost host;
+  PosLineParameters parameters;
+  std::unique_ptr<PosLineEditor> editor;
+  QVTPosWnd* window = nullptr;
+};
+
+TEST_F(PosWindow, OpensBesideTheMaskWindowWithTwelveRows) {
+  Key("4711");
+  Key("FREI");
+  TextLine("Lieferung frei Haus");
+  Key("0815");
+  Settle();
+  EXPECT_EQ(window->windowTitle(), "Auftrag - Positionen");
+  EXPECT_EQ(area.activeSubWindow(), mask);
+  EXPECT_GE(window->geometry().left(), mask->geometry().right());
+  ASSERT_EQ(window->Shown().rows.size(), 12u);
+  EXPECT_GE(window->Rows()->height(), 12 * poswnd::kRowHeight);
+  EXPECT_EQ(window->Shown().rows[2]->Text(), "Lieferung frei Haus");
+  EXPECT_EQ(window->Shown().currentRow, 5);
+  EXPECT_EQ(window->LineAt(RowPoint(3)), 3);
+  // Rows beyond the lines name no line, nor do points outside the rows.
+  EXPECT_EQ(window->LineAt(RowPoint(5)), 0);
+  EXPECT_EQ(window->LineAt(RowPoint(12)), 0);
+  EXPECT_EQ(window->LineAt(QPoint(200, 13 * poswnd::kRowHeight)), 0);
+  const QImage shot = qvtwin::testing::SaveScreenshot(area, "poswnd_document");
+  EXPECT_TRUE(qvtwin::testing::HasContent(shot));
+}
+
+TEST_F(PosWindow, KeysAndScrollBarBecomeCommands) {
+  for (int i = 0; i < 20; ++i) TextLine("Zeile " + std::to_string(i + 1));
+  editor->OnTextLineCommand(verwcmd::kEscape);
+  Settle();
+  ASSERT_EQ(editor->CurrentLine(), 21);
+  window->setFocus();
+  QTest::keyClick(window, Qt::Key_Up);
+  EXPECT_EQ(editor->CurrentLine(), 20);
+  QTest::keyClick(window, Qt::Key_PageUp);
+  Settle();
+  EXPECT_EQ(window->Shown().firstLine, editor->CurrentLine());
+  window->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  Settle();
+  EXPECT_EQ(window->ScrollBar()->value(), editor->CurrentLine());
+  window->ScrollBar()->setSliderPosition(7);
+  window->ScrollBar()->triggerAction(QAbstractSlider::SliderMove);
+  EXPECT_EQ(editor->CurrentLine(), 7);
+}
+
+TEST_F(PosWindow, InPlaceEditingOfATextLine) {
+  Key("4711");
+  editor->KeyLine("T");
+  Settle();
+  QLineEdit* edit = window->InPlaceEditor();
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClicks(edit, "Bitte # eintragen");
+  EXPECT_EQ(editor->Edit().Text(), "Bitte # eintragen");
+  qvtwin::testing::SaveScreenshot(area, "poswnd_inplace");
+  QTest::keyClick(edit, Qt::Key_Return);
+  QTest::keyClick(window->InPlaceEditor(), Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(window->InPlaceEditor(), nullptr);
+  ASSERT_EQ(buffer.Count(), 2);
+  EXPECT_EQ(buffer.Read(2).Text(), "Bitte # eintragen");
+}
+
+TEST_F(PosWindow, PasteOfSeveralLinesGoesToTheLinesAndOneLineToTheEditor) {
+  VectorLineBuffer small(5);
+  delete window;
+  editor = std::make_unique<PosLineEditor>(small, host, parameters);
+  window = QVTPosWnd::CreatePosWindow(area, *mask, editor->SharedView());
+  window->SetPasteSink([this](const std::string& text) { editor->PasteLines(text); });
+  window->SetTextSink([this](const std::string& text) { editor->SetFieldText(text); });
+  editor->EnterLineItems();
+  small.Write(1, PosLine{poslines::kArticleLine, {"4711", "Schraube"}, {}, 0});
+  small.Write(2, PosLine{poslines::kArticleLine, {"0815", "Mutter"}, {}, 0});
+  editor->EnterLineItems();
+  QApplication::clipboard()->setText("eins\r\nzwei\r\ndrei\r\nvier\r\nf\xC3\xBCnf");
+  EXPECT_TRUE(window->EditCommandEnabled(poswnd::kCanPaste));
+  window->Paste();
+  EXPECT_EQ(small.Count(), 5);
+  EXPECT_EQ(small.Read(5).Text(), "drei");
+  EXPECT_EQ(std::count(host.messages.begin(), host.messages.end(), poslines::kMessageBufferFull), 1);
+  // One line goes into the in-place editor of a text line.
+  editor->GoToLine(3);
+  editor->KeyLine("t");
+  Settle();
+  ASSERT_NE(window->InPlaceEditor(), nullptr);
+  window->InPlaceEditor()->clear();
+  QApplication::clipboard()->setText("Gr\xC3\xBC\xC3\x9F" "e");
+  window->Paste();
+  EXPECT_EQ(editor->Edit().Text(), "Gr\xFC\xDF" "e");
+  EXPECT_EQ(small.Count(), 5);
+  delete window;
+  window = nullptr;
+  editor.reset();
+}
+
+}  // namespace
