@@ -81,8 +81,11 @@ std::unique_ptr<QMenu> MakeSelectionMenu(CMorvView& view, RunDialog run) {
   // Only a mask converts its items; in a form the entries stay disabled.
   QMenu* convert = menu->addMenu(qvtwin::ToQString("Konvertieren"));
   const bool convertible = view.Canvas().IsMask() && first != nullptr && first->IsCPrintData() != nullptr;
-  for (const auto& [text, command, kind] : kConvertEntries) {
-    QAction* item = convert->addAction(qvtwin::ToQString(text), [&view, kind] { ConvertFirstSelected(view, kind); });
+  for (const auto& entry : kConvertEntries) {
+    const auto& [text, command, kind] = entry;
+    // The clang of the sanitizer build refuses to capture a structured binding: capture a copy.
+    const auto to = kind;
+    QAction* item = convert->addAction(qvtwin::ToQString(text), [&view, to] { ConvertFirstSelected(view, to); });
     item->setObjectName(QString::number(command));
     item->setEnabled(convertible);
   }

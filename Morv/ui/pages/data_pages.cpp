@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
+#include "Morv/ui/pages/field_chooser_button.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/fields/field_type_names.h"
 #include "Qvtappl/forms/print_doc.h"
@@ -60,13 +61,8 @@ CPrintDataProp::CPrintDataProp(CPrintData& item, const QVTPrintDoc* doc, std::ve
       tables_(std::move(tables)),
       type_(this, QStringLiteral("type"), item.GetValue().GetTy()) {
   reference_ = NewTextEdit(this, QStringLiteral("reference"), item.GetReference());
-  auto* chooseField = new QPushButton(QStringLiteral("Ändern"), this);
-  chooseField->setObjectName(QStringLiteral("chooseField"));
-  connect(chooseField, &QPushButton::clicked, this, [this] {
-    morvui::CFieldSelect chooser(
-        this, tables_, [this](int code, const DField* field) { OnFieldChosen(code, field); }, true);
-    chooser.DoModal();
-  });
+  QPushButton* chooseField =
+      NewFieldChooserButton(this, tables_, [this](int code, const DField* field) { OnFieldChosen(code, field); });
   length_ = NewNumberEdit(this, QStringLiteral("length"), item.GetValue().GetLa(), false);
   typeName_ = NewTextEdit(this, QStringLiteral("typeName"), item.GetTypeName());
   const std::int32_t formatFlags = item.GetFormatFlags();

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "Morv/ui/pages/field_chooser_button.h"
 #include "Qvtappl/fields/dfield.h"
 
 namespace morvpages {
@@ -16,13 +17,8 @@ CInfoFieldProp::CInfoFieldProp(CInfoField& item, std::vector<morvui::FieldTable>
       skeleton_(item.GetSymbol() + "="),
       type_(this, QStringLiteral("type"), item.GetValue().GetTy()) {
   reference_ = NewTextEdit(this, QStringLiteral("reference"), item.GetReference());
-  auto* chooseField = new QPushButton(QStringLiteral("Ändern"), this);
-  chooseField->setObjectName(QStringLiteral("chooseField"));
-  connect(chooseField, &QPushButton::clicked, this, [this] {
-    morvui::CFieldSelect chooser(
-        this, tables_, [this](int code, const DField* field) { OnFieldChosen(code, field); }, true);
-    chooser.DoModal();
-  });
+  QPushButton* chooseField =
+      NewFieldChooserButton(this, tables_, [this](int code, const DField* field) { OnFieldChosen(code, field); });
   heading_ = NewTextEdit(this, QStringLiteral("heading"), item.GetText());
   length_ = NewNumberEdit(this, QStringLiteral("length"), item.GetValue().GetLa(), false);
   typeName_ = NewTextEdit(this, QStringLiteral("typeName"), item.GetTypeName());

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Morv/core/rules/invert_formula.h"
+#include "Morv/ui/pages/field_chooser_button.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Morv/ui/pages/field_pages.h"
 
@@ -136,13 +137,8 @@ RuleDataPage::RuleDataPage(const QString& objectName, CBUValueItem& item, std::v
       type_(this, QStringLiteral("type"), item.GetValue().GetTy()) {
   symbol_ = NewTextEdit(this, QStringLiteral("symbol"), item.GetSymbol());
   reference_ = NewTextEdit(this, QStringLiteral("reference"), item.GetVerweis());
-  auto* chooseField = new QPushButton(QStringLiteral("Ändern"), this);
-  chooseField->setObjectName(QStringLiteral("chooseField"));
-  connect(chooseField, &QPushButton::clicked, this, [this] {
-    morvui::CFieldSelect chooser(
-        this, tables_, [this](int code, const DField* field) { OnFieldChosen(code, field); }, true);
-    chooser.DoModal();
-  });
+  QPushButton* chooseField =
+      NewFieldChooserButton(this, tables_, [this](int code, const DField* field) { OnFieldChosen(code, field); });
   length_ = NewNumberEdit(this, QStringLiteral("length"), item.GetValue().GetLa(), false);
   typeName_ = NewTextEdit(this, QStringLiteral("typeName"), item.GetTypeName());
   condition_ = NewTextEdit(this, QStringLiteral("condition"), item.GetCondition());
