@@ -16,6 +16,7 @@
 
 #include "Qvt/app/lookup_seams.h"
 #include "Qvt/app/qvt_app.h"
+#include "Qvt/app/qvt_verw_bildschirm.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/keys/command_table.h"
@@ -23,6 +24,7 @@
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/reports/runs/report_screen.h"
 #include "Qvt/reports/ui/info_box_dialog.h"
 #include "Qvt/reports/ui/info_list_setup.h"
 #include "Qvt/standins/qvtapp_standin.h"
@@ -138,6 +140,27 @@ TEST_F(ProgramSeamsTest, AFieldsInfoListRunsOverTheApplicationTheProgramOpens) {
   EXPECT_EQ(owner->RecordLinkCount(), 0);
   SetInfoListAppOpener(nullptr);
   EXPECT_FALSE(runner(*owner, lookup));
+}
+
+// A screen report's job opens its application as the screen maintenance in a window of
+// the frame, and the run has its window.
+TEST_F(ProgramSeamsTest, AScreenReportOpensItsMaintenanceInAWindow) {
+  QVTApp* owner = OpenBelege();
+  ASSERT_NE(owner, nullptr);
+  auto* run = new QVTReportBildschirm;
+  AppRecord job;
+  job.appName = "BK";
+  job.name = "Belege am Bildschirm";
+  run->SetJob(job);
+  run->SetApp(owner);
+  EXPECT_EQ(run->PrepareRun(), 1);
+  QVTVerwBildschirm* shown = nullptr;
+  for (QMdiSubWindow* sub : program_->Frame()->Area().subWindowList())
+    if (auto* window = dynamic_cast<AppWindow*>(sub); window != nullptr && window->GetApp() != nullptr)
+      if (auto* verw = dynamic_cast<QVTVerwBildschirm*>(window->GetApp()->Running())) shown = verw;
+  EXPECT_NE(shown, nullptr);
+  run->ReleaseRun();
+  run->Release();
 }
 
 // A script's command label lands in the command table; a script's form opens on the
