@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Qvt/app/lookup_seams.h"
 #include "Qvt/app/qvt_app.h"
@@ -75,22 +78,72 @@ bool RunFieldInfoList(QVTApp& owner, const InfoListLookup& lookup) {
   return run.Run() != 0;
 }
 
+// The field in front of field among mask's fields (null for the first or one not there).
+DField* FieldInFront(const QVTMask& mask, const DField* field) {
+  for (std::int32_t n = 2; n <= mask.FieldCount(); ++n)
+    if (mask.FieldAt(n) == field) return mask.FieldAt(n - 1);
+  return nullptr;
+}
+
+// The place of field among mask's fields; 0 when it is not there.
+std::int32_t PlaceOf(const FieldMask& mask, const DField* field) {
+  for (std::int32_t n = 1; n <= mask.FieldCount(); ++n)
+    if (mask.FieldAt(n) == field) return n;
+  return 0;
+}
+
+std::string TextOf(const DField* field) { return field != nullptr && field->GetData() != nullptr ? field->GetData() : ""; }
+
+// Longer boxes are cut: a line range is a short fixed list.
+constexpr int kMaxBoxLines = 10000;
+
 // The box's item as the dialog shows it: the title first, then the first line number
-// (text) and the last line number; the current line is the bound field's value.
-InfoBoxItem ShownInfoBox(const CPrintInfoBox& box) {
+// (text) and the last line number. The line field (the one in front of the bound field
+// in the owner's record) holds the current line; each line's text is the field that
+// many places after the bound field's reference taken at line 0, or without a
+// reference the bound field's own value.
+InfoBoxItem ShownInfoBox(QVTApp& owner, const CPrintInfoBox& box) {
   InfoBoxItem shown;
   shown.title = box.GetFirstText().c_str();
   shown.firstLine = box.GetSecondText().c_str();
   shown.lastLine = box.GetFirstSetting();
-  if (auto* field = dynamic_cast<DField*>(box.GetLinkedField()); field != nullptr && field->GetData() != nullptr)
-    shown.currentLine = field->GetData();
+  auto* bound = dynamic_cast<DField*>(box.GetLinkedField());
+  QVTMask* own = owner.MaskAt(1);
+  DField* lineField = bound != nullptr && own != nullptr ? FieldInFront(*own, bound) : nullptr;
+  shown.currentLine = TextOf(lineField != nullptr ? lineField : bound);
+  if (bound == nullptr) return shown;
+  DField* target = nullptr;
+  if (lineField != nullptr) {
+    lineField->Copy("0");
+    target = bound->GetVerweis(lineField);
+    lineField->Copy(shown.currentLine.c_str());
+  } else {
+    target = bound->GetVerweis();
+  }
+  const int first = std::atoi(shown.firstLine.c_str());
+  const int count = std::clamp(shown.lastLine - first + 1, 0, kMaxBoxLines);
+  std::vector<std::string> texts;
+  FieldMask* referenced = target != nullptr ? bound->GetFp() : nullptr;
+  const std::int32_t place = referenced != nullptr ? PlaceOf(*referenced, target) : 0;
+  for (int i = 0; i < count; ++i) {
+    if (place == 0) {
+      texts.push_back(TextOf(bound));
+      continue;
+    }
+    const std::int32_t at = place + first + i;
+    texts.push_back(at >= 1 && at <= referenced->FieldCount() ? TextOf(referenced->FieldAt(at)) : std::string());
+  }
+  shown.lineText = [first, texts = std::move(texts)](int line) {
+    const int index = line - first;
+    return index >= 0 && index < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(index)] : std::string();
+  };
   return shown;
 }
 
 InfoBoxRun RunFieldInfoBox(QVTApp& owner, CPrintItem& item) {
   auto* box = dynamic_cast<CPrintInfoBox*>(&item);
   if (box == nullptr) return InfoBoxRun::kNoRange;
-  InfoBoxItem shown = ShownInfoBox(*box);
+  InfoBoxItem shown = ShownInfoBox(owner, *box);
   if (shown.lastLine == 0) return InfoBoxRun::kNoRange;
   GuiModal run([&] {
     CFinfoBoxDlg dialog(DialogParent());

@@ -29,6 +29,8 @@
 #include "Qvt/reports/ui/info_list_setup.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/ui/controls/list_ctrl_ex.h"
 #include "platform/window/gui_thread.h"
@@ -123,6 +125,40 @@ TEST_F(ProgramSeamsTest, AFieldsInfoBoxRunsItsDialogAndHandsTheLineBack) {
 
   CPrintInfoBox sizeless;
   EXPECT_EQ(runner(*owner, sizeless), InfoBoxRun::kNoRange);
+}
+
+// A box bound to a field without reference: the field in front of it holds the current
+// line (and keeps it), each line shows the bound field's value.
+TEST_F(ProgramSeamsTest, ABoundInfoBoxSelectsTheCurrentLineAndShowsTheFieldsValue) {
+  QVTApp* owner = OpenBelege();
+  ASSERT_NE(owner, nullptr);
+  QVTMask* main = owner->MaskAt(1);
+  ASSERT_NE(main, nullptr);
+  ASSERT_GE(main->FieldCount(), 2);
+  DField* lineField = main->FieldAt(1);
+  DField* bound = main->FieldAt(2);
+  ASSERT_EQ(bound->GetVerweis(lineField), nullptr) << "the demo's second field has no reference";
+  lineField->Copy("2");
+  bound->Copy("X");
+  const std::string line = lineField->GetData();
+  const QString value = QString::fromLatin1(bound->GetData());
+  CPrintInfoBox box;
+  box.SetSecondText("1");
+  box.SetFirstSetting(3);
+  box.SetLinkedField(bound);
+  int selected = -1;
+  QString text;
+  QTimer::singleShot(0, [&] {
+    CFinfoBoxDlg* dialog = nullptr;
+    ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return (dialog = FindShown<CFinfoBoxDlg>()) != nullptr; }, 20s));
+    selected = dialog->List()->indexOfTopLevelItem(dialog->List()->currentItem());
+    text = dialog->List()->topLevelItem(2)->text(1);
+    dialog->reject();
+  });
+  EXPECT_EQ(GetInfoBoxRunner()(*owner, box), InfoBoxRun::kRan);
+  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(text, value);
+  EXPECT_EQ(std::string(lineField->GetData()), line);
 }
 
 // An info list over the owner's main table is set up over the table's application, which
