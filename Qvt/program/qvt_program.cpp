@@ -52,6 +52,7 @@
 #include "Qvt/program/command_line.h"
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/program_scripts.h"
+#include "Qvt/program/program_seams.h"
 #include "Qvt/program/sigterm_close.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/app/app_record_link.h"
@@ -152,6 +153,7 @@ struct QvtProgram::Parts {
   std::unique_ptr<ApplicationKeyFilter> keyFilter;
   std::unique_ptr<ProgramScripts> scripts;
   std::unique_ptr<ProgramOutputs> outputs;
+  std::unique_ptr<ProgramSeams> seams;
   std::unique_ptr<SigtermClose> sigterm;
   QMetaObject::Connection idle;
   bool idlePassQueued = false;
@@ -164,6 +166,7 @@ QvtProgram::QvtProgram() : parts_(std::make_unique<Parts>()) {
 QvtProgram::~QvtProgram() {
   if (parts_->idle) QObject::disconnect(parts_->idle);
   parts_->sigterm.reset();
+  parts_->seams.reset();
   parts_->scripts.reset();
   parts_->outputs.reset();
   parts_->keyFilter.reset();
@@ -281,6 +284,7 @@ void QvtProgram::WireJobs() {
   InstallWindowKeys();
   InstallPageControls();
   parts.keyFilter = std::make_unique<ApplicationKeyFilter>();
+  parts.seams = std::make_unique<ProgramSeams>([&frame](WindowApp* app) { return frame.OpenApplication(app); });
 }
 
 bool QvtProgram::InitInstance(const std::string& commandLine) {

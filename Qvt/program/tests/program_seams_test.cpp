@@ -1,0 +1,224 @@
+// The windows the record maintenance and the scripts reach through the program's seams,
+// on the demo installation under offscreen Qt: a field's info box and info list run
+// modally and hand the choice back, a script's command label and form go through the
+// program.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <QTreeWidget>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/qvt_app.h"
+#include "Qvt/app/qvt_verw_bildschirm.h"
+#include "Qvt/app/script_seams.h"
+#include "Qvt/frames/app_window.h"
+#include "Qvt/keys/command_table.h"
+#include "Qvt/mainframe/frame_jobs.h"
+#include "Qvt/mainframe/main_frame.h"
+#include "Qvt/program/qvt_program.h"
+#include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/reports/runs/report_screen.h"
+#include "Qvt/reports/ui/info_box_dialog.h"
+#include "Qvt/reports/ui/info_list_setup.h"
+#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/print/print_control.h"
+#include "Qvtappl/ui/controls/list_ctrl_ex.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/testing/gui_app.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+template <typename T>
+T* FindShown() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* found = dynamic_cast<T*>(widget); found != nullptr && widget->isVisible()) return found;
+  return nullptr;
+}
+
+class ProgramSeamsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvtwin::testing::EnsureGuiApplication();
+    qvtwin::InitGuiThread();
+    startFolder_ = fs::current_path();
+    installation_.WriteHandOver("demo");
+    fs::current_path(installation_.Folder());
+    program_ = std::make_unique<QvtProgram>();
+    ASSERT_TRUE(program_->InitInstance("qvt"));
+  }
+  void TearDown() override {
+    if (program_ != nullptr) {
+      program_->Frame()->close();
+      EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return !program_->Frame()->isVisible(); }, 20s));
+      program_->ExitInstance();
+      program_.reset();
+    }
+    fs::current_path(startFolder_);
+  }
+
+  // The running maintenance of the demo's "Belege" in its window.
+  QVTApp* OpenBelege() {
+    AppRecordList applications;
+    ReadAppRecordListByJob(applications, 1, 1);
+    for (const AppRecord& entry : applications)
+      if (entry.name == "Belege") program_->Frame()->Call(kCallOpenEntry, new AppRecord(entry), nullptr);
+    AppWindow* window = nullptr;
+    EXPECT_TRUE(qvtwin::WaitOnGuiThread(
+        [&] {
+          for (QMdiSubWindow* sub : program_->Frame()->Area().subWindowList())
+            if ((window = dynamic_cast<AppWindow*>(sub)) != nullptr) return true;
+          return false;
+        },
+        20s));
+    if (window == nullptr || window->GetApp() == nullptr) return nullptr;
+    return dynamic_cast<QVTApp*>(window->GetApp()->Running());
+  }
+
+  programtest::DemoInstallation installation_;
+  fs::path startFolder_;
+  std::unique_ptr<QvtProgram> program_;
+};
+
+// An info box of three lines from 1: its dialog shows them under the box's title, and the
+// line chosen comes back on the owner's record-link stack (line number + 1). A box
+// without a range opens nothing.
+TEST_F(ProgramSeamsTest, AFieldsInfoBoxRunsItsDialogAndHandsTheLineBack) {
+  ASSERT_NE(GetInfoListRunner(), nullptr);
+  InfoBoxRunner runner = GetInfoBoxRunner();
+  ASSERT_NE(runner, nullptr);
+  QVTApp* owner = OpenBelege();
+  ASSERT_NE(owner, nullptr);
+  CPrintInfoBox box;
+  box.SetFirstText("Zahlart");
+  box.SetSecondText("1");
+  box.SetFirstSetting(3);
+  QString title;
+  int rows = 0;
+  QTimer::singleShot(0, [&] {
+    CFinfoBoxDlg* dialog = nullptr;
+    ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return (dialog = FindShown<CFinfoBoxDlg>()) != nullptr; }, 20s));
+    title = dialog->windowTitle();
+    rows = dialog->List()->topLevelItemCount();
+    dialog->List()->setCurrentItem(dialog->List()->topLevelItem(1));
+    dialog->accept();
+  });
+  owner->ClearRecordLinks();
+  EXPECT_EQ(runner(*owner, box), InfoBoxRun::kRan);
+  EXPECT_EQ(title, QStringLiteral("Zahlart"));
+  EXPECT_EQ(rows, 3);
+  std::unique_ptr<std::int64_t> line = owner->PopRecordLink();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(*line, 3);
+
+  CPrintInfoBox sizeless;
+  EXPECT_EQ(runner(*owner, sizeless), InfoBoxRun::kNoRange);
+}
+
+// A box bound to a field without reference: the field in front of it holds the current
+// line (and keeps it), each line shows the bound field's value.
+TEST_F(ProgramSeamsTest, ABoundInfoBoxSelectsTheCurrentLineAndShowsTheFieldsValue) {
+  QVTApp* owner = OpenBelege();
+  ASSERT_NE(owner, nullptr);
+  QVTMask* main = owner->MaskAt(1);
+  ASSERT_NE(main, nullptr);
+  ASSERT_GE(main->FieldCount(), 2);
+  DField* lineField = main->FieldAt(1);
+  DField* bound = main->FieldAt(2);
+  ASSERT_EQ(bound->GetVerweis(lineField), nullptr) << "the demo's second field has no reference";
+  lineField->Copy("2");
+  bound->Copy("X");
+  const std::string line = lineField->GetData();
+  const QString value = QString::fromLatin1(bound->GetData());
+  CPrintInfoBox box;
+  box.SetSecondText("1");
+  box.SetFirstSetting(3);
+  box.SetLinkedField(bound);
+  int selected = -1;
+  QString text;
+  QTimer::singleShot(0, [&] {
+    CFinfoBoxDlg* dialog = nullptr;
+    ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return (dialog = FindShown<CFinfoBoxDlg>()) != nullptr; }, 20s));
+    selected = dialog->List()->indexOfTopLevelItem(dialog->List()->currentItem());
+    text = dialog->List()->topLevelItem(2)->text(1);
+    dialog->reject();
+  });
+  EXPECT_EQ(GetInfoBoxRunner()(*owner, box), InfoBoxRun::kRan);
+  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(text, value);
+  EXPECT_EQ(std::string(lineField->GetData()), line);
+}
+
+// An info list over the owner's main table is set up over the table's application, which
+// the program opens for it, and runs (the demo has no list document, so the window says
+// so and ends); without that application there is no list.
+TEST_F(ProgramSeamsTest, AFieldsInfoListRunsOverTheApplicationTheProgramOpens) {
+  InfoListRunner runner = GetInfoListRunner();
+  ASSERT_NE(runner, nullptr);
+  QVTApp* owner = OpenBelege();
+  ASSERT_NE(owner, nullptr);
+  ASSERT_NE(owner->MaskAt(1), nullptr);
+  const InfoListLookup lookup{.mask = owner->MaskAt(1), .from = nullptr, .keyNumber = 1, .field = nullptr};
+  owner->ClearRecordLinks();
+  EXPECT_TRUE(runner(*owner, lookup));
+  EXPECT_EQ(owner->RecordLinkCount(), 0);
+  SetInfoListAppOpener(nullptr);
+  EXPECT_FALSE(runner(*owner, lookup));
+}
+
+// A screen report's job opens its application as the screen maintenance in a window of
+// the frame, and the run has its window.
+TEST_F(ProgramSeamsTest, AScreenReportOpensItsMaintenanceInAWindow) {
+  QVTApp* owner = OpenBelege();
+  ASSERT_NE(owner, nullptr);
+  auto* run = new QVTReportBildschirm;
+  AppRecord job;
+  job.appName = "BK";
+  job.name = "Belege am Bildschirm";
+  run->SetJob(job);
+  run->SetApp(owner);
+  EXPECT_EQ(run->PrepareRun(), 1);
+  QVTVerwBildschirm* shown = nullptr;
+  for (QMdiSubWindow* sub : program_->Frame()->Area().subWindowList())
+    if (auto* window = dynamic_cast<AppWindow*>(sub); window != nullptr && window->GetApp() != nullptr)
+      if (auto* verw = dynamic_cast<QVTVerwBildschirm*>(window->GetApp()->Running())) shown = verw;
+  EXPECT_NE(shown, nullptr);
+  run->ReleaseRun();
+  run->Release();
+}
+
+// A script's command label lands in the command table; a script's form opens on the
+// calling application through the main frame and closes again.
+TEST_F(ProgramSeamsTest, AScriptsLabelAndFormGoThroughTheProgram) {
+  CommandLabelSetter setLabel = SetCommandLabelSetter(nullptr);
+  SetCommandLabelSetter(setLabel);
+  ASSERT_NE(setLabel, nullptr);
+  setLabel(150, "Neu");
+  ASSERT_NE(GetFKeyDef(150), nullptr);
+  EXPECT_EQ(GetFKeyDef(150)->Label(), "Neu");
+
+  ScriptFormRunner runForm = SetScriptFormRunner(nullptr);
+  SetScriptFormRunner(runForm);
+  ASSERT_NE(runForm, nullptr);
+  QVTApp* app = OpenBelege();
+  ASSERT_NE(app, nullptr);
+  ScriptFormArgs args{.formName = "BK.FR", .title = "Beleg aus dem Skript", .outputFile = "SKRIPT.PDF"};
+  EXPECT_EQ(runForm(*app, kFormOpen, args), 0);
+  ASSERT_NE(args.form, nullptr);
+  runForm(*app, kFormClose, args);
+  EXPECT_EQ(args.form, nullptr);
+}
+
+}  // namespace
