@@ -6,6 +6,7 @@
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/record_link_reads.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
@@ -19,17 +20,6 @@ inline constexpr int kCallRecordHandedOver = 4122;  // first: a new 64-bit link,
 inline constexpr int kCallFirstFunctionTab = 4137;
 inline constexpr int kCallLastFunctionTab = 4139;
 inline constexpr int kControlChanged = 2227;  // a control is told its field changed
-// Every part of a key is written back into the fields.
-inline constexpr std::uint32_t kAllKeyParts = 0xFFFF;
-
-// Reads the record of link and then its key path n; false when it is gone.
-bool ReadByLink(QVTMask& mask, std::int64_t link, std::int32_t n) {
-  if (!mask.IsOpenFile()) return false;
-  std::int64_t position = link;
-  // A read by link does not move the table; it is made current before its key path is
-  // read, which the table checks against the current record.
-  return mask.DRead(&position, 0) == 0 && mask.File()->MakeCurrent(position) == 0 && mask.ReadKeyPath(n) == 0;
-}
 
 }  // namespace
 
@@ -77,7 +67,7 @@ void QVTVerw::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
       QVTMask* mask = keyMask_ != nullptr ? keyMask_ : MaskAt(1);
       const bool reference = mask != MaskAt(1);
       if (reference && AppKind() == verwkind::kDocuments) BeforeRecordChange();
-      if (mask != nullptr && ReadByLink(*mask, *link, keyNumberInMask_ > 0 ? keyNumberInMask_ : 1)) {
+      if (mask != nullptr && verwlinks::ReadByLink(*mask, *link, keyNumberInMask_ > 0 ? keyNumberInMask_ : 1)) {
         if (AppWindowLink* window = GetWindow())
           window->PostWindowMessage(fieldcode::kMsgKeyCommand, fieldcode::kCommandEnter, fieldcode::kCommandEnter);
       }
@@ -100,9 +90,8 @@ void QVTVerw::TakeSelectedRecord(std::int64_t link) {
   CPrintData* served = data->GetCoField() != nullptr ? data->GetCoField() : data;
   auto* field = dynamic_cast<DField*>(served->GetLinkedField());
   auto* file = field != nullptr ? dynamic_cast<QVTMask*>(field->GetFp()) : nullptr;
-  if (file == nullptr || !ReadByLink(*file, link, 1)) return;  // gone meanwhile: ignored
-  lookupKey_ = std::make_unique<QVTMaskKey>(*file, 1);
-  lookupKey_->Key2Fields(field, kAllKeyParts);
+  if (file == nullptr || !verwlinks::ReadByLink(*file, link, 1)) return;  // gone meanwhile: ignored
+  verwlinks::WriteCurrentKey(*file, field, lookupKey_);
   ControlCall(control, fieldcode::kRefresh);
   OnFieldChanged(field, true);
   ControlCall(control, kControlChanged);

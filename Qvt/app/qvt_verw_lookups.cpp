@@ -9,6 +9,7 @@
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/lookup_seams.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/record_link_reads.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
@@ -25,7 +26,6 @@ std::atomic<InfoBoxRunner> boxRunner = nullptr;
 
 constexpr int kLookupFocus = 2204;
 constexpr int kLookupChanged = 2227;
-constexpr std::uint32_t kLookupAllKeyParts = 0xFFFF;
 constexpr const char* kTextNoBoxSize = "Gr\xF6\xDF" "e der InfoBox nicht festgelegt !";
 
 DField* LookupFieldOf(CPrintData* data) { return data != nullptr ? dynamic_cast<DField*>(data->GetLinkedField()) : nullptr; }
@@ -39,15 +39,6 @@ std::unique_ptr<QVTMaskKey> LookupKeyWithText(QVTMask& file, const char* text) {
   raw.resize(static_cast<std::size_t>(key->GetLen()), ' ');
   key->Set(raw.c_str());
   return key;
-}
-
-bool LookupReadLinked(QVTMask& file, std::int64_t link) {
-  std::int64_t position = link;
-  try {
-    return file.DRead(&position, 0) == 0 && file.File()->MakeCurrent(position) == 0 && file.ReadKeyPath(1) == 0;
-  } catch (const QVTError&) {
-    return false;  // a link that no longer leads to a record
-  }
 }
 
 DField* LookupFieldInFront(const QVTMask& mask, const DField* field) {
@@ -82,11 +73,9 @@ void QVTVerw::OnInfoBox(CPrintItem* item) {
     ClearRecordLinks();
     if (!runner(*this, InfoListLookup{.mask = file, .from = lookupKey_.get(), .keyNumber = 1, .field = field})) return;
     std::unique_ptr<std::int64_t> link = PopRecordLink();
-    if (link == nullptr || !LookupReadLinked(*file, *link)) return;  // none chosen, or gone meanwhile
+    if (link == nullptr || !verwlinks::ReadByLink(*file, *link, 1)) return;  // none chosen, or gone meanwhile
     // The table's key of the record read, written into the field.
-    lookupKey_ = std::make_unique<QVTMaskKey>(*file, 1);
-    lookupKey_->Set(std::string(file->File()->BuildKey(1), static_cast<std::size_t>(lookupKey_->GetLen())).c_str());
-    lookupKey_->Key2Fields(field, kLookupAllKeyParts);
+    verwlinks::WriteCurrentKey(*file, field, lookupKey_);
   } else {
     InfoBoxRunner runner = boxRunner.load();
     if (runner == nullptr) return;

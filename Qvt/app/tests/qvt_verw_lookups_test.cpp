@@ -11,8 +11,10 @@
 
 #include "Qvt/app/lookup_seams.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvt/app/tests/app_fixture.h"
+#include "Qvt/app/tests/page_fixture.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -222,6 +224,52 @@ TEST_F(FieldLookups, AButtonStartsTheMaintenanceOfItsFieldsFileWithTheFieldAsKey
   ASSERT_EQ(frame.codes.size(), 2u);
   EXPECT_EQ(frame.keyText, "<none>");  // an empty field hands no key
   verw_->SetMainFrame(nullptr);
+}
+
+// A window whose focus is the field that took a chosen record.
+class ChoosingWindow : public AppWindowLink, public MaintenanceWindow {
+ public:
+  std::intptr_t SendWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
+  void PostWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
+  void PostClose() override {}
+  void EnableWindow(bool) override {}
+  MaintenanceWindow* AsMaintenanceWindow() override { return this; }
+  void SetFKeys(const std::vector<int>&) override {}
+  std::vector<int> PageKeys(int) override { return {}; }
+  void ShowPageKeys(int, const std::vector<int>&) override {}
+  void ShowKeyEntry(int, const std::vector<int>&) override {}
+  void SetStatusText(const CString&) override {}
+  void EnableTabs(bool) override {}
+  CString BaseTitle() const override { return "Belege"; }
+  void SetTitle(const CString&) override {}
+  CallMeBack* FocusControl() const override { return focus; }
+  int KeyNumber() const override { return 1; }
+  CallMeBack* focus = nullptr;
+};
+
+// A record chosen in a list or maintenance this one started (163) while a field is
+// edited: the chosen record's key goes into the focused field; a record deleted
+// meanwhile changes nothing.
+TEST_F(FieldLookups, AChosenRecordsKeyGoesIntoTheFocusedField) {
+  CPrintEdit item;
+  item.SetLinkedField(&ref_);
+  apptest::FakeControl control(&item);
+  ChoosingWindow window;
+  window.focus = &control;
+  verw_->SetWindow(&window);
+  verw_->SetAppMode(verwmode::kChange);
+  SetRef("B-77");
+  EXPECT_EQ(verw_->Call(verwcmd::kOk, new std::int64_t(links_[1]), nullptr), 1);
+  EXPECT_EQ(Ref(), Number(2));
+  EXPECT_GE(control.refreshes, 1);
+  // The record chosen was deleted meanwhile.
+  std::int64_t position = links_[2];
+  ASSERT_EQ(main_->DRead(&position, 0), 0);
+  ASSERT_EQ(main_->File()->MakeCurrent(position), 0);
+  ASSERT_EQ(main_->Delete(), 0);
+  EXPECT_EQ(verw_->Call(verwcmd::kOk, new std::int64_t(links_[2]), nullptr), 1);
+  EXPECT_EQ(Ref(), Number(2));
+  verw_->SetWindow(nullptr);
 }
 
 }  // namespace
