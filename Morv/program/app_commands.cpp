@@ -22,7 +22,7 @@ bool Exists(const char* name) { return FileExists(ResolveInCurrentDir(name).c_st
 CString Message1252(const char* utf8) { return platform::FromUtf8(platform::CodePage::k1252, utf8); }
 
 void Replace(const char* parked, const char* live) {
-  // The Part tests no result: a file left open elsewhere stays as it is.
+  // Results unchecked on purpose: a file another program holds open stays as it is.
   (void)FileDelete(ResolveInCurrentDir(live).c_str());
   (void)FileRename(ResolveInCurrentDir(parked).c_str(), ResolveInCurrentDir(live).c_str());
 }

@@ -183,7 +183,7 @@ TEST_F(ScreenMaintenance, ADuplicateGoesOnFromTheCopy) {
   EXPECT_EQ(Get("bknr"), "B-0044");
   position = links_[3];
   ASSERT_EQ(main_->DRead(&position, 0), 0);
-  EXPECT_EQ(Get("bknr"), Number(4));  // the original stays
+  EXPECT_EQ(Get("bknr"), Number(4));  // the record duplicated from keeps its key
 }
 
 TEST_F(ScreenMaintenance, ATakenKeyIsRefusedAndTheRecordShownAgain) {
