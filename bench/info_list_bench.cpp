@@ -22,6 +22,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "bench/table_bench_folder.h"
 #include "Qvt/reports/db_loop.h"
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/reports/ui/info_list_feed.h"
@@ -37,20 +38,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void UsePaths(const std::filesystem::path& folder) {
-  const SString path = SString((folder.string() + "/").c_str());
-  for (qvtdb::InstallPath which : {qvtdb::InstallPath::kMain, qvtdb::InstallPath::kData,
-                                   qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
-    qvtdb::SetInstallPath(which, path);
-  ClearDBMap();
-  QVTFile::ReloadVolumes();
-}
+using tablebench::Clock;
+using tablebench::SecondsSince;
+using tablebench::UsePaths;
 
 constexpr int kRows = infolist::kMaxRows;
 
@@ -181,22 +171,5 @@ int Run(const std::filesystem::path& folder, int count) {
 
 }  // namespace
 int main(int argc, char** argv) {
-  std::filesystem::path folder;
-  bool own = false;
-  if (argc > 1) {
-    folder = argv[1];
-  } else {
-    folder = std::filesystem::temp_directory_path() / ("info_list_bench_" + std::to_string(::getpid()));
-    own = true;
-  }
-  const int count = argc > 2 ? std::stoi(argv[2]) : 200000;
-  int rc = 0;
-  try {
-    rc = Run(folder, count);
-  } catch (const QVTError& error) {
-    std::fprintf(stderr, "info_list_bench: %s\n", error.what());
-    rc = 1;
-  }
-  if (own) std::filesystem::remove_all(folder);
-  return rc;
+  return tablebench::RunInFolder(argc, argv, "info_list_bench", 200000, Run);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/table_bench_folder.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_cache.h"
@@ -26,20 +27,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void UsePaths(const std::filesystem::path& folder) {
-  const SString path = SString((folder.string() + "/").c_str());
-  for (qvtdb::InstallPath which : {qvtdb::InstallPath::kMain, qvtdb::InstallPath::kData,
-                                   qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
-    qvtdb::SetInstallPath(which, path);
-  ClearDBMap();
-  QVTFile::ReloadVolumes();
-}
+using tablebench::Clock;
+using tablebench::SecondsSince;
+using tablebench::UsePaths;
 
 int Run(const std::filesystem::path& folder, int count, int rounds) {
   std::filesystem::create_directories(folder);
