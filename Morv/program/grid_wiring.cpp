@@ -13,14 +13,13 @@
 
 #include "Morv/core/appdoc/morv_db_doc.h"
 #include "Morv/program/doc_window.h"
+#include "Morv/program/field_tables.h"
 #include "Morv/program/morv_program.h"
 #include "Morv/program/program_text.h"
 #include "Morv/ui/grid/morv_bu_view.h"
 #include "Morv/ui/grid/morv_db_view.h"
 #include "Morv/ui/grid/morv_up_view.h"
-#include "Qvtappl/app/base_app.h"
 #include "Qvtappl/docs/data_doc.h"
-#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/files/native_path.h"
 
@@ -205,20 +204,8 @@ bool GridWiring::AddRecordTypeView(GridWindow& window, morvui::CMorvDBView& aski
 }
 
 std::vector<morvui::FieldTable> GridWiring::ApplicationTables(CMorvTblDoc& doc) {
-  std::vector<morvui::FieldTable> tables;
   auto* data = dynamic_cast<QVTDataDoc*>(&doc);
-  auto* application = data == nullptr ? nullptr : dynamic_cast<QVTBaseApp*>(data->GetApplication());
-  if (application == nullptr) return tables;
-  for (std::int32_t place = 1; place <= QVTBaseApp::kMaxPlaces; ++place) {
-    QVTMask* mask = application->MaskAt(place);
-    if (mask == nullptr) continue;
-    morvui::FieldTable table;
-    table.name = mask->GetTableName();
-    if (table.name.empty()) table.name = application->PlaceName(place);
-    for (std::int32_t n = 1; n <= mask->FieldCount(); ++n) table.fields.push_back(mask->FieldAt(n));
-    tables.push_back(std::move(table));
-  }
-  return tables;
+  return data == nullptr ? std::vector<morvui::FieldTable>{} : ApplicationFieldTables(*data);
 }
 
 }  // namespace morvprog
