@@ -6,8 +6,9 @@
 //   paste    copying 1,000 rows and pasting them at the end (each pasted field read from
 //            the transfer and renamed to the table's prefix; the bare grid takes the same
 //            1,000 rows of texts into its source and shows the new count)
-// Both are 600 by 400 pixels with the same ten columns. Per-operation times and the ratio
-// window / bare grid are printed.
+// Both are 600 by 400 pixels with the same ten columns, timed after a first grid has
+// been painted (Qt's one-time font and style set-up). Per-operation times, their sum and
+// the ratio window / bare grid are printed, and the window's paste in its parts.
 // Usage: application_grid_bench [rows] [pasted]   (defaults: 3000 rows, 1000 pasted)
 #include <QApplication>
 #include <QImage>
@@ -107,6 +108,18 @@ int main(int argc, char** argv) {
   }
 
   QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
+  // Qt loads its fonts, style and glyph caches for the first widget painted: a grid made
+  // and painted before either is timed pays it, so neither side carries it.
+  {
+    QWidget warm;
+    warm.resize(600, 400);
+    auto* grid = new QVTGrid();
+    grid->Create(QRect(0, 0, 600, 400), &warm, 1000, &plain, 0);
+    grid->InsertColumn(0, 0, "Nr.", 1, 40);
+    warm.show();
+    QApplication::processEvents();
+    grid->viewport()->render(&image);
+  }
   std::unique_ptr<morvui::CMorvDBView> view;
   const double openWindow = Milliseconds([&] {
     view = std::make_unique<morvui::CMorvDBView>(doc, 0);
@@ -134,20 +147,27 @@ int main(int argc, char** argv) {
   });
   Report("open", openWindow, openBare);
 
-  Report("scroll", Milliseconds([&] { ScrollEndToEnd(*view->Grid(), image); }),
-         Milliseconds([&] { ScrollEndToEnd(*bare, image); }));
+  const double scrollWindow = Milliseconds([&] { ScrollEndToEnd(*view->Grid(), image); });
+  const double scrollBare = Milliseconds([&] { ScrollEndToEnd(*bare, image); });
+  Report("scroll", scrollWindow, scrollBare);
 
   for (int i = 0; i < pasted; ++i) view->Grid()->AddSel(i, -1);
-  const double pasteWindow = Milliseconds([&] {
-    view->PasteImage(view->CopyRowsImage());
-    view->Grid()->viewport()->render(&image);
-  });
+  // The window's paste in its parts: the rows written into the transfer image (what
+  // "Kopieren" puts on the clipboard), read back and inserted, and the grid painted.
+  QByteArray transfer;
+  const double copyRows = Milliseconds([&] { transfer = view->CopyRowsImage(); });
+  const double insertRows = Milliseconds([&] { view->PasteImage(transfer); });
+  const double paintRows = Milliseconds([&] { view->Grid()->viewport()->render(&image); });
+  const double pasteWindow = copyRows + insertRows + paintRows;
   const double pasteBare = Milliseconds([&] {
     for (int i = 0; i < pasted; ++i) plain.rows_.push_back(plain.rows_[static_cast<std::size_t>(i)]);
     bare->UpdateRow(-1);
     bare->viewport()->render(&image);
   });
   Report("paste", pasteWindow, pasteBare);
+  Report("all", openWindow + scrollWindow + pasteWindow, openBare + scrollBare + pasteBare);
+  std::printf("         (window paste: transfer written %.2f ms, read and inserted %.2f ms, painted %.2f ms)\n", copyRows,
+              insertRows, paintRows);
   doc.SetRecType(0);
   std::printf("rows %d, pasted %d, window rows after paste %d, bare rows %d\n", rows, pasted, doc.FieldCount(),
               plain.GetGridRowCount());
