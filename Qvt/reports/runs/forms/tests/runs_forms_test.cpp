@@ -161,8 +161,10 @@ class FormRunsTest : public RunTest {
     RunTest::TearDown();
   }
 
-  // A list form "LISTE.FR": one data group with the document number, and the script.
-  void StoreListForm(const std::string& script, const std::vector<std::int32_t>& hooks) {
+  // A list form "LISTE.FR": one data group with the field (the document number unless
+  // told), and the script.
+  void StoreListForm(const std::string& script, const std::vector<std::int32_t>& hooks,
+                     const char* field = "bknr") {
     QVTPrintDoc doc;
     doc.SetDesignerDocument(true);
     doc.SetShortName("bk");
@@ -183,8 +185,8 @@ class FormRunsTest : public RunTest {
     label->SetRect({200, -300, 1800, -100});
     group->AddItem(std::move(label));
     auto number = std::make_unique<CPrintData>();
-    number->SetSymbol("zzbknr");
-    number->SetReference("bknr");
+    number->SetSymbol(std::string("zz") + field);
+    number->SetReference(field);
     number->GetValue().SetLaTy(8, 8);
     number->SetRect({2200, -300, 3400, -100});
     group->AddItem(std::move(number));
@@ -297,6 +299,52 @@ TEST_P(FormRunsTest, HooksDecideStartRecordAndNextLink) {
   EXPECT_NE(text.find("001"), std::string::npos) << text;
   EXPECT_EQ(text.find("002"), std::string::npos) << text;
   EXPECT_NE(text.find("003"), std::string::npos) << text;
+}
+
+// 68 with the link of a line of the document: the next record is that line of the same
+// document, and the walk goes on from there.
+TEST_P(FormRunsTest, ANextLinkReadsThatLineOfTheSameDocumentAgain) {
+  if (Shell("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
+  WriteDocuments(1, 2, 2);
+  ASSERT_EQ(apptest::LoadDocument(*app, "001"), 2);
+  const std::int64_t firstLine = app->RoleMask(kRolePositions)->BBHGetRecno(1);
+  ASSERT_NE(firstLine, 0);
+  StoreListForm(
+      "EXTERN DBFIELD bpname;\r\nEXTERN STRING TempString;\r\nINT Zurueck;\r\n"
+      "INT bk@ReportGetNextLink() {\r\n"
+      "  IF (Zurueck == 0) { IF (bpname == \"P2\") { Zurueck = 1; TempString = \"" +
+          std::to_string(firstLine) +
+          "\"; RETURN 1; } }\r\n"
+          "  RETURN -1;\r\n}\r\n",
+      {DurvoHook::kReportGetNextLink}, "bpname");
+  ASSERT_NE(RunList(), nullptr);
+  const std::string text = Pdf();
+  EXPECT_EQ(Count(text, "P1"), 3) << text;
+  EXPECT_EQ(Count(text, "P2"), 3) << text;
+  EXPECT_TRUE(messages.Shown().empty());
+}
+
+// The finished list hands its temporary base name to the application's own TempString:
+// the document list's, or none for a plain list.
+TEST_P(FormRunsTest, TheFinishedListHandsItsTempNameToTheApplication) {
+  WriteDocuments(1, 1);
+  StoreListForm("", {});
+  std::mutex handedMutex;
+  std::vector<std::string> handed;
+  FormRunEnvironment environment = GetFormRunEnvironment();
+  environment.setAppTempString = [&](QVTBaseApp& to, const std::string& text) {
+    EXPECT_EQ(&to, app.get());
+    std::lock_guard<std::mutex> lock(handedMutex);
+    handed.push_back(text);
+  };
+  SetFormRunEnvironment(environment);
+  QVTReportList* documents = RunList(301);
+  ASSERT_NE(documents, nullptr);
+  ASSERT_FALSE(documents->TempBaseName().empty());
+  const std::string documentsName = documents->TempBaseName();
+  keep.reset();
+  ASSERT_NE(RunList(22), nullptr);
+  EXPECT_EQ(handed, (std::vector<std::string>{documentsName, ""}));
 }
 
 TEST_P(FormRunsTest, DocumentListsTakeTheirKindFromTheSubJob) {
