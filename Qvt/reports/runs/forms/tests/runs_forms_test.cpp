@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,8 @@
 #include "Qvtappl/print/print_data.h"
 #include "Dvrun/machine/stack_val.h"
 #include "Qvtappl/print/print_font.h"
+#include "Qvtappl/program/main_wait_cursor.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/tests/script_image.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_memfile.h"
@@ -117,6 +120,22 @@ class RecordingMessages : public RunMessages {
   std::vector<std::string> shown_;
 };
 
+// The main window as the wait cursor meets it: counts the cursor's turns on and off and
+// tells whether it is on.
+class WaitCursorWindow : public CallMeBack {
+ public:
+  WaitCursorWindow() { SetQVTMainWnd(this); }
+  ~WaitCursorWindow() override { SetQVTMainWnd(nullptr); }
+  intptr_t Call(int code, void*, void*) override {
+    if (code == kCallWaitCursorOn) ++on;
+    if (code == kCallWaitCursorOff) ++off;
+    return 0;
+  }
+  bool Showing() const { return on > off; }
+  std::atomic<int> on = 0;
+  std::atomic<int> off = 0;
+};
+
 // The application's printing: logs the document numbers it was given.
 class LoggingPrinter : public RecordPrinter {
  public:
@@ -130,8 +149,10 @@ class LoggingPrinter : public RecordPrinter {
   int PrintDocument(QVTBaseApp& app, int lineCount) override {
     std::lock_guard<std::mutex> lock(mutex);
     printed.push_back(CurrentNumber(app) + "/" + std::to_string(lineCount));
+    if (cursor != nullptr && !cursor->Showing()) printed.back() += " without wait cursor";
     return 1;
   }
+  const WaitCursorWindow* cursor = nullptr;
   std::mutex mutex;
   std::vector<std::string> printed;
 };
@@ -366,12 +387,16 @@ TEST_P(FormRunsTest, DocumentListsTakeTheirKindFromTheSubJob) {
 TEST_P(FormRunsTest, DocumentPrintingPrintsOnlyItsKindWithTheLines) {
   for (const char* number : {"1/001", "3/001", "3/002", "4/001"}) apptest::WriteDocument(*app, number, 2);
   apptest::WriteDocumentFunction(3, "Lieferschein", "0500");
+  WaitCursorWindow mainWindow;
   LoggingPrinter printer;
+  printer.cursor = &mainWindow;
   auto* documents = new QVTReportBelegDruck;
   documents->subJob = 153;
   ASSERT_TRUE(Launch(documents));
   CQVTLoop::WaitForAllEnded();
   EXPECT_EQ(printer.printed, (std::vector<std::string>{"3/001/2", "3/002/2"}));
+  EXPECT_EQ(mainWindow.on, 2);
+  EXPECT_EQ(mainWindow.off, 2);
 
   auto* records = new QVTReportPrintStamm;
   records->subJob = 30;
