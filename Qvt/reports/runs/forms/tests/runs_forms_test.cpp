@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -235,7 +236,8 @@ class FormRunsTest : public RunTest {
   }
 
   // Sets the run up as the report dialog does; false when its PrepareRun refused.
-  bool Launch(QVTLoopControlWnd* made, std::unique_ptr<ReportParams> params = nullptr) {
+  bool Launch(QVTLoopControlWnd* made, std::unique_ptr<ReportParams> params = nullptr,
+              const std::function<void()>& beforeStart = {}) {
     made->SetApp(app.get());
     made->SetParams(params ? std::move(params) : std::make_unique<ReportParams>());
     made->SetParent(&parent);
@@ -251,11 +253,12 @@ class FormRunsTest : public RunTest {
       return false;
     }
     EXPECT_EQ(dbLoop->Prepare(app.get()), 1);
+    if (beforeStart) beforeStart();
     made->StartLoopThread();
     return true;
   }
 
-  QVTReportList* RunList(int subJob = 22, bool starts = true) {
+  QVTReportList* RunList(int subJob = 22, bool starts = true, qvtprint::FormPreview* preview = nullptr) {
     AppRecord job;
     job.program = "LISTE.FR";
     job.name = "Liste";
@@ -263,7 +266,9 @@ class FormRunsTest : public RunTest {
     auto* list = new QVTReportList;
     list->subJob = subJob;
     list->SetJob(job);
-    if (!Launch(list)) {
+    if (!Launch(list, nullptr, [list, preview] {
+          if (preview != nullptr) list->Form()->Form().AttachPreview(preview);
+        })) {
       if (starts)
         for (const std::string& shown : messages.Shown()) ADD_FAILURE() << "shown: " << shown;
       return nullptr;
@@ -366,6 +371,26 @@ TEST_P(FormRunsTest, TheFinishedListHandsItsTempNameToTheApplication) {
   keep.reset();
   ASSERT_NE(RunList(22), nullptr);
   EXPECT_EQ(handed, (std::vector<std::string>{documentsName, ""}));
+}
+
+// A preview the user still looks at keeps a playing macro waiting after the run.
+TEST_P(FormRunsTest, TheMacroWaitsWhileTheListsPreviewIsOpen) {
+  class OpenPreview : public qvtprint::FormPreview {
+   public:
+    void PageFile(const std::string&) override {}
+    void PageAdded(int, int) override {}
+    void DocumentComplete() override {}
+    void Close() override {}
+  } preview;
+  WriteDocuments(1, 2);
+  StoreListForm("", {});
+  const int goes = services.macro.Goes();
+  ASSERT_NE(RunList(), nullptr);
+  EXPECT_EQ(services.macro.Goes(), goes + 1) << "without a preview the macro goes on";
+  keep.reset();
+  ASSERT_NE(RunList(22, true, &preview), nullptr);
+  EXPECT_EQ(services.macro.Goes(), goes + 1) << "the open preview keeps the macro waiting";
+  keep.reset();
 }
 
 TEST_P(FormRunsTest, DocumentListsTakeTheirKindFromTheSubJob) {
