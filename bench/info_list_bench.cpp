@@ -141,11 +141,11 @@ int Run(const std::filesystem::path& folder, int count) {
   }
   main->d_trans_off();
 
-  // Each side runs three times; the best time counts (the machine is shared).
+  // Each side runs five times; the best time counts (the machine is shared).
   double read = 1e30;
   double list = 1e30;
   double paused = 1e30;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
     Clock::time_point start = Clock::now();
     std::vector<std::vector<std::string>> rows;
     rows.reserve(kRows);

@@ -218,7 +218,7 @@ TEST_P(FibRunTest, AGroupForPositionsMakesEveryPositionLineARecordWithItsEvent) 
   positions->BBHRead(4);
   *positions->FieldLink("bpart") = "f";
   positions->BBHWrite(4);
-  app->WriteX(3);
+  app->WriteX(4);
   ASSERT_EQ(main->Write(), 0);
   main->UnLockCurrent();
   main->Invalidate();
