@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -96,6 +97,26 @@ inline char* PutBytes(char* out, const char* in, std::size_t n) {
 inline char* PutBlanks(char* out, std::size_t n) {
   std::memset(out, ' ', n);
   return out + n;
+}
+
+// A kind's text around values, kept in kPieceRoom bytes of its own so that a short one is
+// put by one fixed-size copy into room that has kPieceRoom bytes to spare behind it.
+inline constexpr std::size_t kPieceRoom = 16;
+struct Piece {
+  std::array<char, kPieceRoom> bytes{};
+  std::string text;
+
+  Piece() = default;
+  explicit Piece(std::string_view from) : text(from) {
+    if (text.size() <= kPieceRoom) std::copy(text.begin(), text.end(), bytes.begin());
+  }
+  std::size_t size() const { return text.size(); }
+};
+
+inline char* PutPiece(char* out, const Piece& piece) {
+  if (piece.text.size() > kPieceRoom) return PutBytes(out, piece.text.data(), piece.text.size());
+  std::memcpy(out, piece.bytes.data(), kPieceRoom);
+  return out + piece.text.size();
 }
 
 // The most bytes PutValue writes for a text of that size and width (the word processor's

@@ -138,12 +138,12 @@ void DataOutWriter::SetFrames() {
   recordStart_ = view(texts_.recordStart);
   recordEnd_ = view(texts_.recordEnd);
   for (std::size_t frame = 0; frame < frames_.size(); ++frame) {
-    frames_[frame].prefix = view(texts_.prefix[frame]);
+    frames_[frame].prefix = dataout::Piece(view(texts_.prefix[frame]));
     const std::string suffix(view(texts_.suffix[frame]));
-    frames_[frame].closing[0] = suffix + std::string(view(texts_.fieldSeparator));
-    frames_[frame].closing[1] = suffix + std::string(view(texts_.lastFieldEnd));
+    frames_[frame].closing[0] = dataout::Piece(suffix + std::string(view(texts_.fieldSeparator)));
+    frames_[frame].closing[1] = dataout::Piece(suffix + std::string(view(texts_.lastFieldEnd)));
     // A value after an opening quote has its own quotes doubled (see dataout::PutQuoted).
-    frames_[frame].quoted = !frames_[frame].prefix.empty() && frames_[frame].prefix.back() == '"';
+    frames_[frame].quoted = !frames_[frame].prefix.text.empty() && frames_[frame].prefix.text.back() == '"';
   }
   toCp850_ = dataout::Cp850Table();
 }
@@ -151,13 +151,13 @@ void DataOutWriter::SetFrames() {
 void DataOutWriter::FormatField(const DataOutField& field, bool last) {
   const fieldtype type = EnumType(field.typeCode);
   const Frame& frame = frames_[static_cast<std::size_t>(dataout::FrameIndex(type))];
-  const std::string& closing = frame.closing[last ? 1 : 0];
+  const dataout::Piece& closing = frame.closing[last ? 1 : 0];
   const int width = field.textLine ? 0 : field.length;
-  char* const start =
-      Room(frame.prefix.size() + dataout::MaxValueBytes(field.text.size(), width) + closing.size());
-  char* out = dataout::PutBytes(start, frame.prefix.data(), frame.prefix.size());
+  char* const start = Room(frame.prefix.size() + dataout::MaxValueBytes(field.text.size(), width) +
+                           closing.size() + dataout::kPieceRoom);
+  char* out = dataout::PutPiece(start, frame.prefix);
   out = dataout::PutValue(out, kind_, field.text, type, width, frame.quoted);
-  out = dataout::PutBytes(out, closing.data(), closing.size());
+  out = dataout::PutPiece(out, closing);
   used_ += static_cast<std::size_t>(out - start);
 }
 

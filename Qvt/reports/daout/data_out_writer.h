@@ -70,10 +70,10 @@ class DATAOUT_API DataOutWriter {
  private:
   // The kind's texts around one class of values; absent texts are empty.
   struct Frame {
-    std::string_view prefix;
+    dataout::Piece prefix;
     // The suffix and the field separator after it, for a field before the last and for
     // the last one: put as one piece.
-    std::string closing[2];
+    dataout::Piece closing[2];
     bool quoted = false;  // the value stands between double quotes
   };
 
