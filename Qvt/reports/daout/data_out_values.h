@@ -47,15 +47,6 @@ inline bool WordHolds(std::uint64_t word, unsigned char b) {
   return ((x - kEachByte) & ~x & kHighBits) != 0;
 }
 
-inline bool Holds(const char* text, std::size_t n, unsigned char b) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8)
-    if (WordHolds(Word(text + i), b)) return true;
-  for (; i < n; ++i)
-    if (static_cast<unsigned char>(text[i]) == b) return true;
-  return false;
-}
-
 inline bool AllAscii(const char* text, std::size_t n) {
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8)
@@ -134,8 +125,15 @@ inline bool NeedsEscape(unsigned char c) {
 // A value between double quotes with each quote inside it doubled, as comma-separated and
 // spreadsheet readers expect; left alone, one quote in a text would end the value early.
 inline char* PutQuoted(char* out, const char* in, std::size_t n) {
-  if (!Holds(in, n, '"')) return PutBytes(out, in, n);
-  for (std::size_t i = 0; i < n; ++i) {
+  // Whole words while they hold no quote, then byte by byte.
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t word = Word(in + i);
+    if (WordHolds(word, '"')) break;
+    std::memcpy(out + i, &word, sizeof word);
+  }
+  out += i;
+  for (; i < n; ++i) {
     *out++ = in[i];
     if (in[i] == '"') *out++ = '"';
   }
