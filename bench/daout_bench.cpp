@@ -2,10 +2,10 @@
 // yes/no) made ahead in memory in the delimited and the dBase kind, beside writing the
 // same bytes from an in-memory array with one fwrite per record through an 8192-byte
 // buffer, as the writer puts one record at a time into its 8192-byte buffer.
-// Each side runs five times; the best time counts. Prints records per second and the
-// ratio writer / bare write (aim: at most 2). The read
-// of the records through a run over a table is not part of this figure: the loop bench
-// measures it. Usage: daout_bench [records]
+// Each side runs five times after one that warms up; the best time counts. Prints records
+// per second and the ratio writer / bare write (aim: at most 2). The read of the records
+// through a run over a table is not part of this figure: the loop bench measures it.
+// Usage: daout_bench [records]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -122,14 +122,18 @@ void Measure(const char* label, int kind, long records, int rounds, const fs::pa
   Times best;
   const fs::path written = folder / "writer.out";
   const fs::path bare = folder / "bare.out";
-  for (int round = 0; round < rounds; ++round) {
+  // Round 0 warms the caches and the file system up and is not counted.
+  for (int round = 0; round <= rounds; ++round) {
     fs::remove(written);
     fs::remove(bare);
-    best.writer = std::min(best.writer, TimeWriter(kind, records, written));
+    const double writer = TimeWriter(kind, records, written);
     const std::string bytes = ReadAll(written);
     best.bytes = bytes.size();
     const std::vector<std::string_view> chunks = Records(kind, bytes);
-    best.bare = std::min(best.bare, TimeBare(chunks, bare));
+    const double bareWrite = TimeBare(chunks, bare);
+    if (round == 0) continue;
+    best.writer = std::min(best.writer, writer);
+    best.bare = std::min(best.bare, bareWrite);
   }
   std::printf("%-10s %8ld records %9zu bytes  writer %7.3f s (%10.0f rec/s)  fwrite %7.3f s (%10.0f rec/s)  ratio %.2f\n",
               label, records, best.bytes, best.writer, records / best.writer, best.bare, records / best.bare,

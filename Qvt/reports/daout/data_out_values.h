@@ -68,8 +68,11 @@ inline std::size_t TrimmedLength(std::string_view text) {
 // moves (two overlapping ones cover any length up to twice their size), not by a call.
 inline char* PutBytes(char* out, const char* in, std::size_t n) {
   if (n >= 8) {
-    if (n > 16) {
+    if (n > 32) {
       std::memcpy(out, in, n);
+    } else if (n > 16) {
+      std::memcpy(out, in, 16);
+      std::memcpy(out + n - 16, in + n - 16, 16);
     } else {
       std::memcpy(out, in, 8);
       std::memcpy(out + n - 8, in + n - 8, 8);
@@ -86,7 +89,14 @@ inline char* PutBytes(char* out, const char* in, std::size_t n) {
 }
 
 inline char* PutBlanks(char* out, std::size_t n) {
-  std::memset(out, ' ', n);
+  if (n > 16) {
+    std::memset(out, ' ', n);
+  } else if (n >= 8) {
+    std::memset(out, ' ', 8);
+    std::memset(out + n - 8, ' ', 8);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) out[i] = ' ';
+  }
   return out + n;
 }
 
