@@ -152,7 +152,8 @@ inline char* PutQuoted(char* out, const char* in, std::size_t n) {
 
 // The value of a field by the kind (not dBase: PutDBaseValue). quoted: the value stands
 // between double quotes, and a quote inside it is doubled. Room: MaxValueBytes.
-inline char* PutValue(char* out, int kind, std::string_view text, fieldtype type, int width, bool quoted) {
+[[gnu::always_inline]] inline char* PutValue(char* out, int kind, std::string_view text, fieldtype type, int width,
+                                             bool quoted) {
   std::size_t n = TrimmedLength(text);
   switch (kind) {
     case kDataOutWordPerfect:
