@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -59,7 +60,17 @@ inline bool AllAscii(const char* text, std::size_t n) {
 // The length of text without its trailing blanks.
 inline std::size_t TrimmedLength(std::string_view text) {
   std::size_t end = text.size();
-  while (end >= 8 && Word(text.data() + end - 8) == kEachByte * ' ') end -= 8;
+  while (end >= 8) {
+    const std::uint64_t others = Word(text.data() + end - 8) ^ (kEachByte * ' ');
+    if (others == 0) {
+      end -= 8;
+      continue;
+    }
+    // The last byte that is no blank is the word's highest byte that is not 0 here.
+    if constexpr (std::endian::native == std::endian::little)
+      return end - 8 + static_cast<std::size_t>((63 - std::countl_zero(others)) / 8) + 1;
+    break;
+  }
   while (end > 0 && text[end - 1] == ' ') --end;
   return end;
 }
@@ -135,12 +146,20 @@ inline bool NeedsEscape(unsigned char c) {
 // A value between double quotes with each quote inside it doubled, as comma-separated and
 // spreadsheet readers expect; left alone, one quote in a text would end the value early.
 inline char* PutQuoted(char* out, const char* in, std::size_t n) {
-  // Whole words while they hold no quote, then byte by byte.
+  // Whole words while they hold no quote, the rest as the last word when that holds none
+  // either (the bytes so far stand where they stood), else byte by byte.
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const std::uint64_t word = Word(in + i);
     if (WordHolds(word, '"')) break;
     std::memcpy(out + i, &word, sizeof word);
+  }
+  if (i < n && n >= 8) {
+    const std::uint64_t last = Word(in + n - 8);
+    if (!WordHolds(last, '"')) {
+      std::memcpy(out + n - 8, &last, sizeof last);
+      return out + n;
+    }
   }
   out += i;
   for (; i < n; ++i) {
@@ -199,18 +218,22 @@ inline char* PutQuoted(char* out, const char* in, std::size_t n) {
 // "dd.mm.yyyy" of a valid day as "yyyymmdd"; false (nothing written) for any other text.
 inline bool PutPlainDate(char* out, std::string_view text) {
   if (text.size() != 10 || text[2] != '.' || text[5] != '.') return false;
-  for (const std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u})
-    if (text[i] < '0' || text[i] > '9') return false;
-  const auto digit = [&text](std::size_t i) { return text[i] - '0'; };
-  const int day = digit(0) * 10 + digit(1);
-  const int month = digit(3) * 10 + digit(4);
-  const int year = digit(6) * 1000 + digit(7) * 100 + digit(8) * 10 + digit(9);
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  // Each digit's value, a byte that is no digit giving more than 9 (as unsigned).
+  const auto digit = [&text](std::size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0';
+  };
+  const unsigned d0 = digit(0), d1 = digit(1), d3 = digit(3), d4 = digit(4);
+  const unsigned d6 = digit(6), d7 = digit(7), d8 = digit(8), d9 = digit(9);
+  if (std::max({d0, d1, d3, d4, d6, d7, d8, d9}) > 9) return false;
+  const unsigned day = d0 * 10 + d1;
+  const unsigned month = d3 * 10 + d4;
+  const unsigned year = d6 * 1000 + d7 * 100 + d8 * 10 + d9;
+  static constexpr unsigned kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (year < 1 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
   if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) return false;
-  PutBytes(out, text.data() + 6, 4);
-  PutBytes(out + 4, text.data() + 3, 2);
-  PutBytes(out + 6, text.data(), 2);
+  std::memcpy(out, text.data() + 6, 4);
+  std::memcpy(out + 4, text.data() + 3, 2);
+  std::memcpy(out + 6, text.data(), 2);
   return true;
 }
 
