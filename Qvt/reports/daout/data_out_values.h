@@ -257,8 +257,8 @@ char* PutDBaseDate(char* out, std::string_view text);
 
 // The dBase bytes of a value: numbers and texts in width bytes (texts through toCp850),
 // dates in 8, yes/no in 1, other classes none. Room: max(width, 8).
-inline char* PutDBaseValue(char* out, std::string_view text, fieldtype type, int width,
-                           const unsigned char* toCp850) {
+[[gnu::always_inline]] inline char* PutDBaseValue(char* out, std::string_view text, fieldtype type, int width,
+                                                   const unsigned char* toCp850) {
   switch (type) {
     case kFieldNumeric:
       if (width > 0) {
