@@ -2,9 +2,10 @@
 // yes/no) made ahead in memory in the delimited and the dBase kind, beside writing the
 // same bytes from an in-memory array with one fwrite per record through an 8192-byte
 // buffer, as the writer puts one record at a time into its 8192-byte buffer.
-// Prints records per second and the ratio writer / bare write (aim: at most 2). The read
-// of the records through a run over a table is not part of this figure: the loop bench
-// measures it. Usage: daout_bench [records]
+// Each side runs five times after one that warms up; the best time counts. Prints records
+// per second and the ratio writer / bare write (aim: at most 2). The read of the records
+// through a run over a table is not part of this figure: the loop bench measures it.
+// Usage: daout_bench [records]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@ std::string ReadAll(const fs::path& path) {
 class PreparedSource final : public DataOutSource {
  public:
   PreparedSource() {
+    records_.reserve(kDistinct);
     for (int n = 0; n < kDistinct; ++n) {
       std::string name = "Kunde " + std::to_string(n);
       name.resize(20, ' ');
@@ -47,62 +49,95 @@ class PreparedSource final : public DataOutSource {
                           {"datum", "01.02.2003", kTypeDate, 10, false, false},
                           {"ok", n % 2 != 0 ? "1" : "0", kTypeYesNo, 1, false, false}});
     }
+    Select(0);
   }
   int MaskFieldCount() const override { return 4; }
-  const DataOutField* MaskField(int index) override {
-    return &records_[static_cast<std::size_t>(record % kDistinct)][static_cast<std::size_t>(index - 1)];
-  }
+  const DataOutField* MaskField(int index) override { return &current_[index - 1]; }
   const DataOutField* FieldByNumber(int number) override { return MaskField(number); }
   std::vector<RivoPosition> PositionRecords() override { return {}; }
-  long record = 0;
+  // Makes record number n (taken in turn from the distinct ones) the current record.
+  void Select(long n) { current_ = records_[static_cast<std::size_t>(n % kDistinct)].data(); }
 
  private:
   static constexpr int kDistinct = 1000;
   std::vector<std::vector<DataOutField>> records_;
+  const DataOutField* current_ = nullptr;
 };
 
-void Measure(const char* label, int kind, long records, const fs::path& folder) {
+struct Times {
+  double writer = 1e30;
+  double bare = 1e30;
+  std::size_t bytes = 0;
+};
+
+// The writer's file, timed; its bytes are left in written.
+double TimeWriter(int kind, long records, const fs::path& written) {
   PreparedSource source;
-  const fs::path written = folder / "writer.out";
   const auto start = std::chrono::steady_clock::now();
   {
     DataOutWriter writer(source, kind, -1, nullptr, "14.12.2026");
     writer.OpenOutput(written.string());
-    for (source.record = 0; source.record < records; ++source.record) writer.WriteOutputRecord();
+    for (long n = 0; n < records; ++n) {
+      source.Select(n);
+      writer.WriteOutputRecord();
+    }
     writer.CloseOutput();
   }
-  const double writerSeconds = Seconds(start);
+  return Seconds(start);
+}
 
-  // The same bytes cut into the same records, each written by one fwrite through an
-  // 8192-byte stdio buffer.
-  const std::string bytes = ReadAll(written);
+// The writer's bytes cut into its records (the dBase header and end mark on their own).
+std::vector<std::string_view> Records(int kind, std::string_view all) {
   std::vector<std::string_view> chunks;
-  const std::string_view all(bytes);
   if (kind == kDataOutDBase) {
-    const std::size_t header = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
-    const std::size_t length = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+    const std::size_t header = static_cast<unsigned char>(all[8]) | static_cast<unsigned char>(all[9]) << 8;
+    const std::size_t length = static_cast<unsigned char>(all[10]) | static_cast<unsigned char>(all[11]) << 8;
     chunks.push_back(all.substr(0, header));
-    for (std::size_t at = header; at + length <= bytes.size(); at += length) chunks.push_back(all.substr(at, length));
-    chunks.push_back(all.substr(bytes.size() - 1));
+    for (std::size_t at = header; at + length <= all.size(); at += length) chunks.push_back(all.substr(at, length));
+    chunks.push_back(all.substr(all.size() - 1));
   } else {
-    for (std::size_t at = 0; at < bytes.size();) {
-      const std::size_t end = std::min(bytes.size(), bytes.find("\r\n", at) + 2);
+    for (std::size_t at = 0; at < all.size();) {
+      const std::size_t end = std::min(all.size(), all.find("\r\n", at) + 2);
       chunks.push_back(all.substr(at, end - at));
       at = end;
     }
   }
-  const fs::path bare = folder / "bare.out";
-  const auto bareStart = std::chrono::steady_clock::now();
+  return chunks;
+}
+
+// The same records, each written by one fwrite through an 8192-byte stdio buffer.
+double TimeBare(const std::vector<std::string_view>& chunks, const fs::path& bare) {
+  const auto start = std::chrono::steady_clock::now();
   std::FILE* out = std::fopen(bare.string().c_str(), "wb");
-  if (out == nullptr) return;
+  if (out == nullptr) return 0;
   std::setvbuf(out, nullptr, _IOFBF, DataOutWriter::kBufferSize);
   for (const std::string_view chunk : chunks) std::fwrite(chunk.data(), 1, chunk.size(), out);
   std::fclose(out);
-  const double bareSeconds = Seconds(bareStart);
+  return Seconds(start);
+}
 
+// Each side runs several times in turn; the best time of each counts (the machine is
+// shared, and a file system's write-back makes single runs uneven).
+void Measure(const char* label, int kind, long records, int rounds, const fs::path& folder) {
+  Times best;
+  const fs::path written = folder / "writer.out";
+  const fs::path bare = folder / "bare.out";
+  // Round 0 warms the caches and the file system up and is not counted.
+  for (int round = 0; round <= rounds; ++round) {
+    fs::remove(written);
+    fs::remove(bare);
+    const double writer = TimeWriter(kind, records, written);
+    const std::string bytes = ReadAll(written);
+    best.bytes = bytes.size();
+    const std::vector<std::string_view> chunks = Records(kind, bytes);
+    const double bareWrite = TimeBare(chunks, bare);
+    if (round == 0) continue;
+    best.writer = std::min(best.writer, writer);
+    best.bare = std::min(best.bare, bareWrite);
+  }
   std::printf("%-10s %8ld records %9zu bytes  writer %7.3f s (%10.0f rec/s)  fwrite %7.3f s (%10.0f rec/s)  ratio %.2f\n",
-              label, records, bytes.size(), writerSeconds, records / writerSeconds, bareSeconds, records / bareSeconds,
-              writerSeconds / bareSeconds);
+              label, records, best.bytes, best.writer, records / best.writer, best.bare, records / best.bare,
+              best.writer / best.bare);
 }
 
 }  // namespace
@@ -118,8 +153,9 @@ int main(int argc, char** argv) {
   }
   const fs::path folder = fs::temp_directory_path() / ("daout_bench_" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  Measure("delimited", kDataOutDelimited, records, folder);
-  Measure("dBase", kDataOutDBase, records, folder);
+  constexpr int kRounds = 5;
+  Measure("delimited", kDataOutDelimited, records, kRounds, folder);
+  Measure("dBase", kDataOutDBase, records, kRounds, folder);
   fs::remove_all(folder);
   return 0;
 }

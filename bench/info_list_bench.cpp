@@ -141,21 +141,24 @@ int Run(const std::filesystem::path& folder, int count) {
   }
   main->d_trans_off();
 
-  // Each side runs three times; the best time counts (the machine is shared).
+  // Each side runs seven times in turn after one round that warms up; the best time counts
+  // (the machine is shared).
   double read = 1e30;
   double list = 1e30;
   double paused = 1e30;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round <= 7; ++round) {
     Clock::time_point start = Clock::now();
     std::vector<std::vector<std::string>> rows;
     rows.reserve(kRows);
     for (int result = main->Read(1, "", 0, true); result == 0 && static_cast<int>(rows.size()) < kRows;
          result = main->ReadNext())
       rows.push_back({Text(*main, 1), Text(*main, 2), Text(*main, 3)});
-    read = std::min(read, SecondsSince(start));
+    const double readTime = SecondsSince(start);
     if (static_cast<int>(rows.size()) != std::min(kRows, count)) return 2;
     const Fill filled = FillOnce(app);
     if (filled.rows < 0) return 3;
+    if (round == 0) continue;
+    read = std::min(read, readTime);
     list = std::min(list, filled.rows);
     paused = std::min(paused, filled.paused);
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/program/main_window.h"
+#include "Qvtappl/program/error_display.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtcom/base/callmeback.h"
@@ -154,18 +156,6 @@ InfoBoxRun RunFieldInfoBox(QVTApp& owner, CPrintItem& item) {
   return InfoBoxRun::kRan;
 }
 
-std::optional<InfoListApp> OpenInfoListApp(const AppRecord& entry) {
-  QVTApp* running = CreateAndOpenApp(entry);
-  if (running == nullptr) return std::nullopt;
-  InfoListApp list;
-  list.app = running;
-  list.release = [running] {
-    running->CloseAll();
-    running->Release();
-  };
-  return list;
-}
-
 // The job's application as the screen report's maintenance, in a window of its own.
 ScreenReportWindow* OpenScreenReport(const AppRecord& job, QVTReportBildschirm& run) {
   if (!openWindow) return nullptr;
@@ -190,6 +180,40 @@ ScreenReportWindow* OpenScreenReport(const AppRecord& job, QVTReportBildschirm& 
   if (openWindow(app) == nullptr) return nullptr;
   return AttachScreenReport(*verw, run, app);
 }
+
+}  // namespace
+
+std::optional<InfoListApp> OpenInfoListApp(const AppRecord& entry, CQVTApp* program,
+                                           const std::function<bool(int)>& runJobByKey) {
+  QVTApp* running = CreateAndOpenApp(entry);
+  if (running == nullptr) return std::nullopt;
+  try {
+    running->LoadJobs(entry.appName);
+  } catch (const QVTError& error) {
+    ShowErrorDialog(error);
+  }
+  InfoListApp list;
+  list.app = running;
+  // An entry of sub-job 16 is read on the list's loop and handed to the application there.
+  list.requests = running;
+  for (const auto& job : running->Jobs(CFinfoDlg::kContextJob)) list.contextJobs.push_back(*job);
+  list.runJobByKey = runJobByKey;
+  list.executeMenuJob = [running](int number) {
+    try {
+      running->ExecuteMenuJob(CFinfoDlg::kContextJob, number);
+    } catch (const std::invalid_argument&) {
+      // A number without entry: nothing runs.
+    }
+  };
+  list.release = [running] {
+    running->CloseAll();
+    running->Release();
+  };
+  list.program = program;
+  return list;
+}
+
+namespace {
 
 void SetCommandLabel(int command, const CString& label) {
   if (FKeyDef* definition = GetFKeyDef(command)) definition->SetLabel(std::string_view(label.c_str()));
@@ -218,11 +242,14 @@ std::intptr_t RunScriptForm(QVTApp& app, int code, ScriptFormArgs& args) {
 
 }  // namespace
 
-ProgramSeams::ProgramSeams(std::function<AppWindow*(WindowApp*)> open) {
+ProgramSeams::ProgramSeams(std::function<AppWindow*(WindowApp*)> open, CQVTApp& program,
+                           std::function<bool(int)> runJobByKey) {
   openWindow = std::move(open);
   SetInfoListRunner(RunFieldInfoList);
   SetInfoBoxRunner(RunFieldInfoBox);
-  SetInfoListAppOpener(OpenInfoListApp);
+  SetInfoListAppOpener([&program, runJobByKey = std::move(runJobByKey)](const AppRecord& entry) {
+    return OpenInfoListApp(entry, &program, runJobByKey);
+  });
   SetScreenReportOpener(OpenScreenReport);
   SetCommandLabelSetter(SetCommandLabel);
   SetScriptFormRunner(RunScriptForm);

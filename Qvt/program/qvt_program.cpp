@@ -285,7 +285,8 @@ void QvtProgram::WireJobs() {
   InstallWindowKeys();
   InstallPageControls();
   parts.keyFilter = std::make_unique<ApplicationKeyFilter>();
-  parts.seams = std::make_unique<ProgramSeams>([&frame](WindowApp* app) { return frame.OpenApplication(app); });
+  parts.seams = std::make_unique<ProgramSeams>([&frame](WindowApp* app) { return frame.OpenApplication(app); }, app_,
+                                               [this](int key) { return parts_->jobs->RunJobByKey(key); });
 }
 
 bool QvtProgram::InitInstance(const std::string& commandLine) {

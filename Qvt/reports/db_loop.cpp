@@ -181,6 +181,7 @@ void QVTDBLoop::Cleanup() {
   std::lock_guard<std::mutex> lock(requestMutex_);
   for (const Request& request : requests_) DropRequest(request);
   requests_.clear();
+  requestsQueued_.store(false, std::memory_order_relaxed);
 }
 
 void QVTDBLoop::DropRequest(const Request& request) {
@@ -587,15 +588,18 @@ void QVTDBLoop::PostRequest(std::int64_t link, int request, int parameter, std::
   // Only queued here: the record is read on the loop thread, which alone uses the mask.
   std::lock_guard<std::mutex> lock(requestMutex_);
   requests_.push_back(Request{link, request, parameter, data});
+  requestsQueued_.store(true, std::memory_order_release);
 }
 
 void QVTDBLoop::ServeRequests() {
   Request request{};
   {
+    if (!requestsQueued_.load(std::memory_order_acquire)) return;
     std::lock_guard<std::mutex> lock(requestMutex_);
     if (requests_.empty()) return;
     request = requests_.front();
     requests_.pop_front();
+    if (requests_.empty()) requestsQueued_.store(false, std::memory_order_relaxed);
   }
   std::int64_t remembered = mask_->GetCurrent();
   std::int64_t link = request.link;

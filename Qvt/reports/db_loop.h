@@ -9,6 +9,7 @@
 // SetGotoLink from any thread; everything else on the loop thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -153,5 +154,7 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
   int nextLinkedLine_ = 0;  // the line Next reads on the same document (0: none)
   std::mutex requestMutex_;  // guards requests_ and requestedLink_
   std::deque<Request> requests_;
+  // Whether requests_ may hold a request: the loop looks at every record without the lock.
+  std::atomic<bool> requestsQueued_ = false;
   std::int64_t requestedLink_ = 0;
 };

@@ -221,7 +221,9 @@ void QVTLoopControlWnd::GetTexts(std::string& read, std::string& found) const {
   keyTextWanted_ = true;
 }
 
-bool QVTLoopControlWnd::TakeKeyTextWanted() { return parent_ != nullptr || keyTextWanted_.exchange(false); }
+bool QVTLoopControlWnd::TakeKeyTextWanted() {
+  return (parent_ != nullptr && parentShowsKeyText_) || keyTextWanted_.exchange(false);
+}
 
 int QVTLoopControlWnd::ShowHitsSetting() const {
   return program_ != nullptr ? program_->Settings().showHits : 0;

@@ -58,6 +58,9 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
   // The script's report when a script set the run up: told when the run is released.
   void SetScriptReportServer(DVReportServer* server) { scriptServer_ = server; }
   void SetParent(CallMeBack* parent) { parent_ = parent; }
+  // A parent that does not use the read key's text (a list that shows none): the text is
+  // then made only as for a run without a parent. Set before the run starts.
+  void SetParentShowsKeyText(bool shows) { parentShowsKeyText_ = shows; }
   CallMeBack* Parent() const { return parent_; }
   int subJob = 0;
   int animate = 1;
@@ -124,8 +127,8 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
   // Copies both texts; the next record's texts are wanted again.
   void GetTexts(std::string& read, std::string& found) const;
   // Whether the loop makes the key texts of the record it read (OnRecordRead and
-  // OnRecordFound are called only then): always with a parent window, which is offered
-  // the text; otherwise once after each time the texts were taken (the progress window
+  // OnRecordFound are called only then): always with a parent window that shows it,
+  // which is offered the text; otherwise once after each time the texts were taken (the progress window
   // shows them every 150 ms) and at the start. A run class whose events use every key
   // text answers true.
   virtual bool TakeKeyTextWanted();
@@ -194,4 +197,5 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
   std::string readText_;
   std::string foundText_;
   mutable std::atomic<bool> keyTextWanted_ = true;
+  bool parentShowsKeyText_ = true;
 };

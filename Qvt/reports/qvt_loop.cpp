@@ -76,6 +76,12 @@ void CQVTLoop::SetState(LoopState state) {
   state_ = state;
 }
 
+LoopCommand CQVTLoop::SetStateTakeCommand(LoopState state) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  state_ = state;
+  return command_;
+}
+
 bool CQVTLoop::IsWaiting() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return waiting_;
@@ -125,30 +131,38 @@ int CQVTLoop::Run() {
     WaitForResume();
     run.OnLoopStart();
     AfterStart();
+    // Only this thread sets the state: it keeps a copy of its own, which saves taking the
+    // lock to read it back with every record.
+    LoopState state = GetState();
     for (;;) {
       LoopCommand command = GetCommand();
       if (command != LoopCommand::Finish && command != LoopCommand::Abort) OnWaitTick();
+      bool stepped = true;
       switch (command) {
-        case LoopCommand::Pause: SetState(LoopState::Paused); break;
-        case LoopCommand::First: SetState(ReadFirst()); break;
-        case LoopCommand::Last: SetState(ReadLastRecord()); break;
-        case LoopCommand::Goto: SetState(ReadGoto()); break;
-        case LoopCommand::Next: SetState(ReadNext()); break;
-        case LoopCommand::Previous: SetState(ReadPrevious()); break;
-        case LoopCommand::DeleteNext: SetState(DeleteAndReadNext()); break;
-        default: break;
+        case LoopCommand::Pause: state = LoopState::Paused; break;
+        case LoopCommand::First: state = ReadFirst(); break;
+        case LoopCommand::Last: state = ReadLastRecord(); break;
+        case LoopCommand::Goto: state = ReadGoto(); break;
+        case LoopCommand::Next: state = ReadNext(); break;
+        case LoopCommand::Previous: state = ReadPrevious(); break;
+        case LoopCommand::DeleteNext: state = DeleteAndReadNext(); break;
+        default: stepped = false; break;
       }
-      command = GetCommand();
+      command = stepped ? SetStateTakeCommand(state) : GetCommand();
       if (command == LoopCommand::Finish) {
-        if (GetState() != LoopState::Aborted) SetState(LoopState::Finished);
+        if (state != LoopState::Aborted) {
+          state = LoopState::Finished;
+          SetState(state);
+        }
         break;
       }
       if (command == LoopCommand::Abort) {
-        SetState(LoopState::Aborted);
+        state = LoopState::Aborted;
+        SetState(state);
         break;
       }
       bool wait = true;
-      switch (GetState()) {
+      switch (state) {
         case LoopState::Paused: run.OnLoopPaused(); break;
         case LoopState::NoNext: run.OnNoNextRecord(); break;
         case LoopState::NoPrevious: run.OnNoPreviousRecord(); break;
@@ -161,10 +175,12 @@ int CQVTLoop::Run() {
           const int test = TestRecord();
           if (test == 1) {
             ReportFoundKey();
-            SetState(LoopState::Ready);
+            state = LoopState::Ready;
+            SetState(state);
             run.OnRecordReady();
           } else if (test < 0) {
-            SetState(LoopState::Aborted);
+            state = LoopState::Aborted;
+            SetState(state);
             run.OnTestAborted();
             // A negative test ends the run even when its run class did not abort it
             // itself; otherwise the next read would overwrite the state and go on.

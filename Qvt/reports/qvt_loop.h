@@ -102,6 +102,8 @@ class QVT_REPORTS_API CQVTLoop {
 
  private:
   void ThreadMain();
+  // Sets the state and answers the command, under one lock (the loop thread's step).
+  LoopCommand SetStateTakeCommand(LoopState state);
 
   std::shared_ptr<QVTLoopControlWnd> run_;
   mutable std::mutex mutex_;          // guards state_, command_, waiting_ and resumed_

@@ -2,6 +2,7 @@
 // head record), copying referenced values into a record, recalculation, fetching the
 // records external fields refer to, and the document totals.
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/time/qvttime.h"
 #include "Qvtcom/time/time_format.h"
+#include "platform/base/clock.h"
 
 using namespace baseapp;
 
@@ -40,7 +42,19 @@ std::int32_t PositionIndexIn(QVTMask& mask, const DField* field) {
 }  // namespace
 
 void QVTBaseApp::SetTimeField() {
-  if (DField* time = SystemField(2); time != nullptr) time->Copy(StringTime(GetSysTime(), "%H:%M").GetData());
+  DField* time = SystemField(2);
+  if (time == nullptr) return;
+  // Runs set the field with every record they read, and the local time costs a time zone
+  // conversion: the text is made again only when the clock has gone on to another minute
+  // (local time moves by whole minutes with the Unix time).
+  thread_local std::int64_t minute = -1;
+  thread_local std::array<char, 8> text{};
+  if (const std::int64_t now = platform::UnixSecondsNow() / 60; now != minute) {
+    const SString made = StringTime(GetSysTime(), "%H:%M");
+    std::snprintf(text.data(), text.size(), "%s", made.GetData() != nullptr ? made.GetData() : "");
+    minute = now;
+  }
+  time->Copy(text.data());
 }
 
 int QVTBaseApp::ReadX(int start, int recalc) {

@@ -51,6 +51,7 @@ std::int32_t QVTMask::BBHInit(std::int32_t lines, std::int32_t cacheBuffers) {
       lines_ = std::make_unique<QVTBigBuf>(*this, lines, cacheBuffers);
     }
     std::fill(recordLinks_.begin(), recordLinks_.end(), 0);
+    linksInUse_ = 0;
     maxLine_ = RequireLines().GetMaxLine();
     RequireLines().SetCount(0);
     return maxLine_;
@@ -87,7 +88,11 @@ void QVTMask::BBHClear() {
 }
 
 std::int64_t QVTMask::BBHSetRecno(std::int32_t n, std::int64_t position) {
-  if (n >= 0 && n <= maxLine_ && !recordLinks_.empty()) recordLinks_[static_cast<std::size_t>(n)] = position;
+  if (n >= 0 && n <= maxLine_ && !recordLinks_.empty()) {
+    const auto index = static_cast<std::size_t>(n);
+    recordLinks_[index] = position;
+    if (position != 0) linksInUse_ = std::max(linksInUse_, index + 1);
+  }
   return position;
 }
 
@@ -99,8 +104,9 @@ std::int64_t QVTMask::BBHGetRecno(std::int32_t n) const {
 void QVTMask::clearlink(std::int32_t n) {
   if (!recordLinks_.empty()) {
     const auto from = static_cast<std::size_t>(std::max(n, 0));
-    const std::size_t to = std::min(static_cast<std::size_t>(maxLine_) + 2, recordLinks_.size());
+    const std::size_t to = std::min({static_cast<std::size_t>(maxLine_) + 2, recordLinks_.size(), linksInUse_});
     for (std::size_t i = from; i < to; ++i) recordLinks_[i] = 0;
+    if (to == linksInUse_) linksInUse_ = std::min(linksInUse_, from);
   }
   QVTBigBuf* current = CurrentLines();
   if (n == 0 && current != nullptr && current->GetCount() == 0) Fatal([&] { current->Clear(); });

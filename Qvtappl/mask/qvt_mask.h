@@ -283,6 +283,9 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   std::unique_ptr<QVTBigBuf> spareLines_;
   QVTBigBuf* borrowedLines_ = nullptr;  // a script's buffer made current, not owned
   std::vector<std::int64_t> recordLinks_;
+  // Every link from this index on is 0: clearing the links after a document's last line,
+  // as each record read does, touches only those that were set.
+  std::size_t linksInUse_ = 0;
   std::int32_t maxLine_ = 0;
 };
 

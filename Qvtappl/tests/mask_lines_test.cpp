@@ -53,6 +53,14 @@ TEST_F(MaskLinesTest, RecordLinksOutsideTheLinesAreZeroAndNotStored) {
   EXPECT_EQ(mask->BBHGetRecno(max + 1), 0);
   mask->clearlink(3);
   EXPECT_EQ(mask->BBHGetRecno(3), 0);
+  EXPECT_EQ(mask->BBHGetRecno(max), 0);
+  EXPECT_EQ(mask->BBHGetRecno(0), 5);
+  // Links set after a clear are cleared by the next one, beyond the last clear's start.
+  mask->BBHSetRecno(2, 9);
+  mask->BBHSetRecno(7, 4);
+  mask->clearlink(1);
+  EXPECT_EQ(mask->BBHGetRecno(2), 0);
+  EXPECT_EQ(mask->BBHGetRecno(7), 0);
   EXPECT_EQ(mask->BBHGetRecno(0), 5);
   // A second BBHInit keeps the first geometry and clears the links and the lines.
   Append("L1", "Eins");

@@ -22,12 +22,14 @@
 #include "Qvt/keys/command_table.h"
 #include "Qvt/mainframe/frame_jobs.h"
 #include "Qvt/mainframe/main_frame.h"
+#include "Qvt/program/program_seams.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/reports/runs/report_screen.h"
 #include "Qvt/reports/ui/info_box_dialog.h"
 #include "Qvt/reports/ui/info_list_setup.h"
 #include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -176,6 +178,44 @@ TEST_F(ProgramSeamsTest, AFieldsInfoListRunsOverTheApplicationTheProgramOpens) {
   EXPECT_EQ(owner->RecordLinkCount(), 0);
   SetInfoListAppOpener(nullptr);
   EXPECT_FALSE(runner(*owner, lookup));
+}
+
+// The list's own application comes with its job-10 entries, in their order in the table,
+// as the context menu, takes the loop's requests, and hands the program's window list and
+// its own jobs on; a number without entry runs nothing.
+TEST_F(ProgramSeamsTest, TheInfoListsApplicationBringsItsContextEntriesAndServesTheLoop) {
+  AppRecordLink link;
+  CString application = "BK", comment;
+  CString check = "Pr\xFC" "fen", list = "Liste";
+  link.Register(10, application, "BKPRUEF.PS", 16, check, "", comment, 0, 0);
+  link.Register(10, application, "BKZEIGE.LS", 2, list, "", comment, 0, 0);
+  AppRecord entry;
+  entry.job = 1;
+  entry.subJob = 1;
+  entry.appName = "BK";
+  entry.program = "BK.ms";
+  entry.fileName = "BK.DB";
+  entry.group = "0";
+  std::vector<int> keys;
+  std::optional<InfoListApp> opened = OpenInfoListApp(entry, &program_->App(), [&keys](int key) {
+    keys.push_back(key);
+    return false;
+  });
+  ASSERT_TRUE(opened.has_value());
+  auto* running = dynamic_cast<QVTApp*>(opened->app);
+  ASSERT_NE(running, nullptr);
+  EXPECT_EQ(opened->requests, static_cast<ThreadRequestTarget*>(running));
+  ASSERT_EQ(opened->contextJobs.size(), 2u);
+  EXPECT_EQ(opened->contextJobs[0].name, check);
+  EXPECT_EQ(opened->contextJobs[0].SubJob(), 16);
+  EXPECT_EQ(opened->contextJobs[1].name, list);
+  EXPECT_EQ(opened->program, &program_->App());
+  ASSERT_TRUE(opened->runJobByKey);
+  EXPECT_FALSE(opened->runJobByKey(1100));
+  EXPECT_EQ(keys, std::vector<int>{1100});
+  ASSERT_TRUE(opened->executeMenuJob);
+  opened->executeMenuJob(1199);
+  opened->release();
 }
 
 // A screen report's job opens its application as the screen maintenance in a window of

@@ -1,9 +1,11 @@
 #include "Qvt/reports/daout/data_out_kinds.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 
+#include "Qvt/reports/daout/data_out_values.h"
 #include "Qvtcom/time/qvttime.h"
 #include "Qvtcom/time/time_format.h"
 #include "Qvtcom/time/time_scan.h"
@@ -16,17 +18,7 @@ constexpr const char* kQuote = "\"";
 
 }  // namespace
 
-ValueFrame FrameOf(fieldtype type) {
-  switch (type) {
-    case kFieldNumeric:
-    case kFieldYesNo:
-      return ValueFrame::kNumeric;
-    case kFieldDate:
-      return ValueFrame::kDate;
-    default:
-      return ValueFrame::kText;
-  }
-}
+ValueFrame FrameOf(fieldtype type) { return static_cast<ValueFrame>(dataout::FrameIndex(type)); }
 
 DataOutTexts TextsOfKind(int kind) {
   DataOutTexts t;
@@ -78,36 +70,11 @@ DataOutTexts TextsOfKind(int kind) {
   return t;
 }
 
-std::string TrimmedValue(std::string_view text) {
-  std::size_t end = text.size();
-  while (end > 0 && text[end - 1] == ' ') --end;
-  return std::string(text.substr(0, end));
-}
+std::string TrimmedValue(std::string_view text) { return std::string(text.substr(0, dataout::TrimmedLength(text))); }
 
-std::string DecimalCommaValue(std::string_view text, fieldtype type) {
-  std::string value = TrimmedValue(text);
-  if (type == kFieldNumeric) {
-    if (const std::size_t point = value.find('.'); point != std::string::npos) value[point] = ',';
-  }
-  return value;
-}
+std::string DecimalCommaValue(std::string_view text, fieldtype type) { return ValueOfKind(kDataOutWord, text, type, 0); }
 
-std::string EscapedValue(std::string_view text) {
-  std::string value;
-  value.reserve(text.size());
-  for (const char c : text) {
-    switch (static_cast<unsigned char>(c)) {
-      case 0xE1: case 0x84: case 0x94: case 0x81: case 0x8E: case 0x99: case 0x9A:
-        value += '\xE1';
-        value += c;
-        value += '\xE1';
-        break;
-      default:
-        value += c;
-    }
-  }
-  return TrimmedValue(value);
-}
+std::string EscapedValue(std::string_view text) { return ValueOfKind(kDataOutWordPerfect, text, kFieldText, 0); }
 
 std::string FixedWidthValue(std::string_view text, int width) {
   if (width <= 0) return TrimmedValue(text);
@@ -116,57 +83,35 @@ std::string FixedWidthValue(std::string_view text, int width) {
   return value;
 }
 
-namespace {
+namespace dataout {
 
-// "dd.mm.yyyy" of a valid day as "yyyymmdd"; false for any other text.
-bool PlainDate(std::string_view text, std::string& out) {
-  if (text.size() != 10 || text[2] != '.' || text[5] != '.') return false;
-  for (const std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u})
-    if (text[i] < '0' || text[i] > '9') return false;
-  const int day = (text[0] - '0') * 10 + (text[1] - '0');
-  const int month = (text[3] - '0') * 10 + (text[4] - '0');
-  const int year = std::atoi(std::string(text.substr(6)).c_str());
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
-  if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) return false;
-  out.append(text.substr(6, 4));
-  out.append(text.substr(3, 2));
-  out.append(text.substr(0, 2));
-  return true;
+const unsigned char* Cp850Table() {
+  static const std::array<unsigned char, 256> table = [] {
+    std::array<char, 256> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i);
+    platform::Cp1252ToCp850InPlace(bytes.data(), bytes.size());
+    std::array<unsigned char, 256> out{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<unsigned char>(bytes[i]);
+    return out;
+  }();
+  return table.data();
 }
 
-}  // namespace
+char* PutDBaseDate(char* out, std::string_view text) {
+  const tval date = scandate(std::string(text).c_str());
+  if (date == kInvalidTime) return PutBlanks(out, 8);
+  const std::string_view written = StringTime(date, "%Y%m%d").View();
+  const std::size_t n = std::min<std::size_t>(written.size(), 8);
+  return PutBlanks(PutBytes(out, written.data(), n), 8 - n);
+}
+
+}  // namespace dataout
 
 void AppendDBaseValue(std::string& out, std::string_view text, fieldtype type, int width) {
   const std::size_t start = out.size();
-  switch (type) {
-    case kFieldNumeric:
-      if (width > 0) {
-        out.append(text.substr(0, static_cast<std::size_t>(width)));
-        out.resize(start + static_cast<std::size_t>(width), ' ');
-      }
-      return;
-    case kFieldDate: {
-      if (!PlainDate(text, out)) {
-        const tval date = scandate(std::string(text).c_str());
-        if (date != kInvalidTime) out.append(StringTime(date, "%Y%m%d").View());
-      }
-      out.resize(start + 8, ' ');
-      return;
-    }
-    case kFieldYesNo:
-      out += std::atoi(std::string(text).c_str()) != 0 ? 'Y' : 'N';
-      return;
-    case kFieldBinary:
-    case kFieldVarText:
-    case kFieldLongBinary:
-      return;
-    default:
-      if (width <= 0) return;
-      out.append(text.substr(0, static_cast<std::size_t>(width)));
-      out.resize(start + static_cast<std::size_t>(width), ' ');
-      platform::Cp1252ToCp850InPlace(out.data() + start, static_cast<std::size_t>(width));
-  }
+  out.resize(start + static_cast<std::size_t>(std::max(width, 8)));
+  char* const end = dataout::PutDBaseValue(out.data() + start, text, type, width, dataout::Cp850Table());
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string DBaseValue(std::string_view text, fieldtype type, int width) {
@@ -176,44 +121,20 @@ std::string DBaseValue(std::string_view text, fieldtype type, int width) {
 }
 
 std::string DoubledQuotes(std::string_view value) {
-  std::string out;
-  out.reserve(value.size());
-  for (const char c : value) {
-    out += c;
-    if (c == '"') out += '"';
-  }
+  std::string out(2 * value.size(), '\0');
+  out.resize(static_cast<std::size_t>(dataout::PutQuoted(out.data(), value.data(), value.size()) - out.data()));
   return out;
 }
 
 void AppendValueOfKind(std::string& out, int kind, std::string_view text, fieldtype type, int width) {
-  switch (kind) {
-    case kDataOutWordPerfect:
-      out += EscapedValue(text);
-      return;
-    case kDataOutSdf:
-      if (width > 0) {
-        const std::size_t n = std::min(text.size(), static_cast<std::size_t>(width));
-        out.append(text.data(), n);
-        out.append(static_cast<std::size_t>(width) - n, ' ');
-        return;
-      }
-      break;
-    case kDataOutDBase:
-      AppendDBaseValue(out, text, type, width);
-      return;
-    case kDataOutDif:
-    case kDataOutWord:
-      if (type == kFieldNumeric) {
-        out += DecimalCommaValue(text, type);
-        return;
-      }
-      break;
-    default:
-      break;
+  if (kind == kDataOutDBase) {
+    AppendDBaseValue(out, text, type, width);
+    return;
   }
-  std::size_t end = text.size();
-  while (end > 0 && text[end - 1] == ' ') --end;
-  out.append(text.data(), end);
+  const std::size_t start = out.size();
+  out.resize(start + dataout::MaxValueBytes(text.size(), width));
+  char* const end = dataout::PutValue(out.data() + start, kind, text, type, width, false);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string ValueOfKind(int kind, std::string_view text, fieldtype type, int width) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "Qvt/reports/daout/data_out_values.h"
 #include "Qvtcom/base/byte_order.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/files/file_handle.h"
@@ -56,6 +57,7 @@ void DataOutWriter::OpenOutput(const std::string& name) {
   name_ = name;
   recordCount_ = 0;
   texts_ = TextsOfKind(kind_);
+  SetFrames();
   headerLength_ = 0;
   recordLength_ = 0;
   dbaseWidths_.clear();
@@ -91,7 +93,7 @@ void DataOutWriter::WriteDifHeader() {
 void DataOutWriter::WriteTitleRow() {
   if (kind_ != kDataOutDif && kind_ != kDataOutWord) return;
   constexpr int kText = static_cast<int>(ValueFrame::kText);
-  Put(texts_.recordStart);
+  Put(recordStart_);
   const int count = FieldCount();
   for (int i = 1; i <= count; ++i) {
     std::string cell = texts_.prefix[kText].value_or("") + "Feld_" + std::to_string(i) +
@@ -99,14 +101,7 @@ void DataOutWriter::WriteTitleRow() {
     cell += (i < count ? texts_.fieldSeparator : texts_.lastFieldEnd).value_or("");
     Put(cell);
   }
-  Put(texts_.recordEnd);
-}
-
-const DataOutField* DataOutWriter::FieldAt(int k) {
-  if (fieldCount_ < 0) return source_.MaskField(k);
-  if (static_cast<std::size_t>(k) >= fields_->size()) return nullptr;
-  const int number = std::abs((*fields_)[static_cast<std::size_t>(k)].fieldNumber);
-  return number == 0 ? nullptr : source_.FieldByNumber(number);
+  Put(recordEnd_);
 }
 
 void DataOutWriter::WriteDBaseDescriptors() {
@@ -136,28 +131,53 @@ void DataOutWriter::WriteDBaseDescriptors() {
   Put(std::string(header.begin(), header.end()));
 }
 
+void DataOutWriter::SetFrames() {
+  const auto view = [](const std::optional<std::string>& text) {
+    return text ? std::string_view(*text) : std::string_view();
+  };
+  recordStart_ = view(texts_.recordStart);
+  recordEnd_ = view(texts_.recordEnd);
+  for (std::size_t frame = 0; frame < frames_.size(); ++frame) {
+    frames_[frame].prefix = dataout::Piece(view(texts_.prefix[frame]));
+    const std::string suffix(view(texts_.suffix[frame]));
+    frames_[frame].closing[0] = dataout::Piece(suffix + std::string(view(texts_.fieldSeparator)));
+    frames_[frame].closing[1] = dataout::Piece(suffix + std::string(view(texts_.lastFieldEnd)));
+    // A value after an opening quote has its own quotes doubled (see dataout::PutQuoted).
+    frames_[frame].quoted = !frames_[frame].prefix.text.empty() && frames_[frame].prefix.text.back() == '"';
+  }
+  toCp850_ = dataout::Cp850Table();
+}
+
 void DataOutWriter::FormatField(const DataOutField& field, bool last) {
   const fieldtype type = EnumType(field.typeCode);
-  const int frame = static_cast<int>(FrameOf(type));
-  const std::optional<std::string>& prefix = texts_.prefix[frame];
-  if (prefix) buffer_ += *prefix;
-  const std::size_t valueStart = buffer_.size();
-  AppendValueOfKind(buffer_, kind_, field.text, type, field.textLine ? 0 : field.length);
-  if (prefix && !prefix->empty() && prefix->back() == '"' &&
-      buffer_.find('"', valueStart) != std::string::npos) {
-    const std::string value = DoubledQuotes(std::string_view(buffer_).substr(valueStart));
-    buffer_.resize(valueStart);
-    buffer_ += value;
-  }
-  if (const std::optional<std::string>& suffix = texts_.suffix[frame]) buffer_ += *suffix;
-  if (const std::optional<std::string>& end = last ? texts_.lastFieldEnd : texts_.fieldSeparator) buffer_ += *end;
+  const Frame& frame = frames_[static_cast<std::size_t>(dataout::FrameIndex(type))];
+  const dataout::Piece& closing = frame.closing[last ? 1 : 0];
+  const int width = field.textLine ? 0 : field.length;
+  char* const start = Room(frame.prefix.size() + dataout::MaxValueBytes(field.text.size(), width) +
+                           closing.size() + dataout::kPieceRoom);
+  char* out = dataout::PutPiece(start, frame.prefix);
+  out = dataout::PutValue(out, kind_, field.text, type, width, frame.quoted);
+  out = dataout::PutPiece(out, closing);
+  used_ += static_cast<std::size_t>(out - start);
+}
+
+void DataOutWriter::FormatDBaseField(const DataOutField* field, std::size_t width) {
+  // Every value fills the width its descriptor declares, a text line's text too.
+  char* const start = Room(std::max<std::size_t>(width, 8));
+  char* const end = field != nullptr
+                        ? dataout::PutDBaseValue(start, field->text, EnumType(field->typeCode),
+                                                 static_cast<int>(width), toCp850_)
+                        : start;
+  const std::size_t written = static_cast<std::size_t>(end - start);
+  if (written < width) dataout::PutBlanks(end, width - written);
+  used_ += width;
 }
 
 void DataOutWriter::WriteOutputRecord() {
   if (file_ == nullptr) return;
   // The record is put whole: one call into the file per record, not one per field.
-  buffer_.clear();
-  if (texts_.recordStart) buffer_ += *texts_.recordStart;
+  used_ = 0;
+  Append(recordStart_);
   const int count = FieldCount();
   const bool rivoAll = kind_ == kDataOutRivo && fieldCount_ < 0;
   static const DataOutField kNoField;
@@ -165,28 +185,24 @@ void DataOutWriter::WriteOutputRecord() {
     const DataOutField* field = FieldAt(k);
     if (rivoAll && field != nullptr && field->notStored) continue;
     if (kind_ == kDataOutDBase) {
-      // Every value fills the width its descriptor declares, a text line's text too.
       const std::size_t width = static_cast<std::size_t>(dbaseWidths_[static_cast<std::size_t>(k - 1)]);
-      if (width == 0) continue;
-      const std::size_t start = buffer_.size();
-      if (field != nullptr) AppendDBaseValue(buffer_, field->text, EnumType(field->typeCode), static_cast<int>(width));
-      buffer_.resize(start + width, ' ');
+      if (width != 0) FormatDBaseField(field, width);
       continue;
     }
     FormatField(field != nullptr ? *field : kNoField, k == count);
   }
   if (rivoAll) AppendPositionRecords();
-  if (texts_.recordEnd) buffer_ += *texts_.recordEnd;
-  Put(buffer_);
+  Append(recordEnd_);
+  Put(std::string_view(buffer_.data(), used_));
   ++recordCount_;
 }
 
 void DataOutWriter::AppendPositionRecords() {
   for (const RivoPosition& position : source_.PositionRecords()) {
-    buffer_ += position.textLine ? "*text*\r\n" : "*faktu*\r\n";
+    Append(position.textLine ? "*text*\r\n" : "*faktu*\r\n");
     for (const std::string& value : position.values) {
-      buffer_ += value;
-      buffer_ += "\r\n";
+      Append(value);
+      Append("\r\n");
     }
   }
 }
@@ -209,9 +225,9 @@ void DataOutWriter::CloseOutput() {
   if (file_ == nullptr) return;
   std::optional<DataOutError> failure;
   try {
-    if (kind_ == kDataOutDif) Put(std::string("-1,0\r\nEOD\r\n"));
+    if (kind_ == kDataOutDif) Put("-1,0\r\nEOD\r\n");
     if (kind_ == kDataOutDBase) {
-      Put(std::string("\x1A"));  // the end-of-file mark dBase readers look for
+      Put("\x1A");  // the end-of-file mark dBase readers look for
       WriteDBaseHeader();
     }
     file_->Close();
@@ -231,7 +247,8 @@ void DataOutWriter::CloseOutput() {
   if (failure) throw *failure;
 }
 
-void DataOutWriter::Put(const std::string& bytes) {
+void DataOutWriter::Put(std::string_view bytes) {
+  if (bytes.empty()) return;
   try {
     file_->Put(bytes.data(), static_cast<int>(bytes.size()));
   } catch (const DataOutError&) {

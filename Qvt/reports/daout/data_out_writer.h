@@ -2,7 +2,8 @@
 // kinds (data_out_kinds.h): opens it with the kind's header, writes one output record per
 // call, and closes it with the kind's trailer, a dBase table's header written over its
 // placeholder at the start. The file is written through a FileHandle with an 8192-byte
-// buffer; each field is formatted on its own and put with one call.
+// buffer; a record's fields are formatted straight into one kept buffer (room made once
+// per field for its longest form) and the record is put with one call.
 //
 // A write that fails (a full disk) raises DataOutError naming the file; the file then
 // stays as far as it was written, and the caller ends the run as failed.
@@ -11,14 +12,19 @@
 // two at once.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Qvt/reports/daout/data_out_kinds.h"
 #include "Qvt/reports/daout/data_out_source.h"
+#include "Qvt/reports/daout/data_out_values.h"
 #include "Qvt/reports/daout/export.h"
 #include "Qvt/reports/output_field_entry.h"
 #include "Qvtcom/store/qvterror.h"
@@ -62,17 +68,39 @@ class DATAOUT_API DataOutWriter {
   const std::string& FileName() const { return name_; }
 
  private:
-  const DataOutField* FieldAt(int k);
-  void Put(const std::string& bytes);
-  void Put(const std::optional<std::string>& bytes) {
-    if (bytes) Put(*bytes);
+  // The kind's texts around one class of values; absent texts are empty.
+  struct Frame {
+    dataout::Piece prefix;
+    // The suffix and the field separator after it, for a field before the last and for
+    // the last one: put as one piece.
+    dataout::Piece closing[2];
+    bool quoted = false;  // the value stands between double quotes
+  };
+
+  const DataOutField* FieldAt(int k) {
+    if (fieldCount_ < 0) return source_.MaskField(k);
+    if (static_cast<std::size_t>(k) >= fields_->size()) return nullptr;
+    const int number = std::abs((*fields_)[static_cast<std::size_t>(k)].fieldNumber);
+    return number == 0 ? nullptr : source_.FieldByNumber(number);
   }
+  // Room for n more bytes of the record at used_.
+  char* Room(std::size_t n) {
+    if (used_ + n > buffer_.size()) buffer_.resize(std::max(2 * buffer_.size(), used_ + n));
+    return buffer_.data() + used_;
+  }
+  void Append(std::string_view bytes) {
+    dataout::PutBytes(Room(bytes.size()), bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+  void Put(std::string_view bytes);
+  void SetFrames();
   void WriteDifHeader();
   void WriteDBaseDescriptors();
   void WriteDBaseHeader();
   void AppendPositionRecords();
-  // The field's output (prefix, value, suffix, separator) into buffer_.
+  // The field's output (prefix, value, suffix, separator) into the record.
   void FormatField(const DataOutField& field, bool last);
+  void FormatDBaseField(const DataOutField* field, std::size_t width);
   [[noreturn]] void WriteFailed(const QVTError& error);
   DataOutError Failure(const QVTError& error) const;
 
@@ -88,5 +116,11 @@ class DATAOUT_API DataOutWriter {
   std::int32_t headerLength_ = 0;
   std::int32_t recordLength_ = 0;
   std::vector<int> dbaseWidths_;  // the declared width of field k - 1
-  std::string buffer_;            // one record's bytes, kept for its room
+  // The kind's texts as the records use them, viewing texts_.
+  std::string_view recordStart_;
+  std::string_view recordEnd_;
+  std::array<Frame, 3> frames_;  // by ValueFrame
+  const unsigned char* toCp850_ = nullptr;
+  std::string buffer_;  // the record's bytes in [0, used_); kept for its room
+  std::size_t used_ = 0;
 };

@@ -59,6 +59,18 @@ TEST_P(RunTest, AcceptedRecordsComeInKeyOrder) {
   RunToEnd();
   EXPECT_EQ(log.Entries(), (Log{"4117", "4122", "rec:001", "4122", "rec:002", "4122", "rec:003", "4123",
                                 "4119", "close"}));
+  // The parent is offered every record's read key.
+  EXPECT_EQ(parent.keyNotices.load(), 3);
+}
+
+// A parent that shows no read key has its text made only when it is taken, as a run
+// without parent (here once, for the first record).
+TEST_P(RunTest, AParentThatShowsNoKeyGetsItsTextOnlyWhenTaken) {
+  WriteDocuments(1, 3);
+  MakeRun();
+  run->SetParentShowsKeyText(false);
+  RunToEnd();
+  EXPECT_EQ(parent.keyNotices.load(), 1);
 }
 
 TEST_P(RunTest, SelectionsOnTheKeyFieldBoundTheRun) {

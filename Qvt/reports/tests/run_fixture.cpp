@@ -44,6 +44,7 @@ std::string CurrentNumber(QVTBaseApp& app) {
 std::intptr_t LoggingParent::Call(int code, void* first, void*) {
   if (code == kEventRecordRead && first == nullptr)
     return !accept || accept(app != nullptr ? CurrentNumber(*app) : std::string()) ? 1 : 0;
+  if (code == kEventRecordRead) ++keyNotices;
   if (code != kEventRecordRead) log_.Add(std::to_string(code));
   return answer ? answer(code) : 0;
 }

@@ -79,6 +79,7 @@ class LoggingParent : public CallMeBack {
   std::function<bool(const std::string& number)> accept;
   std::function<std::intptr_t(int code)> answer;
   QVTBaseApp* app = nullptr;
+  std::atomic<int> keyNotices = 0;  // 4121 with the read key's text
 
  private:
   EventLog& log_;

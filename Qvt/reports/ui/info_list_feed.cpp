@@ -14,6 +14,8 @@ InfoListFeed::InfoListFeed(QVTDBLoop& loop, QVTLoopControlWnd& run, QVTMask& mas
       hooks_(std::move(hooks)) {
   QVTMaskKey key(mask_, keyPath_);
   keyLength_ = std::max(key.GetLen(), 0);
+  // The list shows no "Gelesen:" key: the run need not make its text for every record.
+  run_.SetParentShowsKeyText(false);
   rows_.reserve(infolist::kMaxRows);
   rowList_.Init(infolist::kMaxRows);
 }
@@ -30,7 +32,7 @@ void InfoListFeed::SetCommand(LoopCommand command, bool resume) {
   if (resume) loop_.Resume();
 }
 
-std::intptr_t InfoListFeed::Call(int code, void* /*first*/, void* /*second*/) {
+std::intptr_t InfoListFeed::Call(int code, void* first, void* /*second*/) {
   switch (code) {
     case kEventLoopAborted:
     case kEventLoopFinished: {
@@ -45,6 +47,9 @@ std::intptr_t InfoListFeed::Call(int code, void* /*first*/, void* /*second*/) {
     case kEventLoopStart:
       return SendRunToGui([this] { return OnLoopStart(); });
     case kEventRecordRead:
+      // With the read key (first) it is the notice of a record read, which the list does
+      // not show; without, the record test: the document's condition runs once a record.
+      if (first != nullptr) return 1;
       return !hooks_.accept || hooks_.accept() ? 1 : 0;
     case kEventRecordReady:
       return SendRunToGui([this] { return AddRow(); });

@@ -51,6 +51,7 @@ bool SetupInfoList(const InfoListRequest& request, CFinfoDlg::Source& source) {
   auto* run = new QVTLoopControlWnd;
   auto* loop = new QVTDBLoop;
   run->SetApp(app);
+  run->SetProgram(opened->program);
   run->SetParams(std::make_unique<ReportParams>());
   run->SetLoop(loop);
   loop->SetParams(run->Params());
@@ -74,6 +75,7 @@ bool SetupInfoList(const InfoListRequest& request, CFinfoDlg::Source& source) {
   source.runJobByKey = std::move(opened->runJobByKey);
   source.executeMenuJob = std::move(opened->executeMenuJob);
   source.release = std::move(opened->release);
+  source.program = opened->program;
   return true;
 }
 

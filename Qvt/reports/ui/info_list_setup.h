@@ -20,6 +20,7 @@
 #include "Qvtappl/app/app_record.h"
 
 class CallMeBack;
+class CQVTApp;
 class QVTBaseApp;
 class QWidget;
 class ThreadRequestTarget;
@@ -32,6 +33,7 @@ struct InfoListApp {
   std::function<bool(int)> runJobByKey;       // the program's own job for a number
   std::function<void(int)> executeMenuJob;    // menu job 10 with a number
   std::function<void()> release;              // gives back the list's use of app
+  CQVTApp* program = nullptr;                 // the program: its window list, the run's
 };
 
 // entry: application name, group, program "<name>.ms", job 1, sub-job 1.

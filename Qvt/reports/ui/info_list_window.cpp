@@ -17,6 +17,7 @@
 #include "Qvt/reports/db_loop.h"
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/reports/ui/designer_launch.h"
+#include "Qvt/qvt_app.h"
 #include "Qvt/runtime_config.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
@@ -56,6 +57,7 @@ CFinfoDlg::CFinfoDlg(CallMeBack* owner, QWidget* parent) : FGridDlg(parent, 0x1)
 
 CFinfoDlg::~CFinfoDlg() {
   timer_.stop();
+  if (source_.program != nullptr) source_.program->RemoveWindow(this);
   Grid().SetDataObject(nullptr);
   if (source_.release) source_.release();
 }
@@ -113,7 +115,10 @@ bool CFinfoDlg::PreModal() {
                                            std::move(hooks));
     feed_->SetLoadFailed(loadFailed_);
     source_.run->SetParent(feed_.get());
+    // With the list as its parent the run's progress window is made but never shown.
+    source_.run->CreateProgressWindow(this);
   }
+  if (source_.program != nullptr) source_.program->AddWindow(this);
   FGridDlg::PreModal();
   Grid().setFocus();
   ready_ = true;
@@ -284,6 +289,7 @@ void CFinfoDlg::End() {
 }
 
 void CFinfoDlg::OnRunEnded() {
+  if (source_.program != nullptr) source_.program->RemoveWindow(this);
   if (!ending_) {
     // The run ended on its own (a failed document): the list closes as cancelled.
     if (result_ == 0) result_ = kResultCancelled;
@@ -368,6 +374,13 @@ void CFinfoDlg::keyPressEvent(QKeyEvent* event) {
 void CFinfoDlg::closeEvent(QCloseEvent* event) {
   event->ignore();
   Cancel();
+}
+
+CString CFinfoDlg::Title() const { return CString(ToTable(windowTitle()).c_str()); }
+
+void CFinfoDlg::BringToTop() {
+  raise();
+  activateWindow();
 }
 
 std::string CFinfoDlg::GetGridData(int column_id, int row) {

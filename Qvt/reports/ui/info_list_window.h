@@ -12,6 +12,8 @@
 // The context menu (exactly one row selected) lists the application's job-10 entries as
 // commands 1100 + index; an entry of sub-job 16 runs on the chosen record in the loop's
 // thread (request 101 queued to the loop), any other goes to the application's menu job.
+// While shown, the list is in the program's window list; its run has a progress window
+// with the list as parent, which stays hidden.
 // Threads: the GUI thread; the run's events reach it through the run services.
 #pragma once
 
@@ -26,11 +28,13 @@
 #include "Qvt/reports/ui/info_list_feed.h"
 #include "Qvt/reports/ui/info_list_form.h"
 #include "Qvt/reports/ui/info_list_paging.h"
+#include "Qvt/window_list.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/docs/grid_data.h"
 #include "Qvtappl/ui/grid/fgrid_dlg.h"
 
 class CallMeBack;
+class CQVTApp;
 class DesignerLaunch;
 class QLabel;
 class QPushButton;
@@ -41,7 +45,7 @@ class QVTDBLoop;
 class QVTLoopControlWnd;
 class QVTMask;
 
-class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
+class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData, public ShellWindow {
  public:
   static constexpr int kFirstKeyEditId = 1042;
   static constexpr int kFormatButtonId = 1047;
@@ -81,6 +85,8 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
     // Called once when the list is destroyed (gives back the list's use of its own
     // application).
     std::function<void()> release;
+    // The program object: the list is in its window list while it is shown (null: none).
+    CQVTApp* program = nullptr;
   };
 
   // owner receives the chosen rows (not owned; may be null).
@@ -129,6 +135,12 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData {
   // GridData
   std::string GetGridData(int column_id, int row) override;
   int GetGridRowCount() override;
+
+  // ShellWindow: the program's window list ("&Fenster")
+  CString Title() const override;
+  bool IsVisible() const override { return isVisible(); }
+  bool IsEnabled() const override { return isEnabled(); }
+  void BringToTop() override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -84,6 +84,42 @@ TEST(DataOutValues, QuotesInsideQuotedValuesAreDoubled) {
             "\"Sag \"\"Hallo\"\"\",3\r\n");
 }
 
+// Values are scanned eight bytes at a time: what lies past the first word, in the last
+// bytes or across a word's edge counts as in a short value.
+TEST(DataOutValues, LongValuesAreTrimmedQuotedAndConvertedToTheirLastByte) {
+  struct Case {
+    int kind;
+    std::string text;
+    fieldtype type;
+    int width;
+    std::string expected;
+  };
+  const std::string blanks17(17, ' ');
+  const Case cases[] = {
+      {kDataOutSequential, "Kunde 12" + blanks17, kFieldText, 25, "Kunde 12"},
+      {kDataOutSequential, blanks17 + "x" + blanks17, kFieldText, 35, blanks17 + "x"},
+      {kDataOutSequential, blanks17, kFieldText, 17, ""},
+      {kDataOutWord, "  1234567.50" + blanks17, kFieldNumeric, 29, "  1234567,50"},
+      {kDataOutDBase, "Strasse 12345 M\xFC", kFieldText, 20, "Strasse 12345 M\x81    "},
+      {kDataOutDBase, "12345678\xE4", kFieldText, 9, "12345678\x84"},
+      {kDataOutDBase, "  1", kFieldYesNo, 1, "Y"},
+      {kDataOutDBase, "-0x", kFieldYesNo, 1, "N"},
+      {kDataOutDBase, "29.02.2024", kFieldDate, 8, "20240229"},
+      {kDataOutDBase, "29.02.2023", kFieldDate, 8, "        "},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ValueOfKind(c.kind, c.text, c.type, c.width), c.expected) << c.kind << " " << c.text;
+  // A quote in the last byte, in the second word and at a word's edge.
+  for (const std::string& text : {std::string("Abcdefghijklmnop\""), std::string("Abcdefgh\"ij"),
+                                  std::string("Abcdefg\"")}) {
+    std::string doubled;
+    for (const char c : text) doubled += c == '"' ? "\"\"" : std::string(1, c);
+    EXPECT_EQ(WriteOne(kDataOutDelimited, {{"t", text, kTypeFixedText, static_cast<int>(text.size()), false, false}}),
+              "\"" + doubled + "\"\r\n")
+        << text;
+  }
+}
+
 TEST(DataOutValues, WordPerfectFramesItsSpecialBytes) {
   EXPECT_EQ(WriteOne(kDataOutWordPerfect, {{"t", "M\x84nner  ", kTypeFixedText, 8, false, false}}),
             "M\xE1\x84\xE1nner\x12\n\x05\n");

@@ -212,18 +212,25 @@ TEST_P(FibRunTest, AGroupForPositionsMakesEveryPositionLineARecordWithItsEvent) 
   apptest::AppendLine(*app, "P1", "1");
   apptest::AppendLine(*app, "Ein Text", nullptr);
   apptest::AppendLine(*app, "P2", "2");
-  app->WriteX(3);
+  // A free article: its article number is "f".
+  QVTMask* positions = app->RoleMask(kRolePositions);
+  apptest::AppendLine(*app, "Frei", "3");
+  positions->BBHRead(4);
+  *positions->FieldLink("bpart") = "f";
+  positions->BBHWrite(4);
+  app->WriteX(4);
   ASSERT_EQ(main->Write(), 0);
   main->UnLockCurrent();
   main->Invalidate();
-  SaveTransferRule(kFibEventPosition | kFibEventTextLine);
+  SaveTransferRule(kFibEventPosition | kFibEventTextLine | kFibEventFreePosition);
 
   TestFibRun* fib = RunFib("", FakeConverter());
   EXPECT_EQ(fib->Params()->writeMode, 2);
   EXPECT_EQ(fib->events, (std::vector<int>{kFibEventNewRecord | kFibEventPosition, kFibEventTextLine,
-                                           kFibEventPosition}));
-  EXPECT_EQ(ReadNative(fib->BookingFileName()),
-            "  1  5  8B0003996  0  8\r\n  1  5  8B0003996  0  8\r\n  1  5  8B0003996  0  8\r\n");
+                                           kFibEventPosition, kFibEventFreePosition}));
+  std::string lines;
+  for (int i = 0; i < 4; ++i) lines += "  1  5  8B0003996  0  8\r\n";
+  EXPECT_EQ(ReadNative(fib->BookingFileName()), lines);
 }
 
 TEST_P(FibRunTest, AConverterThatCannotStartIsReported) {

@@ -2,7 +2,7 @@
 // files and through the table server: the run reads a margin beyond the grid's top row
 // and pauses, scrolling resumes it, the end of the table and an empty range leave it
 // waiting without a message, a search restarts it at the typed key (all edits empty: at
-// the start), and records the list does not show give no row.
+// the start), records the list does not show give no row, and each record is tested once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +44,10 @@ class InfoListFeedTest : public runtest::RunTest {
       if (shown && !shown(number)) return std::nullopt;
       return InfoListFeed::Row{number};
     };
+    hooks.accept = [this] {
+      ++tested;
+      return true;
+    };
     hooks.top_row = [this] { return top.load(); };
     hooks.row_added = [this](int) { ++added; };
     hooks.run_ended = [this] { ended = true; };
@@ -71,6 +75,7 @@ class InfoListFeedTest : public runtest::RunTest {
   std::unique_ptr<InfoListFeed> feed;
   std::atomic<int> top = 0;
   std::atomic<int> added = 0;
+  std::atomic<int> tested = 0;  // record tests (the document's condition)
   std::atomic<bool> ended = false;
 };
 
@@ -81,6 +86,8 @@ TEST_P(InfoListFeedTest, ReadsAMarginAheadPausesAndScrollingResumes) {
   Start();
   ASSERT_TRUE(WaitHalted(11));
   EXPECT_EQ(feed->RowCount(), 11);
+  // The condition is tested once a record, the first one's read key notice included.
+  EXPECT_EQ(tested.load(), 11);
   EXPECT_FALSE(feed->ReadingAhead());
   const InfoRowList& rows = feed->RowList();
   ASSERT_EQ(rows.Count(), 11);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Qvt/qvt_app.h"
 #include "Qvt/reports/tests/run_fixture.h"
 #include "Qvt/reports/ui/info_list_form.h"
 #include "Qvt/reports/ui/info_list_setup.h"
@@ -162,6 +163,7 @@ class InfoListWindowTest : public runtest::RunTest {
       return InfoListFeed::Row{number, "#" + number};
     };
     source.maxPages = 2;
+    source.program = &program;
     if (browseName != "-") {  // the list's document instead of the columns above
       source.app = app.get();
       source.browseName = browseName;
@@ -190,6 +192,7 @@ class InfoListWindowTest : public runtest::RunTest {
   }
 
   WindowRunServices windowServices;
+  CQVTApp program;  // its window list
   Owner owner;
   std::unique_ptr<CFinfoDlg> dialog;
 };
@@ -207,6 +210,10 @@ TEST_P(InfoListWindowTest, OpensWithTheMarginAndEnterHandsTheSelectedRowToTheOwn
     EXPECT_EQ(list.GetGridData(0, 0), "001");
     EXPECT_EQ(list.GetGridData(1, 2), "#003");
     EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(list, "info_list")));
+    // The list is in the program's window list; its run's progress window is there, hidden.
+    EXPECT_TRUE(program.Windows().Contains(&list));
+    ASSERT_NE(run->View(), nullptr);
+    EXPECT_FALSE(ProgressDialog(run->View())->isVisible());
 
     // No row selected: Enter does nothing.
     list.Grid().UnSelectAll();
@@ -222,6 +229,7 @@ TEST_P(InfoListWindowTest, OpensWithTheMarginAndEnterHandsTheSelectedRowToTheOwn
   EXPECT_EQ(owner.links, std::vector<std::int64_t>{chosen});
   EXPECT_NE(chosen, 0);
   EXPECT_LT(held, 150);
+  EXPECT_EQ(program.Windows().Count(), 0);
 }
 
 TEST_P(InfoListWindowTest, TypingSearchesOnceAfterTheLastChange) {
