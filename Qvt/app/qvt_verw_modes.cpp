@@ -147,12 +147,17 @@ int QVTVerw::OnRecordCommand(int command) {
     case verwcmd::kPrintPreview:
       PrintRecord(command);
       return 1;
+    case verwcmd::kInfoList:
+      BrowseKey();
+      return 1;
+    case verwcmd::kMaintainKeyFile:
+      OpenKeyFileMaintenance();
+      return 1;
     case 180:
       return 1;
     default:
       break;
   }
-  // The info list and the key file's maintenance come with their own windows.
   Refuse();
   return 1;
 }
@@ -182,20 +187,6 @@ int QVTVerw::OnEditCommand(int command) {
 }
 
 // OnKeyEditorCommand and StartKeyEditorFor: qvt_verw_keyeditor.cpp.
-
-// The handlers of the document and line-item modes refuse every command until their
-// sections are built; Escape leaves the mode through a restart.
-#define QVT_REFUSING_HANDLER(name)              \
-  int QVTVerw::name(int command) {              \
-    if (command == verwcmd::kEscape) {          \
-      RestartEntry(AppKind(), FunctionNumber()); \
-      return 1;                                 \
-    }                                           \
-    Refuse();                                   \
-    return 1;                                   \
-  }
-QVT_REFUSING_HANDLER(OnLoadCommand)
-#undef QVT_REFUSING_HANDLER
 
 void QVTVerw::EndLineMenu(int /*command*/) {
   if (GetAppMode() == verwmode::kLineMenu) SetAppMode(verwmode::kLines);
@@ -312,6 +303,9 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
     case verwreq::kRereadForChange:
       RereadCurrentRecord();
       UpdateControls(true);
+      break;
+    case verwreq::kTakeOverLines:
+      OnTakeOverRequest(a != 0, static_cast<std::int64_t>(data));
       break;
     default:
       QVTApp::OnThreadRequest(type, a, data);

@@ -125,12 +125,14 @@ void QVTVerw::RecordFound() {
   QVTMask* main = MaskAt(1);
   if (AppKind() == verwkind::kDocuments && main != nullptr && keyMask_ == main) {
     // The document read is the one worked on, under the number it was read as.
+    // The document's function is its head's kind (field 4).
+    docFunction_ = main->GetJobA();
     if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this)) {
-      docFunction_ = documents->HeadFunction();
       documents->SetLockedDocument(main->GetCurrent());
       DField* number = KeyFieldOf(1);
       documents->SetSourceNumber(Trim(number != nullptr ? number->GetData() : ""));
     }
+    ReadReference();
   }
   if (main != nullptr) SetCopy(*main, 1, kCopyOnRead);
   FlushControlRefresh();
