@@ -99,8 +99,18 @@ int QVTVerw::Dispatch(int command) {
 
 int QVTVerw::OnKeyEntryCommand(int command) {
   keyField_ = KeyFieldOf(keyNumber_);
-  keyMask_ = MaskAt(1);
-  keyNumberInMask_ = keyNumber_;
+  QVTMask* main = MaskAt(1);
+  // In documents the key paths behind the main mask's own go on over the reference mask.
+  QVTMask* reference = AppKind() == verwkind::kDocuments ? ReferenceMask() : nullptr;
+  const std::int32_t own = main != nullptr ? main->GetMainKeys() : 0;
+  if (reference != nullptr && own > 0 && keyNumber_ > own) {
+    keyMask_ = reference;
+    keyNumberInMask_ = keyNumber_ - own;
+  } else {
+    if (recordState_ == 2 && keyMask_ != nullptr && keyMask_ != main) recordState_ = 0;
+    keyMask_ = main;
+    keyNumberInMask_ = keyNumber_;
+  }
   if (NavigationCommand(command)) return 1;
   const int answer = OnRecordCommand(command);
   if (GetAppMode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk) lockState_ = 0;

@@ -72,8 +72,20 @@ DField* QVTVerw::KeyFieldOf(std::int32_t n) {
 
 void QVTVerw::ReadByKey() {
   QVTMask* main = MaskAt(1);
-  if (main == nullptr || !main->IsOpenFile() || KeyFieldOf(keyNumberInMask_) == nullptr) {
+  if (main == nullptr || !main->IsOpenFile() || KeyFieldOf(keyNumber_) == nullptr) {
     Refuse();
+    return;
+  }
+  if (keyMask_ != nullptr && keyMask_ != main) {
+    // A reference for a new document, or another one for the document read: the
+    // reference mask reads the key typed into the main mask's reference key field.
+    if (!keyMask_->IsOpenFile()) {
+      Refuse();
+      return;
+    }
+    BeforeRecordChange();
+    searchKey_ = std::make_unique<QVTMaskKey>(*main, keyNumber_);  // the text of a question
+    AfterRead(keyMask_->Read(keyNumberInMask_, KeyFieldOf(keyNumber_), 0), 1);
     return;
   }
   keyMask_ = main;
@@ -133,6 +145,10 @@ void QVTVerw::RecordFound() {
       documents->SetSourceNumber(Trim(number != nullptr ? number->GetData() : ""));
     }
     ReadReference();
+  } else if (AppKind() == verwkind::kDocuments && main != nullptr && keyMask_ != nullptr) {
+    // Read through the reference mask: a document for that reference is prepared.
+    LoadPresetsAndAutoKey();
+    SetCopy(*main, 1, 0);
   }
   if (main != nullptr) SetCopy(*main, 1, kCopyOnRead);
   FlushControlRefresh();
