@@ -4,6 +4,7 @@
 // to the maintenance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,8 @@
 #include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/print/print_control.h"
+#include "Qvtappl/forms/print_group.h"
 #include "Qvt/app/field_codes.h"
 #include "examples/demo_installation/booking_rule.h"
 #include "examples/demo_installation/document_layouts.h"
@@ -667,6 +670,54 @@ TEST_F(EditChecks, Hook50LearnsTheReferenceOfANewDocument) {
     verw_->CloseAll();
     verw_.reset();
   }
+}
+
+// A field control that keeps the codes it is called with.
+class RecordingControl : public CallMeBack {
+ public:
+  intptr_t Call(int code, void*, void*) override {
+    codes.push_back(code);
+    return 0;
+  }
+  std::vector<int> codes;
+};
+
+TEST_F(EditChecks, TheDocumentsKeyCannotBeChangedWhileItIsEdited) {
+  Open();
+  Store("500", "1", "0", "0");
+  verw_->reversal = kVerwResultDone;
+  Read("500");
+  ASSERT_EQ(verw_->RecordState(), 2);
+  // The number and the customer (the reference key) as the window shows them.
+  RecordingControl numberControl;
+  RecordingControl customerControl;
+  CPrintControl* number = nullptr;
+  CPrintControl* customer = nullptr;
+  for (const auto& item : verw_->Page(1)->GetItemList()) {
+    auto* control = dynamic_cast<CPrintControl*>(item.get());
+    if (item->GetSymbol() == "zzbknr") number = control;
+    if (item->GetSymbol() == "zzbkname") customer = control;
+  }
+  ASSERT_NE(number, nullptr);
+  ASSERT_NE(customer, nullptr);
+  number->SetBoundControl(&numberControl);
+  customer->SetBoundControl(&customerControl);
+
+  Command(verwcmd::kChange);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+  for (auto [item, control] : {std::pair{number, &numberControl}, std::pair{customer, &customerControl}}) {
+    ASSERT_FALSE(control->codes.empty());
+    EXPECT_EQ(control->codes.back(), fieldcode::kLock);
+    EXPECT_FALSE(item->Is(kItemEditable));
+    control->codes.clear();
+  }
+  Leave();
+  for (auto [item, control] : {std::pair{number, &numberControl}, std::pair{customer, &customerControl}}) {
+    EXPECT_NE(std::find(control->codes.begin(), control->codes.end(), fieldcode::kUnlock), control->codes.end());
+    EXPECT_TRUE(item->Is(kItemEditable));  // editable again by the user's rights
+  }
+  number->SetBoundControl(nullptr);
+  customer->SetBoundControl(nullptr);
 }
 
 }  // namespace
