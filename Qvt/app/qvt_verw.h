@@ -250,6 +250,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // key confirmed) and its reversal; then StartDocumentEdit. False when refused.
   virtual bool StartDocumentChange(int command);
   virtual void StartDocumentEdit(int command, bool changeMode);
+  // Every document application has an article mask (file identity 5, "artikelfp"):
+  // without it the error is shown and this application ends, not the program. False
+  // then.
+  bool ArticleMaskPresent();
   virtual void EnterDocumentMode(DBFieldBase* focus, int command);
   virtual int OnDocumentCommand(int command);
   // Leaves the document: Reset releases the document's lock and the counter on every

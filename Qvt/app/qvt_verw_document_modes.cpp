@@ -40,6 +40,8 @@ constexpr int kSpool = 158;
 constexpr int kLabel = 167;
 constexpr int kNothing = 178;
 
+constexpr std::int32_t kFileArticles = 5;
+constexpr const char* kTextNoArticleMask = "\"artikelfp\" in Anwendung nicht definiert !";
 constexpr const char* kTextContinue = "Bearbeitung fortsetzen ?";
 constexpr const char* kTextReverseFirst = "Beleg vorher stornieren ?";
 constexpr const char* kTextReversalFailed = "Beleg nicht ge\xE4ndert: Storno nicht gebucht !";
@@ -62,6 +64,16 @@ void QVTVerw::SetReversal(bool on) {
 }
 
 // ---- starting ----
+
+bool QVTVerw::ArticleMaskPresent() {
+  if (RoleMask(kFileArticles) != nullptr) return true;
+  // Checked before the document is touched (no lock, no reversal): only this
+  // application ends.
+  QVTMessageBox(kTextNoArticleMask, kMbIconStop, BaseWindow());
+  Reset();
+  CloseMaintenance();
+  return false;
+}
 
 bool QVTVerw::StartDocumentChange(int command) {
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);

@@ -220,6 +220,7 @@ void QVTVerw::StartEdit(int command) {
   QVTMask* main = MaskAt(1);
   if (recordState_ == 0 || recordState_ == 1) LoadPresetsAndAutoKey();
   if (AppKind() == verwkind::kDocuments && main != nullptr && (recordState_ != 0 || NoReferenceFlag())) {
+    if (!ArticleMaskPresent()) return;
     if (recordState_ == 2) {
       if (!StartDocumentChange(command)) {
         Refuse();

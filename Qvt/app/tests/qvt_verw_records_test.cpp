@@ -527,7 +527,7 @@ class OrderNumbers : public AppTest {
     head.columns.push_back({"bkauftrag", "Auftrag", 6, 0});
     head.specialText += "\r\n44,bkauftrag";
     head.tablesText += "\r\nzz:23";
-    head.fileCount = 3;
+    head.fileCount = 4;
     demo::WriteTableDefinition(head, FormFolder());
     demo::WriteTableDefinition(
         demo::TableLayout{"ZZ", "Zaehler", {{"zzgruppe", "Gruppe", 4, 8}, {"zzname", "Name", 10, 8}, {"zzstand", "Stand", 6, 0}}, {{{1}, 0}}},

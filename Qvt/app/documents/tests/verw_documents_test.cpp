@@ -720,4 +720,28 @@ TEST_F(EditChecks, TheDocumentsKeyCannotBeChangedWhileItIsEdited) {
   customer->SetBoundControl(nullptr);
 }
 
+TEST_F(EditChecks, ADocumentApplicationWithoutArticlesEndsAloneWhenADocumentStarts) {
+  demo::TableLayout head = demo::DocumentHeadLayout();
+  head.tablesText = "bk\r\nbp";  // no mask of file identity 5
+  head.fileCount = 2;
+  head.columns.push_back({"bkstatus", "Status", 1, 0});
+  head.columns.push_back({"bkfibu", "Fibu", 1, 0});
+  demo::WriteTableDefinition(head, FormFolder());
+  Open();
+  Store("500", "1", "0", "0");
+  apptest::FakeWindow window;
+  verw_->SetWindow(&window);
+  Read("500");
+  ASSERT_EQ(verw_->RecordState(), 2);
+  ScriptedMessageBoxes boxes({kIdOk});
+  const int reversals = verw_->reversals;
+  Command(verwcmd::kChange);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown().front().text, "\"artikelfp\" in Anwendung nicht definiert !");
+  EXPECT_EQ(window.closes, 1);  // this application's window goes; no fatal end
+  EXPECT_EQ(verw_->reversals, reversals);  // nothing booked, nothing locked
+  EXPECT_NE(verw_->GetAppMode(), verwmode::kDocument);
+  verw_->SetWindow(nullptr);
+}
+
 }  // namespace
