@@ -108,9 +108,11 @@ inline constexpr int kLineFunction5 = 27;
 inline constexpr int kLineFunction6 = 28;
 // The record of a change for a script is read again before the user edits it.
 inline constexpr int kRereadForChange = 29;
+// A maintenance this one started has handed its result (data: that maintenance).
+inline constexpr int kCalledEnded = 30;
 // The key editor of a take-over of lines has ended: a = 1 with the chosen document's
 // position in data, 0 without a choice.
-inline constexpr int kTakeOverLines = 30;
+inline constexpr int kTakeOverLines = 31;
 }  // namespace verwreq
 
 // Answers of a started maintenance to the one that waits for it.
@@ -291,6 +293,14 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void EnterLineItems();
   // The line editing while the document's lines are edited, else null.
   PosLineEditor* LineEditor() const;
+  // Row 1 and below: the first row, under the line system data, line header and title
+  // groups. A higher row lies under the row before it, moved down by the height of that
+  // row's group (the text-line group for a text line, else the line group); an empty row
+  // takes no room.
+  void GetLineOrigin(int row, CPoint& point) const override;
+  // Whether each row of the line-item window, from the first, shows a line and whether it
+  // is a text line: the lines the line editing last published; none outside it.
+  virtual std::vector<std::optional<bool>> LineRowsShown() const;
   virtual void EnterLineMode() {}
   virtual int OnLineCommand(int command);
   virtual void LeaveLineItems() {}
@@ -497,6 +507,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   int RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool wait = true);
   // Holds other as the sub-maintenance (counted), giving up the one held before.
   void HoldSubMaintenance(QVTVerw* other);
+  // The maintenance a mask button opened, held as the called application until it has
+  // handed its result (ended: that maintenance; null gives it up whatever it is).
+  void HoldButtonMaintenance(QVTVerw* other);
+  void DropButtonMaintenance(const void* ended);
   // The warning beep of a refused command.
   void Refuse();
   // Message n of the message file with argument, through the shell.
@@ -571,6 +585,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   std::int32_t docFunction_ = 0;
   QVTVerw* subMaintenance_ = nullptr;
   bool subHeld_ = false;  // DVAppVerwCreate holds a reference on subMaintenance_
+  QVTVerw* buttonMaintenance_ = nullptr;  // held; the worker's
   // Close marks the window gone before it tells the caller, so that the caller's release
   // of this one (another thread) never posts to a window that is going.
   std::mutex formsMutex_;

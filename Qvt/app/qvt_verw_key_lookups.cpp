@@ -71,7 +71,8 @@ void QVTVerw::OpenKeyFileMaintenance() {
   }
   auto* created = reinterpret_cast<QVTVerw*>(MainFrame()->Call(kVerwCallOpenMaintenance, &entry, nullptr));
   if (created == nullptr) return;
-  created->AddRef();  // kept while it is started: its window may close it meanwhile
+  // Held as the called application until it hands its result, as a button's maintenance.
+  HoldButtonMaintenance(created);
   std::unique_ptr<QVTMaskKey> key;
   const bool sameTable = LowerTwo(entry.appName) == LowerTwo(mask->TableName());
   if (sameTable && main->IsOpenFile()) {
@@ -94,5 +95,4 @@ void QVTVerw::OpenKeyFileMaintenance() {
   block.values[4] = reinterpret_cast<std::intptr_t>(shellApp_);
   MainFrame()->Call(kVerwCallStartVerwalten, &block, nullptr);
   if (readAtOnce) created->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
-  created->Release();
 }
