@@ -110,6 +110,9 @@ inline constexpr int kLineFunction6 = 28;
 inline constexpr int kRereadForChange = 29;
 // A maintenance this one started has handed its result (data: that maintenance).
 inline constexpr int kCalledEnded = 30;
+// The key editor of a take-over of lines has ended: a = 1 with the chosen document's
+// position in data, 0 without a choice.
+inline constexpr int kTakeOverLines = 31;
 }  // namespace verwreq
 
 // Answers of a started maintenance to the one that waits for it.
@@ -249,6 +252,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // key confirmed) and its reversal; then StartDocumentEdit. False when refused.
   virtual bool StartDocumentChange(int command);
   virtual void StartDocumentEdit(int command, bool changeMode);
+  // Every document application has an article mask (file identity 5, "artikelfp"):
+  // without it the error is shown and this application ends, not the program. False
+  // then.
+  bool ArticleMaskPresent();
   virtual void EnterDocumentMode(DBFieldBase* focus, int command);
   virtual int OnDocumentCommand(int command);
   // Leaves the document: Reset releases the document's lock and the counter on every
@@ -309,10 +316,13 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void NextLineField() {}
   virtual void FocusLineControl() {}
   virtual void FocusLineItem() {}
-  virtual void StartLoadDocument() {}
-  virtual void EnterLoadMode() {}
+  // Mode 12 (qvt_verw_document_takeover.cpp): "L" on the new line opens the key editor
+  // of the document table; the document chosen there gives its lines (LoadOtherDocument
+  // Lines), then the line items go on behind them. On an existing line message 25.
+  virtual void StartLoadDocument();
+  virtual void EnterLoadMode();
   virtual int OnLoadCommand(int command);
-  virtual void EndLoadMode() {}
+  virtual void EndLoadMode(int command);
   virtual void OpenLineMenu() {}
   virtual void EnterLineMenuMode() {}
   virtual int OnLineMenuCommand(int command);
@@ -363,7 +373,11 @@ class QVT_APP_API QVTVerw : public QVTApp {
   void LoadPresetsAndAutoKey();
   // The first field of the main mask's key path n; null without an open table.
   DField* KeyFieldOf(std::int32_t n);
-  virtual void BrowseKey() {}
+  // 146: the info list over the key entered; a chosen record is read (origin 2).
+  virtual void BrowseKey();
+  // 150: the maintenance of the key's file, started for this one; the key entered is
+  // read there at once when that file is the key mask's table.
+  virtual void OpenKeyFileMaintenance();
   // Prints the record (kinds 1 and 3) or the document (kind 2); 301 with page view.
   virtual void PrintRecord(int command);
   // The record with the application's default form (modes 3, 6 and 7).
@@ -504,6 +518,15 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The order number of a saved record ("paauftragnr"): false (message shown) when the
   // save must stop.
   bool FillOrderNumber();
+  // The main mask's key field of the first key behind its own keys, which leads into the
+  // reference mask; null with the no-reference flag or without such a key.
+  DField* ReferenceKeyField();
+  // The mask of the document's reference record (the one the reference key field refers
+  // to); null when there is none.
+  virtual QVTMask* ReferenceMask();
+  // The reference mask reads the record of the reference key field (its buffer is
+  // cleared when there is none).
+  void ReadReference();
   MaintenanceWindow* Window() const;
 
  private:
@@ -578,6 +601,23 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // "pa..." as a whole number; 0 without the parameter.
   long DocParameter(const char* symbol) const;
   void SetReversal(bool on);
+  // A system field ("__silent", "__loeschen", "__qbelegname") of the application; nothing
+  // when it has none.
+  void SetSystemValue(const char* symbol, const CString& value);
+  CString SystemValue(const char* symbol);
+  // The number and reference key controls are locked while a document is edited, so
+  // that its key stays; unlocking gives them back their editability by rights.
+  void LockDocumentKeys();
+  void UnlockDocumentKeys();
+  // Step 1 of a reversal and of a delete: the head's line-count field (field 1) becomes
+  // 0, unless field 1 is a key field.
+  void ClearHeadLineCount();
+  // Appends the lines of the chain at chain (a document of function otherFunction) to
+  // the line buffer: the steps of LoadOtherDocumentLines after the other document is
+  // known.
+  int TakeOverLines(std::int64_t chain, int otherFunction, bool silent);
+  // Request 30 on the worker.
+  void OnTakeOverRequest(bool chosen, std::int64_t position);
   bool handRecord_ = false;  // the caller gets the record shown (163 with a record)
   int selectRuns_ = 0;
   std::mutex ownedMutex_;

@@ -62,7 +62,11 @@ std::optional<intptr_t> QVTVerw::LookupCall(int code, void* first, void* /*secon
 
 void QVTVerw::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
   const std::int32_t mode = GetAppMode();
-  if (link != nullptr) {
+  if (mode == verwmode::kLoadLines) {
+    // The key editor of a take-over ended; its document is read on the worker.
+    PostRequest(kRequestRunAlways, verwreq::kTakeOverLines, link != nullptr ? 1 : 0,
+                link != nullptr ? static_cast<std::intptr_t>(*link) : 0);
+  } else if (link != nullptr) {
     if (mode == verwmode::kKeyEntry || mode == verwmode::kKeyEditor) {
       QVTMask* mask = keyMask_ != nullptr ? keyMask_ : MaskAt(1);
       const bool reference = mask != MaskAt(1);

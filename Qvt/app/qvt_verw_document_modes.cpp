@@ -8,11 +8,14 @@
 #include <string_view>
 
 #include "Qvt/app/documents/document_operations.h"
+#include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/print/print_control.h"
 #include "Qvtappl/program/message_box.h"
 
 namespace {
@@ -22,13 +25,6 @@ constexpr std::int32_t kHookDocumentSave = 46;
 constexpr std::int32_t kHookDocumentCurrent = 48;
 constexpr std::int32_t kHookDocumentLabel = 60;
 constexpr std::int32_t kHookReferenceList = 50;
-constexpr std::int32_t kHookTakeOverCheck = 7;
-constexpr std::int32_t kHookTakeOverWrite = 8;
-constexpr std::int32_t kHookTakeOverFinish = 9;
-constexpr std::int32_t kHookAutoPositions = 37;
-constexpr int kMessageTakeOverFull = 26;
-constexpr int kErrorNotDocuments = -2;
-constexpr int kErrorKeyTooLong = -3;
 constexpr std::int32_t kIdentityReference = 16;
 constexpr std::int32_t kDocumentCopyRules = 384;
 constexpr std::int32_t kIdentityBooked = 1;     // 2: booked to accounting
@@ -39,10 +35,13 @@ constexpr long kNabereAlways = 4;
 constexpr long kNabereNotOwnFunction = 8;
 constexpr int kMessageWrongFunction = 54;
 constexpr int kMessageBooked = 63;
+constexpr int kMessageReferenceChange = 67;
 constexpr int kSpool = 158;
 constexpr int kLabel = 167;
 constexpr int kNothing = 178;
 
+constexpr std::int32_t kFileArticles = 5;
+constexpr const char* kTextNoArticleMask = "\"artikelfp\" in Anwendung nicht definiert !";
 constexpr const char* kTextContinue = "Bearbeitung fortsetzen ?";
 constexpr const char* kTextReverseFirst = "Beleg vorher stornieren ?";
 constexpr const char* kTextReversalFailed = "Beleg nicht ge\xE4ndert: Storno nicht gebucht !";
@@ -66,6 +65,16 @@ void QVTVerw::SetReversal(bool on) {
 
 // ---- starting ----
 
+bool QVTVerw::ArticleMaskPresent() {
+  if (RoleMask(kFileArticles) != nullptr) return true;
+  // Checked before the document is touched (no lock, no reversal): only this
+  // application ends.
+  QVTMessageBox(kTextNoArticleMask, kMbIconStop, BaseWindow());
+  Reset();
+  CloseMaintenance();
+  return false;
+}
+
 bool QVTVerw::StartDocumentChange(int command) {
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
   QVTMask* main = MaskAt(1);
@@ -86,10 +95,29 @@ bool QVTVerw::StartDocumentChange(int command) {
   if (locked) {
     lockState_ = main->LoopLock(1);
     if (lockState_ != 0) return false;
+    if (keyMask_ != nullptr && keyMask_ != main && keyMask_->GetCurrent() != 0) {
+      // Another reference chosen for the stored document: "pakdwechsel" 1 allows it for
+      // documents of another function, 2 and more also for the function's own.
+      const long change = DocParameter("pakdwechsel");
+      const bool own = docFunction_ == FunctionNumber();
+      if (!((change != 0 && !own) || (change > 1 && own))) {
+        ShowNumbered(kMessageReferenceChange, GetMaskName(keyMask_));
+        main->UnLockCurrent();
+        return false;
+      }
+      SetCopy(*main, 1, 0);
+    }
   }
-  SetCopy(*main, 1, kDocumentCopyRules);
+  if (keyMask_ == main) {
+    SetCopy(*main, 1, kDocumentCopyRules);
+    const long single = DocParameter("paeinzelbeleg");
+    if (single != 0 && NumberOf(JobField(kIdentityBooked)) != 0 && main->GetOldKey(1) != nullptr)
+      documents->SetPendingKey(CString(main->GetOldKey(1), static_cast<std::size_t>(main->GetKeylen(1))));
+  }
   EnableControls(false, nullptr);
+  if (keyNumber_ <= main->GetMainKeys() || main->GetMainKeys() == 0) ReadReference();
   documents->LoadDocumentLines();
+  if (DocParameter("paeinzelbeleg") != docFunction_) documents->SetPendingKey(CString());
   bool changeMode = false;
   if (locked && docFunction_ == FunctionNumber()) {
     // A change of a stored document is its reversal and a new booking: the change starts
@@ -108,6 +136,7 @@ bool QVTVerw::StartDocumentChange(int command) {
 
 void QVTVerw::StartDocumentEdit(int command, bool changeMode) {
   if (MaintenanceWindow* window = Window()) window->EnableTabs(false);
+  LockDocumentKeys();
   SetDocumentChangeMode(changeMode);
   docLineHookPending_ = 0;
   docReferenceHookPending_ = 0;
@@ -164,11 +193,17 @@ int QVTVerw::OnDocumentCommand(int command) {
     case verwcmd::kLines:
     case verwcmd::kOk: {
       if (QVTMask* main = MaskAt(1)) Recalc(main, nullptr);
-      // A new document's reference is checked by hook 50; a missing hook keeps the
-      // document in its head.
-      if (docReferenceHookPending_ != 0 && RunHook(kHookReferenceList) != 0) {
-        EnterDocumentMode(nullptr, verwcmd::kChange);
-        return 0;
+      // A new document's reference is checked by hook 50, which learns the reference
+      // mask's name; a missing hook keeps the document in its head.
+      if (docReferenceHookPending_ != 0) {
+        if (QVTPrintDoc* document = GetMask()) {
+          document->SetStringVariable(kVarTempString, GetMaskName(ReferenceMask()));
+          document->Variable(kVarTempReal).real = 0;
+        }
+        if (RunHook(kHookReferenceList) != 0) {
+          EnterDocumentMode(nullptr, verwcmd::kChange);
+          return 0;
+        }
       }
       docReferenceHookPending_ = 0;
       if (docLineHookPending_ != 0 || (DocParameter("panabere") & kNabereAlways) != 0) {
@@ -279,16 +314,90 @@ void QVTVerw::EndDocumentEdit(int command) {
   SetDocumentChangeMode(false);
   docLineHookPending_ = 0;
   docReferenceHookPending_ = 0;
+  UnlockDocumentKeys();
   if (MaintenanceWindow* window = Window()) window->EnableTabs(true);
   StartKeyEntry();
 }
 
+// ---- the document's key while it is edited ----
+
+void QVTVerw::LockDocumentKeys() {
+  auto lock = [this](DField* field, std::uint8_t& locked) {
+    CPrintControl* item = field != nullptr ? FindControlItem(field) : nullptr;
+    if (item == nullptr || AsEditItem(item) == nullptr) return;
+    item->ResetFlag(kItemEditable);
+    ControlCall(item->GetBoundControl(), fieldcode::kLock);
+    locked = 1;
+  };
+  lock(KeyFieldOf(1), docNumberFieldLocked_);
+  lock(ReferenceKeyField(), referenceFieldLocked_);
+}
+
+void QVTVerw::UnlockDocumentKeys() {
+  auto unlock = [this](DField* field, std::uint8_t& locked) {
+    if (locked == 0) return;
+    locked = 0;
+    CPrintControl* item = field != nullptr ? FindControlItem(field) : nullptr;
+    if (item == nullptr) return;
+    item->SetFlag(kItemEditable);
+    ControlCall(item->GetBoundControl(), fieldcode::kUnlock);
+  };
+  unlock(KeyFieldOf(1), docNumberFieldLocked_);
+  unlock(ReferenceKeyField(), referenceFieldLocked_);
+}
+
+// ---- the reference record ----
+
+DField* QVTVerw::ReferenceKeyField() {
+  QVTMask* main = MaskAt(1);
+  if (NoReferenceFlag() || main == nullptr || !main->IsOpenFile()) return nullptr;
+  const std::int32_t own = main->GetMainKeys();
+  return own > 0 ? KeyFieldOf(own + 1) : nullptr;
+}
+
+QVTMask* QVTVerw::ReferenceMask() {
+  DField* key = ReferenceKeyField();
+  auto* mask = key != nullptr ? dynamic_cast<QVTMask*>(key->GetFp()) : nullptr;
+  return mask != MaskAt(1) ? mask : nullptr;
+}
+
+void QVTVerw::ReadReference() {
+  QVTMask* reference = ReferenceMask();
+  DField* key = ReferenceKeyField();
+  if (reference == nullptr || key == nullptr || !reference->IsOpenFile()) return;
+  if (reference->Read(1, key, 0) != 0) reference->clearbuf();
+}
+
+// ---- system fields ----
+
+void QVTVerw::SetSystemValue(const char* symbol, const CString& value) {
+  std::int32_t place = 0;
+  std::int32_t index = 0;
+  if (DField* field = FindAppSymbol(symbol, 0, &place, &index)) field->Copy(value.c_str());
+}
+
+CString QVTVerw::SystemValue(const char* symbol) {
+  std::int32_t place = 0;
+  std::int32_t index = 0;
+  DField* field = FindAppSymbol(symbol, 0, &place, &index);
+  return field != nullptr && field->GetData() != nullptr ? CString(field->GetData()) : CString();
+}
+
 // ---- reversal and delete ----
+
+void QVTVerw::ClearHeadLineCount() {
+  // The head's line count is its first field; a head whose first field is its number
+  // keeps it, or the reversal would be booked under another number.
+  QVTMask* main = MaskAt(1);
+  if (main == nullptr || main->FieldCount() < 1 || main->KeyFields().IsKeyField(main->FieldAt(1)) != 0) return;
+  main->FieldAt(1)->Copy("0");
+}
 
 int QVTVerw::StornoDocument() {
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
   QVTMask* main = MaskAt(1);
   if (documents == nullptr || main == nullptr) return 0;
+  ClearHeadLineCount();
   SetReversal(true);
   if (documents->PrepareDocumentNumber() != kVerwResultDone) {
     bn_unlock();
@@ -306,7 +415,9 @@ int QVTVerw::DeleteDocument() {
   QVTMask* main = MaskAt(1);
   if (documents == nullptr || main == nullptr) return kVerwResultCancelled;
   const CString number = documents->DocumentNumber();
+  ClearHeadLineCount();
   const bool reverse = QVTMessageBox(kTextReverseFirst, kMbYesNo | kMbIconInformation, BaseWindow()) == kIdYes;
+  SetSystemValue("__loeschen", "1");
   if (reverse) {
     SetReversal(true);
     // A cancelled number or a failed reversal deletes nothing: a deleted document whose
@@ -315,6 +426,7 @@ int QVTVerw::DeleteDocument() {
     bn_unlock();
     SetReversal(false);
     if (!booked) {
+      SetSystemValue("__loeschen", "0");
       QVTMessageBox(kTextReversalFailed, kMbIconExclamation, BaseWindow());
       return kVerwResultCancelled;
     }
@@ -325,55 +437,6 @@ int QVTVerw::DeleteDocument() {
     BookLines(1, true);
     DeleteX(number.c_str(), 2);
   }
+  SetSystemValue("__loeschen", "0");
   return 0;
-}
-
-// ---- taking lines over ----
-
-int QVTVerw::LoadOtherDocumentLines(QVTVerw& other, bool silent) {
-  QVTMask* main = MaskAt(1);
-  QVTMask* otherMain = other.MaskAt(1);
-  QVTMask* positions = MaskAt(2);
-  qvtdocs::DocumentOperations* otherDocuments = qvtdocs::OperationsOf(other);
-  if (main == nullptr || otherMain == nullptr || positions == nullptr || !positions->BBHIsValid()) return -1;
-  int otherFunction = otherDocuments != nullptr ? otherDocuments->HeadFunction() : 0;
-  if (AppKind() == verwkind::kOther) otherFunction = 1;
-  const long kind = DocParameter("pabelegart");
-  if ((kind & kKindRestricted) != 0 && otherFunction != (kind & 0x0F) && otherFunction != FunctionNumber()) {
-    if (!silent) ShowNumbered(kMessageWrongFunction);
-    return -1;
-  }
-  if (RunHook(kHookTakeOverCheck) != 0) return kVerwResultCancelled;
-  const int before = positions->BBHGetCount();
-  // The other document's chain is read through this document's head, put back after.
-  const std::int64_t ownLink = main->GetRecordLink();
-  main->SetRecordLink(otherMain->GetRecordLink());
-  const int last = ReadX(before, 1);
-  main->SetRecordLink(ownLink);
-  if (last < 0) {
-    positions->BBHSetCount(before);
-    if (!silent) ShowNumbered(kMessageTakeOverFull);
-    return -1;
-  }
-  positions->BBHSetCount(last);
-  if (!silent) BookLines(before + 1, false);
-  RunHook(kHookTakeOverWrite);
-  RunHook(kHookTakeOverFinish);
-  if (positions->BBHGetCount() > before) positions->BBHRead(before + 1);
-  if (DocParameter("paposcount") != 0 && otherFunction != FunctionNumber()) RunHook(kHookAutoPositions);
-  return 0;
-}
-
-int QVTVerw::DVAppBelegLoad(SString& text) {
-  QVTVerw* other = subMaintenance_;
-  if (other == nullptr) return 1;
-  QVTMask* otherMain = other->MaskAt(1);
-  if (otherMain == nullptr || !otherMain->IsOpenFile() || AppKind() != verwkind::kDocuments) return kErrorNotDocuments;
-  DField* key = otherMain->KeyFields().KeyCount() > 0 ? otherMain->KeyFields().GetKeyField(*otherMain, 1) : nullptr;
-  const std::string_view wanted = text.View();
-  // A text longer than the key is refused, not written past it.
-  if (key == nullptr || wanted.size() > static_cast<std::size_t>(key->GetLa())) return kErrorKeyTooLong;
-  key->DBFieldBase::Copy(std::string(wanted).c_str());
-  if (const int read = otherMain->Read(1, key, 0); read != 0) return read;
-  return LoadOtherDocumentLines(*other, true);
 }

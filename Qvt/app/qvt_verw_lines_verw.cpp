@@ -35,6 +35,7 @@ struct VerwLines final : PosLineHost {
     return field->IsFree() != 0;
   }
   void BookLine(std::int32_t line, bool reverse) override { verw.BookLine(line, reverse); }
+  void StartTakeOver() override { verw.StartLoadDocument(); }
   void LeaveLines(int command) override { leaving = command; }
 
   // The editor's mode becomes the maintenance's; leaving the lines closes the document.

@@ -100,8 +100,18 @@ int QVTVerw::Dispatch(int command) {
 
 int QVTVerw::OnKeyEntryCommand(int command) {
   keyField_ = KeyFieldOf(keyNumber_);
-  keyMask_ = MaskAt(1);
-  keyNumberInMask_ = keyNumber_;
+  QVTMask* main = MaskAt(1);
+  // In documents the key paths behind the main mask's own go on over the reference mask.
+  QVTMask* reference = AppKind() == verwkind::kDocuments ? ReferenceMask() : nullptr;
+  const std::int32_t own = main != nullptr ? main->GetMainKeys() : 0;
+  if (reference != nullptr && own > 0 && keyNumber_ > own) {
+    keyMask_ = reference;
+    keyNumberInMask_ = keyNumber_ - own;
+  } else {
+    if (recordState_ == 2 && keyMask_ != nullptr && keyMask_ != main) recordState_ = 0;
+    keyMask_ = main;
+    keyNumberInMask_ = keyNumber_;
+  }
   if (NavigationCommand(command)) return 1;
   const int answer = OnRecordCommand(command);
   if (GetAppMode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk) lockState_ = 0;
@@ -148,12 +158,17 @@ int QVTVerw::OnRecordCommand(int command) {
     case verwcmd::kPrintPreview:
       PrintRecord(command);
       return 1;
+    case verwcmd::kInfoList:
+      BrowseKey();
+      return 1;
+    case verwcmd::kMaintainKeyFile:
+      OpenKeyFileMaintenance();
+      return 1;
     case 180:
       return 1;
     default:
       break;
   }
-  // The info list and the key file's maintenance come with their own windows.
   Refuse();
   return 1;
 }
@@ -183,20 +198,6 @@ int QVTVerw::OnEditCommand(int command) {
 }
 
 // OnKeyEditorCommand and StartKeyEditorFor: qvt_verw_keyeditor.cpp.
-
-// The handlers of the document and line-item modes refuse every command until their
-// sections are built; Escape leaves the mode through a restart.
-#define QVT_REFUSING_HANDLER(name)              \
-  int QVTVerw::name(int command) {              \
-    if (command == verwcmd::kEscape) {          \
-      RestartEntry(AppKind(), FunctionNumber()); \
-      return 1;                                 \
-    }                                           \
-    Refuse();                                   \
-    return 1;                                   \
-  }
-QVT_REFUSING_HANDLER(OnLoadCommand)
-#undef QVT_REFUSING_HANDLER
 
 void QVTVerw::EndLineMenu(int /*command*/) {
   if (GetAppMode() == verwmode::kLineMenu) SetAppMode(verwmode::kLines);
@@ -316,6 +317,9 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
     case verwreq::kRereadForChange:
       RereadCurrentRecord();
       UpdateControls(true);
+      break;
+    case verwreq::kTakeOverLines:
+      OnTakeOverRequest(a != 0, static_cast<std::int64_t>(data));
       break;
     default:
       QVTApp::OnThreadRequest(type, a, data);

@@ -72,8 +72,20 @@ DField* QVTVerw::KeyFieldOf(std::int32_t n) {
 
 void QVTVerw::ReadByKey() {
   QVTMask* main = MaskAt(1);
-  if (main == nullptr || !main->IsOpenFile() || KeyFieldOf(keyNumberInMask_) == nullptr) {
+  if (main == nullptr || !main->IsOpenFile() || KeyFieldOf(keyNumber_) == nullptr) {
     Refuse();
+    return;
+  }
+  if (keyMask_ != nullptr && keyMask_ != main) {
+    // A reference for a new document, or another one for the document read: the
+    // reference mask reads the key typed into the main mask's reference key field.
+    if (!keyMask_->IsOpenFile()) {
+      Refuse();
+      return;
+    }
+    BeforeRecordChange();
+    searchKey_ = std::make_unique<QVTMaskKey>(*main, keyNumber_);  // the text of a question
+    AfterRead(keyMask_->Read(keyNumberInMask_, KeyFieldOf(keyNumber_), 0), 1);
     return;
   }
   keyMask_ = main;
@@ -125,12 +137,18 @@ void QVTVerw::RecordFound() {
   QVTMask* main = MaskAt(1);
   if (AppKind() == verwkind::kDocuments && main != nullptr && keyMask_ == main) {
     // The document read is the one worked on, under the number it was read as.
+    // The document's function is its head's kind (field 4).
+    docFunction_ = main->GetJobA();
     if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this)) {
-      docFunction_ = documents->HeadFunction();
       documents->SetLockedDocument(main->GetCurrent());
       DField* number = KeyFieldOf(1);
       documents->SetSourceNumber(Trim(number != nullptr ? number->GetData() : ""));
     }
+    ReadReference();
+  } else if (AppKind() == verwkind::kDocuments && main != nullptr && keyMask_ != nullptr) {
+    // Read through the reference mask: a document for that reference is prepared.
+    LoadPresetsAndAutoKey();
+    SetCopy(*main, 1, 0);
   }
   if (main != nullptr) SetCopy(*main, 1, kCopyOnRead);
   FlushControlRefresh();
@@ -202,6 +220,7 @@ void QVTVerw::StartEdit(int command) {
   QVTMask* main = MaskAt(1);
   if (recordState_ == 0 || recordState_ == 1) LoadPresetsAndAutoKey();
   if (AppKind() == verwkind::kDocuments && main != nullptr && (recordState_ != 0 || NoReferenceFlag())) {
+    if (!ArticleMaskPresent()) return;
     if (recordState_ == 2) {
       if (!StartDocumentChange(command)) {
         Refuse();

@@ -286,3 +286,7 @@ std::int32_t QVTMask::GetJob() { return QVTDBDoc::FieldCount() >= 3 ? FieldNumbe
 void QVTMask::SetJob(std::int32_t n) {
   if (QVTDBDoc::FieldCount() >= 3) SetFieldNumber(Field(3), n);
 }
+std::int32_t QVTMask::GetJobA() { return QVTDBDoc::FieldCount() >= 4 ? FieldNumber(Field(4)) : 0; }
+void QVTMask::SetJobA(std::int32_t n) {
+  if (QVTDBDoc::FieldCount() >= 4) SetFieldNumber(Field(4), n);
+}

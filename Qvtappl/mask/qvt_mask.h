@@ -107,6 +107,9 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   void SetLineCount(std::int32_t n);
   std::int32_t GetJob();
   void SetJob(std::int32_t n);
+  // Field 4 of a document head: the document's kind (the function it belongs to).
+  std::int32_t GetJobA();
+  void SetJobA(std::int32_t n);
   std::int64_t GetCurrent() const { return table_->GetCurrent(); }
   int LockCurrent() { return table_->Lock(table_->GetCurrent()); }
   int UnLockCurrent() { return table_->UnLock(table_->GetCurrent()); }

@@ -212,6 +212,9 @@ TEST_P(MaskRecordsTest, FieldLookupsAndTheOpenState) {
   ASSERT_EQ(ReadKnr("K1"), 0);
   mask->SetJob(42);
   EXPECT_EQ(mask->GetJob(), 42);
+  mask->SetJobA(3);  // a head's kind is field 4, beside the job field
+  EXPECT_EQ(mask->GetJobA(), 3);
+  EXPECT_EQ(mask->GetJob(), 42);
   EXPECT_THROW(mask->Calculate(&mask->Field(0)), FatalErrorRaised);
 }
 

@@ -146,6 +146,8 @@ void WriteDemoInstallation(const std::string& folder) {
   WriteTableDefinition(UserTableLayout(), (root / "Formular").string());
   WriteDocumentDefinitions((root / "Formular").string());
   WriteTableDefinition(FormParameterLayout(), (root / "Formular").string());
+  WriteTableDefinition(CustomerLayout(), (root / "Formular").string());
+  WriteCustomerMask((root / "Formular").string());
   WriteBookingRule((root / "Formular").string());
   WriteDocumentForms((root / "Formular").string());
   WriteDemoScript(root.string());

@@ -88,8 +88,9 @@ TableLayout DocumentHeadLayout() {
       {{{1}, 0}},
   };
   layout.chained = true;
-  layout.tablesText = "bk\r\nbp";
-  layout.fileCount = 2;
+  // The articles are the set's mask of file identity 5, which documents need.
+  layout.tablesText = "bk\r\nbp\r\nar:5";
+  layout.fileCount = 3;
   layout.extendedName = "bp";
   layout.specialText = "101,bpart\r\n301,bptext\r\n177,bpnr";
   return layout;
@@ -114,9 +115,18 @@ TableLayout DocumentPositionLayout() {
   return layout;
 }
 
+TableLayout ArticleLayout() {
+  return TableLayout{"AR",
+                     "Artikel",
+                     {{"arnr", "Artikelnummer", 10, kDocText},
+                      {"arname", "Bezeichnung", 30, kDocText},
+                      {"arpreis", "Preis", 10, kDocAmount}},
+                     {{{1}, 0}}};
+}
+
 void WriteDocumentDefinitions(const std::string& formFolder) {
-  for (const TableLayout& layout :
-       {FileParameterLayout(), DocumentParameterLayout(), DocumentHeadLayout(), DocumentPositionLayout()})
+  for (const TableLayout& layout : {FileParameterLayout(), DocumentParameterLayout(), DocumentHeadLayout(),
+                                    DocumentPositionLayout(), ArticleLayout()})
     WriteTableDefinition(layout, formFolder);
 }
 

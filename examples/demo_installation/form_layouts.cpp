@@ -15,6 +15,7 @@ namespace demo {
 
 namespace {
 
+constexpr std::int32_t kFormNumber = 0;
 constexpr std::int32_t kFormAmount = 2;
 constexpr std::int32_t kFormText = 8;
 constexpr std::int32_t kPageWidth = 8000;  // thousandths of an inch
@@ -147,6 +148,23 @@ std::unique_ptr<QVTPrintDoc> DocumentForm() {
   doc->AddGlobalField(std::make_unique<GlobalDBField>("zzposbpname", 20, kFormText));
   return doc;
 }
+
+std::unique_ptr<QVTPrintDoc> CustomerScreenMask() {
+  auto doc = NewDocument("Kunden", kGroupTableScreenMask);
+  doc->SetShortName("kd");
+  auto page = NewGroup(kGroupScreenPage, "zzseite", 0, 1200, 0x28, 10);
+  AddText(*page, "zzlnr", "Kundennummer", 200, -300);
+  AddField(*page, {"kdnr", 6, kFormNumber}, 2200, -300, true);
+  AddText(*page, "zzlname", "Name", 200, -600);
+  AddField(*page, {"kdname", 30, kFormText}, 2200, -600, true);
+  AddText(*page, "zzlort", "Ort", 200, -900);
+  AddField(*page, {"kdort", 20, kFormText}, 2200, -900, true);
+  UseScreenFont(*page);
+  doc->AddGroup(std::move(page));
+  return doc;
+}
+
+void WriteCustomerMask(const std::string& formFolder) { WriteDocument(*CustomerScreenMask(), formFolder + "/KD.ms"); }
 
 void WriteDocumentForms(const std::string& formFolder) {
   WriteDocument(*DocumentScreenMask(), formFolder + "/BK.ms");

@@ -2,7 +2,8 @@
 // the designer would lay them out: the document head's number, customer and total, the
 // position lines with article and amount, and the text lines (record type 1) with their
 // text. The form also has a comment group (which the run time drops) and a global field
-// that keeps the article of the previous position line.
+// that keeps the article of the previous position line. The customers' application
+// "Kunden" has a screen mask "KD.ms" of its own.
 #pragma once
 
 #include <memory>
@@ -19,5 +20,9 @@ std::unique_ptr<QVTPrintDoc> DocumentForm();
 
 // Writes "BK.ms" and "BK.FR" into formFolder (binary stored layouts).
 void WriteDocumentForms(const std::string& formFolder);
+
+// The screen mask "KD.ms" of the customers: number, name and town.
+std::unique_ptr<QVTPrintDoc> CustomerScreenMask();
+void WriteCustomerMask(const std::string& formFolder);
 
 }  // namespace demo

@@ -112,6 +112,13 @@ std::string KeyTextOf(const TableLayout& layout) {
 
 }  // namespace
 
+TableLayout CustomerLayout() {
+  return TableLayout{"KD",
+                     "Kunden",
+                     {{"kdnr", "Kundennummer", 6, 0}, {"kdname", "Name", 30, 8}, {"kdort", "Ort", 20, 8}},
+                     {{{1}, 0}}};
+}
+
 TableLayout FormParameterLayout() {
   return TableLayout{
       "FO",

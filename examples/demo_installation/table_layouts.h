@@ -60,4 +60,8 @@ TableLayout FormParameterLayout();
 // the file cannot be written).
 void WriteTableDefinition(const TableLayout& layout, const std::string& formFolder);
 
+// The customers "KD" of the application "Kunden": number, name and town; key path 1: the
+// number.
+TableLayout CustomerLayout();
+
 }  // namespace demo

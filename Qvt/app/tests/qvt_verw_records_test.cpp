@@ -1,6 +1,6 @@
 // Record entry of a plain maintenance over the demo's table "BK" (ten records, a scripted
 // message box): read by key, browse, not found with free entry, change under the lock,
-// save and delete.
+// save and delete, the look-ups of key entry and the order number counter.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "Qvt/app/lookup_seams.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/script_seams.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtappl/program/mask_ui.h"
 #include "examples/demo_installation/demo_installation.h"
+#include "examples/demo_installation/document_layouts.h"
 #include "examples/demo_installation/table_layouts.h"
 #include "platform/processes/process.h"
 #include "testsupport/child_process.h"
@@ -418,6 +421,209 @@ TEST_F(RecordEntry, ARecordLockedByAnotherProcessIsNotChanged) {
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
   EXPECT_EQ(verw_->LockState(), 0);
   verw_->SetBaseWindow(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the look-ups of key entry ----
+
+// The info list of the test: it "chooses" the record at chosenLink, or nothing.
+std::int64_t chosenLink = 0;
+InfoListLookup lastLookup;
+bool ChoosingList(QVTApp& owner, const InfoListLookup& lookup) {
+  lastLookup = lookup;
+  if (chosenLink != 0) owner.PushRecordLink(chosenLink);
+  return true;
+}
+
+class InfoListInstalled {
+ public:
+  InfoListInstalled() : previous_(SetInfoListRunner(ChoosingList)) {}
+  ~InfoListInstalled() { SetInfoListRunner(previous_); }
+
+ private:
+  InfoListRunner previous_;
+};
+
+TEST_F(RecordEntry, TheInfoListOverTheKeyShowsTheRecordChosen) {
+  Set("bknr", Number(7));
+  Command(verwcmd::kEnter);
+  const std::int64_t seventh = main_->GetCurrent();
+  Set("bknr", Number(2));
+  Command(verwcmd::kEnter);
+  ASSERT_EQ(verw_->RecordState(), 2);
+  InfoListInstalled list;
+  const int beeps = shell_.beeps;
+  chosenLink = 0;  // the list closed without a choice: the record stays shown
+  Command(verwcmd::kInfoList);
+  EXPECT_EQ(lastLookup.mask, main_);
+  EXPECT_EQ(lastLookup.keyNumber, 1);
+  EXPECT_EQ(Get("bknr"), Number(2));
+  chosenLink = seventh;
+  Command(verwcmd::kInfoList);
+  EXPECT_EQ(Get("bknr"), Number(7));
+  EXPECT_EQ(Get("bkname"), "Kunde 7");
+  EXPECT_EQ(verw_->RecordState(), 2);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(shell_.beeps, beeps);
+  Command(verwcmd::kNext);  // browsing goes on from the record chosen
+  EXPECT_EQ(Get("bknr"), Number(8));
+  chosenLink = 0;
+}
+
+// The main frame: 2220 answers the maintenance the test made, 2221 starts it as the GUI
+// thread would.
+class KeyFileFrame : public CallMeBack {
+ public:
+  intptr_t Call(int code, void* first, void*) override {
+    codes.push_back(code);
+    if (code == kVerwCallOpenMaintenance) return reinterpret_cast<intptr_t>(opens);
+    if (code == kVerwCallStartVerwalten) {
+      auto* block = static_cast<VerwStartBlock*>(first);
+      RunMaintenanceStart(code, static_cast<QVTVerw*>(block->target), block->values);
+    }
+    return 0;
+  }
+  QVTVerw* opens = nullptr;
+  std::vector<int> codes;
+};
+
+TEST_F(RecordEntry, TheKeyFilesMaintenanceStartsForThisOneWithTheKeyEntered) {
+  std::unique_ptr<FullAccessVerw, RecordReleaser> picker(
+      new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
+  picker->Create(9, false);
+  ASSERT_TRUE(picker->OpenApp("BK", false));
+  picker->BuildGroupTable();
+  KeyFileFrame frame;
+  frame.opens = picker.get();
+  verw_->SetMainFrame(&frame);
+  Set("bknr", Number(4));
+  Command(verwcmd::kMaintainKeyFile);
+  EXPECT_EQ(frame.codes, (std::vector<int>{kVerwCallOpenMaintenance, kVerwCallStartVerwalten}));
+  EXPECT_EQ(picker->CallerApp(), verw_.get());  // the record picked comes back here
+  EXPECT_EQ(picker->ResultCode(), 1);
+  EXPECT_EQ(picker->GetAppMode(), verwmode::kKeyEntry);
+  const std::string key = picker->MaskAt(1)->FieldLink("bknr")->GetData();
+  EXPECT_EQ(key.substr(0, key.find_last_not_of(' ') + 1), Number(4));  // the key to read there
+  picker->CloseAll();
+  verw_->SetMainFrame(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the order number counter ("paauftragnr") ----
+
+// The demo's heads with a group and an order number (identity 44) in front of which the
+// group stands, and the counters of the groups (file identity 23).
+class OrderNumbers : public AppTest {
+ protected:
+  void SetUp() override {
+    demo::TableLayout head = demo::DocumentHeadLayout();
+    head.columns.push_back({"bkgruppe", "Gruppe", 4, 8});
+    head.columns.push_back({"bkauftrag", "Auftrag", 6, 0});
+    head.specialText += "\r\n44,bkauftrag";
+    head.tablesText += "\r\nzz:23";
+    head.fileCount = 4;
+    demo::WriteTableDefinition(head, FormFolder());
+    demo::WriteTableDefinition(
+        demo::TableLayout{"ZZ", "Zaehler", {{"zzgruppe", "Gruppe", 4, 8}, {"zzname", "Name", 10, 8}, {"zzstand", "Stand", 6, 0}}, {{{1}, 0}}},
+        FormFolder());
+    {
+      QVTMask counters(0, nullptr);
+      counters.Open("ZZ", "", false);
+      counters.Invalidate();
+      *counters.FieldLink("zzgruppe") = "A";
+      *counters.FieldLink("zzstand") = "41";
+      ASSERT_EQ(counters.Write(), 0);
+    }
+    SetOrderParameter();
+    verw_.reset(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
+    verw_->Create(9, false);
+    ASSERT_TRUE(verw_->OpenApp("BK", false));
+    verw_->BuildGroupTable();
+    main_ = verw_->MaskAt(1);
+    ASSERT_NE(main_, nullptr);
+    verw_->RestartEntry(1, 0);
+    verw_->pa_read(1);
+  }
+  void TearDown() override {
+    verw_->CloseAll();
+    verw_.reset();
+  }
+  // "paauftragnr" set for function 1.
+  static void SetOrderParameter() {
+    QVTMask pa(0, nullptr);
+    pa.Open("PA", "", false);
+    pa.Invalidate();
+    *pa.FieldLink("padatei") = "bk";
+    *pa.FieldLink("panr") = "1";
+    ASSERT_EQ(pa.Read(1, pa.FieldLink("padatei"), 0), 0);
+    *pa.FieldLink("paauftragnr") = "1";
+    ASSERT_EQ(pa.Write(), 0);
+  }
+  std::string Get(const char* symbol) {
+    std::string text = main_->FieldLink(symbol)->GetData();
+    text.erase(0, text.find_first_not_of(' '));
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  // A new record with group and order number, saved; answers whether it was.
+  bool SaveNew(const char* number, const char* group, const char* order) {
+    main_->clearbuf();
+    main_->FieldLink("bknr")->Copy(number);
+    verw_->OnFunctionKey(0, verwcmd::kEnter);  // not there: free entry
+    verw_->OnFunctionKey(0, verwcmd::kNewRecord);
+    EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+    main_->FieldLink("bkgruppe")->Copy(group);
+    main_->FieldLink("bkauftrag")->Copy(order);
+    verw_->OnFunctionKey(0, verwcmd::kStore);
+    return verw_->GetAppMode() == verwmode::kKeyEntry;
+  }
+  std::string StoredCounter(const char* group) {
+    QVTMask counters(0, nullptr);
+    counters.Open("ZZ", "", false);
+    counters.Invalidate();
+    *counters.FieldLink("zzgruppe") = group;
+    if (counters.Read(1, counters.FieldLink("zzgruppe"), 0) != 0) return "-";
+    std::string text = counters.FieldLink("zzstand")->GetData();
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+  }
+
+  std::unique_ptr<QVTVerw, RecordReleaser> verw_;
+  QVTMask* main_ = nullptr;
+};
+
+TEST_F(OrderNumbers, ASavedRecordTakesTheNextNumberOfItsGroup) {
+  struct Case {
+    const char* number;
+    const char* group;
+    const char* order;
+    bool saved;
+    std::vector<int> messages;
+    const char* orderAfter;
+    const char* counterAfter;
+  };
+  const Case cases[] = {
+      {"N-1", "", "", false, {61}, "", "41"},       // no group: nothing to count in
+      {"N-2", "B", "", false, {62}, "", "41"},      // a group without a counter
+      {"N-3", "A", "", true, {}, "000042", "42"},   // the group's next number, with zeros
+      {"N-4", "A", "7", true, {}, "7", "42"},       // a number given stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    shell_.messages.clear();
+    EXPECT_EQ(SaveNew(c.number, c.group, c.order), c.saved);
+    EXPECT_EQ(shell_.messages, c.messages);
+    if (c.saved) {
+      EXPECT_EQ(Get("bkauftrag"), c.orderAfter);
+    }
+    EXPECT_EQ(StoredCounter("A"), c.counterAfter);
+    if (!c.saved) verw_->RestartEntry(1, 0);
+  }
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(ExFileDialogTest, ListsInStepReportChosenFieldsAndCloseDeletesTheChooser)
   QListWidget* labels = List(chooser, CExFileDlg::kLabelList);
   QListWidget* symbols = List(chooser, CExFileDlg::kSymbolList);
   QListWidget* numbers = List(chooser, CExFileDlg::kNumberList);
-  EXPECT_EQ(Lines(tables), (std::vector<std::string>{"bk", "bp"}));
+  EXPECT_EQ(Lines(tables), (std::vector<std::string>{"bk", "bp", "ar"}));
   EXPECT_EQ(chooser->CurrentTable(), 0);
   EXPECT_EQ(chooser->focusWidget(), labels);
 

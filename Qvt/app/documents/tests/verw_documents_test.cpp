@@ -4,6 +4,7 @@
 // to the maintenance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,7 +20,12 @@
 #include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/print/print_control.h"
+#include "Qvtappl/forms/print_group.h"
+#include "Qvt/app/field_codes.h"
 #include "examples/demo_installation/booking_rule.h"
+#include "examples/demo_installation/document_layouts.h"
+#include "examples/demo_installation/table_layouts.h"
 
 namespace {
 
@@ -37,9 +43,17 @@ class FullAccessVerw : public QVTVerw {
   std::optional<int> reversal;
   int reversals = 0;
   bool noReference = false;
+  // The reference mask; none when null.
+  QVTMask* reference = nullptr;
+  // The key editors opened (without a frame none opens; the test reports the choice).
+  std::vector<CString> keyEditors;
   int StornoDocument() override {
     ++reversals;
     return reversal.has_value() ? *reversal : QVTVerw::StornoDocument();
+  }
+  int StartKeyEditorFor(const CString& application, bool wait) override {
+    keyEditors.push_back(application + (wait ? " wait" : ""));
+    return 1;
   }
 
  protected:
@@ -49,6 +63,7 @@ class FullAccessVerw : public QVTVerw {
     return rights;
   }
   bool NoReferenceFlag() const override { return noReference; }
+  QVTMask* ReferenceMask() override { return reference; }
 };
 
 class DocumentMaintenance : public apptest::AppTest {
@@ -378,6 +393,355 @@ TEST_F(DocumentModes, LinesOfADocumentAreEditedInLineModeAndOkGoesOnToTheClose) 
   Command(verwcmd::kOk);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
   EXPECT_EQ(StoredLines("500"), 4);
+}
+
+// ---- taking another document's lines over (mode 12) ----
+
+// The stored head of number (its position), 0 when there is none.
+std::int64_t HeadPosition(const std::string& number) {
+  QVTMask bk(0, nullptr);
+  bk.Open("bk", "", false);
+  bk.Invalidate();
+  *bk.FieldLink("bknr") = number.c_str();
+  return bk.Read(1, bk.FieldLink("bknr"), 0) == 0 ? bk.GetCurrent() : 0;
+}
+
+class TakeOver : public DocumentModes {
+ protected:
+  // A maintenance whose mask document takes the lines of another document (hook 7
+  // answers 0) and counts hooks 8 and 9, with document 500 opened in line mode.
+  void OpenTaker(bool withHook7) {
+    WriteMask("TAKE.ms",
+              "STRING LOG;\r\n"
+              "EXTERN DBFIELD __silent;\r\n"
+              "INT bk@Take() { RETURN 0; }\r\n"
+              "INT bk@Write() { LOG = LOG + \"8,\"; RETURN 0; }\r\n"
+              "INT bk@Finish() { LOG = LOG + \"9,\"; RETURN 0; }\r\n"
+              "STRING HookLog() { RETURN LOG; }\r\n",
+              withHook7 ? std::vector<std::pair<int, std::string>>{{7, "bk@Take"}, {8, "bk@Write"}, {9, "bk@Finish"}}
+                        : std::vector<std::pair<int, std::string>>{{8, "bk@Write"}, {9, "bk@Finish"}});
+    taker_.reset(new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "TAKE.ms", .name = "Belege"}));
+    taker_->Create(9, false);
+    ASSERT_TRUE(taker_->OpenApp("BK", false));
+    taker_->BuildGroupTable();
+    taker_->OnOpenWindow(nullptr, false);
+    taker_->SetMode(QVTBaseApp::kModeDocument);
+    DocumentsOf(*taker_);
+    taker_->RestartEntry(verwkind::kDocuments, 1);
+    taker_->reversal = kVerwResultDone;
+    QVTMask* main = taker_->MaskAt(1);
+    main->clearbuf();
+    *main->FieldLink("bknr") = "500";
+    taker_->OnFunctionKey(0, verwcmd::kEnter);
+    taker_->OnFunctionKey(0, verwcmd::kChange);
+    taker_->OnFunctionKey(0, verwcmd::kLines);
+    ASSERT_EQ(taker_->GetAppMode(), verwmode::kLines);
+  }
+  void TearDown() override {
+    if (taker_ != nullptr) {
+      taker_->SetDocumentChangeMode(false);
+      taker_->CloseAll();
+      taker_.reset();
+    }
+    DocumentModes::TearDown();
+  }
+  int Lines() { return taker_->MaskAt(2)->BBHGetCount(); }
+  // The key editor reports its end: the link of the document chosen, or none.
+  void KeyEditorEnds(std::int64_t chosen) {
+    taker_->Call(kVerwResultDone, chosen != 0 ? new std::int64_t(chosen) : nullptr, nullptr);
+  }
+  std::string HookLog() {
+    dvrun::MacMacro* program = taker_->GetMask()->GetMac();
+    return program->ExecAtS(program->FindFunction("HookLog")).GetData();
+  }
+
+  std::unique_ptr<FullAccessVerw, VerwReleaser> taker_;
+};
+
+TEST_F(TakeOver, LOnTheNewLineTakesTheLinesOfTheDocumentChosenInTheKeyEditor) {
+  OpenTaker(true);
+  PosLineEditor* lines = taker_->LineEditor();
+  ASSERT_EQ(lines->CurrentLine(), 3);
+  lines->KeyLine("L");
+  EXPECT_EQ(taker_->GetAppMode(), verwmode::kLoadLines);
+  EXPECT_EQ(taker_->keyEditors, std::vector<CString>{"bk"});  // the document table's, not waited for
+  const int beeps = shell_.beeps;
+  taker_->OnFunctionKey(0, verwcmd::kNext);  // the choice is the key editor's
+  EXPECT_EQ(shell_.beeps, beeps + 1);
+  EXPECT_EQ(taker_->GetAppMode(), verwmode::kLoadLines);
+
+  KeyEditorEnds(HeadPosition("700"));
+  EXPECT_EQ(taker_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(Lines(), 3);  // "Scheiben" behind the two of 500
+  EXPECT_EQ(lines->CurrentLine(), 4);
+  EXPECT_EQ(HookLog(), "8,9,");
+  EXPECT_TRUE(shell_.messages.empty());
+
+  // The key editor left without a choice: back to the lines, nothing taken.
+  lines->KeyLine("L");
+  ASSERT_EQ(taker_->GetAppMode(), verwmode::kLoadLines);
+  KeyEditorEnds(0);
+  EXPECT_EQ(taker_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(Lines(), 3);
+  // Escape in mode 12 gives up as well.
+  lines->KeyLine("L");
+  taker_->OnFunctionKey(0, verwcmd::kEscape);
+  EXPECT_EQ(taker_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(Lines(), 3);
+}
+
+TEST_F(TakeOver, NothingIsTakenWithoutHook7OrOnALineThatExists) {
+  OpenTaker(false);
+  PosLineEditor* lines = taker_->LineEditor();
+  lines->KeyLine("L");
+  ASSERT_EQ(taker_->GetAppMode(), verwmode::kLoadLines);
+  KeyEditorEnds(HeadPosition("700"));
+  EXPECT_EQ(taker_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(Lines(), 2);  // the missing hook answers -1: refused
+  EXPECT_EQ(HookLog(), "");
+
+  ASSERT_TRUE(lines->GoToLine(1));
+  lines->KeyLine("L");
+  EXPECT_EQ(shell_.messages, std::vector<int>{25});
+  EXPECT_EQ(taker_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(taker_->keyEditors.size(), 1u);  // no second key editor
+}
+
+// ---- the checks before a stored document is edited ----
+
+// The demo's heads with a status (identity 1), an accounting mark (identity 53), the
+// customer's name as field of identity 16 and a second key over it, which leads into the
+// customers "KU".
+class EditChecks : public apptest::AppTest {
+ protected:
+  void SetUp() override {
+    demo::TableLayout head = demo::DocumentHeadLayout();
+    head.columns.push_back({"bkstatus", "Status", 1, 0});
+    head.columns.push_back({"bkfibu", "Fibu", 1, 0});
+    head.keys.push_back({{2}, 0});
+    head.specialText += "\r\n1,bkstatus\r\n53,bkfibu\r\n16,bkname";
+    demo::WriteTableDefinition(head, FormFolder());
+    demo::WriteTableDefinition(demo::TableLayout{"KU", "Kunden", {{"kuname", "Name", 30, 8}}, {{{1}, 0}}}, FormFolder());
+    demo::WriteBookingRule(FormFolder());
+    std::filesystem::copy_file(FormFolder() + "BK.BU", FormFolder() + "bk01.bu");
+    customers_ = std::make_unique<QVTMask>(0, nullptr);
+    customers_->Open("KU", "", false);
+    customers_->Invalidate();
+    *customers_->FieldLink("kuname") = "Meier";
+    ASSERT_EQ(customers_->Write(), 0);
+    previous_ = SetDocumentUi(&ui_);
+  }
+  void Open(const char* program = "") {
+    verw_.reset(new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = program, .name = "Belege"}));
+    verw_->Create(9, false);
+    verw_->SetMode(QVTBaseApp::kModeDocument);
+    ASSERT_TRUE(verw_->OpenApp("BK", false));
+    verw_->BuildGroupTable();
+    verw_->OnOpenWindow(nullptr, false);
+    verw_->reference = customers_.get();
+    main_ = verw_->MaskAt(1);
+    DocumentsOf(*verw_);
+    verw_->RestartEntry(verwkind::kDocuments, 1);
+  }
+  void TearDown() override {
+    if (verw_ != nullptr) {
+      verw_->SetDocumentChangeMode(false);
+      verw_->CloseAll();
+      verw_.reset();
+    }
+    customers_.reset();
+    SetDocumentUi(previous_);
+  }
+  void Store(const char* number, const char* function, const char* status, const char* booked) {
+    doctest::StoreDirect(*verw_, number, function, {"Schrauben"});
+    main_->clearbuf();
+    *main_->FieldLink("bknr") = number;
+    ASSERT_EQ(main_->Read(1, main_->FieldLink("bknr"), 0), 0);
+    *main_->FieldLink("bkstatus") = status;
+    *main_->FieldLink("bkfibu") = booked;
+    ASSERT_EQ(main_->Write(), 0);
+    main_->UnLockCurrent();
+  }
+  void Command(int command) { verw_->OnFunctionKey(0, command); }
+  void Read(const char* number) {
+    verw_->RestartEntry(verwkind::kDocuments, 1);
+    main_->clearbuf();
+    *main_->FieldLink("bknr") = number;
+    Command(verwcmd::kEnter);
+  }
+  // The user goes to the customer's key path and reads a customer there.
+  void ReadCustomer(const char* name) {
+    verw_->Call(fieldcode::kClicked, main_->FieldLink("bkname"), nullptr);
+    ASSERT_EQ(verw_->KeyNumber(), 2);
+    main_->FieldLink("bkname")->Copy(name);
+    Command(verwcmd::kEnter);
+  }
+  // Leaves a document edit that started.
+  void Leave() {
+    verw_->SetDocumentChangeMode(false);
+    Command(verwcmd::kEscape);
+    ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  }
+
+  std::unique_ptr<QVTMask> customers_;
+  std::unique_ptr<FullAccessVerw, VerwReleaser> verw_;
+  QVTMask* main_ = nullptr;
+  doctest::RecordingUi ui_;
+  DocumentUi* previous_ = nullptr;
+};
+
+TEST_F(EditChecks, ADocumentBookedToAccountingIsNotChanged) {
+  Open();
+  doctest::WriteParameters(1, {{"pasperrenachfibu", "1"}});
+  Store("501", "1", "2", "0");
+  Store("502", "1", "0", "1");
+  Store("503", "1", "0", "0");
+  Store("504", "2", "2", "1");  // another function's document is not the function's booking
+  verw_->pa_read(1);
+  verw_->reversal = kVerwResultDone;
+  struct Case {
+    const char* number;
+    bool accepted;
+  };
+  for (const Case& c : {Case{"501", false}, Case{"502", false}, Case{"503", true}, Case{"504", true}}) {
+    SCOPED_TRACE(c.number);
+    shell_.messages.clear();
+    Read(c.number);
+    ASSERT_EQ(verw_->RecordState(), 2);
+    Command(verwcmd::kChange);
+    EXPECT_EQ(verw_->GetAppMode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
+    EXPECT_EQ(shell_.messages, c.accepted ? std::vector<int>{} : std::vector<int>{63});
+    if (c.accepted) Leave();
+  }
+}
+
+TEST_F(EditChecks, AnotherReferenceForAStoredDocumentFollowsPakdwechsel) {
+  Open();
+  Store("500", "1", "0", "0");
+  Store("700", "2", "0", "0");
+  verw_->reversal = kVerwResultDone;
+  struct Case {
+    const char* change;
+    const char* number;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"0", "700", false}, {"1", "700", true}, {"1", "500", false}, {"2", "500", true}, {"2", "700", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.change) + " " + c.number);
+    doctest::WriteParameters(1, {{"pakdwechsel", c.change}});
+    verw_->pa_read(1);
+    shell_.messages.clear();
+    Read(c.number);
+    ASSERT_EQ(verw_->RecordState(), 2);
+    ReadCustomer("Meier");
+    ASSERT_EQ(verw_->RecordState(), 2);
+    ASSERT_NE(OperationsOf(*verw_)->LockedDocument(), 0);  // still the document read
+    Command(verwcmd::kChange);
+    EXPECT_EQ(verw_->GetAppMode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
+    EXPECT_EQ(shell_.messages, c.accepted ? std::vector<int>{} : std::vector<int>{67});
+    if (c.accepted) Leave();
+  }
+}
+
+TEST_F(EditChecks, Hook50LearnsTheReferenceOfANewDocument) {
+  WriteMask("REF.ms",
+            "INT bk@Ref() { RETURN 0; }\r\n",
+            {{50, "bk@Ref"}});
+  for (const bool withHook : {false, true}) {
+    SCOPED_TRACE(withHook);
+    Open(withHook ? "REF.ms" : "");
+    ReadCustomer("Meier");  // a new document for this customer
+    ASSERT_EQ(verw_->RecordState(), 2);
+    EXPECT_EQ(OperationsOf(*verw_)->LockedDocument(), 0);
+    Command(verwcmd::kChange);
+    ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+    Command(verwcmd::kOk);
+    if (withHook) {
+      EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+      EXPECT_EQ(verw_->GetMask()->GV_TempString(), "Kunden");
+    } else {
+      EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocument);  // a missing hook keeps the head
+      Command(verwcmd::kOk);
+      EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+    }
+    Command(verwcmd::kEscape);
+    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+    verw_->CloseAll();
+    verw_.reset();
+  }
+}
+
+// A field control that keeps the codes it is called with.
+class RecordingControl : public CallMeBack {
+ public:
+  intptr_t Call(int code, void*, void*) override {
+    codes.push_back(code);
+    return 0;
+  }
+  std::vector<int> codes;
+};
+
+TEST_F(EditChecks, TheDocumentsKeyCannotBeChangedWhileItIsEdited) {
+  Open();
+  Store("500", "1", "0", "0");
+  verw_->reversal = kVerwResultDone;
+  Read("500");
+  ASSERT_EQ(verw_->RecordState(), 2);
+  // The number and the customer (the reference key) as the window shows them.
+  RecordingControl numberControl;
+  RecordingControl customerControl;
+  CPrintControl* number = nullptr;
+  CPrintControl* customer = nullptr;
+  for (const auto& item : verw_->Page(1)->GetItemList()) {
+    auto* control = dynamic_cast<CPrintControl*>(item.get());
+    if (item->GetSymbol() == "zzbknr") number = control;
+    if (item->GetSymbol() == "zzbkname") customer = control;
+  }
+  ASSERT_NE(number, nullptr);
+  ASSERT_NE(customer, nullptr);
+  number->SetBoundControl(&numberControl);
+  customer->SetBoundControl(&customerControl);
+
+  Command(verwcmd::kChange);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+  for (auto [item, control] : {std::pair{number, &numberControl}, std::pair{customer, &customerControl}}) {
+    ASSERT_FALSE(control->codes.empty());
+    EXPECT_EQ(control->codes.back(), fieldcode::kLock);
+    EXPECT_FALSE(item->Is(kItemEditable));
+    control->codes.clear();
+  }
+  Leave();
+  for (auto [item, control] : {std::pair{number, &numberControl}, std::pair{customer, &customerControl}}) {
+    EXPECT_NE(std::find(control->codes.begin(), control->codes.end(), fieldcode::kUnlock), control->codes.end());
+    EXPECT_TRUE(item->Is(kItemEditable));  // editable again by the user's rights
+  }
+  number->SetBoundControl(nullptr);
+  customer->SetBoundControl(nullptr);
+}
+
+TEST_F(EditChecks, ADocumentApplicationWithoutArticlesEndsAloneWhenADocumentStarts) {
+  demo::TableLayout head = demo::DocumentHeadLayout();
+  head.tablesText = "bk\r\nbp";  // no mask of file identity 5
+  head.fileCount = 2;
+  head.columns.push_back({"bkstatus", "Status", 1, 0});
+  head.columns.push_back({"bkfibu", "Fibu", 1, 0});
+  demo::WriteTableDefinition(head, FormFolder());
+  Open();
+  Store("500", "1", "0", "0");
+  apptest::FakeWindow window;
+  verw_->SetWindow(&window);
+  Read("500");
+  ASSERT_EQ(verw_->RecordState(), 2);
+  ScriptedMessageBoxes boxes({kIdOk});
+  const int reversals = verw_->reversals;
+  Command(verwcmd::kChange);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown().front().text, "\"artikelfp\" in Anwendung nicht definiert !");
+  EXPECT_EQ(window.closes, 1);  // this application's window goes; no fatal end
+  EXPECT_EQ(verw_->reversals, reversals);  // nothing booked, nothing locked
+  EXPECT_NE(verw_->GetAppMode(), verwmode::kDocument);
+  verw_->SetWindow(nullptr);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // fields and pages, the function-key bar follows the mode, and a field that refers to
 // another file's field takes its value when it changes. The bars of key entry and of
 // entry are kept as screenshots/maintenance_fkeys_key_entry.png and
-// maintenance_fkeys_entry.png.
+// maintenance_fkeys_entry.png; a new document's head (mode 4) and close (mode 5) as
+// maintenance_document_head.png and maintenance_document_close.png.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include "Qvt/keys/app_key_filter.h"
 #include "Qvt/keys/command_table.h"
 #include "Qvt/keys/window_keys.h"
+#include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
@@ -323,6 +325,60 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
   QApplication::processEvents();
   EXPECT_EQ(qvtwin::FromQString(name->text()), "Meier");
   EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*host, "maintenance_record_found")));
+
+  QPointer<AppWindow> watched(window);
+  running->SetChanged(false);
+  running->SetCloseConfirmed(true);
+  window->close();
+  EXPECT_TRUE(WaitFor([&] { return watched.isNull(); }));
+}
+
+// A document application whose documents have no reference record: a new document starts
+// from key entry.
+class NewDocumentsVerw : public QVTVerw {
+ public:
+  using QVTVerw::QVTVerw;
+
+ protected:
+  bool NoReferenceFlag() const override { return true; }
+};
+
+TEST_F(DemoMaintenance, ADocumentsHeadAndCloseAreShown) {
+  testsupport::TempDir folder;
+  demo::WriteDemoInstallation(folder.path());
+  auto* running = new NewDocumentsVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"});
+  running->Create(9, false);
+  running->SetMode(QVTBaseApp::kModeDocument);
+  ASSERT_TRUE(running->OpenApp("BK", false));
+  running->BuildGroupTable();
+  auto* app = new WindowApp(running);
+  apps.push_back(app);
+  host->resize(760, 460);
+  AppWindow* window = Open(app);
+  auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
+  ASSERT_NE(controls, nullptr);
+  auto idle = [&] { return WaitFor([&] { return window->GetPendingCount() == 0; }); };
+  // The function "Rechnung" of the documents, as its tab chooses it.
+  running->PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kDocuments, 1);
+  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kKeyEntry && running->AppKind() == 2; }));
+  ASSERT_TRUE(idle());
+
+  // The head of a new document (mode 4), then its close (mode 5).
+  running->PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kChange);
+  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kDocument; }));
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(controls->MaintenanceSide().StatusText(), kTextStatusChange);
+  QApplication::processEvents();
+  EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*host, "maintenance_document_head")));
+  running->PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kOk);
+  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kDocumentClose; }));
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(controls->MaintenanceSide().StatusText(), kTextStatusDocumentClose);
+  QApplication::processEvents();
+  EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*host, "maintenance_document_close")));
+  running->PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kEscape);
+  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(idle());
 
   QPointer<AppWindow> watched(window);
   running->SetChanged(false);

@@ -1,0 +1,184 @@
+// Taking the lines of another document over into the document being edited: mode 12,
+// where the user picks the other document in the key editor of the document table, and
+// the silent take-over of scripts (DVAppBelegLoad) from the maintenance they created.
+//
+// The chosen document is read through a head mask of its own: the key editor that chose
+// it is closing when it reports, and the document being edited keeps the main mask.
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Qvt/app/documents/document_operations.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtcom/store/qvterror.h"
+
+namespace {
+
+constexpr std::int32_t kHookTakeOverCheck = 7;
+constexpr std::int32_t kHookTakeOverWrite = 8;
+constexpr std::int32_t kHookTakeOverFinish = 9;
+constexpr std::int32_t kHookAutoPositions = 37;
+constexpr int kMessageOtherFunction = 54;
+constexpr int kMessageNotOnNewLine = 25;
+constexpr int kMessageTakeOverFull = 26;
+constexpr int kErrorNotDocuments = -2;
+constexpr int kErrorKeyTooLong = -3;
+constexpr long kKindOfOneFunction = 0x10;  // of "pabelegart"
+
+// Puts a system field back when the take-over ends, however it ends.
+class SystemValueKept {
+ public:
+  SystemValueKept(CString symbol, CString saved, std::function<void(const char*, const CString&)> set)
+      : symbol_(std::move(symbol)), saved_(std::move(saved)), set_(std::move(set)) {}
+  SystemValueKept(const SystemValueKept&) = delete;
+  SystemValueKept& operator=(const SystemValueKept&) = delete;
+  ~SystemValueKept() { set_(symbol_.c_str(), saved_); }
+
+ private:
+  CString symbol_;
+  CString saved_;
+  std::function<void(const char*, const CString&)> set_;
+};
+
+}  // namespace
+
+// ---- the take-over ----
+
+int QVTVerw::LoadOtherDocumentLines(QVTVerw& other, bool silent) {
+  QVTMask* otherMain = other.MaskAt(1);
+  if (otherMain == nullptr || !otherMain->IsOpenFile()) return -1;
+  return TakeOverLines(otherMain->GetRecordLink(), otherMain->GetJobA(), silent);
+}
+
+int QVTVerw::TakeOverLines(std::int64_t chain, int otherFunction, bool silent) {
+  QVTMask* main = MaskAt(1);
+  QVTMask* positions = MaskAt(2);
+  if (main == nullptr || positions == nullptr || !positions->BBHIsValid()) return -1;
+  auto set = [this](const char* symbol, const CString& value) { SetSystemValue(symbol, value); };
+  SystemValueKept silentKept("__silent", SystemValue("__silent"), set);
+  SetSystemValue("__silent", silent ? "1" : "0");
+  const long kind = DocParameter("pabelegart");
+  if ((kind & kKindOfOneFunction) != 0 && otherFunction != (kind & 0x0F) && otherFunction != FunctionNumber()) {
+    if (!silent) ShowNumbered(kMessageOtherFunction);
+    return -1;
+  }
+  // The other document's chain is read through this document's head, put back after.
+  const std::int64_t ownLink = main->GetRecordLink();
+  struct LinkKept {
+    QVTMask& mask;
+    std::int64_t link;
+    ~LinkKept() { mask.SetRecordLink(link); }
+  } linkKept{*main, ownLink};
+  main->SetRecordLink(chain);
+  if (RunHook(kHookTakeOverCheck) != 0) return kVerwResultCancelled;  // a missing hook refuses
+  const int before = positions->BBHGetCount();
+  const int last = ReadX(before, 1);
+  if (last < 0) {
+    positions->BBHSetCount(before);
+    if (!silent) ShowNumbered(kMessageTakeOverFull);
+    return -1;
+  }
+  positions->BBHSetCount(last);
+  if (!silent) BookLines(before + 1, false);
+  if (AppKind() == verwkind::kOther) otherFunction = 1;
+  {
+    SystemValueKept nameKept("__qbelegname", SystemValue("__qbelegname"), set);
+    SetSystemValue("__qbelegname", DocumentFunctionName(otherFunction));
+    RunHook(kHookTakeOverWrite);
+  }
+  main->SetRecordLink(ownLink);
+  RunHook(kHookTakeOverFinish);
+  if (positions->BBHGetCount() > before) positions->BBHRead(before + 1);
+  if (DocParameter("paposcount") != 0 && otherFunction != FunctionNumber()) RunHook(kHookAutoPositions);
+  return 0;
+}
+
+int QVTVerw::DVAppBelegLoad(SString& text) {
+  QVTVerw* other = subMaintenance_;
+  if (other == nullptr) return 1;
+  QVTMask* otherMain = other->MaskAt(1);
+  if (otherMain == nullptr || !otherMain->IsOpenFile() || AppKind() != verwkind::kDocuments) return kErrorNotDocuments;
+  DField* key = otherMain->KeyFields().KeyCount() > 0 ? otherMain->KeyFields().GetKeyField(*otherMain, 1) : nullptr;
+  const std::string_view wanted = text.View();
+  // A text longer than the key is refused, not written past it.
+  if (key == nullptr || wanted.size() > static_cast<std::size_t>(key->GetLa())) return kErrorKeyTooLong;
+  key->DBFieldBase::Copy(std::string(wanted).c_str());
+  if (const int read = otherMain->Read(1, key, 0); read != 0) return read;
+  return LoadOtherDocumentLines(*other, true);
+}
+
+// ---- mode 12 ----
+
+void QVTVerw::StartLoadDocument() {
+  QVTMask* main = MaskAt(1);
+  QVTMask* positions = MaskAt(2);
+  PosLineEditor* editor = LineEditor();
+  const std::int32_t count = positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0;
+  const std::int32_t current = editor != nullptr ? editor->CurrentLine() : count + 1;
+  const bool onNewLine = current > count;
+  if (!onNewLine) ShowNumbered(kMessageNotOnNewLine);
+  if (!onNewLine || main == nullptr || StartKeyEditorFor(main->TableName(), false) == 0) {
+    if (onNewLine) Refuse();
+    if (editor != nullptr) editor->EnterLineMode();
+    SetAppMode(verwmode::kLines);
+    return;
+  }
+  EnterLoadMode();
+}
+
+void QVTVerw::EnterLoadMode() { SetAppMode(verwmode::kLoadLines); }
+
+int QVTVerw::OnLoadCommand(int command) {
+  // The choice is the key editor's; here every key only beeps, Escape gives up.
+  Refuse();
+  if (command == verwcmd::kEscape) EndLoadMode(verwcmd::kEscape);
+  return 1;
+}
+
+void QVTVerw::OnTakeOverRequest(bool chosen, std::int64_t position) {
+  if (GetAppMode() != verwmode::kLoadLines) return;  // given up meanwhile
+  QVTMask* main = MaskAt(1);
+  if (!chosen || main == nullptr) {
+    EndLoadMode(verwcmd::kEscape);
+    return;
+  }
+  int function = 0;
+  std::int64_t chain = 0;
+  bool read = false;
+  try {
+    QVTMask head(0, nullptr);
+    head.Open(main->TableName().c_str(), "", false);
+    head.Invalidate();
+    read = head.DRead(&position, 0) == 0;
+    if (read) {
+      function = head.GetJobA();
+      chain = head.GetRecordLink();
+    }
+  } catch (const QVTError&) {
+    read = false;
+  }
+  // A document deleted since it was chosen gives nothing.
+  if (read) TakeOverLines(chain, function, false);
+  EndLoadMode(read ? verwcmd::kOk : verwcmd::kEscape);
+}
+
+void QVTVerw::EndLoadMode(int command) {
+  if (command == verwcmd::kOk) {
+    QVTMask* positions = MaskAt(2);
+    const std::int32_t count = positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0;
+    if (PosLineEditor* editor = LineEditor()) editor->GoToLine(count + 1);
+  }
+  // The key editor goes, when it has not gone already.
+  if (subMaintenance_ != nullptr) DVAppVerwRelease(subMaintenance_);
+  if (LineEditor() != nullptr) {
+    SetAppMode(verwmode::kLines);
+    OnLineCommand(0);  // back in line mode with the lines shown again
+    return;
+  }
+  SetAppMode(verwmode::kLines);
+}

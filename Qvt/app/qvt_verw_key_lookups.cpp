@@ -1,0 +1,98 @@
+// The look-ups key entry offers: the info list over the key entered (146), whose chosen
+// record is read and shown, and the maintenance of the key's file (150), started for
+// this one so that a record picked there comes back through the call-back 163.
+#include <cctype>
+#include <memory>
+
+#include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/script_seams.h"
+#include "Qvt/worker/qvt_thread.h"
+#include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtcom/store/qvterror.h"
+
+namespace {
+
+constexpr int kResultWithRecord = 1;
+constexpr int kResultWithout = 0;
+
+CString LowerTwo(const CString& name) {
+  CString head = name.substr(0, 2);
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return head;
+}
+
+}  // namespace
+
+void QVTVerw::BrowseKey() {
+  QVTMask* main = MaskAt(1);
+  QVTMask* mask = keyMask_ != nullptr ? keyMask_ : main;
+  const InfoListRunner runner = GetInfoListRunner();
+  ClearRecordLinks();
+  if (runner == nullptr || main == nullptr || mask == nullptr || !mask->IsOpenFile() ||
+      KeyFieldOf(keyNumber_) == nullptr) {
+    StartKeyEntry();
+    return;
+  }
+  std::unique_ptr<QVTMaskKey> from;
+  try {
+    from = std::make_unique<QVTMaskKey>(*main, keyNumber_);
+  } catch (const QVTError&) {
+    StartKeyEntry();  // no list over a key that cannot be built
+    return;
+  }
+  BeforeRecordChange();
+  const bool ran = runner(*this, InfoListLookup{.mask = mask,
+                                                .from = from.get(),
+                                                .keyNumber = keyNumberInMask_ > 0 ? keyNumberInMask_ : 1,
+                                                .field = keyField_});
+  std::unique_ptr<std::int64_t> link = ran ? PopRecordLink() : nullptr;
+  if (link == nullptr) {
+    StartKeyEntry();
+    return;
+  }
+  std::int64_t position = *link;
+  const int read = mask->DRead(&position, 0);
+  if (read == 0) mask->ReadKeyPath(keyNumberInMask_ > 0 ? keyNumberInMask_ : 1);
+  AfterRead(read, 2);
+}
+
+void QVTVerw::OpenKeyFileMaintenance() {
+  QVTMask* main = MaskAt(1);
+  QVTMask* mask = keyMask_ != nullptr ? keyMask_ : main;
+  AppRecord entry;
+  // The application list's entry of the key's table, as the chooser preset to its name
+  // proposes it.
+  if (main == nullptr || mask == nullptr || MainFrame() == nullptr || !FindAppEntry(mask->TableName(), entry) ||
+      entry.appName.empty()) {
+    Refuse();
+    return;
+  }
+  auto* created = reinterpret_cast<QVTVerw*>(MainFrame()->Call(kVerwCallOpenMaintenance, &entry, nullptr));
+  if (created == nullptr) return;
+  // Held as the called application until it hands its result, as a button's maintenance.
+  HoldButtonMaintenance(created);
+  std::unique_ptr<QVTMaskKey> key;
+  const bool sameTable = LowerTwo(entry.appName) == LowerTwo(mask->TableName());
+  if (sameTable && main->IsOpenFile()) {
+    // The key entered, counted in the key's own mask.
+    std::int32_t number = keyNumber_;
+    if (mask != main) number -= main->GetMainKeys();
+    try {
+      key = std::make_unique<QVTMaskKey>(*main, number < 1 ? 1 : number);
+    } catch (const QVTError&) {
+      key.reset();
+    }
+  }
+  const bool readAtOnce = key != nullptr;
+  VerwStartBlock block;
+  block.target = created;
+  block.values[0] = readAtOnce ? kResultWithRecord : kResultWithout;
+  block.values[1] = reinterpret_cast<std::intptr_t>(key.release());  // given away with the block
+  block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(this));
+  block.values[3] = reinterpret_cast<std::intptr_t>(GetWindow());
+  block.values[4] = reinterpret_cast<std::intptr_t>(shellApp_);
+  MainFrame()->Call(kVerwCallStartVerwalten, &block, nullptr);
+  if (readAtOnce) created->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
+}

@@ -1,0 +1,239 @@
+// A person maintains the demo's customers in the runtime program, run in-process under
+// offscreen Qt through QvtMain: logs on, opens "Kunden", types a new customer's number
+// and answers nothing but the keys and buttons a person would use, saves, changes and
+// saves again, finds the customer by the number and deletes it after the question. The
+// windows are kept as screenshots/qvt_customer_*.png.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/ui/field_edit.h"
+#include "Qvt/app/ui/window_page_controls.h"
+#include "Qvt/frames/app_window.h"
+#include "Qvt/frames/fkey_bar.h"
+#include "Qvt/mainframe/main_frame.h"
+#include "Qvt/mainframe/main_menu.h"
+#include "Qvt/program/logon_dialog.h"
+#include "Qvt/program/qvt_program.h"
+#include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/testing/gui_app.h"
+#include "platform/window/text.h"
+
+namespace customertest {
+
+using namespace std::chrono_literals;
+
+std::filesystem::path startFolder;
+
+bool Screenshot(QWidget& widget, const std::string& name) {
+  const std::filesystem::path current = std::filesystem::current_path();
+  std::filesystem::current_path(startFolder);
+  const bool content = qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(widget, name));
+  std::filesystem::current_path(current);
+  return content;
+}
+
+template <typename T>
+T* FindTopLevel() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* found = dynamic_cast<T*>(widget); found != nullptr && widget->isVisible()) return found;
+  return nullptr;
+}
+
+bool WaitFor(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
+
+// The button of the bar that shows the label; 0 when none does.
+int ButtonOf(FKeyBar& bar, const char* label) {
+  for (int number = 1; number <= 10; ++number)
+    if (qvtwin::FromQString(bar.Button(number)->text()).find(label) != std::string::npos) return number;
+  return 0;
+}
+
+std::string Shown(QVTFieldEdit& edit) {
+  std::string text = qvtwin::FromQString(edit.text());
+  text.erase(0, text.find_first_not_of(' '));
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// Closes the frame however the person's steps end, so that the program's loop ends.
+struct CloseAtEnd {
+  CMainFrame& frame;
+  QVTVerw* verw = nullptr;
+  ~CloseAtEnd() {
+    if (verw != nullptr) {
+      verw->SetChanged(false);
+      verw->SetCloseConfirmed(true);
+    }
+    frame.close();
+  }
+};
+
+// What the person does once the frame is up.
+void MaintainACustomer(CMainFrame& frame) {
+  CloseAtEnd closing{frame};
+  if (frame.Navi() == nullptr) frame.ExecuteCommand(mainframe::kCmdViewNavi);
+  ASSERT_NE(frame.Navi(), nullptr);
+  auto& tree = frame.Navi()->Tree();
+  QTreeWidgetItem* customers = nullptr;
+  for (int i = 0; i < tree.topLevelItemCount(); ++i)
+    if (tree.topLevelItem(i)->text(0) == QStringLiteral("Kunden")) customers = tree.topLevelItem(i);
+  ASSERT_NE(customers, nullptr);
+  frame.runEntry(*tree.EntryToRun(customers));
+  AppWindow* window = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (QMdiSubWindow* sub : frame.Area().subWindowList())
+      if (auto* found = dynamic_cast<AppWindow*>(sub); found != nullptr && found->isVisible()) window = found;
+    return window != nullptr;
+  }));
+  auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
+  auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
+  ASSERT_NE(verw, nullptr);
+  ASSERT_NE(controls, nullptr);
+  closing.verw = verw;
+  auto idle = [&] { return WaitFor([&] { return window->GetPendingCount() == 0; }); };
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(idle());
+  auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdnr"));
+  auto* name = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdname"));
+  auto* town = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdort"));
+  ASSERT_NE(number, nullptr);
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(town, nullptr);
+  auto click = [&](const char* label) {
+    ASSERT_TRUE(idle());
+    const int button = ButtonOf(*window->FKeys(), label);
+    ASSERT_NE(button, 0) << label;
+    QTest::mouseClick(window->FKeys()->Button(button), Qt::LeftButton);
+  };
+  auto typeKey = [&](const char* text) {
+    ASSERT_TRUE(idle());
+    // The field takes the keys once it has the focus, as under the person's hand.
+    ASSERT_TRUE(WaitFor([&] {
+      frame.activateWindow();
+      frame.Area().setActiveSubWindow(window);
+      number->setFocus();
+      return number->hasFocus();
+    }));
+    number->selectAll();
+    QTest::keyClicks(number, text);
+    ASSERT_TRUE(idle());
+    QTest::keyClick(number, Qt::Key_Return);
+  };
+
+  // A number not there yet: free entry ("ERFA."), name and town typed, saved.
+  typeKey("4711");
+  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 1; }));
+  click("ERFA.");
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDataEntry; }));
+  ASSERT_TRUE(idle());
+  QApplication::processEvents();
+  name->setFocus();
+  QTest::keyClicks(name, "Meier");
+  town->setFocus();
+  QTest::keyClicks(town, "Ulm");
+  click("SPEIC");
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && verw->RecordState() == 2; }));
+  ASSERT_TRUE(idle());
+  QApplication::processEvents();
+  EXPECT_EQ(Shown(*name), "Meier");
+  EXPECT_TRUE(Screenshot(frame, "qvt_customer_saved"));
+
+  // Changed under its lock and saved again.
+  click("ND.");  // " ÄND."
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDataEntry; }));
+  ASSERT_TRUE(idle());
+  town->setFocus();
+  town->selectAll();
+  QTest::keyClicks(town, "Bonn");
+  click("SPEIC");
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && verw->RecordState() == 2; }));
+
+  // Found again by its number after Escape emptied the fields.
+  ASSERT_TRUE(idle());
+  QTest::keyClick(number, Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 0; }));
+  ASSERT_TRUE(idle());
+  QApplication::processEvents();
+  EXPECT_EQ(Shown(*name), "");
+  typeKey("4711");
+  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 2; }))
+      << verw->RecordState();
+  ASSERT_TRUE(idle());
+  QApplication::processEvents();
+  EXPECT_EQ(Shown(*name), "Meier");
+  EXPECT_EQ(Shown(*town), "Bonn");
+  EXPECT_TRUE(Screenshot(frame, "qvt_customer_found"));
+
+  // Deleted after "Satz löschen ?", answered Yes when the question is up.
+  QString question;
+  QTimer::singleShot(50, &frame, [&] {
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+      box = FindTopLevel<QMessageBox>();
+      return box != nullptr;
+    }));
+    question = box->text();
+    box->button(QMessageBox::Yes)->click();
+  });
+  click("LOES.");
+  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 0 && !question.isEmpty(); }));
+  EXPECT_EQ(question, QString::fromUtf8("Satz löschen ?"));
+  typeKey("4711");  // gone: the number is free again
+  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 1; }));
+  ASSERT_TRUE(idle());
+}
+
+class ProgramRecords : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvtwin::testing::EnsureGuiApplication();
+    qvtwin::InitGuiThread();
+    if (startFolder.empty()) startFolder = std::filesystem::current_path();
+  }
+  programtest::DemoInstallation installation_;
+};
+
+TEST_F(ProgramRecords, ACustomerIsEnteredChangedFoundAndDeleted) {
+  bool loggedOn = false;
+  bool used = false;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (!loggedOn) {
+      CLogon* logon = FindTopLevel<CLogon>();
+      if (logon == nullptr) return;
+      loggedOn = true;
+      logon->UserEdit().setText(QStringLiteral("demo"));
+      logon->PasswordEdit().setText(QStringLiteral("demo"));
+      logon->OkButton().click();
+      return;
+    }
+    CMainFrame* frame = FindTopLevel<CMainFrame>();
+    if (frame == nullptr || !frame->windowTitle().contains(QStringLiteral("Demo Benutzer"))) return;
+    driver.stop();
+    used = true;
+    MaintainACustomer(*frame);
+  });
+  driver.start(20);
+  const std::string option = "/D:" + installation_.Folder();
+  const char* argv[] = {"qvt", option.c_str()};
+  EXPECT_EQ(QvtMain(2, const_cast<char**>(argv)), 0);
+  EXPECT_TRUE(loggedOn);
+  EXPECT_TRUE(used);
+}
+
+}  // namespace customertest
