@@ -216,7 +216,7 @@ class QVTAPPL_API DField : public DBField {
 
   // Values: the DBFieldBase operations, then UpdateControl.
   char* Copy(const char* text) override;
-  char* Copy(const DField& other) { return Copy(other.GetData()); }
+  char* Copy(const DField& other);
   void Assign(const char* text) override;
   void Assign(const DBFieldBase& source) override;
   DField& operator=(const char* text);
@@ -224,6 +224,8 @@ class QVTAPPL_API DField : public DBField {
   DField& operator=(const SString& text);
   // Refreshes the bound data item, when there is one.
   void UpdateControl() override;
+  // True while a data item is bound, so that a copy loop can skip UpdateControl's call.
+  bool HasBoundItem() const { return itemBound_.load(std::memory_order_relaxed); }
 
   // Numeric values (field_values.cpp): formatted into the value with the field length as
   // width and the type code as decimals, then UpdateControl. Copy answers the value as

@@ -10,6 +10,7 @@
 
 #include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/docs/doc_file.h"
+#include "Qvtappl/fields/field_text_copy.h"
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtappl/mask/mask_application.h"
 #include "Qvtappl/mask/mask_lines.h"
@@ -133,9 +134,8 @@ void QVTMask::InitFields() {
   SetRecType(keep);
 }
 
-const QVTMask::CopyPlan& QVTMask::PlanFor(std::int32_t type) {
+const QVTMask::CopyPlan& QVTMask::BuildPlan(std::int32_t type) {
   CopyPlan& plan = plans_[static_cast<std::size_t>(type)];
-  if (plan.built) return plan;
   const std::int32_t keep = RecType();
   SetRecType(type);
   DBField* tableFields = table_->FieldTable(type);
@@ -167,7 +167,25 @@ void QVTMask::CopyFieldsIn() {
   SetRecType(type);  // also the type byte
   for (std::size_t k = 0; k < kept.size(); ++k)
     std::memcpy(plan.maskOnly[k]->GetData(), kept[k].data(), kept[k].size());
-  for (const auto& [field, tableField] : plan.pairs) field->Copy(tableField->GetData());
+  // The record is all zeros now, so each value needs only its own bytes: the text up to
+  // its zero (a table keeps a record's raw bytes, which may go on behind it), a binary
+  // value whole. This is DField::Copy without clearing the tail a second time, and
+  // without its calls, which cost more than the bytes of a short field.
+  for (const auto& [field, tableField] : plan.pairs) {
+    char* const to = field->GetData();
+    const char* const from = tableField->GetData();
+    if (to == nullptr || from == nullptr) {
+      field->Copy(from);  // reports a field without a buffer, or empties it
+      continue;
+    }
+    const auto length = static_cast<std::size_t>(field->GetLa());
+    if (field->GetType() == kFieldBinary) {
+      std::memcpy(to, from, length);
+    } else {
+      fieldcopy::CopyTextBytes(to, from, length);
+    }
+    if (field->HasBoundItem()) field->UpdateControl();
+  }
 }
 
 void QVTMask::CopyFieldsOut() {

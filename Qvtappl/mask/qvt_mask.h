@@ -253,7 +253,11 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
     std::vector<std::pair<DField*, DBField*>> pairs;
     std::vector<DField*> maskOnly;
   };
-  const CopyPlan& PlanFor(std::int32_t type);
+  const CopyPlan& PlanFor(std::int32_t type) {
+    const CopyPlan& plan = plans_[static_cast<std::size_t>(type)];
+    return plan.built ? plan : BuildPlan(type);
+  }
+  const CopyPlan& BuildPlan(std::int32_t type);
   void CopyFieldsIn();
   void CopyFieldsOut();
   // Hook 1 after a found record, clearbuf otherwise.

@@ -2,7 +2,12 @@
 // and SetAll's rules for missing texts.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/fields/field_text_copy.h"
 #include "Qvtappl/tests/field_fixture.h"
 #include "Qvtcom/store/qvterror.h"
 
@@ -163,6 +168,68 @@ TEST(DFieldCopy, FlagsLayoutAndShortParms) {
   title.ShortParms(parms);
   EXPECT_EQ(parms.decimals, 0);
   EXPECT_EQ(parms.numeric, 0);
+}
+
+// Every place of the text's zero in fields up to three words long, with bytes around it
+// that a word-wise zero search could take for a zero (0x01 after 0x00, 0x80, 0xFF): the
+// copy takes the bytes up to the zero, and nothing of the target behind the field.
+TEST(FieldTextCopy, TakesTheTextUpToItsZeroAtEveryPlaceAndLengthNothingBehind) {
+  const unsigned char fill[] = {0x01, 0x80, 0xFF, 'a', 0x7F, 0x81};
+  for (std::size_t length = 0; length <= 24; ++length) {
+    for (std::size_t zero = 0; zero <= length; ++zero) {
+      SCOPED_TRACE(testing::Message() << "length " << length << ", zero at " << zero);
+      std::vector<char> from(length);
+      for (std::size_t i = 0; i < length; ++i) from[i] = static_cast<char>(fill[(i + zero) % sizeof fill]);
+      if (zero < length) from[zero] = 0;
+      std::vector<char> to(length + 8, 0);
+      std::memset(to.data() + length, '#', 8);
+      const std::size_t copied = fieldcopy::CopyTextBytes(to.data(), from.data(), length);
+      EXPECT_EQ(copied, zero);
+      EXPECT_EQ(std::memcmp(to.data(), from.data(), zero), 0);
+      EXPECT_EQ(std::string(to.data() + zero, length - zero), std::string(length - zero, '\0'));
+      EXPECT_EQ(std::string(to.data() + length, 8), std::string(8, '#'));
+    }
+  }
+}
+
+// Copying from another field takes what the copy of the other's text takes: the text up
+// to its zero, the rest of the field cleared, a binary value whole; also where the two
+// buffers overlap.
+TEST(FieldTextCopy, CopyFromAFieldEqualsTheCopyOfItsText) {
+  struct Case {
+    const char* what;
+    std::int32_t length;
+    std::int32_t type;
+    std::string source;  // the source field's bytes, length + 1 of them
+    std::ptrdiff_t overlap;  // > 0: the source is the target's buffer this far on
+  };
+  const Case cases[] = {
+      {"short text", 10, kTypeFixedText, std::string("Artikel\0xyz", 11), 0},
+      {"text filling the field", 8, kTypeFixedText, std::string("ABCDEFGHI", 9), 0},
+      {"empty text", 4, kTypeFixedText, std::string("\0abc\0", 5), 0},
+      {"long text", 20, kTypeFixedText, std::string("Artikel 1000\0\x80\xFF\x01xxxxxxxx", 21), 0},
+      {"binary", 6, kTypeBinary, std::string("a\0b\0c\0\0", 7), 0},
+      {"overlapping text", 10, kTypeFixedText, std::string("0123456789\0", 11), 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto length = static_cast<std::size_t>(c.length);
+    std::vector<char> viaField(length + 1 + 16, '#');
+    std::vector<char> viaText(viaField);
+    std::vector<char> sourceBytes(c.source.begin(), c.source.end());
+    DField target(viaField.data(), "Z", nullptr, nullptr, nullptr, c.length, c.type, 0, 1, 1, nullptr, 0, "Z");
+    DField reference(viaText.data(), "R", nullptr, nullptr, nullptr, c.length, c.type, 0, 1, 1, nullptr, 0, "R");
+    char* sourceAt = sourceBytes.data();
+    if (c.overlap > 0) {
+      std::memcpy(viaField.data() + c.overlap, c.source.data(), c.source.size());
+      std::memcpy(viaText.data() + c.overlap, c.source.data(), c.source.size());
+      sourceAt = viaField.data() + c.overlap;
+    }
+    DField source(sourceAt, "Q", nullptr, nullptr, nullptr, c.length, c.type, 0, 1, 1, nullptr, 0, "Q");
+    target.Copy(source);
+    reference.Copy(c.overlap > 0 ? viaText.data() + c.overlap : sourceBytes.data());
+    EXPECT_EQ(std::string(viaField.data(), viaField.size()), std::string(viaText.data(), viaText.size()));
+  }
 }
 
 }  // namespace

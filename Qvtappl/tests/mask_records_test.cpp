@@ -3,6 +3,7 @@
 // deletes, the mask-only field, text lines and the counter.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,28 @@ TEST_P(MaskRecordsTest, TheMaskOnlyFieldKeepsItsValueAcrossAReadAndTakesNoTableF
   mask->Field(kOrt).Copy("Bad Godesberg");
   ASSERT_EQ(mask->Write(nullptr), 0);
   EXPECT_EQ(TableOrt(), "Bad Godesberg");
+}
+
+// A table keeps a record's bytes as they were written, and a writer that did not go
+// through the fields may leave bytes behind a text's zero: the mask shows the text only,
+// its field zero behind it, and a text that fills its field whole.
+TEST_P(MaskRecordsTest, AReadShowsATextUpToItsZeroWhateverTheRecordHoldsBehindIt) {
+  ASSERT_EQ(ReadKnr("K1"), 0);
+  DBField* tableFields = mask->File()->GetDBFields();
+  char* name = tableFields[2].GetData();
+  std::memset(name, 'x', 21);
+  std::memcpy(name, "Ab", 3);
+  char* ort = tableFields[4].GetData();
+  std::memset(ort, 'z', 20);
+  std::int64_t at = mask->File()->GetCurrent();
+  ASSERT_EQ(mask->File()->DWrite(&at), 0);
+
+  mask->Invalidate();
+  ASSERT_EQ(ReadKnr("K1"), 0);
+  const char* shown = mask->Field(kName).GetData();
+  EXPECT_EQ(std::string(shown, 21), std::string("Ab") + std::string(19, '\0'));
+  EXPECT_EQ(std::string(mask->Field(kOrt).GetData(), 21), std::string(20, 'z') + '\0');
+  EXPECT_EQ(ValueText(mask->Field(kKnr).GetData()), "K1");
 }
 
 TEST_P(MaskRecordsTest, ASaveAfterAKeyChangeRunsTheDuplicateHooksAndCopiesOutAgain) {
