@@ -38,6 +38,106 @@ inline std::size_t CopyTextBytes(char* to, const char* from, std::size_t length)
   return n;
 }
 
+namespace internal {
+
+// Bit k set for every byte k of word (in memory order) that is not zero.
+inline std::uint64_t NonZeroByteBits(std::uint64_t word) {
+  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7F;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  // Moves the high bit of byte k to bit 56 + k; no two products meet, so nothing carries.
+  constexpr std::uint64_t kGather = 0x0102040810204080;
+  // The high bit of every byte that is not zero, exactly (nothing borrows).
+  const std::uint64_t highs = (((word & kLows) + kLows) | word) & kHighs;
+  return (highs >> 7) * kGather >> 56;
+}
+
+// Copies the eight bytes at from to to; answers their NonZeroByteBits.
+inline std::uint64_t MoveWord(char* to, const char* from) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, from, 8);
+  std::memcpy(to, &word, 8);
+  return NonZeroByteBits(word);
+}
+
+}  // namespace internal
+
+// Copies size bytes from from to to (buffers apart) and sets bit i of marks (64 to a
+// word, from bit 0 of marks[0]) for every byte i of them that is not zero; marks holds
+// (size + 63) / 64 words. By words in one pass: a block move through the library
+// followed by reading its bytes again would wait on the move's wide stores.
+inline void MoveAndMark(char* to, const char* from, std::size_t size, std::uint64_t* marks) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (size >= 8) {
+      for (std::size_t w = 0; w * 64 < size; ++w) {
+        const std::size_t end = size < (w + 1) * 64 ? size : (w + 1) * 64;
+        std::uint64_t bits = 0;
+        std::size_t i = w * 64;
+        for (; i + 8 <= end; i += 8) bits |= internal::MoveWord(to + i, from + i) << (i % 64);
+        if (i < end) {
+          // The last bytes with the word that ends with them, which moves some again.
+          const std::uint64_t last = internal::MoveWord(to + end - 8, from + end - 8);
+          bits |= (last >> (8 - (end - i))) << (i % 64);
+        }
+        marks[w] = bits;
+      }
+      return;
+    }
+  }
+  std::memcpy(to, from, size);
+  for (std::size_t w = 0; w * 64 < size; ++w) marks[w] = 0;
+  for (std::size_t i = 0; i < size; ++i) marks[i / 64] |= std::uint64_t{to[i] != 0} << (i % 64);
+}
+
+// Where the values of a block lie, one bit a byte as in MoveAndMark's marks: the first
+// byte of each value, each terminator, and the bytes of binary values.
+struct BlockLayout {
+  static constexpr std::size_t kWords = 4;  // blocks of at most 256 bytes
+  std::uint64_t starts[kWords] = {};
+  std::uint64_t terminators[kWords] = {};
+  std::uint64_t binary[kWords] = {};
+};
+
+// True when every value of a block moved whole is already what its own copy makes: no
+// text has a byte that is not zero behind a zero, no terminator is set. Then nothing is
+// to be cut, as with records the fields wrote; checked for the whole block at once.
+inline bool BlockCut(const std::uint64_t* marks, const BlockLayout& layout, std::size_t size) {
+  std::uint64_t wrong = 0;
+  std::uint64_t carry = 0;
+  for (std::size_t w = 0; w * 64 < size; ++w) {
+    const std::uint64_t set = marks[w];
+    // Bytes that are not zero behind a zero byte: allowed where a value starts.
+    const std::uint64_t rises = set & ~((set << 1) | carry);
+    wrong |= (rises & ~layout.starts[w] & ~layout.binary[w]) | (set & layout.terminators[w]);
+    carry = set >> 63;
+  }
+  return wrong == 0;
+}
+
+// The count bits (1 to 64) of marks from bit at, in the low bits of the answer.
+inline std::uint64_t MarksAt(const std::uint64_t* marks, std::size_t at, std::size_t count) {
+  const std::size_t word = at / 64;
+  const std::size_t shift = at % 64;
+  std::uint64_t bits = marks[word] >> shift;
+  if (shift + count > 64) bits |= marks[word + 1] << (64 - shift);
+  return count == 64 ? bits : bits & ((std::uint64_t{1} << count) - 1);
+}
+
+// A value of length bytes and its terminator, moved with others as one block, made what
+// a copy of it alone makes: a text ends at its first zero, zeros behind it; a binary value
+// keeps its bytes. Either way the terminator is zero. marks: which of the length + 1
+// bytes are not zero (length below 64). Writes only where something is to be cleared.
+inline void CutValue(char* value, std::size_t length, bool binary, std::uint64_t marks) {
+  const bool terminated = ((marks >> length) & 1) == 0;
+  if (binary) {
+    if (!terminated) value[length] = 0;
+    return;
+  }
+  if (terminated && (marks & (marks + 1)) == 0) return;  // the text, then only zeros
+  const auto text = static_cast<std::size_t>(std::countr_one(marks));
+  const std::size_t from = text < length ? text : length;
+  std::memset(value + from, 0, length + 1 - from);
+}
+
 // True when the value buffers [a, a + length] and [b, b + length] share no byte.
 inline bool Apart(const char* a, const char* b, std::size_t length) {
   return a + length < b || b + length < a;

@@ -10,7 +10,6 @@
 
 #include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/docs/doc_file.h"
-#include "Qvtappl/fields/field_text_copy.h"
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtappl/mask/mask_application.h"
 #include "Qvtappl/mask/mask_lines.h"
@@ -150,6 +149,36 @@ const QVTMask::CopyPlan& QVTMask::BuildPlan(std::int32_t type) {
     if (j > tableCount || tableFields == nullptr) break;
     plan.pairs.emplace_back(&field, &tableFields[j++]);
   }
+  // Runs: pairs whose values follow each other in both records with the same lengths
+  // and classes, each shorter than a word of marks (a value's bits are taken at once).
+  constexpr std::uint32_t kMaxRunBytes = fieldcopy::BlockLayout::kWords * 64;
+  auto inRecord = [](const DBFieldBase& value) {
+    return value.GetData() != nullptr && value.GetLa() < 64 && value.GetType() != kFieldVarText &&
+           value.GetType() != kFieldLongBinary;
+  };
+  auto mark = [](std::uint64_t* bits, std::uint32_t at) { bits[at / 64] |= std::uint64_t{1} << (at % 64); };
+  for (std::uint32_t k = 0; k < plan.pairs.size(); ++k) {
+    const auto& [field, tableField] = plan.pairs[k];
+    const bool binary = field->GetType() == kFieldBinary;
+    const bool fits = inRecord(*field) && inRecord(*tableField) && field->GetLa() == tableField->GetLa() &&
+                      binary == (tableField->GetType() == kFieldBinary);
+    const auto size = static_cast<std::uint32_t>(field->GetLa()) + 1;
+    bool joins = false;
+    if (fits && !plan.runs.empty() && plan.runs.back().bytes != 0 && plan.runs.back().bytes + size <= kMaxRunBytes) {
+      const auto& [last, lastTable] = plan.pairs[k - 1];
+      joins = field->GetData() == last->GetData() + last->GetLa() + 1 &&
+              tableField->GetData() == lastTable->GetData() + lastTable->GetLa() + 1;
+    }
+    if (!joins) plan.runs.push_back(CopyRun{k, 0, 0, {}});
+    CopyRun& run = plan.runs.back();
+    ++run.count;
+    if (!fits) continue;
+    const std::uint32_t at = run.bytes;
+    mark(run.layout.starts, at);
+    mark(run.layout.terminators, at + size - 1);
+    for (std::uint32_t b = at; binary && b + 1 < at + size; ++b) mark(run.layout.binary, b);
+    run.bytes += size;
+  }
   plan.built = true;
   SetRecType(keep);
   return plan;
@@ -167,30 +196,69 @@ void QVTMask::CopyFieldsIn() {
   SetRecType(type);  // also the type byte
   for (std::size_t k = 0; k < kept.size(); ++k)
     std::memcpy(plan.maskOnly[k]->GetData(), kept[k].data(), kept[k].size());
-  // The record is all zeros now, so each value needs only its own bytes: the text up to
-  // its zero (a table keeps a record's raw bytes, which may go on behind it), a binary
-  // value whole. This is DField::Copy without clearing the tail a second time, and
-  // without its calls, which cost more than the bytes of a short field.
-  for (const auto& [field, tableField] : plan.pairs) {
-    char* const to = field->GetData();
-    const char* const from = tableField->GetData();
+  // The record is all zeros now, so a value copied alone needs only its own bytes: the
+  // text up to its zero (a table keeps a record's raw bytes, which may go on behind it),
+  // a binary value whole. This is DField::Copy without clearing the tail a second time,
+  // and without its calls, which cost more than the bytes of a short field.
+  auto copyAlone = [](DField& field, const DBField& tableField) {
+    char* const to = field.GetData();
+    const char* const from = tableField.GetData();
     if (to == nullptr || from == nullptr) {
-      field->Copy(from);  // reports a field without a buffer, or empties it
-      continue;
+      field.Copy(from);  // reports a field without a buffer, or empties it
+      return;
     }
-    const auto length = static_cast<std::size_t>(field->GetLa());
-    if (field->GetType() == kFieldBinary) {
+    const auto length = static_cast<std::size_t>(field.GetLa());
+    if (field.GetType() == kFieldBinary) {
       std::memcpy(to, from, length);
     } else {
       fieldcopy::CopyTextBytes(to, from, length);
     }
-    if (field->HasBoundItem()) field->UpdateControl();
+    if (field.HasBoundItem()) field.UpdateControl();
+  };
+  for (const CopyRun& run : plan.runs) {
+    if (run.bytes != 0 && MoveRun(plan, run, true)) continue;
+    for (std::uint32_t k = run.first; k < run.first + run.count; ++k)
+      copyAlone(*plan.pairs[k].first, *plan.pairs[k].second);
   }
 }
 
 void QVTMask::CopyFieldsOut() {
   table_->SetRecType(RecType());
-  for (const auto& [field, tableField] : PlanFor(RecType()).pairs) tableField->Copy(field->GetData());
+  const CopyPlan& plan = PlanFor(RecType());
+  for (const CopyRun& run : plan.runs) {
+    if (run.bytes != 0 && MoveRun(plan, run, false)) continue;
+    for (std::uint32_t k = run.first; k < run.first + run.count; ++k)
+      plan.pairs[k].second->Copy(plan.pairs[k].first->GetData());
+  }
+}
+
+bool QVTMask::MoveRun(const CopyPlan& plan, const CopyRun& run, bool in) {
+  const auto& [field, tableField] = plan.pairs[run.first];
+  const auto& [lastField, lastTableField] = plan.pairs[run.first + run.count - 1];
+  char* const maskBytes = field->GetData();
+  char* const tableBytes = tableField->GetData();
+  const std::uint32_t lastAt = run.bytes - static_cast<std::uint32_t>(lastField->GetLa()) - 1;
+  // The table lays its record out anew when it loads its definition again.
+  if (maskBytes == nullptr || tableBytes == nullptr || lastField->GetData() != maskBytes + lastAt ||
+      lastTableField->GetData() != tableBytes + lastAt)
+    return false;
+  char* const to = in ? maskBytes : tableBytes;
+  std::uint64_t marks[fieldcopy::BlockLayout::kWords];
+  fieldcopy::MoveAndMark(to, in ? tableBytes : maskBytes, run.bytes, marks);
+  if (!fieldcopy::BlockCut(marks, run.layout, run.bytes)) {
+    std::size_t at = 0;
+    for (std::uint32_t k = run.first; k < run.first + run.count; ++k) {
+      const DField& value = *plan.pairs[k].first;
+      const auto length = static_cast<std::size_t>(value.GetLa());
+      fieldcopy::CutValue(to + at, length, value.GetType() == kFieldBinary, fieldcopy::MarksAt(marks, at, length + 1));
+      at += length + 1;
+    }
+  }
+  if (in) {
+    for (std::uint32_t k = run.first; k < run.first + run.count; ++k)
+      if (plan.pairs[k].first->HasBoundItem()) plan.pairs[k].first->UpdateControl();
+  }
+  return true;
 }
 
 void QVTMask::clearbuf() {

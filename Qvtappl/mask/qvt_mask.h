@@ -26,6 +26,7 @@
 #include "Qvtappl/export.h"
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtappl/fields/field_extension.h"
+#include "Qvtappl/fields/field_text_copy.h"
 #include "Qvtappl/mask/key_mask.h"
 #include "Qvtappl/mask/mask_key_table.h"
 #include "Qvtdb/tables/dvdb_server.h"
@@ -245,12 +246,22 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   void InitFields();
   // The line buffer; fatal when BBHInit has not made it yet.
   QVTBigBuf& RequireLines();
+  // Pairs [first, first + count) whose values lie back to back alike in the mask's record
+  // and the table's, each length + 1 bytes, bytes in all: they are moved as one block.
+  // A run without bytes is copied value by value.
+  struct CopyRun {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::uint32_t bytes = 0;
+    fieldcopy::BlockLayout layout;
+  };
   // What the copies walk for one record type: the mask fields with their table fields in
-  // order, and the fields with flag P that have none. Made at the first copy: the table's
-  // field tables stay where they are while it is open.
+  // order, in runs, and the fields with flag P that have none. Made at the first copy:
+  // the table's field tables stay where they are while it is open.
   struct CopyPlan {
     bool built = false;
     std::vector<std::pair<DField*, DBField*>> pairs;
+    std::vector<CopyRun> runs;
     std::vector<DField*> maskOnly;
   };
   const CopyPlan& PlanFor(std::int32_t type) {
@@ -260,6 +271,10 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   const CopyPlan& BuildPlan(std::int32_t type);
   void CopyFieldsIn();
   void CopyFieldsOut();
+  // Moves a run's values as one block from the table's record into the mask's (in) or
+  // back, cutting each as its own copy would; false when the two records are not laid
+  // out as the plan found them, and nothing was copied.
+  static bool MoveRun(const CopyPlan& plan, const CopyRun& run, bool in);
   // Hook 1 after a found record, clearbuf otherwise.
   int AfterRead(int result);
   int WriteWithHooks(int (QVTFile::*write)(std::int64_t*), std::int64_t* position);

@@ -232,4 +232,79 @@ TEST(FieldTextCopy, CopyFromAFieldEqualsTheCopyOfItsText) {
   }
 }
 
+// Blocks of every length up to three words of marks, their bytes zero or not in a pattern
+// that shifts with the length: the copy is exact, and the marks name the bytes that are
+// not zero, none beyond the block.
+TEST(FieldTextCopy, AMovedBlockIsMarkedByteForByte) {
+  for (std::size_t size = 1; size <= 192; ++size) {
+    SCOPED_TRACE(testing::Message() << "size " << size);
+    std::vector<char> from(size);
+    for (std::size_t i = 0; i < size; ++i)
+      from[i] = (i * 7 + size) % 5 == 0 ? 0 : static_cast<char>(0x80 + (i % 0x80));
+    std::vector<char> to(size + 8, '#');
+    std::uint64_t marks[3] = {~0ull, ~0ull, ~0ull};
+    fieldcopy::MoveAndMark(to.data(), from.data(), size, marks);
+    EXPECT_EQ(std::memcmp(to.data(), from.data(), size), 0);
+    EXPECT_EQ(std::string(to.data() + size, 8), std::string(8, '#'));
+    for (std::size_t i = 0; i < (size + 63) / 64 * 64; ++i) {
+      const bool marked = ((marks[i / 64] >> (i % 64)) & 1) != 0;
+      EXPECT_EQ(marked, i < size && from[i] != 0) << "byte " << i;
+    }
+  }
+}
+
+// A block of values moved whole and then cut is what copying each value alone makes
+// (a text up to its zero, zeros behind it; a binary value whole; the terminator zero);
+// the block check says there is nothing to cut exactly when the move made that already.
+TEST(FieldTextCopy, ABlockMovedWholeAndCutEqualsTheValuesCopiedAlone) {
+  struct Value {
+    std::size_t length;
+    bool binary;
+  };
+  const Value layout[] = {{1, false}, {4, false}, {7, false}, {8, false}, {9, true}, {20, false}, {63, false}, {5, true}};
+  // How a value's bytes are filled: clean text of some length, text with bytes behind its
+  // zero, a full text with its terminator set, or a binary value with zeros inside.
+  enum Fill { kClean, kBehindZero, kTerminatorSet, kEmpty };
+  fieldcopy::BlockLayout where;
+  std::size_t size = 0;
+  for (const Value& value : layout) {
+    where.starts[size / 64] |= 1ull << (size % 64);
+    const std::size_t end = size + value.length;
+    where.terminators[end / 64] |= 1ull << (end % 64);
+    for (std::size_t b = size; value.binary && b < end; ++b) where.binary[b / 64] |= 1ull << (b % 64);
+    size = end + 1;
+  }
+  for (int variant = 0; variant < 4 * 8; ++variant) {
+    SCOPED_TRACE(testing::Message() << "variant " << variant);
+    std::vector<char> from(size, 0);
+    std::vector<char> expected(size, 0);
+    std::size_t at = 0;
+    for (std::size_t v = 0; v < std::size(layout); ++v) {
+      const Value& value = layout[v];
+      // One value at a time is not clean, the others vary their text length.
+      const Fill fill = v == static_cast<std::size_t>(variant / 4) ? static_cast<Fill>(variant % 4) : kClean;
+      const std::size_t text = fill == kTerminatorSet ? value.length : (value.length * (variant + 1)) % (value.length + 1);
+      for (std::size_t b = 0; b < text; ++b) from[at + b] = static_cast<char>('A' + (b + v) % 26);
+      if (value.binary && value.length > 2) from[at + 1] = 0;
+      if (fill == kBehindZero && text + 1 < value.length) from[at + value.length - 1] = 'q';
+      if (fill == kTerminatorSet) from[at + value.length] = 't';
+      if (fill == kEmpty) std::fill(from.begin() + static_cast<std::ptrdiff_t>(at), from.begin() + static_cast<std::ptrdiff_t>(at + value.length), 0);
+      const std::size_t kept = value.binary ? value.length : strnlen(from.data() + at, value.length);
+      std::memcpy(expected.data() + at, from.data() + at, kept);
+      at += value.length + 1;
+    }
+    std::vector<char> to(size, '#');
+    std::uint64_t marks[fieldcopy::BlockLayout::kWords];
+    fieldcopy::MoveAndMark(to.data(), from.data(), size, marks);
+    const bool cut = fieldcopy::BlockCut(marks, where, size);
+    EXPECT_EQ(cut, from == expected);
+    at = 0;
+    for (const Value& value : layout) {
+      if (!cut) fieldcopy::CutValue(to.data() + at, value.length, value.binary, fieldcopy::MarksAt(marks, at, value.length + 1));
+      at += value.length + 1;
+    }
+    EXPECT_EQ(std::string(to.begin(), to.end()), std::string(expected.begin(), expected.end()));
+  }
+}
+
 }  // namespace
