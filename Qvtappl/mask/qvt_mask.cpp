@@ -179,6 +179,26 @@ const QVTMask::CopyPlan& QVTMask::BuildPlan(std::int32_t type) {
     for (std::uint32_t b = at; binary && b + 1 < at + size; ++b) mark(run.layout.binary, b);
     run.bytes += size;
   }
+  // Bytes a read leaves to the runs' blocks, and the values of the fields with flag P
+  // (not their terminators): the rest is cleared.
+  std::vector<bool> left(static_cast<std::size_t>(bufferLength_), false);
+  auto leave = [&](const char* from, std::uint32_t bytes) {
+    const char* const record = record_.get();
+    if (from < record || from + bytes > record + bufferLength_) {
+      plan.clearAll = true;
+      return;
+    }
+    std::fill_n(left.begin() + (from - record), bytes, true);
+  };
+  for (const CopyRun& run : plan.runs)
+    if (run.bytes != 0) leave(plan.pairs[run.first].first->GetData(), run.bytes);
+  for (const DField* field : plan.maskOnly) leave(field->GetData(), static_cast<std::uint32_t>(field->GetLa()));
+  for (std::uint32_t at = 0; at < left.size();) {
+    std::uint32_t end = at;
+    while (end < left.size() && !left[end]) ++end;
+    if (end > at) plan.clears.emplace_back(at, end - at);
+    at = end + 1;
+  }
   plan.built = true;
   SetRecType(keep);
   return plan;
@@ -189,14 +209,26 @@ void QVTMask::CopyFieldsIn() {
   const std::int32_t type = tableType >= 0 && tableType < kRecordTypes ? tableType : 0;
   const CopyPlan& plan = PlanFor(type);
   // Fields with flag P have no table field: their values stay across a read.
-  std::vector<std::string> kept;
-  for (const DField* field : plan.maskOnly)
-    kept.emplace_back(field->GetData(), static_cast<std::size_t>(field->GetLa()));
-  std::memset(record_.get(), 0, static_cast<std::size_t>(bufferLength_));
+  if (plan.clearAll) {
+    std::vector<std::string> kept;
+    for (const DField* field : plan.maskOnly)
+      kept.emplace_back(field->GetData(), static_cast<std::size_t>(field->GetLa()));
+    std::memset(record_.get(), 0, static_cast<std::size_t>(bufferLength_));
+    for (std::size_t k = 0; k < kept.size(); ++k)
+      std::memcpy(plan.maskOnly[k]->GetData(), kept[k].data(), kept[k].size());
+  } else {
+    // Mostly a byte or two before the values and a few behind them: a call costs more.
+    for (const auto& [at, bytes] : plan.clears) {
+      char* const from = record_.get() + at;
+      if (bytes > 16) {
+        std::memset(from, 0, bytes);
+      } else {
+        for (std::uint32_t b = 0; b < bytes; ++b) from[b] = 0;
+      }
+    }
+  }
   SetRecType(type);  // also the type byte
-  for (std::size_t k = 0; k < kept.size(); ++k)
-    std::memcpy(plan.maskOnly[k]->GetData(), kept[k].data(), kept[k].size());
-  // The record is all zeros now, so a value copied alone needs only its own bytes: the
+  // The record is zero where a value is copied alone, so it needs only its own bytes: the
   // text up to its zero (a table keeps a record's raw bytes, which may go on behind it),
   // a binary value whole. This is DField::Copy without clearing the tail a second time,
   // and without its calls, which cost more than the bytes of a short field.
@@ -216,7 +248,10 @@ void QVTMask::CopyFieldsIn() {
     if (field.HasBoundItem()) field.UpdateControl();
   };
   for (const CopyRun& run : plan.runs) {
-    if (run.bytes != 0 && MoveRun(plan, run, true)) continue;
+    if (run.bytes != 0) {
+      if (MoveRun(plan, run, true)) continue;
+      if (!plan.clearAll) std::memset(plan.pairs[run.first].first->GetData(), 0, run.bytes);
+    }
     for (std::uint32_t k = run.first; k < run.first + run.count; ++k)
       copyAlone(*plan.pairs[k].first, *plan.pairs[k].second);
   }

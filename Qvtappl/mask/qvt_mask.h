@@ -258,11 +258,15 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   // What the copies walk for one record type: the mask fields with their table fields in
   // order, in runs, and the fields with flag P that have none. Made at the first copy:
   // the table's field tables stay where they are while it is open.
+  // A read clears the mask's record but for what it writes whole and the values that
+  // stay: the ranges left (offset, bytes), or everything when a field lies elsewhere.
   struct CopyPlan {
     bool built = false;
     std::vector<std::pair<DField*, DBField*>> pairs;
     std::vector<CopyRun> runs;
     std::vector<DField*> maskOnly;
+    bool clearAll = false;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> clears;
   };
   const CopyPlan& PlanFor(std::int32_t type) {
     const CopyPlan& plan = plans_[static_cast<std::size_t>(type)];
