@@ -292,7 +292,7 @@ char* DField::Copy(const DField& other) {
     return Copy(from);
   // The text copy of DBFieldBase::Copy, the tail cleared behind it.
   for (std::size_t n = fieldcopy::CopyTextBytes(to, from, length); n <= length; ++n) to[n] = 0;
-  UpdateControl();
+  if (HasBoundItem()) UpdateControl();
   return to;
 }
 

@@ -115,7 +115,7 @@ void QVTMask::InitFields() {
     needed = std::max(needed, used);
   }
   bufferLength_ = std::max(GetRecordLength() + 1, needed);
-  for (CopyPlan& plan : plans_) plan = CopyPlan{};
+  for (maskcopy::Plan& plan : plans_) plan = maskcopy::Plan{};
   record_ = std::make_unique<char[]>(static_cast<std::size_t>(bufferLength_));
   std::memset(record_.get(), 0, static_cast<std::size_t>(bufferLength_));
   SetTypeByte(types ? record_.get() + 1 : nullptr);
@@ -133,8 +133,8 @@ void QVTMask::InitFields() {
   SetRecType(keep);
 }
 
-const QVTMask::CopyPlan& QVTMask::BuildPlan(std::int32_t type) {
-  CopyPlan& plan = plans_[static_cast<std::size_t>(type)];
+const maskcopy::Plan& QVTMask::BuildPlan(std::int32_t type) {
+  maskcopy::Plan& plan = plans_[static_cast<std::size_t>(type)];
   const std::int32_t keep = RecType();
   SetRecType(type);
   DBField* tableFields = table_->FieldTable(type);
@@ -149,57 +149,7 @@ const QVTMask::CopyPlan& QVTMask::BuildPlan(std::int32_t type) {
     if (j > tableCount || tableFields == nullptr) break;
     plan.pairs.emplace_back(&field, &tableFields[j++]);
   }
-  // Runs: pairs whose values follow each other in both records with the same lengths
-  // and classes, each shorter than a word of marks (a value's bits are taken at once).
-  constexpr std::uint32_t kMaxRunBytes = fieldcopy::BlockLayout::kWords * 64;
-  auto inRecord = [](const DBFieldBase& value) {
-    return value.GetData() != nullptr && value.GetLa() < 64 && value.GetType() != kFieldVarText &&
-           value.GetType() != kFieldLongBinary;
-  };
-  auto mark = [](std::uint64_t* bits, std::uint32_t at) { bits[at / 64] |= std::uint64_t{1} << (at % 64); };
-  for (std::uint32_t k = 0; k < plan.pairs.size(); ++k) {
-    const auto& [field, tableField] = plan.pairs[k];
-    const bool binary = field->GetType() == kFieldBinary;
-    const bool fits = inRecord(*field) && inRecord(*tableField) && field->GetLa() == tableField->GetLa() &&
-                      binary == (tableField->GetType() == kFieldBinary);
-    const auto size = static_cast<std::uint32_t>(field->GetLa()) + 1;
-    bool joins = false;
-    if (fits && !plan.runs.empty() && plan.runs.back().bytes != 0 && plan.runs.back().bytes + size <= kMaxRunBytes) {
-      const auto& [last, lastTable] = plan.pairs[k - 1];
-      joins = field->GetData() == last->GetData() + last->GetLa() + 1 &&
-              tableField->GetData() == lastTable->GetData() + lastTable->GetLa() + 1;
-    }
-    if (!joins) plan.runs.push_back(CopyRun{k, 0, 0, {}});
-    CopyRun& run = plan.runs.back();
-    ++run.count;
-    if (!fits) continue;
-    const std::uint32_t at = run.bytes;
-    mark(run.layout.starts, at);
-    mark(run.layout.terminators, at + size - 1);
-    for (std::uint32_t b = at; binary && b + 1 < at + size; ++b) mark(run.layout.binary, b);
-    run.bytes += size;
-  }
-  // Bytes a read leaves to the runs' blocks, and the values of the fields with flag P
-  // (not their terminators): the rest is cleared.
-  std::vector<bool> left(static_cast<std::size_t>(bufferLength_), false);
-  auto leave = [&](const char* from, std::uint32_t bytes) {
-    const char* const record = record_.get();
-    if (from < record || from + bytes > record + bufferLength_) {
-      plan.clearAll = true;
-      return;
-    }
-    std::fill_n(left.begin() + (from - record), bytes, true);
-  };
-  for (const CopyRun& run : plan.runs)
-    if (run.bytes != 0) leave(plan.pairs[run.first].first->GetData(), run.bytes);
-  for (const DField* field : plan.maskOnly) leave(field->GetData(), static_cast<std::uint32_t>(field->GetLa()));
-  for (std::uint32_t at = 0; at < left.size();) {
-    std::uint32_t end = at;
-    while (end < left.size() && !left[end]) ++end;
-    if (end > at) plan.clears.emplace_back(at, end - at);
-    at = end + 1;
-  }
-  plan.built = true;
+  maskcopy::Arrange(plan, record_.get(), static_cast<std::uint32_t>(bufferLength_));
   SetRecType(keep);
   return plan;
 }
@@ -207,93 +157,15 @@ const QVTMask::CopyPlan& QVTMask::BuildPlan(std::int32_t type) {
 void QVTMask::CopyFieldsIn() {
   const int tableType = table_->RecType();
   const std::int32_t type = tableType >= 0 && tableType < kRecordTypes ? tableType : 0;
-  const CopyPlan& plan = PlanFor(type);
-  // Fields with flag P have no table field: their values stay across a read.
-  if (plan.clearAll) {
-    std::vector<std::string> kept;
-    for (const DField* field : plan.maskOnly)
-      kept.emplace_back(field->GetData(), static_cast<std::size_t>(field->GetLa()));
-    std::memset(record_.get(), 0, static_cast<std::size_t>(bufferLength_));
-    for (std::size_t k = 0; k < kept.size(); ++k)
-      std::memcpy(plan.maskOnly[k]->GetData(), kept[k].data(), kept[k].size());
-  } else {
-    // Mostly a byte or two before the values and a few behind them: a call costs more.
-    for (const auto& [at, bytes] : plan.clears) {
-      char* const from = record_.get() + at;
-      if (bytes > 16) {
-        std::memset(from, 0, bytes);
-      } else {
-        for (std::uint32_t b = 0; b < bytes; ++b) from[b] = 0;
-      }
-    }
-  }
+  const maskcopy::Plan& plan = PlanFor(type);
+  maskcopy::ClearForRead(plan, record_.get(), static_cast<std::uint32_t>(bufferLength_));
   SetRecType(type);  // also the type byte
-  // The record is zero where a value is copied alone, so it needs only its own bytes: the
-  // text up to its zero (a table keeps a record's raw bytes, which may go on behind it),
-  // a binary value whole. This is DField::Copy without clearing the tail a second time,
-  // and without its calls, which cost more than the bytes of a short field.
-  auto copyAlone = [](DField& field, const DBField& tableField) {
-    char* const to = field.GetData();
-    const char* const from = tableField.GetData();
-    if (to == nullptr || from == nullptr) {
-      field.Copy(from);  // reports a field without a buffer, or empties it
-      return;
-    }
-    const auto length = static_cast<std::size_t>(field.GetLa());
-    if (field.GetType() == kFieldBinary) {
-      std::memcpy(to, from, length);
-    } else {
-      fieldcopy::CopyTextBytes(to, from, length);
-    }
-    if (field.HasBoundItem()) field.UpdateControl();
-  };
-  for (const CopyRun& run : plan.runs) {
-    if (run.bytes != 0) {
-      if (MoveRun(plan, run, true)) continue;
-      if (!plan.clearAll) std::memset(plan.pairs[run.first].first->GetData(), 0, run.bytes);
-    }
-    for (std::uint32_t k = run.first; k < run.first + run.count; ++k)
-      copyAlone(*plan.pairs[k].first, *plan.pairs[k].second);
-  }
+  maskcopy::CopyIn(plan);
 }
 
 void QVTMask::CopyFieldsOut() {
   table_->SetRecType(RecType());
-  const CopyPlan& plan = PlanFor(RecType());
-  for (const CopyRun& run : plan.runs) {
-    if (run.bytes != 0 && MoveRun(plan, run, false)) continue;
-    for (std::uint32_t k = run.first; k < run.first + run.count; ++k)
-      plan.pairs[k].second->Copy(plan.pairs[k].first->GetData());
-  }
-}
-
-bool QVTMask::MoveRun(const CopyPlan& plan, const CopyRun& run, bool in) {
-  const auto& [field, tableField] = plan.pairs[run.first];
-  const auto& [lastField, lastTableField] = plan.pairs[run.first + run.count - 1];
-  char* const maskBytes = field->GetData();
-  char* const tableBytes = tableField->GetData();
-  const std::uint32_t lastAt = run.bytes - static_cast<std::uint32_t>(lastField->GetLa()) - 1;
-  // The table lays its record out anew when it loads its definition again.
-  if (maskBytes == nullptr || tableBytes == nullptr || lastField->GetData() != maskBytes + lastAt ||
-      lastTableField->GetData() != tableBytes + lastAt)
-    return false;
-  char* const to = in ? maskBytes : tableBytes;
-  std::uint64_t marks[fieldcopy::BlockLayout::kWords];
-  fieldcopy::MoveAndMark(to, in ? tableBytes : maskBytes, run.bytes, marks);
-  if (!fieldcopy::BlockCut(marks, run.layout, run.bytes)) {
-    std::size_t at = 0;
-    for (std::uint32_t k = run.first; k < run.first + run.count; ++k) {
-      const DField& value = *plan.pairs[k].first;
-      const auto length = static_cast<std::size_t>(value.GetLa());
-      fieldcopy::CutValue(to + at, length, value.GetType() == kFieldBinary, fieldcopy::MarksAt(marks, at, length + 1));
-      at += length + 1;
-    }
-  }
-  if (in) {
-    for (std::uint32_t k = run.first; k < run.first + run.count; ++k)
-      if (plan.pairs[k].first->HasBoundItem()) plan.pairs[k].first->UpdateControl();
-  }
-  return true;
+  maskcopy::CopyOut(PlanFor(RecType()));
 }
 
 void QVTMask::clearbuf() {

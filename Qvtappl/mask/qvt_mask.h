@@ -26,8 +26,8 @@
 #include "Qvtappl/export.h"
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtappl/fields/field_extension.h"
-#include "Qvtappl/fields/field_text_copy.h"
 #include "Qvtappl/mask/key_mask.h"
+#include "Qvtappl/mask/mask_copy_plan.h"
 #include "Qvtappl/mask/mask_key_table.h"
 #include "Qvtdb/tables/dvdb_server.h"
 #include "Qvtdb/tables/qvtfile.h"
@@ -181,8 +181,14 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   void BBHClear();
   bool BBHIsValid() const { return CurrentLines() != nullptr; }
   std::int32_t BBHGetMaxLine() const { return maxLine_; }
-  std::int64_t BBHSetRecno(std::int32_t n, std::int64_t position);
-  std::int64_t BBHGetRecno(std::int32_t n) const;
+  std::int64_t BBHSetRecno(std::int32_t n, std::int64_t position) {
+    if (n >= 0 && n <= maxLine_ && !recordLinks_.empty()) recordLinks_[static_cast<std::size_t>(n)] = position;
+    return position;
+  }
+  std::int64_t BBHGetRecno(std::int32_t n) const {
+    if (n < 0 || n > maxLine_ || recordLinks_.empty()) return 0;
+    return recordLinks_[static_cast<std::size_t>(n)];
+  }
   void clearlink(std::int32_t n);
   // Keeps the line buffer as an undo point and goes on with a copy of it.
   void DupBigBuf();
@@ -245,40 +251,20 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   // Lays out the record buffer and points the fields into it.
   void InitFields();
   // The line buffer; fatal when BBHInit has not made it yet.
-  QVTBigBuf& RequireLines();
-  // Pairs [first, first + count) whose values lie back to back alike in the mask's record
-  // and the table's, each length + 1 bytes, bytes in all: they are moved as one block.
-  // A run without bytes is copied value by value.
-  struct CopyRun {
-    std::uint32_t first = 0;
-    std::uint32_t count = 0;
-    std::uint32_t bytes = 0;
-    fieldcopy::BlockLayout layout;
-  };
-  // What the copies walk for one record type: the mask fields with their table fields in
-  // order, in runs, and the fields with flag P that have none. Made at the first copy:
-  // the table's field tables stay where they are while it is open.
-  // A read clears the mask's record but for what it writes whole and the values that
-  // stay: the ranges left (offset, bytes), or everything when a field lies elsewhere.
-  struct CopyPlan {
-    bool built = false;
-    std::vector<std::pair<DField*, DBField*>> pairs;
-    std::vector<CopyRun> runs;
-    std::vector<DField*> maskOnly;
-    bool clearAll = false;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> clears;
-  };
-  const CopyPlan& PlanFor(std::int32_t type) {
-    const CopyPlan& plan = plans_[static_cast<std::size_t>(type)];
+  QVTBigBuf& RequireLines() {
+    QVTBigBuf* current = CurrentLines();
+    if (current == nullptr) MissingLines();
+    return *current;
+  }
+  [[noreturn]] static void MissingLines();
+  // The copies' plan for a record type (mask_copy_plan.h), made at its first copy.
+  const maskcopy::Plan& PlanFor(std::int32_t type) {
+    const maskcopy::Plan& plan = plans_[static_cast<std::size_t>(type)];
     return plan.built ? plan : BuildPlan(type);
   }
-  const CopyPlan& BuildPlan(std::int32_t type);
+  const maskcopy::Plan& BuildPlan(std::int32_t type);
   void CopyFieldsIn();
   void CopyFieldsOut();
-  // Moves a run's values as one block from the table's record into the mask's (in) or
-  // back, cutting each as its own copy would; false when the two records are not laid
-  // out as the plan found them, and nothing was copied.
-  static bool MoveRun(const CopyPlan& plan, const CopyRun& run, bool in);
   // Hook 1 after a found record, clearbuf otherwise.
   int AfterRead(int result);
   int WriteWithHooks(int (QVTFile::*write)(std::int64_t*), std::int64_t* position);
@@ -298,7 +284,7 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   std::unique_ptr<char[]> record_;
   std::int32_t bufferLength_ = 0;
   bool hasRecordTypes_ = false;
-  CopyPlan plans_[kRecordTypes];
+  maskcopy::Plan plans_[kRecordTypes];
   MaskKeyTable keys_;
   std::int32_t currentKeyPath_ = 0;
   CString counterText_;
