@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace fieldcopy {
 
 // The text in from up to its zero, at most length bytes, into to; answers how many bytes
@@ -66,6 +70,27 @@ inline std::uint64_t MoveWord(char* to, const char* from) {
 // (size + 63) / 64 words. By words in one pass: a block move through the library
 // followed by reading its bytes again would wait on the move's wide stores.
 inline void MoveAndMark(char* to, const char* from, std::size_t size, std::uint64_t* marks) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the processor has the instructions for it.
+  if (size >= 16) {
+    const __m128i zero = _mm_setzero_si128();
+    auto move = [&](std::size_t at) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), bytes);
+      return ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero))) & 0xFFFFu;
+    };
+    for (std::size_t w = 0; w * 64 < size; ++w) {
+      const std::size_t end = size < (w + 1) * 64 ? size : (w + 1) * 64;
+      std::uint64_t bits = 0;
+      std::size_t i = w * 64;
+      for (; i + 16 <= end; i += 16) bits |= std::uint64_t{move(i)} << (i % 64);
+      // The last bytes with the sixteen that end with them, which moves some again.
+      if (i < end) bits |= std::uint64_t{move(end - 16) >> (16 - (end - i))} << (i % 64);
+      marks[w] = bits;
+    }
+    return;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     if (size >= 8) {
       for (std::size_t w = 0; w * 64 < size; ++w) {

@@ -154,15 +154,6 @@ const maskcopy::Plan& QVTMask::BuildPlan(std::int32_t type) {
   return plan;
 }
 
-void QVTMask::CopyFieldsIn() {
-  const int tableType = table_->RecType();
-  const std::int32_t type = tableType >= 0 && tableType < kRecordTypes ? tableType : 0;
-  const maskcopy::Plan& plan = PlanFor(type);
-  maskcopy::ClearForRead(plan, record_.get(), static_cast<std::uint32_t>(bufferLength_));
-  SetRecType(type);  // also the type byte
-  maskcopy::CopyIn(plan);
-}
-
 void QVTMask::CopyFieldsOut() {
   table_->SetRecType(RecType());
   maskcopy::CopyOut(PlanFor(RecType()));

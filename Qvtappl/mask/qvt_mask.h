@@ -263,7 +263,16 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
     return plan.built ? plan : BuildPlan(type);
   }
   const maskcopy::Plan& BuildPlan(std::int32_t type);
-  void CopyFieldsIn();
+  // The table's record into the mask's fields (a read's last step, inline as such) and
+  // the mask's fields into the table's record.
+  void CopyFieldsIn() {
+    const int tableType = table_->RecType();
+    const std::int32_t type = tableType >= 0 && tableType < kRecordTypes ? tableType : 0;
+    const maskcopy::Plan& plan = PlanFor(type);
+    maskcopy::ClearForRead(plan, record_.get(), static_cast<std::uint32_t>(bufferLength_));
+    SetRecType(type);  // also the type byte
+    maskcopy::CopyIn(plan);
+  }
   void CopyFieldsOut();
   // Hook 1 after a found record, clearbuf otherwise.
   int AfterRead(int result);
