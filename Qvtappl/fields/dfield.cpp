@@ -284,7 +284,7 @@ char* DField::Copy(const char* text) {
   return value;
 }
 
-char* DField::Copy(const DField& other) {
+char* DField::CopyFromField(const DField& other) {
   char* const to = GetData();
   const char* const from = other.GetData();
   const auto length = static_cast<std::size_t>(GetLa());

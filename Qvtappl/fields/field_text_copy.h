@@ -163,6 +163,20 @@ inline void CutValue(char* value, std::size_t length, bool binary, std::uint64_t
   std::memset(value + from, 0, length + 1 - from);
 }
 
+// The text in from up to its zero, at most length bytes, into to, and zeros behind it up
+// to and including to[length]. Reads every one of from's length bytes, so from must hold
+// them. No branch depends on the bytes: for short values the end of a loop that stops at
+// the zero is mispredicted more often than not.
+inline void CopyShortText(char* to, const char* from, std::size_t length) {
+  unsigned char keep = 0xFF;
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(from[i]);
+    keep = static_cast<unsigned char>(keep & (0u - static_cast<unsigned>(c != 0)));
+    to[i] = static_cast<char>(c & keep);
+  }
+  to[length] = 0;
+}
+
 // True when the value buffers [a, a + length] and [b, b + length] share no byte.
 inline bool Apart(const char* a, const char* b, std::size_t length) {
   return a + length < b || b + length < a;

@@ -188,6 +188,12 @@ TEST(FieldTextCopy, TakesTheTextUpToItsZeroAtEveryPlaceAndLengthNothingBehind) {
       EXPECT_EQ(std::memcmp(to.data(), from.data(), zero), 0);
       EXPECT_EQ(std::string(to.data() + zero, length - zero), std::string(length - zero, '\0'));
       EXPECT_EQ(std::string(to.data() + length, 8), std::string(8, '#'));
+      // The short copy: the same text, zeros up to and including the terminator.
+      std::vector<char> shortTo(length + 8, '#');
+      fieldcopy::CopyShortText(shortTo.data(), from.data(), length);
+      EXPECT_EQ(std::memcmp(shortTo.data(), from.data(), zero), 0);
+      EXPECT_EQ(std::string(shortTo.data() + zero, length + 1 - zero), std::string(length + 1 - zero, '\0'));
+      EXPECT_EQ(std::string(shortTo.data() + length + 1, 7), std::string(7, '#'));
     }
   }
 }
@@ -200,8 +206,9 @@ TEST(FieldTextCopy, CopyFromAFieldEqualsTheCopyOfItsText) {
     const char* what;
     std::int32_t length;
     std::int32_t type;
-    std::string source;  // the source field's bytes, length + 1 of them
+    std::string source;  // the source field's bytes, its length + 1 of them
     std::ptrdiff_t overlap;  // > 0: the source is the target's buffer this far on
+    std::int32_t sourceLength = 0;  // 0: the target's
   };
   const Case cases[] = {
       {"short text", 10, kTypeFixedText, std::string("Artikel\0xyz", 11), 0},
@@ -210,6 +217,8 @@ TEST(FieldTextCopy, CopyFromAFieldEqualsTheCopyOfItsText) {
       {"long text", 20, kTypeFixedText, std::string("Artikel 1000\0\x80\xFF\x01xxxxxxxx", 21), 0},
       {"binary", 6, kTypeBinary, std::string("a\0b\0c\0\0", 7), 0},
       {"overlapping text", 10, kTypeFixedText, std::string("0123456789\0", 11), 3},
+      {"shorter source", 10, kTypeFixedText, std::string("abc\0", 4), 0, 3},
+      {"longer source", 4, kTypeFixedText, std::string("abcdefgh\0", 9), 0, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -225,7 +234,8 @@ TEST(FieldTextCopy, CopyFromAFieldEqualsTheCopyOfItsText) {
       std::memcpy(viaText.data() + c.overlap, c.source.data(), c.source.size());
       sourceAt = viaField.data() + c.overlap;
     }
-    DField source(sourceAt, "Q", nullptr, nullptr, nullptr, c.length, c.type, 0, 1, 1, nullptr, 0, "Q");
+    DField source(sourceAt, "Q", nullptr, nullptr, nullptr, c.sourceLength != 0 ? c.sourceLength : c.length, c.type, 0, 1,
+                  1, nullptr, 0, "Q");
     target.Copy(source);
     reference.Copy(c.overlap > 0 ? viaText.data() + c.overlap : sourceBytes.data());
     EXPECT_EQ(std::string(viaField.data(), viaField.size()), std::string(viaText.data(), viaText.size()));
