@@ -1,7 +1,8 @@
-// Copying a field's text value between buffers that do not overlap. The values of record
-// fields are a few bytes long; for them a copy by eight-byte words costs less than
-// measuring the text and copying it through the library, which are calls each, and less
-// than a byte loop, whose end at the text's zero is mispredicted on every value.
+// Copying field values between buffers that do not overlap, one value or a block of them
+// that lie back to back. The values of record fields are a few bytes long; for them
+// copies by words cost less than measuring the text and copying it through the library,
+// which are calls each, and less than a byte loop, whose end at the text's zero is
+// mispredicted on most values.
 #pragma once
 
 #include <bit>
@@ -179,7 +180,9 @@ inline void CopyShortText(char* to, const char* from, std::size_t length) {
 
 // True when the value buffers [a, a + length] and [b, b + length] share no byte.
 inline bool Apart(const char* a, const char* b, std::size_t length) {
-  return a + length < b || b + length < a;
+  const auto first = reinterpret_cast<std::uintptr_t>(a);
+  const auto second = reinterpret_cast<std::uintptr_t>(b);
+  return first + length < second || second + length < first;
 }
 
 }  // namespace fieldcopy

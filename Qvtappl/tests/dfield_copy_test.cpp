@@ -272,8 +272,9 @@ TEST(FieldTextCopy, ABlockMovedWholeAndCutEqualsTheValuesCopiedAlone) {
     bool binary;
   };
   const Value layout[] = {{1, false}, {4, false}, {7, false}, {8, false}, {9, true}, {20, false}, {63, false}, {5, true}};
-  // How a value's bytes are filled: clean text of some length, text with bytes behind its
-  // zero, a full text with its terminator set, or a binary value with zeros inside.
+  // How a value's bytes are filled: clean text of some length, text with a byte behind
+  // its zero, a full text with its terminator set, or all zeros. Binary values always
+  // hold a zero among their bytes.
   enum Fill { kClean, kBehindZero, kTerminatorSet, kEmpty };
   fieldcopy::BlockLayout where;
   std::size_t size = 0;
