@@ -290,8 +290,11 @@ char* DField::CopyFromField(const DField& other) {
   const auto length = static_cast<std::size_t>(GetLa());
   if (to == nullptr || from == nullptr || GetType() == kFieldBinary || !fieldcopy::Apart(to, from, length))
     return Copy(from);
-  // The text copy of DBFieldBase::Copy, the tail cleared behind it.
-  for (std::size_t n = fieldcopy::CopyTextBytes(to, from, length); n <= length; ++n) to[n] = 0;
+  // The text copy of DBFieldBase::Copy, the tail cleared behind it. A shorter field's
+  // buffer may end with its terminator: then no byte behind the text is read.
+  const std::size_t copied = other.GetLa() >= GetLa() ? fieldcopy::CopyTextBytes(to, from, length)
+                                                      : fieldcopy::CopyTextToZero(to, from, length);
+  for (std::size_t n = copied; n <= length; ++n) to[n] = 0;
   if (HasBoundItem()) UpdateControl();
   return to;
 }

@@ -18,7 +18,7 @@ namespace fieldcopy {
 
 // The text in from up to its zero, at most length bytes, into to; answers how many bytes
 // were copied. Of the bytes behind them up to length some may become zero; none behind
-// length is touched, and none of from behind length is read.
+// length is touched. Reads by words, also behind the zero: from must hold length bytes.
 inline std::size_t CopyTextBytes(char* to, const char* from, std::size_t length) {
   std::size_t n = 0;
   if constexpr (std::endian::native == std::endian::little) {
@@ -39,6 +39,14 @@ inline std::size_t CopyTextBytes(char* to, const char* from, std::size_t length)
       std::memcpy(to + n, &word, 8);
     }
   }
+  for (; n < length && from[n] != 0; ++n) to[n] = from[n];
+  return n;
+}
+
+// CopyTextBytes for a from that may end with its text's zero (a shorter field, a
+// string): reads no byte behind the zero.
+inline std::size_t CopyTextToZero(char* to, const char* from, std::size_t length) {
+  std::size_t n = 0;
   for (; n < length && from[n] != 0; ++n) to[n] = from[n];
   return n;
 }

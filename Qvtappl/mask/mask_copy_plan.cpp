@@ -65,8 +65,11 @@ void CopyAlone(DField& field, const DBField& tableField) {
   const auto length = static_cast<std::size_t>(field.GetLa());
   if (field.GetType() == kFieldBinary) {
     std::memcpy(to, from, length);
-  } else {
+  } else if (tableField.GetLa() >= field.GetLa() && tableField.GetType() != kFieldLongBinary) {
     fieldcopy::CopyTextBytes(to, from, length);
+  } else {
+    // A shorter table field may end with its terminator: nothing behind the text is read.
+    fieldcopy::CopyTextToZero(to, from, length);
   }
   if (field.HasBoundItem()) field.UpdateControl();
 }

@@ -2,6 +2,7 @@
 // and SetAll's rules for missing texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -185,13 +186,18 @@ TEST(FieldTextCopy, TakesTheTextUpToItsZeroAtEveryPlaceAndLengthNothingBehind) {
       std::memset(to.data() + length, '#', 8);
       const std::size_t copied = fieldcopy::CopyTextBytes(to.data(), from.data(), length);
       EXPECT_EQ(copied, zero);
-      EXPECT_EQ(std::memcmp(to.data(), from.data(), zero), 0);
+      EXPECT_TRUE(std::equal(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(zero), to.begin()));
       EXPECT_EQ(std::string(to.data() + zero, length - zero), std::string(length - zero, '\0'));
       EXPECT_EQ(std::string(to.data() + length, 8), std::string(8, '#'));
+      // From a buffer that ends with the text's zero: the same, nothing behind it read.
+      std::vector<char> ending(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(zero < length ? zero + 1 : length));
+      std::vector<char> toZero(length + 8, '#');
+      EXPECT_EQ(fieldcopy::CopyTextToZero(toZero.data(), ending.data(), length), zero);
+      EXPECT_TRUE(std::equal(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(zero), toZero.begin()));
       // The short copy: the same text, zeros up to and including the terminator.
       std::vector<char> shortTo(length + 8, '#');
       fieldcopy::CopyShortText(shortTo.data(), from.data(), length);
-      EXPECT_EQ(std::memcmp(shortTo.data(), from.data(), zero), 0);
+      EXPECT_TRUE(std::equal(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(zero), shortTo.begin()));
       EXPECT_EQ(std::string(shortTo.data() + zero, length + 1 - zero), std::string(length + 1 - zero, '\0'));
       EXPECT_EQ(std::string(shortTo.data() + length + 1, 7), std::string(7, '#'));
     }
