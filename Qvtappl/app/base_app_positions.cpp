@@ -81,8 +81,8 @@ int QVTBaseApp::ReadX(int start, int recalc) {
     ++line;
     positions->BBHSetRecno(line, recalc != 0 ? 0 : link);
     std::int64_t position = link;
-    positions->ReadRecno(&position);
-    link = positions->GetRecordLink();
+    // A read answers the record's link in position.
+    link = positions->ReadRecno(&position) == 0 ? position : positions->GetRecordLink();
     if (number != nullptr) {
       const auto type = static_cast<std::size_t>(positions->RecType());
       if (!numberCopyKnown[type]) {
