@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "Qvtcom/comm/ssocket.h"
 #include "Qvtcom/store/persistent_errors.h"
@@ -10,8 +11,8 @@
 
 namespace tblserver {
 
-RequestReader::RequestReader(SSocket& socket)
-    : socket_(socket), buffer_(new unsigned char[kCapacity]) {}
+RequestReader::RequestReader(SSocket& socket, std::function<void()> beforeWait)
+    : socket_(socket), before_wait_(std::move(beforeWait)), buffer_(new unsigned char[kCapacity]) {}
 
 std::size_t RequestReader::write(const void* /*data*/, std::size_t /*itemSize*/,
                                  std::size_t /*itemCount*/) {
@@ -21,15 +22,16 @@ std::size_t RequestReader::write(const void* /*data*/, std::size_t /*itemSize*/,
 void RequestReader::Receive() {
   begin_ = 0;
   end_ = 0;
-  const int got = socket_.Receive(buffer_.get() + end_, kCapacity - end_);
+  const int got = socket_.Receive(buffer_.get(), kCapacity);
   if (got > 0) {
-    end_ += static_cast<std::size_t>(got);
+    end_ = static_cast<std::size_t>(got);
     return;
   }
-  // Nothing there yet, the peer's close or a failure: the socket's own read waits for one
-  // byte, and raises at a close or failure as it always does.
-  if (socket_.Read(buffer_.get() + end_, 1) != 1) throw QVTError(qvtcom::kReadBeyondEof);
-  ++end_;
+  // Nothing there yet, the peer's close or a failure: the socket's own read waits, and
+  // raises at a close or failure as it always does.
+  BeforeWait();
+  end_ = socket_.ReadSome(buffer_.get(), kCapacity);
+  if (end_ == 0) throw QVTError(qvtcom::kReadBeyondEof);  // the server stops
 }
 
 std::size_t RequestReader::read(void* buffer, std::size_t itemSize, std::size_t itemCount) {
@@ -45,6 +47,7 @@ std::size_t RequestReader::read(void* buffer, std::size_t itemSize, std::size_t 
     if (begin_ == end_) {
       // A long run (a record) is read straight into its place once the buffer is empty.
       if (n - done >= kCapacity) {
+        BeforeWait();
         if (socket_.Read(to + done, n - done) != n - done) throw QVTError(qvtcom::kReadBeyondEof);
         return itemCount;
       }

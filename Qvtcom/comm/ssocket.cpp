@@ -83,10 +83,16 @@ int SSocket::Send(const void* data, std::size_t n) {
   return socket_.Send(data, n, &done) == 0 ? static_cast<int>(done) : -1;
 }
 
-std::size_t SSocket::Read(void* buffer, std::size_t n) {
+std::size_t SSocket::Read(void* buffer, std::size_t n) { return ReadAtLeast(buffer, n, n); }
+
+std::size_t SSocket::ReadSome(void* buffer, std::size_t n) {
+  return n == 0 ? 0 : ReadAtLeast(buffer, 1, n);
+}
+
+std::size_t SSocket::ReadAtLeast(void* buffer, std::size_t least, std::size_t n) {
   auto* at = static_cast<char*>(buffer);
   std::size_t got = 0;
-  while (got < n) {
+  while (got < least) {
     std::size_t done = 0;
     const int error = socket_.Receive(at + got, n - got, &done);
     if (error == 0 && done > 0) {

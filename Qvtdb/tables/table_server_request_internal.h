@@ -1,5 +1,5 @@
 // One request over the table-server connection, as the session and the table operations
-// send it: the connection's lock held by a persistent_SafeSocket for the whole exchange,
+// send it: the connection's lock held by an ExchangeSocketStore for the whole exchange,
 // reads capped at one frame, and one rule for failures: anything that leaves the stream
 // out of step (a socket error, a short or malformed answer) ends the connection and is
 // reported as the operation's "connection failure" text; a server's stored error object
@@ -14,6 +14,7 @@
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/persistent_errors.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/tables/table_server_exchange_internal.h"
 #include "Qvtdb/tables/table_server_protocol.h"
 
 namespace qvtdb {
@@ -44,7 +45,7 @@ decltype(auto) RunServerRequest(const char* failureText, Body&& body) {
   }
   CountTableServerRequest();
   try {
-    persistent_SafeSocket store(*socket, tblproto::kRequestBufferSize);
+    ExchangeSocketStore store(*socket, tblproto::kRequestBufferSize);
     store.SetReadLimit(tblproto::kMaxFrameBytes);
     if constexpr (std::is_void_v<decltype(body(store))>) {
       body(store);

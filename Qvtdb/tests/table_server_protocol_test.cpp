@@ -1,6 +1,7 @@
 // The client's side of the table-server protocol, byte for byte, against a scripted
 // server: the logon line, every request form with its answer form, "busy" answers,
-// server error objects, and a connection that breaks in the middle of a request.
+// server error objects, a connection that breaks in the middle of a request, and one whose
+// server sends more than the answer.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -442,6 +443,27 @@ TEST_F(TableServerProtocol, ABrokenConnectionIsAConnectionFailureAndEndsIt) {
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText().GetData(), "QVTFile::UnLock(): connection failure");
   }
+  server_.Finish();
+}
+
+TEST_F(TableServerProtocol, BytesBehindAnAnswerPutTheConnectionOutOfStep) {
+  // The client reads an answer with one receive; what came behind it belongs to no
+  // request it sent, so it may not be taken as the next answer.
+  const std::string lock = FrameBytes().Head(1004, kService).I32(kHandle).I64(9).I32(0).data;
+  std::vector<Exchange> script = OpenExchanges();
+  script.push_back({lock, FrameBytes().I32(1).I32(0).I32(1).I32(0).data});
+  server_.Play(script);
+  Connect();
+  QVTFile table;
+  table.Open("AA");
+  EXPECT_EQ(table.Lock(9), 0);
+  try {
+    table.Lock(9);
+    FAIL() << "no error";
+  } catch (const QVTError& error) {
+    EXPECT_STREQ(error.ErrorText().GetData(), "QVTFile::Lock(): connection failure");
+  }
+  EXPECT_EQ(qvtdb::TableServerConnection(), nullptr);
   server_.Finish();
 }
 
