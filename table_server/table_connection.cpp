@@ -227,6 +227,7 @@ void TableConnection::ReleaseTransactions(QVTFile& table) {
   const auto it = shared_.transaction_owners.find(table.RecordFilePath().GetData());
   if (it != shared_.transaction_owners.end() && it->second.table == &table) {
     shared_.transaction_owners.erase(it);
+    shared_.transactions_held.store(shared_.transaction_owners.size(), std::memory_order_release);
     shared_.transaction_ended.notify_all();
   }
 }
@@ -499,6 +500,8 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
         BeginTransaction(*table);
         std::lock_guard<std::mutex> state(shared_.state_mutex);
         shared_.transaction_owners[table->RecordFilePath().GetData()] = {table, this};
+        shared_.transactions_held.store(shared_.transaction_owners.size(),
+                                        std::memory_order_release);
       };
       break;
     case tblproto::kTransOff:
@@ -695,6 +698,9 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
   for (;;) {
     if (use == GateUse::kAlone) alone.lock();
     if (use == GateUse::kShared) beside.lock();
+    if (command == tblproto::kClear ||
+        shared_.transactions_held.load(std::memory_order_acquire) == 0)
+      break;
     std::unique_lock<std::mutex> state(shared_.state_mutex);
     if (!HeldByOther(command, table)) break;
     if (alone.owns_lock()) alone.unlock();

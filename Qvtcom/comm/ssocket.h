@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -71,8 +72,12 @@ class QVTCOM_API SSocket {
   // Reads what has arrived, up to n bytes, waiting for the first as Read does; returns
   // the bytes read (0 only when Terminate released the wait). A reader that takes a
   // whole answer or several requests this way needs one receive where Read needs one
-  // per field.
-  std::size_t ReadSome(void* buffer, std::size_t n);
+  // per field. With `spin`, it tries again for that long, giving the processor away
+  // between tries, before it sleeps: a peer that answers within it is read without a
+  // sleep and a wake-up, which on an idle processor of a virtual machine cost more than
+  // a short request itself.
+  std::size_t ReadSome(void* buffer, std::size_t n,
+                       std::chrono::microseconds spin = std::chrono::microseconds{0});
   // Writes all n bytes; returns n, or fewer when Terminate released the wait. A failure or
   // the peer's close throw QVTSocketError "send".
   std::size_t Write(const void* data, std::size_t n);
