@@ -73,7 +73,7 @@ struct LeadingRequest {
 };
 
 // A table command: writes the header and the arguments (sendArgs), reads the status, sends
-// the whole request again while the server answers "busy" (unless once), throws the
+// the whole request again while the server answers "busy" (once: fails at once), throws the
 // server's error object on status 0, and reads the results (readResults) otherwise. A
 // leading request goes out first, in the same frame, and its answer comes first: only a
 // server that never answers it "busy" and never fails it is sent one, so any other answer
@@ -95,7 +95,11 @@ void RunTableCommand(const char* failureText, SocketCmd header, SendArgs&& sendA
         leadingAnswered = true;
       }
       store >> status;
-      if (status == tblproto::kStatusBusy && !once) {
+      // A "busy" answer carries nothing more: a request sent once fails on it as on a wait
+      // that lasted too long (reading its results would wait for bytes that never come).
+      if (status == tblproto::kStatusBusy && once)
+        throw ServerErrorReply{QVTError(tblproto::kTransactionWaitText), false};
+      if (status == tblproto::kStatusBusy) {
         if (busy >= tblproto::kMaxBusyAnswers)
           throw ServerErrorReply{QVTError(tblproto::kTransactionWaitText), false};
         store.SetReadLimit(tblproto::kMaxFrameBytes);

@@ -20,6 +20,7 @@
 #include "Qvtdb/tables/selection.h"
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tables/table_server_link.h"
+#include "Qvtdb/tables/table_server_protocol.h"
 #include "Qvtdb/tables/table_server_session.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
@@ -378,6 +379,10 @@ TEST_F(TableServerProtocol, BusyAnswersResendAndServerErrorsArriveAsThemselves) 
   script.push_back({lock, FrameBytes().I32(0).Raw(fileError).data});
   const std::string read = FrameBytes().Head(1012, kService).I32(kHandle).I32(0).I32(0).I64(9).I32(0).data;
   script.push_back({read, FrameBytes().I32(0).Raw(fileError).data});
+  // IsUniq reads its status once: "busy" is no answer to wait on but a failure.
+  const std::string key5 = "       5";
+  script.push_back({FrameBytes().Head(1022, kService).I32(kHandle).I32(1).I32(8).Raw(key5).data,
+                    FrameBytes().I32(2).data});
   server_.Play(script);
   Connect();
   QVTFile table;
@@ -396,6 +401,13 @@ TEST_F(TableServerProtocol, BusyAnswersResendAndServerErrorsArriveAsThemselves) 
     FAIL() << "no error";
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText().GetData(), "Satz gesperrt");
+  }
+  tabletest::SetCustomer(table, 5, "Fuenf", "Ort5");
+  try {
+    table.IsUniq();
+    FAIL() << "no error";
+  } catch (const QVTError& error) {
+    EXPECT_STREQ(error.ErrorText().GetData(), tblproto::kTransactionWaitText);
   }
   EXPECT_NE(qvtdb::TableServerConnection(), nullptr);  // a refusal keeps the connection
   server_.Finish();
