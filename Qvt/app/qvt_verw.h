@@ -33,6 +33,7 @@ class PosLineEditor;
 class QVTMaskKey;
 struct ScriptFormArgs;
 struct VerwLines;
+struct VerwLineWindow;
 
 // Modes of the record maintenance.
 namespace verwmode {
@@ -108,6 +109,9 @@ inline constexpr int kLineFunction5 = 27;
 inline constexpr int kLineFunction6 = 28;
 // The record of a change for a script is read again before the user edits it.
 inline constexpr int kRereadForChange = 29;
+// The text the line window's editor holds for the field being keyed (data: an owned
+// text, as for kTextLines).
+inline constexpr int kLineText = 30;
 }  // namespace verwreq
 
 // Answers of a started maintenance to the one that waits for it.
@@ -390,6 +394,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
 
   // Inserts the lines of a text as text lines (request 7).
   virtual void InsertTextLines(const CString& text);
+  // Request kLineText: the line window's editor text for the field being keyed; requests
+  // 23 (line a current) and 24 (the position variables set again).
+  void TakeLineText(const CString& text);
+  void OnLineRequest(int type, int a);
 
   // ---- call-backs of look-ups and tabs (qvt_verw_callbacks.cpp) ----
   // The codes the maintenance answers beyond its spine's: 4122 (a record handed over),
@@ -435,6 +443,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // Queues request 7 with a copy of text; the copy is freed when served or, still
   // queued, when the maintenance goes.
   void PostTextLines(const CString& text);
+  // The same for request kLineText.
+  void PostLineText(const CString& text);
   // Texts of requests 7 not served yet.
   int OwnedTextCount();
 
@@ -534,7 +544,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   std::int32_t hasPositions_ = 0;
   std::int32_t docLineHookPending_ = 0;
   std::int32_t docReferenceHookPending_ = 0;
-  void* positionsWindow_ = nullptr;
+  std::shared_ptr<VerwLineWindow> positionsWindow_;  // once the lines were entered
   std::uint8_t suppressLineDraw_ = 0;
   std::int32_t skipMandatory_ = 0;
   std::int32_t textLineContinues_ = 0;

@@ -114,6 +114,7 @@ void PosLineEditor::Publish() {
   snapshot.firstLine = current_ - row_ + 1;
   snapshot.count = buffer_.Count();
   snapshot.mode = mode_;
+  snapshot.field = field_;
   snapshot.version = ++version_;
   snapshot.rows.resize(poslines::kRowCount);
   for (int r = 0; r < poslines::kRowCount; ++r) {
@@ -126,6 +127,12 @@ void PosLineEditor::Publish() {
     }
   }
   view_->Publish(std::move(snapshot));
+}
+
+void PosLineEditor::UseView(std::shared_ptr<PosLineView> view) {
+  if (view == nullptr) return;
+  view_ = std::move(view);
+  Publish();
 }
 
 void PosLineEditor::Redisplay() {

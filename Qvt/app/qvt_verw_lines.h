@@ -164,6 +164,7 @@ struct PosLineSnapshot {
   std::int32_t currentRow = 1;
   std::int32_t count = 0;
   std::int32_t mode = 0;
+  std::size_t field = 0;  // the field of the current line being keyed (0: the key)
   std::vector<std::optional<PosLine>> rows;  // lineRowCount rows; empty beyond the lines
   std::uint64_t version = 0;
 };
@@ -243,6 +244,9 @@ class QVT_APP_API PosLineEditor {
   // __posseite as it stands (left as it was with "palcfirst" 0).
   void SetPageVariable(std::int32_t page) { variables_.page = page; }
   PosLineView& View() { return *view_; }
+  // The editor publishes into view from now on (a window that outlives one editing of
+  // the lines keeps its view); the current state is published at once.
+  void UseView(std::shared_ptr<PosLineView> view);
   // The view for a window that may outlive the editor.
   std::shared_ptr<PosLineView> SharedView() const { return view_; }
   const PosLineParameters& Parameters() const { return parameters_; }

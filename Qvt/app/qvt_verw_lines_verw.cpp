@@ -1,13 +1,17 @@
 // The record maintenance's line modes: the document's lines are edited by a
 // PosLineEditor over the position mask's line buffer, with the maintenance answering its
 // hooks, messages and bookings; the maintenance's mode follows the editor's.
+#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/qvt_verw_lines_layout.h"
 #include "Qvt/app/qvt_verw_lines_mask.h"
+#include "Qvt/app/qvt_verw_lines_window.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 
@@ -16,7 +20,30 @@ namespace {
 constexpr int kMaintainTextFile = 193;
 constexpr int kMaintainArticles = 194;
 
+std::mutex openerMutex;
+PosLineWindowOpener windowOpener;  // guarded by openerMutex
+
+PosLineWindowOpener CurrentOpener() {
+  std::lock_guard hold(openerMutex);
+  return windowOpener;
+}
+
 }  // namespace
+
+PosLineWindow::~PosLineWindow() = default;
+
+PosLineWindowOpener SetPosLineWindowOpener(PosLineWindowOpener opener) {
+  std::lock_guard hold(openerMutex);
+  std::swap(windowOpener, opener);
+  return opener;
+}
+
+// The line window of a maintenance, opened once and kept while the maintenance lives;
+// every editing of the lines publishes into its view.
+struct VerwLineWindow {
+  std::shared_ptr<PosLineView> view = std::make_shared<PosLineView>();
+  std::unique_ptr<PosLineWindow> window;
+};
 
 // The maintenance as the line editing's host, and the editing's state.
 struct VerwLines final : PosLineHost {
@@ -43,6 +70,8 @@ struct VerwLines final : PosLineHost {
       const int command = leaving;
       leaving = 0;
       verw.SetAppMode(verwmode::kDocument);
+      if (verw.positionsWindow_ != nullptr && verw.positionsWindow_->window != nullptr)
+        verw.positionsWindow_->window->Deactivate();
       // The maintenance may drop this object while the document closes.
       std::shared_ptr<VerwLines> keep = verw.lines_;
       verw.lines_.reset();
@@ -85,7 +114,10 @@ void QVTVerw::EnterLineItems() {
     FinishDocument(verwcmd::kOk);
     return;
   }
+  const PosLineLayout layout = BuildPosLineLayout(*this);
   PosLineParameters parameters;
+  parameters.lineFields = lines->buffer->LineFields();
+  parameters.hasTextGroup = layout.hasTextGroup;
   parameters.textCount = DocParameter("pantextanz");
   parameters.refuseFree = DocParameter("pafasperren") != 0;
   parameters.firstPage = DocParameter("palcfirst");
@@ -94,6 +126,12 @@ void QVTVerw::EnterLineItems() {
   if (DField* sort = DocumentParameter("pasortfields"); sort != nullptr) parameters.sortFields = sort->GetData();
   lines->editor = std::make_unique<PosLineEditor>(*lines->buffer, *lines, parameters);
   lines_ = lines;
+  if (positionsWindow_ == nullptr) {
+    positionsWindow_ = std::make_shared<VerwLineWindow>();
+    if (PosLineWindowOpener opener = CurrentOpener())
+      positionsWindow_->window = opener(*this, layout, positionsWindow_->view);
+  }
+  lines->editor->UseView(positionsWindow_->view);
   lineKeys_.Clear();
   lineKeys_.Add(verwcmd::kInfoList);
   lineKeys_.Add(verwcmd::kMaintainKeyFile);
@@ -104,6 +142,25 @@ void QVTVerw::EnterLineItems() {
   lines->editor->EnterLineItems();
   SetAppMode(verwmode::kLines);
   lines->ShowVariables();
+  if (positionsWindow_->window != nullptr) positionsWindow_->window->Activate();
+}
+
+void QVTVerw::TakeLineText(const CString& text) {
+  if (lines_ == nullptr) return;
+  const std::int32_t mode = lines_->editor->Mode();
+  // Only a field being keyed takes the editor's text; a text that arrives after the
+  // line was left is dropped.
+  if (mode == verwmode::kLines || mode == verwmode::kLineField || mode == verwmode::kTextLine)
+    lines_->editor->SetFieldText(std::string(text.c_str()));
+}
+
+void QVTVerw::OnLineRequest(int type, int a) {
+  if (lines_ == nullptr) return;
+  std::shared_ptr<VerwLines> lines = lines_;
+  if (type == verwreq::kCurrentLine && lines->editor->Mode() == verwmode::kLines) {
+    lines->editor->GoToLine(std::min(std::max(a, 1), lines->buffer->Count() + 1));
+  }
+  lines->Follow(1);
 }
 
 namespace {

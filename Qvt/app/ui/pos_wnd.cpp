@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/frames/window_rect.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/text.h"
 
@@ -50,31 +51,87 @@ class PosRowsWidget final : public QWidget {
       QFont font = painter.font();
       font.setItalic(line->IsText());
       painter.setFont(font);
-      const QRect keyRect = row.adjusted(kTextMargin, 0, poswnd::kKeyColumn - width(), 0);
-      const QRect textRect = row.adjusted(poswnd::kKeyColumn, 0, -kTextMargin, 0);
-      painter.drawText(keyRect, Qt::AlignVCenter | Qt::AlignLeft, KeyText(*line));
-      QString text = qvtwin::ToQString(line->Text());
-      for (std::size_t f = 2; !line->IsText() && f < line->fields.size(); ++f)
-        text += QStringLiteral("   ") + qvtwin::ToQString(line->fields[f]);
-      painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text);
+      if (window_.columns_.empty()) {
+        PaintKeyAndText(painter, row, *line);
+        continue;
+      }
+      if (line->IsText()) {
+        PaintCell(painter, row, window_.textColumn_, line->Text());
+        continue;
+      }
+      for (std::size_t f = 0; f < window_.columns_.size() && f < line->fields.size(); ++f)
+        PaintCell(painter, row, window_.columns_[f], line->fields[f]);
     }
   }
 
  private:
+  static void PaintCell(QPainter& painter, const QRect& row, const QVTPosWnd::Column& column, const std::string& text) {
+    const QRect cell(column.left + kTextMargin, row.top(), std::max(0, column.width - kTextMargin), row.height());
+    painter.drawText(cell, Qt::AlignVCenter | Qt::AlignLeft, qvtwin::ToQString(text));
+  }
+  void PaintKeyAndText(QPainter& painter, const QRect& row, const PosLine& line) {
+    const QRect keyRect = row.adjusted(kTextMargin, 0, poswnd::kKeyColumn - width(), 0);
+    const QRect textRect = row.adjusted(poswnd::kKeyColumn, 0, -kTextMargin, 0);
+    painter.drawText(keyRect, Qt::AlignVCenter | Qt::AlignLeft, KeyText(line));
+    QString text = qvtwin::ToQString(line.Text());
+    for (std::size_t f = 2; !line.IsText() && f < line.fields.size(); ++f)
+      text += QStringLiteral("   ") + qvtwin::ToQString(line.fields[f]);
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text);
+  }
+
   QVTPosWnd& window_;
 };
 
-QVTPosWnd::QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, QWidget* parent)
+// The column titles over the rows.
+class PosTitleWidget final : public QWidget {
+ public:
+  PosTitleWidget(const std::vector<QVTPosWnd::Column>& columns, QWidget* parent) : QWidget(parent), columns_(columns) {
+    setFixedHeight(poswnd::kRowHeight);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    for (const QVTPosWnd::Column& column : columns_)
+      painter.drawText(QRect(column.left + kTextMargin, 0, std::max(0, column.width - kTextMargin), height()),
+                       Qt::AlignVCenter | Qt::AlignLeft, column.title);
+  }
+
+ private:
+  const std::vector<QVTPosWnd::Column>& columns_;
+};
+
+QVTPosWnd::QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, const PosLineLayout& layout,
+                     QWidget* parent)
     : QMdiSubWindow(parent), shared_(std::move(view)), view_(*shared_) {
   setWindowTitle(caption);
+  const int dpi = std::max(1, logicalDpiX());
+  auto pixels = [dpi](const PosLineColumn& column) {
+    return Column{qvtwin::ToQString(column.title), MaskUnitsToPixels(column.left, dpi), MaskUnitsToPixels(column.width, dpi)};
+  };
+  bool titled = false;
+  for (const PosLineColumn& column : layout.columns) {
+    columns_.push_back(pixels(column));
+    titled = titled || !column.title.empty();
+  }
+  textColumn_ = pixels(layout.text);
   auto* body = new QWidget(this);
-  auto* layout = new QHBoxLayout(body);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+  auto* grid = new QGridLayout(body);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
   rows_ = new PosRowsWidget(*this, body);
   scroll_ = new QScrollBar(Qt::Vertical, body);
-  layout->addWidget(rows_, 1);
-  layout->addWidget(scroll_);
+  if (titled) {
+    titles_ = new PosTitleWidget(columns_, body);
+    grid->addWidget(titles_, 0, 0);
+  }
+  grid->addWidget(rows_, 1, 0);
+  grid->addWidget(scroll_, 1, 1);
+  grid->setColumnStretch(0, 1);
   setWidget(body);
   setFocusPolicy(Qt::StrongFocus);
   editor_ = new QLineEdit(rows_);
@@ -83,6 +140,9 @@ QVTPosWnd::QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, 
     if (text_) text_(qvtwin::FromQString(text));
   });
   QObject::connect(scroll_, &QScrollBar::actionTriggered, this, [this](int action) { OnScrollAction(action); });
+  QObject::connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+    if ((now & Qt::WindowActive) != 0 && editor_->isVisible()) editor_->setFocus();
+  });
   editor_->installEventFilter(this);
   // A refresh queued by the worker may arrive after the window closed: it finds the
   // window through the guard, which the destructor clears (both on the GUI thread).
@@ -99,11 +159,15 @@ QVTPosWnd::~QVTPosWnd() {
   guard_->window = nullptr;
 }
 
-QVTPosWnd* QVTPosWnd::CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow, std::shared_ptr<PosLineView> view) {
-  auto* window = new QVTPosWnd(std::move(view), maskWindow.windowTitle() + QString::fromLatin1(kCaptionSuffix));
+QVTPosWnd* QVTPosWnd::CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow, std::shared_ptr<PosLineView> view,
+                                      const PosLineLayout& layout) {
+  auto* window = new QVTPosWnd(std::move(view), maskWindow.windowTitle() + QString::fromLatin1(kCaptionSuffix), layout);
   window->setAttribute(Qt::WA_DeleteOnClose);
   area.addSubWindow(window);
-  window->resize(std::max(maskWindow.width(), 480), poslines::kRowCount * poswnd::kRowHeight + 40);
+  int width = std::max(maskWindow.width(), 480);
+  for (const Column& column : window->columns_) width = std::max(width, column.left + column.width + 40);
+  const int titles = window->titles_ != nullptr ? poswnd::kRowHeight : 0;
+  window->resize(width, poslines::kRowCount * poswnd::kRowHeight + titles + 40);
   window->move(maskWindow.geometry().right() + 1, maskWindow.geometry().top());
   window->show();
   area.setActiveSubWindow(&maskWindow);
@@ -111,6 +175,8 @@ QVTPosWnd* QVTPosWnd::CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow,
 }
 
 QWidget* QVTPosWnd::Rows() const { return rows_; }
+
+QWidget* QVTPosWnd::Titles() const { return titles_; }
 
 QLineEdit* QVTPosWnd::InPlaceEditor() const { return editor_->isVisible() ? editor_ : nullptr; }
 
@@ -125,20 +191,40 @@ void QVTPosWnd::Refresh() {
   rows_->update();
 }
 
+QVTPosWnd::Column QVTPosWnd::ColumnOf(std::size_t field, bool textLine) const {
+  if (columns_.empty()) {
+    if (field == 0) return {{}, 0, poswnd::kKeyColumn};
+    return {{}, poswnd::kKeyColumn, std::max(0, rows_->width() - poswnd::kKeyColumn)};
+  }
+  if (textLine) return textColumn_;
+  return columns_[std::min(field, columns_.size() - 1)];
+}
+
 void QVTPosWnd::PlaceEditor() {
-  const bool editing = shown_.mode == verwmode::kTextLine && shown_.currentRow >= 1;
-  if (!editing) {
+  const bool lineMode = shown_.mode == verwmode::kLines || shown_.mode == verwmode::kLineField ||
+                        shown_.mode == verwmode::kTextLine;
+  if (!lineMode || shown_.currentRow < 1 || shown_.currentRow > static_cast<int>(shown_.rows.size())) {
     editor_->hide();
+    editing_ = {};
     return;
   }
-  const QRect row(poswnd::kKeyColumn, (shown_.currentRow - 1) * poswnd::kRowHeight,
-                  rows_->width() - poswnd::kKeyColumn, poswnd::kRowHeight);
   const std::optional<PosLine>& line = shown_.rows[static_cast<std::size_t>(shown_.currentRow - 1)];
-  const QString text = line ? qvtwin::ToQString(line->Text()) : QString();
-  if (!editor_->isVisible() || editor_->text() != text) editor_->setText(text);
-  editor_->setGeometry(row);
+  const bool textLine = shown_.mode == verwmode::kTextLine;
+  const std::size_t field = textLine ? 1 : shown_.field;
+  const Column column = ColumnOf(field, textLine);
+  editor_->setGeometry(column.left, (shown_.currentRow - 1) * poswnd::kRowHeight, std::max(column.width, 40),
+                       poswnd::kRowHeight);
+  const Editing now{shown_.firstLine + shown_.currentRow - 1, field, shown_.mode};
+  if (!editor_->isVisible() || now != editing_) {
+    // A line mode shows a text line's "t" as no key.
+    const bool textKey = field == 0 && line && line->IsText() && !textLine;
+    const std::string value = line && field < line->fields.size() && !textKey ? line->fields[field] : std::string();
+    editor_->setText(qvtwin::ToQString(value));
+    editing_ = now;
+  }
   editor_->show();
-  editor_->setFocus();
+  // The mask window stays active until the line items take the focus.
+  if (mdiArea() == nullptr || mdiArea()->activeSubWindow() == this) editor_->setFocus();
 }
 
 int QVTPosWnd::RowAt(const QPoint& point) const {

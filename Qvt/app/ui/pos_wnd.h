@@ -1,7 +1,10 @@
 // QVTPosWnd: the line-item window of a document beside its mask window. It shows twelve
-// rows of lines (key and text; text lines in italics) painted from the lines the worker
-// last published (PosLineView), never from the line buffer the worker writes. Keys,
-// scroll bar moves and pastes go back to the worker as commands and texts.
+// rows of lines (a column per field of the mask's line group, text lines in italics
+// across the text column) under the column titles, painted from the lines the worker
+// last published (PosLineView), never from the line buffer the worker writes. The field
+// being keyed (the key in line mode, a field of the line, the text of a text line) gets
+// an in-place editor. Keys, scroll bar moves, the editor's text and pastes go back to the
+// worker as commands and texts.
 //
 // Threads: GUI thread; the view's notification may come from any thread and only queues
 // a refresh.
@@ -11,14 +14,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/qvt_verw_lines_layout.h"
 #include "Qvt/app/ui/export.h"
 
 class QLineEdit;
 class QMdiArea;
 class QScrollBar;
 class PosRowsWidget;
+class PosTitleWidget;
 
 // Edit commands of the line window's edit menu (queries of their enabling).
 namespace poswnd {
@@ -35,11 +41,24 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   using CommandSink = std::function<void(int command)>;
   using TextSink = std::function<void(const std::string& cp1252)>;
 
-  QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, QWidget* parent = nullptr);
+  // Without columns in layout the rows show the key and the text with the further fields.
+  QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, const PosLineLayout& layout = {},
+            QWidget* parent = nullptr);
   ~QVTPosWnd() override;
-  // The window beside maskWindow in its area, with the caption "<mask window> - Positionen";
-  // the mask window stays active.
-  static QVTPosWnd* CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow, std::shared_ptr<PosLineView> view);
+  // The window beside maskWindow in its area, with the caption "<mask window> - Positionen",
+  // as wide as the layout (at least the mask window); the mask window stays active.
+  static QVTPosWnd* CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow, std::shared_ptr<PosLineView> view,
+                                    const PosLineLayout& layout = {});
+
+  // A column in pixels of the rows widget.
+  struct Column {
+    QString title;
+    int left = 0;
+    int width = 0;
+  };
+  const std::vector<Column>& Columns() const { return columns_; }
+  // The title row above the rows; null when no column has a title.
+  QWidget* Titles() const;
 
   void SetCommandSink(CommandSink sink) { commands_ = std::move(sink); }
   // Pasted texts of several lines (request 7) and the text of the in-place editor.
@@ -61,7 +80,8 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   void Paste();
   QWidget* Rows() const;
   QScrollBar* ScrollBar() const { return scroll_; }
-  // The in-place editor of a text line (open in text-line mode), else null.
+  // The in-place editor of the field being keyed (open in the line modes 9, 10 and 11),
+  // else null.
   QLineEdit* InPlaceEditor() const;
 
  protected:
@@ -73,7 +93,10 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   void Send(int command);
   void OnScrollAction(int action);
   void PlaceEditor();
+  // The column of field (the text column for a text line), in pixels.
+  Column ColumnOf(std::size_t field, bool textLine) const;
 
+  friend class PosRowsWidget;
   struct Guard {
     QVTPosWnd* window;  // GUI thread
   };
@@ -82,6 +105,18 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   PosLineView& view_;
   PosLineSnapshot shown_;
   PosRowsWidget* rows_ = nullptr;
+  PosTitleWidget* titles_ = nullptr;
+  std::vector<Column> columns_;
+  Column textColumn_;
+  // What the editor was opened for: a new line, field or mode refills it; a refresh of
+  // the same keeps what the user typed since.
+  struct Editing {
+    std::int32_t line = 0;
+    std::size_t field = 0;
+    std::int32_t mode = 0;
+    bool operator==(const Editing&) const = default;
+  };
+  Editing editing_;
   QScrollBar* scroll_ = nullptr;
   QLineEdit* editor_ = nullptr;
   CommandSink commands_;

@@ -127,7 +127,10 @@ TEST_F(PosWindow, InPlaceEditingOfATextLine) {
   QTest::keyClick(edit, Qt::Key_Return);
   QTest::keyClick(window->InPlaceEditor(), Qt::Key_Escape);
   Settle();
-  EXPECT_EQ(window->InPlaceEditor(), nullptr);
+  // Back in line mode the editor waits for the next line's key.
+  ASSERT_NE(window->InPlaceEditor(), nullptr);
+  EXPECT_EQ(window->InPlaceEditor()->geometry().left(), 0);
+  EXPECT_TRUE(window->InPlaceEditor()->text().isEmpty());
   ASSERT_EQ(buffer.Count(), 2);
   EXPECT_EQ(buffer.Read(2).Text(), "Bitte # eintragen");
 }
