@@ -168,7 +168,19 @@ QVTPosWnd* QVTPosWnd::CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow,
   for (const Column& column : window->columns_) width = std::max(width, column.left + column.width + 40);
   const int titles = window->titles_ != nullptr ? poswnd::kRowHeight : 0;
   window->resize(width, poslines::kRowCount * poswnd::kRowHeight + titles + 40);
-  window->move(maskWindow.geometry().right() + 1, maskWindow.geometry().top());
+  // Beside the mask window when the area has room there, else under it, else as far
+  // right as the area allows.
+  const QRect mask = maskWindow.geometry();
+  const QSize room = area.viewport() != nullptr ? area.viewport()->size() : area.size();
+  QPoint at(mask.right() + 1, mask.top());
+  if (at.x() + window->width() > room.width()) {
+    if (mask.bottom() + 1 + window->height() <= room.height()) {
+      at = QPoint(mask.left(), mask.bottom() + 1);
+    } else {
+      at.setX(std::max(0, room.width() - window->width()));
+    }
+  }
+  window->move(at);
   window->show();
   area.setActiveSubWindow(&maskWindow);
   return window;
