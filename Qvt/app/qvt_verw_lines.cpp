@@ -273,6 +273,7 @@ std::int32_t PosLineEditor::GotoPosLine(int n) {
     return current_;
   }
   buffer_.Write(current_, edit_);
+  if (!text && parameters_.posCount) Hook(poslines::kHookPosNumberSave);
   if (!text) host_.BookLine(current_, false);
   const bool keyWasNew = keyChanged_ || appended;
   const PosLine saved = edit_;
@@ -283,10 +284,19 @@ std::int32_t PosLineEditor::GotoPosLine(int n) {
     ++current_;
     row_ = std::min(poslines::kRowCount, row_ + 1);
   }
-  if (n != 0 && keyWasNew && !text && !host_.IsFreeKey(saved.Key()) &&
-      (parameters_.textCount & poslines::kFollowUpTexts) != 0)
-    InsertFollowUps(saved.followUps);
+  const bool free = host_.IsFreeKey(saved.Key());
+  if (n != 0 && keyWasNew && !text && !free) {
+    if ((parameters_.textCount & poslines::kFollowUpTexts) != 0) {
+      InsertFollowUps(saved.followUps);
+    } else if ((parameters_.textCount & poslines::kStandardTexts) != 0) {
+      InsertFollowUps(host_.StandardTexts(saved));
+    }
+  }
   keyChanged_ = false;
+  if (parameters_.setLoad && !text && !saved.Key().empty() && !free) {
+    host_.PrepareSetList(saved);
+    Hook(poslines::kHookSetList);
+  }
   ReadCurrent();
   Redisplay();
   return current_;

@@ -36,7 +36,14 @@ inline constexpr int kMessageFreeRefused = 58;
 // Hooks of the mask document.
 inline constexpr int kHookCheckPosition = 5;
 inline constexpr int kHookEnterPosition = 6;
+inline constexpr int kHookPreEditField = 26;
+inline constexpr int kHookPostEditField = 27;
 inline constexpr int kHookPreNextField = 28;
+inline constexpr int kHookNextField = 29;
+inline constexpr int kHookPosNumberBuild = 35;
+inline constexpr int kHookPosNumberSave = 36;
+inline constexpr int kHookLineUnchanged = 49;
+inline constexpr int kHookSetList = 50;
 inline constexpr int kHookCompress = 42;
 inline constexpr int kHookCollect = 43;
 inline constexpr int kHookSort = 44;
@@ -47,6 +54,9 @@ inline constexpr int kHookSpecial3 = 63;
 inline constexpr int kHookBeforeDelete = 67;
 // Flag values of "pantextanz".
 inline constexpr long kFollowUpTexts = 1;
+inline constexpr long kStandardTexts = 2;
+// Flag values of "panabere" that run hook 49 on a line keyed again unchanged.
+inline constexpr long kNabereLineHook = 3;
 // Job fields of the position mask: the line key, the quantity, the position text.
 inline constexpr std::int32_t kLineKeyField = 101;
 inline constexpr std::int32_t kQuantityField = 102;
@@ -135,11 +145,21 @@ class QVT_APP_API PosLineHost {
   virtual bool Plausible(std::size_t /*field*/, const PosLine& /*line*/) { return true; }
   // The line items end (163 or 117): the document goes on with its closing.
   virtual void LeaveLines(int /*command*/) {}
+  // The standard texts of the text file for line ("pantextanz" 2); none by default.
+  virtual std::vector<std::string> StandardTexts(const PosLine& /*line*/) { return {}; }
+  // The system variables before hook 50 of "pasetload" (TempString the article table's
+  // name, TempReal the line's quantity) and before hook 49 of a line keyed again
+  // unchanged (TempString the table's name).
+  virtual void PrepareSetList(const PosLine& /*line*/) {}
+  virtual void PrepareUnchangedLine() {}
 };
 
 // Document parameters the line editing reads.
 struct PosLineParameters {
   long textCount = 0;       // "pantextanz"
+  long nabere = 0;          // "panabere"
+  bool setLoad = false;     // "pasetload"
+  bool posCount = false;    // "paposcount"
   bool refuseFree = false;  // "pafasperren"
   long firstPage = 0;       // "palcfirst"
   long furtherPages = 0;    // "palcsecond"

@@ -78,6 +78,11 @@ void PosLineEditor::OnLineKey() {
     EnterLineMode();
     return;
   }
+  if (!keyChanged_ && (parameters_.nabere & poslines::kNabereLineHook) != 0) {
+    host_.PrepareUnchangedLine();
+    Hook(poslines::kHookLineUnchanged);
+  }
+  if (parameters_.posCount) Hook(poslines::kHookPosNumberBuild);
   skipMandatory_ = false;
   if (editType_ != kPosEditFree) editType_ = kPosEditArticle;
   EditLineField(kFirstFieldAfterKey, verwcmd::kEnter);
@@ -86,6 +91,7 @@ void PosLineEditor::OnLineKey() {
 void PosLineEditor::EditLineField(std::size_t field, int /*command*/) {
   mode_ = verwmode::kLineField;
   field_ = std::min(field, parameters_.lineFields > 0 ? parameters_.lineFields - 1 : 0);
+  Hook(poslines::kHookPreEditField);
   Redisplay();
 }
 
@@ -103,11 +109,16 @@ int PosLineEditor::OnLineFieldCommand(int command) {
     host_.Message(poslines::kMessagePlausibility, {});
     return 1;
   }
+  // The field's text is taken: the script sees the field edited.
+  Hook(poslines::kHookPostEditField);
   switch (command) {
     case verwcmd::kEnter:
     case verwcmd::kTab:
     case verwcmd::kOk: {
-      if (lineLoopCount_ == 0) Hook(poslines::kHookPreNextField);
+      if (lineLoopCount_ == 0) {
+        Hook(poslines::kHookPreNextField);
+        Hook(poslines::kHookNextField);
+      }
       const std::size_t next = field_ + 1;
       if (next < parameters_.lineFields) {
         EditLineField(next, command);

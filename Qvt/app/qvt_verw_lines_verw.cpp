@@ -2,23 +2,37 @@
 // PosLineEditor over the position mask's line buffer, with the maintenance answering its
 // hooks, messages and bookings; the maintenance's mode follows the editor's.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "Qvt/app/lookup_seams.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/qvt_verw_lines.h"
 #include "Qvt/app/qvt_verw_lines_layout.h"
 #include "Qvt/app/qvt_verw_lines_mask.h"
 #include "Qvt/app/qvt_verw_lines_window.h"
+#include "Dvrun/machine/stack_val.h"
+#include "Qvt/app/record_link_reads.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/qvt_mask.h"
 
 namespace {
 
 constexpr int kMaintainTextFile = 193;
 constexpr int kMaintainArticles = 194;
+// File identities of the article mask and the text mask; the text key field's job code.
+constexpr std::int32_t kRoleArticles = 5;
+constexpr std::int32_t kRoleTexts = 7;
+constexpr std::int32_t kTextKeyField = 117;
+// The position mask's fields before this one (line key, number, line) are its own.
+constexpr std::int32_t kFirstCopiedField = 4;
+// Hooks: @OnPosFInfo, @OnPosEditorRead.
+constexpr int kHookArticleInfo = 55;
+constexpr int kHookReadArticle = 57;
 
 std::mutex openerMutex;
 PosLineWindowOpener windowOpener;  // guarded by openerMutex
@@ -52,9 +66,90 @@ struct VerwLines final : PosLineHost {
   int RunHook(int id) override { return verw.RunHook(id); }
   void Beep() override { verw.Refuse(); }
   void Message(int number, const std::string& argument) override { verw.ShowNumbered(number, CString(argument)); }
-  // Articles are looked up by the copy rules of the article mask; without them a key is
-  // not found.
-  std::optional<PosLine> LookUpArticle(const std::string&) override { return std::nullopt; }
+  // The article mask reads the key (unless hook 57 answers 0: the script read it), and
+  // the position mask's copy rules take the article's fields from field 4 on into a
+  // cleared line. Without an open article mask a key is not found.
+  std::optional<PosLine> LookUpArticle(const std::string& key) override {
+    QVTMask* articles = verw.RoleMask(kRoleArticles);
+    QVTMask* positions = verw.RoleMask(kRolePositions);
+    if (articles == nullptr || positions == nullptr || !articles->IsOpenFile()) return std::nullopt;
+    if (verw.RunHook(kHookReadArticle) != 0) {
+      DField* keyField = articles->KeyFields().KeyCount() > 0 ? articles->KeyFields().GetKeyField(*articles, 1) : nullptr;
+      if (keyField == nullptr) return std::nullopt;
+      keyField->Copy(key.c_str());
+      if (articles->Read(1, keyField, 0) != 0) return std::nullopt;
+    }
+    positions->clearbuf();
+    positions->SetRecType(poslines::kArticleLine);
+    if (DField* lineKey = verw.JobField(poslines::kLineKeyField)) lineKey->Copy(key.c_str());
+    verw.SetCopy(*positions, kFirstCopiedField, 0);
+    verw.Recalc(positions, nullptr);
+    return buffer->Current();
+  }
+  // The text record named by the text key field; its trailing text fields from the
+  // first non-empty one on.
+  std::vector<std::string> StandardTexts(const PosLine&) override {
+    std::vector<std::string> texts;
+    QVTMask* textMask = verw.RoleMask(kRoleTexts);
+    DField* textKey = verw.JobField(kTextKeyField);
+    if (textMask == nullptr || textKey == nullptr || !textMask->IsOpenFile() || textMask->KeyFields().KeyCount() == 0) return texts;
+    const std::string key = Trimmed(textKey->GetData());
+    if (key.empty()) return texts;
+    DField* first = textMask->KeyFields().GetKeyField(*textMask, 1);
+    first->Copy(key.c_str());
+    if (textMask->Read(1, first, 0) != 0) return texts;
+    for (std::int32_t n = 1; n <= textMask->FieldCount(); ++n) {
+      DField* field = textMask->FieldAt(n);
+      if (field == nullptr || field == first) continue;
+      std::string text = Trimmed(field->GetData());
+      if (texts.empty() && text.empty()) continue;
+      texts.push_back(std::move(text));
+    }
+    return texts;
+  }
+  void PrepareSetList(const PosLine&) override {
+    QVTMask* articles = verw.RoleMask(kRoleArticles);
+    DField* quantity = verw.JobField(poslines::kQuantityField);
+    SetTemp(articles != nullptr ? std::string(verw.GetMaskName(articles).c_str()) : std::string(),
+            quantity != nullptr && quantity->GetData() != nullptr ? std::strtod(quantity->GetData(), nullptr) : 0.0);
+  }
+  void PrepareUnchangedLine() override {
+    QVTMask* articles = verw.RoleMask(kRoleArticles);
+    SetTemp(articles != nullptr ? std::string(verw.GetMaskName(articles).c_str()) : std::string(), 0.0);
+  }
+  void SetTemp(const std::string& text, double number) {
+    QVTPrintDoc* mask = verw.GetMask();
+    if (mask == nullptr) return;
+    mask->Variable(kVarTempString).string() = SString(text.c_str());
+    mask->Variable(kVarTempReal).real = number;
+  }
+  static std::string Trimmed(const char* text) {
+    std::string value = text != nullptr ? text : "";
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    return value;
+  }
+
+  // Command 146: the article chosen in the info list over the article file (or filled by
+  // hook 55) is keyed as the line's key. False when nothing was chosen.
+  bool ChooseArticle() {
+    const int answer = verw.RunHook(kHookArticleInfo);
+    QVTMask* articles = verw.RoleMask(kRoleArticles);
+    if (articles == nullptr || !articles->IsOpenFile() || articles->KeyFields().KeyCount() == 0) return false;
+    if (answer == 0) return false;
+    if (answer < 0) {
+      InfoListRunner runner = GetInfoListRunner();
+      if (runner == nullptr) return false;
+      verw.ClearRecordLinks();
+      if (!runner(verw, InfoListLookup{.mask = articles, .from = nullptr, .keyNumber = 1,
+                                       .field = verw.JobField(poslines::kLineKeyField)}))
+        return false;
+      std::unique_ptr<std::int64_t> link = verw.PopRecordLink();
+      if (link == nullptr || !verwlinks::ReadByLink(*articles, *link, 1)) return false;
+    }
+    const DField* key = articles->KeyFields().GetKeyField(*articles, 1);
+    editor->KeyLine(Trimmed(key != nullptr ? key->GetData() : nullptr));
+    return true;
+  }
   bool IsFreeKey(const std::string& key) const override {
     DField* field = verw.JobField(poslines::kLineKeyField);
     if (field == nullptr) return false;
@@ -119,6 +214,9 @@ void QVTVerw::EnterLineItems() {
   parameters.lineFields = lines->buffer->LineFields();
   parameters.hasTextGroup = layout.hasTextGroup;
   parameters.textCount = DocParameter("pantextanz");
+  parameters.nabere = DocParameter("panabere");
+  parameters.setLoad = DocParameter("pasetload") != 0;
+  parameters.posCount = DocParameter("paposcount") != 0;
   parameters.refuseFree = DocParameter("pafasperren") != 0;
   parameters.firstPage = DocParameter("palcfirst");
   parameters.furtherPages = DocParameter("palcsecond");
@@ -181,6 +279,11 @@ int QVTVerw::OnLineCommand(int command) {
     if (const int answer = WithoutLines(*this, command); answer >= 0) return answer;
     Refuse();
     return 1;
+  }
+  if (command == verwcmd::kInfoList && GetAppMode() == verwmode::kLines && AppKind() != verwkind::kPlain) {
+    std::shared_ptr<VerwLines> lines = lines_;
+    if (!lines->ChooseArticle()) lines->editor->EnterLineMode();
+    return lines->Follow(1);
   }
   if (command == kMaintainTextFile || command == kMaintainArticles || command == verwcmd::kInfoList ||
       command == verwcmd::kMaintainKeyFile) {
