@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -62,6 +63,17 @@ class PosRowsWidget final : public QWidget {
       for (std::size_t f = 0; f < window_.columns_.size() && f < line->fields.size(); ++f)
         PaintCell(painter, row, window_.columns_[f], line->fields[f]);
     }
+  }
+
+  // In line mode a click makes the line under it current, a double click also takes it
+  // up for editing (Enter).
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) window_.OnRowClicked(event->position().toPoint(), false);
+    QWidget::mousePressEvent(event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) window_.OnRowClicked(event->position().toPoint(), true);
+    QWidget::mouseDoubleClickEvent(event);
   }
 
  private:
@@ -278,6 +290,14 @@ void QVTPosWnd::Paste() {
     editor->insert(text);
     if (text_) text_(qvtwin::FromQString(editor->text()));
   }
+}
+
+void QVTPosWnd::OnRowClicked(const QPoint& point, bool twice) {
+  if (shown_.mode != verwmode::kLines) return;
+  const int line = LineAt(point);
+  if (line == 0) return;
+  if (goto_) goto_(line);
+  if (twice) Send(verwcmd::kEnter);
 }
 
 void QVTPosWnd::Send(int command) {

@@ -91,6 +91,8 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
 
  private:
   void Send(int command);
+  // A click on the rows (GUI thread): in line mode the line clicked becomes current.
+  void OnRowClicked(const QPoint& point, bool twice);
   void OnScrollAction(int action);
   void PlaceEditor();
   // The column of field (the text column for a text line), in pixels.

@@ -113,6 +113,14 @@ TEST_F(PosWindow, KeysAndScrollBarBecomeCommands) {
   window->ScrollBar()->setSliderPosition(7);
   window->ScrollBar()->triggerAction(QAbstractSlider::SliderMove);
   EXPECT_EQ(editor->CurrentLine(), 7);
+  // A click on a row makes its line current; a click beyond the lines does nothing.
+  Settle();
+  const int first = window->Shown().firstLine;
+  QTest::mouseClick(window->Rows(), Qt::LeftButton, {}, RowPoint(2));
+  EXPECT_EQ(editor->CurrentLine(), first + 1);
+  const int current = editor->CurrentLine();
+  QTest::mouseClick(window->Rows(), Qt::LeftButton, {}, QPoint(200, 13 * poswnd::kRowHeight));
+  EXPECT_EQ(editor->CurrentLine(), current);
 }
 
 TEST_F(PosWindow, InPlaceEditingOfATextLine) {
