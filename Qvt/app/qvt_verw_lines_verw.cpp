@@ -16,6 +16,10 @@
 #include "Qvt/app/qvt_verw_lines_window.h"
 #include "Dvrun/machine/stack_val.h"
 #include "Qvt/app/record_link_reads.h"
+#include "Qvt/app/script_seams.h"
+#include "Qvt/worker/qvt_thread.h"
+#include "Qvtappl/mask/mask_key.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -127,6 +131,61 @@ struct VerwLines final : PosLineHost {
     std::string value = text != nullptr ? text : "";
     while (!value.empty() && value.back() == ' ') value.pop_back();
     return value;
+  }
+
+  // 150, 193 and 194: the maintenance of file's table opened through the main frame
+  // (2220) and started for this one (2221) with keyText as its key, command posted to it.
+  // False when there is no such maintenance.
+  bool StartTableMaintenance(QVTMask* file, const std::string& keyText, int resultCode, int command) {
+    AppRecord entry;
+    CallMeBack* frame = verw.MainFrame();
+    if (file == nullptr || frame == nullptr || !verw.FindAppEntry(file->TableName(), entry)) return false;
+    auto* created = reinterpret_cast<QVTVerw*>(frame->Call(kVerwCallOpenMaintenance, &entry, nullptr));
+    if (created == nullptr) return false;
+    created->AddRef();  // kept while it is started: its window may close it meanwhile
+    std::unique_ptr<QVTMaskKey> key;
+    if (!Trimmed(keyText.c_str()).empty() && file->IsOpenFile() && file->KeyFields().KeyCount() > 0) {
+      try {
+        key = std::make_unique<QVTMaskKey>(*file, 1);
+        std::string raw = keyText;
+        raw.resize(static_cast<std::size_t>(key->GetLen()), ' ');
+        key->Set(raw.c_str());
+      } catch (const QVTError&) {
+        key.reset();  // started without a key
+      }
+    }
+    VerwStartBlock block;
+    block.target = created;
+    block.values[0] = resultCode;
+    block.values[1] = reinterpret_cast<std::intptr_t>(key.release());  // given away with the block
+    block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(&verw));
+    block.values[3] = reinterpret_cast<std::intptr_t>(verw.GetWindow());
+    block.values[4] = reinterpret_cast<std::intptr_t>(verw.shellApp_);
+    frame->Call(kVerwCallStartVerwalten, &block, nullptr);
+    if (command != 0) created->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, command);
+    created->Release();
+    return true;
+  }
+  // The maintenance commands of line mode: false when refused.
+  bool MaintainTable(int command) {
+    const bool plain = verw.AppKind() == verwkind::kPlain;
+    QVTMask* articles = verw.RoleMask(kRoleArticles);
+    switch (command) {
+      case verwcmd::kMaintainKeyFile:
+        return StartTableMaintenance(articles, editor->Edit().Key(), 1, verwcmd::kEnter);
+      case kMaintainTextFile: {
+        DField* textKey = verw.JobField(kTextKeyField);
+        QVTMask* texts = verw.RoleMask(kRoleTexts);
+        if (plain || textKey == nullptr || texts == nullptr || !texts->IsOpenFile()) return false;
+        return StartTableMaintenance(texts, Trimmed(textKey->GetData()), kMaintainTextFile, 0);
+      }
+      case kMaintainArticles:
+        if (plain || articles == nullptr || articles->KeyFields().KeyCount() < 2) return false;
+        if (!(editor->CurrentLine() <= buffer->Count() || buffer->Count() < buffer->MaxLines())) return false;
+        return StartTableMaintenance(articles, {}, 1, verwcmd::kTab);
+      default:
+        return false;
+    }
   }
 
   // Command 146: the article chosen in the info list over the article file (or filled by
@@ -285,9 +344,13 @@ int QVTVerw::OnLineCommand(int command) {
     if (!lines->ChooseArticle()) lines->editor->EnterLineMode();
     return lines->Follow(1);
   }
-  if (command == kMaintainTextFile || command == kMaintainArticles || command == verwcmd::kInfoList ||
-      command == verwcmd::kMaintainKeyFile) {
-    // The look-up windows of the line key are not offered here yet.
+  if (command == kMaintainTextFile || command == kMaintainArticles || command == verwcmd::kMaintainKeyFile) {
+    std::shared_ptr<VerwLines> lines = lines_;
+    if (GetAppMode() != verwmode::kLines || !lines->MaintainTable(command)) Refuse();
+    lines->editor->EnterLineMode();
+    return lines->Follow(1);
+  }
+  if (command == verwcmd::kInfoList) {
     Refuse();
     return 1;
   }

@@ -18,6 +18,8 @@
 #include "Qvt/app/qvt_verw_lines.h"
 #include "Qvt/app/qvt_verw_lines_layout.h"
 #include "Qvt/app/qvt_verw_lines_window.h"
+#include "Qvt/app/script_seams.h"
+#include "Qvtappl/mask/mask_key.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "examples/demo_installation/booking_rule.h"
@@ -41,6 +43,10 @@ struct ArticleVerwReleaser {
   }
 };
 
+struct PlainReleaser {
+  void operator()(QVTVerw* verw) const { verw->Release(); }
+};
+
 // What the maintenance asked of its line window.
 struct WindowLog {
   int opened = 0;
@@ -62,6 +68,29 @@ class LoggedLineWindow final : public PosLineWindow {
 };
 
 WindowLog* windowLog = nullptr;
+
+// A main frame that opens the maintenance asked for (2220) and keeps the start (2221).
+class StartingFrame : public CallMeBack {
+ public:
+  intptr_t Call(int code, void* first, void*) override {
+    codes.push_back(code);
+    if (code == kVerwCallOpenMaintenance) {
+      opened = static_cast<AppRecord*>(first)->appName;
+      return reinterpret_cast<intptr_t>(target);
+    }
+    if (code == kVerwCallStartVerwalten) {
+      auto* block = static_cast<VerwStartBlock*>(first);
+      resultCode = static_cast<int>(block->values[0]);
+      std::unique_ptr<QVTMaskKey> key(reinterpret_cast<QVTMaskKey*>(block->values[1]));
+      keyText = key != nullptr && key->GetKey() != nullptr ? key->GetKey() : "<none>";
+    }
+    return 0;
+  }
+  QVTVerw* target = nullptr;
+  std::vector<int> codes;
+  std::string opened, keyText;
+  int resultCode = 0;
+};
 
 // The info list "chooses" the article "0815": its link goes onto the owner's stack.
 bool ChooseMutter(QVTApp& owner, const InfoListLookup& lookup) {
@@ -183,6 +212,27 @@ TEST_F(LineArticles, AKeyedArticleFillsTheLineAndAMissingOneGivesMessage23) {
   EXPECT_EQ(log_.deactivated, 1);
   verw_->Close();
   EXPECT_EQ(log_.closed, 1);
+}
+
+// 150 opens the article table's maintenance with the line's key and reads it there; the
+// demo's articles have one key, so 194 (the articles by another key) is refused.
+TEST_F(LineArticles, TheArticleTablesMaintenanceStartsWithTheLinesKey) {
+  std::unique_ptr<QVTVerw, PlainReleaser> other(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1}));
+  StartingFrame frame;
+  frame.target = other.get();
+  verw_->SetMainFrame(&frame);
+  verw_->TakeLineText("4711");
+  Command(verwcmd::kMaintainKeyFile);
+  ASSERT_EQ(frame.codes, (std::vector<int>{kVerwCallOpenMaintenance, kVerwCallStartVerwalten}));
+  EXPECT_EQ(frame.opened, "AR");
+  EXPECT_EQ(frame.keyText.rfind("4711", 0), 0u);
+  EXPECT_EQ(frame.resultCode, 1);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  const int beeps = shell_.beeps;
+  Command(194);
+  EXPECT_EQ(frame.codes.size(), 2u);
+  EXPECT_EQ(shell_.beeps, beeps + 1);
+  verw_->SetMainFrame(nullptr);
 }
 
 }  // namespace
