@@ -24,6 +24,7 @@ struct ShownField {
   DField* field;
   std::int32_t left;
   std::int32_t width;
+  std::string title;
 };
 
 // The data items of group that the level shows and that are bound to a field, by their
@@ -36,7 +37,7 @@ std::vector<ShownField> ShownFields(const CPrintGroup& group, std::int32_t level
     if (data == nullptr || !data->IsDisplay(level)) continue;
     auto* field = dynamic_cast<DField*>(data->GetLinkedField());
     if (field == nullptr) continue;
-    shown.push_back({field, item->GetLeft() - origin, std::abs(item->GetWidth())});
+    shown.push_back({field, item->GetLeft() - origin, std::abs(item->GetWidth()), {}});
   }
   std::stable_sort(shown.begin(), shown.end(), [](const ShownField& a, const ShownField& b) { return a.left < b.left; });
   return shown;
@@ -97,10 +98,12 @@ PosLineLayout BuildPosLineLayout(const QVTApp& app, PosLineFields* fields) {
   }
   const std::int32_t level = app.UserLevel();
   std::vector<ShownField> shown = ShownFields(*lineGroup, level);
+  // Titles stand over the items where the mask puts them, before a key column moves them.
+  for (ShownField& s : shown) s.title = TitleOver(titleGroups, s.left, s.width);
   auto keyShown = std::find_if(shown.begin(), shown.end(), [&](const ShownField& s) { return s.field == key; });
   PosLineColumn keyColumn;
   if (keyShown != shown.end()) {
-    keyColumn = {{}, keyShown->left, keyShown->width};
+    keyColumn = {keyShown->title, keyShown->left, keyShown->width};
     shown.erase(keyShown);
   } else {
     // The key goes in front of the group's first column.
@@ -108,11 +111,10 @@ PosLineLayout BuildPosLineLayout(const QVTApp& app, PosLineFields* fields) {
     const std::int32_t shift = keyColumn.width;
     for (ShownField& s : shown) s.left += shift;
   }
-  keyColumn.title = TitleOver(titleGroups, keyColumn.left, keyColumn.width);
   layout.columns.push_back(keyColumn);
   found.fields.push_back(key);
   for (const ShownField& s : shown) {
-    layout.columns.push_back({TitleOver(titleGroups, s.left, s.width), s.left, s.width});
+    layout.columns.push_back({s.title, s.left, s.width});
     found.fields.push_back(s.field);
   }
   layout.rowHeight = std::abs(lineGroup->GetHeight());
