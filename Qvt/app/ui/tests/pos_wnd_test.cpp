@@ -13,6 +13,7 @@
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/ui/pos_wnd.h"
 #include "Qvt/app/ui/tests/pos_lines_host.h"
+#include "Qvt/frames/window_rect.h"
 #include "platform/window/testing/gui_app.h"
 
 namespace {
@@ -173,6 +174,36 @@ TEST_F(PosWindow, PasteOfSeveralLinesGoesToTheLinesAndOneLineToTheEditor) {
   delete window;
   window = nullptr;
   editor.reset();
+}
+
+// A layout from the mask: a column per field under its title, the editor over the field
+// being keyed, text lines across the text column.
+TEST_F(PosWindow, ColumnsOfTheLayoutWithTheirTitles) {
+  delete window;
+  PosLineLayout layout;
+  layout.columns = {{"Nr.", 0, 800}, {"Artikel", 800, 3000}, {"Betrag", 3800, 1500}};
+  layout.text = {{}, 800, 4500};
+  layout.hasTextGroup = true;
+  window = QVTPosWnd::CreatePosWindow(area, *mask, editor->SharedView(), layout);
+  window->SetTextSink([this](const std::string& text) { editor->SetFieldText(text); });
+  ASSERT_NE(window->Titles(), nullptr);
+  ASSERT_EQ(window->Columns().size(), 3u);
+  const int dpi = window->logicalDpiX();
+  EXPECT_EQ(window->Columns()[1].left, MaskUnitsToPixels(800, dpi));
+  EXPECT_EQ(window->Columns()[2].width, MaskUnitsToPixels(1500, dpi));
+  EXPECT_EQ(window->Columns()[2].title, "Betrag");
+  EXPECT_GE(window->width(), window->Columns()[2].left + window->Columns()[2].width);
+  Key("4711");
+  TextLine("Lieferung frei Haus");
+  editor->KeyLine("0815");  // on to its fields: the name first
+  editor->OnLineFieldCommand(verwcmd::kEnter);
+  Settle();
+  ASSERT_EQ(editor->CurrentField(), 2u);
+  ASSERT_NE(window->InPlaceEditor(), nullptr);
+  EXPECT_EQ(window->InPlaceEditor()->geometry().left(), window->Columns()[2].left);
+  QTest::keyClicks(window->InPlaceEditor(), "7");
+  EXPECT_EQ(editor->Edit().fields.at(2), "1007");  // the article's quantity and the digit typed
+  EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(area, "poswnd_columns")));
 }
 
 }  // namespace
