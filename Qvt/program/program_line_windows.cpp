@@ -27,6 +27,8 @@ struct Link {
   QVTVerw* verw = nullptr;     // guarded by mutex; null once the maintenance ended
   QPointer<QVTPosWnd> window;  // GUI thread
   QPointer<QMdiSubWindow> mask;  // GUI thread
+  PosLineLayout layout;        // set before the link is shared
+  std::shared_ptr<PosLineView> view;
 
   // Runs work with the maintenance while it is there.
   template <typename Work>
@@ -36,15 +38,16 @@ struct Link {
   }
 };
 
-void OpenOnGuiThread(const std::shared_ptr<Link>& link, const PosLineLayout& layout,
-                     const std::shared_ptr<PosLineView>& view) {
+// Opens the window unless it is open (a user may have closed it; it opens again when the
+// lines are entered again).
+void OpenOnGuiThread(const std::shared_ptr<Link>& link) {
   {
     std::lock_guard hold(link->mutex);
     if (link->verw == nullptr) return;  // ended before the window could open
   }
   QMdiSubWindow* mask = link->mask;
-  if (mask == nullptr || mask->mdiArea() == nullptr) return;
-  QVTPosWnd* window = QVTPosWnd::CreatePosWindow(*mask->mdiArea(), *mask, view, layout);
+  if (link->window != nullptr || mask == nullptr || mask->mdiArea() == nullptr) return;
+  QVTPosWnd* window = QVTPosWnd::CreatePosWindow(*mask->mdiArea(), *mask, link->view, link->layout);
   link->window = window;
   window->SetCommandSink([link](int command) {
     link->WithVerw([command](QVTVerw& verw) { verw.PostRequest(kRequestRunAlways, kRequestKeyCommand, 1, command); });
@@ -59,7 +62,7 @@ void OpenOnGuiThread(const std::shared_ptr<Link>& link, const PosLineLayout& lay
     link->WithVerw([line](QVTVerw& verw) { verw.PostRequest(kRequestRunAlways, verwreq::kCurrentLine, line, 0); });
   });
   // The mask window's end ends the line window, whatever the maintenance does.
-  QObject::connect(mask, &QObject::destroyed, window, [window] { window->close(); });
+  QObject::connect(mask, &QObject::destroyed, window, [window] { window->CloseForGood(); });
 }
 
 class ProgramLineWindow final : public PosLineWindow {
@@ -71,11 +74,12 @@ class ProgramLineWindow final : public PosLineWindow {
       link_->verw = nullptr;
     }
     qvtwin::PostToGuiThread([link = link_] {
-      if (link->window != nullptr) link->window->close();
+      if (link->window != nullptr) link->window->CloseForGood();
     });
   }
   void Activate() override {
     qvtwin::PostToGuiThread([link = link_] {
+      OpenOnGuiThread(link);
       QVTPosWnd* window = link->window;
       if (window == nullptr || window->mdiArea() == nullptr) return;
       window->show();
@@ -103,7 +107,9 @@ std::unique_ptr<PosLineWindow> OpenLineWindow(QVTVerw& verw, const PosLineLayout
   // The pointer is only made here; it is used on the GUI thread, where the mask window
   // lives, and finds it gone when it closed meanwhile.
   link->mask = mask;
-  qvtwin::PostToGuiThread([link, layout, view = std::move(view)] { OpenOnGuiThread(link, layout, view); });
+  link->layout = layout;
+  link->view = std::move(view);
+  qvtwin::PostToGuiThread([link] { OpenOnGuiThread(link); });
   return std::make_unique<ProgramLineWindow>(link);
 }
 

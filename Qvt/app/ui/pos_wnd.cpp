@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -290,6 +291,16 @@ void QVTPosWnd::Paste() {
     editor->insert(text);
     if (text_) text_(qvtwin::FromQString(editor->text()));
   }
+}
+
+void QVTPosWnd::CloseForGood() {
+  closingForGood_ = true;
+  close();
+}
+
+void QVTPosWnd::closeEvent(QCloseEvent* event) {
+  if (!closingForGood_ && shown_.mode >= verwmode::kLines && shown_.mode <= verwmode::kReserved) Send(verwcmd::kEscape);
+  QMdiSubWindow::closeEvent(event);
 }
 
 void QVTPosWnd::OnRowClicked(const QPoint& point, bool twice) {

@@ -67,6 +67,9 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   // A line chosen with the scroll bar's slider (request 23).
   void SetGotoSink(std::function<void(int line)> sink) { goto_ = std::move(sink); }
 
+  // Closes the window without telling the worker (its maintenance ends).
+  void CloseForGood();
+
   // Takes the published lines now (also queued by the view's notification).
   void Refresh();
   const PosLineSnapshot& Shown() const { return shown_; }
@@ -86,6 +89,8 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // A user's close during the line modes leaves them as Escape does.
+  void closeEvent(QCloseEvent* event) override;
   // The in-place editor's Enter, Tab, back-Tab, Escape and paste are the window's.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -126,4 +131,5 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   TextSink text_;
   std::function<void(int)> goto_;
   bool updatingScroll_ = false;
+  bool closingForGood_ = false;
 };

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -204,6 +205,27 @@ TEST_F(PosWindow, ColumnsOfTheLayoutWithTheirTitles) {
   QTest::keyClicks(window->InPlaceEditor(), "7");
   EXPECT_EQ(editor->Edit().fields.at(2), "1007");  // the article's quantity and the digit typed
   EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(area, "poswnd_columns")));
+}
+
+// A user closing the window in a line mode leaves the lines as Escape does; the close of
+// the maintenance's end tells nobody.
+TEST_F(PosWindow, AUsersCloseIsEscape) {
+  std::vector<int> sent;
+  window->SetCommandSink([&](int command) { sent.push_back(command); });
+  Settle();
+  QPointer<QVTPosWnd> watched(window);
+  window->close();
+  EXPECT_EQ(sent, std::vector<int>{verwcmd::kEscape});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(watched.isNull());
+  window = QVTPosWnd::CreatePosWindow(area, *mask, editor->SharedView());
+  window->SetCommandSink([&](int command) { sent.push_back(command); });
+  watched = window;
+  window->CloseForGood();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(watched.isNull());
+  window = nullptr;
 }
 
 }  // namespace
