@@ -112,6 +112,10 @@ inline constexpr int kRereadForChange = 29;
 // The text the line window's editor holds for the field being keyed (data: an owned
 // text, as for kTextLines).
 inline constexpr int kLineText = 30;
+// A record chosen in the article table's (31) or the text table's (32) maintenance the
+// lines started (data: its link).
+inline constexpr int kLineArticleChosen = 31;
+inline constexpr int kLineTextChosen = 32;
 }  // namespace verwreq
 
 // Answers of a started maintenance to the one that waits for it.
@@ -397,7 +401,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // Request kLineText: the line window's editor text for the field being keyed; requests
   // 23 (line a current) and 24 (the position variables set again).
   void TakeLineText(const CString& text);
-  void OnLineRequest(int type, int a);
+  void OnLineRequest(int type, int a, std::intptr_t data);
+  // A record chosen for the lines (163 in line mode, 193) reaches the worker as request
+  // 31 or 32; from any thread.
+  void PostChosenLineRecord(int type, std::int64_t link);
 
   // ---- call-backs of look-ups and tabs (qvt_verw_callbacks.cpp) ----
   // The codes the maintenance answers beyond its spine's: 4122 (a record handed over),

@@ -102,14 +102,7 @@ struct VerwLines final : PosLineHost {
     DField* first = textMask->KeyFields().GetKeyField(*textMask, 1);
     first->Copy(key.c_str());
     if (textMask->Read(1, first, 0) != 0) return texts;
-    for (std::int32_t n = 1; n <= textMask->FieldCount(); ++n) {
-      DField* field = textMask->FieldAt(n);
-      if (field == nullptr || field == first) continue;
-      std::string text = Trimmed(field->GetData());
-      if (texts.empty() && text.empty()) continue;
-      texts.push_back(std::move(text));
-    }
-    return texts;
+    return TextsOf(*textMask, first);
   }
   void PrepareSetList(const PosLine&) override {
     QVTMask* articles = verw.RoleMask(kRoleArticles);
@@ -186,6 +179,38 @@ struct VerwLines final : PosLineHost {
       default:
         return false;
     }
+  }
+
+  // A record chosen in the article table's maintenance: keyed as the line's key; one
+  // that can no longer be read is ignored.
+  void TakeChosenArticle(std::int64_t link) {
+    QVTMask* articles = verw.RoleMask(kRoleArticles);
+    if (articles == nullptr || !articles->IsOpenFile() || articles->KeyFields().KeyCount() == 0) return;
+    if (!verwlinks::ReadByLink(*articles, link, 1)) return;
+    const DField* key = articles->KeyFields().GetKeyField(*articles, 1);
+    editor->KeyLine(Trimmed(key != nullptr ? key->GetData() : nullptr));
+  }
+  // A record chosen in the text table's maintenance: its texts become text lines at the
+  // current line, as far as there is room (message 26).
+  void TakeChosenText(std::int64_t link) {
+    QVTMask* textMask = verw.RoleMask(kRoleTexts);
+    if (textMask == nullptr || !textMask->IsOpenFile() || !verwlinks::ReadByLink(*textMask, link, 1)) return;
+    const DField* first = textMask->KeyFields().KeyCount() > 0 ? textMask->KeyFields().GetKeyField(*textMask, 1) : nullptr;
+    std::string pasted;
+    for (const std::string& text : TextsOf(*textMask, first)) pasted += text + "\r\n";
+    if (!pasted.empty()) editor->PasteLines(pasted);
+  }
+  // The text fields of the text mask's record from the first non-empty one on.
+  static std::vector<std::string> TextsOf(QVTMask& textMask, const DField* key) {
+    std::vector<std::string> texts;
+    for (std::int32_t n = 1; n <= textMask.FieldCount(); ++n) {
+      DField* field = textMask.FieldAt(n);
+      if (field == nullptr || field == key) continue;
+      std::string text = Trimmed(field->GetData());
+      if (texts.empty() && text.empty()) continue;
+      texts.push_back(std::move(text));
+    }
+    return texts;
   }
 
   // Command 146: the article chosen in the info list over the article file (or filled by
@@ -311,11 +336,20 @@ void QVTVerw::TakeLineText(const CString& text) {
     lines_->editor->SetFieldText(std::string(text.c_str()));
 }
 
-void QVTVerw::OnLineRequest(int type, int a) {
+void QVTVerw::PostChosenLineRecord(int type, std::int64_t link) {
+  PostRequest(kRequestRunAlways, type, 0, static_cast<std::intptr_t>(link));
+}
+
+void QVTVerw::OnLineRequest(int type, int a, std::intptr_t data) {
   if (lines_ == nullptr) return;
   std::shared_ptr<VerwLines> lines = lines_;
-  if (type == verwreq::kCurrentLine && lines->editor->Mode() == verwmode::kLines) {
+  const bool lineMode = lines->editor->Mode() == verwmode::kLines;
+  if (type == verwreq::kCurrentLine && lineMode) {
     lines->editor->GoToLine(std::min(std::max(a, 1), lines->buffer->Count() + 1));
+  } else if (type == verwreq::kLineArticleChosen && lineMode) {
+    lines->TakeChosenArticle(static_cast<std::int64_t>(data));
+  } else if (type == verwreq::kLineTextChosen && lineMode) {
+    lines->TakeChosenText(static_cast<std::int64_t>(data));
   }
   lines->Follow(1);
 }

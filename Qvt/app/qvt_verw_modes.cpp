@@ -317,7 +317,9 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
       break;
     case verwreq::kCurrentLine:
     case verwreq::kLineVariables:
-      OnLineRequest(type, a);
+    case verwreq::kLineArticleChosen:
+    case verwreq::kLineTextChosen:
+      OnLineRequest(type, a, data);
       break;
     case verwreq::kLineFunction4: RunLineFunction4(); break;
     case verwreq::kLineFunction5: RunLineFunction5(); break;

@@ -215,7 +215,8 @@ TEST_F(LineArticles, AKeyedArticleFillsTheLineAndAMissingOneGivesMessage23) {
 }
 
 // 150 opens the article table's maintenance with the line's key and reads it there; the
-// demo's articles have one key, so 194 (the articles by another key) is refused.
+// demo's articles have one key, so 194 (the articles by another key) is refused. The
+// article chosen in the maintenance comes back as the line's key.
 TEST_F(LineArticles, TheArticleTablesMaintenanceStartsWithTheLinesKey) {
   std::unique_ptr<QVTVerw, PlainReleaser> other(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1}));
   StartingFrame frame;
@@ -233,6 +234,18 @@ TEST_F(LineArticles, TheArticleTablesMaintenanceStartsWithTheLinesKey) {
   EXPECT_EQ(frame.codes.size(), 2u);
   EXPECT_EQ(shell_.beeps, beeps + 1);
   verw_->SetMainFrame(nullptr);
+
+  // The article chosen there comes back (163) and is keyed as the line's key.
+  QVTMask* articles = verw_->RoleMask(5);
+  DField* key = articles->KeyFields().GetKeyField(*articles, 1);
+  key->Copy("0815");
+  ASSERT_EQ(articles->Read(1, key, 0), 0);
+  const std::int64_t link = articles->GetCurrent();
+  articles->clearbuf();
+  EXPECT_EQ(verw_->Call(kVerwResultDone, new std::int64_t(link), nullptr), 1);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+  EXPECT_EQ(Lines().Edit().Key().rfind("0815", 0), 0u);
+  EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Mutter", 0), 0u);
 }
 
 }  // namespace
