@@ -1,9 +1,9 @@
 // A document's lines in the runtime program, through QvtMain under offscreen Qt on the
 // demo installation: "Belege" opened for its document function, a stored document read
 // and changed, its lines entered (the line-item window opens beside the mask window), a
-// free article line keyed in the window's in-place editor field by field, the lines left
-// with OK and the document stored with the new line. The window is kept as the
-// screenshot qvt_line_items.png.
+// free article line keyed in the window's in-place editor field by field and a text line
+// after it, the lines left with OK and the document stored with the new lines. The
+// window is kept as the screenshots qvt_line_item_editing.png and qvt_line_items.png.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -114,7 +114,8 @@ void StoreDemoDocument(const char* number, const std::vector<std::string>& names
 
 struct StoredPosLine {
   std::string key;
-  std::string name;
+  std::string name;  // the text of a text line
+  bool text = false;
 };
 
 // The stored lines of document number, trimmed; none when it is not stored.
@@ -136,7 +137,12 @@ std::vector<StoredPosLine> StoredDemoLines(const char* number) {
   };
   for (int n = 1; n <= count; ++n) {
     positions->BBHRead(n);
-    lines.push_back({trimmed(positions->FieldLink("bpart")->GetData()), trimmed(positions->FieldLink("bpname")->GetData())});
+    const bool text = positions->RecType() == 1;
+    // The line key and text job fields (101, 301) serve both record types.
+    const DField* key = app->JobField(101);
+    const DField* name = text ? app->JobField(301) : positions->FieldLink("bpname");
+    if (key == nullptr || name == nullptr) return {};
+    lines.push_back({trimmed(key->GetData()), trimmed(name->GetData()), text});
   }
   return lines;
 }
@@ -213,6 +219,15 @@ void UseTheLines(CMainFrame& frame) {
   ASSERT_TRUE(idle());
   ASSERT_TRUE(lines->Shown().rows[2].has_value());
   EXPECT_EQ(lines->Shown().rows[2]->Key(), "f");
+  // "T": text lines one after the other in the editor across the text column, until
+  // Escape.
+  key("T", [&] { return verw->GetAppMode() == verwmode::kTextLine; });
+  key("Lieferung frei Haus", [&] { return lines->Shown().count == 4 && verw->GetAppMode() == verwmode::kTextLine; });
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kLines && window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(lines->Shown().rows[3].has_value());
+  EXPECT_TRUE(lines->Shown().rows[3]->IsText());
+  EXPECT_EQ(lines->Shown().rows[3]->Text().rfind("Lieferung frei Haus", 0), 0u);
   EXPECT_TRUE(ShotInBuildFolder(frame, "qvt_line_items"));
 
   // OK leaves the lines for the document's close; OK there stores it.
@@ -265,11 +280,13 @@ TEST_F(ProgramLinesTest, ALineKeyedInTheLineWindowIsStoredWithTheDocument) {
   ASSERT_TRUE(used);
   demo::UseInstallation(installation_.Folder());
   const std::vector<StoredPosLine> stored = StoredDemoLines("500");
-  ASSERT_EQ(stored.size(), 3u);
+  ASSERT_EQ(stored.size(), 4u);
   EXPECT_EQ(stored[0].name, "Muttern");
   EXPECT_EQ(stored[1].name, "Scheiben");
   EXPECT_EQ(stored[2].key, "f");
   EXPECT_EQ(stored[2].name, "Schrauben");
+  EXPECT_TRUE(stored[3].text);
+  EXPECT_EQ(stored[3].name, "Lieferung frei Haus");
 }
 
 }  // namespace
