@@ -229,6 +229,9 @@ class QVT_APP_API PosLineEditor {
 
   // ---- line fields (mode 10) ----
   void EditLineField(std::size_t field, int command);
+  // A click on another field of the line (mode 10): the field being left is checked
+  // first (message 12 keeps it); the key and fields beyond the line are refused.
+  void GoToField(std::size_t field);
   int OnLineFieldCommand(int command);
   // The text the focus control holds for the field being edited.
   void SetFieldText(const std::string& text);

@@ -95,6 +95,16 @@ void PosLineEditor::EditLineField(std::size_t field, int /*command*/) {
   Redisplay();
 }
 
+void PosLineEditor::GoToField(std::size_t field) {
+  if (mode_ != verwmode::kLineField || field < kFirstFieldAfterKey || field >= parameters_.lineFields) return;
+  if (!host_.Plausible(field_, edit_)) {
+    host_.Message(poslines::kMessagePlausibility, {});
+    return;
+  }
+  Hook(poslines::kHookPostEditField);
+  EditLineField(field, verwcmd::kBackTab);
+}
+
 void PosLineEditor::SetFieldText(const std::string& text) {
   edit_.SetField(field_, text);
   Publish();

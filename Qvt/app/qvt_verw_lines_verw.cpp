@@ -101,6 +101,8 @@ void QVTVerw::OnLineRequest(int type, int a, std::intptr_t data) {
     lines->TakeChosenArticle(static_cast<std::int64_t>(data));
   } else if (type == verwreq::kLineTextChosen && lineMode) {
     lines->TakeChosenText(static_cast<std::int64_t>(data));
+  } else if (type == verwreq::kEditLineField && lines->editor->Mode() == verwmode::kLineField) {
+    lines->editor->GoToField(static_cast<std::size_t>(data));
   }
   lines->Follow(1);
 }

@@ -310,7 +310,11 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
       OnFunctionKey(a, static_cast<int>(data));
       break;
     case verwreq::kEditLineField:
-      EditLineField(reinterpret_cast<void*>(data), a);
+      if (LineEditor() != nullptr) {
+        OnLineRequest(type, a, data);  // the field of the line window's column data
+      } else {
+        EditLineField(reinterpret_cast<void*>(data), a);
+      }
       break;
     case verwreq::kLineFieldChanged:
       OnLineFieldChanged(a, static_cast<int>(data));

@@ -58,6 +58,11 @@ void OpenOnGuiThread(const std::shared_ptr<Link>& link) {
   window->SetPasteSink([link](const std::string& text) {
     link->WithVerw([&text](QVTVerw& verw) { verw.PostTextLines(CString(text)); });
   });
+  window->SetFieldSink([link](int field) {
+    link->WithVerw([field](QVTVerw& verw) {
+      verw.PostRequest(kRequestRunAlways, verwreq::kEditLineField, verwcmd::kBackTab, field);
+    });
+  });
   window->SetGotoSink([link](int line) {
     link->WithVerw([line](QVTVerw& verw) { verw.PostRequest(kRequestRunAlways, verwreq::kCurrentLine, line, 0); });
   });

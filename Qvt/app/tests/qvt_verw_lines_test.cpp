@@ -403,4 +403,24 @@ TEST_F(LinesTest, StandardTextsFollowAnArticleLineWithPantextanz2) {
   EXPECT_EQ(buffer.Count(), 4);
 }
 
+// A click on another field of the line being keyed: the field left is checked first.
+TEST_F(LinesTest, GoingToAnotherFieldChecksTheFieldLeft) {
+  Editor().KeyLine("4711");
+  ASSERT_EQ(Editor().CurrentField(), 1u);
+  Editor().GoToField(2);
+  EXPECT_EQ(Editor().CurrentField(), 2u);
+  Editor().SetFieldText("0");  // the quantity 0 fails its check
+  Editor().GoToField(1);
+  EXPECT_EQ(Editor().CurrentField(), 2u);
+  EXPECT_EQ(host.MessageCount(poslines::kMessagePlausibility), 1);
+  Editor().SetFieldText("5");
+  for (std::size_t refused : {std::size_t{0}, std::size_t{3}}) {
+    Editor().GoToField(refused);
+    EXPECT_EQ(Editor().CurrentField(), 2u) << refused;
+  }
+  Editor().GoToField(1);
+  EXPECT_EQ(Editor().CurrentField(), 1u);
+  EXPECT_EQ(Editor().Mode(), verwmode::kLineField);
+}
+
 }  // namespace

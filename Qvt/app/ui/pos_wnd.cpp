@@ -303,7 +303,20 @@ void QVTPosWnd::closeEvent(QCloseEvent* event) {
   QMdiSubWindow::closeEvent(event);
 }
 
+int QVTPosWnd::ColumnAt(const QPoint& point) const {
+  for (std::size_t c = 0; c < columns_.size(); ++c)
+    if (point.x() >= columns_[c].left && point.x() < columns_[c].left + columns_[c].width) return static_cast<int>(c);
+  return -1;
+}
+
 void QVTPosWnd::OnRowClicked(const QPoint& point, bool twice) {
+  if (shown_.mode == verwmode::kLineField) {
+    // A field of the line being keyed (not its key) takes the editing there.
+    const int column = ColumnAt(point);
+    if (RowAt(point) == shown_.currentRow && column > 0 && static_cast<std::size_t>(column) != shown_.field && field_)
+      field_(column);
+    return;
+  }
   if (shown_.mode != verwmode::kLines) return;
   const int line = LineAt(point);
   if (line == 0) return;
@@ -316,7 +329,8 @@ void QVTPosWnd::Send(int command) {
 }
 
 void QVTPosWnd::OnScrollAction(int action) {
-  if (updatingScroll_) return;
+  // Outside line mode the bar only scrolls: the lines move only where the user picks one.
+  if (updatingScroll_ || shown_.mode != verwmode::kLines) return;
   switch (action) {
     case QAbstractSlider::SliderSingleStepSub: Send(poslines::kUp); break;
     case QAbstractSlider::SliderSingleStepAdd: Send(poslines::kDown); break;

@@ -64,8 +64,10 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   // Pasted texts of several lines (request 7) and the text of the in-place editor.
   void SetPasteSink(TextSink sink) { paste_ = std::move(sink); }
   void SetTextSink(TextSink sink) { text_ = std::move(sink); }
-  // A line chosen with the scroll bar's slider (request 23).
+  // A line chosen with the scroll bar's slider or a click (request 23).
   void SetGotoSink(std::function<void(int line)> sink) { goto_ = std::move(sink); }
+  // A field of the line being keyed clicked (request 21 with the field).
+  void SetFieldSink(std::function<void(int field)> sink) { field_ = std::move(sink); }
 
   // Closes the window without telling the worker (its maintenance ends).
   void CloseForGood();
@@ -77,6 +79,8 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   int RowAt(const QPoint& point) const;
   // The line shown at a point; 0 for an empty row or a point outside the rows.
   int LineAt(const QPoint& point) const;
+  // The column at a point of the rows widget (0: the key); -1 outside the columns.
+  int ColumnAt(const QPoint& point) const;
   bool EditCommandEnabled(int code) const;
   // Pastes the clipboard: several CR LF lines go to the worker, one line into the
   // in-place editor when it is open.
@@ -130,6 +134,7 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   TextSink paste_;
   TextSink text_;
   std::function<void(int)> goto_;
+  std::function<void(int)> field_;
   bool updatingScroll_ = false;
   bool closingForGood_ = false;
 };

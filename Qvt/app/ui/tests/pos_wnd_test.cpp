@@ -205,6 +205,15 @@ TEST_F(PosWindow, ColumnsOfTheLayoutWithTheirTitles) {
   QTest::keyClicks(window->InPlaceEditor(), "7");
   EXPECT_EQ(editor->Edit().fields.at(2), "1007");  // the article's quantity and the digit typed
   EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(area, "poswnd_columns")));
+  // A click on the name of the line being keyed takes the editing there; on its key not.
+  window->SetFieldSink([this](int field) { editor->GoToField(static_cast<std::size_t>(field)); });
+  const int rowY = (window->Shown().currentRow - 1) * poswnd::kRowHeight + 5;
+  QTest::mouseClick(window->Rows(), Qt::LeftButton, {}, QPoint(window->Columns()[0].left + 5, rowY));
+  EXPECT_EQ(editor->CurrentField(), 2u);
+  QTest::mouseClick(window->Rows(), Qt::LeftButton, {}, QPoint(window->Columns()[1].left + 5, rowY));
+  EXPECT_EQ(editor->CurrentField(), 1u);
+  Settle();
+  EXPECT_EQ(window->InPlaceEditor()->geometry().left(), window->Columns()[1].left);
 }
 
 // A user closing the window in a line mode leaves the lines as Escape does; the close of
