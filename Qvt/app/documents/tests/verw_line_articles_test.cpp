@@ -210,6 +210,7 @@ TEST_F(LineArticles, AKeyedArticleFillsTheLineAndAMissingOneGivesMessage23) {
   // closes the window.
   Command(verwcmd::kOk);
   EXPECT_EQ(log_.deactivated, 1);
+  verw_->AddRef();  // Close gives a use back: the fixture's stays
   verw_->Close();
   EXPECT_EQ(log_.closed, 1);
 }
