@@ -198,5 +198,10 @@ void PosLineEditor::NextCheckLine() {
   host_.BookLine(current_, true);
   const std::string key = edit_.Key();
   if (!host_.IsFreeKey(key) && !host_.LookUpArticle(key)) host_.Message(poslines::kMessageNotFound, key);
+  // "paposcount": hook 35 may number the line again; then hook 36 and the line is written.
+  if (parameters_.posCount && Hook(poslines::kHookPosNumberBuild) > 0 && Exists()) {
+    Hook(poslines::kHookPosNumberSave);
+    if (Exists()) buffer_.Write(current_, edit_);
+  }
   EditLineField(kFirstFieldAfterKey, verwcmd::kEnter);
 }

@@ -423,4 +423,19 @@ TEST_F(LinesTest, GoingToAnotherFieldChecksTheFieldLeft) {
   EXPECT_EQ(Editor().Mode(), verwmode::kLineField);
 }
 
+// The check run with "paposcount": hook 35 answering above 0 numbers the line again,
+// hook 36 follows and the line is written before its fields are edited.
+TEST_F(LinesTest, CheckRunNumbersTheLinesAgainWithPaposcount) {
+  parameters.checkLines = true;
+  parameters.posCount = true;
+  KeyAndSave("4711");
+  host.hooks.clear();
+  host.answers[poslines::kHookPosNumberBuild] = 1;
+  Editor().OnLineCommand(verwcmd::kOk);
+  ASSERT_EQ(Editor().LineLoopCount(), 1);
+  ASSERT_GE(host.hooks.size(), 3u);
+  EXPECT_EQ(std::vector<int>(host.hooks.begin(), host.hooks.begin() + 3),
+            (std::vector<int>{poslines::kHookPosNumberBuild, poslines::kHookPosNumberSave, poslines::kHookPreEditField}));
+}
+
 }  // namespace
