@@ -115,6 +115,7 @@ void PosLineEditor::Publish() {
   snapshot.count = buffer_.Count();
   snapshot.mode = mode_;
   snapshot.field = field_;
+  snapshot.head = host_.HeadItems();
   snapshot.version = ++version_;
   snapshot.rows.resize(poslines::kRowCount);
   for (int r = 0; r < poslines::kRowCount; ++r) {

@@ -96,6 +96,17 @@ struct QVT_APP_API PosLine {
   bool operator==(const PosLine&) const = default;
 };
 
+// A text of the line system data or line header group above the lines, where the mask
+// puts it: mask units (0.001 inch) right of the groups' left edge and down from the top
+// of the first of them.
+struct PosLineHeadItem {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::string text;  // 1252
+  bool operator==(const PosLineHeadItem&) const = default;
+};
+
 // The line buffer the editor works on; line numbers are 1-based.
 class QVT_APP_API PosLineBuffer {
  public:
@@ -147,6 +158,9 @@ class QVT_APP_API PosLineHost {
   virtual void LeaveLines(int /*command*/) {}
   // The standard texts of the text file for line ("pantextanz" 2); none by default.
   virtual std::vector<std::string> StandardTexts(const PosLine& /*line*/) { return {}; }
+  // The texts of the line system data and line header groups (totals and the like) as
+  // they stand now; the editor publishes them with the rows.
+  virtual std::vector<PosLineHeadItem> HeadItems() { return {}; }
   // The system variables before hook 50 of "pasetload" (TempString the article table's
   // name, TempReal the line's quantity) and before hook 49 of a line keyed again
   // unchanged (TempString the table's name).
@@ -186,6 +200,7 @@ struct PosLineSnapshot {
   std::int32_t mode = 0;
   std::size_t field = 0;  // the field of the current line being keyed (0: the key)
   std::vector<std::optional<PosLine>> rows;  // lineRowCount rows; empty beyond the lines
+  std::vector<PosLineHeadItem> head;         // the header groups' texts as they stand now
   std::uint64_t version = 0;
 };
 

@@ -12,6 +12,7 @@
 
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/qvt_verw_lines_layout.h"
 #include "Qvt/app/qvt_verw_lines_mask.h"
 #include "Qvt/app/qvt_verw_lines_window.h"
 #include "Qvtappl/fields/dfield.h"
@@ -82,6 +83,7 @@ struct VerwLines final : PosLineHost {
     return field->IsFree() != 0;
   }
   void BookLine(std::int32_t line, bool reverse) override { verw.BookLine(line, reverse); }
+  std::vector<PosLineHeadItem> HeadItems() override { return BuildPosLineHeadItems(verw); }
   void LeaveLines(int command) override { leaving = command; }
 
   // The editor's mode becomes the maintenance's; leaving the lines closes the document.

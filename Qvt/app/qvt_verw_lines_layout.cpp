@@ -80,11 +80,12 @@ PosLineLayout BuildPosLineLayout(const QVTApp& app, PosLineFields* fields) {
           if (textGroup == nullptr) textGroup = group.get();
           break;
         case kGroupTitle:
-        case kGroupPositionHead:
           titleGroups.push_back(group.get());
           [[fallthrough]];
+        case kGroupPositionHead:
         case kGroupPositionSystem:
           layout.headHeight += std::abs(group->GetHeight());
+          if (group->ID() != kGroupTitle) layout.boxHeight += std::abs(group->GetHeight());
           layout.width = std::max(layout.width, std::abs(group->GetBounds().right - group->GetBounds().left));
           break;
         default:
@@ -138,4 +139,37 @@ PosLineLayout BuildPosLineLayout(const QVTApp& app, PosLineFields* fields) {
   }
   if (fields != nullptr) *fields = found;
   return layout;
+}
+
+std::vector<PosLineHeadItem> BuildPosLineHeadItems(const QVTApp& app) {
+  std::vector<PosLineHeadItem> items;
+  const QVTPrintDoc* mask = app.GetMask();
+  if (mask == nullptr) return items;
+  const std::int32_t level = app.UserLevel();
+  std::int32_t offset = 0;
+  for (const PrintGroupID kind : {kGroupPositionSystem, kGroupPositionHead}) {
+    for (const auto& group : mask->GetGroups()) {
+      if (group->ID() != kind) continue;
+      const CRect bounds = group->GetBounds();
+      for (const auto& item : group->GetItemList()) {
+        std::string text;
+        if (CPrintData* data = item->IsCPrintData()) {
+          if (!data->IsDisplay(level)) continue;
+          const auto* field = dynamic_cast<const DField*>(data->GetLinkedField());
+          text = field != nullptr && field->GetData() != nullptr ? field->GetData() : "";
+        } else if (const auto* fixed = dynamic_cast<const CPrintText*>(item.get())) {
+          text = fixed->GetText().c_str();
+        } else {
+          continue;
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        // y grows upwards: the group's upper edge is its bottom member, an item's too.
+        items.push_back({item->GetLeft() - bounds.left, offset + std::abs(bounds.bottom - item->GetBottom()),
+                         std::abs(item->GetWidth()), std::move(text)});
+      }
+      offset += std::abs(group->GetHeight());
+      break;  // one group of each kind
+    }
+  }
+  return items;
 }

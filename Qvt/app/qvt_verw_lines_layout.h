@@ -1,8 +1,9 @@
 // The line-item window's layout, taken from the screen mask's special groups: the line
 // group ("Positionen") gives the columns of a line, one per data item that the user's
 // level shows, in the order of their left edges; the text-line group ("Textzeile") the
-// column of a text line; the title group ("Titel") and the line header group
-// ("Positionskopf") the column titles (the text item standing over a column). A line
+// column of a text line; the title group ("Titel") the column titles (the text item
+// standing over a column). The line system data and line header groups ("Position
+// Systemdaten", "Positionskopf") stand above them with their texts and values. A line
 // key field that the line group does not show gets a column of its own in front.
 // Sizes are mask units (0.001 inch); the window turns them into pixels.
 #pragma once
@@ -30,6 +31,7 @@ struct PosLineLayout {
   std::int32_t width = 0;       // the widest of the line, text-line, title and header groups
   std::int32_t rowHeight = 0;   // the greater of the line and text-line groups' heights
   std::int32_t headHeight = 0;  // line system data, line header and title together
+  std::int32_t boxHeight = 0;   // line system data and line header (the head items' room)
   bool hasTextGroup = false;
   bool operator==(const PosLineLayout&) const = default;
 };
@@ -41,6 +43,13 @@ struct PosLineFields {
   DField* text = nullptr;
 };
 
+struct PosLineHeadItem;
+
 // The layout of app's screen mask and the fields behind its columns. Without a line
 // group the layout has no columns. REQUIRES: the mask document is loaded.
 QVT_APP_API PosLineLayout BuildPosLineLayout(const QVTApp& app, PosLineFields* fields = nullptr);
+
+// The shown texts of the line system data and line header groups, placed under each
+// other in that order: fixed texts and the values of the fields of data items the user's
+// level shows (trailing blanks cut). Worker thread: reads the fields.
+QVT_APP_API std::vector<PosLineHeadItem> BuildPosLineHeadItems(const QVTApp& app);

@@ -92,6 +92,21 @@ void AddTitlesToDemoMask(const std::string& path) {
     titles->AddItem(std::move(item));
   }
   mask.InsertGroupAt(1, std::move(titles));
+  // A line header: the text "Summe" and the document's total beside it.
+  auto head = std::make_unique<CPrintGroup>();
+  head->SetID(kGroupPositionHead);
+  head->SetSymbol("zzposkopf");
+  head->SetRect({lines->GetBounds().left, -1100, lines->GetBounds().right, -800});
+  auto label = std::make_unique<CPrintText>();
+  label->SetText("Summe");
+  label->SetRect({200, -1100, 1200, -900});
+  head->AddItem(std::move(label));
+  auto total = std::make_unique<CPrintData>();
+  total->SetReference("bksumme");
+  total->GetValue().SetLaTy(12, 2);
+  total->SetRect({2200, -1100, 4000, -900});
+  head->AddItem(std::move(total));
+  mask.InsertGroupAt(1, std::move(head));
   QVTMemFile image;
   {
     persistent_QVTMemFile store(image);
@@ -128,7 +143,17 @@ TEST_F(AppTest, TheLineWindowsColumnsComeFromTheLineGroupUnderTheirTitles) {
   EXPECT_TRUE(layout.hasTextGroup);
   EXPECT_EQ(layout.text.left, 200);
   EXPECT_EQ(layout.rowHeight, 400);
-  EXPECT_GT(layout.headHeight, 0);  // the title band
+  EXPECT_GT(layout.headHeight, layout.boxHeight);  // the title band under the header's
+  EXPECT_GT(layout.boxHeight, 0);
+  // The header's texts: the fixed one and the total's value, where the mask puts them.
+  app->MaskAt(1)->FieldLink("bksumme")->Copy("12.50");
+  const std::vector<PosLineHeadItem> head = BuildPosLineHeadItems(*app);
+  ASSERT_EQ(head.size(), 2u);
+  EXPECT_EQ(head[0].text, "Summe");
+  EXPECT_EQ(head[0].left, 200);
+  EXPECT_EQ(head[1].top, head[0].top);  // one line of the header
+  EXPECT_NE(head[1].text.find("12"), std::string::npos) << head[1].text;
+  EXPECT_EQ(head[1].left, 2200);
   // The buffer over the mask writes a line's columns into those fields.
   std::unique_ptr<MaskLineBuffer> buffer = MaskLineBuffer::Of(*app);
   ASSERT_NE(buffer, nullptr);

@@ -2,6 +2,8 @@
 // and the in-place editor of text lines.
 #include "Qvt/app/ui/pos_wnd.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -95,27 +97,41 @@ class PosRowsWidget final : public QWidget {
   QVTPosWnd& window_;
 };
 
-// The column titles over the rows.
+// Above the rows: the texts of the line system data and line header groups (as the
+// worker last published them) and under them the column titles.
 class PosTitleWidget final : public QWidget {
  public:
-  PosTitleWidget(const std::vector<QVTPosWnd::Column>& columns, QWidget* parent) : QWidget(parent), columns_(columns) {
-    setFixedHeight(poswnd::kRowHeight);
+  PosTitleWidget(QVTPosWnd& window, int boxHeight, QWidget* parent)
+      : QWidget(parent), window_(window), boxHeight_(boxHeight) {
+    const bool titled = std::any_of(window.Columns().begin(), window.Columns().end(),
+                                    [](const QVTPosWnd::Column& column) { return !column.title.isEmpty(); });
+    titleHeight_ = titled ? poswnd::kRowHeight : 0;
+    setFixedHeight(boxHeight_ + titleHeight_);
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
+    const int dpiX = std::max(1, logicalDpiX());
+    const int dpiY = std::max(1, logicalDpiY());
+    for (const PosLineHeadItem& item : window_.Shown().head) {
+      const QRect place(MaskUnitsToPixels(item.left, dpiX) + kTextMargin, MaskUnitsToPixels(item.top, dpiY),
+                        std::max(MaskUnitsToPixels(item.width, dpiX), 1), poswnd::kRowHeight);
+      painter.drawText(place, Qt::AlignVCenter | Qt::AlignLeft, qvtwin::ToQString(item.text));
+    }
     QFont font = painter.font();
     font.setBold(true);
     painter.setFont(font);
-    for (const QVTPosWnd::Column& column : columns_)
-      painter.drawText(QRect(column.left + kTextMargin, 0, std::max(0, column.width - kTextMargin), height()),
+    for (const QVTPosWnd::Column& column : window_.Columns())
+      painter.drawText(QRect(column.left + kTextMargin, boxHeight_, std::max(0, column.width - kTextMargin), titleHeight_),
                        Qt::AlignVCenter | Qt::AlignLeft, column.title);
   }
 
  private:
-  const std::vector<QVTPosWnd::Column>& columns_;
+  QVTPosWnd& window_;
+  int boxHeight_;
+  int titleHeight_ = 0;
 };
 
 QVTPosWnd::QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, const PosLineLayout& layout,
@@ -138,8 +154,9 @@ QVTPosWnd::QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, 
   grid->setSpacing(0);
   rows_ = new PosRowsWidget(*this, body);
   scroll_ = new QScrollBar(Qt::Vertical, body);
-  if (titled) {
-    titles_ = new PosTitleWidget(columns_, body);
+  const int boxHeight = layout.boxHeight > 0 ? MaskUnitsToPixels(layout.boxHeight, std::max(1, logicalDpiY())) : 0;
+  if (titled || boxHeight > 0) {
+    titles_ = new PosTitleWidget(*this, boxHeight, body);
     grid->addWidget(titles_, 0, 0);
   }
   grid->addWidget(rows_, 1, 0);
@@ -179,7 +196,7 @@ QVTPosWnd* QVTPosWnd::CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow,
   area.addSubWindow(window);
   int width = std::max(maskWindow.width(), 480);
   for (const Column& column : window->columns_) width = std::max(width, column.left + column.width + 40);
-  const int titles = window->titles_ != nullptr ? poswnd::kRowHeight : 0;
+  const int titles = window->titles_ != nullptr ? window->titles_->height() : 0;
   window->resize(width, poslines::kRowCount * poswnd::kRowHeight + titles + 40);
   // Beside the mask window when the area has room there, else under it, else as far
   // right as the area allows.
@@ -214,6 +231,7 @@ void QVTPosWnd::Refresh() {
   updatingScroll_ = false;
   PlaceEditor();
   rows_->update();
+  if (titles_ != nullptr) titles_->update();
 }
 
 QVTPosWnd::Column QVTPosWnd::ColumnOf(std::size_t field, bool textLine) const {

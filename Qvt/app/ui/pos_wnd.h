@@ -57,7 +57,8 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
     int width = 0;
   };
   const std::vector<Column>& Columns() const { return columns_; }
-  // The title row above the rows; null when no column has a title.
+  // Above the rows: the header groups' texts and the column titles; null when the
+  // layout has neither.
   QWidget* Titles() const;
 
   void SetCommandSink(CommandSink sink) { commands_ = std::move(sink); }

@@ -185,6 +185,8 @@ TEST_F(PosWindow, ColumnsOfTheLayoutWithTheirTitles) {
   layout.columns = {{"Nr.", 0, 800}, {"Artikel", 800, 3000}, {"Betrag", 3800, 1500}};
   layout.text = {{}, 800, 4500};
   layout.hasTextGroup = true;
+  layout.boxHeight = 300;
+  host.head = {{0, 50, 1500, "Positionen"}, {3800, 50, 1500, "3"}};
   window = QVTPosWnd::CreatePosWindow(area, *mask, editor->SharedView(), layout);
   window->SetTextSink([this](const std::string& text) { editor->SetFieldText(text); });
   ASSERT_NE(window->Titles(), nullptr);
@@ -194,6 +196,8 @@ TEST_F(PosWindow, ColumnsOfTheLayoutWithTheirTitles) {
   EXPECT_EQ(window->Columns()[2].width, MaskUnitsToPixels(1500, dpi));
   EXPECT_EQ(window->Columns()[2].title, "Betrag");
   EXPECT_GE(window->width(), window->Columns()[2].left + window->Columns()[2].width);
+  // The header groups' texts stand above the titles, as the worker published them.
+  EXPECT_EQ(window->Titles()->height(), MaskUnitsToPixels(300, window->logicalDpiY()) + poswnd::kRowHeight);
   Key("4711");
   TextLine("Lieferung frei Haus");
   editor->KeyLine("0815");  // on to its fields: the name first
@@ -204,6 +208,8 @@ TEST_F(PosWindow, ColumnsOfTheLayoutWithTheirTitles) {
   EXPECT_EQ(window->InPlaceEditor()->geometry().left(), window->Columns()[2].left);
   QTest::keyClicks(window->InPlaceEditor(), "7");
   EXPECT_EQ(editor->Edit().fields.at(2), "1007");  // the article's quantity and the digit typed
+  ASSERT_EQ(window->Shown().head.size(), 2u);
+  EXPECT_EQ(window->Shown().head[1].text, "3");
   EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(area, "poswnd_columns")));
   // A click on the name of the line being keyed takes the editing there; on its key not.
   window->SetFieldSink([this](int field) { editor->GoToField(static_cast<std::size_t>(field)); });
