@@ -365,8 +365,9 @@ bool QVTPosWnd::eventFilter(QObject* watched, QEvent* event) {
   if (watched == editor_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const int code = key->key();
+    // Insert has no use in the editor: it inserts a line, as outside it.
     if (key->matches(QKeySequence::Paste) || code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Tab ||
-        code == Qt::Key_Backtab || code == Qt::Key_Escape) {
+        code == Qt::Key_Backtab || code == Qt::Key_Escape || code == Qt::Key_Insert) {
       keyPressEvent(key);
       return true;
     }

@@ -115,6 +115,12 @@ TEST_F(PosWindow, KeysAndScrollBarBecomeCommands) {
   window->ScrollBar()->setSliderPosition(7);
   window->ScrollBar()->triggerAction(QAbstractSlider::SliderMove);
   EXPECT_EQ(editor->CurrentLine(), 7);
+  // Insert in the key's editor inserts a line.
+  Settle();
+  ASSERT_NE(window->InPlaceEditor(), nullptr);
+  const int lines = buffer.Count();
+  QTest::keyClick(window->InPlaceEditor(), Qt::Key_Insert);
+  EXPECT_EQ(buffer.Count(), lines + 1);
   // A click on a row makes its line current; a click beyond the lines does nothing.
   Settle();
   const int first = window->Shown().firstLine;
