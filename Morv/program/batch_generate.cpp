@@ -5,13 +5,22 @@
 // the project is saved only after a Yes, and a No ends the batch after it. A document
 // whose generation failed is still saved, without a program; the error list names each
 // such document, so nobody takes the batch's end for a set of working programs.
+//
+// Forms and masks that no window shows are regenerated without one: their design canvas
+// only draws and edits the document, so making it (and an MDI window around it) for
+// each file of a long batch would be most of the batch's time for nothing. Info lists
+// (whose view renumbers the columns it takes back) and the grid documents still go
+// through their windows, as does a document the user has open.
 #include <QImage>
 #include <QPainter>
+#include <memory>
+#include <optional>
 
 #include "Dvclib/base/compiler_messages.h"
 #include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/entry/compiler_entry.h"
 #include "Morv/core/forms/morv_doc.h"
+#include "Morv/core/morv_app.h"
 #include "Morv/program/doc_window.h"
 #include "Morv/program/gen_dialogs.h"
 #include "Morv/program/morv_program.h"
@@ -19,6 +28,7 @@
 #include "Morv/ui/commands/mask_commands.h"
 #include "Qvtappl/docs/data_doc.h"
 #include "Qvtappl/tools/tools_folder.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/files/native_path.h"
 #include "platform/files/profile.h"
@@ -29,6 +39,44 @@ namespace {
 std::string NativeFolder(const SString& folder) {
   std::string native;
   return platform::NativePath(folder.GetData(), &native).ok() ? native : std::string(folder.GetData());
+}
+
+// One document of the batch: open in a window, or a form or mask read without one.
+struct BatchDocument {
+  DocWindow* window = nullptr;
+  std::unique_ptr<CMorvDoc> bare;
+
+  QVTDataDoc* Data() { return bare ? bare.get() : dynamic_cast<QVTDataDoc*>(&window->Stored()); }
+  CMorvDoc* Layout() {
+    if (bare) return bare.get();
+    auto* layout = dynamic_cast<LayoutWindow*>(window);
+    return layout == nullptr ? nullptr : &layout->Document();
+  }
+  // Stored under its own path, as the window's save command stores it.
+  bool Save() { return bare ? bare->SaveAs(bare->GetPath()) : window->SaveAs(window->Path()); }
+};
+
+// A form or mask that no window shows is read without one; everything else opens in its
+// window as the open command opens it. Empty when the file cannot be opened (reported).
+BatchDocument OpenForBatch(CMorvProgram& program, const std::string& path) {
+  CMorvApp& core = program.Core();
+  BatchDocument document;
+  const std::optional<DocTemplate> kind = MatchDocType(program.Templates(), path);
+  bool shown = false;
+  for (DocWindow* open : program.Documents()) shown = shown || open->Path() == path;
+  if (!shown && kind && (*kind == DocTemplate::kForm || *kind == DocTemplate::kMask)) {
+    auto doc = std::make_unique<CMorvDoc>(core, *kind == DocTemplate::kMask ? MorvDocKind::kMask : MorvDocKind::kForm);
+    try {
+      doc->Open(path);
+    } catch (const QVTError& error) {
+      core.Ui().ShowError(error.ErrorText().GetData());
+      return document;
+    }
+    document.bare = std::move(doc);
+    return document;
+  }
+  document.window = program.OpenDocumentFile(path);
+  return document;
 }
 
 }  // namespace
@@ -82,32 +130,33 @@ void CMorvProgram::BatchGenerate(DocTemplate kind) {
       continue;
     }
     // A file that does not open is reported by the open and passed by.
-    DocWindow* window = OpenDocumentFile(path);
-    if (window == nullptr) continue;
-    if (auto* data = dynamic_cast<QVTDataDoc*>(&window->Stored()); data != nullptr) {
+    BatchDocument document = OpenForBatch(*this, path);
+    if (document.window == nullptr && !document.bare) continue;
+    // The recent-file list names what the batch opened, windows or not.
+    if (document.bare) Remember(path);
+    if (QVTDataDoc* data = document.Data(); data != nullptr) {
       data->SetDebugInfo(debugImport ? 1 : 0);
       if (data->HasDebugInfo())
         dvclib::MacError(0, (Text1252("Warnung : ") + shown + Text1252(" enthält Debug - Informationen")).c_str());
     }
-    if (auto* layout = dynamic_cast<LayoutWindow*>(window); layout != nullptr && kind == DocTemplate::kMask) {
+    if (CMorvDoc* layout = document.Layout(); layout != nullptr && kind == DocTemplate::kMask) {
       // The pairing is the reverse of the document's own help-id commands.
-      if (helpIdGenerate) layout->Document().GenerateHelpIDs(true);
-      if (helpIdUpdate) layout->Document().GenerateHelpIDs(false);
+      if (helpIdGenerate) layout->GenerateHelpIDs(true);
+      if (helpIdUpdate) layout->GenerateHelpIDs(false);
       if (printForms) {
         std::unique_ptr<DocWindow> form = DocWindow::Open(core_, DocTemplate::kForm, nullptr, nullptr);
         auto* sheet = dynamic_cast<LayoutWindow*>(form.get());
         if (sheet != nullptr && sheet->Canvas() != nullptr) {
           sheet->Canvas()->showMessage = [this](const CString& text) { surface_.ShowError(text); };
-          morvui::CreateMasterSheet(layout->Document(), *sheet->Canvas(), NativeFolder(QVTFormPath()));
+          morvui::CreateMasterSheet(*layout, *sheet->Canvas(), NativeFolder(QVTFormPath()));
         }
       }
     }
     const bool inProject = core_.CheckProjectFile(shown);
-    if (inProject && window->SaveAs(window->Path())) {
-      if (auto* data = dynamic_cast<QVTDataDoc*>(&window->Stored()); data != nullptr && !data->IsCompiled())
-        withoutProgram.push_back(shown);
+    if (inProject && document.Save()) {
+      if (QVTDataDoc* data = document.Data(); data != nullptr && !data->IsCompiled()) withoutProgram.push_back(shown);
     }
-    CloseDocument(*window, false);
+    if (document.window != nullptr) CloseDocument(*document.window, false);
     progress.PumpMessages();
     if (!inProject) break;
   }

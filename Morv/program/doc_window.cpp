@@ -161,6 +161,10 @@ GridWindow::GridWindow(DocTemplate kind, std::unique_ptr<CMorvTblDoc> doc) : Doc
     view->InitialUpdate();
     add(view);
   }
+  // The document's "update all views" repaints every grid of this window.
+  doc_->SetViewListener([this] {
+    for (morvui::CMorvTblView* view : views_) view->Grid()->UpdateRow(-1);
+  });
 }
 
 void GridWindow::AddView(morvui::CMorvTblView* view) {
@@ -171,6 +175,7 @@ void GridWindow::AddView(morvui::CMorvTblView* view) {
 }
 
 GridWindow::~GridWindow() {
+  doc_->SetViewListener({});
   for (morvui::CMorvTblView* view : views_) delete view;
 }
 

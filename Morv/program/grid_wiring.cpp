@@ -12,15 +12,17 @@
 #include <QMenuBar>
 
 #include "Morv/core/appdoc/morv_db_doc.h"
+#include "Morv/core/rules/morv_bu_doc.h"
+#include "Morv/core/rules/morv_up_doc.h"
 #include "Morv/program/doc_window.h"
+#include "Morv/program/field_tables.h"
 #include "Morv/program/morv_program.h"
 #include "Morv/program/program_text.h"
 #include "Morv/ui/grid/morv_bu_view.h"
 #include "Morv/ui/grid/morv_db_view.h"
 #include "Morv/ui/grid/morv_up_view.h"
-#include "Qvtappl/app/base_app.h"
 #include "Qvtappl/docs/data_doc.h"
-#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/ui/grid/qvt_grid.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/files/native_path.h"
 
@@ -33,20 +35,37 @@ struct GridCommandEntry {
 };
 
 constexpr GridCommandEntry kGridCommands[] = {
-    {kCmdDocumentSheet, "Eigenschaften"},      {kCmdAdjustDataTypes, "Datentypenabgleich"},
-    {kCmdTestGenerate, "Testgenerierung"},     {kCmdImportDescriptor, "DBD Dateien"},
-    {kCmdImportBookingRule, "BU Dateien"},     {kCmdImportOutputRule, "PS Dateien"},
+    {kCmdDocumentSheet, "Eigenschaften"},
+    {kCmdNewGroup, "Neue Gruppe"},
+    {kCmdEditSwitchedOff, "Abgeschaltete \u00e4nderbar"},
+    {kCmdTextExtension, "Texterweiterung"},
+    {kCmdAdjustDataTypes, "Datentypenabgleich"},
+    {kCmdTestGenerate, "Testgenerierung"},
+    {kCmdRegister, "Registrieren"},
+    {kCmdReassignApplication, "Anwendung neu zuordnen"},
+    {kCmdImportDescriptor, "DBD Dateien"},
+    {kCmdImportBookingRule, "BU Dateien"},
+    {kCmdImportOutputRule, "PS Dateien"},
     {kCmdImportUpdateRule, "UP Dateien"},
 };
 
+CMorvDBDoc* ApplicationOf(morvui::CMorvTblView& view) { return dynamic_cast<CMorvDBDoc*>(&view.Document()); }
+CMorvBUDoc* RuleOf(morvui::CMorvTblView& view) { return dynamic_cast<CMorvBUDoc*>(&view.Document()); }
+CMorvUPDoc* UpdateOf(morvui::CMorvTblView& view) { return dynamic_cast<CMorvUPDoc*>(&view.Document()); }
+
 // Which commands a view of that kind has.
-bool Offers(const morvui::CMorvTblView& view, int id) {
-  const bool application = dynamic_cast<const morvui::CMorvDBView*>(&view) != nullptr;
-  const bool rule = dynamic_cast<const morvui::CMorvBUView*>(&view) != nullptr;
-  const bool update = dynamic_cast<const morvui::CMorvUPView*>(&view) != nullptr;
+bool Offers(morvui::CMorvTblView& view, int id) {
+  const bool application = dynamic_cast<morvui::CMorvDBView*>(&view) != nullptr;
+  const bool rule = dynamic_cast<morvui::CMorvBUView*>(&view) != nullptr;
+  const bool update = dynamic_cast<morvui::CMorvUPView*>(&view) != nullptr;
   switch (id) {
     case kCmdDocumentSheet:
-    case kCmdTestGenerate: return application || rule || update;
+    case kCmdTestGenerate:
+    case kCmdEditSwitchedOff:
+    case kCmdRegister:
+    case kCmdReassignApplication: return application || rule || update;
+    case kCmdNewGroup: return rule || update;
+    case kCmdTextExtension: return application;
     case kCmdAdjustDataTypes: return application || rule;
     case kCmdImportDescriptor: return application;
     case kCmdImportBookingRule:
@@ -54,6 +73,26 @@ bool Offers(const morvui::CMorvTblView& view, int id) {
     case kCmdImportUpdateRule: return update;
     default: return false;
   }
+}
+
+// Whether an offered command may run now.
+bool Allowed(morvui::CMorvTblView& view, int id) {
+  switch (id) {
+    // A group goes between rows, so not while a cell is edited in place.
+    case kCmdNewGroup: return view.Grid()->GetMode() != kGridEdit;
+    // The text extension's records are placed by the key paths' layout: only without any.
+    case kCmdTextExtension: return ApplicationOf(view) != nullptr && ApplicationOf(view)->CanEditTextExtension();
+    // Of the booking and output rules only output rules are registered.
+    case kCmdRegister: return RuleOf(view) == nullptr || RuleOf(view)->CanRegister();
+    default: return true;
+  }
+}
+
+bool EditsSwitchedOff(morvui::CMorvTblView& view) {
+  if (CMorvDBDoc* application = ApplicationOf(view)) return application->EditSwitchedOff();
+  if (CMorvBUDoc* rule = RuleOf(view)) return rule->EditSwitchedOff();
+  if (CMorvUPDoc* update = UpdateOf(view)) return update->EditSwitchedOff();
+  return false;
 }
 
 // The folder previous-generation files are converted from: the installation's "Convert".
@@ -87,6 +126,7 @@ void GridWiring::Attach() {
   for (const GridCommandEntry& entry : kGridCommands) {
     QAction* action = menu_->addAction(QString::fromUtf8(entry.text));
     action->setObjectName(QString("cmd%1").arg(entry.id));
+    action->setCheckable(entry.id == kCmdEditSwitchedOff);
     const int id = entry.id;
     QObject::connect(action, &QAction::triggered, &frame, [this, id] { Run(id); });
     actions_[id] = action;
@@ -118,25 +158,40 @@ morvui::CMorvTblView* GridWiring::ActiveView() const {
 }
 
 bool GridWiring::IsEnabled(int id) const {
-  const morvui::CMorvTblView* view = ActiveView();
-  return view != nullptr && Offers(*view, id);
+  morvui::CMorvTblView* view = ActiveView();
+  return view != nullptr && Offers(*view, id) && Allowed(*view, id);
 }
 
 void GridWiring::UpdateMenu() {
   if (menu_ == nullptr) return;
   menu_->menuAction()->setVisible(ActiveWindow() != nullptr);
-  for (const auto& [id, action] : actions_) action->setVisible(IsEnabled(id));
+  morvui::CMorvTblView* view = ActiveView();
+  for (const auto& [id, action] : actions_) {
+    action->setVisible(view != nullptr && Offers(*view, id));
+    action->setEnabled(view != nullptr && Offers(*view, id) && Allowed(*view, id));
+  }
+  if (QAction* editable = Action(kCmdEditSwitchedOff); editable != nullptr)
+    editable->setChecked(view != nullptr && EditsSwitchedOff(*view));
 }
 
 bool GridWiring::Run(int id) {
   morvui::CMorvTblView* view = ActiveView();
-  if (view == nullptr || !Offers(*view, id)) return false;
+  if (view == nullptr || !Offers(*view, id) || !Allowed(*view, id)) return false;
+  if (id == kCmdRegister || id == kCmdReassignApplication || id == kCmdEditSwitchedOff)
+    return RunDocumentCommand(*view, id);
   if (auto* application = dynamic_cast<morvui::CMorvDBView*>(view); application != nullptr) {
     switch (id) {
       case kCmdDocumentSheet: return application->OpenDocumentSheet();
       case kCmdAdjustDataTypes: return application->AdjustDataTypes().empty();
       case kCmdTestGenerate: return application->TestGenerate() == 0;
       case kCmdImportDescriptor: return application->ImportDescriptorCommand();
+      case kCmdTextExtension: {
+        GridWindow* window = ActiveWindow();
+        application->EndCellEdit();
+        ApplicationOf(*application)->EditTextExtension(
+            [this, window, application] { return AddRecordTypeView(*window, *application); });
+        return true;
+      }
       default: return false;
     }
   }
@@ -147,6 +202,7 @@ bool GridWiring::Run(int id) {
       case kCmdTestGenerate: return rule->TestGenerate() == 0;
       case kCmdImportBookingRule: return rule->ImportRuleFileCommand(false);
       case kCmdImportOutputRule: return rule->ImportRuleFileCommand(true);
+      case kCmdNewGroup: rule->NewGroupCommand(); return true;
       default: return false;
     }
   }
@@ -157,9 +213,48 @@ bool GridWiring::Run(int id) {
         update->EndCellEdit();
         return update->Document().Generate() == 0;
       case kCmdImportUpdateRule: return update->ImportRuleFileCommand();
+      case kCmdNewGroup: update->NewGroupCommand(); return true;
       default: return false;
     }
   }
+  return false;
+}
+
+bool GridWiring::RunDocumentCommand(morvui::CMorvTblView& view, int id) {
+  view.EndCellEdit();
+  CMorvTblDoc& doc = view.Document();
+  if (id == kCmdEditSwitchedOff) {
+    if (CMorvDBDoc* application = ApplicationOf(view)) {
+      application->SetEditSwitchedOff(!application->EditSwitchedOff());
+      application->ApplyIfDefs();
+      application->UpdateAllViews();
+    } else if (CMorvBUDoc* rule = RuleOf(view)) {
+      rule->ToggleEditSwitchedOff();
+    } else if (CMorvUPDoc* update = UpdateOf(view)) {
+      update->ToggleEditSwitchedOff();
+    }
+    UpdateMenu();
+    return true;
+  }
+  if (id == kCmdRegister) {
+    if (CMorvDBDoc* application = ApplicationOf(view)) application->RegisterDocument();
+    else if (CMorvBUDoc* rule = RuleOf(view)) rule->RegisterDocument();
+    else if (CMorvUPDoc* update = UpdateOf(view)) update->RegisterDocument();
+    return true;
+  }
+  // A new application: the one the document made is forgotten and the document's short
+  // name names the next; one that cannot be opened is reported.
+  auto* data = dynamic_cast<QVTDataDoc*>(&doc);
+  if (data == nullptr) return false;
+  if (CMorvDBDoc* application = ApplicationOf(view)) {
+    application->ReassignApplication();
+  } else {
+    data->ClearApplication();
+    data->GetApplication();
+  }
+  if (data->GetBoundApplication() != nullptr) return true;
+  const CString reason = data->GetLastErrorText().substr(1);  // after its leading blank
+  program_.Surface().ShowError(reason.empty() ? Text1252("Der Datei ist keine Anwendung zugewiesen !") : reason);
   return false;
 }
 
@@ -205,20 +300,8 @@ bool GridWiring::AddRecordTypeView(GridWindow& window, morvui::CMorvDBView& aski
 }
 
 std::vector<morvui::FieldTable> GridWiring::ApplicationTables(CMorvTblDoc& doc) {
-  std::vector<morvui::FieldTable> tables;
   auto* data = dynamic_cast<QVTDataDoc*>(&doc);
-  auto* application = data == nullptr ? nullptr : dynamic_cast<QVTBaseApp*>(data->GetApplication());
-  if (application == nullptr) return tables;
-  for (std::int32_t place = 1; place <= QVTBaseApp::kMaxPlaces; ++place) {
-    QVTMask* mask = application->MaskAt(place);
-    if (mask == nullptr) continue;
-    morvui::FieldTable table;
-    table.name = mask->GetTableName();
-    if (table.name.empty()) table.name = application->PlaceName(place);
-    for (std::int32_t n = 1; n <= mask->FieldCount(); ++n) table.fields.push_back(mask->FieldAt(n));
-    tables.push_back(std::move(table));
-  }
-  return tables;
+  return data == nullptr ? std::vector<morvui::FieldTable>{} : ApplicationFieldTables(*data);
 }
 
 }  // namespace morvprog

@@ -1,9 +1,11 @@
 // The grid windows (application, booking, output and update rules) inside the designer:
 // the menu "&Dokument" carries the commands of the active grid window's kind (the document
-// sheet, the data type adjustment, the test generation and the import of previous-
-// generation files), and every view of a grid window asks its sheets and file dialogs
-// through the program's surface, opens the windows of further record types in its own
-// window and offers the application's tables to the field chooser. GUI thread only.
+// sheet, new groups in rules, editing switched-off rows, the text extension of an
+// application, the data type adjustment, the test generation, the registration, a new
+// application for the document and the import of previous-generation files), and every
+// view of a grid window asks its sheets and file dialogs through the program's surface,
+// opens the windows of further record types in its own window and offers the
+// application's tables to the field chooser. GUI thread only.
 #pragma once
 
 #include <map>
@@ -34,6 +36,11 @@ enum GridCommand : int {
   kCmdImportBookingRule = 32822,
   kCmdImportOutputRule = 32824,
   kCmdImportUpdateRule = 32827,
+  kCmdNewGroup = 32771,
+  kCmdEditSwitchedOff = 32862,
+  kCmdTextExtension = 32846,
+  kCmdRegister = 32775,
+  kCmdReassignApplication = 32881,
 };
 
 class GridWiring {
@@ -51,7 +58,9 @@ class GridWiring {
   // Runs the command on the active grid window's current view; false when no grid window
   // is active, its kind has no such command, or the command was cancelled or refused.
   bool Run(int id);
-  // The active grid window's kind has the command.
+  // The active grid window's kind has the command and it may run now (new groups not in
+  // text mode, the text extension only without key paths, registration of booking rules
+  // never).
   bool IsEnabled(int id) const;
   QAction* Action(int id) const;
   QMenu* Menu() const { return menu_; }
@@ -70,6 +79,9 @@ class GridWiring {
   // A view for the application's next-window record type in window, unless one shows it.
   bool AddRecordTypeView(GridWindow& window, morvui::CMorvDBView& asking);
   void UpdateMenu();
+  // The commands every grid document has alike: editing switched-off rows, registration
+  // and a new application.
+  bool RunDocumentCommand(morvui::CMorvTblView& view, int id);
 
   CMorvProgram& program_;
   QMenu* menu_ = nullptr;

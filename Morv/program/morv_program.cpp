@@ -18,11 +18,13 @@
 #include <QToolBar>
 #include <cstring>
 
+#include "Morv/core/forms/morv_doc.h"
 #include "Morv/program/about_dialog.h"
 #include "Morv/program/app_commands.h"
 #include "Morv/program/designer_tools.h"
 #include "Morv/program/batch_import.h"
 #include "Morv/program/doc_window.h"
+#include "Morv/program/field_tables.h"
 #include "Morv/program/gen_dialogs.h"
 #include "Morv/program/program_text.h"
 #include "Morv/program/project_sheet.h"
@@ -242,6 +244,8 @@ DocWindow* CMorvProgram::Show(std::unique_ptr<DocWindow> window) {
     morvpages::ConnectInfoSheets(info, [this](QDialog& sheet) { return surface_.RunDialog(sheet); });
     info.confirm = [this](const char* question) { return surface_.AskYesNo(question); };
     info.showMessage = [this](const CString& text) { surface_.ShowError(text); };
+    CMorvDoc& list = layout->Document();
+    info.fieldTables = [&list] { return ApplicationFieldTables(list); };
   }
   if (auto* grid = dynamic_cast<GridWindow*>(shown); grid != nullptr) grids_->Connect(*grid);
   QMdiSubWindow* sub = frame_->Area().addSubWindow(window.release());

@@ -41,6 +41,9 @@ class QVT_APP_API AppWindowLink {
   virtual bool IsWindowEnabled() const { return true; }
   // The window's record maintenance side (maintenance_window.h); null when it has none.
   virtual MaintenanceWindow* AsMaintenanceWindow() { return nullptr; }
+  // Refreshes the field controls whose refresh the window deferred, unless the window is
+  // busy; true when it refreshed any.
+  virtual bool FlushDeferredRefreshes() { return false; }
 };
 
 // The runtime shell's services for running applications (CQVTApp's part of them).

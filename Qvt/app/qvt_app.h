@@ -157,6 +157,10 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   virtual CString GetCaption() { return CString(); }
   // Asks the window (message 4148) to refresh the controls whose refresh it deferred.
   virtual void FlushControlRefresh();
+  // The logical origin of a row of the line-item window (y up, from the window's page
+  // origin), where a line's group is placed to draw or edit it. An application without
+  // line rows leaves point as it is; the record maintenance answers it.
+  virtual void GetLineOrigin(int /*row*/, CPoint& /*point*/) const {}
 
   // ---- requests ----
   // Queues on the worker; without one runs kind 4197 at once and drops any other kind.
@@ -333,6 +337,7 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   bool IsEnterMode() const { return appMode_ == 1; }
   void SetDocumentChangeMode(bool on) { documentChange_ = on; }
   void SetCloseConfirmed(bool on) { closeConfirmed_ = on; }
+  bool IsCloseConfirmed() const { return closeConfirmed_; }
   std::int32_t FunctionNumber() const { return function_; }
   // The document function the application works in (its rules and parameters).
   void SetFunctionNumber(std::int32_t number) { function_ = number; }

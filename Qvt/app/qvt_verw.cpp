@@ -92,6 +92,7 @@ QVTVerw::QVTVerw() {
 
 QVTVerw::~QVTVerw() {
   DropSubMaintenance();
+  DropButtonMaintenance(nullptr);
   if (wait_ != nullptr) wait_->CancelAll();
   if (callerApp_ != nullptr) callerApp_->Release();
 }
@@ -450,7 +451,8 @@ void QVTVerw::HandResultToCaller() {
   // The caller takes the link over and frees it.
   std::unique_ptr<std::int64_t> link = ResultLink();
   if (IsValidCallMeBack(caller)) {
-    if (caller->Call(code, link.get(), nullptr) != 0) link.release();
+    // The second argument names the maintenance that ended, so the caller can let it go.
+    if (caller->Call(code, link.get(), static_cast<QVTApp*>(this)) != 0) link.release();
   }
   caller->Release();
 }
@@ -465,6 +467,7 @@ void QVTVerw::Close() {
   callerWindow_ = nullptr;
   if (wait_ != nullptr) wait_->CancelAll();  // a waiting script is told, never left waiting
   DropSubMaintenance();
+  DropButtonMaintenance(nullptr);
   if (GetAppMode() == verwmode::kChange && lockState_ == 0) lockState_ = -1;
   {
     std::lock_guard hold(ownedMutex_);

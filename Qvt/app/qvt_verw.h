@@ -109,13 +109,15 @@ inline constexpr int kLineFunction5 = 27;
 inline constexpr int kLineFunction6 = 28;
 // The record of a change for a script is read again before the user edits it.
 inline constexpr int kRereadForChange = 29;
+// A maintenance this one started has handed its result (data: that maintenance).
+inline constexpr int kCalledEnded = 30;
 // The text the line window's editor holds for the field being keyed (data: an owned
 // text, as for kTextLines).
-inline constexpr int kLineText = 30;
-// A record chosen in the article table's (31) or the text table's (32) maintenance the
+inline constexpr int kLineText = 31;
+// A record chosen in the article table's (32) or the text table's (33) maintenance the
 // lines started (data: its link).
-inline constexpr int kLineArticleChosen = 31;
-inline constexpr int kLineTextChosen = 32;
+inline constexpr int kLineArticleChosen = 32;
+inline constexpr int kLineTextChosen = 33;
 }  // namespace verwreq
 
 // Answers of a started maintenance to the one that waits for it.
@@ -292,6 +294,14 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void EnterLineItems();
   // The line editing while the document's lines are edited, else null.
   PosLineEditor* LineEditor() const;
+  // Row 1 and below: the first row, under the line system data, line header and title
+  // groups. A higher row lies under the row before it, moved down by the height of that
+  // row's group (the text-line group for a text line, else the line group); an empty row
+  // takes no room.
+  void GetLineOrigin(int row, CPoint& point) const override;
+  // Whether each row of the line-item window, from the first, shows a line and whether it
+  // is a text line: the lines the line editing last published; none outside it.
+  virtual std::vector<std::optional<bool>> LineRowsShown() const;
   virtual void EnterLineMode() {}
   virtual int OnLineCommand(int command);
   virtual void LeaveLineItems() {}
@@ -500,6 +510,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   int RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool wait = true);
   // Holds other as the sub-maintenance (counted), giving up the one held before.
   void HoldSubMaintenance(QVTVerw* other);
+  // The maintenance a mask button opened, held as the called application until it has
+  // handed its result (ended: that maintenance; null gives it up whatever it is).
+  void HoldButtonMaintenance(QVTVerw* other);
+  void DropButtonMaintenance(const void* ended);
   // The warning beep of a refused command.
   void Refuse();
   // Message n of the message file with argument, through the shell.
@@ -565,6 +579,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   std::int32_t docFunction_ = 0;
   QVTVerw* subMaintenance_ = nullptr;
   bool subHeld_ = false;  // DVAppVerwCreate holds a reference on subMaintenance_
+  QVTVerw* buttonMaintenance_ = nullptr;  // held; the worker's
   // Close marks the window gone before it tells the caller, so that the caller's release
   // of this one (another thread) never posts to a window that is going.
   std::mutex formsMutex_;

@@ -12,6 +12,7 @@
 #include "Qvt/app/record_link_reads.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_control.h"
@@ -103,6 +104,9 @@ void QVTVerw::OnInfoBox(CPrintItem* item) {
 }
 
 void QVTVerw::OnButton(CPrintItem* item) {
+  // The button's own click script first (the mask document's program).
+  if (auto* pushed = dynamic_cast<CPrintButton*>(item); pushed != nullptr && GetMask() != nullptr)
+    pushed->OnClicked(GetMask()->GetMac());
   CPrintData* button = item != nullptr ? item->IsCPrintData() : nullptr;
   CPrintData* linked = button != nullptr ? button->GetCoField() : nullptr;
   CPrintData* data = linked != nullptr && linked->GetCoField() != nullptr ? linked->GetCoField() : linked;
@@ -116,7 +120,9 @@ void QVTVerw::OnButton(CPrintItem* item) {
   }
   auto* created = reinterpret_cast<QVTVerw*>(MainFrame()->Call(kVerwCallOpenMaintenance, &entry, nullptr));
   if (created == nullptr) return;
-  created->AddRef();  // kept while it is started: its window may close it meanwhile
+  // Held as the called application until it hands its result: its window may close it
+  // meanwhile, and the scripts of this one may read its fields.
+  HoldButtonMaintenance(created);
   if (GetAppMode() == verwmode::kKeyEntry) {
     keyMask_ = file;
     keyNumberInMask_ = 1;
@@ -141,5 +147,4 @@ void QVTVerw::OnButton(CPrintItem* item) {
   block.values[4] = reinterpret_cast<std::intptr_t>(shellApp_);
   MainFrame()->Call(kVerwCallStartVerwalten, &block, nullptr);
   if (readAtOnce) created->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
-  created->Release();
 }

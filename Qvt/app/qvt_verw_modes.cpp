@@ -11,6 +11,7 @@
 namespace {
 
 constexpr std::uint32_t kMsgLineRefresh = 4159;
+constexpr int kCallIdle = 2026;  // the shell's idle offer
 
 }  // namespace
 
@@ -328,6 +329,9 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
     case verwreq::kLineFunction4: RunLineFunction4(); break;
     case verwreq::kLineFunction5: RunLineFunction5(); break;
     case verwreq::kLineFunction6: RunLineFunction6(); break;
+    case verwreq::kCalledEnded:
+      DropButtonMaintenance(reinterpret_cast<const void*>(data));
+      break;
     case verwreq::kRereadForChange:
       RereadCurrentRecord();
       UpdateControls(true);
@@ -358,12 +362,21 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
                   reinterpret_cast<std::intptr_t>(item));
       return QVTApp::Call(code, first, second);
     }
+    case kCallIdle:
+      // The idle offer carries out the refreshes the worker deferred while it was busy.
+      if (!IsCloseConfirmed()) {
+        AppWindowLink* window = GetWindow();
+        if (window != nullptr && window->IsMaskWindow() && window->FlushDeferredRefreshes()) return 1;
+      }
+      return QVTApp::Call(code, first, second);
     case kVerwResultDone: {
       // A maintenance this one started has ended; the record link is this one's now.
+      if (second != nullptr) PostRequest(kRequestRunAlways, verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
       TakeChosenRecord(std::unique_ptr<std::int64_t>(static_cast<std::int64_t*>(first)));
       return 1;
     }
     case kVerwResultCancelled:
+      if (second != nullptr) PostRequest(kRequestRunAlways, verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
       if (HasWaiter()) {
         wait_->Release(kVerwResultCancelled);
         return 1;

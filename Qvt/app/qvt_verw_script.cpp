@@ -145,16 +145,37 @@ int QVTVerw::DVAppVerwRelease(QVTVerw* maintenance) {
   return 0;
 }
 
+// The held sub-maintenance is the called application as well: the script reads and writes
+// its fields (DVCalledAppGetField/SetField) until it releases it. The hold keeps it alive
+// as long as the link stands.
 void QVTVerw::HoldSubMaintenance(QVTVerw* other) {
   DropSubMaintenance();
   other->AddRef();
   subMaintenance_ = other;
   subHeld_ = true;
+  SetCalledApp(other);
 }
 
 void QVTVerw::DropSubMaintenance() {
   QVTVerw* held = subHeld_ ? subMaintenance_ : nullptr;
   subMaintenance_ = nullptr;
   subHeld_ = false;
-  if (held != nullptr) held->Release();
+  if (held == nullptr) return;
+  if (CalledApp() == held) SetCalledApp(nullptr);
+  held->Release();
+}
+
+void QVTVerw::HoldButtonMaintenance(QVTVerw* other) {
+  DropButtonMaintenance(nullptr);
+  other->AddRef();
+  buttonMaintenance_ = other;
+  SetCalledApp(other);
+}
+
+void QVTVerw::DropButtonMaintenance(const void* ended) {
+  QVTVerw* held = buttonMaintenance_;
+  if (held == nullptr || (ended != nullptr && ended != static_cast<const QVTApp*>(held))) return;
+  buttonMaintenance_ = nullptr;
+  if (CalledApp() == held) SetCalledApp(nullptr);
+  held->Release();
 }

@@ -54,6 +54,13 @@ std::intptr_t AppWindow::CallControl(CallMeBack& control, int code, void* first,
   });
 }
 
+bool AppWindow::FlushDeferredRefreshes() {
+  if (qvtwin::IsGuiThread()) return FlushRefreshes();
+  return qvtwin::RunOnGuiThread([window = QPointer<AppWindow>(this)]() -> std::intptr_t {
+           return !window.isNull() && window->FlushRefreshes() ? 1 : 0;
+         }) != 0;
+}
+
 bool AppWindow::IsWindowEnabled() const {
   if (qvtwin::IsGuiThread()) return isEnabled();
   return qvtwin::RunOnGuiThread([window = QPointer<const AppWindow>(this)]() -> std::intptr_t {

@@ -48,6 +48,8 @@ class QVT_FRAMES_API AppWindow : public QVTAppWindow, public AppWindowLink {
   bool IsWindowEnabled() const override;
   // The page controls' maintenance side, once the controls exist.
   MaintenanceWindow* AsMaintenanceWindow() override;
+  // On the GUI thread, waiting for it from another thread.
+  bool FlushDeferredRefreshes() override;
 
   void BuildTabs() override;
   int OnTabSelected(int number) override;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "Dvrun/machine/stack_val.h"
 #include "Qvt/app/documents/app_documents.h"
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/app/qvt_verw.h"
@@ -29,6 +30,7 @@
 #include "Qvt/reports/run_services.h"
 #include "Qvt/reports/ui/progress_window.h"
 #include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/store/qvterror.h"
@@ -105,6 +107,13 @@ std::unique_ptr<QVTBaseApp> OpenBrowseApp(QVTLoopControlWnd& run) {
   return std::unique_ptr<QVTBaseApp>(running);
 }
 
+// A list run's temporary base name for the application's own scripts.
+void SetAppTempString(QVTBaseApp& app, const std::string& text) {
+  auto* running = dynamic_cast<QVTApp*>(&app);
+  QVTPrintDoc* mask = running != nullptr ? running->GetMask() : nullptr;
+  if (StackVal* cell = mask != nullptr ? mask->FindVariable("TempString") : nullptr) cell->string() = SString(text.c_str());
+}
+
 std::string NativeFormFolder() {
   std::string native;
   if (!platform::NativePath(std::string(QVTFormPath().View()), &native).ok()) return {};
@@ -173,5 +182,6 @@ void ProgramOutputs::InstallDocumentForms() {
   environment.formFolder = NativeFormFolder();
   environment.services = ProgramFormServices(*parts_->profile);
   environment.preview = parts_->app->Settings().preview;
+  environment.setAppTempString = SetAppTempString;
   SetFormRunEnvironment(environment);
 }

@@ -57,6 +57,7 @@
 #include "Qvt/program/sigterm_close.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/app/formular_parameter.h"
 #include "Qvtappl/mask/mask_cache.h"
 #include "Qvtappl/program/designer_flag.h"
 #include "Qvtappl/program/main_window.h"
@@ -406,6 +407,7 @@ int QvtProgram::ExitInstance() {
   if (parts_->idle) QObject::disconnect(parts_->idle);
   if (!failed_ && app_.Settings().saveSettings != 0) (void)app_.SaveRememberedUser();
   ClearQVTMaskCache();
+  CleanFormularParameter();  // the form parameters' table stays open while the program runs
   ld_shutdown();
   return 0;
 }

@@ -401,6 +401,7 @@ int QVTDBLoop::ReadLinkedMasks() {
 
 LoopState QVTDBLoop::ReadFirst() {
   positionLine_ = 0;
+  nextLinkedLine_ = 0;
   int result;
   if (sortField_ != 0) {
     sortFile_ = std::make_unique<FileHandle>();
@@ -424,7 +425,29 @@ LoopState QVTDBLoop::ReadFirst() {
   return AfterMainRead();
 }
 
+void QVTDBLoop::SetPositionLink(std::int64_t link) {
+  nextLinkedLine_ = 0;
+  if (link == 0) {
+    positionLine_ = 0;
+    return;
+  }
+  if (positions_ == nullptr || !positions_->BBHIsValid()) return;
+  for (std::int32_t line = 1; line <= positions_->BBHGetCount(); ++line) {
+    if (positions_->BBHGetRecno(line) == link) {
+      nextLinkedLine_ = line;
+      return;
+    }
+  }
+}
+
 LoopState QVTDBLoop::ReadNext() {
+  if (nextLinkedLine_ != 0) {
+    // The run named the linked record to read next: the main record stays.
+    positionLine_ = nextLinkedLine_;
+    nextLinkedLine_ = 0;
+    positions_->BBHRead(positionLine_);
+    return LoopState::Read;
+  }
   if (positionLine_ != 0 && WalksPositions()) {
     // Still walking the position records of the current document.
     const int linked = ReadLinked();
@@ -443,6 +466,7 @@ LoopState QVTDBLoop::ReadNext() {
 
 LoopState QVTDBLoop::ReadPrevious() {
   positionLine_ = 0;
+  nextLinkedLine_ = 0;
   const int result = sortField_ != 0 ? ReadSortLine() : CheckUpperBound(mask_->ReadLast());
   if (result != 0) {
     mask_->clearbuf();
@@ -465,6 +489,7 @@ LoopState QVTDBLoop::ReadGoto() {
     requestedLink_ = 0;
   }
   positionLine_ = 0;
+  nextLinkedLine_ = 0;
   int result = link != 0 ? mask_->ReadRecno(&link) : 1;
   result = CheckUpperBound(result);
   if (result != 0) {
@@ -487,6 +512,7 @@ LoopState QVTDBLoop::DeleteAndReadNext() {
       mask_->Delete();
   }
   positionLine_ = 0;
+  nextLinkedLine_ = 0;
   if (nextResult != 0 || next == 0) {
     mask_->clearbuf();
     TrackRecord(-1);

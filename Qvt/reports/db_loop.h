@@ -59,7 +59,13 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
   }
   bool IsNewRecord() const { return newRecord_; }
   void SetGotoLink(std::int64_t link) override;
-  void ClearPositionLink() override { positionLine_ = 0; }
+  void ClearPositionLink() override {
+    positionLine_ = 0;
+    nextLinkedLine_ = 0;
+  }
+  // A link of a line of the current document: Next stays on the document and reads that
+  // line. A link the document does not hold is none.
+  void SetPositionLink(std::int64_t link) override;
   // The position line of the record being walked with write mode 2 (0: none). Loop thread.
   int PositionLine() const { return positionLine_; }
 
@@ -144,6 +150,7 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
   // and how many there are.
   int positionLine_ = 0;
   int positionCount_ = 0;
+  int nextLinkedLine_ = 0;  // the line Next reads on the same document (0: none)
   std::mutex requestMutex_;  // guards requests_ and requestedLink_
   std::deque<Request> requests_;
   std::int64_t requestedLink_ = 0;

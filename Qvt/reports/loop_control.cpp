@@ -257,7 +257,7 @@ void QVTLoopControlWnd::OnCloseRun() {
   ReleaseRun();
   view_.reset();
   if (RunServices* services = GetRunServices())
-    if (MacroPacer* macro = services->Macro()) macro->Go();
+    if (MacroPacer* macro = services->Macro(); macro != nullptr && MacroMayGoOn()) macro->Go();
   // The creator's use; the loop still holds its own while it is inside the run.
   Release();
 }

@@ -139,8 +139,11 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
   virtual void OnAborted();
   virtual void OnFinished();
   // GUI thread: ReleaseRun, the window goes, the creator's use is given back and the
-  // macro player goes on.
+  // macro player goes on when MacroMayGoOn.
   virtual void OnCloseRun();
+  // Whether the macro player may play on when the run has closed (a run whose output is
+  // still shown keeps it waiting for the user). Default: true.
+  virtual bool MacroMayGoOn() const { return true; }
 
   // Deletes the file, creates it empty and opens it with that buffer size; a QVTError on
   // the way ends the program (FatalError).

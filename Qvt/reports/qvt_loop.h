@@ -60,6 +60,11 @@ class QVT_REPORTS_API CQVTLoop {
   virtual int ResetNew() { return 1; }
   // Forgets the position record walked, so that Next reads the next main record.
   virtual void ClearPositionLink() {}
+  // The linked record that Next reads instead of the next main record (0: none, as
+  // ClearPositionLink). Loop thread.
+  virtual void SetPositionLink(std::int64_t link) {
+    if (link == 0) ClearPositionLink();
+  }
 
   // Loops of the process whose threads have not ended yet, and a wait until there are
   // none (the program's end and tests wait for the runs they started). Not on the GUI

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -212,9 +213,10 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   const CString& CurrentDocumentNumber() const { return documentNumber_; }
   const CString& DocumentFunctionName(std::int32_t number) const;
   std::int32_t positionFlags[2] = {0, 0};
-  // The field being edited, null when none; the window keeps it as the focus moves.
-  DField* CurrentEditField() const { return currentEditField_; }
-  void SetCurrentEditField(DField* field) { currentEditField_ = field; }
+  // The field being edited, null when none: the window sets it as a field control takes
+  // the focus (GUI thread), scripts read it on the worker.
+  DField* CurrentEditField() const { return currentEditField_.load(); }
+  void SetCurrentEditField(DField* field) { currentEditField_.store(field); }
   // The maintenance application this one called, null when none. Either side's end
   // ends the link, so neither holds a dangling address.
   QVTBaseApp* CalledApp() const { return calledApp_; }
@@ -286,7 +288,7 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   // The head record (main table position) whose chain ReadX could not load whole: its
   // lines must not be stored as its chain. 0 when none.
   std::int64_t cutHead_ = 0;
-  DField* currentEditField_ = nullptr;
+  std::atomic<DField*> currentEditField_ = nullptr;
   QVTBaseApp* calledApp_ = nullptr;
   QVTBaseApp* caller_ = nullptr;  // the application whose called application this is
 };

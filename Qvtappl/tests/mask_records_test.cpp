@@ -13,6 +13,7 @@
 #include "Qvtappl/tests/mask_fixture.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/engine_messages.h"
 
 namespace {
 
@@ -289,6 +290,27 @@ TEST(MaskOpen, MasksAndTableObjectsShareTheTableWhateverTheLetterCase) {
   mask.Field(masktest::kKnr).Copy("K3");
   ASSERT_EQ(mask.Read(1, &mask.Field(masktest::kKnr), 0), 0);
   EXPECT_STREQ(mask.Field(masktest::kName).GetData(), "Wagner");
+}
+
+// A record link kept elsewhere may name no record of the table: behind its end (a link
+// from before the table was rebuilt), off a slot or before the first (another table's
+// link). Each read by it answers the position status and clears the fields; none ends
+// the program, and the table's current record stays.
+TEST_P(MaskRecordsTest, AReadByALinkThatNamesNoRecordAnswersAStatus) {
+  ASSERT_EQ(ReadKnr("K2"), 0);
+  const std::int64_t k2 = mask->GetCurrent();
+  ASSERT_GT(k2, 0);
+  for (const std::int64_t link : {k2 * 64, k2 * 4096 + 1, k2 + 1, std::int64_t{0}, std::int64_t{-k2}}) {
+    SCOPED_TRACE(link);
+    mask->Field(kName).Copy("alt");
+    std::int64_t position = link;
+    EXPECT_EQ(mask->DRead(&position, 0), qvtdb::kMsgWrongPosition);
+    EXPECT_EQ(ValueText(mask->Field(kName).GetData()), "");
+    EXPECT_EQ(mask->GetCurrent(), k2);
+  }
+  std::int64_t position = k2;
+  ASSERT_EQ(mask->DRead(&position, 0), 0);
+  EXPECT_EQ(ValueText(mask->Field(kName).GetData()), "Schulz");
 }
 
 }  // namespace

@@ -109,6 +109,11 @@ class QVTDB_API LFile : public FileHandle {
   // no data slot (slot 0 or the user block would be overwritten by the next GetFree).
   virtual void SetFree(std::int64_t position);
 
+  // Whether position names a data slot: at or after the first, on a slot boundary and
+  // before the end (read again from the file outside a transaction). A record link kept
+  // elsewhere may name none (another table's link, or one from before a rebuild).
+  bool IsDataSlot(std::int64_t position);
+
   // Fixed-length records: L bytes at offset 16 of the slot.
   virtual void Read(std::int64_t position, void* destination, const LockOwner* owner);
   virtual void Write(std::int64_t position, const void* source);

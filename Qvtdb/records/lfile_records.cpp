@@ -22,6 +22,10 @@ void LFile::CheckNotBeyondEnd(std::int64_t position, int operation) {
     RaiseErrorAt(operation, qvtdb::kMsgWrongPosition, position);
 }
 
+bool LFile::IsDataSlot(std::int64_t position) {
+  return position >= header_.first_data_position && position % slot_size_ == 0 && !AtOrBeyondEnd(position);
+}
+
 bool LFile::AtOrBeyondEnd(std::int64_t position) {
   if (position < header_.end) return false;
   if (trans_depth_ == 0) {

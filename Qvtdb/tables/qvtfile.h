@@ -178,6 +178,8 @@ class QVTDB_API QVTFile : public persistent, public DVDBServer {
   int ReadLast();
   int ReadNextWithFilter();
   int ReadRecno(std::int64_t* position);
+  // The record at a link: 0 read, 58 (kMsgWrongPosition) when the link names no slot of
+  // the table (the buffer stays), 51 for a free slot of variable-length records.
   int DRead(std::int64_t* position, int lockFlag);
   int DReadCurrent(int lockFlag);
   int NextDataRecord(std::int64_t* position);

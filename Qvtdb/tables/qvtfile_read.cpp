@@ -71,6 +71,10 @@ int LocalTableFiles::DRead(QVTFile& table, std::int64_t* position, int /*lockFla
   const std::int64_t at = position != nullptr ? *position : 0;
   char* const record = table.record_pointer_;
   const int bufferLength = table.buffer_length_;
+  // A link that names no slot of the table is no record: a status the caller handles, not
+  // the file's position error, and never a record of zeros read behind the end.
+  const bool byLink = table.access_mode_ == QVTFile::kAccessFixed || table.access_mode_ == QVTFile::kAccessVariable;
+  if (byLink && !file.IsDataSlot(at)) return qvtdb::kMsgWrongPosition;
   switch (table.access_mode_) {
     case QVTFile::kAccessOneRecord: {
       LFileInfo info;

@@ -75,7 +75,8 @@ class RemoteTableBackend final : public TableBackend {
   int DRead(QVTFile& table, std::int64_t* position, int lockFlag) override {
     std::int64_t found = 0;
     const int result = Link("QVTFile::DRead()").DRead(table, PositionOr0(position), lockFlag, &found);
-    table.current_position_ = found;
+    // A refused link (no slot of the table) leaves the current record, as on local files.
+    if (result == 0) table.current_position_ = found;
     TookRecord(table);
     return result;
   }

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/program/doc_window.h"
@@ -262,6 +264,38 @@ TEST_F(BatchGenerateTest, ADocumentOutsideTheProjectIsSavedOnlyAfterYesAndANoEnd
   });
   EXPECT_EQ(surface_.questions.size(), 1u);
   EXPECT_EQ(fs::last_write_time(elsewhere.File("BK.FR")), before);
+}
+
+
+// A document regenerated in the batch is stored byte for byte as the same document opened
+// in its window, generated and saved there.
+TEST_F(BatchGenerateTest, TheBatchStoresWhatTheWindowsSaveStores) {
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::vector<std::string> byWindow = {Copies("BK.FR", {"W.FR"})[0], Copies("BK.ms", {"W.ms"})[0]};
+  const std::vector<std::string> byBatch = {Copies("BK.FR", {"B.FR"})[0], Copies("BK.ms", {"B.ms"})[0]};
+  Run([&](CMorvProgram& program) {
+    for (const std::string& path : byWindow) {
+      DocWindow* window = program.OpenDocumentFile(path);
+      ASSERT_NE(window, nullptr);
+      QApplication::processEvents();  // painted, as a window the user looks at
+      EXPECT_TRUE(window->SaveAs(path));
+      program.CloseDocument(*window, false);
+    }
+    surface_.openFiles = {byBatch[0]};
+    EXPECT_TRUE(program.OnCommand(32852));
+    surface_.openFiles = {byBatch[1]};
+    EXPECT_TRUE(program.OnCommand(32853));
+  });
+  for (std::size_t i = 0; i < byWindow.size(); ++i) {
+    EXPECT_TRUE(Saved(byBatch[i])) << byBatch[i];
+    const std::string stored = bytes(byBatch[i]);
+    EXPECT_FALSE(stored.empty());
+    EXPECT_EQ(stored, bytes(byWindow[i])) << byBatch[i];
+  }
+  EXPECT_TRUE(surface_.errors.empty()) << (surface_.errors.empty() ? "" : surface_.errors[0]);
 }
 
 }  // namespace

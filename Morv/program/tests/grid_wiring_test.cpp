@@ -11,12 +11,16 @@
 #include <string>
 
 #include "Morv/core/appdoc/morv_db_doc.h"
+#include "Morv/core/rules/morv_bu_doc.h"
+#include "Morv/core/rules/morv_up_doc.h"
 #include "Morv/program/doc_window.h"
 #include "Morv/program/grid_wiring.h"
 #include "Morv/program/morv_program.h"
 #include "Morv/program/tests/program_fixture.h"
 #include "Morv/ui/grid/morv_bu_view.h"
 #include "Morv/ui/grid/morv_db_view.h"
+#include "Qvtappl/rules/bu_items.h"
+#include "Qvtappl/rules/up_items.h"
 #include "platform/files/profile.h"
 
 namespace morvprogtest {
@@ -179,6 +183,144 @@ TEST_F(GridWiringTest, TheRuleWindowsOfferTheirOwnCommandsAndTheApplicationsTabl
     EXPECT_FALSE(program.IsEnabled(morvprog::kCmdDocumentSheet));
     return 0;
   });
+}
+
+
+// The rule window's own entries: "Neue Gruppe" (not while a cell is edited), switched-off
+// rows made editable and back, no registration of a booking rule, and a new application
+// for the rule (one that cannot be opened is reported).
+TEST_F(GridWiringTest, TheRuleMenuAddsGroupsUnlocksSwitchedOffRowsAndReassignsTheApplication) {
+  morvprog::RunDesigner({"morv", Form("BK.BU")}, surface_, [&](CMorvProgram& program) {
+    EXPECT_EQ(program.Documents().size(), 1u);
+    if (program.Documents().size() != 1u) return 0;
+    auto& window = dynamic_cast<GridWindow&>(*program.Documents()[0]);
+    auto& doc = dynamic_cast<CMorvBUDoc&>(window.Document());
+    auto* view = dynamic_cast<morvui::CMorvBUView*>(window.Views().front());
+    EXPECT_NE(view, nullptr);
+    if (view == nullptr || doc.ItemCount() == 0) return 0;
+
+    const int rows = doc.ItemCount();
+    EXPECT_TRUE(Trigger(program, morvprog::kCmdNewGroup));
+    EXPECT_EQ(doc.ItemCount(), rows + 1);
+    EXPECT_NE(dynamic_cast<CBUGroup*>(doc.Item(rows)), nullptr);
+    EXPECT_TRUE(window.IsModified());
+    view->ToggleMode();  // a cell edited in place: no group goes in
+    EXPECT_FALSE(program.IsEnabled(morvprog::kCmdNewGroup));
+    Trigger(program, morvprog::kCmdNewGroup);
+    EXPECT_EQ(doc.ItemCount(), rows + 1);
+    view->ToggleMode();
+
+    // A row whose condition is not defined is locked until the command unlocks it.
+    view->SetRowCondition(0, "NIE_DEFINIERT");
+    doc.ApplyIfDefs();
+    EXPECT_TRUE(doc.GetGridReadOnly(kColumnSymbol, 0));
+    EXPECT_TRUE(Trigger(program, morvprog::kCmdEditSwitchedOff));
+    EXPECT_FALSE(doc.GetGridReadOnly(kColumnSymbol, 0));
+    program.Grids().Menu()->aboutToShow();
+    EXPECT_TRUE(program.Action(morvprog::kCmdEditSwitchedOff)->isChecked());
+    EXPECT_TRUE(Trigger(program, morvprog::kCmdEditSwitchedOff));
+    EXPECT_TRUE(doc.GetGridReadOnly(kColumnSymbol, 0));
+    program.Grids().Menu()->aboutToShow();
+    EXPECT_FALSE(program.Action(morvprog::kCmdEditSwitchedOff)->isChecked());
+
+    // Booking rules are not registered; the entry shows, disabled.
+    EXPECT_FALSE(program.IsEnabled(morvprog::kCmdRegister));
+    EXPECT_FALSE(program.Action(morvprog::kCmdRegister)->isEnabled());
+
+    EXPECT_TRUE(Trigger(program, morvprog::kCmdReassignApplication));
+    EXPECT_NE(doc.GetBoundApplication(), nullptr);
+    EXPECT_TRUE(surface_.errors.empty());
+    doc.SetShortName("qq");
+    EXPECT_TRUE(Trigger(program, morvprog::kCmdReassignApplication));
+    EXPECT_EQ(doc.GetBoundApplication(), nullptr);
+    EXPECT_EQ(surface_.errors.size(), 1u);
+    if (!surface_.errors.empty()) {
+      EXPECT_NE(surface_.errors[0].find("QQ"), std::string::npos) << surface_.errors[0];
+    }
+    Screenshot(*program.Frame(), "morv_grid_rule_menu");
+    program.CloseDocument(window, false);
+    return 0;
+  });
+}
+
+// An update rule's "Neue Gruppe" and its registration, which needs a saved file.
+TEST_F(GridWiringTest, TheUpdateMenuAddsAGroupAndRegistersOnlyASavedRule) {
+  morvprog::RunDesigner({"morv"}, surface_, [&](CMorvProgram& program) {
+    DocWindow* window = program.NewDocument(DocTemplate::kUpdate);
+    EXPECT_NE(window, nullptr);
+    if (window == nullptr) return 0;
+    auto& doc = dynamic_cast<CMorvUPDoc&>(dynamic_cast<GridWindow&>(*window).Document());
+    EXPECT_TRUE(Trigger(program, morvprog::kCmdNewGroup));
+    EXPECT_TRUE(Trigger(program, morvprog::kCmdNewGroup));
+    EXPECT_EQ(doc.ItemCount(), 2);
+    EXPECT_NE(dynamic_cast<CUPGroup*>(doc.Item(0)), nullptr);
+    if (doc.ItemCount() == 2) {
+      EXPECT_NE(doc.Item(0)->GetSymbol(), doc.Item(1)->GetSymbol());
+    }
+    EXPECT_TRUE(program.IsEnabled(morvprog::kCmdRegister));
+    EXPECT_TRUE(Trigger(program, morvprog::kCmdRegister));
+    EXPECT_EQ(surface_.errors.size(), 1u);
+    if (!surface_.errors.empty()) {
+      EXPECT_NE(surface_.errors[0].find("noch nicht gepeichert"), std::string::npos) << surface_.errors[0];
+    }
+    program.CloseDocument(*window, false);
+    return 0;
+  });
+}
+
+// "Texterweiterung" of an application without key paths: asked, a window for record type
+// 1 opens; asked again once it has fields, the extension is deleted. The document's own
+// application keeps its key paths and so no extension.
+TEST_F(GridWiringTest, TheTextExtensionOpensItsWindowAndIsDeletedOnRequest) {
+  morvprog::RunDesigner({"morv"}, surface_, [&](CMorvProgram& program) {
+    DocWindow* window = program.NewDocument(DocTemplate::kApplication);
+    EXPECT_NE(window, nullptr);
+    if (window == nullptr) return 0;
+    auto& grid = dynamic_cast<GridWindow&>(*window);
+    CMorvDBDoc& doc = Application(*window);
+    EXPECT_TRUE(program.IsEnabled(morvprog::kCmdTextExtension));
+
+    surface_.answer = false;
+    EXPECT_TRUE(Trigger(program, morvprog::kCmdTextExtension));
+    EXPECT_EQ(surface_.questions.size(), 1u);
+    EXPECT_EQ(grid.Views().size(), 1u);
+
+    surface_.answer = true;
+    EXPECT_TRUE(Trigger(program, morvprog::kCmdTextExtension));
+    EXPECT_EQ(grid.Views().size(), 2u);
+    if (grid.Views().size() != 2u) return 0;
+    auto* extension = dynamic_cast<morvui::CMorvDBView*>(grid.Views()[1]);
+    EXPECT_NE(extension, nullptr);
+    if (extension == nullptr) return 0;
+    EXPECT_EQ(extension->RecordType(), 1);
+    EXPECT_EQ(doc.NextWindowRecordType(), 0);
+    extension->NewDataRowCommand();
+    doc.SetRecType(1);
+    EXPECT_EQ(doc.FieldCount(), 1);
+    Screenshot(*program.Frame(), "morv_grid_text_extension");
+
+    surface_.questions.clear();
+    EXPECT_TRUE(Trigger(program, morvprog::kCmdTextExtension));
+    EXPECT_EQ(surface_.questions.size(), 1u);
+    if (!surface_.questions.empty()) {
+      EXPECT_NE(surface_.questions[0].find("bereits eine Texterweiterung"), std::string::npos);
+    }
+    doc.SetRecType(1);
+    EXPECT_EQ(doc.FieldCount(), 0);
+    doc.SetRecType(0);
+    EXPECT_EQ(extension->Grid()->GetItemCount(), 0);
+    program.CloseDocument(*window, false);
+
+    DocWindow* demo = program.OpenDocumentFile(Form("BK.DB"));
+    EXPECT_NE(demo, nullptr);
+    if (demo != nullptr) {
+      EXPECT_NE(Application(*demo).GetKeyCount(), 0);
+      EXPECT_FALSE(program.IsEnabled(morvprog::kCmdTextExtension));
+      program.CloseDocument(*demo, false);
+    }
+    return 0;
+  });
+  EXPECT_TRUE(surface_.errors.empty()) << (surface_.errors.empty() ? "" : surface_.errors[0]);
 }
 
 }  // namespace

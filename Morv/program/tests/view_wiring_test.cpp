@@ -5,12 +5,15 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include "Morv/program/doc_window.h"
 #include "Morv/program/morv_program.h"
 #include "Morv/program/tests/program_fixture.h"
+#include "Morv/core/forms/morv_doc.h"
 #include "Morv/ui/commands/selection_menu.h"
+#include "Morv/ui/design_dialogs.h"
 #include "Morv/ui/info/morv_info_view.h"
 #include "Morv/ui/morv_view.h"
 #include "Qvtappl/print/print_item.h"
@@ -56,6 +59,48 @@ TEST_F(ViewWiringTest, SheetsAndQuestionsGoThroughTheProgram) {
     EXPECT_EQ(view.Grid().GetColumnCount(), 1);
     return 0;
   });
+}
+
+// "&Datenbankfelder" of an info list: the program hands the chooser the tables of the
+// list's application; "Zufügen" makes the chosen field a column.
+TEST_F(ViewWiringTest, TheInfoListsFieldChooserListsItsApplicationsTables) {
+  morvprog::RunDesigner({"morv"}, surface_, [&](morvprog::CMorvProgram& program) {
+    morvprog::DocWindow* list = program.NewDocument(morvprog::DocTemplate::kInfoList);
+    EXPECT_NE(list, nullptr);
+    if (list == nullptr) return 0;
+    auto& layout = dynamic_cast<morvprog::LayoutWindow&>(*list);
+    morvui::CMorvInfoView& view = *layout.InfoView();
+    EXPECT_TRUE(static_cast<bool>(view.fieldTables));
+    if (!view.fieldTables) return 0;
+    // Without an application nothing is listed and no chooser opens.
+    EXPECT_TRUE(view.fieldTables().empty());
+    view.ToggleFieldChooser();
+    EXPECT_EQ(view.FieldChooser(), nullptr);
+
+    layout.Document().SetShortName("bk");
+    const std::vector<morvui::FieldTable> tables = view.fieldTables();
+    EXPECT_FALSE(tables.empty());
+    bool listed = false;
+    for (const morvui::FieldTable& table : tables)
+      for (const DField* field : table.fields) listed = listed || std::string(field->Symbol().GetData(), static_cast<std::size_t>(field->Symbol().Len())) == "bkname";
+    EXPECT_TRUE(listed);
+
+    view.ToggleFieldChooser();
+    morvui::CFieldSelect* chooser = view.FieldChooser();
+    EXPECT_NE(chooser, nullptr);
+    if (chooser == nullptr) return 0;
+    Screenshot(*program.Frame(), "morv_info_list_field_chooser");
+    auto* add = chooser->findChild<QPushButton*>(QStringLiteral("1122"));
+    EXPECT_NE(add, nullptr);
+    if (add != nullptr) QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(view.Grid().GetColumnCount(), 1);
+    EXPECT_TRUE(list->IsModified());
+    view.ToggleFieldChooser();
+    EXPECT_EQ(view.FieldChooser(), nullptr);
+    program.CloseDocument(*list, false);
+    return 0;
+  });
+  EXPECT_TRUE(surface_.errors.empty()) << (surface_.errors.empty() ? "" : surface_.errors[0]);
 }
 
 // The design canvas's selection menu is connected, and its values are asked through the

@@ -269,6 +269,9 @@ TEST_F(FieldLookups, AChosenRecordsKeyGoesIntoTheFocusedField) {
   ASSERT_EQ(main_->Delete(), 0);
   EXPECT_EQ(verw_->Call(verwcmd::kOk, new std::int64_t(links_[2]), nullptr), 1);
   EXPECT_EQ(Ref(), Number(2));
+  // A link beyond the table's end (the table was rebuilt meanwhile) is no record either.
+  EXPECT_EQ(verw_->Call(verwcmd::kOk, new std::int64_t(links_[2] * 64), nullptr), 1);
+  EXPECT_EQ(Ref(), Number(2));
   verw_->SetWindow(nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "Qvt/app/ui/field_edit.h"
 #include "Qvt/app/ui/info_box.h"
 #include "Qvt/frames/qvt_app_window.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/print_control.h"
 
@@ -23,7 +24,15 @@ AppWindowFieldSite::~AppWindowFieldSite() {
 }
 
 CallMeBack* AppWindowFieldSite::FocusControl() const { return window_.FocusControl(); }
-void AppWindowFieldSite::SetFocusControl(CallMeBack* control) { window_.SetFocusControl(control); }
+void AppWindowFieldSite::SetFocusControl(CallMeBack* control) {
+  window_.SetFocusControl(control);
+  if (running_ == nullptr || control == nullptr) return;
+  // The field of the control that took the focus is the application's current edit field
+  // (none for a control without one).
+  auto* item = reinterpret_cast<CPrintItem*>(control->Call(kItem, nullptr, nullptr));
+  CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
+  running_->SetCurrentEditField(data != nullptr ? dynamic_cast<DField*>(data->GetLinkedField()) : nullptr);
+}
 void AppWindowFieldSite::ForgetFocusControl(CallMeBack* control) {
   if (window_.FocusControl() == control) window_.ClearFocusControl();
 }
@@ -117,6 +126,10 @@ void MaskPageControls::Build(CPrintGroup& page, QWidget& parent, bool shown) {
   for (std::size_t index = 0; index < list.size(); ++index) {
     CPrintItem* item = list[index].get();
     if (!item->IsDisplay(context_.userLevel)) continue;
+    // Every data item shown takes its field's changes: the field refreshes it (and so its
+    // control) whenever its value is set, by the user, a calculation or a script.
+    if (CPrintData* data = item->IsCPrintData(); data != nullptr && data->GetLinkedField() != nullptr)
+      data->GetLinkedField()->SetPrintDataExtension(data);
     CallMeBack* control = nullptr;
     if (auto* info = dynamic_cast<CPrintInfoBox*>(item)) {
       control = new QVTInfoBox(*info, context_, &parent);

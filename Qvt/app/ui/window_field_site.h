@@ -73,7 +73,8 @@ class QVT_APPUI_API MaskPageControls {
   ~MaskPageControls();
 
   // Creates the controls of the page's items in parent, shown (or hidden) and with the
-  // edit state of the site's rights (2209, else 2210).
+  // edit state of the site's rights (2209, else 2210); every data item shown becomes its
+  // field's bound item, refreshed when the field's value changes.
   void Build(CPrintGroup& page, QWidget& parent, bool shown = true);
   void DetachAll();
   const std::vector<CallMeBack*>& Controls() const { return controls_; }

@@ -41,7 +41,7 @@ int QVTReportAendern::CreateProgressWindow(void* placeOver) {
     return 0;
   }
   browse_ = browse;
-  browse->show();
+  browse->ShowInFrame();
   return QVTLoopControlWnd::CreateProgressWindow(placeOver);
 }
 

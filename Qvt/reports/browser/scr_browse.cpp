@@ -1,8 +1,14 @@
 #include "Qvt/reports/browser/scr_browse.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <algorithm>
 
+#include "Qvt/frames/client_wnd.h"
+#include "Qvt/qvt_app.h"
 #include "Qvt/reports/db_loop.h"
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/reports/runs/global_change.h"
@@ -16,6 +22,14 @@ namespace {
 
 // Fields the user never edits here: not editable (N), key continuation and check-hidden.
 constexpr std::uint32_t kReadOnlyFieldFlags = 0x02 | 0x10 | 0x80;
+
+// The MDI area of the program's main window; null without one.
+QMdiArea* MainArea() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* main = qobject_cast<QMainWindow*>(top))
+      if (auto* area = qobject_cast<QMdiArea*>(main->centralWidget())) return area;
+  return nullptr;
+}
 
 void NoCancelQuestion(QVTBaseApp* app) {
   if (app == nullptr) return;
@@ -36,6 +50,7 @@ CScrBrowse::CScrBrowse(QWidget* parent) : QWidget(parent) {
 }
 
 CScrBrowse::~CScrBrowse() {
+  if (CQVTApp* owner = WindowListOwner()) owner->RemoveWindow(this);
   LeaveRow();
   grid_->SetDataObject(nullptr);
   if (app_) app_->CloseAll();
@@ -62,6 +77,39 @@ int CScrBrowse::Init(const std::vector<BrowseColumn>& columns, QVTBaseApp* runAp
     grid_->InsertColumn(id, id, title, flags, grid_->GetStringWidth(std::string(static_cast<std::size_t>(letters), 'X')));
   }
   return 0;
+}
+
+void CScrBrowse::ShowInFrame() {
+  if (parentWidget() == nullptr) {
+    if (QMdiArea* area = MainArea()) {
+      QMdiSubWindow* frame = area->addSubWindow(this);
+      frame->setAttribute(Qt::WA_DeleteOnClose, false);
+      // The window list keeps the most recently activated window first.
+      QObject::connect(frame, &QMdiSubWindow::aboutToActivate, this, [this] {
+        if (CQVTApp* owner = WindowListOwner(); owner != nullptr && !finishing_) owner->AddWindow(this);
+      });
+    }
+  }
+  show();
+  if (QMdiSubWindow* frame = Frame()) frame->show();
+  if (CQVTApp* owner = WindowListOwner()) owner->AddWindow(this);
+}
+
+QMdiSubWindow* CScrBrowse::Frame() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+CString CScrBrowse::Title() const { return kScrBrowseTitle; }
+
+bool CScrBrowse::IsVisible() const { return isVisible(); }
+
+bool CScrBrowse::IsEnabled() const { return isEnabled(); }
+
+void CScrBrowse::BringToTop() {
+  if (QMdiSubWindow* frame = Frame(); frame != nullptr && frame->mdiArea() != nullptr) {
+    frame->mdiArea()->setActiveSubWindow(frame);
+  } else {
+    raise();
+    activateWindow();
+  }
 }
 
 const CScrBrowse::Column* CScrBrowse::ColumnOf(int columnId) const {
@@ -230,10 +278,13 @@ void CScrBrowse::CloseBrowse() {
   if (grid_->IsEditing()) grid_->EndEdit(false);
   grid_->SetMode(kGridBrowse);
   LeaveRow();
-  if (run_ != nullptr)
+  if (run_ != nullptr) {
     run_->FinishLoop();
-  else
+  } else if (QMdiSubWindow* frame = Frame()) {
+    frame->deleteLater();
+  } else {
     deleteLater();
+  }
 }
 
 void CScrBrowse::OnRunEnded() {
@@ -241,8 +292,15 @@ void CScrBrowse::OnRunEnded() {
   finishing_ = true;
   if (grid_->IsEditing()) grid_->EndEdit(false);
   LeaveRow();
+  if (CQVTApp* owner = WindowListOwner()) owner->RemoveWindow(this);
   hide();
-  deleteLater();
+  // The sub-window frame goes with the window (and takes it along).
+  if (QMdiSubWindow* frame = Frame()) {
+    frame->hide();
+    frame->deleteLater();
+  } else {
+    deleteLater();
+  }
 }
 
 std::intptr_t CScrBrowse::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {

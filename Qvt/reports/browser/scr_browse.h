@@ -14,6 +14,10 @@
 // the GUI thread); rows fill on demand, the run reading two pages ahead of what the grid
 // shows, at most 10000 rows.
 //
+// In the program the window is an MDI child of the main window (in a sub-window frame of
+// its own, which goes with it) and stands in the application object's window list while
+// it is open.
+//
 // Threads: the GUI thread; the run reaches it through SendRunToGui.
 #pragma once
 
@@ -26,6 +30,7 @@
 
 #include "Qvt/reports/browser/export.h"
 #include "Qvt/reports/ui/info_row_list.h"
+#include "Qvt/window_list.h"
 #include "Qvtappl/docs/grid_data.h"
 #include "platform/window/message_target.h"
 
@@ -34,6 +39,7 @@ class QVTBaseApp;
 class QVTGrid;
 class QVTLoopControlWnd;
 class QVTMask;
+class QMdiSubWindow;
 struct ReportParams;
 
 inline constexpr const char* kScrBrowseTitle = "\xC4nderungsdienst Bildschirm";
@@ -49,10 +55,25 @@ struct BrowseColumn {
   bool mayChange = true;
 };
 
-class REPORT_BROWSER_API CScrBrowse : public QWidget, public GridData, public qvtwin::MessageTarget {
+class REPORT_BROWSER_API CScrBrowse : public QWidget,
+                                       public GridData,
+                                       public qvtwin::MessageTarget,
+                                       public ShellWindow {
  public:
   explicit CScrBrowse(QWidget* parent);
   ~CScrBrowse() override;
+
+  // Shows the window: as an MDI child of the program's main window when there is one
+  // (then in the window list), else on its own.
+  void ShowInFrame();
+  // The MDI sub-window that frames it (null: none).
+  QMdiSubWindow* Frame() const;
+
+  // ShellWindow.
+  CString Title() const override;
+  bool IsVisible() const override;
+  bool IsEnabled() const override;
+  void BringToTop() override;
 
   // Sets up the columns over ownApp, the window's own application (taken over; null: the
   // setup fails). Answers 1 on failure, else 0.

@@ -4,6 +4,7 @@
 
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/program/main_wait_cursor.h"
 
 namespace {
 std::mutex g_openerMutex;
@@ -27,6 +28,7 @@ int QVTReportBildschirm::PrepareRun() {
     opener = g_opener;
   }
   if (!opener || job_.appName.empty()) return 0;
+  const MainWaitCursor waiting;  // the maintenance application opens
   SendRunToGui([&] {
     window_ = opener(job_, *this);
     return std::intptr_t{0};

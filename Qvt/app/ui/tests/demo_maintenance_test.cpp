@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "Dvrun/host/mac_macro.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/ui/field_edit.h"
 #include "Qvt/app/ui/field_services.h"
@@ -39,8 +40,28 @@
 #include "platform/window/testing/gui_app.h"
 #include "platform/window/text.h"
 #include "testsupport/child_process.h"
+#include "field_fixture.h"
 
 namespace {
+
+// The mask's program asks, as a script through DvApp, which field is being edited.
+constexpr char kEditFieldProgram[] =
+    "CLOAD \"DvApp.dll\";\r\n"
+    "FUNCTION CCALL INT DVAppIsCurrentEditField(INT A, DBFIELD F);\r\n"
+    "EXTERN DBFIELD bkname;\r\n"
+    "EXTERN DBFIELD bksumme;\r\n"
+    "STRING Bearbeitet() {\r\n"
+    "  INT A;\r\n"
+    "  A = DBGETAPP();\r\n"
+    "  RETURN ITOS(DVAppIsCurrentEditField(A, bkname)) + ITOS(DVAppIsCurrentEditField(A, bksumme));\r\n"
+    "}\r\n";
+
+std::string RunMaskFunction(QVTApp& app, const char* name) {
+  dvrun::MacMacro* program = app.GetMask()->GetMac();
+  if (program == nullptr) return "[no program]";
+  const SString result = program->ExecAtS(program->FindFunction(name));
+  return program->LastCallFailed() ? "[error]" : std::string(result.View());
+}
 
 // Moves the sum of the demo's screen page to a second page of its own, as an edit field.
 void SplitDemoMask(const std::string& path) {
@@ -68,6 +89,8 @@ void SplitDemoMask(const std::string& path) {
     }
   }
   mask.InsertGroupAt(1, std::move(second));
+  mask.SetImage(CompileProgram(kEditFieldProgram));
+  mask.SetCompiled(true);
   QVTMemFile image;
   {
     persistent_QVTMemFile store(image);
@@ -178,8 +201,13 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   window->activateWindow();
   name->setFocus();
   QApplication::processEvents();
+  ASSERT_TRUE(WaitFor([&] { return name->hasFocus(); }));
+  EXPECT_EQ(running->CurrentEditField(), name->Item().GetLinkedField());
   QTest::keyClick(name, Qt::Key_Tab);
   ASSERT_TRUE(WaitFor([&] { return sum->hasFocus(); }));
+  // The field that took the focus is the application's current edit field, for scripts too.
+  EXPECT_EQ(running->CurrentEditField(), sum->Item().GetLinkedField());
+  EXPECT_EQ(RunMaskFunction(*running, "Bearbeitet"), "01");
   EXPECT_EQ(app->GetCurrentPage(), 2);
   EXPECT_EQ(running->CurrentPage(), 2);
   EXPECT_TRUE(sum->isVisible());
@@ -187,6 +215,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   ASSERT_TRUE(WaitFor([&] { return window->GetPendingCount() == 0; }));
   QTest::keyClick(sum, Qt::Key_Backtab, Qt::ShiftModifier);
   ASSERT_TRUE(WaitFor([&] { return name->hasFocus(); }));
+  EXPECT_EQ(RunMaskFunction(*running, "Bearbeitet"), "10");
   EXPECT_EQ(running->CurrentPage(), 1);
   EXPECT_TRUE(name->isVisible());
 

@@ -279,6 +279,14 @@ TEST_F(DemoControls, OpeningTheDemoWindowPutsEditControlsOnItsPage) {
   EXPECT_EQ(number->Item().GetLinkedField(), recordNumber);
   EXPECT_EQ(Trimmed(recordNumber), "B-17");
 
+  // Each data item of the page is its field's bound item: a value set elsewhere (a
+  // calculation, a script) reaches the control when the window refreshes what it deferred.
+  EXPECT_EQ(recordNumber->GetPrintDataExtension(), &number->Item());
+  recordNumber->Copy("B-99");
+  EXPECT_TRUE(window->FlushDeferredRefreshes());
+  EXPECT_EQ(qvtwin::FromQString(number->text()).substr(0, 4), "B-99");
+  EXPECT_FALSE(window->FlushDeferredRefreshes());  // nothing waits any more
+
   QPointer<AppWindow> watched(window);
   running->SetChanged(false);
   window->close();

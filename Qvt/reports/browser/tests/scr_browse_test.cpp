@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Qvt/frames/test_host_frame.h"
+#include "Qvt/qvt_app.h"
 #include "Qvt/reports/browser/report_aendern.h"
 #include "Qvt/reports/browser/scr_browse.h"
 #include "Qvt/reports/runs/global_change.h"
@@ -149,6 +153,33 @@ TEST_P(BrowseTest, AnEditIsWrittenWhenTheUserMovesToAnotherRow) {
   EXPECT_EQ(Stored("003", "bkname"), "Zander");
   EXPECT_TRUE(log.WaitFor("4119"));
   EXPECT_TRUE(browse.isNull());  // the run's end destroyed the window
+}
+
+// In a main window the browser is an MDI child in the window list; the user closing its
+// frame finishes the run, and frame and entry go with the window.
+TEST_P(BrowseTest, InTheMainWindowItIsAnMdiChildInTheWindowList) {
+  CQVTApp shell;
+  TestHostFrame host(shell);
+  host.show();
+  WriteDocuments(1, 2);
+  ASSERT_TRUE(Open(2));
+  QPointer<QMdiSubWindow> frame = browse->Frame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->mdiArea(), &host.Area());
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(shell.Windows().Contains(browse.data()));
+  bool listed = false;
+  for (const WindowMenuItem& item : shell.Windows().MenuItems())
+    listed = listed || item.text.find("nderungsdienst Bildschirm") != CString::npos;
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(shell.OnWindowCommand(kCmdFirstWindow + 1));
+
+  frame->close();  // the frame's close box
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return CQVTLoop::LivingLoops() == 0 && frame.isNull(); }, 20s));
+  EXPECT_TRUE(browse.isNull());
+  EXPECT_TRUE(host.Area().subWindowList().isEmpty());
+  EXPECT_EQ(shell.Windows().Count(), 0);
+  EXPECT_TRUE(log.WaitFor("4119"));
 }
 
 TEST_P(BrowseTest, AValueThatFailsItsCheckIsNeverWritten) {

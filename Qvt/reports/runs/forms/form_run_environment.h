@@ -3,15 +3,21 @@
 // setting. The program installs it once; tests install their own.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Qvt/reports/print/qvt_form.h"
 #include "Qvt/reports/runs/forms/export.h"
 
+class QVTBaseApp;
+
 struct FormRunEnvironment {
   std::string formFolder;
   qvtprint::FormServices services;
   int preview = 0;  // the user record's "uspreview"
+  // Sets the script variable "TempString" of the application's own mask document (none:
+  // the application has no such document).
+  std::function<void(QVTBaseApp&, const std::string&)> setAppTempString;
 };
 
 // Installs a copy (any thread; the runs copy it as they prepare).

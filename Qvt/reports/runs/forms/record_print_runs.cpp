@@ -8,6 +8,7 @@
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/program/main_wait_cursor.h"
 #include "Qvtcom/store/qvterror.h"
 
 namespace {
@@ -52,6 +53,7 @@ int QVTReportBelegDruck::AcceptRecord() {
 }
 
 void QVTReportBelegDruck::OnRecord() {
+  const MainWaitCursor waiting;  // reading the lines and printing take a while
   QVTBaseApp& app = *App();
   app.SetCopy(*app.MaskAt(1), 1, kCopyFlagsOfRun);
   const int read = app.ReadX(0, 0);

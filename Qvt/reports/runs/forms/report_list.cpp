@@ -56,6 +56,7 @@ int QVTReportList::RunHook(int id) {
 int QVTReportList::PrepareRun() {
   if (App() == nullptr) return 0;
   const FormRunEnvironment environment = GetFormRunEnvironment();
+  setAppTempString_ = environment.setAppTempString;
   // The form names the application by its short name.
   const std::string shortName =
       !App()->GetBaseShortName().empty() ? App()->GetBaseShortName().c_str() : job_.appName.c_str();
@@ -176,9 +177,10 @@ void QVTReportList::OnRecord() {
       form_->Form().OnOutput(textLine ? qvtprint::kOutputText : qvtprint::kOutputData);
     }
     if (RunHook(kHookReportGetNextLink) == 1) {
+      // The form names the linked record to read next; 0: the next record is the next
+      // main record.
       const std::int64_t link = std::atoll(form_->Document().Document().GV_TempString().c_str());
-      // 0: no further linked record, the next record is the next main record.
-      if (link == 0) WithLoop([](CQVTLoop& loop) { loop.ClearPositionLink(); });
+      WithLoop([link](CQVTLoop& loop) { loop.SetPositionLink(link); });
     }
     QVTLoopControlWnd::OnRecord();
   } catch (const qvtprint::QVTBreak&) {
@@ -204,9 +206,12 @@ void QVTReportList::OnFinished() {
     OutputForm();
     return std::intptr_t{0};
   });
+  if (setAppTempString_ && App() != nullptr) setAppTempString_(*App(), tempBase_);
   RunHook(kHookReportFinish);
   QVTLoopControlWnd::OnFinished();
 }
+
+bool QVTReportList::MacroMayGoOn() const { return !form_ || !form_->Form().HasPreview(); }
 
 void QVTReportList::OnAborted() {
   RunHook(kHookReportBreak);

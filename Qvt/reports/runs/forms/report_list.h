@@ -7,18 +7,23 @@
 //   68 "@ReportGetNextLink" 1: TempString holds the next linked record (0: the next main)
 //   24 "@ReportFinish", 25 "@ReportBreak" at the end (results ignored)
 // The form's output is finished on the GUI thread when the run has finished; an aborted
-// run leaves it unfinished. A print the user cancelled aborts the run quietly.
+// run leaves it unfinished. A print the user cancelled aborts the run quietly. A finished
+// run hands its temporary base name to the application's own "TempString" (empty for a
+// plain list), and while the form's preview is open a macro waits for the user.
 //
 // Threads: PrepareRun on the creator's thread; the hooks and the output on the loop
 // thread; the finish of the output on the GUI thread (the loop waiting).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/reports/runs/forms/export.h"
 #include "Qvtappl/app/app_record.h"
+
+class QVTBaseApp;
 
 namespace qvtprint {
 class JobForm;
@@ -44,6 +49,7 @@ class REPORT_FORM_RUNS_API QVTReportList : public QVTLoopControlWnd {
   void OnFinished() override;
   // GUI thread: ends the form's output.
   virtual void OutputForm();
+  bool MacroMayGoOn() const override;
 
   qvtprint::JobForm* Form() const { return form_.get(); }
   // The document kind of a document list (0 for a plain list).
@@ -64,6 +70,7 @@ class REPORT_FORM_RUNS_API QVTReportList : public QVTLoopControlWnd {
   std::unique_ptr<qvtprint::JobForm> form_;
   int documentKind_ = 0;
   std::string tempBase_;
+  std::function<void(QVTBaseApp&, const std::string&)> setAppTempString_;
 };
 
 // A number whose kind the sub-job selects, and whether its parameter record is read.

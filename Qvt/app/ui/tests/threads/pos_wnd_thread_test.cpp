@@ -25,7 +25,10 @@ TEST(PosWindowThreads, WorkerInsertsLinesWhileTheWindowRepaints) {
   QVTPosWnd* window = QVTPosWnd::CreatePosWindow(area, *mask, editor.SharedView());
 
   std::atomic<bool> done{false};
+  std::atomic<int> paints{0};
   std::thread worker([&] {
+    // Start only once the window paints, so the two really overlap.
+    while (paints.load() == 0) std::this_thread::yield();
     for (int i = 0; i < 150; ++i) {
       editor.KeyLine("t");
       editor.SetFieldText("Zeile " + std::to_string(i));
@@ -40,7 +43,6 @@ TEST(PosWindowThreads, WorkerInsertsLinesWhileTheWindowRepaints) {
     editor.OnTextLineCommand(verwcmd::kEscape);
     done = true;
   });
-  int paints = 0;
   while (!done) {
     QApplication::processEvents();
     window->Rows()->repaint();
@@ -49,7 +51,7 @@ TEST(PosWindowThreads, WorkerInsertsLinesWhileTheWindowRepaints) {
   worker.join();
   QApplication::processEvents();
   window->Refresh();
-  EXPECT_GT(paints, 0);
+  EXPECT_GT(paints.load(), 0);
   EXPECT_EQ(buffer.Count(), 135);
   EXPECT_EQ(window->Shown().count, 135);
   EXPECT_EQ(window->Shown().firstLine + window->Shown().currentRow - 1, 136);

@@ -7,9 +7,11 @@
 
 #include <QGuiApplication>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +40,8 @@
 #include "Qvtappl/print/print_data.h"
 #include "Dvrun/machine/stack_val.h"
 #include "Qvtappl/print/print_font.h"
+#include "Qvtappl/program/main_wait_cursor.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/tests/script_image.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_memfile.h"
@@ -117,6 +121,22 @@ class RecordingMessages : public RunMessages {
   std::vector<std::string> shown_;
 };
 
+// The main window as the wait cursor meets it: counts the cursor's turns on and off and
+// tells whether it is on.
+class WaitCursorWindow : public CallMeBack {
+ public:
+  WaitCursorWindow() { SetQVTMainWnd(this); }
+  ~WaitCursorWindow() override { SetQVTMainWnd(nullptr); }
+  intptr_t Call(int code, void*, void*) override {
+    if (code == kCallWaitCursorOn) ++on;
+    if (code == kCallWaitCursorOff) ++off;
+    return 0;
+  }
+  bool Showing() const { return on > off; }
+  std::atomic<int> on = 0;
+  std::atomic<int> off = 0;
+};
+
 // The application's printing: logs the document numbers it was given.
 class LoggingPrinter : public RecordPrinter {
  public:
@@ -130,8 +150,10 @@ class LoggingPrinter : public RecordPrinter {
   int PrintDocument(QVTBaseApp& app, int lineCount) override {
     std::lock_guard<std::mutex> lock(mutex);
     printed.push_back(CurrentNumber(app) + "/" + std::to_string(lineCount));
+    if (cursor != nullptr && !cursor->Showing()) printed.back() += " without wait cursor";
     return 1;
   }
+  const WaitCursorWindow* cursor = nullptr;
   std::mutex mutex;
   std::vector<std::string> printed;
 };
@@ -161,8 +183,10 @@ class FormRunsTest : public RunTest {
     RunTest::TearDown();
   }
 
-  // A list form "LISTE.FR": one data group with the document number, and the script.
-  void StoreListForm(const std::string& script, const std::vector<std::int32_t>& hooks) {
+  // A list form "LISTE.FR": one data group with the field (the document number unless
+  // told), and the script.
+  void StoreListForm(const std::string& script, const std::vector<std::int32_t>& hooks,
+                     const char* field = "bknr") {
     QVTPrintDoc doc;
     doc.SetDesignerDocument(true);
     doc.SetShortName("bk");
@@ -183,8 +207,8 @@ class FormRunsTest : public RunTest {
     label->SetRect({200, -300, 1800, -100});
     group->AddItem(std::move(label));
     auto number = std::make_unique<CPrintData>();
-    number->SetSymbol("zzbknr");
-    number->SetReference("bknr");
+    number->SetSymbol(std::string("zz") + field);
+    number->SetReference(field);
     number->GetValue().SetLaTy(8, 8);
     number->SetRect({2200, -300, 3400, -100});
     group->AddItem(std::move(number));
@@ -212,7 +236,8 @@ class FormRunsTest : public RunTest {
   }
 
   // Sets the run up as the report dialog does; false when its PrepareRun refused.
-  bool Launch(QVTLoopControlWnd* made, std::unique_ptr<ReportParams> params = nullptr) {
+  bool Launch(QVTLoopControlWnd* made, std::unique_ptr<ReportParams> params = nullptr,
+              const std::function<void()>& beforeStart = {}) {
     made->SetApp(app.get());
     made->SetParams(params ? std::move(params) : std::make_unique<ReportParams>());
     made->SetParent(&parent);
@@ -228,11 +253,12 @@ class FormRunsTest : public RunTest {
       return false;
     }
     EXPECT_EQ(dbLoop->Prepare(app.get()), 1);
+    if (beforeStart) beforeStart();
     made->StartLoopThread();
     return true;
   }
 
-  QVTReportList* RunList(int subJob = 22, bool starts = true) {
+  QVTReportList* RunList(int subJob = 22, bool starts = true, qvtprint::FormPreview* preview = nullptr) {
     AppRecord job;
     job.program = "LISTE.FR";
     job.name = "Liste";
@@ -240,7 +266,9 @@ class FormRunsTest : public RunTest {
     auto* list = new QVTReportList;
     list->subJob = subJob;
     list->SetJob(job);
-    if (!Launch(list)) {
+    if (!Launch(list, nullptr, [list, preview] {
+          if (preview != nullptr) list->Form()->Form().AttachPreview(preview);
+        })) {
       if (starts)
         for (const std::string& shown : messages.Shown()) ADD_FAILURE() << "shown: " << shown;
       return nullptr;
@@ -299,6 +327,72 @@ TEST_P(FormRunsTest, HooksDecideStartRecordAndNextLink) {
   EXPECT_NE(text.find("003"), std::string::npos) << text;
 }
 
+// 68 with the link of a line of the document: the next record is that line of the same
+// document, and the walk goes on from there.
+TEST_P(FormRunsTest, ANextLinkReadsThatLineOfTheSameDocumentAgain) {
+  if (Shell("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
+  WriteDocuments(1, 2, 2);
+  ASSERT_EQ(apptest::LoadDocument(*app, "001"), 2);
+  const std::int64_t firstLine = app->RoleMask(kRolePositions)->BBHGetRecno(1);
+  ASSERT_NE(firstLine, 0);
+  StoreListForm(
+      "EXTERN DBFIELD bpname;\r\nEXTERN STRING TempString;\r\nINT Zurueck;\r\n"
+      "INT bk@ReportGetNextLink() {\r\n"
+      "  IF (Zurueck == 0) { IF (bpname == \"P2\") { Zurueck = 1; TempString = \"" +
+          std::to_string(firstLine) +
+          "\"; RETURN 1; } }\r\n"
+          "  RETURN -1;\r\n}\r\n",
+      {DurvoHook::kReportGetNextLink}, "bpname");
+  ASSERT_NE(RunList(), nullptr);
+  const std::string text = Pdf();
+  EXPECT_EQ(Count(text, "P1"), 3) << text;
+  EXPECT_EQ(Count(text, "P2"), 3) << text;
+  EXPECT_TRUE(messages.Shown().empty());
+}
+
+// The finished list hands its temporary base name to the application's own TempString:
+// the document list's, or none for a plain list.
+TEST_P(FormRunsTest, TheFinishedListHandsItsTempNameToTheApplication) {
+  WriteDocuments(1, 1);
+  StoreListForm("", {});
+  std::mutex handedMutex;
+  std::vector<std::string> handed;
+  FormRunEnvironment environment = GetFormRunEnvironment();
+  environment.setAppTempString = [&](QVTBaseApp& to, const std::string& text) {
+    EXPECT_EQ(&to, app.get());
+    std::lock_guard<std::mutex> lock(handedMutex);
+    handed.push_back(text);
+  };
+  SetFormRunEnvironment(environment);
+  QVTReportList* documents = RunList(301);
+  ASSERT_NE(documents, nullptr);
+  ASSERT_FALSE(documents->TempBaseName().empty());
+  const std::string documentsName = documents->TempBaseName();
+  keep.reset();
+  ASSERT_NE(RunList(22), nullptr);
+  EXPECT_EQ(handed, (std::vector<std::string>{documentsName, ""}));
+}
+
+// A preview the user still looks at keeps a playing macro waiting after the run.
+TEST_P(FormRunsTest, TheMacroWaitsWhileTheListsPreviewIsOpen) {
+  class OpenPreview : public qvtprint::FormPreview {
+   public:
+    void PageFile(const std::string&) override {}
+    void PageAdded(int, int) override {}
+    void DocumentComplete() override {}
+    void Close() override {}
+  } preview;
+  WriteDocuments(1, 2);
+  StoreListForm("", {});
+  const int goes = services.macro.Goes();
+  ASSERT_NE(RunList(), nullptr);
+  EXPECT_EQ(services.macro.Goes(), goes + 1) << "without a preview the macro goes on";
+  keep.reset();
+  ASSERT_NE(RunList(22, true, &preview), nullptr);
+  EXPECT_EQ(services.macro.Goes(), goes + 1) << "the open preview keeps the macro waiting";
+  keep.reset();
+}
+
 TEST_P(FormRunsTest, DocumentListsTakeTheirKindFromTheSubJob) {
   WriteDocuments(1, 1);
   StoreListForm("", {});
@@ -318,12 +412,16 @@ TEST_P(FormRunsTest, DocumentListsTakeTheirKindFromTheSubJob) {
 TEST_P(FormRunsTest, DocumentPrintingPrintsOnlyItsKindWithTheLines) {
   for (const char* number : {"1/001", "3/001", "3/002", "4/001"}) apptest::WriteDocument(*app, number, 2);
   apptest::WriteDocumentFunction(3, "Lieferschein", "0500");
+  WaitCursorWindow mainWindow;
   LoggingPrinter printer;
+  printer.cursor = &mainWindow;
   auto* documents = new QVTReportBelegDruck;
   documents->subJob = 153;
   ASSERT_TRUE(Launch(documents));
   CQVTLoop::WaitForAllEnded();
   EXPECT_EQ(printer.printed, (std::vector<std::string>{"3/001/2", "3/002/2"}));
+  EXPECT_EQ(mainWindow.on, 2);
+  EXPECT_EQ(mainWindow.off, 2);
 
   auto* records = new QVTReportPrintStamm;
   records->subJob = 30;
