@@ -1,12 +1,14 @@
 // A document's lines in the runtime program, through QvtMain under offscreen Qt on the
 // demo installation: "Belege" opened for its document function, a stored document read
 // and changed, its lines entered (the line-item window opens beside the mask window), a
-// free article line keyed in the window's in-place editor field by field and a text line
-// after it, the lines left with OK and the document stored with the new lines. The
+// free article line keyed in the window's in-place editor field by field, a text line
+// and two pasted lines after it, the lines left with OK and the document stored with
+// the new lines. The
 // window is kept as the screenshots qvt_line_item_editing.png and qvt_line_items.png.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -228,6 +230,10 @@ void UseTheLines(CMainFrame& frame) {
   ASSERT_TRUE(lines->Shown().rows[3].has_value());
   EXPECT_TRUE(lines->Shown().rows[3]->IsText());
   EXPECT_EQ(lines->Shown().rows[3]->Text().rfind("Lieferung frei Haus", 0), 0u);
+  // Two lines pasted from the clipboard (the window's paste) become text lines (request 7).
+  QApplication::clipboard()->setText(QStringLiteral("Zahlbar sofort\r\nohne Abzug"));
+  lines->Paste();
+  ASSERT_TRUE(WaitForLines([&] { return lines->Shown().count == 6 && window->GetPendingCount() == 0; }));
   EXPECT_TRUE(ShotInBuildFolder(frame, "qvt_line_items"));
 
   // OK leaves the lines for the document's close; OK there stores it.
@@ -265,6 +271,8 @@ TEST_F(ProgramLinesTest, ALineKeyedInTheLineWindowIsStoredWithTheDocument) {
     used = true;
     UseTheLines(*frame);
     if (frame->isVisible()) frame->close();
+    // A failure that left a document open keeps the frame: the program ends anyway.
+    if (frame->isVisible()) QCoreApplication::exit(1);
   });
   // A box of the document's change or close is answered as a person would (the demo has
   // no booking rule of its own for function 1, "bk01.bu", and says so).
@@ -280,13 +288,16 @@ TEST_F(ProgramLinesTest, ALineKeyedInTheLineWindowIsStoredWithTheDocument) {
   ASSERT_TRUE(used);
   demo::UseInstallation(installation_.Folder());
   const std::vector<StoredPosLine> stored = StoredDemoLines("500");
-  ASSERT_EQ(stored.size(), 4u);
+  ASSERT_EQ(stored.size(), 6u);
   EXPECT_EQ(stored[0].name, "Muttern");
   EXPECT_EQ(stored[1].name, "Scheiben");
   EXPECT_EQ(stored[2].key, "f");
   EXPECT_EQ(stored[2].name, "Schrauben");
   EXPECT_TRUE(stored[3].text);
   EXPECT_EQ(stored[3].name, "Lieferung frei Haus");
+  EXPECT_EQ(stored[4].name, "Zahlbar sofort");
+  EXPECT_EQ(stored[5].name, "ohne Abzug");
+  EXPECT_TRUE(stored[5].text);
 }
 
 }  // namespace
