@@ -124,7 +124,10 @@ int QVTBaseApp::WriteX(int count) {
   for (int c = 1; c <= count && positions->BBHGetRecno(c) != 0; ++c) {
     positions->BBHRead(c);
     positions->SetRecordLink(c < count ? positions->BBHGetRecno(c + 1) : 0);
-    if (DField* number = JobField(177); number != nullptr) number->Copy(std::to_string(c).c_str());
+    // Only a record type that has the number field takes it: in a text line whose record
+    // has none the same bytes are its text, which the number would overwrite.
+    if (DField* number = JobField(177); number != nullptr && PositionIndexIn(*positions, number) != 0)
+      number->Copy(std::to_string(c).c_str());
     std::int64_t position = positions->BBHGetRecno(c);
     positions->Write(&position);
   }
