@@ -52,6 +52,12 @@ std::uint32_t MatchRun(std::span<const SAddr> starts, std::size_t* covered) {
   const std::uint32_t operation = IndexAt(starts[3]);
   if (operation == HandlerIndexOf(Opcode::kADDINT) || operation == HandlerIndexOf(Opcode::kSUBINT)) {
     if (operation == HandlerIndexOf(Opcode::kSUBINT)) flags |= kFusedSubtract;
+    // "A[I + 1]": the sum is the index of an element.
+    if (starts.size() > 6 && IndexAt(starts[4]) == HandlerIndexOf(Opcode::kPUSH) &&
+        IndexAt(starts[5]) == HandlerIndexOf(Opcode::kLOADINTIDX) && LaidOut(starts, 6, 2)) {
+      *covered = 6;
+      return kFusedOffsetElementIndex | flags;
+    }
     if (IndexAt(starts[4]) == HandlerIndexOf(Opcode::kSTOREINTBP) && LaidOut(starts, 5, 2)) {
       flags |= kFusedStored;
       if (internal::LoadWord(starts[0] + 4) == internal::LoadWord(starts[4] + 4)) flags |= kFusedSameCell;
@@ -60,6 +66,9 @@ std::uint32_t MatchRun(std::span<const SAddr> starts, std::size_t* covered) {
       if (starts.size() > 6 && IndexAt(starts[5]) == HandlerIndexOf(Opcode::kJUMP) && starts[6] == starts[5] + 8) {
         flags |= kFusedThenJump;
         *covered = 6;
+        if ((flags & (kFusedSecondInFrame | kFusedSubtract | kFusedSameCell)) == kFusedSameCell) {
+          return kFusedStepIndex | flags;
+        }
       }
       return kFusedArithmeticIndex | flags;
     }
@@ -86,7 +95,16 @@ std::uint32_t MatchRun(std::span<const SAddr> starts, std::size_t* covered) {
     return 0;
   }
   *covered = jump + 1;
-  return LaidOut(starts, jump + 1, 2) ? kFusedCompareJumpIndex | flags : 0;
+  if (!LaidOut(starts, jump + 1, 2)) return 0;
+  // The outcome for each order of the operands, so that the loop needs no branch on the form.
+  for (std::uint32_t order = 0; order < 3; ++order) {
+    bool truth = (flags & kFusedGreater) != 0 ? order == 2 : ((flags & kFusedEqual) != 0 ? order == 1 : order == 0);
+    if ((flags & kFusedNegated) != 0) truth = !truth;
+    const bool jumps = (flags & kFusedJumpIfNotZero) != 0 ? truth : !truth;
+    if (truth) flags |= 1u << (kFusedTruthShift + order);
+    if (jumps) flags |= 1u << (kFusedJumpShift + order);
+  }
+  return kFusedCompareJumpIndex | flags;
 }
 
 }  // namespace
@@ -124,7 +142,8 @@ void UnfuseRunAt(SAddr at) {
   if (at >= run.end) return;
   // The single-step trap may sit on the first word, keeping the fused word.
   const std::uint32_t index = CodeWordUnderTrap(run.start) & kDispatchMask;
-  if (index == kFusedArithmeticIndex || index == kFusedCompareJumpIndex || index == kFusedElementIndex) {
+  if (index == kFusedArithmeticIndex || index == kFusedCompareJumpIndex || index == kFusedElementIndex ||
+      index == kFusedOffsetElementIndex || index == kFusedStepIndex) {
     SetCodeWordUnderTrap(run.start, run.plain_word);
   }
 }

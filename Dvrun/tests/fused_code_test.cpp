@@ -93,7 +93,7 @@ done:   LEAVE
     ScriptFixture f(kLoop);
     ASSERT_EQ(f.module->fused_runs.size(), 2u);
     const SAddr run = LabelAt(f, "RUN");
-    EXPECT_EQ(test::WordAt(run), kFusedArithmeticIndex | kFusedStored | kFusedSameCell | kFusedThenJump);
+    EXPECT_EQ(test::WordAt(run), kFusedStepIndex | kFusedStored | kFusedSameCell | kFusedThenJump);
     const SAddr back = LabelAt(f, "BACK");
     int breaks = 0;
     std::uint32_t saved = 0;
@@ -132,6 +132,38 @@ TEST(FusedCode, ElementRunsLoadTheElementAtAFrameCellsIndex) {
       EXPECT_EQ(f.io.output, "");
     } else {
       EXPECT_EQ(f.DataInt(0), -1);
+      EXPECT_NE(f.io.output.find("Unhandled Error"), std::string::npos) << f.io.output;
+    }
+  }
+}
+
+// "A[I + 1]", "A[I - J]": the element at a sum or difference; an index that leaves the
+// script memory is refused by LOADINTIDX as without the fusion, the stack as it left it.
+TEST(FusedCode, OffsetElementRunsLoadTheElementAtTheSum) {
+  struct Case {
+    std::int32_t left;
+    std::int32_t right;
+    const char* second;
+    const char* operation;
+    std::int32_t element;  // -1: refused
+  };
+  const Case cases[] = {
+      {0, 0, "LOAD 1", "ADDINT", 20},         {3, 0, "LOAD 1", "SUBINT", 30},
+      {1, 1, "LOADINTBP 2", "ADDINT", 30},    {2, 2, "LOADINTBP 2", "SUBINT", 10},
+      {INT_MAX, 0, "LOAD 1", "ADDINT", -1},   {0, -100000000, "LOADINTBP 2", "ADDINT", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.second) + " " + c.operation + " " + std::to_string(c.left));
+    ScriptFixture f(FrameProgram(c.left, c.right,
+                                 std::string("run: LOADINTBP 1\nmid: PUSH\n ") + c.second + "\n " + c.operation +
+                                     "\n PUSH\n LOADINTIDX elements\n STOREINT result"));
+    ASSERT_EQ(f.module->fused_runs.size(), 1u);
+    EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedOffsetElementIndex);
+    f.Run("MAIN");
+    EXPECT_EQ(f.DataInt(0), c.element);
+    if (c.element >= 0) {
+      EXPECT_EQ(f.io.output, "");
+    } else {
       EXPECT_NE(f.io.output.find("Unhandled Error"), std::string::npos) << f.io.output;
     }
   }
@@ -176,6 +208,8 @@ TEST(FusedCode, FrameCellsOutsideTheStackAreRefusedAsByThePlainInstructions) {
       "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP -7\n SUBINT\n STOREINTBP 3",
       "run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP -7",
       "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP -7\n CMPLESSINT\n JUMPIFZERO done",
+      "run: LOADINTBP -7\nmid: PUSH\n LOAD 1\n ADDINT\n PUSH\n LOADINTIDX elements",
+      "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP -7\n ADDINT\n PUSH\n LOADINTIDX elements",
   };
   for (const char* run : runs) {
     SCOPED_TRACE(run);
