@@ -411,6 +411,54 @@ fused_step: {
   cell(sp + kCellSize).integer = static_cast<std::int32_t>(c);
   cell(sp).integer = result;
   cell(a).integer = result;
+  if ((word & kFusedLoopTest) != 0 && !switch_wanted()) {
+    // The loop's test at its known place before the step, while its words are still the
+    // fused test (and the JUMP to the body): a break there makes them plain.
+    const SAddr step = ip - 4;
+    const SAddr jump_to_body = step - 8;
+    const SAddr test = ((word & kFusedLoopTestThenJump) != 0 ? jump_to_body : step) -
+                       ((word & kFusedLoopTestNegated) != 0 ? 36 : 32);
+    std::uint32_t test_word;
+    std::memcpy(&test_word, arena + test, sizeof test_word);
+    std::uint32_t body_word;
+    std::memcpy(&body_word, arena + jump_to_body, sizeof body_word);
+    if ((test_word & kDispatchMask) == kFusedCompareJumpIndex &&
+        ((word & kFusedLoopTestThenJump) == 0 || (body_word & kDispatchMask) == kJumpIndex)) {
+      const bool then_jump = (word & kFusedLoopTestThenJump) != 0;
+      ip = test + 4;
+      word = test_word;
+      const std::int64_t x = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+      if (!frame_ok(x) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+      const std::int32_t l = cell(x).integer;
+      cell(sp).integer = l;
+      std::int32_t r = operand(3);
+      if ((word & kFusedSecondInFrame) != 0) {
+        const std::int64_t y = std::int64_t{bp} + std::int64_t{r} * kCellSize;
+        if (!frame_ok(y)) goto slow;
+        r = cell(y).integer;
+      }
+      cell(sp + kCellSize).integer = r;
+      const std::uint32_t order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
+      cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
+      if (((word >> (kFusedJumpShift + order)) & 1) != 0) {
+        ip += 20 + ((word & kFusedNegated) >> 9);
+        goto take_jump_at_1;
+      }
+      if (switch_wanted()) {
+        ip = then_jump ? jump_to_body : step;
+        goto leave;
+      }
+      if (!then_jump) {
+        ip = step;
+        DVRUN_NEXT();
+      }
+      // The body's place, read at a place known from the step's own.
+      std::int32_t body;
+      std::memcpy(&body, arena + jump_to_body + 4, sizeof body);
+      ip = static_cast<SAddr>(body);
+      DVRUN_NEXT();
+    }
+  }
   ip = static_cast<SAddr>(operand(8));
   if (switch_wanted()) goto leave;
   DVRUN_NEXT();

@@ -1,6 +1,7 @@
 // Finding the fused runs in threaded code; see fused_code.h for the forms.
 #include "Dvrun/machine/fused_code.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -31,9 +32,28 @@ bool LaidOut(std::span<const SAddr> starts, std::size_t n, SAddr last_words) {
   return starts[n] == starts[n - 1] + 4 * last_words;
 }
 
+// kFusedLoopTest and its kin for the step at `step` whose JUMP goes to `target`, or 0 (see
+// fused_code.h). `all` are the segment's instruction starts; the runs before the step are
+// fused already.
+std::uint32_t LoopTestFlags(std::span<const SAddr> all, SAddr step, std::int32_t target) {
+  const auto test = static_cast<SAddr>(target);
+  if (test >= step || !std::binary_search(all.begin(), all.end(), test)) return 0;
+  const auto test_word = static_cast<std::uint32_t>(internal::LoadWord(test));
+  if ((test_word & kDispatchMask) != kFusedCompareJumpIndex) return 0;
+  std::uint32_t flags = kFusedLoopTest;
+  SAddr end = test + 32;  // LOADINTBP, PUSH, LOAD | LOADINTBP, compare, JUMPIFZERO | JUMPIFNOTZERO
+  if ((test_word & kFusedNegated) != 0) {
+    flags |= kFusedLoopTestNegated;
+    end += 4;
+  }
+  if (end == step) return flags;
+  if (end + 8 == step && IndexAt(end) == HandlerIndexOf(Opcode::kJUMP)) return flags | kFusedLoopTestThenJump;
+  return 0;
+}
+
 // The fused word for the run that starts at starts[0] (starts ends with the segment's
 // end), with the number of instructions it covers; 0 when none starts there.
-std::uint32_t MatchRun(std::span<const SAddr> starts, std::size_t* covered) {
+std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts, std::size_t* covered) {
   if (starts.size() < 6) return 0;
   if (IndexAt(starts[0]) != HandlerIndexOf(Opcode::kLOADINTBP) || IndexAt(starts[1]) != HandlerIndexOf(Opcode::kPUSH)) {
     return 0;
@@ -67,7 +87,7 @@ std::uint32_t MatchRun(std::span<const SAddr> starts, std::size_t* covered) {
         flags |= kFusedThenJump;
         *covered = 6;
         if ((flags & (kFusedSecondInFrame | kFusedSubtract | kFusedSameCell)) == kFusedSameCell) {
-          return kFusedStepIndex | flags;
+          return kFusedStepIndex | flags | LoopTestFlags(all, starts[0], internal::LoadWord(starts[5] + 4));
         }
       }
       return kFusedArithmeticIndex | flags;
@@ -114,7 +134,7 @@ std::vector<FusedRun> FuseInstructions(std::span<const SAddr> starts) {
   std::size_t i = 0;
   while (i + 1 < starts.size()) {
     std::size_t covered = 0;
-    const std::uint32_t fused = MatchRun(starts.subspan(i), &covered);
+    const std::uint32_t fused = MatchRun(starts, starts.subspan(i), &covered);
     if (fused == 0) {
       ++i;
       continue;

@@ -52,6 +52,13 @@ inline constexpr std::uint32_t kFusedThenJump = 1u << 17;  // ... followed by it
 // conditional jump is taken.
 inline constexpr std::uint32_t kFusedTruthShift = 18;
 inline constexpr std::uint32_t kFusedJumpShift = 21;
+// A loop step whose JUMP goes back to the loop's compare-jump run lying right before it
+// (WHILE), or right before the JUMP to the body that precedes it (FOR's test, step and
+// body): the step runs the test as well, whose place it knows from its own, so that the
+// next fetch waits for no loaded jump target but the body's.
+inline constexpr std::uint32_t kFusedLoopTest = 1u << 18;
+inline constexpr std::uint32_t kFusedLoopTestNegated = 1u << 19;  // the test has a NOT
+inline constexpr std::uint32_t kFusedLoopTestThenJump = 1u << 20;  // FOR: JUMP body between
 static_assert((kFusedSecondInFrame & kDispatchMask) == 0);
 
 // A fused run: its words [start, end) and the plain first word it replaced.

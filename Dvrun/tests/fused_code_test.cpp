@@ -93,7 +93,7 @@ done:   LEAVE
     ScriptFixture f(kLoop);
     ASSERT_EQ(f.module->fused_runs.size(), 2u);
     const SAddr run = LabelAt(f, "RUN");
-    EXPECT_EQ(test::WordAt(run), kFusedStepIndex | kFusedStored | kFusedSameCell | kFusedThenJump);
+    EXPECT_EQ(test::WordAt(run), kFusedStepIndex | kFusedStored | kFusedSameCell | kFusedThenJump | kFusedLoopTest);
     const SAddr back = LabelAt(f, "BACK");
     int breaks = 0;
     std::uint32_t saved = 0;
@@ -114,6 +114,76 @@ done:   LEAVE
     ClearDebugger();
     EXPECT_EQ(f.DataInt(0), 5);
     EXPECT_EQ(breaks, with_break ? 1 : 0);
+    EXPECT_EQ(f.io.output, "");
+  }
+}
+
+// A FOR loop's layout (test, JUMP to the body, step, body): the step runs the test it
+// knows the place of; a break on the JUMP to the body or inside the test is met all the same.
+TEST(FusedCode, AForStepRunsItsTestAndMeetsBreaksThere) {
+  const char* kLoop = R"(
+.segment DATA
+result: .word -1
+.segment CODE
+main:   ENTER done, 2
+        LOAD 0
+        STOREINTBP 2
+        LOAD 1
+        STOREINTBP 1
+test:   LOADINTBP 1
+        PUSH
+        LOAD 5
+        CMPGREATERINT
+negate: NOT
+        JUMPIFZERO end
+tobody: JUMP body
+step:   LOADINTBP 1
+        PUSH
+        LOAD 1
+        ADDINT
+        STOREINTBP 1
+        JUMP test
+body:   LOADINTBP 2
+        PUSH
+        LOADINTBP 1
+        ADDINT
+        STOREINTBP 2
+        JUMP step
+end:    LOADINTBP 2
+        STOREINT result
+done:   LEAVE
+        RETURN 0
+.entry MAIN VOID main
+.debug STEP STEP 3 VOID 1 CODE step 0 0 0 4
+.debug TOBODY TOBODY 3 VOID 1 CODE tobody 0 0 0 4
+.debug NEGATE NEGATE 3 VOID 1 CODE negate 0 0 0 4
+)";
+  for (const char* break_at : {"", "TOBODY", "NEGATE"}) {
+    SCOPED_TRACE(break_at);
+    ScriptFixture f(kLoop);
+    EXPECT_EQ(test::WordAt(LabelAt(f, "STEP")) & (kDispatchMask | kFusedLoopTest | kFusedLoopTestNegated |
+                                                   kFusedLoopTestThenJump),
+              kFusedStepIndex | kFusedLoopTest | kFusedLoopTestNegated | kFusedLoopTestThenJump);
+    int breaks = 0;
+    SAddr at = 0;
+    std::uint32_t saved = 0;
+    test::RecordingCallBack debugger;
+    debugger.answer = [&](int code, void*, void*) -> intptr_t {
+      if (code != 4137) return 0;
+      ++breaks;
+      DbgClearBreak(at, saved);
+      *DbgGetIP() = at;
+      return 0;
+    };
+    if (*break_at != '\0') {
+      at = LabelAt(f, break_at);
+      saved = DbgSetBreak(at);
+      SetDebugger(&debugger);
+    }
+    f.Run("MAIN");
+    ClearDebugger();
+    EXPECT_EQ(f.DataInt(0), 15);
+    EXPECT_EQ(breaks, *break_at != '\0' ? 1 : 0);
     EXPECT_EQ(f.io.output, "");
   }
 }
