@@ -425,6 +425,7 @@ fused_step: {
     if ((test_word & kDispatchMask) == kFusedCompareJumpIndex &&
         ((word & kFusedLoopTestThenJump) == 0 || (body_word & kDispatchMask) == kJumpIndex)) {
       const bool then_jump = (word & kFusedLoopTestThenJump) != 0;
+      const std::uint32_t word_of_step = word;
       ip = test + 4;
       word = test_word;
       const std::int64_t x = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
@@ -450,6 +451,10 @@ fused_step: {
       }
       if (!then_jump) {
         ip = step;
+        DVRUN_NEXT();
+      }
+      if ((word_of_step & kFusedLoopBodyAfterStep) != 0) {
+        ip = step + 40;
         DVRUN_NEXT();
       }
       // The body's place, read at a place known from the step's own.

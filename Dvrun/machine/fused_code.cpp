@@ -47,8 +47,11 @@ std::uint32_t LoopTestFlags(std::span<const SAddr> all, SAddr step, std::int32_t
     end += 4;
   }
   if (end == step) return flags;
-  if (end + 8 == step && IndexAt(end) == HandlerIndexOf(Opcode::kJUMP)) return flags | kFusedLoopTestThenJump;
-  return 0;
+  if (end + 8 != step || IndexAt(end) != HandlerIndexOf(Opcode::kJUMP)) return 0;
+  flags |= kFusedLoopTestThenJump;
+  // The body mostly follows the step (LOADINTBP, PUSH, LOAD, ADDINT, STOREINTBP, JUMP).
+  if (static_cast<SAddr>(internal::LoadWord(end + 4)) == step + 40) flags |= kFusedLoopBodyAfterStep;
+  return flags;
 }
 
 // The fused word for the run that starts at starts[0] (starts ends with the segment's

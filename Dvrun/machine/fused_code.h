@@ -59,6 +59,7 @@ inline constexpr std::uint32_t kFusedJumpShift = 21;
 inline constexpr std::uint32_t kFusedLoopTest = 1u << 18;
 inline constexpr std::uint32_t kFusedLoopTestNegated = 1u << 19;  // the test has a NOT
 inline constexpr std::uint32_t kFusedLoopTestThenJump = 1u << 20;  // FOR: JUMP body between
+inline constexpr std::uint32_t kFusedLoopBodyAfterStep = 1u << 21;  // ... to the step's end
 static_assert((kFusedSecondInFrame & kDispatchMask) == 0);
 
 // A fused run: its words [start, end) and the plain first word it replaced.

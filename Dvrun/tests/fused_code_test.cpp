@@ -162,8 +162,9 @@ done:   LEAVE
     SCOPED_TRACE(break_at);
     ScriptFixture f(kLoop);
     EXPECT_EQ(test::WordAt(LabelAt(f, "STEP")) & (kDispatchMask | kFusedLoopTest | kFusedLoopTestNegated |
-                                                   kFusedLoopTestThenJump),
-              kFusedStepIndex | kFusedLoopTest | kFusedLoopTestNegated | kFusedLoopTestThenJump);
+                                                   kFusedLoopTestThenJump | kFusedLoopBodyAfterStep),
+              kFusedStepIndex | kFusedLoopTest | kFusedLoopTestNegated | kFusedLoopTestThenJump |
+                  kFusedLoopBodyAfterStep);
     int breaks = 0;
     SAddr at = 0;
     std::uint32_t saved = 0;
