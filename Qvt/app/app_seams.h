@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Qvt/app/export.h"
 #include "Qvtappl/app/app_record.h"
+#include "Qvtappl/tools/tools_memfile.h"
 #include "Qvtappl/tools/tools_string.h"
 
 class CallMeBack;
@@ -19,6 +21,14 @@ class QVTApp;
 inline constexpr std::uint32_t kMsgAppMenuJob = 4111;       // sub-job, job record
 inline constexpr std::uint32_t kMsgAppRefreshDeferred = 4148;
 inline constexpr std::uint32_t kMsgAppCreateControls = 4161;  // flag
+
+// What DVAppChain hands to the main frame (call-back 2216): the entry found, the key text
+// and the selection data of the calling application. The frame frees it.
+struct ChainRequest {
+  AppRecord job;
+  CString keyText;
+  std::unique_ptr<CQVTMemFile> selection;  // none when the caller had none
+};
 
 // The window that shows an application. Send runs the message on the window's thread
 // and waits for its answer; Post queues it and returns.

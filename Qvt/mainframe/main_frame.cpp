@@ -206,9 +206,9 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
     case kCallRunDialog:
       return a != nullptr ? static_cast<QDialog*>(a)->exec() : 0;
     case kCallOpenEntry: {
-      // The caller gave the entry away.
-      const std::unique_ptr<AppRecord> entry(static_cast<AppRecord*>(a));
-      if (entry != nullptr && jobs_ != nullptr && UserMayUseEntry(*entry)) jobs_->OpenAppForRecord(*entry);
+      // The caller gave the request away.
+      const std::unique_ptr<ChainRequest> request(static_cast<ChainRequest*>(a));
+      if (request != nullptr && jobs_ != nullptr && UserMayUseEntry(request->job)) jobs_->OpenAppForRecord(*request);
       return answer;
     }
     case kCallOpenMaintenance:

@@ -145,7 +145,7 @@ TEST_F(MainFrameTest, FocusHideAndWindowIdCodes) {
 // Records what the codes open; every open answers a marker object.
 class RecordingJobs final : public FrameJobs {
  public:
-  void OpenAppForRecord(const AppRecord& entry) override { opened.push_back("app " + entry.name); }
+  void OpenAppForRecord(ChainRequest& request) override { opened.push_back("app " + request.job.name); }
   void* OpenVerwForRecord(const AppRecord& entry) override { return Opened("verw ", entry); }
   void* OpenKeyEditor(const AppRecord& entry) override { return Opened("keys ", entry); }
   void* OpenScriptReportDlg(const AppRecord& entry) override { return Opened("report ", entry); }
@@ -286,9 +286,9 @@ TEST_F(MainFrameTest, EntriesFromWorkersOpenOnlyWithTheUsersLevel) {
     EXPECT_EQ(CallFromWorker(code, &allowed), reinterpret_cast<std::intptr_t>(&jobs.marker)) << code;
     EXPECT_EQ(CallFromWorker(code, &refused), 0) << code;
   }
-  // The frame frees the entries it was given (the leak checker of the sanitizer build tells).
-  CallFromWorker(kCallOpenEntry, new AppRecord(allowed));
-  CallFromWorker(kCallOpenEntry, new AppRecord(refused));
+  // The frame frees the requests it was given (the leak checker of the sanitizer build tells).
+  CallFromWorker(kCallOpenEntry, new ChainRequest{.job = allowed, .keyText = "", .selection = nullptr});
+  CallFromWorker(kCallOpenEntry, new ChainRequest{.job = refused, .keyText = "", .selection = nullptr});
   EXPECT_EQ(jobs.opened, (std::vector<std::string>{"verw Umsatzliste", "keys Umsatzliste",
                                                    "report Umsatzliste", "app Umsatzliste"}));
 
