@@ -10,6 +10,7 @@
 
 #include "Qvt/app/export.h"
 #include "Qvtappl/app/app_record.h"
+#include "Qvtappl/tools/tools_geometry.h"
 #include "Qvtappl/tools/tools_memfile.h"
 #include "Qvtappl/tools/tools_string.h"
 
@@ -51,6 +52,15 @@ class QVT_APP_API AppWindowLink {
   virtual bool IsWindowEnabled() const { return true; }
   // The window's record maintenance side (maintenance_window.h); null when it has none.
   virtual MaintenanceWindow* AsMaintenanceWindow() { return nullptr; }
+};
+
+// An invalidation the main frame carries out on the GUI thread (call-back 2218): the
+// window, a rectangle in the masks' logical units (thousandths of an inch, y up) or none
+// for the whole window, and whether the background is erased.
+struct WindowInvalidation {
+  AppWindowLink* window = nullptr;
+  const CRect* rect = nullptr;
+  bool erase = true;
 };
 
 // The runtime shell's services for running applications (CQVTApp's part of them).

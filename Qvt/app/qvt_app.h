@@ -149,6 +149,9 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   virtual CString GetCaption() { return CString(); }
   // Asks the window (message 4148) to refresh the controls whose refresh it deferred.
   virtual void FlushControlRefresh();
+  // Asks the main frame (2218) to invalidate rect (logical units; null: the whole
+  // window) of window; nothing without a main frame.
+  virtual void InvalidateRect(AppWindowLink* window, const CRect* rect, bool erase);
 
   // ---- requests ----
   // Queues on the worker; without one runs kind 4197 at once and drops any other kind.

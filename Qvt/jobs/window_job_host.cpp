@@ -2,7 +2,6 @@
 #include "Qvt/jobs/window_job_host.h"
 
 #include <QMdiArea>
-#include <algorithm>
 
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw.h"
@@ -87,9 +86,15 @@ bool WindowJobHost::OpenAppForRecord(const AppRecord& entry, const CString& keyT
     }
   }
   if (entry.program.empty()) {
-    // No script drives it: the user works in the function from its key entry.
-    if (auto* verw = dynamic_cast<QVTVerw*>(app))
-      verw->PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kDocuments, std::max(function, 0));
+    // No script drives it: the user works in it from its key entry, in the document
+    // function when the entry names one.
+    if (auto* verw = dynamic_cast<QVTVerw*>(app)) {
+      if (function >= 0) {
+        verw->PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kDocuments, function);
+      } else {
+        verw->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);
+      }
+    }
     return true;
   }
   app->StartMacroJob(entry, app);

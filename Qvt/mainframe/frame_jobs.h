@@ -32,13 +32,8 @@ inline constexpr int kCallEndSpool = 2304;
 inline constexpr int kCallOutputForm = 2305;
 inline constexpr int kCallScriptEnded = 4155;
 
-// An invalidation (2218): the window, a rectangle in the masks' logical units (thousandths
-// of an inch, y up) or none for the whole window, and whether the background is erased.
-struct InvalidateRequest {
-  QWidget* window = nullptr;
-  const CRect* rect = nullptr;
-  bool erase = true;
-};
+// An invalidation (2218) of an application's window (Qvt/app/app_seams.h).
+using InvalidateRequest = WindowInvalidation;
 
 // A maintenance start (2221, 2222, 2224): the target maintenance and the five values.
 struct MaintenanceStart {

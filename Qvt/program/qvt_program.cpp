@@ -186,6 +186,7 @@ QvtProgram::~QvtProgram() {
 CMainFrame* QvtProgram::Frame() const { return parts_->frame.get(); }
 QVTMakro& QvtProgram::Player() const { return *parts_->player; }
 JobDispatcher& QvtProgram::Jobs() const { return *parts_->jobs; }
+RunningScripts& QvtProgram::Scripts() const { return parts_->jobHost->Scripts(); }
 QVTOutFileDlg& QvtProgram::OutFileDialog() const { return ProgramOutFileDialog(); }
 
 bool QvtProgram::Fail(const QVTError& error) {

@@ -120,6 +120,16 @@ TEST_F(MainFrameTest, WaitCursorIsCountedAcrossWorkerCalls) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// An application's window as the invalidations name it.
+class LinkedWindow final : public QWidget, public AppWindowLink {
+ public:
+  explicit LinkedWindow(QWidget* parent) : QWidget(parent) {}
+  std::intptr_t SendWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
+  void PostWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
+  void PostClose() override {}
+  void EnableWindow(bool) override {}
+};
+
 TEST_F(MainFrameTest, FocusHideAndWindowIdCodes) {
   auto* edit = new QLineEdit(frame_.get());
   auto* other = new QLineEdit(frame_.get());
@@ -136,8 +146,9 @@ TEST_F(MainFrameTest, FocusHideAndWindowIdCodes) {
   EXPECT_FALSE(other->isVisible());
   EXPECT_EQ(CallFromWorker(kCallMainWindowId, nullptr), static_cast<std::intptr_t>(frame_->Id()));
   const CRect area{0, 0, 1000, -500};
-  InvalidateRequest part{edit, &area, true};
-  InvalidateRequest whole{edit, nullptr, false};
+  auto* shown = new LinkedWindow(frame_.get());
+  InvalidateRequest part{shown, &area, true};
+  InvalidateRequest whole{shown, nullptr, false};
   EXPECT_EQ(CallFromWorker(kCallInvalidate, &part), reinterpret_cast<std::intptr_t>(&part));
   EXPECT_EQ(CallFromWorker(kCallInvalidate, &whole), reinterpret_cast<std::intptr_t>(&whole));
 }
