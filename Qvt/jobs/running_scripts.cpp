@@ -91,6 +91,10 @@ class RunningScripts::InWindow final : public RunningScripts::Script {
  public:
   InWindow(CString file, MacroWnd* window, QVTApp* owner)
       : Script(std::move(file)), window_(window), owner_(owner != nullptr ? new ScriptOwner(*owner) : nullptr) {}
+  // The window stays with its area; it lets go of the owner, which goes with the entry.
+  void EndWithList() override {
+    if (window_ != nullptr) window_->InitView(nullptr);
+  }
 
   QPointer<MacroWnd> window_;
   // Outlives the window's last use of it: the entry goes after the window.
