@@ -14,6 +14,7 @@
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/program/error_display.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/ui/app_chooser.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/program/message_box.h"
@@ -188,7 +189,11 @@ std::optional<AppRecord> WindowJobHost::ChooserEntry(int shortcutId) {
 }
 
 std::optional<AppRecord> WindowJobHost::ChooseApplication() {
-  if (Chooser().DoModal() != 1 || Chooser().GetApp() == nullptr) return std::nullopt;
+  // Through the main window's modal call-back (2217), so that a close of the program
+  // waits for the chooser as it does for every modal call-back.
+  CallMeBack* main = GetQVTMainWnd();
+  const std::intptr_t answer = main != nullptr ? main->Call(kCallRunModal, &Chooser(), nullptr) : Chooser().DoModal();
+  if (answer != 1 || Chooser().GetApp() == nullptr) return std::nullopt;
   return RecordOf(*Chooser().GetApp());
 }
 

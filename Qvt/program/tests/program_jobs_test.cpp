@@ -1,15 +1,19 @@
 // Jobs of the runtime program that open windows, in-process under offscreen Qt on the demo
-// installation with "demo" handed over: script jobs in script windows of the program's
-// running-scripts list (also under the debugger that jobs 13 and 14 start and stop), a
-// document-function job that opens its application in the function and whose script
-// closes it at its end, a function without parameters, a script's chain to another
-// application with its key text and selection, and the preset entry of the active
-// application window's mask.
+// installation with "demo" handed over: the chooser as the main window's modal call-back,
+// script jobs in script windows of the program's running-scripts list (also under the
+// debugger that jobs 13 and 14 start and stop), a document-function job that opens its
+// application in the function and whose script closes it at its end, a function without
+// parameters, a script's chain to another application with its key text and selection,
+// an application's worker reaching the GUI thread (2217, 2218), and the preset entry of
+// the active application window's mask.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -251,6 +255,20 @@ TEST_F(ProgramJobsTest, AnApplicationsWorkerReachesTheGuiThroughTheMainWindow) {
   EXPECT_TRUE(Waits([&] { return asked.load() && counter.paints > before; }));
   painter.join();
   window->removeEventFilter(&counter);
+}
+
+TEST_F(ProgramJobsTest, TheChooserRunsAsTheMainWindowsModalCallBack) {
+  int modal = -1;
+  QTimer::singleShot(0, frame_, [&] {
+    QDialog* chooser = nullptr;
+    ASSERT_TRUE(Waits([&] { return (chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget())) != nullptr; }));
+    modal = frame_->ModalCallBacks();  // a close of the program waits for it
+    chooser->reject();
+  });
+  EXPECT_TRUE(program_.Jobs().OnCommand(kCmdOpenApplication));
+  EXPECT_EQ(modal, 1);
+  EXPECT_EQ(frame_->ModalCallBacks(), 0);
+  EXPECT_TRUE(AppWindows().empty());
 }
 
 TEST_F(ProgramJobsTest, PresetsOpenForTheMaskOfTheActiveApplicationWindow) {
