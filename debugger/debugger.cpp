@@ -52,7 +52,7 @@ void Debugger::StartOnGuiThread() {
   qvtwin::InitGuiThread();
   CreateDialog();
   // The GUI thread's waits for the run time serve its events while the debugger runs.
-  dvrun::SetHostWaitPump([] { qvtwin::PumpMessagesAndIdle(); });
+  previous_pump_ = dvrun::SetHostWaitPump([] { qvtwin::PumpMessagesAndIdle(); });
 }
 
 void Debugger::DialogClosed() {
@@ -60,7 +60,7 @@ void Debugger::DialogClosed() {
   if (own_thread_) {
     QCoreApplication::quit();
   } else {
-    dvrun::SetHostWaitPump(nullptr);
+    dvrun::SetHostWaitPump(std::move(previous_pump_));
   }
 }
 

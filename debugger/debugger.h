@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,9 @@ class DVDEBUG_API Debugger {
   DebugSession session_;
   DebugDialog* dialog_ = nullptr;  // GUI thread
   bool own_thread_ = false;
+  // The GUI thread's wait pump before the debugger set its own, put back at its end
+  // (a script window that set one must keep it, or its end would wait without pumping).
+  std::function<void()> previous_pump_;  // GUI thread
   platform::Thread thread_;
   platform::Event started_{platform::EventMode::kManualReset};
   std::atomic<bool> start_failed_{false};

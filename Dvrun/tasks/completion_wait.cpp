@@ -9,7 +9,11 @@ namespace {
 thread_local std::function<void()> host_wait_pump;
 }  // namespace
 
-void SetHostWaitPump(std::function<void()> pump) { host_wait_pump = std::move(pump); }
+std::function<void()> SetHostWaitPump(std::function<void()> pump) {
+  std::function<void()> previous = std::move(host_wait_pump);
+  host_wait_pump = std::move(pump);
+  return previous;
+}
 
 void WaitPumping(platform::Event& event) {
   if (!host_wait_pump) {

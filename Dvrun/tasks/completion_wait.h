@@ -15,7 +15,9 @@ namespace dvrun {
 
 // The pump of the calling thread's waits (empty: the thread blocks). The pump should do
 // one round of the thread's own work and return; it is called about every millisecond.
-DVRUN_API void SetHostWaitPump(std::function<void()> pump);
+// Answers the pump it replaces, so that a host that sets one for a while can put the
+// previous one back.
+DVRUN_API std::function<void()> SetHostWaitPump(std::function<void()> pump);
 
 // Waits until `event` is set, pumping when the calling thread has a pump.
 DVRUN_API void WaitPumping(platform::Event& event);

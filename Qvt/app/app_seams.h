@@ -6,9 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Qvt/app/export.h"
 #include "Qvtappl/app/app_record.h"
+#include "Qvtappl/tools/tools_geometry.h"
+#include "Qvtappl/tools/tools_memfile.h"
 #include "Qvtappl/tools/tools_string.h"
 
 class CallMeBack;
@@ -19,6 +22,14 @@ class QVTApp;
 inline constexpr std::uint32_t kMsgAppMenuJob = 4111;       // sub-job, job record
 inline constexpr std::uint32_t kMsgAppRefreshDeferred = 4148;
 inline constexpr std::uint32_t kMsgAppCreateControls = 4161;  // flag
+
+// What DVAppChain hands to the main frame (call-back 2216): the entry found, the key text
+// and the selection data of the calling application. The frame frees it.
+struct ChainRequest {
+  AppRecord job;
+  CString keyText;
+  std::unique_ptr<CQVTMemFile> selection;  // none when the caller had none
+};
 
 // The window that shows an application. Send runs the message on the window's thread
 // and waits for its answer; Post queues it and returns.
@@ -44,6 +55,15 @@ class QVT_APP_API AppWindowLink {
   // Refreshes the field controls whose refresh the window deferred, unless the window is
   // busy; true when it refreshed any.
   virtual bool FlushDeferredRefreshes() { return false; }
+};
+
+// An invalidation the main frame carries out on the GUI thread (call-back 2218): the
+// window, a rectangle in the masks' logical units (thousandths of an inch, y up) or none
+// for the whole window, and whether the background is erased.
+struct WindowInvalidation {
+  AppWindowLink* window = nullptr;
+  const CRect* rect = nullptr;
+  bool erase = true;
 };
 
 // The runtime shell's services for running applications (CQVTApp's part of them).

@@ -157,6 +157,12 @@ void QVTApp::FlushControlRefresh() {
   if (window_ != nullptr) window_->SendWindowMessage(kMsgAppRefreshDeferred, 0, 0);
 }
 
+void QVTApp::InvalidateRect(AppWindowLink* window, const CRect* rect, bool erase) {
+  if (mainFrame_ == nullptr || window == nullptr) return;
+  WindowInvalidation request{window, rect, erase};
+  mainFrame_->Call(kMainCallInvalidate, &request, nullptr);
+}
+
 void QVTApp::SendClose() {
   if (window_ != nullptr) window_->PostClose();
 }

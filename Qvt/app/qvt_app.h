@@ -82,14 +82,6 @@ inline constexpr const char* kTextDiscardQuestion = "Daten sind nicht gespeicher
 inline constexpr const char* kTextNoCancelInChange = "Im Beleg\xE4nderungsmodus ist Abbruch nicht zul\xE4ssig !";
 inline constexpr const char* kTextFunctionMissing = "Makrofunktion \"%s\" nicht gefunden";
 
-// What DVAppChain hands to the main frame (call-back 2216): the entry found, the key text
-// and the selection data of the calling application. The frame frees it.
-struct ChainRequest {
-  AppRecord job;
-  CString keyText;
-  std::unique_ptr<CQVTMemFile> selection;  // none when the caller had none
-};
-
 // The mask file an application list entry names: the program field when it ends in
 // ".ms" (any letter case), else the application name followed by ".ms".
 QVT_APP_API CString NamedMaskFile(const AppRecord& job);
@@ -161,6 +153,9 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // origin), where a line's group is placed to draw or edit it. An application without
   // line rows leaves point as it is; the record maintenance answers it.
   virtual void GetLineOrigin(int /*row*/, CPoint& /*point*/) const {}
+  // Asks the main frame (2218) to invalidate rect (logical units; null: the whole
+  // window) of window; nothing without a main frame.
+  virtual void InvalidateRect(AppWindowLink* window, const CRect* rect, bool erase);
 
   // ---- requests ----
   // Queues on the worker; without one runs kind 4197 at once and drops any other kind.
@@ -199,8 +194,13 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // frees the job in every case.
   void RunScriptJob(AppRecord* job);
   // Runs the job's program in a script window of the shell; for sub-jobs 250 to 299, 350
-  // to 399 and 450 to 499 first selects the function number they carry.
+  // to 399 and 450 to 499 first selects the function number they carry (none for 0).
+  // A function without parameter record beeps and is shown; no script window then.
   void StartMacroJob(const AppRecord& job, QVTApp* owner);
+  // Document function `function` for a script: the function number, its parameter record
+  // (pa_read) and the document function field "__job". Throws QVTError when the function
+  // has no parameter record.
+  void SelectDocumentFunction(int function);
   int DVAppChain(int job, int subJob, SString application, SString program, SString keyText) override;
   void SetSelectionData(std::unique_ptr<CQVTMemFile> data);
   CQVTMemFile* SelectionData() const { return selection_.get(); }

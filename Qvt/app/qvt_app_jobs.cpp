@@ -1,6 +1,7 @@
 // Requests on the worker, the job arrays and menu jobs, script jobs, chains to other
 // applications and the selection data they carry.
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,7 @@
 #include "Dvrun/loader/script_program.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/fatal_error.h"
@@ -40,6 +42,9 @@ int FunctionOfSubJob(int subJob) {
     if (subJob >= first && subJob < first + 50) return subJob - first;
   return 0;
 }
+
+// The system field that shows the document function to scripts and masks.
+constexpr char kDocumentFunctionField[] = "__job";
 
 CString CommandLineOf(const AppRecord& job) { return job.program + " " + job.form; }
 
@@ -211,11 +216,20 @@ void QVTApp::RunScriptJob(AppRecord* job) {
   }
 }
 
+void QVTApp::SelectDocumentFunction(int function) {
+  function_ = function;
+  pa_read(function);
+  for (std::int32_t i = 1; i <= kSystemFieldCount; ++i) {
+    DField* field = SystemField(i);
+    if (field != nullptr && std::strcmp(field->Symbol().GetData(), kDocumentFunctionField) == 0)
+      field->Copy(std::to_string(function).c_str());
+  }
+}
+
 void QVTApp::StartMacroJob(const AppRecord& job, QVTApp* owner) {
   if (const int function = FunctionOfSubJob(job.SubJob()); function != 0) {
     try {
-      function_ = function;
-      pa_read(function);
+      SelectDocumentFunction(function);
     } catch (const QVTError& error) {
       if (RunningAppShell* shell = GetRunningAppShell()) shell->Beep();
       QVTMessageBox(error.ErrorText().GetData(), kMbIconExclamation, BoxOwner());

@@ -9,6 +9,7 @@
 #include "Qvt/frames/test_host_frame.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/program/error_display.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/user_levels.h"
 #include "Qvtcom/store/qvterror.h"
 
@@ -32,6 +33,9 @@ QVTApp* CreateAndOpenApp(const AppRecord& entry) {
   QVTApp* running = nullptr;
   try {
     running = new QVTVerw(entry);  // every application in a window of its own maintains records
+    // Its chains (2216), the dialogs its worker runs on the GUI thread (2217) and its
+    // redraws (2218) go through the program's main window.
+    running->SetMainFrame(GetQVTMainWnd());
     running->Create(level, false);
     if (!running->OpenApp(entry.appName, false)) throw QVTError(entry.appName.c_str());
     running->BuildGroupTable();
@@ -45,11 +49,12 @@ QVTApp* CreateAndOpenApp(const AppRecord& entry) {
   return running;
 }
 
-AppWindow* OpenAppWindow(TestHostFrame& frame, const AppRecord& entry) {
-  return OpenAppWindow([&frame](WindowApp* app) { return frame.OpenApplication(app); }, entry);
+AppWindow* OpenAppWindow(TestHostFrame& frame, const AppRecord& entry, AppWindowStart start) {
+  return OpenAppWindow([&frame](WindowApp* app) { return frame.OpenApplication(app); }, entry, start);
 }
 
-AppWindow* OpenAppWindow(const std::function<AppWindow*(WindowApp*)>& open, const AppRecord& entry) {
+AppWindow* OpenAppWindow(const std::function<AppWindow*(WindowApp*)>& open, const AppRecord& entry,
+                         AppWindowStart start) {
   if (entry.fileName.empty()) return nullptr;
   QVTApp* running = CreateAndOpenApp(entry);
   if (running == nullptr) return nullptr;
@@ -61,8 +66,22 @@ AppWindow* OpenAppWindow(const std::function<AppWindow*(WindowApp*)>& open, cons
   auto* app = new WindowApp(running);
   app->releaseOnClose = true;
   AppWindow* window = open(app);
-  // The user opened it: maintenance from key entry on, without caller.
-  if (auto* verw = dynamic_cast<QVTVerw*>(running); verw != nullptr && window != nullptr)
-    verw->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);
+  auto* verw = dynamic_cast<QVTVerw*>(running);
+  if (verw == nullptr || window == nullptr) return window;
+  switch (start) {
+    case AppWindowStart::kKeyEntry:  // without caller
+      verw->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);
+      break;
+    case AppWindowStart::kPresets:
+      verw->StartPresetEntry(nullptr);
+      break;
+    case AppWindowStart::kNone:
+      break;
+  }
   return window;
+}
+
+QVTApp* RunningAppOf(AppWindow* window) {
+  if (window == nullptr || window->GetApp() == nullptr) return nullptr;
+  return window->GetApp()->Running();
 }

@@ -1,8 +1,9 @@
 // Opening a running application (Qvt/app/qvt_app.h) for an application-list entry in an
 // application window of the frame: CreateAndOpenApp creates it with the user's level in
-// the entry's group and opens its file set, OpenAppWindow also loads its jobs and shows it
-// in a window with its worker. What the record maintenance adds (starting the entry) comes
-// with the maintenance itself.
+// the entry's group and opens its file set, OpenAppWindow also loads its jobs, shows it
+// in a window with its worker and starts its record maintenance the way the opener asks:
+// key entry for what a user chose, the preset entry, or nothing for an opener that starts
+// it itself (a document function's script).
 //
 // Threads: the GUI thread.
 #pragma once
@@ -23,10 +24,21 @@ class WindowApp;
 // or opened (nothing is shown then; its file set is closed and it is released).
 QVT_JOBS_API QVTApp* CreateAndOpenApp(const AppRecord& entry);
 
+// How an opened record maintenance starts.
+enum class AppWindowStart {
+  kKeyEntry,  // QVTVerw::StartVerwalten without caller: key entry
+  kPresets,   // QVTVerw::StartPresetEntry
+  kNone,      // the opener starts it
+};
+
 // CreateAndOpenApp, then the jobs of the application (an error there is shown and the
 // application opens all the same), then its window in the frame with a worker of its own.
 // Null for an entry without file name or an application that did not open.
-QVT_JOBS_API AppWindow* OpenAppWindow(TestHostFrame& frame, const AppRecord& entry);
+QVT_JOBS_API AppWindow* OpenAppWindow(TestHostFrame& frame, const AppRecord& entry,
+                                      AppWindowStart start = AppWindowStart::kKeyEntry);
 // The same in any frame: open shows the application in a window of the frame with a
 // worker of its own (the frame's OpenApplication).
-QVT_JOBS_API AppWindow* OpenAppWindow(const std::function<AppWindow*(WindowApp*)>& open, const AppRecord& entry);
+QVT_JOBS_API AppWindow* OpenAppWindow(const std::function<AppWindow*(WindowApp*)>& open, const AppRecord& entry,
+                                      AppWindowStart start = AppWindowStart::kKeyEntry);
+// The running application an application window shows; null for none.
+QVT_JOBS_API QVTApp* RunningAppOf(AppWindow* window);

@@ -6,6 +6,7 @@
 #include "Qvt/frames/app_window.h"
 #include "Qvt/jobs/job_dispatch.h"
 #include "Qvt/jobs/job_host.h"
+#include "Qvt/app/qvt_app.h"
 #include "Qvt/qvt_app.h"
 #include "Qvtappl/ui/errmsg.h"
 #include "platform/window/gui_thread.h"
@@ -33,14 +34,19 @@ void JobAppShell::RunJob(const AppRecord& job) {
 }
 
 void JobAppShell::OpenVerw(const AppRecord& job, const CString& application) {
-  AppRecord entry = job;
-  if (!application.empty()) entry.appName = application;
-  OnGuiThread([this, entry = std::move(entry)] { host_.OpenMaintenance(entry); });
+  OnGuiThread([this, job, application] { host_.OpenPresets(job, application.empty() ? job.appName : application); });
 }
 
-void JobAppShell::OpenScriptWindow(const CString& programName, const CString& commandLine, QVTApp& /*app*/,
-                                   QVTApp* /*owner*/) {
-  OnGuiThread([this, programName, commandLine] { host_.RunScript(programName, commandLine); });
+void JobAppShell::OpenScriptWindow(const CString& programName, const CString& commandLine, QVTApp& app,
+                                   QVTApp* owner) {
+  // Both applications stay while the start waits for the GUI thread.
+  app.AddRef();
+  if (owner != nullptr) owner->AddRef();
+  OnGuiThread([this, programName, commandLine, running = &app, owner] {
+    host_.RunApplicationScript(programName, commandLine, *running, owner);
+    if (owner != nullptr) owner->Release();
+    running->Release();
+  });
 }
 
 void JobAppShell::RemoveWindow(AppWindowLink& window) {

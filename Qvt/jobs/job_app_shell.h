@@ -1,8 +1,9 @@
 // JobAppShell: the window program's services for its running applications
 // (RunningAppShell over the job dispatch). A menu job of an application that is no
 // maintenance of its own runs through the dispatcher as if chosen in the chooser, a
-// maintenance job (sub-job 19) opens through the job host, a script window job runs its
-// program through the job host, and a closing application window leaves the shell's
+// maintenance job (sub-job 19) opens the preset entry of the application its main mask
+// names through the job host, a script window job runs its program through the job host
+// with the application as its host, and a closing application window leaves the shell's
 // window list. It installs itself for the running applications while it lives.
 //
 // Threads: any. Calls made off the GUI thread are posted to it (the entry is copied),
@@ -26,10 +27,10 @@ class QVT_JOBS_API JobAppShell final : public RunningAppShell {
   JobAppShell& operator=(const JobAppShell&) = delete;
 
   void RunJob(const AppRecord& job) override;
-  // The job's record maintenance of application (the job's own when empty).
+  // The preset entry of application for the job (the job's own when empty).
   void OpenVerw(const AppRecord& job, const CString& application) override;
-  // The program runs with the command line as its arguments; there is no window of its
-  // own for it yet, so the application and owner are not kept.
+  // The program runs with the command line as its arguments and the application as its
+  // host; owner's window closes with the script window.
   void OpenScriptWindow(const CString& programName, const CString& commandLine, QVTApp& app,
                         QVTApp* owner) override;
   void RemoveWindow(AppWindowLink& window) override;

@@ -50,7 +50,7 @@ int JobDispatcher::RunJob(const AppRecord& entry) {
     PlayMacroJob(entry);
     return 0;
   } else if (IsDocumentFunctionJob(entry.subJob)) {
-    host_.OpenForDocumentFunction(entry, entry.subJob - kSubJobFirstDocument);
+    host_.OpenAppForRecord(entry, CString(), nullptr);
   } else if (!ExecuteJob(&entry)) {
     host_.OpenReportDialog(entry);
   }
@@ -90,7 +90,7 @@ bool JobDispatcher::ExecuteJob(const AppRecord* entry) {
       PlayMacroJob(*entry);
       return true;
     case kSubJobPresets:
-      host_.OpenPresets(*entry);
+      host_.OpenPresets(*entry, CString());
       return true;
     default:
       if (entry->job != kJobMaintenance) return false;

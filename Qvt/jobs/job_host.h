@@ -7,11 +7,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "Qvt/jobs/export.h"
 #include "Qvtappl/app/app_record.h"
+#include "Qvtappl/tools/tools_memfile.h"
 #include "Qvtappl/tools/tools_string.h"
+
+class QVTApp;
 
 class QVT_JOBS_API JobHost {
  public:
@@ -22,15 +26,24 @@ class QVT_JOBS_API JobHost {
   virtual bool OpenMaintenance(const AppRecord& entry) = 0;
   // Opens the entry's report dialog; false when none opened.
   virtual bool OpenReportDialog(const AppRecord& entry) = 0;
-  // Opens the entry's application on document function `function`, its parameters read,
-  // and runs the entry's script job in it; false when it did not open.
-  virtual bool OpenForDocumentFunction(const AppRecord& entry, int function) = 0;
-  // The presets of the mask that the focused application window shows; false without such
-  // a window.
-  virtual bool OpenPresets(const AppRecord& entry) = 0;
+  // Opens the entry's application for its script job (CQVTApp::OpenAppForRecord): the
+  // key text in its mask's "TempString", the selection data as its filters, for sub-jobs
+  // 250-299 the document function (sub-job - 250) with its parameters, then the entry's
+  // script job with the application as owner. False when it did not open (a missing
+  // document function beeps and is shown, and the window closes again).
+  virtual bool OpenAppForRecord(const AppRecord& entry, const CString& keyText,
+                                std::unique_ptr<CQVTMemFile> selection) = 0;
+  // The preset entry of application `mask` for the entry (CQVTApp::OpenVerw); an empty
+  // mask names the application the focused application window shows. False without one.
+  virtual bool OpenPresets(const AppRecord& entry, const CString& mask) = 0;
   // Runs "MacMain" of the compiled script program `file` with the main frame as its host,
   // after the command line became the scripts' arguments; errors are shown (stop icon).
   virtual void RunScript(const CString& file, const CString& commandLine) = 0;
+  // An application's script job (QVTApp::StartMacroJob): the program `file` runs with
+  // `app` as its host, and owner (may be null) is the application whose window closes
+  // when the script window does. Errors are shown (stop icon).
+  virtual void RunApplicationScript(const CString& file, const CString& commandLine, QVTApp& app,
+                                    QVTApp* owner) = 0;
   // The command-line dialog: false when cancelled, else the arguments typed.
   virtual bool AskArguments(CString& arguments) = 0;
   // The text box showing (and letting the user save) the file, with the title.

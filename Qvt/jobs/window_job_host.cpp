@@ -1,10 +1,20 @@
 // The window program's job host.
 #include "Qvt/jobs/window_job_host.h"
 
+#include <QMdiArea>
+
+#include "Qvt/app/qvt_app.h"
+#include "Qvt/app/qvt_verw.h"
 #include "Qvt/dialogs/settings_sheet.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/qvt_app_window.h"
+#include "Qvt/jobs/app_opening.h"
+#include "Qvt/jobs/job_dispatch.h"
+#include "Qvt/jobs/job_paths.h"
+#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/program/error_display.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/ui/app_chooser.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/program/message_box.h"
@@ -12,6 +22,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "debugger/entry_points.h"
 #include "platform/files/native_path.h"
+#include "platform/window/gui_thread.h"
 #include "platform/window/message_target.h"
 
 namespace {
@@ -19,6 +30,11 @@ namespace {
 bool NotAvailable(const CString& what) {
   ShowErrorDialog(NotAvailableText(what).c_str());
   return false;
+}
+
+// The document function of sub-jobs 250-299 (sub-job - 250); -1 for any other.
+int DocumentFunctionOfSubJob(int subJob) {
+  return subJob >= kSubJobFirstDocument && subJob <= kSubJobLastDocument ? subJob - kSubJobFirstDocument : -1;
 }
 
 AppRecord RecordOf(const AppChoice& choice) {
@@ -50,15 +66,80 @@ bool WindowJobHost::OpenReportDialog(const AppRecord& entry) {
   return openReport ? openReport(entry) : NotAvailable("Die Auswertung");
 }
 
-bool WindowJobHost::OpenForDocumentFunction(const AppRecord&, int) { return NotAvailable("Die Belegfunktion"); }
-bool WindowJobHost::OpenPresets(const AppRecord&) { return NotAvailable("Die Vorgabenerfassung"); }
+bool WindowJobHost::OpenAppForRecord(const AppRecord& entry, const CString& keyText,
+                                     std::unique_ptr<CQVTMemFile> selection) {
+  if (!openWindow) return NotAvailable("Die Belegfunktion");
+  AppWindow* window = OpenAppWindow(openWindow, entry, AppWindowStart::kNone);
+  QVTApp* app = RunningAppOf(window);
+  if (app == nullptr) return false;
+  if (QVTPrintDoc* mask = app->GetMask()) mask->SetStringVariable(kVarTempString, keyText);
+  app->SetSelectionData(std::move(selection));
+  app->ApplySelectionFilter();
+  const int function = DocumentFunctionOfSubJob(entry.subJob);
+  if (function >= 0) {
+    try {
+      app->SelectDocumentFunction(function);
+    } catch (const QVTError& error) {
+      qvtwin::Beep();
+      QVTMessageBox(error.ErrorText().GetData(), kMbOk | kMbIconExclamation);
+      window->PostClose();  // the window holds the application's only use
+      return false;
+    }
+  }
+  if (entry.program.empty()) {
+    // No script drives it: the user works in it from its key entry, in the document
+    // function when the entry names one.
+    if (auto* verw = dynamic_cast<QVTVerw*>(app)) {
+      if (function >= 0) {
+        verw->PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kDocuments, function);
+      } else {
+        verw->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);
+      }
+    }
+    return true;
+  }
+  app->StartMacroJob(entry, app);
+  return true;
+}
+
+bool WindowJobHost::OpenPresets(const AppRecord& entry, const CString& mask) {
+  CString application = mask;
+  if (application.empty()) {
+    const QVTApp* shown = RunningAppOf(ActiveAppWindow());
+    if (shown == nullptr) return false;
+    application = shown->SetName();
+  }
+  if (application.empty()) return false;
+  if (!openWindow) return NotAvailable("Die Vorgabenerfassung");
+  AppRecord target = entry;
+  target.appName = application;
+  target.fileName = application;
+  return OpenAppWindow(openWindow, target, AppWindowStart::kPresets) != nullptr;
+}
+
+AppWindow* WindowJobHost::ActiveAppWindow() const {
+  if (auto* focused = dynamic_cast<AppWindow*>(FindFocusAppWindow())) return focused;
+  const QMdiArea* area = frame_ != nullptr ? frame_->findChild<QMdiArea*>() : nullptr;
+  return area != nullptr ? dynamic_cast<AppWindow*>(area->activeSubWindow()) : nullptr;
+}
+
 void WindowJobHost::RunScript(const CString& file, const CString& commandLine) {
-  if (runScript) {  // the program shows script jobs in a script window of their own
-    runScript(file, commandLine);
+  StartScript(file, commandLine, dynamic_cast<CallMeBack*>(frame_), nullptr);
+}
+
+void WindowJobHost::RunApplicationScript(const CString& file, const CString& commandLine, QVTApp& app,
+                                         QVTApp* owner) {
+  const std::optional<CString> resolved = InstallationFile(file);
+  if (!resolved) {
+    ShowErrorDialog(("Skript " + file + " liegt nicht im Installationsverzeichnis").c_str());
     return;
   }
+  StartScript(*resolved, commandLine, &app, owner);
+}
+
+void WindowJobHost::StartScript(const CString& file, const CString& commandLine, CallMeBack* host, QVTApp* owner) {
   try {
-    scripts_.Start(file, commandLine, dynamic_cast<CallMeBack*>(frame_));
+    scripts_.Start(file, commandLine, host, owner);
   } catch (const QVTError& error) {
     QVTMessageBox(error.ErrorText().GetData(), kMbOk | kMbIconStop);
   }
@@ -108,7 +189,11 @@ std::optional<AppRecord> WindowJobHost::ChooserEntry(int shortcutId) {
 }
 
 std::optional<AppRecord> WindowJobHost::ChooseApplication() {
-  if (Chooser().DoModal() != 1 || Chooser().GetApp() == nullptr) return std::nullopt;
+  // Through the main window's modal call-back (2217), so that a close of the program
+  // waits for the chooser as it does for every modal call-back.
+  CallMeBack* main = GetQVTMainWnd();
+  const std::intptr_t answer = main != nullptr ? main->Call(kCallRunModal, &Chooser(), nullptr) : Chooser().DoModal();
+  if (answer != 1 || Chooser().GetApp() == nullptr) return std::nullopt;
   return RecordOf(*Chooser().GetApp());
 }
 

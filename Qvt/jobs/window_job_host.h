@@ -2,12 +2,15 @@
 // (arguments, text file, settings, chooser), hands the command of a job menu or shortcut to
 // the focused application window, posts to the main window, and opens record maintenances
 // through the frame's openMaintenance, report dialogs through openReport and macros through
-// openMacro (the macro player, Qvt/makro/). Script jobs run in the host's list of running
-// scripts with the frame (when it is a call-back frame) as their host; the debugger is the
-// script debugger's library, started and stopped through its exports. What belongs to
-// subsystems the program does not hold yet (report dialogs and macros while none is set,
-// document functions, presets) answers with the error dialog "<what> ist noch nicht
-// verfügbar".
+// openMacro (the macro player, Qvt/makro/). Applications for a script job or a document
+// function (CQVTApp::OpenAppForRecord) and preset entries (CQVTApp::OpenVerw) open in
+// windows of the frame through openWindow. Every script job runs in the host's list of
+// running scripts (in script windows once the program has given the list its window
+// area), a job's with the frame (when it is a call-back frame) as its host, an
+// application's with the application; the debugger is the script debugger's library,
+// started and stopped through its exports. What belongs to subsystems the program does
+// not hold yet (report dialogs and macros while none is set) answers with the error
+// dialog "<what> ist noch nicht verfügbar".
 //
 // Threads: the GUI thread.
 #pragma once
@@ -19,9 +22,11 @@
 #include "Qvt/jobs/job_host.h"
 #include "Qvt/jobs/running_scripts.h"
 
+class AppWindow;
 class CQVTApp;
 class OpenApp;
 class QWidget;
+class WindowApp;
 
 // The text of a job the program cannot run yet.
 QVT_JOBS_API CString NotAvailableText(const CString& what);
@@ -37,14 +42,18 @@ class QVT_JOBS_API WindowJobHost final : public JobHost {
   std::function<bool(const AppRecord&)> openReport;
   // The macro player's open (an error text, empty when it plays); unset: not available.
   std::function<CString(const CString& file, int singleStep)> openMacro;
-  // Runs a compiled script program with its command line; unset: not available.
-  std::function<void(const CString& file, const CString& commandLine)> runScript;
+  // Shows an application in a window of the frame with a worker of its own (the frame's
+  // OpenApplication); unset: applications for script jobs, document functions and presets
+  // are not available.
+  std::function<AppWindow*(WindowApp*)> openWindow;
 
   bool OpenMaintenance(const AppRecord& entry) override;
   bool OpenReportDialog(const AppRecord& entry) override;
-  bool OpenForDocumentFunction(const AppRecord& entry, int function) override;
-  bool OpenPresets(const AppRecord& entry) override;
+  bool OpenAppForRecord(const AppRecord& entry, const CString& keyText,
+                        std::unique_ptr<CQVTMemFile> selection) override;
+  bool OpenPresets(const AppRecord& entry, const CString& mask) override;
   void RunScript(const CString& file, const CString& commandLine) override;
+  void RunApplicationScript(const CString& file, const CString& commandLine, QVTApp& app, QVTApp* owner) override;
   bool AskArguments(CString& arguments) override;
   void ShowTextFile(const CString& file, const CString& title) override;
   void StartDebugger() override;
@@ -58,9 +67,14 @@ class QVT_JOBS_API WindowJobHost final : public JobHost {
 
   // The script programs that jobs started and that have not ended yet.
   const RunningScripts& Scripts() const { return scripts_; }
+  RunningScripts& Scripts() { return scripts_; }
 
  private:
   OpenApp& Chooser();
+  // The application window with the focus, else the frame's active one; null for none.
+  AppWindow* ActiveAppWindow() const;
+  // Starts a script of the list with host; errors are shown with the stop icon.
+  void StartScript(const CString& file, const CString& commandLine, CallMeBack* host, QVTApp* owner);
 
   CQVTApp& app_;
   QWidget* frame_;

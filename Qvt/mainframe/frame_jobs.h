@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Qvt/app/app_seams.h"
 #include "Qvt/mainframe/export.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/tools/tools_geometry.h"
@@ -15,7 +16,7 @@
 class QWidget;
 
 // Codes that open application-list entries handed in by the caller.
-inline constexpr int kCallOpenEntry = 2216;       // the caller gives the entry away
+inline constexpr int kCallOpenEntry = 2216;       // the caller gives a ChainRequest away
 inline constexpr int kCallOpenMaintenance = 2220;
 inline constexpr int kCallOpenKeyEditor = 2223;
 inline constexpr int kCallOpenScriptReport = 2225;
@@ -31,13 +32,8 @@ inline constexpr int kCallEndSpool = 2304;
 inline constexpr int kCallOutputForm = 2305;
 inline constexpr int kCallScriptEnded = 4155;
 
-// An invalidation (2218): the window, a rectangle in the masks' logical units (thousandths
-// of an inch, y up) or none for the whole window, and whether the background is erased.
-struct InvalidateRequest {
-  QWidget* window = nullptr;
-  const CRect* rect = nullptr;
-  bool erase = true;
-};
+// An invalidation (2218) of an application's window (Qvt/app/app_seams.h).
+using InvalidateRequest = WindowInvalidation;
 
 // A maintenance start (2221, 2222, 2224): the target maintenance and the five values.
 struct MaintenanceStart {
@@ -58,8 +54,9 @@ struct FormRequest {
 class QVT_MAINFRAME_API FrameJobs {
  public:
   virtual ~FrameJobs();
-  // 2216: opens the application of the entry with its selection text and parameter.
-  virtual void OpenAppForRecord(const AppRecord& entry) = 0;
+  // 2216: opens the application of the request's entry with its key text, and hands it
+  // the selection data (taken from the request).
+  virtual void OpenAppForRecord(ChainRequest& request) = 0;
   // 2220, 2223, 2225: the new maintenance, key editor or report server; null for none.
   virtual void* OpenVerwForRecord(const AppRecord& entry) = 0;
   virtual void* OpenKeyEditor(const AppRecord& entry) = 0;

@@ -189,25 +189,26 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
       return static_cast<std::intptr_t>(Id());
     case kCallInvalidate: {
       const auto* request = static_cast<const InvalidateRequest*>(a);
-      if (request == nullptr || request->window == nullptr) return answer;
+      auto* window = request != nullptr ? dynamic_cast<QWidget*>(request->window) : nullptr;
+      if (window == nullptr) return answer;
       if (request->rect == nullptr) {
-        request->window->update();
+        window->update();
         return answer;
       }
       // Thousandths of an inch with y up, as the masks are drawn, to the window's pixels.
       const CRect& r = *request->rect;
       const CSize topLeft = DevSize({r.left, r.top}, kMapHiEnglish);
       const CSize bottomRight = DevSize({r.right, r.bottom}, kMapHiEnglish);
-      request->window->update(QRect(QPoint(topLeft.cx, -topLeft.cy), QPoint(bottomRight.cx, -bottomRight.cy))
+      window->update(QRect(QPoint(topLeft.cx, -topLeft.cy), QPoint(bottomRight.cx, -bottomRight.cy))
                                   .normalized());
       return answer;
     }
     case kCallRunDialog:
       return a != nullptr ? static_cast<QDialog*>(a)->exec() : 0;
     case kCallOpenEntry: {
-      // The caller gave the entry away.
-      const std::unique_ptr<AppRecord> entry(static_cast<AppRecord*>(a));
-      if (entry != nullptr && jobs_ != nullptr && UserMayUseEntry(*entry)) jobs_->OpenAppForRecord(*entry);
+      // The caller gave the request away.
+      const std::unique_ptr<ChainRequest> request(static_cast<ChainRequest*>(a));
+      if (request != nullptr && jobs_ != nullptr && UserMayUseEntry(request->job)) jobs_->OpenAppForRecord(*request);
       return answer;
     }
     case kCallOpenMaintenance:

@@ -51,7 +51,6 @@
 #include "Qvt/reports/dialog/report_dialog.h"
 #include "Qvt/program/command_line.h"
 #include "Qvt/program/logon_dialog.h"
-#include "Qvt/program/program_scripts.h"
 #include "Qvt/program/program_line_windows.h"
 #include "Qvt/program/program_seams.h"
 #include "Qvt/program/sigterm_close.h"
@@ -106,16 +105,18 @@ CString Exported(const char* buffer, std::size_t size) { return CString(buffer, 
 }  // namespace
 
 // What workers and scripts open through the frame (the frame has checked the user's
-// level): an entry's application through the dispatch, an entry's record maintenance in
+// level): a chained entry's application for its script job, an entry's record maintenance in
 // an application window (its maintenance is the target of the starts 2221, 2222 and
 // 2224 that follow), a script's report dialog with its server, the scripts' forms. The
 // key editor does not open in the program yet.
 class ProgramFrameJobs final : public FrameJobs {
  public:
   using MaintenanceOpener = std::function<AppWindow*(const AppRecord&)>;
-  ProgramFrameJobs(JobDispatcher& jobs, QMdiArea& area, const platform::Profile& profile, MaintenanceOpener open)
-      : jobs_(jobs), area_(area), profile_(profile), open_(std::move(open)) {}
-  void OpenAppForRecord(const AppRecord& entry) override { jobs_.RunJob(entry); }
+  ProgramFrameJobs(JobHost& host, QMdiArea& area, const platform::Profile& profile, MaintenanceOpener open)
+      : host_(host), area_(area), profile_(profile), open_(std::move(open)) {}
+  void OpenAppForRecord(ChainRequest& request) override {
+    host_.OpenAppForRecord(request.job, request.keyText, std::move(request.selection));
+  }
   void* OpenVerwForRecord(const AppRecord& entry) override {
     AppWindow* window = open_(entry);
     if (window == nullptr || window->GetApp() == nullptr) return nullptr;
@@ -132,7 +133,7 @@ class ProgramFrameJobs final : public FrameJobs {
   std::intptr_t FormCall(int code, FormRequest& request) override { return ScriptFormCall(code, request, profile_); }
 
  private:
-  JobDispatcher& jobs_;
+  JobHost& host_;
   QMdiArea& area_;
   const platform::Profile& profile_;
   MaintenanceOpener open_;
@@ -153,7 +154,6 @@ struct QvtProgram::Parts {
   std::unique_ptr<MakroCommandsPlayer> makroCommands;
   std::unique_ptr<ApplicationCommands> commands;
   std::unique_ptr<ApplicationKeyFilter> keyFilter;
-  std::unique_ptr<ProgramScripts> scripts;
   std::unique_ptr<ProgramOutputs> outputs;
   std::unique_ptr<ProgramSeams> seams;
   std::unique_ptr<ProgramLineWindows> lineWindows;
@@ -171,7 +171,6 @@ QvtProgram::~QvtProgram() {
   parts_->sigterm.reset();
   parts_->seams.reset();
   parts_->lineWindows.reset();
-  parts_->scripts.reset();
   parts_->outputs.reset();
   parts_->keyFilter.reset();
   parts_->commands.reset();
@@ -191,6 +190,7 @@ QvtProgram::~QvtProgram() {
 CMainFrame* QvtProgram::Frame() const { return parts_->frame.get(); }
 QVTMakro& QvtProgram::Player() const { return *parts_->player; }
 JobDispatcher& QvtProgram::Jobs() const { return *parts_->jobs; }
+RunningScripts& QvtProgram::Scripts() const { return parts_->jobHost->Scripts(); }
 QVTOutFileDlg& QvtProgram::OutFileDialog() const { return ProgramOutFileDialog(); }
 
 bool QvtProgram::Fail(const QVTError& error) {
@@ -251,10 +251,8 @@ void QvtProgram::WireJobs() {
   parts.jobHost->openMaintenance = [&frame](const AppRecord& entry) {
     return OpenAppWindow([&frame](WindowApp* app) { return frame.OpenApplication(app); }, entry) != nullptr;
   };
-  parts.scripts = std::make_unique<ProgramScripts>(frame);
-  parts.jobHost->runScript = [this](const CString& file, const CString& commandLine) {
-    parts_->scripts->Run(file, commandLine);
-  };
+  parts.jobHost->openWindow = [&frame](WindowApp* app) { return frame.OpenApplication(app); };
+  parts.jobHost->Scripts().SetWindowArea(&frame.Area());  // script jobs show in script windows
   ConnectMakroToJobs(*parts.player, *parts.jobHost);
   const std::string macros = std::string(QVTMainPath().View()) + kMacroFolder;
   parts.player->SetMacroFolders(macros, macros);
@@ -265,7 +263,7 @@ void QvtProgram::WireJobs() {
     return PrintAppRecord(running, job, profile);
   };
   parts.frameJobs = std::make_unique<ProgramFrameJobs>(
-      *parts.jobs, frame.Area(), app_.Profile(), [&frame](const AppRecord& entry) {
+      *parts.jobHost, frame.Area(), app_.Profile(), [&frame](const AppRecord& entry) {
         return OpenAppWindow([&frame](WindowApp* app) { return frame.OpenApplication(app); }, entry);
       });
   frame.SetJobs(parts.frameJobs.get());

@@ -29,6 +29,7 @@ class CMainFrame;
 class JobDispatcher;
 class QVTOutFileDlg;
 class QVTMakro;
+class RunningScripts;
 
 class QVT_PROGRAM_API QvtProgram {
  public:
@@ -65,8 +66,9 @@ class QVT_PROGRAM_API QvtProgram {
   CQVTApp& App() { return app_; }
   CMainFrame* Frame() const;
   QVTMakro& Player() const;
-  // The job dispatch (after start-up).
+  // The job dispatch and the script programs its jobs started (after start-up).
   JobDispatcher& Jobs() const;
+  RunningScripts& Scripts() const;
   // The data output's file dialog, one for the program's run (after start-up), the one
   // the report dialogs' data output panes use.
   QVTOutFileDlg& OutFileDialog() const;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,10 +20,12 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/qvt_paths.h"
 #include "debugger/core/status_file.h"
+#include "Dvrun/tasks/completion_wait.h"
 #include "debugger/entry_points.h"
 #include "debugger/tests/debugger_fixture.h"
 #include "debugger/ui/breakpoint_dialog.h"
 #include "debugger/ui/source_edit.h"
+#include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
 #include "platform/window/text.h"
@@ -244,6 +247,21 @@ TEST_F(DebugDialogTest, Pictures) {
   session().SetBreakpointText("");
   Click(kIdRun);
   ASSERT_TRUE(WaitEnded());
+}
+
+// The debugger's end used to leave the GUI thread's waits without any pump: a script
+// window ended after it then waited for its program without serving the event its
+// program was sending it, and the program never ended.
+TEST_F(DebugDialogTest, StoppingPutsBackTheGuiThreadsWaitPump) {
+  int pumped = 0;
+  (void)dvrun::SetHostWaitPump([&pumped] { ++pumped; });
+  StartDebugger();
+  EXPECT_EQ(StopDebug(), 0);
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([] { return GetDebug() == nullptr; }, std::chrono::milliseconds(5000)));
+  const std::function<void()> after = dvrun::SetHostWaitPump(nullptr);
+  ASSERT_TRUE(after);
+  after();
+  EXPECT_EQ(pumped, 1);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(JobAppShellTest, TheApplicationsJobsReachTheDispatch) {
     Calls calls;
   };
   const Case cases[] = {
-      {901, {"maintenance Pflege"}},  // the application's own maintenance, through the host
+      {901, {"presets Pflege | BK"}},  // the preset entry of the main mask's application
       {902, {"report Liste"}},        // any other job as the chooser runs it
   };
   for (const Case& c : cases) {
@@ -101,7 +101,7 @@ TEST_F(JobAppShellTest, TheApplicationsJobsReachTheDispatch) {
   }
   host_.calls.clear();
   app->StartMacroJob(*app->FindJobByKey(903), nullptr);
-  EXPECT_EQ(host_.calls, (Calls{"script Demo | Demo A1"}));
+  EXPECT_EQ(host_.calls, (Calls{"app script Demo | Demo A1"}));
 
   // A worker's request waits for the GUI thread instead of running the dispatch itself.
   host_.calls.clear();

@@ -25,12 +25,19 @@ class RecordingHost final : public JobHost {
  public:
   bool OpenMaintenance(const AppRecord& entry) override { return Record("maintenance " + entry.name); }
   bool OpenReportDialog(const AppRecord& entry) override { return Record("report " + entry.name); }
-  bool OpenForDocumentFunction(const AppRecord& entry, int function) override {
-    return Record("document " + std::to_string(function) + " " + entry.name);
+  bool OpenAppForRecord(const AppRecord& entry, const CString& keyText,
+                        std::unique_ptr<CQVTMemFile> selection) override {
+    return Record("record " + std::to_string(entry.subJob) + " " + entry.name + " | " + keyText +
+                  (selection != nullptr ? " | selection" : ""));
   }
-  bool OpenPresets(const AppRecord& entry) override { return Record("presets " + entry.name); }
+  bool OpenPresets(const AppRecord& entry, const CString& mask) override {
+    return Record("presets " + entry.name + (mask.empty() ? "" : " | " + mask));
+  }
   void RunScript(const CString& file, const CString& commandLine) override {
     Record("script " + file + " | " + commandLine);
+  }
+  void RunApplicationScript(const CString& file, const CString& commandLine, QVTApp&, QVTApp* owner) override {
+    Record("app script " + file + " | " + commandLine + (owner != nullptr ? " | owner" : ""));
   }
   bool AskArguments(CString& arguments) override {
     Record("ask");

@@ -120,6 +120,16 @@ TEST_F(MainFrameTest, WaitCursorIsCountedAcrossWorkerCalls) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// An application's window as the invalidations name it.
+class LinkedWindow final : public QWidget, public AppWindowLink {
+ public:
+  explicit LinkedWindow(QWidget* parent) : QWidget(parent) {}
+  std::intptr_t SendWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
+  void PostWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
+  void PostClose() override {}
+  void EnableWindow(bool) override {}
+};
+
 TEST_F(MainFrameTest, FocusHideAndWindowIdCodes) {
   auto* edit = new QLineEdit(frame_.get());
   auto* other = new QLineEdit(frame_.get());
@@ -136,8 +146,9 @@ TEST_F(MainFrameTest, FocusHideAndWindowIdCodes) {
   EXPECT_FALSE(other->isVisible());
   EXPECT_EQ(CallFromWorker(kCallMainWindowId, nullptr), static_cast<std::intptr_t>(frame_->Id()));
   const CRect area{0, 0, 1000, -500};
-  InvalidateRequest part{edit, &area, true};
-  InvalidateRequest whole{edit, nullptr, false};
+  auto* shown = new LinkedWindow(frame_.get());
+  InvalidateRequest part{shown, &area, true};
+  InvalidateRequest whole{shown, nullptr, false};
   EXPECT_EQ(CallFromWorker(kCallInvalidate, &part), reinterpret_cast<std::intptr_t>(&part));
   EXPECT_EQ(CallFromWorker(kCallInvalidate, &whole), reinterpret_cast<std::intptr_t>(&whole));
 }
@@ -145,7 +156,7 @@ TEST_F(MainFrameTest, FocusHideAndWindowIdCodes) {
 // Records what the codes open; every open answers a marker object.
 class RecordingJobs final : public FrameJobs {
  public:
-  void OpenAppForRecord(const AppRecord& entry) override { opened.push_back("app " + entry.name); }
+  void OpenAppForRecord(ChainRequest& request) override { opened.push_back("app " + request.job.name); }
   void* OpenVerwForRecord(const AppRecord& entry) override { return Opened("verw ", entry); }
   void* OpenKeyEditor(const AppRecord& entry) override { return Opened("keys ", entry); }
   void* OpenScriptReportDlg(const AppRecord& entry) override { return Opened("report ", entry); }
@@ -286,9 +297,9 @@ TEST_F(MainFrameTest, EntriesFromWorkersOpenOnlyWithTheUsersLevel) {
     EXPECT_EQ(CallFromWorker(code, &allowed), reinterpret_cast<std::intptr_t>(&jobs.marker)) << code;
     EXPECT_EQ(CallFromWorker(code, &refused), 0) << code;
   }
-  // The frame frees the entries it was given (the leak checker of the sanitizer build tells).
-  CallFromWorker(kCallOpenEntry, new AppRecord(allowed));
-  CallFromWorker(kCallOpenEntry, new AppRecord(refused));
+  // The frame frees the requests it was given (the leak checker of the sanitizer build tells).
+  CallFromWorker(kCallOpenEntry, new ChainRequest{.job = allowed, .keyText = "", .selection = nullptr});
+  CallFromWorker(kCallOpenEntry, new ChainRequest{.job = refused, .keyText = "", .selection = nullptr});
   EXPECT_EQ(jobs.opened, (std::vector<std::string>{"verw Umsatzliste", "keys Umsatzliste",
                                                    "report Umsatzliste", "app Umsatzliste"}));
 

@@ -154,7 +154,7 @@ void UseTheLines(CMainFrame& frame) {
   AppRecordList applications;
   ReadAppRecordListByJob(applications, 1, 1);
   for (const AppRecord& entry : applications)
-    if (entry.name == "Belege") frame.Call(kCallOpenEntry, new AppRecord(entry), nullptr);
+    if (entry.name == "Belege") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
   ASSERT_TRUE(WaitForLines([&] { return LinesSubWindow<AppWindow>(frame) != nullptr; }));
   AppWindow* window = LinesSubWindow<AppWindow>(frame);
   frame.showNormal();

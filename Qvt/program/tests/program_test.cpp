@@ -250,13 +250,13 @@ TEST_F(ProgramTest, AHandOverStartsWithoutLogonAndTheLastSizeAndTheHelpAreTaken)
   EXPECT_EQ(bar->pos(), area.mapToGlobal(QPoint(0, area.height() - bar->height())));
   program.Player().Cancel();
 
-  // A script's call 2216 opens an entry's application through the dispatch.
+  // A script's chain (2216) opens the entry's application.
   AppRecordList applications;
   ReadAppRecordListByJob(applications, 1, 1);
   const auto belege = std::find_if(applications.begin(), applications.end(),
                                    [](const AppRecord& entry) { return entry.name == "Belege"; });
   ASSERT_NE(belege, applications.end());
-  program.Frame()->Call(kCallOpenEntry, new AppRecord(*belege), nullptr);
+  program.Frame()->Call(kCallOpenEntry, new ChainRequest{.job = *belege, .keyText = "", .selection = nullptr}, nullptr);
   EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<AppWindow>(*program.Frame()) != nullptr; }, 20s));
   program.Frame()->close();
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !program.Frame()->isVisible(); }, 20s));
