@@ -3,6 +3,9 @@
 // "MANDANT.TXT" its name. The folder is checked through the thread's own folder stack
 // (tools_folder.h), so the process's current folder never changes.
 #include "Qvt/qvt_app.h"
+#include "Qvtappl/app/app_file_cache.h"
+#include "Qvtappl/app/formular_parameter.h"
+#include "Qvtappl/mask/mask_cache.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/tools/tools_folder.h"
 #include "Qvtcom/store/qvterror.h"
@@ -31,6 +34,15 @@ bool ReadFirstLine(const std::string& path, CString& line) {
   }
 }
 
+// The tables of a firm live in its folder: what the process keeps open or cached of them
+// (the form parameters' table, the application list's reads, the masks put aside) would
+// go on answering for the firm left. It goes, and the next use opens the new firm's.
+void ForgetFirmTables() {
+  CleanFormularParameter();
+  AppFileCache::Clear();
+  ClearQVTMaskCache();
+}
+
 }  // namespace
 
 bool CQVTApp::SelectMandant(const CString& mandant) {
@@ -48,6 +60,7 @@ bool CQVTApp::SelectMandant(const CString& mandant) {
     if (!current.pushed()) {
       QVTMessageBox((display + kNotCreated).c_str(), kMbIconStop);
     } else {
+      ForgetFirmTables();
       qvtdb::SetInstallPath(qvtdb::InstallPath::kData, SString((folder + "\\").c_str()));
       qvtdb::SetInstallPath(qvtdb::InstallPath::kRelData, SString((relativeFolder + "\\").c_str()));
       mandant_ = mandant;

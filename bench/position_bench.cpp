@@ -89,9 +89,9 @@ int Run(const std::filesystem::path& folder, int count, int rounds) {
   }
   const double n = static_cast<double>(count) * rounds;
   std::printf("positions %d, rounds %d\n", count, rounds);
-  std::printf("write  application %8.2f us/position  bare %8.2f us/position  ratio %.2f\n", appWrite / n * 1e6,
+  std::printf("write  application %8.3f us/position  bare %8.3f us/position  ratio %.2f\n", appWrite / n * 1e6,
               bareWrite / n * 1e6, appWrite / bareWrite);
-  std::printf("read   application %8.2f us/position  bare %8.2f us/position  ratio %.2f\n", appRead / n * 1e6,
+  std::printf("read   application %8.3f us/position  bare %8.3f us/position  ratio %.2f\n", appRead / n * 1e6,
               bareRead / n * 1e6, appRead / bareRead);
   app.CloseAll();
   ClearQVTMaskCache();

@@ -8,8 +8,13 @@
 // Printed per case: seconds and operations per second, the server's rate as a share of the
 // local one, the rate against one client of the same mode, and for the server the
 // requests (round trips) per insert and per lookup, counted from the client's sends.
+// Then, for the lookups, where the time went: the processor time per lookup of the server
+// and of the clients, the cores they kept busy together, and how many of the machine's
+// cores were busy meanwhile in all (other programs included): when that is all of them,
+// the clients were held back by the machine, not by the server.
 // The table is the customer table (number; name + number) in a fresh folder per case.
-// Usage: server_bench [records] (default 20,000); clients are this program started again
+// Usage: server_bench [records] [clients...] (default 20,000 records, 1 2 4 8 clients; the
+// rates against one client need 1 among them); clients are this program started again
 // as "--client".
 #include <algorithm>
 #include <charconv>
@@ -20,8 +25,12 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "Qvtcom/base/byte_order.h"
 #include "Qvtcom/store/memfile.h"
@@ -61,6 +70,55 @@ void WriteDefinition(const std::filesystem::path& folder) {
   demo::WriteDefinitionFile(design, (folder / "AA.DB").string());
 }
 
+// Processor seconds this process has used.
+double OwnCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Processor seconds of a process (all its threads), 0 when it cannot be read.
+double ProcessCpuSeconds(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  std::getline(stat, text);
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0;
+  unsigned long long stime = 0;
+  for (int number = 3; fields >> field; ++number) {  // field 3 is the state
+    if (number == 14) utime = std::stoull(field);
+    if (number == 15) {
+      stime = std::stoull(field);
+      break;
+    }
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The machine's processor time so far, busy and in all, in seconds over all cores.
+struct MachineCpu {
+  double busy = 0;
+  double total = 0;
+};
+
+MachineCpu ReadMachineCpu() {
+  std::ifstream stat("/proc/stat");
+  std::string cpu;
+  stat >> cpu;  // "cpu": the sum over all cores
+  MachineCpu result;
+  unsigned long long value = 0;
+  for (int column = 0; column < 8 && stat >> value; ++column) {
+    const double seconds = static_cast<double>(value) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    result.total += seconds;
+    if (column != 3 && column != 4) result.busy += seconds;  // idle, waiting for the disk
+  }
+  return result;
+}
+
 // One client: inserts numbers first..first+count-1, then, once a line comes on its
 // standard input, reads each of them by key in random order.
 // port 0: local files. Says "inserted <requests>" after the inserts and "looked up
@@ -93,13 +151,15 @@ int RunClient(const std::string& folder, int port, int first, int count) {
   for (int i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = first + i;
   std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<unsigned>(first)));
   int missing = 0;
+  const double cpuBefore = OwnCpuSeconds();
   for (const int nr : order) {
     table.clearbuf();
     fields[1] = nr;
     if (table.Read(1, nullptr, 0) != 0 || fields[1].GetInt() != nr) ++missing;
   }
-  std::printf("looked up %llu\n",
-              static_cast<unsigned long long>(qvtdb::TableServerRequestsSent() - afterInserts));
+  std::printf("looked up %llu cpu-us %.0f\n",
+              static_cast<unsigned long long>(qvtdb::TableServerRequestsSent() - afterInserts),
+              (OwnCpuSeconds() - cpuBefore) * 1e6);
   std::fflush(stdout);
   table.Close();
   if (port != 0) TBLServLogoff();
@@ -169,17 +229,28 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
     insertRequests += CountIn(line);
   }
   const double insert = Seconds(start);
+  const double serverCpuBefore = serverProcess ? ProcessCpuSeconds(serverProcess->Id()) : 0;
+  const MachineCpu machineBefore = ReadMachineCpu();
   const auto lookupStart = std::chrono::steady_clock::now();
   for (auto& child : children) {
     if (!child.WriteInput("go\n")) std::exit(1);
   }
   unsigned long long lookupRequests = 0;
+  double clientCpu = 0;
   bool ok = true;
   for (auto& child : children) {
-    ok = ok && child.ReadOutputLine(&line);  // "looked up <requests>"
-    lookupRequests += CountIn(line);
+    ok = ok && child.ReadOutputLine(&line);  // "looked up <requests> cpu-us <microseconds>"
+    unsigned long long requests = 0;
+    double cpuMicroseconds = 0;
+    if (std::sscanf(line.c_str(), "looked up %llu cpu-us %lf", &requests, &cpuMicroseconds) == 2) {
+      lookupRequests += requests;
+      clientCpu += cpuMicroseconds / 1e6;
+    }
   }
   const double lookup = Seconds(lookupStart);
+  const double serverCpu =
+      serverProcess ? ProcessCpuSeconds(serverProcess->Id()) - serverCpuBefore : 0;
+  const MachineCpu machineAfter = ReadMachineCpu();
   for (auto& child : children) {
     child.Wait();
     ok = ok && child.ExitCode() == 0;
@@ -204,6 +275,14 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
                 lookupRequests / lookups);
   }
   std::printf("%s\n", ok ? "" : "  MISSED");
+  const double cores = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
+  const double window = machineAfter.total - machineBefore.total;
+  const double machineBusy =
+      window > 0 ? (machineAfter.busy - machineBefore.busy) / window * cores : 0;
+  std::printf("       lookups: cpu per lookup %5.1f us server + %5.1f us clients, busy cores: "
+              "%4.1f of them, %4.1f of %.0f in all\n",
+              serverCpu / lookups * 1e6, clientCpu / lookups * 1e6, (serverCpu + clientCpu) / lookup,
+              machineBusy, cores);
   std::fflush(stdout);
   std::filesystem::remove_all(folder);
   std::filesystem::remove(folder.string() + ".cfg");
@@ -220,11 +299,16 @@ int main(int argc, char** argv) {
   std::printf("%d records; lookups: each of them once by key 1\n", records);
   CaseResult localSingle;
   CaseResult serverSingle;
-  for (int clients : {1, 2, 4, 8}) {
+  std::vector<int> clientCounts;
+  for (int i = 2; i < argc; ++i) clientCounts.push_back(std::max(1, ToInt(argv[i])));
+  if (clientCounts.empty()) clientCounts = {1, 2, 4, 8};
+  for (int clients : clientCounts) {
     const CaseResult local =
-        RunCase(self, "local", false, clients, records, nullptr, clients == 1 ? nullptr : &localSingle);
+        RunCase(self, "local", false, clients, records, nullptr,
+                localSingle.insert_rate == 0 ? nullptr : &localSingle);
     const CaseResult served =
-        RunCase(self, "server", true, clients, records, &local, clients == 1 ? nullptr : &serverSingle);
+        RunCase(self, "server", true, clients, records, &local,
+                serverSingle.insert_rate == 0 ? nullptr : &serverSingle);
     if (clients == 1) {
       localSingle = local;
       serverSingle = served;

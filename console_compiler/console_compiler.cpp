@@ -66,9 +66,9 @@ void CompilerPause() {
   (void)std::getchar();
 }
 
-// Applies one upper-cased option word; may throw MacFatal when a list or error file
-// cannot be created.
-void CompilerApplyOption(const std::string& option) {
+// Applies one upper-cased option word (`typed`: as the user typed it); may throw MacFatal
+// when a list or error file cannot be created.
+void CompilerApplyOption(const std::string& option, const std::string& typed) {
   using namespace dvclib;
   if (option == "/L") {
     OpCodeListSwitch = kFlagOn;
@@ -87,7 +87,8 @@ void CompilerApplyOption(const std::string& option) {
   } else if (option.starts_with("/E:")) {
     OpenErrorFile(std::string_view(option).substr(3));
   } else if (option.starts_with("/O:")) {
-    SetOutputPath(std::string_view(option).substr(3));
+    // The folder as typed: the file system finds it without a search for its letter case.
+    SetOutputPath(std::string_view(typed).substr(3));
   } else if (option == "/LS") {
     SourceListSwitch = kFlagOn;
   } else if (option == "/LP") {
@@ -144,8 +145,12 @@ void CompilerProcessFile(const std::string& word) {
     return;
   }
   if (CompileSwitch == kFlagOn) {
+    // The source as typed (with the extension added) for the file system; the upper-cased
+    // name stays the program's name.
+    std::string typed = word;
+    if (typed.size() < file.View().size()) typed.append(file.View().substr(typed.size()));
     try {
-      CompileMacroFile(file, nullptr);
+      CompileMacroFile(file, nullptr, typed);
     } catch (const MacFatal& fatal) {
       ClearSourceFiles(nullptr);
       CompilerPrint(stderr, CompilerFatalText(fatal, file, word) + "\n");
@@ -190,7 +195,7 @@ int RunConsoleCompiler(int argc, char** argv) {
       } else if (kind == dvcommon::ConsoleWord::kUnknownOption) {
         CompilerPrint(stderr, "Unknown option " + word + "\n");
       } else if (kind == dvcommon::ConsoleWord::kOption) {
-        CompilerApplyOption(upper);
+        CompilerApplyOption(upper, word);
       }
     }
     for (; first < argc; ++first) CompilerProcessFile(platform::FromUtf8(platform::CodePage::k1252, argv[first]));

@@ -2,7 +2,9 @@
 #include "table_server/request_reader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "Qvtcom/comm/ssocket.h"
 #include "Qvtcom/store/persistent_errors.h"
@@ -10,8 +12,16 @@
 
 namespace tblserver {
 
-RequestReader::RequestReader(SSocket& socket)
-    : socket_(socket), buffer_(new unsigned char[kCapacity]) {}
+namespace {
+
+// How long a connection looks again for its client's next request before it sleeps
+// (SSocket::ReadSome): a program that works through a table sends it within that time.
+constexpr std::chrono::microseconds kRequestSpin{20};
+
+}  // namespace
+
+RequestReader::RequestReader(SSocket& socket, std::function<void()> beforeWait)
+    : socket_(socket), before_wait_(std::move(beforeWait)), buffer_(new unsigned char[kCapacity]) {}
 
 std::size_t RequestReader::write(const void* /*data*/, std::size_t /*itemSize*/,
                                  std::size_t /*itemCount*/) {
@@ -21,15 +31,16 @@ std::size_t RequestReader::write(const void* /*data*/, std::size_t /*itemSize*/,
 void RequestReader::Receive() {
   begin_ = 0;
   end_ = 0;
-  const int got = socket_.Receive(buffer_.get() + end_, kCapacity - end_);
+  const int got = socket_.Receive(buffer_.get(), kCapacity);
   if (got > 0) {
-    end_ += static_cast<std::size_t>(got);
+    end_ = static_cast<std::size_t>(got);
     return;
   }
-  // Nothing there yet, the peer's close or a failure: the socket's own read waits for one
-  // byte, and raises at a close or failure as it always does.
-  if (socket_.Read(buffer_.get() + end_, 1) != 1) throw QVTError(qvtcom::kReadBeyondEof);
-  ++end_;
+  // Nothing there yet, the peer's close or a failure: the socket's own read waits, and
+  // raises at a close or failure as it always does.
+  BeforeWait();
+  end_ = socket_.ReadSome(buffer_.get(), kCapacity, kRequestSpin);
+  if (end_ == 0) throw QVTError(qvtcom::kReadBeyondEof);  // the server stops
 }
 
 std::size_t RequestReader::read(void* buffer, std::size_t itemSize, std::size_t itemCount) {
@@ -45,6 +56,7 @@ std::size_t RequestReader::read(void* buffer, std::size_t itemSize, std::size_t 
     if (begin_ == end_) {
       // A long run (a record) is read straight into its place once the buffer is empty.
       if (n - done >= kCapacity) {
+        BeforeWait();
         if (socket_.Read(to + done, n - done) != n - done) throw QVTError(qvtcom::kReadBeyondEof);
         return itemCount;
       }

@@ -2,11 +2,14 @@
 // the socket whatever has arrived (up to its buffer) in one receive, where a socket store
 // asks the system once for every field of a request; the bytes behind the request read
 // stay for the next one. Each request may take at most the bytes its frame allows.
+// Before it waits for bytes that have not arrived it calls beforeWait (the connection
+// sends the answers it held back then: a client waits for them before it sends more).
 // Used by the connection's thread alone.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "Qvtcom/store/persistent_store.h"
@@ -17,7 +20,7 @@ namespace tblserver {
 
 class RequestReader final : public persistent_store {
  public:
-  explicit RequestReader(SSocket& socket);
+  explicit RequestReader(SSocket& socket, std::function<void()> beforeWait = {});
 
   // The next request may read `limit` bytes at most.
   void StartRequest(std::int64_t limit) { limit_ = limit; }
@@ -37,9 +40,13 @@ class RequestReader final : public persistent_store {
  private:
   // Refills the empty buffer with at least one byte, waiting when none has arrived.
   void Receive();
+  void BeforeWait() {
+    if (before_wait_) before_wait_();
+  }
 
   static constexpr std::size_t kCapacity = 16 * 1024;
   SSocket& socket_;
+  std::function<void()> before_wait_;
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t begin_ = 0;  // the unread bytes are [begin_, end_)
   std::size_t end_ = 0;

@@ -86,6 +86,11 @@ class ServerShared {
     const void* connection;
   };
   std::map<std::string, TransactionHolder> transaction_owners;
+  // The number of transaction_owners, written under state_mutex after each change. A
+  // request that holds its table's gate and reads 0 knows that no transaction keeps it
+  // off without taking state_mutex (the mutex every connection's requests would meet):
+  // a transaction on its table is entered only by a holder of that gate alone.
+  std::atomic<std::size_t> transactions_held{0};
   std::atomic<bool> stopping{false};
 
  private:

@@ -170,27 +170,50 @@ bool TableConnection::Logon() {
 void TableConnection::Run() {
   try {
     if (!Logon()) return;
-    RequestReader in(*socket_);
+    // Answers to requests that came in one frame go out together, once no more requests
+    // are waiting to be read: the client waits for all of them before it sends again.
+    RequestReader in(*socket_, [this] { SendHeldAnswers(); });
     for (;;) {
       in.StartRequest(tblproto::kMaxFrameBytes);
-      if (!Serve(in)) return;
+      const bool more = Serve(in);
+      if (!more || in.Buffered() == 0) SendHeldAnswers();
+      if (!more) return;
     }
   } catch (const ProtocolViolation& violation) {
+    SendHeldAnswersAtEnd();
     Refuse(violation.why);
   } catch (const QVTError& error) {
     // The peer went away or sent a frame that cannot be read; a plain disconnect is the
     // normal end of a client that did not log off.
     if (!shared_.stopping && socket_->IsConnected()) Refuse(error.ErrorText().GetData());
+    SendHeldAnswersAtEnd();
   } catch (const std::exception& error) {
     // Nothing may leave the connection's thread: it would end the whole server.
+    SendHeldAnswersAtEnd();
     Refuse(error.what());
   }
 }
 
 void TableConnection::Reply(const QVTMemFile& reply) {
   if (socket_ == nullptr) return;
-  if (reply.Size() != 0 && socket_->Write(reply.Data(), reply.Size()) != reply.Size())
-    throw QVTError(qvtcom::kStoreWriteError);
+  const unsigned char* bytes = reply.Data();
+  held_answers_.insert(held_answers_.end(), bytes, bytes + reply.Size());
+}
+
+void TableConnection::SendHeldAnswers() {
+  if (held_answers_.empty()) return;
+  const std::size_t n = held_answers_.size();
+  const bool sent = socket_->Write(held_answers_.data(), n) == n;
+  held_answers_.clear();
+  if (!sent) throw QVTError(qvtcom::kStoreWriteError);
+}
+
+void TableConnection::SendHeldAnswersAtEnd() {
+  try {
+    if (socket_->IsConnected()) SendHeldAnswers();
+  } catch (const QVTError&) {
+    // The connection ends anyway; its client sees it end.
+  }
 }
 
 QVTFile* TableConnection::TableFor(std::int32_t handle) {
@@ -204,6 +227,7 @@ void TableConnection::ReleaseTransactions(QVTFile& table) {
   const auto it = shared_.transaction_owners.find(table.RecordFilePath().GetData());
   if (it != shared_.transaction_owners.end() && it->second.table == &table) {
     shared_.transaction_owners.erase(it);
+    shared_.transactions_held.store(shared_.transaction_owners.size(), std::memory_order_release);
     shared_.transaction_ended.notify_all();
   }
 }
@@ -476,6 +500,8 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
         BeginTransaction(*table);
         std::lock_guard<std::mutex> state(shared_.state_mutex);
         shared_.transaction_owners[table->RecordFilePath().GetData()] = {table, this};
+        shared_.transactions_held.store(shared_.transaction_owners.size(),
+                                        std::memory_order_release);
       };
       break;
     case tblproto::kTransOff:
@@ -672,6 +698,9 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
   for (;;) {
     if (use == GateUse::kAlone) alone.lock();
     if (use == GateUse::kShared) beside.lock();
+    if (command == tblproto::kClear ||
+        shared_.transactions_held.load(std::memory_order_acquire) == 0)
+      break;
     std::unique_lock<std::mutex> state(shared_.state_mutex);
     if (!HeldByOther(command, table)) break;
     if (alone.owns_lock()) alone.unlock();

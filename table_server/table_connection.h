@@ -9,6 +9,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Qvtcom/base/sstring.h"
 #include "table_server/server_shared.h"
@@ -55,7 +56,13 @@ class TableConnection {
   // Whether another connection's transaction keeps the request off: on its table, or for
   // an open (table null) on any table. REQUIRES: shared_.state_mutex held.
   bool HeldByOther(std::int32_t command, const QVTFile* table) const;
+  // Holds an answer back until SendHeldAnswers (dropped without a socket).
   void Reply(const QVTMemFile& reply);
+  // Sends the answers held back, in one write; a failed write throws QVTError.
+  void SendHeldAnswers();
+  // The same as the connection ends for a fault of the request after them: errors of the
+  // send are dropped.
+  void SendHeldAnswersAtEnd();
   void Refuse(const std::string& why);
   // Closes the table of the handle and forgets it (its gate held alone by the caller). An
   // open transaction on it ends, and with rollBack its changes are taken back first.
@@ -77,6 +84,8 @@ class TableConnection {
   std::map<std::int32_t, std::shared_ptr<TableGate>> gates_;
   // What each table's open transaction changed (tables without one have none).
   std::map<const QVTFile*, std::unique_ptr<TransactionUndo>> undos_;
+  // Answers not sent yet (Reply).
+  std::vector<unsigned char> held_answers_;
   bool logged_off_ = false;
   std::int32_t next_service_ = 1;
   std::int32_t next_handle_ = 1;

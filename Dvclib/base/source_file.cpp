@@ -19,7 +19,9 @@ SourceFile* g_current_source = nullptr;
 
 SourceFile::SourceFile() = default;
 
-SourceFile::SourceFile(std::string_view path) : name_(path) {
+SourceFile::SourceFile(std::string_view path) : SourceFile(path, path) {}
+
+SourceFile::SourceFile(std::string_view name, std::string_view path) : name_(name) {
   stream_ = platform::OpenStream(path, "rb");
   if (stream_ == nullptr) MacFatalError("Can't open : %s", name_);
 }

@@ -22,6 +22,9 @@ class DVCLIB_API SourceFile {
   // Opens the file (any letter case, Windows form or not) for reading; fatal
   // "Can't open : <path>" when it cannot be opened.
   explicit SourceFile(std::string_view path);
+  // Named `name` (messages, debug information) but read from `path`: the caller's path as
+  // typed, which the file system finds without a search for its letter case.
+  SourceFile(std::string_view name, std::string_view path);
   virtual ~SourceFile();
   SourceFile(const SourceFile&) = delete;
   SourceFile& operator=(const SourceFile&) = delete;

@@ -3,11 +3,15 @@
 // insert and remove is logarithmic in the table's size. Of several objects of one name a
 // find meets the one inserted first and a walk visits them in insertion order. The table
 // names the objects, it does not own them; a key is the object's own name, which stays
-// unchanged while the object is in the table.
+// unchanged while the object is in the table. A hash index beside the tree finds the first
+// object of a name without comparing it with others: generated labels of a function share
+// a long prefix, which makes every comparison in the tree a long one.
 #pragma once
 
+#include <iterator>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 
 namespace dvclib {
 
@@ -23,18 +27,33 @@ class SymbolTable {
 
   // The first inserted object of this name still in the table, or null.
   MacObject* Find(std::string_view name) const {
-    auto found = First(name);
-    return found != objects_.end() ? found->second : nullptr;
+    auto found = first_.find(name);
+    return found != first_.end() ? found->second->second : nullptr;
   }
 
   // Adds `object` under `name` (its own name) after any object of the same name.
-  void Insert(MacObject* object, std::string_view name) { objects_.emplace_hint(objects_.upper_bound(name), name, object); }
+  void Insert(MacObject* object, std::string_view name) {
+    auto first = first_.find(name);
+    if (first == first_.end()) {
+      first_.emplace(name, objects_.emplace(name, object));
+      return;
+    }
+    // After the last object of the name: the first of the next name, or the end.
+    auto after = first->second;
+    while (after != objects_.end() && after->first == name) ++after;
+    objects_.emplace_hint(after, name, object);
+  }
 
   // Takes the first inserted object of this name out of the table; null when none.
   MacObject* Remove(std::string_view name) {
-    auto found = First(name);
-    if (found == objects_.end()) return nullptr;
+    auto first = first_.find(name);
+    if (first == first_.end()) return nullptr;
+    const auto found = first->second;
     MacObject* object = found->second;
+    const auto next = std::next(found);
+    // The key views the removed object's name: the next object of the name keys it now.
+    first_.erase(first);
+    if (next != objects_.end() && next->first == name) first_.emplace(next->first, next);
     objects_.erase(found);
     return object;
   }
@@ -49,14 +68,10 @@ class SymbolTable {
  private:
   using Objects = std::multimap<std::string_view, MacObject*>;
 
-  // multimap::find may meet any of several equal keys; the first is the lower bound.
-  Objects::const_iterator First(std::string_view name) const {
-    auto found = objects_.lower_bound(name);
-    return found != objects_.end() && found->first == name ? found : objects_.end();
-  }
-
   // std::string_view orders bytes as unsigned values, the order of the compiled tables.
   Objects objects_;
+  // The first inserted object of each name in objects_, keyed by that object's name.
+  std::unordered_map<std::string_view, Objects::iterator> first_;
 };
 
 }  // namespace dvclib

@@ -32,13 +32,17 @@ struct EntryCompile {
 std::unique_ptr<EntryCompile> g_entry_current;
 
 
-// "<program name>.DX", in the output folder when one is set (the program name's folder
-// part then goes).
-std::string EntryOutputName(const std::string& program_name) {
+// "<program name>.DX", in the output folder when one is set, else in the folder of the
+// source as typed when that is known (the program name's folder part then goes).
+std::string EntryOutputName(const std::string& program_name, std::string_view typed_path) {
   std::string name = program_name;
+  const std::size_t cut = name.find_last_of("\\/:");
+  const std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
   if (!OutputPath().empty()) {
-    const std::size_t cut = name.find_last_of("\\/:");
-    name = OutputPath() + (cut == std::string::npos ? name : name.substr(cut + 1));
+    name = OutputPath() + base;
+  } else if (!typed_path.empty()) {
+    const std::size_t typed_cut = typed_path.find_last_of("\\/:");
+    name = std::string(typed_path.substr(0, typed_cut == std::string_view::npos ? 0 : typed_cut + 1)) + base;
   }
   return name + ".DX";
 }
@@ -56,10 +60,10 @@ void EntryWriteFile(const std::string& path, const std::vector<std::uint8_t>& im
 
 }  // namespace
 
-void CompileMacroFile(SString& path, CallMeBack* host) {
+void CompileMacroFile(SString& path, CallMeBack* host, std::string_view typed_path) {
   const std::string name(path.View());
   try {
-    auto* source = new SourceFile(name);
+    auto* source = new SourceFile(name, typed_path.empty() ? std::string_view(name) : typed_path);
     source->SetCurrent();
     EntryCompile compile(name, source, host, nullptr);
     compile.parser.ParseFile();
@@ -68,7 +72,7 @@ void CompileMacroFile(SString& path, CallMeBack* host) {
       if (!dvcommon::EncodeDxImage(BuildDxProgram(compile.unit), &image).ok()) {
         MacFatalError("Parser Internal Error %s", "Invalid Program");
       }
-      EntryWriteFile(EntryOutputName(compile.unit.ProgramName()), image);
+      EntryWriteFile(EntryOutputName(compile.unit.ProgramName(), typed_path), image);
     }
   } catch (...) {
     ClearSourceFiles(nullptr);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "Dvclib/export.h"
 #include "Qvtcom/base/sstring.h"
@@ -18,7 +19,11 @@ class SourceFile;
 
 // Compiles the file; writes the program only when no message was counted. A missing file
 // and every fatal message raise MacFatal after the compile's state is freed.
-DVCLIB_API void CompileMacroFile(SString& path, CallMeBack* host);
+// `typed_path`, when given, is the same file as the caller typed it (`path` mostly is its
+// upper-cased form, which names the program): the source is read from it and, without an
+// output folder, the program is written into its folder, so that the file system finds
+// both without searching every folder on the way for the letter case.
+DVCLIB_API void CompileMacroFile(SString& path, CallMeBack* host, std::string_view typed_path = {});
 
 // Parses the source (which the host owns and has made current) under the title; the
 // parser stays current until EndParser. Returns TotalErrors. MacFatal passes on.

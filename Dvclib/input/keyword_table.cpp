@@ -137,21 +137,50 @@ constexpr bool OperatorsSorted() {
 static_assert(KeywordsSorted(), "keywords must stay in byte order");
 static_assert(OperatorsSorted(), "operators must stay in byte order");
 
+// Where the rows of each first byte lie in a table sorted by bytes: the look-ups compare
+// only those, the length first, instead of searching the whole table.
+struct FirstByteRanges {
+  std::uint8_t begin[256] = {};
+  std::uint8_t end[256] = {};
+};
+
+template <typename Row, std::size_t n, typename TextOf>
+constexpr FirstByteRanges RangesOf(const Row (&rows)[n], TextOf text_of) {
+  static_assert(n < 256);
+  FirstByteRanges ranges;
+  for (std::size_t i = n; i-- > 0;) {
+    const std::string_view text = text_of(rows[i]);
+    if (text.empty()) continue;
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (ranges.end[first] == 0) ranges.end[first] = static_cast<std::uint8_t>(i + 1);
+    ranges.begin[first] = static_cast<std::uint8_t>(i);
+  }
+  return ranges;
+}
+
+constexpr FirstByteRanges kKeywordRanges = RangesOf(kKeywords, [](const KeywordRow& row) { return row.keyword; });
+constexpr FirstByteRanges kOperatorRanges = RangesOf(kOperators, [](const OperatorRow& row) { return row.text; });
+
 }  // namespace
 
 std::span<const KeywordRow> Keywords() { return kKeywords; }
 
 const KeywordRow* FindKeyword(std::string_view text) {
-  auto found = std::lower_bound(std::begin(kKeywords), std::end(kKeywords), text,
-                                [](const KeywordRow& row, std::string_view key) { return row.keyword < key; });
-  return found != std::end(kKeywords) && found->keyword == text ? found : nullptr;
+  if (text.empty()) return nullptr;
+  const auto first = static_cast<unsigned char>(text[0]);
+  for (std::size_t i = kKeywordRanges.begin[first]; i < kKeywordRanges.end[first]; ++i) {
+    if (kKeywords[i].keyword.size() == text.size() && kKeywords[i].keyword == text) return &kKeywords[i];
+  }
+  return nullptr;
 }
 
 const OperatorRow* FindOperator(std::string_view text) {
   if (text.empty()) return nullptr;
-  auto found = std::lower_bound(std::begin(kOperators), std::end(kOperators), text,
-                                [](const OperatorRow& row, std::string_view key) { return row.text < key; });
-  return found != std::end(kOperators) && found->text == text ? found : nullptr;
+  const auto first = static_cast<unsigned char>(text[0]);
+  for (std::size_t i = kOperatorRanges.begin[first]; i < kOperatorRanges.end[first]; ++i) {
+    if (kOperators[i].text.size() == text.size() && kOperators[i].text == text) return &kOperators[i];
+  }
+  return nullptr;
 }
 
 }  // namespace dvclib

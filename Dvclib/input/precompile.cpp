@@ -5,6 +5,7 @@
 // word is true.
 #include "Dvclib/input/precompile.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -29,8 +30,9 @@ namespace {
 constexpr int kMaxIncludeDepth = 64;
 
 // Ordered by name, bytewise; a name defined twice is kept twice and the older wins.
-std::multimap<std::string, std::string>& DefineTable() {
-  static auto* table = new std::multimap<std::string, std::string>();
+// Found by a view of the word: the scanner asks for every word it reads.
+std::multimap<std::string, std::string, std::less<>>& DefineTable() {
+  static auto* table = new std::multimap<std::string, std::string, std::less<>>();
   return *table;
 }
 
@@ -121,13 +123,13 @@ const std::string* PreCompile::FindDefine(std::string_view text) {
   while (start < text.size() && IsLineBlank(text[start])) ++start;
   std::size_t end = start;
   while (end < text.size() && precompile_internal::IsDefineWordChar(static_cast<unsigned char>(text[end]))) ++end;
-  if (end == start) return nullptr;
-  auto found = DefineTable().find(std::string(text.substr(start, end - start)));
+  if (end == start || DefineTable().empty()) return nullptr;
+  auto found = DefineTable().find(text.substr(start, end - start));
   return found != DefineTable().end() ? &found->second : nullptr;
 }
 
 void PreCompile::Undefine(std::string_view name) {
-  auto found = DefineTable().find(std::string(name));
+  auto found = DefineTable().find(name);
   if (found == DefineTable().end()) {
     MacError(msg::kUndefUndefined, name);
     return;
@@ -362,7 +364,7 @@ std::string PreCompile::PreCompileString(std::string_view text) {
         rest.remove_prefix(1);
         continue;
       }
-      auto found = DefineTable().find(std::string(rest.substr(0, end)));
+      auto found = DefineTable().find(rest.substr(0, end));
       if (found != DefineTable().end()) {
         result += found->second;
       } else {

@@ -69,6 +69,23 @@ TEST_F(CompilerEntryTest, FileCompileWritesTheProgramBesideOrIntoTheOutputFolder
   EXPECT_EQ(Errors(), "");
 }
 
+// The console compiler hands the upper-cased name with the path as typed: the program
+// keeps the upper-cased name in its header and lands in the typed folder, upper-cased.
+TEST_F(CompilerEntryTest, ATypedPathIsReadAndWrittenAsTypedUnderTheUpperCasedName) {
+  std::filesystem::create_directories(folder_ / "src");
+  const std::string typed = Write("src/mixed.dv", "INT F() { RETURN 1; }\n");
+  SString upper(typed.c_str());
+  upper.ToUpper();
+  CompileMacroFile(upper, nullptr, typed);
+  dvcommon::DxProgram program;
+  ASSERT_TRUE(dvcommon::DecodeDxImage(Read(folder_ / "src" / "MIXED.DX"), &program).ok()) << Errors();
+  std::string name(upper.View());
+  name.resize(name.size() - 3);  // without ".DV"
+  EXPECT_EQ(program.header.name, name.substr(0, program.header.name.size()));
+  EXPECT_FALSE(program.header.name.empty());
+  EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(CompilerEntryTest, AFileThatIncludesItselfEndsInAFatalMessage) {
   const std::string self = Write("SELF.H", "");
   Write("SELF.H", "#include \"" + self + "\"\n#include \"" + self + "\"\n");

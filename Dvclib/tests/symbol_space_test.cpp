@@ -204,6 +204,9 @@ TEST_F(SymbolSpaceTest, EqualNamesKeepTheirOrderInTheTable) {
   EXPECT_EQ(table.Find("K"), second);
   EXPECT_EQ(table.Remove("K"), second);
   EXPECT_EQ(table.Find("K"), third);
+  EXPECT_EQ(walk(), "B K KA Z k ");
+  EXPECT_EQ(table.Remove("K"), third);
+  EXPECT_EQ(table.Find("K"), nullptr);
   EXPECT_EQ(table.Find("J"), nullptr);
   EXPECT_EQ(table.Remove("J"), nullptr);
 }

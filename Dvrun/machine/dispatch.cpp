@@ -78,6 +78,18 @@ constexpr std::size_t kMaxUserStacks = 1024;
 }
 #endif
 
+// Cells [low, high) of `size` bytes as one unsigned comparison (at - base <= span); an
+// empty range gets a base that no address of the loop reaches.
+struct CellRange {
+  std::uint64_t base;
+  std::uint64_t span;
+  static CellRange Of(std::int64_t low, std::int64_t high, std::int64_t size) {
+    if (high - low < size) return {std::uint64_t{1} << 62, 0};
+    return {static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high - size - low)};
+  }
+  bool Holds(std::int64_t at) const { return static_cast<std::uint64_t>(at) - base <= span; }
+};
+
 // The inner loop keeps IP, SP and BP and the stack bounds in locals and runs the most
 // frequent instructions (immediates, INT and WORD variables, array elements and frame
 // cells, INT arithmetic, comparisons and NOT, jumps, calls, frames) right here, each ending with its own
@@ -135,6 +147,8 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void RunInnerLoop() {
     labels[kFusedArithmeticIndex] = &&fused_arithmetic;
     labels[kFusedCompareJumpIndex] = &&fused_compare_jump;
     labels[kFusedElementIndex] = &&fused_element;
+    labels[kFusedOffsetElementIndex] = &&fused_offset_element;
+    labels[kFusedStepIndex] = &&fused_step;
     labels_ready.store(true, std::memory_order_release);
   }
 
@@ -145,8 +159,7 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void RunInnerLoop() {
   SAddr bp = m.bp;
   std::int64_t floor = m.stack_floor;
   std::int64_t limit = m.stack_limit;
-  std::int64_t frame_floor = m.frame_floor;
-  std::int64_t frame_limit = m.frame_limit;
+  CellRange frame_cells = CellRange::Of(m.frame_floor, m.frame_limit, kCellSize);
   std::uint32_t word = 0;
   Handler handler = nullptr;
 
@@ -159,7 +172,7 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void RunInnerLoop() {
   auto data_ok = [arena_limit](std::int64_t at) {
     return at >= kLowestDataAddress && static_cast<std::uint64_t>(at) + 4 <= arena_limit;
   };
-  auto frame_ok = [&](std::int64_t at) { return at >= frame_floor && at + kCellSize <= frame_limit; };
+  auto frame_ok = [&frame_cells](std::int64_t at) { return frame_cells.Holds(at); };
   auto switch_wanted = [&] { return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning; };
 
 #define DVRUN_NEXT()                                         \
@@ -353,6 +366,7 @@ fused_arithmetic: {
   // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [STOREINTBP d]
   const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
   if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+
   const auto l = static_cast<std::uint32_t>(cell(a).integer);
   cell(sp).integer = static_cast<std::int32_t>(l);
   std::int32_t r = operand(3);
@@ -387,6 +401,73 @@ fused_arithmetic: {
   if (switch_wanted()) goto leave;
   DVRUN_NEXT();
 }
+fused_step: {
+  // A loop's step "I = I + c" and its JUMP back: LOADINTBP a; PUSH; LOAD c; ADDINT;
+  // STOREINTBP a; JUMP t.
+  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  const auto c = static_cast<std::uint32_t>(operand(3));
+  const auto result = static_cast<std::int32_t>(static_cast<std::uint32_t>(cell(a).integer) + c);
+  cell(sp + kCellSize).integer = static_cast<std::int32_t>(c);
+  cell(sp).integer = result;
+  cell(a).integer = result;
+  if ((word & kFusedLoopTest) != 0 && !switch_wanted()) {
+    // The loop's test at its known place before the step, while its words are still the
+    // fused test (and the JUMP to the body): a break there makes them plain.
+    const SAddr step = ip - 4;
+    const SAddr jump_to_body = step - 8;
+    const SAddr test = ((word & kFusedLoopTestThenJump) != 0 ? jump_to_body : step) -
+                       ((word & kFusedLoopTestNegated) != 0 ? 36 : 32);
+    std::uint32_t test_word;
+    std::memcpy(&test_word, arena + test, sizeof test_word);
+    std::uint32_t body_word;
+    std::memcpy(&body_word, arena + jump_to_body, sizeof body_word);
+    if ((test_word & kDispatchMask) == kFusedCompareJumpIndex &&
+        ((word & kFusedLoopTestThenJump) == 0 || (body_word & kDispatchMask) == kJumpIndex)) {
+      const bool then_jump = (word & kFusedLoopTestThenJump) != 0;
+      const std::uint32_t word_of_step = word;
+      ip = test + 4;
+      word = test_word;
+      const std::int64_t x = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+      if (!frame_ok(x) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+      const std::int32_t l = cell(x).integer;
+      cell(sp).integer = l;
+      std::int32_t r = operand(3);
+      if ((word & kFusedSecondInFrame) != 0) {
+        const std::int64_t y = std::int64_t{bp} + std::int64_t{r} * kCellSize;
+        if (!frame_ok(y)) goto slow;
+        r = cell(y).integer;
+      }
+      cell(sp + kCellSize).integer = r;
+      const std::uint32_t order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
+      cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
+      if (((word >> (kFusedJumpShift + order)) & 1) != 0) {
+        ip += 20 + ((word & kFusedNegated) >> 9);
+        goto take_jump_at_1;
+      }
+      if (switch_wanted()) {
+        ip = then_jump ? jump_to_body : step;
+        goto leave;
+      }
+      if (!then_jump) {
+        ip = step;
+        DVRUN_NEXT();
+      }
+      if ((word_of_step & kFusedLoopBodyAfterStep) != 0) {
+        ip = step + 40;
+        DVRUN_NEXT();
+      }
+      // The body's place, read at a place known from the step's own.
+      std::int32_t body;
+      std::memcpy(&body, arena + jump_to_body + 4, sizeof body);
+      ip = static_cast<SAddr>(body);
+      DVRUN_NEXT();
+    }
+  }
+  ip = static_cast<SAddr>(operand(8));
+  if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+}
 fused_element: {
   // LOADINTBP a; PUSH; LOADINTIDX array
   const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
@@ -404,6 +485,33 @@ fused_element: {
   ip += 16;
   DVRUN_NEXT();
 }
+fused_offset_element: {
+  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; PUSH; LOADINTIDX array
+  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  const auto l = static_cast<std::uint32_t>(cell(a).integer);
+  cell(sp).integer = static_cast<std::int32_t>(l);
+  std::int32_t r = operand(3);
+  if ((word & kFusedSecondInFrame) != 0) {
+    const std::int64_t b = std::int64_t{bp} + std::int64_t{r} * kCellSize;
+    if (!frame_ok(b)) goto slow;
+    r = cell(b).integer;
+  }
+  cell(sp + kCellSize).integer = r;
+  const auto u = static_cast<std::uint32_t>(r);
+  const auto index = static_cast<std::int32_t>((word & kFusedSubtract) != 0 ? l - u : l + u);
+  cell(sp).integer = index;
+  const std::int64_t at = std::int64_t{static_cast<SAddr>(operand(7))} + std::int64_t{index} * 4;
+  if (!data_ok(at)) {
+    // Summed and pushed; LOADINTIDX refuses the element itself.
+    sp += kCellSize;
+    ip += 24;
+    DVRUN_NEXT();
+  }
+  std::memcpy(&cell(sp).integer, arena + at, 4);
+  ip += 32;
+  DVRUN_NEXT();
+}
 fused_compare_jump: {
   // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
   // JUMPIFZERO | JUMPIFNOTZERO t
@@ -418,12 +526,11 @@ fused_compare_jump: {
     r = cell(b).integer;
   }
   cell(sp + kCellSize).integer = r;
-  bool truth = (word & kFusedGreater) != 0 ? l > r : ((word & kFusedEqual) != 0 ? l == r : l < r);
-  if ((word & kFusedNegated) != 0) truth = !truth;
-  cell(sp).integer = truth ? 1 : 0;
-  const bool jump = (word & kFusedJumpIfNotZero) != 0 ? truth : !truth;
-  ip += (word & kFusedNegated) != 0 ? 24 : 20;  // at the conditional jump's word
-  if (jump) goto take_jump_at_1;
+  const std::uint32_t order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
+  cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
+  ip += 20 + ((word & kFusedNegated) >> 9);  // at the conditional jump's word, past a NOT
+  static_assert(kFusedNegated >> 9 == 4);
+  if (((word >> (kFusedJumpShift + order)) & 1) != 0) goto take_jump_at_1;
   ip += 8;
   goto jump_not_taken;
 }
@@ -494,8 +601,8 @@ op_leave:
   if (!frame_ok(bp) || !frame_ok(std::int64_t{bp} - kCellSize)) goto slow;
   sp = bp - kCellSize;
   bp = cell(bp).pointer;
-  floor = frame_floor;
-  limit = frame_limit;
+  floor = m.frame_floor;
+  limit = m.frame_limit;
   DVRUN_NEXT();
 
 // A string constant joined straight away ("S + \"x\""): in one handler, without a string
@@ -522,8 +629,7 @@ run_handler:
   bp = m.bp;
   floor = m.stack_floor;
   limit = m.stack_limit;
-  frame_floor = m.frame_floor;
-  frame_limit = m.frame_limit;
+  frame_cells = CellRange::Of(m.frame_floor, m.frame_limit, kCellSize);
   if (switch_wanted()) return;
   assert(StackBoundsHold(m) && "SP outside its stack");
   DVRUN_NEXT();

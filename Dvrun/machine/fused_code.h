@@ -10,6 +10,8 @@
 //   compare-jump   LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT |
 //                  CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t
 //   element        LOADINTBP a; PUSH; LOADINTIDX array
+//   offset element LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; PUSH;
+//                  LOADINTIDX array
 //
 // A debugger's break inside a run (its first word included) turns the run back into its
 // plain instructions for good, so that the break is met (UnfuseRunAt).
@@ -28,7 +30,12 @@ namespace dvrun {
 inline constexpr std::uint32_t kFusedArithmeticIndex = kStepTrapIndex + 1;
 inline constexpr std::uint32_t kFusedCompareJumpIndex = kStepTrapIndex + 2;
 inline constexpr std::uint32_t kFusedElementIndex = kStepTrapIndex + 3;
-static_assert(kFusedElementIndex < kDispatchTableSize);
+inline constexpr std::uint32_t kFusedOffsetElementIndex = kStepTrapIndex + 4;
+// The arithmetic form of a loop's step, a constant added to the cell it was loaded from
+// and the JUMP back, under an index of its own (flags kFusedStored, kFusedSameCell and
+// kFusedThenJump).
+inline constexpr std::uint32_t kFusedStepIndex = kStepTrapIndex + 5;
+static_assert(kFusedStepIndex < kDispatchTableSize);
 
 // What a fused word says of its run.
 inline constexpr std::uint32_t kFusedSecondInFrame = 1u << 9;  // LOADINTBP b, not LOAD c
@@ -40,6 +47,19 @@ inline constexpr std::uint32_t kFusedEqual = 1u << 14;
 inline constexpr std::uint32_t kFusedStored = 1u << 15;  // the arithmetic's STOREINTBP
 inline constexpr std::uint32_t kFusedSameCell = 1u << 16;  // ... into the cell it loaded (d = a)
 inline constexpr std::uint32_t kFusedThenJump = 1u << 17;  // ... followed by its JUMP
+// A compare-jump's outcome by the order of its operands (0: left below right, 1: equal,
+// 2: above), one bit each: the value the comparison (and its NOT) leaves, and whether the
+// conditional jump is taken.
+inline constexpr std::uint32_t kFusedTruthShift = 18;
+inline constexpr std::uint32_t kFusedJumpShift = 21;
+// A loop step whose JUMP goes back to the loop's compare-jump run lying right before it
+// (WHILE), or right before the JUMP to the body that precedes it (FOR's test, step and
+// body): the step runs the test as well, whose place it knows from its own, so that the
+// next fetch waits for no loaded jump target but the body's.
+inline constexpr std::uint32_t kFusedLoopTest = 1u << 18;
+inline constexpr std::uint32_t kFusedLoopTestNegated = 1u << 19;  // the test has a NOT
+inline constexpr std::uint32_t kFusedLoopTestThenJump = 1u << 20;  // FOR: JUMP body between
+inline constexpr std::uint32_t kFusedLoopBodyAfterStep = 1u << 21;  // ... to the step's end
 static_assert((kFusedSecondInFrame & kDispatchMask) == 0);
 
 // A fused run: its words [start, end) and the plain first word it replaced.

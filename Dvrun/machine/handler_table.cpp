@@ -33,6 +33,8 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   table[kFusedArithmeticIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedCompareJumpIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedElementIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedOffsetElementIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedStepIndex] = &Run<Opcode::kLOADINTBP>;
   return table;
 }
 

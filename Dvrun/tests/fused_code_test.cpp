@@ -93,7 +93,7 @@ done:   LEAVE
     ScriptFixture f(kLoop);
     ASSERT_EQ(f.module->fused_runs.size(), 2u);
     const SAddr run = LabelAt(f, "RUN");
-    EXPECT_EQ(test::WordAt(run), kFusedArithmeticIndex | kFusedStored | kFusedSameCell | kFusedThenJump);
+    EXPECT_EQ(test::WordAt(run), kFusedStepIndex | kFusedStored | kFusedSameCell | kFusedThenJump | kFusedLoopTest);
     const SAddr back = LabelAt(f, "BACK");
     int breaks = 0;
     std::uint32_t saved = 0;
@@ -118,6 +118,77 @@ done:   LEAVE
   }
 }
 
+// A FOR loop's layout (test, JUMP to the body, step, body): the step runs the test it
+// knows the place of; a break on the JUMP to the body or inside the test is met all the same.
+TEST(FusedCode, AForStepRunsItsTestAndMeetsBreaksThere) {
+  const char* kLoop = R"(
+.segment DATA
+result: .word -1
+.segment CODE
+main:   ENTER done, 2
+        LOAD 0
+        STOREINTBP 2
+        LOAD 1
+        STOREINTBP 1
+test:   LOADINTBP 1
+        PUSH
+        LOAD 5
+        CMPGREATERINT
+negate: NOT
+        JUMPIFZERO end
+tobody: JUMP body
+step:   LOADINTBP 1
+        PUSH
+        LOAD 1
+        ADDINT
+        STOREINTBP 1
+        JUMP test
+body:   LOADINTBP 2
+        PUSH
+        LOADINTBP 1
+        ADDINT
+        STOREINTBP 2
+        JUMP step
+end:    LOADINTBP 2
+        STOREINT result
+done:   LEAVE
+        RETURN 0
+.entry MAIN VOID main
+.debug STEP STEP 3 VOID 1 CODE step 0 0 0 4
+.debug TOBODY TOBODY 3 VOID 1 CODE tobody 0 0 0 4
+.debug NEGATE NEGATE 3 VOID 1 CODE negate 0 0 0 4
+)";
+  for (const char* break_at : {"", "TOBODY", "NEGATE"}) {
+    SCOPED_TRACE(break_at);
+    ScriptFixture f(kLoop);
+    EXPECT_EQ(test::WordAt(LabelAt(f, "STEP")) & (kDispatchMask | kFusedLoopTest | kFusedLoopTestNegated |
+                                                   kFusedLoopTestThenJump | kFusedLoopBodyAfterStep),
+              kFusedStepIndex | kFusedLoopTest | kFusedLoopTestNegated | kFusedLoopTestThenJump |
+                  kFusedLoopBodyAfterStep);
+    int breaks = 0;
+    SAddr at = 0;
+    std::uint32_t saved = 0;
+    test::RecordingCallBack debugger;
+    debugger.answer = [&](int code, void*, void*) -> intptr_t {
+      if (code != 4137) return 0;
+      ++breaks;
+      DbgClearBreak(at, saved);
+      *DbgGetIP() = at;
+      return 0;
+    };
+    if (*break_at != '\0') {
+      at = LabelAt(f, break_at);
+      saved = DbgSetBreak(at);
+      SetDebugger(&debugger);
+    }
+    f.Run("MAIN");
+    ClearDebugger();
+    EXPECT_EQ(f.DataInt(0), 15);
+    EXPECT_EQ(breaks, *break_at != '\0' ? 1 : 0);
+    EXPECT_EQ(f.io.output, "");
+  }
+}
+
 // The element of an INT array at a frame cell's index; an index that leaves the script
 // memory is refused by LOADINTIDX as without the fusion.
 TEST(FusedCode, ElementRunsLoadTheElementAtAFrameCellsIndex) {
@@ -132,6 +203,38 @@ TEST(FusedCode, ElementRunsLoadTheElementAtAFrameCellsIndex) {
       EXPECT_EQ(f.io.output, "");
     } else {
       EXPECT_EQ(f.DataInt(0), -1);
+      EXPECT_NE(f.io.output.find("Unhandled Error"), std::string::npos) << f.io.output;
+    }
+  }
+}
+
+// "A[I + 1]", "A[I - J]": the element at a sum or difference; an index that leaves the
+// script memory is refused by LOADINTIDX as without the fusion, the stack as it left it.
+TEST(FusedCode, OffsetElementRunsLoadTheElementAtTheSum) {
+  struct Case {
+    std::int32_t left;
+    std::int32_t right;
+    const char* second;
+    const char* operation;
+    std::int32_t element;  // -1: refused
+  };
+  const Case cases[] = {
+      {0, 0, "LOAD 1", "ADDINT", 20},         {3, 0, "LOAD 1", "SUBINT", 30},
+      {1, 1, "LOADINTBP 2", "ADDINT", 30},    {2, 2, "LOADINTBP 2", "SUBINT", 10},
+      {INT_MAX, 0, "LOAD 1", "ADDINT", -1},   {0, -100000000, "LOADINTBP 2", "ADDINT", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.second) + " " + c.operation + " " + std::to_string(c.left));
+    ScriptFixture f(FrameProgram(c.left, c.right,
+                                 std::string("run: LOADINTBP 1\nmid: PUSH\n ") + c.second + "\n " + c.operation +
+                                     "\n PUSH\n LOADINTIDX elements\n STOREINT result"));
+    ASSERT_EQ(f.module->fused_runs.size(), 1u);
+    EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedOffsetElementIndex);
+    f.Run("MAIN");
+    EXPECT_EQ(f.DataInt(0), c.element);
+    if (c.element >= 0) {
+      EXPECT_EQ(f.io.output, "");
+    } else {
       EXPECT_NE(f.io.output.find("Unhandled Error"), std::string::npos) << f.io.output;
     }
   }
@@ -176,6 +279,8 @@ TEST(FusedCode, FrameCellsOutsideTheStackAreRefusedAsByThePlainInstructions) {
       "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP -7\n SUBINT\n STOREINTBP 3",
       "run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP -7",
       "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP -7\n CMPLESSINT\n JUMPIFZERO done",
+      "run: LOADINTBP -7\nmid: PUSH\n LOAD 1\n ADDINT\n PUSH\n LOADINTIDX elements",
+      "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP -7\n ADDINT\n PUSH\n LOADINTIDX elements",
   };
   for (const char* run : runs) {
     SCOPED_TRACE(run);

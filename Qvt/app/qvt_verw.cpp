@@ -489,5 +489,6 @@ void QVTVerw::Close() {
     std::lock_guard hold(ownedMutex_);
     owned_.clear();
   }
+  positionsWindow_.reset();  // the line window closes with the mask window
   QVTApp::Close();
 }

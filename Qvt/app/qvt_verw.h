@@ -34,6 +34,7 @@ class PosLineEditor;
 class QVTMaskKey;
 struct ScriptFormArgs;
 struct VerwLines;
+struct VerwLineWindow;
 
 // Modes of the record maintenance.
 namespace verwmode {
@@ -114,6 +115,13 @@ inline constexpr int kCalledEnded = 30;
 // The key editor of a take-over of lines has ended: a = 1 with the chosen document's
 // position in data, 0 without a choice.
 inline constexpr int kTakeOverLines = 31;
+// The text the line window's editor holds for the field being keyed (data: an owned
+// text, as for kTextLines).
+inline constexpr int kLineText = 32;
+// A record chosen in the article table's (33) or the text table's (34) maintenance the
+// lines started (data: its link).
+inline constexpr int kLineArticleChosen = 33;
+inline constexpr int kLineTextChosen = 34;
 }  // namespace verwreq
 
 // Answers of a started maintenance to the one that waits for it.
@@ -428,6 +436,13 @@ class QVT_APP_API QVTVerw : public QVTApp {
 
   // Inserts the lines of a text as text lines (request 7).
   virtual void InsertTextLines(const CString& text);
+  // Request kLineText: the line window's editor text for the field being keyed; requests
+  // 23 (line a current) and 24 (the position variables set again).
+  void TakeLineText(const CString& text);
+  void OnLineRequest(int type, int a, std::intptr_t data);
+  // A record chosen for the lines (163 in line mode, 193) reaches the worker as request
+  // 31 or 32; from any thread.
+  void PostChosenLineRecord(int type, std::int64_t link);
 
   // ---- call-backs of look-ups and tabs (qvt_verw_callbacks.cpp) ----
   // The codes the maintenance answers beyond its spine's: 4122 (a record handed over),
@@ -473,6 +488,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // Queues request 7 with a copy of text; the copy is freed when served or, still
   // queued, when the maintenance goes.
   void PostTextLines(const CString& text);
+  // The same for request kLineText.
+  void PostLineText(const CString& text);
   // Texts of requests 7 not served yet.
   int OwnedTextCount();
 
@@ -585,7 +602,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   std::int32_t hasPositions_ = 0;
   std::int32_t docLineHookPending_ = 0;
   std::int32_t docReferenceHookPending_ = 0;
-  void* positionsWindow_ = nullptr;
+  std::shared_ptr<VerwLineWindow> positionsWindow_;  // once the lines were entered
   std::uint8_t suppressLineDraw_ = 0;
   std::int32_t skipMandatory_ = 0;
   std::int32_t textLineContinues_ = 0;

@@ -19,6 +19,7 @@ inline constexpr int kCallRecordHandedOver = 4122;  // first: a new 64-bit link,
 // The function tabs: kind 1, 2 or 3 (code minus 4136); first: the function number.
 inline constexpr int kCallFirstFunctionTab = 4137;
 inline constexpr int kCallLastFunctionTab = 4139;
+inline constexpr int kCallTextRecordChosen = 193;
 inline constexpr int kControlChanged = 2227;  // a control is told its field changed
 
 }  // namespace
@@ -36,6 +37,12 @@ std::optional<intptr_t> QVTVerw::LookupCall(int code, void* first, void* /*secon
   if (code == kCallRecordHandedOver) {
     std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
     if (link != nullptr) PushRecordLink(*link);
+    return 1;
+  }
+  if (code == kCallTextRecordChosen) {
+    // The text table's maintenance the lines started: its text becomes text lines.
+    std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
+    if (link != nullptr && GetAppMode() == verwmode::kLines) PostChosenLineRecord(verwreq::kLineTextChosen, *link);
     return 1;
   }
   if (code >= kCallFirstFunctionTab && code <= kCallLastFunctionTab) {
@@ -75,6 +82,8 @@ void QVTVerw::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
         if (AppWindowLink* window = GetWindow())
           window->PostWindowMessage(fieldcode::kMsgKeyCommand, fieldcode::kCommandEnter, fieldcode::kCommandEnter);
       }
+    } else if (mode == verwmode::kLines) {
+      PostChosenLineRecord(verwreq::kLineArticleChosen, *link);  // keyed as the line's key
     } else if (IsEditMode()) {
       TakeSelectedRecord(*link);
     } else {

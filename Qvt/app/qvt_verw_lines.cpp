@@ -114,6 +114,8 @@ void PosLineEditor::Publish() {
   snapshot.firstLine = current_ - row_ + 1;
   snapshot.count = buffer_.Count();
   snapshot.mode = mode_;
+  snapshot.field = field_;
+  snapshot.head = host_.HeadItems();
   snapshot.version = ++version_;
   snapshot.rows.resize(poslines::kRowCount);
   for (int r = 0; r < poslines::kRowCount; ++r) {
@@ -126,6 +128,12 @@ void PosLineEditor::Publish() {
     }
   }
   view_->Publish(std::move(snapshot));
+}
+
+void PosLineEditor::UseView(std::shared_ptr<PosLineView> view) {
+  if (view == nullptr) return;
+  view_ = std::move(view);
+  Publish();
 }
 
 void PosLineEditor::Redisplay() {
@@ -266,6 +274,7 @@ std::int32_t PosLineEditor::GotoPosLine(int n) {
     return current_;
   }
   buffer_.Write(current_, edit_);
+  if (!text && parameters_.posCount) Hook(poslines::kHookPosNumberSave);
   if (!text) host_.BookLine(current_, false);
   const bool keyWasNew = keyChanged_ || appended;
   const PosLine saved = edit_;
@@ -276,10 +285,19 @@ std::int32_t PosLineEditor::GotoPosLine(int n) {
     ++current_;
     row_ = std::min(poslines::kRowCount, row_ + 1);
   }
-  if (n != 0 && keyWasNew && !text && !host_.IsFreeKey(saved.Key()) &&
-      (parameters_.textCount & poslines::kFollowUpTexts) != 0)
-    InsertFollowUps(saved.followUps);
+  const bool free = host_.IsFreeKey(saved.Key());
+  if (n != 0 && keyWasNew && !text && !free) {
+    if ((parameters_.textCount & poslines::kFollowUpTexts) != 0) {
+      InsertFollowUps(saved.followUps);
+    } else if ((parameters_.textCount & poslines::kStandardTexts) != 0) {
+      InsertFollowUps(host_.StandardTexts(saved));
+    }
+  }
   keyChanged_ = false;
+  if (parameters_.setLoad && !text && !saved.Key().empty() && !free) {
+    host_.PrepareSetList(saved);
+    Hook(poslines::kHookSetList);
+  }
   ReadCurrent();
   Redisplay();
   return current_;

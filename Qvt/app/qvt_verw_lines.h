@@ -36,7 +36,14 @@ inline constexpr int kMessageFreeRefused = 58;
 // Hooks of the mask document.
 inline constexpr int kHookCheckPosition = 5;
 inline constexpr int kHookEnterPosition = 6;
+inline constexpr int kHookPreEditField = 26;
+inline constexpr int kHookPostEditField = 27;
 inline constexpr int kHookPreNextField = 28;
+inline constexpr int kHookNextField = 29;
+inline constexpr int kHookPosNumberBuild = 35;
+inline constexpr int kHookPosNumberSave = 36;
+inline constexpr int kHookLineUnchanged = 49;
+inline constexpr int kHookSetList = 50;
 inline constexpr int kHookCompress = 42;
 inline constexpr int kHookCollect = 43;
 inline constexpr int kHookSort = 44;
@@ -47,6 +54,9 @@ inline constexpr int kHookSpecial3 = 63;
 inline constexpr int kHookBeforeDelete = 67;
 // Flag values of "pantextanz".
 inline constexpr long kFollowUpTexts = 1;
+inline constexpr long kStandardTexts = 2;
+// Flag values of "panabere" that run hook 49 on a line keyed again unchanged.
+inline constexpr long kNabereLineHook = 3;
 // Job fields of the position mask: the line key, the quantity, the position text.
 inline constexpr std::int32_t kLineKeyField = 101;
 inline constexpr std::int32_t kQuantityField = 102;
@@ -84,6 +94,17 @@ struct QVT_APP_API PosLine {
   void SetField(std::size_t index, std::string value);
   bool IsText() const { return recordType == poslines::kTextLine; }
   bool operator==(const PosLine&) const = default;
+};
+
+// A text of the line system data or line header group above the lines, where the mask
+// puts it: mask units (0.001 inch) right of the groups' left edge and down from the top
+// of the first of them.
+struct PosLineHeadItem {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::string text;  // 1252
+  bool operator==(const PosLineHeadItem&) const = default;
 };
 
 // The line buffer the editor works on; line numbers are 1-based.
@@ -135,11 +156,24 @@ class QVT_APP_API PosLineHost {
   virtual bool Plausible(std::size_t /*field*/, const PosLine& /*line*/) { return true; }
   // The line items end (163 or 117): the document goes on with its closing.
   virtual void LeaveLines(int /*command*/) {}
+  // The standard texts of the text file for line ("pantextanz" 2); none by default.
+  virtual std::vector<std::string> StandardTexts(const PosLine& /*line*/) { return {}; }
+  // The texts of the line system data and line header groups (totals and the like) as
+  // they stand now; the editor publishes them with the rows.
+  virtual std::vector<PosLineHeadItem> HeadItems() { return {}; }
+  // The system variables before hook 50 of "pasetload" (TempString the article table's
+  // name, TempReal the line's quantity) and before hook 49 of a line keyed again
+  // unchanged (TempString the table's name).
+  virtual void PrepareSetList(const PosLine& /*line*/) {}
+  virtual void PrepareUnchangedLine() {}
 };
 
 // Document parameters the line editing reads.
 struct PosLineParameters {
   long textCount = 0;       // "pantextanz"
+  long nabere = 0;          // "panabere"
+  bool setLoad = false;     // "pasetload"
+  bool posCount = false;    // "paposcount"
   bool refuseFree = false;  // "pafasperren"
   long firstPage = 0;       // "palcfirst"
   long furtherPages = 0;    // "palcsecond"
@@ -164,7 +198,9 @@ struct PosLineSnapshot {
   std::int32_t currentRow = 1;
   std::int32_t count = 0;
   std::int32_t mode = 0;
+  std::size_t field = 0;  // the field of the current line being keyed (0: the key)
   std::vector<std::optional<PosLine>> rows;  // lineRowCount rows; empty beyond the lines
+  std::vector<PosLineHeadItem> head;         // the header groups' texts as they stand now
   std::uint64_t version = 0;
 };
 
@@ -208,6 +244,9 @@ class QVT_APP_API PosLineEditor {
 
   // ---- line fields (mode 10) ----
   void EditLineField(std::size_t field, int command);
+  // A click on another field of the line (mode 10): the field being left is checked
+  // first (message 12 keeps it); the key and fields beyond the line are refused.
+  void GoToField(std::size_t field);
   int OnLineFieldCommand(int command);
   // The text the focus control holds for the field being edited.
   void SetFieldText(const std::string& text);
@@ -243,6 +282,9 @@ class QVT_APP_API PosLineEditor {
   // __posseite as it stands (left as it was with "palcfirst" 0).
   void SetPageVariable(std::int32_t page) { variables_.page = page; }
   PosLineView& View() { return *view_; }
+  // The editor publishes into view from now on (a window that outlives one editing of
+  // the lines keeps its view); the current state is published at once.
+  void UseView(std::shared_ptr<PosLineView> view);
   // The view for a window that may outlive the editor.
   std::shared_ptr<PosLineView> SharedView() const { return view_; }
   const PosLineParameters& Parameters() const { return parameters_; }

@@ -78,6 +78,11 @@ void PosLineEditor::OnLineKey() {
     EnterLineMode();
     return;
   }
+  if (!keyChanged_ && (parameters_.nabere & poslines::kNabereLineHook) != 0) {
+    host_.PrepareUnchangedLine();
+    Hook(poslines::kHookLineUnchanged);
+  }
+  if (parameters_.posCount) Hook(poslines::kHookPosNumberBuild);
   skipMandatory_ = false;
   if (editType_ != kPosEditFree) editType_ = kPosEditArticle;
   EditLineField(kFirstFieldAfterKey, verwcmd::kEnter);
@@ -86,7 +91,18 @@ void PosLineEditor::OnLineKey() {
 void PosLineEditor::EditLineField(std::size_t field, int /*command*/) {
   mode_ = verwmode::kLineField;
   field_ = std::min(field, parameters_.lineFields > 0 ? parameters_.lineFields - 1 : 0);
+  Hook(poslines::kHookPreEditField);
   Redisplay();
+}
+
+void PosLineEditor::GoToField(std::size_t field) {
+  if (mode_ != verwmode::kLineField || field < kFirstFieldAfterKey || field >= parameters_.lineFields) return;
+  if (!host_.Plausible(field_, edit_)) {
+    host_.Message(poslines::kMessagePlausibility, {});
+    return;
+  }
+  Hook(poslines::kHookPostEditField);
+  EditLineField(field, verwcmd::kBackTab);
 }
 
 void PosLineEditor::SetFieldText(const std::string& text) {
@@ -103,11 +119,16 @@ int PosLineEditor::OnLineFieldCommand(int command) {
     host_.Message(poslines::kMessagePlausibility, {});
     return 1;
   }
+  // The field's text is taken: the script sees the field edited.
+  Hook(poslines::kHookPostEditField);
   switch (command) {
     case verwcmd::kEnter:
     case verwcmd::kTab:
     case verwcmd::kOk: {
-      if (lineLoopCount_ == 0) Hook(poslines::kHookPreNextField);
+      if (lineLoopCount_ == 0) {
+        Hook(poslines::kHookPreNextField);
+        Hook(poslines::kHookNextField);
+      }
       const std::size_t next = field_ + 1;
       if (next < parameters_.lineFields) {
         EditLineField(next, command);
@@ -177,5 +198,10 @@ void PosLineEditor::NextCheckLine() {
   host_.BookLine(current_, true);
   const std::string key = edit_.Key();
   if (!host_.IsFreeKey(key) && !host_.LookUpArticle(key)) host_.Message(poslines::kMessageNotFound, key);
+  // "paposcount": hook 35 may number the line again; then hook 36 and the line is written.
+  if (parameters_.posCount && Hook(poslines::kHookPosNumberBuild) > 0 && Exists()) {
+    Hook(poslines::kHookPosNumberSave);
+    if (Exists()) buffer_.Write(current_, edit_);
+  }
   EditLineField(kFirstFieldAfterKey, verwcmd::kEnter);
 }

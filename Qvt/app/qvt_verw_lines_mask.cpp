@@ -2,32 +2,46 @@
 // error for a line outside it, so every number is checked here first.
 #include "Qvt/app/qvt_verw_lines_mask.h"
 
-#include "Qvtappl/app/base_app.h"
+#include "Qvt/app/qvt_app.h"
+#include "Qvt/app/qvt_verw_lines_layout.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 
+MaskLineBuffer::MaskLineBuffer(QVTMask& positions, std::vector<DField*> fields, DField* text)
+    : positions_(positions), fields_(std::move(fields)), text_(text) {
+  if (fields_.empty()) fields_.push_back(nullptr);
+}
 
-MaskLineBuffer::MaskLineBuffer(QVTMask& positions, DField* key, DField* text, DField* quantity)
-    : positions_(positions), fields_{key, text, quantity} {}
-
-std::unique_ptr<MaskLineBuffer> MaskLineBuffer::Of(QVTBaseApp& app) {
+std::unique_ptr<MaskLineBuffer> MaskLineBuffer::Of(QVTApp& app) {
   QVTMask* positions = app.RoleMask(kRolePositions);
   if (positions == nullptr || !positions->BBHIsValid()) return nullptr;
-  return std::make_unique<MaskLineBuffer>(*positions, app.JobField(poslines::kLineKeyField), app.JobField(poslines::kPositionTextField),
-                                          app.JobField(poslines::kQuantityField));
+  PosLineFields fields;
+  BuildPosLineLayout(app, &fields);
+  if (fields.fields.empty()) fields.fields.push_back(app.JobField(poslines::kLineKeyField));
+  return std::make_unique<MaskLineBuffer>(*positions, std::move(fields.fields), fields.text);
 }
 
 std::int32_t MaskLineBuffer::Count() const { return positions_.BBHGetCount(); }
 std::int32_t MaskLineBuffer::MaxLines() const { return positions_.BBHGetMaxLine(); }
 
-PosLine MaskLineBuffer::Read(std::int32_t n) const {
+std::vector<DField*> MaskLineBuffer::FieldsOf(std::int32_t recordType) const {
+  if (recordType == poslines::kTextLine) return {fields_[0], text_};
+  return fields_;
+}
+
+PosLine MaskLineBuffer::Current() const {
   PosLine line;
-  if (n < 1 || n > Count()) return line;
-  positions_.BBHRead(n);
   line.recordType = positions_.RecType() == poslines::kTextLine ? poslines::kTextLine : poslines::kArticleLine;
-  for (std::size_t i = 0; i < std::size(fields_); ++i)
-    line.SetField(i, fields_[i] != nullptr ? std::string(fields_[i]->GetData()) : std::string());
+  const std::vector<DField*> fields = FieldsOf(line.recordType);
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    line.SetField(i, fields[i] != nullptr && fields[i]->GetData() != nullptr ? std::string(fields[i]->GetData()) : std::string());
   return line;
+}
+
+PosLine MaskLineBuffer::Read(std::int32_t n) const {
+  if (n < 1 || n > Count()) return PosLine{};
+  positions_.BBHRead(n);
+  return Current();
 }
 
 void MaskLineBuffer::Load(std::int32_t n, const PosLine& line) {
@@ -37,8 +51,9 @@ void MaskLineBuffer::Load(std::int32_t n, const PosLine& line) {
     positions_.clearbuf();
   }
   positions_.SetRecType(line.recordType);
-  for (std::size_t i = 0; i < std::size(fields_); ++i)
-    if (fields_[i] != nullptr) fields_[i]->Copy(i < line.fields.size() ? line.fields[i].c_str() : "");
+  const std::vector<DField*> fields = FieldsOf(line.recordType);
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (fields[i] != nullptr) fields[i]->Copy(i < line.fields.size() ? line.fields[i].c_str() : "");
 }
 
 bool MaskLineBuffer::Write(std::int32_t n, const PosLine& line) {

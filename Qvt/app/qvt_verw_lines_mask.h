@@ -1,23 +1,27 @@
-// The position mask's line buffer as the buffer of the line editing: a line's key is the
-// line key field (job field 101), its text the position text field (301) and its third
-// field the quantity (102); a line read keeps the rest of its record in the mask's
-// buffer, so writing it back changes only those fields and the record type.
+// The position mask's line buffer as the buffer of the line editing: field i of a line is
+// the i-th field behind the line-item window's columns (qvt_verw_lines_layout.h; field 0
+// the line key field, job field 101), and a text line is its key and the position text
+// field (301). A line read keeps the rest of its record in the mask's buffer, so writing
+// it back changes only those fields and the record type.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "Qvt/app/export.h"
 #include "Qvt/app/qvt_verw_lines.h"
 
 class DField;
-class QVTBaseApp;
+class QVTApp;
 class QVTMask;
 
 class QVT_APP_API MaskLineBuffer final : public PosLineBuffer {
  public:
-  MaskLineBuffer(QVTMask& positions, DField* key, DField* text, DField* quantity);
-  // The buffer of the application's position mask; null when it has no line buffer.
-  static std::unique_ptr<MaskLineBuffer> Of(QVTBaseApp& app);
+  // fields[0] is the key field; text the position text field. Null fields read empty.
+  MaskLineBuffer(QVTMask& positions, std::vector<DField*> fields, DField* text);
+  // The buffer of the application's position mask over the window's columns; null when
+  // it has no line buffer.
+  static std::unique_ptr<MaskLineBuffer> Of(QVTApp& app);
 
   std::int32_t Count() const override;
   std::int32_t MaxLines() const override;
@@ -25,11 +29,18 @@ class QVT_APP_API MaskLineBuffer final : public PosLineBuffer {
   bool Write(std::int32_t n, const PosLine& line) override;
   bool Insert(std::int32_t n, const PosLine& line) override;
   bool Delete(std::int32_t n) override;
+  // The editable fields of an article line (the key included).
+  std::size_t LineFields() const { return fields_.size(); }
+  // The line the mask's record buffer holds now (after a look-up copied into it).
+  PosLine Current() const;
 
  private:
   // The mask's record buffer takes the line's fields (after reading line n when it exists).
   void Load(std::int32_t n, const PosLine& line);
+  // The fields a line of the record type is made of.
+  std::vector<DField*> FieldsOf(std::int32_t recordType) const;
 
   QVTMask& positions_;
-  DField* fields_[3];
+  std::vector<DField*> fields_;
+  DField* text_;
 };

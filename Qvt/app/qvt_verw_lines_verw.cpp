@@ -1,81 +1,35 @@
 // The record maintenance's line modes: the document's lines are edited by a
 // PosLineEditor over the position mask's line buffer, with the maintenance answering its
 // hooks, messages and bookings; the maintenance's mode follows the editor's.
+#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "Qvt/app/maintenance_window.h"
-#include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines.h"
-#include "Qvt/app/qvt_verw_lines_mask.h"
-#include "Qvtappl/fields/dfield.h"
+#include "Qvt/app/qvt_verw_lines_internal.h"
+#include "Qvt/app/qvt_verw_lines_layout.h"
 #include "Qvtappl/mask/qvt_mask.h"
 
 namespace {
 
-constexpr int kMaintainTextFile = 193;
-constexpr int kMaintainArticles = 194;
+std::mutex openerMutex;
+PosLineWindowOpener windowOpener;  // guarded by openerMutex
+
+PosLineWindowOpener CurrentOpener() {
+  std::lock_guard hold(openerMutex);
+  return windowOpener;
+}
 
 }  // namespace
 
-// The maintenance as the line editing's host, and the editing's state.
-struct VerwLines final : PosLineHost {
-  explicit VerwLines(QVTVerw& owner) : verw(owner) {}
+PosLineWindow::~PosLineWindow() = default;
 
-  int RunHook(int id) override { return verw.RunHook(id); }
-  void Beep() override { verw.Refuse(); }
-  void Message(int number, const std::string& argument) override { verw.ShowNumbered(number, CString(argument)); }
-  // Articles are looked up by the copy rules of the article mask; without them a key is
-  // not found.
-  std::optional<PosLine> LookUpArticle(const std::string&) override { return std::nullopt; }
-  bool IsFreeKey(const std::string& key) const override {
-    DField* field = verw.JobField(poslines::kLineKeyField);
-    if (field == nullptr) return false;
-    field->Copy(key.c_str());
-    return field->IsFree() != 0;
-  }
-  void BookLine(std::int32_t line, bool reverse) override { verw.BookLine(line, reverse); }
-  void StartTakeOver() override { verw.StartLoadDocument(); }
-  void LeaveLines(int command) override { leaving = command; }
-
-  // The editor's mode becomes the maintenance's; leaving the lines closes the document.
-  int Follow(int answer) {
-    if (leaving != 0) {
-      const int command = leaving;
-      leaving = 0;
-      verw.SetAppMode(verwmode::kDocument);
-      // The maintenance may drop this object while the document closes.
-      std::shared_ptr<VerwLines> keep = verw.lines_;
-      verw.lines_.reset();
-      verw.FinishDocument(command);
-      return answer;
-    }
-    verw.SetAppMode(editor->Mode());
-    ShowVariables();
-    return answer;
-  }
-
-  // The position system variables of the current line for scripts and the mask.
-  void ShowVariables() {
-    const PosLineVariables& variables = editor->Variables();
-    Set("__poszeile", variables.line);
-    Set("__posnpos", variables.count);
-    Set("__posmax", variables.maxLines);
-    // Without lines per printed page the page is left as it was.
-    if (editor->Parameters().firstPage > 0) Set("__posseite", variables.page);
-  }
-  void Set(const char* symbol, std::int32_t value) {
-    std::int32_t place = 0;
-    std::int32_t index = 0;
-    if (DField* field = verw.FindAppSymbol(symbol, 0, &place, &index); field != nullptr)
-      field->Copy(std::to_string(value).c_str());
-  }
-
-  QVTVerw& verw;
-  std::unique_ptr<MaskLineBuffer> buffer;
-  std::unique_ptr<PosLineEditor> editor;
-  int leaving = 0;
-};
+PosLineWindowOpener SetPosLineWindowOpener(PosLineWindowOpener opener) {
+  std::lock_guard hold(openerMutex);
+  std::swap(windowOpener, opener);
+  return opener;
+}
 
 PosLineEditor* QVTVerw::LineEditor() const { return lines_ != nullptr ? lines_->editor.get() : nullptr; }
 
@@ -86,8 +40,14 @@ void QVTVerw::EnterLineItems() {
     FinishDocument(verwcmd::kOk);
     return;
   }
+  const PosLineLayout layout = BuildPosLineLayout(*this);
   PosLineParameters parameters;
+  parameters.lineFields = lines->buffer->LineFields();
+  parameters.hasTextGroup = layout.hasTextGroup;
   parameters.textCount = DocParameter("pantextanz");
+  parameters.nabere = DocParameter("panabere");
+  parameters.setLoad = DocParameter("pasetload") != 0;
+  parameters.posCount = DocParameter("paposcount") != 0;
   parameters.refuseFree = DocParameter("pafasperren") != 0;
   parameters.firstPage = DocParameter("palcfirst");
   parameters.furtherPages = DocParameter("palcsecond");
@@ -95,16 +55,56 @@ void QVTVerw::EnterLineItems() {
   if (DField* sort = DocumentParameter("pasortfields"); sort != nullptr) parameters.sortFields = sort->GetData();
   lines->editor = std::make_unique<PosLineEditor>(*lines->buffer, *lines, parameters);
   lines_ = lines;
+  if (positionsWindow_ == nullptr) {
+    positionsWindow_ = std::make_shared<VerwLineWindow>();
+    if (PosLineWindowOpener opener = CurrentOpener())
+      positionsWindow_->window = opener(*this, layout, positionsWindow_->view);
+  }
+  lines->editor->UseView(positionsWindow_->view);
   lineKeys_.Clear();
   lineKeys_.Add(verwcmd::kInfoList);
   lineKeys_.Add(verwcmd::kMaintainKeyFile);
   if (AppKind() != verwkind::kPlain) {
     for (int command : {poslines::kInsertKey, verwcmd::kDelete, poslines::kLineMenu, verwcmd::kOk}) lineKeys_.Add(command);
+    if (JobField(verwlines::kTextKeyField) != nullptr) lineKeys_.Add(verwlines::kMaintainTextFile);
+    QVTMask* articles = RoleMask(verwlines::kRoleArticles);
+    if (articles != nullptr && articles->IsOpenFile() && articles->KeyFields().KeyCount() > 1)
+      lineKeys_.Add(verwlines::kMaintainArticles);
   }
   if (MaintenanceWindow* window = Window()) window->SetFKeys(lineKeys_.Commands());
   lines->editor->EnterLineItems();
   SetAppMode(verwmode::kLines);
   lines->ShowVariables();
+  if (positionsWindow_->window != nullptr) positionsWindow_->window->Activate();
+}
+
+void QVTVerw::TakeLineText(const CString& text) {
+  if (lines_ == nullptr) return;
+  const std::int32_t mode = lines_->editor->Mode();
+  // Only a field being keyed takes the editor's text; a text that arrives after the
+  // line was left is dropped.
+  if (mode == verwmode::kLines || mode == verwmode::kLineField || mode == verwmode::kTextLine)
+    lines_->editor->SetFieldText(std::string(text.c_str()));
+}
+
+void QVTVerw::PostChosenLineRecord(int type, std::int64_t link) {
+  PostRequest(kRequestRunAlways, type, 0, static_cast<std::intptr_t>(link));
+}
+
+void QVTVerw::OnLineRequest(int type, int a, std::intptr_t data) {
+  if (lines_ == nullptr) return;
+  std::shared_ptr<VerwLines> lines = lines_;
+  const bool lineMode = lines->editor->Mode() == verwmode::kLines;
+  if (type == verwreq::kCurrentLine && lineMode) {
+    lines->editor->GoToLine(std::min(std::max(a, 1), lines->buffer->Count() + 1));
+  } else if (type == verwreq::kLineArticleChosen && lineMode) {
+    lines->TakeChosenArticle(static_cast<std::int64_t>(data));
+  } else if (type == verwreq::kLineTextChosen && lineMode) {
+    lines->TakeChosenText(static_cast<std::int64_t>(data));
+  } else if (type == verwreq::kEditLineField && lines->editor->Mode() == verwmode::kLineField) {
+    lines->editor->GoToField(static_cast<std::size_t>(data));
+  }
+  lines->Follow(1);
 }
 
 namespace {
@@ -126,9 +126,18 @@ int QVTVerw::OnLineCommand(int command) {
     Refuse();
     return 1;
   }
-  if (command == kMaintainTextFile || command == kMaintainArticles || command == verwcmd::kInfoList ||
-      command == verwcmd::kMaintainKeyFile) {
-    // The look-up windows of the line key are not offered here yet.
+  if (command == verwcmd::kInfoList && GetAppMode() == verwmode::kLines && AppKind() != verwkind::kPlain) {
+    std::shared_ptr<VerwLines> lines = lines_;
+    if (!lines->ChooseArticle()) lines->editor->EnterLineMode();
+    return lines->Follow(1);
+  }
+  if (command == verwlines::kMaintainTextFile || command == verwlines::kMaintainArticles || command == verwcmd::kMaintainKeyFile) {
+    std::shared_ptr<VerwLines> lines = lines_;
+    if (GetAppMode() != verwmode::kLines || !lines->MaintainTable(command)) Refuse();
+    lines->editor->EnterLineMode();
+    return lines->Follow(1);
+  }
+  if (command == verwcmd::kInfoList) {
     Refuse();
     return 1;
   }

@@ -259,6 +259,16 @@ void QVTVerw::PostTextLines(const CString& text) {
   PostRequest(kRequestRunAlways, verwreq::kTextLines, 0, key);
 }
 
+void QVTVerw::PostLineText(const CString& text) {
+  auto owned = std::make_unique<CString>(text);
+  const auto key = reinterpret_cast<std::intptr_t>(owned.get());
+  {
+    std::lock_guard hold(ownedMutex_);
+    owned_.emplace(key, std::move(owned));
+  }
+  PostRequest(kRequestRunAlways, verwreq::kLineText, 0, key);
+}
+
 int QVTVerw::OwnedTextCount() {
   std::lock_guard hold(ownedMutex_);
   return static_cast<int>(owned_.size());
@@ -278,7 +288,8 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
       if (AppWindowLink* link = GetAppWindow())
         link->PostWindowMessage(fieldcode::kMsgKeyCommand, static_cast<std::uintptr_t>(data), data);
       break;
-    case verwreq::kTextLines: {
+    case verwreq::kTextLines:
+    case verwreq::kLineText: {
       std::unique_ptr<CString> text;
       {
         std::lock_guard hold(ownedMutex_);
@@ -287,7 +298,8 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
           owned_.erase(found);
         }
       }
-      if (text != nullptr) InsertTextLines(*text);
+      if (text != nullptr && type == verwreq::kTextLines) InsertTextLines(*text);
+      if (text != nullptr && type == verwreq::kLineText) TakeLineText(*text);
       break;
     }
     case verwreq::kInfoBox:
@@ -300,14 +312,21 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
       OnFunctionKey(a, static_cast<int>(data));
       break;
     case verwreq::kEditLineField:
-      EditLineField(reinterpret_cast<void*>(data), a);
+      if (LineEditor() != nullptr) {
+        OnLineRequest(type, a, data);  // the field of the line window's column data
+      } else {
+        EditLineField(reinterpret_cast<void*>(data), a);
+      }
       break;
     case verwreq::kLineFieldChanged:
       OnLineFieldChanged(a, static_cast<int>(data));
       break;
     case verwreq::kCurrentLine:
     case verwreq::kLineVariables:
-      break;  // the line items' own
+    case verwreq::kLineArticleChosen:
+    case verwreq::kLineTextChosen:
+      OnLineRequest(type, a, data);
+      break;
     case verwreq::kLineFunction4: RunLineFunction4(); break;
     case verwreq::kLineFunction5: RunLineFunction5(); break;
     case verwreq::kLineFunction6: RunLineFunction6(); break;

@@ -28,7 +28,6 @@
 #include "Qvt/mainframe/main_menu.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/standins/qvtapp_standin.h"
-#include "Qvtappl/mask/mask_cache.h"
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/program_globals.h"
@@ -481,7 +480,6 @@ void CMainFrame::ChangeMandant() {
       QVTMessageBox(kCloseFirstText, kMbIconExclamation, this);
       return;
     default: {
-      ClearQVTMaskCache();
       CChangeMandantDlg dialog(app_, this);
       dialog.exec();
       UpdateStatusPanes();

@@ -52,6 +52,7 @@
 #include "Qvt/program/command_line.h"
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/program_scripts.h"
+#include "Qvt/program/program_line_windows.h"
 #include "Qvt/program/program_seams.h"
 #include "Qvt/program/sigterm_close.h"
 #include "Qvt/standins/qvtapp_standin.h"
@@ -155,6 +156,7 @@ struct QvtProgram::Parts {
   std::unique_ptr<ProgramScripts> scripts;
   std::unique_ptr<ProgramOutputs> outputs;
   std::unique_ptr<ProgramSeams> seams;
+  std::unique_ptr<ProgramLineWindows> lineWindows;
   std::unique_ptr<SigtermClose> sigterm;
   QMetaObject::Connection idle;
   bool idlePassQueued = false;
@@ -168,6 +170,7 @@ QvtProgram::~QvtProgram() {
   if (parts_->idle) QObject::disconnect(parts_->idle);
   parts_->sigterm.reset();
   parts_->seams.reset();
+  parts_->lineWindows.reset();
   parts_->scripts.reset();
   parts_->outputs.reset();
   parts_->keyFilter.reset();
@@ -287,6 +290,7 @@ void QvtProgram::WireJobs() {
   parts.keyFilter = std::make_unique<ApplicationKeyFilter>();
   parts.seams = std::make_unique<ProgramSeams>([&frame](WindowApp* app) { return frame.OpenApplication(app); }, app_,
                                                [this](int key) { return parts_->jobs->RunJobByKey(key); });
+  parts.lineWindows = std::make_unique<ProgramLineWindows>();
 }
 
 bool QvtProgram::InitInstance(const std::string& commandLine) {

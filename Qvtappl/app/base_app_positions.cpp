@@ -81,8 +81,8 @@ int QVTBaseApp::ReadX(int start, int recalc) {
     ++line;
     positions->BBHSetRecno(line, recalc != 0 ? 0 : link);
     std::int64_t position = link;
-    positions->ReadRecno(&position);
-    link = positions->GetRecordLink();
+    // A read answers the record's link in position.
+    link = positions->ReadRecno(&position) == 0 ? position : positions->GetRecordLink();
     if (number != nullptr) {
       const auto type = static_cast<std::size_t>(positions->RecType());
       if (!numberCopyKnown[type]) {
@@ -124,7 +124,10 @@ int QVTBaseApp::WriteX(int count) {
   for (int c = 1; c <= count && positions->BBHGetRecno(c) != 0; ++c) {
     positions->BBHRead(c);
     positions->SetRecordLink(c < count ? positions->BBHGetRecno(c + 1) : 0);
-    if (DField* number = JobField(177); number != nullptr) number->Copy(std::to_string(c).c_str());
+    // Only a record type that has the number field takes it: in a text line whose record
+    // has none the same bytes are its text, which the number would overwrite.
+    if (DField* number = JobField(177); number != nullptr && PositionIndexIn(*positions, number) != 0)
+      number->Copy(std::to_string(c).c_str());
     std::int64_t position = positions->BBHGetRecno(c);
     positions->Write(&position);
   }

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "Qvtappl/fields/field_lock.h"
+#include "Qvtappl/fields/field_text_copy.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/base/text_or_empty.h"
 
@@ -281,6 +282,21 @@ char* DField::Copy(const char* text) {
   char* value = DBFieldBase::Copy(text);
   UpdateControl();
   return value;
+}
+
+char* DField::CopyFromField(const DField& other) {
+  char* const to = GetData();
+  const char* const from = other.GetData();
+  const auto length = static_cast<std::size_t>(GetLa());
+  if (to == nullptr || from == nullptr || GetType() == kFieldBinary || !fieldcopy::Apart(to, from, length))
+    return Copy(from);
+  // The text copy of DBFieldBase::Copy, the tail cleared behind it. A shorter field's
+  // buffer may end with its terminator: then no byte behind the text is read.
+  const std::size_t copied = other.GetLa() >= GetLa() ? fieldcopy::CopyTextBytes(to, from, length)
+                                                      : fieldcopy::CopyTextToZero(to, from, length);
+  for (std::size_t n = copied; n <= length; ++n) to[n] = 0;
+  if (HasBoundItem()) UpdateControl();
+  return to;
 }
 
 void DField::Assign(const char* text) {

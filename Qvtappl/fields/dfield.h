@@ -22,6 +22,7 @@
 
 #include "Qvtappl/export.h"
 #include "Qvtappl/fields/field_extension.h"
+#include "Qvtappl/fields/field_text_copy.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "Qvtdb/fields/dbfield.h"
 
@@ -216,7 +217,21 @@ class QVTAPPL_API DField : public DBField {
 
   // Values: the DBFieldBase operations, then UpdateControl.
   char* Copy(const char* text) override;
-  char* Copy(const DField& other) { return Copy(other.GetData()); }
+  // Another field's value: a short text between two fields apart inline, without calls
+  // (a document's lines copy one on every line), everything else as Copy(other.GetData()).
+  char* Copy(const DField& other) {
+    char* const to = GetData();
+    const char* const from = other.GetData();
+    const auto length = static_cast<std::size_t>(GetLa());
+    // A field's buffer holds its length and the terminator: the other's holds this many.
+    if (to != nullptr && from != nullptr && length < kShortTextCopy && other.GetLa() >= GetLa() &&
+        GetType() != kFieldBinary && fieldcopy::Apart(to, from, length)) {
+      fieldcopy::CopyShortText(to, from, length);
+      if (HasBoundItem()) UpdateControl();
+      return to;
+    }
+    return CopyFromField(other);
+  }
   void Assign(const char* text) override;
   void Assign(const DBFieldBase& source) override;
   DField& operator=(const char* text);
@@ -224,6 +239,8 @@ class QVTAPPL_API DField : public DBField {
   DField& operator=(const SString& text);
   // Refreshes the bound data item, when there is one.
   void UpdateControl() override;
+  // True while a data item is bound, so that a copy loop can skip UpdateControl's call.
+  bool HasBoundItem() const { return itemBound_.load(std::memory_order_relaxed); }
 
   // Numeric values (field_values.cpp): formatted into the value with the field length as
   // width and the type code as decimals, then UpdateControl. Copy answers the value as
@@ -255,6 +272,11 @@ class QVTAPPL_API DField : public DBField {
   int PlCheck();
 
  private:
+  // Texts shorter than this go through Copy(const DField&)'s inline copy.
+  static constexpr std::size_t kShortTextCopy = 16;
+  // Copy(const DField&) for the rest.
+  char* CopyFromField(const DField& other);
+
   FieldExtension* FindExtension(std::int32_t kind) const;
   // Puts a new node at the front of the list; answers it.
   // REQUIRES: the field-storage lock is held.

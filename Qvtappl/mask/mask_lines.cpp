@@ -36,11 +36,9 @@ std::unique_ptr<QVTBigBuf> QVTBigBuf::CloneLines() const {
   return std::make_unique<QVTBigBuf>(mask_, lines_, cacheBuffers_);
 }
 
-QVTBigBuf& QVTMask::RequireLines() {
+void QVTMask::MissingLines() {
   // A line operation before BBHInit has no buffer to work on.
-  QVTBigBuf* current = CurrentLines();
-  if (current == nullptr) FatalError("QVTMask: Zeilenpuffer nicht angelegt (BBHInit fehlt)");
-  return *current;
+  FatalError("QVTMask: Zeilenpuffer nicht angelegt (BBHInit fehlt)");
 }
 
 std::int32_t QVTMask::BBHInit(std::int32_t lines, std::int32_t cacheBuffers) {
@@ -85,20 +83,6 @@ std::int32_t QVTMask::BBHSearch(const char* value, const char* text) {
 void QVTMask::BBHClear() {
   Fatal([&] { RequireLines().SetCount(0); });
   clearlink(0);
-}
-
-std::int64_t QVTMask::BBHSetRecno(std::int32_t n, std::int64_t position) {
-  if (n >= 0 && n <= maxLine_ && !recordLinks_.empty()) {
-    const auto index = static_cast<std::size_t>(n);
-    recordLinks_[index] = position;
-    if (position != 0) linksInUse_ = std::max(linksInUse_, index + 1);
-  }
-  return position;
-}
-
-std::int64_t QVTMask::BBHGetRecno(std::int32_t n) const {
-  if (n < 0 || n > maxLine_ || recordLinks_.empty()) return 0;
-  return recordLinks_[static_cast<std::size_t>(n)];
 }
 
 void QVTMask::clearlink(std::int32_t n) {

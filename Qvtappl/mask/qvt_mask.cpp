@@ -115,7 +115,7 @@ void QVTMask::InitFields() {
     needed = std::max(needed, used);
   }
   bufferLength_ = std::max(GetRecordLength() + 1, needed);
-  for (CopyPlan& plan : plans_) plan = CopyPlan{};
+  for (maskcopy::Plan& plan : plans_) plan = maskcopy::Plan{};
   record_ = std::make_unique<char[]>(static_cast<std::size_t>(bufferLength_));
   std::memset(record_.get(), 0, static_cast<std::size_t>(bufferLength_));
   SetTypeByte(types ? record_.get() + 1 : nullptr);
@@ -133,9 +133,8 @@ void QVTMask::InitFields() {
   SetRecType(keep);
 }
 
-const QVTMask::CopyPlan& QVTMask::PlanFor(std::int32_t type) {
-  CopyPlan& plan = plans_[static_cast<std::size_t>(type)];
-  if (plan.built) return plan;
+const maskcopy::Plan& QVTMask::BuildPlan(std::int32_t type) {
+  maskcopy::Plan& plan = plans_[static_cast<std::size_t>(type)];
   const std::int32_t keep = RecType();
   SetRecType(type);
   DBField* tableFields = table_->FieldTable(type);
@@ -150,29 +149,14 @@ const QVTMask::CopyPlan& QVTMask::PlanFor(std::int32_t type) {
     if (j > tableCount || tableFields == nullptr) break;
     plan.pairs.emplace_back(&field, &tableFields[j++]);
   }
-  plan.built = true;
+  maskcopy::Arrange(plan, record_.get(), static_cast<std::uint32_t>(bufferLength_));
   SetRecType(keep);
   return plan;
 }
 
-void QVTMask::CopyFieldsIn() {
-  const int tableType = table_->RecType();
-  const std::int32_t type = tableType >= 0 && tableType < kRecordTypes ? tableType : 0;
-  const CopyPlan& plan = PlanFor(type);
-  // Fields with flag P have no table field: their values stay across a read.
-  std::vector<std::string> kept;
-  for (const DField* field : plan.maskOnly)
-    kept.emplace_back(field->GetData(), static_cast<std::size_t>(field->GetLa()));
-  std::memset(record_.get(), 0, static_cast<std::size_t>(bufferLength_));
-  SetRecType(type);  // also the type byte
-  for (std::size_t k = 0; k < kept.size(); ++k)
-    std::memcpy(plan.maskOnly[k]->GetData(), kept[k].data(), kept[k].size());
-  for (const auto& [field, tableField] : plan.pairs) field->Copy(tableField->GetData());
-}
-
 void QVTMask::CopyFieldsOut() {
   table_->SetRecType(RecType());
-  for (const auto& [field, tableField] : PlanFor(RecType()).pairs) tableField->Copy(field->GetData());
+  maskcopy::CopyOut(PlanFor(RecType()));
 }
 
 void QVTMask::clearbuf() {

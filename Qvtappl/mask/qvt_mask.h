@@ -27,6 +27,7 @@
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtappl/fields/field_extension.h"
 #include "Qvtappl/mask/key_mask.h"
+#include "Qvtappl/mask/mask_copy_plan.h"
 #include "Qvtappl/mask/mask_key_table.h"
 #include "Qvtdb/tables/dvdb_server.h"
 #include "Qvtdb/tables/qvtfile.h"
@@ -183,8 +184,18 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   void BBHClear();
   bool BBHIsValid() const { return CurrentLines() != nullptr; }
   std::int32_t BBHGetMaxLine() const { return maxLine_; }
-  std::int64_t BBHSetRecno(std::int32_t n, std::int64_t position);
-  std::int64_t BBHGetRecno(std::int32_t n) const;
+  std::int64_t BBHSetRecno(std::int32_t n, std::int64_t position) {
+    if (n >= 0 && n <= maxLine_ && !recordLinks_.empty()) {
+      const auto index = static_cast<std::size_t>(n);
+      recordLinks_[index] = position;
+      if (position != 0 && linksInUse_ < index + 1) linksInUse_ = index + 1;  // clearlink stops there
+    }
+    return position;
+  }
+  std::int64_t BBHGetRecno(std::int32_t n) const {
+    if (n < 0 || n > maxLine_ || recordLinks_.empty()) return 0;
+    return recordLinks_[static_cast<std::size_t>(n)];
+  }
   void clearlink(std::int32_t n);
   // Keeps the line buffer as an undo point and goes on with a copy of it.
   void DupBigBuf();
@@ -247,17 +258,28 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   // Lays out the record buffer and points the fields into it.
   void InitFields();
   // The line buffer; fatal when BBHInit has not made it yet.
-  QVTBigBuf& RequireLines();
-  // What the copies walk for one record type: the mask fields with their table fields in
-  // order, and the fields with flag P that have none. Made at the first copy: the table's
-  // field tables stay where they are while it is open.
-  struct CopyPlan {
-    bool built = false;
-    std::vector<std::pair<DField*, DBField*>> pairs;
-    std::vector<DField*> maskOnly;
-  };
-  const CopyPlan& PlanFor(std::int32_t type);
-  void CopyFieldsIn();
+  QVTBigBuf& RequireLines() {
+    QVTBigBuf* current = CurrentLines();
+    if (current == nullptr) MissingLines();
+    return *current;
+  }
+  [[noreturn]] static void MissingLines();
+  // The copies' plan for a record type (mask_copy_plan.h), made at its first copy.
+  const maskcopy::Plan& PlanFor(std::int32_t type) {
+    const maskcopy::Plan& plan = plans_[static_cast<std::size_t>(type)];
+    return plan.built ? plan : BuildPlan(type);
+  }
+  const maskcopy::Plan& BuildPlan(std::int32_t type);
+  // The table's record into the mask's fields (a read's last step, inline as such) and
+  // the mask's fields into the table's record.
+  void CopyFieldsIn() {
+    const int tableType = table_->RecType();
+    const std::int32_t type = tableType >= 0 && tableType < kRecordTypes ? tableType : 0;
+    const maskcopy::Plan& plan = PlanFor(type);
+    maskcopy::ClearForRead(plan, record_.get(), static_cast<std::uint32_t>(bufferLength_));
+    SetRecType(type);  // also the type byte
+    maskcopy::CopyIn(plan);
+  }
   void CopyFieldsOut();
   // Hook 1 after a found record, clearbuf otherwise.
   int AfterRead(int result);
@@ -278,7 +300,7 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   std::unique_ptr<char[]> record_;
   std::int32_t bufferLength_ = 0;
   bool hasRecordTypes_ = false;
-  CopyPlan plans_[kRecordTypes];
+  maskcopy::Plan plans_[kRecordTypes];
   MaskKeyTable keys_;
   std::int32_t currentKeyPath_ = 0;
   CString counterText_;

@@ -325,4 +325,22 @@ TEST_P(BaseAppRecordsTest, TextLinesAndTheFreeArticleTest) {
   EXPECT_FALSE(app->IsText());
 }
 
+// Storing numbers the lines (job 177), but a text line whose record type has no number
+// field keeps its text: the number's bytes are the text's there.
+TEST_P(BaseAppRecordsTest, AStoredTextLineKeepsItsTextBesideTheNumberedLines) {
+  apptest::WriteDocument(*app, "B2", 1);
+  ASSERT_EQ(apptest::LoadDocument(*app, "B2"), 1);
+  app->TextLine(positions, "Lieferung frei Haus");
+  positions->BBHWrite(2);
+  positions->BBHSetCount(2);
+  app->WriteX(2);
+  main->Write();
+  ASSERT_EQ(apptest::LoadDocument(*app, "B2"), 2);
+  positions->BBHRead(2);
+  ASSERT_TRUE(app->IsText());
+  EXPECT_EQ(std::string(positions->FieldLink("bptext")->GetData()).rfind("Lieferung frei Haus", 0), 0u);
+  positions->BBHRead(1);
+  EXPECT_STREQ(positions->FieldLink("bpzeile")->GetData(), "1");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // deletes, the mask-only field, text lines and the counter.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,36 @@ TEST_P(MaskRecordsTest, TheMaskOnlyFieldKeepsItsValueAcrossAReadAndTakesNoTableF
   mask->Field(kOrt).Copy("Bad Godesberg");
   ASSERT_EQ(mask->Write(nullptr), 0);
   EXPECT_EQ(TableOrt(), "Bad Godesberg");
+}
+
+// A table keeps a record's bytes as they were written, and a writer that did not go
+// through the fields may leave bytes behind a text's zero or in its terminator: the mask
+// shows the text only, its field zero behind it, and a text that fills its field whole.
+// The same holds the other way for a mask field written past its zero.
+TEST_P(MaskRecordsTest, ACopyTakesATextUpToItsZeroWhateverTheRecordHoldsBehindIt) {
+  ASSERT_EQ(ReadKnr("K1"), 0);
+  DBField* tableFields = mask->File()->GetDBFields();
+  char* ort = tableFields[4].GetData();
+  std::memset(ort, 'x', 21);
+  std::memcpy(ort, "Bo", 3);
+  std::memcpy(tableFields[3].GetData(), "123t", 4);  // the terminator set
+  std::int64_t at = mask->File()->GetCurrent();
+  ASSERT_EQ(mask->File()->DWrite(&at), 0);
+
+  mask->Invalidate();
+  ASSERT_EQ(ReadKnr("K1"), 0);
+  EXPECT_EQ(std::string(mask->Field(kOrt).GetData(), 21), std::string("Bo") + std::string(19, '\0'));
+  EXPECT_EQ(std::string(mask->Field(kZaehler).GetData(), 4), std::string("123") + '\0');
+  EXPECT_EQ(ValueText(mask->Field(kName).GetData()), "Meier");
+
+  char* maskOrt = mask->Field(kOrt).GetData();
+  std::memset(maskOrt, 'y', 21);
+  std::memcpy(maskOrt, "Cd", 3);
+  ASSERT_EQ(mask->Write(nullptr), 0);
+  EXPECT_EQ(std::string(mask->File()->GetDBFields()[4].GetData(), 21), std::string("Cd") + std::string(19, '\0'));
+  mask->Invalidate();
+  ASSERT_EQ(ReadKnr("K1"), 0);
+  EXPECT_EQ(std::string(mask->Field(kOrt).GetData(), 21), std::string("Cd") + std::string(19, '\0'));
 }
 
 TEST_P(MaskRecordsTest, ASaveAfterAKeyChangeRunsTheDuplicateHooksAndCopiesOutAgain) {

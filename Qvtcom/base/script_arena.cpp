@@ -34,6 +34,7 @@
 
 namespace qvtcom {
 char* g_arena_base = nullptr;
+uint64_t g_arena_limit = 0;
 }  // namespace qvtcom
 
 namespace {
@@ -73,6 +74,7 @@ class Arena {
       std::abort();
     }
     qvtcom::g_arena_base = base_;
+    qvtcom::g_arena_limit = limit_;
   }
 
   char* base() const { return base_; }
@@ -276,18 +278,6 @@ __attribute__((constructor(101))) void SetUpArenaAtLoad() { TheArena(); }
 }  // namespace
 
 char* ArenaBase() { return TheArena().base(); }
-
-SAddr ArenaAddr(const void* p) {
-  assert(ArenaContains(p, 0));
-  return static_cast<SAddr>(static_cast<const char*>(p) - TheArena().base());
-}
-
-bool ArenaContains(const void* p, std::size_t n) {
-  Arena& arena = TheArena();
-  const auto addr = reinterpret_cast<uintptr_t>(p);
-  const auto base = reinterpret_cast<uintptr_t>(arena.base());
-  return addr >= base && n <= arena.limit() && addr - base <= arena.limit() - n;
-}
 
 bool ArenaReadCommitted(SAddr addr, void* out, std::size_t n) { return TheArena().ReadCommitted(addr, out, n); }
 

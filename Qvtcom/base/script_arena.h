@@ -5,6 +5,7 @@
 // thread-safe.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +17,8 @@ namespace qvtcom {
 // Base of the arena, set once while the library loads (before any SAddr exists). Use
 // ArenaBase()/ArenaPtr() instead of reading it.
 extern QVTCOM_API char* g_arena_base;
+// Bytes of the arena's reservation that offsets may reach, set with g_arena_base.
+extern QVTCOM_API uint64_t g_arena_limit;
 
 // A few bytes at a fixed place of the arena for the base library's shared constants
 // (the empty text of SString). Never handed out by ArenaAlloc.
@@ -29,12 +32,20 @@ QVTCOM_API char* ArenaBase();
 // The real address of an arena offset; nullptr for 0.
 inline char* ArenaPtr(SAddr addr) { return addr ? qvtcom::g_arena_base + addr : nullptr; }
 
+// True when the n bytes at p lie wholly inside the arena's reservation (committed or not).
+// Inline, as ArenaAddr: every string block taken or given back asks it.
+inline bool ArenaContains(const void* p, std::size_t n) {
+  const auto addr = reinterpret_cast<std::uintptr_t>(p);
+  const auto base = reinterpret_cast<std::uintptr_t>(qvtcom::g_arena_base);
+  return addr >= base && n <= qvtcom::g_arena_limit && addr - base <= qvtcom::g_arena_limit - n;
+}
+
 // The arena offset of a real address.
 // REQUIRES: ArenaContains(p, 0).
-QVTCOM_API SAddr ArenaAddr(const void* p);
-
-// True when the n bytes at p lie wholly inside the arena's reservation (committed or not).
-QVTCOM_API bool ArenaContains(const void* p, std::size_t n);
+inline SAddr ArenaAddr(const void* p) {
+  assert(ArenaContains(p, 0));
+  return static_cast<SAddr>(static_cast<const char*>(p) - qvtcom::g_arena_base);
+}
 
 // Copies the n bytes at addr to out when every one of them lies in committed memory of
 // the arena, and returns true; else copies nothing and returns false. For readers of

@@ -182,7 +182,11 @@ struct ThreadBlockCache {
   bool Keep(SAddr block);
 };
 
-thread_local ThreadBlockCache t_block_cache;
+// Initial-exec: reached at a fixed offset from the thread pointer, without the
+// __tls_get_addr call a shared library's thread-local otherwise costs on every block. The
+// library is always loaded with the program (never only by dlopen), so its thread data
+// lies in the static TLS block.
+__attribute__((tls_model("initial-exec"))) thread_local ThreadBlockCache t_block_cache;
 
 // Gives the thread's kept blocks back when the thread ends; made on the first Keep.
 struct ThreadBlockCacheEnd {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "Qvtcom/comm/qvtsocketerror.h"
 #include "Qvtcom/store/persistent_store.h"
@@ -83,10 +84,28 @@ int SSocket::Send(const void* data, std::size_t n) {
   return socket_.Send(data, n, &done) == 0 ? static_cast<int>(done) : -1;
 }
 
-std::size_t SSocket::Read(void* buffer, std::size_t n) {
+std::size_t SSocket::Read(void* buffer, std::size_t n) { return ReadAtLeast(buffer, n, n); }
+
+std::size_t SSocket::ReadSome(void* buffer, std::size_t n, std::chrono::microseconds spin) {
+  if (n == 0) return 0;
+  if (spin.count() > 0) {
+    const auto until = std::chrono::steady_clock::now() + spin;
+    for (;;) {
+      std::size_t done = 0;
+      const int error = socket_.Receive(buffer, n, &done);
+      if (error == 0 && done > 0) return done;
+      if (error != platform::kSocketWouldBlock || terminate_) break;  // ReadAtLeast tells
+      if (std::chrono::steady_clock::now() >= until) break;
+      std::this_thread::yield();  // a peer on this processor answers meanwhile
+    }
+  }
+  return ReadAtLeast(buffer, 1, n);
+}
+
+std::size_t SSocket::ReadAtLeast(void* buffer, std::size_t least, std::size_t n) {
   auto* at = static_cast<char*>(buffer);
   std::size_t got = 0;
-  while (got < n) {
+  while (got < least) {
     std::size_t done = 0;
     const int error = socket_.Receive(at + got, n - got, &done);
     if (error == 0 && done > 0) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -68,6 +69,15 @@ class QVTCOM_API SSocket {
   // Reads exactly n bytes, waiting as needed; returns n, or fewer when Terminate released
   // the wait. The peer's close, a failure or the time-out throw QVTSocketError "recv".
   std::size_t Read(void* buffer, std::size_t n);
+  // Reads what has arrived, up to n bytes, waiting for the first as Read does; returns
+  // the bytes read (0 only when Terminate released the wait). A reader that takes a
+  // whole answer or several requests this way needs one receive where Read needs one
+  // per field. With `spin`, it tries again for that long, giving the processor away
+  // between tries, before it sleeps: a peer that answers within it is read without a
+  // sleep and a wake-up, which on an idle processor of a virtual machine cost more than
+  // a short request itself.
+  std::size_t ReadSome(void* buffer, std::size_t n,
+                       std::chrono::microseconds spin = std::chrono::microseconds{0});
   // Writes all n bytes; returns n, or fewer when Terminate released the wait. A failure or
   // the peer's close throw QVTSocketError "send".
   std::size_t Write(const void* data, std::size_t n);
@@ -106,6 +116,9 @@ class QVTCOM_API SSocket {
   const char* PeerAddress() const { return peer_text_; }
 
  private:
+  // Receives into buffer[0, n) until at least `least` bytes are there (Read's rules).
+  std::size_t ReadAtLeast(void* buffer, std::size_t least, std::size_t n);
+
   platform::TcpSocket socket_;
   char peer_text_[16] = {};
   int event_mask_ = 0;

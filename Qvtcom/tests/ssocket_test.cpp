@@ -1,8 +1,10 @@
-// Sockets and socket stores over a loopback connection: exact reads, lines, the peer's
-// close, Terminate, and when a buffered store sends.
+// Sockets and socket stores over a loopback connection: exact reads, reads of what has
+// arrived, lines, the peer's close, Terminate, and when a buffered store sends.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,18 @@ namespace {
 
 using qvtcomtest::ReadExactly;
 using qvtcomtest::SocketPair;
+
+// ReadSome until n bytes are there (they may come in pieces).
+std::string ReadExactlySome(SSocket& socket, char* buffer, std::size_t n,
+                            std::chrono::microseconds spin) {
+  std::string got;
+  while (got.size() < n) {
+    const std::size_t some = socket.ReadSome(buffer, n - got.size(), spin);
+    if (some == 0) break;
+    got.append(buffer, some);
+  }
+  return got;
+}
 
 TEST(SSocket, UnresolvableHostFailsWithInvalidArgument) {
   SSocket socket;
@@ -39,6 +53,25 @@ TEST(SSocket, ReadsExactlyAndByLines) {
   pair.client.WriteLine("toolongline");
   EXPECT_EQ(pair.server.ReadLine(line, 4), 4u);  // the rest of the line is dropped
   EXPECT_STREQ(line, "tool");
+}
+
+TEST(SSocket, ReadSomeTakesWhatHasArrivedWithOrWithoutLookingAgain) {
+  SocketPair pair;
+  char buffer[64];
+  for (const auto spin : {std::chrono::microseconds{0}, std::chrono::microseconds{20'000}}) {
+    pair.client.Write("abcdef", 6);
+    EXPECT_EQ(pair.server.ReadSome(buffer, 3, spin), 3u);  // no more than asked for
+    EXPECT_EQ(std::string(buffer, 3), "abc");
+    EXPECT_EQ(pair.server.ReadSome(buffer, sizeof buffer, spin), 3u);  // no more than there
+    EXPECT_EQ(std::string(buffer, 3), "def");
+    // Bytes from another thread, there before the read or coming while it waits.
+    std::thread writer([&] { pair.client.Write("gh", 2); });
+    EXPECT_EQ(ReadExactlySome(pair.server, buffer, 2, spin), "gh");
+    writer.join();
+  }
+  pair.client.CloseHandle();
+  EXPECT_THROW(pair.server.ReadSome(buffer, sizeof buffer, std::chrono::microseconds{50}),
+               QVTSocketError);
 }
 
 TEST(SSocket, PeerCloseThrowsFromReadAndDisconnects) {

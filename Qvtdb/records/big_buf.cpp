@@ -142,13 +142,7 @@ bool BigBuf::GrowMemory() {
   return true;
 }
 
-char* BigBuf::MemoryLine(std::int64_t slot) {
-  const auto index = static_cast<std::size_t>(-slot - 1);
-  const std::size_t inChunk = index & ((std::size_t{1} << chunk_shift_) - 1);
-  return chunks_[index >> chunk_shift_].get() + inChunk * static_cast<std::size_t>(line_length_);
-}
-
-std::int64_t BigBuf::NewSlot() {
+std::int64_t BigBuf::NewSlotElsewhere() {
   if (!free_memory_.empty()) {
     const std::int64_t slot = free_memory_.back();
     free_memory_.pop_back();

@@ -78,10 +78,19 @@ class QVTDB_API BigBuf {
   std::int64_t& Slot(int line) { return lines_[static_cast<std::size_t>(line - 1)]; }
   // A slot for a new line: a freed memory slot, a new one while the budget allows, else
   // a record of the file.
-  std::int64_t NewSlot();
+  std::int64_t NewSlot() {
+    if (free_memory_.empty() && memory_used_ < static_cast<std::int64_t>(chunks_.size() << chunk_shift_))
+      return -++memory_used_;
+    return NewSlotElsewhere();
+  }
+  std::int64_t NewSlotElsewhere();  // NewSlot's cases but the next unused memory slot
   void FreeSlot(std::int64_t slot);
   bool GrowMemory();
-  char* MemoryLine(std::int64_t slot);
+  char* MemoryLine(std::int64_t slot) {
+    const auto index = static_cast<std::size_t>(-slot - 1);
+    const std::size_t inChunk = index & ((std::size_t{1} << chunk_shift_) - 1);
+    return chunks_[index >> chunk_shift_].get() + inChunk * static_cast<std::size_t>(line_length_);
+  }
   void ReleaseMemory();
 
   int count_ = 0;

@@ -1,5 +1,5 @@
 // One request over the table-server connection, as the session and the table operations
-// send it: the connection's lock held by a persistent_SafeSocket for the whole exchange,
+// send it: the connection's lock held by an ExchangeSocketStore for the whole exchange,
 // reads capped at one frame, and one rule for failures: anything that leaves the stream
 // out of step (a socket error, a short or malformed answer) ends the connection and is
 // reported as the operation's "connection failure" text; a server's stored error object
@@ -14,6 +14,7 @@
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/persistent_errors.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/tables/table_server_exchange_internal.h"
 #include "Qvtdb/tables/table_server_protocol.h"
 
 namespace qvtdb {
@@ -44,7 +45,7 @@ decltype(auto) RunServerRequest(const char* failureText, Body&& body) {
   }
   CountTableServerRequest();
   try {
-    persistent_SafeSocket store(*socket, tblproto::kRequestBufferSize);
+    ExchangeSocketStore store(*socket, tblproto::kRequestBufferSize);
     store.SetReadLimit(tblproto::kMaxFrameBytes);
     if constexpr (std::is_void_v<decltype(body(store))>) {
       body(store);
@@ -72,7 +73,7 @@ struct LeadingRequest {
 };
 
 // A table command: writes the header and the arguments (sendArgs), reads the status, sends
-// the whole request again while the server answers "busy" (unless once), throws the
+// the whole request again while the server answers "busy" (once: fails at once), throws the
 // server's error object on status 0, and reads the results (readResults) otherwise. A
 // leading request goes out first, in the same frame, and its answer comes first: only a
 // server that never answers it "busy" and never fails it is sent one, so any other answer
@@ -94,7 +95,11 @@ void RunTableCommand(const char* failureText, SocketCmd header, SendArgs&& sendA
         leadingAnswered = true;
       }
       store >> status;
-      if (status == tblproto::kStatusBusy && !once) {
+      // A "busy" answer carries nothing more: a request sent once fails on it as on a wait
+      // that lasted too long (reading its results would wait for bytes that never come).
+      if (status == tblproto::kStatusBusy && once)
+        throw ServerErrorReply{QVTError(tblproto::kTransactionWaitText), false};
+      if (status == tblproto::kStatusBusy) {
         if (busy >= tblproto::kMaxBusyAnswers)
           throw ServerErrorReply{QVTError(tblproto::kTransactionWaitText), false};
         store.SetReadLimit(tblproto::kMaxFrameBytes);

@@ -1,6 +1,7 @@
 // The client's side of the table-server protocol, byte for byte, against a scripted
 // server: the logon line, every request form with its answer form, "busy" answers,
-// server error objects, and a connection that breaks in the middle of a request.
+// server error objects, a connection that breaks in the middle of a request, and one whose
+// server sends more than the answer.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "Qvtdb/tables/selection.h"
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tables/table_server_link.h"
+#include "Qvtdb/tables/table_server_protocol.h"
 #include "Qvtdb/tables/table_server_session.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
@@ -377,6 +379,10 @@ TEST_F(TableServerProtocol, BusyAnswersResendAndServerErrorsArriveAsThemselves) 
   script.push_back({lock, FrameBytes().I32(0).Raw(fileError).data});
   const std::string read = FrameBytes().Head(1012, kService).I32(kHandle).I32(0).I32(0).I64(9).I32(0).data;
   script.push_back({read, FrameBytes().I32(0).Raw(fileError).data});
+  // IsUniq reads its status once: "busy" is no answer to wait on but a failure.
+  const std::string key5 = "       5";
+  script.push_back({FrameBytes().Head(1022, kService).I32(kHandle).I32(1).I32(8).Raw(key5).data,
+                    FrameBytes().I32(2).data});
   server_.Play(script);
   Connect();
   QVTFile table;
@@ -395,6 +401,13 @@ TEST_F(TableServerProtocol, BusyAnswersResendAndServerErrorsArriveAsThemselves) 
     FAIL() << "no error";
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText().GetData(), "Satz gesperrt");
+  }
+  tabletest::SetCustomer(table, 5, "Fuenf", "Ort5");
+  try {
+    table.IsUniq();
+    FAIL() << "no error";
+  } catch (const QVTError& error) {
+    EXPECT_STREQ(error.ErrorText().GetData(), tblproto::kTransactionWaitText);
   }
   EXPECT_NE(qvtdb::TableServerConnection(), nullptr);  // a refusal keeps the connection
   server_.Finish();
@@ -442,6 +455,27 @@ TEST_F(TableServerProtocol, ABrokenConnectionIsAConnectionFailureAndEndsIt) {
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText().GetData(), "QVTFile::UnLock(): connection failure");
   }
+  server_.Finish();
+}
+
+TEST_F(TableServerProtocol, BytesBehindAnAnswerPutTheConnectionOutOfStep) {
+  // The client reads an answer with one receive; what came behind it belongs to no
+  // request it sent, so it may not be taken as the next answer.
+  const std::string lock = FrameBytes().Head(1004, kService).I32(kHandle).I64(9).I32(0).data;
+  std::vector<Exchange> script = OpenExchanges();
+  script.push_back({lock, FrameBytes().I32(1).I32(0).I32(1).I32(0).data});
+  server_.Play(script);
+  Connect();
+  QVTFile table;
+  table.Open("AA");
+  EXPECT_EQ(table.Lock(9), 0);
+  try {
+    table.Lock(9);
+    FAIL() << "no error";
+  } catch (const QVTError& error) {
+    EXPECT_STREQ(error.ErrorText().GetData(), "QVTFile::Lock(): connection failure");
+  }
+  EXPECT_EQ(qvtdb::TableServerConnection(), nullptr);
   server_.Finish();
 }
 

@@ -1,6 +1,7 @@
 // The request reader over a real socket: fields of requests that arrived in one piece or
 // in several, the bytes behind one request kept for the next, a run longer than the buffer
-// read straight into its place, the frame's byte limit, and the peer's close.
+// read straight into its place, the frame's byte limit, the peer's close, and the call
+// before each wait (the connection sends its held answers then).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -80,6 +81,31 @@ TEST(RequestReader, ARunLongerThanTheBufferArrivesWhole) {
   writer.join();
   EXPECT_EQ(value, head);
   EXPECT_EQ(got, record);
+}
+
+TEST(RequestReader, ItCallsBeforeWaitingOnlyWhenNoRequestIsBuffered) {
+  SocketPair pair;
+  int waits = 0;
+  const std::int32_t later = 1009;
+  // The client sends its next request only once the reader would wait: as a client that
+  // waits for its answers would.
+  tblserver::RequestReader in(pair.served, [&] {
+    ++waits;
+    pair.client.Write(&later, sizeof later);
+  });
+  const std::int32_t frame[] = {1002, 1012};  // two requests in one frame
+  pair.client.Write(frame, sizeof frame);
+  std::int32_t value = 0;
+  for (const std::int32_t expected : {1002, 1012}) {
+    in.StartRequest(4);
+    in >> value;
+    EXPECT_EQ(value, expected);
+  }
+  EXPECT_EQ(waits, 0);
+  in.StartRequest(4);
+  in >> value;
+  EXPECT_EQ(value, later);
+  EXPECT_EQ(waits, 1);
 }
 
 TEST(RequestReader, TheFrameLimitAndThePeersCloseEndTheRead) {

@@ -1,15 +1,26 @@
 // The line editing over the demo document application's position mask: lines keyed and
-// pasted land in the mask's line buffer in order, text lines with their record type.
+// pasted land in the mask's line buffer in order, text lines with their record type; the
+// line window's layout from the demo's screen mask with a title group added.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/qvt_verw_lines_layout.h"
 #include "Qvt/app/qvt_verw_lines_mask.h"
 #include "Qvt/app/tests/app_fixture.h"
+#include "Qvtappl/docs/doc_file.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/forms/group_kinds.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/print/print_data.h"
+#include "Qvtappl/print/print_font.h"
+#include "Qvtcom/store/persistent_memfile.h"
 
 namespace {
 
@@ -57,6 +68,100 @@ TEST_F(AppTest, LinesGoIntoTheDemoDocumentsPositionMask) {
   EXPECT_EQ(buffer->Read(7), PosLine{});
   app->RoleMask(kRolePositions)->BBHRead(2);
   EXPECT_EQ(app->RoleMask(kRolePositions)->RecType(), poslines::kTextLine);
+}
+
+// The demo's screen mask with a title group over the line group ("Artikel" over the name,
+// "Betrag" over the amount) and the line group's items in reverse order.
+void AddTitlesToDemoMask(const std::string& path) {
+  QVTPrintDoc mask;
+  mask.SetDesignerDocument(true);
+  LoadDocumentFile(mask, path.c_str());
+  CPrintGroup* lines = nullptr;
+  for (const auto& group : mask.GetGroups())
+    if (group->ID() == kGroupPositions) lines = group.get();
+  ASSERT_NE(lines, nullptr);
+  std::reverse(lines->GetItemList().begin(), lines->GetItemList().end());
+  auto titles = std::make_unique<CPrintGroup>();
+  titles->SetID(kGroupTitle);
+  titles->SetSymbol("zztitel");
+  titles->SetRect({lines->GetBounds().left, -1300, lines->GetBounds().right, -1100});
+  for (const auto& [text, left] : {std::pair{"Artikel", 200}, std::pair{"Betrag", 3400}}) {
+    auto item = std::make_unique<CPrintText>();
+    item->SetText(text);
+    item->SetRect({left, -1300, left + 1000, -1100});
+    titles->AddItem(std::move(item));
+  }
+  mask.InsertGroupAt(1, std::move(titles));
+  // A line header: the text "Summe" and the document's total beside it.
+  auto head = std::make_unique<CPrintGroup>();
+  head->SetID(kGroupPositionHead);
+  head->SetSymbol("zzposkopf");
+  head->SetRect({lines->GetBounds().left, -1100, lines->GetBounds().right, -800});
+  auto label = std::make_unique<CPrintText>();
+  label->SetText("Summe");
+  label->SetRect({200, -1100, 1200, -900});
+  head->AddItem(std::move(label));
+  auto total = std::make_unique<CPrintData>();
+  total->SetReference("bksumme");
+  total->GetValue().SetLaTy(12, 2);
+  total->SetRect({2200, -1100, 4000, -900});
+  head->AddItem(std::move(total));
+  mask.InsertGroupAt(1, std::move(head));
+  QVTMemFile image;
+  {
+    persistent_QVTMemFile store(image);
+    mask.serialize(store, persistent::storing);
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
+}
+
+TEST_F(AppTest, TheLineWindowsColumnsComeFromTheLineGroupUnderTheirTitles) {
+  AddTitlesToDemoMask(FormFolder() + "BK.ms");
+  std::unique_ptr<QVTApp, AppReleaser> app(
+      new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "", .name = "Belege"}));
+  OpenWithoutWindow(*app);
+  app->OnOpenWindow(nullptr, false);  // the items bound to their fields
+  PosLineFields fields;
+  const PosLineLayout layout = BuildPosLineLayout(*app, &fields);
+  // The line key ("bpart", one character) is not in the line group: a column of its own
+  // in front, the group's items after it by their left edges.
+  ASSERT_EQ(layout.columns.size(), 3u);
+  ASSERT_EQ(fields.fields.size(), 3u);
+  EXPECT_EQ(fields.fields[0], app->JobField(poslines::kLineKeyField));
+  EXPECT_EQ(std::string(fields.fields[1]->Symbol().View()), "bpname");
+  EXPECT_EQ(std::string(fields.fields[2]->Symbol().View()), "bpbetrag");
+  EXPECT_EQ(fields.text, app->JobField(poslines::kPositionTextField));
+  const std::int32_t key = layout.columns[0].width;
+  EXPECT_EQ(layout.columns[0].left, 0);
+  EXPECT_EQ(layout.columns[1].left, 200 + key);
+  EXPECT_EQ(layout.columns[2].left, 3400 + key);
+  EXPECT_EQ(layout.columns[1].width, 20 * 150);
+  EXPECT_EQ(layout.columns[1].title, "Artikel");
+  EXPECT_EQ(layout.columns[2].title, "Betrag");
+  EXPECT_TRUE(layout.columns[0].title.empty());
+  EXPECT_TRUE(layout.hasTextGroup);
+  EXPECT_EQ(layout.text.left, 200);
+  EXPECT_EQ(layout.rowHeight, 400);
+  EXPECT_GT(layout.headHeight, layout.boxHeight);  // the title band under the header's
+  EXPECT_GT(layout.boxHeight, 0);
+  // The header's texts: the fixed one and the total's value, where the mask puts them.
+  app->MaskAt(1)->FieldLink("bksumme")->Copy("12.50");
+  const std::vector<PosLineHeadItem> head = BuildPosLineHeadItems(*app);
+  ASSERT_EQ(head.size(), 2u);
+  EXPECT_EQ(head[0].text, "Summe");
+  EXPECT_EQ(head[0].left, 200);
+  EXPECT_EQ(head[1].top, head[0].top);  // one line of the header
+  EXPECT_NE(head[1].text.find("12"), std::string::npos) << head[1].text;
+  EXPECT_EQ(head[1].left, 2200);
+  // The buffer over the mask writes a line's columns into those fields.
+  std::unique_ptr<MaskLineBuffer> buffer = MaskLineBuffer::Of(*app);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(buffer->LineFields(), 3u);
+  ASSERT_TRUE(buffer->Write(1, PosLine{poslines::kArticleLine, {"f", "Schraube", "12"}, {}, 0}));
+  const PosLine read = buffer->Read(1);
+  EXPECT_EQ(read.Key(), "f");
+  EXPECT_EQ(read.fields.at(1).rfind("Schraube", 0), 0u);
 }
 
 }  // namespace

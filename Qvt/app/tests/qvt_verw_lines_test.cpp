@@ -3,6 +3,7 @@
 // placeholder search, over a line buffer of ten lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ class FakeHost : public PosLineHost {
     return !(field == 2 && line.fields.size() > 2 && line.fields[2] == "0");
   }
   void LeaveLines(int command) override { left.push_back(command); }
+  std::vector<std::string> StandardTexts(const PosLine&) override { return standardTexts; }
+  void PrepareSetList(const PosLine& line) override { setLists.push_back(line.Key()); }
+  void PrepareUnchangedLine() override { ++unchanged; }
 
   int MessageCount(int number) const {
     int n = 0;
@@ -54,6 +58,9 @@ class FakeHost : public PosLineHost {
   std::vector<std::pair<int, std::string>> messages;
   std::vector<int> left;
   std::function<void()> onDelete;
+  std::vector<std::string> standardTexts;
+  std::vector<std::string> setLists;
+  int unchanged = 0;
   int beeps = 0;
   int takeOvers = 0;
 };
@@ -360,6 +367,75 @@ TEST_F(LinesTest, GoToLineRefusesANumberBeyondTheBuffer) {
   EXPECT_EQ(Editor().CurrentLine(), 4);
   EXPECT_TRUE(Editor().GoToLine(2));
   EXPECT_EQ(Editor().Edit().Text(), "Zeile 2");
+}
+
+// The hooks of keying and saving a line, in order: 6 on a new key, 35 with "paposcount",
+// 26 before each field, 27, 28 and 29 after it, 5 and 45 at the end, 36 with
+// "paposcount" and 50 with "pasetload" when the line is written.
+TEST_F(LinesTest, HooksOfKeyingAndSavingALineRunInOrder) {
+  parameters.posCount = true;
+  parameters.setLoad = true;
+  KeyAndSave("4711");
+  EXPECT_EQ(host.hooks, (std::vector<int>{6, 35, 26, 27, 28, 29, 26, 27, 28, 29, 5, 45, 36, 50}));
+  EXPECT_EQ(host.setLists, std::vector<std::string>{"4711"});
+  // The same key again on that line: hook 49 with "panabere" 1, not hook 6.
+  parameters.nabere = 1;
+  editor.reset();
+  host.hooks.clear();
+  Editor().OnLineCommand(kUp);
+  Editor().KeyLine("4711");
+  EXPECT_EQ(host.unchanged, 1);
+  ASSERT_GE(host.hooks.size(), 2u);
+  EXPECT_EQ(host.hooks[0], poslines::kHookLineUnchanged);
+  EXPECT_EQ(std::count(host.hooks.begin(), host.hooks.end(), poslines::kHookEnterPosition), 0);
+}
+
+TEST_F(LinesTest, StandardTextsFollowAnArticleLineWithPantextanz2) {
+  parameters.textCount = poslines::kStandardTexts;
+  host.standardTexts = {"Lieferung ab Lager", "", "Preise netto"};
+  KeyAndSave("0815");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Mutter M4", "Lieferung ab Lager", "Preise netto"}));
+  EXPECT_TRUE(buffer.Read(2).IsText());
+  EXPECT_EQ(buffer.Read(1).textLines, 2);
+  EXPECT_EQ(Editor().CurrentLine(), 4);
+  // A free line gets none.
+  KeyAndSave("FREI");
+  EXPECT_EQ(buffer.Count(), 4);
+}
+
+// A click on another field of the line being keyed: the field left is checked first.
+TEST_F(LinesTest, GoingToAnotherFieldChecksTheFieldLeft) {
+  Editor().KeyLine("4711");
+  ASSERT_EQ(Editor().CurrentField(), 1u);
+  Editor().GoToField(2);
+  EXPECT_EQ(Editor().CurrentField(), 2u);
+  Editor().SetFieldText("0");  // the quantity 0 fails its check
+  Editor().GoToField(1);
+  EXPECT_EQ(Editor().CurrentField(), 2u);
+  EXPECT_EQ(host.MessageCount(poslines::kMessagePlausibility), 1);
+  Editor().SetFieldText("5");
+  for (std::size_t refused : {std::size_t{0}, std::size_t{3}}) {
+    Editor().GoToField(refused);
+    EXPECT_EQ(Editor().CurrentField(), 2u) << refused;
+  }
+  Editor().GoToField(1);
+  EXPECT_EQ(Editor().CurrentField(), 1u);
+  EXPECT_EQ(Editor().Mode(), verwmode::kLineField);
+}
+
+// The check run with "paposcount": hook 35 answering above 0 numbers the line again,
+// hook 36 follows and the line is written before its fields are edited.
+TEST_F(LinesTest, CheckRunNumbersTheLinesAgainWithPaposcount) {
+  parameters.checkLines = true;
+  parameters.posCount = true;
+  KeyAndSave("4711");
+  host.hooks.clear();
+  host.answers[poslines::kHookPosNumberBuild] = 1;
+  Editor().OnLineCommand(verwcmd::kOk);
+  ASSERT_EQ(Editor().LineLoopCount(), 1);
+  ASSERT_GE(host.hooks.size(), 3u);
+  EXPECT_EQ(std::vector<int>(host.hooks.begin(), host.hooks.begin() + 3),
+            (std::vector<int>{poslines::kHookPosNumberBuild, poslines::kHookPosNumberSave, poslines::kHookPreEditField}));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // QVTPosWnd: the line-item window of a document beside its mask window. It shows twelve
-// rows of lines (key and text; text lines in italics) painted from the lines the worker
-// last published (PosLineView), never from the line buffer the worker writes. Keys,
-// scroll bar moves and pastes go back to the worker as commands and texts.
+// rows of lines (a column per field of the mask's line group, text lines in italics
+// across the text column) under the column titles, painted from the lines the worker
+// last published (PosLineView), never from the line buffer the worker writes. The field
+// being keyed (the key in line mode, a field of the line, the text of a text line) gets
+// an in-place editor. Keys, scroll bar moves, the editor's text and pastes go back to the
+// worker as commands and texts.
 //
 // Threads: GUI thread; the view's notification may come from any thread and only queues
 // a refresh.
@@ -11,14 +14,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/qvt_verw_lines_layout.h"
 #include "Qvt/app/ui/export.h"
 
 class QLineEdit;
 class QMdiArea;
 class QScrollBar;
 class PosRowsWidget;
+class PosTitleWidget;
 
 // Edit commands of the line window's edit menu (queries of their enabling).
 namespace poswnd {
@@ -35,18 +41,37 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   using CommandSink = std::function<void(int command)>;
   using TextSink = std::function<void(const std::string& cp1252)>;
 
-  QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, QWidget* parent = nullptr);
+  // Without columns in layout the rows show the key and the text with the further fields.
+  QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, const PosLineLayout& layout = {},
+            QWidget* parent = nullptr);
   ~QVTPosWnd() override;
-  // The window beside maskWindow in its area, with the caption "<mask window> - Positionen";
-  // the mask window stays active.
-  static QVTPosWnd* CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow, std::shared_ptr<PosLineView> view);
+  // The window beside maskWindow in its area, with the caption "<mask window> - Positionen",
+  // as wide as the layout (at least the mask window); the mask window stays active.
+  static QVTPosWnd* CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow, std::shared_ptr<PosLineView> view,
+                                    const PosLineLayout& layout = {});
+
+  // A column in pixels of the rows widget.
+  struct Column {
+    QString title;
+    int left = 0;
+    int width = 0;
+  };
+  const std::vector<Column>& Columns() const { return columns_; }
+  // Above the rows: the header groups' texts and the column titles; null when the
+  // layout has neither.
+  QWidget* Titles() const;
 
   void SetCommandSink(CommandSink sink) { commands_ = std::move(sink); }
   // Pasted texts of several lines (request 7) and the text of the in-place editor.
   void SetPasteSink(TextSink sink) { paste_ = std::move(sink); }
   void SetTextSink(TextSink sink) { text_ = std::move(sink); }
-  // A line chosen with the scroll bar's slider (request 23).
+  // A line chosen with the scroll bar's slider or a click (request 23).
   void SetGotoSink(std::function<void(int line)> sink) { goto_ = std::move(sink); }
+  // A field of the line being keyed clicked (request 21 with the field).
+  void SetFieldSink(std::function<void(int field)> sink) { field_ = std::move(sink); }
+
+  // Closes the window without telling the worker (its maintenance ends).
+  void CloseForGood();
 
   // Takes the published lines now (also queued by the view's notification).
   void Refresh();
@@ -55,25 +80,35 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   int RowAt(const QPoint& point) const;
   // The line shown at a point; 0 for an empty row or a point outside the rows.
   int LineAt(const QPoint& point) const;
+  // The column at a point of the rows widget (0: the key); -1 outside the columns.
+  int ColumnAt(const QPoint& point) const;
   bool EditCommandEnabled(int code) const;
   // Pastes the clipboard: several CR LF lines go to the worker, one line into the
   // in-place editor when it is open.
   void Paste();
   QWidget* Rows() const;
   QScrollBar* ScrollBar() const { return scroll_; }
-  // The in-place editor of a text line (open in text-line mode), else null.
+  // The in-place editor of the field being keyed (open in the line modes 9, 10 and 11),
+  // else null.
   QLineEdit* InPlaceEditor() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // A user's close during the line modes leaves them as Escape does.
+  void closeEvent(QCloseEvent* event) override;
   // The in-place editor's Enter, Tab, back-Tab, Escape and paste are the window's.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Send(int command);
+  // A click on the rows (GUI thread): in line mode the line clicked becomes current.
+  void OnRowClicked(const QPoint& point, bool twice);
   void OnScrollAction(int action);
   void PlaceEditor();
+  // The column of field (the text column for a text line), in pixels.
+  Column ColumnOf(std::size_t field, bool textLine) const;
 
+  friend class PosRowsWidget;
   struct Guard {
     QVTPosWnd* window;  // GUI thread
   };
@@ -82,11 +117,25 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   PosLineView& view_;
   PosLineSnapshot shown_;
   PosRowsWidget* rows_ = nullptr;
+  PosTitleWidget* titles_ = nullptr;
+  std::vector<Column> columns_;
+  Column textColumn_;
+  // What the editor was opened for: a new line, field or mode refills it; a refresh of
+  // the same keeps what the user typed since.
+  struct Editing {
+    std::int32_t line = 0;
+    std::size_t field = 0;
+    std::int32_t mode = 0;
+    bool operator==(const Editing&) const = default;
+  };
+  Editing editing_;
   QScrollBar* scroll_ = nullptr;
   QLineEdit* editor_ = nullptr;
   CommandSink commands_;
   TextSink paste_;
   TextSink text_;
   std::function<void(int)> goto_;
+  std::function<void(int)> field_;
   bool updatingScroll_ = false;
+  bool closingForGood_ = false;
 };

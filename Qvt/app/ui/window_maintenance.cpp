@@ -26,10 +26,6 @@ std::intptr_t OnGui(QVTAppWindow& window, Fn fn) {
 WindowMaintenance::WindowMaintenance(QVTAppWindow& window) : window_(window) {}
 
 void WindowMaintenance::SetFKeys(const std::vector<int>& commands) {
-  {
-    std::lock_guard hold(mutex_);
-    shown_ = commands;
-  }
   OnGui(window_, [this, commands](QVTAppWindow& window) -> std::intptr_t {
     list_.Clear();
     // The list shows its newest entry first: add from the back so the first given leads.
@@ -37,6 +33,9 @@ void WindowMaintenance::SetFKeys(const std::vector<int>& commands) {
     if (auto* keys = dynamic_cast<ClientKeys*>(FindKeyHost(window.Widget()))) keys->SetFKeys(list_);
     return 0;
   });
+  // Shown once the bar shows them: a caller that waits for Shown() finds the labels there.
+  std::lock_guard hold(mutex_);
+  shown_ = commands;
 }
 
 std::vector<int> WindowMaintenance::PageKeys(int page) {

@@ -2,6 +2,7 @@
 // print system of the test's own: the demo's record form printed from the application
 // window to its PDF file, the same form with preview opening "Druckvorschau" in the
 // frame, and a data output report started from the application list writing its file.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -83,7 +84,7 @@ T* FindSubWindow(CMainFrame& frame) {
 // has a record print job (sub-job 33) with the form "BK.FR" and the parameter record
 // "BELEGDRUCK", and a print system whose default queue captures into a file.
 // One print system for the suite: the print system's client keeps the server it found
-// first for the rest of the thread.
+// first for the thread until told to look again.
 class ProgramOutputsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -91,10 +92,12 @@ class ProgramOutputsTest : public ::testing::Test {
     cups_ = new testsupport::PrivateCups({"DEMO"});
     setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
     setenv("PRINTER", "DEMO", 1);
+    cupsSetServer(nullptr);  // this thread's print client asks the environment again
   }
   static void TearDownTestSuite() {
     unsetenv("CUPS_SERVER");
     unsetenv("PRINTER");
+    cupsSetServer(nullptr);
     delete cups_;
     cups_ = nullptr;
   }
@@ -199,8 +202,6 @@ class ProgramOutputsTest : public ::testing::Test {
 
 testsupport::PrivateCups* ProgramOutputsTest::cups_ = nullptr;
 
-// One installation for both prints: the engine keeps what it read of the first
-// installation's tables for the process.
 TEST_F(ProgramOutputsTest, TheRecordFormPrintsToItsPdfFileAndWithPreviewInDruckvorschau) {
   WriteFormParameters("BELEGDRUCK", "BELEG.PDF", false);
   WriteFormParameters("BELEGVORSCHAU", "VORSCHAU.PDF", true);

@@ -1,6 +1,7 @@
 // Report runs as the user meets them in the program on the demo installation: a list job
 // of the application list printing its form over documents with lines to its PDF file, and
 // a script compiled by dvc reaching the report dialog through DvApp's report exports.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -97,7 +98,7 @@ void WriteDocuments(const std::vector<Document>& documents) {
 
 // The program started for the handed-over demo user, with a print system whose default
 // queue captures into a file (one for the suite: the print system's client keeps the
-// server it found first).
+// server it found first for the thread until told to look again).
 class ProgramReportRunsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -105,10 +106,12 @@ class ProgramReportRunsTest : public ::testing::Test {
     cups_ = new testsupport::PrivateCups({"DEMO"});
     setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
     setenv("PRINTER", "DEMO", 1);
+    cupsSetServer(nullptr);  // this thread's print client asks the environment again
   }
   static void TearDownTestSuite() {
     unsetenv("CUPS_SERVER");
     unsetenv("PRINTER");
+    cupsSetServer(nullptr);
     delete cups_;
     cups_ = nullptr;
   }
@@ -167,8 +170,7 @@ class ProgramReportRunsTest : public ::testing::Test {
 testsupport::PrivateCups* ProgramReportRunsTest::cups_ = nullptr;
 
 // The demo's document form prints the lines of each document: every line is a record of
-// the list, printed under the page's head. (Each test runs in a process of its own: the
-// engine keeps the tables it read of an installation for the process.)
+// the list, printed under the page's head.
 TEST_F(ProgramReportRunsTest, AListJobPrintsTheDocumentsWithTheirLinesToItsPdfFile) {
   if (Shell("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
   WriteDocuments({{"4711", {{"Schraube", "1.50"}, {"Mutter", "0.25"}}},

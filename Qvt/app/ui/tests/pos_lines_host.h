@@ -27,8 +27,10 @@ class PosTestHost : public PosLineHost {
     return it == articles.end() ? std::nullopt : std::optional<PosLine>(it->second);
   }
   bool IsFreeKey(const std::string& key) const override { return key == "FREI"; }
+  std::vector<PosLineHeadItem> HeadItems() override { return head; }
 
   std::map<std::string, PosLine> articles;
+  std::vector<PosLineHeadItem> head;  // the header groups' texts the editor publishes
   std::vector<int> messages;
   int beeps = 0;
 };

@@ -7,12 +7,14 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/ui/pos_wnd.h"
 #include "Qvt/app/ui/tests/pos_lines_host.h"
+#include "Qvt/frames/window_rect.h"
 #include "platform/window/testing/gui_app.h"
 
 namespace {
@@ -113,6 +115,20 @@ TEST_F(PosWindow, KeysAndScrollBarBecomeCommands) {
   window->ScrollBar()->setSliderPosition(7);
   window->ScrollBar()->triggerAction(QAbstractSlider::SliderMove);
   EXPECT_EQ(editor->CurrentLine(), 7);
+  // Insert in the key's editor inserts a line.
+  Settle();
+  ASSERT_NE(window->InPlaceEditor(), nullptr);
+  const int lines = buffer.Count();
+  QTest::keyClick(window->InPlaceEditor(), Qt::Key_Insert);
+  EXPECT_EQ(buffer.Count(), lines + 1);
+  // A click on a row makes its line current; a click beyond the lines does nothing.
+  Settle();
+  const int first = window->Shown().firstLine;
+  QTest::mouseClick(window->Rows(), Qt::LeftButton, {}, RowPoint(2));
+  EXPECT_EQ(editor->CurrentLine(), first + 1);
+  const int current = editor->CurrentLine();
+  QTest::mouseClick(window->Rows(), Qt::LeftButton, {}, QPoint(200, 13 * poswnd::kRowHeight));
+  EXPECT_EQ(editor->CurrentLine(), current);
 }
 
 TEST_F(PosWindow, InPlaceEditingOfATextLine) {
@@ -127,7 +143,10 @@ TEST_F(PosWindow, InPlaceEditingOfATextLine) {
   QTest::keyClick(edit, Qt::Key_Return);
   QTest::keyClick(window->InPlaceEditor(), Qt::Key_Escape);
   Settle();
-  EXPECT_EQ(window->InPlaceEditor(), nullptr);
+  // Back in line mode the editor waits for the next line's key.
+  ASSERT_NE(window->InPlaceEditor(), nullptr);
+  EXPECT_EQ(window->InPlaceEditor()->geometry().left(), 0);
+  EXPECT_TRUE(window->InPlaceEditor()->text().isEmpty());
   ASSERT_EQ(buffer.Count(), 2);
   EXPECT_EQ(buffer.Read(2).Text(), "Bitte # eintragen");
 }
@@ -162,6 +181,72 @@ TEST_F(PosWindow, PasteOfSeveralLinesGoesToTheLinesAndOneLineToTheEditor) {
   delete window;
   window = nullptr;
   editor.reset();
+}
+
+// A layout from the mask: a column per field under its title, the editor over the field
+// being keyed, text lines across the text column.
+TEST_F(PosWindow, ColumnsOfTheLayoutWithTheirTitles) {
+  delete window;
+  PosLineLayout layout;
+  layout.columns = {{"Nr.", 0, 800}, {"Artikel", 800, 3000}, {"Betrag", 3800, 1500}};
+  layout.text = {{}, 800, 4500};
+  layout.hasTextGroup = true;
+  layout.boxHeight = 300;
+  host.head = {{0, 50, 1500, "Positionen"}, {3800, 50, 1500, "3"}};
+  window = QVTPosWnd::CreatePosWindow(area, *mask, editor->SharedView(), layout);
+  window->SetTextSink([this](const std::string& text) { editor->SetFieldText(text); });
+  ASSERT_NE(window->Titles(), nullptr);
+  ASSERT_EQ(window->Columns().size(), 3u);
+  const int dpi = window->logicalDpiX();
+  EXPECT_EQ(window->Columns()[1].left, MaskUnitsToPixels(800, dpi));
+  EXPECT_EQ(window->Columns()[2].width, MaskUnitsToPixels(1500, dpi));
+  EXPECT_EQ(window->Columns()[2].title, "Betrag");
+  EXPECT_GE(window->width(), window->Columns()[2].left + window->Columns()[2].width);
+  // The header groups' texts stand above the titles, as the worker published them.
+  EXPECT_EQ(window->Titles()->height(), MaskUnitsToPixels(300, window->logicalDpiY()) + poswnd::kRowHeight);
+  Key("4711");
+  TextLine("Lieferung frei Haus");
+  editor->KeyLine("0815");  // on to its fields: the name first
+  editor->OnLineFieldCommand(verwcmd::kEnter);
+  Settle();
+  ASSERT_EQ(editor->CurrentField(), 2u);
+  ASSERT_NE(window->InPlaceEditor(), nullptr);
+  EXPECT_EQ(window->InPlaceEditor()->geometry().left(), window->Columns()[2].left);
+  QTest::keyClicks(window->InPlaceEditor(), "7");
+  EXPECT_EQ(editor->Edit().fields.at(2), "1007");  // the article's quantity and the digit typed
+  ASSERT_EQ(window->Shown().head.size(), 2u);
+  EXPECT_EQ(window->Shown().head[1].text, "3");
+  EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(area, "poswnd_columns")));
+  // A click on the name of the line being keyed takes the editing there; on its key not.
+  window->SetFieldSink([this](int field) { editor->GoToField(static_cast<std::size_t>(field)); });
+  const int rowY = (window->Shown().currentRow - 1) * poswnd::kRowHeight + 5;
+  QTest::mouseClick(window->Rows(), Qt::LeftButton, {}, QPoint(window->Columns()[0].left + 5, rowY));
+  EXPECT_EQ(editor->CurrentField(), 2u);
+  QTest::mouseClick(window->Rows(), Qt::LeftButton, {}, QPoint(window->Columns()[1].left + 5, rowY));
+  EXPECT_EQ(editor->CurrentField(), 1u);
+  Settle();
+  EXPECT_EQ(window->InPlaceEditor()->geometry().left(), window->Columns()[1].left);
+}
+
+// A user closing the window in a line mode leaves the lines as Escape does; the close of
+// the maintenance's end tells nobody.
+TEST_F(PosWindow, AUsersCloseIsEscape) {
+  std::vector<int> sent;
+  window->SetCommandSink([&](int command) { sent.push_back(command); });
+  Settle();
+  QPointer<QVTPosWnd> watched(window);
+  window->close();
+  EXPECT_EQ(sent, std::vector<int>{verwcmd::kEscape});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(watched.isNull());
+  window = QVTPosWnd::CreatePosWindow(area, *mask, editor->SharedView());
+  window->SetCommandSink([&](int command) { sent.push_back(command); });
+  watched = window;
+  window->CloseForGood();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(watched.isNull());
+  window = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+// Sibling-only: the record maintenance as the host of its line editing (VerwLines) and
+// its line window (VerwLineWindow), shared by qvt_verw_lines_verw.cpp (modes, requests,
+// the window) and qvt_verw_lines_lookups.cpp (article and text look-ups, the tables'
+// maintenances, the records chosen in them).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/qvt_verw_lines_layout.h"
+#include "Qvt/app/qvt_verw_lines_mask.h"
+#include "Qvt/app/qvt_verw_lines_window.h"
+#include "Qvtappl/fields/dfield.h"
+
+namespace verwlines {
+// Commands of line mode that start a table's maintenance.
+inline constexpr int kMaintainTextFile = 193;
+inline constexpr int kMaintainArticles = 194;
+// File identities of the article mask and the text mask; the text key field's job code.
+inline constexpr std::int32_t kRoleArticles = 5;
+inline constexpr std::int32_t kRoleTexts = 7;
+inline constexpr std::int32_t kTextKeyField = 117;
+// The position mask's fields before this one (line key, number, line) are its own.
+inline constexpr std::int32_t kFirstCopiedField = 4;
+// Hooks: @OnPosFInfo, @OnPosEditorRead.
+inline constexpr int kHookArticleInfo = 55;
+inline constexpr int kHookReadArticle = 57;
+}  // namespace verwlines
+
+// The line window of a maintenance, opened once and kept while the maintenance lives;
+// every editing of the lines publishes into its view.
+struct VerwLineWindow {
+  std::shared_ptr<PosLineView> view = std::make_shared<PosLineView>();
+  std::unique_ptr<PosLineWindow> window;
+};
+
+// The maintenance as the line editing's host, and the editing's state.
+struct VerwLines final : PosLineHost {
+  explicit VerwLines(QVTVerw& owner) : verw(owner) {}
+
+  int RunHook(int id) override { return verw.RunHook(id); }
+  void Beep() override { verw.Refuse(); }
+  void Message(int number, const std::string& argument) override { verw.ShowNumbered(number, CString(argument)); }
+  // ---- look-ups (qvt_verw_lines_lookups.cpp) ----
+  // TempString and TempReal of the mask document.
+  void SetTemp(const std::string& text, double number);
+  // The maintenance of file's table opened through the main frame (2220) and started for
+  // this one (2221) with keyText as its key, command posted to it; false when there is
+  // no such maintenance.
+  bool StartTableMaintenance(QVTMask* file, const std::string& keyText, int resultCode, int command);
+  static std::string Trimmed(const char* text);
+  // The text fields of the text mask's record from the first non-empty one on.
+  static std::vector<std::string> TextsOf(QVTMask& textMask, const DField* key);
+  // The article mask reads the key (unless hook 57 answers 0: the script read it), and
+  // the position mask's copy rules take the article's fields from field 4 on into a
+  // cleared line. Without an open article mask a key is not found.
+  std::optional<PosLine> LookUpArticle(const std::string& key) override;
+  // The text record named by the text key field; its text fields from the first
+  // non-empty one on.
+  std::vector<std::string> StandardTexts(const PosLine& line) override;
+  void PrepareSetList(const PosLine& line) override;
+  void PrepareUnchangedLine() override;
+  // 150, 193 and 194: false when refused.
+  bool MaintainTable(int command);
+  // A record chosen in the article table's maintenance: keyed as the line's key.
+  void TakeChosenArticle(std::int64_t link);
+  // A record chosen in the text table's maintenance: its texts become text lines at the
+  // current line, as far as there is room (message 26).
+  void TakeChosenText(std::int64_t link);
+  // Command 146: the article chosen in the info list over the article file (or filled
+  // by hook 55) is keyed as the line's key. False when nothing was chosen.
+  bool ChooseArticle();
+
+  bool IsFreeKey(const std::string& key) const override {
+    DField* field = verw.JobField(poslines::kLineKeyField);
+    if (field == nullptr) return false;
+    field->Copy(key.c_str());
+    return field->IsFree() != 0;
+  }
+  void BookLine(std::int32_t line, bool reverse) override { verw.BookLine(line, reverse); }
+  void StartTakeOver() override { verw.StartLoadDocument(); }
+  std::vector<PosLineHeadItem> HeadItems() override { return BuildPosLineHeadItems(verw); }
+  void LeaveLines(int command) override { leaving = command; }
+
+  // The editor's mode becomes the maintenance's; leaving the lines closes the document.
+  int Follow(int answer) {
+    if (leaving != 0) {
+      const int command = leaving;
+      leaving = 0;
+      verw.SetAppMode(verwmode::kDocument);
+      if (verw.positionsWindow_ != nullptr && verw.positionsWindow_->window != nullptr)
+        verw.positionsWindow_->window->Deactivate();
+      // The maintenance may drop this object while the document closes.
+      std::shared_ptr<VerwLines> keep = verw.lines_;
+      verw.lines_.reset();
+      verw.FinishDocument(command);
+      return answer;
+    }
+    verw.SetAppMode(editor->Mode());
+    ShowVariables();
+    return answer;
+  }
+
+  // The position system variables of the current line for scripts and the mask.
+  void ShowVariables() {
+    const PosLineVariables& variables = editor->Variables();
+    Set("__poszeile", variables.line);
+    Set("__posnpos", variables.count);
+    Set("__posmax", variables.maxLines);
+    // Without lines per printed page the page is left as it was.
+    if (editor->Parameters().firstPage > 0) Set("__posseite", variables.page);
+  }
+  void Set(const char* symbol, std::int32_t value) {
+    std::int32_t place = 0;
+    std::int32_t index = 0;
+    if (DField* field = verw.FindAppSymbol(symbol, 0, &place, &index); field != nullptr)
+      field->Copy(std::to_string(value).c_str());
+  }
+
+  QVTVerw& verw;
+  std::unique_ptr<MaskLineBuffer> buffer;
+  std::unique_ptr<PosLineEditor> editor;
+  int leaving = 0;
+};

@@ -1,0 +1,184 @@
+// The line editing's look-ups in the record maintenance: an article key read in the
+// article mask and copied into the line, the standard texts of the text mask, the info
+// list over the articles (146), the maintenances of the article and text tables (150,
+// 193, 194) and the records chosen in them.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Dvrun/machine/stack_val.h"
+#include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/qvt_verw_lines_internal.h"
+#include "Qvt/app/record_link_reads.h"
+#include "Qvt/app/script_seams.h"
+#include "Qvt/worker/qvt_thread.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtcom/store/qvterror.h"
+
+// The article mask reads the key (unless hook 57 answers 0: the script read it), and
+// the position mask's copy rules take the article's fields from field 4 on into a
+// cleared line. Without an open article mask a key is not found.
+std::optional<PosLine> VerwLines::LookUpArticle(const std::string& key) {
+  QVTMask* articles = verw.RoleMask(verwlines::kRoleArticles);
+  QVTMask* positions = verw.RoleMask(kRolePositions);
+  if (articles == nullptr || positions == nullptr || !articles->IsOpenFile()) return std::nullopt;
+  if (verw.RunHook(verwlines::kHookReadArticle) != 0) {
+    DField* keyField = articles->KeyFields().KeyCount() > 0 ? articles->KeyFields().GetKeyField(*articles, 1) : nullptr;
+    if (keyField == nullptr) return std::nullopt;
+    keyField->Copy(key.c_str());
+    if (articles->Read(1, keyField, 0) != 0) return std::nullopt;
+  }
+  positions->clearbuf();
+  positions->SetRecType(poslines::kArticleLine);
+  if (DField* lineKey = verw.JobField(poslines::kLineKeyField)) lineKey->Copy(key.c_str());
+  verw.SetCopy(*positions, verwlines::kFirstCopiedField, 0);
+  verw.Recalc(positions, nullptr);
+  return buffer->Current();
+}
+// The text record named by the text key field; its trailing text fields from the
+// first non-empty one on.
+std::vector<std::string> VerwLines::StandardTexts(const PosLine&) {
+  std::vector<std::string> texts;
+  QVTMask* textMask = verw.RoleMask(verwlines::kRoleTexts);
+  DField* textKey = verw.JobField(verwlines::kTextKeyField);
+  if (textMask == nullptr || textKey == nullptr || !textMask->IsOpenFile() || textMask->KeyFields().KeyCount() == 0) return texts;
+  const std::string key = Trimmed(textKey->GetData());
+  if (key.empty()) return texts;
+  DField* first = textMask->KeyFields().GetKeyField(*textMask, 1);
+  first->Copy(key.c_str());
+  if (textMask->Read(1, first, 0) != 0) return texts;
+  return TextsOf(*textMask, first);
+}
+void VerwLines::PrepareSetList(const PosLine&) {
+  QVTMask* articles = verw.RoleMask(verwlines::kRoleArticles);
+  DField* quantity = verw.JobField(poslines::kQuantityField);
+  SetTemp(articles != nullptr ? std::string(verw.GetMaskName(articles).c_str()) : std::string(),
+          quantity != nullptr && quantity->GetData() != nullptr ? std::strtod(quantity->GetData(), nullptr) : 0.0);
+}
+void VerwLines::PrepareUnchangedLine() {
+  QVTMask* articles = verw.RoleMask(verwlines::kRoleArticles);
+  SetTemp(articles != nullptr ? std::string(verw.GetMaskName(articles).c_str()) : std::string(), 0.0);
+}
+void VerwLines::SetTemp(const std::string& text, double number) {
+  QVTPrintDoc* mask = verw.GetMask();
+  if (mask == nullptr) return;
+  mask->Variable(kVarTempString).string() = SString(text.c_str());
+  mask->Variable(kVarTempReal).real = number;
+}
+std::string VerwLines::Trimmed(const char* text) {
+  std::string value = text != nullptr ? text : "";
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  return value;
+}
+
+// 150, 193 and 194: the maintenance of file's table opened through the main frame
+// (2220) and started for this one (2221) with keyText as its key, command posted to it.
+// False when there is no such maintenance.
+bool VerwLines::StartTableMaintenance(QVTMask* file, const std::string& keyText, int resultCode, int command) {
+  AppRecord entry;
+  CallMeBack* frame = verw.MainFrame();
+  if (file == nullptr || frame == nullptr || !verw.FindAppEntry(file->TableName(), entry)) return false;
+  auto* created = reinterpret_cast<QVTVerw*>(frame->Call(kVerwCallOpenMaintenance, &entry, nullptr));
+  if (created == nullptr) return false;
+  created->AddRef();  // kept while it is started: its window may close it meanwhile
+  std::unique_ptr<QVTMaskKey> key;
+  if (!Trimmed(keyText.c_str()).empty() && file->IsOpenFile() && file->KeyFields().KeyCount() > 0) {
+    try {
+      key = std::make_unique<QVTMaskKey>(*file, 1);
+      std::string raw = keyText;
+      raw.resize(static_cast<std::size_t>(key->GetLen()), ' ');
+      key->Set(raw.c_str());
+    } catch (const QVTError&) {
+      key.reset();  // started without a key
+    }
+  }
+  VerwStartBlock block;
+  block.target = created;
+  block.values[0] = resultCode;
+  block.values[1] = reinterpret_cast<std::intptr_t>(key.release());  // given away with the block
+  block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(&verw));
+  block.values[3] = reinterpret_cast<std::intptr_t>(verw.GetWindow());
+  block.values[4] = reinterpret_cast<std::intptr_t>(verw.shellApp_);
+  frame->Call(kVerwCallStartVerwalten, &block, nullptr);
+  if (command != 0) created->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, command);
+  created->Release();
+  return true;
+}
+// The maintenance commands of line mode: false when refused.
+bool VerwLines::MaintainTable(int command) {
+  const bool plain = verw.AppKind() == verwkind::kPlain;
+  QVTMask* articles = verw.RoleMask(verwlines::kRoleArticles);
+  switch (command) {
+    case verwcmd::kMaintainKeyFile:
+      return StartTableMaintenance(articles, editor->Edit().Key(), 1, verwcmd::kEnter);
+    case verwlines::kMaintainTextFile: {
+      DField* textKey = verw.JobField(verwlines::kTextKeyField);
+      QVTMask* texts = verw.RoleMask(verwlines::kRoleTexts);
+      if (plain || textKey == nullptr || texts == nullptr || !texts->IsOpenFile()) return false;
+      return StartTableMaintenance(texts, Trimmed(textKey->GetData()), verwlines::kMaintainTextFile, 0);
+    }
+    case verwlines::kMaintainArticles:
+      if (plain || articles == nullptr || articles->KeyFields().KeyCount() < 2) return false;
+      if (!(editor->CurrentLine() <= buffer->Count() || buffer->Count() < buffer->MaxLines())) return false;
+      return StartTableMaintenance(articles, {}, 1, verwcmd::kTab);
+    default:
+      return false;
+  }
+}
+
+// A record chosen in the article table's maintenance: keyed as the line's key; one
+// that can no longer be read is ignored.
+void VerwLines::TakeChosenArticle(std::int64_t link) {
+  QVTMask* articles = verw.RoleMask(verwlines::kRoleArticles);
+  if (articles == nullptr || !articles->IsOpenFile() || articles->KeyFields().KeyCount() == 0) return;
+  if (!verwlinks::ReadByLink(*articles, link, 1)) return;
+  const DField* key = articles->KeyFields().GetKeyField(*articles, 1);
+  editor->KeyLine(Trimmed(key != nullptr ? key->GetData() : nullptr));
+}
+// A record chosen in the text table's maintenance: its texts become text lines at the
+// current line, as far as there is room (message 26).
+void VerwLines::TakeChosenText(std::int64_t link) {
+  QVTMask* textMask = verw.RoleMask(verwlines::kRoleTexts);
+  if (textMask == nullptr || !textMask->IsOpenFile() || !verwlinks::ReadByLink(*textMask, link, 1)) return;
+  const DField* first = textMask->KeyFields().KeyCount() > 0 ? textMask->KeyFields().GetKeyField(*textMask, 1) : nullptr;
+  std::string pasted;
+  for (const std::string& text : TextsOf(*textMask, first)) pasted += text + "\r\n";
+  if (!pasted.empty()) editor->PasteLines(pasted);
+}
+// The text fields of the text mask's record from the first non-empty one on.
+std::vector<std::string> VerwLines::TextsOf(QVTMask& textMask, const DField* key) {
+  std::vector<std::string> texts;
+  for (std::int32_t n = 1; n <= textMask.FieldCount(); ++n) {
+    DField* field = textMask.FieldAt(n);
+    if (field == nullptr || field == key) continue;
+    std::string text = Trimmed(field->GetData());
+    if (texts.empty() && text.empty()) continue;
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+// Command 146: the article chosen in the info list over the article file (or filled by
+// hook 55) is keyed as the line's key. False when nothing was chosen.
+bool VerwLines::ChooseArticle() {
+  const int answer = verw.RunHook(verwlines::kHookArticleInfo);
+  QVTMask* articles = verw.RoleMask(verwlines::kRoleArticles);
+  if (articles == nullptr || !articles->IsOpenFile() || articles->KeyFields().KeyCount() == 0) return false;
+  if (answer == 0) return false;
+  if (answer < 0) {
+    InfoListRunner runner = GetInfoListRunner();
+    if (runner == nullptr) return false;
+    verw.ClearRecordLinks();
+    if (!runner(verw, InfoListLookup{.mask = articles, .from = nullptr, .keyNumber = 1,
+                                     .field = verw.JobField(poslines::kLineKeyField)}))
+      return false;
+    std::unique_ptr<std::int64_t> link = verw.PopRecordLink();
+    if (link == nullptr || !verwlinks::ReadByLink(*articles, *link, 1)) return false;
+  }
+  const DField* key = articles->KeyFields().GetKeyField(*articles, 1);
+  editor->KeyLine(Trimmed(key != nullptr ? key->GetData() : nullptr));
+  return true;
+}

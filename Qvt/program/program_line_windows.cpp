@@ -1,0 +1,125 @@
+// The program's opener of line-item windows.
+//
+// A Link joins one maintenance and its window: the window's sinks reach the maintenance
+// only through the link, under its mutex, and the maintenance's end (the handle's
+// destructor) cuts the link under the same mutex before the window is asked to close.
+// The window itself lives on the GUI thread and is reached only there (QPointer).
+#include "Qvt/program/program_line_windows.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/qvt_verw_lines_window.h"
+#include "Qvt/app/ui/pos_wnd.h"
+#include "Qvt/frames/key_seams.h"
+#include "Qvt/worker/qvt_thread.h"
+#include "platform/window/gui_thread.h"
+
+namespace {
+
+struct Link {
+  std::mutex mutex;
+  QVTVerw* verw = nullptr;     // guarded by mutex; null once the maintenance ended
+  QPointer<QVTPosWnd> window;  // GUI thread
+  QPointer<QMdiSubWindow> mask;  // GUI thread
+  PosLineLayout layout;        // set before the link is shared
+  std::shared_ptr<PosLineView> view;
+
+  // Runs work with the maintenance while it is there.
+  template <typename Work>
+  void WithVerw(Work work) {
+    std::lock_guard hold(mutex);
+    if (verw != nullptr) work(*verw);
+  }
+};
+
+// Opens the window unless it is open (a user may have closed it; it opens again when the
+// lines are entered again).
+void OpenOnGuiThread(const std::shared_ptr<Link>& link) {
+  {
+    std::lock_guard hold(link->mutex);
+    if (link->verw == nullptr) return;  // ended before the window could open
+  }
+  QMdiSubWindow* mask = link->mask;
+  if (link->window != nullptr || mask == nullptr || mask->mdiArea() == nullptr) return;
+  QVTPosWnd* window = QVTPosWnd::CreatePosWindow(*mask->mdiArea(), *mask, link->view, link->layout);
+  link->window = window;
+  window->SetCommandSink([link](int command) {
+    link->WithVerw([command](QVTVerw& verw) { verw.PostRequest(kRequestRunAlways, kRequestKeyCommand, 1, command); });
+  });
+  window->SetTextSink([link](const std::string& text) {
+    link->WithVerw([&text](QVTVerw& verw) { verw.PostLineText(CString(text)); });
+  });
+  window->SetPasteSink([link](const std::string& text) {
+    link->WithVerw([&text](QVTVerw& verw) { verw.PostTextLines(CString(text)); });
+  });
+  window->SetFieldSink([link](int field) {
+    link->WithVerw([field](QVTVerw& verw) {
+      verw.PostRequest(kRequestRunAlways, verwreq::kEditLineField, verwcmd::kBackTab, field);
+    });
+  });
+  window->SetGotoSink([link](int line) {
+    link->WithVerw([line](QVTVerw& verw) { verw.PostRequest(kRequestRunAlways, verwreq::kCurrentLine, line, 0); });
+  });
+  // The mask window's end ends the line window, whatever the maintenance does.
+  QObject::connect(mask, &QObject::destroyed, window, [window] { window->CloseForGood(); });
+}
+
+class ProgramLineWindow final : public PosLineWindow {
+ public:
+  explicit ProgramLineWindow(std::shared_ptr<Link> link) : link_(std::move(link)) {}
+  ~ProgramLineWindow() override {
+    {
+      std::lock_guard hold(link_->mutex);
+      link_->verw = nullptr;
+    }
+    qvtwin::PostToGuiThread([link = link_] {
+      if (link->window != nullptr) link->window->CloseForGood();
+    });
+  }
+  void Activate() override {
+    qvtwin::PostToGuiThread([link = link_] {
+      OpenOnGuiThread(link);
+      QVTPosWnd* window = link->window;
+      if (window == nullptr || window->mdiArea() == nullptr) return;
+      window->show();
+      window->mdiArea()->setActiveSubWindow(window);
+      window->Refresh();
+    });
+  }
+  void Deactivate() override {
+    qvtwin::PostToGuiThread([link = link_] {
+      QMdiSubWindow* mask = link->mask;
+      if (mask != nullptr && mask->mdiArea() != nullptr) mask->mdiArea()->setActiveSubWindow(mask);
+    });
+  }
+
+ private:
+  std::shared_ptr<Link> link_;
+};
+
+std::unique_ptr<PosLineWindow> OpenLineWindow(QVTVerw& verw, const PosLineLayout& layout,
+                                              std::shared_ptr<PosLineView> view) {
+  auto* mask = dynamic_cast<QMdiSubWindow*>(verw.GetAppWindow());
+  if (mask == nullptr) return nullptr;
+  auto link = std::make_shared<Link>();
+  link->verw = &verw;
+  // The pointer is only made here; it is used on the GUI thread, where the mask window
+  // lives, and finds it gone when it closed meanwhile.
+  link->mask = mask;
+  link->layout = layout;
+  link->view = std::move(view);
+  qvtwin::PostToGuiThread([link] { OpenOnGuiThread(link); });
+  return std::make_unique<ProgramLineWindow>(link);
+}
+
+}  // namespace
+
+ProgramLineWindows::ProgramLineWindows() { SetPosLineWindowOpener(OpenLineWindow); }
+
+ProgramLineWindows::~ProgramLineWindows() { SetPosLineWindowOpener({}); }

@@ -1,0 +1,303 @@
+// A document's lines in the runtime program, through QvtMain under offscreen Qt on the
+// demo installation: "Belege" opened for its document function, a stored document read
+// and changed, its lines entered (the line-item window opens beside the mask window), a
+// free article line keyed in the window's in-place editor field by field, a text line
+// and two pasted lines after it, the lines left with OK and the document stored with
+// the new lines. The
+// window is kept as the screenshots qvt_line_item_editing.png and qvt_line_items.png.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Qvt/app/documents/attached_documents.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/ui/field_edit.h"
+#include "Qvt/app/ui/pos_wnd.h"
+#include "Qvt/app/ui/window_page_controls.h"
+#include "Qvt/frames/app_window.h"
+#include "Qvt/mainframe/frame_jobs.h"
+#include "Qvt/mainframe/main_frame.h"
+#include "Qvt/program/qvt_program.h"
+#include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/testing/gui_app.h"
+#include "platform/window/text.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kFunctionTab = 4138;  // the call-back of a document function's tab
+constexpr int kCommandSource = 1;   // a key command from the keyboard
+
+std::filesystem::path linesShotFolder;
+
+template <typename T>
+T* LinesSubWindow(CMainFrame& frame) {
+  for (QMdiSubWindow* window : frame.Area().subWindowList())
+    if (auto* found = dynamic_cast<T*>(window)) return found;
+  return nullptr;
+}
+
+template <typename T>
+T* LinesTopLevel() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* found = dynamic_cast<T*>(widget); found != nullptr && widget->isVisible()) return found;
+  return nullptr;
+}
+
+// Screenshots go to the build folder's "screenshots" (the program changes the folder).
+bool ShotInBuildFolder(QWidget& widget, const std::string& name) {
+  const std::filesystem::path current = std::filesystem::current_path();
+  std::filesystem::current_path(linesShotFolder);
+  const bool content = qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(widget, name));
+  std::filesystem::current_path(current);
+  return content;
+}
+
+bool WaitForLines(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
+
+struct LinesAppReleaser {
+  void operator()(QVTApp* app) const {
+    app->CloseAll();
+    app->Release();
+  }
+};
+using LinesAppPtr = std::unique_ptr<QVTApp, LinesAppReleaser>;
+
+LinesAppPtr OpenBelegeApp() {
+  LinesAppPtr app(new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "", .name = "Belege"}));
+  app->Create(9, false);
+  app->SetMode(QVTBaseApp::kModeDocument);
+  if (!app->OpenApp(app->JobRecord()->appName, false)) return nullptr;
+  return app;
+}
+
+// Stores document number of document function 1 with the lines (names).
+void StoreDemoDocument(const char* number, const std::vector<std::string>& names) {
+  LinesAppPtr app = OpenBelegeApp();
+  ASSERT_NE(app, nullptr);
+  QVTMask* head = app->MaskAt(1);
+  QVTMask* positions = app->RoleMask(kRolePositions);
+  head->clearbuf();
+  head->Invalidate();
+  *head->FieldLink("bknr") = number;
+  *head->FieldLink("bkerste") = "1";
+  positions->BBHClear();
+  std::int32_t n = 0;
+  for (const std::string& name : names) {
+    positions->clearbuf();
+    positions->SetRecType(0);
+    *positions->FieldLink("bpart") = "a";
+    *positions->FieldLink("bpname") = name.c_str();
+    positions->BBHWrite(++n);
+  }
+  positions->BBHSetCount(n);
+  app->WriteX(n);
+  head->Write();
+  head->UnLockCurrent();
+}
+
+struct StoredPosLine {
+  std::string key;
+  std::string name;  // the text of a text line
+  bool text = false;
+};
+
+// The stored lines of document number, trimmed; none when it is not stored.
+std::vector<StoredPosLine> StoredDemoLines(const char* number) {
+  std::vector<StoredPosLine> lines;
+  LinesAppPtr app = OpenBelegeApp();
+  if (app == nullptr) return lines;
+  QVTMask* head = app->MaskAt(1);
+  head->clearbuf();
+  *head->FieldLink("bknr") = number;
+  if (head->Read(1, head->FieldLink("bknr"), 0) != 0) return lines;
+  QVTMask* positions = app->RoleMask(kRolePositions);
+  positions->BBHClear();
+  const int count = app->ReadX(0, 0);
+  auto trimmed = [](const char* text) {
+    std::string value = text != nullptr ? text : "";
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    return value;
+  };
+  for (int n = 1; n <= count; ++n) {
+    positions->BBHRead(n);
+    const bool text = positions->RecType() == 1;
+    // The line key and text job fields (101, 301) serve both record types.
+    const DField* key = app->JobField(101);
+    const DField* name = text ? app->JobField(301) : positions->FieldLink("bpname");
+    if (key == nullptr || name == nullptr) return {};
+    lines.push_back({trimmed(key->GetData()), trimmed(name->GetData()), text});
+  }
+  return lines;
+}
+
+// Everything a person does with the document's lines, while the program's loop runs.
+void UseTheLines(CMainFrame& frame) {
+  AppRecordList applications;
+  ReadAppRecordListByJob(applications, 1, 1);
+  for (const AppRecord& entry : applications)
+    if (entry.name == "Belege") frame.Call(kCallOpenEntry, new AppRecord(entry), nullptr);
+  ASSERT_TRUE(WaitForLines([&] { return LinesSubWindow<AppWindow>(frame) != nullptr; }));
+  AppWindow* window = LinesSubWindow<AppWindow>(frame);
+  frame.showNormal();
+  frame.resize(1440, 760);
+  auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
+  ASSERT_NE(verw, nullptr);
+  auto idle = [&] { return WaitForLines([&] { return window->GetPendingCount() == 0; }); };
+  ASSERT_TRUE(WaitForLines([&] { return window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(idle());
+
+  // The program does not attach the documents library to the maintenances it opens yet
+  // (its prints attach it on demand): attached here, as a document application needs it.
+  qvtdocs::DocumentsOf(*verw);
+  // The document function's tab, then the stored document by its number.
+  verw->Call(kFunctionTab, reinterpret_cast<void*>(std::intptr_t{1}), nullptr);
+  ASSERT_TRUE(WaitForLines([&] { return verw->AppKind() == verwkind::kDocuments && window->GetPendingCount() == 0; }));
+  auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
+  ASSERT_NE(controls, nullptr);
+  auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbknr"));
+  ASSERT_NE(number, nullptr);
+  frame.Area().setActiveSubWindow(window);
+  number->setFocus();
+  QTest::keyClicks(number, "500");
+  QTest::keyClick(number, Qt::Key_Return);
+  ASSERT_TRUE(WaitForLines([&] { return verw->RecordState() == 2; }));
+  ASSERT_TRUE(idle());
+  window->OnKeyCommand(kCommandSource, verwcmd::kChange);
+  ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kDocument; }));
+  ASSERT_TRUE(idle());
+
+  // The lines: the window opens beside the mask window and takes the focus.
+  window->OnKeyCommand(kCommandSource, verwcmd::kLines);
+  ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kLines; }));
+  QVTPosWnd* lines = nullptr;
+  ASSERT_TRUE(WaitForLines([&] {
+    lines = LinesSubWindow<QVTPosWnd>(frame);
+    return lines != nullptr && lines->isVisible() && lines->InPlaceEditor() != nullptr &&
+           frame.Area().activeSubWindow() == lines;
+  }));
+  EXPECT_EQ(lines->windowTitle().toStdString().find(window->windowTitle().toStdString()), 0u);
+  EXPECT_TRUE(lines->windowTitle().endsWith(QStringLiteral(" - Positionen")));
+  EXPECT_GE(lines->geometry().left(), window->geometry().right()) << "beside the mask window";
+  EXPECT_EQ(lines->Shown().count, 2);
+  EXPECT_EQ(lines->Shown().currentRow, 3);  // the new line behind the two
+  // The columns of the mask's line group behind the key: "bpname", "bpbetrag".
+  ASSERT_EQ(lines->Columns().size(), 3u);
+  EXPECT_LT(lines->Columns()[0].left, lines->Columns()[1].left);
+  EXPECT_LT(lines->Columns()[1].left, lines->Columns()[2].left);
+
+  // A free article line ("f"), its name and amount keyed field by field.
+  auto key = [&](const char* text, const std::function<bool()>& then) {
+    QLineEdit* editor = lines->InPlaceEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(WaitForLines([&] { return then() && window->GetPendingCount() == 0; }));
+  };
+  key("f", [&] { return verw->GetAppMode() == verwmode::kLineField && lines->Shown().field == 1; });
+  key("Schrauben", [&] { return lines->Shown().field == 2; });
+  QTest::keyClicks(lines->InPlaceEditor(), "12");
+  EXPECT_TRUE(ShotInBuildFolder(frame, "qvt_line_item_editing"));
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 3; }));
+  ASSERT_TRUE(idle());
+  ASSERT_TRUE(lines->Shown().rows[2].has_value());
+  EXPECT_EQ(lines->Shown().rows[2]->Key(), "f");
+  // "T": text lines one after the other in the editor across the text column, until
+  // Escape.
+  key("T", [&] { return verw->GetAppMode() == verwmode::kTextLine; });
+  key("Lieferung frei Haus", [&] { return lines->Shown().count == 4 && verw->GetAppMode() == verwmode::kTextLine; });
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kLines && window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(lines->Shown().rows[3].has_value());
+  EXPECT_TRUE(lines->Shown().rows[3]->IsText());
+  EXPECT_EQ(lines->Shown().rows[3]->Text().rfind("Lieferung frei Haus", 0), 0u);
+  // Two lines pasted from the clipboard (the window's paste) become text lines (request 7).
+  QApplication::clipboard()->setText(QStringLiteral("Zahlbar sofort\r\nohne Abzug"));
+  lines->Paste();
+  ASSERT_TRUE(WaitForLines([&] { return lines->Shown().count == 6 && window->GetPendingCount() == 0; }));
+  EXPECT_TRUE(ShotInBuildFolder(frame, "qvt_line_items"));
+
+  // OK leaves the lines for the document's close; OK there stores it.
+  window->OnKeyCommand(kCommandSource, verwcmd::kOk);
+  ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kDocumentClose; }));
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(frame.Area().activeSubWindow(), window);
+  window->OnKeyCommand(kCommandSource, verwcmd::kOk);
+  ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(idle());
+  frame.close();
+}
+
+class ProgramLinesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvtwin::testing::EnsureGuiApplication();
+    qvtwin::InitGuiThread();
+    if (linesShotFolder.empty()) linesShotFolder = std::filesystem::current_path();
+  }
+  programtest::DemoInstallation installation_;
+};
+
+TEST_F(ProgramLinesTest, ALineKeyedInTheLineWindowIsStoredWithTheDocument) {
+  demo::UseInstallation(installation_.Folder());
+  StoreDemoDocument("500", {"Muttern", "Scheiben"});
+  ClearQVTMaskCache();
+  installation_.WriteHandOver("demo");
+  bool used = false;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    CMainFrame* frame = LinesTopLevel<CMainFrame>();
+    if (frame == nullptr || !frame->windowTitle().contains(QStringLiteral("Demo Benutzer"))) return;
+    driver.stop();
+    used = true;
+    UseTheLines(*frame);
+    if (frame->isVisible()) frame->close();
+    // A failure that left a document open keeps the frame: the program ends anyway.
+    if (frame->isVisible()) QCoreApplication::exit(1);
+  });
+  // A box of the document's change or close is answered as a person would (the demo has
+  // no booking rule of its own for function 1, "bk01.bu", and says so).
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->accept();
+  });
+  driver.start(20);
+  answer.start(50);
+  const std::string option = "/D:" + installation_.Folder();
+  const char* argv[] = {"qvt", option.c_str()};
+  EXPECT_EQ(QvtMain(2, const_cast<char**>(argv)), 0);
+  ASSERT_TRUE(used);
+  demo::UseInstallation(installation_.Folder());
+  const std::vector<StoredPosLine> stored = StoredDemoLines("500");
+  ASSERT_EQ(stored.size(), 6u);
+  EXPECT_EQ(stored[0].name, "Muttern");
+  EXPECT_EQ(stored[1].name, "Scheiben");
+  EXPECT_EQ(stored[2].key, "f");
+  EXPECT_EQ(stored[2].name, "Schrauben");
+  EXPECT_TRUE(stored[3].text);
+  EXPECT_EQ(stored[3].name, "Lieferung frei Haus");
+  EXPECT_EQ(stored[4].name, "Zahlbar sofort");
+  EXPECT_EQ(stored[5].name, "ohne Abzug");
+  EXPECT_TRUE(stored[5].text);
+}
+
+}  // namespace
