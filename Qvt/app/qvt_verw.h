@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Qvt/app/export.h"
@@ -223,6 +224,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual CString GetMaskName(QVTMask* mask);
   virtual void RestartEntry(int kind, int function);
   void Reset();
+  // The document state of Reset in a document application: no document locked, the
+  // counter's next number in the number field and as the next document's number, the
+  // key path of "pafeld", the current function in the head's job field.
+  void ResetDocumentState();
   virtual void StartKeyEntry();
   virtual void ShowRecordState();
   virtual void CloseMaintenance();
@@ -259,6 +264,15 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The checks before an existing document is edited (function, accounting, lock, the
   // key confirmed) and its reversal; then StartDocumentEdit. False when refused.
   virtual bool StartDocumentChange(int command);
+  // The key a document starts under must be the one the last read found: the key typed
+  // in the key path (as a read by Enter would search with it; empty when the path has no
+  // key) against the key the last read confirmed, the reference record's or the
+  // document's. The focused field's text is stored first.
+  std::string TypedDocumentKey();
+  bool DocumentKeyConfirmed(const std::string& typed);
+  // The mask whose stored key confirms the key path (and its key path there); null when
+  // there is nothing to compare.
+  QVTMask* ConfirmedKeyMask(std::int32_t& path);
   virtual void StartDocumentEdit(int command, bool changeMode);
   // Every document application has an article mask (file identity 5, "artikelfp"):
   // without it the error is shown and this application ends, not the program. False

@@ -3,7 +3,9 @@
 // book), deleting with reversal. The documents themselves (numbers, lines, storing,
 // printing) are the documents library's, reached through OperationsOf; without them a
 // document command beeps.
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -14,9 +16,12 @@
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/mask_key_chain.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/program/message_box.h"
+#include "Qvtdb/fields/qvtdbkey.h"
+#include "Qvtdb/index/key_limits.h"
 
 namespace {
 
@@ -44,6 +49,7 @@ constexpr std::int32_t kFileArticles = 5;
 constexpr const char* kTextNoArticleMask = "\"artikelfp\" in Anwendung nicht definiert !";
 constexpr const char* kTextContinue = "Bearbeitung fortsetzen ?";
 constexpr const char* kTextReverseFirst = "Beleg vorher stornieren ?";
+constexpr const char* kTextKeyNotConfirmed = "neuer Schl\xFCssel vor Belegstart nicht mit ENTER best\xE4tigt !";
 constexpr const char* kTextReversalFailed = "Beleg nicht ge\xE4ndert: Storno nicht gebucht !";
 
 long NumberOf(const DField* field) {
@@ -80,6 +86,9 @@ bool QVTVerw::StartDocumentChange(int command) {
   QVTMask* main = MaskAt(1);
   if (documents == nullptr || main == nullptr) return false;
   const bool locked = documents->LockedDocument() != 0;
+  // The key as typed when the change was asked for: the lock below reads the document
+  // again, which puts its stored key back into the fields.
+  const std::string typed = TypedDocumentKey();
   const long kind = DocParameter("pabelegart");
   if (kind != 0 && locked && (keyField_ != KeyFieldOf(1) || (kind & kKindRestricted) != 0) &&
       docFunction_ != (kind & 0x0F) && docFunction_ != FunctionNumber()) {
@@ -115,6 +124,13 @@ bool QVTVerw::StartDocumentChange(int command) {
       documents->SetPendingKey(CString(main->GetOldKey(1), static_cast<std::size_t>(main->GetKeylen(1))));
   }
   EnableControls(false, nullptr);
+  if (!NoReferenceFlag() && !DocumentKeyConfirmed(typed)) {
+    // The document would start under a key the user typed but never read: its record,
+    // its reference and its reversal would not be the ones shown.
+    QVTMessageBox(kTextKeyNotConfirmed, kMbIconExclamation, BaseWindow());
+    RestartEntry(AppKind(), FunctionNumber());
+    return true;
+  }
   if (keyNumber_ <= main->GetMainKeys() || main->GetMainKeys() == 0) ReadReference();
   documents->LoadDocumentLines();
   if (DocParameter("paeinzelbeleg") != docFunction_) documents->SetPendingKey(CString());
@@ -132,6 +148,52 @@ bool QVTVerw::StartDocumentChange(int command) {
   }
   StartDocumentEdit(command, changeMode);
   return true;
+}
+
+QVTMask* QVTVerw::ConfirmedKeyMask(std::int32_t& path) {
+  // The reference record's key when one was read through the reference key path, else
+  // the document's own stored key of that path. A failed read leaves the reference table
+  // without a current record.
+  QVTMask* main = MaskAt(1);
+  const bool reference = keyMask_ != nullptr && keyMask_ != main && keyMask_->IsOpenFile() && keyMask_->GetCurrent() != 0;
+  QVTMask* confirmed = reference ? keyMask_ : main;
+  path = reference ? keyNumberInMask_ : keyNumber_;
+  if (confirmed == nullptr || !confirmed->IsOpenFile() || KeyFieldOf(keyNumber_) == nullptr || path < 1 ||
+      path > confirmed->KeyFields().KeyCount())
+    return nullptr;
+  return confirmed;
+}
+
+std::string QVTVerw::TypedDocumentKey() {
+  // What is still in the focused field counts as typed.
+  if (MaintenanceWindow* window = Window()) ControlCall(window->FocusControl(), fieldcode::kStore);
+  std::int32_t path = 0;
+  QVTMask* confirmed = ConfirmedKeyMask(path);
+  if (confirmed == nullptr) return std::string();
+  // The very bytes a read by Enter would search with, with room for the longest key.
+  std::string typed(static_cast<std::size_t>(kMaskKeyBufferSize + kMaxKeyLength + 4), '\0');
+  if (confirmed == MaskAt(1)) {
+    const QVTMaskKey key(*confirmed, path);
+    if (key.GetKey() != nullptr)
+      std::memcpy(typed.data(), key.GetKey(), static_cast<std::size_t>(std::clamp(key.GetLen(), 0, kMaskKeyBufferSize)));
+  } else {
+    mountkey(*confirmed, KeyFieldOf(keyNumber_), typed.data());
+  }
+  return typed;
+}
+
+bool QVTVerw::DocumentKeyConfirmed(const std::string& typed) {
+  // The focused field's text goes into its field again, over the document read anew.
+  if (MaintenanceWindow* window = Window()) ControlCall(window->FocusControl(), fieldcode::kStore);
+  std::int32_t path = 0;
+  QVTMask* confirmed = ConfirmedKeyMask(path);
+  if (confirmed == nullptr || typed.empty()) return true;
+  // Compared by the table's own rule (case, numbers, dates): a key that Enter would find
+  // again counts as confirmed.
+  QVTDBKey* stored = confirmed->MakeOldDBKey(path);
+  const int order = stored->Compare(typed.data(), 0);
+  QVTFile::DeleteDBKey(stored);
+  return order == 0;
 }
 
 void QVTVerw::StartDocumentEdit(int command, bool changeMode) {

@@ -54,6 +54,12 @@ void AppDocuments::BelegNummer() {
   host_.RunHook(kHookNetDate, true);
 }
 
+void AppDocuments::TakeNextNumber(const CString& next) {
+  counter_ = next;
+  number_ = next;
+  sourceNumber_ = next;
+}
+
 int AppDocuments::LockDocumentNumber() {
   if (host_.TryLockCounter()) return kDone;
   return ui_.WaitForCounter(host_) ? kDone : kCancelled;

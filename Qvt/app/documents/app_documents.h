@@ -43,6 +43,9 @@ class QVTDOCS_API AppDocuments {
   const CString& SourceNumber() const { return sourceNumber_; }
   void SetSourceNumber(const CString& number) { sourceNumber_ = number; }
   const CString& CounterNumber() const { return counter_; }
+  // No document is worked on: the counter's number next (as read last, without its lock)
+  // is the number of the next new document.
+  void TakeNextNumber(const CString& next);
   const CString& FollowUpNumber() const { return followUpNumber_; }
   // The stored line of the stored document the follow-up reads next; 0 = none.
   std::int64_t FollowUpLink() const { return followUpLink_; }

@@ -52,6 +52,7 @@ class AttachedDocuments final : public DocumentOperations {
   int LoadedKind() const override { return documents.LoadedKind(); }
   int HeadFunction() const override { return FieldNumber(host.HeadField(4)); }
   CString DocumentNumber() const override { return documents.DocumentNumber(); }
+  void TakeNextNumber(const CString& next) override { documents.TakeNextNumber(next); }
   void ShowDocumentNumber() override { documents.ShowDocumentNumber(); }
   void BelegNummer() override { documents.BelegNummer(); }
   int LockDocumentNumber() override { return documents.LockDocumentNumber(); }

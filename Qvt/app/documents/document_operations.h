@@ -31,6 +31,9 @@ class QVTDOCS_API DocumentOperations : public QVTApp::Attachment {
   // The function of the document head read (its job field).
   virtual int HeadFunction() const = 0;
   virtual CString DocumentNumber() const = 0;
+  // Key entry starts over: the counter's next number (read last) is the number of the
+  // next new document and the number it is booked under.
+  virtual void TakeNextNumber(const CString& next) = 0;
 
   // ---- operations ----
   virtual void ShowDocumentNumber() = 0;

@@ -12,8 +12,11 @@
 #include <string>
 
 #include "Qvt/app/documents/attached_documents.h"
+#include "Qvt/app/documents/document_values.h"
 #include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
+#include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/rules/tests/lock_probe.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/qvt_verw_lines.h"
 #include "Qvt/app/tests/app_fixture.h"
@@ -242,6 +245,40 @@ TEST_F(DocumentModes, AChangeStartsOnlyAfterItsReversalWasBooked) {
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
   EXPECT_EQ(OperationsOf(*verw_)->LockedDocument(), 0);
   EXPECT_TRUE(doctest::HeadStored("500"));
+}
+
+TEST_F(DocumentModes, KeyEntryShowsTheNumberTheNextNewDocumentOfTheFunctionGets) {
+  doctest::WriteParameters(2, {{"pabelegnr", "40"}});
+  auto shown = [&] { return std::string(TrimmedNumber(main_->FieldLink("bknr")->GetData())); };
+  for (const int function : {1, 2}) {
+    SCOPED_TRACE(function);
+    verw_->RestartEntry(verwkind::kDocuments, function);
+    const std::string next = function == 1 ? doctest::StoredCounter() : "40";
+    EXPECT_EQ(shown(), next);
+    EXPECT_EQ(std::string(DocumentsOf(*verw_).DocumentNumber()), next);
+    EXPECT_EQ(main_->GetJobA(), function);  // the head's job field: the current function
+    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  }
+
+  // A new document stored under that number counts the counter on; key entry then shows
+  // the next one, and the counter is not held meanwhile.
+  verw_->noReference = true;
+  verw_->RestartEntry(verwkind::kDocuments, 1);
+  const std::string first = shown();
+  Command(verwcmd::kChange);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+  Command(verwcmd::kOk);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+  Command(verwcmd::kOk);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_TRUE(doctest::HeadStored(first));
+  EXPECT_EQ(shown(), std::to_string(std::stoi(first) + 1));
+  EXPECT_EQ(doctest::StoredCounter(), shown());
+  EXPECT_EQ(main_->GetJobA(), 1);
+  doctest::AppPtr other = doctest::OpenInvoices();
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->bn_lock(), 0);  // free for another application
+  other->bn_unlock();
 }
 
 TEST_F(DocumentModes, OkOnANewDocumentGoesStraightToItsClose) {
@@ -718,6 +755,103 @@ TEST_F(EditChecks, TheDocumentsKeyCannotBeChangedWhileItIsEdited) {
   }
   number->SetBoundControl(nullptr);
   customer->SetBoundControl(nullptr);
+}
+
+// A window whose focused field control holds the text the user typed into it; the
+// control stores it into its field when asked (code 2203), as every command does.
+class TypingWindow : public apptest::FakeWindow, public MaintenanceWindow {
+ public:
+  class Control : public CallMeBack {
+   public:
+    intptr_t Call(int code, void*, void*) override {
+      if (code == fieldcode::kStore && field != nullptr) field->Copy(text.c_str());
+      return 0;
+    }
+    DField* field = nullptr;
+    CString text;
+  };
+  MaintenanceWindow* AsMaintenanceWindow() override { return this; }
+  void SetFKeys(const std::vector<int>&) override {}
+  std::vector<int> PageKeys(int) override { return {}; }
+  void ShowPageKeys(int, const std::vector<int>&) override {}
+  void ShowKeyEntry(int, const std::vector<int>&) override {}
+  void SetStatusText(const CString&) override {}
+  void EnableTabs(bool) override {}
+  CString BaseTitle() const override { return "Belege"; }
+  void SetTitle(const CString&) override {}
+  CallMeBack* FocusControl() const override { return focus.field != nullptr ? const_cast<Control*>(&focus) : nullptr; }
+  Control focus;
+};
+
+TEST_F(EditChecks, ADocumentStartsOnlyUnderTheKeyTheLastReadFound) {
+  Open();
+  Store("500", "1", "0", "0");
+  doctest::WriteParameters(1, {{"pakdwechsel", "2"}});  // another reference is allowed
+  verw_->pa_read(1);
+  verw_->reversal = kVerwResultDone;
+  TypingWindow window;
+  verw_->SetWindow(&window);
+  struct Case {
+    const char* name;
+    bool documentRead;      // document 500 read by its number first
+    const char* customer;   // then a customer read through the customer's key path
+    const char* number;     // typed over the number, not read
+    const char* name2;      // typed over the customer, not read
+    bool inControl;         // the typed text is still in the focused control only
+    bool noReference;
+    bool alarm;
+  };
+  const Case cases[] = {
+      {"the document as read", true, nullptr, nullptr, nullptr, false, false, false},
+      {"its number typed again", true, nullptr, "500", nullptr, false, false, false},
+      {"another number typed", true, nullptr, "501", nullptr, false, false, true},
+      {"another number in the control", true, nullptr, "501", nullptr, true, false, true},
+      {"another customer read", true, "Meier", nullptr, nullptr, false, false, false},
+      {"another customer read, in the control", true, "Meier", nullptr, "Meier", true, false, false},
+      {"another customer typed", true, "Meier", nullptr, "Schulz", false, false, true},
+      {"a new document for a customer", false, "Meier", nullptr, nullptr, false, false, false},
+      {"a new document, another customer typed", false, "Meier", nullptr, "Schulz", true, false, true},
+      {"no reference: the number is not checked", true, nullptr, "501", nullptr, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    verw_->noReference = c.noReference;
+    window.focus = {};
+    verw_->RestartEntry(verwkind::kDocuments, 1);
+    if (c.documentRead) Read("500");
+    if (c.customer != nullptr) ReadCustomer(c.customer);
+    ASSERT_EQ(verw_->RecordState(), 2);
+    auto type = [&](const char* symbol, const char* text) {
+      DField* field = main_->FieldLink(symbol);
+      if (c.inControl) {
+        window.focus.field = field;
+        window.focus.text = text;
+      } else {
+        field->Copy(text);
+      }
+    };
+    if (c.number != nullptr) type("bknr", c.number);
+    if (c.name2 != nullptr) type("bkname", c.name2);
+    const int reversals = verw_->reversals;
+    ScriptedMessageBoxes boxes({kIdOk});
+    Command(verwcmd::kChange);
+    if (c.alarm) {
+      EXPECT_EQ(boxes.shown().size(), 1u);
+      if (!boxes.shown().empty()) {
+        EXPECT_EQ(boxes.shown().front().text, "neuer Schl\xFCssel vor Belegstart nicht mit ENTER best\xE4tigt !");
+      }
+      EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+      EXPECT_EQ(verw_->RecordState(), 0);  // key entry starts over
+      EXPECT_EQ(OperationsOf(*verw_)->LockedDocument(), 0);
+      EXPECT_EQ(verw_->reversals, reversals);  // nothing reversed
+      EXPECT_FALSE(rulestest::LockedForOthers(Folder(), "500"));
+    } else {
+      EXPECT_TRUE(boxes.shown().empty());
+      EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+      if (verw_->GetAppMode() == verwmode::kDocument) Leave();
+    }
+  }
+  verw_->SetWindow(nullptr);
 }
 
 TEST_F(EditChecks, ADocumentApplicationWithoutArticlesEndsAloneWhenADocumentStarts) {
