@@ -34,7 +34,7 @@ class ConverterDialogRun : public ::testing::Test {
     qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, temp_);
   }
 
-  RunSetup Setup(const std::string& config, const std::string& bookings) {
+  RunSetup MakeRun(const std::string& config, const std::string& bookings) {
     std::ofstream(dir_.File("FIBCONF"), std::ios::binary) << config;
     std::ofstream(dir_.File("BUCH.$TM"), std::ios::binary) << bookings;
     std::string folder = dir_.path() + "/";
@@ -60,7 +60,7 @@ TEST_F(ConverterDialogRun, CancelStopsAfterTheLineAndKeepsTheBookingFile) {
   std::string folder = dir_.path();
   for (char& c : folder)
     if (c == '/') c = '\\';
-  const RunSetup setup = Setup("TYP = DATAX\r\nPATH = " + folder + "\r\nNAME1 = RE_MMJJ.TXT\r\n",
+  const RunSetup setup = MakeRun("TYP = DATAX\r\nPATH = " + folder + "\r\nNAME1 = RE_MMJJ.TXT\r\n",
                                Booking("1") + Booking("2") + Booking("3"));
   ConverterDialog dialog;
   dialog.ShowModeless();
@@ -80,7 +80,7 @@ TEST_F(ConverterDialogRun, CancelStopsAfterTheLineAndKeepsTheBookingFile) {
 }
 
 TEST_F(ConverterDialogRun, ErrorsShowAStopBox) {
-  const RunSetup setup = Setup("TYP = KHK\r\n", Booking("1"));
+  const RunSetup setup = MakeRun("TYP = KHK\r\n", Booking("1"));
   ConverterDialog dialog;
   dialog.ShowModeless();
   std::string shown;
