@@ -347,6 +347,8 @@ void QVTVerw::ResetDocumentState() {
   if (documents != nullptr) documents->SetLockedDocument(0);
   QVTMask* main = MaskAt(1);
   const bool open = main != nullptr && main->IsOpenFile();
+  // The document number comes from the counter, so its field is marked as not typed into.
+  if (DField* number = open ? KeyFieldOf(1) : nullptr) number->SetFlag(kFieldFlagNotEditable);
   // The number field shows the number the next new document gets; the counter is read
   // without being held. Function 0 has no counter to read.
   if (open && FunctionNumber() > 0) {

@@ -257,6 +257,7 @@ TEST_F(DocumentModes, KeyEntryShowsTheNumberTheNextNewDocumentOfTheFunctionGets)
     EXPECT_EQ(shown(), next);
     EXPECT_EQ(std::string(DocumentsOf(*verw_).DocumentNumber()), next);
     EXPECT_EQ(main_->GetJobA(), function);  // the head's job field: the current function
+    EXPECT_TRUE(main_->FieldLink("bknr")->Is(kFieldFlagNotEditable));  // the number is the counter's
     EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
   }
 
