@@ -542,6 +542,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // handed its result (ended: that maintenance; null gives it up whatever it is).
   void HoldButtonMaintenance(QVTVerw* other);
   void DropButtonMaintenance(const void* ended);
+  // Starts created through the main frame (2221) for this one with key given away to it
+  // (and Enter posted, so it reads at once) or without a key; result is the start
+  // block's first value.
+  void StartHeldMaintenance(QVTVerw* created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result);
   // The warning beep of a refused command.
   void Refuse();
   // Message n of the message file with argument, through the shell.

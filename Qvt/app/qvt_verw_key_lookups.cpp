@@ -1,6 +1,7 @@
 // The look-ups key entry offers: the info list over the key entered (146), whose chosen
 // record is read and shown, and the maintenance of the key's file (150), started for
 // this one so that a record picked there comes back through the call-back 163.
+#include <utility>
 #include <cctype>
 #include <memory>
 
@@ -85,14 +86,6 @@ void QVTVerw::OpenKeyFileMaintenance() {
       key.reset();
     }
   }
-  const bool readAtOnce = key != nullptr;
-  VerwStartBlock block;
-  block.target = created;
-  block.values[0] = readAtOnce ? kResultWithRecord : kResultWithout;
-  block.values[1] = reinterpret_cast<std::intptr_t>(key.release());  // given away with the block
-  block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(this));
-  block.values[3] = reinterpret_cast<std::intptr_t>(GetWindow());
-  block.values[4] = reinterpret_cast<std::intptr_t>(shellApp_);
-  MainFrame()->Call(kVerwCallStartVerwalten, &block, nullptr);
-  if (readAtOnce) created->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
+  const std::intptr_t result = key != nullptr ? kResultWithRecord : kResultWithout;
+  StartHeldMaintenance(created, std::move(key), result);
 }

@@ -1,6 +1,7 @@
 // The look-ups of the record maintenance that open windows of the report library or
 // another maintenance: the info list or info box of a field (request 14), the mask
 // button's maintenance (request 15), and the seams the program fills for the windows.
+#include <utility>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -137,10 +138,14 @@ void QVTVerw::OnButton(CPrintItem* item) {
       key.reset();
     }
   }
+  StartHeldMaintenance(created, std::move(key), 1);
+}
+
+void QVTVerw::StartHeldMaintenance(QVTVerw* created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result) {
   const bool readAtOnce = key != nullptr;
   VerwStartBlock block;
   block.target = created;
-  block.values[0] = 1;
+  block.values[0] = result;
   block.values[1] = reinterpret_cast<std::intptr_t>(key.release());  // given away with the block
   block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(this));
   block.values[3] = reinterpret_cast<std::intptr_t>(GetWindow());
