@@ -20,19 +20,17 @@
 #include <vector>
 
 #include "Morv/core/morv_app.h"
+#include "bench/grid_bench_common.h"
 #include "Morv/core/rules/morv_up_doc.h"
 #include "Morv/ui/grid/morv_up_view.h"
 #include "Qvtappl/rules/up_items.h"
 
 namespace {
 
-class SilentUi : public MorvUserInterface {
- public:
-  bool AskYesNo(const CString&) override { return false; }
-  void ShowError(const CString&) override {}
-  void ShowErrorList(const std::string&) override {}
-  void SetWindowTitle(const CString&) override {}
-};
+using gridbench::Milliseconds;
+using gridbench::Report;
+using gridbench::ScrollEndToEnd;
+using gridbench::SilentUi;
 
 // The same cells as a plain list of texts, for the bare grid.
 class PlainRows : public GridData {
@@ -43,26 +41,6 @@ class PlainRows : public GridData {
   int GetGridRowCount() override { return static_cast<int>(rows_.size()); }
   std::vector<std::array<std::string, 5>> rows_;
 };
-
-double Milliseconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-void ScrollEndToEnd(QVTGrid& grid, QImage& image) {
-  QScrollBar* bar = grid.verticalScrollBar();
-  for (int value = 0;; value += std::max(1, bar->pageStep())) {
-    bar->setValue(std::min(value, bar->maximum()));
-    grid.viewport()->render(&image);
-    if (value >= bar->maximum()) break;
-  }
-}
-
-void Report(const char* what, double window, double bare) {
-  std::printf("%-8s window %9.2f ms   bare grid %9.2f ms   ratio %5.2f\n", what, window, bare,
-              bare > 0 ? window / bare : 0.0);
-}
 
 }  // namespace
 
