@@ -37,11 +37,13 @@ struct PositionValues {
 };
 
 // One main record with its position records, as read from the file. The value lists
-// are kept from group to group (the first `count` positions are the group's).
+// are kept from group to group (the first `count` positions are the group's), and so is
+// the list of positions its new chain takes, so that a group costs no allocation.
 struct RivoGroup {
   std::vector<SString> values;
   std::vector<PositionValues> positions;
   std::size_t count = 0;
+  std::vector<std::int64_t> chain;
 };
 
 struct ImportCounters {
@@ -130,10 +132,13 @@ std::vector<std::int64_t> ChainPositions(QVTFile& extended, std::int64_t link) {
 }
 
 // Writes the group's position records at new free positions; the main record's buffer
-// gets the chain's start. Returns the positions taken.
-std::vector<std::int64_t> WriteNewChain(ServRivoFile& rivo, RivoGroup& group) {
+// gets the chain's start. The positions taken are left in group.chain (empty when the
+// positions are not stored).
+void WriteNewChain(ServRivoFile& rivo, RivoGroup& group) {
+  std::vector<std::int64_t>& taken = group.chain;
+  taken.clear();
+  if (!StoresPositions(rivo)) return;
   QVTFile& extended = *rivo.Extended();
-  std::vector<std::int64_t> taken;
   try {
     for (std::size_t i = 0; i < group.count; ++i) {
       std::int64_t position = 0;
@@ -152,10 +157,10 @@ std::vector<std::int64_t> WriteNewChain(ServRivoFile& rivo, RivoGroup& group) {
     }
   } catch (...) {
     for (std::int64_t position : taken) extended.SetFree(position);
+    taken.clear();
     throw;
   }
   rivo.Main()->SetRecordLink(taken.empty() ? 0 : taken.front());
-  return taken;
 }
 
 void ImportGroup(ServRivoFile& rivo, RivoGroup& group, ImportCounters& counters) {
@@ -182,8 +187,8 @@ void ImportGroup(ServRivoFile& rivo, RivoGroup& group, ImportCounters& counters)
   if (found == 0 && StoresPositions(rivo))
     oldChain = ChainPositions(*rivo.Extended(), table.GetRecordLink());
   rivo.CopyFields(0);
-  std::vector<std::int64_t> newChain;
-  if (StoresPositions(rivo)) newChain = WriteNewChain(rivo, group);
+  WriteNewChain(rivo, group);
+  const std::vector<std::int64_t>& newChain = group.chain;
   try {
     table.Write();
   } catch (...) {
@@ -208,8 +213,8 @@ void ImportNewGroup(ServRivoFile& rivo, RivoGroup& group, ImportCounters& counte
   ++counters.records;
   if (rivo.CopyKeyFields(0) != 0) return;
   rivo.CopyFields(0);
-  std::vector<std::int64_t> newChain;
-  if (StoresPositions(rivo)) newChain = WriteNewChain(rivo, group);
+  WriteNewChain(rivo, group);
+  const std::vector<std::int64_t>& newChain = group.chain;
   std::int64_t position = 0;
   try {
     table.GetFree(&position);

@@ -12,6 +12,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Dvrun/host/mac_macro.h"
@@ -228,8 +229,10 @@ class SeqImport : public CallMeBack {
       if (entries[i].flags & kEntryAdds) {
         field->Format(field->GetDouble() + qvtcom::ParseCDouble(values[i].c_str()));
       } else if ((entries[i].flags & kEntryNotStored) == 0) {
-        std::string text = WithoutTrailingBlanks(values[i]);
-        if (d_.oemCharset) text = platform::Cp850ToCp1252(text);
+        const std::size_t end = values[i].find_last_not_of(' ');
+        std::string& text = value_text_;
+        text.assign(values[i], 0, end == std::string::npos ? 0 : end + 1);
+        if (d_.oemCharset) platform::Cp850ToCp1252InPlace(text.data(), text.size());
         field->Format(text.c_str());
       }
     }
@@ -363,6 +366,8 @@ class SeqImport : public CallMeBack {
 
   ImportDescription d_;
   std::vector<DBField*> fields_[kLayoutCount];  // per layout entry; null: no field
+  // A value's text as it goes into its field, kept from value to value for its capacity.
+  std::string value_text_;
   std::unique_ptr<QVTFile> table_;
   std::unique_ptr<SeqOutput> output_;
   std::unique_ptr<ImportInput> input_;

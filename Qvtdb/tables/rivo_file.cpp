@@ -101,7 +101,14 @@ int RivoFile::ReadRecord(int kind) {
     }
     if (read < wanted) {
       const std::string_view value = RivoTrimmed(text);
-      values[static_cast<std::size_t>(read++)].Assign(value.data(), static_cast<int>(value.size()));
+      SString& slot = values[static_cast<std::size_t>(read++)];
+      // A value as long as the one before it in its place (a number, a date, a code) is
+      // copied into that buffer, made private first: most values of a long file then
+      // cost no allocation.
+      if (!value.empty() && static_cast<std::size_t>(slot.Len()) == value.size())
+        std::memcpy(slot.GetBuffer(), value.data(), value.size());
+      else
+        slot.Assign(value.data(), static_cast<int>(value.size()));
     }
   }
   for (int i = read; i < wanted; ++i) values[static_cast<std::size_t>(i)] = SString();

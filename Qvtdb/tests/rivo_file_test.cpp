@@ -1,7 +1,8 @@
 // Tests of the Rivo reader: records closed by markers with extra and missing values,
-// values that only look like markers, binary values over several lines cut to the field,
-// OEM lines, the end of the file with and without a closing marker, key copies, and the
-// symbol files of every kind, damaged descriptors included.
+// values that only look like markers, values kept by a caller across records, binary
+// values over several lines cut to the field, OEM lines, the end of the file with and
+// without a closing marker, key copies, and the symbol files of every kind, damaged
+// descriptors included.
 #include "Qvtdb/tables/rivo_file.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,20 @@ TEST_F(RivoFileTest, RecordWithoutClosingMarkerEndsWithTheFile) {
   EXPECT_EQ(rivo_.ReadRecord(0), RivoFile::kEnd);
   EXPECT_EQ(Values(0), (Values_t{"C", ""}));
   EXPECT_EQ(rivo_.ReadRecord(0), RivoFile::kEnd);
+}
+
+// The next record's values of the same lengths go into the buffers of the values before
+// them: a copy that a caller kept must keep its own text.
+TEST_F(RivoFileTest, KeptValuesStayWhenTheNextRecordHasValuesOfTheSameLength) {
+  OpenWith("AB\r\n12\r\n*eor*\r\nCD\r\n345\r\n*eor*\r\nEF\r\n*eor*\r\n", {2, 0, 0});
+  ASSERT_EQ(rivo_.ReadRecord(0), RivoFile::kEndOfGroup);
+  const SString kept = rivo_.Value(0, 0);
+  ASSERT_EQ(rivo_.ReadRecord(0), RivoFile::kEndOfGroup);
+  EXPECT_EQ(Values(0), (Values_t{"CD", "345"}));
+  EXPECT_EQ(Text(kept), "AB");
+  ASSERT_EQ(rivo_.ReadRecord(0), RivoFile::kEndOfGroup);
+  EXPECT_EQ(Values(0), (Values_t{"EF", ""}));
+  EXPECT_EQ(Text(kept), "AB");
 }
 
 TEST_F(RivoFileTest, LineNumberCountsTheLinesReadIncludingBinaryParts) {
