@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Qvt/frames/client_wnd.h"
 #include "Qvt/reports/loop_control.h"
@@ -93,11 +95,7 @@ class DVReportDlg::ScriptServer final : public DVReportServer {
     return 0;
   }
 
-  int DVReportFinished() override {
-    if (!link_->IsClosed()) Send(kOpClose, 0);
-    delete this;
-    return 0;
-  }
+  int DVReportFinished() override;
 
  private:
   int Operation(ScriptOp op, const SString& text) {
@@ -112,6 +110,46 @@ class DVReportDlg::ScriptServer final : public DVReportServer {
 
   std::shared_ptr<Link> link_;
 };
+
+namespace {
+
+// The servers not finished yet. A script cannot call DVReportFinished (no script binding
+// carries it) and may still call its server after the dialog and the run are gone, so a
+// server a caller never finishes stays until the program ends and is freed then.
+struct OpenServers {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<DVReportDlg::ScriptServer>> servers;
+
+  DVReportDlg::ScriptServer* Keep(std::unique_ptr<DVReportDlg::ScriptServer> server) {
+    std::lock_guard lock(mutex);
+    servers.push_back(std::move(server));
+    return servers.back().get();
+  }
+  // The server, no longer kept: the caller frees it.
+  std::unique_ptr<DVReportDlg::ScriptServer> Release(const DVReportDlg::ScriptServer* server) {
+    std::lock_guard lock(mutex);
+    for (auto it = servers.begin(); it != servers.end(); ++it) {
+      if (it->get() != server) continue;
+      std::unique_ptr<DVReportDlg::ScriptServer> found = std::move(*it);
+      servers.erase(it);
+      return found;
+    }
+    return nullptr;
+  }
+};
+
+OpenServers& Servers() {
+  static OpenServers open;
+  return open;
+}
+
+}  // namespace
+
+int DVReportDlg::ScriptServer::DVReportFinished() {
+  if (!link_->IsClosed()) Send(kOpClose, 0);
+  Servers().Release(this);  // frees this
+  return 0;
+}
 
 // What the run tells when it is released: the run the script waited for has ended.
 class DVReportDlg::RunEndNotice final : public DVReportServer {
@@ -143,7 +181,7 @@ DVReportDlg::~DVReportDlg() {
 }
 
 DVReportServer* DVReportDlg::Server() {
-  if (server_ == nullptr) server_ = new ScriptServer(link_);
+  if (server_ == nullptr) server_ = Servers().Keep(std::make_unique<ScriptServer>(link_));
   return server_;
 }
 

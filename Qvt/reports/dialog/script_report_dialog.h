@@ -8,8 +8,8 @@
 // a closed dialog, so a script never hangs on a dialog that vanished.
 //
 // The server outlives the window: operations after the close answer at once (1 for
-// DVStartReportDlg, 0 for the others). The script's DVReportFinished, its last call,
-// closes a dialog that is still open and frees the server.
+// DVStartReportDlg, 0 for the others). DVReportFinished, a caller's last call, closes a
+// dialog that is still open and frees the server; one never finished is freed at the end.
 //
 // Threads: the server's operations on the script thread; the dialog on the GUI thread.
 #pragma once
@@ -32,7 +32,7 @@ class QVT_REPORT_DIALOG_API DVReportDlg : public QVTReportDlg {
   explicit DVReportDlg(WindowApp* app);
   ~DVReportDlg() override;
 
-  // The script's server, made once; it belongs to the script until its DVReportFinished.
+  // The script's server, made once; it stays until its DVReportFinished or the program's end.
   DVReportServer* Server();
   // The window that opened the dialog: disabled until the dialog closes, then enabled
   // and sent 4098 with 0 and 0.
