@@ -165,9 +165,8 @@ void UseTheLines(CMainFrame& frame) {
   ASSERT_TRUE(WaitForLines([&] { return window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(idle());
 
-  // The program does not attach the documents library to the maintenances it opens yet
-  // (its prints attach it on demand): attached here, as a document application needs it.
-  qvtdocs::DocumentsOf(*verw);
+  // The program has attached the documents library to the maintenance it opened.
+  EXPECT_NE(qvtdocs::OperationsOf(*verw), nullptr);
   // The document function's tab, then the stored document by its number.
   verw->Call(kFunctionTab, reinterpret_cast<void*>(std::intptr_t{1}), nullptr);
   ASSERT_TRUE(WaitForLines([&] { return verw->AppKind() == verwkind::kDocuments && window->GetPendingCount() == 0; }));
@@ -230,9 +229,15 @@ void UseTheLines(CMainFrame& frame) {
   ASSERT_TRUE(lines->Shown().rows[3].has_value());
   EXPECT_TRUE(lines->Shown().rows[3]->IsText());
   EXPECT_EQ(lines->Shown().rows[3]->Text().rfind("Lieferung frei Haus", 0), 0u);
-  // Two lines pasted from the clipboard (the window's paste) become text lines (request 7).
+  // Two lines pasted from the clipboard with Ctrl+V become text lines (request 7): the
+  // frame's paste accelerator leaves them to the line window that has the focus.
   QApplication::clipboard()->setText(QStringLiteral("Zahlbar sofort\r\nohne Abzug"));
-  lines->Paste();
+  ASSERT_NE(lines->InPlaceEditor(), nullptr);
+  frame.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+  lines->InPlaceEditor()->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), lines->InPlaceEditor());
+  QTest::keyClick(frame.windowHandle(), Qt::Key_V, Qt::ControlModifier);
   ASSERT_TRUE(WaitForLines([&] { return lines->Shown().count == 6 && window->GetPendingCount() == 0; }));
   EXPECT_TRUE(ShotInBuildFolder(frame, "qvt_line_items"));
 
