@@ -279,11 +279,15 @@ TEST_F(ProgramLinesTest, ALineKeyedInTheLineWindowIsStoredWithTheDocument) {
     // A failure that left a document open keeps the frame: the program ends anyway.
     if (frame->isVisible()) QCoreApplication::exit(1);
   });
-  // A box of the document's change or close is answered as a person would (the demo has
-  // no booking rule of its own for function 1, "bk01.bu", and says so).
+  // The demo books the document with its own rule ("bk01.bu"): no box comes up on the
+  // change or the close. One that does is answered, so that the run ends, and counted.
+  int boxes = 0;
   QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [] {
-    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->accept();
+  QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      ++boxes;
+      box->accept();
+    }
   });
   driver.start(20);
   answer.start(50);
@@ -291,6 +295,7 @@ TEST_F(ProgramLinesTest, ALineKeyedInTheLineWindowIsStoredWithTheDocument) {
   const char* argv[] = {"qvt", option.c_str()};
   EXPECT_EQ(QvtMain(2, const_cast<char**>(argv)), 0);
   ASSERT_TRUE(used);
+  EXPECT_EQ(boxes, 0);
   demo::UseInstallation(installation_.Folder());
   const std::vector<StoredPosLine> stored = StoredDemoLines("500");
   ASSERT_EQ(stored.size(), 6u);

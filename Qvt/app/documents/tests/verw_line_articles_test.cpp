@@ -105,7 +105,6 @@ class LineArticles : public apptest::AppTest {
  protected:
   void SetUp() override {
     demo::WriteBookingRule(FormFolder());
-    std::filesystem::copy_file(FormFolder() + "BK.BU", FormFolder() + "bk01.bu");
     demo::TableLayout articles{"AR",
                                "Artikel",
                                {{"arnr", "Nummer", 8, 8}, {"arname", "Bezeichnung", 20, 8}, {"arpreis", "Preis", 10, 2}},
