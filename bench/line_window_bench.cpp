@@ -27,7 +27,7 @@ class BenchHost : public PosLineHost {
   int RunHook(int) override { return -1; }
   void Beep() override {}
   void Message(int, const std::string&) override {}
-  std::optional<PosLine> LookUpArticle(const std::string&) override { return std::nullopt; }
+  std::optional<PosLine> LookUpArticle(const std::string&, int) override { return std::nullopt; }
   bool IsFreeKey(const std::string&) const override { return false; }
 };
 

@@ -28,6 +28,11 @@ namespace poslines {
 inline constexpr std::int32_t kArticleLine = 0;
 inline constexpr std::int32_t kTextLine = 1;
 inline constexpr int kRowCount = 12;
+// The copy rules a found article runs into its line: all of them for a key typed in, only
+// the fields flagged for copying again (128, 256) when the check run looks a line up
+// again, so that what the person changed in the line stays.
+inline constexpr int kCopyKeyed = 0;
+inline constexpr int kCopyRechecked = 384;
 // Messages of the message file.
 inline constexpr int kMessagePlausibility = 12;
 inline constexpr int kMessageNotFound = 23;
@@ -144,9 +149,10 @@ class QVT_APP_API PosLineHost {
   virtual int RunHook(int id) = 0;
   virtual void Beep() = 0;
   virtual void Message(int number, const std::string& argument) = 0;
-  // The fields an article key copies into a line (field 0 is set to the key afterwards)
-  // and its follow-up texts; none when the key is not found.
-  virtual std::optional<PosLine> LookUpArticle(const std::string& key) = 0;
+  // The fields an article key copies into a line with the copy rules of copyFlags
+  // (kCopyKeyed, kCopyRechecked; field 0 is set to the key afterwards) and its follow-up
+  // texts; none when the key is not found.
+  virtual std::optional<PosLine> LookUpArticle(const std::string& key, int copyFlags) = 0;
   virtual bool IsFreeKey(const std::string& key) const = 0;
   // "L": the lines of another document are taken over (mode 12).
   virtual void StartTakeOver() {}

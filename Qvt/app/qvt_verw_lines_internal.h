@@ -59,7 +59,7 @@ struct VerwLines final : PosLineHost {
   // The article mask reads the key (unless hook 57 answers 0: the script read it), and
   // the position mask's copy rules take the article's fields from field 4 on into a
   // cleared line. Without an open article mask a key is not found.
-  std::optional<PosLine> LookUpArticle(const std::string& key) override;
+  std::optional<PosLine> LookUpArticle(const std::string& key, int copyFlags) override;
   // The text record named by the text key field; its text fields from the first
   // non-empty one on.
   std::vector<std::string> StandardTexts(const PosLine& line) override;

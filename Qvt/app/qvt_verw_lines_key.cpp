@@ -58,7 +58,7 @@ void PosLineEditor::OnLineKey() {
   keyChanged_ = key != previousKey_;
   editInsert_ = keyChanged_ ? 1 : 0;
   if (!free && keyChanged_) {
-    std::optional<PosLine> article = host_.LookUpArticle(key);
+    std::optional<PosLine> article = host_.LookUpArticle(key, poslines::kCopyKeyed);
     if (!article) {
       host_.Message(poslines::kMessageNotFound, key);
       if (Exists()) host_.BookLine(current_, false);
@@ -197,7 +197,19 @@ void PosLineEditor::NextCheckLine() {
   ReadCurrent();
   host_.BookLine(current_, true);
   const std::string key = edit_.Key();
-  if (!host_.IsFreeKey(key) && !host_.LookUpArticle(key)) host_.Message(poslines::kMessageNotFound, key);
+  if (!host_.IsFreeKey(key)) {
+    // The booking may have read other lines: the line is read again for the look-up,
+    // whose copy rules refresh the fields flagged for it.
+    buffer_.Read(current_);
+    if (std::optional<PosLine> article = host_.LookUpArticle(key, poslines::kCopyRechecked)) {
+      article->recordType = poslines::kArticleLine;
+      article->followUps = edit_.followUps;
+      edit_ = std::move(*article);
+      edit_.SetField(0, key);
+    } else {
+      host_.Message(poslines::kMessageNotFound, key);
+    }
+  }
   // "paposcount": hook 35 may number the line again; then hook 36 and the line is written.
   if (parameters_.posCount && Hook(poslines::kHookPosNumberBuild) > 0 && Exists()) {
     Hook(poslines::kHookPosNumberSave);

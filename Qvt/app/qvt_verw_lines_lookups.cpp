@@ -19,9 +19,10 @@
 #include "Qvtcom/store/qvterror.h"
 
 // The article mask reads the key (unless hook 57 answers 0: the script read it), and
-// the position mask's copy rules take the article's fields from field 4 on into a
-// cleared line. Without an open article mask a key is not found.
-std::optional<PosLine> VerwLines::LookUpArticle(const std::string& key) {
+// the position mask's copy rules of copyFlags take the article's fields from field 4 on
+// into a cleared line, or, looked up again, into the line the position mask holds.
+// Without an open article mask a key is not found.
+std::optional<PosLine> VerwLines::LookUpArticle(const std::string& key, int copyFlags) {
   QVTMask* articles = verw.RoleMask(verwlines::kRoleArticles);
   QVTMask* positions = verw.RoleMask(kRolePositions);
   if (articles == nullptr || positions == nullptr || !articles->IsOpenFile()) return std::nullopt;
@@ -31,10 +32,11 @@ std::optional<PosLine> VerwLines::LookUpArticle(const std::string& key) {
     keyField->Copy(key.c_str());
     if (articles->Read(1, keyField, 0) != 0) return std::nullopt;
   }
-  positions->clearbuf();
+  // Looked up again, the line keeps what it holds; keyed, it starts empty.
+  if (copyFlags != poslines::kCopyRechecked) positions->clearbuf();
   positions->SetRecType(poslines::kArticleLine);
   if (DField* lineKey = verw.JobField(poslines::kLineKeyField)) lineKey->Copy(key.c_str());
-  verw.SetCopy(*positions, verwlines::kFirstCopiedField, 0);
+  verw.SetCopy(*positions, verwlines::kFirstCopiedField, copyFlags);
   verw.Recalc(positions, nullptr);
   return buffer->Current();
 }

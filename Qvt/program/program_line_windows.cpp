@@ -6,6 +6,7 @@
 // The window itself lives on the GUI thread and is reached only there (QPointer).
 #include "Qvt/program/program_line_windows.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -123,3 +124,13 @@ std::unique_ptr<PosLineWindow> OpenLineWindow(QVTVerw& verw, const PosLineLayout
 ProgramLineWindows::ProgramLineWindows() { SetPosLineWindowOpener(OpenLineWindow); }
 
 ProgramLineWindows::~ProgramLineWindows() { SetPosLineWindowOpener({}); }
+
+bool ProgramLineWindows::PasteIntoFocusWindow() {
+  for (QWidget* widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget()) {
+    if (auto* lines = dynamic_cast<QVTPosWnd*>(widget)) {
+      lines->Paste();
+      return true;
+    }
+  }
+  return false;
+}

@@ -20,4 +20,9 @@ class QVT_PROGRAM_API ProgramLineWindows {
   ~ProgramLineWindows();
   ProgramLineWindows(const ProgramLineWindows&) = delete;
   ProgramLineWindows& operator=(const ProgramLineWindows&) = delete;
+
+  // The frame's paste (Ctrl+V, Shift+Ins, the menu) while a line window has the focus: the
+  // window pastes itself, so that several lines become text lines. False (nothing done)
+  // when no line window has the focus. GUI thread only.
+  static bool PasteIntoFocusWindow();
 };

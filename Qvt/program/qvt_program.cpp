@@ -20,6 +20,7 @@
 
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/app/ui/window_page_controls.h"
 #include "Qvt/auto_destruct.h"
@@ -101,6 +102,20 @@ void SetGlobal(ProgramGlobals::Index index, const CString& value) {
 
 CString Exported(const char* buffer, std::size_t size) { return CString(buffer, strnlen(buffer, size)); }
 
+// The frame's opening of an application window. The maintenance in it carries the documents
+// library from the start, so that a document application numbers, stores and prints its
+// documents; attached before the window starts the application's worker, which alone
+// uses it after.
+std::function<AppWindow*(WindowApp*)> WindowOpener(CMainFrame& frame) {
+  return [&frame](WindowApp* app) {
+    if (app->Running() != nullptr) qvtdocs::DocumentsOf(*app->Running());
+    return frame.OpenApplication(app);
+  };
+}
+
+AppWindow* OpenMaintenanceWindow(CMainFrame& frame, const AppRecord& entry) {
+  return OpenAppWindow(WindowOpener(frame), entry);
+}
 
 }  // namespace
 
@@ -249,9 +264,9 @@ void QvtProgram::WireJobs() {
   CMainFrame& frame = *parts.frame;
   parts.jobHost = std::make_unique<WindowJobHost>(app_, &frame);
   parts.jobHost->openMaintenance = [&frame](const AppRecord& entry) {
-    return OpenAppWindow([&frame](WindowApp* app) { return frame.OpenApplication(app); }, entry) != nullptr;
+    return OpenMaintenanceWindow(frame, entry) != nullptr;
   };
-  parts.jobHost->openWindow = [&frame](WindowApp* app) { return frame.OpenApplication(app); };
+  parts.jobHost->openWindow = WindowOpener(frame);
   parts.jobHost->Scripts().SetWindowArea(&frame.Area());  // script jobs show in script windows
   ConnectMakroToJobs(*parts.player, *parts.jobHost);
   const std::string macros = std::string(QVTMainPath().View()) + kMacroFolder;
@@ -263,9 +278,8 @@ void QvtProgram::WireJobs() {
     return PrintAppRecord(running, job, profile);
   };
   parts.frameJobs = std::make_unique<ProgramFrameJobs>(
-      *parts.jobHost, frame.Area(), app_.Profile(), [&frame](const AppRecord& entry) {
-        return OpenAppWindow([&frame](WindowApp* app) { return frame.OpenApplication(app); }, entry);
-      });
+      *parts.jobHost, frame.Area(), app_.Profile(),
+      [&frame](const AppRecord& entry) { return OpenMaintenanceWindow(frame, entry); });
   frame.SetJobs(parts.frameJobs.get());
   parts.makroCommands = std::make_unique<MakroCommandsPlayer>(*parts.player);
   parts.commands = std::make_unique<ApplicationCommands>(app_, *parts.jobs, *parts.makroCommands);
@@ -278,6 +292,10 @@ void QvtProgram::WireJobs() {
       case mainframe::kCmdContextHelp:
         WinHelp();
         return true;
+      case kCmdEditPaste:
+        // The frame's accelerator comes before the line window's own keys.
+        if (ProgramLineWindows::PasteIntoFocusWindow()) return true;
+        [[fallthrough]];
       default:
         return parts_->commands->OnCommand(command) || parts_->jobs->OnCommand(command);
     }
@@ -286,7 +304,7 @@ void QvtProgram::WireJobs() {
   InstallWindowKeys();
   InstallPageControls();
   parts.keyFilter = std::make_unique<ApplicationKeyFilter>();
-  parts.seams = std::make_unique<ProgramSeams>([&frame](WindowApp* app) { return frame.OpenApplication(app); }, app_,
+  parts.seams = std::make_unique<ProgramSeams>(WindowOpener(frame), app_,
                                                [this](int key) { return parts_->jobs->RunJobByKey(key); });
   parts.lineWindows = std::make_unique<ProgramLineWindows>();
 }

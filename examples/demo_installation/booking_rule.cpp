@@ -73,10 +73,14 @@ void WriteBookingRule(const std::string& formFolder) {
     persistent_QVTMemFile store(image);
     doc.serialize(store, persistent::storing);
   }
-  const std::string path = formFolder + "/BK.BU";
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
-  if (!out.good()) throw std::runtime_error("cannot write " + path);
+  // The designer's document, and the rule the document application loads for its
+  // function 1 ("<mask short name><function, two digits>.bu").
+  for (const char* name : {"/BK.BU", "/bk01.bu"}) {
+    const std::string path = formFolder + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
+    if (!out.good()) throw std::runtime_error("cannot write " + path);
+  }
 }
 
 }  // namespace demo

@@ -106,7 +106,8 @@ TEST_F(BatchConvertRunTest, AnOldInstallationConvertsInOneRunAndTheRunTimeWorksW
   EXPECT_TRUE(progressShown);
   EXPECT_TRUE(surface_.errors.empty()) << surface_.errors.front();
   EXPECT_TRUE(surface_.dialogs.empty()) << errorList;
-  for (const char* target : {"KU01RE.fr", "BK.br", "BK.ms", "zz.db", "BK01.bu", "BKPX.up"})
+  // The demo has its own "bk01.bu": the converted rule replaces it under that name.
+  for (const char* target : {"KU01RE.fr", "BK.br", "BK.ms", "zz.db", "bk01.bu", "BKPX.up"})
     EXPECT_TRUE(fs::exists(Form(target))) << target;
   EXPECT_TRUE(Registered(1, "BK.ms"));
   EXPECT_TRUE(Registered(2, "KU01RE.fr"));

@@ -15,7 +15,7 @@ class QuietHost : public PosLineHost {
   int RunHook(int) override { return -1; }
   void Beep() override {}
   void Message(int, const std::string&) override {}
-  std::optional<PosLine> LookUpArticle(const std::string&) override { return std::nullopt; }
+  std::optional<PosLine> LookUpArticle(const std::string&, int) override { return std::nullopt; }
   bool IsFreeKey(const std::string&) const override { return true; }
 };
 

@@ -23,7 +23,6 @@ struct BookingAppReleaser {
 
 TEST_F(AppTest, TheDemosBookingRuleRunsThroughTheApplication) {
   demo::WriteBookingRule(FormFolder());
-  std::filesystem::copy_file(FormFolder() + "BK.BU", FormFolder() + "bk01.bu");
   std::unique_ptr<QVTApp, BookingAppReleaser> app(
       new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "", .name = "Belege"}));
   OpenWithoutWindow(*app);

@@ -35,7 +35,7 @@ class FreeLinesHost : public PosLineHost {
   int RunHook(int) override { return -1; }
   void Beep() override { ++beeps; }
   void Message(int number, const std::string&) override { messages.push_back(number); }
-  std::optional<PosLine> LookUpArticle(const std::string&) override { return std::nullopt; }
+  std::optional<PosLine> LookUpArticle(const std::string&, int) override { return std::nullopt; }
   bool IsFreeKey(const std::string&) const override { return true; }
   int beeps = 0;
   std::vector<int> messages;

@@ -31,7 +31,8 @@ class FakeHost : public PosLineHost {
   }
   void Beep() override { ++beeps; }
   void Message(int number, const std::string& argument) override { messages.push_back({number, argument}); }
-  std::optional<PosLine> LookUpArticle(const std::string& key) override {
+  std::optional<PosLine> LookUpArticle(const std::string& key, int flags) override {
+    copyFlags.push_back(flags);
     auto it = articles.find(key);
     if (it == articles.end()) return std::nullopt;
     return it->second;
@@ -60,6 +61,7 @@ class FakeHost : public PosLineHost {
   std::function<void()> onDelete;
   std::vector<std::string> standardTexts;
   std::vector<std::string> setLists;
+  std::vector<int> copyFlags;  // of each look-up
   int unchanged = 0;
   int beeps = 0;
   int takeOvers = 0;
@@ -299,9 +301,13 @@ TEST_F(LinesTest, CheckRunVisitsEveryLineAndStopsAtAFailedPlausibility) {
   KeyAndSave("4711");
   KeyAndSave("0815");
   buffer.Insert(2, Text("Zwischentext"));
+  // A key typed in copies all of the article; the run looks the line up again copying
+  // only the fields flagged for it, so that the line's changed fields stay.
+  EXPECT_EQ(host.copyFlags, (std::vector<int>{poslines::kCopyKeyed, poslines::kCopyKeyed}));
   Editor().OnLineCommand(verwcmd::kOk);
   EXPECT_EQ(Editor().LineLoopCount(), 1);
   EXPECT_EQ(Editor().CurrentLine(), 1);
+  EXPECT_EQ(host.copyFlags.back(), poslines::kCopyRechecked);
   Editor().OnLineFieldCommand(verwcmd::kEnter);
   Editor().OnLineFieldCommand(verwcmd::kEnter);
   EXPECT_EQ(Editor().CurrentLine(), 3);  // the text line is passed

@@ -165,9 +165,8 @@ void UseTheLines(CMainFrame& frame) {
   ASSERT_TRUE(WaitForLines([&] { return window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(idle());
 
-  // The program does not attach the documents library to the maintenances it opens yet
-  // (its prints attach it on demand): attached here, as a document application needs it.
-  qvtdocs::DocumentsOf(*verw);
+  // The program has attached the documents library to the maintenance it opened.
+  EXPECT_NE(qvtdocs::OperationsOf(*verw), nullptr);
   // The document function's tab, then the stored document by its number.
   verw->Call(kFunctionTab, reinterpret_cast<void*>(std::intptr_t{1}), nullptr);
   ASSERT_TRUE(WaitForLines([&] { return verw->AppKind() == verwkind::kDocuments && window->GetPendingCount() == 0; }));
@@ -230,9 +229,15 @@ void UseTheLines(CMainFrame& frame) {
   ASSERT_TRUE(lines->Shown().rows[3].has_value());
   EXPECT_TRUE(lines->Shown().rows[3]->IsText());
   EXPECT_EQ(lines->Shown().rows[3]->Text().rfind("Lieferung frei Haus", 0), 0u);
-  // Two lines pasted from the clipboard (the window's paste) become text lines (request 7).
+  // Two lines pasted from the clipboard with Ctrl+V become text lines (request 7): the
+  // frame's paste accelerator leaves them to the line window that has the focus.
   QApplication::clipboard()->setText(QStringLiteral("Zahlbar sofort\r\nohne Abzug"));
-  lines->Paste();
+  ASSERT_NE(lines->InPlaceEditor(), nullptr);
+  frame.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+  lines->InPlaceEditor()->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), lines->InPlaceEditor());
+  QTest::keyClick(frame.windowHandle(), Qt::Key_V, Qt::ControlModifier);
   ASSERT_TRUE(WaitForLines([&] { return lines->Shown().count == 6 && window->GetPendingCount() == 0; }));
   EXPECT_TRUE(ShotInBuildFolder(frame, "qvt_line_items"));
 
@@ -274,11 +279,15 @@ TEST_F(ProgramLinesTest, ALineKeyedInTheLineWindowIsStoredWithTheDocument) {
     // A failure that left a document open keeps the frame: the program ends anyway.
     if (frame->isVisible()) QCoreApplication::exit(1);
   });
-  // A box of the document's change or close is answered as a person would (the demo has
-  // no booking rule of its own for function 1, "bk01.bu", and says so).
+  // The demo books the document with its own rule ("bk01.bu"): no box comes up on the
+  // change or the close. One that does is answered, so that the run ends, and counted.
+  int boxes = 0;
   QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [] {
-    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->accept();
+  QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      ++boxes;
+      box->accept();
+    }
   });
   driver.start(20);
   answer.start(50);
@@ -286,6 +295,7 @@ TEST_F(ProgramLinesTest, ALineKeyedInTheLineWindowIsStoredWithTheDocument) {
   const char* argv[] = {"qvt", option.c_str()};
   EXPECT_EQ(QvtMain(2, const_cast<char**>(argv)), 0);
   ASSERT_TRUE(used);
+  EXPECT_EQ(boxes, 0);
   demo::UseInstallation(installation_.Folder());
   const std::vector<StoredPosLine> stored = StoredDemoLines("500");
   ASSERT_EQ(stored.size(), 6u);

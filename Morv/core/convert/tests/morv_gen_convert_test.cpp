@@ -66,7 +66,9 @@ TEST(MorvGenConvertTest, RuleFilesAndDescriptorsAreConverted) {
     const ConsoleResult run = session.Run("morv-gen", {"--convert", c.kind, c.file});
     EXPECT_EQ(run.exit_code, 0) << c.file << run.err << session.Read("ERRS");
     EXPECT_EQ(run.out, std::string(c.target) + "\n");
-    EXPECT_TRUE(std::filesystem::exists(session.Folder() + "/Formular/" + c.target)) << c.target;
+    // The demo has its own "bk01.bu": the converted rule replaces it under that name.
+    const std::string saved = std::string(c.target) == "BK01.bu" ? "bk01.bu" : c.target;
+    EXPECT_TRUE(std::filesystem::exists(session.Folder() + "/Formular/" + saved)) << c.target;
   }
   // A damaged descriptor is named and passed by.
   session.Write("Convert/GH.DBD", "xxxxx");

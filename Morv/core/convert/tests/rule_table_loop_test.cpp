@@ -71,7 +71,9 @@ TEST_F(RuleTableLoop, EachKindIsSavedUnderItsNameRule) {
     const ConvertSummary summary = Run({Write(c.file, c.bytes)}, c.kind);
     EXPECT_EQ(summary.saved, std::vector<CString>{c.target}) << c.file;
     EXPECT_TRUE(summary.skipped.empty()) << c.file;
-    EXPECT_TRUE(std::filesystem::exists(FormFolder() + "/" + c.target)) << c.file;
+    // The demo has its own "bk01.bu": the converted rule replaces it under that name.
+    const std::string saved = std::string(c.target) == "BK01.bu" ? "bk01.bu" : c.target;
+    EXPECT_TRUE(std::filesystem::exists(FormFolder() + "/" + saved)) << c.file;
     EXPECT_EQ(TargetName(c.kind, c.file), c.target);
     EXPECT_EQ(app_.GenerationDepth(), 0);
   }

@@ -51,7 +51,6 @@ class DemoCounter : public apptest::AppTest {
  protected:
   DemoCounter() {
     demo::WriteBookingRule(FormFolder());
-    std::filesystem::copy_file(FormFolder() + "BK.BU", FormFolder() + "bk01.bu");
   }
   void Open() { app_ = OpenInvoices(); }
   std::optional<tabletest::TableModeSession> mode_;

@@ -31,7 +31,7 @@ class DemoFollowUps : public apptest::AppTest, public ::testing::WithParamInterf
  protected:
   DemoFollowUps() {
     demo::WriteBookingRule(FormFolder());
-    for (const char* rule : {"bk01.bu", "bk03.bu"}) std::filesystem::copy_file(FormFolder() + "BK.BU", FormFolder() + rule);
+    std::filesystem::copy_file(FormFolder() + "BK.BU", FormFolder() + "bk03.bu");
     WriteParameters(1, {{"parest", "3"}, {"parestfra", "1"}});
     WriteParameters(3, {{"paname", "Auftrag"}});
     doctest::StartTableMode(mode_, GetParam(), Folder());

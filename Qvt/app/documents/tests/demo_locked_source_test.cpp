@@ -45,7 +45,6 @@ class DemoLockedSource : public apptest::AppTest {
  protected:
   DemoLockedSource() {
     demo::WriteBookingRule(FormFolder());
-    std::filesystem::copy_file(FormFolder() + "BK.BU", FormFolder() + "bk01.bu");
     doctest::WriteParameters(1, {{"parest", "3"}});
     app_ = doctest::OpenInvoices();
   }

@@ -30,7 +30,6 @@ class DemoDocumentLock : public apptest::AppTest, public ::testing::WithParamInt
  protected:
   DemoDocumentLock() {
     demo::WriteBookingRule(FormFolder());
-    std::filesystem::copy_file(FormFolder() + "BK.BU", FormFolder() + "bk01.bu");
     doctest::StartTableMode(mode_, GetParam(), Folder());
     previous_ = SetDocumentUi(&ui_);
   }

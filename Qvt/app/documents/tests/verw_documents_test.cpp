@@ -73,7 +73,6 @@ class DocumentMaintenance : public apptest::AppTest {
  protected:
   void SetUp() override {
     demo::WriteBookingRule(FormFolder());
-    std::filesystem::copy_file(FormFolder() + "BK.BU", FormFolder() + "bk01.bu");
     verw_.reset(new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
@@ -561,7 +560,6 @@ class EditChecks : public apptest::AppTest {
     demo::WriteTableDefinition(head, FormFolder());
     demo::WriteTableDefinition(demo::TableLayout{"KU", "Kunden", {{"kuname", "Name", 30, 8}}, {{{1}, 0}}}, FormFolder());
     demo::WriteBookingRule(FormFolder());
-    std::filesystem::copy_file(FormFolder() + "BK.BU", FormFolder() + "bk01.bu");
     customers_ = std::make_unique<QVTMask>(0, nullptr);
     customers_->Open("KU", "", false);
     customers_->Invalidate();

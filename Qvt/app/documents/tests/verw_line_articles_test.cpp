@@ -19,6 +19,7 @@
 #include "Qvt/app/qvt_verw_lines_layout.h"
 #include "Qvt/app/qvt_verw_lines_window.h"
 #include "Qvt/app/script_seams.h"
+#include "Qvtappl/app/base_app_flags.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -105,7 +106,6 @@ class LineArticles : public apptest::AppTest {
  protected:
   void SetUp() override {
     demo::WriteBookingRule(FormFolder());
-    std::filesystem::copy_file(FormFolder() + "BK.BU", FormFolder() + "bk01.bu");
     demo::TableLayout articles{"AR",
                                "Artikel",
                                {{"arnr", "Nummer", 8, 8}, {"arname", "Bezeichnung", 20, 8}, {"arpreis", "Preis", 10, 2}},
@@ -121,6 +121,8 @@ class LineArticles : public apptest::AppTest {
       if (symbol == "bpart") column.length = 8;  // article numbers as line keys
       if (symbol == "bpname") column.reference = "arname";
       if (symbol == "bpbetrag") column.reference = "arpreis";
+      // The price is copied again when a line is looked up again.
+      if (symbol == "bpbetrag" && checkLines_) column.flags |= baseapp::kFlagExternalRead;
     }
     demo::WriteTableDefinition(positions, FormFolder());
     QVTMask table(0, nullptr);
@@ -150,6 +152,11 @@ class LineArticles : public apptest::AppTest {
     verw_->RestartEntry(verwkind::kDocuments, 1);
     Command(verwcmd::kChange);  // a new document
     ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+    if (checkLines_) {
+      DField* check = verw_->DocumentParameter("papruefen");
+      ASSERT_NE(check, nullptr);
+      check->Copy("1");
+    }
     Command(verwcmd::kLines);
     ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
   }
@@ -167,6 +174,7 @@ class LineArticles : public apptest::AppTest {
   }
   PosLineEditor& Lines() { return *verw_->LineEditor(); }
 
+  bool checkLines_ = false;  // "papruefen" for the lines
   doctest::RecordingUi ui_;
   qvtdocs::DocumentUi* previousUi_ = nullptr;
   WindowLog log_;
@@ -213,6 +221,40 @@ TEST_F(LineArticles, AKeyedArticleFillsTheLineAndAMissingOneGivesMessage23) {
   verw_->AddRef();  // Close gives a use back: the fixture's stays
   verw_->Close();
   EXPECT_EQ(log_.closed, 1);
+}
+
+// The check run ("papruefen") looks every line's article up again, copying only the
+// fields flagged for it: the price comes from the article again, a name the person
+// changed in the line stays.
+class CheckedLineArticles : public LineArticles {
+ protected:
+  CheckedLineArticles() { checkLines_ = true; }
+};
+
+TEST_F(CheckedLineArticles, TheCheckRunCopiesOnlyTheFlaggedFieldsAgain) {
+  Key("4711");
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+  ASSERT_EQ(Lines().CurrentField(), 1u);
+  Key("Sonderschraube");
+  ASSERT_EQ(Lines().CurrentField(), 2u);
+  Key("9.99");
+  while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  ASSERT_EQ(verw_->MaskAt(2)->BBHGetCount(), 1);
+
+  Command(verwcmd::kOk);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+  EXPECT_EQ(Lines().LineLoopCount(), 1);
+  auto isPrice = [](const std::string& text, const char* point, const char* comma) {
+    return text.find(point) != std::string::npos || text.find(comma) != std::string::npos;
+  };
+  EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Sonderschraube", 0), 0u);
+  EXPECT_TRUE(isPrice(Lines().Edit().fields.at(2), "1.50", "1,50")) << Lines().Edit().fields.at(2);
+  while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);  // the run has left the lines
+  verw_->MaskAt(2)->BBHRead(1);
+  EXPECT_EQ(std::string(verw_->MaskAt(2)->FieldLink("bpname")->GetData()).rfind("Sonderschraube", 0), 0u);
+  const std::string price = verw_->MaskAt(2)->FieldLink("bpbetrag")->GetData();
+  EXPECT_TRUE(isPrice(price, "1.50", "1,50")) << price;
 }
 
 // 150 opens the article table's maintenance with the line's key and reads it there; the

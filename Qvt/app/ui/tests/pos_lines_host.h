@@ -22,7 +22,7 @@ class PosTestHost : public PosLineHost {
   int RunHook(int) override { return -1; }
   void Beep() override { ++beeps; }
   void Message(int number, const std::string&) override { messages.push_back(number); }
-  std::optional<PosLine> LookUpArticle(const std::string& key) override {
+  std::optional<PosLine> LookUpArticle(const std::string& key, int) override {
     auto it = articles.find(key);
     return it == articles.end() ? std::nullopt : std::optional<PosLine>(it->second);
   }

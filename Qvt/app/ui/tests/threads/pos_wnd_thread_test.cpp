@@ -15,6 +15,9 @@
 TEST(PosWindowThreads, WorkerInsertsLinesWhileTheWindowRepaints) {
   qvtwin::testing::EnsureGuiApplication();
   QMdiArea area;
+  // Small enough that Qt paints and converts its images on this thread alone: its own
+  // worker pool is not instrumented and would show as races.
+  area.resize(320, 200);
   auto* mask = area.addSubWindow(new QWidget);
   mask->show();
   area.show();
