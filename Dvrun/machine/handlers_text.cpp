@@ -155,6 +155,42 @@ void JoinStringConstant() {
   PopCell();
 }
 
+// The target's own buffer is written over when it is as long as the result, holds no
+// fixed length and is not the source: a loop that builds strings of one length takes no
+// block from the string space. Otherwise the result is built in a new buffer of its own.
+// Either way the cells end as the plain instructions leave them: the target holds the
+// result, the source is untouched, the accumulator and the cell above it are empty strings.
+void JoinConstantIntoFrame() {
+  const SAddr ip = g_machine.ip;
+  const SAddr source_at = FrameCellAddress(LoadWord(ip));
+  int length = 0;
+  const char* text = TextConstantAt(static_cast<SAddr>(LoadWord(ip + 12)), &length);
+  const SAddr target_at = FrameCellAddress(LoadWord(ip + 24));
+  StringSlot source(source_at);
+  StringSlot target(target_at);
+  const SString& s = source.get();
+  SString& t = target.get();
+  const std::int64_t total = std::int64_t{s.Len()} + length;
+  if (total > std::int64_t{SString::kLengthMask}) throw std::bad_alloc();
+  if (total > 0 && total == t.Len() && !t.IsFix() && source_at != target_at) {
+    char* chars = t.GetBuffer();
+    std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
+    std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));
+  } else {
+    SString sum;
+    char* chars = sum.Alloc(static_cast<int>(total));
+    if (total > 0) {
+      std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
+      std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));
+    }
+    t = std::move(sum);
+  }
+  target.Store();
+  Cell(g_machine.sp).MakeString();
+  Cell(g_machine.sp + kCellSize).MakeString();
+  g_machine.ip = ip + 28;
+}
+
 template <> void Run<Opcode::kMAKESTRING>() { Accumulator().MakeString(); }
 template <> void Run<Opcode::kDELSTRING>() { Accumulator().string().Clear(); }
 template <> void Run<Opcode::kMAKESTRINGBP>() { Cell(FrameCellAddress(NextOperand())).MakeString(); }
