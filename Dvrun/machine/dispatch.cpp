@@ -39,9 +39,6 @@ constexpr std::uint32_t kStoreIntBpIndex = HandlerIndexOf(Opcode::kSTOREINTBP);
 constexpr std::uint32_t kStoreIntIndex = HandlerIndexOf(Opcode::kSTOREINT);
 constexpr std::uint32_t kLoadIntBpIndex = HandlerIndexOf(Opcode::kLOADINTBP);
 constexpr std::uint32_t kAddStringIndex = HandlerIndexOf(Opcode::kADDSTRING);
-constexpr std::uint32_t kPushIndex = HandlerIndexOf(Opcode::kPUSH);
-constexpr std::uint32_t kLoadStringConstIndex = HandlerIndexOf(Opcode::kLOADSTRINGCONST);
-constexpr std::uint32_t kStoreStringBpIndex = HandlerIndexOf(Opcode::kSTORESTRINGBP);
 
 // The instructions left under SetStepBudget (-1: no bound); only the run-time thread
 // spends them.
@@ -619,22 +616,11 @@ op_loadstringconst: {
   goto run_handler;
 }
 
-// A frame string joined with a constant into another frame string ("T = S + \"x\""):
-// LOADSTRINGBP a; PUSH; LOADSTRINGCONST c; ADDSTRING; STORESTRINGBP d in one handler
-// (JoinConstantIntoFrame). A debugger's patch on any of the words leaves them plain.
-op_loadstringbp: {
-  std::uint32_t words[5];
-  std::memcpy(words, arena + ip + 4, sizeof words);
-  if ((words[0] & kDispatchMask) != kPushIndex || (words[1] & kDispatchMask) != kLoadStringConstIndex ||
-      (words[3] & kDispatchMask) != kAddStringIndex || (words[4] & kDispatchMask) != kStoreStringBpIndex) {
-    goto slow;
-  }
-  if (std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
-  if (!frame_ok(std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize)) goto slow;
-  if (!frame_ok(std::int64_t{bp} + std::int64_t{operand(6)} * kCellSize)) goto slow;
-  handler = &internal::JoinConstantIntoFrame;
+// A frame string, mostly joined with a constant straight away: decided out of the loop
+// (LoadFrameStringOrJoin), which keeps the loop's own code as small as it was.
+op_loadstringbp:
+  handler = &internal::LoadFrameStringOrJoin;
   goto run_handler;
-}
 
 slow:
   handler = internal::kDispatchTable[word & kDispatchMask];

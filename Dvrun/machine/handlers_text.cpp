@@ -160,8 +160,36 @@ void JoinStringConstant() {
 // block from the string space. Otherwise the result is built in a new buffer of its own.
 // Either way the cells end as the plain instructions leave them: the target holds the
 // result, the source is untouched, the accumulator and the cell above it are empty strings.
-void JoinConstantIntoFrame() {
+namespace {
+
+bool IsFrameCell(std::int32_t k) {
+  const std::int64_t at = std::int64_t{g_machine.bp} + std::int64_t{k} * kCellSize;
+  return at >= g_machine.frame_floor && at + kCellSize <= g_machine.frame_limit;
+}
+
+// The join-and-store run starting at the LOADSTRINGBP before IP, with room for the
+// pushed cell: a debugger's patch on any of its words makes it another word.
+bool IsJoinIntoFrame(SAddr ip) {
+  constexpr auto index = [](Opcode op) { return HandlerIndexOf(op); };
+  std::uint32_t words[5];
+  if (std::uint64_t{ip} + 28 > g_machine.arena_limit) return false;
+  std::memcpy(words, g_machine.arena + ip + 4, sizeof words);
+  return (words[0] & kDispatchMask) == index(Opcode::kPUSH) &&
+         (words[1] & kDispatchMask) == index(Opcode::kLOADSTRINGCONST) &&
+         (words[3] & kDispatchMask) == index(Opcode::kADDSTRING) &&
+         (words[4] & kDispatchMask) == index(Opcode::kSTORESTRINGBP) &&
+         std::int64_t{g_machine.sp} + 2 * kCellSize <= std::int64_t{g_machine.stack_limit} &&
+         IsFrameCell(LoadWord(ip)) && IsFrameCell(LoadWord(ip + 24));
+}
+
+}  // namespace
+
+void LoadFrameStringOrJoin() {
   const SAddr ip = g_machine.ip;
+  if (!IsJoinIntoFrame(ip)) {
+    Run<Opcode::kLOADSTRINGBP>();
+    return;
+  }
   const SAddr source_at = FrameCellAddress(LoadWord(ip));
   int length = 0;
   const char* text = TextConstantAt(static_cast<SAddr>(LoadWord(ip + 12)), &length);
