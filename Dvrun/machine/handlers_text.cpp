@@ -196,22 +196,32 @@ void LoadFrameStringOrJoin() {
   const SAddr target_at = FrameCellAddress(LoadWord(ip + 24));
   StringSlot source(source_at);
   StringSlot target(target_at);
-  const SString& s = source.get();
+  // A slot never constructed (its address word 0) counts as empty, as for the plain
+  // load and store.
+  const SString empty;
+  const SString& s = source.get().CharsAddr() != 0 ? source.get() : empty;
   SString& t = target.get();
+  const bool target_set = t.CharsAddr() != 0;
   const std::int64_t total = std::int64_t{s.Len()} + length;
   if (total > std::int64_t{SString::kLengthMask}) throw std::bad_alloc();
-  if (total > 0 && total == t.Len() && !t.IsFix() && source_at != target_at) {
+  if (target_set && total > 0 && length > 0 && total == t.Len() && !t.IsFix() && source_at != target_at) {
     char* chars = t.GetBuffer();
     std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
     std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));
   } else {
     SString sum;
-    char* chars = sum.Alloc(static_cast<int>(total));
-    if (total > 0) {
+    if (length == 0) {
+      sum = s;  // nothing joined: the source's buffer is shared
+    } else {
+      char* chars = sum.Alloc(static_cast<int>(total));
       std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
       std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));
     }
-    t = std::move(sum);
+    if (target_set) {
+      t = std::move(sum);
+    } else {
+      new (&t) SString(std::move(sum));
+    }
   }
   target.Store();
   Cell(g_machine.sp).MakeString();
