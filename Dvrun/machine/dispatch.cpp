@@ -144,6 +144,7 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void RunInnerLoop() {
     labels[at(Opcode::kENTER)] = &&op_enter;
     labels[at(Opcode::kLEAVE)] = &&op_leave;
     labels[at(Opcode::kLOADSTRINGCONST)] = &&op_loadstringconst;
+    labels[at(Opcode::kLOADSTRINGBP)] = &&op_loadstringbp;
     labels[kFusedArithmeticIndex] = &&fused_arithmetic;
     labels[kFusedCompareJumpIndex] = &&fused_compare_jump;
     labels[kFusedElementIndex] = &&fused_element;
@@ -614,6 +615,12 @@ op_loadstringconst: {
   handler = &internal::JoinStringConstant;
   goto run_handler;
 }
+
+// A frame string, mostly joined with a constant straight away: decided out of the loop
+// (LoadFrameStringOrJoin), which keeps the loop's own code as small as it was.
+op_loadstringbp:
+  handler = &internal::LoadFrameStringOrJoin;
+  goto run_handler;
 
 slow:
   handler = internal::kDispatchTable[word & kDispatchMask];

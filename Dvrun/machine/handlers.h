@@ -124,5 +124,8 @@ void StepTrapHandler();
 // string without a string of its own. Only the dispatch loop's fast path calls it, so that
 // a single step or a step budget still meets each instruction.
 void JoinStringConstant();
+// LOADSTRINGBP, or with IP at its operand the run LOADSTRINGBP a; PUSH; LOADSTRINGCONST c;
+// ADDSTRING; STORESTRINGBP d at once when its words are all plain and its cells in range.
+void LoadFrameStringOrJoin();
 
 }  // namespace dvrun::internal

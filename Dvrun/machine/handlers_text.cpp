@@ -155,6 +155,80 @@ void JoinStringConstant() {
   PopCell();
 }
 
+// The target's own buffer is written over when it is as long as the result, holds no
+// fixed length and is not the source: a loop that builds strings of one length takes no
+// block from the string space. Otherwise the result is built in a new buffer of its own.
+// Either way the cells end as the plain instructions leave them: the target holds the
+// result, the source is untouched, the accumulator and the cell above it are empty strings.
+namespace {
+
+bool IsFrameCell(std::int32_t k) {
+  const std::int64_t at = std::int64_t{g_machine.bp} + std::int64_t{k} * kCellSize;
+  return at >= g_machine.frame_floor && at + kCellSize <= g_machine.frame_limit;
+}
+
+// The join-and-store run starting at the LOADSTRINGBP before IP, with room for the
+// pushed cell: a debugger's patch on any of its words makes it another word.
+bool IsJoinIntoFrame(SAddr ip) {
+  constexpr auto index = [](Opcode op) { return HandlerIndexOf(op); };
+  std::uint32_t words[5];
+  if (std::uint64_t{ip} + 28 > g_machine.arena_limit) return false;
+  std::memcpy(words, g_machine.arena + ip + 4, sizeof words);
+  return (words[0] & kDispatchMask) == index(Opcode::kPUSH) &&
+         (words[1] & kDispatchMask) == index(Opcode::kLOADSTRINGCONST) &&
+         (words[3] & kDispatchMask) == index(Opcode::kADDSTRING) &&
+         (words[4] & kDispatchMask) == index(Opcode::kSTORESTRINGBP) &&
+         std::int64_t{g_machine.sp} + 2 * kCellSize <= std::int64_t{g_machine.stack_limit} &&
+         IsFrameCell(LoadWord(ip)) && IsFrameCell(LoadWord(ip + 24));
+}
+
+}  // namespace
+
+void LoadFrameStringOrJoin() {
+  const SAddr ip = g_machine.ip;
+  if (!IsJoinIntoFrame(ip)) {
+    Run<Opcode::kLOADSTRINGBP>();
+    return;
+  }
+  const SAddr source_at = FrameCellAddress(LoadWord(ip));
+  int length = 0;
+  const char* text = TextConstantAt(static_cast<SAddr>(LoadWord(ip + 12)), &length);
+  const SAddr target_at = FrameCellAddress(LoadWord(ip + 24));
+  StringSlot source(source_at);
+  StringSlot target(target_at);
+  // A slot never constructed (its address word 0) counts as empty, as for the plain
+  // load and store.
+  const SString empty;
+  const SString& s = source.get().CharsAddr() != 0 ? source.get() : empty;
+  SString& t = target.get();
+  const bool target_set = t.CharsAddr() != 0;
+  const std::int64_t total = std::int64_t{s.Len()} + length;
+  if (total > std::int64_t{SString::kLengthMask}) throw std::bad_alloc();
+  if (target_set && total > 0 && length > 0 && total == t.Len() && !t.IsFix() && source_at != target_at) {
+    char* chars = t.GetBuffer();
+    std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
+    std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));
+  } else {
+    SString sum;
+    if (length == 0) {
+      sum = s;  // nothing joined: the source's buffer is shared
+    } else {
+      char* chars = sum.Alloc(static_cast<int>(total));
+      std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
+      std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));
+    }
+    if (target_set) {
+      t = std::move(sum);
+    } else {
+      new (&t) SString(std::move(sum));
+    }
+  }
+  target.Store();
+  Cell(g_machine.sp).MakeString();
+  Cell(g_machine.sp + kCellSize).MakeString();
+  g_machine.ip = ip + 28;
+}
+
 template <> void Run<Opcode::kMAKESTRING>() { Accumulator().MakeString(); }
 template <> void Run<Opcode::kDELSTRING>() { Accumulator().string().Clear(); }
 template <> void Run<Opcode::kMAKESTRINGBP>() { Cell(FrameCellAddress(NextOperand())).MakeString(); }

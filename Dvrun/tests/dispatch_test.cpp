@@ -9,6 +9,7 @@
 #include "Dvrun/machine/dispatch.h"
 #include "Dvrun/machine/handler_table.h"
 #include "Dvrun/machine/mac_error.h"
+#include "Dvrun/tests/durvo_programs.h"
 #include "Dvrun/tests/script_test_support.h"
 
 namespace dvrun {
@@ -516,6 +517,28 @@ main:   LOADSTRINGCONST abc
     EXPECT_EQ(f.DataString(24).View(), long_text + long_text) << "a constant longer than its first look";
     EXPECT_EQ(f.task.sp, f.task.stack_base());
     EXPECT_EQ(f.io.output, "");
+  }
+}
+
+// "T = S + \"x\"" between frame strings runs in one step, writing over T's buffer when
+// it has the result's length; a buffer T shares, T joined onto itself and empty texts
+// give what the instructions one at a time (under a step budget) give.
+TEST(Dispatch, AConstantJoinedIntoAFrameStringGivesWhatTheInstructionsGive) {
+  const std::string source = R"(STRING MacMain() { STRING S; STRING T; STRING U; STRING O; INT I;
+ S = "abc";
+ FOR (I = 0; I < 3; I = I + 1) { T = S + "x"; O = O + T + ","; }
+ U = T; T = S + "y"; O = O + U + T + ",";
+ T = T + "z"; O = O + T + ",";
+ S = ""; T = S + ""; O = O + "[" + T + "],";
+ T = S + "q"; O = O + T;
+ RETURN O; })";
+  for (bool budget : {false, true}) {
+    SCOPED_TRACE(budget ? "instruction by instruction" : "joined at once");
+    test::DurvoProgram program(source);
+    if (budget) SetStepBudget(100000);
+    const std::string result = program.Call("MacMain");
+    SetStepBudget(0);
+    EXPECT_EQ(result, "abcx,abcx,abcx,abcxabcy,abcyz,[],q");
   }
 }
 
