@@ -194,6 +194,14 @@ class QVTDB_API KeyPath {
   void RemoveLeafEntry(const LockOwner* owner);
   void Rebalance(const LockOwner* owner);
   void CollapseRoot(const LockOwner* owner);
+  // The leaf place a Search that found no entry of its key (asked with position 0) went
+  // down to: an Insert of that key right after it starts there instead of descending the
+  // tree again, when the path did not change in between (look up, then insert when
+  // missing). Any change of the path raises its change counter, which ends the hint.
+  void RememberInsertPlace(const DBKeyRequest& request, std::size_t depth);
+  // Stands on the remembered place for the request, with the work entry loaded: false,
+  // and nothing to rely on, when the hint does not hold for it.
+  bool StandOnInsertPlace(const DBKeyRequest& request, const LockOwner* owner);
   // Fields of this path's directory entry (current while the directory is locked).
   unsigned char* Entry() const;
   std::int64_t Root() const;
@@ -246,6 +254,16 @@ class QVTDB_API KeyPath {
     const unsigned char* view = nullptr;
     std::int32_t seen_counter = 0;
   } saved_;
+  struct InsertPlace {
+    bool valid = false;
+    std::int32_t counter = 0;  // the path's change counter the search saw
+    std::int64_t root = 0;
+    std::vector<Frame> stack;  // the frames down to the leaf
+    std::int64_t page = 0;     // the leaf
+    int index = 0;             // the entry the key goes before
+    int key_length = 0;
+    std::array<char, kMaxKeyLength + 2> key{};
+  } insert_place_;
   std::vector<unsigned char> left_image_;
   std::vector<unsigned char> right_image_;
   std::array<unsigned char, qvtdb::isam_format::kMaxEntrySize + 1> work_{};

@@ -5,6 +5,7 @@
 // its left child. A root that splits gets a new root page above it.
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 
 #include "Qvtdb/index/isamfile.h"
@@ -15,7 +16,9 @@ namespace ifmt = qvtdb::isam_format;
 int KeyPath::Insert(DBKeyRequest& request, const LockOwner* owner) {
   CheckRequest(request, qvtdb::kOpIsInsert);
   return Locked(qvtdb::kOpIsInsert, owner, [&](bool /*changed*/) {
-    const int found = StartSearch(request, owner);
+    const bool placed = StandOnInsertPlace(request, owner);
+    insert_place_.valid = false;
+    const int found = placed ? kGreater : StartSearch(request, owner);
     if (found != kFound) {
       CountKeys(1);
       if (found == kEmpty) {
@@ -29,6 +32,48 @@ int KeyPath::Insert(DBKeyRequest& request, const LockOwner* owner) {
     place_ = Place::kStale;  // Next goes on from the request's entry
     return 0;
   });
+}
+
+void KeyPath::RememberInsertPlace(const DBKeyRequest& request, std::size_t depth) {
+  InsertPlace& place = insert_place_;
+  place.counter = seen_counter_;
+  place.root = Root();
+  place.stack.assign(stack_.begin(), stack_.begin() + static_cast<std::ptrdiff_t>(depth));
+  place.page = pos_;
+  place.index = idx_;
+  place.key_length = request.KeyLength();
+  std::memcpy(place.key.data(), request.KeyBytes(), static_cast<std::size_t>(place.key_length));
+}
+
+bool KeyPath::StandOnInsertPlace(const DBKeyRequest& request, const LockOwner* owner) {
+  const InsertPlace& place = insert_place_;
+  // The counter as LockPath read it under the lock: equal when nobody changed the path.
+  if (!place.valid || place.counter != seen_counter_ || place.root != Root() ||
+      place.key_length != request.KeyLength() ||
+      std::memcmp(place.key.data(), request.KeyBytes(), static_cast<std::size_t>(place.key_length)) != 0)
+    return false;
+  LoadWork(request);
+  stack_.assign(place.stack.begin(), place.stack.end());
+  pos_ = place.page;
+  ReadPage(owner);
+  const int count = Count();
+  bool fits = !IsInternal() && place.index >= 1 && place.index <= count + 1;
+  // The entries beside the place still enclose the key: a cheap check that the hint
+  // stands where a descent would end.
+  if (fits && place.index > 1) {
+    SetIndex(place.index - 1);
+    fits = CompareEntry(request) < 0;
+  }
+  if (fits && place.index <= count) {
+    SetIndex(place.index);
+    fits = CompareEntry(request) > 0;
+  }
+  if (!fits) {
+    ClearStack();
+    return false;
+  }
+  SetIndex(place.index);
+  return true;
 }
 
 void KeyPath::InsertEntry(std::int64_t left, const LockOwner* owner) {

@@ -112,8 +112,12 @@ int KeyPath::Search(DBKeyRequest& request, const LockOwner* owner) {
   CheckRequest(request, qvtdb::kOpIsSearch);
   return Locked(qvtdb::kOpIsSearch, owner, [&](bool /*changed*/) {
     place_ = Place::kNone;
+    insert_place_.valid = false;
     int result = StartSearch(request, owner);
     if (result == kNotCached) return kNotCached;
+    const bool missing_key_possible =
+        request.Position() == 0 && (result == kGreater || result == kNoGreater);
+    if (missing_key_possible) RememberInsertPlace(request, stack_.size());
     if (result == kEmpty) {
       ClearStack();
       request.SetPosition(0);
@@ -131,11 +135,14 @@ int KeyPath::Search(DBKeyRequest& request, const LockOwner* owner) {
     }
     if (result == kNoGreater) {
       ClearStack();
+      insert_place_.valid = missing_key_possible;
       return kNoGreater;
     }
     if (request.Position() == 0 && request.Compare(PaddedKey(Current(), request),
                                                    ifmt::EntryRecord(Layout(), Current())) == 0)
       result = kFound;
+    // Only a key without entries is inserted where the search ended.
+    insert_place_.valid = missing_key_possible && result != kFound;
     Push();
     GetEntry(request);
     place_ = Place::kHere;

@@ -352,7 +352,17 @@ class QVTDB_API LFile : public FileHandle {
   std::vector<std::unique_ptr<unsigned char[]>> cache_arenas_;  // the buffers' bytes
   int arena_slots_ = 0;       // the last arena's size in slots
   int arena_slots_used_ = 0;  // and how many of them are buffers
-  qvtdb::SlotIndex<std::list<LFileCacheBuffer>::iterator> cache_index_;
+  // An index entry names the buffer and its bytes (fixed for the buffer's life): a look-up
+  // asks for the slot's first line while the buffer's fields are still on their way, two
+  // memory misses side by side instead of one after the other.
+  struct CacheRef {
+    std::list<LFileCacheBuffer>::iterator buffer;
+    const unsigned char* bytes = nullptr;
+  };
+  static CacheRef RefTo(std::list<LFileCacheBuffer>::iterator buffer) {
+    return {buffer, buffer->block.data()};
+  }
+  qvtdb::SlotIndex<CacheRef> cache_index_;
   int cache_capacity_ = 0;
   // Buffers the cache may always make (the count its opener asked for); those beyond it,
   // up to the capacity, only while the process's slot caches stay within their total.

@@ -65,8 +65,8 @@ LFileCacheBuffer::Block LFile::NewCacheBlock() {
 
 LFileCacheBuffer* LFile::FindCacheBuffer(std::int64_t position) {
   const auto* found = cache_index_.Find(position);
-  if (found == nullptr || (*found)->state == LFileCacheBuffer::kFree) return nullptr;
-  return &**found;
+  if (found == nullptr || found->buffer->state == LFileCacheBuffer::kFree) return nullptr;
+  return &*found->buffer;
 }
 
 const unsigned char* LFile::CachedSlot(std::int64_t position) {
@@ -126,7 +126,7 @@ void LFile::Unindex(std::list<LFileCacheBuffer>::iterator buffer) {
   // A buffer made free elsewhere may still be indexed: the index entry goes only when it
   // names this buffer.
   const auto* entry = cache_index_.Find(buffer->position);
-  if (entry != nullptr && *entry == buffer) cache_index_.Erase(buffer->position);
+  if (entry != nullptr && entry->buffer == buffer) cache_index_.Erase(buffer->position);
 }
 
 void LFile::ReturnCacheBuffer(std::list<LFileCacheBuffer>::iterator buffer) {
@@ -154,7 +154,8 @@ const unsigned char* LFile::CachedSlotView(std::int64_t position, LFileCacheBuff
   } else {
     const auto* hit = cache_index_.Find(position);
     if (hit == nullptr) return nullptr;
-    taken = *hit;
+    __builtin_prefetch(hit->bytes);
+    taken = hit->buffer;
   }
   // A buffer waiting for its write is newer than the file, whatever its epoch.
   if (taken->state != LFileCacheBuffer::kNotWritten &&
@@ -177,7 +178,7 @@ const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** b
   if (const unsigned char* cached = CachedSlotView(position, buffer)) return cached;
   std::list<LFileCacheBuffer>::iterator taken;
   if (const auto* hit = cache_index_.Find(position)) {
-    taken = *hit;  // stale (CachedSlotView would have served it): read again,
+    taken = hit->buffer;  // stale (CachedSlotView would have served it): read again,
     MoveToFront(taken, true);  // into the same buffer
     cache_index_.Erase(position);
     taken->state = LFileCacheBuffer::kFree;
@@ -198,7 +199,7 @@ const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** b
   taken->position = position;
   taken->state = LFileCacheBuffer::kValid;
   taken->epoch = cache_epoch_;
-  cache_index_.Set(position, taken);
+  cache_index_.Set(position, RefTo(taken));
   RecentViewOf(position) = {position, taken};
   *buffer = &*taken;
   return taken->block.data();
@@ -236,15 +237,15 @@ void LFile::WriteSlot(std::int64_t position) {
   LFileCacheBuffer* target = nullptr;
   if (HasCache()) {
     if (const auto* hit = cache_index_.Find(position)) {
-      MoveToFront(*hit);
-      target = &**hit;
+      MoveToFront(hit->buffer);
+      target = &*hit->buffer;
     } else if ((!cache_.empty() && cache_.back().state == LFileCacheBuffer::kFree) ||
                GrowCache()) {
       const auto taken = FreeCacheBuffer();  // nothing is written, nothing evicted
       taken->position = position;
       if (cache_mode_ >= kWriteBack) {
         taken->state = LFileCacheBuffer::kNotWritten;
-        cache_index_.Set(position, taken);
+        cache_index_.Set(position, RefTo(taken));
       }
       target = &*taken;
     }
@@ -275,7 +276,7 @@ void LFile::WriteSlot(std::int64_t position) {
     std::memcpy(target->block.data(), RecordBuffer(), target->block.size());
     target->checked_as = -1;
     target->epoch = cache_epoch_;
-    if (target->state == LFileCacheBuffer::kFree) cache_index_.Set(position, cache_.begin());
+    if (target->state == LFileCacheBuffer::kFree) cache_index_.Set(position, RefTo(cache_.begin()));
     target->position = position;
     target->state = LFileCacheBuffer::kValid;
   }
@@ -328,12 +329,12 @@ void LFile::WriteSlotLater(std::int64_t position) {
   LFileCacheBuffer* target = nullptr;
   if (HasCache()) {
     if (const auto* hit = cache_index_.Find(position)) {
-      MoveToFront(*hit);
-      target = &**hit;
+      MoveToFront(hit->buffer);
+      target = &*hit->buffer;
     } else if ((!cache_.empty() && cache_.back().state == LFileCacheBuffer::kFree) ||
                GrowCache()) {
       const auto taken = FreeCacheBuffer();  // nothing is written, nothing evicted
-      cache_index_.Set(position, taken);
+      cache_index_.Set(position, RefTo(taken));
       target = &*taken;
     }
   }
@@ -359,7 +360,7 @@ void LFile::DiscardChangesInPlace() {
     if (buffer.position != changed.position || buffer.state != LFileCacheBuffer::kNotWritten)
       continue;
     const auto* entry = cache_index_.Find(buffer.position);
-    if (entry != nullptr && &**entry == &buffer) cache_index_.Erase(buffer.position);
+    if (entry != nullptr && &*entry->buffer == &buffer) cache_index_.Erase(buffer.position);
     buffer.state = LFileCacheBuffer::kFree;
     buffer.checked_as = -1;
   }

@@ -4,6 +4,8 @@
 // page sizes too small, and damaged files: too deep, damaged or freed pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,65 @@ TEST_F(KeyPathTest, NextGoesOnFromAnInsertedOrDeletedEntry) {
   ASSERT_EQ(path_->Delete(*deleted, &owner_), 0);
   EXPECT_EQ(path_->Next(*deleted, &owner_, 1), 0);
   EXPECT_EQ(KeyOf(*deleted), "AAAA");
+}
+
+// An insert right after a search that missed its key starts where the search ended; what
+// happened in between (another object on the path, a split, another key, an entry of the
+// key itself) sends it down the tree again. Each case must leave the entries in order.
+TEST_F(KeyPathTest, InsertAfterAMissedSearchLandsInOrder) {
+  struct Case {
+    const char* name;
+    const char* searched;
+    const char* inserted;
+    const char* between;  // inserted by a second object on the path; null: none
+  };
+  const Case cases[] = {
+      {"same key, nothing between", "CCCB", "CCCB", nullptr},
+      {"another key", "CCCB", "AAAB", nullptr},
+      {"neighbour inserted between", "CCCB", "CCCB", "CCCA"},
+      {"the key itself inserted between", "CCCB", "CCCB", "CCCB"},
+      {"past the last entry", "ZZZZ", "ZZZZ", "ZZZY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    path_.reset();
+    file_.reset();
+    std::remove(name_.c_str());
+    Open(120);  // three entries per page: the inserts split leaves and the root
+    for (const char* key : {"AAAA", "BBBB", "CCCA", "CCCC", "DDDD", "EEEE", "FFFF"}) Insert(key, 256);
+    Entries expected = All();
+    auto search = FixedRequest(4, c.searched);  // a search leaves the entry it found in it
+    ASSERT_NE(path_->Search(*search, &owner_), KeyPath::kFound);
+    if (c.between != nullptr) {
+      KeyPath other(file_.get(), 4, "AB.1", &owner_);
+      auto between = FixedRequest(4, c.between, 128);
+      ASSERT_EQ(other.Insert(*between, &owner_), 0);
+      expected.emplace_back(c.between, 128);
+    }
+    Insert(c.inserted, 512);
+    expected.emplace_back(c.inserted, 512);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(All(), expected);
+    const KeyPath::TreeCheck check = Check();
+    EXPECT_TRUE(check.ok()) << check.problem;
+  }
+  // Look up, then insert when missing, key by key in an order that splits pages all over.
+  path_.reset();
+  file_.reset();
+  std::remove(name_.c_str());
+  Open(120);
+  Entries expected;
+  for (int i = 0; i < 300; ++i) {
+    const std::string key = std::to_string(1000 + (i * 137) % 300);
+    auto search = FixedRequest(4, key);
+    ASSERT_NE(path_->Search(*search, &owner_), KeyPath::kFound) << key;
+    Insert(key, 256 + i);
+    expected.emplace_back(key, 256 + i);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(All(), expected);
+  const KeyPath::TreeCheck check = Check();
+  EXPECT_TRUE(check.ok()) << check.problem;
 }
 
 TEST_F(KeyPathTest, RootSplitsIntoANewRoot) {
