@@ -192,6 +192,20 @@ TEST_F(ConsoleToolsTest, CompilerRunsAfterCleanCompilesOnly) {
   EXPECT_TRUE(session_.Exists("OUT/GOOD.DX"));
   EXPECT_EQ(elsewhere.err, "QVTMAC-Error : Cannot load File\n");
 
+  // Folders are taken as typed, the program's own name is upper case; of two folders
+  // that differ only in case, the typed one gets the program.
+  std::filesystem::create_directories(session_.Folder() + "/Quellen");
+  std::filesystem::create_directory(session_.Folder() + "/Ziel");
+  session_.Write("Quellen/Prog.dv", "INT MacMain() { PRINT \"prog\"; RETURN 0; }\n");
+  ASSERT_EQ(Dvc({"/NS", "/O:Ziel", "Quellen/Prog"}).exit_code, 0);
+  EXPECT_TRUE(session_.Exists("Ziel/PROG.DX"));
+  EXPECT_EQ(Dvr({"Ziel/prog.dx"}).out, "prog");
+  std::filesystem::remove(session_.Folder() + "/Ziel/PROG.DX");
+  std::filesystem::create_directory(session_.Folder() + "/ZIEL");
+  ASSERT_EQ(Dvc({"/NS", "/O:Ziel", "Quellen/Prog"}).exit_code, 0);
+  EXPECT_TRUE(session_.Exists("Ziel/PROG.DX"));
+  EXPECT_FALSE(session_.Exists("ZIEL/PROG.DX"));
+
   // The run reads the program's INPUT from standard input, as dvr's runs do.
   session_.Write("TWICE.DV", "INT MacMain() { INT N; INPUT N; PRINT N * 2; RETURN 0; }\n");
   ConsoleResult twice = Dvc({"/NS", "/R", "twice"}, "21\n");
