@@ -363,20 +363,27 @@ op_cmpabsint:
 // the run's instructions would check and otherwise runs only the first, LOADINTBP, in its
 // handler; the plain words after it go on from there. The cells are written in the
 // instructions' own order, so a frame cell that is also a stack cell reads the same.
+// The pair every two-operand run begins with, LOADINTBP a; PUSH; LOAD c | LOADINTBP b:
+// the left value from frame cell A and the right one, both on the stack as the plain
+// instructions leave them; a frame cell out of bounds or a full stack runs the plain
+// instructions instead.
+#define DVRUN_FUSED_OPERANDS(A, L, R)                                            \
+  const std::int64_t A = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize; \
+  if (!frame_ok(A) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;        \
+  const std::int32_t L = cell(A).integer;                                          \
+  cell(sp).integer = L;                                                            \
+  std::int32_t R = operand(3);                                                     \
+  if ((word & kFusedSecondInFrame) != 0) {                                         \
+    const std::int64_t in_frame = std::int64_t{bp} + std::int64_t{R} * kCellSize;  \
+    if (!frame_ok(in_frame)) goto slow;                                            \
+    R = cell(in_frame).integer;                                                    \
+  }                                                                                \
+  cell(sp + kCellSize).integer = R;
+
 fused_arithmetic: {
   // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [STOREINTBP d]
-  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
-  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
-
-  const auto l = static_cast<std::uint32_t>(cell(a).integer);
-  cell(sp).integer = static_cast<std::int32_t>(l);
-  std::int32_t r = operand(3);
-  if ((word & kFusedSecondInFrame) != 0) {
-    const std::int64_t b = std::int64_t{bp} + std::int64_t{r} * kCellSize;
-    if (!frame_ok(b)) goto slow;
-    r = cell(b).integer;
-  }
-  cell(sp + kCellSize).integer = r;
+  DVRUN_FUSED_OPERANDS(a, left, r)
+  const auto l = static_cast<std::uint32_t>(left);
   const auto u = static_cast<std::uint32_t>(r);
   const auto result = static_cast<std::int32_t>((word & kFusedSubtract) != 0 ? l - u : l + u);
   cell(sp).integer = result;
@@ -429,17 +436,7 @@ fused_step: {
       const std::uint32_t word_of_step = word;
       ip = test + 4;
       word = test_word;
-      const std::int64_t x = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
-      if (!frame_ok(x) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
-      const std::int32_t l = cell(x).integer;
-      cell(sp).integer = l;
-      std::int32_t r = operand(3);
-      if ((word & kFusedSecondInFrame) != 0) {
-        const std::int64_t y = std::int64_t{bp} + std::int64_t{r} * kCellSize;
-        if (!frame_ok(y)) goto slow;
-        r = cell(y).integer;
-      }
-      cell(sp + kCellSize).integer = r;
+      DVRUN_FUSED_OPERANDS(x, l, r)
       const std::uint32_t order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
       cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
       if (((word >> (kFusedJumpShift + order)) & 1) != 0) {
@@ -488,17 +485,8 @@ fused_element: {
 }
 fused_offset_element: {
   // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; PUSH; LOADINTIDX array
-  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
-  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
-  const auto l = static_cast<std::uint32_t>(cell(a).integer);
-  cell(sp).integer = static_cast<std::int32_t>(l);
-  std::int32_t r = operand(3);
-  if ((word & kFusedSecondInFrame) != 0) {
-    const std::int64_t b = std::int64_t{bp} + std::int64_t{r} * kCellSize;
-    if (!frame_ok(b)) goto slow;
-    r = cell(b).integer;
-  }
-  cell(sp + kCellSize).integer = r;
+  DVRUN_FUSED_OPERANDS(a, left, r)
+  const auto l = static_cast<std::uint32_t>(left);
   const auto u = static_cast<std::uint32_t>(r);
   const auto index = static_cast<std::int32_t>((word & kFusedSubtract) != 0 ? l - u : l + u);
   cell(sp).integer = index;
@@ -516,17 +504,7 @@ fused_offset_element: {
 fused_compare_jump: {
   // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
   // JUMPIFZERO | JUMPIFNOTZERO t
-  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
-  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
-  const std::int32_t l = cell(a).integer;
-  cell(sp).integer = l;
-  std::int32_t r = operand(3);
-  if ((word & kFusedSecondInFrame) != 0) {
-    const std::int64_t b = std::int64_t{bp} + std::int64_t{r} * kCellSize;
-    if (!frame_ok(b)) goto slow;
-    r = cell(b).integer;
-  }
-  cell(sp + kCellSize).integer = r;
+  DVRUN_FUSED_OPERANDS(a, l, r)
   const std::uint32_t order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
   cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
   ip += 20 + ((word & kFusedNegated) >> 9);  // at the conditional jump's word, past a NOT
@@ -535,6 +513,8 @@ fused_compare_jump: {
   ip += 8;
   goto jump_not_taken;
 }
+
+#undef DVRUN_FUSED_OPERANDS
 
 // A conditional jump whose word sits one word past IP: taken from a fused comparison.
 take_jump_at_1:
