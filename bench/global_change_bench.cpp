@@ -17,6 +17,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/demo_document_table.h"
 #include "bench/table_bench_folder.h"
 #include "Qvt/reports/db_loop.h"
 #include "Qvt/reports/loop_control.h"
@@ -30,7 +31,6 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
-#include "examples/demo_installation/document_layouts.h"
 
 namespace {
 
@@ -98,24 +98,8 @@ int ChangeLoop(QVTBaseApp& app, DField& field) {
 }
 
 int Run(const std::filesystem::path& folder, int count) {
-  std::filesystem::create_directories(folder);
-  demo::WriteDocumentDefinitions(folder.string());
-  UsePaths(folder);
   QVTBaseApp app;
-  app.Create(9, false);
-  app.SetMode(QVTBaseApp::kModeDocument);
-  if (!app.OpenApp("BK", false)) return 1;
-  QVTMask* main = app.MaskAt(1);
-  main->d_trans_on();
-  for (int i = 1; i <= count; ++i) {
-    main->Invalidate();
-    char number[16];
-    std::snprintf(number, sizeof number, "%07d", i);
-    *main->FieldLink("bknr") = number;
-    *main->FieldLink("bkname") = ("Kunde " + std::to_string(i % 977)).c_str();
-    main->Write();
-  }
-  main->d_trans_off();
+  if (!tablebench::OpenFilledDemoDocuments(folder, count, app)) return 1;
 
   std::int32_t place = 0, index = 0;
   DField* field = app.FieldLink("bksumme", &place, &index);
