@@ -46,7 +46,7 @@ class FakeHost : public PosLineHost {
   }
   bool MaintainSecondFile() override {
     ++secondMaintenances;
-    return secondFile;
+    return secondMaintenanceStarts;
   }
   std::optional<PosLine> LookUpSecond(const std::string& key, int pass) override {
     secondLookUps.push_back({key, pass});
@@ -82,6 +82,7 @@ class FakeHost : public PosLineHost {
   std::map<std::string, PosLine> secondLines;
   std::vector<std::pair<std::string, int>> secondLookUps;
   int secondMaintenances = 0;
+  bool secondMaintenanceStarts = true;
   int unchanged = 0;
   int beeps = 0;
   int takeOvers = 0;
@@ -387,13 +388,19 @@ TEST_F(LinesTest, ALineWithoutLineKeyIsKeyedByItsSecondKey) {
   EXPECT_EQ(host.secondLookUps, (std::vector<std::pair<std::string, int>>{{"K100", poslines::kCopyRechecked}}));
   EXPECT_EQ(Editor().LineLoopCount(), 1);
 
-  // Without a second line file an empty key only beeps.
-  host.secondFile = false;
+  // A maintenance that cannot start beeps; without a second line file an empty key only
+  // beeps.
   parameters.checkLines = false;
   editor.reset();
+  host.secondMaintenanceStarts = false;
   Editor().KeyLine("");
+  EXPECT_EQ(host.secondMaintenances, 2);
   EXPECT_EQ(host.beeps, 1);
-  EXPECT_EQ(host.secondMaintenances, 1);
+  EXPECT_EQ(Editor().Mode(), verwmode::kLines);
+  host.secondFile = false;
+  Editor().KeyLine("");
+  EXPECT_EQ(host.beeps, 2);
+  EXPECT_EQ(host.secondMaintenances, 2);
 }
 
 TEST_F(LinesTest, PlaceholderSearch) {
