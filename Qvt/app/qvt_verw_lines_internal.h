@@ -28,7 +28,7 @@ inline constexpr int kMaintainSecondFile = 195;
 // key field's job code.
 inline constexpr std::int32_t kRoleArticles = 5;
 inline constexpr std::int32_t kRoleTexts = 7;
-inline constexpr std::int32_t kRoleSecondLines = 31;
+inline constexpr std::int32_t kRoleSecondLines = ::kRoleSecondLines;
 inline constexpr std::int32_t kTextKeyField = 117;
 // The position mask's fields before this one (line key, number, line) are its own.
 inline constexpr std::int32_t kFirstCopiedField = 4;
