@@ -71,6 +71,36 @@ TEST(FileHandleLines, GetSplitsLinesAsConfigured) {
       {"file ends with the buffer", "ab\r\n", 4, "\r\n", 0, 0, {"ab"}},
       {"empty line first in a buffer", "ab\r\n\nc\n", 4, "\r\n", 0, 0, {"ab", "", "c"}},
       {"continuation across a split pair", "ab\\\r\ncd\r\n", 4, "\r\n", 0, 1, {"abcd"}},
+      // Long lines are scanned eight bytes at a time: a line end, quote or byte near a
+      // line end at every place of such a word, and sets of delimiter characters too
+      // large for that scan, split as the byte-wise scan did.
+      {"line ends at each place of a word",
+       "0123456\r\n01234567\r\n012345678\r\n0123456789abcde\nx\r0123456789abcdef\r\n",
+       64,
+       "\r\n",
+       0,
+       0,
+       {"0123456", "01234567", "012345678", "0123456789abcde", "x", "0123456789abcdef"}},
+      {"bytes one off the line end in long lines",
+       "\x0C\x0E\x0B\x0F" "abcdefgh\x8D\x8A\r\n\xFF\xFE\x0D\x0Aq",
+       64,
+       "\r\n",
+       0,
+       0,
+       {"\x0C\x0E\x0B\x0F" "abcdefgh\x8D\x8A", "\xFF\xFE", "q"}},
+      {"quote literal in a long line",
+       "first \"quoted;text\" then;second line with \"quotes\"",
+       64,
+       ";",
+       '"',
+       0,
+       {"first \"quoted;text\" then", "second line with \"quotes\""}},
+      {"quotes without literal in a long line", "a long \"line;with\" quotes", 64, ";", 0, 0,
+       {"a long \"line", "with\" quotes"}},
+      {"four delimiter characters", "alpha beta,gamma;delta|epsilon", 64, " ,;|", 0, 0,
+       {"alpha", "beta", "gamma", "delta", "epsilon"}},
+      {"backslash as delimiter character", "abcdefghij\\klmnopqrst;u", 64, "\\;", 0, 0,
+       {"abcdefghij\\klmnopqrst", "u"}},
   };
   testsupport::TempDir dir;
   const std::string path = dir.File("lines.txt");
