@@ -30,66 +30,60 @@ char* SkipDelimiterRun(char* p, const char* end, const char* delimiter, int leng
   return p;
 }
 
-// Finds the next byte where the line scan has something to decide: a delimiter character
-// or, with the double quote as literal character, a quote. Every other byte belongs to the
-// line as it is (a backslash too, and a quote that is no literal character). Up to three
-// such bytes are looked for eight at a time; a longer set of delimiter characters, or a
-// machine of another byte order, steps byte by byte.
-class StopScan {
- public:
-  StopScan(const char* delimiter, int length, char literal) {
-    const auto add = [&](unsigned char c) {
-      for (int i = 0; i < count_; ++i)
-        if (bytes_[i] == c) return;
-      if (count_ == kMaxBytes) {
-        words_ok_ = false;
-        return;
-      }
-      bytes_[count_++] = c;
-    };
-    for (int i = 0; i < length; ++i)
-      if (delimiter[i] != '\\') add(static_cast<unsigned char>(delimiter[i]));
-    if (literal == '"') add('"');
-    for (int i = 0; i < count_; ++i) pattern_[i] = kEachByte * bytes_[i];
-  }
+constexpr std::uint64_t kEachByte = 0x0101010101010101u;
 
-  // The first byte from p on that is one of the set (every byte, when the set is too
-  // large to look for in words), or end.
-  char* Next(char* p, char* const end) const {
-    if (!words_ok_) return p;
-    if constexpr (std::endian::native == std::endian::little) {
-      while (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        std::uint64_t marks = 0;
-        // A byte equal to a pattern byte becomes zero; its lowest zero byte is marked
-        // exactly (a borrow only marks bytes above a zero one), so the lowest mark of
-        // all patterns is the first byte of the set.
-        for (int i = 0; i < count_; ++i) {
-          const std::uint64_t x = word ^ pattern_[i];
-          marks |= (x - kEachByte) & ~x & (kEachByte << 7);
-        }
-        if (marks != 0) return p + std::countr_zero(marks) / 8;
-        p += 8;
+}  // namespace
+
+// The bytes where the line scan has something to decide: the delimiter's characters and,
+// with the double quote as literal character, the quote. Every other byte belongs to the
+// line as it is (a backslash too, and a quote that is no literal character).
+void FileHandle::SetLineStops() {
+  LineStops stops;
+  const auto add = [&](unsigned char c) {
+    for (int i = 0; i < stops.count; ++i)
+      if (stops.bytes[i] == c) return;
+    if (stops.count == LineStops::kMaxBytes) {
+      stops.words = false;
+      return;
+    }
+    stops.bytes[stops.count++] = c;
+  };
+  for (int i = 0; i < delimiter_.Len(); ++i)
+    if (delimiter_.GetData()[i] != '\\') add(static_cast<unsigned char>(delimiter_.GetData()[i]));
+  if (literal_ == '"') add('"');
+  for (int i = 0; i < stops.count; ++i) stops.patterns[i] = kEachByte * stops.bytes[i];
+  lineStops_ = stops;
+}
+
+// The first line stop from p on, or end; with more stop bytes than a word scan takes (or on
+// a machine of another byte order) p itself, and the caller steps byte by byte. Up to three
+// stop bytes are looked for eight bytes at a time.
+char* FileHandle::NextLineStop(char* p, char* const end) const {
+  const LineStops& stops = lineStops_;
+  if (!stops.words) return p;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      std::uint64_t marks = 0;
+      // A byte equal to a stop byte becomes zero; the lowest zero byte of a word is
+      // marked exactly (a borrow only marks bytes above a zero one), so the lowest mark
+      // of all stop bytes is the first stop.
+      for (int i = 0; i < stops.count; ++i) {
+        const std::uint64_t x = word ^ stops.patterns[i];
+        marks |= (x - kEachByte) & ~x & (kEachByte << 7);
       }
+      if (marks != 0) return p + std::countr_zero(marks) / 8;
+      p += 8;
     }
     for (; p < end; ++p) {
-      for (int i = 0; i < count_; ++i)
-        if (static_cast<unsigned char>(*p) == bytes_[i]) return p;
+      for (int i = 0; i < stops.count; ++i)
+        if (static_cast<unsigned char>(*p) == stops.bytes[i]) return p;
     }
     return end;
   }
-
- private:
-  static constexpr int kMaxBytes = 3;
-  static constexpr std::uint64_t kEachByte = 0x0101010101010101u;
-  unsigned char bytes_[kMaxBytes] = {};
-  std::uint64_t pattern_[kMaxBytes] = {};
-  int count_ = 0;
-  bool words_ok_ = std::endian::native == std::endian::little;
-};
-
-}  // namespace
+  return p;
+}
 
 void FileHandle::SetDelimiter(const SString& delimiter) {
   delimiter_ = delimiter;
@@ -101,11 +95,15 @@ void FileHandle::SetDelimiter(const SString& delimiter) {
   stopChars_ = delimiterChars_;
   stopChars_.set('"');
   stopChars_.set('\\');
+  SetLineStops();
 }
 
 void FileHandle::SetCRLF() { SetDelimiter(SString("\r\n")); }
 
-void FileHandle::SetLiteral(char literal) { literal_ = literal; }
+void FileHandle::SetLiteral(char literal) {
+  literal_ = literal;
+  SetLineStops();
+}
 
 void FileHandle::SetAppendLine(int appendLine) { appendLine_ = static_cast<unsigned>(appendLine); }
 
@@ -138,7 +136,6 @@ void FileHandle::ReadLine(std::string& line) {
   const std::bitset<256>& stopChars = stopChars_;
   const std::bitset<256>& delimiterChars = delimiterChars_;
   const std::size_t lineStart = line.size();
-  const StopScan scan(delimiter, delimiterLength, literal_);
   bool inQuotes = false;
   for (;;) {
     if (bufferCount_ == 0 && FillForLine() == 0) break;  // the file ends the line
@@ -146,7 +143,7 @@ void FileHandle::ReadLine(std::string& line) {
     char* const end = bufferPos_ + bufferCount_;
     char* p = start;
     bool ended = false;
-    while ((p = scan.Next(p, end)) < end) {
+    while ((p = NextLineStop(p, end)) < end) {
       const unsigned char c = static_cast<unsigned char>(*p);
       if (!stopChars[c] || c == '\\') {
         ++p;
