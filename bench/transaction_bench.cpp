@@ -8,10 +8,12 @@
 //   sqlite one     N inserts inside BEGIN ... COMMIT
 // Usage: transaction_bench [records] [--engine-only] (default 100,000 records). Prints
 // elapsed seconds, rates and the ratios, and the processor seconds beside them (on a machine
-// that others share they vary less than the elapsed ones); --engine-only skips SQLite (for
-// profiling the engine alone).
+// that others share they vary less than the elapsed ones); the long transactions of both
+// run three times, taking turns, and each shows its best run. --engine-only skips SQLite
+// (for profiling the engine alone).
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -67,6 +69,13 @@ struct Times {
   double wall = 0;
   double cpu = 0;
 };
+
+// The best of two runs' times: what others on the machine add to a run is left out as far
+// as it can be.
+Times Best(const Times& a, const Times& b) {
+  return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)};
+}
+constexpr int kLongRuns = 3;
 
 // ---- This engine ----
 
@@ -215,7 +224,15 @@ int main(int argc, char** argv) {
                     ("qvt-transaction-bench-" + std::to_string(std::random_device()()));
   std::printf("transaction_bench: %d inserts with two keys, in %s\n", n, base.string().c_str());
   const Times engineEach = RunEngine(base / "engine-each", data, false);
-  const Times engineOne = RunEngine(base / "engine-one", data, true);
+  // The long transactions of the engine and of SQLite take turns, so that a busy spell of
+  // the machine does not fall on one side alone.
+  Times engineOne{1e9, 1e9};
+  Times sqliteOne{1e9, 1e9};
+  for (int run = 0; run < kLongRuns; ++run) {
+    const std::string suffix = "-" + std::to_string(run);
+    engineOne = Best(engineOne, RunEngine(base / ("engine-one" + suffix), data, true));
+    if (!engineOnly) sqliteOne = Best(sqliteOne, RunSqlite(base / ("sqlite-one" + suffix), data, true));
+  }
   // The same inserts into a table that holds as many records already (numbers above them).
   std::vector<Customer> existing = data;
   for (Customer& c : existing) c.nr += n;
@@ -232,7 +249,6 @@ int main(int argc, char** argv) {
               engineOneOnto.cpu, engineOneOnto.wall / engineEach.wall);
   if (!engineOnly) {
     const Times sqliteEach = RunSqlite(base / "sqlite-each", data, false);
-    const Times sqliteOne = RunSqlite(base / "sqlite-one", data, true);
     std::printf("sqlite each %8.3f s %9.0f/s (processor %6.3f s) | engine/sqlite %5.2f (processor %5.2f)\n",
                 sqliteEach.wall, n / sqliteEach.wall, sqliteEach.cpu, engineEach.wall / sqliteEach.wall,
                 engineEach.cpu / sqliteEach.cpu);
