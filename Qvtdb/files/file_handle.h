@@ -293,6 +293,7 @@ class QVTDB_API FileHandle {
     std::uint64_t patterns[kMaxBytes] = {};  // each byte repeated over a word
     int count = 0;
     bool words = true;  // false: more stop bytes than a word scan takes
+    int below = 0;      // above every stop byte, all control characters; else 0
   } lineStops_;
   void SetLineStops();
   char* NextLineStop(char* p, char* end) const;

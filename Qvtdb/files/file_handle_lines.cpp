@@ -9,6 +9,7 @@
 // pair, the line feed is skipped as the next buffer comes in; a line feed at the very start
 // of the file is skipped too. After each line the buffer is refilled when it is used up,
 // so the end flag is set with the last line and never after an extra empty one.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -52,16 +53,44 @@ void FileHandle::SetLineStops() {
     if (delimiter_.GetData()[i] != '\\') add(static_cast<unsigned char>(delimiter_.GetData()[i]));
   if (literal_ == '"') add('"');
   for (int i = 0; i < stops.count; ++i) stops.patterns[i] = kEachByte * stops.bytes[i];
+  // Stop bytes that are all control characters (a line end): a word is tested once for a
+  // byte below the highest of them, which text rarely has, instead of once per stop byte.
+  int highest = -1;
+  for (int i = 0; i < stops.count; ++i) highest = std::max(highest, static_cast<int>(stops.bytes[i]));
+  stops.below = highest >= 0 && highest < 0x20 ? highest + 1 : 0;
   lineStops_ = stops;
 }
 
 // The first line stop from p on, or end; with more stop bytes than a word scan takes (or on
 // a machine of another byte order) p itself, and the caller steps byte by byte. Up to three
-// stop bytes are looked for eight bytes at a time.
+// stop bytes are looked for eight bytes at a time: line ends as any byte below the highest
+// of them, checked where one turns up, other stop bytes each alone.
 char* FileHandle::NextLineStop(char* p, char* const end) const {
   const LineStops& stops = lineStops_;
   if (!stops.words) return p;
+  const auto isStop = [&](char c) {
+    for (int i = 0; i < stops.count; ++i)
+      if (static_cast<unsigned char>(c) == stops.bytes[i]) return true;
+    return false;
+  };
   if constexpr (std::endian::native == std::endian::little) {
+    if (stops.below != 0) {
+      const std::uint64_t below = kEachByte * stops.below;
+      while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        // Bytes below the bound are marked; a borrow only marks bytes above one that is,
+        // so the lowest mark is exact.
+        const std::uint64_t marks = (word - below) & ~word & (kEachByte << 7);
+        if (marks == 0) {
+          p += 8;
+          continue;
+        }
+        char* const low = p + std::countr_zero(marks) / 8;
+        if (isStop(*low)) return low;
+        p = low + 1;  // another control character: it belongs to the line
+      }
+    }
     while (end - p >= 8) {
       std::uint64_t word;
       std::memcpy(&word, p, sizeof word);
@@ -76,10 +105,8 @@ char* FileHandle::NextLineStop(char* p, char* const end) const {
       if (marks != 0) return p + std::countr_zero(marks) / 8;
       p += 8;
     }
-    for (; p < end; ++p) {
-      for (int i = 0; i < stops.count; ++i)
-        if (static_cast<unsigned char>(*p) == stops.bytes[i]) return p;
-    }
+    for (; p < end; ++p)
+      if (isStop(*p)) return p;
     return end;
   }
   return p;
