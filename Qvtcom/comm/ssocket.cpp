@@ -11,6 +11,7 @@
 #include "Qvtcom/comm/qvtsocketerror.h"
 #include "Qvtcom/store/persistent_store.h"
 #include "Qvtcom/store/persistent_stream.h"
+#include "platform/processes/idle_processors.h"
 
 namespace {
 
@@ -88,14 +89,20 @@ std::size_t SSocket::Read(void* buffer, std::size_t n) { return ReadAtLeast(buff
 
 std::size_t SSocket::ReadSome(void* buffer, std::size_t n, std::chrono::microseconds spin) {
   if (n == 0) return 0;
-  if (spin.count() > 0) {
+  if (spin.count() > 0 && platform::MachineHasIdleProcessor() && spin_credit_.ShouldSpin()) {
     const auto until = std::chrono::steady_clock::now() + spin;
     for (;;) {
       std::size_t done = 0;
       const int error = socket_.Receive(buffer, n, &done);
-      if (error == 0 && done > 0) return done;
+      if (error == 0 && done > 0) {
+        spin_credit_.Note(true);
+        return done;
+      }
       if (error != platform::kSocketWouldBlock || terminate_) break;  // ReadAtLeast tells
-      if (std::chrono::steady_clock::now() >= until) break;
+      if (std::chrono::steady_clock::now() >= until) {
+        spin_credit_.Note(false);
+        break;
+      }
       std::this_thread::yield();  // a peer on this processor answers meanwhile
     }
   }
