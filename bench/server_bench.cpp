@@ -3,7 +3,7 @@
 //   local   the clients open the table's files themselves
 //   server  each operation a request to one qvt_table_server on the loopback
 // Each client inserts its share of the records, waits until every client has, then looks
-// each of its records up once by key 1, in random order (all clients start their lookups
+// each of its records up once (or --rounds times) by key 1, in random order (all clients start their lookups
 // together, so the lookup figures are of the clients side by side).
 // Printed per case: seconds and operations per second, the server's rate as a share of the
 // local one, the rate against one client of the same mode, and for the server the
@@ -13,9 +13,11 @@
 // cores were busy meanwhile in all (other programs included): when that is all of them,
 // the clients were held back by the machine, not by the server.
 // The table is the customer table (number; name + number) in a fresh folder per case.
-// Usage: server_bench [records] [clients...] (default 20,000 records, 1 2 4 8 clients; the
-// rates against one client need 1 among them); clients are this program started again
-// as "--client".
+// Usage: server_bench [--rounds=K] [records] [clients...] (default 20,000 records, 1 2 4 8
+// clients; the rates against one client need 1 among them). With --rounds each client
+// looks each of its records up K times (in a new random order each time), for lookup
+// phases long enough to measure beside other work on the machine. Clients are this
+// program started again as "--client".
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -120,11 +122,11 @@ MachineCpu ReadMachineCpu() {
 }
 
 // One client: inserts numbers first..first+count-1, then, once a line comes on its
-// standard input, reads each of them by key in random order.
+// standard input, reads each of them by key in random order, `rounds` times.
 // port 0: local files. Says "inserted <requests>" after the inserts and "looked up
 // <requests>" at the end (the requests sent to the server for each part). Exit code 0
 // when every read found its record.
-int RunClient(const std::string& folder, int port, int first, int count) {
+int RunClient(const std::string& folder, int port, int first, int count, int rounds) {
   UseFolder(folder);
   if (port != 0) {
     qvtdb::SetTableServerSecret(kBenchSecret);
@@ -149,13 +151,16 @@ int RunClient(const std::string& folder, int port, int first, int count) {
   if (std::fgets(go, sizeof go, stdin) == nullptr) return 1;
   std::vector<int> order(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = first + i;
-  std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<unsigned>(first)));
+  std::mt19937 random(static_cast<unsigned>(first));
   int missing = 0;
   const double cpuBefore = OwnCpuSeconds();
-  for (const int nr : order) {
-    table.clearbuf();
-    fields[1] = nr;
-    if (table.Read(1, nullptr, 0) != 0 || fields[1].GetInt() != nr) ++missing;
+  for (int round = 0; round < rounds; ++round) {
+    std::shuffle(order.begin(), order.end(), random);
+    for (const int nr : order) {
+      table.clearbuf();
+      fields[1] = nr;
+      if (table.Read(1, nullptr, 0) != 0 || fields[1].GetInt() != nr) ++missing;
+    }
   }
   std::printf("looked up %llu cpu-us %.0f\n",
               static_cast<unsigned long long>(qvtdb::TableServerRequestsSent() - afterInserts),
@@ -185,7 +190,7 @@ unsigned long long CountIn(const std::string& line) {
 
 // Runs `clients` client processes over a fresh folder; prints insert and lookup figures.
 CaseResult RunCase(const std::string& self, const char* mode, bool server, int clients,
-                   int records, const CaseResult* local, const CaseResult* single) {
+                   int records, int rounds, const CaseResult* local, const CaseResult* single) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() /
       ("qvt_server_bench_" + std::string(mode) + std::to_string(clients));
@@ -217,7 +222,7 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
   for (int i = 0; i < clients; ++i) {
     auto child = platform::ChildProcess::Start(
         {self, "--client", folder.string(), std::to_string(port), std::to_string(1 + i * each),
-         std::to_string(each)},
+         std::to_string(each), std::to_string(rounds)},
         options);
     if (!child) std::exit(1);
     children.push_back(std::move(*child));
@@ -260,7 +265,7 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
     serverProcess->Wait();
   }
   const double inserts = each * clients;
-  const double lookups = each * clients;
+  const double lookups = static_cast<double>(each) * clients * rounds;
   const CaseResult result{inserts / insert, lookups / lookup};
   std::printf("%-6s %d client%s  insert %7.3f s %9.0f/s   lookup %7.3f s %9.0f/s", mode, clients,
               clients == 1 ? " " : "s", insert, result.insert_rate, lookup, result.lookup_rate);
@@ -292,22 +297,29 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 6 && std::strcmp(argv[1], "--client") == 0)
-    return RunClient(argv[2], ToInt(argv[3]), ToInt(argv[4]), ToInt(argv[5]));
-  const int records = argc > 1 ? ToInt(argv[1]) : 20000;
+  if (argc == 7 && std::strcmp(argv[1], "--client") == 0)
+    return RunClient(argv[2], ToInt(argv[3]), ToInt(argv[4]), ToInt(argv[5]), ToInt(argv[6]));
+  int first = 1;
+  int rounds = 1;
+  if (argc > 1 && std::strncmp(argv[1], "--rounds=", 9) == 0) {
+    rounds = std::max(1, ToInt(argv[1] + 9));
+    first = 2;
+  }
+  const int records = argc > first ? ToInt(argv[first]) : 20000;
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::printf("%d records; lookups: each of them once by key 1\n", records);
+  std::printf("%d records; lookups: each of them %d time%s by key 1\n", records, rounds,
+              rounds == 1 ? "" : "s");
   CaseResult localSingle;
   CaseResult serverSingle;
   std::vector<int> clientCounts;
-  for (int i = 2; i < argc; ++i) clientCounts.push_back(std::max(1, ToInt(argv[i])));
+  for (int i = first + 1; i < argc; ++i) clientCounts.push_back(std::max(1, ToInt(argv[i])));
   if (clientCounts.empty()) clientCounts = {1, 2, 4, 8};
   for (int clients : clientCounts) {
     const CaseResult local =
-        RunCase(self, "local", false, clients, records, nullptr,
+        RunCase(self, "local", false, clients, records, rounds, nullptr,
                 localSingle.insert_rate == 0 ? nullptr : &localSingle);
     const CaseResult served =
-        RunCase(self, "server", true, clients, records, &local,
+        RunCase(self, "server", true, clients, records, rounds, &local,
                 serverSingle.insert_rate == 0 ? nullptr : &serverSingle);
     if (clients == 1) {
       localSingle = local;

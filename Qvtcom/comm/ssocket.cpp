@@ -89,20 +89,14 @@ std::size_t SSocket::Read(void* buffer, std::size_t n) { return ReadAtLeast(buff
 
 std::size_t SSocket::ReadSome(void* buffer, std::size_t n, std::chrono::microseconds spin) {
   if (n == 0) return 0;
-  if (spin.count() > 0 && platform::MachineHasIdleProcessor() && spin_credit_.ShouldSpin()) {
+  if (spin.count() > 0 && platform::MachineHasIdleProcessor()) {
     const auto until = std::chrono::steady_clock::now() + spin;
     for (;;) {
       std::size_t done = 0;
       const int error = socket_.Receive(buffer, n, &done);
-      if (error == 0 && done > 0) {
-        spin_credit_.Note(true);
-        return done;
-      }
+      if (error == 0 && done > 0) return done;
       if (error != platform::kSocketWouldBlock || terminate_) break;  // ReadAtLeast tells
-      if (std::chrono::steady_clock::now() >= until) {
-        spin_credit_.Note(false);
-        break;
-      }
+      if (std::chrono::steady_clock::now() >= until) break;
       std::this_thread::yield();  // a peer on this processor answers meanwhile
     }
   }

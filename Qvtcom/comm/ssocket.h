@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <mutex>
 
-#include "Qvtcom/comm/spin_credit.h"
 #include "Qvtcom/export.h"
 #include "platform/comm/tcp_socket.h"
 #include "platform/processes/event.h"
@@ -76,9 +75,8 @@ class QVTCOM_API SSocket {
   // per field. With `spin`, it tries again for that long, giving the processor away
   // between tries, before it sleeps: a peer that answers within it is read without a
   // sleep and a wake-up, which on an idle processor of a virtual machine cost more than
-  // a short request itself. It does so only while a processor of the machine is idle
-  // (the trying would take one from a thread with work) and while trying has paid on
-  // this socket lately (SpinCredit). Called by one thread at a time.
+  // a short request itself. It does so only while a processor of the machine is idle:
+  // else the trying takes one from a thread with work, perhaps the peer it waits for.
   std::size_t ReadSome(void* buffer, std::size_t n,
                        std::chrono::microseconds spin = std::chrono::microseconds{0});
   // Writes all n bytes; returns n, or fewer when Terminate released the wait. A failure or
@@ -129,7 +127,6 @@ class QVTCOM_API SSocket {
   std::atomic<bool> terminate_{false};
   platform::Milliseconds timeout_ = platform::kInfinite;
   std::recursive_mutex lock_;
-  SpinCredit spin_credit_;  // ReadSome's, used by its one reader at a time
 };
 
 // Request header of the table-server protocol: command and service id.
