@@ -11,7 +11,6 @@
 #include "Qvtcom/comm/qvtsocketerror.h"
 #include "Qvtcom/store/persistent_store.h"
 #include "Qvtcom/store/persistent_stream.h"
-#include "platform/processes/idle_processors.h"
 
 namespace {
 
@@ -89,7 +88,7 @@ std::size_t SSocket::Read(void* buffer, std::size_t n) { return ReadAtLeast(buff
 
 std::size_t SSocket::ReadSome(void* buffer, std::size_t n, std::chrono::microseconds spin) {
   if (n == 0) return 0;
-  if (spin.count() > 0 && platform::MachineHasIdleProcessor()) {
+  if (spin.count() > 0) {
     const auto until = std::chrono::steady_clock::now() + spin;
     for (;;) {
       std::size_t done = 0;

@@ -75,8 +75,7 @@ class QVTCOM_API SSocket {
   // per field. With `spin`, it tries again for that long, giving the processor away
   // between tries, before it sleeps: a peer that answers within it is read without a
   // sleep and a wake-up, which on an idle processor of a virtual machine cost more than
-  // a short request itself. It does so only while a processor of the machine is idle:
-  // else the trying takes one from a thread with work, perhaps the peer it waits for.
+  // a short request itself.
   std::size_t ReadSome(void* buffer, std::size_t n,
                        std::chrono::microseconds spin = std::chrono::microseconds{0});
   // Writes all n bytes; returns n, or fewer when Terminate released the wait. A failure or
