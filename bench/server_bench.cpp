@@ -9,10 +9,10 @@
 // local one, the rate against one client of the same mode, and for the server the
 // requests (round trips) per insert and per lookup, counted from the client's sends.
 // Then, for the lookups, where the time went: the processor time per lookup of the server
-// and of the clients, how often their threads slept per lookup (each sleep costs a
-// wake-up), the cores they kept busy together, and how many of the machine's cores were
-// busy meanwhile in all (other programs included): when that is all of them, the clients
-// were held back by the machine, not by the server.
+// and of the clients, the cores they kept busy together, and how many of the machine's
+// cores were busy meanwhile in all (other programs included): when that is all of them,
+// the clients were held back by the machine, not by the server; and how often per lookup
+// their threads slept (each sleep costs a wake-up) or gave way to another thread.
 // The table is the customer table (number; name + number) in a fresh folder per case.
 // Usage: server_bench [--rounds=K] [records] [clients...] (default 20,000 records, 1 2 4 8
 // clients; the rates against one client need 1 among them). With --rounds each client
@@ -104,27 +104,39 @@ double ProcessCpuSeconds(int pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The times this process slept so far (voluntary context switches).
-long OwnSleeps() {
+// How often threads left their processor: asleep (voluntary context switches, each
+// followed by a wake-up), and giving way to another thread (involuntary ones: a yield
+// that let another run, or preemption).
+struct Switches {
+  long slept = 0;
+  long gave_way = 0;
+  Switches operator-(const Switches& before) const {
+    return Switches{slept - before.slept, gave_way - before.gave_way};
+  }
+};
+
+Switches OwnSwitches() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_nvcsw;
+  return Switches{usage.ru_nvcsw, usage.ru_nivcsw};
 }
 
-// The times the threads of a process slept so far (voluntary context switches of the
-// threads that still run), 0 when they cannot be read.
-long ProcessSleeps(int pid) {
-  long sleeps = 0;
+// The switches of the threads of a process that still run; none when they cannot be read.
+Switches ProcessSwitches(int pid) {
+  Switches switches;
   std::error_code error;
   const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
   for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
     std::ifstream status(task.path() / "status");
     std::string line;
     while (std::getline(status, line)) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) sleeps += std::atol(line.c_str() + 24);
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+        switches.slept += std::atol(line.c_str() + 24);
+      if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        switches.gave_way += std::atol(line.c_str() + 27);
     }
   }
-  return sleeps;
+  return switches;
 }
 
 // The machine's processor time so far, busy and in all, in seconds over all cores.
@@ -180,7 +192,7 @@ int RunClient(const std::string& folder, int port, int first, int count, int rou
   std::mt19937 random(static_cast<unsigned>(first));
   int missing = 0;
   const double cpuBefore = OwnCpuSeconds();
-  const long sleepsBefore = OwnSleeps();
+  const Switches switchesBefore = OwnSwitches();
   for (int round = 0; round < rounds; ++round) {
     std::shuffle(order.begin(), order.end(), random);
     for (const int nr : order) {
@@ -189,12 +201,13 @@ int RunClient(const std::string& folder, int port, int first, int count, int rou
       if (table.Read(1, nullptr, 0) != 0 || fields[1].GetInt() != nr) ++missing;
     }
   }
-  std::printf("looked up %llu cpu-us %.0f sleeps %ld\n",
+  const Switches switches = OwnSwitches() - switchesBefore;
+  std::printf("looked up %llu cpu-us %.0f slept %ld gave-way %ld\n",
               static_cast<unsigned long long>(qvtdb::TableServerRequestsSent() - afterInserts),
-              (OwnCpuSeconds() - cpuBefore) * 1e6, OwnSleeps() - sleepsBefore);
+              (OwnCpuSeconds() - cpuBefore) * 1e6, switches.slept, switches.gave_way);
   std::fflush(stdout);
   // The connection stays until the server's figures are taken: its thread's count of
-  // sleeps goes with it.
+  // switches goes with it.
   if (std::fgets(go, sizeof go, stdin) == nullptr) return 1;
   table.Close();
   if (port != 0) TBLServLogoff();
@@ -265,7 +278,8 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
   }
   const double insert = Seconds(start);
   const double serverCpuBefore = serverProcess ? ProcessCpuSeconds(serverProcess->Id()) : 0;
-  const long serverSleepsBefore = serverProcess ? ProcessSleeps(serverProcess->Id()) : 0;
+  const Switches serverSwitchesBefore =
+      serverProcess ? ProcessSwitches(serverProcess->Id()) : Switches{};
   const MachineCpu machineBefore = ReadMachineCpu();
   const auto lookupStart = std::chrono::steady_clock::now();
   for (auto& child : children) {
@@ -273,17 +287,18 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
   }
   unsigned long long lookupRequests = 0;
   double clientCpu = 0;
-  long clientSleeps = 0;
+  Switches clientSwitches;
   bool ok = true;
   for (auto& child : children) {
-    // "looked up <requests> cpu-us <microseconds> sleeps <count>"
+    // "looked up <requests> cpu-us <microseconds> slept <count> gave-way <count>"
     ok = ok && child.ReadOutputLine(&line);
     unsigned long long requests = 0;
     double cpuMicroseconds = 0;
-    long sleeps = 0;
-    if (std::sscanf(line.c_str(), "looked up %llu cpu-us %lf sleeps %ld", &requests,
-                    &cpuMicroseconds, &sleeps) == 3) {
-      clientSleeps += sleeps;
+    Switches switches;
+    if (std::sscanf(line.c_str(), "looked up %llu cpu-us %lf slept %ld gave-way %ld", &requests,
+                    &cpuMicroseconds, &switches.slept, &switches.gave_way) == 4) {
+      clientSwitches.slept += switches.slept;
+      clientSwitches.gave_way += switches.gave_way;
       lookupRequests += requests;
       clientCpu += cpuMicroseconds / 1e6;
     }
@@ -291,8 +306,8 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
   const double lookup = Seconds(lookupStart);
   const double serverCpu =
       serverProcess ? ProcessCpuSeconds(serverProcess->Id()) - serverCpuBefore : 0;
-  const long serverSleeps =
-      serverProcess ? ProcessSleeps(serverProcess->Id()) - serverSleepsBefore : 0;
+  const Switches serverSwitches =
+      serverProcess ? ProcessSwitches(serverProcess->Id()) - serverSwitchesBefore : Switches{};
   const MachineCpu machineAfter = ReadMachineCpu();
   for (auto& child : children) ok = child.WriteInput("end\n") && ok;
   for (auto& child : children) {
@@ -323,13 +338,16 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
   const double window = machineAfter.total - machineBefore.total;
   const double machineBusy =
       window > 0 ? (machineAfter.busy - machineBefore.busy) / window * cores : 0;
-  std::printf("       lookups: cpu per lookup %5.1f us server + %5.1f us clients, sleeps per "
-              "lookup %4.2f server + %4.2f clients, busy cores: %4.1f of them, %4.1f of %.0f in "
-              "all\n",
-              serverCpu / lookups * 1e6, clientCpu / lookups * 1e6,
-              static_cast<double>(serverSleeps) / lookups,
-              static_cast<double>(clientSleeps) / lookups, (serverCpu + clientCpu) / lookup,
+  std::printf("       lookups: cpu per lookup %5.1f us server + %5.1f us clients, busy cores: "
+              "%4.1f of them, %4.1f of %.0f in all\n",
+              serverCpu / lookups * 1e6, clientCpu / lookups * 1e6, (serverCpu + clientCpu) / lookup,
               machineBusy, cores);
+  std::printf("       per lookup the threads slept %4.2f times (server) + %4.2f (clients), gave "
+              "way %4.2f + %4.2f times\n",
+              static_cast<double>(serverSwitches.slept) / lookups,
+              static_cast<double>(clientSwitches.slept) / lookups,
+              static_cast<double>(serverSwitches.gave_way) / lookups,
+              static_cast<double>(clientSwitches.gave_way) / lookups);
   std::fflush(stdout);
   std::filesystem::remove_all(folder);
   std::filesystem::remove(folder.string() + ".cfg");
