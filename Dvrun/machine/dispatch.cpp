@@ -150,6 +150,7 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void RunInnerLoop() {
     labels[kFusedElementIndex] = &&fused_element;
     labels[kFusedOffsetElementIndex] = &&fused_offset_element;
     labels[kFusedStepIndex] = &&fused_step;
+    labels[kFusedSumCompareIndex] = &&fused_sum_compare;
     labels_ready.store(true, std::memory_order_release);
   }
 
@@ -380,6 +381,59 @@ op_cmpabsint:
   }                                                                                \
   cell(sp + kCellSize).integer = R;
 
+// The two sides of a sum compare (fused_code.h) into L and R, from its words after IP: the
+// first operand, each side's terms, the right one's first operand between. The run's
+// stack cells above SP are left as the plain instructions leave them (the right side and
+// its last term); the comparison's own cell is the caller's. A frame cell out of bounds
+// or among those stack cells, or a stack without room for them, runs the plain
+// instructions instead, before anything is written.
+#define DVRUN_SUM_OPERAND(V)                                                                                 \
+  {                                                                                                          \
+    std::memcpy(&V, arena + next, sizeof V);                                                                 \
+    if ((in_frame & 1) != 0) {                                                                               \
+      const std::int64_t at = std::int64_t{bp} + std::int64_t{static_cast<std::int32_t>(V)} * kCellSize;     \
+      if (!frame_ok(at) || static_cast<std::uint64_t>(at - sp) < 3 * kCellSize) goto slow;                  \
+      V = static_cast<std::uint32_t>(cell(at).integer);                                                      \
+    }                                                                                                        \
+    in_frame >>= 1;                                                                                          \
+  }
+#define DVRUN_SUM_OPERANDS(L, R)                                                                             \
+  std::int32_t L;                                                                                            \
+  std::int32_t R;                                                                                            \
+  {                                                                                                          \
+    const std::int64_t first = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;                       \
+    if (!frame_ok(first) || static_cast<std::uint64_t>(first - sp) < 3 * kCellSize ||                        \
+        std::int64_t{sp} + 3 * kCellSize > limit) {                                                          \
+      goto slow;                                                                                             \
+    }                                                                                                        \
+    std::uint32_t in_frame = word >> kFusedOperandInFrameShift;                                              \
+    std::uint32_t subtract = word >> kFusedTermSubtractShift;                                                \
+    const std::uint32_t right_terms = (word >> kFusedRightTermsShift) & kFusedTermsMask;                     \
+    SAddr next = ip + 12; /* the operand word of PUSH; LOAD c | LOADINTBP b */                              \
+    std::uint32_t sum = static_cast<std::uint32_t>(cell(first).integer);                                     \
+    std::uint32_t term = 0;                                                                                  \
+    for (std::uint32_t k = (word >> kFusedLeftTermsShift) & kFusedTermsMask; k > 0; --k, next += 16) {       \
+      DVRUN_SUM_OPERAND(term)                                                                                \
+      sum = (subtract & 1) != 0 ? sum - term : sum + term;                                                   \
+      subtract >>= 1;                                                                                        \
+    }                                                                                                        \
+    L = static_cast<std::int32_t>(sum);                                                                      \
+    DVRUN_SUM_OPERAND(sum)                                                                                   \
+    next += 12;                                                                                              \
+    for (std::uint32_t k = right_terms; k > 0; --k, next += 16) {                                            \
+      DVRUN_SUM_OPERAND(term)                                                                                \
+      sum = (subtract & 1) != 0 ? sum - term : sum + term;                                                   \
+      subtract >>= 1;                                                                                        \
+    }                                                                                                        \
+    R = static_cast<std::int32_t>(sum);                                                                      \
+    cell(sp + kCellSize).integer = R;                                                                        \
+    if (right_terms != 0) cell(sp + 2 * kCellSize).integer = static_cast<std::int32_t>(term);                \
+  }
+// From IP past a sum compare's first word to its conditional jump's word.
+#define DVRUN_SUM_JUMP_OFFSET(W)                                                                            \
+  (20 + 16 * (((W) >> kFusedLeftTermsShift & kFusedTermsMask) + ((W) >> kFusedRightTermsShift & kFusedTermsMask)) + \
+   (((W) & kFusedNegated) >> 9))
+
 fused_arithmetic: {
   // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [STOREINTBP d]
   DVRUN_FUSED_OPERANDS(a, left, r)
@@ -425,22 +479,32 @@ fused_step: {
     const SAddr step = ip - 4;
     const SAddr jump_to_body = step - 8;
     const SAddr test = ((word & kFusedLoopTestThenJump) != 0 ? jump_to_body : step) -
-                       ((word & kFusedLoopTestNegated) != 0 ? 36 : 32);
+                       4 * ((word >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
     std::uint32_t test_word;
     std::memcpy(&test_word, arena + test, sizeof test_word);
     std::uint32_t body_word;
     std::memcpy(&body_word, arena + jump_to_body, sizeof body_word);
-    if ((test_word & kDispatchMask) == kFusedCompareJumpIndex &&
+    const std::uint32_t test_form = test_word & kDispatchMask;
+    if ((test_form == kFusedCompareJumpIndex || test_form == kFusedSumCompareIndex) &&
         ((word & kFusedLoopTestThenJump) == 0 || (body_word & kDispatchMask) == kJumpIndex)) {
       const bool then_jump = (word & kFusedLoopTestThenJump) != 0;
       const std::uint32_t word_of_step = word;
       ip = test + 4;
       word = test_word;
-      DVRUN_FUSED_OPERANDS(x, l, r)
-      const std::uint32_t order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
+      std::uint32_t order;
+      SAddr to_jump;
+      if (test_form == kFusedCompareJumpIndex) {
+        DVRUN_FUSED_OPERANDS(x, l, r)
+        order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
+        to_jump = 20 + ((word & kFusedNegated) >> 9);
+      } else {
+        DVRUN_SUM_OPERANDS(l, r)
+        order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
+        to_jump = DVRUN_SUM_JUMP_OFFSET(word);
+      }
       cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
       if (((word >> (kFusedJumpShift + order)) & 1) != 0) {
-        ip += 20 + ((word & kFusedNegated) >> 9);
+        ip += to_jump;
         goto take_jump_at_1;
       }
       if (switch_wanted()) {
@@ -514,7 +578,22 @@ fused_compare_jump: {
   goto jump_not_taken;
 }
 
+fused_sum_compare: {
+  // LOADINTBP a; [PUSH; operand; ADDINT | SUBINT]...; PUSH; operand; [PUSH; operand;
+  // ADDINT | SUBINT]...; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t
+  DVRUN_SUM_OPERANDS(l, r)
+  const std::uint32_t order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
+  cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
+  ip += DVRUN_SUM_JUMP_OFFSET(word);
+  if (((word >> (kFusedJumpShift + order)) & 1) != 0) goto take_jump_at_1;
+  ip += 8;
+  goto jump_not_taken;
+}
+
 #undef DVRUN_FUSED_OPERANDS
+#undef DVRUN_SUM_OPERAND
+#undef DVRUN_SUM_OPERANDS
+#undef DVRUN_SUM_JUMP_OFFSET
 
 // A conditional jump whose word sits one word past IP: taken from a fused comparison.
 take_jump_at_1:
