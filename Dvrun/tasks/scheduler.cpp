@@ -633,11 +633,13 @@ void ForgetTask(MacTask* task) { Sched().Forget(task); }
 void StopRunTimeThread() { Sched().StopRunLoop(); }
 SString TaskInfo() { return Sched().Info(); }
 
-MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_view function) {
+MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_view function,
+                          std::string_view read_as) {
   MacTask* current = Machine().task;
   if (file.empty() && current != nullptr && current != Sched().idle()) file = current->name;
   file = SchedulerWithExtension(file);
-  LoadModule(program, file, std::nullopt, nullptr);
+  LoadModule(program, file, std::nullopt, nullptr,
+             read_as.empty() ? std::string() : SchedulerWithExtension(std::string(read_as)));
   try {
     SAddr entry = FindEntryOrFail(program, function);
     auto task = std::make_unique<MacTask>(program, MacTask::kStartedTaskCells);
@@ -656,9 +658,9 @@ MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_
   }
 }
 
-MacTask* NewTaskWithProgram(std::string file, std::string_view function) {
+MacTask* NewTaskWithProgram(std::string file, std::string_view function, std::string_view read_as) {
   auto program = std::make_unique<ScriptProgram>(nullptr);
-  MacTask* task = NewTaskInProgram(program.get(), std::move(file), function);
+  MacTask* task = NewTaskInProgram(program.get(), std::move(file), function, read_as);
   task->owned_program.reset(program.release());
   return task;
 }

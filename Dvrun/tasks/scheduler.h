@@ -56,9 +56,11 @@ DVRUN_API void PopContext(MacTask* task);
 // Tasks that scripts start (STARTTHREAD, STARTTASK) and RunMacro: a task of 1000 cells
 // that runs `function` of the file, loaded into `program` or into a new program of its
 // own. An empty file name means the current task's program name; ".DX" is added when the
-// name has none. Loader errors and "Symbol not found " pass on.
-DVRUN_API MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_view function);
-DVRUN_API MacTask* NewTaskWithProgram(std::string file, std::string_view function);
+// name has none. `read_as`, when given, is the file's path as typed, which the file is
+// read through (LoadModule). Loader errors and "Symbol not found " pass on.
+DVRUN_API MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_view function,
+                                    std::string_view read_as = {});
+DVRUN_API MacTask* NewTaskWithProgram(std::string file, std::string_view function, std::string_view read_as = {});
 
 // The scheduler forgets the task (lists, queue, pending event, the idle choice) before it
 // is destroyed. REQUIRES: the task does not run.
