@@ -1,6 +1,7 @@
 // The scheduler of script tasks and the run time's threads. All script code of the
 // process runs on the thread "RUNLOOP", one task at a time; "TASKLOOP" asks for a task
-// switch about every 25 ms. Tasks wait on events (timers) in the waiting list and become
+// switch about every 25 ms once there is a second task or a wait (a program of one task
+// that never waits runs without it). Tasks wait on events (timers) in the waiting list and become
 // ready when their event is over; with nothing ready the idle task waits for the next
 // pulse, and with nothing ready and nothing pending "RUNLOOP" sleeps until a host makes a
 // task runnable.
@@ -25,7 +26,7 @@ class MacTask;
 class ScriptProgram;
 class TaskEvent;
 
-// Starts "TASKLOOP" and "RUNLOOP" when they do not run.
+// Starts "RUNLOOP" when it does not run ("TASKLOOP" starts when it is first needed).
 DVRUN_API void EnsureRunTimeThreads();
 // True on the thread "RUNLOOP".
 DVRUN_API bool IsRunTimeThread();
