@@ -49,8 +49,11 @@ std::uint32_t LoopTestFlags(std::span<const SAddr> all, SAddr step, std::int32_t
     ++words;
   }
   if (index == kFusedSumCompareIndex) {
+    flags |= kFusedLoopTestSum;
     words += 4 * (((test_word >> kFusedLeftTermsShift) & kFusedTermsMask) +
                   ((test_word >> kFusedRightTermsShift) & kFusedTermsMask));
+  } else if (internal::LoadWord(test + 4) == internal::LoadWord(step + 4)) {
+    flags |= kFusedLoopTestSameCell;
   }
   flags |= static_cast<std::uint32_t>(words) << kFusedLoopTestWordsShift;
   const SAddr end = test + 4 * words;
@@ -262,6 +265,16 @@ void ForgetFusedRuns(std::span<const FusedRun> runs) {
 
 void UnfuseRunAt(SAddr at) {
   std::lock_guard<std::mutex> guard(runs_lock);
+  // Steps whose loop test (with the JUMP to the body after it) covers `at`. The test lies
+  // before its step, within the longest test and a JUMP.
+  constexpr SAddr kLongestTestBytes = 4 * (kFusedLoopTestWordsMask + 2);
+  for (auto it = known_runs.lower_bound(at); it != known_runs.end() && it->first - at <= kLongestTestBytes; ++it) {
+    const std::uint32_t word = CodeWordUnderTrap(it->first);
+    if ((word & kDispatchMask) != kFusedStepIndex || (word & kFusedLoopTest) == 0) continue;
+    const SAddr test = it->first - ((word & kFusedLoopTestThenJump) != 0 ? 8 : 0) -
+                       4 * ((word >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
+    if (at >= test && at < it->first) SetCodeWordUnderTrap(it->first, word & ~kFusedLoopTestBits);
+  }
   auto after = known_runs.upper_bound(at);
   if (after == known_runs.begin()) return;
   const FusedRun& run = std::prev(after)->second;

@@ -19,7 +19,8 @@
 //                  "J + 1 < N")
 //
 // A debugger's break inside a run (its first word included) turns the run back into its
-// plain instructions for good, so that the break is met (UnfuseRunAt).
+// plain instructions for good, so that the break is met (UnfuseRunAt); a break in a loop's
+// test takes the test from the loop's step.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +70,14 @@ inline constexpr std::uint32_t kFusedLoopBodyAfterStep = 1u << 21;  // ... to th
 // The words of that test run (the step finds it that far before itself or the JUMP).
 inline constexpr std::uint32_t kFusedLoopTestWordsShift = 22;
 inline constexpr std::uint32_t kFusedLoopTestWordsMask = 31;
+inline constexpr std::uint32_t kFusedLoopTestSum = 1u << 27;       // the test is a sum compare
+inline constexpr std::uint32_t kFusedLoopTestSameCell = 1u << 28;  // ... a compare-jump of the step's cell
+// All that lets a step run its loop's test. A break inside the test or on the JUMP to the
+// body takes them from the step (UnfuseRunAt), so the step need not look at those words.
+inline constexpr std::uint32_t kFusedLoopTestBits = kFusedLoopTest | kFusedLoopTestNegated | kFusedLoopTestThenJump |
+                                                    kFusedLoopBodyAfterStep |
+                                                    kFusedLoopTestWordsMask << kFusedLoopTestWordsShift |
+                                                    kFusedLoopTestSum | kFusedLoopTestSameCell;
 static_assert((kFusedSecondInFrame & kDispatchMask) == 0);
 
 // A sum compare's shape: its outcome bits and kFusedNegated as a compare-jump's; the terms
@@ -97,7 +106,7 @@ DVRUN_API std::vector<FusedRun> FuseInstructions(std::span<const SAddr> starts);
 DVRUN_API void ForgetFusedRuns(std::span<const FusedRun> runs);
 
 // When `at` lies in a known fused run whose first word is still fused, puts the plain
-// word back.
+// word back; a step that runs a loop's test lying around `at` no longer runs it.
 DVRUN_API void UnfuseRunAt(SAddr at);
 
 }  // namespace dvrun
