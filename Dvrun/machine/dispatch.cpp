@@ -485,8 +485,10 @@ fused_step: {
   cell(a).integer = result;
   if ((word & kFusedLoopTest) != 0 && !switch_wanted()) {
     // The loop's test at its known place before the step (and the JUMP to the body): a
-    // break there takes kFusedLoopTest from the step (UnfuseRunAt), so the test's words
-    // are still the fused run. The step's own bounds hold for the test's cells as well.
+    // break there takes kFusedLoopTest from the step (UnfuseRunAt). Its first word is
+    // looked at all the same, since a script may have written over it: anything else there
+    // runs as the word the step's JUMP leads to. The step's own bounds hold for the
+    // test's cells as well.
     const SAddr step = ip - 4;
     const SAddr jump_to_body = step - 8;
     const std::uint32_t word_of_step = word;
@@ -494,6 +496,10 @@ fused_step: {
                        4 * ((word_of_step >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
     std::memcpy(&word, arena + test, sizeof word);
     ip = test + 4;
+    if ((word & kDispatchMask) !=
+        ((word_of_step & kFusedLoopTestSum) != 0 ? kFusedSumCompareIndex : kFusedCompareJumpIndex)) {
+      goto* labels[word & kDispatchMask];
+    }
     std::int32_t l;
     std::int32_t r;
     SAddr to_jump;

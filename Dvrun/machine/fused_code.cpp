@@ -152,7 +152,8 @@ std::uint32_t MatchSumCompare(std::span<const SAddr> starts, std::size_t* covere
   const std::uint32_t right = side_terms();
   if (left + right == 0) return 0;  // the plain compare-jump
   std::uint32_t flags = 0;
-  if (k >= starts.size() || !CompareFlags(IndexAt(starts[k]), &flags) || !placed(k, words, 1)) return 0;
+  // starts ends with the segment's end, which is no instruction.
+  if (k + 1 >= starts.size() || !CompareFlags(IndexAt(starts[k]), &flags) || !placed(k, words, 1)) return 0;
   ++k;
   ++words;
   if (at(k, Opcode::kNOT) && placed(k, words, 1)) {
