@@ -190,6 +190,52 @@ done:   LEAVE
   }
 }
 
+// A script that writes over its loop test's first word (here with the plain LOADINTBP it
+// stood for) has what it wrote run: the step no longer runs the test in its place.
+TEST(FusedCode, AStepRunsWhatAScriptWroteOverItsTest) {
+  const std::string loop = R"(
+.segment DATA
+result: .word -1
+.segment CODE
+main:   ENTER done, 2
+        LOAD 0
+        STOREINTBP 2
+        LOAD 0
+        STOREINTBP 1
+test:   LOADINTBP 1
+        PUSH
+        LOAD 5
+        CMPLESSINT
+        JUMPIFZERO end
+        JUMP body
+step:   LOADINTBP 1
+        PUSH
+        LOAD 1
+        ADDINT
+        STOREINTBP 1
+        JUMP test
+body:   LOAD )" + std::to_string(HandlerIndexOf(dvcommon::Opcode::kLOADINTBP)) + R"(
+        STOREINT test
+        LOADINTBP 2
+        PUSH
+        LOAD 1
+        ADDINT
+        STOREINTBP 2
+        JUMP step
+end:    LOADINTBP 2
+        STOREINT result
+done:   LEAVE
+        RETURN 0
+.entry MAIN VOID main
+.debug STEP STEP 3 VOID 1 CODE step 0 0 0 4
+)";
+  ScriptFixture f(loop);
+  ASSERT_NE(test::WordAt(LabelAt(f, "STEP")) & kFusedLoopTest, 0u);
+  f.Run("MAIN");
+  EXPECT_EQ(f.DataInt(0), 5);
+  EXPECT_EQ(f.io.output, "");
+}
+
 // The element of an INT array at a frame cell's index; an index that leaves the script
 // memory is refused by LOADINTIDX as without the fusion.
 TEST(FusedCode, ElementRunsLoadTheElementAtAFrameCellsIndex) {
