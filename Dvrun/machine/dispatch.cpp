@@ -475,7 +475,21 @@ fused_arithmetic: {
 }
 fused_step: {
   // A loop's step "I = I + c" and its JUMP back: LOADINTBP a; PUSH; LOAD c; ADDINT;
-  // STOREINTBP a; JUMP t.
+  // STOREINTBP a; JUMP t. Without its loop's test in code of its own, which keeps no
+  // value for the test in registers.
+  if ((word & kFusedLoopTest) != 0) goto fused_loop_step;
+  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  const auto c = static_cast<std::uint32_t>(operand(3));
+  const auto result = static_cast<std::int32_t>(static_cast<std::uint32_t>(cell(a).integer) + c);
+  cell(sp + kCellSize).integer = static_cast<std::int32_t>(c);
+  cell(sp).integer = result;
+  cell(a).integer = result;
+  ip = static_cast<SAddr>(operand(8));
+  if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+}
+fused_loop_step: {
   const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
   if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
   const auto c = static_cast<std::uint32_t>(operand(3));
