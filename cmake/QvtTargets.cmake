@@ -1,11 +1,13 @@
 # Helpers that give every library the same shape: sources globbed from its folder,
 # tests from its tests/ folder into one binary labelled with the folder name.
 
-# qvt_library(<target> [LINKS libs...] [PRIVATE_LINKS libs...] [SUBDIRS folders...])
+# qvt_library(<target> [BIND_OWN_CALLS] [LINKS libs...] [PRIVATE_LINKS libs...] [SUBDIRS folders...])
 # Builds a shared library from the *.cpp of the current folder and of the named sub-folders
-# (a library split by layer is still one library).
+# (a library split by layer is still one library). BIND_OWN_CALLS binds the library's calls
+# of its own functions when it is linked instead of looking them up by name at every
+# program's start; only for libraries whose functions no program replaces.
 function(qvt_library target)
-  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS;SUBDIRS" ${ARGN})
+  cmake_parse_arguments(ARG "BIND_OWN_CALLS" "" "LINKS;PRIVATE_LINKS;SUBDIRS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(sub IN LISTS ARG_SUBDIRS)
     file(GLOB sub_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
@@ -14,6 +16,9 @@ function(qvt_library target)
   add_library(${target} SHARED ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+  if(ARG_BIND_OWN_CALLS)
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+  endif()
 endfunction()
 
 # Test code is compiled for build speed, while the libraries it tests keep their level:
@@ -196,7 +201,9 @@ function(qvt_public_headers folder)
   target_include_directories(${target} PRIVATE ${stage}/include)
   add_test(NAME ${folder}InstalledHeaders.EachCompilesAlone
            COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${target})
-  set_tests_properties(${folder}InstalledHeaders.EachCompilesAlone PROPERTIES LABELS ${folder})
+  # Each check runs the build tool over the one build tree; two at once race on its logs.
+  set_tests_properties(${folder}InstalledHeaders.EachCompilesAlone PROPERTIES LABELS ${folder}
+                       RESOURCE_LOCK build_tree)
 endfunction()
 
 # qvt_layer_check(<folder> LAYERS layers...)
