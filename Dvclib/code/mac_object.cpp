@@ -3,6 +3,7 @@
 #include "Dvclib/code/mac_object.h"
 
 #include <cstring>
+#include <utility>
 
 #include "Dvclib/base/compiler_messages.h"
 #include "Dvclib/code/mac_type.h"
@@ -64,7 +65,10 @@ void MacValue::SetString(std::string_view v) {
 void MacValue::SetDbField() { type = TypeCode::kDbField; }
 
 MacObject::MacObject(std::string_view object_name, ObjectKind object_kind, MacType* object_type)
-    : name(CutName(object_name)),
+    : MacObject(WholeName{CutName(object_name)}, object_kind, object_type) {}
+
+MacObject::MacObject(WholeName object_name, ObjectKind object_kind, MacType* object_type)
+    : name(std::move(object_name.text)),
       kind(object_kind),
       type_code(object_type != nullptr ? object_type->code : TypeCode::kUnknown),
       element_size(dvcommon::TypeSize(type_code)),

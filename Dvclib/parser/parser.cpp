@@ -581,17 +581,30 @@ void Parser::Epilogue() {
   blocks_.clear();
 }
 
-MacLabel& Parser::Label(const std::string& name) {
+MacLabel& Parser::Label(std::string_view name) {
   if (MacObject* found = unit_.symbols.Table(Segment::kCode).Find(name); found != nullptr) {
     if (found->kind == ObjectKind::kLabel) return static_cast<MacLabel&>(*found);
   }
   return *unit_.symbols.Create<MacLabel>(name, Segment::kCode, unit_.types.Invalid());
 }
 
-MacLabel& Parser::NewLabel(std::string_view base) {
-  char counter[16];
-  std::snprintf(counter, sizeof counter, "@%05d@", static_cast<int>(++label_counter_));
-  return Label(std::string(base) + counter);
+MacLabel& Parser::NewLabel(std::string_view kind) {
+  // The number as "@%05d@" would write it, without a format run for every label.
+  char digits[16];
+  char* end = digits + sizeof digits;
+  char* first = end;
+  auto number = static_cast<std::uint32_t>(++label_counter_);
+  do {
+    *--first = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (end - first < 5) *--first = '0';
+  label_name_.assign(function_->name);
+  label_name_.append(kind);
+  label_name_.push_back('@');
+  label_name_.append(first, end);
+  label_name_.push_back('@');
+  return Label(label_name_);
 }
 
 void Parser::DefineLabel(MacLabel& label) {

@@ -127,12 +127,12 @@ void Parser::Condition(std::string_view word) {
 void Parser::IfStatement() {
   Next();
   Condition("IF");
-  MacLabel& otherwise = NewLabel(function_->name + "@ELSE@IF");
+  MacLabel& otherwise = NewLabel("@ELSE@IF");
   Jump(Opcode::kJUMPIFZERO, otherwise);
   Statement();
   if (IsKeyword(kw::kElse)) {
     Next();
-    MacLabel& end = NewLabel(function_->name + "@END@IF");
+    MacLabel& end = NewLabel("@END@IF");
     Jump(Opcode::kJUMP, end);
     DefineLabel(otherwise);
     Statement();
@@ -145,8 +145,8 @@ void Parser::IfStatement() {
 // while -> WHILE condition statement
 void Parser::WhileStatement() {
   Next();
-  MacLabel& begin = NewLabel(function_->name + "@BEGIN@WHILE");
-  MacLabel& end = NewLabel(function_->name + "@END@WHILE");
+  MacLabel& begin = NewLabel("@BEGIN@WHILE");
+  MacLabel& end = NewLabel("@END@WHILE");
   DefineLabel(begin);
   Condition("WHILE");
   Jump(Opcode::kJUMPIFZERO, end);
@@ -160,8 +160,8 @@ void Parser::WhileStatement() {
 // do -> DO statement WHILE condition ';'
 void Parser::DoStatement() {
   Next();
-  MacLabel& begin = NewLabel(function_->name + "@BEGIN@DO");
-  MacLabel& end = NewLabel(function_->name + "@END@DO");
+  MacLabel& begin = NewLabel("@BEGIN@DO");
+  MacLabel& end = NewLabel("@END@DO");
   DefineLabel(begin);
   blocks_.push_back({BlockKind::kDo, &begin, &end});
   Statement();
@@ -197,10 +197,10 @@ void Parser::ForStatement() {
     }
   };
   assignments(tok::kSemicolon);
-  MacLabel& test = NewLabel(function_->name + "@TEST@FOR");
-  MacLabel& step = NewLabel(function_->name + "@STEP@FOR");
-  MacLabel& body = NewLabel(function_->name + "@BODY@FOR");
-  MacLabel& end = NewLabel(function_->name + "@END@FOR");
+  MacLabel& test = NewLabel("@TEST@FOR");
+  MacLabel& step = NewLabel("@STEP@FOR");
+  MacLabel& body = NewLabel("@BODY@FOR");
+  MacLabel& end = NewLabel("@END@FOR");
   DefineLabel(test);
   if (!IsOperator(tok::kSemicolon)) {
     Expression();
