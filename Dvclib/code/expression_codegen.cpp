@@ -97,7 +97,7 @@ double ExprFoldedReal(const MacValue& value) {
 
 // A fresh entry for a value of `type`.
 void ExprResetEntry(MacValue& entry, TypeCode type) {
-  entry = MacValue{};
+  entry.Clear();
   entry.type = type;
 }
 

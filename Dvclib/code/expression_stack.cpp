@@ -29,7 +29,7 @@ void ExpressionStack::Retreat() {
 }
 
 void ExpressionStack::Reset() {
-  std::fill(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(highest_used_) + 1, MacValue{});
+  for (std::size_t i = 0; i <= highest_used_; ++i) entries_[i].Clear();
   current_ = 0;
   highest_used_ = 0;
 }

@@ -13,6 +13,23 @@ namespace dvclib {
 
 std::string CutName(std::string_view name) { return std::string(name.substr(0, kMaxNameLength)); }
 
+// Sets every member: a member added to MacValue is set here too.
+void MacValue::Clear() {
+  element_index = 0;
+  array_flag = 0;
+  held_flag = 1;
+  constant_flag = 0;
+  frame_index = 0;
+  offset = 0;
+  segment = 0;
+  addressing_mode = AddressingMode::kDirect;
+  type = TypeCode::kUnknown;
+  inline_value.fill(0);
+  text.clear();
+  placed_ = nullptr;
+  placed_limit_ = 0;
+}
+
 void MacValue::PlaceAt(std::uint8_t* bytes, std::size_t limit) {
   placed_ = bytes;
   placed_limit_ = limit;

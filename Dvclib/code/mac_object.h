@@ -48,6 +48,9 @@ struct DVCLIB_API MacValue {
   std::array<std::uint8_t, 16> inline_value{};
   std::string text;
 
+  // Back to the state of a new descriptor (MacValue{}), keeping the text's storage.
+  void Clear();
+
   // Points the value at its bytes in a segment image (`limit` bytes from there).
   void PlaceAt(std::uint8_t* bytes, std::size_t limit);
   bool IsPlaced() const { return placed_ != nullptr; }

@@ -1,6 +1,8 @@
 // Types and the type table.
 #include "Dvclib/code/mac_type.h"
 
+#include <algorithm>
+
 #include "Dvclib/code/mac_object.h"
 #include "Dvclib/code/mac_segment.h"
 
@@ -11,6 +13,8 @@ using dvcommon::TypeCode;
 namespace {
 
 std::size_t KindSlot(TypeKind kind) { return kind == TypeKind::kPlain ? 0 : 1; }
+
+std::uint64_t LengthBit(std::size_t length) { return std::uint64_t{1} << std::min<std::size_t>(length, 63); }
 
 }  // namespace
 
@@ -47,7 +51,12 @@ TypeTable::TypeTable() {
 
 TypeTable::~TypeTable() = default;
 
-bool TypeTable::IsTypeName(std::string_view name) const { return by_name_.contains(name); }
+bool TypeTable::IsTypeName(std::string_view name) const {
+  if (!name.empty() && (name_shapes_[static_cast<unsigned char>(name.front())] & LengthBit(name.size())) == 0) {
+    return false;
+  }
+  return by_name_.contains(name);
+}
 
 MacType* TypeTable::Find(std::string_view name, TypeKind kind) {
   const auto found = by_name_.find(name);
@@ -70,6 +79,7 @@ MacType* TypeTable::Add(std::string_view name, TypeCode code, TypeKind kind) {
   MacType*& slot = by_name_.try_emplace(type->name, std::array<MacType*, 2>{})
                        .first->second[KindSlot(kind)];
   if (slot == nullptr) slot = type;
+  if (!type->name.empty()) name_shapes_[static_cast<unsigned char>(type->name.front())] |= LengthBit(type->name.size());
   return type;
 }
 

@@ -69,6 +69,9 @@ class DVCLIB_API TypeTable : public TypeNameSet {
   // The plain and the reference type of each name (null where none), keyed by the first
   // type's own name.
   std::unordered_map<std::string_view, std::array<MacType*, 2>> by_name_;
+  // For each first byte the lengths of the type names (bit 63: 63 or more) that begin
+  // with it: most words the scanner asks about are no type name and end here.
+  std::array<std::uint64_t, 256> name_shapes_{};
   std::vector<std::unique_ptr<MacType>> owned_;
   std::array<MacType*, dvcommon::kTypeCodeCount> plain_{};
   MacType* invalid_ = nullptr;

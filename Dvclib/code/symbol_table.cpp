@@ -36,35 +36,35 @@ std::size_t SymbolTable::SlotOfName(std::string_view name, std::uint32_t hash) c
   if (slots_.empty()) return kNone;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const std::uint32_t index = slots_[slot];
+    const std::uint32_t index = slots_[slot].entry;
     if (index == kEmptySlot) return kNone;
-    if (index != kRemovedSlot && entries_[index].hash == hash && entries_[index].name == name) return slot;
+    if (slots_[slot].hash == hash && index != kRemovedSlot && entries_[index].name == name) return slot;
   }
 }
 
 std::uint32_t SymbolTable::FirstOfName(std::string_view name, std::uint32_t hash) const {
   const std::size_t slot = SlotOfName(name, hash);
-  return slot == kNone ? kNone : slots_[slot];
+  return slot == kNone ? kNone : slots_[slot].entry;
 }
 
-void SymbolTable::PlaceInSlots(std::uint32_t index) {
+void SymbolTable::PlaceInSlots(std::uint32_t index, std::uint32_t hash) {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = entries_[index].hash & mask;
-  while (slots_[slot] != kEmptySlot && slots_[slot] != kRemovedSlot) slot = (slot + 1) & mask;
-  if (slots_[slot] == kEmptySlot) ++used_slots_;
-  slots_[slot] = index;
+  std::size_t slot = hash & mask;
+  while (slots_[slot].entry != kEmptySlot && slots_[slot].entry != kRemovedSlot) slot = (slot + 1) & mask;
+  if (slots_[slot].entry == kEmptySlot) ++used_slots_;
+  slots_[slot] = Slot{index, hash};
 }
 
 void SymbolTable::GrowSlots() {
-  std::vector<std::uint32_t> old = std::move(slots_);
+  std::vector<Slot> old = std::move(slots_);
   std::size_t names = 0;
-  for (std::uint32_t index : old) names += index != kEmptySlot && index != kRemovedSlot ? 1 : 0;
+  for (const Slot& slot : old) names += slot.entry != kEmptySlot && slot.entry != kRemovedSlot ? 1 : 0;
   std::size_t size = 16;
   while (size < 4 * (names + 1)) size *= 2;
-  slots_.assign(size, kEmptySlot);
+  slots_.assign(size, Slot{kEmptySlot, 0});
   used_slots_ = 0;
-  for (std::uint32_t index : old) {
-    if (index != kEmptySlot && index != kRemovedSlot) PlaceInSlots(index);
+  for (const Slot& slot : old) {
+    if (slot.entry != kEmptySlot && slot.entry != kRemovedSlot) PlaceInSlots(slot.entry, slot.hash);
   }
 }
 
@@ -72,7 +72,7 @@ void SymbolTable::Insert(MacObject* object, std::string_view name) {
   const std::uint32_t hash = Hash(name);
   const auto index = static_cast<std::uint32_t>(entries_.size());
   const std::uint32_t first = FirstOfName(name, hash);
-  entries_.push_back(Entry{name, object, hash, kNone, index, false});
+  entries_.push_back(Entry{name, object, kNone, index, false});
   ++live_;
   name_order_valid_ = false;
   if (first != kNone) {
@@ -81,21 +81,21 @@ void SymbolTable::Insert(MacObject* object, std::string_view name) {
     return;
   }
   if (2 * (used_slots_ + 1) > slots_.size()) GrowSlots();
-  PlaceInSlots(index);
+  PlaceInSlots(index, hash);
 }
 
 MacObject* SymbolTable::Remove(std::string_view name) {
   const std::size_t slot = SlotOfName(name, Hash(name));
   if (slot == kNone) return nullptr;
-  Entry& first = entries_[slots_[slot]];
+  Entry& first = entries_[slots_[slot].entry];
   first.removed = true;
   --live_;
   name_order_valid_ = false;
   if (first.next_of_name != kNone) {
     entries_[first.next_of_name].last_of_name = first.last_of_name;
-    slots_[slot] = first.next_of_name;
+    slots_[slot].entry = first.next_of_name;
   } else {
-    slots_[slot] = kRemovedSlot;
+    slots_[slot].entry = kRemovedSlot;
   }
   return first.object;
 }

@@ -57,7 +57,6 @@ class DVCLIB_API SymbolTable {
   struct Entry {
     std::string_view name;
     MacObject* object;
-    std::uint32_t hash;
     std::uint32_t next_of_name;  // the next inserted object of the same name, or kNone
     std::uint32_t last_of_name;  // the first of a name: the last inserted of it
     bool removed;
@@ -68,13 +67,19 @@ class DVCLIB_API SymbolTable {
   std::uint32_t FirstOfName(std::string_view name, std::uint32_t hash) const;
   // The slot that holds the first object of `name`, or kNone.
   std::size_t SlotOfName(std::string_view name, std::uint32_t hash) const;
-  void PlaceInSlots(std::uint32_t index);
+  void PlaceInSlots(std::uint32_t index, std::uint32_t hash);
   void GrowSlots();
   // The entries of the objects in the table in name order (sorted when the table changed).
   const std::vector<std::uint32_t>& NameOrder() const;
 
   std::vector<Entry> entries_;       // in insertion order, removed ones marked
-  std::vector<std::uint32_t> slots_;  // open addressing by hash: the first entry of a name
+  // Open addressing by hash: the first entry of a name with the name's hash, so a probe
+  // reads an entry only when the hashes agree.
+  struct Slot {
+    std::uint32_t entry;
+    std::uint32_t hash;
+  };
+  std::vector<Slot> slots_;
   std::size_t used_slots_ = 0;        // slots not empty (names and removed names)
   std::size_t live_ = 0;              // objects in the table
   mutable std::vector<std::uint32_t> name_order_;

@@ -4,6 +4,9 @@
 #include "Dvclib/input/token_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
 
 #include "Dvclib/base/compiler_messages.h"
 
@@ -11,15 +14,35 @@ namespace dvclib {
 
 namespace {
 
-bool IsTokenBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// Character classes, one table look-up each: the reader asks for every byte of a line.
+enum : std::uint8_t {
+  kTokenBlank = 1,      // between tokens
+  kTokenWordStart = 2,  // letters and "_$#?@"
+  kTokenDigit = 4,
+  kTokenOperator = 8,   // "+-*/=<>[](){},;&!:.|"
+};
 
-bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsWordStart(unsigned char c) {
-  return IsAsciiLetter(c) || c == '_' || c == '$' || c == '#' || c == '?' || c == '@';
+constexpr std::array<std::uint8_t, 256> MakeTokenCharClasses() {
+  std::array<std::uint8_t, 256> classes{};
+  for (char c : std::string_view(" \t\r\n")) classes[static_cast<unsigned char>(c)] |= kTokenBlank;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[static_cast<std::size_t>(c)] |= kTokenWordStart;
+  for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<std::size_t>(c)] |= kTokenWordStart;
+  for (char c : std::string_view("_$#?@")) classes[static_cast<unsigned char>(c)] |= kTokenWordStart;
+  for (int c = '0'; c <= '9'; ++c) classes[static_cast<std::size_t>(c)] |= kTokenDigit;
+  for (char c : std::string_view("+-*/=<>[](){},;&!:.|")) classes[static_cast<unsigned char>(c)] |= kTokenOperator;
+  return classes;
 }
-bool IsWordChar(unsigned char c) { return IsWordStart(c) || IsAsciiDigit(c); }
-bool IsOperatorChar(char c) { return std::string_view("+-*/=<>[](){},;&!:.|").find(c) != std::string_view::npos; }
+
+constexpr std::array<std::uint8_t, 256> kTokenCharClasses = MakeTokenCharClasses();
+
+bool InTokenClass(char c, std::uint8_t classes) {
+  return (kTokenCharClasses[static_cast<unsigned char>(c)] & classes) != 0;
+}
+bool IsTokenBlank(char c) { return InTokenClass(c, kTokenBlank); }
+bool IsAsciiDigit(unsigned char c) { return InTokenClass(static_cast<char>(c), kTokenDigit); }
+bool IsWordStart(unsigned char c) { return InTokenClass(static_cast<char>(c), kTokenWordStart); }
+bool IsWordChar(unsigned char c) { return InTokenClass(static_cast<char>(c), kTokenWordStart | kTokenDigit); }
+bool IsOperatorChar(char c) { return InTokenClass(c, kTokenOperator); }
 
 }  // namespace
 
