@@ -46,6 +46,35 @@ compare_group() {
 
 failures=0
 checked=0
+# Operators of every level mixed, beside the shapes the other sources hold.
+mkdir -p "$work/sources"
+cat >"$work/sources/EXPRESSIONS.dv" <<'DURVO'
+INT G1;
+INT G2;
+REAL R1;
+STRING S1;
+INT F(INT A, INT B) {
+  INT C;
+  INT D;
+  C = A * B + C / 2 - A MOD 3;
+  D = A + B * C - D / A MOD B + 1;
+  IF (A < B && B > C || A == C) D = 1;
+  IF (A <= B || B >= C && A != C) D = 2;
+  D = A & B | C XOR D;
+  D = A | B & C XOR D & A | B;
+  D = -A + !B - +C;
+  D = (A + B) * (C - D) / (A MOD (B + 1));
+  D = A < B == C > D;
+  IF (!(A < B) && !(C == D || A > B && C < D)) D = A * B * C * D + A + B + C;
+  D = A - B - C - D;
+  D = A / B / C;
+  D = A || B && C || D && A;
+  R1 = R1 * 2.5 + A / 3.0 - R1;
+  S1 = S1 + "x" + S1 + "y";
+  G1 = G2 * 3 + F(A - 1, B * 2) * F(B, A) - G1;
+  RETURN D + C * (A - B);
+}
+DURVO
 suite="$top/console_compiler/tests/durvo"
 for switches in "/NS" "/NS /D" "/L:LIST.TXT /LS"; do
   # Each program alone, after the modules it imports (programs have an .out or a .cerr).
@@ -60,7 +89,7 @@ for switches in "/NS" "/NS /D" "/L:LIST.TXT /LS"; do
     compare_group "$(basename "$source")" "$switches" "${modules[@]}" "$source"
   done
   for source in "$top"/Dvclib/fuzz/seeds/*/*.dv "$top"/Dvclib/fuzz/regressions/*/*.dv \
-                "$top"/examples/*.dv "$top"/bench/data/*.dv; do
+                "$top"/examples/*.dv "$top"/bench/data/*.dv "$work/sources/EXPRESSIONS.dv"; do
     compare_group "${source#"$top"/}" "$switches" "$source"
   done
   if [[ -n $generated ]]; then

@@ -171,6 +171,8 @@ void PreCompile::Undefine(std::string_view name) {
 bool PreCompile::IsDefined(std::string_view condition) { return EvaluateWithNot(condition); }
 
 void PreCompile::StripComments(std::string& line) {
+  // Every comment begins with a "/": most lines have none and need no walk.
+  if (line.find('/') == std::string::npos) return;
   std::size_t pos = 0;
   bool in_quote = false;
   while (pos + 1 < line.size()) {

@@ -359,18 +359,25 @@ void Parser::Expression() {
 }
 
 // level(n) -> level(n-1) { OPERATOR(n) level(n-1) };  level(3) -> operand
+// Read by precedence climbing, which makes the same calls in the same order without a
+// call per level for every operand: after the left operand, each operator of a level up
+// to n takes as its right operand what binds tighter than itself.
 bool Parser::Level(int level) {
-  if (level <= 3) return Operand();
-  if (!Level(level - 1)) return false;
-  while (!at_end_ && unit_.scanner.Category() == TokenCategory::kOperator && unit_.scanner.Level() == level &&
-         unit_.scanner.Code() >= tok::kMultiply && unit_.scanner.Code() <= tok::kLogOr) {
-    const tok::Code op = unit_.scanner.Code();
+  if (!Operand()) return false;
+  if (level <= 3) return true;
+  for (;;) {
+    const Scanner& scanner = unit_.scanner;
+    if (at_end_ || scanner.Category() != TokenCategory::kOperator || scanner.Level() < 4 ||
+        scanner.Level() > level || scanner.Code() < tok::kMultiply || scanner.Code() > tok::kLogOr) {
+      return true;
+    }
+    const tok::Code op = scanner.Code();
+    const int operator_level = scanner.Level();
     gen_.BeginRightOperand();
     Next();
-    if (!Level(level - 1)) SyntaxError();
+    if (!Level(operator_level - 1)) SyntaxError();
     gen_.FinishBinary(op);
   }
-  return true;
 }
 
 // operand -> NAME call | NAME access | LITERAL | '(' expression ')' | ( '-' | '+' | '!' ) operand
