@@ -29,9 +29,14 @@ class DVCLIB_API SymbolTable {
 
   bool empty() const { return live_ == 0; }
 
+  // The hash a table files `name` under, for a name looked up in several tables.
+  static std::uint32_t Hash(std::string_view name);
+
   // The first inserted object of this name still in the table, or null.
-  MacObject* Find(std::string_view name) const {
-    const std::uint32_t first = FirstOfName(name, Hash(name));
+  MacObject* Find(std::string_view name) const { return Find(name, Hash(name)); }
+  // The same with the name's Hash.
+  MacObject* Find(std::string_view name, std::uint32_t hash) const {
+    const std::uint32_t first = FirstOfName(name, hash);
     return first != kNone ? entries_[first].object : nullptr;
   }
 
@@ -62,7 +67,6 @@ class DVCLIB_API SymbolTable {
     bool removed;
   };
 
-  static std::uint32_t Hash(std::string_view name);
   // The entry of the first object of `name` still in the table, or kNone.
   std::uint32_t FirstOfName(std::string_view name, std::uint32_t hash) const;
   // The slot that holds the first object of `name`, or kNone.
