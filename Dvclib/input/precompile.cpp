@@ -151,9 +151,11 @@ const std::string* PreCompile::FindDefine(std::string_view text) {
   while (start < text.size() && IsLineBlank(text[start])) ++start;
   std::size_t end = start;
   while (end < text.size() && precompile_internal::IsDefineWordChar(static_cast<unsigned char>(text[end]))) ++end;
-  if (end == start || DefineTable().empty()) return nullptr;
-  const std::string_view word = text.substr(start, end - start);
-  if (!DefinedShapes().MayBeDefined(word)) return nullptr;
+  return FindDefinedWord(text.substr(start, end - start));
+}
+
+const std::string* PreCompile::FindDefinedWord(std::string_view word) {
+  if (word.empty() || DefineTable().empty() || !DefinedShapes().MayBeDefined(word)) return nullptr;
   auto found = DefineTable().find(word);
   return found != DefineTable().end() ? &found->second : nullptr;
 }

@@ -74,11 +74,16 @@ int TokenReader::Next(std::string* text) {
       continue;
     }
     if (!IsWordStart(static_cast<unsigned char>(current_[pos_]))) break;
-    std::string_view rest = std::string_view(current_).substr(pos_);
-    const std::string* value = PreCompile::FindDefine(rest);
-    if (value == nullptr) break;
-    std::size_t word_end = pos_;
+    std::size_t word_end = pos_ + 1;
     while (word_end < current_.size() && IsWordChar(static_cast<unsigned char>(current_[word_end]))) ++word_end;
+    const std::string* value = PreCompile::FindDefinedWord(std::string_view(current_).substr(pos_, word_end - pos_));
+    if (value == nullptr) {
+      // A word that is no defined name is the token: cut here, the word's end is known.
+      last_kind_ = RawKind::kWord;
+      text->assign(current_, pos_, word_end - pos_);
+      pos_ = word_end;
+      return 0;
+    }
     if (++replacements_ > kMaxReplacementsPerLine) {
       // Everything saved belongs to this line: drop it with the line.
       MacError(msg::kSyntaxError, "recursive #define " + current_.substr(pos_, word_end - pos_));
