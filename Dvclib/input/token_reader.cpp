@@ -62,8 +62,8 @@ bool TokenReader::AdvanceText() {
   return true;
 }
 
-int TokenReader::Next(std::string* text) {
-  text->clear();
+int TokenReader::Next(std::string_view* text) {
+  *text = {};
   while (true) {
     while (pos_ < current_.size() && IsTokenBlank(current_[pos_])) ++pos_;
     if (pos_ >= current_.size()) {
@@ -80,7 +80,7 @@ int TokenReader::Next(std::string* text) {
     if (value == nullptr) {
       // A word that is no defined name is the token: cut here, the word's end is known.
       last_kind_ = RawKind::kWord;
-      text->assign(current_, pos_, word_end - pos_);
+      *text = std::string_view(current_).substr(pos_, word_end - pos_);
       pos_ = word_end;
       return 0;
     }
@@ -102,7 +102,7 @@ int TokenReader::Next(std::string* text) {
   return 0;
 }
 
-void TokenReader::CutToken(std::string* text) {
+void TokenReader::CutToken(std::string_view* text) {
   const char c = current_[pos_];
   const unsigned char uc = static_cast<unsigned char>(c);
   const char next = pos_ + 1 < current_.size() ? current_[pos_ + 1] : '\0';
@@ -117,7 +117,7 @@ void TokenReader::CutToken(std::string* text) {
       pos_ = std::min(pos_ + 2, current_.size());
       return;
     }
-    text->assign(current_, pos_ + 1, close - pos_ - 1);
+    *text = std::string_view(current_).substr(pos_ + 1, close - pos_ - 1);
     pos_ = close + 1;
     return;
   }
@@ -143,7 +143,7 @@ void TokenReader::CutToken(std::string* text) {
     last_kind_ = RawKind::kOther;
     while (pos_ < current_.size() && !IsTokenBlank(current_[pos_])) ++pos_;
   }
-  text->assign(current_, start, pos_ - start);
+  *text = std::string_view(current_).substr(start, pos_ - start);
 }
 
 }  // namespace dvclib

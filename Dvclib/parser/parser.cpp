@@ -41,7 +41,7 @@ bool Parser::IsTypeName() const {
 bool Parser::IsIdentifier() const { return !at_end_ && unit_.scanner.Category() == TokenCategory::kIdentifier; }
 
 void Parser::SyntaxError() {
-  MacError(msg::kSyntaxError, at_end_ ? std::string("EOF") : unit_.scanner.Text());
+  MacError(msg::kSyntaxError, at_end_ ? std::string_view("EOF") : unit_.scanner.Text());
   throw SkipError{};
 }
 
@@ -88,7 +88,7 @@ void Parser::ParseProgram() {
 
 // type -> TYPENAME [ '&' ]
 MacType* Parser::ParseType() {
-  std::string name = unit_.scanner.Text();
+  std::string name(unit_.scanner.Text());
   Next();
   const bool reference = IsOperator(tok::kAnd);
   if (reference) Next();
@@ -129,7 +129,7 @@ void Parser::TopLevel() {
       Next();
     }
     if (!IsTypeName()) {
-      MacError(msg::kExpectedTypeAfterAttrib, at_end_ ? std::string("EOF") : unit_.scanner.Text());
+      MacError(msg::kExpectedTypeAfterAttrib, at_end_ ? std::string_view("EOF") : unit_.scanner.Text());
       throw SkipError{};
     }
   }
@@ -142,10 +142,10 @@ void Parser::TopLevel() {
   }
   MacType* type = ParseType();
   if (!IsIdentifier()) {
-    MacError(msg::kExpectedObject, at_end_ ? std::string("EOF") : unit_.scanner.Text());
+    MacError(msg::kExpectedObject, at_end_ ? std::string_view("EOF") : unit_.scanner.Text());
     throw SkipError{};
   }
-  std::string name = unit_.scanner.Text();
+  std::string name(unit_.scanner.Text());
   Next();
   if (IsOperator(tok::kOpenParen) || function_word || type->code == TypeCode::kVoid) {
     FunctionDeclaration(type, name, call_kind);
@@ -162,7 +162,7 @@ void Parser::RecordDeclaration() {
     return;
   }
   if (!IsIdentifier()) SyntaxError();
-  const std::string name = unit_.scanner.Text();
+  const std::string name(unit_.scanner.Text());
   Next();
   if (!IsOperator(tok::kOpenBrace)) {
     MacError(msg::kExpectedOpenBrace, " RECORD Declaration");
@@ -174,7 +174,7 @@ void Parser::RecordDeclaration() {
     if (!IsTypeName()) SyntaxError();
     MacType* type = ParseType();
     if (!IsIdentifier()) SyntaxError();
-    const std::string member_name = unit_.scanner.Text();
+    const std::string member_name(unit_.scanner.Text());
     if (record->FindMember(member_name) != nullptr) {
       MacError(msg::kDefinedTwice, member_name);
       throw SkipError{};
@@ -205,7 +205,7 @@ void Parser::TypedefDeclaration() {
       Next();
       continue;
     }
-    const std::string alias = unit_.scanner.Text();
+    const std::string alias(unit_.scanner.Text());
     const TypeKind kind = type->kind;
     if (MacType* existing = unit_.types.Find(alias, kind); existing != nullptr || unit_.types.IsTypeName(alias)) {
       if (existing == nullptr || existing->code != type->code) {
@@ -461,7 +461,7 @@ void Parser::LocalDeclarations() {
   MacType* type = ParseType();
   for (;;) {
     if (!IsIdentifier()) SyntaxError();
-    const std::string name = unit_.scanner.Text();
+    const std::string name(unit_.scanner.Text());
     if (function_->prolog_emitted) {
       MacError(msg::kInvalidLocal, name);
       throw SkipError{};

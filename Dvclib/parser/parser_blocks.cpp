@@ -196,10 +196,10 @@ void Parser::CatchClause(MacLabel& next, MacLabel& end) {
     if (!IsTypeName()) SyntaxError();
     MacType* type = ParseType();
     if (!IsIdentifier()) {
-      MacError(msg::kExpectedObject, at_end_ ? std::string("EOF") : unit_.scanner.Text());
+      MacError(msg::kExpectedObject, at_end_ ? std::string_view("EOF") : unit_.scanner.Text());
       throw SkipError{};
     }
-    const std::string name = unit_.scanner.Text();
+    const std::string name(unit_.scanner.Text());
     if (unit_.symbols.Table(Segment::kStack).Find(name) != nullptr) {
       MacError(msg::kDefinedTwice, name);
       throw SkipError{};

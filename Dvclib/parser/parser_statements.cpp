@@ -295,7 +295,7 @@ void Parser::StringCommand(std::int32_t token) {
 void Parser::GotoStatement() {
   Next();
   if (!IsIdentifier()) SyntaxError();
-  MacLabel& label = Label(function_->name + "@" + unit_.scanner.Text());
+  MacLabel& label = Label(function_->name + "@" + std::string(unit_.scanner.Text()));
   if (!label.defined) source_labels_.push_back(&label);
   Jump(Opcode::kJUMP, label);
   Next();
@@ -304,7 +304,7 @@ void Parser::GotoStatement() {
 
 // identstat -> NAME ':' | ( NAME call | NAME access '=' expression ) ';'   (no ';' in FOR or before '}')
 void Parser::IdentifierStatement() {
-  const std::string name = unit_.scanner.Text();
+  const std::string name(unit_.scanner.Text());
   MacObject* object = unit_.symbols.Lookup(name, unit_.Host());
   if (object == unit_.symbols.Invalid()) {
     Next();
@@ -333,7 +333,7 @@ void Parser::IdentifierStatement() {
     Next();
     MacObject& target = AccessPath(*object);
     if (!IsOperator(tok::kAssign)) {
-      MacError(msg::kSyntaxError, at_end_ ? std::string("EOF") : unit_.scanner.Text());
+      MacError(msg::kSyntaxError, at_end_ ? std::string_view("EOF") : unit_.scanner.Text());
       throw SkipError{};
     }
     Next();
@@ -387,16 +387,16 @@ bool Parser::Operand() {
   const Scanner& scanner = unit_.scanner;
   if (scanner.Category() == TokenCategory::kKeyword) SyntaxError();
   if (scanner.Category() == TokenCategory::kIdentifier) {
-    const std::string name = scanner.Text();
-    MacObject* object = unit_.symbols.Lookup(name, unit_.Host());
+    // The object found has exactly the identifier's name, which names it after Next.
+    MacObject* object = unit_.symbols.Lookup(scanner.Text(), unit_.Host());
     if (object == unit_.symbols.Invalid()) {
-      MacError(msg::kSymbolNotDefined, name);
+      MacError(msg::kSymbolNotDefined, scanner.Text());
       throw SkipError{};
     }
     Next();
     if (object->IsFunction()) {
       if (!IsOperator(tok::kOpenParen)) {
-        MacError(msg::kExpectedParenTo, name);
+        MacError(msg::kExpectedParenTo, object->name);
         throw SkipError{};
       }
       Call(static_cast<MacFunction&>(*object));
@@ -405,10 +405,10 @@ bool Parser::Operand() {
     gen_.Load(AccessPath(*object));
     return true;
   }
-  const std::string text = scanner.Text();
+  const std::string_view text = scanner.Text();  // valid until the Next below
   switch (scanner.Code()) {
     case tok::kIntLiteral:
-      gen_.LoadInt(static_cast<std::int32_t>(std::strtoll(text.c_str(), nullptr, 10)));
+      gen_.LoadInt(static_cast<std::int32_t>(std::strtoll(std::string(text).c_str(), nullptr, 10)));
       break;
     case tok::kLongIntLiteral: {
       std::int64_t value = 0;
