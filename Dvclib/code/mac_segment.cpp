@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 #include <new>
 
 #include "Dvclib/base/compiler_messages.h"
@@ -58,7 +59,10 @@ std::vector<dvcommon::DxRelocation> MacSegment::Relocations() const {
 }
 
 void MacSegment::RemoveObject(const MacObject* object) {
-  objects_.erase(std::remove(objects_.begin(), objects_.end(), object), objects_.end());
+  // An object is listed once; the one removed (a CATCH block's variable) is among the
+  // last made, and STACK lists the locals of every function compiled so far.
+  const auto found = std::find(objects_.rbegin(), objects_.rend(), object);
+  if (found != objects_.rend()) objects_.erase(std::next(found).base());
 }
 
 SegmentSet::SegmentSet()
