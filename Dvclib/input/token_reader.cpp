@@ -63,7 +63,8 @@ bool TokenReader::AdvanceText() {
 }
 
 int TokenReader::Next(std::string_view* text) {
-  *text = {};
+  // Empty, but pointing at bytes: the text goes on to copies that want an address.
+  *text = std::string_view("", 0);
   while (true) {
     while (pos_ < current_.size() && IsTokenBlank(current_[pos_])) ++pos_;
     if (pos_ >= current_.size()) {
