@@ -6,8 +6,9 @@
 // case, and one luac process the same functions in one Lua file; the cases run interleaved round by round, and the line
 // gives the median wall times, dvc's lines per second and the ratio to luac. Ascending
 // and shuffled names should take the same time.
-// Usage: dvc_vs_luac [--rounds N] [--bin FOLDER]   (FOLDER holds dvc; default: this
-// program's folder). Without luac5.4 only dvc's figures are printed.
+// Usage: dvc_vs_luac [--rounds N] [--bin FOLDER] [--write-only FOLDER]   (--bin names the
+// folder holding dvc, default: this program's folder; --write-only leaves the generated
+// sources in FOLDER and times nothing). Without luac5.4 only dvc's figures are printed.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -134,13 +135,23 @@ double MedianSeconds(std::vector<double> values) {
 int main(int argc, char** argv) {
   int rounds = 3;
   std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+  std::string write_only;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
     else if (std::strcmp(argv[i], "--bin") == 0) folder = std::filesystem::absolute(argv[i + 1]).string();
+    else if (std::strcmp(argv[i], "--write-only") == 0) write_only = argv[i + 1];
     else {
-      std::fprintf(stderr, "usage: dvc_vs_luac [--rounds N] [--bin FOLDER]\n");
+      std::fprintf(stderr, "usage: dvc_vs_luac [--rounds N] [--bin FOLDER] [--write-only FOLDER]\n");
       return 2;
     }
+  }
+  if (!write_only.empty()) {
+    for (int lines : {kLinesPerFile, 100000, 400000}) {
+      for (bool shuffled : {false, true}) {
+        WriteCase(std::filesystem::path(write_only) / (std::to_string(lines) + (shuffled ? "s" : "a")), lines, shuffled);
+      }
+    }
+    return 0;
   }
   const bool have_luac = TimedQuietRun({"luac5.4", "-v"}) >= 0;
   if (!have_luac) std::printf("(luac5.4 is not installed: skipped)\n");

@@ -1,8 +1,10 @@
-// Sources of the compiler. A file source keeps the C library's line reading: up to 511
-// bytes per call, cut at the first line feed and the first carriage return, so a zero
-// byte inside a line ends it early and never runs past the buffer.
+// Sources of the compiler. A file source keeps the C library's line reading (fgets): up
+// to 511 bytes per call, through the first line feed, then cut at the first line feed or
+// carriage return, so a zero byte inside a line ends it early and never runs past the
+// buffer. It reads blocks itself and cuts them the same way.
 #include "Dvclib/base/source_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -31,11 +33,35 @@ SourceFile::~SourceFile() {
   if (g_current_source == this) g_current_source = nullptr;
 }
 
+bool SourceFile::FillBlock() {
+  constexpr std::size_t kBlockSize = 64 * 1024;
+  if (block_ == nullptr) block_ = std::make_unique<char[]>(kBlockSize);
+  block_start_ = 0;
+  block_end_ = std::fread(block_.get(), 1, kBlockSize, stream_);
+  return block_end_ > 0;
+}
+
 const char* SourceFile::ReadLine() {
-  if (stream_ == nullptr || std::fgets(buffer_, kLineBufferSize, stream_) == nullptr) {
+  std::size_t length = 0;
+  if (stream_ != nullptr) {
+    constexpr std::size_t kLongest = kLineBufferSize - 1;
+    while (length < kLongest) {
+      if (block_start_ == block_end_ && !FillBlock()) break;
+      const char* from = block_.get() + block_start_;
+      const std::size_t available = std::min(block_end_ - block_start_, kLongest - length);
+      const auto* line_feed = static_cast<const char*>(std::memchr(from, '\n', available));
+      const std::size_t take = line_feed != nullptr ? static_cast<std::size_t>(line_feed - from) + 1 : available;
+      std::memcpy(buffer_ + length, from, take);
+      length += take;
+      block_start_ += take;
+      if (line_feed != nullptr) break;
+    }
+  }
+  if (length == 0) {
     at_end_ = true;
     return nullptr;
   }
+  buffer_[length] = '\0';
   ++line_number_;
   buffer_[std::strcspn(buffer_, "\r\n")] = '\0';
   return buffer_;

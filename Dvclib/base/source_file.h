@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -55,8 +56,16 @@ class DVCLIB_API SourceFile {
   SourceFile* next_ = nullptr;
 
  private:
+  // Takes the next block of the file into block_; false at its end (or a read error).
+  bool FillBlock();
+
   std::FILE* stream_ = nullptr;
   char buffer_[kLineBufferSize] = {};
+  // The file is read in blocks and cut into lines here, as the C library's line reading
+  // would cut it, without a call into the library for every line.
+  std::unique_ptr<char[]> block_;
+  std::size_t block_start_ = 0;
+  std::size_t block_end_ = 0;
 };
 
 class DVCLIB_API MemSourceFile : public SourceFile {

@@ -159,7 +159,7 @@ void SymbolSpace::RegisterBuiltins() {
       first->AddAlternative(std::move(function));
     } else {
       code_table.Insert(raw, raw->name);
-      owned_.push_back(std::move(function));
+      owned_.emplace_back(function.release(), ObjectDelete{false});
     }
     ++builtin_count_;
   }

@@ -97,7 +97,7 @@ double ExprFoldedReal(const MacValue& value) {
 
 // A fresh entry for a value of `type`.
 void ExprResetEntry(MacValue& entry, TypeCode type) {
-  entry = MacValue{};
+  entry.Clear();
   entry.type = type;
 }
 
@@ -212,9 +212,7 @@ MacConstant& ExpressionCodegen::RecordDescriptor(MacType& type) {
 }
 
 MacConstant& ExpressionCodegen::CallCell(MacFunction& function) {
-  for (const auto& cell : call_cells_) {
-    if (cell->name == function.name) return *cell;
-  }
+  if (MacObject* found = call_cells_by_name_.Find(function.name)) return static_cast<MacConstant&>(*found);
   // Not in the CONST table: a text of the same name must not find the cell.
   auto cell = std::make_unique<MacConstant>(function.name, unit_.types.Invalid());
   cell->segment_number = static_cast<std::int32_t>(Segment::kConst);
@@ -224,6 +222,7 @@ MacConstant& ExpressionCodegen::CallCell(MacFunction& function) {
   unit_.symbols.Place(*cell);
   std::memcpy(segment.Bytes() + cell->place + 4, function.name.data(), function.name.size());
   segment.Grow(size);
+  call_cells_by_name_.Insert(cell.get(), cell->name);
   call_cells_.push_back(std::move(cell));
   return *call_cells_.back();
 }

@@ -13,6 +13,7 @@
 
 #include "Dvclib/code/compile_unit.h"
 #include "Dvclib/code/expression_stack.h"
+#include "Dvclib/code/symbol_table.h"
 #include "Dvclib/export.h"
 #include "Dvclib/input/keyword_table.h"
 
@@ -72,6 +73,7 @@ class DVCLIB_API ExpressionCodegen {
   CompileUnit& unit_;
   ExpressionStack stack_;
   std::vector<std::unique_ptr<MacConstant>> call_cells_;
+  SymbolTable call_cells_by_name_;  // a program calls hundreds of functions
 };
 
 }  // namespace dvclib

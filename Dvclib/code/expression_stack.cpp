@@ -1,6 +1,7 @@
 // The expression stack's moves, with the bound checked on every advance.
 #include "Dvclib/code/expression_stack.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "Dvclib/base/compiler_messages.h"
@@ -9,6 +10,7 @@ namespace dvclib {
 
 MacValue& ExpressionStack::Next() {
   assert(current_ + 1 < kEntries);
+  highest_used_ = std::max(highest_used_, current_ + 1);
   return entries_[current_ + 1];
 }
 
@@ -18,6 +20,7 @@ void ExpressionStack::Advance() {
     throw SkipError{};
   }
   ++current_;
+  highest_used_ = std::max(highest_used_, current_);
 }
 
 void ExpressionStack::Retreat() {
@@ -26,8 +29,9 @@ void ExpressionStack::Retreat() {
 }
 
 void ExpressionStack::Reset() {
-  entries_.fill(MacValue{});
+  for (std::size_t i = 0; i <= highest_used_; ++i) entries_[i].Clear();
   current_ = 0;
+  highest_used_ = 0;
 }
 
 }  // namespace dvclib

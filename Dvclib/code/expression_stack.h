@@ -35,6 +35,8 @@ class DVCLIB_API ExpressionStack {
  private:
   std::array<MacValue, kEntries> entries_{};
   std::size_t current_ = 0;
+  // Entries above this one are still empty: a reset clears only those an expression used.
+  std::size_t highest_used_ = 0;
 };
 
 }  // namespace dvclib

@@ -3,6 +3,7 @@
 #include "Dvclib/code/mac_object.h"
 
 #include <cstring>
+#include <utility>
 
 #include "Dvclib/base/compiler_messages.h"
 #include "Dvclib/code/mac_type.h"
@@ -11,6 +12,23 @@
 namespace dvclib {
 
 std::string CutName(std::string_view name) { return std::string(name.substr(0, kMaxNameLength)); }
+
+// Sets every member: a member added to MacValue is set here too.
+void MacValue::Clear() {
+  element_index = 0;
+  array_flag = 0;
+  held_flag = 1;
+  constant_flag = 0;
+  frame_index = 0;
+  offset = 0;
+  segment = 0;
+  addressing_mode = AddressingMode::kDirect;
+  type = TypeCode::kUnknown;
+  inline_value.fill(0);
+  text.clear();
+  placed_ = nullptr;
+  placed_limit_ = 0;
+}
 
 void MacValue::PlaceAt(std::uint8_t* bytes, std::size_t limit) {
   placed_ = bytes;
@@ -64,7 +82,10 @@ void MacValue::SetString(std::string_view v) {
 void MacValue::SetDbField() { type = TypeCode::kDbField; }
 
 MacObject::MacObject(std::string_view object_name, ObjectKind object_kind, MacType* object_type)
-    : name(CutName(object_name)),
+    : MacObject(WholeName{CutName(object_name)}, object_kind, object_type) {}
+
+MacObject::MacObject(WholeName object_name, ObjectKind object_kind, MacType* object_type)
+    : name(std::move(object_name.text)),
       kind(object_kind),
       type_code(object_type != nullptr ? object_type->code : TypeCode::kUnknown),
       element_size(dvcommon::TypeSize(type_code)),

@@ -48,6 +48,9 @@ struct DVCLIB_API MacValue {
   std::array<std::uint8_t, 16> inline_value{};
   std::string text;
 
+  // Back to the state of a new descriptor (MacValue{}), keeping the text's storage.
+  void Clear();
+
   // Points the value at its bytes in a segment image (`limit` bytes from there).
   void PlaceAt(std::uint8_t* bytes, std::size_t limit);
   bool IsPlaced() const { return placed_ != nullptr; }
@@ -121,6 +124,13 @@ class DVCLIB_API MacObject {
   MacType* type;
   std::int32_t record_descriptor = 0;
   bool member = false;
+
+ protected:
+  // For objects whose name is kept whole, however long.
+  struct WholeName {
+    std::string text;
+  };
+  MacObject(WholeName object_name, ObjectKind kind, MacType* type);
 };
 
 class DVCLIB_API MacConstant : public MacObject {
@@ -137,9 +147,8 @@ class DVCLIB_API MacLabel : public MacObject {
  public:
   // A label keeps its whole name ("<function>@<label>"): it is only known to the compile,
   // and cutting it would make the labels of a function with a long name one label.
-  MacLabel(std::string_view label_name, MacType* type) : MacObject(label_name, ObjectKind::kLabel, type) {
-    name = std::string(label_name);
-  }
+  MacLabel(std::string_view label_name, MacType* type)
+      : MacObject(WholeName{std::string(label_name)}, ObjectKind::kLabel, type) {}
   std::int32_t line = 0;  // the source line of a line label
 };
 

@@ -3,19 +3,42 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
+#include <new>
 
 #include "Dvclib/base/compiler_messages.h"
+#include "platform/processes/virtual_memory.h"
 
 namespace dvclib {
 
 using dvcommon::Segment;
+
+namespace {
+
+// The whole pages a reservation of `capacity` bytes holds.
+std::size_t ReservedSize(std::int32_t capacity) {
+  const std::size_t page = platform::PageSize();
+  return (static_cast<std::size_t>(capacity) + page - 1) / page * page;
+}
+
+}  // namespace
 
 std::string_view SegmentLabel(std::int32_t number) {
   return dvcommon::IsValidSegment(number) ? dvcommon::SegmentName(static_cast<Segment>(number)) : "UNKNOWN";
 }
 
 MacSegment::MacSegment(Segment number, std::int32_t capacity)
-    : number_(number), buffer_(static_cast<std::size_t>(capacity), 0) {}
+    : number_(number),
+      capacity_(capacity),
+      buffer_(static_cast<std::uint8_t*>(platform::ReserveAddressSpace(static_cast<std::size_t>(capacity)))) {
+  if (buffer_ == nullptr) throw std::bad_alloc();
+  if (platform::CommitPages(buffer_, ReservedSize(capacity)) != 0) {
+    platform::ReleaseAddressSpace(buffer_, static_cast<std::size_t>(capacity));
+    throw std::bad_alloc();
+  }
+}
+
+MacSegment::~MacSegment() { platform::ReleaseAddressSpace(buffer_, static_cast<std::size_t>(capacity_)); }
 
 bool MacSegment::Fits(std::int32_t n) const {
   return std::int64_t{length_} + RoundToWord(n) <= std::int64_t{Capacity()};
@@ -36,7 +59,10 @@ std::vector<dvcommon::DxRelocation> MacSegment::Relocations() const {
 }
 
 void MacSegment::RemoveObject(const MacObject* object) {
-  objects_.erase(std::remove(objects_.begin(), objects_.end(), object), objects_.end());
+  // An object is listed once; the one removed (a CATCH block's variable) is among the
+  // last made, and STACK lists the locals of every function compiled so far.
+  const auto found = std::find(objects_.rbegin(), objects_.rend(), object);
+  if (found != objects_.rend()) objects_.erase(std::next(found).base());
 }
 
 SegmentSet::SegmentSet()

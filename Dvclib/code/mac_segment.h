@@ -1,7 +1,9 @@
 // The six byte images of a compile (STACK, GLOBAL, EXTERN, CODE, DATA, CONST), each with
 // the tables it collects for the compiled program: its objects, its relocations and its
 // variable table. Buffers are allocated once at full capacity and never move, so objects
-// may keep pointers into them; growth past the capacity is the fatal 1018.
+// may keep pointers into them; growth past the capacity is the fatal 1018. A buffer is
+// pages of the system's that read as zero until written: a compile touches a few pages
+// of the 800 KiB its segments hold, and needs no pass that clears them all.
 #pragma once
 
 #include <array>
@@ -26,16 +28,18 @@ DVCLIB_API std::string_view SegmentLabel(std::int32_t number);
 
 class DVCLIB_API MacSegment {
  public:
+  // Throws std::bad_alloc when the system gives no memory for the buffer.
   MacSegment(dvcommon::Segment number, std::int32_t capacity);
+  ~MacSegment();
   MacSegment(const MacSegment&) = delete;
   MacSegment& operator=(const MacSegment&) = delete;
 
   dvcommon::Segment Number() const { return number_; }
   std::string_view Name() const { return SegmentLabel(static_cast<std::int32_t>(number_)); }
   std::int32_t Length() const { return length_; }
-  std::int32_t Capacity() const { return static_cast<std::int32_t>(buffer_.size()); }
-  std::uint8_t* Bytes() { return buffer_.data(); }
-  const std::uint8_t* Bytes() const { return buffer_.data(); }
+  std::int32_t Capacity() const { return capacity_; }
+  std::uint8_t* Bytes() { return buffer_; }
+  const std::uint8_t* Bytes() const { return buffer_; }
 
   // True when n more bytes (rounded to words) fit.
   bool Fits(std::int32_t n) const;
@@ -59,7 +63,8 @@ class DVCLIB_API MacSegment {
  private:
   dvcommon::Segment number_;
   std::int32_t length_ = 0;
-  std::vector<std::uint8_t> buffer_;
+  std::int32_t capacity_;
+  std::uint8_t* buffer_;  // capacity_ bytes, zero where not written
   std::vector<dvcommon::DxRelocation> relocations_;  // creation order
   std::vector<dvcommon::DxVariable> variables_;
   std::vector<MacObject*> objects_;

@@ -1,7 +1,7 @@
 // Types and the type table.
 #include "Dvclib/code/mac_type.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "Dvclib/code/mac_object.h"
 #include "Dvclib/code/mac_segment.h"
@@ -12,13 +12,9 @@ using dvcommon::TypeCode;
 
 namespace {
 
-int CompareTypeKey(const MacType& type, const TypeKey& key) {
-  std::size_t n = std::min(type.name.size(), key.name.size());
-  int c = n == 0 ? 0 : std::memcmp(type.name.data(), key.name.data(), n);
-  if (c != 0) return c;
-  if (type.name.size() != key.name.size()) return type.name.size() < key.name.size() ? -1 : 1;
-  return static_cast<int>(type.kind) - static_cast<int>(key.kind);
-}
+std::size_t KindSlot(TypeKind kind) { return kind == TypeKind::kPlain ? 0 : 1; }
+
+std::uint64_t LengthBit(std::size_t length) { return std::uint64_t{1} << std::min<std::size_t>(length, 63); }
 
 }  // namespace
 
@@ -44,7 +40,7 @@ MacObject* MacType::FindMember(std::string_view member_name) const {
   return nullptr;
 }
 
-TypeTable::TypeTable() : table_(CompareTypeKey) {
+TypeTable::TypeTable() {
   for (int code = static_cast<int>(TypeCode::kVoid); code < dvcommon::kTypeCodeCount; ++code) {
     auto type_code = static_cast<TypeCode>(code);
     plain_[static_cast<std::size_t>(code)] = Add(dvcommon::TypeName(type_code), type_code, TypeKind::kPlain);
@@ -55,9 +51,17 @@ TypeTable::TypeTable() : table_(CompareTypeKey) {
 
 TypeTable::~TypeTable() = default;
 
-bool TypeTable::IsTypeName(std::string_view name) const { return names_.find(name) != names_.end(); }
+bool TypeTable::IsTypeName(std::string_view name) const {
+  if (!name.empty() && (name_shapes_[static_cast<unsigned char>(name.front())] & LengthBit(name.size())) == 0) {
+    return false;
+  }
+  return by_name_.contains(name);
+}
 
-MacType* TypeTable::Find(std::string_view name, TypeKind kind) { return table_.Find(TypeKey{name, kind}); }
+MacType* TypeTable::Find(std::string_view name, TypeKind kind) {
+  const auto found = by_name_.find(name);
+  return found != by_name_.end() ? found->second[KindSlot(kind)] : nullptr;
+}
 
 MacType* TypeTable::Lookup(std::string_view name, bool reference_marked) {
   if (MacType* type = Find(name, reference_marked ? TypeKind::kReference : TypeKind::kPlain)) return type;
@@ -71,8 +75,11 @@ MacType* TypeTable::Reference(TypeCode code) { return Find(dvcommon::TypeName(co
 MacType* TypeTable::Add(std::string_view name, TypeCode code, TypeKind kind) {
   owned_.push_back(std::make_unique<MacType>(name, code, kind));
   MacType* type = owned_.back().get();
-  table_.Insert(type, TypeKey{type->name, kind});
-  names_.insert(type->name);
+  // Of two types of one name and kind the first is found.
+  MacType*& slot = by_name_.try_emplace(type->name, std::array<MacType*, 2>{})
+                       .first->second[KindSlot(kind)];
+  if (slot == nullptr) slot = type;
+  if (!type->name.empty()) name_shapes_[static_cast<unsigned char>(type->name.front())] |= LengthBit(type->name.size());
   return type;
 }
 

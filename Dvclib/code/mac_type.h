@@ -1,20 +1,19 @@
 // Types of a compile: the plain and reference types of the ten type codes, record types
-// with their members, and the names of TYPEDEFs. The type table is ordered by name and
-// then kind (plain before reference); the type-name set tells the scanner which words
-// are type names.
+// with their members, and the names of TYPEDEFs. The type table finds a type by name and
+// kind (plain or reference) through a hash index, since the scanner asks it about every
+// word that is not a keyword.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Dvclib/export.h"
 #include "Dvclib/input/scanner.h"
-#include "dvcommon/bin_tree.h"
 #include "dvcommon/script_types.h"
 
 namespace dvclib {
@@ -38,11 +37,6 @@ struct DVCLIB_API MacType {
   TypeKind kind;
   std::vector<std::unique_ptr<MacObject>> members;  // declaration order
   std::int32_t record_size = 0;
-};
-
-struct TypeKey {
-  std::string_view name;
-  TypeKind kind;
 };
 
 class DVCLIB_API TypeTable : public TypeNameSet {
@@ -72,8 +66,12 @@ class DVCLIB_API TypeTable : public TypeNameSet {
   MacType* Add(std::string_view name, dvcommon::TypeCode code, TypeKind kind);
 
  private:
-  dvcommon::BinTree<MacType, TypeKey> table_;
-  std::set<std::string, std::less<>> names_;
+  // The plain and the reference type of each name (null where none), keyed by the first
+  // type's own name.
+  std::unordered_map<std::string_view, std::array<MacType*, 2>> by_name_;
+  // For each first byte the lengths of the type names (bit 63: 63 or more) that begin
+  // with it: most words the scanner asks about are no type name and end here.
+  std::array<std::uint64_t, 256> name_shapes_{};
   std::vector<std::unique_ptr<MacType>> owned_;
   std::array<MacType*, dvcommon::kTypeCodeCount> plain_{};
   MacType* invalid_ = nullptr;

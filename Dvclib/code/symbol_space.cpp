@@ -17,25 +17,32 @@ SymbolSpace::SymbolSpace(SegmentSet& segments, TypeTable& types) : segments_(seg
   RegisterBuiltins();
   // Neither fixed object is in a table or an object list: they are never looked up by
   // name and never placed.
-  owned_.push_back(std::make_unique<MacConstant>(kInvalidObjectName, types_.Invalid()));
+  owned_.emplace_back(Make<MacConstant>(kInvalidObjectName, types_.Invalid()));
   invalid_ = owned_.back().get();
   invalid_->segment_number = static_cast<std::int32_t>(Segment::kConst);
-  auto int_const = std::make_unique<MacConstant>(kIntConstName, types_.Plain(TypeCode::kInt));
-  int_const_ = int_const.get();
+  int_const_ = Make<MacConstant>(kIntConstName, types_.Plain(TypeCode::kInt));
+  owned_.emplace_back(int_const_);
   int_const_->segment_number = static_cast<std::int32_t>(Segment::kConst);
   int_const_->value.constant_flag = 1;
   int_const_->defined = true;
-  owned_.push_back(std::move(int_const));
 }
 
 SymbolSpace::~SymbolSpace() = default;
+
+void SymbolSpace::ObjectDelete::operator()(MacObject* object) const {
+  if (in_blocks) {
+    object->~MacObject();  // the memory goes with the blocks
+  } else {
+    delete object;
+  }
+}
 
 SymbolTable& SymbolSpace::Table(Segment segment) {
   assert(dvcommon::IsValidSegment(static_cast<std::int32_t>(segment)));
   return *tables_[static_cast<std::size_t>(segment) - 1];
 }
 
-void SymbolSpace::Adopt(std::unique_ptr<MacObject> object, Segment segment) {
+void SymbolSpace::Adopt(OwnedObject object, Segment segment) {
   MacObject* raw = object.get();
   raw->segment_number = static_cast<std::int32_t>(segment);
   raw->segment = &segments_[segment];
@@ -46,8 +53,9 @@ void SymbolSpace::Adopt(std::unique_ptr<MacObject> object, Segment segment) {
 }
 
 MacObject* SymbolSpace::Lookup(std::string_view name, CallMeBack* host) {
+  const std::uint32_t hash = SymbolTable::Hash(name);
   for (Segment segment : {Segment::kCode, Segment::kStack, Segment::kData, Segment::kGlobal, Segment::kExtern}) {
-    if (MacObject* found = Table(segment).Find(name)) return found;
+    if (MacObject* found = Table(segment).Find(name, hash)) return found;
   }
   if (host == nullptr) return invalid_;
   std::string text(name);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string_view>
 #include <vector>
 
@@ -45,9 +46,8 @@ class DVCLIB_API SymbolSpace {
   // Creates an object of class T in `segment` (its object list and its symbol table).
   template <typename T>
   T* Create(std::string_view name, Segment segment, MacType* type) {
-    auto object = std::make_unique<T>(name, type);
-    T* raw = object.get();
-    Adopt(std::move(object), segment);
+    T* raw = Make<T>(name, type);
+    Adopt(OwnedObject(raw), segment);
     return raw;
   }
 
@@ -79,13 +79,28 @@ class DVCLIB_API SymbolSpace {
   int BuiltinCount() const { return builtin_count_; }
 
  private:
-  void Adopt(std::unique_ptr<MacObject> object, Segment segment);
+  // Objects are made in blocks of the symbol space's own, given back all together when it
+  // ends: a compile makes thousands (every label), which the general heap would take and
+  // give back one by one. A built-in function comes from the heap (its alternatives are
+  // kept by their first).
+  struct ObjectDelete {
+    bool in_blocks = true;
+    void operator()(MacObject* object) const;
+  };
+  using OwnedObject = std::unique_ptr<MacObject, ObjectDelete>;
+
+  template <typename T>
+  T* Make(std::string_view name, MacType* type) {
+    return new (object_blocks_.allocate(sizeof(T), alignof(T))) T(name, type);
+  }
+  void Adopt(OwnedObject object, Segment segment);
   void RegisterBuiltins();
 
   SegmentSet& segments_;
   TypeTable& types_;
   std::array<std::unique_ptr<SymbolTable>, dvcommon::kSegmentCount> tables_;
-  std::vector<std::unique_ptr<MacObject>> owned_;
+  std::pmr::monotonic_buffer_resource object_blocks_{64 * 1024};  // outlives owned_
+  std::vector<OwnedObject> owned_;
   MacObject* invalid_ = nullptr;
   MacConstant* int_const_ = nullptr;
   int builtin_count_ = 0;

@@ -1,77 +1,93 @@
-// A symbol table: objects by name, compared bytewise with exact case. Names arrive in any
-// order (generated labels arrive ascending), so the table is a balanced tree: every find,
-// insert and remove is logarithmic in the table's size. Of several objects of one name a
-// find meets the one inserted first and a walk visits them in insertion order. The table
-// names the objects, it does not own them; a key is the object's own name, which stays
-// unchanged while the object is in the table. A hash index beside the tree finds the first
-// object of a name without comparing it with others: generated labels of a function share
-// a long prefix, which makes every comparison in the tree a long one.
+// A symbol table: objects by name, compared bytewise with exact case. Of several objects
+// of one name a find meets the one inserted first, and a walk visits the objects in name
+// order (bytes as unsigned values, the order of the compiled tables), those of one name in
+// insertion order. The table names the objects, it does not own them; a key is the
+// object's own name, which stays unchanged while the object is in the table.
+//
+// Names arrive in any order, and a compile inserts a great many (every generated label,
+// with a long prefix its function's labels share) but walks only the small tables of a
+// function's locals. So the table is a hash index over the objects in insertion order:
+// find, insert and remove take constant time whatever the order of the names, and a walk
+// sorts the names once after they changed.
 #pragma once
 
-#include <iterator>
-#include <map>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
+
+#include "Dvclib/export.h"
 
 namespace dvclib {
 
 class MacObject;
 
-class SymbolTable {
+class DVCLIB_API SymbolTable {
  public:
   SymbolTable() = default;
   SymbolTable(const SymbolTable&) = delete;
   SymbolTable& operator=(const SymbolTable&) = delete;
 
-  bool empty() const { return objects_.empty(); }
+  bool empty() const { return live_ == 0; }
+
+  // The hash a table files `name` under, for a name looked up in several tables.
+  static std::uint32_t Hash(std::string_view name);
 
   // The first inserted object of this name still in the table, or null.
-  MacObject* Find(std::string_view name) const {
-    auto found = first_.find(name);
-    return found != first_.end() ? found->second->second : nullptr;
+  MacObject* Find(std::string_view name) const { return Find(name, Hash(name)); }
+  // The same with the name's Hash.
+  MacObject* Find(std::string_view name, std::uint32_t hash) const {
+    const std::uint32_t first = FirstOfName(name, hash);
+    return first != kNone ? entries_[first].object : nullptr;
   }
 
   // Adds `object` under `name` (its own name) after any object of the same name.
-  void Insert(MacObject* object, std::string_view name) {
-    auto first = first_.find(name);
-    if (first == first_.end()) {
-      first_.emplace(name, objects_.emplace(name, object));
-      return;
-    }
-    // After the last object of the name: the first of the next name, or the end.
-    auto after = first->second;
-    while (after != objects_.end() && after->first == name) ++after;
-    objects_.emplace_hint(after, name, object);
-  }
+  void Insert(MacObject* object, std::string_view name);
 
   // Takes the first inserted object of this name out of the table; null when none.
-  MacObject* Remove(std::string_view name) {
-    auto first = first_.find(name);
-    if (first == first_.end()) return nullptr;
-    const auto found = first->second;
-    MacObject* object = found->second;
-    const auto next = std::next(found);
-    // The key views the removed object's name: the next object of the name keys it now.
-    first_.erase(first);
-    if (next != objects_.end() && next->first == name) first_.emplace(next->first, next);
-    objects_.erase(found);
-    return object;
-  }
+  MacObject* Remove(std::string_view name);
 
   // Calls f(object) for every object in name order. f may delete the object but must not
   // change the table.
   template <typename F>
   void Walk(F&& f) const {
-    for (const auto& [name, object] : objects_) f(object);
+    for (std::uint32_t index : NameOrder()) f(entries_[index].object);
   }
 
  private:
-  using Objects = std::multimap<std::string_view, MacObject*>;
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  // Slot values besides an entry's index: never used, and an entry's name removed.
+  static constexpr std::uint32_t kEmptySlot = 0xFFFFFFFFu;
+  static constexpr std::uint32_t kRemovedSlot = 0xFFFFFFFEu;
 
-  // std::string_view orders bytes as unsigned values, the order of the compiled tables.
-  Objects objects_;
-  // The first inserted object of each name in objects_, keyed by that object's name.
-  std::unordered_map<std::string_view, Objects::iterator> first_;
+  struct Entry {
+    std::string_view name;
+    MacObject* object;
+    std::uint32_t next_of_name;  // the next inserted object of the same name, or kNone
+    std::uint32_t last_of_name;  // the first of a name: the last inserted of it
+    bool removed;
+  };
+
+  // The entry of the first object of `name` still in the table, or kNone.
+  std::uint32_t FirstOfName(std::string_view name, std::uint32_t hash) const;
+  // The slot that holds the first object of `name`, or kNone.
+  std::size_t SlotOfName(std::string_view name, std::uint32_t hash) const;
+  void PlaceInSlots(std::uint32_t index, std::uint32_t hash);
+  void GrowSlots();
+  // The entries of the objects in the table in name order (sorted when the table changed).
+  const std::vector<std::uint32_t>& NameOrder() const;
+
+  std::vector<Entry> entries_;       // in insertion order, removed ones marked
+  // Open addressing by hash: the first entry of a name with the name's hash, so a probe
+  // reads an entry only when the hashes agree.
+  struct Slot {
+    std::uint32_t entry;
+    std::uint32_t hash;
+  };
+  std::vector<Slot> slots_;
+  std::size_t used_slots_ = 0;        // slots not empty (names and removed names)
+  std::size_t live_ = 0;              // objects in the table
+  mutable std::vector<std::uint32_t> name_order_;
+  mutable bool name_order_valid_ = true;
 };
 
 }  // namespace dvclib

@@ -47,13 +47,18 @@ std::string EntryOutputName(const std::string& program_name, std::string_view ty
   return name + ".DX";
 }
 
+// A program compiled again replaces its earlier file of about the same size: the image is
+// written over the old bytes and the file cut after it, so the system keeps the file's
+// cached pages instead of dropping them all and taking new ones.
 void EntryWriteFile(const std::string& path, const std::vector<std::uint8_t>& image) {
   platform::File file;
   platform::OpenOptions options;
   options.write = true;
   options.create = true;
-  options.truncate = true;
-  if (!file.Open(path, options).ok() || !file.WriteAt(0, image.data(), image.size()).ok() || !file.Close().ok()) {
+  std::int64_t old_size = 0;
+  const auto new_size = static_cast<std::int64_t>(image.size());
+  if (!file.Open(path, options).ok() || !file.WriteAt(0, image.data(), image.size()).ok() ||
+      !file.Size(&old_size).ok() || (old_size > new_size && !file.Truncate(new_size).ok()) || !file.Close().ok()) {
     MacFatalError("Parser Internal Error %s", "Cannot Open OutputFile : " + path);
   }
 }

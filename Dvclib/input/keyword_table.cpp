@@ -161,6 +161,15 @@ constexpr FirstByteRanges RangesOf(const Row (&rows)[n], TextOf text_of) {
 constexpr FirstByteRanges kKeywordRanges = RangesOf(kKeywords, [](const KeywordRow& row) { return row.keyword; });
 constexpr FirstByteRanges kOperatorRanges = RangesOf(kOperators, [](const OperatorRow& row) { return row.text; });
 
+// Bytes of two texts of one length; the texts are a few bytes long, shorter than a call
+// of memcmp takes.
+bool SameBytes(std::string_view a, std::string_view b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::span<const KeywordRow> Keywords() { return kKeywords; }
@@ -169,7 +178,7 @@ const KeywordRow* FindKeyword(std::string_view text) {
   if (text.empty()) return nullptr;
   const auto first = static_cast<unsigned char>(text[0]);
   for (std::size_t i = kKeywordRanges.begin[first]; i < kKeywordRanges.end[first]; ++i) {
-    if (kKeywords[i].keyword.size() == text.size() && kKeywords[i].keyword == text) return &kKeywords[i];
+    if (kKeywords[i].keyword.size() == text.size() && SameBytes(kKeywords[i].keyword, text)) return &kKeywords[i];
   }
   return nullptr;
 }
@@ -178,7 +187,7 @@ const OperatorRow* FindOperator(std::string_view text) {
   if (text.empty()) return nullptr;
   const auto first = static_cast<unsigned char>(text[0]);
   for (std::size_t i = kOperatorRanges.begin[first]; i < kOperatorRanges.end[first]; ++i) {
-    if (kOperators[i].text.size() == text.size() && kOperators[i].text == text) return &kOperators[i];
+    if (kOperators[i].text.size() == text.size() && SameBytes(kOperators[i].text, text)) return &kOperators[i];
   }
   return nullptr;
 }

@@ -5,6 +5,9 @@
 // word is true.
 #include "Dvclib/input/precompile.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +37,29 @@ constexpr int kMaxIncludeDepth = 64;
 std::multimap<std::string, std::string, std::less<>>& DefineTable() {
   static auto* table = new std::multimap<std::string, std::string, std::less<>>();
   return *table;
+}
+
+// How many defined names begin with each byte and have each length (longer ones
+// counted as the longest): most words meet a zero here and need no search of the table.
+struct DefineShapes {
+  static constexpr std::size_t kLongest = 64;
+  std::array<std::uint32_t, 256> first_bytes{};
+  std::array<std::uint32_t, kLongest + 1> lengths{};
+
+  static std::size_t LengthRow(std::size_t length) { return std::min(length, kLongest); }
+  void Count(std::string_view name, int change) {
+    if (name.empty()) return;  // never asked for: a word has at least one byte
+    first_bytes[static_cast<unsigned char>(name.front())] += static_cast<std::uint32_t>(change);
+    lengths[LengthRow(name.size())] += static_cast<std::uint32_t>(change);
+  }
+  bool MayBeDefined(std::string_view word) const {
+    return first_bytes[static_cast<unsigned char>(word.front())] != 0 && lengths[LengthRow(word.size())] != 0;
+  }
+};
+
+DefineShapes& DefinedShapes() {
+  static auto* shapes = new DefineShapes();
+  return *shapes;
 }
 
 struct DirectiveRow {
@@ -109,6 +135,7 @@ PreCompile::PreCompile(SourceFile* source) : head_(source), outermost_(source) {
 
 PreCompile::~PreCompile() {
   DefineTable().clear();
+  DefinedShapes() = DefineShapes{};
   ConditionStack().clear();
 }
 
@@ -116,6 +143,7 @@ void PreCompile::AddDefine(std::string_view name, std::string_view value) {
   if (!value.empty() && value.back() == '\n') value.remove_suffix(1);
   if (FindDefine(name) != nullptr) MacError(msg::kRedefined, name);
   DefineTable().emplace(std::string(name), std::string(value));
+  DefinedShapes().Count(name, 1);
 }
 
 const std::string* PreCompile::FindDefine(std::string_view text) {
@@ -123,8 +151,12 @@ const std::string* PreCompile::FindDefine(std::string_view text) {
   while (start < text.size() && IsLineBlank(text[start])) ++start;
   std::size_t end = start;
   while (end < text.size() && precompile_internal::IsDefineWordChar(static_cast<unsigned char>(text[end]))) ++end;
-  if (end == start || DefineTable().empty()) return nullptr;
-  auto found = DefineTable().find(text.substr(start, end - start));
+  return FindDefinedWord(text.substr(start, end - start));
+}
+
+const std::string* PreCompile::FindDefinedWord(std::string_view word) {
+  if (word.empty() || DefineTable().empty() || !DefinedShapes().MayBeDefined(word)) return nullptr;
+  auto found = DefineTable().find(word);
   return found != DefineTable().end() ? &found->second : nullptr;
 }
 
@@ -134,12 +166,15 @@ void PreCompile::Undefine(std::string_view name) {
     MacError(msg::kUndefUndefined, name);
     return;
   }
+  DefinedShapes().Count(found->first, -1);
   DefineTable().erase(found);
 }
 
 bool PreCompile::IsDefined(std::string_view condition) { return EvaluateWithNot(condition); }
 
 void PreCompile::StripComments(std::string& line) {
+  // Every comment begins with a "/": most lines have none and need no walk.
+  if (line.find('/') == std::string::npos) return;
   std::size_t pos = 0;
   bool in_quote = false;
   while (pos + 1 < line.size()) {

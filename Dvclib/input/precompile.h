@@ -39,6 +39,8 @@ class DVCLIB_API PreCompile {
   // The value of the leading word of `text` (after blanks: letters, digits and "_$#?@"),
   // or null when it is not defined.
   static const std::string* FindDefine(std::string_view text);
+  // The value of `word`, a whole word as FindDefine cuts one, or null.
+  static const std::string* FindDefinedWord(std::string_view word);
   // Removes a definition; warning "undef undefined" when there is none.
   static void Undefine(std::string_view name);
 

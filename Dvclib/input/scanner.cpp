@@ -34,16 +34,16 @@ int Scanner::Next() {
 }
 
 void Scanner::KeepToken() {
-  saved_text_ = text_;
+  saved_text_.assign(text_);
   look_back_ = true;
 }
 
 void Scanner::ClassifyNumber() {
   category_ = TokenCategory::kOperator;
   level_ = 1;
-  if (text_.find('.') != std::string::npos) {
+  if (text_.find('.') != std::string_view::npos) {
     code_ = tok::kRealLiteral;
-  } else if (text_.find('L') != std::string::npos) {
+  } else if (text_.find('L') != std::string_view::npos) {
     code_ = tok::kLongIntLiteral;
   } else {
     std::int64_t value = 0;
@@ -70,7 +70,7 @@ void Scanner::Classify(RawKind kind) {
     case RawKind::kWord:
       // Names are kept to their first 63 characters where they are declared; a use
       // is cut the same way, so it finds them.
-      if (text_.size() > kMaxNameLength) text_.resize(kMaxNameLength);
+      if (text_.size() > kMaxNameLength) text_ = text_.substr(0, kMaxNameLength);
       if ((keyword_ = FindKeyword(text_)) != nullptr) {
         category_ = TokenCategory::kKeyword;
         keyword_class_ = keyword_->keyword_class;

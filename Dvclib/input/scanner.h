@@ -48,7 +48,9 @@ class DVCLIB_API Scanner {
   std::string_view Signature() const { return signature_; }
   const KeywordRow* Keyword() const { return keyword_; }
   const OperatorRow* Operator() const { return operator_; }
-  const std::string& Text() const { return text_; }
+  // The current token's text: valid until the next Next (a kept token's until the one
+  // after).
+  std::string_view Text() const { return text_; }
   // For the expression parser, which turns "-" and "+" into unary signs.
   void SetCode(tok::Code code, std::int32_t level) {
     code_ = code;
@@ -69,8 +71,8 @@ class DVCLIB_API Scanner {
   std::int32_t keyword_token_ = 0;
   std::int32_t instruction_ = kNoInstruction;
   std::string_view signature_;
-  std::string text_;
-  std::string saved_text_;
+  std::string_view text_;   // views the reader's text or saved_text_
+  std::string saved_text_;  // a kept token's text
   bool look_back_ = false;
 };
 

@@ -4,6 +4,9 @@
 #include "Dvclib/input/token_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
 
 #include "Dvclib/base/compiler_messages.h"
 
@@ -11,15 +14,35 @@ namespace dvclib {
 
 namespace {
 
-bool IsTokenBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// Character classes, one table look-up each: the reader asks for every byte of a line.
+enum : std::uint8_t {
+  kTokenBlank = 1,      // between tokens
+  kTokenWordStart = 2,  // letters and "_$#?@"
+  kTokenDigit = 4,
+  kTokenOperator = 8,   // "+-*/=<>[](){},;&!:.|"
+};
 
-bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsWordStart(unsigned char c) {
-  return IsAsciiLetter(c) || c == '_' || c == '$' || c == '#' || c == '?' || c == '@';
+constexpr std::array<std::uint8_t, 256> MakeTokenCharClasses() {
+  std::array<std::uint8_t, 256> classes{};
+  for (char c : std::string_view(" \t\r\n")) classes[static_cast<unsigned char>(c)] |= kTokenBlank;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[static_cast<std::size_t>(c)] |= kTokenWordStart;
+  for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<std::size_t>(c)] |= kTokenWordStart;
+  for (char c : std::string_view("_$#?@")) classes[static_cast<unsigned char>(c)] |= kTokenWordStart;
+  for (int c = '0'; c <= '9'; ++c) classes[static_cast<std::size_t>(c)] |= kTokenDigit;
+  for (char c : std::string_view("+-*/=<>[](){},;&!:.|")) classes[static_cast<unsigned char>(c)] |= kTokenOperator;
+  return classes;
 }
-bool IsWordChar(unsigned char c) { return IsWordStart(c) || IsAsciiDigit(c); }
-bool IsOperatorChar(char c) { return std::string_view("+-*/=<>[](){},;&!:.|").find(c) != std::string_view::npos; }
+
+constexpr std::array<std::uint8_t, 256> kTokenCharClasses = MakeTokenCharClasses();
+
+bool InTokenClass(char c, std::uint8_t classes) {
+  return (kTokenCharClasses[static_cast<unsigned char>(c)] & classes) != 0;
+}
+bool IsTokenBlank(char c) { return InTokenClass(c, kTokenBlank); }
+bool IsAsciiDigit(unsigned char c) { return InTokenClass(static_cast<char>(c), kTokenDigit); }
+bool IsWordStart(unsigned char c) { return InTokenClass(static_cast<char>(c), kTokenWordStart); }
+bool IsWordChar(unsigned char c) { return InTokenClass(static_cast<char>(c), kTokenWordStart | kTokenDigit); }
+bool IsOperatorChar(char c) { return InTokenClass(c, kTokenOperator); }
 
 }  // namespace
 
@@ -39,8 +62,9 @@ bool TokenReader::AdvanceText() {
   return true;
 }
 
-int TokenReader::Next(std::string* text) {
-  text->clear();
+int TokenReader::Next(std::string_view* text) {
+  // Empty, but pointing at bytes: the text goes on to copies that want an address.
+  *text = std::string_view("", 0);
   while (true) {
     while (pos_ < current_.size() && IsTokenBlank(current_[pos_])) ++pos_;
     if (pos_ >= current_.size()) {
@@ -51,11 +75,16 @@ int TokenReader::Next(std::string* text) {
       continue;
     }
     if (!IsWordStart(static_cast<unsigned char>(current_[pos_]))) break;
-    std::string_view rest = std::string_view(current_).substr(pos_);
-    const std::string* value = PreCompile::FindDefine(rest);
-    if (value == nullptr) break;
-    std::size_t word_end = pos_;
+    std::size_t word_end = pos_ + 1;
     while (word_end < current_.size() && IsWordChar(static_cast<unsigned char>(current_[word_end]))) ++word_end;
+    const std::string* value = PreCompile::FindDefinedWord(std::string_view(current_).substr(pos_, word_end - pos_));
+    if (value == nullptr) {
+      // A word that is no defined name is the token: cut here, the word's end is known.
+      last_kind_ = RawKind::kWord;
+      *text = std::string_view(current_).substr(pos_, word_end - pos_);
+      pos_ = word_end;
+      return 0;
+    }
     if (++replacements_ > kMaxReplacementsPerLine) {
       // Everything saved belongs to this line: drop it with the line.
       MacError(msg::kSyntaxError, "recursive #define " + current_.substr(pos_, word_end - pos_));
@@ -74,7 +103,7 @@ int TokenReader::Next(std::string* text) {
   return 0;
 }
 
-void TokenReader::CutToken(std::string* text) {
+void TokenReader::CutToken(std::string_view* text) {
   const char c = current_[pos_];
   const unsigned char uc = static_cast<unsigned char>(c);
   const char next = pos_ + 1 < current_.size() ? current_[pos_ + 1] : '\0';
@@ -89,7 +118,7 @@ void TokenReader::CutToken(std::string* text) {
       pos_ = std::min(pos_ + 2, current_.size());
       return;
     }
-    text->assign(current_, pos_ + 1, close - pos_ - 1);
+    *text = std::string_view(current_).substr(pos_ + 1, close - pos_ - 1);
     pos_ = close + 1;
     return;
   }
@@ -115,7 +144,7 @@ void TokenReader::CutToken(std::string* text) {
     last_kind_ = RawKind::kOther;
     while (pos_ < current_.size() && !IsTokenBlank(current_[pos_])) ++pos_;
   }
-  text->assign(current_, start, pos_ - start);
+  *text = std::string_view(current_).substr(start, pos_ - start);
 }
 
 }  // namespace dvclib

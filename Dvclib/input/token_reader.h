@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Dvclib/export.h"
@@ -35,8 +36,9 @@ class DVCLIB_API TokenReader {
   TokenReader& operator=(const TokenReader&) = delete;
 
   // The next raw token into *text: 0, or -1 at the end of the source. An unclosed quote
-  // is reported (1001) and gives an empty text.
-  int Next(std::string* text);
+  // is reported (1001) and gives an empty text. The text views the reader's current
+  // text and stays valid until the next call.
+  int Next(std::string_view* text);
   RawKind LastKind() const { return last_kind_; }
 
   PreCompile& Preprocessor() { return preprocessor_; }
@@ -45,7 +47,7 @@ class DVCLIB_API TokenReader {
  private:
   // Makes the next text current (a saved rest or a new line); false at the end.
   bool AdvanceText();
-  void CutToken(std::string* text);
+  void CutToken(std::string_view* text);
 
   PreCompile preprocessor_;
   SourceFile* source_;

@@ -45,7 +45,7 @@ std::string ModuleUpper(std::string text) {
 void Parser::LoadDeclaration(bool library) {
   Next();
   if (!IsOperator(tok::kStringLiteral)) SyntaxError();
-  const std::string name = ModuleUpper(unit_.scanner.Text());
+  const std::string name = ModuleUpper(std::string(unit_.scanner.Text()));
   Next();
   if (library) {
     unit_.libraries.insert(unit_.libraries.begin(), name);

@@ -41,7 +41,7 @@ bool Parser::IsTypeName() const {
 bool Parser::IsIdentifier() const { return !at_end_ && unit_.scanner.Category() == TokenCategory::kIdentifier; }
 
 void Parser::SyntaxError() {
-  MacError(msg::kSyntaxError, at_end_ ? std::string("EOF") : unit_.scanner.Text());
+  MacError(msg::kSyntaxError, at_end_ ? std::string_view("EOF") : unit_.scanner.Text());
   throw SkipError{};
 }
 
@@ -88,7 +88,7 @@ void Parser::ParseProgram() {
 
 // type -> TYPENAME [ '&' ]
 MacType* Parser::ParseType() {
-  std::string name = unit_.scanner.Text();
+  std::string name(unit_.scanner.Text());
   Next();
   const bool reference = IsOperator(tok::kAnd);
   if (reference) Next();
@@ -129,7 +129,7 @@ void Parser::TopLevel() {
       Next();
     }
     if (!IsTypeName()) {
-      MacError(msg::kExpectedTypeAfterAttrib, at_end_ ? std::string("EOF") : unit_.scanner.Text());
+      MacError(msg::kExpectedTypeAfterAttrib, at_end_ ? std::string_view("EOF") : unit_.scanner.Text());
       throw SkipError{};
     }
   }
@@ -142,10 +142,10 @@ void Parser::TopLevel() {
   }
   MacType* type = ParseType();
   if (!IsIdentifier()) {
-    MacError(msg::kExpectedObject, at_end_ ? std::string("EOF") : unit_.scanner.Text());
+    MacError(msg::kExpectedObject, at_end_ ? std::string_view("EOF") : unit_.scanner.Text());
     throw SkipError{};
   }
-  std::string name = unit_.scanner.Text();
+  std::string name(unit_.scanner.Text());
   Next();
   if (IsOperator(tok::kOpenParen) || function_word || type->code == TypeCode::kVoid) {
     FunctionDeclaration(type, name, call_kind);
@@ -162,7 +162,7 @@ void Parser::RecordDeclaration() {
     return;
   }
   if (!IsIdentifier()) SyntaxError();
-  const std::string name = unit_.scanner.Text();
+  const std::string name(unit_.scanner.Text());
   Next();
   if (!IsOperator(tok::kOpenBrace)) {
     MacError(msg::kExpectedOpenBrace, " RECORD Declaration");
@@ -174,7 +174,7 @@ void Parser::RecordDeclaration() {
     if (!IsTypeName()) SyntaxError();
     MacType* type = ParseType();
     if (!IsIdentifier()) SyntaxError();
-    const std::string member_name = unit_.scanner.Text();
+    const std::string member_name(unit_.scanner.Text());
     if (record->FindMember(member_name) != nullptr) {
       MacError(msg::kDefinedTwice, member_name);
       throw SkipError{};
@@ -205,7 +205,7 @@ void Parser::TypedefDeclaration() {
       Next();
       continue;
     }
-    const std::string alias = unit_.scanner.Text();
+    const std::string alias(unit_.scanner.Text());
     const TypeKind kind = type->kind;
     if (MacType* existing = unit_.types.Find(alias, kind); existing != nullptr || unit_.types.IsTypeName(alias)) {
       if (existing == nullptr || existing->code != type->code) {
@@ -461,7 +461,7 @@ void Parser::LocalDeclarations() {
   MacType* type = ParseType();
   for (;;) {
     if (!IsIdentifier()) SyntaxError();
-    const std::string name = unit_.scanner.Text();
+    const std::string name(unit_.scanner.Text());
     if (function_->prolog_emitted) {
       MacError(msg::kInvalidLocal, name);
       throw SkipError{};
@@ -581,17 +581,30 @@ void Parser::Epilogue() {
   blocks_.clear();
 }
 
-MacLabel& Parser::Label(const std::string& name) {
+MacLabel& Parser::Label(std::string_view name) {
   if (MacObject* found = unit_.symbols.Table(Segment::kCode).Find(name); found != nullptr) {
     if (found->kind == ObjectKind::kLabel) return static_cast<MacLabel&>(*found);
   }
   return *unit_.symbols.Create<MacLabel>(name, Segment::kCode, unit_.types.Invalid());
 }
 
-MacLabel& Parser::NewLabel(std::string_view base) {
-  char counter[16];
-  std::snprintf(counter, sizeof counter, "@%05d@", static_cast<int>(++label_counter_));
-  return Label(std::string(base) + counter);
+MacLabel& Parser::NewLabel(std::string_view kind) {
+  // The number as "@%05d@" would write it, without a format run for every label.
+  char digits[16];
+  char* end = digits + sizeof digits;
+  char* first = end;
+  auto number = static_cast<std::uint32_t>(++label_counter_);
+  do {
+    *--first = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (end - first < 5) *--first = '0';
+  label_name_.assign(function_->name);
+  label_name_.append(kind);
+  label_name_.push_back('@');
+  label_name_.append(first, end);
+  label_name_.push_back('@');
+  return Label(label_name_);
 }
 
 void Parser::DefineLabel(MacLabel& label) {

@@ -83,8 +83,10 @@ class DVCLIB_API Parser {
   // Function frame.
   void EnsureProlog();
   void Epilogue();
-  MacLabel& Label(const std::string& name);
-  MacLabel& NewLabel(std::string_view base);
+  MacLabel& Label(std::string_view name);
+  // A label of its own in the current function: "<function><kind>@nnnnn@" with the next
+  // number of the compile.
+  MacLabel& NewLabel(std::string_view kind);
   void DefineLabel(MacLabel& label);
   void Jump(dvcommon::Opcode op, MacLabel& label);
   // Under DebugSwitch: SOURCENAME with the current file's name, and the "LINE:<n>,<FILE>"
@@ -161,6 +163,7 @@ class DVCLIB_API Parser {
   std::vector<Block> blocks_;
   std::vector<MacLabel*> source_labels_;
   std::int32_t label_counter_ = 0;
+  std::string label_name_;  // NewLabel builds its names here
 };
 
 }  // namespace dvclib

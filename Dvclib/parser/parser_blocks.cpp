@@ -52,9 +52,9 @@ void Parser::Unwind(const Block& block) {
 // switch -> SWITCH condition statement
 void Parser::SwitchStatement() {
   Next();
-  MacLabel& own = NewLabel(function_->name + "@");
+  MacLabel& own = NewLabel("@");
   DefineLabel(own);
-  MacLabel& end = NewLabel(function_->name + "@END@SWITCH");
+  MacLabel& end = NewLabel("@END@SWITCH");
   Condition("SWITCH");
   MacLabel& code = Label(own.name + "SWITCHCODE@");
   Jump(Opcode::kJUMP, code);
@@ -158,8 +158,8 @@ void Parser::DefaultStatement() {
 // try -> TRY statement catch { catch }
 void Parser::TryStatement() {
   Next();
-  MacLabel* next = &NewLabel(function_->name + "@CATCH");
-  MacLabel& end = NewLabel(function_->name + "@END@TRY");
+  MacLabel* next = &NewLabel("@CATCH");
+  MacLabel& end = NewLabel("@END@TRY");
   Jump(Opcode::kPUSHTRY, *next);
   blocks_.push_back({BlockKind::kTry, next, &end});
   Statement();
@@ -172,7 +172,7 @@ void Parser::TryStatement() {
   }
   while (IsKeyword(kw::kCatch)) {
     DefineLabel(*next);
-    next = &NewLabel(function_->name + "@CATCH");
+    next = &NewLabel("@CATCH");
     CatchClause(*next, end);
   }
   // No clause took the list: it is thrown on.
@@ -196,10 +196,10 @@ void Parser::CatchClause(MacLabel& next, MacLabel& end) {
     if (!IsTypeName()) SyntaxError();
     MacType* type = ParseType();
     if (!IsIdentifier()) {
-      MacError(msg::kExpectedObject, at_end_ ? std::string("EOF") : unit_.scanner.Text());
+      MacError(msg::kExpectedObject, at_end_ ? std::string_view("EOF") : unit_.scanner.Text());
       throw SkipError{};
     }
-    const std::string name = unit_.scanner.Text();
+    const std::string name(unit_.scanner.Text());
     if (unit_.symbols.Table(Segment::kStack).Find(name) != nullptr) {
       MacError(msg::kDefinedTwice, name);
       throw SkipError{};

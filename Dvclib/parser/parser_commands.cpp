@@ -76,7 +76,7 @@ MacObject& Parser::HandleVariable() {
 MacObject& Parser::CommandVariable() {
   Next();
   if (!IsIdentifier()) SyntaxError();
-  const std::string name = unit_.scanner.Text();
+  const std::string name(unit_.scanner.Text());
   MacObject* object = unit_.symbols.Lookup(name, unit_.Host());
   if (object == unit_.symbols.Invalid()) {
     MacError(msg::kSymbolNotDefined, name);
@@ -92,7 +92,7 @@ MacObject& Parser::CommandVariable() {
 
 // command -> COMMAND { item } ';'   (the items as the keyword's signature lists them)
 void Parser::CommandStatement() {
-  const std::string word = unit_.scanner.Text();
+  const std::string word(unit_.scanner.Text());
   const std::int32_t token = unit_.scanner.KeywordToken();
   const std::int32_t instruction = unit_.scanner.Instruction();
   const std::string_view signature = unit_.scanner.Signature();

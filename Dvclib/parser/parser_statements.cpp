@@ -127,12 +127,12 @@ void Parser::Condition(std::string_view word) {
 void Parser::IfStatement() {
   Next();
   Condition("IF");
-  MacLabel& otherwise = NewLabel(function_->name + "@ELSE@IF");
+  MacLabel& otherwise = NewLabel("@ELSE@IF");
   Jump(Opcode::kJUMPIFZERO, otherwise);
   Statement();
   if (IsKeyword(kw::kElse)) {
     Next();
-    MacLabel& end = NewLabel(function_->name + "@END@IF");
+    MacLabel& end = NewLabel("@END@IF");
     Jump(Opcode::kJUMP, end);
     DefineLabel(otherwise);
     Statement();
@@ -145,8 +145,8 @@ void Parser::IfStatement() {
 // while -> WHILE condition statement
 void Parser::WhileStatement() {
   Next();
-  MacLabel& begin = NewLabel(function_->name + "@BEGIN@WHILE");
-  MacLabel& end = NewLabel(function_->name + "@END@WHILE");
+  MacLabel& begin = NewLabel("@BEGIN@WHILE");
+  MacLabel& end = NewLabel("@END@WHILE");
   DefineLabel(begin);
   Condition("WHILE");
   Jump(Opcode::kJUMPIFZERO, end);
@@ -160,8 +160,8 @@ void Parser::WhileStatement() {
 // do -> DO statement WHILE condition ';'
 void Parser::DoStatement() {
   Next();
-  MacLabel& begin = NewLabel(function_->name + "@BEGIN@DO");
-  MacLabel& end = NewLabel(function_->name + "@END@DO");
+  MacLabel& begin = NewLabel("@BEGIN@DO");
+  MacLabel& end = NewLabel("@END@DO");
   DefineLabel(begin);
   blocks_.push_back({BlockKind::kDo, &begin, &end});
   Statement();
@@ -197,10 +197,10 @@ void Parser::ForStatement() {
     }
   };
   assignments(tok::kSemicolon);
-  MacLabel& test = NewLabel(function_->name + "@TEST@FOR");
-  MacLabel& step = NewLabel(function_->name + "@STEP@FOR");
-  MacLabel& body = NewLabel(function_->name + "@BODY@FOR");
-  MacLabel& end = NewLabel(function_->name + "@END@FOR");
+  MacLabel& test = NewLabel("@TEST@FOR");
+  MacLabel& step = NewLabel("@STEP@FOR");
+  MacLabel& body = NewLabel("@BODY@FOR");
+  MacLabel& end = NewLabel("@END@FOR");
   DefineLabel(test);
   if (!IsOperator(tok::kSemicolon)) {
     Expression();
@@ -295,7 +295,7 @@ void Parser::StringCommand(std::int32_t token) {
 void Parser::GotoStatement() {
   Next();
   if (!IsIdentifier()) SyntaxError();
-  MacLabel& label = Label(function_->name + "@" + unit_.scanner.Text());
+  MacLabel& label = Label(function_->name + "@" + std::string(unit_.scanner.Text()));
   if (!label.defined) source_labels_.push_back(&label);
   Jump(Opcode::kJUMP, label);
   Next();
@@ -304,7 +304,7 @@ void Parser::GotoStatement() {
 
 // identstat -> NAME ':' | ( NAME call | NAME access '=' expression ) ';'   (no ';' in FOR or before '}')
 void Parser::IdentifierStatement() {
-  const std::string name = unit_.scanner.Text();
+  const std::string name(unit_.scanner.Text());
   MacObject* object = unit_.symbols.Lookup(name, unit_.Host());
   if (object == unit_.symbols.Invalid()) {
     Next();
@@ -333,7 +333,7 @@ void Parser::IdentifierStatement() {
     Next();
     MacObject& target = AccessPath(*object);
     if (!IsOperator(tok::kAssign)) {
-      MacError(msg::kSyntaxError, at_end_ ? std::string("EOF") : unit_.scanner.Text());
+      MacError(msg::kSyntaxError, at_end_ ? std::string_view("EOF") : unit_.scanner.Text());
       throw SkipError{};
     }
     Next();
@@ -359,18 +359,25 @@ void Parser::Expression() {
 }
 
 // level(n) -> level(n-1) { OPERATOR(n) level(n-1) };  level(3) -> operand
+// Read by precedence climbing, which makes the same calls in the same order without a
+// call per level for every operand: after the left operand, each operator of a level up
+// to n takes as its right operand what binds tighter than itself.
 bool Parser::Level(int level) {
-  if (level <= 3) return Operand();
-  if (!Level(level - 1)) return false;
-  while (!at_end_ && unit_.scanner.Category() == TokenCategory::kOperator && unit_.scanner.Level() == level &&
-         unit_.scanner.Code() >= tok::kMultiply && unit_.scanner.Code() <= tok::kLogOr) {
-    const tok::Code op = unit_.scanner.Code();
+  if (!Operand()) return false;
+  if (level <= 3) return true;
+  for (;;) {
+    const Scanner& scanner = unit_.scanner;
+    if (at_end_ || scanner.Category() != TokenCategory::kOperator || scanner.Level() < 4 ||
+        scanner.Level() > level || scanner.Code() < tok::kMultiply || scanner.Code() > tok::kLogOr) {
+      return true;
+    }
+    const tok::Code op = scanner.Code();
+    const int operator_level = scanner.Level();
     gen_.BeginRightOperand();
     Next();
-    if (!Level(level - 1)) SyntaxError();
+    if (!Level(operator_level - 1)) SyntaxError();
     gen_.FinishBinary(op);
   }
-  return true;
 }
 
 // operand -> NAME call | NAME access | LITERAL | '(' expression ')' | ( '-' | '+' | '!' ) operand
@@ -380,16 +387,16 @@ bool Parser::Operand() {
   const Scanner& scanner = unit_.scanner;
   if (scanner.Category() == TokenCategory::kKeyword) SyntaxError();
   if (scanner.Category() == TokenCategory::kIdentifier) {
-    const std::string name = scanner.Text();
-    MacObject* object = unit_.symbols.Lookup(name, unit_.Host());
+    // The object found has exactly the identifier's name, which names it after Next.
+    MacObject* object = unit_.symbols.Lookup(scanner.Text(), unit_.Host());
     if (object == unit_.symbols.Invalid()) {
-      MacError(msg::kSymbolNotDefined, name);
+      MacError(msg::kSymbolNotDefined, scanner.Text());
       throw SkipError{};
     }
     Next();
     if (object->IsFunction()) {
       if (!IsOperator(tok::kOpenParen)) {
-        MacError(msg::kExpectedParenTo, name);
+        MacError(msg::kExpectedParenTo, object->name);
         throw SkipError{};
       }
       Call(static_cast<MacFunction&>(*object));
@@ -398,10 +405,10 @@ bool Parser::Operand() {
     gen_.Load(AccessPath(*object));
     return true;
   }
-  const std::string text = scanner.Text();
+  const std::string_view text = scanner.Text();  // valid until the Next below
   switch (scanner.Code()) {
     case tok::kIntLiteral:
-      gen_.LoadInt(static_cast<std::int32_t>(std::strtoll(text.c_str(), nullptr, 10)));
+      gen_.LoadInt(static_cast<std::int32_t>(std::strtoll(std::string(text).c_str(), nullptr, 10)));
       break;
     case tok::kLongIntLiteral: {
       std::int64_t value = 0;

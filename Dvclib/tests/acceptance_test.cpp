@@ -105,6 +105,12 @@ TEST_F(AcceptanceTest, ProgramsPrintWhatTheyCompute) {
       {"switch without default",
        "STRING MacMain() { STRING O; SWITCH (5) { CASE 1: O = \"x\"; } RETURN O + \"after\"; }", "after"},
       {"goto", "STRING MacMain() { INT I; I = 0; AGAIN: I = I + 1; IF (I < 3) GOTO AGAIN; RETURN ITOS(I); }", "3"},
+      {"labels forward and backward, the same names in two functions",
+       "INT F(INT N) { INT I; I = 0; GOTO TEST; BACK: I = I + 2; TEST: IF (I < N) GOTO BACK; GOTO DONE; I = 99;\n"
+       " DONE: RETURN I; }\n"
+       "STRING MacMain() { INT I; STRING O; I = 0; TEST: I = I + 1; IF (I < 3) GOTO TEST; GOTO DONE; O = \"x\";\n"
+       " DONE: RETURN O + ITOS(I) + ITOS(F(5)); }",
+       "36"},
       {"division by zero caught",
        "STRING MacMain() { INT Z; INT R; STRING O; Z = 0;\n"
        " TRY { R = 10 / Z; } CATCH (INT CLS, INT CODE, STRING TXT) { O = ITOS(CODE) + \" \" + TXT; } RETURN O; }",

@@ -33,7 +33,7 @@ TEST_F(CompileUnitTest, StartsWithPredefinitionsBuiltinsAndAnEmptyProgram) {
   EXPECT_EQ(unit.segments[Segment::kCode].Length(), 0);
 
   std::string tokens;
-  while (unit.scanner.Next() == 0) tokens += unit.scanner.Text() + " ";
+  while (unit.scanner.Next() == 0) tokens += std::string(unit.scanner.Text()) + " ";
   EXPECT_EQ(tokens, "X = 7 ; ");
   EXPECT_EQ(Errors(), "");
 }

@@ -69,6 +69,26 @@ TEST_F(CompilerEntryTest, FileCompileWritesTheProgramBesideOrIntoTheOutputFolder
   EXPECT_EQ(Errors(), "");
 }
 
+// A program compiled again over a longer earlier file is written over it and cut after
+// its own bytes; over a shorter one it grows it.
+TEST_F(CompilerEntryTest, ACompileAgainLeavesExactlyTheNewProgram) {
+  const std::string longer = "INT F() { RETURN 1; }\nINT G() { RETURN F() + 2; }\nINT H() { RETURN G() * 3; }\n";
+  const std::string shorter = "INT F() { RETURN 7; }\n";
+  const std::string path = Write("PROG.DV", "");
+  std::vector<std::uint8_t> expected_longer;
+  std::vector<std::uint8_t> expected_shorter;
+  ASSERT_TRUE(CompileSourceText(path, longer, &expected_longer));
+  ASSERT_TRUE(CompileSourceText(path, shorter, &expected_shorter));
+  ASSERT_GT(expected_longer.size(), expected_shorter.size());
+  for (const std::string* text : {&longer, &shorter, &longer}) {
+    Write("PROG.DV", *text);
+    SString name(path.c_str());
+    CompileMacroFile(name, nullptr);
+    EXPECT_EQ(Read(folder_ / "PROG.DX"), text == &shorter ? expected_shorter : expected_longer);
+  }
+  EXPECT_EQ(Errors(), "");
+}
+
 // The console compiler hands the upper-cased name with the path as typed: the program
 // keeps the upper-cased name in its header and lands in the typed folder, upper-cased.
 TEST_F(CompilerEntryTest, ATypedPathIsReadAndWrittenAsTypedUnderTheUpperCasedName) {

@@ -2,6 +2,8 @@
 // option words.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -147,6 +149,44 @@ TEST_F(SourcesTest, FileLinesLongerThan511CharactersComeInPieces) {
   EXPECT_EQ(lines[1].size(), 489u);
   EXPECT_EQ(lines[2], "B");
   EXPECT_TRUE(source.AtEnd());
+}
+
+// The lines of a file, as fgets with the source's buffer and a cut at CR or LF give them.
+std::vector<std::string> LinesAsTheCLibraryCutsThem(const std::string& path) {
+  std::vector<std::string> lines;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  char buffer[SourceFile::kLineBufferSize];
+  while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
+    buffer[std::strcspn(buffer, "\r\n")] = '\0';
+    lines.emplace_back(buffer);
+  }
+  std::fclose(file);
+  return lines;
+}
+
+TEST_F(SourcesTest, FileLinesAreCutAsTheCLibraryCutsThem) {
+  // Lines of every length up to beyond the buffer, so that lines and pieces cross the
+  // blocks the source reads at every offset.
+  std::string long_text;
+  for (int i = 0; long_text.size() < 300000; ++i) {
+    long_text += std::string(static_cast<std::size_t>(i * 37 % 1200), static_cast<char>('a' + i % 26));
+    long_text += i % 5 == 0 ? "\r\n" : i % 7 == 0 ? "\r" : "\n";
+  }
+  const std::string cases[] = {
+      "A\r\nB",          std::string("X\0Y\nZ\n", 6), "",  "\n\n",
+      "A\rB\n",          std::string(511, 'a') + "\n", std::string(510, 'a') + "\r\nB",
+      long_text,
+  };
+  testsupport::TempDir dir;
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 20));
+    std::ofstream(dir.File("lines.dv"), std::ios::binary | std::ios::trunc) << text;
+    const std::vector<std::string> expected = LinesAsTheCLibraryCutsThem(dir.File("lines.dv"));
+    SourceFile source(dir.File("lines.dv"));
+    EXPECT_EQ(ReadAllLines(&source), expected);
+    EXPECT_EQ(source.LineNumber(), static_cast<int>(expected.size()));
+    EXPECT_TRUE(source.AtEnd());
+  }
 }
 
 TEST_F(SourcesTest, FileIsFoundInAnyLetterCase) {

@@ -289,6 +289,9 @@ TEST_F(ParserTest, FaultySourcesReportAndProduceNoImage) {
       {"VOID F() { INT I;\n I = 7 MOD 2.0;\n}\n", "T.DV(2) : error M1035: % operator on non-integer Expression"},
       // A jump to a label the function never defines is refused.
       {"VOID F() {\n GOTO NOWHERE;\n}\n", "error M1019: Symbol not defined -> NOWHERE"},
+      // A label defined twice in one function; the same label in another is its own.
+      {"VOID G() {\n L: NOP;\n}\nVOID F() {\n L: NOP;\n L: NOP;\n}\n",
+       "T.DV(6) : error M1006: Symbol defined more than once -> L"},
       {"INT M[4][5];\nVOID F() { INT I;\n I = M[1];\n}\n", "T.DV(3) : error M1020: Number of indices different"},
       {"INT M[4];\nVOID F() { INT I;\n I = M;\n}\n", "T.DV(3) : error M1075: Expected [ to follow : M"},
       {"RECORD P { INT X; };\nP V;\nVOID F() {\n V.Y = 1;\n}\n", "T.DV(4) : error M1070: Record member not found : Y"},

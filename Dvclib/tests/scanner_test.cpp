@@ -31,7 +31,7 @@ class ScannerTest : public testing::CompilerTest {
     std::string out;
     while (scanner.Next() == 0) {
       if (!out.empty()) out += ' ';
-      out += scanner.Text() + "#";
+      out += std::string(scanner.Text()) + "#";
       if (scanner.Category() == TokenCategory::kKeyword) {
         out += scanner.Class() == KeywordClass::kTypeName ? "t" : "k";
       } else if (scanner.Category() == TokenCategory::kIdentifier) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,50 @@ TEST_F(SymbolSpaceTest, EqualNamesKeepTheirOrderInTheTable) {
   EXPECT_EQ(table.Find("K"), nullptr);
   EXPECT_EQ(table.Find("J"), nullptr);
   EXPECT_EQ(table.Remove("J"), nullptr);
+}
+
+// Thousands of names (generated labels' shape, a long shared prefix) in a fixed shuffled
+// order, a third of them twice, then removals and insertions again: every find and the
+// walk agree with an ordered model (by bytes; one name's objects in the order made).
+TEST(SymbolTableTest, ManyNamesInAnyOrderAgreeWithAnOrderedModel) {
+  std::vector<std::unique_ptr<MacVar>> objects;
+  std::vector<std::string> names;
+  for (int i = 0; i < 6000; ++i) names.push_back("F000123@END@WHILE@" + std::to_string((i * 7919) % 6000) + "@");
+  for (int i = 0; i < 2000; ++i) names.push_back(names[static_cast<std::size_t>(i * 3)]);
+  SymbolTable table;
+  std::multimap<std::string, MacObject*> model;
+  auto insert = [&](const std::string& name) {
+    objects.push_back(std::make_unique<MacVar>(name, nullptr));
+    table.Insert(objects.back().get(), objects.back()->name);
+    model.emplace(name, objects.back().get());
+  };
+  auto remove = [&](const std::string& name) {
+    const auto first = model.find(name);
+    EXPECT_EQ(table.Remove(name), first == model.end() ? nullptr : first->second) << name;
+    if (first != model.end()) model.erase(first);
+  };
+  auto agree = [&] {
+    for (const std::string& name : names) {
+      const auto first = model.find(name);
+      ASSERT_EQ(table.Find(name), first == model.end() ? nullptr : first->second) << name;
+    }
+    std::vector<MacObject*> walked;
+    table.Walk([&walked](MacObject* object) { walked.push_back(object); });
+    std::vector<MacObject*> expected;
+    for (const auto& [name, object] : model) expected.push_back(object);
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(table.empty(), model.empty());
+  };
+  for (const std::string& name : names) insert(name);
+  agree();
+  for (int i = 0; i < 8000; i += 3) remove(names[static_cast<std::size_t>(i)]);
+  agree();
+  for (int i = 0; i < 8000; i += 6) insert(names[static_cast<std::size_t>(i)]);
+  agree();
+  for (const std::string& name : names) remove(name);
+  for (const std::string& name : names) remove(name);
+  agree();
+  EXPECT_EQ(table.Find("F000123@END@WHILE@1@"), nullptr);
 }
 
 TEST_F(SymbolSpaceTest, NonFunctionsRefuseFunctionOperations) {
