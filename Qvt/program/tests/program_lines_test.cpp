@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +27,7 @@
 #include "Qvt/app/ui/field_edit.h"
 #include "Qvt/app/ui/pos_wnd.h"
 #include "Qvt/app/ui/window_page_controls.h"
+#include "Qvt/auto_destruct.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/mainframe/frame_jobs.h"
 #include "Qvt/mainframe/main_frame.h"
@@ -149,8 +151,16 @@ std::vector<StoredPosLine> StoredDemoLines(const char* number) {
   return lines;
 }
 
-// Everything a person does with the document's lines, while the program's loop runs.
-void UseTheLines(CMainFrame& frame) {
+// The document's lines as a person opens them: "Belege" from the chooser, the document
+// function's tab, the stored document number, change, then lines. The line window opens
+// beside the mask window and has the focus.
+struct OpenedLines {
+  AppWindow* window = nullptr;
+  QVTVerw* verw = nullptr;
+  QVTPosWnd* lines = nullptr;
+};
+
+void OpenDocumentLines(CMainFrame& frame, const char* documentNumber, OpenedLines& opened) {
   AppRecordList applications;
   ReadAppRecordListByJob(applications, 1, 1);
   for (const AppRecord& entry : applications)
@@ -176,7 +186,7 @@ void UseTheLines(CMainFrame& frame) {
   ASSERT_NE(number, nullptr);
   frame.Area().setActiveSubWindow(window);
   number->setFocus();
-  QTest::keyClicks(number, "500");
+  QTest::keyClicks(number, documentNumber);
   QTest::keyClick(number, Qt::Key_Return);
   ASSERT_TRUE(WaitForLines([&] { return verw->RecordState() == 2; }));
   ASSERT_TRUE(idle());
@@ -193,6 +203,17 @@ void UseTheLines(CMainFrame& frame) {
     return lines != nullptr && lines->isVisible() && lines->InPlaceEditor() != nullptr &&
            frame.Area().activeSubWindow() == lines;
   }));
+  opened = {window, verw, lines};
+}
+
+// Everything a person does with the document's lines, while the program's loop runs.
+void UseTheLines(CMainFrame& frame) {
+  OpenedLines opened;
+  ASSERT_NO_FATAL_FAILURE(OpenDocumentLines(frame, "500", opened));
+  AppWindow* window = opened.window;
+  QVTVerw* verw = opened.verw;
+  QVTPosWnd* lines = opened.lines;
+  auto idle = [&] { return WaitForLines([&] { return window->GetPendingCount() == 0; }); };
   EXPECT_EQ(lines->windowTitle().toStdString().find(window->windowTitle().toStdString()), 0u);
   EXPECT_TRUE(lines->windowTitle().endsWith(QStringLiteral(" - Positionen")));
   EXPECT_GE(lines->geometry().left(), window->geometry().right()) << "beside the mask window";
@@ -308,6 +329,55 @@ TEST_F(ProgramLinesTest, ALineKeyedInTheLineWindowIsStoredWithTheDocument) {
   EXPECT_EQ(stored[4].name, "Zahlbar sofort");
   EXPECT_EQ(stored[5].name, "ohne Abzug");
   EXPECT_TRUE(stored[5].text);
+}
+
+// A program that ends while a document's lines are open (its loop quit, its frame torn
+// down with the windows that never got their close) leaves no application behind: the
+// next program in the process closes everything without reaching the windows of the
+// first.
+TEST_F(ProgramLinesTest, AProgramEndedWithTheLinesOpenLeavesNothingForTheNextProgram) {
+  ASSERT_EQ(ObjectRegistry::Instance().Count(), 0);
+  // A box would keep the worker waiting for the GUI thread: answered, and its text kept.
+  std::vector<std::string> boxes;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      for (QLabel* label : box->findChildren<QLabel*>()) boxes.push_back(label->text().toStdString());
+      box->reject();
+    }
+  });
+  answer.start(50);
+  {
+    installation_.WriteHandOver("demo");
+    QvtProgram first;
+    ASSERT_TRUE(first.InitInstance("qvt /D:" + installation_.Folder()));
+    // Stored in the data folder of the program's firm.
+    StoreDemoDocument("501", {"Muttern"});
+    ClearQVTMaskCache();
+    OpenedLines opened;
+    ASSERT_NO_FATAL_FAILURE(OpenDocumentLines(*first.Frame(), "501", opened));
+    ASSERT_GT(ObjectRegistry::Instance().Count(), 0);
+    first.ExitInstance();
+  }
+  EXPECT_EQ(ObjectRegistry::Instance().Count(), 0) << "an application outlived its program";
+
+  installation_.WriteHandOver("demo");
+  QvtProgram second;
+  ASSERT_TRUE(second.InitInstance("qvt /D:" + installation_.Folder()));
+  CMainFrame& frame = *second.Frame();
+  AppRecordList applications;
+  ReadAppRecordListByJob(applications, 1, 1);
+  for (const AppRecord& entry : applications)
+    if (entry.name == "Belege") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+  ASSERT_TRUE(WaitForLines([&] {
+    AppWindow* window = LinesSubWindow<AppWindow>(frame);
+    return window != nullptr && window->isVisible() && window->GetPendingCount() == 0;
+  }));
+  frame.close();
+  EXPECT_TRUE(WaitForLines([&] { return !frame.isVisible(); }));
+  second.ExitInstance();
+  EXPECT_EQ(ObjectRegistry::Instance().Count(), 0);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 }  // namespace
