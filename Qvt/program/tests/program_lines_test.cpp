@@ -357,9 +357,10 @@ TEST_F(ProgramLinesTest, AProgramEndedWithTheLinesOpenLeavesNothingForTheNextPro
     OpenedLines opened;
     ASSERT_NO_FATAL_FAILURE(OpenDocumentLines(*first.Frame(), "501", opened));
     ASSERT_GT(ObjectRegistry::Instance().Count(), 0);
+    // The program's end lets the windows go before the tables shut down.
     first.ExitInstance();
+    EXPECT_EQ(ObjectRegistry::Instance().Count(), 0) << "an application outlived its program";
   }
-  EXPECT_EQ(ObjectRegistry::Instance().Count(), 0) << "an application outlived its program";
 
   installation_.WriteHandOver("demo");
   QvtProgram second;
