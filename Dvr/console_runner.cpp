@@ -78,11 +78,11 @@ void RunnerApplyOption(const std::string& word, RunnerSettings& settings) {
 
 // The run time names the last place it searched when the program itself is missing;
 // the user is told the name as typed. A missing module the program loads keeps its text.
-std::string RunnerErrorText(const QVTError& error, const SString& program, const std::string& typed) {
+std::string RunnerErrorText(const QVTError& error, const std::string& typed) {
   const SString& text = error.ErrorText();
   std::string message(text.View());
-  std::string searched(program.View());
-  if (program.FindExtension() == 0) searched += ".DX";
+  std::string searched = typed;
+  if (SString(typed.c_str(), static_cast<int>(typed.size())).FindExtension() == 0) searched += ".DX";
   if (error.ErrorCode() == dvrun::kErrFileNotFound && message.ends_with(searched)) {
     return std::string(dvrun::kTextFileNotFound) + typed;
   }
@@ -116,6 +116,10 @@ int RunConsoleRunner(int argc, char** argv) {
 
   int exit_code = 0;
   if (first < argc) {
+    // The program's module name and command argument 0 are upper-cased as scripts know
+    // them; its file is read through the path as typed, so that of two folders whose
+    // names differ in letter case only the one typed is used (the platform's path
+    // function still finds a name typed in another case).
     SString program(word.c_str(), static_cast<int>(word.size()));
     program.ToUpper();
     dvrun::SetCmdArg(0, program.GetData());
@@ -128,10 +132,10 @@ int RunConsoleRunner(int argc, char** argv) {
       if (settings.debug) debugger.Bind(settings.debug_function);
       // A script that ended with an error it did not handle has had its error printed
       // by the run time; the runner still reports the failure through its exit code.
-      if (!dvrun::RunMacro(program, settings.run_function, &console_io)) exit_code = 1;
+      if (!dvrun::RunMacro(program, settings.run_function, &console_io, word)) exit_code = 1;
       if (settings.debug) debugger.Unbind(settings.debug_function);
     } catch (const QVTError& error) {
-      RunnerPrintLine(RunnerErrorText(error, program, word));
+      RunnerPrintLine(RunnerErrorText(error, word));
       exit_code = 1;
     }
     if (settings.pause) {

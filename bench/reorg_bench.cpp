@@ -9,7 +9,7 @@
 //   REINDEX      SQLite rebuilding the indexes of both its tables
 // SQLite holds the same rows in two tables (customers with an index on name and number,
 // positions with one on customer and sequence). Usage: reorg_bench [records] (default
-// 200,000). Prints elapsed and processor seconds (each the best of three runs) and the
+// 200,000; --file-reorg-only runs FileReorg alone, ten times, for a profiler). Prints elapsed and processor seconds (each the best of three runs) and the
 // maintenance library's times as multiples of the others (the aims: FileReorg within 3x of VACUUM, IndexReorg within 2x
 // of REINDEX).
 #include <sqlite3.h>
@@ -19,6 +19,7 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -130,9 +131,16 @@ sqlite3* FillSqlite(const std::string& path, const std::vector<servtest::Custome
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int records = argc > 1 ? std::atoi(argv[1]) : 200000;
+  int records = 200000;
+  bool fileReorgOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--file-reorg-only") == 0)
+      fileReorgOnly = true;
+    else
+      records = std::atoi(argv[i]);
+  }
   if (records <= 0) {
-    std::fprintf(stderr, "usage: reorg_bench [records]\n");
+    std::fprintf(stderr, "usage: reorg_bench [records] [--file-reorg-only]\n");
     return 2;
   }
   std::random_device random;
@@ -150,6 +158,20 @@ int main(int argc, char** argv) {
   std::printf("reorg_bench: %d customers with position chains\n", records);
   const double fill = Seconds([&] { servtest::StoreCustomers(customers); });
   std::printf("  filling the table        %8.3f s\n", fill);
+
+  if (fileReorgOnly) {
+    double cpu = 0;
+    for (int run = 0; run < 10; ++run)
+      cpu += Measure([] {
+               if (FileReorg(SString("KD").Release()) != kFileReorgDone)
+                 std::fprintf(stderr, "FileReorg failed\n");
+             }).cpu;
+    std::printf("  FileReorg processor %8.3f s a run\n", cpu / 10);
+    ld_shutdown();
+    (void)platform::SetCurrentFolder(previous);
+    fs::remove_all(folder);
+    return 0;
+  }
 
   const fs::path data = folder / "Mandant0";
   const fs::path copies = folder / "Kopie";

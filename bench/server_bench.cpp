@@ -3,7 +3,7 @@
 //   local   the clients open the table's files themselves
 //   server  each operation a request to one qvt_table_server on the loopback
 // Each client inserts its share of the records, waits until every client has, then looks
-// each of its records up once by key 1, in random order (all clients start their lookups
+// each of its records up once (or --rounds times) by key 1, in random order (all clients start their lookups
 // together, so the lookup figures are of the clients side by side).
 // Printed per case: seconds and operations per second, the server's rate as a share of the
 // local one, the rate against one client of the same mode, and for the server the
@@ -11,15 +11,19 @@
 // Then, for the lookups, where the time went: the processor time per lookup of the server
 // and of the clients, the cores they kept busy together, and how many of the machine's
 // cores were busy meanwhile in all (other programs included): when that is all of them,
-// the clients were held back by the machine, not by the server.
+// the clients were held back by the machine, not by the server; and how often per lookup
+// their threads slept (each sleep costs a wake-up) or gave way to another thread.
 // The table is the customer table (number; name + number) in a fresh folder per case.
-// Usage: server_bench [records] [clients...] (default 20,000 records, 1 2 4 8 clients; the
-// rates against one client need 1 among them); clients are this program started again
-// as "--client".
+// Usage: server_bench [--rounds=K] [records] [clients...] (default 20,000 records, 1 2 4 8
+// clients; the rates against one client need 1 among them). With --rounds each client
+// looks each of its records up K times (in a new random order each time), for lookup
+// phases long enough to measure beside other work on the machine. Clients are this
+// program started again as "--client".
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +31,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <sys/resource.h>
@@ -99,6 +104,41 @@ double ProcessCpuSeconds(int pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// How often threads left their processor: asleep (voluntary context switches, each
+// followed by a wake-up), and giving way to another thread (involuntary ones: a yield
+// that let another run, or preemption).
+struct Switches {
+  long slept = 0;
+  long gave_way = 0;
+  Switches operator-(const Switches& before) const {
+    return Switches{slept - before.slept, gave_way - before.gave_way};
+  }
+};
+
+Switches OwnSwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return Switches{usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
+// The switches of the threads of a process that still run; none when they cannot be read.
+Switches ProcessSwitches(int pid) {
+  Switches switches;
+  std::error_code error;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+        switches.slept += std::atol(line.c_str() + 24);
+      if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        switches.gave_way += std::atol(line.c_str() + 27);
+    }
+  }
+  return switches;
+}
+
 // The machine's processor time so far, busy and in all, in seconds over all cores.
 struct MachineCpu {
   double busy = 0;
@@ -120,11 +160,11 @@ MachineCpu ReadMachineCpu() {
 }
 
 // One client: inserts numbers first..first+count-1, then, once a line comes on its
-// standard input, reads each of them by key in random order.
+// standard input, reads each of them by key in random order, `rounds` times.
 // port 0: local files. Says "inserted <requests>" after the inserts and "looked up
 // <requests>" at the end (the requests sent to the server for each part). Exit code 0
 // when every read found its record.
-int RunClient(const std::string& folder, int port, int first, int count) {
+int RunClient(const std::string& folder, int port, int first, int count, int rounds) {
   UseFolder(folder);
   if (port != 0) {
     qvtdb::SetTableServerSecret(kBenchSecret);
@@ -149,18 +189,26 @@ int RunClient(const std::string& folder, int port, int first, int count) {
   if (std::fgets(go, sizeof go, stdin) == nullptr) return 1;
   std::vector<int> order(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = first + i;
-  std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<unsigned>(first)));
+  std::mt19937 random(static_cast<unsigned>(first));
   int missing = 0;
   const double cpuBefore = OwnCpuSeconds();
-  for (const int nr : order) {
-    table.clearbuf();
-    fields[1] = nr;
-    if (table.Read(1, nullptr, 0) != 0 || fields[1].GetInt() != nr) ++missing;
+  const Switches switchesBefore = OwnSwitches();
+  for (int round = 0; round < rounds; ++round) {
+    std::shuffle(order.begin(), order.end(), random);
+    for (const int nr : order) {
+      table.clearbuf();
+      fields[1] = nr;
+      if (table.Read(1, nullptr, 0) != 0 || fields[1].GetInt() != nr) ++missing;
+    }
   }
-  std::printf("looked up %llu cpu-us %.0f\n",
+  const Switches switches = OwnSwitches() - switchesBefore;
+  std::printf("looked up %llu cpu-us %.0f slept %ld gave-way %ld\n",
               static_cast<unsigned long long>(qvtdb::TableServerRequestsSent() - afterInserts),
-              (OwnCpuSeconds() - cpuBefore) * 1e6);
+              (OwnCpuSeconds() - cpuBefore) * 1e6, switches.slept, switches.gave_way);
   std::fflush(stdout);
+  // The connection stays until the server's figures are taken: its thread's count of
+  // switches goes with it.
+  if (std::fgets(go, sizeof go, stdin) == nullptr) return 1;
   table.Close();
   if (port != 0) TBLServLogoff();
   return missing == 0 ? 0 : 1;
@@ -185,7 +233,7 @@ unsigned long long CountIn(const std::string& line) {
 
 // Runs `clients` client processes over a fresh folder; prints insert and lookup figures.
 CaseResult RunCase(const std::string& self, const char* mode, bool server, int clients,
-                   int records, const CaseResult* local, const CaseResult* single) {
+                   int records, int rounds, const CaseResult* local, const CaseResult* single) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() /
       ("qvt_server_bench_" + std::string(mode) + std::to_string(clients));
@@ -217,7 +265,7 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
   for (int i = 0; i < clients; ++i) {
     auto child = platform::ChildProcess::Start(
         {self, "--client", folder.string(), std::to_string(port), std::to_string(1 + i * each),
-         std::to_string(each)},
+         std::to_string(each), std::to_string(rounds)},
         options);
     if (!child) std::exit(1);
     children.push_back(std::move(*child));
@@ -230,6 +278,8 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
   }
   const double insert = Seconds(start);
   const double serverCpuBefore = serverProcess ? ProcessCpuSeconds(serverProcess->Id()) : 0;
+  const Switches serverSwitchesBefore =
+      serverProcess ? ProcessSwitches(serverProcess->Id()) : Switches{};
   const MachineCpu machineBefore = ReadMachineCpu();
   const auto lookupStart = std::chrono::steady_clock::now();
   for (auto& child : children) {
@@ -237,12 +287,18 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
   }
   unsigned long long lookupRequests = 0;
   double clientCpu = 0;
+  Switches clientSwitches;
   bool ok = true;
   for (auto& child : children) {
-    ok = ok && child.ReadOutputLine(&line);  // "looked up <requests> cpu-us <microseconds>"
+    // "looked up <requests> cpu-us <microseconds> slept <count> gave-way <count>"
+    ok = ok && child.ReadOutputLine(&line);
     unsigned long long requests = 0;
     double cpuMicroseconds = 0;
-    if (std::sscanf(line.c_str(), "looked up %llu cpu-us %lf", &requests, &cpuMicroseconds) == 2) {
+    Switches switches;
+    if (std::sscanf(line.c_str(), "looked up %llu cpu-us %lf slept %ld gave-way %ld", &requests,
+                    &cpuMicroseconds, &switches.slept, &switches.gave_way) == 4) {
+      clientSwitches.slept += switches.slept;
+      clientSwitches.gave_way += switches.gave_way;
       lookupRequests += requests;
       clientCpu += cpuMicroseconds / 1e6;
     }
@@ -250,7 +306,10 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
   const double lookup = Seconds(lookupStart);
   const double serverCpu =
       serverProcess ? ProcessCpuSeconds(serverProcess->Id()) - serverCpuBefore : 0;
+  const Switches serverSwitches =
+      serverProcess ? ProcessSwitches(serverProcess->Id()) - serverSwitchesBefore : Switches{};
   const MachineCpu machineAfter = ReadMachineCpu();
+  for (auto& child : children) ok = child.WriteInput("end\n") && ok;
   for (auto& child : children) {
     child.Wait();
     ok = ok && child.ExitCode() == 0;
@@ -260,7 +319,7 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
     serverProcess->Wait();
   }
   const double inserts = each * clients;
-  const double lookups = each * clients;
+  const double lookups = static_cast<double>(each) * clients * rounds;
   const CaseResult result{inserts / insert, lookups / lookup};
   std::printf("%-6s %d client%s  insert %7.3f s %9.0f/s   lookup %7.3f s %9.0f/s", mode, clients,
               clients == 1 ? " " : "s", insert, result.insert_rate, lookup, result.lookup_rate);
@@ -283,6 +342,12 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
               "%4.1f of them, %4.1f of %.0f in all\n",
               serverCpu / lookups * 1e6, clientCpu / lookups * 1e6, (serverCpu + clientCpu) / lookup,
               machineBusy, cores);
+  std::printf("       per lookup the threads slept %4.2f times (server) + %4.2f (clients), gave "
+              "way %4.2f + %4.2f times\n",
+              static_cast<double>(serverSwitches.slept) / lookups,
+              static_cast<double>(clientSwitches.slept) / lookups,
+              static_cast<double>(serverSwitches.gave_way) / lookups,
+              static_cast<double>(clientSwitches.gave_way) / lookups);
   std::fflush(stdout);
   std::filesystem::remove_all(folder);
   std::filesystem::remove(folder.string() + ".cfg");
@@ -292,22 +357,29 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 6 && std::strcmp(argv[1], "--client") == 0)
-    return RunClient(argv[2], ToInt(argv[3]), ToInt(argv[4]), ToInt(argv[5]));
-  const int records = argc > 1 ? ToInt(argv[1]) : 20000;
+  if (argc == 7 && std::strcmp(argv[1], "--client") == 0)
+    return RunClient(argv[2], ToInt(argv[3]), ToInt(argv[4]), ToInt(argv[5]), ToInt(argv[6]));
+  int first = 1;
+  int rounds = 1;
+  if (argc > 1 && std::strncmp(argv[1], "--rounds=", 9) == 0) {
+    rounds = std::max(1, ToInt(argv[1] + 9));
+    first = 2;
+  }
+  const int records = argc > first ? ToInt(argv[first]) : 20000;
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::printf("%d records; lookups: each of them once by key 1\n", records);
+  std::printf("%d records; lookups: each of them %d time%s by key 1\n", records, rounds,
+              rounds == 1 ? "" : "s");
   CaseResult localSingle;
   CaseResult serverSingle;
   std::vector<int> clientCounts;
-  for (int i = 2; i < argc; ++i) clientCounts.push_back(std::max(1, ToInt(argv[i])));
+  for (int i = first + 1; i < argc; ++i) clientCounts.push_back(std::max(1, ToInt(argv[i])));
   if (clientCounts.empty()) clientCounts = {1, 2, 4, 8};
   for (int clients : clientCounts) {
     const CaseResult local =
-        RunCase(self, "local", false, clients, records, nullptr,
+        RunCase(self, "local", false, clients, records, rounds, nullptr,
                 localSingle.insert_rate == 0 ? nullptr : &localSingle);
     const CaseResult served =
-        RunCase(self, "server", true, clients, records, &local,
+        RunCase(self, "server", true, clients, records, rounds, &local,
                 serverSingle.insert_rate == 0 ? nullptr : &serverSingle);
     if (clients == 1) {
       localSingle = local;

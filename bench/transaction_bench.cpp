@@ -7,14 +7,19 @@
 //   sqlite each    N autocommit inserts (WAL, synchronous=NORMAL)
 //   sqlite one     N inserts inside BEGIN ... COMMIT
 // Usage: transaction_bench [records] [--engine-only] (default 100,000 records). Prints
-// seconds, rates and the ratios; --engine-only skips SQLite (for profiling the engine alone).
+// elapsed seconds, rates and the ratios, and the processor seconds beside them (on a machine
+// that others share they vary less than the elapsed ones); the long transactions of both
+// run three times, taking turns, and each shows its best run. --engine-only skips SQLite
+// (for profiling the engine alone).
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <numeric>
@@ -40,11 +45,37 @@ struct Customer {
   std::exit(1);
 }
 
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Processor seconds of the last piece of work that Seconds measured.
+double lastCpuSeconds = 0;
+
 double Seconds(const std::function<void()>& work) {
+  const double cpu = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  lastCpuSeconds = ProcessCpuSeconds() - cpu;
+  return seconds;
 }
+
+// Elapsed and processor seconds of one run.
+struct Times {
+  double wall = 0;
+  double cpu = 0;
+};
+
+// The best of two runs' times: what others on the machine add to a run is left out as far
+// as it can be.
+Times Best(const Times& a, const Times& b) {
+  return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)};
+}
+constexpr int kLongRuns = 3;
 
 // ---- This engine ----
 
@@ -91,8 +122,8 @@ __attribute__((noinline)) void EngineInsertsInOneTransaction(QVTFile& table,
 
 // With `existing`, the table first holds those records (inserted in one transaction,
 // not timed): the transaction then changes pages that were there before it began.
-double RunEngine(const std::filesystem::path& folder, const std::vector<Customer>& data,
-                 bool oneTransaction, const std::vector<Customer>& existing = {}) {
+Times RunEngine(const std::filesystem::path& folder, const std::vector<Customer>& data,
+                bool oneTransaction, const std::vector<Customer>& existing = {}) {
   std::filesystem::create_directories(folder);
   UseFolder(folder);
   WriteDefinition(folder);
@@ -105,8 +136,9 @@ double RunEngine(const std::filesystem::path& folder, const std::vector<Customer
     else
       EngineInsertsEachOwnTransaction(table, data);
   });
+  const double cpu = lastCpuSeconds;
   table.Close();
-  return seconds;
+  return {seconds, cpu};
 }
 
 // ---- SQLite ----
@@ -136,8 +168,8 @@ __attribute__((noinline)) void SqliteInsertsInOneTransaction(sqlite3* db, sqlite
   Exec(db, "COMMIT");
 }
 
-double RunSqlite(const std::filesystem::path& folder, const std::vector<Customer>& data,
-                 bool oneTransaction) {
+Times RunSqlite(const std::filesystem::path& folder, const std::vector<Customer>& data,
+                bool oneTransaction) {
   std::filesystem::create_directories(folder);
   sqlite3* db = nullptr;
   if (sqlite3_open((folder / "bench.sqlite").string().c_str(), &db) != SQLITE_OK) Die("sqlite open");
@@ -154,9 +186,10 @@ double RunSqlite(const std::filesystem::path& folder, const std::vector<Customer
     else
       SqliteInsertsEachOwnTransaction(insert, data);
   });
+  const double cpu = lastCpuSeconds;
   sqlite3_finalize(insert);
   sqlite3_close(db);
-  return seconds;
+  return {seconds, cpu};
 }
 
 }  // namespace
@@ -190,27 +223,38 @@ int main(int argc, char** argv) {
   const auto base = std::filesystem::temp_directory_path() /
                     ("qvt-transaction-bench-" + std::to_string(std::random_device()()));
   std::printf("transaction_bench: %d inserts with two keys, in %s\n", n, base.string().c_str());
-  const double engineEach = RunEngine(base / "engine-each", data, false);
-  const double engineOne = RunEngine(base / "engine-one", data, true);
+  const Times engineEach = RunEngine(base / "engine-each", data, false);
+  // The long transactions of the engine and of SQLite take turns, so that a busy spell of
+  // the machine does not fall on one side alone.
+  Times engineOne{1e9, 1e9};
+  Times sqliteOne{1e9, 1e9};
+  for (int run = 0; run < kLongRuns; ++run) {
+    const std::string suffix = "-" + std::to_string(run);
+    engineOne = Best(engineOne, RunEngine(base / ("engine-one" + suffix), data, true));
+    if (!engineOnly) sqliteOne = Best(sqliteOne, RunSqlite(base / ("sqlite-one" + suffix), data, true));
+  }
   // The same inserts into a table that holds as many records already (numbers above them).
   std::vector<Customer> existing = data;
   for (Customer& c : existing) c.nr += n;
-  const double engineOneOnto = RunEngine(base / "engine-one-onto", data, true, existing);
+  const Times engineOneOnto = RunEngine(base / "engine-one-onto", data, true, existing);
   const double perRecord = 1e6 / n;
-  std::printf("engine each %8.3f s %9.0f/s %6.2f us/insert\n", engineEach, n / engineEach,
-              engineEach * perRecord);
-  std::printf("engine one  %8.3f s %9.0f/s %6.2f us/insert | one/each %5.2f\n", engineOne,
-              n / engineOne, engineOne * perRecord, engineOne / engineEach);
-  std::printf("engine one onto %d records %8.3f s %9.0f/s %6.2f us/insert | /each %5.2f\n", n,
-              engineOneOnto, n / engineOneOnto, engineOneOnto * perRecord,
-              engineOneOnto / engineEach);
+  std::printf("engine each %8.3f s %9.0f/s %6.2f us/insert (processor %6.3f s)\n", engineEach.wall,
+              n / engineEach.wall, engineEach.wall * perRecord, engineEach.cpu);
+  std::printf("engine one  %8.3f s %9.0f/s %6.2f us/insert (processor %6.3f s) | one/each %5.2f\n",
+              engineOne.wall, n / engineOne.wall, engineOne.wall * perRecord, engineOne.cpu,
+              engineOne.wall / engineEach.wall);
+  std::printf("engine one onto %d records %8.3f s %9.0f/s %6.2f us/insert (processor %6.3f s) | "
+              "/each %5.2f\n",
+              n, engineOneOnto.wall, n / engineOneOnto.wall, engineOneOnto.wall * perRecord,
+              engineOneOnto.cpu, engineOneOnto.wall / engineEach.wall);
   if (!engineOnly) {
-    const double sqliteEach = RunSqlite(base / "sqlite-each", data, false);
-    const double sqliteOne = RunSqlite(base / "sqlite-one", data, true);
-    std::printf("sqlite each %8.3f s %9.0f/s | engine/sqlite %5.2f\n", sqliteEach,
-                n / sqliteEach, engineEach / sqliteEach);
-    std::printf("sqlite one  %8.3f s %9.0f/s | engine/sqlite %5.2f\n", sqliteOne, n / sqliteOne,
-                engineOne / sqliteOne);
+    const Times sqliteEach = RunSqlite(base / "sqlite-each", data, false);
+    std::printf("sqlite each %8.3f s %9.0f/s (processor %6.3f s) | engine/sqlite %5.2f (processor %5.2f)\n",
+                sqliteEach.wall, n / sqliteEach.wall, sqliteEach.cpu, engineEach.wall / sqliteEach.wall,
+                engineEach.cpu / sqliteEach.cpu);
+    std::printf("sqlite one  %8.3f s %9.0f/s (processor %6.3f s) | engine/sqlite %5.2f (processor %5.2f)\n",
+                sqliteOne.wall, n / sqliteOne.wall, sqliteOne.cpu, engineOne.wall / sqliteOne.wall,
+                engineOne.cpu / sqliteOne.cpu);
   }
   std::filesystem::remove_all(base);
   return 0;

@@ -195,8 +195,8 @@ DVAPP_EXPORT std::int32_t IsKst(std::int32_t app) {
   const DField* type = a->JobField(kTypeField);
   const DField* costCentre = a->JobField(kCostCentreField);
   if (type == nullptr || costCentre == nullptr || !type->IsEmpty()) return 0;
-  const QVTMask* counter = a->RoleMask(kRoleCount);
-  if (counter == nullptr || !counter->IsOpenFile()) return 0;
+  const QVTMask* secondLines = a->RoleMask(kRoleSecondLines);
+  if (secondLines == nullptr || !secondLines->IsOpenFile()) return 0;
   return costCentre->IsEmpty() ? 0 : 1;
 }
 

@@ -19,9 +19,7 @@
 
 #include "Qvtcom/comm/persistent_socket.h"
 #include "Qvtcom/comm/ssocket.h"
-#include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_errors.h"
-#include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/qvtdbkey.h"
@@ -33,6 +31,7 @@
 #include "Qvtdb/tables/table_server_protocol.h"
 #include "platform/base/text_or_empty.h"
 #include "platform/comm/message_auth.h"
+#include "table_server/answer_store.h"
 #include "table_server/filtered_read.h"
 #include "table_server/request_reader.h"
 
@@ -194,11 +193,6 @@ void TableConnection::Run() {
   }
 }
 
-void TableConnection::Reply(const QVTMemFile& reply) {
-  if (socket_ == nullptr) return;
-  const unsigned char* bytes = reply.Data();
-  held_answers_.insert(held_answers_.end(), bytes, bytes + reply.Size());
-}
 
 void TableConnection::SendHeldAnswers() {
   if (held_answers_.empty()) return;
@@ -338,16 +332,26 @@ bool TableConnection::HeldByOther(std::int32_t command, const QVTFile* table) co
 bool TableConnection::Serve(persistent_store& in) {
   SocketCmd header;
   in >> header;
-  if (header.command >= tblproto::kOpen) {
-    return ServeTableCommand(header.command, header.service, in);
-  }
-  return ServeSessionCommand(header.command, header.service, in);
+  const bool more = header.command >= tblproto::kOpen
+                        ? ServeTableCommand(header.command, header.service, in)
+                        : ServeSessionCommand(header.command, header.service, in);
+  if (socket_ == nullptr) held_answers_.clear();  // nobody to send them to
+  return more;
 }
 
 bool TableConnection::ServeSessionCommand(std::int32_t command, std::int32_t word,
                                           persistent_store& in) {
-  QVTMemFile reply;
-  persistent_QVTMemFile out(reply);
+  AnswerStore out(held_answers_);
+  try {
+    return AnswerSessionCommand(command, word, in, out);
+  } catch (...) {
+    out.Drop();  // a request that ends the connection leaves no answer half written
+    throw;
+  }
+}
+
+bool TableConnection::AnswerSessionCommand(std::int32_t command, std::int32_t word,
+                                           persistent_store& in, persistent_store& out) {
   switch (command) {
     case tblproto::kLogoff:
       logged_off_ = true;
@@ -393,7 +397,6 @@ bool TableConnection::ServeSessionCommand(std::int32_t command, std::int32_t wor
     default:
       throw ProtocolViolation{"unknown command " + std::to_string(command)};
   }
-  Reply(reply);
   return true;
 }
 
@@ -711,12 +714,11 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       break;
     }
   }
-  QVTMemFile reply;
+  AnswerStore out(held_answers_);
   if (kept) {
     // The client sends the request again at "busy"; once it has waited longer than the
     // setting allows, the request fails instead.
     if (!busy_since_) busy_since_ = now;
-    persistent_QVTMemFile out(reply);
     if (now - *busy_since_ < std::chrono::seconds(shared_.config.transaction_wait_seconds)) {
       out << tblproto::kStatusBusy;
     } else {
@@ -726,23 +728,20 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
     }
   } else {
     busy_since_.reset();
-    QVTMemFile results;
     try {
       const qvtdb::LockWaitBound bounded(kConnEngineLockWait);
-      persistent_QVTMemFile out(results);
       out << tblproto::kStatusOk;
       run(out);
-      reply.Write(results.Data(), results.Size());
     } catch (const QVTError& error) {
-      persistent_QVTMemFile out(reply);
+      out.Drop();
       out << tblproto::kStatusError;
       QVTError plain(error);
       plain.flush(out);
+    } catch (...) {
+      out.Drop();  // the connection ends: no answer half written goes out
+      throw;
     }
   }
-  if (alone.owns_lock()) alone.unlock();
-  if (beside.owns_lock()) beside.unlock();
-  Reply(reply);
   return true;
 }
 

@@ -16,7 +16,6 @@
 #include "table_server/transaction_undo.h"
 
 class QVTFile;
-class QVTMemFile;
 class SSocket;
 class persistent_Socket;
 class persistent_store;
@@ -48,6 +47,8 @@ class TableConnection {
  private:
   bool Logon();
   bool ServeSessionCommand(std::int32_t command, std::int32_t word, persistent_store& in);
+  bool AnswerSessionCommand(std::int32_t command, std::int32_t word, persistent_store& in,
+                            persistent_store& out);
   bool ServeTableCommand(std::int32_t command, std::int32_t service, persistent_store& in);
   QVTFile* TableFor(std::int32_t handle);
   // How a request holds its table's gate (server_shared.h).
@@ -56,8 +57,6 @@ class TableConnection {
   // Whether another connection's transaction keeps the request off: on its table, or for
   // an open (table null) on any table. REQUIRES: shared_.state_mutex held.
   bool HeldByOther(std::int32_t command, const QVTFile* table) const;
-  // Holds an answer back until SendHeldAnswers (dropped without a socket).
-  void Reply(const QVTMemFile& reply);
   // Sends the answers held back, in one write; a failed write throws QVTError.
   void SendHeldAnswers();
   // The same as the connection ends for a fault of the request after them: errors of the
@@ -84,7 +83,8 @@ class TableConnection {
   std::map<std::int32_t, std::shared_ptr<TableGate>> gates_;
   // What each table's open transaction changed (tables without one have none).
   std::map<const QVTFile*, std::unique_ptr<TransactionUndo>> undos_;
-  // Answers not sent yet (Reply).
+  // Answers not sent yet, each written straight behind the one before (AnswerStore);
+  // without a socket they are dropped after each request.
   std::vector<unsigned char> held_answers_;
   bool logged_off_ = false;
   std::int32_t next_service_ = 1;

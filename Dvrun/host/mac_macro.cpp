@@ -220,9 +220,10 @@ void MacMacro::Terminate() {
   WaitPumping(task->done_event);
 }
 
-bool RunMacro(SString file, SString function, CallMeBack* io) {
+bool RunMacro(SString file, SString function, CallMeBack* io, std::string_view read_as) {
   EnsureRunTimeThreads();
-  std::unique_ptr<MacTask> task(NewTaskWithProgram(std::string(file.View()), std::string(function.View())));
+  std::unique_ptr<MacTask> task(
+      NewTaskWithProgram(std::string(file.View()), std::string(function.View()), read_as));
   if (io != nullptr) task->owned_program->set_io_callback(io);
   task->handle = Handles().AllocHandleFor(task.get(), kHandleTask, task.get());
   CompletionWait wait;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "Dvrun/export.h"
 #include "Dvrun/machine/stack_val.h"
@@ -67,6 +68,8 @@ class DVRUN_API MacMacro {
 // of its own until it ends, then stops the run-time thread. False when the script ended
 // with an error (which has been reported). Loader errors and "Symbol not found " pass on.
 // `io`, when given, is the program's I/O call-back (printing and "STDIO" input).
-DVRUN_API bool RunMacro(SString file, SString function, CallMeBack* io = nullptr);
+// `read_as`, when given, is the file's path as typed: the file is read through it, while
+// `file` names the program's module.
+DVRUN_API bool RunMacro(SString file, SString function, CallMeBack* io = nullptr, std::string_view read_as = {});
 
 }  // namespace dvrun

@@ -124,7 +124,8 @@ void DestroyModule(std::unique_ptr<ScriptModule> module) {
 }  // namespace internal
 
 ScriptModule* LoadModule(ScriptProgram* program, std::string_view name,
-                         std::optional<std::span<const std::uint8_t>> image, CallMeBack* host_callback) {
+                         std::optional<std::span<const std::uint8_t>> image, CallMeBack* host_callback,
+                         std::string_view read_as) {
   std::string_view key = name.substr(0, dvcommon::kMaxNameLength);
   if (ScriptModule* loaded = program->FindModule(key)) {
     ++loaded->use_count;
@@ -136,7 +137,7 @@ ScriptModule* LoadModule(ScriptProgram* program, std::string_view name,
   if (image) {
     bytes = *image;
   } else {
-    file = internal::ReadProgramFile(name);
+    file = internal::ReadProgramFile(read_as.empty() ? name : read_as);
     bytes = file;
   }
   std::unique_ptr<ScriptModule> module = internal::BuildModule(*program, key, bytes, host_callback);

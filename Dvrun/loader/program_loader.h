@@ -25,14 +25,15 @@
 namespace dvrun {
 
 // The module of that name in `program` with its use count raised, or a newly loaded one
-// (use count 1, first in the module list). Without an image the file is searched.
+// (use count 1, first in the module list). Without an image the file is searched, by
+// `read_as` when given (the same file as typed, while `name` stays the module's name).
 // Errors: "File not found :" + the last path tried (4), "Cannot load : " + path (3),
 // "Invalid Macro File" (13; for a damaged image followed by " : " and what is wrong),
 // "Symbol not found " + name (5), "Invalid Object Type" + name (6), "Cannot Load
 // Library : " + name (10).
 DVRUN_API ScriptModule* LoadModule(ScriptProgram* program, std::string_view name,
                                    std::optional<std::span<const std::uint8_t>> image,
-                                   CallMeBack* host_callback);
+                                   CallMeBack* host_callback, std::string_view read_as = {});
 // Lowers the use count of the module of that name; at 0 the module is destroyed. A name
 // that no module has is ignored.
 DVRUN_API void UnloadModule(ScriptProgram* program, std::string_view name);

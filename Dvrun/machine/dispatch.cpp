@@ -4,6 +4,7 @@
 // QVTError becomes a script exception; any other failure ends the task.
 #include "Dvrun/machine/dispatch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cstring>
@@ -150,6 +151,7 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void RunInnerLoop() {
     labels[kFusedElementIndex] = &&fused_element;
     labels[kFusedOffsetElementIndex] = &&fused_offset_element;
     labels[kFusedStepIndex] = &&fused_step;
+    labels[kFusedSumCompareIndex] = &&fused_sum_compare;
     labels_ready.store(true, std::memory_order_release);
   }
 
@@ -380,6 +382,68 @@ op_cmpabsint:
   }                                                                                \
   cell(sp + kCellSize).integer = R;
 
+// The two sides of a sum compare (fused_code.h) into L and R, from its words after IP: the
+// first operand, each side's terms, the right one's first operand between. The run's
+// stack cells above SP are left as the plain instructions leave them (the right side and
+// its last term); the comparison's own cell is the caller's. A frame cell out of bounds
+// or not below SP (where it could be one of those stack cells), or a stack without room
+// for them, runs the plain instructions instead, before anything is written.
+#define DVRUN_SUM_OPERAND(V)                                                                                 \
+  {                                                                                                          \
+    std::memcpy(&V, arena + next, sizeof V);                                                                 \
+    if ((in_frame & 1) != 0) {                                                                               \
+      const std::int64_t at = std::int64_t{bp} + std::int64_t{static_cast<std::int32_t>(V)} * kCellSize;     \
+      if (static_cast<std::uint64_t>(at) - frame_cells.base > below_sp) goto slow;                           \
+      V = static_cast<std::uint32_t>(cell(at).integer);                                                      \
+    }                                                                                                        \
+    in_frame >>= 1;                                                                                          \
+  }
+// Adds or subtracts the next term (two's complement: x - t = x + (t ^ -1) + 1).
+#define DVRUN_SUM_TERM()                                                                                     \
+  {                                                                                                          \
+    DVRUN_SUM_OPERAND(term)                                                                                  \
+    const std::uint32_t negate = 0u - (subtract & 1);                                                        \
+    sum += (term ^ negate) - negate;                                                                         \
+    subtract >>= 1;                                                                                          \
+    next += 16;                                                                                              \
+  }
+#define DVRUN_SUM_OPERANDS(L, R)                                                                             \
+  std::int32_t L;                                                                                            \
+  std::int32_t R;                                                                                            \
+  {                                                                                                          \
+    /* Frame cells below SP only: the cells the run writes lie above. */                                     \
+    const std::int64_t below = std::int64_t{sp} - kCellSize - static_cast<std::int64_t>(frame_cells.base);   \
+    if (below < 0 || std::int64_t{sp} + 3 * kCellSize > limit) goto slow;                                    \
+    const std::uint64_t below_sp = std::min(static_cast<std::uint64_t>(below), frame_cells.span);            \
+    const std::int64_t first = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;                       \
+    if (static_cast<std::uint64_t>(first) - frame_cells.base > below_sp) goto slow;                          \
+    std::uint32_t in_frame = word >> kFusedOperandInFrameShift;                                              \
+    std::uint32_t subtract = word >> kFusedTermSubtractShift;                                                \
+    const std::uint32_t left_terms = (word >> kFusedLeftTermsShift) & kFusedTermsMask;                       \
+    const std::uint32_t right_terms = (word >> kFusedRightTermsShift) & kFusedTermsMask;                     \
+    SAddr next = ip + 12; /* the operand word of PUSH; LOAD c | LOADINTBP b */                              \
+    std::uint32_t sum = static_cast<std::uint32_t>(cell(first).integer);                                     \
+    std::uint32_t term = 0;                                                                                  \
+    if (left_terms != 0) {                                                                                   \
+      DVRUN_SUM_TERM()                                                                                       \
+      if (left_terms > 1) DVRUN_SUM_TERM()                                                                   \
+    }                                                                                                        \
+    L = static_cast<std::int32_t>(sum);                                                                      \
+    DVRUN_SUM_OPERAND(sum)                                                                                   \
+    next += 12;                                                                                              \
+    if (right_terms != 0) {                                                                                  \
+      DVRUN_SUM_TERM()                                                                                       \
+      if (right_terms > 1) DVRUN_SUM_TERM()                                                                  \
+    }                                                                                                        \
+    R = static_cast<std::int32_t>(sum);                                                                      \
+    cell(sp + kCellSize).integer = R;                                                                        \
+    if (right_terms != 0) cell(sp + 2 * kCellSize).integer = static_cast<std::int32_t>(term);                \
+  }
+// From IP past a sum compare's first word to its conditional jump's word.
+#define DVRUN_SUM_JUMP_OFFSET(W)                                                                            \
+  (20 + 16 * (((W) >> kFusedLeftTermsShift & kFusedTermsMask) + ((W) >> kFusedRightTermsShift & kFusedTermsMask)) + \
+   (((W) & kFusedNegated) >> 9))
+
 fused_arithmetic: {
   // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [STOREINTBP d]
   DVRUN_FUSED_OPERANDS(a, left, r)
@@ -411,7 +475,21 @@ fused_arithmetic: {
 }
 fused_step: {
   // A loop's step "I = I + c" and its JUMP back: LOADINTBP a; PUSH; LOAD c; ADDINT;
-  // STOREINTBP a; JUMP t.
+  // STOREINTBP a; JUMP t. Without its loop's test in code of its own, which keeps no
+  // value for the test in registers.
+  if ((word & kFusedLoopTest) != 0) goto fused_loop_step;
+  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  const auto c = static_cast<std::uint32_t>(operand(3));
+  const auto result = static_cast<std::int32_t>(static_cast<std::uint32_t>(cell(a).integer) + c);
+  cell(sp + kCellSize).integer = static_cast<std::int32_t>(c);
+  cell(sp).integer = result;
+  cell(a).integer = result;
+  ip = static_cast<SAddr>(operand(8));
+  if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+}
+fused_loop_step: {
   const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
   if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
   const auto c = static_cast<std::uint32_t>(operand(3));
@@ -420,47 +498,69 @@ fused_step: {
   cell(sp).integer = result;
   cell(a).integer = result;
   if ((word & kFusedLoopTest) != 0 && !switch_wanted()) {
-    // The loop's test at its known place before the step, while its words are still the
-    // fused test (and the JUMP to the body): a break there makes them plain.
+    // The loop's test at its known place before the step (and the JUMP to the body): a
+    // break there takes kFusedLoopTest from the step (UnfuseRunAt). Its first word is
+    // looked at all the same, since a script may have written over it: anything else there
+    // runs as the word the step's JUMP leads to. The step's own bounds hold for the
+    // test's cells as well.
     const SAddr step = ip - 4;
     const SAddr jump_to_body = step - 8;
-    const SAddr test = ((word & kFusedLoopTestThenJump) != 0 ? jump_to_body : step) -
-                       ((word & kFusedLoopTestNegated) != 0 ? 36 : 32);
-    std::uint32_t test_word;
-    std::memcpy(&test_word, arena + test, sizeof test_word);
-    std::uint32_t body_word;
-    std::memcpy(&body_word, arena + jump_to_body, sizeof body_word);
-    if ((test_word & kDispatchMask) == kFusedCompareJumpIndex &&
-        ((word & kFusedLoopTestThenJump) == 0 || (body_word & kDispatchMask) == kJumpIndex)) {
-      const bool then_jump = (word & kFusedLoopTestThenJump) != 0;
-      const std::uint32_t word_of_step = word;
-      ip = test + 4;
-      word = test_word;
-      DVRUN_FUSED_OPERANDS(x, l, r)
-      const std::uint32_t order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
-      cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
-      if (((word >> (kFusedJumpShift + order)) & 1) != 0) {
-        ip += 20 + ((word & kFusedNegated) >> 9);
-        goto take_jump_at_1;
+    const std::uint32_t word_of_step = word;
+    const SAddr test = ((word_of_step & kFusedLoopTestThenJump) != 0 ? jump_to_body : step) -
+                       4 * ((word_of_step >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
+    std::memcpy(&word, arena + test, sizeof word);
+    ip = test + 4;
+    if ((word & kDispatchMask) !=
+        ((word_of_step & kFusedLoopTestSum) != 0 ? kFusedSumCompareIndex : kFusedCompareJumpIndex)) {
+      goto* labels[word & kDispatchMask];
+    }
+    std::int32_t l;
+    std::int32_t r;
+    SAddr to_jump;
+    if ((word_of_step & kFusedLoopTestSameCell) != 0) {
+      // "I <= N", "I < J": the left operand is the cell the step has just written.
+      l = result;
+      cell(sp).integer = l;
+      r = operand(3);
+      if ((word & kFusedSecondInFrame) != 0) {
+        const std::int64_t in_frame = std::int64_t{bp} + std::int64_t{r} * kCellSize;
+        if (!frame_ok(in_frame)) goto slow;
+        r = cell(in_frame).integer;
       }
-      if (switch_wanted()) {
-        ip = then_jump ? jump_to_body : step;
-        goto leave;
-      }
-      if (!then_jump) {
-        ip = step;
-        DVRUN_NEXT();
-      }
-      if ((word_of_step & kFusedLoopBodyAfterStep) != 0) {
-        ip = step + 40;
-        DVRUN_NEXT();
-      }
-      // The body's place, read at a place known from the step's own.
-      std::int32_t body;
-      std::memcpy(&body, arena + jump_to_body + 4, sizeof body);
-      ip = static_cast<SAddr>(body);
+      cell(sp + kCellSize).integer = r;
+      to_jump = 20 + ((word & kFusedNegated) >> 9);
+    } else if ((word_of_step & kFusedLoopTestSum) == 0) {
+      DVRUN_FUSED_OPERANDS(x, left, right)
+      l = left;
+      r = right;
+      to_jump = 20 + ((word & kFusedNegated) >> 9);
+    } else {
+      DVRUN_SUM_OPERANDS(left, right)
+      l = left;
+      r = right;
+      to_jump = DVRUN_SUM_JUMP_OFFSET(word);
+    }
+    const std::uint32_t order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
+    cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
+    if (((word >> (kFusedJumpShift + order)) & 1) != 0) {
+      ip += to_jump;
+      goto take_jump_at_1;
+    }
+    // The run state was checked at the step's JUMP back, once for the whole round.
+    const bool then_jump = (word_of_step & kFusedLoopTestThenJump) != 0;
+    if (!then_jump) {
+      ip = step;
       DVRUN_NEXT();
     }
+    if ((word_of_step & kFusedLoopBodyAfterStep) != 0) {
+      ip = step + 40;
+      DVRUN_NEXT();
+    }
+    // The body's place, read at a place known from the step's own.
+    std::int32_t body;
+    std::memcpy(&body, arena + jump_to_body + 4, sizeof body);
+    ip = static_cast<SAddr>(body);
+    DVRUN_NEXT();
   }
   ip = static_cast<SAddr>(operand(8));
   if (switch_wanted()) goto leave;
@@ -514,7 +614,23 @@ fused_compare_jump: {
   goto jump_not_taken;
 }
 
+fused_sum_compare: {
+  // LOADINTBP a; [PUSH; operand; ADDINT | SUBINT]...; PUSH; operand; [PUSH; operand;
+  // ADDINT | SUBINT]...; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t
+  DVRUN_SUM_OPERANDS(l, r)
+  const std::uint32_t order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
+  cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
+  ip += DVRUN_SUM_JUMP_OFFSET(word);
+  if (((word >> (kFusedJumpShift + order)) & 1) != 0) goto take_jump_at_1;
+  ip += 8;
+  goto jump_not_taken;
+}
+
 #undef DVRUN_FUSED_OPERANDS
+#undef DVRUN_SUM_OPERAND
+#undef DVRUN_SUM_TERM
+#undef DVRUN_SUM_OPERANDS
+#undef DVRUN_SUM_JUMP_OFFSET
 
 // A conditional jump whose word sits one word past IP: taken from a fused comparison.
 take_jump_at_1:

@@ -39,19 +39,137 @@ std::uint32_t LoopTestFlags(std::span<const SAddr> all, SAddr step, std::int32_t
   const auto test = static_cast<SAddr>(target);
   if (test >= step || !std::binary_search(all.begin(), all.end(), test)) return 0;
   const auto test_word = static_cast<std::uint32_t>(internal::LoadWord(test));
-  if ((test_word & kDispatchMask) != kFusedCompareJumpIndex) return 0;
+  const std::uint32_t index = test_word & kDispatchMask;
+  if (index != kFusedCompareJumpIndex && index != kFusedSumCompareIndex) return 0;
+  // LOADINTBP, PUSH, LOAD | LOADINTBP, the terms, compare, [NOT], JUMPIFZERO | JUMPIFNOTZERO
+  SAddr words = 8;
   std::uint32_t flags = kFusedLoopTest;
-  SAddr end = test + 32;  // LOADINTBP, PUSH, LOAD | LOADINTBP, compare, JUMPIFZERO | JUMPIFNOTZERO
   if ((test_word & kFusedNegated) != 0) {
     flags |= kFusedLoopTestNegated;
-    end += 4;
+    ++words;
   }
+  if (index == kFusedSumCompareIndex) {
+    flags |= kFusedLoopTestSum;
+    words += 4 * (((test_word >> kFusedLeftTermsShift) & kFusedTermsMask) +
+                  ((test_word >> kFusedRightTermsShift) & kFusedTermsMask));
+  } else if (internal::LoadWord(test + 4) == internal::LoadWord(step + 4)) {
+    flags |= kFusedLoopTestSameCell;
+  }
+  flags |= static_cast<std::uint32_t>(words) << kFusedLoopTestWordsShift;
+  const SAddr end = test + 4 * words;
   if (end == step) return flags;
   if (end + 8 != step || IndexAt(end) != HandlerIndexOf(Opcode::kJUMP)) return 0;
   flags |= kFusedLoopTestThenJump;
   // The body mostly follows the step (LOADINTBP, PUSH, LOAD, ADDINT, STOREINTBP, JUMP).
   if (static_cast<SAddr>(internal::LoadWord(end + 4)) == step + 40) flags |= kFusedLoopBodyAfterStep;
   return flags;
+}
+
+// The outcome bits of a compare-jump with `flags` (kFusedGreater, kFusedEqual, kFusedNegated,
+// kFusedJumpIfNotZero), for each order of the operands, so that the loop needs no branch
+// on the form.
+std::uint32_t OutcomeBits(std::uint32_t flags) {
+  std::uint32_t bits = 0;
+  for (std::uint32_t order = 0; order < 3; ++order) {
+    bool truth = (flags & kFusedGreater) != 0 ? order == 2 : ((flags & kFusedEqual) != 0 ? order == 1 : order == 0);
+    if ((flags & kFusedNegated) != 0) truth = !truth;
+    const bool jumps = (flags & kFusedJumpIfNotZero) != 0 ? truth : !truth;
+    if (truth) bits |= 1u << (kFusedTruthShift + order);
+    if (jumps) bits |= 1u << (kFusedJumpShift + order);
+  }
+  return bits;
+}
+
+// kFusedGreater or kFusedEqual for a comparison's index, 0 for CMPLESSINT; false for
+// another instruction.
+bool CompareFlags(std::uint32_t index, std::uint32_t* flags) {
+  if (index == HandlerIndexOf(Opcode::kCMPGREATERINT)) {
+    *flags = kFusedGreater;
+  } else if (index == HandlerIndexOf(Opcode::kCMPABSINT)) {
+    *flags = kFusedEqual;
+  } else {
+    *flags = 0;
+    return index == HandlerIndexOf(Opcode::kCMPLESSINT);
+  }
+  return true;
+}
+
+// A sum compare (fused_code.h) at starts[0], or 0. Every instruction must have the length
+// the loop reads it with: the operands are found at places known from the shape alone.
+std::uint32_t MatchSumCompare(std::span<const SAddr> starts, std::size_t* covered) {
+  const SAddr base = starts[0];
+  std::size_t k = 1;  // the next instruction
+  SAddr words = 2;    // the next instruction's word from base
+  std::uint32_t shape = 0;
+  std::uint32_t operands = 0;  // after the first
+  std::uint32_t terms = 0;
+  auto at = [&](std::size_t i, Opcode op) {
+    return i + 1 < starts.size() && IndexAt(starts[i]) == HandlerIndexOf(op);
+  };
+  auto placed = [&](std::size_t i, SAddr word, SAddr length) {
+    return starts[i] == base + 4 * word && starts[i + 1] == starts[i] + 4 * length;
+  };
+  // PUSH; LOAD c | LOADINTBP b at k.
+  auto pushed_operand = [&]() {
+    if (!at(k, Opcode::kPUSH) || !placed(k, words, 1)) return false;
+    const bool in_frame = at(k + 1, Opcode::kLOADINTBP);
+    if (!in_frame && !at(k + 1, Opcode::kLOAD)) return false;
+    if (!placed(k + 1, words + 1, 2) || operands == 5) return false;
+    if (in_frame) shape |= 1u << (kFusedOperandInFrameShift + operands);
+    ++operands;
+    k += 2;
+    words += 3;
+    return true;
+  };
+  // The terms of one side: PUSH; operand; ADDINT | SUBINT.
+  auto side_terms = [&]() {
+    std::uint32_t count = 0;
+    while (count < kFusedMaxSideTerms) {
+      const std::size_t k_before = k;
+      const SAddr words_before = words;
+      const std::uint32_t shape_before = shape;
+      const std::uint32_t operands_before = operands;
+      if (!pushed_operand()) break;
+      const bool subtract = at(k, Opcode::kSUBINT);
+      if ((!subtract && !at(k, Opcode::kADDINT)) || !placed(k, words, 1)) {
+        k = k_before;
+        words = words_before;
+        shape = shape_before;
+        operands = operands_before;
+        break;
+      }
+      if (subtract) shape |= 1u << (kFusedTermSubtractShift + terms);
+      ++terms;
+      ++count;
+      ++k;
+      ++words;
+    }
+    return count;
+  };
+  if (!at(0, Opcode::kLOADINTBP) || !placed(0, 0, 2)) return 0;
+  const std::uint32_t left = side_terms();
+  if (!pushed_operand()) return 0;
+  const std::uint32_t right = side_terms();
+  if (left + right == 0) return 0;  // the plain compare-jump
+  std::uint32_t flags = 0;
+  // starts ends with the segment's end, which is no instruction.
+  if (k + 1 >= starts.size() || !CompareFlags(IndexAt(starts[k]), &flags) || !placed(k, words, 1)) return 0;
+  ++k;
+  ++words;
+  if (at(k, Opcode::kNOT) && placed(k, words, 1)) {
+    flags |= kFusedNegated;
+    ++k;
+    ++words;
+  }
+  if (at(k, Opcode::kJUMPIFNOTZERO)) {
+    flags |= kFusedJumpIfNotZero;
+  } else if (!at(k, Opcode::kJUMPIFZERO)) {
+    return 0;
+  }
+  if (!placed(k, words, 2)) return 0;
+  *covered = k + 1;
+  return kFusedSumCompareIndex | shape | (left << kFusedLeftTermsShift) | (right << kFusedRightTermsShift) |
+         (flags & kFusedNegated) | OutcomeBits(flags);
 }
 
 // The fused word for the run that starts at starts[0] (starts ends with the segment's
@@ -61,6 +179,7 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
   if (IndexAt(starts[0]) != HandlerIndexOf(Opcode::kLOADINTBP) || IndexAt(starts[1]) != HandlerIndexOf(Opcode::kPUSH)) {
     return 0;
   }
+  if (const std::uint32_t sum = MatchSumCompare(starts, covered); sum != 0) return sum;
   std::uint32_t flags = 0;
   const std::uint32_t second = IndexAt(starts[2]);
   if (second == HandlerIndexOf(Opcode::kLOADINTIDX)) {
@@ -98,13 +217,9 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
     *covered = 4;
     return LaidOut(starts, 4, 1) ? kFusedArithmeticIndex | flags : 0;
   }
-  if (operation == HandlerIndexOf(Opcode::kCMPGREATERINT)) {
-    flags |= kFusedGreater;
-  } else if (operation == HandlerIndexOf(Opcode::kCMPABSINT)) {
-    flags |= kFusedEqual;
-  } else if (operation != HandlerIndexOf(Opcode::kCMPLESSINT)) {
-    return 0;
-  }
+  std::uint32_t compare = 0;
+  if (!CompareFlags(operation, &compare)) return 0;
+  flags |= compare;
   std::size_t jump = 4;
   if (IndexAt(starts[4]) == HandlerIndexOf(Opcode::kNOT)) {
     flags |= kFusedNegated;
@@ -119,15 +234,7 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
   }
   *covered = jump + 1;
   if (!LaidOut(starts, jump + 1, 2)) return 0;
-  // The outcome for each order of the operands, so that the loop needs no branch on the form.
-  for (std::uint32_t order = 0; order < 3; ++order) {
-    bool truth = (flags & kFusedGreater) != 0 ? order == 2 : ((flags & kFusedEqual) != 0 ? order == 1 : order == 0);
-    if ((flags & kFusedNegated) != 0) truth = !truth;
-    const bool jumps = (flags & kFusedJumpIfNotZero) != 0 ? truth : !truth;
-    if (truth) flags |= 1u << (kFusedTruthShift + order);
-    if (jumps) flags |= 1u << (kFusedJumpShift + order);
-  }
-  return kFusedCompareJumpIndex | flags;
+  return kFusedCompareJumpIndex | flags | OutcomeBits(flags);
 }
 
 }  // namespace
@@ -159,6 +266,16 @@ void ForgetFusedRuns(std::span<const FusedRun> runs) {
 
 void UnfuseRunAt(SAddr at) {
   std::lock_guard<std::mutex> guard(runs_lock);
+  // Steps whose loop test (with the JUMP to the body after it) covers `at`. The test lies
+  // before its step, within the longest test and a JUMP.
+  constexpr SAddr kLongestTestBytes = 4 * (kFusedLoopTestWordsMask + 2);
+  for (auto it = known_runs.lower_bound(at); it != known_runs.end() && it->first - at <= kLongestTestBytes; ++it) {
+    const std::uint32_t word = CodeWordUnderTrap(it->first);
+    if ((word & kDispatchMask) != kFusedStepIndex || (word & kFusedLoopTest) == 0) continue;
+    const SAddr test = it->first - ((word & kFusedLoopTestThenJump) != 0 ? 8 : 0) -
+                       4 * ((word >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
+    if (at >= test && at < it->first) SetCodeWordUnderTrap(it->first, word & ~kFusedLoopTestBits);
+  }
   auto after = known_runs.upper_bound(at);
   if (after == known_runs.begin()) return;
   const FusedRun& run = std::prev(after)->second;
@@ -166,7 +283,7 @@ void UnfuseRunAt(SAddr at) {
   // The single-step trap may sit on the first word, keeping the fused word.
   const std::uint32_t index = CodeWordUnderTrap(run.start) & kDispatchMask;
   if (index == kFusedArithmeticIndex || index == kFusedCompareJumpIndex || index == kFusedElementIndex ||
-      index == kFusedOffsetElementIndex || index == kFusedStepIndex) {
+      index == kFusedOffsetElementIndex || index == kFusedStepIndex || index == kFusedSumCompareIndex) {
     SetCodeWordUnderTrap(run.start, run.plain_word);
   }
 }

@@ -12,9 +12,15 @@
 //   element        LOADINTBP a; PUSH; LOADINTIDX array
 //   offset element LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; PUSH;
 //                  LOADINTIDX array
+//   sum compare    a compare-jump whose sides are sums: LOADINTBP a; term{0,2}; PUSH; operand;
+//                  term{0,2}; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO |
+//                  JUMPIFNOTZERO t, with at least one term, where an operand is LOAD c |
+//                  LOADINTBP b and a term PUSH; operand; ADDINT | SUBINT ("J < N - 1 - I",
+//                  "J + 1 < N")
 //
 // A debugger's break inside a run (its first word included) turns the run back into its
-// plain instructions for good, so that the break is met (UnfuseRunAt).
+// plain instructions for good, so that the break is met (UnfuseRunAt); a break in a loop's
+// test takes the test from the loop's step.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +41,8 @@ inline constexpr std::uint32_t kFusedOffsetElementIndex = kStepTrapIndex + 4;
 // and the JUMP back, under an index of its own (flags kFusedStored, kFusedSameCell and
 // kFusedThenJump).
 inline constexpr std::uint32_t kFusedStepIndex = kStepTrapIndex + 5;
-static_assert(kFusedStepIndex < kDispatchTableSize);
+inline constexpr std::uint32_t kFusedSumCompareIndex = kStepTrapIndex + 6;
+static_assert(kFusedSumCompareIndex < kDispatchTableSize);
 
 // What a fused word says of its run.
 inline constexpr std::uint32_t kFusedSecondInFrame = 1u << 9;  // LOADINTBP b, not LOAD c
@@ -60,7 +67,28 @@ inline constexpr std::uint32_t kFusedLoopTest = 1u << 18;
 inline constexpr std::uint32_t kFusedLoopTestNegated = 1u << 19;  // the test has a NOT
 inline constexpr std::uint32_t kFusedLoopTestThenJump = 1u << 20;  // FOR: JUMP body between
 inline constexpr std::uint32_t kFusedLoopBodyAfterStep = 1u << 21;  // ... to the step's end
+// The words of that test run (the step finds it that far before itself or the JUMP).
+inline constexpr std::uint32_t kFusedLoopTestWordsShift = 22;
+inline constexpr std::uint32_t kFusedLoopTestWordsMask = 31;
+inline constexpr std::uint32_t kFusedLoopTestSum = 1u << 27;       // the test is a sum compare
+inline constexpr std::uint32_t kFusedLoopTestSameCell = 1u << 28;  // ... a compare-jump of the step's cell
+// All that lets a step run its loop's test. A break inside the test or on the JUMP to the
+// body takes them from the step (UnfuseRunAt), so the step need not look at those words.
+inline constexpr std::uint32_t kFusedLoopTestBits = kFusedLoopTest | kFusedLoopTestNegated | kFusedLoopTestThenJump |
+                                                    kFusedLoopBodyAfterStep |
+                                                    kFusedLoopTestWordsMask << kFusedLoopTestWordsShift |
+                                                    kFusedLoopTestSum | kFusedLoopTestSameCell;
 static_assert((kFusedSecondInFrame & kDispatchMask) == 0);
+
+// A sum compare's shape: its outcome bits and kFusedNegated as a compare-jump's; the terms
+// of each side (0 to 2); per term in order whether it subtracts; per operand after the
+// first in order whether it is a frame cell (LOADINTBP).
+inline constexpr std::uint32_t kFusedLeftTermsShift = 9;
+inline constexpr std::uint32_t kFusedRightTermsShift = 12;
+inline constexpr std::uint32_t kFusedTermsMask = 3;
+inline constexpr std::uint32_t kFusedMaxSideTerms = 2;
+inline constexpr std::uint32_t kFusedTermSubtractShift = 14;
+inline constexpr std::uint32_t kFusedOperandInFrameShift = 24;
 
 // A fused run: its words [start, end) and the plain first word it replaced.
 struct FusedRun {
@@ -78,7 +106,7 @@ DVRUN_API std::vector<FusedRun> FuseInstructions(std::span<const SAddr> starts);
 DVRUN_API void ForgetFusedRuns(std::span<const FusedRun> runs);
 
 // When `at` lies in a known fused run whose first word is still fused, puts the plain
-// word back.
+// word back; a step that runs a loop's test lying around `at` no longer runs it.
 DVRUN_API void UnfuseRunAt(SAddr at);
 
 }  // namespace dvrun

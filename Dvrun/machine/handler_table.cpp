@@ -35,6 +35,7 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   table[kFusedElementIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedOffsetElementIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedStepIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedSumCompareIndex] = &Run<Opcode::kLOADINTBP>;
   return table;
 }
 

@@ -67,7 +67,6 @@ class Scheduler final : public TaskScheduler {
 
   void EnsureThreads() {
     std::lock_guard<std::mutex> guard(threads_lock_);
-    if (!taskloop_.joinable()) taskloop_ = std::thread([this] { TaskLoop(); });
     if (!runloop_running_.load()) {
       if (runloop_.joinable()) runloop_.join();
       {
@@ -82,14 +81,26 @@ class Scheduler final : public TaskScheduler {
 
   bool OnRunLoop() const { return runloop_id_.load() == std::this_thread::get_id(); }
 
+  // "TASKLOOP" starts with the second task or the first wait: a program of one task that
+  // never waits needs no time slice, and its start and end go without the thread.
+  void EnsureTaskLoop() {
+    if (taskloop_started_.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> guard(taskloop_lock_);
+    if (stopping_.load() || taskloop_.joinable()) return;
+    taskloop_ = std::thread([this] { TaskLoop(); });
+    taskloop_started_.store(true, std::memory_order_release);
+  }
+
   void MakeRunnable(MacTask* task) {
     task->scheduled = true;
+    bool several = false;
     {
       std::lock_guard<std::mutex> rq(run_queue_lock_);
       task->requested_state = kRequestNone;
       MachineState& m = Machine();
       std::lock_guard<std::mutex> st(state_lock_);
-      if (m.run_state.load() == kRunStateStopped) {
+      const bool stopped = m.run_state.load() == kRunStateStopped;
+      if (stopped) {
         if (std::find(stopped_queue_.begin(), stopped_queue_.end(), task) == stopped_queue_.end()) {
           SetQueueStateLocked(task, kQueueNotQueued);
           stopped_queue_.push_back(task);
@@ -100,7 +111,10 @@ class Scheduler final : public TaskScheduler {
         m.run_state.store(kRunStateSwitchRequested);
         pulse_.Pulse();
       }
+      const bool other_running = !stopped && m.task != nullptr && m.task != idle() && m.task != task;
+      several = stopped_queue_.size() + ready_.size() + waiting_.size() + (other_running ? 1 : 0) > 1;
     }
+    if (several) EnsureTaskLoop();
     if (ScriptProgram* program = task->program) {
       if (program->host_callback() != nullptr) program->host_callback()->Call(kSchedCodeMadeRunnable, task, nullptr);
       if (program->io_callback() != nullptr) program->io_callback()->Call(kSchedCodeMadeRunnable, task, nullptr);
@@ -126,6 +140,7 @@ class Scheduler final : public TaskScheduler {
       task->pending_event = event;
     }
     task->requested_state = kRequestWait;
+    EnsureTaskLoop();  // the idle task checks the event at each time slice
     RequestSwitch();
   }
 
@@ -548,7 +563,12 @@ class Scheduler final : public TaskScheduler {
   void StopThreads() {
     stopping_.store(true);
     taskloop_stop_.Set();
-    if (taskloop_.joinable()) taskloop_.join();
+    std::thread ticker;
+    {
+      std::lock_guard<std::mutex> guard(taskloop_lock_);
+      ticker = std::move(taskloop_);
+    }
+    if (ticker.joinable()) ticker.join();
     if (runloop_running_.load()) {
       Machine().run_state.store(kRunStateSwitchRequested);
       pulse_.Pulse();
@@ -567,6 +587,7 @@ class Scheduler final : public TaskScheduler {
   std::mutex run_queue_lock_;
   std::mutex state_lock_;
   std::mutex threads_lock_;
+  std::mutex taskloop_lock_;  // EnsureTaskLoop; apart from threads_lock_, which RUNLOOP's end waits under
   std::list<MacTask*> ready_;
   std::list<MacTask*> waiting_;
   std::list<MacTask*> stopped_queue_;
@@ -580,6 +601,7 @@ class Scheduler final : public TaskScheduler {
   std::thread runloop_;
   std::thread taskloop_;
   std::atomic<bool> runloop_running_{false};
+  std::atomic<bool> taskloop_started_{false};
   std::atomic<bool> stopping_{false};
   std::atomic<bool> stop_runloop_{false};  // RunMacro: RUNLOOP ends once it is idle
   std::atomic<std::thread::id> runloop_id_{};
@@ -633,11 +655,13 @@ void ForgetTask(MacTask* task) { Sched().Forget(task); }
 void StopRunTimeThread() { Sched().StopRunLoop(); }
 SString TaskInfo() { return Sched().Info(); }
 
-MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_view function) {
+MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_view function,
+                          std::string_view read_as) {
   MacTask* current = Machine().task;
   if (file.empty() && current != nullptr && current != Sched().idle()) file = current->name;
   file = SchedulerWithExtension(file);
-  LoadModule(program, file, std::nullopt, nullptr);
+  LoadModule(program, file, std::nullopt, nullptr,
+             read_as.empty() ? std::string() : SchedulerWithExtension(std::string(read_as)));
   try {
     SAddr entry = FindEntryOrFail(program, function);
     auto task = std::make_unique<MacTask>(program, MacTask::kStartedTaskCells);
@@ -656,9 +680,9 @@ MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_
   }
 }
 
-MacTask* NewTaskWithProgram(std::string file, std::string_view function) {
+MacTask* NewTaskWithProgram(std::string file, std::string_view function, std::string_view read_as) {
   auto program = std::make_unique<ScriptProgram>(nullptr);
-  MacTask* task = NewTaskInProgram(program.get(), std::move(file), function);
+  MacTask* task = NewTaskInProgram(program.get(), std::move(file), function, read_as);
   task->owned_program.reset(program.release());
   return task;
 }

@@ -1,6 +1,7 @@
 // The scheduler of script tasks and the run time's threads. All script code of the
 // process runs on the thread "RUNLOOP", one task at a time; "TASKLOOP" asks for a task
-// switch about every 25 ms. Tasks wait on events (timers) in the waiting list and become
+// switch about every 25 ms once there is a second task or a wait (a program of one task
+// that never waits runs without it). Tasks wait on events (timers) in the waiting list and become
 // ready when their event is over; with nothing ready the idle task waits for the next
 // pulse, and with nothing ready and nothing pending "RUNLOOP" sleeps until a host makes a
 // task runnable.
@@ -25,7 +26,7 @@ class MacTask;
 class ScriptProgram;
 class TaskEvent;
 
-// Starts "TASKLOOP" and "RUNLOOP" when they do not run.
+// Starts "RUNLOOP" when it does not run ("TASKLOOP" starts when it is first needed).
 DVRUN_API void EnsureRunTimeThreads();
 // True on the thread "RUNLOOP".
 DVRUN_API bool IsRunTimeThread();
@@ -56,9 +57,11 @@ DVRUN_API void PopContext(MacTask* task);
 // Tasks that scripts start (STARTTHREAD, STARTTASK) and RunMacro: a task of 1000 cells
 // that runs `function` of the file, loaded into `program` or into a new program of its
 // own. An empty file name means the current task's program name; ".DX" is added when the
-// name has none. Loader errors and "Symbol not found " pass on.
-DVRUN_API MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_view function);
-DVRUN_API MacTask* NewTaskWithProgram(std::string file, std::string_view function);
+// name has none. `read_as`, when given, is the file's path as typed, which the file is
+// read through (LoadModule). Loader errors and "Symbol not found " pass on.
+DVRUN_API MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_view function,
+                                    std::string_view read_as = {});
+DVRUN_API MacTask* NewTaskWithProgram(std::string file, std::string_view function, std::string_view read_as = {});
 
 // The scheduler forgets the task (lists, queue, pending event, the idle choice) before it
 // is destroyed. REQUIRES: the task does not run.

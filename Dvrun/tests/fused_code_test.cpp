@@ -93,7 +93,8 @@ done:   LEAVE
     ScriptFixture f(kLoop);
     ASSERT_EQ(f.module->fused_runs.size(), 2u);
     const SAddr run = LabelAt(f, "RUN");
-    EXPECT_EQ(test::WordAt(run), kFusedStepIndex | kFusedStored | kFusedSameCell | kFusedThenJump | kFusedLoopTest);
+    EXPECT_EQ(test::WordAt(run), kFusedStepIndex | kFusedStored | kFusedSameCell | kFusedThenJump | kFusedLoopTest |
+                                     8u << kFusedLoopTestWordsShift | kFusedLoopTestSameCell);
     const SAddr back = LabelAt(f, "BACK");
     int breaks = 0;
     std::uint32_t saved = 0;
@@ -189,6 +190,52 @@ done:   LEAVE
   }
 }
 
+// A script that writes over its loop test's first word (here with the plain LOADINTBP it
+// stood for) has what it wrote run: the step no longer runs the test in its place.
+TEST(FusedCode, AStepRunsWhatAScriptWroteOverItsTest) {
+  const std::string loop = R"(
+.segment DATA
+result: .word -1
+.segment CODE
+main:   ENTER done, 2
+        LOAD 0
+        STOREINTBP 2
+        LOAD 0
+        STOREINTBP 1
+test:   LOADINTBP 1
+        PUSH
+        LOAD 5
+        CMPLESSINT
+        JUMPIFZERO end
+        JUMP body
+step:   LOADINTBP 1
+        PUSH
+        LOAD 1
+        ADDINT
+        STOREINTBP 1
+        JUMP test
+body:   LOAD )" + std::to_string(HandlerIndexOf(dvcommon::Opcode::kLOADINTBP)) + R"(
+        STOREINT test
+        LOADINTBP 2
+        PUSH
+        LOAD 1
+        ADDINT
+        STOREINTBP 2
+        JUMP step
+end:    LOADINTBP 2
+        STOREINT result
+done:   LEAVE
+        RETURN 0
+.entry MAIN VOID main
+.debug STEP STEP 3 VOID 1 CODE step 0 0 0 4
+)";
+  ScriptFixture f(loop);
+  ASSERT_NE(test::WordAt(LabelAt(f, "STEP")) & kFusedLoopTest, 0u);
+  f.Run("MAIN");
+  EXPECT_EQ(f.DataInt(0), 5);
+  EXPECT_EQ(f.io.output, "");
+}
+
 // The element of an INT array at a frame cell's index; an index that leaves the script
 // memory is refused by LOADINTIDX as without the fusion.
 TEST(FusedCode, ElementRunsLoadTheElementAtAFrameCellsIndex) {
@@ -272,6 +319,160 @@ TEST(FusedCode, CompareJumpRunsJumpAsThePlainInstructionsJump) {
   }
 }
 
+// Compares whose sides are sums ("J < N - 1 - I", "J + 1 < N"): one run that jumps as the
+// plain instructions jump, wrapping sums included.
+TEST(FusedCode, SumCompareRunsJumpAsThePlainInstructionsJump) {
+  struct Shape {
+    const char* left;   // after LOADINTBP 1
+    const char* right;  // PUSH, then this
+    std::int64_t (*left_of)(std::int64_t a, std::int64_t b);
+    std::int64_t (*right_of)(std::int64_t a, std::int64_t b);
+  };
+  const Shape shapes[] = {
+      {"", "LOADINTBP 2\n PUSH\n LOAD 1\n SUBINT\n PUSH\n LOADINTBP 1\n SUBINT",
+       [](std::int64_t a, std::int64_t) { return a; },
+       [](std::int64_t a, std::int64_t b) { return b - 1 - a; }},
+      {"PUSH\n LOAD 1\n ADDINT", "LOADINTBP 2", [](std::int64_t a, std::int64_t) { return a + 1; },
+       [](std::int64_t, std::int64_t b) { return b; }},
+      {"PUSH\n LOADINTBP 2\n SUBINT\n PUSH\n LOAD 3\n ADDINT", "LOAD 4\n PUSH\n LOADINTBP 2\n ADDINT",
+       [](std::int64_t a, std::int64_t b) { return a - b + 3; },
+       [](std::int64_t, std::int64_t b) { return 4 + b; }},
+  };
+  const std::pair<std::int32_t, std::int32_t> operands[] = {{0, 0}, {1, 2}, {2, 3}, {5, 2}, {INT_MAX, INT_MIN}};
+  const char* compares[] = {"CMPLESSINT", "CMPGREATERINT", "CMPABSINT"};
+  for (const Shape& shape : shapes) {
+    for (const char* compare : compares) {
+      for (bool negated : {false, true}) {
+        for (const char* jump : {"JUMPIFZERO", "JUMPIFNOTZERO"}) {
+          for (auto [a, b] : operands) {
+            SCOPED_TRACE(std::string(shape.left) + " | " + shape.right + " " + compare + (negated ? " NOT " : " ") +
+                         jump + " " + std::to_string(a) + " " + std::to_string(b));
+            ScriptFixture f(FrameProgram(a, b,
+                                         std::string("run: LOADINTBP 1\nmid: ") + shape.left + "\n PUSH\n " +
+                                             shape.right + "\n " + compare + (negated ? "\n NOT\n " : "\n ") + jump +
+                                             " there\n STOREINT other\n JUMP done\nthere: STOREINT result"));
+            ASSERT_EQ(f.module->fused_runs.size(), 1u);
+            EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedSumCompareIndex);
+            f.Run("MAIN");
+            const auto l = static_cast<std::int32_t>(static_cast<std::uint32_t>(shape.left_of(a, b)));
+            const auto r = static_cast<std::int32_t>(static_cast<std::uint32_t>(shape.right_of(a, b)));
+            bool truth = std::string(compare) == "CMPLESSINT"      ? l < r
+                         : std::string(compare) == "CMPGREATERINT" ? l > r
+                                                                   : l == r;
+            if (negated) truth = !truth;
+            const bool jumps = std::string(jump) == "JUMPIFNOTZERO" ? truth : !truth;
+            EXPECT_EQ(f.DataInt(jumps ? 0 : 4), truth ? 1 : 0);
+            EXPECT_EQ(f.DataInt(jumps ? 4 : 0), -1);
+            EXPECT_EQ(f.io.output, "");
+          }
+        }
+      }
+    }
+  }
+}
+
+// The stack cells a sum compare leaves above SP are those of the plain instructions: the
+// right side and its last term, read back by the pushes after it.
+TEST(FusedCode, SumCompareLeavesTheStackCellsOfThePlainInstructions) {
+  ScriptFixture f(FrameProgram(
+      7, 30,
+      "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 2\n PUSH\n LOAD 1\n SUBINT\n PUSH\n LOADINTBP 1\n SUBINT\n CMPLESSINT\n"
+      " JUMPIFZERO done\n PUSH\n STOREINT other\n PUSH\n STOREINT result"));
+  ASSERT_EQ(f.module->fused_runs.size(), 1u);
+  f.Run("MAIN");
+  EXPECT_EQ(f.DataInt(4), 22) << "the right side, 30 - 1 - 7";
+  EXPECT_EQ(f.DataInt(0), 7) << "its last term";
+
+  // Frame cell 4 is the stack cell that the run's first load writes: read after it.
+  ScriptFixture g(FrameProgram(
+      5, 100, "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 4\n PUSH\n LOAD 0\n ADDINT\n CMPABSINT\n JUMPIFZERO done\n"
+              " LOAD 1\n STOREINT result"));
+  ASSERT_EQ(g.module->fused_runs.size(), 1u);
+  g.Run("MAIN");
+  EXPECT_EQ(g.DataInt(0), 1) << "5 == 5";
+}
+
+// A FOR loop whose test is a sum compare ("I <= N - 1 - 0" with a NOT): the step runs it;
+// a break inside the test or on the JUMP to the body is met all the same.
+TEST(FusedCode, AForStepRunsItsSumTestAndMeetsBreaksThere) {
+  const char* kLoop = R"(
+.segment DATA
+result: .word -1
+.segment CODE
+main:   ENTER done, 3
+        LOAD 0
+        STOREINTBP 2
+        LOAD 6
+        STOREINTBP 3
+        LOAD 1
+        STOREINTBP 1
+test:   LOADINTBP 1
+        PUSH
+        LOADINTBP 3
+        PUSH
+        LOAD 1
+inner:  SUBINT
+        PUSH
+        LOAD 0
+        SUBINT
+        CMPGREATERINT
+        NOT
+        JUMPIFZERO end
+tobody: JUMP body
+step:   LOADINTBP 1
+        PUSH
+        LOAD 1
+        ADDINT
+        STOREINTBP 1
+        JUMP test
+body:   LOADINTBP 2
+        PUSH
+        LOADINTBP 1
+        ADDINT
+        STOREINTBP 2
+        JUMP step
+end:    LOADINTBP 2
+        STOREINT result
+done:   LEAVE
+        RETURN 0
+.entry MAIN VOID main
+.debug STEP STEP 3 VOID 1 CODE step 0 0 0 4
+.debug TEST TEST 3 VOID 1 CODE test 0 0 0 4
+.debug TOBODY TOBODY 3 VOID 1 CODE tobody 0 0 0 4
+.debug INNER INNER 3 VOID 1 CODE inner 0 0 0 4
+)";
+  for (const char* break_at : {"", "TOBODY", "INNER"}) {
+    SCOPED_TRACE(break_at);
+    ScriptFixture f(kLoop);
+    EXPECT_EQ(test::WordAt(LabelAt(f, "TEST")) & kDispatchMask, kFusedSumCompareIndex);
+    EXPECT_EQ(test::WordAt(LabelAt(f, "STEP")) & (kDispatchMask | kFusedLoopTest | kFusedLoopTestThenJump |
+                                                   kFusedLoopBodyAfterStep),
+              kFusedStepIndex | kFusedLoopTest | kFusedLoopTestThenJump | kFusedLoopBodyAfterStep);
+    int breaks = 0;
+    SAddr at = 0;
+    std::uint32_t saved = 0;
+    test::RecordingCallBack debugger;
+    debugger.answer = [&](int code, void*, void*) -> intptr_t {
+      if (code != 4137) return 0;
+      ++breaks;
+      DbgClearBreak(at, saved);
+      *DbgGetIP() = at;
+      return 0;
+    };
+    if (*break_at != '\0') {
+      at = LabelAt(f, break_at);
+      saved = DbgSetBreak(at);
+      EXPECT_EQ((test::WordAt(LabelAt(f, "TEST")) & kDispatchMask) == kFusedSumCompareIndex, at != LabelAt(f, "INNER"));
+      SetDebugger(&debugger);
+    }
+    f.Run("MAIN");
+    ClearDebugger();
+    EXPECT_EQ(f.DataInt(0), 15);
+    EXPECT_EQ(breaks, *break_at != '\0' ? 1 : 0);
+    EXPECT_EQ(f.io.output, "");
+  }
+}
+
 // A cell outside the frame is refused by the instruction that reads or writes it.
 TEST(FusedCode, FrameCellsOutsideTheStackAreRefusedAsByThePlainInstructions) {
   const char* runs[] = {
@@ -281,6 +482,8 @@ TEST(FusedCode, FrameCellsOutsideTheStackAreRefusedAsByThePlainInstructions) {
       "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP -7\n CMPLESSINT\n JUMPIFZERO done",
       "run: LOADINTBP -7\nmid: PUSH\n LOAD 1\n ADDINT\n PUSH\n LOADINTIDX elements",
       "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP -7\n ADDINT\n PUSH\n LOADINTIDX elements",
+      "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 2\n PUSH\n LOADINTBP -7\n SUBINT\n CMPLESSINT\n JUMPIFZERO done",
+      "run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n PUSH\n LOADINTBP -7\n CMPLESSINT\n JUMPIFZERO done",
   };
   for (const char* run : runs) {
     SCOPED_TRACE(run);

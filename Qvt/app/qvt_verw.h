@@ -122,6 +122,9 @@ inline constexpr int kLineText = 32;
 // lines started (data: its link).
 inline constexpr int kLineArticleChosen = 33;
 inline constexpr int kLineTextChosen = 34;
+// The second line file's maintenance the lines started has ended: a = 1 with the chosen
+// record's link in data, 0 without a choice.
+inline constexpr int kLineSecondChosen = 35;
 }  // namespace verwreq
 
 // Answers of a started maintenance to the one that waits for it.

@@ -20,6 +20,7 @@ inline constexpr int kCallRecordHandedOver = 4122;  // first: a new 64-bit link,
 inline constexpr int kCallFirstFunctionTab = 4137;
 inline constexpr int kCallLastFunctionTab = 4139;
 inline constexpr int kCallTextRecordChosen = 193;
+inline constexpr int kCallSecondLineChosen = 195;
 inline constexpr int kControlChanged = 2227;  // a control is told its field changed
 
 }  // namespace
@@ -33,16 +34,25 @@ std::int32_t QVTVerw::KeyPathOfField(const DBFieldBase* field) {
   }
 }
 
-std::optional<intptr_t> QVTVerw::LookupCall(int code, void* first, void* /*second*/) {
+std::optional<intptr_t> QVTVerw::LookupCall(int code, void* first, void* second) {
   if (code == kCallRecordHandedOver) {
     std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
     if (link != nullptr) PushRecordLink(*link);
     return 1;
   }
-  if (code == kCallTextRecordChosen) {
-    // The text table's maintenance the lines started: its text becomes text lines.
+  if (code == kCallTextRecordChosen || code == kCallSecondLineChosen) {
+    // A maintenance the lines started has ended (second: that maintenance, let go now):
+    // the text table's record becomes text lines, the second line file's the line being
+    // keyed; without a record the line mode is shown again.
     std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
-    if (link != nullptr && GetAppMode() == verwmode::kLines) PostChosenLineRecord(verwreq::kLineTextChosen, *link);
+    if (second != nullptr) PostRequest(kRequestRunAlways, verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
+    if (GetAppMode() != verwmode::kLines) return 1;
+    if (code == kCallTextRecordChosen) {
+      if (link != nullptr) PostChosenLineRecord(verwreq::kLineTextChosen, *link);
+    } else {
+      PostRequest(kRequestRunAlways, verwreq::kLineSecondChosen, link != nullptr ? 1 : 0,
+                  link != nullptr ? static_cast<std::intptr_t>(*link) : 0);
+    }
     return 1;
   }
   if (code >= kCallFirstFunctionTab && code <= kCallLastFunctionTab) {

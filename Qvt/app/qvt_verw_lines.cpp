@@ -93,6 +93,7 @@ void PosLineEditor::ReadCurrent() {
     edit_ = PosLine{};
   }
   previousKey_ = edit_.Key();
+  previousSecondKey_ = host_.SecondKey(edit_).value_or(std::string());
 }
 
 std::optional<std::int32_t> PosLineEditor::PageOfLine(std::int32_t line, long firstPage, long furtherPages) {
@@ -217,6 +218,7 @@ std::int32_t PosLineEditor::InsertPosLine() {
   ++editInsert_;
   edit_ = line;
   previousKey_ = line.Key();
+  previousSecondKey_.clear();
   Redisplay();
   return current_;
 }

@@ -62,8 +62,10 @@ inline constexpr long kFollowUpTexts = 1;
 inline constexpr long kStandardTexts = 2;
 // Flag values of "panabere" that run hook 49 on a line keyed again unchanged.
 inline constexpr long kNabereLineHook = 3;
-// Job fields of the position mask: the line key, the quantity, the position text.
+// Job fields of the position mask: the line key, the second line key, the quantity, the
+// position text.
 inline constexpr std::int32_t kLineKeyField = 101;
+inline constexpr std::int32_t kSecondKeyField = 132;
 inline constexpr std::int32_t kQuantityField = 102;
 inline constexpr std::int32_t kPositionTextField = 301;
 // Commands of the line modes (beside those of verwcmd).
@@ -156,6 +158,17 @@ class QVT_APP_API PosLineHost {
   virtual bool IsFreeKey(const std::string& key) const = 0;
   // "L": the lines of another document are taken over (mode 12).
   virtual void StartTakeOver() {}
+  // The second line file: the text of line's second line key field (trailing blanks cut)
+  // when the application has the line key field and that field and the second line file
+  // is open; none otherwise (the line key alone decides).
+  virtual std::optional<std::string> SecondKey(const PosLine& /*line*/) { return std::nullopt; }
+  // The line's record chosen in the second line file's maintenance (both key fields
+  // empty); false when that maintenance cannot start.
+  virtual bool MaintainSecondFile() { return false; }
+  // The fields a key of the second line file gives a line: with pass kCopyKeyed into a
+  // cleared line with the key in the second line key field, with kCopyRechecked into
+  // the line as it stands; none when the key is not found.
+  virtual std::optional<PosLine> LookUpSecond(const std::string& /*key*/, int /*pass*/) { return std::nullopt; }
   // The booking of a line (reverse: taken back before the line changes).
   virtual void BookLine(std::int32_t /*line*/, bool /*reverse*/) {}
   // The plausibility of a line field; false shows message 12 and keeps the field.
@@ -236,6 +249,9 @@ class QVT_APP_API PosLineEditor {
   // A key typed into the line key field, then 113.
   void KeyLine(const std::string& key);
   void OnLineKey();
+  // The line being keyed as the position mask holds it after a record was copied into
+  // it (a record chosen in the second line file's maintenance); mode 9 only.
+  void SetEditLine(PosLine line);
 
   // ---- saving, moving, inserting, deleting (also the scripts' operations) ----
   // n = -1 saves and stays, 1 saves and moves on, 0 saves without follow-up texts.
@@ -311,6 +327,9 @@ class QVT_APP_API PosLineEditor {
   void PageDown();
   void InsertFollowUps(const std::vector<std::string>& texts);
   void NextCheckLine();
+  // The line looked up again in the check run: in the second line file when its line key
+  // is empty and its second key filled, else in the article table.
+  void RecheckLine();
   void SearchPlaceholder();
   std::optional<std::int32_t> FindPlaceholder(std::int32_t from, std::int32_t* position) const;
 
@@ -321,6 +340,7 @@ class QVT_APP_API PosLineEditor {
   PosLineVariables variables_;
   PosLine edit_;
   std::string previousKey_;
+  std::string previousSecondKey_;  // the line's second line key as read (trimmed)
   std::int32_t mode_ = 0;
   std::int32_t current_ = 1;
   std::int32_t row_ = 1;

@@ -21,13 +21,23 @@ namespace verwlines {
 // Commands of line mode that start a table's maintenance.
 inline constexpr int kMaintainTextFile = 193;
 inline constexpr int kMaintainArticles = 194;
-// File identities of the article mask and the text mask; the text key field's job code.
+// The result code of the second line file's maintenance, started for a line keyed with
+// both its key fields empty: the record chosen there comes back with it.
+inline constexpr int kMaintainSecondFile = 195;
+// File identities of the article mask, the text mask and the second line file; the text
+// key field's job code.
 inline constexpr std::int32_t kRoleArticles = 5;
 inline constexpr std::int32_t kRoleTexts = 7;
+inline constexpr std::int32_t kRoleSecondLines = ::kRoleSecondLines;
 inline constexpr std::int32_t kTextKeyField = 117;
 // The position mask's fields before this one (line key, number, line) are its own.
 inline constexpr std::int32_t kFirstCopiedField = 4;
-// Hooks: @OnPosFInfo, @OnPosEditorRead.
+// The copy rules of a line of the second line file take only the fields flagged 0x400
+// (those that take their reference's text).
+inline constexpr int kCopySecondLine = 1024;
+// Hooks: @OnKstCopy (a line of the second line file takes its record; TempReal 0 when
+// keyed, 384 when looked up again), @OnPosFInfo, @OnPosEditorRead.
+inline constexpr int kHookSecondLineCopy = 54;
 inline constexpr int kHookArticleInfo = 55;
 inline constexpr int kHookReadArticle = 57;
 }  // namespace verwlines
@@ -49,9 +59,10 @@ struct VerwLines final : PosLineHost {
   // ---- look-ups (qvt_verw_lines_lookups.cpp) ----
   // TempString and TempReal of the mask document.
   void SetTemp(const std::string& text, double number);
+  void SetTempReal(double number);
   // The maintenance of file's table opened through the main frame (2220) and started for
-  // this one (2221) with keyText as its key, command posted to it; false when there is
-  // no such maintenance.
+  // this one (2221) with keyText as its key, command posted to it, and held until it
+  // hands its result; false when there is no such maintenance.
   bool StartTableMaintenance(QVTMask* file, const std::string& keyText, int resultCode, int command);
   static std::string Trimmed(const char* text);
   // The text fields of the text mask's record from the first non-empty one on.
@@ -65,6 +76,18 @@ struct VerwLines final : PosLineHost {
   std::vector<std::string> StandardTexts(const PosLine& line) override;
   void PrepareSetList(const PosLine& line) override;
   void PrepareUnchangedLine() override;
+  // ---- the second line file (qvt_verw_lines_second.cpp) ----
+  std::optional<std::string> SecondKey(const PosLine& line) override;
+  bool MaintainSecondFile() override;
+  // The second line file reads key (unless hook 57 answers 0: the script read it); with
+  // pass kCopyKeyed the position mask's buffer is cleared and takes the key into the
+  // second line key field. Hook 54 runs with TempReal pass, then the copy rules of the
+  // flagged fields.
+  std::optional<PosLine> LookUpSecond(const std::string& key, int pass) override;
+  // A record chosen in the second line file's maintenance (195; none: nothing chosen):
+  // the line being keyed takes it as hook 54 and the copy rules make it and is keyed by
+  // it (113), or the line mode is shown again.
+  void TakeChosenSecondLine(std::optional<std::int64_t> link);
   // 150, 193 and 194: false when refused.
   bool MaintainTable(int command);
   // A record chosen in the article table's maintenance: keyed as the line's key.

@@ -1,6 +1,9 @@
 // Keying a line (mode 9) and editing its fields (mode 10), with the check run over all
 // lines before a document closes ("papruefen").
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/qvt_verw_lines.h"
@@ -8,8 +11,12 @@
 namespace {
 
 constexpr int kPosEditArticle = 1;
+constexpr int kPosEditSecond = 2;
 constexpr int kPosEditFree = 3;
 constexpr std::size_t kFirstFieldAfterKey = 1;
+
+// Keys read from a line come padded with blanks.
+bool IsBlank(const std::string& key) { return key.find_first_not_of(' ') == std::string::npos; }
 
 bool IsAlone(const std::string& key, char upper) {
   return key.size() == 1 && (key[0] == upper || key[0] == upper - 'A' + 'a');
@@ -22,10 +29,33 @@ void PosLineEditor::KeyLine(const std::string& key) {
   OnLineCommand(verwcmd::kEnter);
 }
 
+void PosLineEditor::SetEditLine(PosLine line) {
+  if (mode_ != verwmode::kLines) return;
+  edit_ = std::move(line);
+  Publish();
+}
+
 void PosLineEditor::OnLineKey() {
   editType_ = kPosEditArticle;
-  const std::string key = edit_.Key();
-  if (key.empty()) {
+  std::string key = edit_.Key();
+  bool second = false;
+  if (IsBlank(key)) {
+    // Without a line key a line of the second line file is keyed by its own key field;
+    // with that empty too, its record is chosen in that file's maintenance (195).
+    if (std::optional<std::string> secondKey = host_.SecondKey(edit_)) {
+      if (secondKey->empty()) {
+        if (!host_.MaintainSecondFile()) {
+          host_.Beep();
+          EnterLineMode();
+        }
+        return;
+      }
+      key = std::move(*secondKey);
+      second = true;
+      editType_ = kPosEditSecond;
+    }
+  }
+  if (IsBlank(key)) {
     host_.Beep();
     EnterLineMode();
     return;
@@ -44,7 +74,8 @@ void PosLineEditor::OnLineKey() {
     }
     return;
   }
-  const bool free = host_.IsFreeKey(key);
+  // Free keys are article keys: a key of the second line file is always looked up.
+  const bool free = !second && host_.IsFreeKey(key);
   if (free) {
     if (parameters_.refuseFree) {
       host_.Message(poslines::kMessageFreeRefused, key);
@@ -55,19 +86,21 @@ void PosLineEditor::OnLineKey() {
   }
   edit_.recordType = poslines::kArticleLine;
   if (Exists()) host_.BookLine(current_, true);
-  keyChanged_ = key != previousKey_;
+  keyChanged_ = key != (second ? previousSecondKey_ : previousKey_);
   editInsert_ = keyChanged_ ? 1 : 0;
   if (!free && keyChanged_) {
-    std::optional<PosLine> article = host_.LookUpArticle(key, poslines::kCopyKeyed);
-    if (!article) {
+    std::optional<PosLine> found =
+        second ? host_.LookUpSecond(key, poslines::kCopyKeyed) : host_.LookUpArticle(key, poslines::kCopyKeyed);
+    if (!found) {
       host_.Message(poslines::kMessageNotFound, key);
       if (Exists()) host_.BookLine(current_, false);
       EnterLineMode();
       return;
     }
-    edit_ = std::move(*article);
+    edit_ = std::move(*found);
     edit_.recordType = poslines::kArticleLine;
-    edit_.SetField(0, key);
+    // A line of the second line file keeps its line key empty: its key is in its own field.
+    if (!second) edit_.SetField(0, key);
   } else if (free && keyChanged_) {
     PosLine line;
     line.SetField(0, key);
@@ -84,7 +117,7 @@ void PosLineEditor::OnLineKey() {
   }
   if (parameters_.posCount) Hook(poslines::kHookPosNumberBuild);
   skipMandatory_ = false;
-  if (editType_ != kPosEditFree) editType_ = kPosEditArticle;
+  if (editType_ != kPosEditFree) editType_ = second ? kPosEditSecond : kPosEditArticle;
   EditLineField(kFirstFieldAfterKey, verwcmd::kEnter);
 }
 
@@ -196,24 +229,41 @@ void PosLineEditor::NextCheckLine() {
   row_ = std::min(current_, poslines::kRowCount);
   ReadCurrent();
   host_.BookLine(current_, true);
-  const std::string key = edit_.Key();
-  if (!host_.IsFreeKey(key)) {
-    // The booking may have read other lines: the line is read again for the look-up,
-    // whose copy rules refresh the fields flagged for it.
-    buffer_.Read(current_);
-    if (std::optional<PosLine> article = host_.LookUpArticle(key, poslines::kCopyRechecked)) {
-      article->recordType = poslines::kArticleLine;
-      article->followUps = edit_.followUps;
-      edit_ = std::move(*article);
-      edit_.SetField(0, key);
-    } else {
-      host_.Message(poslines::kMessageNotFound, key);
-    }
-  }
+  RecheckLine();
   // "paposcount": hook 35 may number the line again; then hook 36 and the line is written.
   if (parameters_.posCount && Hook(poslines::kHookPosNumberBuild) > 0 && Exists()) {
     Hook(poslines::kHookPosNumberSave);
     if (Exists()) buffer_.Write(current_, edit_);
   }
   EditLineField(kFirstFieldAfterKey, verwcmd::kEnter);
+}
+
+void PosLineEditor::RecheckLine() {
+  const std::string key = edit_.Key();
+  // The booking may have read other lines: the line is read again for the look-up,
+  // whose copy rules refresh the fields flagged for it.
+  if (IsBlank(key)) {
+    std::optional<std::string> secondKey = host_.SecondKey(edit_);
+    if (secondKey && !secondKey->empty()) {
+      buffer_.Read(current_);
+      if (std::optional<PosLine> found = host_.LookUpSecond(*secondKey, poslines::kCopyRechecked)) {
+        found->recordType = poslines::kArticleLine;
+        found->followUps = edit_.followUps;
+        edit_ = std::move(*found);
+      } else {
+        host_.Message(poslines::kMessageNotFound, *secondKey);
+      }
+      return;
+    }
+  }
+  if (host_.IsFreeKey(key)) return;
+  buffer_.Read(current_);
+  if (std::optional<PosLine> article = host_.LookUpArticle(key, poslines::kCopyRechecked)) {
+    article->recordType = poslines::kArticleLine;
+    article->followUps = edit_.followUps;
+    edit_ = std::move(*article);
+    edit_.SetField(0, key);
+  } else {
+    host_.Message(poslines::kMessageNotFound, key);
+  }
 }

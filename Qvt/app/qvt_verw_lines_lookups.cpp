@@ -76,7 +76,7 @@ std::string VerwLines::Trimmed(const char* text) {
   return value;
 }
 
-// 150, 193 and 194: the maintenance of file's table opened through the main frame
+// 150, 193, 194 and 195: the maintenance of file's table opened through the main frame
 // (2220) and started for this one (2221) with keyText as its key, command posted to it.
 // False when there is no such maintenance.
 bool VerwLines::StartTableMaintenance(QVTMask* file, const std::string& keyText, int resultCode, int command) {
@@ -85,7 +85,9 @@ bool VerwLines::StartTableMaintenance(QVTMask* file, const std::string& keyText,
   if (file == nullptr || frame == nullptr || !verw.FindAppEntry(file->TableName(), entry)) return false;
   auto* created = reinterpret_cast<QVTVerw*>(frame->Call(kVerwCallOpenMaintenance, &entry, nullptr));
   if (created == nullptr) return false;
-  created->AddRef();  // kept while it is started: its window may close it meanwhile
+  // Held as the called application until it hands its result, as a key look-up's
+  // maintenance: its window may close it meanwhile.
+  verw.HoldButtonMaintenance(created);
   std::unique_ptr<QVTMaskKey> key;
   if (!Trimmed(keyText.c_str()).empty() && file->IsOpenFile() && file->KeyFields().KeyCount() > 0) {
     try {
@@ -106,7 +108,6 @@ bool VerwLines::StartTableMaintenance(QVTMask* file, const std::string& keyText,
   block.values[4] = reinterpret_cast<std::intptr_t>(verw.shellApp_);
   frame->Call(kVerwCallStartVerwalten, &block, nullptr);
   if (command != 0) created->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, command);
-  created->Release();
   return true;
 }
 // The maintenance commands of line mode: false when refused.

@@ -2,15 +2,28 @@
 // error for a line outside it, so every number is checked here first.
 #include "Qvt/app/qvt_verw_lines_mask.h"
 
+#include <algorithm>
+
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw_lines_layout.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 
-MaskLineBuffer::MaskLineBuffer(QVTMask& positions, std::vector<DField*> fields, DField* text)
-    : positions_(positions), fields_(std::move(fields)), text_(text) {
+MaskLineBuffer::MaskLineBuffer(QVTMask& positions, std::vector<DField*> fields, DField* text,
+                               std::vector<DField*> carried)
+    : positions_(positions), fields_(std::move(fields)), text_(text), carried_(std::move(carried)) {
   if (fields_.empty()) fields_.push_back(nullptr);
 }
+
+namespace {
+
+bool OwnsField(QVTMask& mask, const DField* field) {
+  for (std::int32_t n = 1; n <= mask.FieldCount(); ++n)
+    if (mask.FieldAt(n) == field) return true;
+  return false;
+}
+
+}  // namespace
 
 std::unique_ptr<MaskLineBuffer> MaskLineBuffer::Of(QVTApp& app) {
   QVTMask* positions = app.RoleMask(kRolePositions);
@@ -18,7 +31,22 @@ std::unique_ptr<MaskLineBuffer> MaskLineBuffer::Of(QVTApp& app) {
   PosLineFields fields;
   BuildPosLineLayout(app, &fields);
   if (fields.fields.empty()) fields.fields.push_back(app.JobField(poslines::kLineKeyField));
-  return std::make_unique<MaskLineBuffer>(*positions, std::move(fields.fields), fields.text);
+  // A line of the second line file is known by its second key: the line keeps it also
+  // where no column shows it.
+  std::vector<DField*> carried;
+  DField* secondKey = app.JobField(poslines::kSecondKeyField);
+  if (secondKey != nullptr && OwnsField(*positions, secondKey) &&
+      std::find(fields.fields.begin(), fields.fields.end(), secondKey) == fields.fields.end())
+    carried.push_back(secondKey);
+  return std::make_unique<MaskLineBuffer>(*positions, std::move(fields.fields), fields.text, std::move(carried));
+}
+
+std::optional<std::size_t> MaskLineBuffer::IndexOf(const DField* field) const {
+  if (field == nullptr) return std::nullopt;
+  const std::vector<DField*> fields = FieldsOf(poslines::kArticleLine);
+  const auto at = std::find(fields.begin(), fields.end(), field);
+  if (at == fields.end()) return std::nullopt;
+  return static_cast<std::size_t>(at - fields.begin());
 }
 
 std::int32_t MaskLineBuffer::Count() const { return positions_.BBHGetCount(); }
@@ -26,7 +54,9 @@ std::int32_t MaskLineBuffer::MaxLines() const { return positions_.BBHGetMaxLine(
 
 std::vector<DField*> MaskLineBuffer::FieldsOf(std::int32_t recordType) const {
   if (recordType == poslines::kTextLine) return {fields_[0], text_};
-  return fields_;
+  std::vector<DField*> fields = fields_;
+  fields.insert(fields.end(), carried_.begin(), carried_.end());
+  return fields;
 }
 
 PosLine MaskLineBuffer::Current() const {

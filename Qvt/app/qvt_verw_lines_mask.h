@@ -2,10 +2,13 @@
 // the i-th field behind the line-item window's columns (qvt_verw_lines_layout.h; field 0
 // the line key field, job field 101), and a text line is its key and the position text
 // field (301). A line read keeps the rest of its record in the mask's buffer, so writing
-// it back changes only those fields and the record type.
+// it back changes only those fields and the record type. Fields a line must keep that no
+// column shows (the second line key, job field 132) follow the columns in an article
+// line's fields; they are not edited.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Qvt/app/export.h"
@@ -17,8 +20,9 @@ class QVTMask;
 
 class QVT_APP_API MaskLineBuffer final : public PosLineBuffer {
  public:
-  // fields[0] is the key field; text the position text field. Null fields read empty.
-  MaskLineBuffer(QVTMask& positions, std::vector<DField*> fields, DField* text);
+  // fields[0] is the key field; text the position text field; carried the fields kept
+  // behind the columns. Null fields read empty.
+  MaskLineBuffer(QVTMask& positions, std::vector<DField*> fields, DField* text, std::vector<DField*> carried = {});
   // The buffer of the application's position mask over the window's columns; null when
   // it has no line buffer.
   static std::unique_ptr<MaskLineBuffer> Of(QVTApp& app);
@@ -33,6 +37,11 @@ class QVT_APP_API MaskLineBuffer final : public PosLineBuffer {
   std::size_t LineFields() const { return fields_.size(); }
   // The line the mask's record buffer holds now (after a look-up copied into it).
   PosLine Current() const;
+  // The mask's record buffer takes line as line n (n behind the lines: a new line),
+  // without writing it.
+  void Hold(std::int32_t n, const PosLine& line) { Load(n, line); }
+  // Where field stands in an article line's fields; none when the line has no such field.
+  std::optional<std::size_t> IndexOf(const DField* field) const;
 
  private:
   // The mask's record buffer takes the line's fields (after reading line n when it exists).
@@ -43,4 +52,5 @@ class QVT_APP_API MaskLineBuffer final : public PosLineBuffer {
   QVTMask& positions_;
   std::vector<DField*> fields_;
   DField* text_;
+  std::vector<DField*> carried_;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "Qvt/app/maintenance_window.h"
@@ -101,6 +102,8 @@ void QVTVerw::OnLineRequest(int type, int a, std::intptr_t data) {
     lines->TakeChosenArticle(static_cast<std::int64_t>(data));
   } else if (type == verwreq::kLineTextChosen && lineMode) {
     lines->TakeChosenText(static_cast<std::int64_t>(data));
+  } else if (type == verwreq::kLineSecondChosen && lineMode) {
+    lines->TakeChosenSecondLine(a != 0 ? std::optional<std::int64_t>(static_cast<std::int64_t>(data)) : std::nullopt);
   } else if (type == verwreq::kEditLineField && lines->editor->Mode() == verwmode::kLineField) {
     lines->editor->GoToField(static_cast<std::size_t>(data));
   }

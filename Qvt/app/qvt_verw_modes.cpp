@@ -325,6 +325,7 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
     case verwreq::kLineVariables:
     case verwreq::kLineArticleChosen:
     case verwreq::kLineTextChosen:
+    case verwreq::kLineSecondChosen:
       OnLineRequest(type, a, data);
       break;
     case verwreq::kLineFunction4: RunLineFunction4(); break;

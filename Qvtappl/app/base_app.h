@@ -39,8 +39,13 @@ extern QVTAPPL_API int maxcachepos;
 extern QVTAPPL_API int cacheposbuffers;
 }
 
-// File roles of the masks of a set.
-enum datei_id : std::int32_t { kRoleMain = 1, kRolePositions = 2, kRoleCount = 31 };
+// File roles of the masks of a set; the second line file holds the highest role.
+enum datei_id : std::int32_t {
+  kRoleMain = 1,
+  kRolePositions = 2,
+  kRoleSecondLines = 31,
+  kRoleCount = kRoleSecondLines
+};
 
 class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
  public:

@@ -12,7 +12,7 @@
 
 persistent_Socket::persistent_Socket(SSocket& socket, std::size_t bufferSize)
     : socket_(&socket),
-      buffer_(bufferSize != 0 ? std::make_unique<unsigned char[]>(bufferSize) : nullptr),
+      buffer_(bufferSize != 0 ? std::make_unique_for_overwrite<unsigned char[]>(bufferSize) : nullptr),
       capacity_(bufferSize) {}
 
 persistent_Socket::~persistent_Socket() {

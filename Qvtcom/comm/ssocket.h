@@ -75,7 +75,11 @@ class QVTCOM_API SSocket {
   // per field. With `spin`, it tries again for that long, giving the processor away
   // between tries, before it sleeps: a peer that answers within it is read without a
   // sleep and a wake-up, which on an idle processor of a virtual machine cost more than
-  // a short request itself.
+  // a short request itself. It tries again whatever the machine's load: with every
+  // processor busy, a thread that gives its processor away between tries still costs
+  // less than one that sleeps and is woken (measured with eight clients of the table
+  // server, where skipping the tries then, or on connections whose tries had not paid
+  // lately, raised the processor time per lookup).
   std::size_t ReadSome(void* buffer, std::size_t n,
                        std::chrono::microseconds spin = std::chrono::microseconds{0});
   // Writes all n bytes; returns n, or fewer when Terminate released the wait. A failure or

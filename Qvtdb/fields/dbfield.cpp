@@ -4,6 +4,7 @@
 #include "Qvtdb/fields/dbfield.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -28,6 +29,34 @@ char* NewZeroedBuffer(std::int32_t n) {
 
 void CheckLength(std::int32_t length) {
   if (length < 0) throw QVTError(sformat("DBFieldBase: invalid field length %d", length), 2);
+}
+
+// A numeric field's text that is a plain whole number (blanks, a sign, one to nine digits,
+// nothing behind) with 0 to 4 decimals: its digits and that many zeros, which is what
+// formatn prints for the number that the text reads as. Imported and entered values are
+// mostly such texts, and this way they are neither read into a double nor printed from
+// one. False for any other text or decimals (the general way takes them).
+bool WholeNumberText(const char* text, int decimals, char (&out)[24]) {
+  if (decimals < 0 || decimals >= 5) return false;
+  const char* p = text;
+  while (*p == ' ') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  long long value = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
+    if (digits == 9) return false;
+    value = value * 10 + (*p - '0');
+  }
+  if (digits == 0 || *p != '\0') return false;
+  char* end = std::to_chars(out, out + 12, negative ? -value : value).ptr;
+  if (decimals > 0) {
+    *end++ = '.';
+    std::memset(end, '0', static_cast<std::size_t>(decimals));
+    end += decimals;
+  }
+  *end = '\0';
+  return true;
 }
 
 bool MeansYes(const char* text) {
@@ -180,10 +209,15 @@ char* DBFieldBase::Format(const char* text) {
   char* buffer = RequireBuffer();
   text = platform::TextOrEmpty(text);
   switch (GetType()) {
-    case kFieldNumeric:
+    case kFieldNumeric: {
+      if (char whole[24]; WholeNumberText(text, typeCode_, whole)) {
+        rightbound(buffer, whole, length_);
+        return buffer;
+      }
       // The code is the decimals argument: codes 51-62 ask formatn for free decimals.
       formatn(qvtcom::ParseCDouble(text), buffer, length_, typeCode_);
       return buffer;
+    }
     case kFieldYesNo:
       formatn(MeansYes(text) ? 1.0 : qvtcom::ParseCDouble(text), buffer, length_, 0);
       return buffer;

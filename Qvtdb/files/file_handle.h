@@ -286,6 +286,17 @@ class QVTDB_API FileHandle {
   std::bitset<256> delimiterChars_;
   bool crlfDelimiter_ = false;  // the delimiter is the pair CR LF (kept with delimiter_)
   std::bitset<256> stopChars_;  // where Get's scan stops: delimiter characters, '"', '\\'
+  // The bytes where a stop may decide something (SetLineStops), looked for a word at a time.
+  struct LineStops {
+    static constexpr int kMaxBytes = 3;
+    unsigned char bytes[kMaxBytes] = {};
+    std::uint64_t patterns[kMaxBytes] = {};  // each byte repeated over a word
+    int count = 0;
+    bool words = true;  // false: more stop bytes than a word scan takes
+    int below = 0;      // above every stop byte, all control characters; else 0
+  } lineStops_;
+  void SetLineStops();
+  char* NextLineStop(char* p, char* end) const;
   int bufferSize_ = 0;
   char* buffer_ = nullptr;  // bufferSize_ + 1 bytes
   char* bufferPos_ = nullptr;

@@ -9,6 +9,9 @@
 // pair, the line feed is skipped as the next buffer comes in; a line feed at the very start
 // of the file is skipped too. After each line the buffer is refilled when it is used up,
 // so the end flag is set with the last line and never after an extra empty one.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "Qvtdb/engine_errors.h"
@@ -28,7 +31,86 @@ char* SkipDelimiterRun(char* p, const char* end, const char* delimiter, int leng
   return p;
 }
 
+constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+
 }  // namespace
+
+// The bytes where the line scan has something to decide: the delimiter's characters and,
+// with the double quote as literal character, the quote. Every other byte belongs to the
+// line as it is (a backslash too, and a quote that is no literal character).
+void FileHandle::SetLineStops() {
+  LineStops stops;
+  const auto add = [&](unsigned char c) {
+    for (int i = 0; i < stops.count; ++i)
+      if (stops.bytes[i] == c) return;
+    if (stops.count == LineStops::kMaxBytes) {
+      stops.words = false;
+      return;
+    }
+    stops.bytes[stops.count++] = c;
+  };
+  for (int i = 0; i < delimiter_.Len(); ++i)
+    if (delimiter_.GetData()[i] != '\\') add(static_cast<unsigned char>(delimiter_.GetData()[i]));
+  if (literal_ == '"') add('"');
+  for (int i = 0; i < stops.count; ++i) stops.patterns[i] = kEachByte * stops.bytes[i];
+  // Stop bytes that are all control characters (a line end): a word is tested once for a
+  // byte below the highest of them, which text rarely has, instead of once per stop byte.
+  int highest = -1;
+  for (int i = 0; i < stops.count; ++i) highest = std::max(highest, static_cast<int>(stops.bytes[i]));
+  stops.below = highest >= 0 && highest < 0x20 ? highest + 1 : 0;
+  lineStops_ = stops;
+}
+
+// The first line stop from p on, or end; with more stop bytes than a word scan takes (or on
+// a machine of another byte order) p itself, and the caller steps byte by byte. Up to three
+// stop bytes are looked for eight bytes at a time: line ends as any byte below the highest
+// of them, checked where one turns up, other stop bytes each alone.
+char* FileHandle::NextLineStop(char* p, char* const end) const {
+  const LineStops& stops = lineStops_;
+  if (!stops.words) return p;
+  const auto isStop = [&](char c) {
+    for (int i = 0; i < stops.count; ++i)
+      if (static_cast<unsigned char>(c) == stops.bytes[i]) return true;
+    return false;
+  };
+  if constexpr (std::endian::native == std::endian::little) {
+    if (stops.below != 0) {
+      const std::uint64_t below = kEachByte * stops.below;
+      while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        // Bytes below the bound are marked; a borrow only marks bytes above one that is,
+        // so the lowest mark is exact.
+        const std::uint64_t marks = (word - below) & ~word & (kEachByte << 7);
+        if (marks == 0) {
+          p += 8;
+          continue;
+        }
+        char* const low = p + std::countr_zero(marks) / 8;
+        if (isStop(*low)) return low;
+        p = low + 1;  // another control character: it belongs to the line
+      }
+    }
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      std::uint64_t marks = 0;
+      // A byte equal to a stop byte becomes zero; the lowest zero byte of a word is
+      // marked exactly (a borrow only marks bytes above a zero one), so the lowest mark
+      // of all stop bytes is the first stop.
+      for (int i = 0; i < stops.count; ++i) {
+        const std::uint64_t x = word ^ stops.patterns[i];
+        marks |= (x - kEachByte) & ~x & (kEachByte << 7);
+      }
+      if (marks != 0) return p + std::countr_zero(marks) / 8;
+      p += 8;
+    }
+    for (; p < end; ++p)
+      if (isStop(*p)) return p;
+    return end;
+  }
+  return p;
+}
 
 void FileHandle::SetDelimiter(const SString& delimiter) {
   delimiter_ = delimiter;
@@ -40,11 +122,15 @@ void FileHandle::SetDelimiter(const SString& delimiter) {
   stopChars_ = delimiterChars_;
   stopChars_.set('"');
   stopChars_.set('\\');
+  SetLineStops();
 }
 
 void FileHandle::SetCRLF() { SetDelimiter(SString("\r\n")); }
 
-void FileHandle::SetLiteral(char literal) { literal_ = literal; }
+void FileHandle::SetLiteral(char literal) {
+  literal_ = literal;
+  SetLineStops();
+}
 
 void FileHandle::SetAppendLine(int appendLine) { appendLine_ = static_cast<unsigned>(appendLine); }
 
@@ -84,7 +170,7 @@ void FileHandle::ReadLine(std::string& line) {
     char* const end = bufferPos_ + bufferCount_;
     char* p = start;
     bool ended = false;
-    while (p < end) {
+    while ((p = NextLineStop(p, end)) < end) {
       const unsigned char c = static_cast<unsigned char>(*p);
       if (!stopChars[c] || c == '\\') {
         ++p;

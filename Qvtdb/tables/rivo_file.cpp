@@ -5,6 +5,7 @@
 #include "Qvtdb/tables/rivo_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "Qvtdb/engine_errors.h"
@@ -17,6 +18,15 @@ constexpr std::string_view kRivoBinStart = "*bin*";
 constexpr std::string_view kRivoBinEnd = "*endbin*";
 constexpr std::string_view kRivoMarkers[RivoFile::kKinds] = {"*eor*", "*faktu*", "*text*"};
 constexpr int kRivoLineBuffer = 4096;
+
+// The value of each byte as a hex digit of a binary value's line (0-9, A-F), else -1.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+  std::array<signed char, 256> digits{};
+  for (signed char& digit : digits) digit = -1;
+  for (int c = '0'; c <= '9'; ++c) digits[static_cast<std::size_t>(c)] = static_cast<signed char>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) digits[static_cast<std::size_t>(c)] = static_cast<signed char>(c - 'A' + 10);
+  return digits;
+}();
 
 std::string_view RivoTrimmed(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -156,11 +166,6 @@ int RivoFile::CopyFields(int kind) {
 namespace qvtdb {
 
 int DecodeRivoBinaryInto(std::string_view value, char* bytes, int capacity) {
-  auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
   std::string_view rest = value.substr(std::min(value.size(), kRivoBinStart.size()));
   // The count: decimal digits, at most the capacity (more digits cannot raise it).
   long long count = 0;
@@ -172,15 +177,17 @@ int DecodeRivoBinaryInto(std::string_view value, char* bytes, int capacity) {
   const std::size_t semicolon = rest.find(';');
   if (semicolon == std::string_view::npos || count <= 0) return 0;
   std::memset(bytes, 0, static_cast<std::size_t>(count));
-  std::size_t at = semicolon + 1;
-  for (long long b = 0; b < count; ++b) {
-    if (at + 2 > rest.size()) break;
-    const int high = digit(rest[at]);
-    const int low = digit(rest[at + 1]);
-    if (high < 0 || low < 0) break;
-    bytes[b] = static_cast<char>(high * 16 + low);
-    at += 2;
-    if (at < rest.size() && rest[at] == ' ') ++at;
+  // Pairs of hex digits (capitals only, as written), each followed by an optional blank;
+  // the first that is no pair ends the bytes.
+  const char* p = rest.data() + semicolon + 1;
+  const char* const end = rest.data() + rest.size();
+  for (long long b = 0; b < count && end - p >= 2; ++b) {
+    const int high = kHexDigits[static_cast<unsigned char>(p[0])];
+    const int low = kHexDigits[static_cast<unsigned char>(p[1])];
+    if ((high | low) < 0) break;
+    bytes[b] = static_cast<char>(high << 4 | low);
+    p += 2;
+    if (p < end && *p == ' ') ++p;
   }
   return static_cast<int>(count);
 }

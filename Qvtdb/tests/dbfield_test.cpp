@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/text/number_field.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/tests/store_util.h"
 
@@ -70,6 +72,34 @@ TEST(DBFieldFormat, TextsConvertByClass) {
     std::memset(field.GetData(), 'x', static_cast<std::size_t>(c.length) + 1);
     field.Format(c.text);
     EXPECT_EQ(Stored(field), Padded(c.expected, c.length));
+  }
+}
+
+// Whole numbers in a text are formatted without a double in between: the bytes must be
+// those that reading the text as a number and formatting that number give, for texts
+// near the edges of that way (signs, blanks, zeros, nine and ten digits, a rest behind)
+// in every length and with every number of decimals it takes and the first it leaves.
+TEST(DBFieldFormat, WholeNumberTextsAsTheNumberFormatted) {
+  const char* const texts[] = {
+      "0",          "-0",         "+0",          "7",          "-7",        "+42",
+      "   42",      "  -42",      "007",         "-0012",      "123456789", "-999999999",
+      "1234567890", "-1000000000", "42 ",        "4 2",        "12.",       "12.5",
+      "1e3",        "",           "-",           "+",          " ",         "\t5",
+      "--5",        "+-5",        "0x10",        "99999999",   "2147483647", "-2147483648",
+  };
+  for (int code = 0; code <= 5; ++code) {
+    for (int length = 1; length <= 14; ++length) {
+      for (const char* text : texts) {
+        SCOPED_TRACE(std::to_string(code) + "/" + std::to_string(length) + ": '" + text + "'");
+        std::string expected(static_cast<std::size_t>(length) + 1, 'x');
+        formatn(qvtcom::ParseCDouble(text), expected.data(), length, code);
+        OwnedField field(length, code == 5 ? 55 : code);
+        if (code == 5) formatn(qvtcom::ParseCDouble(text), expected.data(), length, 55);
+        std::memset(field.GetData(), 'x', static_cast<std::size_t>(length) + 1);
+        field.Format(text);
+        EXPECT_EQ(Stored(field), expected);
+      }
+    }
   }
 }
 

@@ -205,6 +205,16 @@ TEST_F(ConsoleToolsTest, CompilerRunsAfterCleanCompilesOnly) {
   ASSERT_EQ(Dvc({"/NS", "/O:Ziel", "Quellen/Prog"}).exit_code, 0);
   EXPECT_TRUE(session_.Exists("Ziel/PROG.DX"));
   EXPECT_FALSE(session_.Exists("ZIEL/PROG.DX"));
+  // dvr too reads the program through the folder as typed.
+  EXPECT_EQ(Dvr({"Ziel/prog"}).out, "prog");
+  std::filesystem::create_directories(session_.Folder() + "/Andere");
+  session_.Write("Andere/Prog.dv", "INT MacMain() { PRINT \"andere\"; RETURN 0; }\n");
+  ASSERT_EQ(Dvc({"/NS", "/O:ZIEL", "Andere/Prog"}).exit_code, 0);
+  EXPECT_EQ(Dvr({"Ziel/prog"}).out, "prog");
+  EXPECT_EQ(Dvr({"ZIEL/Prog"}).out, "andere");
+  ConsoleResult missing = Dvr({"Ziel/fehlt"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.out, "File not found :Ziel/fehlt\n");
 
   // The run reads the program's INPUT from standard input, as dvr's runs do.
   session_.Write("TWICE.DV", "INT MacMain() { INT N; INPUT N; PRINT N * 2; RETURN 0; }\n");

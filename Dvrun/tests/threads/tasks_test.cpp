@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -451,6 +452,34 @@ TEST_F(Tasks, RunMacroReportsHowTheScriptEnded) {
   EXPECT_EQ(printed, "Unhandled Error :\nDivide by zero,14,1,");
   auto macro = Make();
   EXPECT_EQ(macro->ExecAt(macro->FindFunction("SEVEN"))->integer, 7) << "scripts run again afterwards";
+  std::filesystem::remove_all(folder);
+}
+
+int ThreadsNamed(const std::string& name) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string line;
+    if (std::getline(comm, line) && line == name) ++count;
+  }
+  return count;
+}
+
+// A program of one task that never waits runs without the time-slice thread "TASKLOOP";
+// its first wait starts it. Each run in a process of its own, which starts without it.
+TEST_F(Tasks, TheTimeSliceThreadStartsWithTheFirstWait) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto folder = std::filesystem::temp_directory_path() / ("dvrun_taskloop_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const SString file((folder / "TL.DX").c_str());
+  {
+    std::ofstream out(folder / "TL.DX", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(image_.data()), static_cast<std::streamsize>(image_.size()));
+  }
+  EXPECT_EXIT(std::_Exit(RunMacro(file, SString("NOTHING")) && ThreadsNamed("TASKLOOP") == 0 ? 0 : 1),
+              ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::_Exit(RunMacro(file, SString("SLEEPER")) && ThreadsNamed("TASKLOOP") == 1 ? 0 : 1),
+              ::testing::ExitedWithCode(0), "");
   std::filesystem::remove_all(folder);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,21 @@ class FakeHost : public PosLineHost {
     return it->second;
   }
   bool IsFreeKey(const std::string& key) const override { return key == "FREI"; }
+  // The second line file: a line's field 3 is its second key.
+  std::optional<std::string> SecondKey(const PosLine& line) override {
+    if (!secondFile) return std::nullopt;
+    return line.fields.size() > 3 ? line.fields[3] : std::string();
+  }
+  bool MaintainSecondFile() override {
+    ++secondMaintenances;
+    return secondMaintenanceStarts;
+  }
+  std::optional<PosLine> LookUpSecond(const std::string& key, int pass) override {
+    secondLookUps.push_back({key, pass});
+    auto it = secondLines.find(key);
+    if (it == secondLines.end()) return std::nullopt;
+    return it->second;
+  }
   void StartTakeOver() override { ++takeOvers; }
   bool Plausible(std::size_t field, const PosLine& line) override {
     return !(field == 2 && line.fields.size() > 2 && line.fields[2] == "0");
@@ -62,6 +78,11 @@ class FakeHost : public PosLineHost {
   std::vector<std::string> standardTexts;
   std::vector<std::string> setLists;
   std::vector<int> copyFlags;  // of each look-up
+  bool secondFile = false;
+  std::map<std::string, PosLine> secondLines;
+  std::vector<std::pair<std::string, int>> secondLookUps;
+  int secondMaintenances = 0;
+  bool secondMaintenanceStarts = true;
   int unchanged = 0;
   int beeps = 0;
   int takeOvers = 0;
@@ -325,6 +346,61 @@ TEST_F(LinesTest, CheckRunVisitsEveryLineAndStopsAtAFailedPlausibility) {
   EXPECT_EQ(host.left, (std::vector<int>{verwcmd::kOk}));
   EXPECT_EQ(Editor().LineLoopCount(), 0);
   EXPECT_EQ(buffer.Read(3).fields[2], "5");
+}
+
+// A line without line key is keyed by its second key in the second line file; with both
+// keys empty its record is chosen in that file's maintenance.
+TEST_F(LinesTest, ALineWithoutLineKeyIsKeyedByItsSecondKey) {
+  host.secondFile = true;
+  host.secondLines["K100"] = PosLine{poslines::kArticleLine, {"", "Vertrieb", "", "K100"}, {}, 0};
+  Editor().KeyLine("");
+  EXPECT_EQ(host.secondMaintenances, 1);
+  EXPECT_EQ(Editor().Mode(), verwmode::kLines);
+  EXPECT_EQ(host.beeps, 0);
+
+  // The chosen record is in the line: its key is looked up as a key typed in.
+  Editor().SetEditLine(PosLine{poslines::kArticleLine, {"", "", "", "K100"}, {}, 0});
+  Editor().OnLineCommand(verwcmd::kEnter);
+  EXPECT_EQ(host.secondLookUps, (std::vector<std::pair<std::string, int>>{{"K100", poslines::kCopyKeyed}}));
+  ASSERT_EQ(Editor().Mode(), verwmode::kLineField);
+  EXPECT_EQ(Editor().PosEditType(), 2);
+  EXPECT_EQ(Editor().Edit().Text(), "Vertrieb");
+  while (Editor().Mode() == verwmode::kLineField) Editor().OnLineFieldCommand(verwcmd::kEnter);
+  ASSERT_EQ(buffer.Count(), 1);
+  EXPECT_EQ(buffer.Read(1).Key(), "");
+  EXPECT_EQ(buffer.Read(1).fields.at(3), "K100");
+  EXPECT_TRUE(host.copyFlags.empty());  // never looked up as an article
+
+  // A second key the file does not have: message 23 with it, the line stays unkeyed.
+  Editor().SetEditLine(PosLine{poslines::kArticleLine, {"", "", "", "K999"}, {}, 0});
+  Editor().OnLineCommand(verwcmd::kEnter);
+  ASSERT_FALSE(host.messages.empty());
+  EXPECT_EQ(host.messages.back(), (std::pair<int, std::string>{poslines::kMessageNotFound, "K999"}));
+  EXPECT_EQ(Editor().Mode(), verwmode::kLines);
+  EXPECT_EQ(buffer.Count(), 1);
+
+  // The check run looks the line up again in the second line file.
+  Editor().OnLineCommand(verwcmd::kEscape);
+  host.secondLookUps.clear();
+  parameters.checkLines = true;
+  editor.reset();
+  Editor().OnLineCommand(verwcmd::kOk);
+  EXPECT_EQ(host.secondLookUps, (std::vector<std::pair<std::string, int>>{{"K100", poslines::kCopyRechecked}}));
+  EXPECT_EQ(Editor().LineLoopCount(), 1);
+
+  // A maintenance that cannot start beeps; without a second line file an empty key only
+  // beeps.
+  parameters.checkLines = false;
+  editor.reset();
+  host.secondMaintenanceStarts = false;
+  Editor().KeyLine("");
+  EXPECT_EQ(host.secondMaintenances, 2);
+  EXPECT_EQ(host.beeps, 1);
+  EXPECT_EQ(Editor().Mode(), verwmode::kLines);
+  host.secondFile = false;
+  Editor().KeyLine("");
+  EXPECT_EQ(host.beeps, 2);
+  EXPECT_EQ(host.secondMaintenances, 2);
 }
 
 TEST_F(LinesTest, PlaceholderSearch) {

@@ -3,8 +3,11 @@
 // and changed, its lines entered (the line-item window opens beside the mask window), a
 // free article line keyed in the window's in-place editor field by field, a text line
 // and two pasted lines after it, the lines left with OK and the document stored with
-// the new lines. The
-// window is kept as the screenshots qvt_line_item_editing.png and qvt_line_items.png.
+// the new lines. The window is kept as the screenshots qvt_line_item_editing.png and
+// qvt_line_items.png. With cost centres added to the installation as the second line
+// file, a line keyed without keys is chosen in the cost centres' maintenance and stored
+// with the centre's number. A program ended with the lines open leaves no application
+// behind for the next program in the process.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +21,7 @@
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,8 +39,17 @@
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/forms/group_kinds.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/mask/mask_cache.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/print/print_control.h"
+#include "Qvtappl/print/print_group_table.h"
+#include "Qvtappl/print/print_item.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "examples/demo_installation/document_layouts.h"
+#include "examples/demo_installation/table_layouts.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
 #include "platform/window/text.h"
@@ -120,6 +133,7 @@ struct StoredPosLine {
   std::string key;
   std::string name;  // the text of a text line
   bool text = false;
+  std::string centre;  // "bpks" where the lines have it
 };
 
 // The stored lines of document number, trimmed; none when it is not stored.
@@ -146,34 +160,40 @@ std::vector<StoredPosLine> StoredDemoLines(const char* number) {
     const DField* key = app->JobField(101);
     const DField* name = text ? app->JobField(301) : positions->FieldLink("bpname");
     if (key == nullptr || name == nullptr) return {};
-    lines.push_back({trimmed(key->GetData()), trimmed(name->GetData()), text});
+    const DField* centre = positions->FieldLink("bpks");
+    lines.push_back({trimmed(key->GetData()), trimmed(name->GetData()), text,
+                     centre != nullptr && !text ? trimmed(centre->GetData()) : std::string()});
   }
   return lines;
 }
 
-// The document's lines as a person opens them: "Belege" from the chooser, the document
-// function's tab, the stored document number, change, then lines. The line window opens
-// beside the mask window and has the focus.
-struct OpenedLines {
+// The windows and the maintenance of a document whose lines were entered.
+struct DocumentLines {
   AppWindow* window = nullptr;
   QVTVerw* verw = nullptr;
   QVTPosWnd* lines = nullptr;
+  bool Idle() const {
+    return WaitForLines([this] { return window->GetPendingCount() == 0; });
+  }
 };
 
-void OpenDocumentLines(CMainFrame& frame, const char* documentNumber, OpenedLines& opened) {
+// "Belege" opened for its document function, the stored document number read, changed
+// and its lines entered: the line window opens beside the mask window with the focus.
+void EnterDocumentLines(CMainFrame& frame, const char* documentNumber, DocumentLines& opened) {
   AppRecordList applications;
   ReadAppRecordListByJob(applications, 1, 1);
   for (const AppRecord& entry : applications)
     if (entry.name == "Belege") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
   ASSERT_TRUE(WaitForLines([&] { return LinesSubWindow<AppWindow>(frame) != nullptr; }));
   AppWindow* window = LinesSubWindow<AppWindow>(frame);
+  opened.window = window;
   frame.showNormal();
   frame.resize(1440, 760);
   auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
   ASSERT_NE(verw, nullptr);
-  auto idle = [&] { return WaitForLines([&] { return window->GetPendingCount() == 0; }); };
+  opened.verw = verw;
   ASSERT_TRUE(WaitForLines([&] { return window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry; }));
-  ASSERT_TRUE(idle());
+  ASSERT_TRUE(opened.Idle());
 
   // The program has attached the documents library to the maintenance it opened.
   EXPECT_NE(qvtdocs::OperationsOf(*verw), nullptr);
@@ -189,10 +209,10 @@ void OpenDocumentLines(CMainFrame& frame, const char* documentNumber, OpenedLine
   QTest::keyClicks(number, documentNumber);
   QTest::keyClick(number, Qt::Key_Return);
   ASSERT_TRUE(WaitForLines([&] { return verw->RecordState() == 2; }));
-  ASSERT_TRUE(idle());
+  ASSERT_TRUE(opened.Idle());
   window->OnKeyCommand(kCommandSource, verwcmd::kChange);
   ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kDocument; }));
-  ASSERT_TRUE(idle());
+  ASSERT_TRUE(opened.Idle());
 
   // The lines: the window opens beside the mask window and takes the focus.
   window->OnKeyCommand(kCommandSource, verwcmd::kLines);
@@ -203,17 +223,29 @@ void OpenDocumentLines(CMainFrame& frame, const char* documentNumber, OpenedLine
     return lines != nullptr && lines->isVisible() && lines->InPlaceEditor() != nullptr &&
            frame.Area().activeSubWindow() == lines;
   }));
-  opened = {window, verw, lines};
+  opened.lines = lines;
+}
+
+// OK leaves the lines for the document's close; OK there stores it.
+void StoreTheDocument(CMainFrame& frame, const DocumentLines& opened) {
+  opened.window->OnKeyCommand(kCommandSource, verwcmd::kOk);
+  ASSERT_TRUE(WaitForLines([&] { return opened.verw->GetAppMode() == verwmode::kDocumentClose; }));
+  ASSERT_TRUE(opened.Idle());
+  EXPECT_EQ(frame.Area().activeSubWindow(), opened.window);
+  opened.window->OnKeyCommand(kCommandSource, verwcmd::kOk);
+  ASSERT_TRUE(WaitForLines([&] { return opened.verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(opened.Idle());
 }
 
 // Everything a person does with the document's lines, while the program's loop runs.
 void UseTheLines(CMainFrame& frame) {
-  OpenedLines opened;
-  ASSERT_NO_FATAL_FAILURE(OpenDocumentLines(frame, "500", opened));
+  DocumentLines opened;
+  EnterDocumentLines(frame, "500", opened);
+  if (::testing::Test::HasFatalFailure()) return;
   AppWindow* window = opened.window;
   QVTVerw* verw = opened.verw;
   QVTPosWnd* lines = opened.lines;
-  auto idle = [&] { return WaitForLines([&] { return window->GetPendingCount() == 0; }); };
+  auto idle = [&] { return opened.Idle(); };
   EXPECT_EQ(lines->windowTitle().toStdString().find(window->windowTitle().toStdString()), 0u);
   EXPECT_TRUE(lines->windowTitle().endsWith(QStringLiteral(" - Positionen")));
   EXPECT_GE(lines->geometry().left(), window->geometry().right()) << "beside the mask window";
@@ -262,14 +294,7 @@ void UseTheLines(CMainFrame& frame) {
   ASSERT_TRUE(WaitForLines([&] { return lines->Shown().count == 6 && window->GetPendingCount() == 0; }));
   EXPECT_TRUE(ShotInBuildFolder(frame, "qvt_line_items"));
 
-  // OK leaves the lines for the document's close; OK there stores it.
-  window->OnKeyCommand(kCommandSource, verwcmd::kOk);
-  ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kDocumentClose; }));
-  ASSERT_TRUE(idle());
-  EXPECT_EQ(frame.Area().activeSubWindow(), window);
-  window->OnKeyCommand(kCommandSource, verwcmd::kOk);
-  ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
-  ASSERT_TRUE(idle());
+  StoreTheDocument(frame, opened);
   frame.close();
 }
 
@@ -280,43 +305,48 @@ class ProgramLinesTest : public ::testing::Test {
     qvtwin::InitGuiThread();
     if (linesShotFolder.empty()) linesShotFolder = std::filesystem::current_path();
   }
+  // Runs the program on the installation as the demo user while use drives its frame.
+  void RunProgram(void (*use)(CMainFrame&)) {
+    ClearQVTMaskCache();
+    installation_.WriteHandOver("demo");
+    bool used = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      CMainFrame* frame = LinesTopLevel<CMainFrame>();
+      if (frame == nullptr || !frame->windowTitle().contains(QStringLiteral("Demo Benutzer"))) return;
+      driver.stop();
+      used = true;
+      use(*frame);
+      if (frame->isVisible()) frame->close();
+      // A failure that left a document open keeps the frame: the program ends anyway.
+      if (frame->isVisible()) QCoreApplication::exit(1);
+    });
+    // The demo books the document with its own rule ("bk01.bu"): no box comes up on the
+    // change or the close. One that does is answered, so that the run ends, and counted.
+    int boxes = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+      if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        ++boxes;
+        box->accept();
+      }
+    });
+    driver.start(20);
+    answer.start(50);
+    const std::string option = "/D:" + installation_.Folder();
+    const char* argv[] = {"qvt", option.c_str()};
+    EXPECT_EQ(QvtMain(2, const_cast<char**>(argv)), 0);
+    ASSERT_TRUE(used);
+    EXPECT_EQ(boxes, 0);
+  }
   programtest::DemoInstallation installation_;
 };
 
 TEST_F(ProgramLinesTest, ALineKeyedInTheLineWindowIsStoredWithTheDocument) {
   demo::UseInstallation(installation_.Folder());
   StoreDemoDocument("500", {"Muttern", "Scheiben"});
-  ClearQVTMaskCache();
-  installation_.WriteHandOver("demo");
-  bool used = false;
-  QTimer driver;
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    CMainFrame* frame = LinesTopLevel<CMainFrame>();
-    if (frame == nullptr || !frame->windowTitle().contains(QStringLiteral("Demo Benutzer"))) return;
-    driver.stop();
-    used = true;
-    UseTheLines(*frame);
-    if (frame->isVisible()) frame->close();
-    // A failure that left a document open keeps the frame: the program ends anyway.
-    if (frame->isVisible()) QCoreApplication::exit(1);
-  });
-  // The demo books the document with its own rule ("bk01.bu"): no box comes up on the
-  // change or the close. One that does is answered, so that the run ends, and counted.
-  int boxes = 0;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&boxes] {
-    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-      ++boxes;
-      box->accept();
-    }
-  });
-  driver.start(20);
-  answer.start(50);
-  const std::string option = "/D:" + installation_.Folder();
-  const char* argv[] = {"qvt", option.c_str()};
-  EXPECT_EQ(QvtMain(2, const_cast<char**>(argv)), 0);
-  ASSERT_TRUE(used);
-  EXPECT_EQ(boxes, 0);
+  RunProgram(UseTheLines);
+  if (HasFatalFailure()) return;
   demo::UseInstallation(installation_.Folder());
   const std::vector<StoredPosLine> stored = StoredDemoLines("500");
   ASSERT_EQ(stored.size(), 6u);
@@ -329,6 +359,147 @@ TEST_F(ProgramLinesTest, ALineKeyedInTheLineWindowIsStoredWithTheDocument) {
   EXPECT_EQ(stored[4].name, "Zahlbar sofort");
   EXPECT_EQ(stored[5].name, "ohne Abzug");
   EXPECT_TRUE(stored[5].text);
+}
+
+// The cost centres as the second line file of "Belege": their table "KS" (number and
+// name) at file identity 31 with the maintenance "Kostenstellen" and its screen mask, the
+// position field "bpks" (job 132) taking the centre's number and "bpname" its name (both
+// flagged to take their reference's text).
+void AddCostCentres(const std::string& installation) {
+  const std::string forms = installation + "/Formular";
+  demo::WriteTableDefinition(
+      demo::TableLayout{"KS", "Kostenstellen", {{"ksnr", "Nummer", 8, 8}, {"ksname", "Bezeichnung", 20, 8}}, {{{1}, 0}}},
+      forms);
+  demo::TableLayout head = demo::DocumentHeadLayout();
+  head.tablesText += "\r\nks:31";
+  head.fileCount += 1;
+  head.specialText += "\r\n132,bpks";
+  demo::WriteTableDefinition(head, forms);
+  constexpr std::uint32_t kTakesReference = 0x400;
+  demo::TableLayout positions = demo::DocumentPositionLayout();
+  for (demo::Column& column : positions.columns) {
+    if (std::string(column.symbol) != "bpname") continue;
+    column.flags |= kTakesReference;
+    column.reference = "ksname";
+  }
+  positions.columns.push_back({"bpks", "Kostenstelle", 8, 8, kTakesReference, "ksnr"});
+  demo::WriteTableDefinition(positions, forms);
+
+  QVTPrintDoc mask;
+  mask.SetDesignerDocument(true);
+  mask.SetShortName("ks");
+  mask.SetTitle("Kostenstellen");
+  mask.SetGroupTableKind(kGroupTableScreenMask);
+  mask.SetCompiled(true);
+  auto page = std::make_unique<CPrintGroup>();
+  page->SetID(kGroupScreenPage);
+  page->SetSymbol("zzseite");
+  page->SetRect({0, -900, 8000, 0});
+  page->SetGroupFlags(0x28);
+  page->SetOrder(10);
+  std::int32_t top = -300;
+  for (const auto& [symbol, length] : {std::pair{"ksnr", 8}, std::pair{"ksname", 20}}) {
+    auto item = std::make_unique<CPrintEdit>();
+    item->SetSymbol(std::string("zz") + symbol);
+    item->SetReference(symbol);
+    item->GetValue().SetLaTy(length, 8);
+    item->SetRect({2200, top - 200, 2200 + 150 * length, top});
+    item->SetFlag(kItemEditable);
+    page->AddItem(std::move(item));
+    top -= 300;
+  }
+  mask.AddGroup(std::move(page));
+  mask.FixUpLoaded();
+  QVTMemFile image;
+  {
+    persistent_QVTMemFile store(image);
+    mask.serialize(store, persistent::storing);
+  }
+  std::ofstream out(forms + "/KS.ms", std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
+  ASSERT_TRUE(out.good());
+
+  demo::UseInstallation(installation);
+  QVTMask centres(0, nullptr);
+  centres.Open("KS", "", false);
+  for (const auto& [number, name] : {std::pair{"K100", "Vertrieb"}, std::pair{"K200", "Lager"}}) {
+    centres.Invalidate();
+    *centres.FieldLink("ksnr") = number;
+    *centres.FieldLink("ksname") = name;
+    centres.Write();
+  }
+  AppRecordLink applications;
+  CString application = "KS", program, name = "Kostenstellen", form, comment = "Kostenstellenverwaltung";
+  applications.Register(1, application, program, 1, name, form, comment, 0, 0);
+}
+
+// Enter on the new line with neither line key nor cost centre opens the cost centres'
+// maintenance; the centre found there by its number and taken with OK becomes the line.
+void KeyALineByItsCostCentre(CMainFrame& frame) {
+  DocumentLines opened;
+  EnterDocumentLines(frame, "501", opened);
+  if (::testing::Test::HasFatalFailure()) return;
+  QVTPosWnd* lines = opened.lines;
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  AppWindow* centres = nullptr;
+  ASSERT_TRUE(WaitForLines([&] {
+    for (QMdiSubWindow* window : frame.Area().subWindowList())
+      if (auto* found = dynamic_cast<AppWindow*>(window); found != nullptr && found != opened.window && found->isVisible())
+        centres = found;
+    return centres != nullptr;
+  }));
+  auto* maintenance = dynamic_cast<QVTVerw*>(centres->GetApp()->Running());
+  ASSERT_NE(maintenance, nullptr);
+  // Started for the lines with the second line file's result code.
+  ASSERT_TRUE(WaitForLines([&] {
+    return maintenance->ResultCode() == 195 && maintenance->GetAppMode() == verwmode::kKeyEntry &&
+           centres->GetPendingCount() == 0;
+  }));
+  EXPECT_EQ(opened.verw->GetAppMode(), verwmode::kLines);
+  auto* controls = dynamic_cast<WindowPageControls*>(centres->Controls());
+  ASSERT_NE(controls, nullptr);
+  auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzksnr"));
+  ASSERT_NE(number, nullptr);
+  frame.Area().setActiveSubWindow(centres);
+  number->setFocus();
+  QTest::keyClicks(number, "K100");
+  QTest::keyClick(number, Qt::Key_Return);
+  ASSERT_TRUE(WaitForLines([&] { return maintenance->RecordState() == 2 && centres->GetPendingCount() == 0; }));
+  centres->OnKeyCommand(kCommandSource, verwcmd::kOk);
+
+  // Back in the lines: the centre's name is the line's, its fields are edited.
+  ASSERT_TRUE(WaitForLines([&] {
+    return opened.verw->GetAppMode() == verwmode::kLineField && lines->Shown().field == 1 &&
+           opened.window->GetPendingCount() == 0;
+  }));
+  ASSERT_TRUE(lines->Shown().rows[1].has_value());
+  EXPECT_EQ(lines->Shown().rows[1]->Text().rfind("Vertrieb", 0), 0u);
+  ASSERT_TRUE(WaitForLines([&] { return lines->InPlaceEditor() != nullptr; }));
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(WaitForLines([&] { return lines->Shown().field == 2 && opened.window->GetPendingCount() == 0; }));
+  QTest::keyClicks(lines->InPlaceEditor(), "12");
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(WaitForLines([&] {
+    return opened.verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 2 &&
+           opened.window->GetPendingCount() == 0;
+  }));
+  StoreTheDocument(frame, opened);
+  frame.close();
+}
+
+TEST_F(ProgramLinesTest, ALineIsKeyedByTheCostCentreChosenInItsMaintenance) {
+  AddCostCentres(installation_.Folder());
+  if (HasFatalFailure()) return;
+  StoreDemoDocument("501", {"Muttern"});
+  RunProgram(KeyALineByItsCostCentre);
+  if (HasFatalFailure()) return;
+  demo::UseInstallation(installation_.Folder());
+  const std::vector<StoredPosLine> stored = StoredDemoLines("501");
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].name, "Muttern");
+  EXPECT_EQ(stored[1].key, "");
+  EXPECT_EQ(stored[1].name, "Vertrieb");
+  EXPECT_EQ(stored[1].centre, "K100");
 }
 
 // A program that ends while a document's lines are open (its loop quit, its frame torn
@@ -352,10 +523,10 @@ TEST_F(ProgramLinesTest, AProgramEndedWithTheLinesOpenLeavesNothingForTheNextPro
     QvtProgram first;
     ASSERT_TRUE(first.InitInstance("qvt /D:" + installation_.Folder()));
     // Stored in the data folder of the program's firm.
-    StoreDemoDocument("501", {"Muttern"});
+    StoreDemoDocument("502", {"Muttern"});
     ClearQVTMaskCache();
-    OpenedLines opened;
-    ASSERT_NO_FATAL_FAILURE(OpenDocumentLines(*first.Frame(), "501", opened));
+    DocumentLines opened;
+    ASSERT_NO_FATAL_FAILURE(EnterDocumentLines(*first.Frame(), "502", opened));
     ASSERT_GT(ObjectRegistry::Instance().Count(), 0);
     // The program's end lets the windows go before the tables shut down.
     first.ExitInstance();

@@ -3,10 +3,13 @@
 // typed on a line is read in the article table and the line takes the article's fields
 // through the position mask's copy rules; a key not there gives message 23; the info list
 // (146) over the article table keys the article chosen in it; the window opener gets the
-// mask's line layout once and is told when the lines are entered and left.
+// mask's line layout once and is told when the lines are entered and left. A second line
+// file (cost centres "KS" at file identity 31, the position field "bpks" of job 132) keys
+// lines without a line key: chosen in its maintenance (195) and filled by hook 54.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,14 +22,22 @@
 #include "Qvt/app/qvt_verw_lines_layout.h"
 #include "Qvt/app/qvt_verw_lines_window.h"
 #include "Qvt/app/script_seams.h"
+#include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/app/base_app_flags.h"
+#include "Qvtappl/docs/doc_file.h"
+#include "Qvtappl/docs/durvo_hook.h"
+#include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtcom/store/persistent_memfile.h"
 #include "examples/demo_installation/booking_rule.h"
 #include "examples/demo_installation/document_layouts.h"
 
 namespace {
+
+constexpr std::uint32_t kFlagTakesReference = 0x400;  // copied by the copy rules of 1024
+constexpr int kCentreChosen = 195;  // the cost centres' maintenance hands its record back
 
 // New documents need no reference record here.
 class ArticleVerw : public QVTVerw {
@@ -114,8 +125,11 @@ class LineArticles : public apptest::AppTest {
     demo::TableLayout head = demo::DocumentHeadLayout();
     head.tablesText = "bk\r\nbp\r\nLEER\r\nLEER\r\nar";
     head.fileCount = 5;
+    if (secondFile_) WriteSecondLineFile(head);
     demo::WriteTableDefinition(head, FormFolder());
     demo::TableLayout positions = demo::DocumentPositionLayout();
+    // The cost centre's number, copied from the chosen record by the copy rules (0x400).
+    if (secondFile_) positions.columns.push_back({"bpks", "Kostenstelle", 8, 8, kFlagTakesReference, "ksnr"});
     for (demo::Column& column : positions.columns) {
       const std::string symbol = column.symbol;
       if (symbol == "bpart") column.length = 8;  // article numbers as line keys
@@ -174,7 +188,57 @@ class LineArticles : public apptest::AppTest {
   }
   PosLineEditor& Lines() { return *verw_->LineEditor(); }
 
+  // The cost centres at file identity 31, their number as the lines' second key (job
+  // 132), and the screen mask's hook 54 logging TempReal and naming the line after the
+  // cost centre.
+  void WriteSecondLineFile(demo::TableLayout& head) {
+    demo::TableLayout centres{"KS", "Kostenstellen", {{"ksnr", "Nummer", 8, 8}, {"ksname", "Bezeichnung", 20, 8}}, {{{1}, 0}}};
+    demo::WriteTableDefinition(centres, FormFolder());
+    QVTMask table(0, nullptr);
+    table.Open("KS", "", false);
+    for (const auto& [number, name] : {std::pair{"K100", "Vertrieb"}, std::pair{"K200", "Lager"}}) {
+      table.Invalidate();
+      *table.FieldLink("ksnr") = number;
+      *table.FieldLink("ksname") = name;
+      table.Write();
+    }
+    // Their maintenance, which a line without keys opens.
+    AppRecordLink applications;
+    CString application = "KS", program, name = "Kostenstellen", form, comment = "Kostenstellenverwaltung";
+    applications.Register(1, application, program, 1, name, form, comment, 0, 0);
+    head.tablesText += "\r\nks:31";
+    head.fileCount = 6;
+    head.specialText += "\r\n132,bpks";
+    QVTPrintDoc mask;
+    mask.SetDesignerDocument(true);
+    LoadDocumentFile(mask, (FormFolder() + "BK.ms").c_str());
+    mask.SetShortName("bk");
+    mask.AddHook(DurvoHook(54, "bk@KstCopy"));
+    mask.SetImage(apptest::CompileScript(
+        "EXTERN REAL TempReal;\r\n"
+        "EXTERN DBFIELD bpname;\r\n"
+        "EXTERN DBFIELD ksname;\r\n"
+        "STRING LOG;\r\n"
+        "INT bk@KstCopy() {\r\n"
+        "  IF (TempReal == 0) LOG = LOG + \"0,\";\r\n"
+        "  IF (TempReal == 384) LOG = LOG + \"384,\";\r\n"
+        "  bpname = ksname;\r\n"
+        "  RETURN 0;\r\n"
+        "}\r\n"
+        "STRING HookLog() { RETURN LOG; }\r\n"));
+    mask.SetCompiled(true);
+    mask.FixUpLoaded();
+    QVTMemFile image;
+    {
+      persistent_QVTMemFile store(image);
+      mask.serialize(store, persistent::storing);
+    }
+    std::ofstream out(FormFolder() + "BK.ms", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
+  }
+
   bool checkLines_ = false;  // "papruefen" for the lines
+  bool secondFile_ = false;  // the cost centres as the second line file
   doctest::RecordingUi ui_;
   qvtdocs::DocumentUi* previousUi_ = nullptr;
   WindowLog log_;
@@ -289,6 +353,137 @@ TEST_F(LineArticles, TheArticleTablesMaintenanceStartsWithTheLinesKey) {
   ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
   EXPECT_EQ(Lines().Edit().Key().rfind("0815", 0), 0u);
   EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Mutter", 0), 0u);
+}
+
+// Lines of the cost centres: a line keyed with both its key fields empty starts the
+// cost centres' maintenance (195); the centre chosen there fills the line through hook 54
+// (TempReal 0) and keys it by its number (hook 54 again on the look-up).
+class SecondLineFile : public LineArticles {
+ protected:
+  SecondLineFile() { secondFile_ = true; }
+  // The link of cost centre number, the table's buffer left empty.
+  std::int64_t CentreLink(const char* number) {
+    QVTMask* centres = verw_->RoleMask(31);
+    DField* key = centres->KeyFields().GetKeyField(*centres, 1);
+    key->Copy(number);
+    EXPECT_EQ(centres->Read(1, key, 0), 0) << number;
+    const std::int64_t link = centres->GetCurrent();
+    centres->clearbuf();
+    return link;
+  }
+  std::string HookLog() {
+    dvrun::MacMacro* program = verw_->GetMask()->GetMac();
+    return program != nullptr ? program->ExecAtS(program->FindFunction("HookLog")).GetData() : "<none>";
+  }
+  static std::string Trim(const char* text) {
+    std::string value = text != nullptr ? text : "";
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    return value;
+  }
+  std::string StoredField(std::int32_t line, const char* symbol) {
+    verw_->MaskAt(2)->BBHRead(line);
+    return Trim(verw_->MaskAt(2)->FieldLink(symbol)->GetData());
+  }
+  // The cost centre chosen in the maintenance comes back with its result code.
+  void Choose(const char* number, QVTVerw* from = nullptr) {
+    EXPECT_EQ(verw_->Call(kCentreChosen, new std::int64_t(CentreLink(number)), from), 1);
+  }
+};
+
+TEST_F(SecondLineFile, BothKeysEmptyChooseTheLineInTheCostCentresMaintenance) {
+  std::unique_ptr<QVTVerw, PlainReleaser> other(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1}));
+  StartingFrame frame;
+  frame.target = other.get();
+  verw_->SetMainFrame(&frame);
+  Command(verwcmd::kEnter);  // no line key, no cost centre
+  ASSERT_EQ(frame.codes, (std::vector<int>{kVerwCallOpenMaintenance, kVerwCallStartVerwalten}));
+  EXPECT_EQ(frame.opened, "KS");
+  EXPECT_EQ(frame.resultCode, kCentreChosen);
+  EXPECT_EQ(frame.keyText, "<none>");
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(shell_.beeps, 0);
+  EXPECT_EQ(verw_->CalledApp(), other.get());  // held until it hands its result
+  verw_->SetMainFrame(nullptr);
+
+  Choose("K100", other.get());
+  EXPECT_EQ(verw_->CalledApp(), nullptr);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+  EXPECT_EQ(Lines().PosEditType(), 2);
+  // Hook 54 ran when the record was taken and again when its number was looked up.
+  EXPECT_EQ(HookLog(), "0,0,");
+  EXPECT_EQ(Trim(Lines().Edit().Key().c_str()), "");
+  EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Vertrieb", 0), 0u);
+  while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  ASSERT_EQ(verw_->MaskAt(2)->BBHGetCount(), 1);
+  EXPECT_EQ(StoredField(1, "bpart"), "");
+  EXPECT_EQ(StoredField(1, "bpks"), "K100");
+  EXPECT_EQ(StoredField(1, "bpname"), "Vertrieb");
+}
+
+TEST_F(SecondLineFile, AChosenCentreTurnsATextLineIntoALineWithoutLineKey) {
+  Command(191);  // a text line inserted at the new line
+  ASSERT_EQ(verw_->MaskAt(2)->BBHGetCount(), 1);
+  ASSERT_TRUE(Lines().Edit().IsText());
+  Choose("K200");
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+  EXPECT_FALSE(Lines().Edit().IsText());
+  EXPECT_EQ(Trim(Lines().Edit().Key().c_str()), "");
+  while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  verw_->MaskAt(2)->BBHRead(1);
+  EXPECT_EQ(verw_->MaskAt(2)->RecType(), 0);
+  EXPECT_EQ(StoredField(1, "bpks"), "K200");
+  EXPECT_EQ(StoredField(1, "bpname"), "Lager");
+}
+
+TEST_F(SecondLineFile, WithoutAChosenCentreTheLinesStayAsTheyWere) {
+  const int beeps = shell_.beeps;
+  EXPECT_EQ(verw_->Call(kCentreChosen, nullptr, nullptr), 1);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  // A centre deleted meanwhile is ignored.
+  QVTMask* centres = verw_->RoleMask(31);
+  DField* key = centres->KeyFields().GetKeyField(*centres, 1);
+  key->Copy("K200");
+  ASSERT_EQ(centres->Read(1, key, 0), 0);
+  const std::int64_t gone = centres->GetCurrent();
+  ASSERT_EQ(centres->Delete(), 0);
+  EXPECT_EQ(verw_->Call(kCentreChosen, new std::int64_t(gone), nullptr), 1);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 0);
+  EXPECT_EQ(HookLog(), "");
+  EXPECT_EQ(shell_.beeps, beeps);
+}
+
+// The check run looks a cost centre's line up again in the cost centres: hook 54 with
+// TempReal 384; a number no longer there gives message 23 and the run goes on.
+class CheckedSecondLineFile : public SecondLineFile {
+ protected:
+  CheckedSecondLineFile() { checkLines_ = true; }
+};
+
+TEST_F(CheckedSecondLineFile, TheCheckRunLooksTheCentreUpAgainWithHook54) {
+  Choose("K100");
+  while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  Choose("K200");
+  while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  ASSERT_EQ(verw_->MaskAt(2)->BBHGetCount(), 2);
+  // The second line's centre is renumbered to one the table does not have.
+  QVTMask* positions = verw_->MaskAt(2);
+  positions->BBHRead(2);
+  positions->FieldLink("bpks")->Copy("K999");
+  positions->BBHWrite(2);
+  ASSERT_EQ(HookLog(), "0,0,0,0,");
+
+  Command(verwcmd::kOk);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+  EXPECT_EQ(Lines().LineLoopCount(), 1);
+  EXPECT_EQ(HookLog(), "0,0,0,0,384,");
+  EXPECT_TRUE(shell_.messages.empty());
+  while (verw_->GetAppMode() == verwmode::kLineField && Lines().LineLoopCount() == 1) Command(verwcmd::kEnter);
+  EXPECT_EQ(Lines().LineLoopCount(), 2);
+  EXPECT_EQ(shell_.messages, std::vector<int>{poslines::kMessageNotFound});
+  EXPECT_EQ(HookLog(), "0,0,0,0,384,");  // not found: no hook
+  while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
 }
 
 }  // namespace
