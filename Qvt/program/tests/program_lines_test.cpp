@@ -490,6 +490,9 @@ void KeyALineByItsCostCentre(CMainFrame& frame) {
 TEST_F(ProgramLinesTest, ALineIsKeyedByTheCostCentreChosenInItsMaintenance) {
   AddCostCentres(installation_.Folder());
   if (HasFatalFailure()) return;
+  // Not the folder or the open tables an earlier program of the process left.
+  demo::UseInstallation(installation_.Folder());
+  ClearQVTMaskCache();
   StoreDemoDocument("501", {"Muttern"});
   RunProgram(KeyALineByItsCostCentre);
   if (HasFatalFailure()) return;
