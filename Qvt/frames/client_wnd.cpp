@@ -89,6 +89,10 @@ void QVTClientWnd::SetSideWidget(QWidget* widget) { body_->addWidget(widget, 1, 
 QVTClientWnd::~QVTClientWnd() {
   if (g_window_list_owner != nullptr) g_window_list_owner->RemoveWindow(this);
   DiscardRefreshes();
+  EndWorker();
+}
+
+void QVTClientWnd::EndWorker() {
   // A window destroyed without the close protocol still outlives its worker: the worker
   // reports its end to this object.
   std::unique_lock lock(worker_mutex_);

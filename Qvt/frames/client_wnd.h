@@ -186,6 +186,9 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   void closeEvent(QCloseEvent* event) override;
   // Drops the window's keys (a derived window before the parts they use go).
   void DropKeys();
+  // A window destroyed without the close protocol: tells a worker that is still linked
+  // to stop and waits for its end (a derived window before it lets its application go).
+  void EndWorker();
 
  private:
   class MaskArea;

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <utility>
 
 #include "Qvt/frames/job_menus.h"
 #include "Qvt/frames/key_seams.h"
@@ -48,7 +49,8 @@ MaskClipboardSeam ClipboardSeam(WindowApp*& app) {
 }  // namespace
 
 QVTAppWindow::QVTAppWindow(WindowApp* app, bool showFKeyBar)
-    : QVTClientWnd(showFKeyBar), app_(app), tabs_(new QVTTabWnd), clipboard_(ClipboardSeam(app_)) {
+    : QVTClientWnd(showFKeyBar), app_(app), appUse_(app), tabs_(new QVTTabWnd), clipboard_(ClipboardSeam(app_)) {
+  if (appUse_ != nullptr) appUse_->AddRef();
   tabs_->setFixedHeight(kTabHeight);
   tabs_->setExpanding(false);
   tabs_->setFocusPolicy(Qt::NoFocus);
@@ -84,6 +86,12 @@ QVTAppWindow::~QVTAppWindow() {
   controls_.reset();
   keyMode_ = nullptr;
   DropKeys();
+  if (app_ != nullptr) {
+    // Never closed: the worker serves the application, so it ends first.
+    EndWorker();
+    std::exchange(app_, nullptr)->OnWindowDestroyed();
+  }
+  if (appUse_ != nullptr) appUse_->Release();
 }
 
 std::int32_t QVTAppWindow::UserLevel() const { return app_ != nullptr ? app_->userLevel : -1; }

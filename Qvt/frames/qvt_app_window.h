@@ -50,7 +50,11 @@ inline constexpr int kTabHeight = 25;
 
 class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
  public:
-  // The application must outlive the window or be let go by its close.
+  // The window keeps a use of the application while it lives, so whoever else holds it
+  // may let it go first. The window's close closes the application; a window destroyed
+  // without its close (the program ended with it open) stops its worker and tells the
+  // application (WindowApp::OnWindowDestroyed), which then leaves the object registry
+  // when it goes with its window.
   explicit QVTAppWindow(WindowApp* app, bool showFKeyBar = true);
   ~QVTAppWindow() override;
 
@@ -159,7 +163,8 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   void PrepareClipboard();
   std::int32_t UserLevel() const;
 
-  WindowApp* app_;
+  WindowApp* app_;      // null once the close has closed the application
+  WindowApp* appUse_;   // the window's own use, given back when it is destroyed
   QVTTabWnd* tabs_;
   QScrollBar* scroll_ = nullptr;
   KeyModeHandler* keyMode_ = nullptr;

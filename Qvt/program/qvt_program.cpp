@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <exception>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw.h"
@@ -86,6 +90,16 @@ constexpr int kShowMaximized = 3;
 constexpr int kShowMinimized = 2;
 
 std::terminate_handler previousTerminate = nullptr;
+
+// Mask windows still open when the loop ended without the frame's close (it was quit):
+// they go now, their applications with them, while the tables those use are still open.
+void EndOpenMaskWindows(CMainFrame* frame) {
+  if (frame == nullptr) return;
+  std::vector<QPointer<QVTAppWindow>> open;
+  for (QMdiSubWindow* window : frame->Area().subWindowList())
+    if (auto* mask = dynamic_cast<QVTAppWindow*>(window)) open.emplace_back(mask);
+  for (const QPointer<QVTAppWindow>& window : open) delete window.data();  // one may take another
+}
 
 // An exception nobody caught: the process's record locks go before the process does.
 void ReleaseLocksAndTerminate() {
@@ -422,6 +436,7 @@ bool QvtProgram::OnIdle(long count) {
 
 int QvtProgram::ExitInstance() {
   if (parts_->idle) QObject::disconnect(parts_->idle);
+  EndOpenMaskWindows(Frame());
   if (!failed_ && app_.Settings().saveSettings != 0) (void)app_.SaveRememberedUser();
   ClearQVTMaskCache();
   CleanFormularParameter();  // the form parameters' table stays open while the program runs

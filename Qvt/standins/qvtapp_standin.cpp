@@ -87,6 +87,24 @@ void WindowApp::Close() {
   if (releaseOnClose) Release();
 }
 
+void WindowApp::OnWindowDestroyed() {
+  if (closed_ || releasedUnclosed_) return;
+  AppWindowLink* window = std::exchange(windowLink_, nullptr);
+  worker_ = nullptr;
+  Record("window gone");
+  if (running_ != nullptr) {
+    running_->SetWorker(nullptr);
+    // Closing everything reaches the running application through its window.
+    if (running_->GetWindow() == window) running_->SetWindow(nullptr);
+  }
+  if (releaseOnClose) ReleaseUnclosed();
+}
+
+void WindowApp::ReleaseUnclosed() {
+  releasedUnclosed_ = true;
+  Release();  // the last use also lets the running application go (destructor)
+}
+
 void WindowApp::Record(std::string call) {
   std::lock_guard lock(mutex_);
   calls_.push_back(std::move(call));

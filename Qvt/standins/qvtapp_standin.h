@@ -67,6 +67,15 @@ class QVT_STANDINS_API WindowApp : public AutoDestruct,
   // The window has closed: the application lets its window go.
   void Close();
   bool IsClosed() const { return closed_; }
+  // The window went without its close (the program ended with it open), its worker
+  // already ended: the running application forgets window and worker, and an application
+  // that goes with its window gives back the opener's use, as Close would (but without
+  // the closing hook: the program is past running scripts). Nothing after Close or
+  // ReleaseUnclosed.
+  void OnWindowDestroyed();
+  // Gives back the opener's use without closing the running application (a report run
+  // holds a use of its own); the window's end then lets nothing go.
+  void ReleaseUnclosed();
 
   // ---- the screen mask ----
   // Loads the mask document for the run time; throws QVTError when it cannot be read.
@@ -157,6 +166,7 @@ class QVT_STANDINS_API WindowApp : public AutoDestruct,
   CQVTThread* worker_ = nullptr;
   int closeAnswer_ = -1;
   bool closed_ = false;
+  bool releasedUnclosed_ = false;
   std::unique_ptr<QVTPrintDoc> ownMask_;
   QVTPrintDoc* mask_ = nullptr;      // ownMask_ or the running application's
   std::vector<CPrintGroup*> pages_;  // of mask_

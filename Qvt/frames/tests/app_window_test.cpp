@@ -19,6 +19,7 @@
 #include <thread>
 #include <chrono>
 
+#include "Qvt/auto_destruct.h"
 #include "Qvt/frames/job_menus.h"
 #include "Qvt/frames/key_seams.h"
 #include "Qvt/frames/page_controls_seam.h"
@@ -271,6 +272,45 @@ TEST_F(AppWindowTest, CloseAsksTheApplicationAndClosesItAfterTheWorker) {
   window->close();
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return window.isNull(); }, 10s));
   EXPECT_TRUE(app->IsClosed());
+  EXPECT_EQ(shell.Windows().Count(), 0);
+}
+
+// The program's end tears the frame down with its windows open: each window ends its
+// worker, and an application that goes with its window (as the program's do) leaves the
+// object registry; one its owner keeps only forgets the window; one its owner let go
+// first lives on in the window's own use until the window is gone.
+TEST_F(AppWindowTest, AWindowDestroyedWithoutItsCloseLetsItsApplicationGoAfterTheWorker) {
+  const int living = ObjectRegistry::Instance().Count();
+  auto* goes = new WindowApp("Beleg");
+  goes->SetMask(MaskOfPages(1));
+  goes->releaseOnClose = true;
+  std::atomic<bool> serving = false;
+  std::atomic<bool> served = false;
+  goes->onRequest = [&](int, int, std::intptr_t) {
+    serving = true;
+    std::this_thread::sleep_for(50ms);  // still serving when the window goes
+    served = true;
+  };
+  WindowApp* kept = NewApp("Kunden", MaskOfPages(1));
+  auto* letGo = new WindowApp("Artikel");
+  letGo->SetMask(MaskOfPages(1));
+  AppWindow* goesWindow = Open(goes);
+  AppWindow* keptWindow = Open(kept);
+  AppWindow* letGoWindow = Open(letGo);
+  letGo->Release();
+  ASSERT_EQ(ObjectRegistry::Instance().Count(), living + 3);
+
+  goes->PostRequest(kRequestRunAlways, 7, 0, 0);
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return serving.load(); }, 10s));
+  delete goesWindow;
+  EXPECT_TRUE(served);
+  EXPECT_EQ(ObjectRegistry::Instance().Count(), living + 2);
+
+  delete keptWindow;
+  EXPECT_FALSE(kept->IsClosed());
+  EXPECT_EQ(kept->Calls().back(), "window gone");
+  delete letGoWindow;
+  EXPECT_EQ(ObjectRegistry::Instance().Count(), living + 1);
   EXPECT_EQ(shell.Windows().Count(), 0);
 }
 

@@ -6,12 +6,14 @@
 // the new lines. The window is kept as the screenshots qvt_line_item_editing.png and
 // qvt_line_items.png. With cost centres added to the installation as the second line
 // file, a line keyed without keys is chosen in the cost centres' maintenance and stored
-// with the centre's number.
+// with the centre's number. A program ended with the lines open leaves no application
+// behind for the next program in the process.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -29,6 +31,7 @@
 #include "Qvt/app/ui/field_edit.h"
 #include "Qvt/app/ui/pos_wnd.h"
 #include "Qvt/app/ui/window_page_controls.h"
+#include "Qvt/auto_destruct.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/mainframe/frame_jobs.h"
 #include "Qvt/mainframe/main_frame.h"
@@ -487,6 +490,9 @@ void KeyALineByItsCostCentre(CMainFrame& frame) {
 TEST_F(ProgramLinesTest, ALineIsKeyedByTheCostCentreChosenInItsMaintenance) {
   AddCostCentres(installation_.Folder());
   if (HasFatalFailure()) return;
+  // Not the folder or the open tables an earlier program of the process left.
+  demo::UseInstallation(installation_.Folder());
+  ClearQVTMaskCache();
   StoreDemoDocument("501", {"Muttern"});
   RunProgram(KeyALineByItsCostCentre);
   if (HasFatalFailure()) return;
@@ -497,6 +503,56 @@ TEST_F(ProgramLinesTest, ALineIsKeyedByTheCostCentreChosenInItsMaintenance) {
   EXPECT_EQ(stored[1].key, "");
   EXPECT_EQ(stored[1].name, "Vertrieb");
   EXPECT_EQ(stored[1].centre, "K100");
+}
+
+// A program that ends while a document's lines are open (its loop quit, its frame torn
+// down with the windows that never got their close) leaves no application behind: the
+// next program in the process closes everything without reaching the windows of the
+// first.
+TEST_F(ProgramLinesTest, AProgramEndedWithTheLinesOpenLeavesNothingForTheNextProgram) {
+  ASSERT_EQ(ObjectRegistry::Instance().Count(), 0);
+  // A box would keep the worker waiting for the GUI thread: answered, and its text kept.
+  std::vector<std::string> boxes;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      for (QLabel* label : box->findChildren<QLabel*>()) boxes.push_back(label->text().toStdString());
+      box->reject();
+    }
+  });
+  answer.start(50);
+  {
+    installation_.WriteHandOver("demo");
+    QvtProgram first;
+    ASSERT_TRUE(first.InitInstance("qvt /D:" + installation_.Folder()));
+    // Stored in the data folder of the program's firm.
+    StoreDemoDocument("502", {"Muttern"});
+    ClearQVTMaskCache();
+    DocumentLines opened;
+    ASSERT_NO_FATAL_FAILURE(EnterDocumentLines(*first.Frame(), "502", opened));
+    ASSERT_GT(ObjectRegistry::Instance().Count(), 0);
+    // The program's end lets the windows go before the tables shut down.
+    first.ExitInstance();
+    EXPECT_EQ(ObjectRegistry::Instance().Count(), 0) << "an application outlived its program";
+  }
+
+  installation_.WriteHandOver("demo");
+  QvtProgram second;
+  ASSERT_TRUE(second.InitInstance("qvt /D:" + installation_.Folder()));
+  CMainFrame& frame = *second.Frame();
+  AppRecordList applications;
+  ReadAppRecordListByJob(applications, 1, 1);
+  for (const AppRecord& entry : applications)
+    if (entry.name == "Belege") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+  ASSERT_TRUE(WaitForLines([&] {
+    AppWindow* window = LinesSubWindow<AppWindow>(frame);
+    return window != nullptr && window->isVisible() && window->GetPendingCount() == 0;
+  }));
+  frame.close();
+  EXPECT_TRUE(WaitForLines([&] { return !frame.isVisible(); }));
+  second.ExitInstance();
+  EXPECT_EQ(ObjectRegistry::Instance().Count(), 0);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 }  // namespace

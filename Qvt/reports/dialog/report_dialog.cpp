@@ -125,7 +125,7 @@ QVTReportDlg::~QVTReportDlg() {
   keyList_.Clear();
   // Handed over to a run: the window's application is let go without closing the file
   // set (the run holds its own use of it).
-  if (detached_ && windowApp_ != nullptr) windowApp_->Release();
+  if (detached_ && windowApp_ != nullptr) windowApp_->ReleaseUnclosed();
 }
 
 QVTBaseApp* QVTReportDlg::Source() const {

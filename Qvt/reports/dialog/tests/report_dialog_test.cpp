@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include "Qvt/app/ui/typed_controls.h"
+#include "Qvt/auto_destruct.h"
 #include "Qvt/dialogs/ex_file_dialog.h"
 #include "Qvt/frames/tab_wnd.h"
 #include "Qvt/jobs/cups_printing.h"
@@ -196,11 +197,12 @@ TEST_F(ReportDialogTest, TheSortedListRunIsStartedByItsOwnClass) {
 TEST_F(ReportDialogTest, ARunWhoseDialogWentBeforeItsStartIsCancelled) {
   QVTReportDlg* dialog = Open(25);
   ASSERT_NE(dialog, nullptr);
-  WindowApp* app = dialog->GetApp();
   EXPECT_EQ(dialog->StartRun(), 1);
-  // Gone before the GUI thread served the run's request for its start.
+  // Gone before the GUI thread served the run's request for its start; its application
+  // goes with it.
+  const int living = ObjectRegistry::Instance().Count();
   delete dialog;
-  app->Close();
+  EXPECT_LT(ObjectRegistry::Instance().Count(), living);
   ASSERT_TRUE(WaitFor([&] { return record_.deleted == 1 && CQVTLoop::LivingLoops() == 0; }));
   EXPECT_EQ(record_.Events(), (std::vector<std::string>{"prepare", "start", "close"}));
 }
