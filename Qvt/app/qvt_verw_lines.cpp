@@ -74,9 +74,20 @@ PosLineEditor::PosLineEditor(PosLineBuffer& buffer, PosLineHost& host, PosLinePa
     : buffer_(buffer), host_(host), parameters_(std::move(parameters)) {}
 
 int PosLineEditor::Hook(int id) {
+  ShareState();
   const int answer = host_.RunHook(id);
+  AdoptScriptState();
   RecheckCurrent();
   return answer;
+}
+
+void PosLineEditor::ShareState() { host_.ShareLineState(LineState()); }
+
+void PosLineEditor::AdoptScriptState() {
+  if (std::optional<PosLineState> state = host_.ScriptLineState()) {
+    editInsert_ = state->editInsert;
+    editType_ = state->editType;
+  }
 }
 
 void PosLineEditor::RecheckCurrent() {
@@ -94,6 +105,8 @@ void PosLineEditor::ReadCurrent() {
   }
   previousKey_ = edit_.Key();
   previousSecondKey_ = host_.SecondKey(edit_).value_or(std::string());
+  // The look-ups and hooks that follow a line being read see it as the current line.
+  ShareState();
 }
 
 std::optional<std::int32_t> PosLineEditor::PageOfLine(std::int32_t line, long firstPage, long furtherPages) {
@@ -107,6 +120,7 @@ void PosLineEditor::SetVariables() {
   variables_.line = current_;
   variables_.count = buffer_.Count();
   if (auto page = PageOfLine(current_, parameters_.firstPage, parameters_.furtherPages)) variables_.page = *page;
+  ShareState();
 }
 
 void PosLineEditor::Publish() {
@@ -240,14 +254,15 @@ std::int32_t PosLineEditor::DeletePosLine() {
   return current_;
 }
 
-void PosLineEditor::InsertFollowUps(const std::vector<std::string>& texts) {
+std::int32_t PosLineEditor::InsertFollowUps(const std::vector<std::string>& texts) {
   std::int32_t at = current_;  // the line behind the saved line
   std::int32_t inserted = 0;
+  std::int32_t left = 0;
   for (const std::string& text : texts) {
     if (text.empty()) continue;
-    if (buffer_.Count() >= buffer_.MaxLines()) {
-      host_.Message(poslines::kMessageBufferFull, {});
-      break;
+    if (left > 0 || buffer_.Count() >= buffer_.MaxLines()) {
+      if (left++ == 0) host_.Message(poslines::kMessageBufferFull, {});
+      continue;
     }
     PosLine line;
     line.recordType = poslines::kTextLine;
@@ -264,6 +279,7 @@ void PosLineEditor::InsertFollowUps(const std::vector<std::string>& texts) {
   }
   current_ = at;
   row_ = std::min(poslines::kRowCount, row_ + inserted);
+  return left;
 }
 
 std::int32_t PosLineEditor::GotoPosLine(int n) {
@@ -292,7 +308,9 @@ std::int32_t PosLineEditor::GotoPosLine(int n) {
     if ((parameters_.textCount & poslines::kFollowUpTexts) != 0) {
       InsertFollowUps(saved.followUps);
     } else if ((parameters_.textCount & poslines::kStandardTexts) != 0) {
-      InsertFollowUps(host_.StandardTexts(saved));
+      // The scripts learn how many standard texts found no room.
+      if (const std::vector<std::string> texts = host_.StandardTexts(saved); !texts.empty())
+        editInsert_ = InsertFollowUps(texts);
     }
   }
   keyChanged_ = false;

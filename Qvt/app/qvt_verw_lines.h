@@ -143,6 +143,15 @@ class QVT_APP_API VectorLineBuffer final : public PosLineBuffer {
   std::vector<PosLine> lines_;
 };
 
+// The state of the line being edited as the document's scripts see it: AppCurrentPos,
+// PosEditInsert and PosEditType of the mask document.
+struct PosLineState {
+  std::int32_t currentLine = 1;  // behind the last line: the new line
+  std::int32_t editInsert = 0;
+  std::int32_t editType = 1;  // 1 article, 2 second line file, 3 free line
+  bool operator==(const PosLineState&) const = default;
+};
+
 // What the line editing needs of the record maintenance around it.
 class QVT_APP_API PosLineHost {
  public:
@@ -185,6 +194,13 @@ class QVT_APP_API PosLineHost {
   // unchanged (TempString the table's name).
   virtual void PrepareSetList(const PosLine& /*line*/) {}
   virtual void PrepareUnchangedLine() {}
+  // The line state for the scripts, given whenever it may have changed and before every
+  // hook; a host without scripts ignores it.
+  virtual void ShareLineState(const PosLineState& /*state*/) {}
+  // The line state after a hook, as the script left it: its PosEditInsert and
+  // PosEditType count from then on (the current line moves only by the line
+  // operations). None keeps the editor's.
+  virtual std::optional<PosLineState> ScriptLineState() { return std::nullopt; }
 };
 
 // Document parameters the line editing reads.
@@ -299,6 +315,7 @@ class QVT_APP_API PosLineEditor {
   const PosLine& Edit() const { return edit_; }
   std::int32_t PosEditInsert() const { return editInsert_; }
   std::int32_t PosEditType() const { return editType_; }
+  PosLineState LineState() const { return {current_, editInsert_, editType_}; }
   std::int32_t LineLoopCount() const { return lineLoopCount_; }
   const PosLineVariables& Variables() const { return variables_; }
   // __posseite as it stands (left as it was with "palcfirst" 0).
@@ -322,10 +339,15 @@ class QVT_APP_API PosLineEditor {
   void ReadCurrent();
   void Redisplay();
   void SetVariables();
+  // The line state to the host before a hook or a look-up that runs one, and back from
+  // it after.
+  void ShareState();
+  void AdoptScriptState();
   void Publish();
   void PageUp();
   void PageDown();
-  void InsertFollowUps(const std::vector<std::string>& texts);
+  // The non-empty texts inserted behind the saved line; answers how many found no room.
+  std::int32_t InsertFollowUps(const std::vector<std::string>& texts);
   void NextCheckLine();
   // The line looked up again in the check run: in the second line file when its line key
   // is empty and its second key filled, else in the article table.

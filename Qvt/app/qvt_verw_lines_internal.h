@@ -40,6 +40,8 @@ inline constexpr int kCopySecondLine = 1024;
 inline constexpr int kHookSecondLineCopy = 54;
 inline constexpr int kHookArticleInfo = 55;
 inline constexpr int kHookReadArticle = 57;
+// PosEditType of a line of the second line file.
+inline constexpr std::int32_t kEditSecondLine = 2;
 }  // namespace verwlines
 
 // The line window of a maintenance, opened once and kept while the maintenance lives;
@@ -60,6 +62,9 @@ struct VerwLines final : PosLineHost {
   // TempString and TempReal of the mask document.
   void SetTemp(const std::string& text, double number);
   void SetTempReal(double number);
+  // AppCurrentPos, PosEditInsert and PosEditType of the mask document.
+  void ShareLineState(const PosLineState& state) override;
+  std::optional<PosLineState> ScriptLineState() override;
   // The maintenance of file's table opened through the main frame (2220) and started for
   // this one (2221) with keyText as its key, command posted to it, and held until it
   // hands its result; false when there is no such maintenance.

@@ -89,8 +89,11 @@ void PosLineEditor::OnLineKey() {
   keyChanged_ = key != (second ? previousSecondKey_ : previousKey_);
   editInsert_ = keyChanged_ ? 1 : 0;
   if (!free && keyChanged_) {
+    // The look-up runs hooks 57 and 54: they see the line's kind and whether its key is new.
+    ShareState();
     std::optional<PosLine> found =
         second ? host_.LookUpSecond(key, poslines::kCopyKeyed) : host_.LookUpArticle(key, poslines::kCopyKeyed);
+    AdoptScriptState();
     if (!found) {
       host_.Message(poslines::kMessageNotFound, key);
       if (Exists()) host_.BookLine(current_, false);
@@ -246,7 +249,10 @@ void PosLineEditor::RecheckLine() {
     std::optional<std::string> secondKey = host_.SecondKey(edit_);
     if (secondKey && !secondKey->empty()) {
       buffer_.Read(current_);
-      if (std::optional<PosLine> found = host_.LookUpSecond(*secondKey, poslines::kCopyRechecked)) {
+      ShareState();
+      std::optional<PosLine> found = host_.LookUpSecond(*secondKey, poslines::kCopyRechecked);
+      AdoptScriptState();
+      if (found) {
         found->recordType = poslines::kArticleLine;
         found->followUps = edit_.followUps;
         edit_ = std::move(*found);
@@ -258,7 +264,10 @@ void PosLineEditor::RecheckLine() {
   }
   if (host_.IsFreeKey(key)) return;
   buffer_.Read(current_);
-  if (std::optional<PosLine> article = host_.LookUpArticle(key, poslines::kCopyRechecked)) {
+  ShareState();
+  std::optional<PosLine> article = host_.LookUpArticle(key, poslines::kCopyRechecked);
+  AdoptScriptState();
+  if (article) {
     article->recordType = poslines::kArticleLine;
     article->followUps = edit_.followUps;
     edit_ = std::move(*article);

@@ -70,6 +70,19 @@ void VerwLines::SetTemp(const std::string& text, double number) {
   mask->Variable(kVarTempString).string() = SString(text.c_str());
   mask->Variable(kVarTempReal).real = number;
 }
+void VerwLines::ShareLineState(const PosLineState& state) {
+  QVTPrintDoc* mask = verw.GetMask();
+  if (mask == nullptr) return;
+  mask->Variable(kVarAppCurrentPos).integer = state.currentLine;
+  mask->Variable(kVarPosEditInsert).integer = state.editInsert;
+  mask->Variable(kVarPosEditType).integer = state.editType;
+}
+std::optional<PosLineState> VerwLines::ScriptLineState() {
+  const QVTPrintDoc* mask = verw.GetMask();
+  if (mask == nullptr) return std::nullopt;
+  return PosLineState{mask->Variable(kVarAppCurrentPos).integer, mask->Variable(kVarPosEditInsert).integer,
+                      mask->Variable(kVarPosEditType).integer};
+}
 std::string VerwLines::Trimmed(const char* text) {
   std::string value = text != nullptr ? text : "";
   while (!value.empty() && value.back() == ' ') value.pop_back();

@@ -83,6 +83,10 @@ void VerwLines::TakeChosenSecondLine(std::optional<std::int64_t> link) {
     if (DField* lineKey = verw.JobField(poslines::kLineKeyField); lineKey != nullptr) lineKey->Copy("");
   }
   SetTempReal(poslines::kCopyKeyed);
+  // The hook fills a line of the second line file, whatever the line was before.
+  PosLineState state = editor->LineState();
+  state.editType = verwlines::kEditSecondLine;
+  ShareLineState(state);
   verw.RunHook(verwlines::kHookSecondLineCopy);
   verw.SetCopy(*positions, verwlines::kFirstCopiedField, verwlines::kCopySecondLine);
   editor->SetEditLine(buffer->Current());

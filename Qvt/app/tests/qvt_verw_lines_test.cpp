@@ -26,6 +26,8 @@ class FakeHost : public PosLineHost {
  public:
   int RunHook(int id) override {
     hooks.push_back(id);
+    states[id] = state;
+    if (scriptState) state = *scriptState;
     if (id == poslines::kHookBeforeDelete && onDelete) onDelete();
     auto it = answers.find(id);
     return it == answers.end() ? -1 : it->second;
@@ -62,6 +64,8 @@ class FakeHost : public PosLineHost {
   std::vector<std::string> StandardTexts(const PosLine&) override { return standardTexts; }
   void PrepareSetList(const PosLine& line) override { setLists.push_back(line.Key()); }
   void PrepareUnchangedLine() override { ++unchanged; }
+  void ShareLineState(const PosLineState& shared) override { state = shared; }
+  std::optional<PosLineState> ScriptLineState() override { return state; }
 
   int MessageCount(int number) const {
     int n = 0;
@@ -72,6 +76,9 @@ class FakeHost : public PosLineHost {
   std::map<std::string, PosLine> articles;
   std::map<int, int> answers;
   std::vector<int> hooks;
+  PosLineState state;                       // as the scripts see it
+  std::map<int, PosLineState> states;       // at each hook, its last run
+  std::optional<PosLineState> scriptState;  // what a hook writes
   std::vector<std::pair<int, std::string>> messages;
   std::vector<int> left;
   std::function<void()> onDelete;
@@ -483,6 +490,29 @@ TEST_F(LinesTest, StandardTextsFollowAnArticleLineWithPantextanz2) {
   // A free line gets none.
   KeyAndSave("FREI");
   EXPECT_EQ(buffer.Count(), 4);
+}
+
+// Standard texts that find no room are counted in PosEditInsert, which hook 50 sees; a
+// hook's PosEditInsert counts on.
+TEST_F(LinesTest, PosEditInsertCountsTheStandardTextsWithoutRoom) {
+  parameters.textCount = poslines::kStandardTexts;
+  parameters.setLoad = true;
+  host.standardTexts = {"Lieferung ab Lager", "", "Preise netto", "Zahlbar sofort"};
+  Fill(8);
+  KeyAndSave("0815");
+  EXPECT_EQ(buffer.Count(), 10);
+  EXPECT_EQ(host.MessageCount(poslines::kMessageBufferFull), 1);
+  EXPECT_EQ(host.states[poslines::kHookSetList], (PosLineState{11, 2, 1}));
+  EXPECT_EQ(Editor().PosEditInsert(), 0);  // the line is finished
+
+  // A hook that sets PosEditInsert: the next delete counts down from there.
+  Editor().GoToLine(1);
+  host.scriptState = PosLineState{1, 5, 1};
+  Editor().DeletePosLine();
+  host.scriptState.reset();
+  Editor().DeletePosLine();
+  EXPECT_EQ(host.states[poslines::kHookBeforeDelete], (PosLineState{1, 4, 1}));
+  EXPECT_EQ(host.state, (PosLineState{1, 4, 1}));
 }
 
 // A click on another field of the line being keyed: the field left is checked first.

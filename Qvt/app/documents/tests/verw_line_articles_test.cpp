@@ -5,10 +5,12 @@
 // (146) over the article table keys the article chosen in it; the window opener gets the
 // mask's line layout once and is told when the lines are entered and left. A second line
 // file (cost centres "KS" at file identity 31, the position field "bpks" of job 132) keys
-// lines without a line key: chosen in its maintenance (195) and filled by hook 54.
+// lines without a line key: chosen in its maintenance (195) and filled by hook 54. The
+// mask's hooks see the line being edited in its system variables.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -38,6 +40,27 @@ namespace {
 
 constexpr std::uint32_t kFlagTakesReference = 0x400;  // copied by the copy rules of 1024
 constexpr int kCentreChosen = 195;  // the cost centres' maintenance hands its record back
+
+// Hooks 6, 45, 54 and 67 log the line state as "hook:AppCurrentPos,PosEditInsert,PosEditType ";
+// hook 45 answers -1, so that the line is saved as without it; hook 67 raises
+// PosEditInsert by 10, which the next delete counts down from.
+constexpr const char* kLineStateScript =
+    "EXTERN INT AppCurrentPos;\r\n"
+    "EXTERN INT PosEditInsert;\r\n"
+    "EXTERN INT PosEditType;\r\n"
+    "EXTERN DBFIELD bpname;\r\n"
+    "EXTERN DBFIELD ksname;\r\n"
+    "STRING LOG;\r\n"
+    "INT Note(STRING hook) {\r\n"
+    "  LOG = LOG + hook + \":\" + ITOS(AppCurrentPos) + \",\" + ITOS(PosEditInsert) + \",\"\r\n"
+    "      + ITOS(PosEditType) + \" \";\r\n"
+    "  RETURN 0;\r\n"
+    "}\r\n"
+    "INT bk@EnterPos() { Note(\"6\"); RETURN 0; }\r\n"
+    "INT bk@PosSave() { Note(\"45\"); RETURN -1; }\r\n"
+    "INT bk@KstCopy() { Note(\"54\"); bpname = ksname; RETURN 0; }\r\n"
+    "INT bk@DeletePos() { Note(\"67\"); PosEditInsert = PosEditInsert + 10; RETURN 0; }\r\n"
+    "STRING HookLog() { STRING L; L = LOG; LOG = \"\"; RETURN L; }\r\n";
 
 // New documents need no reference record here.
 class ArticleVerw : public QVTVerw {
@@ -214,7 +237,13 @@ class LineArticles : public apptest::AppTest {
     LoadDocumentFile(mask, (FormFolder() + "BK.ms").c_str());
     mask.SetShortName("bk");
     mask.AddHook(DurvoHook(54, "bk@KstCopy"));
+    if (stateHooks_) {
+      mask.AddHook(DurvoHook(6, "bk@EnterPos"));
+      mask.AddHook(DurvoHook(45, "bk@PosSave"));
+      mask.AddHook(DurvoHook(67, "bk@DeletePos"));
+    }
     mask.SetImage(apptest::CompileScript(
+        stateHooks_ ? kLineStateScript :
         "EXTERN REAL TempReal;\r\n"
         "EXTERN DBFIELD bpname;\r\n"
         "EXTERN DBFIELD ksname;\r\n"
@@ -238,6 +267,7 @@ class LineArticles : public apptest::AppTest {
   }
 
   bool checkLines_ = false;  // "papruefen" for the lines
+  bool stateHooks_ = false;  // the mask's hooks log the line state (kLineStateScript)
   bool secondFile_ = false;  // the cost centres as the second line file
   doctest::RecordingUi ui_;
   qvtdocs::DocumentUi* previousUi_ = nullptr;
@@ -451,6 +481,45 @@ TEST_F(SecondLineFile, WithoutAChosenCentreTheLinesStayAsTheyWere) {
   EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 0);
   EXPECT_EQ(HookLog(), "");
   EXPECT_EQ(shell_.beeps, beeps);
+}
+
+// The document's hooks see the line being edited in AppCurrentPos, PosEditInsert and
+// PosEditType; a script's PosEditInsert counts on.
+class LineStateHooks : public SecondLineFile {
+ protected:
+  LineStateHooks() { stateHooks_ = true; }
+  void Finish() {
+    while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  }
+};
+
+TEST_F(LineStateHooks, TheHooksSeeTheLineBeingEdited) {
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* log;
+  };
+  const Step steps[] = {
+      {"a new key on line 1", [&] { Key("4711"); Finish(); }, "6:1,1,1 45:1,1,1 "},
+      {"a free line behind the last one", [&] { Key("f"); Finish(); }, "6:2,1,3 45:2,1,3 "},
+      // Hook 54 when the centre is taken, again when its number is looked up.
+      {"a line of the second line file", [&] { Choose("K100"); Finish(); }, "54:3,0,2 54:3,1,2 6:3,1,2 45:3,1,2 "},
+      {"line 1 keyed again unchanged", [&] { Lines().GoToLine(1); Key("4711"); Finish(); }, "45:1,0,1 "},
+      // Two lines inserted count up to 2, the delete down to 1; the script's 11 counts
+      // down to 10.
+      {"inserted, then deleted lines",
+       [&] {
+         Lines().GoToLine(1);
+         for (int command : {poslines::kInsert, poslines::kInsert, poslines::kRemove, poslines::kRemove})
+           Command(command);
+       },
+       "67:1,1,1 67:1,10,1 "},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(HookLog(), step.log) << step.what;
+  }
+  EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 3);
 }
 
 // The check run looks a cost centre's line up again in the cost centres: hook 54 with
