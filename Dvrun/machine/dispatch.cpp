@@ -106,7 +106,7 @@ struct CellRange {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
 #pragma GCC diagnostic ignored "-Wattributes"
-__attribute__((optimize("no-crossjumping", "no-gcse"))) void RunInnerLoop() {
+__attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-and-partition"))) void RunInnerLoop() {
   MachineState& m = g_machine;
   static void* labels[kDispatchTableSize];
   static std::atomic<bool> labels_ready{false};
@@ -477,6 +477,7 @@ fused_step: {
   // A loop's step "I = I + c" and its JUMP back: LOADINTBP a; PUSH; LOAD c; ADDINT;
   // STOREINTBP a; JUMP t. Without its loop's test in code of its own, which keeps no
   // value for the test in registers.
+  if ((word & kFusedLoopTestSameCell) != 0) goto fused_loop_step_same_cell;
   if ((word & kFusedLoopTest) != 0) goto fused_loop_step;
   const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
   if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
@@ -487,6 +488,57 @@ fused_step: {
   cell(a).integer = result;
   ip = static_cast<SAddr>(operand(8));
   if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+}
+// The common FOR and WHILE shape, "I <= N", "I < J": a step whose loop test compares the
+// cell the step has just written with a constant or a frame cell. Does what fused_loop_step
+// does for it, in code of its own that keeps its few values in registers; the test's left
+// operand is the step's result, already in the stack cell where the test leaves it.
+fused_loop_step_same_cell: {
+  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) [[unlikely]] goto slow;
+  const auto c = static_cast<std::uint32_t>(operand(3));
+  const auto result = static_cast<std::int32_t>(static_cast<std::uint32_t>(cell(a).integer) + c);
+  cell(sp + kCellSize).integer = static_cast<std::int32_t>(c);
+  cell(sp).integer = result;
+  cell(a).integer = result;
+  if (switch_wanted()) [[unlikely]] {
+    ip = static_cast<SAddr>(operand(8));
+    goto leave;
+  }
+  const SAddr step = ip - 4;
+  const std::uint32_t word_of_step = word;
+  const SAddr test = step - ((word_of_step & kFusedLoopTestThenJump) != 0 ? 8 : 0) -
+                     4 * ((word_of_step >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
+  std::memcpy(&word, arena + test, sizeof word);
+  ip = test + 4;
+  if ((word & kDispatchMask) != kFusedCompareJumpIndex) [[unlikely]] goto* labels[word & kDispatchMask];
+  std::int32_t r = operand(3);
+  if ((word & kFusedSecondInFrame) != 0) {
+    const std::int64_t in_frame = std::int64_t{bp} + std::int64_t{r} * kCellSize;
+    if (!frame_ok(in_frame)) [[unlikely]] goto slow;
+    r = cell(in_frame).integer;
+  }
+  cell(sp + kCellSize).integer = r;
+  const std::uint32_t order = static_cast<std::uint32_t>((result > r) - (result < r) + 1);
+  cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
+  if (((word >> (kFusedJumpShift + order)) & 1) != 0) [[unlikely]] {
+    ip += 20 + ((word & kFusedNegated) >> 9);
+    goto take_jump_at_1;
+  }
+  // The run state was checked above, once for the whole round.
+  if ((word_of_step & kFusedLoopTestThenJump) == 0) {
+    ip = step;
+    DVRUN_NEXT();
+  }
+  if ((word_of_step & kFusedLoopBodyAfterStep) != 0) [[likely]] {
+    ip = step + 40;
+    DVRUN_NEXT();
+  }
+  // The body's place, the operand of the JUMP right before the step.
+  std::int32_t body;
+  std::memcpy(&body, arena + step - 4, sizeof body);
+  ip = static_cast<SAddr>(body);
   DVRUN_NEXT();
 }
 fused_loop_step: {
