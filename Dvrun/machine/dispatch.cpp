@@ -520,9 +520,10 @@ fused_loop_step_same_cell: {
     r = cell(in_frame).integer;
   }
   cell(sp + kCellSize).integer = r;
-  const std::uint32_t order = static_cast<std::uint32_t>((result > r) - (result < r) + 1);
-  cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
-  if (((word >> (kFusedJumpShift + order)) & 1) != 0) [[unlikely]] {
+  // The outcome bits of this order of the operands, moved down together.
+  const std::uint32_t outcome = word >> static_cast<std::uint32_t>((result > r) - (result < r) + 1);
+  cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
+  if (((outcome >> kFusedJumpShift) & 1) != 0) [[unlikely]] {
     ip += 20 + ((word & kFusedNegated) >> 9);
     goto take_jump_at_1;
   }
@@ -592,9 +593,9 @@ fused_loop_step: {
       r = right;
       to_jump = DVRUN_SUM_JUMP_OFFSET(word);
     }
-    const std::uint32_t order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
-    cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
-    if (((word >> (kFusedJumpShift + order)) & 1) != 0) {
+    const std::uint32_t outcome = word >> static_cast<std::uint32_t>((l > r) - (l < r) + 1);
+    cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
+    if (((outcome >> kFusedJumpShift) & 1) != 0) {
       ip += to_jump;
       goto take_jump_at_1;
     }
@@ -657,11 +658,11 @@ fused_compare_jump: {
   // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
   // JUMPIFZERO | JUMPIFNOTZERO t
   DVRUN_FUSED_OPERANDS(a, l, r)
-  const std::uint32_t order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
-  cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
+  const std::uint32_t outcome = word >> static_cast<std::uint32_t>((l > r) - (l < r) + 1);
+  cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
   ip += 20 + ((word & kFusedNegated) >> 9);  // at the conditional jump's word, past a NOT
   static_assert(kFusedNegated >> 9 == 4);
-  if (((word >> (kFusedJumpShift + order)) & 1) != 0) goto take_jump_at_1;
+  if (((outcome >> kFusedJumpShift) & 1) != 0) goto take_jump_at_1;
   ip += 8;
   goto jump_not_taken;
 }
@@ -670,10 +671,10 @@ fused_sum_compare: {
   // LOADINTBP a; [PUSH; operand; ADDINT | SUBINT]...; PUSH; operand; [PUSH; operand;
   // ADDINT | SUBINT]...; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t
   DVRUN_SUM_OPERANDS(l, r)
-  const std::uint32_t order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
-  cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
+  const std::uint32_t outcome = word >> static_cast<std::uint32_t>((l > r) - (l < r) + 1);
+  cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
   ip += DVRUN_SUM_JUMP_OFFSET(word);
-  if (((word >> (kFusedJumpShift + order)) & 1) != 0) goto take_jump_at_1;
+  if (((outcome >> kFusedJumpShift) & 1) != 0) goto take_jump_at_1;
   ip += 8;
   goto jump_not_taken;
 }
