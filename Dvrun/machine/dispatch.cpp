@@ -106,7 +106,7 @@ struct CellRange {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
 #pragma GCC diagnostic ignored "-Wattributes"
-__attribute__((optimize("no-crossjumping", "no-gcse"))) void RunInnerLoop() {
+__attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-and-partition"))) void RunInnerLoop() {
   MachineState& m = g_machine;
   static void* labels[kDispatchTableSize];
   static std::atomic<bool> labels_ready{false};
@@ -477,6 +477,7 @@ fused_step: {
   // A loop's step "I = I + c" and its JUMP back: LOADINTBP a; PUSH; LOAD c; ADDINT;
   // STOREINTBP a; JUMP t. Without its loop's test in code of its own, which keeps no
   // value for the test in registers.
+  if ((word & kFusedLoopTestSameCell) != 0) goto fused_loop_step_same_cell;
   if ((word & kFusedLoopTest) != 0) goto fused_loop_step;
   const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
   if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
@@ -487,6 +488,58 @@ fused_step: {
   cell(a).integer = result;
   ip = static_cast<SAddr>(operand(8));
   if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+}
+// The common FOR and WHILE shape, "I <= N", "I < J": a step whose loop test compares the
+// cell the step has just written with a constant or a frame cell. Does what fused_loop_step
+// does for it, in code of its own that keeps its few values in registers; the test's left
+// operand is the step's result, already in the stack cell where the test leaves it.
+fused_loop_step_same_cell: {
+  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) [[unlikely]] goto slow;
+  const auto c = static_cast<std::uint32_t>(operand(3));
+  const auto result = static_cast<std::int32_t>(static_cast<std::uint32_t>(cell(a).integer) + c);
+  cell(sp + kCellSize).integer = static_cast<std::int32_t>(c);
+  cell(sp).integer = result;
+  cell(a).integer = result;
+  if (switch_wanted()) [[unlikely]] {
+    ip = static_cast<SAddr>(operand(8));
+    goto leave;
+  }
+  const SAddr step = ip - 4;
+  const std::uint32_t word_of_step = word;
+  const SAddr test = step - ((word_of_step & kFusedLoopTestThenJump) != 0 ? 8 : 0) -
+                     4 * ((word_of_step >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
+  std::memcpy(&word, arena + test, sizeof word);
+  ip = test + 4;
+  if ((word & kDispatchMask) != kFusedCompareJumpIndex) [[unlikely]] goto* labels[word & kDispatchMask];
+  std::int32_t r = operand(3);
+  if ((word & kFusedSecondInFrame) != 0) {
+    const std::int64_t in_frame = std::int64_t{bp} + std::int64_t{r} * kCellSize;
+    if (!frame_ok(in_frame)) [[unlikely]] goto slow;
+    r = cell(in_frame).integer;
+  }
+  cell(sp + kCellSize).integer = r;
+  // The outcome bits of this order of the operands, moved down together.
+  const std::uint32_t outcome = word >> static_cast<std::uint32_t>((result > r) - (result < r) + 1);
+  cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
+  if (((outcome >> kFusedJumpShift) & 1) != 0) [[unlikely]] {
+    ip += 20 + ((word & kFusedNegated) >> 9);
+    goto take_jump_at_1;
+  }
+  // The run state was checked above, once for the whole round.
+  if ((word_of_step & kFusedLoopTestThenJump) == 0) {
+    ip = step;
+    DVRUN_NEXT();
+  }
+  if ((word_of_step & kFusedLoopBodyAfterStep) != 0) [[likely]] {
+    ip = step + 40;
+    DVRUN_NEXT();
+  }
+  // The body's place, the operand of the JUMP right before the step.
+  std::int32_t body;
+  std::memcpy(&body, arena + step - 4, sizeof body);
+  ip = static_cast<SAddr>(body);
   DVRUN_NEXT();
 }
 fused_loop_step: {
@@ -540,9 +593,9 @@ fused_loop_step: {
       r = right;
       to_jump = DVRUN_SUM_JUMP_OFFSET(word);
     }
-    const std::uint32_t order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
-    cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
-    if (((word >> (kFusedJumpShift + order)) & 1) != 0) {
+    const std::uint32_t outcome = word >> static_cast<std::uint32_t>((l > r) - (l < r) + 1);
+    cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
+    if (((outcome >> kFusedJumpShift) & 1) != 0) {
       ip += to_jump;
       goto take_jump_at_1;
     }
@@ -605,11 +658,11 @@ fused_compare_jump: {
   // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
   // JUMPIFZERO | JUMPIFNOTZERO t
   DVRUN_FUSED_OPERANDS(a, l, r)
-  const std::uint32_t order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
-  cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
+  const std::uint32_t outcome = word >> static_cast<std::uint32_t>((l > r) - (l < r) + 1);
+  cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
   ip += 20 + ((word & kFusedNegated) >> 9);  // at the conditional jump's word, past a NOT
   static_assert(kFusedNegated >> 9 == 4);
-  if (((word >> (kFusedJumpShift + order)) & 1) != 0) goto take_jump_at_1;
+  if (((outcome >> kFusedJumpShift) & 1) != 0) goto take_jump_at_1;
   ip += 8;
   goto jump_not_taken;
 }
@@ -618,10 +671,10 @@ fused_sum_compare: {
   // LOADINTBP a; [PUSH; operand; ADDINT | SUBINT]...; PUSH; operand; [PUSH; operand;
   // ADDINT | SUBINT]...; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t
   DVRUN_SUM_OPERANDS(l, r)
-  const std::uint32_t order = static_cast<std::uint32_t>((l > r) - (l < r) + 1);
-  cell(sp).integer = static_cast<std::int32_t>((word >> (kFusedTruthShift + order)) & 1);
+  const std::uint32_t outcome = word >> static_cast<std::uint32_t>((l > r) - (l < r) + 1);
+  cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
   ip += DVRUN_SUM_JUMP_OFFSET(word);
-  if (((word >> (kFusedJumpShift + order)) & 1) != 0) goto take_jump_at_1;
+  if (((outcome >> kFusedJumpShift) & 1) != 0) goto take_jump_at_1;
   ip += 8;
   goto jump_not_taken;
 }

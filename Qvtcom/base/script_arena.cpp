@@ -22,12 +22,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <set>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "Qvtcom/base/sanitizer_marks.h"
 #include "platform/processes/virtual_memory.h"
@@ -67,7 +67,13 @@ class Arena {
     reserved_ = size;
     // End offsets must fit a 32-bit SAddr, so the very last bytes are never used.
     limit_ = size == kFourGiB ? size - kAlignment : size;
-    committed_.assign((reserved_ / page_ + 63) / 64, 0);
+    // calloc hands out fresh zero pages for a bitmap this large: only the words a commit
+    // touches ever cost a page, not the whole table at load.
+    committed_.reset(static_cast<uint64_t*>(std::calloc((reserved_ / page_ + 63) / 64, sizeof(uint64_t))));
+    if (!committed_) {
+      std::fputs("script arena: no memory for the page table\n", stderr);
+      std::abort();
+    }
     top_ = kFirstBlock;
     if (!CommitRange(qvtcom::kArenaStaticData, qvtcom::kArenaStaticSize)) {
       std::fputs("script arena: the first page could not be committed\n", stderr);
@@ -262,7 +268,10 @@ class Arena {
   std::map<uint32_t, uint32_t> free_by_addr_;                // guarded by mu_
   std::set<std::pair<uint32_t, uint32_t>> free_by_size_;     // guarded by mu_
   std::unordered_map<uint32_t, uint32_t> used_;              // guarded by mu_
-  std::vector<uint64_t> committed_;                          // guarded by mu_
+  struct FreeWords {
+    void operator()(uint64_t* words) const { std::free(words); }
+  };
+  std::unique_ptr<uint64_t[], FreeWords> committed_;       // guarded by mu_; a bit per page
 };
 
 Arena& TheArena() {

@@ -3,10 +3,13 @@
 #include "platform/processes/shared_counter.h"
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/base/last_error.h"
 #include "platform/processes/process.h"
@@ -16,8 +19,10 @@ namespace platform {
 namespace {
 
 // Takes a unit on the counter args[0], says "ready", then waits for the end of its
-// input and exits without giving the unit back, like a process that was killed.
+// input and exits without giving the unit back, like a process that was killed. With
+// args[1] the process first takes that as its command name.
 QVT_TEST_CHILD(counter_holder) {
+  if (args.size() > 1) prctl(PR_SET_NAME, args[1].c_str());
   auto counter = SharedCounter::Open(args.at(0));
   if (!counter || !counter->Increment()) return 1;
   std::printf("ready %d\n", counter->Value());
@@ -34,17 +39,22 @@ class SharedCounterTest : public ::testing::Test {
   SharedCounterTest() : name_("qvt-test-counter-" + std::to_string(std::random_device()())) {}
   ~SharedCounterTest() override { SharedCounter::Remove(name_); }
 
-  ChildProcess StartHolder(int* value_seen) {
+  ChildProcess StartHolder(int* value_seen, std::vector<std::string> extra = {}) {
     ProcessOptions options;
     options.pipe_input = true;
     options.pipe_output = true;
-    auto child = ChildProcess::Start(testsupport::ChildArgv("counter_holder", {name_}), options);
+    auto child = ChildProcess::Start(testsupport::ChildArgv("counter_holder", Arguments(std::move(extra))), options);
     EXPECT_TRUE(child);
     std::string line;
     EXPECT_TRUE(child->ReadOutputLine(&line));
     EXPECT_EQ(line.rfind("ready ", 0), 0u) << line;
     *value_seen = std::atoi(line.c_str() + 6);
     return std::move(*child);
+  }
+
+  std::vector<std::string> Arguments(std::vector<std::string> extra) const {
+    extra.insert(extra.begin(), name_);
+    return extra;
   }
 
   std::string name_;
@@ -85,6 +95,19 @@ TEST_F(SharedCounterTest, OtherProcessesCountUntilTheyEnd) {
   ASSERT_EQ(second.Wait(), WaitResult::kSignalled);
   EXPECT_EQ(counter->Value(), 1);
   EXPECT_TRUE(counter->Decrement());
+}
+
+// The state is read after the command name, which may itself look like one.
+TEST_F(SharedCounterTest, CommandNameWithParenthesesDoesNotHideTheState) {
+  auto counter = SharedCounter::Open(name_);
+  ASSERT_TRUE(counter);
+  int seen = 0;
+  ChildProcess holder = StartHolder(&seen, {"a) Z 1 (b"});
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(counter->Value(), 1);
+  ASSERT_TRUE(holder.Kill());
+  ASSERT_EQ(holder.Wait(), WaitResult::kSignalled);
+  EXPECT_EQ(counter->Value(), 0);
 }
 
 TEST_F(SharedCounterTest, RefusesNamesThatAreNotPlain) {
