@@ -181,6 +181,12 @@ TEST(RivoIn, DamagedInputIsReportedByLineAndTheTableStaysSound) {
        "Rivo-Datei IN.RIV, Zeile 12: fehlerhafter Binaerwert"},
       {"no count", "       2\r\nB\r\n*bin*\r\n41 42 \r\n*endbin*\r\n*faktu*\r\nX\r\n*eor*\r\n",
        "Rivo-Datei IN.RIV, Zeile 11: fehlerhafter Binaerwert"},
+      {"more bytes than counted", "       2\r\nB\r\n*bin*\r\n1;\r\n41 42 \r\n*endbin*\r\n*eor*\r\n",
+       "Rivo-Datei IN.RIV, Zeile 12: fehlerhafter Binaerwert"},
+      {"a count beyond the text", "       2\r\nB\r\n*bin*\r\n99999999999;\r\n41 \r\n*endbin*\r\n*eor*\r\n",
+       "Rivo-Datei IN.RIV, Zeile 12: fehlerhafter Binaerwert"},
+      {"small hex digits", "       2\r\nB\r\n*bin*\r\n2;\r\n4a 42 \r\n*endbin*\r\n*eor*\r\n",
+       "Rivo-Datei IN.RIV, Zeile 12: fehlerhafter Binaerwert"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
