@@ -78,6 +78,13 @@ bool IsSoundBinaryValue(std::string_view value) {
   if (static_cast<unsigned long long>(count) > rest / 2) return false;
   const auto* p = reinterpret_cast<const unsigned char*>(value.data()) + at;
   const auto* const end = reinterpret_cast<const unsigned char*>(value.data()) + value.size();
+  // As RivoOut writes it, every pair is followed by its blank: then the pairs are tested
+  // without a branch each.
+  if (rest == static_cast<std::size_t>(count) * 3) {
+    bool sound = true;
+    for (; p < end; p += 3) sound &= kHexDigit[p[0]] & kHexDigit[p[1]] & (p[2] == ' ');
+    return sound;
+  }
   for (long long i = 0; i < count; ++i) {
     if (end - p < 2 || !kHexDigit[p[0]] || !kHexDigit[p[1]]) return false;
     p += 2;
