@@ -78,14 +78,20 @@ bool IsSoundBinaryValue(std::string_view value) {
   if (static_cast<unsigned long long>(count) > rest / 2) return false;
   const auto* p = reinterpret_cast<const unsigned char*>(value.data()) + at;
   const auto* const end = reinterpret_cast<const unsigned char*>(value.data()) + value.size();
-  // As RivoOut writes it, every pair is followed by its blank: then the pairs are tested
-  // without a branch each.
-  if (rest == static_cast<std::size_t>(count) * 3) {
+  long long i = 0;
+  // As RivoOut writes it, every pair is followed by its blank (the last one's may have
+  // been trimmed): all pairs but the last are then tested without a branch each. Text
+  // of another form is tested pair by pair below.
+  if (count > 0 && rest + 1 >= static_cast<std::size_t>(count) * 3) {
     bool sound = true;
-    for (; p < end; p += 3) sound &= kHexDigit[p[0]] & kHexDigit[p[1]] & (p[2] == ' ');
-    return sound;
+    for (long long k = 0; k < count - 1; ++k)
+      sound &= kHexDigit[p[3 * k]] & kHexDigit[p[3 * k + 1]] & (p[3 * k + 2] == ' ');
+    if (sound) {
+      i = count - 1;
+      p += 3 * (count - 1);
+    }
   }
-  for (long long i = 0; i < count; ++i) {
+  for (; i < count; ++i) {
     if (end - p < 2 || !kHexDigit[p[0]] || !kHexDigit[p[1]]) return false;
     p += 2;
     if (p < end && *p == ' ') ++p;

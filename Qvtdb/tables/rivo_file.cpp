@@ -181,16 +181,16 @@ int DecodeRivoBinaryInto(std::string_view value, char* bytes, int capacity) {
   const char* p = rest.data() + semicolon + 1;
   const char* const end = rest.data() + rest.size();
   long long b = 0;
-  // As written, each pair has its blank: the pairs are then taken three characters at a
-  // time with no test of the end or the blank.
-  if (end - p == count * 3) {
-    for (; b < count; ++b, p += 3) {
+  // As written, each pair has its blank (the last one's may have been trimmed): while
+  // the text holds them so, all pairs but the last are taken three characters at a time
+  // with no test of the end.
+  if (end - p + 1 >= count * 3) {
+    for (; b < count - 1; ++b, p += 3) {
       const int high = kHexDigits[static_cast<unsigned char>(p[0])];
       const int low = kHexDigits[static_cast<unsigned char>(p[1])];
       if ((high | low) < 0 || p[2] != ' ') break;
       bytes[b] = static_cast<char>(high << 4 | low);
     }
-    if (b == count) return static_cast<int>(count);
   }
   std::memset(bytes + b, 0, static_cast<std::size_t>(count - b));
   for (; b < count && end - p >= 2; ++b) {

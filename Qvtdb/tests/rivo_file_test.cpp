@@ -143,6 +143,8 @@ TEST_F(RivoFileTest, BinaryDecodingStopsAtDamage) {
       {"*bin*5;0A 0B ", 10, std::string("\x0A\x0B\0\0\0", 5)},  // count beyond the pairs
       {"*bin*3;0A zz 0C ", 10, std::string("\x0A\0\0", 3)},     // no hex pair
       {"*bin*3;0A 0B00C ", 10, std::string("\x0A\x0B\0", 3)},  // a pair without its blank
+      {"*bin*3;0A 0B 0C", 10, "\x0A\x0B\x0C"},             // the last blank trimmed
+      {"*bin*3;0A zz 0C", 10, std::string("\x0A\0\0", 3)},
       {"*bin*3;0a 0b ", 10, std::string(3, '\0')},                // lower case is no digit
       {"*bin*3 0A 0B 0C", 10, ""},                                // no semicolon
       {"*bin*0;0A ", 10, ""},
