@@ -53,6 +53,8 @@ struct ImportCounters {
   int changed = 0;
   int positions = 0;
   std::vector<int> AsList() const { return {records, created, changed, positions}; }
+  // The same into a list kept from record to record.
+  void Fill(std::vector<int>& list) const { list.assign({records, created, changed, positions}); }
 };
 
 // The upper-case hexadecimal digits, as a binary value's pairs are written.
@@ -271,7 +273,8 @@ bool ImportRecords(ServRivoFile& rivo, Progress& progress,
   std::int64_t size = 0;
   FileGetSize(rivo.Name().GetData(), size);
   ImportCounters counters;
-  progress.Initialise(counters.AsList(), static_cast<double>(size));
+  std::vector<int> shown = counters.AsList();
+  progress.Initialise(shown, static_cast<double>(size));
   RivoGroup group;
   while (!rivo.Cancel().load() && ReadGroup(rivo, group)) {
     try {
@@ -290,7 +293,8 @@ bool ImportRecords(ServRivoFile& rivo, Progress& progress,
       text += error.ErrorText();
       throw QVTError(text.GetData(), error.ErrorClass(), error.ErrorCode());
     }
-    progress.Update(counters.AsList(), static_cast<double>(rivo.FilePos()));
+    counters.Fill(shown);
+    progress.Update(shown, static_cast<double>(rivo.FilePos()));
   }
   return false;
 }

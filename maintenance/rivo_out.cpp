@@ -76,6 +76,7 @@ bool ExportRecords(ServRivoFile& rivo, Progress& progress) {
   int records = 0;
   int positions = 0;
   progress.Initialise({0, 0}, static_cast<double>(info.record_file.end));
+  std::vector<int> counts(2);  // kept: a record costs no list for the progress
   std::string text;  // a record's lines, kept for its capacity
   ChainVisits seen;
   std::int64_t position = 0;
@@ -94,7 +95,9 @@ bool ExportRecords(ServRivoFile& rivo, Progress& progress) {
     ++records;
     if (link != 0) PutPositionChain(rivo, link, positions, text, seen);
     rivo.Put("*eor*");
-    progress.Update({records, positions}, static_cast<double>(position));
+    counts[0] = records;
+    counts[1] = positions;
+    progress.Update(counts, static_cast<double>(position));
     if (rivo.Cancel().load()) return false;
   }
 }
