@@ -9,7 +9,9 @@
 //   REINDEX      SQLite rebuilding the indexes of both its tables
 // SQLite holds the same rows in two tables (customers with an index on name and number,
 // positions with one on customer and sequence). Usage: reorg_bench [records] (default
-// 200,000; --file-reorg-only runs FileReorg alone, ten times, for a profiler). Prints elapsed and processor seconds (each the best of three runs) and the
+// 200,000; --file-reorg-only runs FileReorg alone, ten times, for a profiler; --keep-files DIR
+// fills the table in the new folder DIR, writes it to "KD.RIV" and reorganises it once, and
+// leaves the files there, so that two builds' outputs can be compared byte for byte). Prints elapsed and processor seconds (each the best of three runs) and the
 // maintenance library's times as multiples of the others (the aims: FileReorg within 3x of VACUUM, IndexReorg within 2x
 // of REINDEX).
 #include <sqlite3.h>
@@ -133,21 +135,32 @@ sqlite3* FillSqlite(const std::string& path, const std::vector<servtest::Custome
 int main(int argc, char** argv) {
   int records = 200000;
   bool fileReorgOnly = false;
+  std::string keepFolder;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--file-reorg-only") == 0)
       fileReorgOnly = true;
+    else if (std::strcmp(argv[i], "--keep-files") == 0 && i + 1 < argc)
+      keepFolder = argv[++i];
     else
       records = std::atoi(argv[i]);
   }
   if (records <= 0) {
-    std::fprintf(stderr, "usage: reorg_bench [records] [--file-reorg-only]\n");
+    std::fprintf(stderr, "usage: reorg_bench [records] [--file-reorg-only] [--keep-files DIR]\n");
     return 2;
   }
   std::random_device random;
   fs::path folder;
-  do {
-    folder = fs::temp_directory_path() / ("reorg_bench_" + std::to_string(random()));
-  } while (!fs::create_directory(folder));
+  if (!keepFolder.empty()) {
+    folder = fs::absolute(keepFolder);
+    if (!fs::create_directory(folder)) {
+      std::fprintf(stderr, "reorg_bench: %s exists already\n", folder.c_str());
+      return 1;
+    }
+  } else {
+    do {
+      folder = fs::temp_directory_path() / ("reorg_bench_" + std::to_string(random()));
+    } while (!fs::create_directory(folder));
+  }
   servtest::WriteInstallationFiles(folder.string());
   std::string previous;
   if (!platform::GetCurrentFolder(&previous).ok() || !platform::SetCurrentFolder(folder.string()).ok())
@@ -158,6 +171,14 @@ int main(int argc, char** argv) {
   std::printf("reorg_bench: %d customers with position chains\n", records);
   const double fill = Seconds([&] { servtest::StoreCustomers(customers); });
   std::printf("  filling the table        %8.3f s\n", fill);
+
+  if (!keepFolder.empty()) {
+    const int written = RivoOut(SString("KD").Release(), SString("KD.RIV").Release(), 0);
+    const int reorganised = FileReorg(SString("KD").Release());
+    ld_shutdown();
+    (void)platform::SetCurrentFolder(previous);
+    return written == 0 && reorganised == kFileReorgDone ? 0 : 1;
+  }
 
   if (fileReorgOnly) {
     double cpu = 0;

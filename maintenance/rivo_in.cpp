@@ -10,6 +10,7 @@
 // the index at the end (IndexLoader). Should key path 1 then hold equal keys, which the
 // lookups would have merged, the new tables are deleted again and the file is imported
 // the ordinary way.
+#include <array>
 #include <atomic>
 #include <optional>
 #include <string_view>
@@ -52,7 +53,17 @@ struct ImportCounters {
   int changed = 0;
   int positions = 0;
   std::vector<int> AsList() const { return {records, created, changed, positions}; }
+  // The same into a list kept from record to record.
+  void Fill(std::vector<int>& list) const { list.assign({records, created, changed, positions}); }
 };
+
+// The upper-case hexadecimal digits, as a binary value's pairs are written.
+constexpr std::array<bool, 256> kHexDigit = [] {
+  std::array<bool, 256> digits{};
+  for (int c = '0'; c <= '9'; ++c) digits[static_cast<std::size_t>(c)] = true;
+  for (int c = 'A'; c <= 'F'; ++c) digits[static_cast<std::size_t>(c)] = true;
+  return digits;
+}();
 
 // A binary value as RivoOut writes it: "*bin*", a count, ";", then that many pairs of
 // hexadecimal digits, each followed by at most one blank, and nothing else.
@@ -64,13 +75,30 @@ bool IsSoundBinaryValue(std::string_view value) {
     count = count * 10 + (value[at++] - '0');
   if (at == 0 || at >= value.size() || value[at] != ';') return false;
   ++at;
-  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
-  for (long long i = 0; i < count; ++i) {
-    if (at + 2 > value.size() || !hex(value[at]) || !hex(value[at + 1])) return false;
-    at += 2;
-    if (at < value.size() && value[at] == ' ') ++at;
+  // Each pair takes at least two characters: a count that the rest cannot hold fails at once.
+  const std::size_t rest = value.size() - at;
+  if (static_cast<unsigned long long>(count) > rest / 2) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(value.data()) + at;
+  const auto* const end = reinterpret_cast<const unsigned char*>(value.data()) + value.size();
+  long long i = 0;
+  // As RivoOut writes it, every pair is followed by its blank (the last one's may have
+  // been trimmed): all pairs but the last are then tested without a branch each. Text
+  // of another form is tested pair by pair below.
+  if (count > 0 && rest + 1 >= static_cast<std::size_t>(count) * 3) {
+    bool sound = true;
+    for (long long k = 0; k < count - 1; ++k)
+      sound &= kHexDigit[p[3 * k]] & kHexDigit[p[3 * k + 1]] & (p[3 * k + 2] == ' ');
+    if (sound) {
+      i = count - 1;
+      p += 3 * (count - 1);
+    }
   }
-  return at == value.size();
+  for (; i < count; ++i) {
+    if (end - p < 2 || !kHexDigit[p[0]] || !kHexDigit[p[1]]) return false;
+    p += 2;
+    if (p < end && *p == ' ') ++p;
+  }
+  return p == end;
 }
 
 [[noreturn]] void ThrowDamaged(ServRivoFile& rivo, const char* what) {
@@ -81,6 +109,7 @@ bool IsSoundBinaryValue(std::string_view value) {
 void CheckValues(ServRivoFile& rivo, int kind) {
   const std::vector<SString>& values = rivo.KindValues(kind);
   for (const SString& value : values) {
+    if (value.Len() < 5 || value.GetData()[0] != '*') continue;  // the usual value: no test
     const std::string_view text(value.View());
     if (text.substr(0, 5) == "*bin*" && !IsSoundBinaryValue(text))
       ThrowDamaged(rivo, "fehlerhafter Binaerwert");
@@ -244,7 +273,8 @@ bool ImportRecords(ServRivoFile& rivo, Progress& progress,
   std::int64_t size = 0;
   FileGetSize(rivo.Name().GetData(), size);
   ImportCounters counters;
-  progress.Initialise(counters.AsList(), static_cast<double>(size));
+  std::vector<int> shown = counters.AsList();
+  progress.Initialise(shown, static_cast<double>(size));
   RivoGroup group;
   while (!rivo.Cancel().load() && ReadGroup(rivo, group)) {
     try {
@@ -263,7 +293,8 @@ bool ImportRecords(ServRivoFile& rivo, Progress& progress,
       text += error.ErrorText();
       throw QVTError(text.GetData(), error.ErrorClass(), error.ErrorCode());
     }
-    progress.Update(counters.AsList(), static_cast<double>(rivo.FilePos()));
+    counters.Fill(shown);
+    progress.Update(shown, static_cast<double>(rivo.FilePos()));
   }
   return false;
 }

@@ -2,9 +2,11 @@
 // records of its chain ("*faktu*" for record type 0, "*text*" for type 1) and "*eor*".
 // The tables' files are deleted afterwards only when the run was complete: a cancelled
 // or failed export leaves the table as it was, since its Rivo file holds only a part.
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_errors.h"
@@ -20,12 +22,38 @@ namespace {
 
 constexpr const char* kRivoOutMarkers[] = {"*faktu*", "*text*"};
 
+// The links of one chain met so far, kept from chain to chain so that the usual short
+// chain costs no allocation: a list looked through while it is short, a hash set beyond.
+class ChainVisits {
+ public:
+  void Clear() {
+    short_.clear();
+    long_.clear();
+  }
+  // True when the link was not met before in this chain.
+  bool Insert(std::int64_t link) {
+    if (short_.size() < kShortChain) {
+      if (std::find(short_.begin(), short_.end(), link) != short_.end()) return false;
+      short_.push_back(link);
+      return true;
+    }
+    if (std::find(short_.begin(), short_.end(), link) != short_.end()) return false;
+    return long_.insert(link).second;
+  }
+
+ private:
+  static constexpr std::size_t kShortChain = 32;
+  std::vector<std::int64_t> short_;
+  std::unordered_set<std::int64_t> long_;
+};
+
 // Writes the position records chained from `link`; counts them. A chain that leads to a
 // record that cannot be read, or back to a record already written, ends there.
-void PutPositionChain(ServRivoFile& rivo, std::int64_t link, int& positions, std::string& text) {
+void PutPositionChain(ServRivoFile& rivo, std::int64_t link, int& positions, std::string& text,
+                      ChainVisits& seen) {
   QVTFile& extended = *rivo.Extended();
-  std::unordered_set<std::int64_t> seen;
-  while (link != 0 && seen.insert(link).second) {
+  seen.Clear();
+  while (link != 0 && seen.Insert(link)) {
     try {
       extended.DRead(&link, 0);
     } catch (const QVTFileError&) {
@@ -48,7 +76,9 @@ bool ExportRecords(ServRivoFile& rivo, Progress& progress) {
   int records = 0;
   int positions = 0;
   progress.Initialise({0, 0}, static_cast<double>(info.record_file.end));
+  std::vector<int> counts(2);  // kept: a record costs no list for the progress
   std::string text;  // a record's lines, kept for its capacity
+  ChainVisits seen;
   std::int64_t position = 0;
   for (;;) {
     const int next = table.NextDataRecord(&position);
@@ -63,9 +93,11 @@ bool ExportRecords(ServRivoFile& rivo, Progress& progress) {
     PutRecordValues(rivo, table, text);
     std::int64_t link = rivo.Extended() != nullptr ? table.GetRecordLink() : 0;
     ++records;
-    if (link != 0) PutPositionChain(rivo, link, positions, text);
+    if (link != 0) PutPositionChain(rivo, link, positions, text, seen);
     rivo.Put("*eor*");
-    progress.Update({records, positions}, static_cast<double>(position));
+    counts[0] = records;
+    counts[1] = positions;
+    progress.Update(counts, static_cast<double>(position));
     if (rivo.Cancel().load()) return false;
   }
 }

@@ -17,8 +17,9 @@
 namespace qvtserv {
 
 // Writes the record in the table's buffer, each line ended by CR LF (the Rivo file's
-// line end, whatever delimiter `out` has set). The lines are gathered in `text`, which a
-// caller keeps from record to record for its capacity.
+// line end, whatever delimiter `out` has set). The lines are formatted in `text`, a
+// buffer that a caller keeps from record to record (its contents afterwards are no
+// concern of the caller's).
 void PutRecordValues(FileHandle& out, const QVTFile& table, std::string& text);
 
 }  // namespace qvtserv

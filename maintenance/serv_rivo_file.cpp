@@ -17,7 +17,9 @@
 namespace qvtserv {
 namespace {
 
-constexpr int kRivoBufferSize = 32000;
+// Rivo files are read and written in blocks this large: few system calls for a file that
+// runs to many megabytes.
+constexpr int kRivoBufferSize = 1 << 20;
 
 SString ServText(const char* a, const SString& b, const char* c) {
   SString text(a);

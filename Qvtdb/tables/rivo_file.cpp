@@ -176,12 +176,24 @@ int DecodeRivoBinaryInto(std::string_view value, char* bytes, int capacity) {
   }
   const std::size_t semicolon = rest.find(';');
   if (semicolon == std::string_view::npos || count <= 0) return 0;
-  std::memset(bytes, 0, static_cast<std::size_t>(count));
   // Pairs of hex digits (capitals only, as written), each followed by an optional blank;
   // the first that is no pair ends the bytes.
   const char* p = rest.data() + semicolon + 1;
   const char* const end = rest.data() + rest.size();
-  for (long long b = 0; b < count && end - p >= 2; ++b) {
+  long long b = 0;
+  // As written, each pair has its blank (the last one's may have been trimmed): while
+  // the text holds them so, all pairs but the last are taken three characters at a time
+  // with no test of the end.
+  if (end - p + 1 >= count * 3) {
+    for (; b < count - 1; ++b, p += 3) {
+      const int high = kHexDigits[static_cast<unsigned char>(p[0])];
+      const int low = kHexDigits[static_cast<unsigned char>(p[1])];
+      if ((high | low) < 0 || p[2] != ' ') break;
+      bytes[b] = static_cast<char>(high << 4 | low);
+    }
+  }
+  std::memset(bytes + b, 0, static_cast<std::size_t>(count - b));
+  for (; b < count && end - p >= 2; ++b) {
     const int high = kHexDigits[static_cast<unsigned char>(p[0])];
     const int low = kHexDigits[static_cast<unsigned char>(p[1])];
     if ((high | low) < 0) break;

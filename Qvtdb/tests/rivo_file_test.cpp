@@ -142,6 +142,9 @@ TEST_F(RivoFileTest, BinaryDecodingStopsAtDamage) {
       {"*bin*3;0A0B0C", 10, "\x0A\x0B\x0C"},           // blanks are optional
       {"*bin*5;0A 0B ", 10, std::string("\x0A\x0B\0\0\0", 5)},  // count beyond the pairs
       {"*bin*3;0A zz 0C ", 10, std::string("\x0A\0\0", 3)},     // no hex pair
+      {"*bin*3;0A 0B00C ", 10, std::string("\x0A\x0B\0", 3)},  // a pair without its blank
+      {"*bin*3;0A 0B 0C", 10, "\x0A\x0B\x0C"},             // the last blank trimmed
+      {"*bin*3;0A zz 0C", 10, std::string("\x0A\0\0", 3)},
       {"*bin*3;0a 0b ", 10, std::string(3, '\0')},                // lower case is no digit
       {"*bin*3 0A 0B 0C", 10, ""},                                // no semicolon
       {"*bin*0;0A ", 10, ""},
@@ -150,6 +153,10 @@ TEST_F(RivoFileTest, BinaryDecodingStopsAtDamage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(qvtdb::DecodeRivoBinary(c.value, c.capacity), c.bytes);
+    // Into a field that held other bytes: those the pairs do not reach become zero.
+    std::string field(static_cast<std::size_t>(c.capacity), '\x55');
+    const int count = qvtdb::DecodeRivoBinaryInto(c.value, field.data(), c.capacity);
+    EXPECT_EQ(field.substr(0, static_cast<std::size_t>(count)), c.bytes);
   }
 }
 

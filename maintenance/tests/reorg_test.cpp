@@ -138,6 +138,31 @@ TEST_P(FileReorgKeys, RecordsOfEqualFirstKeysBecomeOneAsTheImportMakesThem) {
 
 // Behind the keys loaded when their memory was used up, each record is looked up: one
 // whose first key repeats becomes one with the earlier record, in the same import.
+// Values that fill their fields to the last byte, binary fields of every byte value, and
+// a chain longer than the export keeps in its short list of visited links.
+TEST(FileReorg, FullFieldsAndLongChainsComeBackWhole) {
+  Installation install;
+  std::string bild;
+  for (int b = 0; b < 16; ++b) bild += static_cast<char>(0xF0 + b);
+  std::string muster;
+  for (int b = 0; b < 17; ++b) muster += static_cast<char>(b * 15 + 1);
+  std::vector<Customer> all = ManyCustomers(5);
+  all[1].name = "ABCDEFGHIJKLMNOPQRST";  // the whole width of 20
+  all[1].bild = bild;
+  all[1].muster = muster;
+  all[3].positions.clear();
+  for (int p = 0; p < 40; ++p)
+    all[3].positions.push_back({p % 2, "Zeile " + std::to_string(p), p % 2 == 0 ? p : 0});
+  servtest::StoreCustomers(all);
+  servtest::RecordingSink sink;
+  ASSERT_EQ(ReorganiseFiles("KD"), kFileReorgDone);
+  const std::vector<Customer> now = servtest::LoadCustomers();
+  EXPECT_EQ(now, all);
+  std::size_t chained = 0;
+  for (const Customer& c : all) chained += c.positions.size();
+  EXPECT_EQ(static_cast<std::size_t>(servtest::UsedRecords("AP")), chained);
+}
+
 TEST(FileReorg, ARepeatedFirstKeyBehindTheLoadedKeysIsFoundByItsLookup) {
   Installation install;
   SmallKeyMemory small;

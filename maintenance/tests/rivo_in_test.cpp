@@ -181,6 +181,15 @@ TEST(RivoIn, DamagedInputIsReportedByLineAndTheTableStaysSound) {
        "Rivo-Datei IN.RIV, Zeile 12: fehlerhafter Binaerwert"},
       {"no count", "       2\r\nB\r\n*bin*\r\n41 42 \r\n*endbin*\r\n*faktu*\r\nX\r\n*eor*\r\n",
        "Rivo-Datei IN.RIV, Zeile 11: fehlerhafter Binaerwert"},
+      {"more bytes than counted", "       2\r\nB\r\n*bin*\r\n1;\r\n41 42 \r\n*endbin*\r\n*eor*\r\n",
+       "Rivo-Datei IN.RIV, Zeile 12: fehlerhafter Binaerwert"},
+      {"a count beyond the text", "       2\r\nB\r\n*bin*\r\n99999999999;\r\n41 \r\n*endbin*\r\n*eor*\r\n",
+       "Rivo-Datei IN.RIV, Zeile 12: fehlerhafter Binaerwert"},
+      {"a damaged pair among sound ones",
+       "       2\r\nB\r\n*bin*\r\n4;\r\n41 42 4G 44 \r\n*endbin*\r\n*eor*\r\n",
+       "Rivo-Datei IN.RIV, Zeile 12: fehlerhafter Binaerwert"},
+      {"small hex digits", "       2\r\nB\r\n*bin*\r\n2;\r\n4a 42 \r\n*endbin*\r\n*eor*\r\n",
+       "Rivo-Datei IN.RIV, Zeile 12: fehlerhafter Binaerwert"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,6 +228,18 @@ TEST(RivoIn, ValuesAfterTheLastMarkerAreNotImported) {
   const std::vector<Customer> now = servtest::LoadCustomers();
   ASSERT_EQ(now.size(), 1u);
   EXPECT_EQ(now[0].name, "Eins");
+}
+
+// Binary values need not have the blanks RivoOut writes after each pair.
+TEST(RivoIn, BinaryPairsWithoutTheirBlanksAreSound) {
+  Installation install;
+  install.WriteText("IN.RIV", "       1\r\nEins\r\n*bin*\r\n3;\r\n0A0B 0C\r\n*endbin*\r\n"
+                              "*bin*\r\n2;\r\n4142\r\n*endbin*\r\n*eor*\r\n");
+  ASSERT_EQ(Import("IN.RIV"), 0);
+  const std::vector<Customer> now = servtest::LoadCustomers();
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_EQ(now[0].bild, "\x0A\x0B\x0C");
+  EXPECT_EQ(now[0].muster, "AB");
 }
 
 TEST(RivoIn, AMissingInputFileIsReported) {
