@@ -473,19 +473,26 @@ fused_arithmetic: {
   if (switch_wanted()) goto leave;
   DVRUN_NEXT();
 }
+// A loop's step "I = I + c" as the plain words leave it: the frame cell A takes the sum
+// RESULT, which also stays on the stack above the constant. Out of bounds, the plain
+// instructions run instead.
+#define DVRUN_LOOP_STEP_ADD(A, RESULT)                                                          \
+  const std::int64_t A = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;               \
+  if (!frame_ok(A) || std::int64_t{sp} + 2 * kCellSize > limit) [[unlikely]] goto slow;         \
+  const auto step_constant = static_cast<std::uint32_t>(operand(3));                            \
+  const auto RESULT = static_cast<std::int32_t>(static_cast<std::uint32_t>(cell(A).integer) +   \
+                                                step_constant);                                 \
+  cell(sp + kCellSize).integer = static_cast<std::int32_t>(step_constant);                      \
+  cell(sp).integer = RESULT;                                                                    \
+  cell(A).integer = RESULT;
+
 fused_step: {
   // A loop's step "I = I + c" and its JUMP back: LOADINTBP a; PUSH; LOAD c; ADDINT;
   // STOREINTBP a; JUMP t. Without its loop's test in code of its own, which keeps no
   // value for the test in registers.
   if ((word & kFusedLoopTestSameCell) != 0) goto fused_loop_step_same_cell;
   if ((word & kFusedLoopTest) != 0) goto fused_loop_step;
-  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
-  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
-  const auto c = static_cast<std::uint32_t>(operand(3));
-  const auto result = static_cast<std::int32_t>(static_cast<std::uint32_t>(cell(a).integer) + c);
-  cell(sp + kCellSize).integer = static_cast<std::int32_t>(c);
-  cell(sp).integer = result;
-  cell(a).integer = result;
+  DVRUN_LOOP_STEP_ADD(a, result)
   ip = static_cast<SAddr>(operand(8));
   if (switch_wanted()) goto leave;
   DVRUN_NEXT();
@@ -495,13 +502,7 @@ fused_step: {
 // does for it, in code of its own that keeps its few values in registers; the test's left
 // operand is the step's result, already in the stack cell where the test leaves it.
 fused_loop_step_same_cell: {
-  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
-  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) [[unlikely]] goto slow;
-  const auto c = static_cast<std::uint32_t>(operand(3));
-  const auto result = static_cast<std::int32_t>(static_cast<std::uint32_t>(cell(a).integer) + c);
-  cell(sp + kCellSize).integer = static_cast<std::int32_t>(c);
-  cell(sp).integer = result;
-  cell(a).integer = result;
+  DVRUN_LOOP_STEP_ADD(a, result)
   if (switch_wanted()) [[unlikely]] {
     ip = static_cast<SAddr>(operand(8));
     goto leave;
@@ -543,13 +544,7 @@ fused_loop_step_same_cell: {
   DVRUN_NEXT();
 }
 fused_loop_step: {
-  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
-  if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
-  const auto c = static_cast<std::uint32_t>(operand(3));
-  const auto result = static_cast<std::int32_t>(static_cast<std::uint32_t>(cell(a).integer) + c);
-  cell(sp + kCellSize).integer = static_cast<std::int32_t>(c);
-  cell(sp).integer = result;
-  cell(a).integer = result;
+  DVRUN_LOOP_STEP_ADD(a, result)
   if ((word & kFusedLoopTest) != 0 && !switch_wanted()) {
     // The loop's test at its known place before the step (and the JUMP to the body): a
     // break there takes kFusedLoopTest from the step (UnfuseRunAt). Its first word is
@@ -680,6 +675,7 @@ fused_sum_compare: {
 }
 
 #undef DVRUN_FUSED_OPERANDS
+#undef DVRUN_LOOP_STEP_ADD
 #undef DVRUN_SUM_OPERAND
 #undef DVRUN_SUM_TERM
 #undef DVRUN_SUM_OPERANDS
