@@ -487,6 +487,30 @@ class QVT_APP_API QVTVerw : public QVTApp {
   int DVAppOnOutput(QVTForm* form, int outputKind) override;
   int DVAppCloseForm(QVTForm* form) override;
 
+  // ---- the document's lines for scripts (qvt_verw_script_lines.cpp) ----
+  // The line editing's operations; each answers the current line afterwards, 0 while
+  // no lines are edited. n: -1 saves and stays, 1 saves and moves on, 0 saves only.
+  int InsertPosLine() override;
+  int DeletePosLine() override;
+  int PosLineUp() override;
+  int PosLineDown() override;
+  int GotoPosLine(int n) override;
+  int DVAppPosSave(int line) override;
+  int DVAppPosInsert() override;
+  // The booking of one line, or of the lines from line on, by the document's rule.
+  int DVAppPosBuchen(int line, int reverse) override;
+  int DVAppBelegPosBuchen(int line, int reverse) override;
+  int DVAppPosDelete() override;
+  int DVAppPosCsrDown() override;
+  int DVAppPosCsrUp() override;
+  // Line n current (bounded to the lines and the new line behind them); answers n.
+  int DVAppPosGoto(int line) override;
+  int DVAppPosAll() override;
+  // 1 when the controls were refreshed: the head's only in modes 1 to 7, the lines' only
+  // outside them and while "__silent" holds 0.
+  int DVAppRefreshBaseControls() override;
+  int DVAppRefreshPosControls() override;
+
   // ---- requests with owned data ----
   // Queues request 7 with a copy of text; the copy is freed when served or, still
   // queued, when the maintenance goes.
