@@ -468,8 +468,16 @@ class QVT_APP_API QVTVerw : public QVTApp {
   int DVAppSetFunctionkey(int key, SString label) override;
   // Only while a line item is edited (mode 9): the key editor of the application.
   int DVAppKeyEditor(SString application, int number) override;
+  // The info lists through the program's maker (script_seams.h,
+  // qvt_verw_script_infolist.cpp). A handle this maintenance did not make, or released
+  // already, answers -1 (an empty name for the browse name).
+  DVAppFinfoDlg* DVAppFinfoCreate(QVTMask* mask, QVTDVKey* from, int keyNumber, QVTDVKey* to,
+                                  SString text) override;
+  SString DVAppFinfoSetBrowseName(DVAppFinfoDlg* list, SString name) override;
   // With links already chosen: 1 without opening the list.
   int DVAppFinfoDoModal(DVAppFinfoDlg* list) override;
+  int DVAppFinfoGet(DVAppFinfoDlg* list, QVTMask* mask) override;
+  int DVAppFinfoRelease(DVAppFinfoDlg* list) override;
   // The sub-maintenance is held (counted) from create to release, so that one that
   // closed on its own is never reached through a freed pointer; a maintenance that is
   // not this one's sub-maintenance answers an error (-1).
@@ -654,6 +662,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   std::vector<QVTForm*> liveForms_;  // guarded by formsMutex_: forms the scripts opened
   // Runs a form operation on a live form; -1 for another handle or without a runner.
   int RunFormOperation(QVTForm* form, int code, ScriptFormArgs& args);
+  std::mutex listsMutex_;
+  std::vector<DVAppFinfoDlg*> liveLists_;  // guarded by listsMutex_: info lists the scripts made
+  bool IsLiveList(DVAppFinfoDlg* list);
   std::mutex closingMutex_;
   bool windowGone_ = false;  // guarded by closingMutex_
   friend struct VerwLines;

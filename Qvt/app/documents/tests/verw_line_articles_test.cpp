@@ -36,6 +36,7 @@
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/qvterror.h"
 #include "examples/demo_installation/booking_rule.h"
 #include "examples/demo_installation/document_layouts.h"
 
@@ -693,6 +694,134 @@ TEST_F(ScriptLineOperations, RefreshesAnswerByModeAndLineOperationsNeedLines) {
   };
   for (const auto& [function, answer] : outside) EXPECT_EQ(Run(function), answer) << function;
   EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 2);
+}
+
+// The info list a script opens: the program's maker (here a fake that "chooses" the
+// article "0815" when the main frame runs it) gets the mask, the keys and the text; the
+// main frame calls it with 2200, 2217 and 2201; the record chosen is read into the mask.
+struct FakeInfoList : CallMeBack {
+  intptr_t Call(int code, void*, void*) override {
+    codes.push_back(code);
+    if (code != 2217) return 0;
+    if (fail) throw QVTError("Liste kaputt");
+    DField* key = articles->KeyFields().GetKeyField(*articles, 1);
+    key->Copy("0815");
+    if (articles->Read(1, key, 0) != 0) return 0;
+    articles->clearbuf();
+    // As the list hands a chosen row to its owner.
+    return owner->Call(4122, new std::int64_t(articles->GetCurrent()), nullptr);
+  }
+  QVTMask* articles = nullptr;
+  CallMeBack* owner = nullptr;
+  bool fail = false;
+  std::vector<int> codes;
+};
+
+struct InfoListLog {
+  ScriptInfoListParams params;
+  std::vector<FakeInfoList*> made;
+  int destroyed = 0;
+};
+InfoListLog* infoListLog = nullptr;
+
+const ScriptInfoLists kFakeInfoLists{
+    [](QVTApp& owner, const ScriptInfoListParams& params) {
+      infoListLog->params = params;
+      auto* list = new FakeInfoList;
+      list->articles = params.mask;
+      list->owner = &owner;
+      infoListLog->made.push_back(list);
+      return reinterpret_cast<DVAppFinfoDlg*>(list);
+    },
+    [](QVTApp&, DVAppFinfoDlg&, const std::string& name) { return name + ".br"; },
+    [](DVAppFinfoDlg& list) { return static_cast<CallMeBack*>(reinterpret_cast<FakeInfoList*>(&list)); },
+    [](DVAppFinfoDlg* list) {
+      ++infoListLog->destroyed;
+      delete reinterpret_cast<FakeInfoList*>(list);
+    },
+};
+
+// The main frame hands each call-back to the list it names.
+struct ForwardingFrame : CallMeBack {
+  intptr_t Call(int code, void* first, void*) override {
+    codes.push_back(code);
+    return static_cast<CallMeBack*>(first)->Call(code, nullptr, nullptr);
+  }
+  std::vector<int> codes;
+};
+
+class ScriptInfoListRuns : public LineArticles {
+ protected:
+  void SetUp() override {
+    LineArticles::SetUp();
+    infoListLog = &log;
+    previous_ = SetScriptInfoLists(kFakeInfoLists);
+    verw_->SetMainFrame(&frame);
+  }
+  void TearDown() override {
+    verw_->SetMainFrame(nullptr);
+    SetScriptInfoLists(previous_);
+    infoListLog = nullptr;
+    LineArticles::TearDown();
+  }
+  InfoListLog log;
+  ForwardingFrame frame;
+  ScriptInfoLists previous_;
+};
+
+TEST_F(ScriptInfoListRuns, TheChosenRecordIsReadIntoTheMaskAndTheListGoesWithItsRelease) {
+  QVTMask* articles = verw_->RoleMask(5);
+  ASSERT_NE(articles, nullptr);
+  *articles->FieldLink("arnr") = "4711";
+  QVTMaskKey from(*articles, 1);
+  verw_->PushRecordLink(99);  // a link of an earlier list goes with the new one
+  DVAppFinfoDlg* list = verw_->DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr,
+                                                SString("Artikel"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(verw_->RecordLinkCount(), 0);
+  EXPECT_EQ(log.params.mask, articles);
+  ASSERT_TRUE(log.params.startKey.has_value());
+  EXPECT_EQ(log.params.startKey->rfind("4711", 0), 0u);
+  EXPECT_FALSE(log.params.endKey.has_value());
+  EXPECT_EQ(log.params.text, "Artikel");
+  EXPECT_EQ(std::string(verw_->DVAppFinfoSetBrowseName(list, SString("artikel")).View()), "artikel.br");
+
+  articles->clearbuf();
+  EXPECT_EQ(verw_->DVAppFinfoDoModal(list), 1);
+  EXPECT_EQ(frame.codes, (std::vector<int>{2200, 2217, 2201}));
+  EXPECT_EQ(verw_->DVAppFinfoDoModal(list), 1);  // chosen already: the list does not run again
+  EXPECT_EQ(frame.codes.size(), 3u);
+  EXPECT_EQ(verw_->DVAppFinfoGet(list, articles), 0);
+  EXPECT_EQ(std::string(articles->FieldLink("arname")->GetData()).rfind("Mutter", 0), 0u);
+  EXPECT_EQ(verw_->DVAppFinfoGet(list, articles), 1);  // nothing more chosen
+
+  EXPECT_EQ(verw_->DVAppFinfoRelease(list), 0);
+  EXPECT_EQ(log.destroyed, 1);
+  EXPECT_EQ(frame.codes.back(), 2201);
+  // A released or foreign handle is refused.
+  int stranger = 0;
+  for (DVAppFinfoDlg* gone : {list, reinterpret_cast<DVAppFinfoDlg*>(&stranger), static_cast<DVAppFinfoDlg*>(nullptr)}) {
+    EXPECT_EQ(verw_->DVAppFinfoDoModal(gone), 0);
+    EXPECT_EQ(verw_->DVAppFinfoGet(gone, articles), -1);
+    EXPECT_EQ(verw_->DVAppFinfoRelease(gone), -1);
+    EXPECT_EQ(std::string(verw_->DVAppFinfoSetBrowseName(gone, SString("x")).View()), "");
+  }
+}
+
+TEST_F(ScriptInfoListRuns, AListThatFailsChoosesNothingAndWithoutAMakerThereIsNone) {
+  QVTMask* articles = verw_->RoleMask(5);
+  QVTMaskKey from(*articles, 1);
+  DVAppFinfoDlg* list = verw_->DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1,
+                                                const_cast<QVTDVKey*>(&from.Key()), SString(""));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(log.params.endKey.has_value());
+  log.made.back()->fail = true;
+  EXPECT_EQ(verw_->DVAppFinfoDoModal(list), 0);  // the error stays with the list
+  EXPECT_EQ(frame.codes, (std::vector<int>{2200, 2217, 2201}));
+  EXPECT_EQ(verw_->DVAppFinfoRelease(list), 0);
+
+  SetScriptInfoLists({});
+  EXPECT_EQ(verw_->DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("")), nullptr);
 }
 
 }  // namespace
