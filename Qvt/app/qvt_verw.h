@@ -665,6 +665,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   std::mutex listsMutex_;
   std::vector<DVAppFinfoDlg*> liveLists_;  // guarded by listsMutex_: info lists the scripts made
   bool IsLiveList(DVAppFinfoDlg* list);
+  // Lists a script did not release go with the maintenance.
+  void DropScriptInfoLists();
   std::mutex closingMutex_;
   bool windowGone_ = false;  // guarded by closingMutex_
   friend struct VerwLines;

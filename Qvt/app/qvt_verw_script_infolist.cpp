@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
@@ -124,4 +125,15 @@ int QVTVerw::DVAppFinfoRelease(DVAppFinfoDlg* list) {
   }
   ClearRecordLinks();
   return 0;
+}
+
+void QVTVerw::DropScriptInfoLists() {
+  std::vector<DVAppFinfoDlg*> left;
+  {
+    std::lock_guard hold(listsMutex_);
+    left.swap(liveLists_);
+  }
+  const ScriptInfoLists lists = InstalledLists();
+  if (lists.destroy == nullptr) return;
+  for (DVAppFinfoDlg* list : left) lists.destroy(list);
 }

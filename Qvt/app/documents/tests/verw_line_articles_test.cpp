@@ -759,7 +759,7 @@ class ScriptInfoListRuns : public LineArticles {
     verw_->SetMainFrame(&frame);
   }
   void TearDown() override {
-    verw_->SetMainFrame(nullptr);
+    if (verw_ != nullptr) verw_->SetMainFrame(nullptr);
     SetScriptInfoLists(previous_);
     infoListLog = nullptr;
     LineArticles::TearDown();
@@ -822,6 +822,12 @@ TEST_F(ScriptInfoListRuns, AListThatFailsChoosesNothingAndWithoutAMakerThereIsNo
 
   SetScriptInfoLists({});
   EXPECT_EQ(verw_->DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("")), nullptr);
+
+  // A list the script leaves goes with the maintenance.
+  SetScriptInfoLists(kFakeInfoLists);
+  ASSERT_NE(verw_->DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("")), nullptr);
+  verw_.reset();
+  EXPECT_EQ(log.destroyed, 2);
 }
 
 }  // namespace
