@@ -91,6 +91,7 @@ QVTVerw::QVTVerw() {
 }
 
 QVTVerw::~QVTVerw() {
+  DropScriptInfoLists();
   DropSubMaintenance();
   DropButtonMaintenance(nullptr);
   if (wait_ != nullptr) wait_->CancelAll();

@@ -468,8 +468,16 @@ class QVT_APP_API QVTVerw : public QVTApp {
   int DVAppSetFunctionkey(int key, SString label) override;
   // Only while a line item is edited (mode 9): the key editor of the application.
   int DVAppKeyEditor(SString application, int number) override;
+  // The info lists through the program's maker (script_seams.h,
+  // qvt_verw_script_infolist.cpp). A handle this maintenance did not make, or released
+  // already, answers -1 (an empty name for the browse name).
+  DVAppFinfoDlg* DVAppFinfoCreate(QVTMask* mask, QVTDVKey* from, int keyNumber, QVTDVKey* to,
+                                  SString text) override;
+  SString DVAppFinfoSetBrowseName(DVAppFinfoDlg* list, SString name) override;
   // With links already chosen: 1 without opening the list.
   int DVAppFinfoDoModal(DVAppFinfoDlg* list) override;
+  int DVAppFinfoGet(DVAppFinfoDlg* list, QVTMask* mask) override;
+  int DVAppFinfoRelease(DVAppFinfoDlg* list) override;
   // The sub-maintenance is held (counted) from create to release, so that one that
   // closed on its own is never reached through a freed pointer; a maintenance that is
   // not this one's sub-maintenance answers an error (-1).
@@ -486,6 +494,30 @@ class QVT_APP_API QVTVerw : public QVTApp {
   int DVAppEndSpool(QVTForm* form) override;
   int DVAppOnOutput(QVTForm* form, int outputKind) override;
   int DVAppCloseForm(QVTForm* form) override;
+
+  // ---- the document's lines for scripts (qvt_verw_script_lines.cpp) ----
+  // The line editing's operations; each answers the current line afterwards, 0 while
+  // no lines are edited. n: -1 saves and stays, 1 saves and moves on, 0 saves only.
+  int InsertPosLine() override;
+  int DeletePosLine() override;
+  int PosLineUp() override;
+  int PosLineDown() override;
+  int GotoPosLine(int n) override;
+  int DVAppPosSave(int line) override;
+  int DVAppPosInsert() override;
+  // The booking of one line, or of the lines from line on, by the document's rule.
+  int DVAppPosBuchen(int line, int reverse) override;
+  int DVAppBelegPosBuchen(int line, int reverse) override;
+  int DVAppPosDelete() override;
+  int DVAppPosCsrDown() override;
+  int DVAppPosCsrUp() override;
+  // Line n current (bounded to the lines and the new line behind them); answers n.
+  int DVAppPosGoto(int line) override;
+  int DVAppPosAll() override;
+  // 1 when the controls were refreshed: the head's only in modes 1 to 7, the lines' only
+  // outside them and while "__silent" holds 0.
+  int DVAppRefreshBaseControls() override;
+  int DVAppRefreshPosControls() override;
 
   // ---- requests with owned data ----
   // Queues request 7 with a copy of text; the copy is freed when served or, still
@@ -630,6 +662,11 @@ class QVT_APP_API QVTVerw : public QVTApp {
   std::vector<QVTForm*> liveForms_;  // guarded by formsMutex_: forms the scripts opened
   // Runs a form operation on a live form; -1 for another handle or without a runner.
   int RunFormOperation(QVTForm* form, int code, ScriptFormArgs& args);
+  std::mutex listsMutex_;
+  std::vector<DVAppFinfoDlg*> liveLists_;  // guarded by listsMutex_: info lists the scripts made
+  bool IsLiveList(DVAppFinfoDlg* list);
+  // Lists a script did not release go with the maintenance.
+  void DropScriptInfoLists();
   std::mutex closingMutex_;
   bool windowGone_ = false;  // guarded by closingMutex_
   friend struct VerwLines;

@@ -279,6 +279,8 @@ class QVT_APP_API PosLineEditor {
   // Request 23: line n current (behind the last: the new line). A line number beyond the
   // buffer's count plus one is refused (false).
   bool GoToLine(std::int32_t n);
+  // All rows shown again as the lines stand (a script changed them).
+  void ShowAll() { Redisplay(); }
 
   // ---- line fields (mode 10) ----
   void EditLineField(std::size_t field, int command);

@@ -50,12 +50,6 @@ int QVTVerw::DVAppKeyEditor(SString application, int /*number*/) {
   return result;
 }
 
-int QVTVerw::DVAppFinfoDoModal(DVAppFinfoDlg* list) {
-  if (list == nullptr) return 0;
-  // Links chosen before (a sub-maintenance, an earlier run) are taken without the list.
-  return RecordLinkCount() > 0 ? 1 : 0;
-}
-
 bool QVTVerw::FindAppEntry(const CString& name, AppRecord& entry) {
   try {
     AppRecordLink link;

@@ -4,8 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
+class CallMeBack;
+class DVAppFinfoDlg;
 class QVTApp;
+class QVTMask;
 
 #include "Qvt/app/export.h"
 #include "Qvtappl/tools/tools_string.h"
@@ -60,3 +65,26 @@ inline constexpr int kFormClose = 2302;
 inline constexpr int kFormPrepareSpool = 2303;
 inline constexpr int kFormEndSpool = 2304;
 inline constexpr int kFormOutput = 2305;
+
+// An info list a script opens over a mask (DVAppFinfoCreate). The handle's class lives in
+// the report library's user interface above this layer, so the program installs what
+// makes, names, calls and deletes it. The list is made with the owner's window as parent
+// and the owner as the receiver of the chosen records (4122, onto its record-link stack).
+struct ScriptInfoListParams {
+  QVTMask* mask = nullptr;
+  std::optional<std::string> startKey;  // none: from the table's start
+  int keyNumber = 1;
+  std::optional<std::string> endKey;  // none: to the table's end
+  std::string text;
+};
+struct ScriptInfoLists {
+  // Null when the list cannot be made.
+  DVAppFinfoDlg* (*create)(QVTApp& owner, const ScriptInfoListParams& params) = nullptr;
+  // Answers the browse name in use afterwards.
+  std::string (*setBrowseName)(QVTApp& owner, DVAppFinfoDlg& list, const std::string& name) = nullptr;
+  // The handle as the main frame calls it back (2200, 2217, 2201).
+  CallMeBack* (*callTarget)(DVAppFinfoDlg& list) = nullptr;
+  void (*destroy)(DVAppFinfoDlg* list) = nullptr;
+};
+// Installs lists (all null: scripts get no info lists); answers the ones installed before.
+QVT_APP_API ScriptInfoLists SetScriptInfoLists(ScriptInfoLists lists);

@@ -22,6 +22,7 @@
 #include "Qvt/reports/runs/report_screen.h"
 #include "Qvt/reports/ui/info_box_dialog.h"
 #include "Qvt/reports/ui/info_list_setup.h"
+#include "Qvt/reports/ui/script_info_list.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
@@ -240,6 +241,28 @@ std::intptr_t RunScriptForm(QVTApp& app, int code, ScriptFormArgs& args) {
   return answer;
 }
 
+// ---- the info lists of scripts ----
+
+// The owner's window, none when it has none in the frame (the list is then a window of
+// its own). Only the pointer is read: the script's thread makes the list.
+QWidget* OwnerWindow(QVTApp& owner) {
+  auto* window = dynamic_cast<AppWindow*>(owner.GetWindow());
+  return window != nullptr ? window->Widget() : nullptr;
+}
+
+DVAppFinfoDlg* MakeScriptInfoList(QVTApp& owner, const ScriptInfoListParams& params) {
+  if (params.mask == nullptr) return nullptr;
+  return new DVAppFinfoDlg(OwnerWindow(owner), ShortTableName(*params.mask), params.startKey, params.keyNumber,
+                           params.endKey, &owner, params.text);
+}
+
+const ScriptInfoLists kScriptInfoLists{
+    MakeScriptInfoList,
+    [](QVTApp& owner, DVAppFinfoDlg& list, const std::string& name) { return list.SetBrowseName(owner, name); },
+    [](DVAppFinfoDlg& list) { return static_cast<CallMeBack*>(&list); },
+    [](DVAppFinfoDlg* list) { delete list; },
+};
+
 }  // namespace
 
 ProgramSeams::ProgramSeams(std::function<AppWindow*(WindowApp*)> open, CQVTApp& program,
@@ -253,9 +276,11 @@ ProgramSeams::ProgramSeams(std::function<AppWindow*(WindowApp*)> open, CQVTApp& 
   SetScreenReportOpener(OpenScreenReport);
   SetCommandLabelSetter(SetCommandLabel);
   SetScriptFormRunner(RunScriptForm);
+  SetScriptInfoLists(kScriptInfoLists);
 }
 
 ProgramSeams::~ProgramSeams() {
+  SetScriptInfoLists({});
   SetScriptFormRunner(nullptr);
   SetCommandLabelSetter(nullptr);
   SetScreenReportOpener({});

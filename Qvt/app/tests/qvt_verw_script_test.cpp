@@ -453,11 +453,12 @@ TEST(VerwScriptState, EditorStateAndInfoListShortcut) {
   EXPECT_EQ(verw->DVAppIsBaseEditor(), 0);
   EXPECT_EQ(verw->DVAppIsBaseKeyRequest(), 0);
 
+  // Only lists the maintenance made run; stacked links stay for one of them.
   int handle = 0;
-  auto* list = reinterpret_cast<DVAppFinfoDlg*>(&handle);  // never reached: links are stacked
+  auto* list = reinterpret_cast<DVAppFinfoDlg*>(&handle);
   EXPECT_EQ(verw->DVAppFinfoDoModal(nullptr), 0);
   verw->PushRecordLink(12);
-  EXPECT_EQ(verw->DVAppFinfoDoModal(list), 1);
+  EXPECT_EQ(verw->DVAppFinfoDoModal(list), 0);
   EXPECT_EQ(verw->RecordLinkCount(), 1);
 }
 

@@ -16,6 +16,7 @@
 
 #include "Qvt/app/lookup_seams.h"
 #include "Qvt/app/qvt_app.h"
+#include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/qvt_verw_bildschirm.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvt/frames/app_window.h"
@@ -32,6 +33,7 @@
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/ui/controls/list_ctrl_ex.h"
@@ -259,6 +261,25 @@ TEST_F(ProgramSeamsTest, AScriptsLabelAndFormGoThroughTheProgram) {
   ASSERT_NE(args.form, nullptr);
   runForm(*app, kFormClose, args);
   EXPECT_EQ(args.form, nullptr);
+}
+
+// A script's info list is made over the owner's table in the owner's window and run by
+// the main frame (2200, 2217, 2201); the demo's table has no list document, so the list
+// ends with nothing chosen, and the release lets it go. A browse document that is not
+// in the form folders is not taken.
+TEST_F(ProgramSeamsTest, AScriptsInfoListRunsThroughTheMainFrame) {
+  auto* verw = dynamic_cast<QVTVerw*>(OpenBelege());
+  ASSERT_NE(verw, nullptr);
+  ASSERT_NE(verw->MainFrame(), nullptr);
+  QVTMask* mask = verw->MaskAt(1);
+  QVTMaskKey from(*mask, 1);
+  DVAppFinfoDlg* list =
+      verw->DVAppFinfoCreate(mask, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("Belege"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(std::string(verw->DVAppFinfoSetBrowseName(list, SString("fehlt")).View()), "");
+  EXPECT_EQ(verw->DVAppFinfoDoModal(list), 0);
+  EXPECT_EQ(verw->DVAppFinfoGet(list, mask), 1);
+  EXPECT_EQ(verw->DVAppFinfoRelease(list), 0);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@
 #include "Qvt/app/qvt_verw_lines.h"
 #include "Qvt/app/qvt_verw_lines_layout.h"
 #include "Qvt/app/qvt_verw_lines_window.h"
+#include "Qvt/app/rules/app_booking.h"
+#include "Qvt/app/rules/qvt_bu.h"
+#include "Qvt/app/rules/tests/rules_fixture.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/app/base_app_flags.h"
@@ -33,6 +36,7 @@
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/persistent_memfile.h"
+#include "Qvtcom/store/qvterror.h"
 #include "examples/demo_installation/booking_rule.h"
 #include "examples/demo_installation/document_layouts.h"
 
@@ -140,6 +144,12 @@ class LineArticles : public apptest::AppTest {
  protected:
   void SetUp() override {
     demo::WriteBookingRule(FormFolder());
+    if (lineRule_) {
+      // Function 1's rule books each edited line, logging "bearb0,bearb3,".
+      const std::vector<rulestest::GroupSpec> groups = {{"bearb", QVTBU::kTriggerEditedLine, {0, 3}}};
+      std::unique_ptr<QVTBUDoc> rule = rulestest::MakeRule(QVTBUDoc::kBookingRule, groups);
+      rulestest::SaveRule(*rule, rulestest::RuleScript(groups, ""), "bk01.bu");
+    }
     demo::TableLayout articles{"AR",
                                "Artikel",
                                {{"arnr", "Nummer", 8, 8}, {"arname", "Bezeichnung", 20, 8}, {"arpreis", "Preis", 10, 2}},
@@ -237,13 +247,14 @@ class LineArticles : public apptest::AppTest {
     LoadDocumentFile(mask, (FormFolder() + "BK.ms").c_str());
     mask.SetShortName("bk");
     mask.AddHook(DurvoHook(54, "bk@KstCopy"));
+    if (script_ != nullptr) mask.AddHook(DurvoHook(45, "bk@PosSave"));
     if (stateHooks_) {
       mask.AddHook(DurvoHook(6, "bk@EnterPos"));
       mask.AddHook(DurvoHook(45, "bk@PosSave"));
       mask.AddHook(DurvoHook(67, "bk@DeletePos"));
     }
     mask.SetImage(apptest::CompileScript(
-        stateHooks_ ? kLineStateScript :
+        script_ != nullptr ? script_ : stateHooks_ ? kLineStateScript :
         "EXTERN REAL TempReal;\r\n"
         "EXTERN DBFIELD bpname;\r\n"
         "EXTERN DBFIELD ksname;\r\n"
@@ -269,6 +280,8 @@ class LineArticles : public apptest::AppTest {
   bool checkLines_ = false;  // "papruefen" for the lines
   bool stateHooks_ = false;  // the mask's hooks log the line state (kLineStateScript)
   bool secondFile_ = false;  // the cost centres as the second line file
+  bool lineRule_ = false;  // function 1's rule books edited lines (instead of the demo's)
+  const char* script_ = nullptr;  // the mask's script instead of the others, hook 45 its bk@PosSave
   doctest::RecordingUi ui_;
   qvtdocs::DocumentUi* previousUi_ = nullptr;
   WindowLog log_;
@@ -553,6 +566,268 @@ TEST_F(CheckedSecondLineFile, TheCheckRunLooksTheCentreUpAgainWithHook54) {
   EXPECT_EQ(HookLog(), "0,0,0,0,384,");  // not found: no hook
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+}
+
+// A script drives the lines through its application: hook 45 saves the line itself
+// (DVAppPosSave) and every other function runs one line operation and answers what it
+// answered, as a hook of the line editing would.
+constexpr const char* kLineOperationsScript =
+    "CLOAD \"DvApp.dll\";\r\n"
+    "FUNCTION CCALL INT DVAppPosSave(INT A, INT N);\r\n"
+    "FUNCTION CCALL INT DVAppPosInsert(INT A);\r\n"
+    "FUNCTION CCALL INT DVAppPosDelete(INT A);\r\n"
+    "FUNCTION CCALL INT DVAppPosCsrUp(INT A);\r\n"
+    "FUNCTION CCALL INT DVAppPosCsrDown(INT A);\r\n"
+    "FUNCTION CCALL INT DVAppPosGoto(INT A, INT N);\r\n"
+    "FUNCTION CCALL INT DVAppPosAll(INT A);\r\n"
+    "FUNCTION CCALL INT DVAppPosBuchen(INT A, INT N);\r\n"
+    "FUNCTION CCALL INT DVAppPosStorno(INT A, INT N);\r\n"
+    "FUNCTION CCALL INT DVAppBelegPosBuchen(INT A, INT N);\r\n"
+    "FUNCTION CCALL INT DVAppRefreshBaseControls(INT A);\r\n"
+    "FUNCTION CCALL INT DVAppRefreshPosControls(INT A);\r\n"
+    "EXTERN DBFIELD bpname;\r\n"
+    "EXTERN DBFIELD ksname;\r\n"
+    "STRING LOG;\r\n"
+    "INT bk@KstCopy() { bpname = ksname; RETURN 0; }\r\n"
+    "INT bk@PosSave() { LOG = LOG + \"S\" + ITOS(DVAppPosSave(DBGETAPP(), 1)) + \" \"; RETURN 0; }\r\n"
+    "STRING HookLog() { STRING L; L = LOG; LOG = \"\"; RETURN L; }\r\n"
+    "STRING Einfuegen() { RETURN ITOS(DVAppPosInsert(DBGETAPP())); }\r\n"
+    "STRING Loeschen() { RETURN ITOS(DVAppPosDelete(DBGETAPP())); }\r\n"
+    "STRING Hoch() { RETURN ITOS(DVAppPosCsrUp(DBGETAPP())); }\r\n"
+    "STRING Runter() { RETURN ITOS(DVAppPosCsrDown(DBGETAPP())); }\r\n"
+    "STRING Bleiben() { RETURN ITOS(DVAppPosSave(DBGETAPP(), -1)); }\r\n"
+    "STRING Gehe1() { RETURN ITOS(DVAppPosGoto(DBGETAPP(), 1)); }\r\n"
+    "STRING Gehe99() { RETURN ITOS(DVAppPosGoto(DBGETAPP(), 99)); }\r\n"
+    "STRING Alle() { RETURN ITOS(DVAppPosAll(DBGETAPP())); }\r\n"
+    "STRING Buchen() { RETURN ITOS(DVAppPosBuchen(DBGETAPP(), 1)); }\r\n"
+    "STRING Storno() { RETURN ITOS(DVAppPosStorno(DBGETAPP(), 1)); }\r\n"
+    "STRING AlleBuchen() { RETURN ITOS(DVAppBelegPosBuchen(DBGETAPP(), 1)); }\r\n"
+    "STRING Kopf() { RETURN ITOS(DVAppRefreshBaseControls(DBGETAPP())); }\r\n"
+    "STRING Zeilen() { RETURN ITOS(DVAppRefreshPosControls(DBGETAPP())); }\r\n";
+
+class ScriptLineOperations : public SecondLineFile {
+ protected:
+  ScriptLineOperations() {
+    script_ = kLineOperationsScript;
+    lineRule_ = true;
+  }
+  std::string BookingLog() { return rulestest::TakeLog(*verw_->Booking().Rule()); }
+  std::string Run(const char* function) {
+    dvrun::MacMacro* program = verw_->GetMask()->GetMac();
+    const SString result = program->ExecAtS(program->FindFunction(function));
+    return program->LastCallFailed() ? "[error]" : std::string(result.View());
+  }
+  std::string StoredKey(std::int32_t line) {
+    QVTMask* positions = verw_->MaskAt(2);
+    positions->BBHRead(line);
+    return Trim(positions->FieldLink("bpart")->GetData());
+  }
+  void Finish() {
+    while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  }
+};
+
+TEST_F(ScriptLineOperations, AScriptSavesMovesInsertsAndDeletesLines) {
+  // Hook 45 saves each keyed line through the script and moves on to the new line.
+  Key("4711");
+  Finish();
+  Key("0815");
+  Finish();
+  EXPECT_EQ(HookLog(), "S2 S3 ");
+  ASSERT_EQ(verw_->MaskAt(2)->BBHGetCount(), 2);
+  EXPECT_EQ(BookingLog(), "bearb0,bearb3,bearb0,bearb3,");  // each save booked its line
+
+  struct Case {
+    const char* function;
+    const char* answer;
+    std::int32_t current;  // the editor's current line afterwards
+    std::int32_t stored;   // the lines stored afterwards
+  };
+  const Case cases[] = {
+      {"Hoch", "2", 2, 2},   {"Hoch", "1", 1, 2},  {"Hoch", "1", 1, 2},      {"Runter", "2", 2, 2},
+      {"Gehe99", "99", 3, 2},  // behind the last: the new line
+      {"Runter", "3", 3, 2},   {"Gehe1", "1", 1, 2}, {"Einfuegen", "1", 1, 3},  // a text line in front of 1
+      {"Loeschen", "1", 1, 2}, {"Bleiben", "2", 2, 2},                         // saves line 1 and moves on
+      {"Alle", "0", 2, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.function), c.answer) << c.function;
+    EXPECT_EQ(Lines().CurrentLine(), c.current) << c.function;
+    EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), c.stored) << c.function;
+  }
+  EXPECT_EQ(StoredKey(1), "4711");
+  EXPECT_EQ(StoredKey(2), "0815");
+  EXPECT_EQ(Lines().Variables().line, 2);  // __poszeile follows
+}
+
+TEST_F(ScriptLineOperations, RefreshesAnswerByModeAndLineOperationsNeedLines) {
+  Key("4711");
+  Finish();
+  EXPECT_EQ(HookLog(), "S2 ");
+  EXPECT_EQ(Run("Kopf"), "0");    // lines: not the head's editing
+  EXPECT_EQ(Run("Zeilen"), "1");
+  std::int32_t place = 0, index = 0;
+  DField* silent = verw_->FindAppSymbol("__silent", 0, &place, &index);
+  ASSERT_NE(silent, nullptr);
+  silent->Copy("1");
+  EXPECT_EQ(Run("Zeilen"), "0");  // silent: nothing drawn
+  silent->Copy("0");
+  // The rule of the document's function books line 1, forth and back, then the lines
+  // from 1 on; the new line behind the last is not booked.
+  Key("0815");
+  Finish();
+  EXPECT_EQ(BookingLog(), "bearb0,bearb3,bearb0,bearb3,");
+  const std::string run = std::to_string(verw_->BookLine(1, false));
+  EXPECT_EQ(BookingLog(), "bearb0,bearb3,");
+  const std::pair<const char*, const char*> bookings[] = {
+      {"Buchen", "bearb0,bearb3,"}, {"Storno", "bearb0,bearb3,"}, {"AlleBuchen", "bearb0,bearb3,bearb0,bearb3,"}};
+  for (const auto& [function, log] : bookings) {
+    EXPECT_EQ(Run(function), std::string(function) == "AlleBuchen" ? "0" : run) << function;
+    EXPECT_EQ(BookingLog(), log) << function;
+  }
+
+  Command(verwcmd::kOk);  // the lines are left: the head is edited again
+  ASSERT_EQ(verw_->LineEditor(), nullptr);
+  const std::pair<const char*, const char*> outside[] = {
+      {"Kopf", "1"}, {"Zeilen", "0"}, {"Einfuegen", "0"}, {"Loeschen", "0"}, {"Hoch", "0"},
+      {"Runter", "0"}, {"Bleiben", "0"}, {"Gehe1", "1"}, {"Alle", "0"},
+  };
+  for (const auto& [function, answer] : outside) EXPECT_EQ(Run(function), answer) << function;
+  EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 2);
+}
+
+// The info list a script opens: the program's maker (here a fake that "chooses" the
+// article "0815" when the main frame runs it) gets the mask, the keys and the text; the
+// main frame calls it with 2200, 2217 and 2201; the record chosen is read into the mask.
+struct FakeInfoList : CallMeBack {
+  intptr_t Call(int code, void*, void*) override {
+    codes.push_back(code);
+    if (code != 2217) return 0;
+    if (fail) throw QVTError("Liste kaputt");
+    DField* key = articles->KeyFields().GetKeyField(*articles, 1);
+    key->Copy("0815");
+    if (articles->Read(1, key, 0) != 0) return 0;
+    articles->clearbuf();
+    // As the list hands a chosen row to its owner.
+    return owner->Call(4122, new std::int64_t(articles->GetCurrent()), nullptr);
+  }
+  QVTMask* articles = nullptr;
+  CallMeBack* owner = nullptr;
+  bool fail = false;
+  std::vector<int> codes;
+};
+
+struct InfoListLog {
+  ScriptInfoListParams params;
+  std::vector<FakeInfoList*> made;
+  int destroyed = 0;
+};
+InfoListLog* infoListLog = nullptr;
+
+const ScriptInfoLists kFakeInfoLists{
+    [](QVTApp& owner, const ScriptInfoListParams& params) {
+      infoListLog->params = params;
+      auto* list = new FakeInfoList;
+      list->articles = params.mask;
+      list->owner = &owner;
+      infoListLog->made.push_back(list);
+      return reinterpret_cast<DVAppFinfoDlg*>(list);
+    },
+    [](QVTApp&, DVAppFinfoDlg&, const std::string& name) { return name + ".br"; },
+    [](DVAppFinfoDlg& list) { return static_cast<CallMeBack*>(reinterpret_cast<FakeInfoList*>(&list)); },
+    [](DVAppFinfoDlg* list) {
+      ++infoListLog->destroyed;
+      delete reinterpret_cast<FakeInfoList*>(list);
+    },
+};
+
+// The main frame hands each call-back to the list it names.
+struct ForwardingFrame : CallMeBack {
+  intptr_t Call(int code, void* first, void*) override {
+    codes.push_back(code);
+    return static_cast<CallMeBack*>(first)->Call(code, nullptr, nullptr);
+  }
+  std::vector<int> codes;
+};
+
+class ScriptInfoListRuns : public LineArticles {
+ protected:
+  void SetUp() override {
+    LineArticles::SetUp();
+    infoListLog = &log;
+    previous_ = SetScriptInfoLists(kFakeInfoLists);
+    verw_->SetMainFrame(&frame);
+  }
+  void TearDown() override {
+    if (verw_ != nullptr) verw_->SetMainFrame(nullptr);
+    SetScriptInfoLists(previous_);
+    infoListLog = nullptr;
+    LineArticles::TearDown();
+  }
+  InfoListLog log;
+  ForwardingFrame frame;
+  ScriptInfoLists previous_;
+};
+
+TEST_F(ScriptInfoListRuns, TheChosenRecordIsReadIntoTheMaskAndTheListGoesWithItsRelease) {
+  QVTMask* articles = verw_->RoleMask(5);
+  ASSERT_NE(articles, nullptr);
+  *articles->FieldLink("arnr") = "4711";
+  QVTMaskKey from(*articles, 1);
+  verw_->PushRecordLink(99);  // a link of an earlier list goes with the new one
+  DVAppFinfoDlg* list = verw_->DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr,
+                                                SString("Artikel"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(verw_->RecordLinkCount(), 0);
+  EXPECT_EQ(log.params.mask, articles);
+  ASSERT_TRUE(log.params.startKey.has_value());
+  EXPECT_EQ(log.params.startKey->rfind("4711", 0), 0u);
+  EXPECT_FALSE(log.params.endKey.has_value());
+  EXPECT_EQ(log.params.text, "Artikel");
+  EXPECT_EQ(std::string(verw_->DVAppFinfoSetBrowseName(list, SString("artikel")).View()), "artikel.br");
+
+  articles->clearbuf();
+  EXPECT_EQ(verw_->DVAppFinfoDoModal(list), 1);
+  EXPECT_EQ(frame.codes, (std::vector<int>{2200, 2217, 2201}));
+  EXPECT_EQ(verw_->DVAppFinfoDoModal(list), 1);  // chosen already: the list does not run again
+  EXPECT_EQ(frame.codes.size(), 3u);
+  EXPECT_EQ(verw_->DVAppFinfoGet(list, articles), 0);
+  EXPECT_EQ(std::string(articles->FieldLink("arname")->GetData()).rfind("Mutter", 0), 0u);
+  EXPECT_EQ(verw_->DVAppFinfoGet(list, articles), 1);  // nothing more chosen
+
+  EXPECT_EQ(verw_->DVAppFinfoRelease(list), 0);
+  EXPECT_EQ(log.destroyed, 1);
+  EXPECT_EQ(frame.codes.back(), 2201);
+  // A released or foreign handle is refused.
+  int stranger = 0;
+  for (DVAppFinfoDlg* gone : {list, reinterpret_cast<DVAppFinfoDlg*>(&stranger), static_cast<DVAppFinfoDlg*>(nullptr)}) {
+    EXPECT_EQ(verw_->DVAppFinfoDoModal(gone), 0);
+    EXPECT_EQ(verw_->DVAppFinfoGet(gone, articles), -1);
+    EXPECT_EQ(verw_->DVAppFinfoRelease(gone), -1);
+    EXPECT_EQ(std::string(verw_->DVAppFinfoSetBrowseName(gone, SString("x")).View()), "");
+  }
+}
+
+TEST_F(ScriptInfoListRuns, AListThatFailsChoosesNothingAndWithoutAMakerThereIsNone) {
+  QVTMask* articles = verw_->RoleMask(5);
+  QVTMaskKey from(*articles, 1);
+  DVAppFinfoDlg* list = verw_->DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1,
+                                                const_cast<QVTDVKey*>(&from.Key()), SString(""));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(log.params.endKey.has_value());
+  log.made.back()->fail = true;
+  EXPECT_EQ(verw_->DVAppFinfoDoModal(list), 0);  // the error stays with the list
+  EXPECT_EQ(frame.codes, (std::vector<int>{2200, 2217, 2201}));
+  EXPECT_EQ(verw_->DVAppFinfoRelease(list), 0);
+
+  SetScriptInfoLists({});
+  EXPECT_EQ(verw_->DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("")), nullptr);
+
+  // A list the script leaves goes with the maintenance.
+  SetScriptInfoLists(kFakeInfoLists);
+  ASSERT_NE(verw_->DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("")), nullptr);
+  verw_.reset();
+  EXPECT_EQ(log.destroyed, 2);
 }
 
 }  // namespace

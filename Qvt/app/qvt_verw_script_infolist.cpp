@@ -1,0 +1,139 @@
+// The info lists a script opens through its maintenance (DVAppFinfoCreate to
+// DVAppFinfoRelease): the program's maker builds the handle, the main frame runs it on
+// the GUI thread while the script's worker waits, and the records chosen in it arrive as
+// links on the record-link stack (4122), which DVAppFinfoGet reads from.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/script_seams.h"
+#include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtcom/store/qvterror.h"
+
+namespace {
+
+// The main frame's call-backs of a list: 2200 on the GUI thread, 2217 there counted as a
+// modal run, 2201 in the calling thread.
+constexpr int kListCallPrepare = 2200;
+constexpr int kListCallRunModal = 2217;
+constexpr int kListCallEnd = 2201;
+
+std::mutex listsSeamMutex;
+ScriptInfoLists infoLists;  // guarded by listsSeamMutex
+
+ScriptInfoLists InstalledLists() {
+  std::lock_guard hold(listsSeamMutex);
+  return infoLists;
+}
+
+bool Complete(const ScriptInfoLists& lists) {
+  return lists.create != nullptr && lists.setBrowseName != nullptr && lists.callTarget != nullptr &&
+         lists.destroy != nullptr;
+}
+
+std::optional<std::string> KeyText(const QVTDVKey* key) {
+  if (key == nullptr) return std::nullopt;
+  const QVTMaskKey text(*key);
+  if (text.GetKey() == nullptr) return std::nullopt;
+  return std::string(text.GetKey(), static_cast<std::size_t>(text.GetLen()));
+}
+
+std::string ListText(const SString& text) { return std::string(text.GetData(), static_cast<std::size_t>(text.Len())); }
+
+}  // namespace
+
+ScriptInfoLists SetScriptInfoLists(ScriptInfoLists lists) {
+  std::lock_guard hold(listsSeamMutex);
+  std::swap(infoLists, lists);
+  return lists;
+}
+
+bool QVTVerw::IsLiveList(DVAppFinfoDlg* list) {
+  std::lock_guard hold(listsMutex_);
+  return list != nullptr && std::find(liveLists_.begin(), liveLists_.end(), list) != liveLists_.end();
+}
+
+DVAppFinfoDlg* QVTVerw::DVAppFinfoCreate(QVTMask* mask, QVTDVKey* from, int keyNumber, QVTDVKey* to, SString text) {
+  ClearRecordLinks();
+  const ScriptInfoLists lists = InstalledLists();
+  if (mask == nullptr || !Complete(lists)) return nullptr;
+  ScriptInfoListParams params;
+  params.mask = mask;
+  params.startKey = KeyText(from);
+  params.keyNumber = keyNumber;
+  params.endKey = KeyText(to);
+  params.text = ListText(text);
+  DVAppFinfoDlg* list = lists.create(*this, params);
+  if (list == nullptr) return nullptr;
+  std::lock_guard hold(listsMutex_);
+  liveLists_.push_back(list);
+  return list;
+}
+
+SString QVTVerw::DVAppFinfoSetBrowseName(DVAppFinfoDlg* list, SString name) {
+  const ScriptInfoLists lists = InstalledLists();
+  if (!IsLiveList(list) || !Complete(lists)) return SString("");
+  return SString(lists.setBrowseName(*this, *list, ListText(name)).c_str());
+}
+
+int QVTVerw::DVAppFinfoDoModal(DVAppFinfoDlg* list) {
+  if (!IsLiveList(list)) return 0;
+  // Links chosen before (a sub-maintenance, an earlier run) are taken without the list.
+  if (RecordLinkCount() > 0) return 1;
+  const ScriptInfoLists lists = InstalledLists();
+  CallMeBack* frame = MainFrame();
+  if (frame == nullptr || !Complete(lists)) return 0;
+  CallMeBack* target = lists.callTarget(*list);
+  frame->Call(kListCallPrepare, target, nullptr);
+  try {
+    frame->Call(kListCallRunModal, target, nullptr);
+  } catch (const QVTError&) {
+    // A list that cannot run leaves nothing chosen; the script goes on.
+  }
+  frame->Call(kListCallEnd, target, nullptr);
+  return RecordLinkCount() > 0 ? 1 : 0;
+}
+
+int QVTVerw::DVAppFinfoGet(DVAppFinfoDlg* list, QVTMask* mask) {
+  if (!IsLiveList(list)) return -1;
+  if (RecordLinkCount() == 0) return 1;  // nothing chosen
+  if (mask == nullptr) return -1;
+  std::unique_ptr<std::int64_t> link = PopRecordLink();
+  std::int64_t position = *link;
+  const int result = mask->DRead(&position, 0);
+  if (result == 0) mask->ReadKeyPath(1);
+  return result;
+}
+
+int QVTVerw::DVAppFinfoRelease(DVAppFinfoDlg* list) {
+  {
+    std::lock_guard hold(listsMutex_);
+    auto found = std::find(liveLists_.begin(), liveLists_.end(), list);
+    if (list == nullptr || found == liveLists_.end()) return -1;
+    liveLists_.erase(found);
+  }
+  const ScriptInfoLists lists = InstalledLists();
+  if (Complete(lists)) {
+    if (CallMeBack* frame = MainFrame()) frame->Call(kListCallEnd, lists.callTarget(*list), nullptr);
+    lists.destroy(list);
+  }
+  ClearRecordLinks();
+  return 0;
+}
+
+void QVTVerw::DropScriptInfoLists() {
+  std::vector<DVAppFinfoDlg*> left;
+  {
+    std::lock_guard hold(listsMutex_);
+    left.swap(liveLists_);
+  }
+  const ScriptInfoLists lists = InstalledLists();
+  if (lists.destroy == nullptr) return;
+  for (DVAppFinfoDlg* list : left) lists.destroy(list);
+}
