@@ -581,6 +581,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // (and Enter posted, so it reads at once) or without a key; result is the start
   // block's first value.
   void StartHeldMaintenance(QVTVerw* created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result);
+  // The most recent record chosen for a script (a sub-maintenance or an info list), read
+  // into mask with its key path 1; 1 when nothing was chosen.
+  int ReadChosenRecord(QVTMask* mask);
   // The warning beep of a refused command.
   void Refuse();
   // Message n of the message file with argument, through the shell.

@@ -116,6 +116,10 @@ int QVTVerw::DVAppVerwErfassen(QVTVerw* maintenance) {
 
 int QVTVerw::DVAppVerwGet(QVTVerw* maintenance, QVTMask* mask) {
   if (maintenance == nullptr || maintenance != subMaintenance_) return -1;
+  return ReadChosenRecord(mask);
+}
+
+int QVTVerw::ReadChosenRecord(QVTMask* mask) {
   if (RecordLinkCount() == 0) return 1;  // nothing chosen
   if (mask == nullptr) return -1;
   std::unique_ptr<std::int64_t> link = PopRecordLink();

@@ -102,13 +102,7 @@ int QVTVerw::DVAppFinfoDoModal(DVAppFinfoDlg* list) {
 
 int QVTVerw::DVAppFinfoGet(DVAppFinfoDlg* list, QVTMask* mask) {
   if (!IsLiveList(list)) return -1;
-  if (RecordLinkCount() == 0) return 1;  // nothing chosen
-  if (mask == nullptr) return -1;
-  std::unique_ptr<std::int64_t> link = PopRecordLink();
-  std::int64_t position = *link;
-  const int result = mask->DRead(&position, 0);
-  if (result == 0) mask->ReadKeyPath(1);
-  return result;
+  return ReadChosenRecord(mask);
 }
 
 int QVTVerw::DVAppFinfoRelease(DVAppFinfoDlg* list) {
