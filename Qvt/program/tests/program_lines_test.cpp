@@ -37,6 +37,7 @@
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_windows.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/forms/group_kinds.h"
@@ -61,30 +62,8 @@ using namespace std::chrono_literals;
 constexpr int kFunctionTab = 4138;  // the call-back of a document function's tab
 constexpr int kCommandSource = 1;   // a key command from the keyboard
 
-std::filesystem::path linesShotFolder;
 
-template <typename T>
-T* LinesSubWindow(CMainFrame& frame) {
-  for (QMdiSubWindow* window : frame.Area().subWindowList())
-    if (auto* found = dynamic_cast<T*>(window)) return found;
-  return nullptr;
-}
 
-template <typename T>
-T* LinesTopLevel() {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* found = dynamic_cast<T*>(widget); found != nullptr && widget->isVisible()) return found;
-  return nullptr;
-}
-
-// Screenshots go to the build folder's "screenshots" (the program changes the folder).
-bool ShotInBuildFolder(QWidget& widget, const std::string& name) {
-  const std::filesystem::path current = std::filesystem::current_path();
-  std::filesystem::current_path(linesShotFolder);
-  const bool content = qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(widget, name));
-  std::filesystem::current_path(current);
-  return content;
-}
 
 bool WaitForLines(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
 
@@ -184,8 +163,8 @@ void EnterDocumentLines(CMainFrame& frame, const char* documentNumber, DocumentL
   ReadAppRecordListByJob(applications, 1, 1);
   for (const AppRecord& entry : applications)
     if (entry.name == "Belege") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
-  ASSERT_TRUE(WaitForLines([&] { return LinesSubWindow<AppWindow>(frame) != nullptr; }));
-  AppWindow* window = LinesSubWindow<AppWindow>(frame);
+  ASSERT_TRUE(WaitForLines([&] { return programtest::FindSubWindow<AppWindow>(frame) != nullptr; }));
+  AppWindow* window = programtest::FindSubWindow<AppWindow>(frame);
   opened.window = window;
   frame.showNormal();
   frame.resize(1440, 760);
@@ -219,7 +198,7 @@ void EnterDocumentLines(CMainFrame& frame, const char* documentNumber, DocumentL
   ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kLines; }));
   QVTPosWnd* lines = nullptr;
   ASSERT_TRUE(WaitForLines([&] {
-    lines = LinesSubWindow<QVTPosWnd>(frame);
+    lines = programtest::FindSubWindow<QVTPosWnd>(frame);
     return lines != nullptr && lines->isVisible() && lines->InPlaceEditor() != nullptr &&
            frame.Area().activeSubWindow() == lines;
   }));
@@ -267,7 +246,7 @@ void UseTheLines(CMainFrame& frame) {
   key("f", [&] { return verw->GetAppMode() == verwmode::kLineField && lines->Shown().field == 1; });
   key("Schrauben", [&] { return lines->Shown().field == 2; });
   QTest::keyClicks(lines->InPlaceEditor(), "12");
-  EXPECT_TRUE(ShotInBuildFolder(frame, "qvt_line_item_editing"));
+  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_line_item_editing"));
   QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
   ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 3; }));
   ASSERT_TRUE(idle());
@@ -292,7 +271,7 @@ void UseTheLines(CMainFrame& frame) {
   ASSERT_EQ(QApplication::focusWidget(), lines->InPlaceEditor());
   QTest::keyClick(frame.windowHandle(), Qt::Key_V, Qt::ControlModifier);
   ASSERT_TRUE(WaitForLines([&] { return lines->Shown().count == 6 && window->GetPendingCount() == 0; }));
-  EXPECT_TRUE(ShotInBuildFolder(frame, "qvt_line_items"));
+  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_line_items"));
 
   StoreTheDocument(frame, opened);
   frame.close();
@@ -303,7 +282,7 @@ class ProgramLinesTest : public ::testing::Test {
   void SetUp() override {
     qvtwin::testing::EnsureGuiApplication();
     qvtwin::InitGuiThread();
-    if (linesShotFolder.empty()) linesShotFolder = std::filesystem::current_path();
+    programtest::NoteBuildFolder();
   }
   // Runs the program on the installation as the demo user while use drives its frame.
   void RunProgram(void (*use)(CMainFrame&)) {
@@ -312,7 +291,7 @@ class ProgramLinesTest : public ::testing::Test {
     bool used = false;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
-      CMainFrame* frame = LinesTopLevel<CMainFrame>();
+      CMainFrame* frame = programtest::FindTopLevel<CMainFrame>();
       if (frame == nullptr || !frame->windowTitle().contains(QStringLiteral("Demo Benutzer"))) return;
       driver.stop();
       used = true;
@@ -545,7 +524,7 @@ TEST_F(ProgramLinesTest, AProgramEndedWithTheLinesOpenLeavesNothingForTheNextPro
   for (const AppRecord& entry : applications)
     if (entry.name == "Belege") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
   ASSERT_TRUE(WaitForLines([&] {
-    AppWindow* window = LinesSubWindow<AppWindow>(frame);
+    AppWindow* window = programtest::FindSubWindow<AppWindow>(frame);
     return window != nullptr && window->isVisible() && window->GetPendingCount() == 0;
   }));
   frame.close();

@@ -31,6 +31,7 @@
 #include "Qvt/printview/print_view.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_windows.h"
 #include "Qvt/app/app_seams.h"
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/app/documents/dialogs/program_document_ui.h"
@@ -73,12 +74,6 @@ int PdfPages(const fs::path& pdf) {
   return 0;
 }
 
-template <typename T>
-T* FindSubWindow(CMainFrame& frame) {
-  for (QMdiSubWindow* window : frame.Area().subWindowList())
-    if (auto* found = dynamic_cast<T*>(window)) return found;
-  return nullptr;
-}
 
 // The program started for the handed-over demo user on an installation whose "Belege"
 // has a record print job (sub-job 33) with the form "BK.FR" and the parameter record
@@ -144,8 +139,8 @@ class ProgramOutputsTest : public ::testing::Test {
     ReadAppRecordListByJob(applications, 1, 1);
     for (const AppRecord& entry : applications)
       if (entry.name == "Belege") program_->Frame()->Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
-    EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<AppWindow>(*program_->Frame()) != nullptr; }, 20s));
-    AppWindow* window = FindSubWindow<AppWindow>(*program_->Frame());
+    EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return programtest::FindSubWindow<AppWindow>(*program_->Frame()) != nullptr; }, 20s));
+    AppWindow* window = programtest::FindSubWindow<AppWindow>(*program_->Frame());
     EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return window->isVisible(); }, 20s));
     return *window;
   }
@@ -175,7 +170,7 @@ class ProgramOutputsTest : public ::testing::Test {
     answer.start(20);
     program_->Jobs().RunJob(entry);
     answer.stop();
-    QVTReportDlg* dialog = FindSubWindow<QVTReportDlg>(*program_->Frame());
+    QVTReportDlg* dialog = programtest::FindSubWindow<QVTReportDlg>(*program_->Frame());
     EXPECT_NE(dialog, nullptr) << "the report dialog did not open" << (boxes.empty() ? "" : ": " + boxes.front());
     if (dialog == nullptr) return boxes;
     EXPECT_EQ(dialog->StartRun(), 1);
@@ -186,7 +181,7 @@ class ProgramOutputsTest : public ::testing::Test {
             box->accept();
           }
           if (whileRunning) whileRunning();
-          return FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr && CQVTLoop::LivingLoops() == 0;
+          return programtest::FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr && CQVTLoop::LivingLoops() == 0;
         },
         20s));
     return boxes;
@@ -212,7 +207,7 @@ TEST_F(ProgramOutputsTest, TheRecordFormPrintsToItsPdfFileAndWithPreviewInDruckv
   ASSERT_TRUE(fs::exists(pdf)) << "the form wrote no file";
   EXPECT_GE(PdfPages(pdf), 1);
   EXPECT_NE(Shell("pdftotext -layout '" + pdf.string() + "' -").find("Beleg"), std::string::npos);
-  EXPECT_EQ(FindSubWindow<QVTPrintView>(*program_->Frame()), nullptr) << "no preview was asked for";
+  EXPECT_EQ(programtest::FindSubWindow<QVTPrintView>(*program_->Frame()), nullptr) << "no preview was asked for";
   // A record maintenance prints through the running applications' shell the same way.
   fs::remove(pdf);
   RunningAppShell* shell = GetRunningAppShell();
@@ -227,7 +222,7 @@ TEST_F(ProgramOutputsTest, TheRecordFormPrintsToItsPdfFileAndWithPreviewInDruckv
   QVTPrintView* view = nullptr;
   ASSERT_TRUE(qvtwin::WaitOnGuiThread(
       [&] {
-        view = FindSubWindow<QVTPrintView>(*program_->Frame());
+        view = programtest::FindSubWindow<QVTPrintView>(*program_->Frame());
         return view != nullptr && view->CurrentPage() == 1 && view->Tool() != nullptr &&
                view->Tool()->Button(QVTPrintPreViewTool::kPrint)->isEnabled();
       },
@@ -237,13 +232,13 @@ TEST_F(ProgramOutputsTest, TheRecordFormPrintsToItsPdfFileAndWithPreviewInDruckv
   EXPECT_FALSE(fs::exists(shown)) << "the preview holds the pages until printed";
   view->Tool()->Button(QVTPrintPreViewTool::kPrint)->click();
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return fs::exists(shown) && PdfPages(shown) >= 1; }, 20s));
-  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<QVTPrintView>(*program_->Frame()) == nullptr; }, 20s));
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return programtest::FindSubWindow<QVTPrintView>(*program_->Frame()) == nullptr; }, 20s));
 }
 
 TEST_F(ProgramOutputsTest, ADataOutputReportOfTheApplicationListWritesItsFile) {
   const AppRecord entry{.job = 2, .appName = "BK", .subJob = 26, .name = "Belege ausgeben", .group = "0", .fileName = "BK.DB"};
   program_->Jobs().RunJob(entry);
-  QVTReportDlg* dialog = FindSubWindow<QVTReportDlg>(*program_->Frame());
+  QVTReportDlg* dialog = programtest::FindSubWindow<QVTReportDlg>(*program_->Frame());
   ASSERT_NE(dialog, nullptr) << "the report dialog did not open";
   const std::string name = program_->OutFileDialog().FileName();
   ASSERT_FALSE(name.empty());
@@ -257,7 +252,7 @@ TEST_F(ProgramOutputsTest, ADataOutputReportOfTheApplicationListWritesItsFile) {
           for (QLabel* label : box->findChildren<QLabel*>()) boxes.push_back(label->text().toStdString());
           box->accept();
         }
-        return FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr && CQVTLoop::LivingLoops() == 0;
+        return programtest::FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr && CQVTLoop::LivingLoops() == 0;
       },
       20s));
   EXPECT_TRUE(fs::exists(file)) << file;
@@ -294,11 +289,11 @@ TEST_F(ProgramOutputsTest, AListJobsReportDialogOpensOverItsForm) {
   answer.start(20);
   program_->Jobs().RunJob(list);
   answer.stop();
-  QVTReportDlg* dialog = FindSubWindow<QVTReportDlg>(*program_->Frame());
+  QVTReportDlg* dialog = programtest::FindSubWindow<QVTReportDlg>(*program_->Frame());
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(boxes.empty()) << boxes.front();
   dialog->close();
-  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr; }, 20s));
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return programtest::FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr; }, 20s));
 }
 
 // A script's form through the main frame: opened on the calling application, one output,

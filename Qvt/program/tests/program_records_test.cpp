@@ -28,6 +28,7 @@
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_windows.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "platform/window/gui_thread.h"
@@ -37,23 +38,10 @@
 namespace customertest {
 
 using namespace std::chrono_literals;
+using programtest::FindTopLevel;
+using programtest::Screenshot;
 
-std::filesystem::path startFolder;
 
-bool Screenshot(QWidget& widget, const std::string& name) {
-  const std::filesystem::path current = std::filesystem::current_path();
-  std::filesystem::current_path(startFolder);
-  const bool content = qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(widget, name));
-  std::filesystem::current_path(current);
-  return content;
-}
-
-template <typename T>
-T* FindTopLevel() {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* found = dynamic_cast<T*>(widget); found != nullptr && widget->isVisible()) return found;
-  return nullptr;
-}
 
 bool WaitFor(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
 
@@ -203,7 +191,7 @@ class ProgramRecords : public ::testing::Test {
   void SetUp() override {
     qvtwin::testing::EnsureGuiApplication();
     qvtwin::InitGuiThread();
-    if (startFolder.empty()) startFolder = std::filesystem::current_path();
+    programtest::NoteBuildFolder();
   }
   programtest::DemoInstallation installation_;
 };

@@ -27,6 +27,7 @@
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_windows.h"
 #include "Qvt/reports/dialog/report_dialog.h"
 #include "Qvt/reports/dialog/script_report_dialog.h"
 #include "Qvt/reports/qvt_loop.h"
@@ -56,12 +57,6 @@ std::string Shell(const std::string& command) {
   return out;
 }
 
-template <typename T>
-T* FindSubWindow(CMainFrame& frame) {
-  for (QMdiSubWindow* window : frame.Area().subWindowList())
-    if (auto* found = dynamic_cast<T*>(window)) return found;
-  return nullptr;
-}
 
 // A document of the demo's "BK" with its position lines (name and amount each).
 struct Document {
@@ -154,7 +149,7 @@ class ProgramReportRunsTest : public ::testing::Test {
   }
 
   bool RunsEnded() {
-    return FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr && CQVTLoop::LivingLoops() == 0;
+    return programtest::FindSubWindow<QVTReportDlg>(*program_->Frame()) == nullptr && CQVTLoop::LivingLoops() == 0;
   }
 
   std::string Boxes() const { return boxes_.empty() ? "" : ": " + boxes_.front(); }
@@ -191,7 +186,7 @@ TEST_F(ProgramReportRunsTest, AListJobPrintsTheDocumentsWithTheirLinesToItsPdfFi
   answer.start(20);
   program_->Jobs().RunJob(list);
   answer.stop();
-  QVTReportDlg* dialog = FindSubWindow<QVTReportDlg>(*program_->Frame());
+  QVTReportDlg* dialog = programtest::FindSubWindow<QVTReportDlg>(*program_->Frame());
   ASSERT_NE(dialog, nullptr) << "the report dialog did not open" << Boxes();
   EXPECT_EQ(dialog->StartRun(), 1);
   ASSERT_TRUE(WaitAnswering([&] { return RunsEnded(); })) << Boxes();
@@ -260,14 +255,14 @@ TEST_F(ProgramReportRunsTest, AScriptCompiledByDvcOpensTheReportDialogAndRunsIts
   // The script shows the dialog for the user; the user's F10 hands it back.
   DVReportDlg* dialog = nullptr;
   ASSERT_TRUE(WaitAnswering([&] {
-    dialog = FindSubWindow<DVReportDlg>(*program_->Frame());
+    dialog = programtest::FindSubWindow<DVReportDlg>(*program_->Frame());
     return dialog != nullptr && dialog->WaitingForStart();
   })) << "the script's dialog did not open"
       << Boxes();
   dialog->OnKeyCommand(0, kCmdReportOk);
 
   // The script starts the run and waits for its end; then it prints and ends.
-  QPointer<MacroWnd> window = FindSubWindow<MacroWnd>(*program_->Frame());
+  QPointer<MacroWnd> window = programtest::FindSubWindow<MacroWnd>(*program_->Frame());
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(WaitAnswering([&] {
     return RunsEnded() && window != nullptr && window->Screen().RowText(0).find("Ende") != std::string::npos;

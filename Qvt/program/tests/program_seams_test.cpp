@@ -26,6 +26,7 @@
 #include "Qvt/program/program_seams.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_windows.h"
 #include "Qvt/reports/runs/report_screen.h"
 #include "Qvt/reports/ui/info_box_dialog.h"
 #include "Qvt/reports/ui/info_list_setup.h"
@@ -45,12 +46,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-template <typename T>
-T* FindShown() {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* found = dynamic_cast<T*>(widget); found != nullptr && widget->isVisible()) return found;
-  return nullptr;
-}
 
 class ProgramSeamsTest : public ::testing::Test {
  protected:
@@ -113,7 +108,7 @@ TEST_F(ProgramSeamsTest, AFieldsInfoBoxRunsItsDialogAndHandsTheLineBack) {
   int rows = 0;
   QTimer::singleShot(0, [&] {
     CFinfoBoxDlg* dialog = nullptr;
-    ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return (dialog = FindShown<CFinfoBoxDlg>()) != nullptr; }, 20s));
+    ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return (dialog = programtest::FindTopLevel<CFinfoBoxDlg>()) != nullptr; }, 20s));
     title = dialog->windowTitle();
     rows = dialog->List()->topLevelItemCount();
     dialog->List()->setCurrentItem(dialog->List()->topLevelItem(1));
@@ -154,7 +149,7 @@ TEST_F(ProgramSeamsTest, ABoundInfoBoxSelectsTheCurrentLineAndShowsTheFieldsValu
   QString text;
   QTimer::singleShot(0, [&] {
     CFinfoBoxDlg* dialog = nullptr;
-    ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return (dialog = FindShown<CFinfoBoxDlg>()) != nullptr; }, 20s));
+    ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return (dialog = programtest::FindTopLevel<CFinfoBoxDlg>()) != nullptr; }, 20s));
     selected = dialog->List()->indexOfTopLevelItem(dialog->List()->currentItem());
     text = dialog->List()->topLevelItem(2)->text(1);
     dialog->reject();

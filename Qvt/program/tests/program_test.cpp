@@ -32,6 +32,7 @@
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_windows.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/mask/mask_cache.h"
 #include "Qvtdb/tables/data_layer_startup.h"
@@ -41,24 +42,11 @@
 namespace {
 
 using namespace std::chrono_literals;
+using programtest::FindSubWindow;
+using programtest::FindTopLevel;
+using programtest::Screenshot;
 
-// The build folder, where screenshots are kept (the program changes the current folder).
-std::filesystem::path startFolder;
 
-bool Screenshot(QWidget& widget, const std::string& name) {
-  const std::filesystem::path current = std::filesystem::current_path();
-  std::filesystem::current_path(startFolder);
-  const bool content = qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(widget, name));
-  std::filesystem::current_path(current);
-  return content;
-}
-
-template <typename T>
-T* FindTopLevel() {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* found = dynamic_cast<T*>(widget); found != nullptr && widget->isVisible()) return found;
-  return nullptr;
-}
 
 QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text) {
   for (int i = 0; parent != nullptr && i < parent->childCount(); ++i)
@@ -66,12 +54,6 @@ QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text) {
   return nullptr;
 }
 
-template <typename T>
-T* FindSubWindow(CMainFrame& frame) {
-  for (QMdiSubWindow* window : frame.Area().subWindowList())
-    if (auto* found = dynamic_cast<T*>(window)) return found;
-  return nullptr;
-}
 
 // A living object that wants more idle passes while `busy`.
 class IdleObject final : public AutoDestruct, public CallMeBack {
@@ -85,7 +67,7 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override {
     qvtwin::testing::EnsureGuiApplication();
     qvtwin::InitGuiThread();
-    if (startFolder.empty()) startFolder = std::filesystem::current_path();
+    programtest::NoteBuildFolder();
   }
   programtest::DemoInstallation installation_;
 };

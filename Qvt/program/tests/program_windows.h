@@ -1,0 +1,51 @@
+// Finding the program's windows and keeping screenshots of them, for the tests that drive
+// the whole program under offscreen Qt.
+#pragma once
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+#include <filesystem>
+#include <string>
+
+#include "Qvt/mainframe/main_frame.h"
+#include "platform/window/testing/gui_app.h"
+
+namespace programtest {
+
+// The first visible top-level window of type T; null when none is shown.
+template <typename T>
+T* FindTopLevel() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* found = dynamic_cast<T*>(widget); found != nullptr && widget->isVisible()) return found;
+  return nullptr;
+}
+
+// The first window of type T in the frame's MDI area; null when none is there.
+template <typename T>
+T* FindSubWindow(CMainFrame& frame) {
+  for (QMdiSubWindow* window : frame.Area().subWindowList())
+    if (auto* found = dynamic_cast<T*>(window)) return found;
+  return nullptr;
+}
+
+// The program changes the current folder; screenshots still go to the build folder's
+// "screenshots", the folder current when a test first called NoteBuildFolder.
+inline std::filesystem::path& BuildFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+inline void NoteBuildFolder() {
+  if (BuildFolder().empty()) BuildFolder() = std::filesystem::current_path();
+}
+// Saves the widget's image as name; true when it shows something.
+inline bool Screenshot(QWidget& widget, const std::string& name) {
+  const std::filesystem::path current = std::filesystem::current_path();
+  std::filesystem::current_path(BuildFolder());
+  const bool content = qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(widget, name));
+  std::filesystem::current_path(current);
+  return content;
+}
+
+}  // namespace programtest
