@@ -28,6 +28,11 @@ namespace poslines {
 inline constexpr std::int32_t kArticleLine = 0;
 inline constexpr std::int32_t kTextLine = 1;
 inline constexpr int kRowCount = 12;
+// PosEditType, the kind of the line being keyed: an article line, a line of the second
+// line file, a free line.
+inline constexpr std::int32_t kEditArticle = 1;
+inline constexpr std::int32_t kEditSecondLine = 2;
+inline constexpr std::int32_t kEditFree = 3;
 // The copy rules a found article runs into its line: all of them for a key typed in, only
 // the fields flagged for copying again (128, 256) when the check run looks a line up
 // again, so that what the person changed in the line stays.

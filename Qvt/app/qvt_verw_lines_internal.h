@@ -40,8 +40,6 @@ inline constexpr int kCopySecondLine = 1024;
 inline constexpr int kHookSecondLineCopy = 54;
 inline constexpr int kHookArticleInfo = 55;
 inline constexpr int kHookReadArticle = 57;
-// PosEditType of a line of the second line file.
-inline constexpr std::int32_t kEditSecondLine = 2;
 }  // namespace verwlines
 
 // The line window of a maintenance, opened once and kept while the maintenance lives;

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int kPosEditArticle = 1;
-constexpr int kPosEditSecond = 2;
-constexpr int kPosEditFree = 3;
 constexpr std::size_t kFirstFieldAfterKey = 1;
 
 // Keys read from a line come padded with blanks.
@@ -36,7 +33,7 @@ void PosLineEditor::SetEditLine(PosLine line) {
 }
 
 void PosLineEditor::OnLineKey() {
-  editType_ = kPosEditArticle;
+  editType_ = poslines::kEditArticle;
   std::string key = edit_.Key();
   bool second = false;
   if (IsBlank(key)) {
@@ -52,7 +49,7 @@ void PosLineEditor::OnLineKey() {
       }
       key = std::move(*secondKey);
       second = true;
-      editType_ = kPosEditSecond;
+      editType_ = poslines::kEditSecondLine;
     }
   }
   if (IsBlank(key)) {
@@ -82,7 +79,7 @@ void PosLineEditor::OnLineKey() {
       EnterLineMode();
       return;
     }
-    editType_ = kPosEditFree;
+    editType_ = poslines::kEditFree;
   }
   edit_.recordType = poslines::kArticleLine;
   if (Exists()) host_.BookLine(current_, true);
@@ -120,7 +117,7 @@ void PosLineEditor::OnLineKey() {
   }
   if (parameters_.posCount) Hook(poslines::kHookPosNumberBuild);
   skipMandatory_ = false;
-  if (editType_ != kPosEditFree) editType_ = second ? kPosEditSecond : kPosEditArticle;
+  if (editType_ != poslines::kEditFree) editType_ = second ? poslines::kEditSecondLine : poslines::kEditArticle;
   EditLineField(kFirstFieldAfterKey, verwcmd::kEnter);
 }
 

@@ -85,7 +85,7 @@ void VerwLines::TakeChosenSecondLine(std::optional<std::int64_t> link) {
   SetTempReal(poslines::kCopyKeyed);
   // The hook fills a line of the second line file, whatever the line was before.
   PosLineState state = editor->LineState();
-  state.editType = verwlines::kEditSecondLine;
+  state.editType = poslines::kEditSecondLine;
   ShareLineState(state);
   verw.RunHook(verwlines::kHookSecondLineCopy);
   verw.SetCopy(*positions, verwlines::kFirstCopiedField, verwlines::kCopySecondLine);
