@@ -68,6 +68,7 @@
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/ui/fatal_exit.h"
 #include "Qvtappl/ui/lock_wait.h"
+#include "Qvtappl/ui/window_mask_ui.h"
 #include "Qvtappl/ui/window_message_box.h"
 #include "Qvtcom/base/thread_name.h"
 #include "Qvtcom/time/qvttime.h"
@@ -172,6 +173,7 @@ struct QvtProgram::Parts {
   AppListNaviSource navi;
   WindowMessageBoxes boxes;  // the workers' boxes on the GUI thread
   WindowFatalErrors fatalErrors;
+  WindowMaskUi maskUi;  // the masks' lock-wait dialog and error display
   std::unique_ptr<CMainFrame> frame;
   std::unique_ptr<QVTMakro> player;
   std::unique_ptr<WindowJobHost> jobHost;
