@@ -340,9 +340,11 @@ namespace {
 constexpr int kModeBasic = 1;
 constexpr int kModePositions = 9;
 
-const ControlHelp* FocusHelp(CallMeBack* control) {
+// A field control answers code 2205 with its item; the help is the item's data.
+const CPrintData* FocusHelp(CallMeBack* control) {
   if (control == nullptr) return nullptr;
-  return reinterpret_cast<const ControlHelp*>(control->Call(kControlHelp, nullptr, nullptr));
+  auto* item = reinterpret_cast<CPrintItem*>(control->Call(kControlItem, nullptr, nullptr));
+  return item != nullptr ? item->IsCPrintData() : nullptr;
 }
 
 }  // namespace
@@ -350,15 +352,15 @@ const ControlHelp* FocusHelp(CallMeBack* control) {
 std::int32_t QVTAppWindow::GetHelpId() const {
   if (AppMode() == kModePositions) return 16388;
   if (AppMode() == kModeBasic) return 16385;
-  const ControlHelp* help = FocusHelp(FocusControl());
-  return help != nullptr ? help->helpId : 0;
+  const CPrintData* help = FocusHelp(FocusControl());
+  return help != nullptr ? help->GetHelpId() : 0;
 }
 
 std::string QVTAppWindow::GetHelpName() const {
   if (AppMode() == kModePositions) return "HID_POSABRUF";
   if (AppMode() == kModeBasic) return "HID_BASEABRUF";
-  const ControlHelp* help = FocusHelp(FocusControl());
-  return help != nullptr ? help->htmlName : std::string();
+  const CPrintData* help = FocusHelp(FocusControl());
+  return help != nullptr ? std::string(help->GetHtmlHelpId()) : std::string();
 }
 
 void KickIdleProcessing() {

@@ -37,13 +37,15 @@ QVTApp* CreateAndOpenApp(const AppRecord& entry) {
     // redraws (2218) go through the program's main window.
     running->SetMainFrame(GetQVTMainWnd());
     running->Create(level, false);
-    if (!running->OpenApp(entry.appName, false)) throw QVTError(entry.appName.c_str());
+    if (!running->OpenApp(entry.appName, false))
+      throw QVTError(("Anwendung " + entry.appName + " kann nicht ge\xF6" "ffnet werden").c_str());
     running->BuildGroupTable();
-  } catch (const QVTError&) {
+  } catch (const QVTError& error) {
     if (running != nullptr) {
       running->CloseAll();
       running->Release();
     }
+    ShowErrorDialog(error);  // the user chose it: the window that does not open says why
     return nullptr;
   }
   return running;

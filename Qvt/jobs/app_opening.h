@@ -21,7 +21,7 @@ class WindowApp;
 // The running application of the entry, opened: created with the level digit of
 // g_levelgroup for the entry's group, opened by its application name, its visible group
 // table built. Null when the group is outside 0-9 (no level), or when it cannot be created
-// or opened (nothing is shown then; its file set is closed and it is released).
+// or opened (the error is shown then; its file set is closed and it is released).
 QVT_JOBS_API QVTApp* CreateAndOpenApp(const AppRecord& entry);
 
 // How an opened record maintenance starts.

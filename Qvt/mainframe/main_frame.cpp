@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "Qvt/close_all.h"
 #include "Qvt/dialogs/change_mandant_dialog.h"
@@ -28,10 +30,12 @@
 #include "Qvt/mainframe/main_menu.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/program/error_display.h"
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/tools/tools_device.h"
+#include "platform/text/codepage.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
@@ -255,6 +259,23 @@ void CMainFrame::ShowMessage(int kind, const char* text) {
 void CMainFrame::SetStatusText(const std::string& text) { statusBar()->showMessage(qvtwin::ToQString(text)); }
 
 bool CMainFrame::ExecuteCommand(int command) {
+  // Every command of the menus, the tool bar and the accelerators runs under this one
+  // catch: an error that stops a command is shown in the error dialog (and written to the
+  // standard error stream as the program's log), and the program goes on.
+  try {
+    return RunCommand(command);
+  } catch (const QVTError& error) {
+    std::fprintf(stderr, "Befehl %d: %s\n", command,
+                 platform::ToUtf8(platform::CodePage::k1252, error.ErrorText().GetData()).c_str());
+    ShowErrorDialog(error);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "Befehl %d: %s\n", command, error.what());
+    ShowErrorDialog(("Fehler im Befehl " + std::to_string(command) + ": " + error.what()).c_str());
+  }
+  return true;
+}
+
+bool CMainFrame::RunCommand(int command) {
   UserSettings& settings = app_.Settings();
   auto toggle = [this](int& setting) {
     setting = setting != 0 ? 0 : 1;

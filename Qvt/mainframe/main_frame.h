@@ -68,6 +68,7 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
 
   // Runs a command of the menu, the tool bar or the accelerators: the view and window
   // commands here, the rest through applicationCommands. False when nothing took it.
+  // An error from the command is shown (it never leaves): the answer is then true.
   bool ExecuteCommand(int command);
   std::function<bool(int command)> applicationCommands;
   // Cancels a running macro (closing, a modal message); unset: none runs.
@@ -142,6 +143,7 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool RunCommand(int command);
   void BuildStatusBar();
   // Closes all windows; true when the frame may close now. Schedules 4101 while windows
   // or a modal call-back remain.
