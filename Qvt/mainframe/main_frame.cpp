@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -77,7 +78,14 @@ CMainFrame::CMainFrame(CQVTApp& app, NaviSource& naviSource)
   qApp->installEventFilter(this);
   app_.SetServices(this);
   SetWindowListOwner(&app_);
-  SetMainMenuBar(menuBar(), {});
+  // An application window fills "Einstellungen" with its own entries; the program's own
+  // settings entries follow them, so the settings stay reachable from every window.
+  SetMainMenuBar(menuBar(), [this](QMenu& menu) {
+    if (settingsEntries_.empty()) return;
+    const QList<QAction*> existing = menu.actions();
+    if (existing.size() == 1 && existing.front()->isSeparator()) ClearMenuLater(menu);  // "no entries"
+    for (const auto& [text, command] : settingsEntries_) qvtwin::SetCommandId(menu.addAction(text), command);
+  });
   app_.RebuildWindowMenu();
   UpdateBars();
   SyncViewChecks();
@@ -516,10 +524,14 @@ void CMainFrame::FillMenu(const char* topText, AppRecordList& entries, int base)
     const int oldItems = top->menu() != nullptr ? static_cast<int>(top->menu()->actions().size()) : 0;
     auto* popup = new QMenu(title, menuBar());
     int position = 0;
+    const bool settings = std::strcmp(topText, kSettingsMenuText) == 0;
+    if (settings) settingsEntries_.clear();
     for (AppRecord& entry : entries) {
       entry.commandId = base + oldItems + position++;
       qvtwin::SetCommandId(popup->addAction(qvtwin::ToQString(entry.name)), entry.commandId);
+      if (settings) settingsEntries_.emplace_back(qvtwin::ToQString(entry.name), entry.commandId);
     }
+    popup->setEnabled(!entries.empty());
     menuBar()->insertMenu(top, popup);
     menuBar()->removeAction(top);
     if (QMenu* old = top->menu()) old->deleteLater();

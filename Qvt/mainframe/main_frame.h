@@ -18,7 +18,10 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <QString>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "Qvt/mainframe/export.h"
 #include "Qvt/mainframe/frame_jobs.h"
@@ -144,6 +147,8 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
 
  private:
   bool RunCommand(int command);
+  // The program's settings entries of the last FillMenu of "Einstellungen": text, command.
+  std::vector<std::pair<QString, int>> settingsEntries_;
   void BuildStatusBar();
   // Closes all windows; true when the frame may close now. Schedules 4101 while windows
   // or a modal call-back remain.

@@ -171,6 +171,7 @@ TEST_F(ProgramSeamsTest, AFieldsInfoListRunsOverTheApplicationTheProgramOpens) {
   ASSERT_NE(owner->MaskAt(1), nullptr);
   const InfoListLookup lookup{.mask = owner->MaskAt(1), .from = nullptr, .keyNumber = 1, .field = nullptr};
   owner->ClearRecordLinks();
+  programtest::ProblemDialogs problems;  // a list the installation lacks is said in a window
   EXPECT_TRUE(runner(*owner, lookup));
   EXPECT_EQ(owner->RecordLinkCount(), 0);
   SetInfoListAppOpener(nullptr);
@@ -272,6 +273,7 @@ TEST_F(ProgramSeamsTest, AScriptsInfoListRunsThroughTheMainFrame) {
       verw->DVAppFinfoCreate(mask, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("Belege"));
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(std::string(verw->DVAppFinfoSetBrowseName(list, SString("fehlt")).View()), "");
+  programtest::ProblemDialogs problems;  // the missing list is said in a window
   EXPECT_EQ(verw->DVAppFinfoDoModal(list), 0);
   EXPECT_EQ(verw->DVAppFinfoGet(list, mask), 1);
   EXPECT_EQ(verw->DVAppFinfoRelease(list), 0);

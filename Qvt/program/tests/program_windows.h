@@ -3,9 +3,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QWidget>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -47,5 +51,28 @@ inline bool Screenshot(QWidget& widget, const std::string& name) {
   std::filesystem::current_path(current);
   return content;
 }
+
+// While it lives, closes every error dialog "Problem" the program shows (with OK) and
+// keeps the texts it showed.
+class ProblemDialogs {
+ public:
+  ProblemDialogs() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog == nullptr || !dialog->isVisible() || dialog->windowTitle() != QStringLiteral("Problem")) continue;
+        QString text;
+        for (QLabel* label : dialog->findChildren<QLabel*>()) text += label->text();
+        texts.push_back(text.toStdString());
+        dialog->accept();
+      }
+    });
+    poll_.start(20);
+  }
+  std::vector<std::string> texts;
+
+ private:
+  QTimer poll_;
+};
 
 }  // namespace programtest
