@@ -166,8 +166,9 @@ std::intptr_t CMainFrame::OnMessage(std::uint32_t message, std::uintptr_t wparam
     case kMsgChangeMandant:
       ChangeMandant();
       return 1;
-    case kMsgUpdateBars:
+    case kMsgUpdateBars:  // new settings (the user's record): the bars and their checks
       UpdateBars();
+      SyncViewChecks();
       return 1;
     default:
       return CallBackFrame::OnMessage(message, wparam, lparam);
