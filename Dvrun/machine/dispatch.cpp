@@ -29,6 +29,7 @@ using internal::kLowestDataAddress;
 namespace {
 
 constexpr std::uint32_t kLoadIndex = HandlerIndexOf(Opcode::kLOAD);
+constexpr std::uint32_t kPushIndex = HandlerIndexOf(Opcode::kPUSH);
 constexpr std::uint32_t kLoadIntIndex = HandlerIndexOf(Opcode::kLOADINT);
 constexpr std::uint32_t kJumpIfZeroIndex = HandlerIndexOf(Opcode::kJUMPIFZERO);
 constexpr std::uint32_t kJumpIfNotZeroIndex = HandlerIndexOf(Opcode::kJUMPIFNOTZERO);
@@ -118,6 +119,7 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[at(Opcode::kLOAD)] = &&op_load;
     labels[at(Opcode::kLOADADR)] = &&op_load;
     labels[at(Opcode::kPUSH)] = &&op_push;
+    labels[at(Opcode::kCHECKBOUND)] = &&op_checkbound;
     labels[at(Opcode::kPOP)] = &&op_pop;
     labels[at(Opcode::kLOADINT)] = &&op_loadint;
     labels[at(Opcode::kLOADWORD)] = &&op_loadint;
@@ -200,6 +202,16 @@ op_load:
   cell(sp).integer = operand(0);
   ip += 4;
   DVRUN_NEXT();
+op_checkbound:
+  // Every array index passes here: one unsigned compare (a negative index is a very large
+  // one); out of range, the handler raises the error.
+  if (static_cast<std::uint32_t>(cell(sp).integer) > static_cast<std::uint32_t>(operand(0))) goto slow;
+  ip += 4;
+  // The checked index is pushed next (unless a debugger's patch stands there).
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kPushIndex) DVRUN_DISPATCH_FETCHED();
+  ip += 4;
+  goto op_push;
 op_push:
   if (std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
   sp += kCellSize;
