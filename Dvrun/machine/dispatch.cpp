@@ -209,9 +209,10 @@ op_checkbound:
   ip += 4;
   // The checked index is pushed next (unless a debugger's patch stands there).
   std::memcpy(&word, arena + ip, sizeof word);
-  if ((word & kDispatchMask) != kPushIndex) DVRUN_DISPATCH_FETCHED();
+  if ((word & kDispatchMask) != kPushIndex || std::int64_t{sp} + 2 * kCellSize > limit) DVRUN_DISPATCH_FETCHED();
+  sp += kCellSize;
   ip += 4;
-  goto op_push;
+  DVRUN_NEXT();
 op_push:
   if (std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
   sp += kCellSize;
