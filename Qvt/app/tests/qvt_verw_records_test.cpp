@@ -146,13 +146,9 @@ TEST_F(RecordEntry, ChangeSaveAndDelete) {
   ASSERT_EQ(verw_->RecordState(), 1);
   Command(verwcmd::kNewRecord);
   Set("bknr", Number(6));
-  {
-    ScriptedMessageBoxes boxes({kIdOk});
-    Command(verwcmd::kStore);
-    EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);  // the mode stays
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_NE(boxes.shown().front().text.find("vergeben"), std::string::npos);
-  }
+  Command(verwcmd::kStore);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);  // the mode stays
+  EXPECT_EQ(shell_.messages, std::vector<int>{57});
   Command(verwcmd::kEscape);
 
   // Delete asks (no hook 2); Yes deletes.
