@@ -16,6 +16,7 @@
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/base/text_fields.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/fields/qvtdbkey.h"
 
 namespace {
 
@@ -70,6 +71,16 @@ DField* FieldBefore(const QVTMask& mask, const DField* field) {
   return nullptr;
 }
 
+// Whether key is the stored key in key path of mask's current record.
+bool IsKeyOfCurrent(QVTMask& mask, std::int32_t path, const QVTMaskKey& key) {
+  const char* bytes = key.GetKey();
+  if (bytes == nullptr || path < 1) return false;
+  QVTDBKey* stored = mask.MakeOldDBKey(path);
+  const bool same = stored->Compare(bytes + key.PrefixLength(), 0) == 0;
+  QVTMask::DeleteDBKey(stored);
+  return same;
+}
+
 }  // namespace
 
 DField* QVTVerw::KeyFieldOf(std::int32_t n) {
@@ -102,7 +113,9 @@ void QVTVerw::ReadByKey() {
   BeforeRecordChange();
   auto key = std::make_unique<QVTMaskKey>(*main, keyNumberInMask_);
   // The key of the record shown, entered again: that record, not the first of the key.
-  if ((recordState_ == 2 || recordState_ == 3) && searchKey_ != nullptr && searchKey_->Compare(*key) == 0)
+  // The record shown is the table's current one, whose stored key counts (a save under a
+  // changed key shows another record than the one last searched).
+  if ((recordState_ == 2 || recordState_ == 3) && main->GetCurrent() != 0 && IsKeyOfCurrent(*main, keyNumberInMask_, *key))
     key->SetPosition(main->GetCurrent());
   searchKey_ = std::move(key);
   AfterRead(main->Read(keyNumberInMask_, *searchKey_), 1);
