@@ -75,14 +75,8 @@ PosLineEditor::PosLineEditor(PosLineBuffer& buffer, PosLineHost& host, PosLinePa
 
 int PosLineEditor::Hook(int id) {
   ShareState();
-  const std::int32_t shared = current_;
   const int answer = host_.RunHook(id);
   AdoptScriptState();
-  // A hook that set AppCurrentPos moves the current line there (behind the last: the
-  // new line); a line number outside the lines is left alone.
-  if (std::optional<PosLineState> state = host_.ScriptLineState();
-      state && state->currentLine != shared && state->currentLine >= 1)
-    GoToLine(state->currentLine);
   RecheckCurrent();
   return answer;
 }
