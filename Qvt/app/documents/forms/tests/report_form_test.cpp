@@ -123,4 +123,21 @@ TEST_F(ReportFormTest, AFormTheFolderDoesNotHoldIsReported) {
   EXPECT_NE(ui.messages[0].find("FEHLT.FR"), std::string::npos) << ui.messages[0];
 }
 
+// The second form name ("paforma") names the form parameter record the invoice prints
+// with; the function's name stays its title.
+TEST_F(ReportFormTest, TheSecondFormNameNamesTheFormParameters) {
+  doctest::WriteParameters(1, {{"paform", "bk"}, {"paforma", "RECHFO"}, {"padruck", "1"}});
+  doctest::AppPtr app = doctest::OpenInvoices();
+  ASSERT_NE(app, nullptr);
+  QVTAppDocumentHost host(*app);
+  host.SetFormMaker(ReportFormMaker(services_));
+  doctest::RecordingUi ui;
+  AppDocuments docs(host, ui);
+  NewInvoice(docs, *app);
+  EXPECT_EQ(docs.PrintDocument(), kDone);
+  EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+  ASSERT_FALSE(asked_.empty());
+  EXPECT_EQ(asked_.front(), "RECHFO");
+}
+
 }  // namespace
