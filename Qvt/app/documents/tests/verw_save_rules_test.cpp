@@ -16,6 +16,8 @@
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "examples/demo_installation/document_layouts.h"
+#include "examples/demo_installation/table_layouts.h"
 #include "testsupport/table_mode.h"
 
 namespace {
@@ -193,6 +195,29 @@ TEST_P(SaveRules, FreeEntryKeepsTheTypedKeyAndSavesUnderIt) {
   Command(verwcmd::kStore);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
   EXPECT_EQ(Stored("B-0077"), "Frei");
+}
+
+// Free entry runs the copy rules behind the key: a head whose "bkkopie" takes the number
+// shows the typed number there at once.
+class SaveRulesWithCopy : public SaveRules {
+ protected:
+  SaveRulesWithCopy() {
+    demo::TableLayout head = demo::DocumentHeadLayout();
+    head.columns.push_back({"bkkopie", "Kopie", 8, 8, 0, "bknr"});
+    demo::WriteTableDefinition(head, FormFolder());
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, SaveRulesWithCopy, ::testing::Values(TableMode::kLocal, TableMode::kServer),
+                         tabletest::TableModeName);
+
+TEST_P(SaveRulesWithCopy, FreeEntryRunsTheCopyRules) {
+  main_->clearbuf();
+  Set("bknr", "B-0078");
+  Command(verwcmd::kEnter);
+  ASSERT_EQ(verw_->RecordState(), 1);
+  std::string copy = main_->FieldLink("bkkopie")->GetData();
+  EXPECT_EQ(copy.substr(0, copy.find_last_not_of(' ') + 1), "B-0078");
 }
 
 TEST_P(SaveRules, Hook11MarksADocumentOnly) {
