@@ -5,6 +5,7 @@
 // scripts' question for a form file.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +15,12 @@
 #include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/tests/app_fixture.h"
+#include "Qvtappl/docs/data_doc.h"
+#include "Qvtappl/docs/doc_file.h"
+#include "Qvtappl/docs/durvo_hook.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtcom/store/persistent_memfile.h"
 #include "examples/demo_installation/document_layouts.h"
 #include "examples/demo_installation/table_layouts.h"
 #include "testsupport/table_mode.h"
@@ -218,6 +223,45 @@ TEST_P(SaveRulesWithCopy, FreeEntryRunsTheCopyRules) {
   ASSERT_EQ(verw_->RecordState(), 1);
   std::string copy = main_->FieldLink("bkkopie")->GetData();
   EXPECT_EQ(copy.substr(0, copy.find_last_not_of(' ') + 1), "B-0078");
+}
+
+// The table definition's own duplicate handling, as the designer generates it for fields
+// reset on a copy, runs when the copy is written, after the screen mask's hooks.
+class SaveRulesWithTableHooks : public SaveRules {
+ protected:
+  SaveRulesWithTableHooks() {
+    const std::string path = FormFolder() + "BK.DB";
+    QVTDBDoc doc;
+    doc.SetDesignerDocument(true);
+    LoadDocumentFile(doc, path.c_str());
+    doc.AddHook(DurvoHook(70, "bk@OnDuplicateAuto"));
+    doc.SetImage(apptest::CompileScript("EXTERN DBFIELD bkname;\r\n"
+                                        "INT bk@OnDuplicateAuto() { bkname = \"Tabelle\"; RETURN 0; }\r\n"));
+    doc.SetCompiled(true);
+    QVTMemFile image;
+    {
+      persistent_QVTMemFile store(image);
+      doc.serialize(store, persistent::storing);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, SaveRulesWithTableHooks, ::testing::Values(TableMode::kLocal, TableMode::kServer),
+                         tabletest::TableModeName);
+
+TEST_P(SaveRulesWithTableHooks, AKeptCopyRunsTheTablesDuplicateHook) {
+  ASSERT_NO_FATAL_FAILURE(Change(Key(3)));
+  Set("bknr", "B-0097");
+  {
+    ScriptedMessageBoxes boxes({kIdYes});
+    Command(verwcmd::kStore);
+  }
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(Script("HookLog"), "3,70,69,11,");
+  EXPECT_EQ(Stored("B-0097"), "Tabelle");
+  EXPECT_EQ(Stored(Key(3)), "Kunde 3");
 }
 
 TEST_P(SaveRules, Hook11MarksADocumentOnly) {
