@@ -12,6 +12,7 @@
 
 #include "Qvtcom/store/qvterror.h"
 #include "platform/files/file.h"
+#include "platform/files/opens_below.h"
 #include "table_server/table_connection.h"
 
 namespace tblserver {
@@ -95,6 +96,8 @@ void TableServer::Admit(std::unique_ptr<SSocket> socket) {
   try {
     connection.thread = std::thread([this, &connection] {
       {
+        // Every file a client names (tables, definitions, path lists) lies below the root.
+        const platform::OpensBelow confined(shared_.paths.Root());
         TableConnection session(shared_, connection.socket.get());
         session.Run();
       }

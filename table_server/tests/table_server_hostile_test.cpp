@@ -218,9 +218,9 @@ std::string FileText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A record file and a definition inside the root that are symbolic links to files outside
-// it: the open is refused, the outside files keep their bytes, and the error says nothing
-// of them.
+// A record file and definitions inside the root that are symbolic links to files outside
+// it, and a path list that puts a table's files outside: the open is refused, the outside
+// files keep their bytes (and none is made there), and the error says nothing of them.
 TEST(ServerLinks, SymbolicLinksInsideTheRootAreNotFollowed) {
   tabletest::Installation inst;
   testsupport::TempDir outside;
@@ -237,11 +237,16 @@ TEST(ServerLinks, SymbolicLinksInsideTheRootAreNotFollowed) {
   std::filesystem::copy_file(inst.File("AA.DB"), inst.File("BB.DB"));
   std::filesystem::remove(inst.File("BB.DB"));
   std::filesystem::create_symlink(secret, inst.File("BB.DB"));
+  // A valid definition outside, named by a link: the one a reader could make use of.
+  std::filesystem::copy_file(inst.File("AA.DB"), outside.File("CC.DB"));
+  std::filesystem::create_symlink(outside.File("CC.DB"), inst.File("CC.DB"));
+  std::filesystem::copy_file(inst.File("AA.DB"), inst.File("DD.DB"));
+  std::ofstream(inst.File("Pfade.cfg")) << "DD," << outside.path() << "/\r\n";
   const std::string recordsBefore = FileText(moved);
 
   server.Restart();
   ServedClient client(server.Port());
-  for (const char* name : {"AA", "BB"}) {
+  for (const char* name : {"AA", "BB", "CC"}) {
     SCOPED_TRACE(name);
     QVTFile table;
     try {
@@ -257,6 +262,10 @@ TEST(ServerLinks, SymbolicLinksInsideTheRootAreNotFollowed) {
   }
   EXPECT_EQ(FileText(moved), recordsBefore);
   EXPECT_EQ(FileText(secret).substr(0, 15), "GEHEIMER INHALT");
+  // The path list is the administrator's: its error may name the folder.
+  QVTFile listed;
+  EXPECT_THROW(listed.Open("DD"), QVTError);
+  EXPECT_FALSE(std::filesystem::exists(outside.File("QVT1DD00.REL")));
 }
 
 std::string HostileLE32(std::int32_t v) {
