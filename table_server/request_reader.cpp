@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Qvtcom/comm/qvtsocketerror.h"
 #include "Qvtcom/comm/ssocket.h"
 #include "Qvtcom/store/persistent_errors.h"
 #include "Qvtcom/store/qvterror.h"
@@ -41,6 +42,17 @@ void RequestReader::Receive() {
   BeforeWait();
   end_ = socket_.ReadSome(buffer_.get(), kCapacity, kRequestSpin);
   if (end_ == 0) throw QVTError(qvtcom::kReadBeyondEof);  // the server stops
+}
+
+bool RequestReader::WaitForRequest() {
+  if (begin_ != end_) return true;
+  try {
+    Receive();
+  } catch (const QVTSocketError& error) {
+    if (error.ErrorCode() == platform::kSocketTimedOut) return false;
+    throw;
+  }
+  return true;
 }
 
 std::size_t RequestReader::read(void* buffer, std::size_t itemSize, std::size_t itemCount) {

@@ -34,6 +34,10 @@ class RequestReader final : public persistent_store {
   std::size_t write(const void* data, std::size_t itemSize, std::size_t itemCount) override;
   std::int64_t BytesLeft() override { return limit_; }
 
+  // Waits for the first byte of the next request within the socket's time-out: false
+  // when it passed (the connection is unusable then); a close or failure throws as read.
+  bool WaitForRequest();
+
   // Bytes received and not read yet.
   std::size_t Buffered() const { return end_ - begin_; }
 

@@ -64,6 +64,9 @@ class TableGate {
   std::shared_mutex mutex_;
 };
 
+// A table name as the gates and transaction holders compare it: in upper case.
+std::string TableKey(const std::string& tableName);
+
 class ServerShared {
  public:
   // Turns the engine's separate file objects per table object on (process-wide).
@@ -84,6 +87,7 @@ class ServerShared {
   struct TransactionHolder {
     const void* table;
     const void* connection;
+    std::string name;  // the table's name (TableKey)
   };
   std::map<std::string, TransactionHolder> transaction_owners;
   // The number of transaction_owners, written under state_mutex after each change. A

@@ -54,9 +54,12 @@ class TableConnection {
   // How a request holds its table's gate (server_shared.h).
   enum class GateUse { kNone, kShared, kAlone };
   static GateUse GateUseOf(std::int32_t command);
+  // Whether a table of this connection is inside a transaction.
+  bool HoldsTransaction() const;
   // Whether another connection's transaction keeps the request off: on its table, or for
-  // an open (table null) on any table. REQUIRES: shared_.state_mutex held.
-  bool HeldByOther(std::int32_t command, const QVTFile* table) const;
+  // an open (table null) on a table of the name openName (TableKey). REQUIRES:
+  // shared_.state_mutex held.
+  bool HeldByOther(std::int32_t command, const QVTFile* table, const std::string& openName) const;
   // Sends the answers held back, in one write; a failed write throws QVTError.
   void SendHeldAnswers();
   // The same as the connection ends for a fault of the request after them: errors of the

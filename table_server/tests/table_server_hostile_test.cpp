@@ -181,11 +181,12 @@ TEST(ServerLogon, ASlowOrEndlessLogonIsDropped) {
 }
 
 // A transaction that does not end (the transaction_holder child of table_server_test.cpp)
-// makes another client's open fail after the server's wait, with an error that says so,
+// makes another client's open of its table fail after the server's wait, with an error that says so,
 // instead of hanging.
 TEST(ServerTransactions, AStalledTransactionMakesAnOpenFailNotHang) {
   tabletest::Installation inst;
-  TableServerProcess server(inst.Folder(), TableServerProcess::kSecret, "TRANSACTIONWAIT = 1\n");
+  TableServerProcess server(inst.Folder(), TableServerProcess::kSecret,
+                            "TRANSACTIONWAIT = 1\nTRANSACTIONIDLE = 600\n");
   platform::ProcessOptions options;
   options.pipe_input = true;
   options.pipe_output = true;
