@@ -2,7 +2,6 @@
 #include "table_server/request_reader.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -12,14 +11,6 @@
 #include "Qvtcom/store/qvterror.h"
 
 namespace tblserver {
-
-namespace {
-
-// How long a connection looks again for its client's next request before it sleeps
-// (SSocket::ReadSome): a program that works through a table sends it within that time.
-constexpr std::chrono::microseconds kRequestSpin{20};
-
-}  // namespace
 
 RequestReader::RequestReader(SSocket& socket, std::function<void()> beforeWait)
     : socket_(socket), before_wait_(std::move(beforeWait)), buffer_(new unsigned char[kCapacity]) {}
@@ -37,10 +28,10 @@ void RequestReader::Receive() {
     end_ = static_cast<std::size_t>(got);
     return;
   }
-  // Nothing there yet, the peer's close or a failure: the socket's own read waits, and
-  // raises at a close or failure as it always does.
+  // Nothing there yet, the peer's close or a failure: the socket's own read sleeps until
+  // bytes come, and raises at a close or failure as it always does.
   BeforeWait();
-  end_ = socket_.ReadSome(buffer_.get(), kCapacity, kRequestSpin);
+  end_ = socket_.ReadSome(buffer_.get(), kCapacity);
   if (end_ == 0) throw QVTError(qvtcom::kReadBeyondEof);  // the server stops
 }
 

@@ -132,7 +132,9 @@ bool TableConnection::Logon() {
   };
   const std::string challenge = platform::RandomHex(tblproto::kChallengeBytes);
   socket_->SetTimeout(left());
-  socket_->WriteLine((std::string(tblproto::kGreetingPrefix) + challenge).c_str());
+  // The greeting goes in one write, so that a client takes it in one read.
+  const std::string greeting = std::string(tblproto::kGreetingPrefix) + challenge + "\r\n";
+  socket_->Write(greeting.data(), greeting.size());
   std::string text;
   for (;;) {
     if (std::chrono::steady_clock::now() >= deadline) {
