@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <shared_mutex>
+#include <utility>
 #include <vector>
 
 #include "Qvtcom/comm/persistent_socket.h"
@@ -90,8 +91,12 @@ void ConnReadKey(persistent_store& in, ClientKey& key) {
 
 }  // namespace
 
-TableConnection::TableConnection(ServerShared& shared, SSocket* socket)
-    : shared_(shared), socket_(socket), peer_(socket != nullptr ? socket->PeerAddress() : "-") {
+TableConnection::TableConnection(ServerShared& shared, SSocket* socket,
+                                 std::function<bool()> loggedOn)
+    : shared_(shared),
+      socket_(socket),
+      logged_on_(std::move(loggedOn)),
+      peer_(socket != nullptr ? socket->PeerAddress() : "-") {
   main_path_ = SString((shared_.paths.Root() + "/").c_str());
   user_name_ = SString(peer_.c_str());
 }
@@ -170,7 +175,7 @@ bool TableConnection::Logon() {
 
 void TableConnection::Run() {
   try {
-    if (!Logon()) return;
+    if (!Logon() || (logged_on_ && !logged_on_())) return;
     // Answers to requests that came in one frame go out together, once no more requests
     // are waiting to be read: the client waits for all of them before it sends again.
     RequestReader in(*socket_, [this] { SendHeldAnswers(); });

@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,7 +102,9 @@ TEST_P(ServerLimits, IdleConnectionsBeyondTheLimitLeaveTheServerServing) {
   if (GetParam().address_space) GTEST_SKIP() << "sanitizers reserve address space of their own";
 #endif
   tabletest::Installation inst;
-  TableServerProcess server(inst.Folder(), TableServerProcess::kSecret, "LOGONTIME = 2\n");
+  // Connections still logging on are not capped here: the process's limits are.
+  TableServerProcess server(inst.Folder(), TableServerProcess::kSecret,
+                            "LOGONTIME = 2\nMAXLOGONS = 1000\nMAXLOGONSPERPEER = 1000\n");
   ASSERT_NE(server.Port(), 0);
   ServeOneCustomer(server.Port(), 1);  // the table's files are open: they count too
   if (GetParam().address_space) {
@@ -135,6 +139,70 @@ INSTANTIATE_TEST_SUITE_P(Hostile, ServerLimits,
                          ::testing::Values(LimitCase{"Descriptors", false},
                                            LimitCase{"Threads", true}),
                          [](const auto& limit) { return std::string(limit.param.name); });
+
+// A flood of connections that never log on, from several addresses, beyond what the
+// server serves at once: a real client that comes now and then is served at once each
+// time, since the connections still logging on are capped per address and in all and the
+// oldest of them make room for a new one.
+TEST(ServerFlood, ARealClientIsServedDuringAFloodOfConnections) {
+  tabletest::Installation inst;
+  TableServerProcess server(inst.Folder(), TableServerProcess::kSecret,
+                            "LOGONTIME = 60\nMAXCONNECTIONS = 64\nMAXPERPEER = 16\n"
+                            "MAXLOGONS = 32\nMAXLOGONSPERPEER = 4\n");
+  ASSERT_NE(server.Port(), 0);
+  std::mutex mutex;
+  std::condition_variable progress;
+  int flooded = 0;  // guarded by mutex
+  bool stop = false;
+  std::thread flood([&] {
+    std::vector<std::unique_ptr<SSocket>> open;
+    // One new connection a millisecond: two and a half times the rate of 2000 in 5 s.
+    constexpr std::chrono::microseconds kFloodPace{1000};
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0;; ++i) {
+      {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (stop) break;
+      }
+      auto socket = std::make_unique<SSocket>();
+      // 127.0.0.2 to .6: five addresses of this machine.
+      const std::string from = "127.0.0." + std::to_string(2 + i % 5);
+      next += kFloodPace;
+      std::this_thread::sleep_until(next);
+      if (socket->Bind(0, from.c_str()) != 0 ||
+          socket->Connect("127.0.0.1", static_cast<std::uint16_t>(server.Port())) != 0)
+        continue;
+      open.push_back(std::move(socket));
+      if (open.size() > 200) {  // the flood's own descriptors are bounded too
+        open.front()->CloseHandle();
+        open.erase(open.begin());
+      }
+      std::lock_guard<std::mutex> guard(mutex);
+      ++flooded;
+      progress.notify_all();
+    }
+    for (auto& socket : open) socket->CloseHandle();
+  });
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE(round);
+    {
+      // Each round comes after another 100 connections of the flood.
+      std::unique_lock<std::mutex> guard(mutex);
+      const int until = round * 100;
+      progress.wait(guard, [&] { return flooded >= until; });
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(ServeOneCustomer(server.Port(), round));
+    // A second in the ordinary case; the bound allows for a machine busy with other tests.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  }
+  {
+    std::lock_guard<std::mutex> guard(mutex);
+    stop = true;
+  }
+  flood.join();
+  EXPECT_TRUE(server.Running());
+}
 
 // Sends bytes until a write fails (the server closed the connection); the seconds that took,
 // or a large number when the server never closed within the bound.
