@@ -12,8 +12,12 @@
 
 namespace tblserver {
 
-RequestReader::RequestReader(SSocket& socket, std::function<void()> beforeWait)
-    : socket_(socket), before_wait_(std::move(beforeWait)), buffer_(new unsigned char[kCapacity]) {}
+RequestReader::RequestReader(SSocket& socket, std::function<void()> beforeWait,
+                             std::function<bool()> holdsAnswers)
+    : socket_(socket),
+      before_wait_(std::move(beforeWait)),
+      holds_answers_(std::move(holdsAnswers)),
+      buffer_(new unsigned char[kCapacity]) {}
 
 std::size_t RequestReader::write(const void* /*data*/, std::size_t /*itemSize*/,
                                  std::size_t /*itemCount*/) {
@@ -23,10 +27,14 @@ std::size_t RequestReader::write(const void* /*data*/, std::size_t /*itemSize*/,
 void RequestReader::Receive() {
   begin_ = 0;
   end_ = 0;
-  const int got = socket_.Receive(buffer_.get(), kCapacity);
-  if (got > 0) {
-    end_ = static_cast<std::size_t>(got);
-    return;
+  // With answers held, what has arrived is taken without waiting (requests of the same
+  // frame are answered together); with none, the next request cannot be there yet.
+  if (!holds_answers_ || holds_answers_()) {
+    const int got = socket_.Receive(buffer_.get(), kCapacity);
+    if (got > 0) {
+      end_ = static_cast<std::size_t>(got);
+      return;
+    }
   }
   // Nothing there yet, the peer's close or a failure: the socket's own read sleeps until
   // bytes come, and raises at a close or failure as it always does.

@@ -178,7 +178,8 @@ void TableConnection::Run() {
     if (!Logon() || (logged_on_ && !logged_on_())) return;
     // Answers to requests that came in one frame go out together, once no more requests
     // are waiting to be read: the client waits for all of them before it sends again.
-    RequestReader in(*socket_, [this] { SendHeldAnswers(); });
+    RequestReader in(*socket_, [this] { SendHeldAnswers(); },
+                     [this] { return !held_answers_.empty(); });
     for (;;) {
       // A client inside a transaction keeps others off its tables: it has a bounded time
       // for its next request, then its connection ends and the transaction is rolled back.
