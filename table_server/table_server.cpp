@@ -165,13 +165,21 @@ void TableServer::Admit(std::unique_ptr<SSocket> socket) {
 void TableServer::ReapLoop() {
   std::unique_lock<std::mutex> guard(connections_mutex_);
   for (;;) {
+    // The finished ones leave the list under the lock and are joined outside it: a thread
+    // that has done its last step may still wait for a processor to end on, and the
+    // accept loop must not wait with it (under a flood of connections, many end at once).
+    std::list<Connection> ended;
     for (auto it = connections_.begin(); it != connections_.end();) {
-      if (it->finished) {
-        it->thread.join();  // it has done its last step, under this lock
-        it = connections_.erase(it);
-      } else {
-        ++it;
-      }
+      const auto next = std::next(it);
+      if (it->finished) ended.splice(ended.end(), connections_, it);
+      it = next;
+    }
+    if (!ended.empty()) {
+      guard.unlock();
+      for (Connection& connection : ended) connection.thread.join();
+      ended.clear();
+      guard.lock();
+      continue;  // more may have ended meanwhile
     }
     if (shared_.stopping) return;
     connections_changed_.wait(guard);

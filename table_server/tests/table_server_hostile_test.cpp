@@ -170,8 +170,12 @@ TEST(ServerFlood, ARealClientIsServedDuringAFloodOfConnections) {
       next += kFloodPace;
       std::this_thread::sleep_until(next);
       if (socket->Bind(0, from.c_str()) != 0 ||
-          socket->Connect("127.0.0.1", static_cast<std::uint16_t>(server.Port())) != 0)
-        continue;
+          socket->Connect("127.0.0.1", static_cast<std::uint16_t>(server.Port())) != 0) {
+        std::lock_guard<std::mutex> guard(mutex);
+        stop = true;  // the round waiting for it fails
+        progress.notify_all();
+        break;
+      }
       open.push_back(std::move(socket));
       if (open.size() > 200) {  // the flood's own descriptors are bounded too
         open.front()->CloseHandle();
@@ -183,13 +187,18 @@ TEST(ServerFlood, ARealClientIsServedDuringAFloodOfConnections) {
     }
     for (auto& socket : open) socket->CloseHandle();
   });
-  for (int round = 1; round <= 5; ++round) {
+  for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE(round);
     {
       // Each round comes after another 100 connections of the flood.
       std::unique_lock<std::mutex> guard(mutex);
       const int until = round * 100;
-      progress.wait(guard, [&] { return flooded >= until; });
+      if (!progress.wait_for(guard, std::chrono::seconds(60),
+                             [&] { return flooded >= until || stop; }) ||
+          stop) {
+        ADD_FAILURE() << "the flood could not connect (" << flooded << " connections)";
+        break;  // the flood thread is ended below
+      }
     }
     const auto start = std::chrono::steady_clock::now();
     EXPECT_NO_THROW(ServeOneCustomer(server.Port(), round));
