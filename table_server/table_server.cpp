@@ -1,8 +1,9 @@
 // The accept loop, the connection threads and their reaper. A failed accept (the
 // descriptor limit reached, say) is followed by a short pause instead of trying again at
-// once, which would spin at full load while nobody can connect. A connection over the
-// limits, or one for which no thread can be made (the thread limit reached), is closed at
-// once and the server goes on. A connection thread marks itself finished as its last act;
+// once, which would spin at full load while nobody can connect. A connection over a limit
+// takes the place of the oldest connection still logging on that the limit counts; one
+// that finds no such place, or no thread (the thread limit reached), is closed at once and
+// the server goes on. A connection thread marks itself finished as its last act;
 // the reaper joins it then, and Stop joins the rest.
 #include "table_server/table_server.h"
 

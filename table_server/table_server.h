@@ -1,8 +1,8 @@
 // The table server: listens on its port and serves every client on a thread of its own
 // (TableConnection), over the local engine of this process, up to the configured number
-// of connections in all and per peer address. Start and Stop are called by one thread;
-// connections come and go on their own threads, and a reaper thread joins each one as it
-// ends.
+// of connections in all and per peer address, and of those still logging on. Start and
+// Stop are called by one thread; connections come and go on their own threads, and a
+// reaper thread joins each one as it ends.
 #pragma once
 
 #include <atomic>
