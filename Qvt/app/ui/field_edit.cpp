@@ -159,7 +159,7 @@ void QVTFieldEdit::PrepareForInput() {
   if (isModified()) text = qvtwin::FromQString(this->text());
   if (TypeClass() == kFieldNumeric) {
     CItemLock hold(Item().Lock());
-    text = fieldrules::FocusedNumberText(text);
+    text = fieldrules::FocusedNumberText(text, Item().GetFormatFlags());
   }
   ShowText(text);
   if (FieldSite* site = Context().site) site->SetFocusControl(this);

@@ -6,8 +6,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <clocale>
+#include <iterator>
+#include <string>
 
 #include "Qvt/app/ui/field_edit.h"
+#include "Qvtappl/print/print_data.h"
 #include "field_fixture.h"
 #include "platform/window/text.h"
 
@@ -72,6 +76,83 @@ TEST_F(EditField, TypingGoesThroughTheFieldsTypeFilterAndIsStoredOnLeaving) {
     EXPECT_EQ(beeps, c.beeps);
     FocusElsewhere();
     EXPECT_EQ(items.back()->FieldText(), c.stored);
+  }
+}
+
+// A German desktop: creating the QApplication sets the process's number locale from the
+// environment, under which the C library reads "1.5" as 1. The fixture makes the locale
+// German for the test whatever the environment says.
+class GermanDesktopField : public EditField {
+ protected:
+  void SetUp() override {
+    EditField::SetUp();
+    old_ = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale installed";
+  }
+  void TearDown() override {
+    std::setlocale(LC_NUMERIC, old_.c_str());
+    EditField::TearDown();
+  }
+
+ private:
+  std::string old_;
+};
+
+struct GermanNumberCase {
+  const char* typed;
+  // In fields with 0, 2 and 3 decimals and with free decimals (whose value comes back
+  // from the data item as a number, which such a field formats without decimals).
+  const char* stored[4];
+};
+
+struct NumericKind {
+  int typeCode;
+  std::int32_t formatFlags;
+  std::size_t column;  // of GermanNumberCase::stored
+};
+
+TEST_F(GermanDesktopField, TypedNumbersAreStoredAndShownAgainInEveryNumericKind) {
+  const NumericKind kinds[] = {
+      {0, 0, 0}, {2, 0, 1}, {3, 0, 2}, {51, 0, 3},
+      {2, kFormatThousands, 1},  // shown as "1.234,50"
+      {2, kFormatThousands | kFormatDecimalPoint, 1},  // shown as "1,234.50"
+  };
+  const GermanNumberCase cases[] = {
+      {"1,5", {"         2", "      1.50", "     1.500", "         2"}},
+      {"-1,5", {"        -2", "     -1.50", "    -1.500", "        -2"}},
+      {"1.234,50", {"      1235", "   1234.50", "  1234.500", "      1235"}},
+      {"0,005", {"         0", "      0.01", "     0.005", "         0"}},
+      {"12", {"        12", "     12.00", "    12.000", "        12"}},
+      {"", {"         0", "      0.00", "     0.000", "         0"}},
+  };
+  for (const GermanNumberCase& c : cases) {
+    for (const NumericKind& kind : kinds) {
+      const bool point = (kind.formatFlags & kFormatDecimalPoint) != 0;
+      if (point && std::string(c.typed).find('.') != std::string::npos) continue;  // not this notation
+      SCOPED_TRACE(std::string("\"") + c.typed + "\" into type " + std::to_string(kind.typeCode) + ", format " +
+                   std::to_string(kind.formatFlags));
+      beeps = 0;
+      BoundItem& bound = AddEdit(10, kind.typeCode, "7");
+      bound.item->SetFormatFlags(kind.formatFlags);
+      auto* edit = new QVTFieldEdit(*bound.item, Context(), page.get());
+      edit->Call(kUnlock, nullptr, nullptr);
+      edit->Call(kShow, nullptr, nullptr);
+      Focus(*edit);
+      edit->selectAll();
+      QTest::keyClick(edit, Qt::Key_Delete);
+      QTest::keyClicks(edit, c.typed);
+      FocusElsewhere();
+      EXPECT_EQ(beeps, 0);
+      EXPECT_EQ(items.back()->FieldText(), c.stored[kind.column]);
+      // Shown again: the shown value, taken into the field once more, stays the same.
+      const CString shown = TextOf(*edit);
+      Focus(*edit);
+      QTest::keyClick(edit, Qt::Key_End);
+      QTest::keyClicks(edit, " ");
+      FocusElsewhere();
+      EXPECT_EQ(items.back()->FieldText(), c.stored[kind.column]);
+      EXPECT_EQ(TextOf(*edit), shown);
+    }
   }
 }
 
