@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <clocale>
 #include <iterator>
 #include <string>
@@ -13,6 +16,7 @@
 #include "Qvt/app/ui/field_edit.h"
 #include "Qvtappl/print/print_data.h"
 #include "field_fixture.h"
+#include "platform/window/ids.h"
 #include "platform/window/text.h"
 
 using namespace fieldcode;
@@ -248,6 +252,30 @@ TEST_F(EditField, AClipboardWithoutTextChangesNothing) {
   EXPECT_EQ(TextOf(edit), "keep");
   EXPECT_FALSE(edit.isModified());
   EXPECT_EQ(application.codes, std::vector<int>{kAsEditItem});
+}
+
+// Qt's own menu offered undo on Strg+Z, the program's key for the current time.
+TEST_F(EditField, TheRightClickMenuIsTheProgramsOwnAndPastesAsTheFieldPastes) {
+  QVTFieldEdit& edit = Edit(10, 2, "7");
+  Focus(edit);
+  edit.selectAll();
+  QApplication::clipboard()->setText("1.234,5");
+  QStringList texts;
+  QTimer::singleShot(0, [&texts] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (QAction* action : menu->actions()) {
+      texts << action->text();
+      if (qvtwin::CommandId(action) == 57637) action->trigger();
+    }
+    menu->close();
+  });
+  const QPoint at(4, 4);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit.mapToGlobal(at));
+  QApplication::sendEvent(&edit, &event);
+  EXPECT_EQ(texts, QStringList({"&Ausschneiden\tStrg+X", "&Kopieren\tStrg+C", QString::fromUtf8("E&infügen\tStrg+V"),
+                                "", "Alles &markieren"}));
+  EXPECT_EQ(items.back()->FieldText(), "   1234.50");
 }
 
 TEST_F(EditField, SelectCodeSelectsAllOneCharacterOrNothing) {
