@@ -15,6 +15,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/environment.h"
 #include "platform/text/codepage.h"
+#include "platform/window/program_start.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     return zorb::RunConverter(setup, view);
   }
   QApplication application(argc, argv);
+  qvtwin::StartWindowProgram({"Z", 0xcf7f1f});
   zorb::ConverterDialog dialog;
   dialog.ShowModeless();
   const int exit_code = zorb::RunConverter(setup, dialog);

@@ -13,6 +13,7 @@
 #include "maintenance/serv_state.h"
 #include "maintenance/ui/update_progress_dialog.h"
 #include "platform/window/gui_thread.h"
+#include "platform/window/program_start.h"
 #include "service_host/second_phase.h"
 #include "service_host/service_window.h"
 
@@ -20,6 +21,7 @@ namespace service {
 
 int RunServiceWindow(int argc, char** argv, bool* updateStaged) {
   QApplication application(argc, argv);
+  qvtwin::StartWindowProgram({"S", 0x1f7f7f});
   int result = 0;
   {
     ServiceWindow window;
@@ -38,6 +40,7 @@ int RunServiceWindow(int argc, char** argv, bool* updateStaged) {
 
 bool RunSecondPhaseWindow(int argc, char** argv) {
   QApplication application(argc, argv);
+  qvtwin::StartWindowProgram({"S", 0x1f7f7f});
   bool done = false;
   {
     ServiceWindow window;
