@@ -30,6 +30,7 @@
 #include "Qvt/mainframe/accelerator_table.h"
 #include "Qvt/mainframe/main_menu.h"
 #include "Qvt/qvt_app.h"
+#include "Qvt/window_list.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/program/error_display.h"
 #include "Qvtappl/program/main_window.h"
@@ -324,6 +325,11 @@ bool CMainFrame::RunCommand(int command) {
     case mainframe::kCmdAppExit:
       close();
       return true;
+    case kCmdCloseAll:
+      // While windows are still closing, the command comes again once they have gone on.
+      if (app_.CloseAllWindows() == kCloseObjectsRemain)
+        QTimer::singleShot(50, this, [this] { ExecuteCommand(kCmdCloseAll); });
+      return true;
     default:
       break;
   }
@@ -577,9 +583,7 @@ void CMainFrame::SetWindowMenu(const std::vector<WindowMenuItem>& items) {
   QMenu* menu = FindMainMenuItem(*menuBar(), kWindowMenuText);
   if (menu == nullptr) return;
   ClearMenuLater(*menu);
-  qvtwin::SetCommandId(menu->addAction(QString::fromUtf8("Alle &schließen")), 32780);
-  menu->addSeparator();
-  for (const WindowMenuItem& item : items) {
+  for (const WindowMenuItem& item : items) {  // "Alle schließen" first, then the windows
     QAction* action = item.text.empty() ? menu->addSeparator() : menu->addAction(qvtwin::ToQString(item.text));
     if (item.command != 0) qvtwin::SetCommandId(action, item.command);
     action->setEnabled(item.enabled);

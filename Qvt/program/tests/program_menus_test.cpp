@@ -108,6 +108,9 @@ void WalkTheMenus(CMainFrame& frame) {
   bool settingsOffered = false;
   for (const MenuEntry& entry : entries) settingsOffered |= entry.path == "&Einstellungen/Einstellungen";
   EXPECT_TRUE(settingsOffered);
+  int closeAllEntries = 0;
+  for (const MenuEntry& entry : entries) closeAllEntries += entry.command == 32780 ? 1 : 0;
+  EXPECT_EQ(closeAllEntries, 1) << "\"Alle schlie\xC3\x9F" "en\" once";
 
   programtest::ProblemDialogs problems;
   ModalCloser closer;
@@ -126,8 +129,14 @@ void WalkTheMenus(CMainFrame& frame) {
   bool settingsShown = false;
   for (const std::string& caption : closer.captions) settingsShown |= caption.rfind("Einstellungen f", 0) == 0;
   EXPECT_TRUE(settingsShown);
-  for (QMdiSubWindow* sub : frame.Area().subWindowList())
-    if (auto* open = dynamic_cast<AppWindow*>(sub)) open->close();
+  // "Fenster", "Alle schließen" was among them: the customers' window has gone.
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread(
+      [&] {
+        for (QMdiSubWindow* sub : frame.Area().subWindowList())
+          if (dynamic_cast<AppWindow*>(sub) != nullptr) return false;
+        return true;
+      },
+      20s));
 }
 
 TEST(ProgramMenus, EveryMenuEntryRunsWithoutEndingTheProgram) {
