@@ -1,7 +1,9 @@
 // A person works with the application window of the demo's customers in the runtime
 // program, run in-process under offscreen Qt through QvtMain: the window shows the
 // application's function tabs, the menu greys what has nothing to act on, the key editor
-// of the customers opens for a caller in a window of its own and goes with "Schließen",
+// of the customers opens for a caller in a window of its own, where the person keys a
+// customer's number and takes the customer, which the caller then shows; an unwanted key
+// editor goes with "Schließen",
 // the window goes with "Schließen", and the program ends on SIGTERM with the script
 // debugger open.
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
@@ -21,6 +24,9 @@
 #include <thread>
 
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/ui/field_edit.h"
+#include "Qvt/app/ui/window_page_controls.h"
+#include "Qvt/frames/fkey_bar.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/tab_wnd.h"
 #include "Qvt/jobs/app_commands.h"
@@ -31,9 +37,11 @@
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "debugger/entry_points.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
+#include "platform/window/text.h"
 
 namespace appwindowtest {
 
@@ -62,7 +70,32 @@ AppWindow* FindAppWindow(CMainFrame& frame, bool keyEditor) {
   return nullptr;
 }
 
+// The button of the bar that shows the label; 0 when none does.
+int ButtonOf(FKeyBar& bar, const char* label) {
+  for (int number = 1; number <= 10; ++number)
+    if (qvtwin::FromQString(bar.Button(number)->text()).find(label) != std::string::npos) return number;
+  return 0;
+}
+
+std::string Shown(QVTFieldEdit& edit) {
+  std::string text = qvtwin::FromQString(edit.text());
+  text.erase(0, text.find_first_not_of(' '));
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// A customer of the demo's table, as an earlier session left it.
+void WriteCustomer(const char* number, const char* name, const char* town) {
+  QVTMask customers(0, nullptr);
+  customers.Open("KD", "", false);
+  customers.Invalidate();
+  *customers.FieldLink("kdnr") = number;
+  *customers.FieldLink("kdname") = name;
+  *customers.FieldLink("kdort") = town;
+  customers.Write();
+}
+
 void UseTheCustomerWindow(CMainFrame& frame) {
+  WriteCustomer("4711", "Meier", "Ulm");
   if (frame.Navi() == nullptr) frame.ExecuteCommand(mainframe::kCmdViewNavi);
   ASSERT_NE(frame.Navi(), nullptr);
   auto& tree = frame.Navi()->Tree();
@@ -111,8 +144,50 @@ void UseTheCustomerWindow(CMainFrame& frame) {
   ASSERT_TRUE(WaitFor([&] { return editorVerw->GetAppMode() == verwmode::kKeyEditor; }));
   EXPECT_EQ(editor->GetApp()->GetPageCount(), 1);
   EXPECT_EQ(editor->Tabs()->count(), 0);
+  // The person keys the customer's number into the key editor's only field and takes the
+  // customer read ("   OK"): the customers' window shows the customer chosen.
+  auto* editorControls = dynamic_cast<WindowPageControls*>(editor->Controls());
+  ASSERT_NE(editorControls, nullptr);
+  ASSERT_NE(editorControls->Page(), nullptr);
+  auto* key = dynamic_cast<QVTFieldEdit*>(editorControls->Page()->ControlOf("zzsnr"));
+  ASSERT_NE(key, nullptr);
+  auto editorIdle = [&] { return WaitFor([&] { return editor->GetPendingCount() == 0; }); };
+  ASSERT_TRUE(editorIdle());
+  ASSERT_TRUE(WaitFor([&] {
+    frame.activateWindow();
+    frame.Area().setActiveSubWindow(editor);
+    key->setFocus();
+    return key->hasFocus();
+  }));
+  QTest::keyClicks(key, "4711");
+  ASSERT_TRUE(editorIdle());
+  QTest::keyClick(key, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return editorVerw->RecordState() == 2; }));
+  ASSERT_TRUE(editorIdle());
+  QApplication::processEvents();
   EXPECT_TRUE(programtest::Screenshot(frame, "qvt_key_editor"));
-  // "Schließen" closes the key editor, the customers stay.
+  const int ok = ButtonOf(*editor->FKeys(), "OK");
+  ASSERT_NE(ok, 0);
+  QTest::mouseClick(editor->FKeys()->Button(ok), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return FindAppWindow(frame, true) == nullptr; }));
+  ASSERT_FALSE(customerWindow.isNull());
+  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 2 && window->GetPendingCount() == 0; }));
+  QApplication::processEvents();
+  auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
+  ASSERT_NE(controls, nullptr);
+  auto* name = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdname"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(Shown(*name), "Meier");
+  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_key_editor_chosen"));
+
+  // A key editor that is not wanted any more goes with "Schließen".
+  opened = -1;
+  std::thread again([&] { opened = verw->StartKeyEditorFor("KD", false); });
+  const bool startedAgain = WaitFor([&] { return opened != -1; });
+  again.join();
+  ASSERT_TRUE(startedAgain);
+  editor = FindAppWindow(frame, true);
+  ASSERT_NE(editor, nullptr);
   frame.Area().setActiveSubWindow(editor);
   ASSERT_TRUE(WaitFor([&] { return frame.ActiveAppWindow() == editor; }));
   frame.ExecuteCommand(kCmdClose);
