@@ -194,6 +194,21 @@ void UseTheCustomerWindow(CMainFrame& frame) {
   ASSERT_TRUE(WaitFor([&] { return FindAppWindow(frame, true) == nullptr; }));
   ASSERT_FALSE(customerWindow.isNull());
 
+  // The tab of the customer list restarts the maintenance with its function: the
+  // customer shown goes, key entry starts again; the first tab goes back to the
+  // maintenance's own kind.
+  ASSERT_TRUE(WaitFor([&] { return tabs->isEnabled() && window->GetPendingCount() == 0; }));
+  tabs->setCurrentIndex(1);
+  ASSERT_TRUE(WaitFor([&] {
+    QApplication::processEvents();
+    return verw->RecordState() == 0 && window->GetPendingCount() == 0 && Shown(*name).empty();
+  }));
+  EXPECT_EQ(window->CurrentTab(), 5);
+  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_function_tab"));
+  tabs->setCurrentIndex(0);
+  ASSERT_TRUE(WaitFor([&] { return verw->AppKind() == 1 && window->GetPendingCount() == 0; }));
+  EXPECT_EQ(window->CurrentTab(), 0);
+
   // "Schließen" closes the customers.
   frame.Area().setActiveSubWindow(window);
   ASSERT_TRUE(WaitFor([&] { return frame.ActiveAppWindow() == window; }));
