@@ -108,7 +108,7 @@ WindowRect QVTAppWindow::GetCreateRect(QSize parentClient) const {
   parts.scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   parts.functionKeyBar = FKeys() != nullptr;
   parts.extraHeight = kTabHeight;
-  const CRect mask = app_ != nullptr && app_->GetMask() != nullptr ? app_->GetMask()->GetScreenExtent() : CRect{0, 0, 1, 1};
+  const CRect mask = app_ != nullptr ? app_->ScreenExtent() : CRect{0, 0, 1, 1};
   return CalcWindowRect(mask, parts);
 }
 
@@ -116,6 +116,12 @@ void QVTAppWindow::CreateAppWindow(QMdiArea& area) {
   setWindowTitle(qvtwin::ToQString(app_ != nullptr ? app_->Title() : CString()));
   area.addSubWindow(this);
   resize(GetCreateRect(area.viewport()->size()).size);
+  if (app_ != nullptr && app_->IsKeyEditor()) {
+    // The key editor group lies anywhere on the mask: its upper edge goes to the top.
+    const CRect group = app_->ScreenExtent();
+    const QPoint o = Origin();
+    SetOrigin(QPoint(o.x(), o.y() + MaskUnitsToPixels(std::max(group.top, group.bottom), std::max(1, logicalDpiY()))));
+  }
   BuildTabs();
   if (keyMode_ == nullptr) {
     if (WindowKeys* keys = InstallKeys()) keyMode_ = keys->KeyMode();

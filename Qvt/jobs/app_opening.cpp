@@ -67,6 +67,10 @@ AppWindow* OpenAppWindow(const std::function<AppWindow*(WindowApp*)>& open, cons
   }
   auto* app = new WindowApp(running);
   app->releaseOnClose = true;
+  if (start == AppWindowStart::kKeyEditor && !app->ShowKeyEditorGroup()) {
+    app->ReleaseUnclosed();  // the running application goes with it
+    return nullptr;
+  }
   AppWindow* window = open(app);
   auto* verw = dynamic_cast<QVTVerw*>(running);
   if (verw == nullptr || window == nullptr) return window;
@@ -78,6 +82,7 @@ AppWindow* OpenAppWindow(const std::function<AppWindow*(WindowApp*)>& open, cons
       verw->StartPresetEntry(nullptr);
       break;
     case AppWindowStart::kNone:
+    case AppWindowStart::kKeyEditor:
       break;
   }
   return window;

@@ -53,6 +53,8 @@ const char kConfirmExitText[] = "M\xF6" "chten Sie das QVT-Programm wirklich bee
 const char kWinSizeValue[] = "QVTWinSize";
 const char kCloseFirstText[] = "Bitte schliessen Sie erst alle alle offenen Abwicklungen";
 constexpr std::uint32_t kMsgChangeMandant = 4103;
+constexpr int kCmdPrintSetup = 57606;
+constexpr int kCmdRecentFile = 57616;
 
 // Show states as the profile keeps them.
 constexpr int kShowNormal = 1;
@@ -76,6 +78,10 @@ CMainFrame::CMainFrame(CQVTApp& app, NaviSource& naviSource)
                    [this](QAction* action) { ExecuteCommand(qvtwin::CommandId(action)); });
   QObject::connect(toolBar_, &QToolBar::actionTriggered, this,
                    [this](QAction* action) { ExecuteCommand(qvtwin::CommandId(action)); });
+  for (QAction* top : menuBar()->actions()) {
+    if (top->menu() != nullptr)
+      QObject::connect(top->menu(), &QMenu::aboutToShow, this, [this, menu = top->menu()] { UpdateCommandStates(menu); });
+  }
   qApp->installEventFilter(this);
   app_.SetServices(this);
   SetWindowListOwner(&app_);
@@ -333,8 +339,52 @@ bool CMainFrame::RunCommand(int command) {
     default:
       break;
   }
+  if (!IsCommandEnabled(command)) {
+    qvtwin::Beep();  // a key whose menu entry is greyed
+    return true;
+  }
+  if (command == kCmdClose || command == kCmdPrint) {
+    AppWindow* window = ActiveAppWindow();
+    if (command == kCmdClose)
+      window->OnFileClose();
+    else
+      window->OnFilePrint();
+    return true;
+  }
   if (command >= kCmdFirstWindow && command <= kCmdLastWindow) return app_.OnWindowCommand(command);
   return applicationCommands && applicationCommands(command);
+}
+
+AppWindow* CMainFrame::ActiveAppWindow() const { return dynamic_cast<AppWindow*>(area_->activeSubWindow()); }
+
+bool CMainFrame::IsCommandEnabled(int command) const {
+  switch (command) {
+    case kCmdClose: {
+      AppWindow* window = ActiveAppWindow();
+      return window != nullptr && window->CanFileClose();
+    }
+    case kCmdPrint: {
+      AppWindow* window = ActiveAppWindow();
+      return window != nullptr && window->CanFilePrint();
+    }
+    case kCmdPrintSetup:  // no printer set-up dialog of its own yet
+    case kCmdRecentFile:
+      return false;
+    default:
+      return !commandEnabled || commandEnabled(command);
+  }
+}
+
+void CMainFrame::UpdateCommandStates(QMenu* menu) {
+  auto update = [this](QAction* action) {
+    const int command = qvtwin::CommandId(action);
+    if (command != 0 && action->menu() == nullptr) action->setEnabled(IsCommandEnabled(command));
+  };
+  if (menu != nullptr) {
+    for (QAction* action : menu->actions()) update(action);
+    return;
+  }
+  for (QAction* action : toolBar_->actions()) update(action);
 }
 
 bool CMainFrame::OnAcceleratorKey(QKeyCombination key) {
@@ -470,6 +520,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+  if (onClosed) onClosed();
 }
 
 bool CMainFrame::TryClose() {

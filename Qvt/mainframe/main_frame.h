@@ -34,6 +34,7 @@ class MacroPacer;
 class CQVTApp;
 class WindowApp;
 class QLabel;
+class QMenu;
 class QMdiArea;
 
 // Codes the main frame serves beyond those of CallBackFrame.
@@ -71,9 +72,22 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
 
   // Runs a command of the menu, the tool bar or the accelerators: the view and window
   // commands here, the rest through applicationCommands. False when nothing took it.
+  // "Schließen" and "&Drucken..." act on the active application window; a command that is
+  // disabled beeps.
   // An error from the command is shown (it never leaves): the answer is then true.
   bool ExecuteCommand(int command);
   std::function<bool(int command)> applicationCommands;
+  // The frame has closed for good: the program ends, whatever other windows are open.
+  std::function<void()> onClosed;
+  // Whether a command of the menus and the tool bar is enabled, as the frame and
+  // commandEnabled (unset: every command the frame does not judge) answer.
+  bool IsCommandEnabled(int command) const;
+  std::function<bool(int command)> commandEnabled;
+  // Greys the menu's commands that are not enabled now (when it opens), without a menu
+  // the tool bar's (whenever the program is idle).
+  void UpdateCommandStates(QMenu* menu = nullptr);
+  // The application window that is active in the area; null when none is.
+  AppWindow* ActiveAppWindow() const;
   // Cancels a running macro (closing, a modal message); unset: none runs.
   std::function<void()> cancelMacro;
   // The macro player the application windows' workers pace (null: none).

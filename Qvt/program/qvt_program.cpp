@@ -129,8 +129,14 @@ std::function<AppWindow*(WindowApp*)> WindowOpener(CMainFrame& frame) {
   };
 }
 
-AppWindow* OpenMaintenanceWindow(CMainFrame& frame, const AppRecord& entry) {
-  return OpenAppWindow(WindowOpener(frame), entry);
+AppWindow* OpenMaintenanceWindow(CMainFrame& frame, const AppRecord& entry,
+                                 AppWindowStart start = AppWindowStart::kKeyEntry) {
+  return OpenAppWindow(WindowOpener(frame), entry, start);
+}
+
+QVTVerw* MaintenanceOf(AppWindow* window) {
+  if (window == nullptr || window->GetApp() == nullptr) return nullptr;
+  return dynamic_cast<QVTVerw*>(window->GetApp()->Running());
 }
 
 }  // namespace
@@ -138,22 +144,22 @@ AppWindow* OpenMaintenanceWindow(CMainFrame& frame, const AppRecord& entry) {
 // What workers and scripts open through the frame (the frame has checked the user's
 // level): a chained entry's application for its script job, an entry's record maintenance in
 // an application window (its maintenance is the target of the starts 2221, 2222 and
-// 2224 that follow), a script's report dialog with its server, the scripts' forms. The
-// key editor does not open in the program yet.
+// 2224 that follow), an entry's key editor in a window of its key editor group (started by
+// 2224), a script's report dialog with its server, the scripts' forms.
 class ProgramFrameJobs final : public FrameJobs {
  public:
-  using MaintenanceOpener = std::function<AppWindow*(const AppRecord&)>;
+  using MaintenanceOpener = std::function<AppWindow*(const AppRecord&, AppWindowStart)>;
   ProgramFrameJobs(JobHost& host, QMdiArea& area, const platform::Profile& profile, MaintenanceOpener open)
       : host_(host), area_(area), profile_(profile), open_(std::move(open)) {}
   void OpenAppForRecord(ChainRequest& request) override {
     host_.OpenAppForRecord(request.job, request.keyText, std::move(request.selection));
   }
   void* OpenVerwForRecord(const AppRecord& entry) override {
-    AppWindow* window = open_(entry);
-    if (window == nullptr || window->GetApp() == nullptr) return nullptr;
-    return dynamic_cast<QVTVerw*>(window->GetApp()->Running());
+    return MaintenanceOf(open_(entry, AppWindowStart::kKeyEntry));
   }
-  void* OpenKeyEditor(const AppRecord&) override { return nullptr; }
+  void* OpenKeyEditor(const AppRecord& entry) override {
+    return MaintenanceOf(open_(entry, AppWindowStart::kKeyEditor));
+  }
   void* OpenScriptReportDlg(const AppRecord& entry) override { return OpenScriptReportServer(area_, entry); }
   // Scripts of jobs run in script windows, which free their programs themselves.
   bool EndScriptTask(void*) override { return false; }
@@ -296,7 +302,7 @@ void QvtProgram::WireJobs() {
   };
   parts.frameJobs = std::make_unique<ProgramFrameJobs>(
       *parts.jobHost, frame.Area(), app_.Profile(),
-      [&frame](const AppRecord& entry) { return OpenMaintenanceWindow(frame, entry); });
+      [&frame](const AppRecord& entry, AppWindowStart start) { return OpenMaintenanceWindow(frame, entry, start); });
   frame.SetJobs(parts.frameJobs.get());
   parts.makroCommands = std::make_unique<MakroCommandsPlayer>(*parts.player);
   parts.commands = std::make_unique<ApplicationCommands>(app_, *parts.jobs, *parts.makroCommands);
@@ -318,6 +324,12 @@ void QvtProgram::WireJobs() {
     }
   };
   frame.runEntry = [this](const AppRecord& entry) { parts_->jobs->RunJob(entry); };
+  frame.commandEnabled = [this](int command) { return parts_->commands->IsEnabled(command); };
+  // The debugger's and other top-level windows would keep the loop running.
+  frame.onClosed = [this] {
+    parts_->jobHost->StopDebugger();
+    QCoreApplication::quit();
+  };
   InstallWindowKeys();
   InstallPageControls();
   parts.keyFilter = std::make_unique<ApplicationKeyFilter>();
@@ -426,6 +438,7 @@ bool QvtProgram::OnIdle(long count) {
   (void)count;
   std::intptr_t more = ObjectRegistry::Instance().OfferIdle();
   if (more == 0 && parts_->player != nullptr && parts_->player->IsRunning()) parts_->player->OnIdle(1);
+  if (parts_->frame != nullptr) parts_->frame->UpdateCommandStates();
   if (more != 0 && !parts_->idlePassQueued) {
     // Wanted again: one more pass once the loop is free, without spinning.
     parts_->idlePassQueued = true;
@@ -439,6 +452,7 @@ bool QvtProgram::OnIdle(long count) {
 
 int QvtProgram::ExitInstance() {
   if (parts_->idle) QObject::disconnect(parts_->idle);
+  if (parts_->jobHost != nullptr) parts_->jobHost->StopDebugger();
   EndOpenMaskWindows(Frame());
   if (!failed_ && app_.Settings().saveSettings != 0) (void)app_.SaveRememberedUser();
   ClearQVTMaskCache();
