@@ -30,6 +30,7 @@
 #include "Morv/program/project_sheet.h"
 #include "Morv/program/recent_files.h"
 #include "Morv/program/grid_wiring.h"
+#include "Morv/program/layout_wiring.h"
 #include "Morv/program/script_wiring.h"
 #include "Morv/ui/morv_view.h"
 #include "Morv/ui/commands/selection_menu.h"
@@ -139,6 +140,8 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
   sources_->Attach();
   grids_ = std::make_unique<GridWiring>(*this);
   grids_->Attach();
+  layouts_ = std::make_unique<LayoutWiring>(*this);
+  layouts_->Attach();
   SetQVTMainWnd(frame_.get());
   if (auto* qt = dynamic_cast<QtSurface*>(&surface_); qt != nullptr) qt->SetParent(frame_.get());
 
@@ -236,6 +239,7 @@ DocWindow* CMorvProgram::Show(std::unique_ptr<DocWindow> window) {
   if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->Canvas() != nullptr) {
     morvui::ConnectSelectionMenu(*layout->Canvas(),
                                  [this](qvtwin::Dialog& dialog) { return surface_.RunDialog(dialog); });
+    morvpages::ConnectItemSheets(*layout->Canvas(), [this](QDialog& sheet) { return surface_.RunDialog(sheet); });
     morvui::ConnectCanvasKeys(*layout->Canvas(),
                               {[this] { tools_->OnSearchDocument(); }, [this] { tools_->OnNextHit(); }, {}});
   }
@@ -581,6 +585,10 @@ void CMorvProgram::BuildMenus() {
   file->addSeparator();
   for (std::size_t i = 0; i < kRecentFileCount; ++i) AddCommand(file, kCmdRecentFile1 + static_cast<int>(i), "");
   file->addSeparator();
+  AddCommand(file, kCmdSearchDocument, "&Suchen...\tStrg+F");
+  AddCommand(file, kCmdNextHit, "&N\u00e4chster Treffer\tF3");
+  AddCommand(file, kCmdSearchFiles, "Suchen in Dateien");
+  file->addSeparator();
   AddCommand(file, kCmdExit, "&Beenden");
 
   QMenu* settings = bar->addMenu("&Einstellungen");
@@ -593,9 +601,6 @@ void CMorvProgram::BuildMenus() {
   AddCommand(settings, kCmdPrintForms, "Druckformulare genrieren", true);
   AddCommand(settings, kCmdDurvoDebug, "DURVO-Debug", true);
   AddCommand(settings, kCmdViewTable, "Datenbanken");
-  AddCommand(file, kCmdSearchDocument, "&Suchen...");
-  AddCommand(file, kCmdNextHit, "&Nächster Treffer");
-  AddCommand(file, kCmdSearchFiles, "Suchen in Dateien");
 
   QMenu* import = bar->addMenu("Batch &Import");
   QMenu* generate = bar->addMenu("Batch &Generierung");
