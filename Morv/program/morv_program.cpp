@@ -43,6 +43,7 @@
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/tools/tools_folder.h"
 #include "Qvtappl/ui/app_chooser.h"
+#include "Qvtappl/ui/dbd_chooser.h"
 #include "Qvtcom/base/thread_name.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/time/qvttime.h"
@@ -135,6 +136,17 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
     return true;
   };
   BuildMenus();
+  // A document without application asks for one with the designer's choosers.
+  applications_.chooseDefinitionFile = [this]() -> CString {
+    CDBDApps chooser(frame_.get());
+    if (!surface_.RunDialog(chooser)) return {};
+    return CString(chooser.SelectFile().c_str());
+  };
+  applications_.chooseApplication = [this]() -> CString {
+    OpenApp chooser(frame_.get());
+    if (chooser.DoModal() != 1) return {};
+    return CString(chooser.ShortName().c_str());
+  };
   tools_ = std::make_unique<DesignerTools>(*this);
   sources_ = std::make_unique<ScriptWiring>(*this);
   sources_->Attach();
@@ -164,6 +176,8 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
 
 void CMorvProgram::DestroyFrame() {
   if (frame_ == nullptr) return;
+  applications_.chooseDefinitionFile = {};
+  applications_.chooseApplication = {};
   tools_.reset();
   SetQVTMainWnd(nullptr);
   if (auto* qt = dynamic_cast<QtSurface*>(&surface_); qt != nullptr) qt->SetParent(nullptr);

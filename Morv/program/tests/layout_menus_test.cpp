@@ -23,6 +23,7 @@
 #include "Morv/program/tests/program_fixture.h"
 #include "Morv/ui/morv_view.h"
 #include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/ui/dbd_chooser.h"
 #include "platform/files/profile.h"
 
 namespace morvprogtest {
@@ -170,6 +171,43 @@ TEST_F(LayoutMenusTest, AFormIsBuiltThroughTheMenus) {
     EXPECT_NE(doc.IsGridShown(), grid);
     menus.Action(32784)->trigger();
     EXPECT_TRUE(menus.Action(32784)->isChecked());
+    return 0;
+  });
+}
+
+// "Anwendung neu zuordnen" of a new form: the application-definition chooser lists the
+// installation's applications; the chosen one becomes the form's application.
+TEST_F(LayoutMenusTest, ANewFormIsGivenItsApplicationThroughTheDefinitionChooser) {
+  morvprog::RunDesigner({"morv"}, surface_, [&](morvprog::CMorvProgram& program) {
+    auto* form = dynamic_cast<morvprog::LayoutWindow*>(program.NewDocument(morvprog::DocTemplate::kForm));
+    EXPECT_NE(form, nullptr);
+    if (form == nullptr) return 0;
+    Activate(program, *form);
+    QStringList lines;
+    surface_.onDialog = [&](QDialog& dialog) {
+      if (dynamic_cast<CDBDApps*>(&dialog) == nullptr) return false;
+      dialog.show();
+      auto* list = dialog.findChild<QListWidget*>();
+      if (list == nullptr) return false;
+      for (int i = 0; i < list->count(); ++i) {
+        lines << list->item(i)->text();
+        if (list->item(i)->text().startsWith("bk", Qt::CaseInsensitive)) list->setCurrentRow(i);
+      }
+      for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == "OK") button->click();
+      return true;
+    };
+    // Cancelled: the form stays without application.
+    std::function<bool(QDialog&)> choose = surface_.onDialog;
+    surface_.onDialog = [](QDialog&) { return false; };
+    EXPECT_FALSE(program.Layouts().Run(32881));
+    EXPECT_TRUE(form->Document().GetShortName().empty());
+
+    surface_.onDialog = choose;
+    EXPECT_TRUE(program.Layouts().Run(32881)) << lines.join("|").toStdString();
+    EXPECT_EQ(form->Document().GetShortName(), CString("bk"));
+    EXPECT_NE(form->Document().GetApplication(), nullptr);
+    program.CloseDocument(*form, false);
     return 0;
   });
 }
