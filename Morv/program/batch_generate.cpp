@@ -148,7 +148,10 @@ void CMorvProgram::BatchGenerate(DocTemplate kind) {
         auto* sheet = dynamic_cast<LayoutWindow*>(form.get());
         if (sheet != nullptr && sheet->Canvas() != nullptr) {
           sheet->Canvas()->showMessage = [this](const CString& text) { surface_.ShowError(text); };
-          morvui::CreateMasterSheet(*layout, *sheet->Canvas(), NativeFolder(QVTFormPath()));
+          morvui::CreateMasterSheet(*layout, *sheet->Canvas(), NativeFolder(QVTFormPath()),
+                                    [this](const std::string& existing) {
+                                      return surface_.AskYesNo(morvui::ReplaceFormQuestion(existing));
+                                    });
         }
       }
     }

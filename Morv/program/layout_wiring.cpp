@@ -442,7 +442,10 @@ bool LayoutWiring::RunCanvas(LayoutWindow& window, morvui::CMorvView& view, int 
       DocWindow* form = program_.NewDocument(DocTemplate::kForm);
       auto* sheet = dynamic_cast<LayoutWindow*>(form);
       if (sheet == nullptr || sheet->Canvas() == nullptr) return false;
-      return morvui::CreateMasterSheet(doc, *sheet->Canvas(), NativeFolderOf(QVTFormPath()) + "/");
+      return morvui::CreateMasterSheet(doc, *sheet->Canvas(), NativeFolderOf(QVTFormPath()) + "/",
+                                       [&surface](const std::string& existing) {
+                                         return surface.AskYesNo(morvui::ReplaceFormQuestion(existing));
+                                       });
     }
     case 32806: {
       const std::string path = surface.AskOpenFile(QString::fromUtf8("GFL Dateien"), ConvertFolderPath(),

@@ -72,7 +72,10 @@ class CloseGuard : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::Close || !window_.IsModified()) return false;
     const CString question = Text1252("Änderungen in ") + ToText(window_.Caption()) + Text1252(" speichern ?");
-    if (program_.AskYesNo(question) && !program_.SaveDocument(window_)) {
+    const ProgramSurface::Answer answer = program_.Surface().AskYesNoCancel(question);
+    // "Abbrechen" keeps the window; "Ja" keeps it too when the save did not happen.
+    if (answer == ProgramSurface::Answer::kCancel ||
+        (answer == ProgramSurface::Answer::kYes && !program_.SaveDocument(window_))) {
       event->ignore();
       return true;
     }
@@ -130,9 +133,10 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
   frame_ = std::make_unique<CMorvMainFrame>(scripts_);
   frame_->setWindowTitle(FromText(TemplateOf(DocTemplate::kForm).docStrings).section('\n', 0, 0));
   frame_->resize(1000, 700);
+  // Every window with unsaved work asks first, documents and script sources alike.
   frame_->queryClose = [this] {
-    for (DocWindow* window : Documents())
-      if (!CloseDocument(*window)) return false;
+    for (QMdiSubWindow* sub : frame_->Area().subWindowList())
+      if (!sub->close()) return false;
     return true;
   };
   BuildMenus();
