@@ -13,11 +13,13 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
 
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/program/doc_window.h"
+#include "Morv/program/grid_wiring.h"
 #include "Morv/program/layout_wiring.h"
 #include "Morv/program/morv_program.h"
 #include "Morv/program/tests/program_fixture.h"
@@ -82,7 +84,7 @@ std::set<int> VisibleCommands(morvprog::CMorvProgram& program) {
 class LayoutMenusTest : public InstallationTest {
  protected:
   LayoutMenusTest() {
-    EXPECT_TRUE(platform::Profile(morvprog::kProfileKey).WriteString("MORV", "DocTypes", "FR,BR,MS"));
+    EXPECT_TRUE(platform::Profile(morvprog::kProfileKey).WriteString("MORV", "DocTypes", "FR,BR,MS,DB"));
   }
 
   static void Activate(morvprog::CMorvProgram& program, morvprog::DocWindow& window) {
@@ -108,6 +110,21 @@ TEST_F(LayoutMenusTest, EveryCommandOfEachLayoutKindHasAnEntry) {
       for (int id : c.wanted)
         EXPECT_TRUE(shown.count(id) == 1) << "kind " << static_cast<int>(c.kind) << ": command " << id << " has no entry";
       program.CloseDocument(*window, false);
+    }
+    // The grid documents' file commands.
+    program.Frame()->Area().closeAllSubWindows();
+    morvprog::DocWindow* application = program.NewDocument(morvprog::DocTemplate::kApplication);
+    EXPECT_NE(application, nullptr);
+    if (application != nullptr) {
+      Activate(program, *application);
+      const std::set<int> shown = VisibleCommands(program);
+      for (int id : {32883, 32884, 32888, 32815, 32816, 32797, 32798, 32881, 32799, 32775, 57602, 57603, 57604})
+        EXPECT_TRUE(shown.count(id) == 1) << "application: command " << id << " has no entry";
+      // "Als Textdatei speichern" writes the text form where the prompt says.
+      surface_.saveFile = File("anwendung.txt");
+      EXPECT_TRUE(program.Grids().Run(32883));
+      EXPECT_TRUE(std::filesystem::exists(File("anwendung.txt")));
+      program.CloseDocument(*application, false);
     }
     // Without a layout window the layout menus stay away.
     const std::set<int> none = VisibleCommands(program);
