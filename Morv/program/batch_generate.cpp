@@ -101,7 +101,7 @@ void CMorvProgram::BatchGenerate(DocTemplate kind) {
   DirScope folder(start.GetData());
   const TemplateInfo& info = TemplateOf(kind);
   const std::vector<std::string> paths = surface_.AskOpenFiles(
-      QString::fromStdString(NativeFolder(start)), FromText(info.FilterName()) + " (*" + FromText(info.Extension()) + ")");
+      QString::fromStdString(NativeFolder(start)), FromText(info.DialogFilter()));
   if (paths.empty()) return;
 
   CBatchConvertDlg progress(frame_.get());

@@ -307,7 +307,7 @@ bool CMorvProgram::SaveDocument(DocWindow& window) {
 bool CMorvProgram::SaveDocumentAs(DocWindow& window) {
   const TemplateInfo& info = TemplateOf(window.Kind());
   const std::string path = surface_.AskSaveFile(QString::fromStdString(window.Path()),
-                                                FromText(info.FilterName()) + " (*" + FromText(info.Extension()) + ")");
+                                                FromText(info.DialogFilter()));
   if (path.empty()) return false;
   try {
     if (!window.SaveAs(path)) return false;
@@ -337,7 +337,7 @@ QString CMorvProgram::AllFilters() const {
   QStringList filters;
   for (DocTemplate kind : templates_) {
     const TemplateInfo& info = TemplateOf(kind);
-    filters << FromText(info.FilterName()) + " (*" + FromText(info.Extension()) + ")";
+    filters << FromText(info.DialogFilter());
   }
   filters << "Alle Dateien (*)";
   return filters.join(";;");
@@ -477,6 +477,8 @@ bool CMorvProgram::OnCommand(int id) {
         QStringList names;
         for (DocTemplate t : templates_) names << FromText(TemplateOf(t).NewName());
         chooser.setComboBoxItems(names);
+        chooser.setOkButtonText(QStringLiteral("OK"));
+        chooser.setCancelButtonText(QStringLiteral("Abbrechen"));
         if (!surface_.RunDialog(chooser)) return true;
         kind = templates_[static_cast<std::size_t>(std::max<qsizetype>(0, names.indexOf(chooser.textValue())))];
       }
@@ -578,6 +580,8 @@ QAction* CMorvProgram::Action(int id) const {
 
 QAction* CMorvProgram::AddCommand(QMenu* menu, int id, const QString& text, bool checkable) {
   QAction* action = menu->addAction(text);
+  // Tool-bar buttons show the entry's words, without the key after the tab.
+  action->setIconText(QString(text).section('\t', 0, 0).remove('&'));
   action->setObjectName(QString("cmd%1").arg(id));
   action->setCheckable(checkable);
   QObject::connect(action, &QAction::triggered, frame_.get(), [this, id] { OnCommand(id); });

@@ -126,6 +126,8 @@ TEST_F(LayoutMenusTest, EveryCommandOfEachLayoutKindHasAnEntry) {
       EXPECT_TRUE(std::filesystem::exists(File("anwendung.txt")));
       program.CloseDocument(*application, false);
     }
+    // The main tool bar's buttons show the entries' words without their keys.
+    EXPECT_EQ(program.Action(morvprog::kCmdFileNew)->iconText(), "Neu");
     // Without a layout window the layout menus stay away.
     const std::set<int> none = VisibleCommands(program);
     EXPECT_EQ(none.count(32787), 0u);

@@ -262,7 +262,7 @@ TEST_F(ProgramTest, FileOpenTakesSeveralFilesAndABadOneLeavesTheOthers) {
     program.OnCommand(morvprog::kCmdFileOpen);
     ASSERT_EQ(surface_.openFolders.size(), 1u);
     EXPECT_EQ(fs::path(surface_.openFolders[0]), fs::path(Form("")));
-    EXPECT_TRUE(surface_.lastFilters.startsWith("Formulare (*.fr) (*.fr);;Bildschimmasken (*ms) (*.ms)"));
+    EXPECT_TRUE(surface_.lastFilters.startsWith("Formulare (*.fr);;Bildschimmasken (*.ms)"));
     std::vector<DocTemplate> kinds;
     for (DocWindow* window : program.Documents()) kinds.push_back(window->Kind());
     EXPECT_EQ(kinds, (std::vector<DocTemplate>{DocTemplate::kForm, DocTemplate::kMask, DocTemplate::kBooking}));
