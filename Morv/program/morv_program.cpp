@@ -257,7 +257,12 @@ DocWindow* CMorvProgram::Show(std::unique_ptr<DocWindow> window) {
   if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->Canvas() != nullptr) {
     morvui::ConnectSelectionMenu(*layout->Canvas(),
                                  [this](qvtwin::Dialog& dialog) { return surface_.RunDialog(dialog); });
-    morvpages::ConnectItemSheets(*layout->Canvas(), [this](QDialog& sheet) { return surface_.RunDialog(sheet); });
+    // The data pages' field chooser lists the tables of the document's application, once
+    // it has one (a sheet never asks for one).
+    CMorvDoc& doc = layout->Document();
+    morvpages::ConnectItemSheets(
+        *layout->Canvas(), [this](QDialog& sheet) { return surface_.RunDialog(sheet); },
+        [&doc] { return doc.GetShortName().empty() ? std::vector<morvui::FieldTable>{} : ApplicationFieldTables(doc); });
     morvui::ConnectCanvasKeys(*layout->Canvas(),
                               {[this] { tools_->OnSearchDocument(); }, [this] { tools_->OnNextHit(); }, {}});
   }

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QToolBar>
 #include <cstring>
 #include <filesystem>
@@ -176,6 +177,13 @@ TEST_F(LayoutMenusTest, AFormIsBuiltThroughTheMenus) {
     // "Auswahlmodus" drops it again.
     menus.Action(32788)->trigger();
     EXPECT_EQ(view.Mode(), morvui::kModeSelect);
+    // Placed with a click into the new group, the item stays there.
+    CPrintGroup* group = view.Canvas().CurrentGroup();
+    const std::size_t before = group->GetItemList().size();
+    menus.Action(32804)->trigger();
+    const QRect band = view.ToDevice(group->GetBounds());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, band.topLeft() + QPoint(20, 5));
+    EXPECT_EQ(group->GetItemList().size(), before + 1) << band.x() << "," << band.y() << " " << band.width() << "x" << band.height();
 
     // Text and line modes carry their check marks.
     menus.Action(32787)->trigger();

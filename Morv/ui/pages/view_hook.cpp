@@ -33,11 +33,13 @@ bool EditDocumentProperties(CMorvDoc& doc, QWidget* parent, std::function<bool(C
   return true;
 }
 
-void ConnectItemSheets(morvui::CMorvView& view, std::function<bool(QDialog&)> run) {
+void ConnectItemSheets(morvui::CMorvView& view, std::function<bool(QDialog&)> run,
+                       std::function<std::vector<morvui::FieldTable>()> tables) {
   if (!run) run = [](QDialog& sheet) { return sheet.exec() == QDialog::Accepted; };
-  view.editItem = [&view, run](CPrintItem& item) {
+  view.editItem = [&view, run, tables](CPrintItem& item) {
     CMorvDoc& doc = view.Doc();
     SheetContext context;
+    if (tables) context.tables = tables();
     context.mappingMode = doc.MapMode();
     context.formView = doc.Kind() == MorvDocKind::kForm;
     context.doc = &doc;
@@ -45,7 +47,7 @@ void ConnectItemSheets(morvui::CMorvView& view, std::function<bool(QDialog&)> ru
     std::unique_ptr<CPrintPropSheet> sheet = BuildItemSheet(item, context, &view);
     return run(*sheet);
   };
-  view.openProperties = [&view, run](CPrintItem* item) {
+  view.openProperties = [&view, run, tables](CPrintItem* item) {
     CMorvDoc& doc = view.Doc();
     // "Eigenschaften" in a list page opens the listed object's own sheet.
     auto openObject = [&view](CPrintItem& object) {
@@ -65,6 +67,7 @@ void ConnectItemSheets(morvui::CMorvView& view, std::function<bool(QDialog&)> ru
       context.formView = doc.Kind() == MorvDocKind::kForm;
       context.doc = &doc;
       context.openObject = openObject;
+      if (tables) context.tables = tables();
       sheet = BuildItemSheet(*item, context, &view);
     }
     if (!run(*sheet)) return;

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
+
+#include "Morv/ui/design_dialogs.h"
 
 class QDialog;
 class QWidget;
@@ -18,7 +21,9 @@ class CMorvView;
 namespace morvpages {
 
 // run shows a sheet modally and answers true for OK; the default runs it with exec.
-void ConnectItemSheets(morvui::CMorvView& view, std::function<bool(QDialog&)> run = {});
+// tables gives the field chooser of the data pages its application's tables.
+void ConnectItemSheets(morvui::CMorvView& view, std::function<bool(QDialog&)> run = {},
+                       std::function<std::vector<morvui::FieldTable>()> tables = {});
 // The same for an info list's grid view: a column's field opens the smaller sheet of info
 // lists, the info group its own sheet; run shows the sheet modally and answers true for OK.
 // The document's property sheet (32799) over parent; openObject opens a listed object's
