@@ -11,6 +11,7 @@
 #include "Morv/ui/script/script_arguments.h"
 #include "Qvtcom/base/thread_name.h"
 #include "platform/window/gui_thread.h"
+#include "platform/window/program_start.h"
 
 #ifdef QVT_DVW_DBUS
 #include "Dvw/dbus_automation.h"
@@ -93,6 +94,7 @@ int DvwMain(int argc, char** argv) {
     }
   }
   QApplication application(argc, argv);
+  qvtwin::StartWindowProgram({"W", 0x6f3f9f});
   qvtwin::InitGuiThread();
   qvtwin::InstallGuiWaiter();
   CDVWApp workbench;

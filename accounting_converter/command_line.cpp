@@ -28,18 +28,37 @@ std::vector<std::string> SplitZorbCommandLine(std::string_view line) {
   return words;
 }
 
+namespace {
+
+// Where the folder part of a path ends (just past its last "\" or "/"); 0 without one.
+std::size_t FolderEnd(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? 0 : separator + 1;
+}
+
+// A path that names its folder in full: from a root or a drive.
+bool FolderGivenInFull(const std::string& path) {
+  return !path.empty() && (path[0] == '\\' || path[0] == '/' || (path.size() > 1 && path[1] == ':'));
+}
+
+}  // namespace
+
 ZorbOptions ParseZorbOptions(std::vector<std::string> words) {
   ZorbOptions options;
   for (std::size_t i = 1; i < words.size(); ++i) {
-    std::string word = Upper1252(words[i]);
-    if (word.empty() || word[0] != '/') break;
-    if (word.starts_with("/CONFIG:")) {
+    const std::string& word = words[i];
+    const std::string upper = Upper1252(word);
+    if (upper.empty() || upper[0] != '/') break;
+    // The options are read in capitals; a folder keeps its letters as given, since a
+    // folder outside an installation is found by them.
+    if (upper.starts_with("/CONFIG:")) {
       options.config_path = word.substr(8);
-      const std::size_t slash = options.config_path.rfind('\\');
-      options.config_folder = slash == std::string::npos ? std::string() : options.config_path.substr(0, slash + 1);
-    } else if (word.starts_with("/TEMP:")) {
-      options.temp_name = word.substr(6);
-    } else if (word == "/ND") {
+      options.config_folder = options.config_path.substr(0, FolderEnd(options.config_path));
+    } else if (upper.starts_with("/TEMP:")) {
+      const std::string value = word.substr(6);
+      const std::size_t name_at = FolderEnd(value);
+      options.temp_name = value.substr(0, name_at) + Upper1252(value.substr(name_at));
+    } else if (upper == "/ND") {
       options.no_delete = true;
     }
   }
@@ -47,9 +66,8 @@ ZorbOptions ParseZorbOptions(std::vector<std::string> words) {
 }
 
 std::string BookingFileName(const std::string& temp_name, const std::string& temp_folder) {
-  const std::string name = Upper1252(temp_name);
-  const std::string folder = Upper1252(temp_folder);
-  std::string full = name.find(folder) == std::string::npos ? folder + name : name;
+  const bool inside = Upper1252(temp_name).find(Upper1252(temp_folder)) != std::string::npos;
+  const std::string full = inside || FolderGivenInFull(temp_name) ? temp_name : temp_folder + temp_name;
   return full + ".$TM";
 }
 

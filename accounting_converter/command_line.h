@@ -1,6 +1,7 @@
 // The converter's command line: "ZORB /CONFIG:path "/TEMP:name" [/ND]". Words are split at
-// blanks, a word beginning with a double quote runs to the next quote; every word after the
-// program name is upper-cased; options are read while words begin with "/".
+// blanks, a word beginning with a double quote runs to the next quote; options are read,
+// in capitals, while words begin with "/". The booking name is upper-cased; the folders
+// of the paths keep their letters.
 #pragma once
 
 #include <string>
@@ -10,9 +11,9 @@
 namespace zorb {
 
 struct ZorbOptions {
-  std::string config_path;    // empty: "FIBCONF" in the current folder
-  std::string config_folder;  // up to and including the last "\" of config_path
-  std::string temp_name;      // the /TEMP: name as given (upper-cased)
+  std::string config_path;    // as given; empty: "FIBCONF" in the current folder
+  std::string config_folder;  // up to and including the last "\" (or "/") of config_path
+  std::string temp_name;      // the /TEMP: value: its folder as given, its name upper-cased
   bool no_delete = false;     // "/ND": the booking file stays
 };
 
@@ -23,8 +24,9 @@ std::vector<std::string> SplitZorbCommandLine(std::string_view line);
 // Reads the options of the words (the program name first).
 ZorbOptions ParseZorbOptions(std::vector<std::string> words);
 
-// The booking file: the upper-cased name, the temporary folder (upper-cased, ending in "\")
-// put in front unless the name already contains it, and ".$TM" appended.
+// The booking file: the temporary folder (ending in "\") put in front of the name unless
+// the name already contains it (compared in capitals) or names its folder in full, and
+// ".$TM" appended.
 std::string BookingFileName(const std::string& temp_name, const std::string& temp_folder);
 
 }  // namespace zorb

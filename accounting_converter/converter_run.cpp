@@ -31,7 +31,17 @@ ConverterConfig LoadConfiguration(const ZorbOptions& options, const std::string&
   if (!ReadWholeFile(Native(path), &text))
     throw ConverterError(Text1252("Fehler beim öffnen CONFIG - Datei:\n") + path);
   const std::string ddmmyy = today.substr(0, 2) + today.substr(3, 2) + today.substr(8, 2);
-  return ParseConfiguration(text, ddmmyy);
+  // An error of the file's contents names the file; the cause follows on a line of its own.
+  const std::string wrapper = Text1252("Fehler beim Verarbeiten CONFIG - Datei:\n") + path;
+  try {
+    return ParseConfiguration(text, ddmmyy);
+  } catch (const ConverterError& error) {
+    throw ConverterError(wrapper + "\n" + error.what());
+  } catch (const QVTError& error) {
+    throw ConverterError(wrapper + "\n" + std::string(error.ErrorText().View()));
+  } catch (const std::exception&) {
+    throw ConverterError(wrapper);
+  }
 }
 
 struct FirstLine {
@@ -54,14 +64,17 @@ FirstLine FirstLineValues(const BookingReader& reader, bool rivo, const std::str
   return first;
 }
 
-void StartFollowUp(const std::string& command, ConverterView& view) {
-  if (command.empty()) return;
+// False when the command could not be started: an error like any other, which ends the
+// program with exit code 1.
+bool StartFollowUp(const std::string& command, ConverterView& view) {
+  if (command.empty()) return true;
   std::vector<std::string> argv = platform::SplitCommandLine(command);
   // A program named by a Windows path ("C:\FIBU\IMPORT.EXE") is found through the drive
   // map; a bare name is looked up on the search path.
   if (!argv.empty() && argv[0].find('\\') != std::string::npos) argv[0] = Native(argv[0]);
-  if (argv.empty() || !platform::StartDetached(argv))
-    view.ShowError(Text1252("Kann ") + command + Text1252(" nicht ausführen"));
+  if (!argv.empty() && platform::StartDetached(argv)) return true;
+  view.ShowError(Text1252("Kann ") + command + Text1252(" nicht ausführen"));
+  return false;
 }
 
 class ConverterRun {
@@ -206,8 +219,7 @@ int RunConverter(const RunSetup& setup, ConverterView& view) {
     view.ShowError("Unbekannter Fehler in ZORB.EXE");
     return 1;
   }
-  StartFollowUp(follow_up, view);
-  return 0;
+  return StartFollowUp(follow_up, view) ? 0 : 1;
 }
 
 }  // namespace zorb

@@ -1,8 +1,10 @@
 // zorb, the accounting converter: started after an accounting-transfer run with
 // "/CONFIG:file" and "/TEMP:name" [/ND], it converts the booking file into the file of the
-// configured accounting package and may start that package's follow-up command. With a
-// display it shows dialog 102 and error boxes; without one it works the same and writes
-// its messages to the standard error. Exit code 0, or 1 after an error.
+// configured accounting package and may start that package's follow-up command. Every
+// message goes to the standard error; with a display that a person looks at it is also
+// shown in an error box over dialog 102. Where nobody can answer a box (no display, or
+// Qt's offscreen platform) the program never waits for one: it ends with its exit code
+// right after the message. Exit code 0, or 1 after an error.
 #include <QApplication>
 #include <cstdio>
 #include <iostream>
@@ -15,6 +17,8 @@
 #include "platform/base/clock.h"
 #include "platform/base/environment.h"
 #include "platform/text/codepage.h"
+#include "platform/window/program_start.h"
+#include "platform/window/unattended.h"
 
 namespace {
 
@@ -24,6 +28,10 @@ constexpr const char* kUsage =
     "Finanzbuchhaltung um, die die Konfiguration (Vorgabe \"FIBCONF\") mit TYP wählt.\n"
     "/ND: die Buchungsdatei wird danach nicht gelöscht.\n";
 
+void WriteToStandardError(const std::string& text) {
+  std::cerr << "zorb: " << platform::ToUtf8(platform::CodePage::k1252, text) << std::endl;
+}
+
 class StandardErrorView final : public zorb::ConverterView {
  public:
   void ShowKind(const std::string&) override {}
@@ -32,9 +40,28 @@ class StandardErrorView final : public zorb::ConverterView {
   void SetPresortPercent(int) override {}
   void SetConversionPercent(int) override {}
   bool CancelRequested() override { return false; }
+  void ShowError(const std::string& text) override { WriteToStandardError(text); }
+};
+
+// The dialog shows the progress; an error goes to the standard error first, then into
+// the dialog's box when a person can answer it.
+class DialogView final : public zorb::ConverterView {
+ public:
+  explicit DialogView(zorb::ConverterDialog& dialog) : dialog_(dialog), boxes_(qvtwin::PersonCanAnswer()) {}
+  void ShowKind(const std::string& name) override { dialog_.ShowKind(name); }
+  void ShowOutputPath(const std::string& path) override { dialog_.ShowOutputPath(path); }
+  void ShowCount(long lines) override { dialog_.ShowCount(lines); }
+  void SetPresortPercent(int percent) override { dialog_.SetPresortPercent(percent); }
+  void SetConversionPercent(int percent) override { dialog_.SetConversionPercent(percent); }
+  bool CancelRequested() override { return dialog_.CancelRequested(); }
   void ShowError(const std::string& text) override {
-    std::cerr << "zorb: " << platform::ToUtf8(platform::CodePage::k1252, text) << "\n";
+    WriteToStandardError(text);
+    if (boxes_) dialog_.ShowError(text);
   }
+
+ private:
+  zorb::ConverterDialog& dialog_;
+  const bool boxes_;
 };
 
 bool IsSet(const char* name) {
@@ -86,9 +113,11 @@ int main(int argc, char** argv) {
     return zorb::RunConverter(setup, view);
   }
   QApplication application(argc, argv);
+  qvtwin::StartWindowProgram({"Z", 0xcf7f1f});
   zorb::ConverterDialog dialog;
   dialog.ShowModeless();
-  const int exit_code = zorb::RunConverter(setup, dialog);
+  DialogView view(dialog);
+  const int exit_code = zorb::RunConverter(setup, view);
   dialog.close();
   return exit_code;
 }

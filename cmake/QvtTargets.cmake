@@ -69,6 +69,111 @@ function(qvt_test_program bin kind)
   qvt_test_warning_options(${bin})
 endfunction()
 
+# How many cases a test process runs: each process loads the project's libraries (and
+# often Qt) once, which costs more than most cases; a few shards per program still let
+# CTest spread a long program over the cores.
+set(QVT_TEST_CASES_PER_SHARD 40 CACHE STRING "Test cases per test process")
+set(QVT_TEST_MAX_SHARDS 8 CACHE STRING "Test processes per test program at most")
+
+# qvt_test_shards(<bin> <labels>)
+# The CTest tests of a test program: once it is linked its cases are listed and split
+# into shards (cmake/QvtTestShards.cmake), each shard one test named
+# "<bin>.<k>of<n>" that runs its share of the cases in one process. Every case must
+# therefore leave the process as it found it. One case alone:
+#   build/bin/<bin> --gtest_filter=Suite.Case
+function(qvt_test_shards bin labels)
+  set(shards ${CMAKE_CURRENT_BINARY_DIR}/${bin}_shards.cmake)
+  add_custom_command(TARGET ${bin} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:${bin}> -DOUT=${shards} -DLABELS=${labels}
+            -DWORKDIR=${CMAKE_BINARY_DIR} -DCASES_PER_SHARD=${QVT_TEST_CASES_PER_SHARD}
+            -DMAX_SHARDS=${QVT_TEST_MAX_SHARDS}
+            -P ${PROJECT_SOURCE_DIR}/cmake/QvtTestShards.cmake
+    BYPRODUCTS ${shards}
+    VERBATIM)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${bin}_include.cmake)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
+  # The include file is written by qvt_finish_tests, once every library is known.
+  set_property(GLOBAL APPEND PROPERTY QVT_TEST_PROGRAMS "${bin}|${include}|${shards}")
+endfunction()
+
+# qvt_uses_qt(<target> <result>): whether the target links Qt, itself or through any
+# library it links.
+function(qvt_uses_qt target result)
+  get_property(known GLOBAL PROPERTY QVT_USES_QT_${target} SET)
+  if(known)
+    get_property(uses GLOBAL PROPERTY QVT_USES_QT_${target})
+    set(${result} ${uses} PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY QVT_USES_QT_${target} FALSE)  # ends cycles
+  set(uses FALSE)
+  get_target_property(direct ${target} LINK_LIBRARIES)
+  get_target_property(public ${target} INTERFACE_LINK_LIBRARIES)
+  foreach(lib IN LISTS direct public)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+    if(lib MATCHES "^Qt6?::")
+      set(uses TRUE)
+    elseif(TARGET ${lib})
+      qvt_uses_qt(${lib} uses)
+    endif()
+    if(uses)
+      break()
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY QVT_USES_QT_${target} ${uses})
+  set(${result} ${uses} PARENT_SCOPE)
+endfunction()
+
+# qvt_all_targets(<folder> <result>): the targets defined in the folder and below it.
+function(qvt_all_targets folder result)
+  get_property(found DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subfolders)
+    qvt_all_targets(${sub} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
+# Called once at the end of the top folder: writes each test program's CTest include.
+# The AddressSanitizer build runs the tests of the code below the windows (the engine,
+# the run time, the compiler, the server, the loaders of outside bytes; the window
+# programs' loaders are covered by their fuzz targets there); the programs of window
+# tests are left out of that build and run in the normal and ThreadSanitizer builds
+# (QVT_ASAN_WINDOW_TESTS=ON puts them back).
+option(QVT_ASAN_WINDOW_TESTS "Build and run the window tests under AddressSanitizer too" OFF)
+function(qvt_finish_tests)
+  if(QVT_ASAN AND NOT QVT_ASAN_WINDOW_TESTS)
+    # Nothing of the windows is built by default; a fuzz target that needs a window
+    # library still gets it when scripts/fuzz.sh builds the target by name.
+    qvt_all_targets(${PROJECT_SOURCE_DIR} targets)
+    foreach(target IN LISTS targets)
+      qvt_uses_qt(${target} uses)
+      if(uses)
+        set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+      endif()
+    endforeach()
+  endif()
+  get_property(programs GLOBAL PROPERTY QVT_TEST_PROGRAMS)
+  foreach(entry IN LISTS programs)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 bin)
+    list(GET parts 1 include)
+    list(GET parts 2 shards)
+    set(left_out FALSE)
+    if(QVT_ASAN AND NOT QVT_ASAN_WINDOW_TESTS)
+      qvt_uses_qt(${bin} left_out)
+    endif()
+    if(left_out)
+      file(WRITE ${include} "# ${bin}: a window test, not run under AddressSanitizer\n")
+    else()
+      file(WRITE ${include}
+        "if(EXISTS [=[${shards}]=])\n  include([=[${shards}]=])\n"
+        "else()\n  add_test(${bin}_NOT_BUILT ${bin}_NOT_BUILT)\nendif()\n")
+    endif()
+  endforeach()
+endfunction()
+
 # qvt_tests(<label> [QT] LINKS libs...)  (QT: the programs show windows)
 # Test programs of the current folder:
 #  - <label>_tests from tests/*.cpp, every test labelled <label>;
@@ -102,19 +207,13 @@ function(qvt_tests label)
     set(bin ${label}_tests)
     qvt_test_program(${bin} ${kind} ${srcs})
     target_link_libraries(${bin} PRIVATE ${support} ${ARG_LINKS} qvt_testsupport GTest::gtest)
-    gtest_discover_tests(${bin}
-      PROPERTIES LABELS ${label}
-      DISCOVERY_TIMEOUT 60
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    qvt_test_shards(${bin} ${label})
   endif()
   if(thread_srcs)
     set(bin ${label}_thread_tests)
     qvt_test_program(${bin} ${kind} ${thread_srcs})
     target_link_libraries(${bin} PRIVATE ${support} ${ARG_LINKS} qvt_testsupport GTest::gtest)
-    gtest_discover_tests(${bin}
-      PROPERTIES LABELS threads
-      DISCOVERY_TIMEOUT 60
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    qvt_test_shards(${bin} threads)
     add_dependencies(qvt_thread_tests ${bin})
   endif()
 endfunction()
@@ -176,7 +275,8 @@ function(qvt_public_headers folder)
   endforeach()
   get_property(earlier GLOBAL PROPERTY QVT_INSTALLED_HEADERS)
   set_property(GLOBAL APPEND PROPERTY QVT_INSTALLED_HEADERS ${installed})
-  if(ARG_NO_CHECK OR NOT QVT_BUILD_TESTS)
+  # The check compiles headers; the sanitizer builds would only repeat it.
+  if(ARG_NO_CHECK OR NOT QVT_BUILD_TESTS OR QVT_ASAN OR QVT_TSAN)
     return()
   endif()
 
@@ -211,7 +311,7 @@ endfunction()
 # <folder> includes a header of a layer after it in LAYERS (the lowest first).
 function(qvt_layer_check folder)
   cmake_parse_arguments(ARG "" "" "LAYERS" ${ARGN})
-  if(NOT QVT_BUILD_TESTS)
+  if(NOT QVT_BUILD_TESTS OR QVT_ASAN OR QVT_TSAN)
     return()
   endif()
   list(JOIN ARG_LAYERS "," layers)

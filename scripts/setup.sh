@@ -27,7 +27,7 @@ cd "$top"
 packages=(build-essential cmake ninja-build ccache libssl-dev qt6-base-dev libffi-dev
           qt6-translations-l10n libc-l10n libxbase64-dev libsodium-dev libminizip-dev libcups2-dev)
 test_packages=(libgtest-dev poppler-utils fonts-dejavu-core locales clang libclang-rt-14-dev libsqlite3-dev
-               libdb-dev lua5.4 luajit sqlite3 gawk cups-daemon cups-client)
+               libdb-dev lua5.4 luajit sqlite3 gawk cups-daemon cups-client xvfb xauth)
 
 case "$mode" in
   demo) ;;
@@ -44,6 +44,8 @@ sudo_cmd=()
 jobs=$(nproc)
 ticks=$(getconf CLK_TCK)
 summary=()
+total_wall=0
+total_cpu=0
 
 # CPU ticks of every finished child of this shell (user + system, their children included).
 children_ticks() {
@@ -63,8 +65,10 @@ phase() {
   local wall cpu
   wall=$((($(date +%s%N) - start_ns) / 1000000))
   cpu=$((($(children_ticks) - start_ticks) * 1000 / ticks))
+  total_wall=$((total_wall + wall))
+  total_cpu=$((total_cpu + cpu))
   local line
-  line=$(printf '%-28s %8.1f s wall %8.1f s CPU' "$name" "$((wall))e-3" "$((cpu))e-3")
+  line=$(LC_ALL=C printf '%-28s %8.1f s wall %8.1f s CPU' "$name" "$((wall))e-3" "$((cpu))e-3")
   summary+=("$line")
   echo "== $line"
 }
@@ -136,9 +140,12 @@ case "$mode" in
     ./build/bin/qvt_demo >/dev/null
     phase "tests normal" run_tests build
     # AddressSanitizer with UndefinedBehaviorSanitizer, built with clang so that the same
-    # build holds the fuzz targets (scripts/fuzz.sh): every test again, then every fuzz
-    # target once over its seeds and its regression inputs (no random search: the same
-    # result every time; campaigns are scripts/fuzz.sh and scripts/fuzz_campaign.sh).
+    # build holds the fuzz targets (scripts/fuzz.sh): the tests of everything below the
+    # windows again (the engine, the run time, the compiler, the server, the loaders; the
+    # window tests run in the normal and the ThreadSanitizer builds, and the windows'
+    # loaders are fuzzed here), then every fuzz target once over its seeds and its
+    # regression inputs (no random search: the same result every time; campaigns are
+    # scripts/fuzz.sh and scripts/fuzz_campaign.sh).
     scripts/fuzz.sh --configure
     phase "build asan" build build-asan
     ASAN_OPTIONS=detect_leaks=1 phase "tests asan" run_tests build-asan --timeout 1800
@@ -150,6 +157,13 @@ case "$mode" in
     ;;
 esac
 
+summary+=("$(LC_ALL=C printf '%-28s %8.1f s wall %8.1f s CPU' "total" "$((total_wall))e-3" "$((total_cpu))e-3")")
 echo
-echo "== time of each phase"
+echo "== time of each phase (on $jobs cores)"
 printf '%s\n' "${summary[@]}"
+# Kept for bench/ci_time.sh, which predicts the time of this run on another number of cores.
+mkdir -p build
+{
+  echo "# cores $jobs"
+  printf '%s\n' "${summary[@]}"
+} >build/setup-phases.txt

@@ -1,6 +1,8 @@
 // The Service program: without an action its window offers every maintenance function of
 // the maintenance library; with one it runs that action in a terminal (service --help).
 // Either works in the installation whose main folder is the current folder.
+#include <unistd.h>
+
 #include <iostream>
 #include <optional>
 #include <string>
@@ -115,7 +117,9 @@ int main(int argc, char** argv) {
     if (updateStaged) service::StartReloadCommand(GetReload());
     return result;
   }
-  service::TerminalMessageBoxes boxes;
+  // The second phase as its callers start it (the copier, the designer) may have no
+  // person at its standard input: its questions are then answered no at once.
+  service::TerminalMessageBoxes boxes(command->action != service::Action::kUpdateTables || ::isatty(0) != 0);
   service::TerminalProgress progress;
   service::TerminalMainWindow window;
   SetMessageBoxHandler(&boxes);
@@ -138,6 +142,7 @@ int main(int argc, char** argv) {
   } catch (const QVTError& e) {
     std::cout << platform::ToUtf8(platform::CodePage::k1252, e.ErrorText().GetData()) << "\n";
   }
+  if (boxes.Unanswered()) result = kExitNotDone;
   ld_shutdown();
   // The host's main window has closed: a program update leaves the copier to start.
   if (command->action == service::Action::kUpdate && result == kExitDone && window.CloseRequested())

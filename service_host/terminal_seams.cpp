@@ -27,6 +27,12 @@ int TerminalMessageBoxes::Show(const std::string& text, int style, CallMeBack* /
     std::cout.flush();
     return kIdOk;
   }
+  if (!ask_input_) {
+    std::cout.flush();
+    std::cerr << "service: " << TerminalText(text) << " [j/n] n (keine Eingabe)" << std::endl;
+    unanswered_ = true;
+    return kIdNo;
+  }
   std::cout << "[j/n] " << std::flush;
   std::string answer;
   if (!std::getline(std::cin, answer)) {

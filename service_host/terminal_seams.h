@@ -17,7 +17,17 @@ namespace service {
 
 class TerminalMessageBoxes final : public MessageBoxHandler {
  public:
+  // `askInput` false: nobody answers on the standard input (a run its caller started
+  // with its input not a terminal), so a question is answered no without waiting and
+  // the box's text also goes to the standard error.
+  explicit TerminalMessageBoxes(bool askInput = true) : ask_input_(askInput) {}
   int Show(const std::string& text, int style, CallMeBack* owner) override;
+  // A question went unanswered: the run did not do what was asked.
+  bool Unanswered() const { return unanswered_; }
+
+ private:
+  const bool ask_input_;
+  bool unanswered_ = false;
 };
 
 class TerminalProgress final : public qvtserv::ProgressSink {

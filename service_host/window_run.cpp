@@ -5,6 +5,8 @@
 #include "service_host/window_run.h"
 
 #include <QApplication>
+#include <iostream>
+#include <string>
 
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
@@ -12,14 +14,42 @@
 #include "Dvrun/tasks/completion_wait.h"
 #include "maintenance/serv_state.h"
 #include "maintenance/ui/update_progress_dialog.h"
+#include "platform/text/codepage.h"
 #include "platform/window/gui_thread.h"
+#include "platform/window/program_start.h"
+#include "platform/window/unattended.h"
 #include "service_host/second_phase.h"
 #include "service_host/service_window.h"
 
 namespace service {
+namespace {
+
+// The library's error dialog where nobody can answer it (Qt's offscreen platform): the
+// text goes to the standard error and the run goes on without waiting; the program then
+// ends with a failure.
+class StandardErrorDialogs final : public qvtserv::ErrorDialogDisplay {
+ public:
+  StandardErrorDialogs() : previous_(qvtserv::SetErrorDialogDisplay(this)) {}
+  ~StandardErrorDialogs() override { qvtserv::SetErrorDialogDisplay(previous_); }
+  StandardErrorDialogs(const StandardErrorDialogs&) = delete;
+  StandardErrorDialogs& operator=(const StandardErrorDialogs&) = delete;
+
+  void Show(const std::string& text, int /*errorClass*/, int /*errorCode*/) override {
+    shown_ = true;
+    std::cerr << "service: " << platform::ToUtf8(platform::CodePage::k1252, text) << std::endl;
+  }
+  bool Shown() const { return shown_; }
+
+ private:
+  qvtserv::ErrorDialogDisplay* previous_;
+  bool shown_ = false;
+};
+
+}  // namespace
 
 int RunServiceWindow(int argc, char** argv, bool* updateStaged) {
   QApplication application(argc, argv);
+  qvtwin::StartWindowProgram({"S", 0x1f7f7f});
   int result = 0;
   {
     ServiceWindow window;
@@ -38,6 +68,7 @@ int RunServiceWindow(int argc, char** argv, bool* updateStaged) {
 
 bool RunSecondPhaseWindow(int argc, char** argv) {
   QApplication application(argc, argv);
+  qvtwin::StartWindowProgram({"S", 0x1f7f7f});
   bool done = false;
   {
     ServiceWindow window;
@@ -51,7 +82,12 @@ bool RunSecondPhaseWindow(int argc, char** argv) {
     // program is waited for, the window's thread serves those calls.
     dvrun::SetHostWaitPump([] { qvtwin::PumpMessagesAndIdle(); });
     qvtserv::UpdateProgressWindow progress;
-    done = RunSecondPhase(progress);
+    if (qvtwin::PersonCanAnswer()) {
+      done = RunSecondPhase(progress);
+    } else {
+      StandardErrorDialogs errors;
+      done = RunSecondPhase(progress) && !errors.Shown();
+    }
     dvrun::SetHostWaitPump(nullptr);
   }
   ld_shutdown();

@@ -1,10 +1,12 @@
 // qvtcp, the update file copier: started by the host after the first phase of a program
 // update, in the installation's main folder. It moves the staged files into place, then
 // starts the Service program with "/U2" for the second phase, in every case, so that the
-// system comes up again. With a display it shows its copy window and message boxes;
-// without one it works the same and writes its messages to the standard error. A display
-// that cannot be opened leaves it without its window: "Kopieren nicht möglich", nothing
-// is moved, and the Service program is started all the same.
+// system comes up again. Every message goes to the standard error; with a display that a
+// person looks at it also shows its copy window and message boxes. Where nobody can
+// answer a box (no display, or Qt's offscreen platform) none is shown, so the copier
+// never waits. A display that cannot be opened leaves it without its window: "Kopieren
+// nicht möglich", nothing is moved, and the Service program is started all the same.
+// Exit code 0, or 1 once a message was given.
 #include <QApplication>
 #include <exception>
 #include <iostream>
@@ -16,9 +18,11 @@
 #include "platform/processes/process.h"
 #include "platform/processes/program_file.h"
 #include "platform/text/codepage.h"
+#include "platform/window/unattended.h"
 #include "update_copier/copier_options.h"
 #include "update_copier/copier_run.h"
 #include "update_copier/copy_window.h"
+#include "platform/window/program_start.h"
 
 namespace {
 
@@ -32,14 +36,38 @@ constexpr const char* kUsage =
 
 std::string Text(const char* utf8) { return platform::FromUtf8(platform::CodePage::k1252, utf8); }
 
+// Whether any message was given: the exit code tells a caller without a person.
+bool message_given = false;
+
+void WriteToStandardError(const std::string& text) {
+  message_given = true;
+  std::cerr << "qvtcp: " << platform::ToUtf8(platform::CodePage::k1252, text) << std::endl;
+}
+
 class StandardErrorView final : public qvtcp::CopierView {
  public:
   void ShowPair(const std::string&, const std::string&) override {}
-  void ShowError(const std::string& text) override {
-    std::cerr << "qvtcp: " << platform::ToUtf8(platform::CodePage::k1252, text) << "\n";
-  }
+  void ShowError(const std::string& text) override { WriteToStandardError(text); }
   void Pump() override {}
   void Close() override {}
+};
+
+// The copy window; a message goes to the standard error first, then into a box when a
+// person can answer it.
+class WindowView final : public qvtcp::CopierView {
+ public:
+  explicit WindowView(qvtcp::CopyWindow& window) : window_(window), boxes_(qvtwin::PersonCanAnswer()) {}
+  void ShowPair(const std::string& source, const std::string& target) override { window_.ShowPair(source, target); }
+  void ShowError(const std::string& text) override {
+    WriteToStandardError(text);
+    if (boxes_) window_.ShowError(text);
+  }
+  void Pump() override { window_.Pump(); }
+  void Close() override { window_.Close(); }
+
+ private:
+  qvtcp::CopyWindow& window_;
+  const bool boxes_;
 };
 
 bool IsSet(const char* name) {
@@ -79,7 +107,10 @@ void CopyWithFailureShown(qvtcp::CopierView& view) {
 void StartService(const std::optional<std::string>& reload) {
   std::vector<std::string> argv{platform::ProgramFolder() + "/" + platform::ProgramFileFor(kServiceProgram)};
   for (std::string& argument : qvtcp::ServiceArguments(reload)) argv.push_back(std::move(argument));
-  if (!platform::StartDetached(argv)) std::cerr << "qvtcp: " << argv[0] << " nicht gestartet\n";
+  if (!platform::StartDetached(argv)) {
+    message_given = true;
+    std::cerr << "qvtcp: " << argv[0] << " nicht gestartet" << std::endl;  // a native path
+  }
 }
 
 }  // namespace
@@ -102,6 +133,7 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(arguments.size()) - 1;
     const std::string requestedName = requested.substr(0, requested.find_first_of(":;"));
     QApplication application(count, arguments.data());
+    qvtwin::StartWindowProgram({"CP", 0x3f5f7f});
     if (QApplication::platformName() != QString::fromStdString(requestedName)) {
       // No copy window: nothing is moved, and the second phase works on what is in place.
       StandardErrorView view;
@@ -109,7 +141,8 @@ int main(int argc, char** argv) {
     } else {
       qvtcp::CopyWindow window;
       window.ShowModeless();
-      CopyWithFailureShown(window);
+      WindowView view(window);
+      CopyWithFailureShown(view);
       window.close();
     }
   } else {
@@ -117,5 +150,5 @@ int main(int argc, char** argv) {
     CopyWithFailureShown(view);
   }
   StartService(reload);
-  return 0;
+  return message_given ? 1 : 0;
 }

@@ -30,9 +30,9 @@ void Parser::Subscripts(MacObject& array, bool push_index) {
       throw SkipError{};
     }
     Next();
-    if (DebugSwitch == kFlagOn) {
-      emitter.EmitImmediate(Opcode::kCHECKBOUND, nullptr, array.dimensions[static_cast<std::size_t>(k)] - 1);
-    }
+    // Every index is checked, also without debug information: an index past the end
+    // would write over the variables behind the array (a string's buffer among them).
+    emitter.EmitImmediate(Opcode::kCHECKBOUND, nullptr, array.dimensions[static_cast<std::size_t>(k)] - 1);
     if (k > 0) emitter.Emit(Opcode::kADDINT);
     if (k < n - 1) {
       emitter.Emit(Opcode::kPUSH);

@@ -62,11 +62,12 @@ TEST_F(ParserTest, InstructionsOfFunctionBodies) {
       // Line input and binary transfers hand the run time the variable's address: a local's
       // frame cell, or an element's address from the pushed index.
       {"INT A[2];\nVOID F() { INT H; INT N; INPUT# H, N; READ# H, [3] A[1]; }",
-       "ENTER 92 2; LOADINTBP 1; SETFILEHANDLE; LOADADRBP 2; INRQINT; INCPINT; LOADINTBP 1; SETFILEHANDLE; "
-       "LOAD 3; PUSH; LOAD 1; PUSH; LOADAIINT 0; RERQINT; RECPINT; LEAVE; RETURN 0"},
+       "ENTER 100 2; LOADINTBP 1; SETFILEHANDLE; LOADADRBP 2; INRQINT; INCPINT; LOADINTBP 1; SETFILEHANDLE; "
+       "LOAD 3; PUSH; LOAD 1; CHECKBOUND 2; PUSH; LOADAIINT 0; RERQINT; RECPINT; LEAVE; RETURN 0"},
       // An element by reference: the element-address instruction takes the pushed index.
       {"INT A[3];\nVOID INC(INT & X) { }\nVOID F() { INC(A[2]); }",
-       "ENTER 12 0; LEAVE; RETURN 1; ENTER 68 0; LOAD 2; PUSH; LOADAIINT 0; PUSH; CALL 0; LEAVE; RETURN 0"},
+       "ENTER 12 0; LEAVE; RETURN 1; ENTER 76 0; LOAD 2; CHECKBOUND 3; PUSH; LOADAIINT 0; PUSH; CALL 0; LEAVE; "
+       "RETURN 0"},
       {"VOID F() { INT I; I = 1 + 2 * 3; }",
        "ENTER 60 1; LOAD 1; PUSH; LOAD 2; PUSH; LOAD 3; MULINT; ADDINT; STOREINTBP 1; LEAVE; RETURN 0"},
       // A - B - C groups to the left; <= is CMPGREATER and NOT.
@@ -94,10 +95,12 @@ TEST_F(ParserTest, InstructionsOfFunctionBodies) {
        "STOREINTBP 1; LEAVE; RETURN 0"},
       {"VOID F() { PRINT LEN(\"abc\"); }",
        "ENTER 44 0; SETSTDIO; PUSH; LOADSTRINGCONST 8; PUSH; STRLEN; PRRQINT; PRCPINT; LEAVE; RETURN 0"},
-      // Row-major subscripts: bounds [4][5] are sizes 5 and 6.
+      // Row-major subscripts: bounds [4][5] are sizes 5 and 6; each index is checked
+      // against its bound, also without debug information.
       {"INT M[4][5];\nVOID F() { M[2][3] = M[1][0]; }",
-       "ENTER 116 0; LOAD 2; PUSH; LOAD 6; MULINT; PUSH; LOAD 3; ADDINT; PUSH; LOAD 1; PUSH; LOAD 6; MULINT; PUSH; "
-       "LOAD 0; ADDINT; PUSH; LOADINTIDX 0; STOREINTIDX 0; LEAVE; RETURN 0"},
+       "ENTER 148 0; LOAD 2; CHECKBOUND 4; PUSH; LOAD 6; MULINT; PUSH; LOAD 3; CHECKBOUND 5; ADDINT; PUSH; LOAD 1; "
+       "CHECKBOUND 4; PUSH; LOAD 6; MULINT; PUSH; LOAD 0; CHECKBOUND 5; ADDINT; PUSH; LOADINTIDX 0; STOREINTIDX 0; "
+       "LEAVE; RETURN 0"},
       // Members: the record's address, ADDOFF, PUSH, then the indirect form.
       {"RECORD P { INT X; STRING NAME; };\nP PT;\nVOID F() { PT.NAME = \"abc\"; PRINT PT.X; }",
        "ENTER 80 0; LOADWORD 0; ADDOFF 4; PUSH; LOADSTRINGCONST 176; STORESTRINGIND; SETSTDIO; LOADWORD 0; ADDOFF 0; "

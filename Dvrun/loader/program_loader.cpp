@@ -153,26 +153,6 @@ void UnloadModule(ScriptProgram* program, std::string_view name) {
   internal::DestroyModule(ProgramLists::TakeModule(*program, module));
 }
 
-void EndTaskModuleUse(ScriptProgram* program, std::string_view name) {
-  ScriptModule* module = program->FindModule(name.substr(0, dvcommon::kMaxNameLength));
-  if (module == nullptr) return;
-  if (module->use_count == 1) {
-    // The task held the last use, but the program still calls into the module: the use
-    // passes to the first calling module, which gives it back when it is unloaded.
-    for (ScriptModule* caller : program->Modules()) {
-      if (caller == module) continue;
-      const bool calls = std::any_of(module->call_cells.begin(), module->call_cells.end(),
-                                     [caller](const CallCellLink& link) { return link.owner == caller; });
-      if (calls && std::find(caller->used_modules.begin(), caller->used_modules.end(), module->name) ==
-                       caller->used_modules.end()) {
-        caller->used_modules.push_front(module->name);
-        return;
-      }
-    }
-  }
-  UnloadModule(program, name);
-}
-
 SAddr FindEntry(ScriptProgram* program, std::string_view name) {
   for (ScriptModule* module : program->Modules()) {
     if (const NamedEntry* entry = module->FindEntry(name)) return entry->address;

@@ -38,10 +38,6 @@ DVRUN_API ScriptModule* LoadModule(ScriptProgram* program, std::string_view name
 // that no module has is ignored.
 DVRUN_API void UnloadModule(ScriptProgram* program, std::string_view name);
 
-// The end of a task started in the module of that name (STARTTASK, STARTTHREAD): its use
-// is given back as by UnloadModule, except that a module other modules of the program
-// have bound calls to stays loaded, its last use passed on to one of those callers.
-DVRUN_API void EndTaskModuleUse(ScriptProgram* program, std::string_view name);
 
 // The library of that name with its use count raised, or a newly loaded one (platform
 // DynamicLibrary: "NAME.DLL" is libNAME.so beside the program, in the script include

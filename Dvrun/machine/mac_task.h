@@ -167,10 +167,9 @@ class DVRUN_API MacTask {
   // Set at the end of every switch away from the task (manual reset).
   platform::Event done_event{platform::EventMode::kManualReset};
   // Tasks that scripts started belong to the run time, which frees them when they end;
-  // STARTTASK's task also owns its program, STARTTHREAD's holds a use of a module.
+  // STARTTASK's task also owns its program.
   bool owned_by_runtime = false;
   std::unique_ptr<ScriptProgram, OwnedProgramDeleter> owned_program;
-  std::string used_module;
 
  private:
   SAddr stack_base_ = 0;

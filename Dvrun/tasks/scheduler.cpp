@@ -494,16 +494,16 @@ class Scheduler final : public TaskScheduler {
     return answer;
   }
 
-  // A task a script started has ended: its handle rows, its module use and the task go.
+  // A task a script started has ended: its handle rows and the task go. The module it
+  // was started in stays loaded with the use the start took: modules live by their use
+  // count, which only UNLOAD lowers, so the program can still call into the module (its
+  // program's end frees it).
   void FreeStartedTask(MacTask* task) {
     try {
       Handles().ReleaseTaskHandles(task);
       if (task->handle != 0) Handles().FreeHandle(task->handle, kHandleTask);
     } catch (const QVTError&) {
       // A row that is already gone.
-    }
-    if (!task->used_module.empty() && task->program != nullptr && !task->owned_program) {
-      EndTaskModuleUse(task->program, task->used_module);
     }
     Forget(task);
     delete task;
@@ -666,7 +666,6 @@ MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_
     SAddr entry = FindEntryOrFail(program, function);
     auto task = std::make_unique<MacTask>(program, MacTask::kStartedTaskCells);
     task->name = file;
-    task->used_module = file;
     task->PointStartCode(entry, false);
     // The function's result cell: a function with a value writes it below its frame,
     // so the started task's stack begins with one empty cell for it.

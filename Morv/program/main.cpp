@@ -10,6 +10,7 @@
 #include "Morv/program/morv_program.h"
 #include "platform/processes/stop_signal.h"
 #include "platform/window/gui_thread.h"
+#include "platform/window/program_start.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   // Before any thread starts, so that the stop signals reach only the waiting thread.
   platform::BlockStopSignals();
   QApplication qt(argc, argv);
+  qvtwin::StartWindowProgram({"M", 0x2f7f3f});
   qvtwin::InitGuiThread();
   std::thread([] {
     for (;;) {

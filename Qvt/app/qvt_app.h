@@ -211,10 +211,13 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   void LoadBookingRule(int number, bool quiet);
   // Books the whole current document by the rule of number.
   void RunDocumentBooking(int number);
-  // Books one edited line, or the lines from first on, by the rule of the document's
-  // function (FunctionNumber).
+  // Books one edited line, or the lines from first on, by the rule of the head's kind
+  // (HeadKind).
   int BookLine(std::int32_t line, bool reversal);
   int BookLines(std::int32_t first, bool reversal);
+  // The kind of the document head (field 4 of the main mask) in a document application
+  // when it has one; otherwise the function.
+  int HeadKind();
   AppBooking& Booking();
   // The document is being reversed while the count is not 0.
   void SetReversalCount(std::int32_t count) { reversals_ = count; }

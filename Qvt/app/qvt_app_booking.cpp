@@ -4,6 +4,7 @@
 #include "Qvt/app/rules/app_booking.h"
 #include "Qvt/runtime_config.h"
 #include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/message_box.h"
 
 AppBooking& QVTApp::Booking() {
@@ -15,9 +16,18 @@ void QVTApp::LoadBookingRule(int number, bool quiet) { Booking().LoadBookingRule
 
 void QVTApp::RunDocumentBooking(int number) { Booking().RunDocumentBooking(number); }
 
-int QVTApp::BookLine(std::int32_t line, bool reversal) { return Booking().BookLine(function_, line, reversal); }
+// A line is booked by the rule of the document it belongs to: the head's kind (its field
+// 4), which differs from the function for a document taken over from another one. Outside
+// documents, and for a head without a kind yet, the function's.
+int QVTApp::HeadKind() {
+  QVTMask* head = MaskAt(1);
+  const std::int32_t kind = Mode() == kModeDocument && head != nullptr && head->IsOpenFile() ? head->GetJobA() : 0;
+  return kind > 0 ? kind : function_;
+}
 
-int QVTApp::BookLines(std::int32_t first, bool reversal) { return Booking().BookLines(function_, first, reversal); }
+int QVTApp::BookLine(std::int32_t line, bool reversal) { return Booking().BookLine(HeadKind(), line, reversal); }
+
+int QVTApp::BookLines(std::int32_t first, bool reversal) { return Booking().BookLines(HeadKind(), first, reversal); }
 
 CString QVTApp::ScreenMaskShortName() { return mask_ != nullptr ? mask_->GetShortName() : CString(); }
 

@@ -494,6 +494,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   int DVAppEndSpool(QVTForm* form) override;
   int DVAppOnOutput(QVTForm* form, int outputKind) override;
   int DVAppCloseForm(QVTForm* form) override;
+  // Whether the form folder holds a file of that name.
+  int DVAppFormExists(SString formName) override;
+  static bool FormFileExists(const CString& name);
 
   // ---- the document's lines for scripts (qvt_verw_script_lines.cpp) ----
   // The line editing's operations; each answers the current line afterwards, 0 while

@@ -6,6 +6,8 @@
 
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
+#include "Qvtdb/files/file_functions.h"
+#include "Qvtdb/qvt_paths.h"
 
 namespace {
 
@@ -16,6 +18,15 @@ CString FormText(const SString& text) { return CString(std::string(text.GetData(
 }  // namespace
 
 ScriptFormRunner SetScriptFormRunner(ScriptFormRunner runner) { return formRunner.exchange(runner); }
+
+bool QVTVerw::FormFileExists(const CString& name) {
+  // A script's name is a file of the form folder, never a way out of it.
+  if (name.empty() || name.find_first_of("\\/:") != CString::npos || name.find("..") != CString::npos) return false;
+  const SString folder = QVTFormPath();
+  return FileExists((std::string(folder.View()) + name).c_str()) != 0;
+}
+
+int QVTVerw::DVAppFormExists(SString formName) { return FormFileExists(FormText(formName)) ? 1 : 0; }
 
 QVTForm* QVTVerw::DVAppOpenForm(SString formName, SString title, SString parameterName, SString outputFile,
                                 int preview) {

@@ -16,6 +16,7 @@
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/base/text_fields.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/fields/qvtdbkey.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ constexpr std::int32_t kHookAfterLoad = 1;
 constexpr std::int32_t kHookBeforeDelete = 2;
 constexpr std::int32_t kHookBeforeSave = 3;
 constexpr std::int32_t kHookOnInitRecord = 11;
+constexpr std::int32_t kHookOnDuplicate = 69;
+constexpr std::int32_t kHookOnDuplicateAuto = 70;  // the designer's generated part
 constexpr std::int32_t kCopyOnRead = 384;
 constexpr std::int32_t kIdentitySaved = 42;  // the field that marks a saved record
 constexpr std::int32_t kIdentityOrderNumber = 44;
@@ -31,6 +34,7 @@ constexpr std::int32_t kHookBeforeLinesSaved = 48;  // @OnBelegAkt
 constexpr std::int32_t kLinesHookFlag = 2;  // of "panabere"
 constexpr int kMessageDocumentNotFound = 24;
 constexpr int kMessageLinesFull = 26;
+constexpr int kMessageKeyTaken = 57;
 constexpr int kMessageOrderGroupEmpty = 61;
 constexpr int kMessageOrderCounterMissing = 62;
 
@@ -53,11 +57,28 @@ long ParameterNumber(const QVTVerw& app, const char* symbol) {
   return field != nullptr && field->GetData() != nullptr ? std::atol(field->GetData()) : 0;
 }
 
+// The number of field in mask; 0 for a field of another mask.
+std::int32_t FieldIndexIn(const QVTMask& mask, const DField* field) {
+  for (std::int32_t n = 1; n <= mask.FieldCount(); ++n)
+    if (mask.FieldAt(n) == field) return n;
+  return 0;
+}
+
 // The field of mask in front of field; null for the first or a field of another mask.
 DField* FieldBefore(const QVTMask& mask, const DField* field) {
   for (std::int32_t n = 2; n <= mask.FieldCount(); ++n)
     if (mask.FieldAt(n) == field) return mask.FieldAt(n - 1);
   return nullptr;
+}
+
+// Whether key is the stored key in key path of mask's current record.
+bool IsKeyOfCurrent(QVTMask& mask, std::int32_t path, const QVTMaskKey& key) {
+  const char* bytes = key.GetKey();
+  if (bytes == nullptr || path < 1) return false;
+  QVTDBKey* stored = mask.MakeOldDBKey(path);
+  const bool same = stored->Compare(bytes + key.PrefixLength(), 0) == 0;
+  QVTMask::DeleteDBKey(stored);
+  return same;
 }
 
 }  // namespace
@@ -92,7 +113,9 @@ void QVTVerw::ReadByKey() {
   BeforeRecordChange();
   auto key = std::make_unique<QVTMaskKey>(*main, keyNumberInMask_);
   // The key of the record shown, entered again: that record, not the first of the key.
-  if ((recordState_ == 2 || recordState_ == 3) && searchKey_ != nullptr && searchKey_->Compare(*key) == 0)
+  // The record shown is the table's current one, whose stored key counts (a save under a
+  // changed key shows another record than the one last searched).
+  if ((recordState_ == 2 || recordState_ == 3) && main->GetCurrent() != 0 && IsKeyOfCurrent(*main, keyNumberInMask_, *key))
     key->SetPosition(main->GetCurrent());
   searchKey_ = std::move(key);
   AfterRead(main->Read(keyNumberInMask_, *searchKey_), 1);
@@ -152,8 +175,10 @@ void QVTVerw::RecordFound() {
   }
   if (main != nullptr) SetCopy(*main, 1, kCopyOnRead);
   FlushControlRefresh();
-  RunHook(kHookOnInitRecord);
+  const int initialised = RunHook(kHookOnInitRecord);
   FlushControlRefresh();
+  // A document the hook marks is edited without the checks and the lock of a read one.
+  if (AppKind() == verwkind::kDocuments && initialised > 1) recordState_ = 3;
   UpdateControls(true);
   StartKeyEntry();
 }
@@ -193,10 +218,18 @@ void QVTVerw::RecordNotFound(int origin) {
   keyNumber_ = kept;
   keyNumberInMask_ = kept;
   if (freeEntry && searchKey_ != nullptr) {
+    if (AppKind() == verwkind::kDocuments) docFunction_ = FunctionNumber();
     recordState_ = 1;
     keyField_ = KeyFieldOf(keyNumber_);
-    if (keyField_ != nullptr) searchKey_->Key2Fields(keyField_, kKeyFieldFlag);
-    Recalc(main, nullptr);
+    DField* lastKeyPart = keyField_ != nullptr ? searchKey_->Key2Fields(keyField_, kKeyFieldFlag) : nullptr;
+    if (AppKind() == verwkind::kDocuments) {
+      SetCopy(*main, 1, 0);
+    } else {
+      // The key parts keep what was typed; the copy rules fill the fields behind them.
+      const std::int32_t last = lastKeyPart != nullptr ? FieldIndexIn(*main, lastKeyPart) : 0;
+      SetCopy(*main, last + 1, 0);
+      Recalc(main, nullptr);
+    }
     UpdateControls(true);
   }
   StartKeyEntry();
@@ -232,7 +265,7 @@ void QVTVerw::StartEdit(int command) {
       Recalc(main, nullptr);
       SetCopy(*main, 1, kCopyOnRead);
     }
-    docFunction_ = FunctionNumber();
+    if (recordState_ != 3) docFunction_ = FunctionNumber();  // a marked document keeps its own
     EnableControls(false, nullptr);
     if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this)) documents->LoadDocumentLines();
     StartDocumentEdit(command, false);
@@ -302,9 +335,9 @@ int QVTVerw::SaveRecord() {
   pageIndex_ = 1;
   if (AppWindowLink* window = GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, 1, 0);
   OnSaveBegin();
-  const bool autoKey = AutoKeyApplies();
   bool asNew = recordState_ != 2;
-  if (recordState_ == 2 && main->KeyChange(1) != 0) {
+  const bool keyChanged = recordState_ == 2 && main->KeyChange(1) != 0;
+  if (keyChanged) {
     if (fullAccess_ == 0) {
       Refuse();
       return 0;
@@ -318,8 +351,15 @@ int QVTVerw::SaveRecord() {
     main->UnLockCurrent();
     asNew = true;
   }
-  if (asNew && !autoKey && main->IsUniq() == 0) {
-    QVTMessageBox(kTextKeyTaken, kMbIconExclamation, BaseWindow());
+  if (AutoKeyApplies()) {
+    // The number is taken before the checks: a save refused later keeps it in the key
+    // field, and the next try saves under it; no number is handed out twice.
+    dp_update(main);
+    const DField* counter = FileParameter("dpbelegnr");
+    KeyFieldOf(1)->Copy(static_cast<double>(counter != nullptr && counter->GetData() != nullptr ? std::atol(counter->GetData()) : 0));
+  }
+  if (asNew && main->IsUniq() == 0) {
+    ShowNumbered(kMessageKeyTaken, Trim(KeyFieldOf(1) != nullptr ? KeyFieldOf(1)->GetData() : ""));
     return 0;
   }
   if (!FillOrderNumber()) return 0;
@@ -328,21 +368,6 @@ int QVTVerw::SaveRecord() {
     QVTMessageBox(kTextCannotSave, kMbIconExclamation, BaseWindow());
     return 0;
   }
-  if (autoKey) {
-    // The number is taken after every check that can refuse the save, right before the
-    // write: a refused save takes none; only a write that fails leaves a gap, and no
-    // number is ever handed out twice.
-    dp_update(main);
-    const DField* counter = FileParameter("dpbelegnr");
-    KeyFieldOf(1)->Copy(static_cast<double>(counter != nullptr && counter->GetData() != nullptr ? std::atol(counter->GetData()) : 0));
-    if (main->IsUniq() == 0) {
-      QVTMessageBox(kTextKeyTaken, kMbIconExclamation, BaseWindow());
-      return 0;
-    }
-  }
-  // A new record, also for a changed key kept as a copy: the table forgets its current
-  // record, the fields stay.
-  if (asNew) main->File()->Invalidate();
   if (fullAccess_ != 0 && hasPositions_ != 0) {
     QVTMask* positions = MaskAt(2);
     const std::int32_t lines = positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0;
@@ -362,6 +387,14 @@ int QVTVerw::SaveRecord() {
     }
   }
   if (DField* saved = JobField(kIdentitySaved)) saved->Copy("1");
+  if (keyChanged) {
+    RunHook(kHookOnDuplicateAuto);
+    RunHook(kHookOnDuplicate);
+  }
+  // A new record: the table forgets its current record, the fields stay. A changed key
+  // kept as a copy leaves the table on the record copied: the write stores the copy as a
+  // new record and runs the table definition's own duplicate hooks first.
+  if (asNew && !keyChanged) main->File()->Invalidate();
   std::int64_t position = 0;
   // The write is synchronous: the record is read back only after it is complete.
   if (main->Write(&position) != 0) {
@@ -453,7 +486,10 @@ int QVTVerw::OnChangeCommand(int command) {
         return 1;
       }
       SetChanged(false);
-      [[fallthrough]];
+      // Saved: the change ends as with Escape, the caller gets the record.
+      if (lockState_ == 0) lockState_ = -1;
+      EndForCaller(kVerwResultDone);
+      return 1;
     }
     case verwcmd::kPrint:
     case verwcmd::kPrintPreview:
@@ -461,7 +497,7 @@ int QVTVerw::OnChangeCommand(int command) {
       return 1;
     case verwcmd::kEscape:
       if (lockState_ == 0) lockState_ = -1;  // the change for the script has ended
-      EndForCaller(command == verwcmd::kEscape ? kVerwResultCancelled : kVerwResultDone);
+      EndForCaller(kVerwResultCancelled);
       return 1;
     default:
       Refuse();

@@ -80,6 +80,7 @@
 #include "platform/files/native_path.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/text.h"
+#include "platform/window/program_start.h"
 
 namespace {
 
@@ -490,7 +491,10 @@ int QvtMain(int argc, char** argv) {
     }
   }
   std::unique_ptr<QApplication> qt;
-  if (QApplication::instance() == nullptr) qt = std::make_unique<QApplication>(argc, argv);
+  if (QApplication::instance() == nullptr) {
+    qt = std::make_unique<QApplication>(argc, argv);
+    qvtwin::StartWindowProgram({"Q", 0x1f5f9f});
+  }
   qvtwin::InitGuiThread();
   int code = 0;
   {

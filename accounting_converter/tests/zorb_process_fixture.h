@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/processes/process.h"
@@ -21,6 +27,42 @@ namespace fs = std::filesystem;
 struct ZorbRun {
   int exit_code = -1;
   std::string output;
+  bool waited = false;  // it had to be ended: it waited for a person to answer
+};
+
+// Ends a child that is still running after a limit far beyond any run's time, so that a
+// converter waiting for an answer fails its test instead of hanging it.
+class HangGuard {
+ public:
+  explicit HangGuard(int pid) : pid_(pid), thread_([this] { Watch(); }) {}
+  ~HangGuard() { Stop(); }
+  HangGuard(const HangGuard&) = delete;
+  HangGuard& operator=(const HangGuard&) = delete;
+
+  // Before the child is waited for (and its id released); true when it had to be ended.
+  bool Stop() {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      stopped_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    return ended_;
+  }
+
+ private:
+  void Watch() {
+    std::unique_lock<std::mutex> guard(lock_);
+    if (wake_.wait_for(guard, std::chrono::seconds(30), [this] { return stopped_; })) return;
+    ended_ = ::kill(pid_, SIGKILL) == 0;
+  }
+
+  const int pid_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool stopped_ = false;
+  bool ended_ = false;
+  std::thread thread_;
 };
 
 // A booking group: field number, value length and type 0, then the value.
@@ -55,8 +97,10 @@ class ZorbProcess : public ::testing::Test {
     auto child = platform::ChildProcess::Start(argv, options);
     ZorbRun run;
     if (!child) return run;
+    HangGuard guard(child->Id());
     std::string line;
     while (child->ReadOutputLine(&line)) run.output += line + "\n";
+    run.waited = guard.Stop();
     EXPECT_EQ(child->Wait(), platform::WaitResult::kSignalled);
     run.exit_code = child->ExitCode();
     return run;

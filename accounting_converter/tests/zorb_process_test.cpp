@@ -31,6 +31,8 @@ std::string Booking(int kind, const std::string& amount, const std::string& extr
          Group(205, "M\xFCller GmbH") + Group(220, "Berlin") + Group(150, "Miete") + Group(190, "1") + extra + "000";
 }
 
+bool EndsWith(const std::string& text, const std::string& end) { return text.ends_with(end); }
+
 std::string BaseLine(const std::string& amount) {
   return Left("M\xFCller GmbH", 25) + Left("", 25) + Left("", 25) + Left("Berlin", 25) + "19990315" + "03" +
          Left("RE4711", 10) + Right("0.00", 5) + Right(amount, 13) + "4000" + Right("8400", 5) + Left("", 7) +
@@ -114,38 +116,77 @@ TEST_F(ZorbProcess, KindsWithoutOutputAndEmptyFiles) {
   EXPECT_FALSE(BookingFileStays());
 }
 
-TEST_F(ZorbProcess, ErrorsEndWithExitCode1) {
+// Every error ends the run with exit code 1 and its text on the standard error, without
+// a display and on the offscreen platform alike: nobody is there to answer a box, so
+// none is waited for. (Qt may say its own things first on the offscreen platform.)
+TEST_F(ZorbProcess, ErrorsEndWithExitCode1AndNeverWait) {
   struct ErrorCase {
     const char* name;
     std::string config;
     std::vector<std::string> lines;
     std::string text;
+    std::string hs_output = {};  // an HS output file there before the run
   };
+  const std::string wrapper = "Fehler beim Verarbeiten CONFIG - Datei:\nFIBCONF\n";
   const ErrorCase cases[] = {
       {"no TYP", "PATH = x\r\n", {Booking(1, "1")}, "Zuweisung Open fehlt"},
       {"type without writer", "TYP = KHK\r\n", {Booking(1, "1")}, "Zuweisung Open fehlt"},
-      {"unknown type", "TYP = HS \r\n", {Booking(1, "1")}, "TYP = HS  : Ausgabe - Typ unbekannt"},
-      {"syntax", "TYP DATAX\r\n", {Booking(1, "1")}, "Fehler in CONFIG - Syntax"},
+      {"unknown type", "TYP = HS \r\n", {Booking(1, "1")}, wrapper + "TYP = HS  : Ausgabe - Typ unbekannt"},
+      {"syntax", "TYP DATAX\r\n", {Booking(1, "1")}, wrapper + "Fehler in CONFIG - Syntax"},
       {"value past the line's end", "TYP = DATAX\r\nNAME1 = A.TXT\r\n", {Booking(1, "1"), "105099000abc"},
        "Fehler in Zeile 2 der Eingabedatei: Feld 105 reicht \xC3\xBC" "ber das Zeilenende"},
       {"line of BUFLEN", "TYP = DATAX\r\nBUFLEN = 100\r\n", {Booking(1, "1")},
        "Puffer\xC3\xBC" "berlauf beim Einlesen der Daten"},
       {"sort field missing", "TYP = DATAX\r\nPRESORT = 777\r\n", {Booking(1, "1")}, "Sortierfeld fehlt"},
+      {"HS file without its end line", "TYP = HS\r\nNAME1 = HS.TXT\r\n", {Booking(1, "1")},
+       "Keine Endekennung in HS-FIBU Ausgabedatei", "A alt\r\n"},
   };
-  for (const ErrorCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ZorbRun run = RunWith(c.config, c.lines);
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.output, "zorb: " + c.text + "\n");
-    EXPECT_TRUE(BookingFileStays()) << "a failed run deletes nothing";
+  for (const char* platform : {"", "offscreen"}) {
+    for (const ErrorCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " " + platform);
+      std::error_code ignored;
+      fs::remove(work_.File("HS.TXT"), ignored);
+      if (!c.hs_output.empty()) WriteWork("HS.TXT", c.hs_output);
+      WriteWork("FIBCONF", c.config);
+      std::string bookings;
+      for (const std::string& line : c.lines) bookings += line + "\r\n";
+      WriteTemp("BUCH.$TM", bookings);
+      const ZorbRun run = Run({"/CONFIG:FIBCONF", "/TEMP:buch"}, platform);
+      EXPECT_FALSE(run.waited);
+      EXPECT_EQ(run.exit_code, 1);
+      EXPECT_PRED2(EndsWith, run.output, "zorb: " + c.text + "\n");
+      EXPECT_TRUE(BookingFileStays()) << "a failed run deletes nothing";
+    }
+    const ZorbRun missing = Run({"/CONFIG:C:\\FEHLT\\FIBCONF", "/TEMP:buch"}, platform);
+    EXPECT_FALSE(missing.waited);
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_PRED2(EndsWith, missing.output, "zorb: Fehler beim \xC3\xB6" "ffnen CONFIG - Datei:\nC:\\FEHLT\\FIBCONF\n");
+    WriteWork("FIBCONF", "TYP = DATAX\r\n");
+    const ZorbRun no_bookings = Run({"/CONFIG:FIBCONF", "/TEMP:fehlt"}, platform);
+    EXPECT_FALSE(no_bookings.waited);
+    EXPECT_EQ(no_bookings.exit_code, 1);
+    EXPECT_PRED2(EndsWith, no_bookings.output, "zorb: Fehler beim \xC3\xB6" "ffnen der Eingabedatei\n");
+    WriteWork("FIBCONF", "TYP = DATAX\r\nNAME1 = RE.TXT\r\nSPAWN1 = ./fehlt.sh\r\n");
+    WriteTemp("BUCH.$TM", Booking(1, "1") + "\r\n");
+    const ZorbRun no_follow_up = Run({"/CONFIG:FIBCONF", "/TEMP:buch"}, platform);
+    EXPECT_FALSE(no_follow_up.waited);
+    EXPECT_EQ(no_follow_up.exit_code, 1);
+    EXPECT_PRED2(EndsWith, no_follow_up.output, "zorb: Kann ./FEHLT.SH nicht ausf\xC3\xBChren\n");
   }
-  const ZorbRun missing = Run({"/CONFIG:C:\\FEHLT\\FIBCONF", "/TEMP:buch"});
-  EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_EQ(missing.output, "zorb: Fehler beim \xC3\xB6" "ffnen CONFIG - Datei:\nC:\\FEHLT\\FIBCONF\n");
-  WriteWork("FIBCONF", "TYP = DATAX\r\n");
-  const ZorbRun no_bookings = Run({"/CONFIG:FIBCONF", "/TEMP:fehlt"});
-  EXPECT_EQ(no_bookings.exit_code, 1);
-  EXPECT_EQ(no_bookings.output, "zorb: Fehler beim \xC3\xB6" "ffnen der Eingabedatei\n");
+}
+
+// A booking file named with its folder in full is read from there, the folder's letters
+// as given and only the name in capitals.
+TEST_F(ZorbProcess, ReadsABookingFileFromAFolderGivenInFull) {
+  testsupport::TempDir elsewhere;
+  const fs::path folder = fs::path(elsewhere.path()) / "Fibu";
+  fs::create_directories(folder);
+  Write((folder / "BUCH.$TM").string(), Booking(1, "7.00") + "\r\n");
+  WriteWork("FIBCONF", "TYP = DATAX\r\nNAME1 = RE.TXT\r\n");
+  const ZorbRun run = Run({"/CONFIG:FIBCONF", "/TEMP:" + (folder / "buch").string()});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(ReadWork("RE.TXT"), BaseLine("7.00"));
+  EXPECT_FALSE(fs::exists(folder / "BUCH.$TM"));
 }
 
 TEST_F(ZorbProcess, PresortRewritesTheBookingFile) {
@@ -172,8 +213,6 @@ TEST_F(ZorbProcess, FollowUpCommandStartsWithoutAShell) {
       RunWith("TYP = DATAX\r\nNAME1 = RE.TXT\r\nSPAWN1 = ./folge.sh \"a b\" $(x);y\r\n", {Booking(1, "1")});
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(ReadWork("folge.args"), "A B\n$(X);Y\n");
-  const ZorbRun missing = RunWith("TYP = DATAX\r\nNAME1 = RE.TXT\r\nSPAWN1 = ./fehlt.sh\r\n", {Booking(1, "1")});
-  EXPECT_EQ(missing.output, "zorb: Kann ./FEHLT.SH nicht ausf\xC3\xBChren\n");
 }
 
 TEST_F(ZorbProcess, RunsWithItsDialogOffscreen) {

@@ -71,6 +71,18 @@ void UseScreenFont(CPrintGroup& group) {
   }
 }
 
+// The printed form's texts in the 10 point font its designer chose.
+void UseFormFont(CPrintGroup& group) {
+  for (auto& item : group.GetItemList()) {
+    auto* text = dynamic_cast<CPrintFont*>(item.get());
+    if (text == nullptr) continue;
+    CCharFormat& format = text->GetCharFormat();
+    format.dwMask |= CFM_SIZE | CFM_FACE;
+    format.yHeight = 200;  // 10 points
+    format.SetFaceName("Arial");
+  }
+}
+
 std::unique_ptr<QVTPrintDoc> NewDocument(const char* title, std::int32_t groupTable) {
   auto doc = std::make_unique<QVTPrintDoc>();
   doc->SetDesignerDocument(true);
@@ -124,14 +136,17 @@ std::unique_ptr<QVTPrintDoc> DocumentForm() {
   AddText(*head, "zztitel", "Beleg", 200, -200);
   AddField(*head, {"bknr", 8, kFormText}, 2200, -200, false);
   AddField(*head, {"bkname", 30, kFormText}, 200, -600, false);
+  UseFormFont(*head);
   doc->AddGroup(std::move(head));
   auto positions = NewGroup(kGroupPositions, "zzpos", -1200, 400, 0x28, 100);
   positions->GetTextList().push_back("bpname");
   AddField(*positions, {"bpname", 20, kFormText}, 200, -1400, false);
   AddField(*positions, {"bpbetrag", 10, kFormAmount}, 3400, -1400, false);
+  UseFormFont(*positions);
   doc->AddGroup(std::move(positions));
   auto texts = NewGroup(kGroupTextLine, "zztextzeile", -1600, 400, 0x28, 100);
   AddField(*texts, {"bptext", 40, kFormText}, 200, -1800, false);
+  UseFormFont(*texts);
   doc->AddGroup(std::move(texts));
   auto foot = NewGroup(kGroupFormFoot, "zzfuss", -2000, 600, 0x92, 60);
   AddText(*foot, "zzlsumme", "Summe", 200, -2200);
@@ -141,6 +156,7 @@ std::unique_ptr<QVTPrintDoc> DocumentForm() {
   rule->SetRect({200, -2050, 7800, -2050});
   rule->SetPoints({200, -2050}, {7800, -2050});
   foot->AddItem(std::move(rule));
+  UseFormFont(*foot);
   doc->AddGroup(std::move(foot));
   auto comment = NewGroup(kGroupComment, "zzkommentar", -2600, 400, 0, 998);
   AddText(*comment, "zznotiz", "Nur im Designer", 200, -2800);

@@ -59,11 +59,19 @@ TEST(Progress, PercentagesLieStrictlyBetweenZeroAndHundredAndAreNew) {
 }
 
 TEST(Progress, WithoutASinkNothingIsShown) {
+  // A progress started while no sink is installed stays silent for its whole life, even
+  // when a sink is installed while it runs: it must not open half a window.
+  ASSERT_EQ(qvtserv::SetProgressSink(nullptr), nullptr);
   Progress progress(ProgressKind::kRivoIn);
   progress.Start({"KD", "KD.RIV"}, nullptr, true);
+  RecordingSink late;
   progress.Initialise({0, 0, 0, 0}, 10);
   progress.Update({1, 1, 0, 0}, 5);
   progress.Close();
+  EXPECT_EQ(late.opened, 0);
+  EXPECT_TRUE(late.writes.empty());
+  EXPECT_TRUE(late.percents.empty());
+  EXPECT_EQ(late.closed, 0);
 }
 
 }  // namespace

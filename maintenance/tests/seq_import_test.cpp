@@ -264,6 +264,15 @@ TEST(SeqImport, ImportsThroughTheTableServer) {
   testsupport::WriteClientConfig(install.File("TBLCLI.CFG"), server.Port(),
                                  testsupport::TableServerProcess::kSecret, "\\");
   ld_shutdown();
+  // Back to local files at the end, however the test ends: the connection closes before
+  // the server does, and the next test of this process must not find a client set up.
+  struct LocalAgain {
+    ~LocalAgain() {
+      ld_shutdown();
+      ClearQVTDBClientFlag();
+      ClearDBMap();
+    }
+  } localAgain;
   ASSERT_EQ(InitQVTPathes(), 0);
   ASSERT_NE(qvtdb::TableServerConnection(), nullptr);
   ImportRun run = RunImport(install, std::string(kHead) + kPlainLayout, "1;Anna\n2;Bert\n");
@@ -274,7 +283,6 @@ TEST(SeqImport, ImportsThroughTheTableServer) {
   EXPECT_EQ(run.changed, 0);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"1|Anna|", "2|Bert|", "3|Carl|"}));
   EXPECT_TRUE(std::filesystem::exists(install.File("Mandant0/QVT1IM00.REL")));
-  ld_shutdown();  // the connection ends before the server does
 }
 
 TEST(SeqImport, ScriptFunctionsLookUpVetoAndNumber) {

@@ -98,4 +98,16 @@ TEST_F(ProgramUpdate, TheSecondPhaseWithADisplayEndsAfterTheAfterUpdateProgram) 
   EXPECT_EQ(servtest::LoadCustomers(), servtest::SampleCustomers());
 }
 
+// Offscreen nobody can answer the error dialog: a damaged after-update program's error
+// goes to the standard error, and the second phase ends with a failure instead of
+// waiting for the dialog to be closed.
+TEST_F(ProgramUpdate, TheSecondPhaseOffscreenReportsAnErrorWithoutWaiting) {
+  install_.WriteText("AFTERUPD.DX", "kein Programm");
+  const ProcessRun run =
+      RunInFolder(install_.Folder(), {BuiltProgram("service"), "/RL:SPAWNED", "/U2"}, Display::kOffscreen);
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_NE(run.output.find("service: Invalid Macro File"), std::string::npos) << run.output;
+  EXPECT_TRUE(install_.Exists("QVTCONF")) << "unlocked after the check";
+}
+
 }  // namespace

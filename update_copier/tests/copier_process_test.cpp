@@ -19,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct CopierRun {
+  int exit_code = -1;
   std::string output;
   std::string service_arguments;  // one line each; empty when the stand-in did not run
 };
@@ -54,6 +55,7 @@ class CopierProcess : public ::testing::Test {
     std::string line;
     while (child->ReadOutputLine(&line)) run.output += line + "\n";
     EXPECT_EQ(child->Wait(), platform::WaitResult::kSignalled);
+    run.exit_code = child->ExitCode();
     run.service_arguments = Read("service.args");
     return run;
   }
@@ -95,6 +97,7 @@ TEST_F(CopierProcess, MovesTheStagedFilesAndStartsTheSecondPhase) {
   EXPECT_EQ(Read("UpdData/LETZTE.TXT"), "letzte") << "a last line without CR LF is lost";
   EXPECT_FALSE(Exists("FEHLT.TXT"));
   EXPECT_EQ(run.service_arguments, "/RL:SPAWNED\n/U2\n");
+  EXPECT_EQ(run.exit_code, 1) << "messages were given";
   EXPECT_TRUE(Exists("Files2cp.txt")) << "the list stays for the next update to rewrite";
 }
 
@@ -120,6 +123,23 @@ TEST_F(CopierProcess, WithoutItsWindowNothingIsCopiedButTheServiceProgramStarts)
   EXPECT_EQ(shown.output.find("Kopieren nicht möglich"), std::string::npos) << shown.output;
   EXPECT_EQ(Read("NEU.TXT"), "neu");
   EXPECT_EQ(shown.service_arguments, "/U2\n");
+  EXPECT_EQ(shown.exit_code, 0);
+}
+
+// On the offscreen platform nobody can answer a box: the copier's messages go to the
+// standard error only, and it ends (with exit code 1) instead of waiting for an answer.
+TEST_F(CopierProcess, OffscreenMessagesGoToTheStandardErrorWithoutABox) {
+  const CopierRun missing = Run({"/RL:X"}, "", "offscreen");
+  EXPECT_NE(missing.output.find("qvtcp: Kopierzwischendatei nicht gefunden\n"), std::string::npos) << missing.output;
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.service_arguments, "/RL:X\n/U2\n");
+
+  Write("UpdData/NEU.TXT", "neu");
+  Write("Files2cp.txt", "UpdData\\NEU.TXT\r\n..\\NEU.TXT\r\n");
+  const CopierRun refused = Run({}, "", "offscreen");
+  EXPECT_NE(refused.output.find("qvtcp: Fehler beim kopieren der Datei..\\NEU.TXT\n"), std::string::npos)
+      << refused.output;
+  EXPECT_EQ(refused.exit_code, 1);
 }
 
 TEST_F(CopierProcess, HelpStartsNothing) {

@@ -43,8 +43,8 @@ class QVTDOCS_API DocumentForm {
 // What a form is made from.
 struct FormRequest {
   CString path;         // the full path of the ".FR" file
-  CString parameters;   // the form parameter record's name (paname)
-  CString secondForm;
+  CString parameters;   // paname: the title, and the form parameter record without a second form
+  CString secondForm;   // paforma: the form parameter record's name when set
   CString spoolName;
   bool preview = false;
 };

@@ -146,13 +146,9 @@ TEST_F(RecordEntry, ChangeSaveAndDelete) {
   ASSERT_EQ(verw_->RecordState(), 1);
   Command(verwcmd::kNewRecord);
   Set("bknr", Number(6));
-  {
-    ScriptedMessageBoxes boxes({kIdOk});
-    Command(verwcmd::kStore);
-    EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);  // the mode stays
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_NE(boxes.shown().front().text.find("vergeben"), std::string::npos);
-  }
+  Command(verwcmd::kStore);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);  // the mode stays
+  EXPECT_EQ(shell_.messages, std::vector<int>{57});
   Command(verwcmd::kEscape);
 
   // Delete asks (no hook 2); Yes deletes.
@@ -278,7 +274,11 @@ class AutomaticKey : public AppTest {
     demo::WriteTableDefinition(
         demo::TableLayout{"KD", "Kunden", {{"kdnr", "Nummer", 6, 0}, {"kdname", "Name", 30, 8}}, {{{1}, 0}}},
         FormFolder());
-    WriteMask("KD.ms", "INT Leer() { RETURN 1; }\r\n", {});
+    // Hook 3 refuses the name "nein".
+    WriteMask("KD.ms",
+              "EXTERN DBFIELD kdname;\r\n"
+              "INT kd@Save() { IF (RTRIM(kdname) == \"nein\") RETURN 0; RETURN 1; }\r\n",
+              {{3, "kd@Save"}});
     {
       QVTMask files(0, nullptr);
       files.Open("DP", "", false);
@@ -287,10 +287,11 @@ class AutomaticKey : public AppTest {
       *files.FieldLink("dpbelegnr") = "100";
       ASSERT_EQ(files.Write(), 0);
     }
-    verw_.reset(new QVTVerw(AppRecord{.job = 1, .appName = "KD", .subJob = 1, .name = "Kunden"}));
+    verw_.reset(new QVTVerw(AppRecord{.job = 1, .appName = "KD", .subJob = 1, .program = "KD.ms", .name = "Kunden"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("KD", false));
     verw_->BuildGroupTable();
+    verw_->OnOpenWindow(nullptr, false);  // binds the mask's hooks
     main_ = verw_->MaskAt(1);
     ASSERT_NE(main_, nullptr);
     verw_->RestartEntry(1, 0);
@@ -324,6 +325,29 @@ class AutomaticKey : public AppTest {
   std::unique_ptr<QVTVerw, RecordReleaser> verw_;
   QVTMask* main_ = nullptr;
 };
+
+// The number is taken when the save starts: a save refused afterwards keeps it in the
+// key field, and the next try is saved under it without taking another.
+TEST_F(AutomaticKey, ARefusedSaveKeepsItsNumberForTheNextTry) {
+  EXPECT_EQ(EnterNew("Erster"), "101");
+  main_->clearbuf();
+  Command(verwcmd::kEnter);
+  Command(verwcmd::kNewRecord);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  main_->FieldLink("kdname")->Copy("nein");
+  {
+    ScriptedMessageBoxes boxes({kIdOk});  // "Speichern nicht möglich !"
+    Command(verwcmd::kStore);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+  }
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  EXPECT_EQ(Get("kdnr"), "102");
+  main_->FieldLink("kdname")->Copy("Zweiter");
+  Command(verwcmd::kStore);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(Get("kdnr"), "102");
+  EXPECT_EQ(EnterNew("Dritter"), "103");
+}
 
 TEST_F(AutomaticKey, NewRecordsAreNumberedByTheCounter) {
   EXPECT_EQ(EnterNew("Erster"), "101");

@@ -83,7 +83,14 @@ class ProgramSeamsTest : public ::testing::Test {
         },
         20s));
     if (window == nullptr || window->GetApp() == nullptr) return nullptr;
-    return dynamic_cast<QVTApp*>(window->GetApp()->Running());
+    auto* app = dynamic_cast<QVTApp*>(window->GetApp()->Running());
+    // The maintenance's worker starts it in key entry, which clears its masks; a test
+    // that fills fields before that would see them emptied under its hands.
+    if (auto* verw = dynamic_cast<QVTVerw*>(app); verw != nullptr) {
+      EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }, 20s));
+      EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return window->GetPendingCount() == 0; }, 20s));
+    }
+    return app;
   }
 
   programtest::DemoInstallation installation_;

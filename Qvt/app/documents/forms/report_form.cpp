@@ -34,8 +34,11 @@ class ReportForm final : public DocumentForm {
     std::string native;
     if (const platform::FileStatus status = platform::NativePath(folder, &native); !status.ok())
       throw QVTError(status.text().c_str());
+    // The function's name is the title; the second form name ("paforma") names the form
+    // parameter record the form prints with, the function's name when there is none.
+    const CString& parameterName = request.secondForm.empty() ? request.parameters : request.secondForm;
     job_ = Translated([&] {
-      return std::make_unique<qvtprint::JobForm>(name, request.parameters, request.parameters, &app,
+      return std::make_unique<qvtprint::JobForm>(name, request.parameters, parameterName, &app,
                                                  app.ScreenMaskShortName(), native, std::string(),
                                                  std::move(services), request.preview ? 1 : 0);
     });

@@ -62,4 +62,27 @@ TEST_P(DemoLineBookings, ASourcesItemLinesAreBookedAsItLoadsItsTextLinesAreNot) 
   host.UnlockHead();
 }
 
+// A line is booked by the rule of its document's kind (the head's field 4), not by the
+// function's: a document of kind 3 shown in function 1 books by "bk03.bu".
+TEST_P(DemoLineBookings, ALineIsBookedByTheRuleOfItsHeadsKind) {
+  ASSERT_NE(app_, nullptr);
+  const std::vector<rulestest::GroupSpec> groups = {{"art3", QVTBU::kTriggerEditedLine, {0}}};
+  std::unique_ptr<QVTBUDoc> rule = rulestest::MakeRule(QVTBUDoc::kBookingRule, groups);
+  rulestest::SaveRule(*rule, rulestest::RuleScript(groups, ""), "bk03.bu");
+  doctest::StoreDirect(*app_, "0008", "3", {"A1"});
+  QVTAppDocumentHost host(*app_);
+  ASSERT_EQ(host.ReadHeadLocked("0008"), DocumentHost::HeadRead::kFound);
+  ASSERT_EQ(app_->MaskAt(1)->GetJobA(), 3);
+  ASSERT_EQ(app_->FunctionNumber(), 1);
+  QVTMask* lines = app_->MaskAt(2);
+  lines->BBHClear();
+  ASSERT_EQ(app_->ReadX(0, 0), 1);
+  lines->BBHSetCount(1);
+  app_->BookLine(1, false);
+  QVTBU* used = app_->Booking().Rule();
+  ASSERT_NE(used, nullptr);
+  EXPECT_EQ(rulestest::TakeLog(*used), "art30,");
+  host.UnlockHead();
+}
+
 }  // namespace

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +13,7 @@
 #include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/tests/app_fixture.h"
+#include "Qvtcom/base/c_numbers.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "examples/demo_installation/form_layouts.h"
 
@@ -92,6 +93,17 @@ TEST_F(ReportFormTest, TheInvoicePrintsWithItsFunctionsForm) {
   const std::string text = Shell("pdftotext -layout '" + UserFolder() + "/beleg.pdf' -");
   EXPECT_NE(text.find("Schrauben"), std::string::npos) << text;
   EXPECT_NE(text.find("Muttern"), std::string::npos) << text;
+  // The words stand at the form's designed size (10 points), not at a fraction of it.
+  const std::string boxes = Shell("pdftotext -bbox '" + UserFolder() + "/beleg.pdf' -");
+  const std::size_t word = boxes.find(">Schrauben<");
+  ASSERT_NE(word, std::string::npos) << boxes;
+  const std::size_t start = boxes.rfind("<word", word);
+  const auto attribute = [&](const char* name) {
+    return qvtcom::ParseCDouble(boxes.c_str() + boxes.find(name, start) + std::strlen(name));
+  };
+  const double height = attribute("yMax=\"") - attribute("yMin=\"");
+  EXPECT_GT(height, 7.0) << boxes.substr(start, word - start);
+  EXPECT_LT(height, 14.0) << boxes.substr(start, word - start);
   std::string files;
   for (const auto& entry : fs::directory_iterator(UserFolder())) files += entry.path().filename().string() + " ";
   EXPECT_NE(files.find("QVT1bp00"), std::string::npos) << files;
@@ -109,6 +121,23 @@ TEST_F(ReportFormTest, AFormTheFolderDoesNotHoldIsReported) {
   EXPECT_EQ(docs.PrintDocument(), kDone);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_NE(ui.messages[0].find("FEHLT.FR"), std::string::npos) << ui.messages[0];
+}
+
+// The second form name ("paforma") names the form parameter record the invoice prints
+// with; the function's name stays its title.
+TEST_F(ReportFormTest, TheSecondFormNameNamesTheFormParameters) {
+  doctest::WriteParameters(1, {{"paform", "bk"}, {"paforma", "RECHFO"}, {"padruck", "1"}});
+  doctest::AppPtr app = doctest::OpenInvoices();
+  ASSERT_NE(app, nullptr);
+  QVTAppDocumentHost host(*app);
+  host.SetFormMaker(ReportFormMaker(services_));
+  doctest::RecordingUi ui;
+  AppDocuments docs(host, ui);
+  NewInvoice(docs, *app);
+  EXPECT_EQ(docs.PrintDocument(), kDone);
+  EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+  ASSERT_FALSE(asked_.empty());
+  EXPECT_EQ(asked_.front(), "RECHFO");
 }
 
 }  // namespace

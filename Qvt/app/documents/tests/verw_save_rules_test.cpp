@@ -1,0 +1,307 @@
+// Saving in the record maintenance of the demo's "BK", on local files and through a table
+// server, with a screen mask whose hooks log: a change, a changed key kept as a copy
+// (hooks 70 and 69) or not, a taken key (message 57), a save hook 3 refuses; hook 11
+// marking a document; the end of a script's change (mode 3) after its save; and the
+// scripts' question for a form file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Dvrun/host/mac_macro.h"
+#include "Qvt/app/documents/attached_documents.h"
+#include "Qvt/app/documents/tests/demo_documents.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/tests/app_fixture.h"
+#include "Qvtappl/docs/data_doc.h"
+#include "Qvtappl/docs/doc_file.h"
+#include "Qvtappl/docs/durvo_hook.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "examples/demo_installation/document_layouts.h"
+#include "examples/demo_installation/table_layouts.h"
+#include "testsupport/table_mode.h"
+
+namespace {
+
+using tabletest::TableMode;
+
+// The demo's definition gives no full access (which a kept copy needs) and a mask kind
+// with keys; this maintenance has full access and the mask kind asked for.
+class SaveRulesVerw : public QVTVerw {
+ public:
+  using QVTVerw::QVTVerw;
+  std::int32_t maskKind = -1;  // -1: the definition's
+
+ protected:
+  MainMaskRights MainRights() const override {
+    MainMaskRights rights = QVTVerw::MainRights();
+    rights.fullAccess = true;
+    if (maskKind >= 0) rights.kind = maskKind;
+    return rights;
+  }
+};
+
+struct SaveRulesReleaser {
+  void operator()(QVTVerw* verw) const { verw->Release(); }
+};
+
+// Hooks 11, 3, 70 and 69 log their number; 11 answers MARK, 3 refuses the name "nein",
+// 70 resets the name of the copy as the designer's generated handling does.
+constexpr char kSaveHooks[] =
+    "CLOAD \"DvApp.dll\";\r\n"
+    "FUNCTION CCALL INT DVAppFormExists(INT A, STRING N);\r\n"
+    "EXTERN DBFIELD bkname;\r\n"
+    "STRING LOG;\r\n"
+    "INT MARK;\r\n"
+    "INT bk@Init() { LOG = LOG + \"11,\"; RETURN MARK; }\r\n"
+    "INT bk@Save() { LOG = LOG + \"3,\"; IF (RTRIM(bkname) == \"nein\") RETURN 0; RETURN 1; }\r\n"
+    "INT bk@DupAuto() { LOG = LOG + \"70,\"; bkname = \"Kopie\"; RETURN 0; }\r\n"
+    "INT bk@Dup() { LOG = LOG + \"69,\"; RETURN 0; }\r\n"
+    "INT Markiere() { MARK = 2; RETURN 0; }\r\n"
+    "STRING Formulare() {\r\n"
+    "  INT A; A = DBGETAPP();\r\n"
+    "  RETURN ITOS(DVAppFormExists(A, \"SAVE.ms\")) + ITOS(DVAppFormExists(A, \"FEHLT.FR\"))\r\n"
+    "       + ITOS(DVAppFormExists(A, \"..\\\\Formular\\\\SAVE.ms\")) + ITOS(DVAppFormExists(A, \"\"));\r\n"
+    "}\r\n"
+    "STRING HookLog() { STRING R; R = LOG; LOG = \"\"; RETURN R; }\r\n";
+
+class SaveRules : public apptest::AppTest, public ::testing::WithParamInterface<TableMode> {
+ protected:
+  SaveRules() {
+    WriteMask("SAVE.ms", kSaveHooks, {{11, "bk@Init"}, {3, "bk@Save"}, {70, "bk@DupAuto"}, {69, "bk@Dup"}});
+    doctest::StartTableMode(mode_, GetParam(), Folder());
+  }
+  ~SaveRules() override {
+    if (verw_ != nullptr) {
+      verw_->CloseAll();
+      verw_.reset();
+    }
+  }
+  void SetUp() override {
+    verw_.reset(new SaveRulesVerw(
+        AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "SAVE.ms", .name = "Belege"}));
+    verw_->Create(9, false);
+    ASSERT_TRUE(verw_->OpenApp("BK", false));
+    verw_->BuildGroupTable();
+    verw_->OnOpenWindow(nullptr, false);  // binds the mask's program
+    ASSERT_NE(verw_->GetMask()->GetMac(), nullptr);
+    main_ = verw_->MaskAt(1);
+    for (int n = 1; n <= 5; ++n) {
+      main_->clearbuf();
+      main_->Invalidate();
+      Set("bknr", Key(n));
+      Set("bkname", "Kunde " + std::to_string(n));
+      ASSERT_EQ(main_->Write(), 0);
+      main_->UnLockCurrent();
+    }
+    verw_->RestartEntry(verwkind::kPlain, 0);
+    Script("HookLog");
+  }
+
+  static std::string Key(int n) { return "B-000" + std::to_string(n); }
+  void Set(const char* symbol, const std::string& value) { main_->FieldLink(symbol)->Copy(value.c_str()); }
+  void Command(int command) { verw_->OnFunctionKey(0, command); }
+  std::string Script(const char* function) {
+    dvrun::MacMacro* program = verw_->GetMask()->GetMac();
+    const SString result = program->ExecAtS(program->FindFunction(function));
+    return program->LastCallFailed() ? "[error]" : std::string(result.View());
+  }
+  // The name stored under key, read on a table of its own; "-" when there is none.
+  static std::string Stored(const std::string& key) {
+    QVTMask table(0, nullptr);
+    table.Open("BK", "", false);
+    table.clearbuf();
+    *table.FieldLink("bknr") = key.c_str();
+    if (table.Read(1, table.FieldLink("bknr"), 0) != 0) return "-";
+    std::string name = table.FieldLink("bkname")->GetData();
+    return name.substr(0, name.find_last_not_of(' ') + 1);
+  }
+  // Reads key in key entry and starts its change.
+  void Change(const std::string& key) {
+    main_->clearbuf();
+    Set("bknr", key);
+    Command(verwcmd::kEnter);
+    ASSERT_EQ(verw_->RecordState(), 2);
+    Command(verwcmd::kChange);
+    ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+    Script("HookLog");
+  }
+
+  std::optional<tabletest::TableModeSession> mode_;
+  std::unique_ptr<SaveRulesVerw, SaveRulesReleaser> verw_;
+  QVTMask* main_ = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, SaveRules, ::testing::Values(TableMode::kLocal, TableMode::kServer),
+                         tabletest::TableModeName);
+
+TEST_P(SaveRules, SavingAChangedRecord) {
+  struct Case {
+    const char* what;
+    const char* key;   // typed over the key; empty: kept
+    const char* name;
+    int answer;        // to the question of a changed key
+    bool saved;        // back in key entry
+    const char* hooks;
+    std::vector<int> messages;
+    const char* storedOld;  // the name under B-0002 afterwards
+    const char* storedNew;  // under the key typed
+  } cases[] = {
+      {"plain change", "", "Neu", 0, true, "3,11,", {}, "Neu", nullptr},
+      {"copy kept", "B-0099", "Neu", kIdYes, true, "3,70,69,11,", {}, "Kunde 2", "Kopie"},
+      {"copy refused", "B-0098", "Neu", kIdNo, false, "", {}, "Kunde 2", "-"},
+      {"key taken", "B-0003", "Neu", kIdYes, false, "", {57}, "Kunde 2", "Kunde 3"},
+      {"hook 3 refuses", "", "nein", 0, false, "3,", {}, "Kunde 2", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(Change(Key(2)));
+    if (*c.key != 0) Set("bknr", c.key);
+    Set("bkname", c.name);
+    shell_.messages.clear();
+    {
+      ScriptedMessageBoxes boxes(c.answer != 0 ? std::vector<int>{c.answer} : std::vector<int>{kIdOk});
+      Command(verwcmd::kStore);
+    }
+    EXPECT_EQ(verw_->GetAppMode(), c.saved ? verwmode::kKeyEntry : verwmode::kDataEntry);
+    EXPECT_EQ(Script("HookLog"), c.hooks);
+    EXPECT_EQ(shell_.messages, c.messages);
+    if (!c.saved) {
+      ScriptedMessageBoxes discard({kIdYes});
+      Command(verwcmd::kEscape);
+    }
+    EXPECT_EQ(Stored(Key(2)), c.storedOld);
+    if (c.storedNew != nullptr) {
+      EXPECT_EQ(Stored(c.key), c.storedNew);
+    }
+    // The next case starts from the record as it was.
+    ASSERT_NO_FATAL_FAILURE(Change(Key(2)));
+    Set("bkname", "Kunde 2");
+    Command(verwcmd::kStore);
+    ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  }
+}
+
+TEST_P(SaveRules, FreeEntryKeepsTheTypedKeyAndSavesUnderIt) {
+  main_->clearbuf();
+  Set("bknr", "B-0077");
+  Set("bkname", "alt");  // the reset empties what is not the key
+  Command(verwcmd::kEnter);
+  ASSERT_EQ(verw_->RecordState(), 1);
+  EXPECT_EQ(Stored("B-0077"), "-");
+  std::string name = main_->FieldLink("bkname")->GetData();
+  EXPECT_EQ(name.find_first_not_of(' '), std::string::npos);
+  Command(verwcmd::kNewRecord);
+  Set("bkname", "Frei");
+  Command(verwcmd::kStore);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(Stored("B-0077"), "Frei");
+}
+
+// Free entry runs the copy rules behind the key: a head whose "bkkopie" takes the number
+// shows the typed number there at once.
+class SaveRulesWithCopy : public SaveRules {
+ protected:
+  SaveRulesWithCopy() {
+    demo::TableLayout head = demo::DocumentHeadLayout();
+    head.columns.push_back({"bkkopie", "Kopie", 8, 8, 0, "bknr"});
+    demo::WriteTableDefinition(head, FormFolder());
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, SaveRulesWithCopy, ::testing::Values(TableMode::kLocal, TableMode::kServer),
+                         tabletest::TableModeName);
+
+TEST_P(SaveRulesWithCopy, FreeEntryRunsTheCopyRules) {
+  main_->clearbuf();
+  Set("bknr", "B-0078");
+  Command(verwcmd::kEnter);
+  ASSERT_EQ(verw_->RecordState(), 1);
+  std::string copy = main_->FieldLink("bkkopie")->GetData();
+  EXPECT_EQ(copy.substr(0, copy.find_last_not_of(' ') + 1), "B-0078");
+}
+
+// The table definition's own duplicate handling, as the designer generates it for fields
+// reset on a copy, runs when the copy is written, after the screen mask's hooks.
+class SaveRulesWithTableHooks : public SaveRules {
+ protected:
+  SaveRulesWithTableHooks() {
+    const std::string path = FormFolder() + "BK.DB";
+    QVTDBDoc doc;
+    doc.SetDesignerDocument(true);
+    LoadDocumentFile(doc, path.c_str());
+    doc.AddHook(DurvoHook(70, "bk@OnDuplicateAuto"));
+    doc.SetImage(apptest::CompileScript("EXTERN DBFIELD bkname;\r\n"
+                                        "INT bk@OnDuplicateAuto() { bkname = \"Tabelle\"; RETURN 0; }\r\n"));
+    doc.SetCompiled(true);
+    QVTMemFile image;
+    {
+      persistent_QVTMemFile store(image);
+      doc.serialize(store, persistent::storing);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, SaveRulesWithTableHooks, ::testing::Values(TableMode::kLocal, TableMode::kServer),
+                         tabletest::TableModeName);
+
+TEST_P(SaveRulesWithTableHooks, AKeptCopyRunsTheTablesDuplicateHook) {
+  ASSERT_NO_FATAL_FAILURE(Change(Key(3)));
+  Set("bknr", "B-0097");
+  {
+    ScriptedMessageBoxes boxes({kIdYes});
+    Command(verwcmd::kStore);
+  }
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(Script("HookLog"), "3,70,69,11,");
+  EXPECT_EQ(Stored("B-0097"), "Tabelle");
+  EXPECT_EQ(Stored(Key(3)), "Kunde 3");
+}
+
+TEST_P(SaveRules, Hook11MarksADocumentOnly) {
+  Script("Markiere");
+  main_->clearbuf();
+  Set("bknr", Key(4));
+  Command(verwcmd::kEnter);
+  EXPECT_EQ(verw_->RecordState(), 2);  // a plain maintenance has no marked records
+
+  verw_->SetMode(QVTBaseApp::kModeDocument);
+  qvtdocs::DocumentsOf(*verw_);
+  doctest::StoreDirect(*verw_, "0042", "1", {"A1"});
+  verw_->RestartEntry(verwkind::kDocuments, 1);
+  main_->clearbuf();
+  Set("bknr", "0042");
+  Command(verwcmd::kEnter);
+  EXPECT_EQ(verw_->RecordState(), 3);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+}
+
+TEST_P(SaveRules, AScriptsChangeEndsWithItsSave) {
+  main_->clearbuf();
+  Set("bknr", Key(5));
+  Command(verwcmd::kEnter);
+  ASSERT_EQ(verw_->RecordState(), 2);
+  verw_->maskKind = 1;
+  verw_->StartVerwalten(1, nullptr, nullptr, nullptr, nullptr);
+  verw_->Waiting().Expect();
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kChange);
+  Set("bkname", "Vom Skript");
+  Command(verwcmd::kStore);
+  EXPECT_EQ(verw_->Waiting().Wait(), kVerwResultDone);
+  EXPECT_EQ(verw_->LockState(), -1);  // the change has ended
+  for (const std::string& call : shell_.calls) EXPECT_FALSE(call.starts_with("print")) << call;
+  EXPECT_EQ(Stored(Key(5)), "Vom Skript");
+}
+
+TEST_P(SaveRules, ScriptsAskForFormFilesInTheFormFolderOnly) {
+  // The mask file is there; a missing name, a way out of the folder and no name are not.
+  EXPECT_EQ(Script("Formulare"), "1000");
+}
+
+}  // namespace
