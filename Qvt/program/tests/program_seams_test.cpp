@@ -113,9 +113,7 @@ TEST_F(ProgramSeamsTest, AFieldsInfoBoxRunsItsDialogAndHandsTheLineBack) {
   box.SetFirstSetting(3);
   QString title;
   int rows = 0;
-  QTimer::singleShot(0, [&] {
-    CFinfoBoxDlg* dialog = nullptr;
-    ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return (dialog = programtest::FindTopLevel<CFinfoBoxDlg>()) != nullptr; }, 20s));
+  const auto answer = programtest::AnswerWhenShown<CFinfoBoxDlg>([&](CFinfoBoxDlg* dialog) {
     title = dialog->windowTitle();
     rows = dialog->List()->topLevelItemCount();
     dialog->List()->setCurrentItem(dialog->List()->topLevelItem(1));
@@ -154,9 +152,7 @@ TEST_F(ProgramSeamsTest, ABoundInfoBoxSelectsTheCurrentLineAndShowsTheFieldsValu
   box.SetLinkedField(bound);
   int selected = -1;
   QString text;
-  QTimer::singleShot(0, [&] {
-    CFinfoBoxDlg* dialog = nullptr;
-    ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return (dialog = programtest::FindTopLevel<CFinfoBoxDlg>()) != nullptr; }, 20s));
+  const auto answer = programtest::AnswerWhenShown<CFinfoBoxDlg>([&](CFinfoBoxDlg* dialog) {
     selected = dialog->List()->indexOfTopLevelItem(dialog->List()->currentItem());
     text = dialog->List()->topLevelItem(2)->text(1);
     dialog->reject();

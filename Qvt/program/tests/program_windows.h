@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "Qvt/mainframe/main_frame.h"
@@ -20,6 +23,26 @@ T* FindTopLevel() {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (auto* found = dynamic_cast<T*>(widget); found != nullptr && widget->isVisible()) return found;
   return nullptr;
+}
+
+// Acts once on the first top-level window of type T when it is shown, looked for by a
+// timer that keeps running inside any modal loop. A test must not wait for a dialog in a
+// loop of its own: when the dialog comes later and runs its modal loop inside that wait,
+// the wait cannot return and nobody answers the dialog. Keep the answer alive until the
+// dialog was answered; it stops looking when destroyed.
+template <typename T>
+std::unique_ptr<QTimer> AnswerWhenShown(std::function<void(T*)> answer) {
+  auto timer = std::make_unique<QTimer>();
+  timer->setInterval(10);
+  QTimer* self = timer.get();
+  QObject::connect(self, &QTimer::timeout, [self, answer = std::move(answer)] {
+    T* window = FindTopLevel<T>();
+    if (window == nullptr) return;
+    self->stop();
+    answer(window);
+  });
+  timer->start();
+  return timer;
 }
 
 // The first window of type T in the frame's MDI area; null when none is there.
