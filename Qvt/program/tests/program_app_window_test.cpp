@@ -35,6 +35,7 @@
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -95,6 +96,7 @@ void WriteCustomer(const char* number, const char* name, const char* town) {
 }
 
 void UseTheCustomerWindow(CMainFrame& frame) {
+  programtest::ProblemDialogs problems;
   WriteCustomer("4711", "Meier", "Ulm");
   if (frame.Navi() == nullptr) frame.ExecuteCommand(mainframe::kCmdViewNavi);
   ASSERT_NE(frame.Navi(), nullptr);
@@ -204,6 +206,9 @@ void UseTheCustomerWindow(CMainFrame& frame) {
     return verw->RecordState() == 0 && window->GetPendingCount() == 0 && Shown(*name).empty();
   }));
   EXPECT_EQ(window->CurrentTab(), 5);
+  // The demo's customers have no parameter record of the list's function: the user is
+  // told so, and the maintenance goes on in its own kind.
+  for (const std::string& text : problems.texts) EXPECT_EQ(text, "pa_read: Belegfunktion 5 nicht angelegt");
   EXPECT_TRUE(programtest::Screenshot(frame, "qvt_function_tab"));
   tabs->setCurrentIndex(0);
   ASSERT_TRUE(WaitFor([&] { return verw->AppKind() == 1 && window->GetPendingCount() == 0; }));
@@ -227,38 +232,19 @@ class ProgramAppWindow : public ::testing::Test {
 };
 
 TEST_F(ProgramAppWindow, TabsGreyingKeyEditorCloseAndSigtermWithTheDebuggerOpen) {
-  bool loggedOn = false;
-  bool used = false;
   bool terminated = false;
-  QTimer driver;
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    if (!loggedOn) {
-      CLogon* logon = FindTopLevel<CLogon>();
-      if (logon == nullptr) return;
-      loggedOn = true;
-      logon->UserEdit().setText(QStringLiteral("demo"));
-      logon->PasswordEdit().setText(QStringLiteral("demo"));
-      logon->OkButton().click();
-      return;
-    }
-    CMainFrame* frame = FindTopLevel<CMainFrame>();
-    if (frame == nullptr || !frame->windowTitle().contains(QStringLiteral("Demo Benutzer"))) return;
-    driver.stop();
-    used = true;
-    UseTheCustomerWindow(*frame);
+  const auto start = std::chrono::steady_clock::now();
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [&](CMainFrame& frame) {
+    UseTheCustomerWindow(frame);
     // The debugger's window is open when the session ends the program.
     StartDebug(0);
     EXPECT_NE(GetDebug(), nullptr);
     terminated = true;
     ::raise(SIGTERM);
   });
-  driver.start(20);
-  const std::string option = "/D:" + installation_.Folder();
-  const char* argv[] = {"qvt", option.c_str()};
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(QvtMain(2, const_cast<char**>(argv)), 0);
-  EXPECT_TRUE(loggedOn);
-  EXPECT_TRUE(used);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.loggedOn);
+  EXPECT_TRUE(run.used);
   EXPECT_TRUE(terminated);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);
   EXPECT_EQ(GetDebug(), nullptr);

@@ -23,6 +23,7 @@
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
@@ -144,31 +145,13 @@ TEST(ProgramMenus, EveryMenuEntryRunsWithoutEndingTheProgram) {
   qvtwin::InitGuiThread();
   programtest::NoteBuildFolder();
   programtest::DemoInstallation installation;
-  bool loggedOn = false;
-  bool walked = false;
-  QTimer driver;
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    if (!loggedOn) {
-      CLogon* logon = FindTopLevel<CLogon>();
-      if (logon == nullptr) return;
-      loggedOn = true;
-      logon->UserEdit().setText(QStringLiteral("demo"));
-      logon->PasswordEdit().setText(QStringLiteral("demo"));
-      logon->OkButton().click();
-      return;
-    }
-    CMainFrame* frame = FindTopLevel<CMainFrame>();
-    if (frame == nullptr || !frame->windowTitle().contains(QStringLiteral("Demo Benutzer"))) return;
-    driver.stop();
-    walked = true;
-    WalkTheMenus(*frame);
-    frame->CloseWithoutQuestion();
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation.Folder(), [](CMainFrame& frame) {
+    WalkTheMenus(frame);
+    frame.CloseWithoutQuestion();
   });
-  driver.start(20);
-  const std::string option = "/D:" + installation.Folder();
-  const char* argv[] = {"qvt", option.c_str()};
-  EXPECT_EQ(QvtMain(2, const_cast<char**>(argv)), 0);
-  EXPECT_TRUE(walked);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.loggedOn);
+  EXPECT_TRUE(run.used);
 }
 
 }  // namespace menutest

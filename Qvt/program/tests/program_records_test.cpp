@@ -28,6 +28,7 @@
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -192,31 +193,11 @@ class ProgramRecords : public ::testing::Test {
 };
 
 TEST_F(ProgramRecords, ACustomerIsEnteredChangedFoundAndDeleted) {
-  bool loggedOn = false;
-  bool used = false;
-  QTimer driver;
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    if (!loggedOn) {
-      CLogon* logon = FindTopLevel<CLogon>();
-      if (logon == nullptr) return;
-      loggedOn = true;
-      logon->UserEdit().setText(QStringLiteral("demo"));
-      logon->PasswordEdit().setText(QStringLiteral("demo"));
-      logon->OkButton().click();
-      return;
-    }
-    CMainFrame* frame = FindTopLevel<CMainFrame>();
-    if (frame == nullptr || !frame->windowTitle().contains(QStringLiteral("Demo Benutzer"))) return;
-    driver.stop();
-    used = true;
-    MaintainACustomer(*frame);
-  });
-  driver.start(20);
-  const std::string option = "/D:" + installation_.Folder();
-  const char* argv[] = {"qvt", option.c_str()};
-  EXPECT_EQ(QvtMain(2, const_cast<char**>(argv)), 0);
-  EXPECT_TRUE(loggedOn);
-  EXPECT_TRUE(used);
+  const programtest::ProgramRun run =
+      programtest::RunAsDemo("/D:" + installation_.Folder(), [](CMainFrame& frame) { MaintainACustomer(frame); });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.loggedOn);
+  EXPECT_TRUE(run.used);
 }
 
 }  // namespace customertest

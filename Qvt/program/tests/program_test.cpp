@@ -32,6 +32,7 @@
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/mask/mask_cache.h"
@@ -147,33 +148,13 @@ void UseTheProgram(CMainFrame& frame) {
 TEST_F(ProgramTest, ADemoUserLogsOnUsesTheProgramAndItEndsCleanly) {
   installation_.SetUserField("demo", "ussavesettings", "1");
   std::ofstream(installation_.Folder() + "/UPDATE.CNT") << "5.1 2026-12\n";
-  bool loggedOn = false;
-  bool used = false;
-  QTimer driver;
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    if (!loggedOn) {
-      CLogon* logon = FindTopLevel<CLogon>();
-      if (logon == nullptr) return;
-      loggedOn = true;
-      EXPECT_TRUE(Screenshot(*logon, "qvt_logon"));
-      logon->UserEdit().setText(QStringLiteral("demo"));
-      logon->PasswordEdit().setText(QStringLiteral("demo"));
-      logon->OkButton().click();
-      return;
-    }
-    CMainFrame* frame = FindTopLevel<CMainFrame>();
-    if (frame == nullptr || !frame->windowTitle().contains(QStringLiteral("Demo Benutzer"))) return;
-    driver.stop();
-    used = true;
-    UseTheProgram(*frame);
-  });
-  driver.start(20);
   // The folder as a person may type it: the program reads it in upper case.
-  const std::string option = "/d:" + installation_.Folder();
-  const char* argv[] = {"qvt", option.c_str()};
-  EXPECT_EQ(QvtMain(2, const_cast<char**>(argv)), 0);
-  EXPECT_TRUE(loggedOn);
-  EXPECT_TRUE(used);
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/d:" + installation_.Folder(), [](CMainFrame& frame) { UseTheProgram(frame); },
+      [](CLogon& logon) { EXPECT_TRUE(Screenshot(logon, "qvt_logon")); });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.loggedOn);
+  EXPECT_TRUE(run.used);
   EXPECT_EQ(installation_.ProfileValue("User", "CurrentUser"), "demo") << "ussavesettings is on";
   EXPECT_EQ(CachedMaskCount(), 0);
   EXPECT_EQ(qvtdb::GlobalConfigurationTable(), nullptr) << "the data layer was shut down";

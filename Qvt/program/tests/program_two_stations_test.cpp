@@ -30,6 +30,7 @@
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
 #include "platform/processes/process.h"
 #include "platform/window/gui_thread.h"
@@ -131,28 +132,10 @@ class CustomerStation {
 // Runs the program on the installation folder, logs on as "demo" and hands the frame to
 // use once it is up; closes the frame after it. Answers the program's exit code.
 int RunStation(const std::string& folder, const std::function<void(CMainFrame&)>& use) {
-  bool loggedOn = false;
-  QTimer driver;
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    if (!loggedOn) {
-      CLogon* logon = FindTopLevel<CLogon>();
-      if (logon == nullptr) return;
-      loggedOn = true;
-      logon->UserEdit().setText(QStringLiteral("demo"));
-      logon->PasswordEdit().setText(QStringLiteral("demo"));
-      logon->OkButton().click();
-      return;
-    }
-    CMainFrame* frame = FindTopLevel<CMainFrame>();
-    if (frame == nullptr || !frame->windowTitle().contains(QStringLiteral("Demo Benutzer"))) return;
-    driver.stop();
-    use(*frame);
-    frame->close();
-  });
-  driver.start(20);
-  const std::string option = "/D:" + folder;
-  const char* argv[] = {"qvt", option.c_str()};
-  return QvtMain(2, const_cast<char**>(argv));
+  return programtest::RunAsDemo("/D:" + folder, [&](CMainFrame& frame) {
+           use(frame);
+           frame.close();
+         }).exitCode;
 }
 
 // The lock-wait window of a mask's lock loop, when it is shown.
