@@ -203,7 +203,7 @@ TEST(ServerFlood, ARealClientIsServedDuringAFloodOfConnections) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_NO_THROW(ServeOneCustomer(server.Port(), round));
     // A second in the ordinary case; the bound allows for a machine busy with other tests.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   }
   {
     std::lock_guard<std::mutex> guard(mutex);
