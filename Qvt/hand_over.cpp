@@ -76,18 +76,37 @@ std::optional<std::string> ReadChannel(int descriptor) {
   }
 }
 
-std::optional<HandOverValues> ParseHandOver(const std::string& text) {
+}  // namespace
+
+std::optional<std::string> HandOverText(const HandOverValues& values) {
+  const std::pair<const char*, const std::string*> lines[] = {
+      {"CurrentUser", &values.userId},
+      {"Mandant", &values.mandant},
+      {"MandantName", &values.mandantName},
+      {"UserDate", &values.date},
+  };
+  std::string text;
+  for (const auto& [name, value] : lines) {
+    if (HoldsLineBreak(*value)) return std::nullopt;
+    text += std::string(name) + "=" + *value + "\n";
+  }
+  if (text.size() > kLongestHandOver) return std::nullopt;
+  return text;
+}
+
+std::optional<HandOverValues> ParseHandOver(std::string_view text) {
+  if (text.size() > kLongestHandOver) return std::nullopt;
   HandOverValues values;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) return std::nullopt;  // cut off
-    const std::string line = text.substr(start, end - start);
-    start = end + 1;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;  // cut off
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
     const std::size_t equals = line.find('=');
-    if (equals == std::string::npos) return std::nullopt;
-    const std::string name = line.substr(0, equals);
-    const std::string value = line.substr(equals + 1);
+    if (equals == std::string_view::npos) return std::nullopt;
+    const std::string_view name = line.substr(0, equals);
+    const std::string value(line.substr(equals + 1));
+    if (HoldsLineBreak(value)) return std::nullopt;
     if (name == "CurrentUser") values.userId = value;
     else if (name == "Mandant") values.mandant = value;
     else if (name == "MandantName") values.mandantName = value;
@@ -96,8 +115,6 @@ std::optional<HandOverValues> ParseHandOver(const std::string& text) {
   if (values.userId.empty()) return std::nullopt;
   return values;
 }
-
-}  // namespace
 
 HandOverChannel::HandOverChannel(HandOverChannel&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)) {}
@@ -115,23 +132,13 @@ HandOverChannel::~HandOverChannel() {
 }
 
 HandOverChannel MakeHandOver(const HandOverValues& values) {
-  const std::pair<const char*, const std::string*> lines[] = {
-      {"CurrentUser", &values.userId},
-      {"Mandant", &values.mandant},
-      {"MandantName", &values.mandantName},
-      {"UserDate", &values.date},
-  };
-  std::string text;
-  for (const auto& [name, value] : lines) {
-    if (HoldsLineBreak(*value)) return {};
-    text += std::string(name) + "=" + *value + "\n";
-  }
-  if (text.size() > kLongestHandOver) return {};
+  const std::optional<std::string> text = HandOverText(values);
+  if (!text) return {};
   int pair[2] = {-1, -1};
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return {};
   HandOverChannel reading(pair[1]);
   // The text is far below a socket's buffer: it is written whole without a reader.
-  const bool written = WriteAllTo(pair[0], text);
+  const bool written = WriteAllTo(pair[0], *text);
   ::close(pair[0]);
   if (!written) return {};
   return reading;

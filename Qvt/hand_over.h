@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Qvt/export.h"
 
@@ -29,7 +30,15 @@ struct HandOverValues {
   std::string mandant;
   std::string mandantName;
   std::string date;
+  friend bool operator==(const HandOverValues&, const HandOverValues&) = default;
 };
+
+// The hand-over's text; nullopt when a value holds a line break or the text would be
+// longer than kLongestHandOver.
+QVT_SHELL_API std::optional<std::string> HandOverText(const HandOverValues& values);
+// The values of a hand-over's text (unknown names are passed over); nullopt when it is
+// longer than kLongestHandOver, a line is cut off or has no "=", or there is no user id.
+QVT_SHELL_API std::optional<HandOverValues> ParseHandOver(std::string_view text);
 
 // The reading end of a hand-over for the program to be started; closed with the object.
 class QVT_SHELL_API HandOverChannel {
