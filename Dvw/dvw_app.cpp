@@ -11,6 +11,7 @@
 #include "Morv/ui/script/script_arguments.h"
 #include "Qvtcom/base/thread_name.h"
 #include "platform/window/gui_thread.h"
+#include "platform/window/program_start.h"
 
 #ifdef QVT_DVW_DBUS
 #include "Dvw/dbus_automation.h"
@@ -23,7 +24,7 @@ constexpr char kUsage[] =
     "  Ohne Argumente öffnet DVW kein Dokument. Mit einem Programm und Argumenten startet\n"
     "  DVW das Programm (\"MacMain\") sofort mit bis zu 20 Argumenten (das Programm selbst ist\n"
     "  das erste) und endet mit dessen Ende. Wörter, die mit \"/\" beginnen, sind keine\n"
-    "  Argumente.\n"
+    "  Argumente, außer sie nennen eine vorhandene Datei.\n"
     "  --automation  startet ohne Fenster und ohne Dokument für die Automation über den\n"
     "                Sitzungsbus (de.qvt.DVW, nur wenn mit QVT_DVW_DBUS gebaut).\n";
 
@@ -63,7 +64,7 @@ bool CDVWApp::InitInstance(const std::vector<std::string>& words) {
   frame_->show();
   std::string file;
   for (const std::string& word : rest) {
-    if (!word.empty() && word.front() != '/') {
+    if (!word.empty() && !morvscript::IsSwitchWord(word)) {
       file = word;
       break;
     }
@@ -93,6 +94,7 @@ int DvwMain(int argc, char** argv) {
     }
   }
   QApplication application(argc, argv);
+  qvtwin::StartWindowProgram({"W", 0x6f3f9f});
   qvtwin::InitGuiThread();
   qvtwin::InstallGuiWaiter();
   CDVWApp workbench;

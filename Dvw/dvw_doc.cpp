@@ -13,6 +13,7 @@
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/files/native_path.h"
+#include "platform/text/codepage.h"
 
 namespace {
 
@@ -51,7 +52,10 @@ bool CDVWDoc::Open(const std::string& path) {
   if (!platform::NativePath(path, &native).ok()) native = path;
   std::ifstream file(native, std::ios::binary);
   if (!file) {
-    QVTMessageBox(("Die Datei " + path + " kann nicht geöffnet werden.").c_str(), kMbOk | kMbIconStop);
+    // The box takes 1252; the source's text is UTF-8.
+    const std::string text =
+        "Die Datei " + path + platform::FromUtf8(platform::CodePage::k1252, " kann nicht geöffnet werden.");
+    QVTMessageBox(text.c_str(), kMbOk | kMbIconStop);
     return false;
   }
   std::ostringstream bytes;

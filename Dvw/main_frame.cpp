@@ -5,8 +5,10 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
@@ -17,6 +19,8 @@
 #include "Morv/ui/script/dv_view.h"
 #include "Qvtappl/program/main_window.h"
 #include "debugger/entry_points.h"
+#include "platform/files/profile.h"
+#include "platform/window/dialog.h"
 #include "platform/window/text.h"
 
 namespace {
@@ -56,41 +60,80 @@ void CMainFrame::CreateMenus() {
   auto add = [this](QMenu* menu, int id, const QString& text, const QKeySequence& key = {}) {
     QAction* action = menu->addAction(text);
     if (!key.isEmpty()) action->setShortcut(key);
-    if (id != 0) {
-      connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-      actions_.emplace_back(id, action);
-    }
+    action->setObjectName(QString("cmd%1").arg(id));
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    actions_.emplace_back(id, action);
     return action;
   };
   QMenu* file = menuBar()->addMenu(QStringLiteral("&Datei"));
-  connect(add(file, 0, QStringLiteral("&Neu"), QKeySequence(Qt::CTRL | Qt::Key_N)), &QAction::triggered, this,
-          [this] { OnFileNew(); });
-  connect(add(file, 0, QStringLiteral("Ö&ffnen..."), QKeySequence(Qt::CTRL | Qt::Key_O)), &QAction::triggered, this,
-          [this] {
-            const QString chosen = QFileDialog::getOpenFileName(
-                this, QStringLiteral("Öffnen"), {},
-                QStringLiteral("Durvo Makros (*.dx);;Durvo Quelldateien (*.dv *.dvh)"));
-            if (!chosen.isEmpty()) OpenDocument(chosen.toStdString());
-          });
-  connect(add(file, 0, QStringLiteral("S&peichern")), &QAction::triggered, this, [this] {
-    if (morvui::CDVDoc* source = ActiveSource()) source->Save();
-  });
+  add(file, kCmdFileNew, QStringLiteral("&Neu\tStrg+N"), QKeySequence(Qt::CTRL | Qt::Key_N));
+  add(file, kCmdFileOpen, QStringLiteral("Ö&ffnen...\tStrg+O"), QKeySequence(Qt::CTRL | Qt::Key_O));
+  add(file, kCmdFileClose, QStringLiteral("&Schließen"));
+  add(file, kCmdFileSave, QStringLiteral("S&peichern\tStrg+S"), QKeySequence(Qt::CTRL | Qt::Key_S));
+  add(file, kCmdFileSaveAs, QStringLiteral("Speichern &unter..."));
+  file->addSeparator();
   add(file, kCmdRunMacro, QStringLiteral("Makro &starten"));
-  add(file, kCmdCompile, QStringLiteral("&Compilieren"));
+  add(file, kCmdCompile, QStringLiteral("&Compilieren\tF7"), QKeySequence(Qt::Key_F7));
   file->addSeparator();
   add(file, kCmdStartDebug, QStringLiteral("&Debugger starten"));
   add(file, kCmdStopDebug, QStringLiteral("Debugger stoppen"));
   file->addSeparator();
-  connect(add(file, 0, QStringLiteral("&Beenden")), &QAction::triggered, this, [this] { close(); });
+  add(file, kCmdPrintSetup, QStringLiteral("Drucker&einrichtung..."));
+  file->addSeparator();
+  for (int i = 0; i < static_cast<int>(morvprog::kRecentFileCount); ++i) add(file, kCmdRecentFile1 + i, QString());
+  file->addSeparator();
+  add(file, kCmdExit, QStringLiteral("&Beenden"));
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
+  add(edit, kCmdEditUndo, QStringLiteral("&Rückgängig\tStrg+Z"));
+  edit->addSeparator();
+  add(edit, kCmdEditCut, QStringLiteral("&Ausschneiden\tStrg+X"));
+  add(edit, kCmdEditCopy, QStringLiteral("&Kopieren\tStrg+C"));
+  add(edit, kCmdEditPaste, QStringLiteral("E&infügen\tStrg+V"));
+  edit->addSeparator();
+  add(edit, kCmdEditFind, QStringLiteral("&Suchen...\tStrg+F"), QKeySequence(Qt::CTRL | Qt::Key_F));
+  add(edit, kCmdEditRepeat, QStringLiteral("&Nächster Treffer\tF3"), QKeySequence(Qt::Key_F3));
+
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&Ansicht"));
+  QAction* status = view->addAction(QStringLiteral("&Statusleiste"));
+  status->setObjectName("cmd59393");
+  status->setCheckable(true);
+  status->setChecked(true);
+  connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+
+  QMenu* window = menuBar()->addMenu(QStringLiteral("&Fenster"));
+  window->addAction(QStringLiteral("&Nebeneinander"), area_, &QMdiArea::tileSubWindows);
+  window->addAction(QStringLiteral("&Überlappend"), area_, &QMdiArea::cascadeSubWindows);
+
   QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
-  connect(add(help, 0, QStringLiteral("Inf&o über DVW...")), &QAction::triggered, this,
+  connect(help->addAction(QStringLiteral("Inf&o über DVW...")), &QAction::triggered, this,
           [this] { QMessageBox::about(this, QStringLiteral("Info über DVW"), QStringLiteral("DVW, Version 1.0")); });
   add(help, kCmdHtmlHelp, QStringLiteral("HTML-Hilfe"));
+  for (QMenu* menu : {file, edit, help}) connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+  recent_.Load(platform::Profile(kDvwProfileKey));
+  UpdateCommands();
+}
+
+morvui::CDVView* CMainFrame::ActiveEditor() const {
+  QMdiSubWindow* active = area_->activeSubWindow();
+  return active != nullptr ? dynamic_cast<morvui::CDVView*>(active->widget()) : nullptr;
+}
+
+void CMainFrame::Remember(const std::string& path) {
+  recent_.Add(path);
+  recent_.Save(platform::Profile(kDvwProfileKey));
   UpdateCommands();
 }
 
 void CMainFrame::UpdateCommands() {
   for (auto& [id, action] : actions_) action->setEnabled(IsCommandEnabled(id));
+  for (auto& [id, action] : actions_) {
+    if (id < kCmdRecentFile1 || id >= kCmdRecentFile1 + static_cast<int>(morvprog::kRecentFileCount)) continue;
+    const auto index = static_cast<std::size_t>(id - kCmdRecentFile1);
+    const bool used = index < recent_.Paths().size();
+    action->setVisible(used);
+    if (used) action->setText(QString("&%1 %2").arg(index + 1).arg(QString::fromStdString(recent_.Paths()[index])));
+  }
 }
 
 bool CMainFrame::IsCommandEnabled(int id) const {
@@ -101,8 +144,21 @@ bool CMainFrame::IsCommandEnabled(int id) const {
       return console != nullptr && console->CanRun();
     }
     case kCmdCompile:
+    case kCmdFileSave:
+    case kCmdFileSaveAs:
+    case kCmdEditUndo:
+    case kCmdEditCut:
+    case kCmdEditCopy:
+    case kCmdEditPaste:
+    case kCmdEditFind:
       return ActiveSource() != nullptr;
+    case kCmdEditRepeat:
+      return ActiveEditor() != nullptr && ActiveEditor()->CanFindNext();
+    case kCmdFileClose:
+      return area_->activeSubWindow() != nullptr;
     default:
+      if (id >= kCmdRecentFile1 && id < kCmdRecentFile1 + static_cast<int>(morvprog::kRecentFileCount))
+        return static_cast<std::size_t>(id - kCmdRecentFile1) < recent_.Paths().size();
       return true;
   }
 }
@@ -124,8 +180,73 @@ void CMainFrame::OnCommand(int id) {
     case kCmdStopDebug:
       StopDebug();
       break;
+    case kCmdFileNew:
+      OnFileNew();
+      break;
+    case kCmdFileOpen: {
+      const QString chosen = QFileDialog::getOpenFileName(
+          this, QStringLiteral("Öffnen"), {}, QStringLiteral("Durvo Makros (*.dx);;Durvo Quelldateien (*.dv *.dvh)"));
+      if (!chosen.isEmpty()) OpenDocument(chosen.toStdString());
+      break;
+    }
+    case kCmdFileClose:
+      if (active != nullptr) active->close();
+      break;
+    case kCmdFileSave:
+      if (morvui::CDVDoc* source = ActiveSource(); source != nullptr && source->Save()) Remember(source->Path());
+      break;
+    case kCmdFileSaveAs:
+      if (morvui::CDVDoc* source = ActiveSource(); source != nullptr) {
+        const std::string path = AskSavePath(*source);
+        if (path.empty()) break;
+        const std::string old = source->Path();
+        source->SetPath(path);
+        if (source->Save()) {
+          Remember(path);
+          if (active != nullptr) active->setWindowTitle(qvtwin::ToQString(path));
+        } else {
+          source->SetPath(old);
+        }
+      }
+      break;
+    case kCmdPrintSetup: {
+      QPrintDialog dialog(&printer_, this);
+      dialog.setWindowTitle(QStringLiteral("Druckereinrichtung"));
+      qvtwin::RunModal(dialog);
+      break;
+    }
+    case kCmdExit:
+      close();
+      break;
+    case kCmdEditUndo:
+    case kCmdEditCut:
+    case kCmdEditCopy:
+    case kCmdEditPaste:
+      if (morvui::CDVView* editor = ActiveEditor(); editor != nullptr) {
+        if (id == kCmdEditUndo) editor->undo();
+        if (id == kCmdEditCut) editor->cut();
+        if (id == kCmdEditCopy) editor->copy();
+        if (id == kCmdEditPaste) editor->paste();
+      }
+      break;
+    case kCmdEditFind:
+      if (morvui::CDVView* editor = ActiveEditor(); editor != nullptr) editor->OnSearchCommand();
+      break;
+    case kCmdEditRepeat:
+      if (morvui::CDVView* editor = ActiveEditor(); editor != nullptr) editor->FindNext();
+      break;
     case kCmdHtmlHelp:
     default:
+      if (id >= kCmdRecentFile1 && id < kCmdRecentFile1 + static_cast<int>(morvprog::kRecentFileCount)) {
+        const auto index = static_cast<std::size_t>(id - kCmdRecentFile1);
+        if (index >= recent_.Paths().size()) break;
+        const std::string path = recent_.Paths()[index];
+        if (OpenDocument(path) == nullptr) {
+          // A file that went away leaves the list.
+          recent_.Remove(path);
+          recent_.Save(platform::Profile(kDvwProfileKey));
+        }
+      }
       break;
   }
   UpdateCommands();
@@ -155,7 +276,7 @@ QMdiSubWindow* CMainFrame::OpenDocument(const std::string& path) {
     view->Frame()->setWindowTitle(qvtwin::ToQString(path));
     auto* frame = static_cast<QMdiSubWindow*>(view->Frame());
     morvui::DeleteWithLastView(std::move(source));
-    UpdateCommands();
+    Remember(path);
     return frame;
   }
   auto program = std::make_unique<CDVWDoc>(*this);
@@ -163,7 +284,7 @@ QMdiSubWindow* CMainFrame::OpenDocument(const std::string& path) {
   CDVWDoc& document = *program;
   programs_.push_back(std::move(program));
   CDVWView* console = CreateConsoleFrame(document);
-  UpdateCommands();
+  Remember(path);
   return console != nullptr ? static_cast<QMdiSubWindow*>(console->parentWidget()) : nullptr;
 }
 

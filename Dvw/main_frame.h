@@ -8,11 +8,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPrinter>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Dvw/dvw_doc.h"
+#include "Morv/program/recent_files.h"
 #include "Morv/ui/script/dv_doc.h"
 #include "Qvtappl/ui/callback_frame.h"
 
@@ -30,6 +32,24 @@ inline constexpr int kCmdCompile = 32772;
 inline constexpr int kCmdStartDebug = 32773;
 inline constexpr int kCmdStopDebug = 32774;
 inline constexpr int kCmdHtmlHelp = 32775;
+inline constexpr int kCmdFileNew = 57600;
+inline constexpr int kCmdFileOpen = 57601;
+inline constexpr int kCmdFileClose = 57602;
+inline constexpr int kCmdFileSave = 57603;
+inline constexpr int kCmdFileSaveAs = 57604;
+inline constexpr int kCmdPrintSetup = 57606;
+inline constexpr int kCmdRecentFile1 = 57616;  // and the three after it
+inline constexpr int kCmdExit = 57665;
+inline constexpr int kCmdEditCopy = 57634;
+inline constexpr int kCmdEditCut = 57635;
+inline constexpr int kCmdEditFind = 57636;
+inline constexpr int kCmdEditPaste = 57637;
+inline constexpr int kCmdEditRepeat = 57640;
+inline constexpr int kCmdEditUndo = 57643;
+
+// The workbench's profile: its recent-file list in a section of its own.
+inline constexpr char kDvwProfileKey[] = "Q.V.T.-Software";
+inline constexpr char kDvwRecentSection[] = "DVW Recent File List";
 
 class CMainFrame : public QMainWindow, public CallBackFrame, public DvwDocumentHost, public morvui::DvEditorHost {
  public:
@@ -53,6 +73,9 @@ class CMainFrame : public QMainWindow, public CallBackFrame, public DvwDocumentH
   // The program document of the active console, or null.
   CDVWDoc* ActiveProgram() const;
   morvui::CDVDoc* ActiveSource() const;
+  // The active source editor, or null.
+  morvui::CDVView* ActiveEditor() const;
+  const morvprog::RecentFiles& Recent() const { return recent_; }
 
   // DvwDocumentHost
   bool StartedWithArguments() const override { return started_with_arguments_; }
@@ -73,10 +96,14 @@ class CMainFrame : public QMainWindow, public CallBackFrame, public DvwDocumentH
   void CreateMenus();
   void UpdateCommands();
   void ForgetProgramWithoutViews();
+  // Puts the path at the head of the recent-file list and stores the list.
+  void Remember(const std::string& path);
 
   QMdiArea* area_;
   bool started_with_arguments_ = false;
   std::vector<std::unique_ptr<CDVWDoc>> programs_;
   std::vector<std::pair<int, QAction*>> actions_;
+  morvprog::RecentFiles recent_{kDvwRecentSection};
+  QPrinter printer_;
   std::vector<QMetaObject::Connection> console_watches_;
 };

@@ -17,6 +17,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/environment.h"
 #include "platform/text/codepage.h"
+#include "platform/window/program_start.h"
 #include "platform/window/unattended.h"
 
 namespace {
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     return zorb::RunConverter(setup, view);
   }
   QApplication application(argc, argv);
+  qvtwin::StartWindowProgram({"Z", 0xcf7f1f});
   zorb::ConverterDialog dialog;
   dialog.ShowModeless();
   DialogView view(dialog);

@@ -13,6 +13,9 @@
 // cores were busy meanwhile in all (other programs included): when that is all of them,
 // the clients were held back by the machine, not by the server; and how often per lookup
 // their threads slept (each sleep costs a wake-up) or gave way to another thread.
+// At the end, side by side: one client's rates through the server and locally, the
+// processor time per lookup on both sides, a lookup's time in bare loopback round trips,
+// and eight clients' lookup rate through the server against one's.
 // The table is the customer table (number; name + number) in a fresh folder per case.
 // Usage: server_bench [--rounds=K] [records] [clients...] (default 20,000 records, 1 2 4 8
 // clients; the rates against one client need 1 among them). With --rounds each client
@@ -32,9 +35,14 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "Qvtcom/base/byte_order.h"
@@ -221,6 +229,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 struct CaseResult {
   double insert_rate = 0;
   double lookup_rate = 0;
+  double server_cpu_us = 0;  // processor time per lookup
+  double client_cpu_us = 0;
 };
 
 // The number behind the last blank of a client's line.
@@ -320,7 +330,8 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
   }
   const double inserts = each * clients;
   const double lookups = static_cast<double>(each) * clients * rounds;
-  const CaseResult result{inserts / insert, lookups / lookup};
+  const CaseResult result{inserts / insert, lookups / lookup, serverCpu / lookups * 1e6,
+                          clientCpu / lookups * 1e6};
   std::printf("%-6s %d client%s  insert %7.3f s %9.0f/s   lookup %7.3f s %9.0f/s", mode, clients,
               clients == 1 ? " " : "s", insert, result.insert_rate, lookup, result.lookup_rate);
   if (single != nullptr) {
@@ -354,6 +365,75 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
   return result;
 }
 
+// Microseconds of one bare round trip on the loopback: 16 bytes sent and echoed over
+// blocking TCP sockets without Nagle's delay, the least a request and its answer cost.
+double LoopbackRoundTripMicroseconds(int trips) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof where;
+  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
+      ::listen(listener, 1) != 0 ||
+      ::getsockname(listener, reinterpret_cast<sockaddr*>(&where), &length) != 0)
+    return 0;
+  const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (::connect(client, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) return 0;
+  const int served = ::accept(listener, nullptr, nullptr);
+  const int on = 1;
+  ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  ::setsockopt(served, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  auto moveAll = [](int fd, char* bytes, bool send) {
+    for (std::size_t done = 0; done < 16;) {
+      const ssize_t n = send ? ::send(fd, bytes + done, 16 - done, MSG_NOSIGNAL)
+                             : ::recv(fd, bytes + done, 16 - done, 0);
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  std::thread echo([&] {
+    char bytes[16];
+    while (moveAll(served, bytes, false) && moveAll(served, bytes, true)) {
+    }
+  });
+  char bytes[16] = {};
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < trips; ++i) {
+    if (!moveAll(client, bytes, true) || !moveAll(client, bytes, false)) break;
+  }
+  const double seconds = Seconds(start);
+  ::close(client);
+  echo.join();
+  ::close(served);
+  ::close(listener);
+  return seconds / trips * 1e6;
+}
+
+// One client through the server beside one on local files, and eight clients' rate
+// through the server against one's, with the aims they are measured by.
+void PrintSideBySide(const CaseResult& local, const CaseResult& served,
+                     const CaseResult* servedEight, double roundTripUs) {
+  std::printf("\none client, through the server beside local files:\n");
+  std::printf("  lookups  %9.0f/s server  %9.0f/s local  (local x%.1f)\n", served.lookup_rate,
+              local.lookup_rate, local.lookup_rate / served.lookup_rate);
+  std::printf("  inserts  %9.0f/s server  %9.0f/s local  (local x%.1f)\n", served.insert_rate,
+              local.insert_rate, local.insert_rate / served.insert_rate);
+  std::printf("  cpu per lookup: server %.1f us + client %.1f us, local client %.1f us "
+              "(aim: server at most 10 us)\n",
+              served.server_cpu_us, served.client_cpu_us, local.client_cpu_us);
+  const double latencyUs = 1e6 / served.lookup_rate;
+  std::printf("  a lookup takes %.1f us, %.2f bare loopback round trips of %.1f us "
+              "(aim: at most 2)\n",
+              latencyUs, roundTripUs > 0 ? latencyUs / roundTripUs : 0, roundTripUs);
+  if (servedEight != nullptr) {
+    std::printf("  8 clients through the server: %.0f lookups/s, x%.2f of one client "
+                "(aim: at least x5)\n",
+                servedEight->lookup_rate, servedEight->lookup_rate / served.lookup_rate);
+  }
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -371,6 +451,7 @@ int main(int argc, char** argv) {
               rounds == 1 ? "" : "s");
   CaseResult localSingle;
   CaseResult serverSingle;
+  std::optional<CaseResult> serverEight;
   std::vector<int> clientCounts;
   for (int i = first + 1; i < argc; ++i) clientCounts.push_back(std::max(1, ToInt(argv[i])));
   if (clientCounts.empty()) clientCounts = {1, 2, 4, 8};
@@ -385,6 +466,11 @@ int main(int argc, char** argv) {
       localSingle = local;
       serverSingle = served;
     }
+    if (clients == 8) serverEight = served;
+  }
+  if (serverSingle.lookup_rate > 0) {
+    PrintSideBySide(localSingle, serverSingle, serverEight ? &*serverEight : nullptr,
+                    LoopbackRoundTripMicroseconds(20000));
   }
   return 0;
 }

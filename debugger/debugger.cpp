@@ -10,6 +10,7 @@
 #include "debugger/ui/debug_dialog.h"
 #include "platform/base/environment.h"
 #include "platform/window/gui_thread.h"
+#include "platform/window/program_start.h"
 
 namespace dvdebug {
 
@@ -89,6 +90,7 @@ void Debugger::OwnThreadBody() {
   }
   {
     QApplication application(argc, argv);
+    qvtwin::StartWindowProgram({"D", 0xaf2f2f});
     qvtwin::InitGuiThread();
     CreateDialog();
     started_.Set();

@@ -110,7 +110,10 @@ build() {  # build <folder> [targets...]
 run_tests() {  # run_tests <folder> [ctest options...]
   local dir=$1
   shift
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 900 "$@"
+  # Under the German locale the users run, so that a number read or written through the
+  # process's locale fails a test.
+  env -u LC_ALL -u LC_NUMERIC LANG=de_DE.UTF-8 \
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 900 "$@"
 }
 
 phase "install packages" install_packages

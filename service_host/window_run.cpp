@@ -16,6 +16,7 @@
 #include "maintenance/ui/update_progress_dialog.h"
 #include "platform/text/codepage.h"
 #include "platform/window/gui_thread.h"
+#include "platform/window/program_start.h"
 #include "platform/window/unattended.h"
 #include "service_host/second_phase.h"
 #include "service_host/service_window.h"
@@ -48,6 +49,7 @@ class StandardErrorDialogs final : public qvtserv::ErrorDialogDisplay {
 
 int RunServiceWindow(int argc, char** argv, bool* updateStaged) {
   QApplication application(argc, argv);
+  qvtwin::StartWindowProgram({"S", 0x1f7f7f});
   int result = 0;
   {
     ServiceWindow window;
@@ -66,6 +68,7 @@ int RunServiceWindow(int argc, char** argv, bool* updateStaged) {
 
 bool RunSecondPhaseWindow(int argc, char** argv) {
   QApplication application(argc, argv);
+  qvtwin::StartWindowProgram({"S", 0x1f7f7f});
   bool done = false;
   {
     ServiceWindow window;

@@ -2,26 +2,22 @@
 #include "table_server/request_reader.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <utility>
 
+#include "Qvtcom/comm/qvtsocketerror.h"
 #include "Qvtcom/comm/ssocket.h"
 #include "Qvtcom/store/persistent_errors.h"
 #include "Qvtcom/store/qvterror.h"
 
 namespace tblserver {
 
-namespace {
-
-// How long a connection looks again for its client's next request before it sleeps
-// (SSocket::ReadSome): a program that works through a table sends it within that time.
-constexpr std::chrono::microseconds kRequestSpin{20};
-
-}  // namespace
-
-RequestReader::RequestReader(SSocket& socket, std::function<void()> beforeWait)
-    : socket_(socket), before_wait_(std::move(beforeWait)), buffer_(new unsigned char[kCapacity]) {}
+RequestReader::RequestReader(SSocket& socket, std::function<void()> beforeWait,
+                             std::function<bool()> holdsAnswers)
+    : socket_(socket),
+      before_wait_(std::move(beforeWait)),
+      holds_answers_(std::move(holdsAnswers)),
+      buffer_(new unsigned char[kCapacity]) {}
 
 std::size_t RequestReader::write(const void* /*data*/, std::size_t /*itemSize*/,
                                  std::size_t /*itemCount*/) {
@@ -31,16 +27,31 @@ std::size_t RequestReader::write(const void* /*data*/, std::size_t /*itemSize*/,
 void RequestReader::Receive() {
   begin_ = 0;
   end_ = 0;
-  const int got = socket_.Receive(buffer_.get(), kCapacity);
-  if (got > 0) {
-    end_ = static_cast<std::size_t>(got);
-    return;
+  // With answers held, what has arrived is taken without waiting (requests of the same
+  // frame are answered together); with none, the next request cannot be there yet.
+  if (!holds_answers_ || holds_answers_()) {
+    const int got = socket_.Receive(buffer_.get(), kCapacity);
+    if (got > 0) {
+      end_ = static_cast<std::size_t>(got);
+      return;
+    }
   }
-  // Nothing there yet, the peer's close or a failure: the socket's own read waits, and
-  // raises at a close or failure as it always does.
+  // Nothing there yet, the peer's close or a failure: the socket's own read sleeps until
+  // bytes come, and raises at a close or failure as it always does.
   BeforeWait();
-  end_ = socket_.ReadSome(buffer_.get(), kCapacity, kRequestSpin);
+  end_ = socket_.ReadSome(buffer_.get(), kCapacity);
   if (end_ == 0) throw QVTError(qvtcom::kReadBeyondEof);  // the server stops
+}
+
+bool RequestReader::WaitForRequest() {
+  if (begin_ != end_) return true;
+  try {
+    Receive();
+  } catch (const QVTSocketError& error) {
+    if (error.ErrorCode() == platform::kSocketTimedOut) return false;
+    throw;
+  }
+  return true;
 }
 
 std::size_t RequestReader::read(void* buffer, std::size_t itemSize, std::size_t itemCount) {

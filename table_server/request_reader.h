@@ -20,7 +20,11 @@ namespace tblserver {
 
 class RequestReader final : public persistent_store {
  public:
-  explicit RequestReader(SSocket& socket, std::function<void()> beforeWait = {});
+  // holdsAnswers tells whether beforeWait has answers to send: when it has none, the
+  // reader sleeps until bytes come without a receive first (the client sends nothing
+  // before it has its answers). Without it the reader always receives first.
+  explicit RequestReader(SSocket& socket, std::function<void()> beforeWait = {},
+                         std::function<bool()> holdsAnswers = {});
 
   // The next request may read `limit` bytes at most.
   void StartRequest(std::int64_t limit) { limit_ = limit; }
@@ -33,6 +37,10 @@ class RequestReader final : public persistent_store {
   // Requests are only read: nothing is written here.
   std::size_t write(const void* data, std::size_t itemSize, std::size_t itemCount) override;
   std::int64_t BytesLeft() override { return limit_; }
+
+  // Waits for the first byte of the next request within the socket's time-out: false
+  // when it passed (the connection is unusable then); a close or failure throws as read.
+  bool WaitForRequest();
 
   // Bytes received and not read yet.
   std::size_t Buffered() const { return end_ - begin_; }
@@ -47,6 +55,7 @@ class RequestReader final : public persistent_store {
   static constexpr std::size_t kCapacity = 16 * 1024;
   SSocket& socket_;
   std::function<void()> before_wait_;
+  std::function<bool()> holds_answers_;
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t begin_ = 0;  // the unread bytes are [begin_, end_)
   std::size_t end_ = 0;

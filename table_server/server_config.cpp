@@ -45,6 +45,18 @@ bool ConfigNumber(const std::string& text, int low, int high, int* number) {
 constexpr char kServerUsage[] =
     "usage: qvt_table_server --config FILE [--root DIR] [--port N] [--bind ADDRESS]";
 
+// The number setting of a key, or null.
+int* ConfigNumberField(const std::string& key, ServerConfig* config) {
+  if (key == "MAXCONNECTIONS") return &config->max_connections;
+  if (key == "MAXPERPEER") return &config->max_per_peer;
+  if (key == "MAXLOGONS") return &config->max_logons;
+  if (key == "MAXLOGONSPERPEER") return &config->max_logons_per_peer;
+  if (key == "LOGONTIME") return &config->logon_seconds;
+  if (key == "TRANSACTIONWAIT") return &config->transaction_wait_seconds;
+  if (key == "TRANSACTIONIDLE") return &config->transaction_idle_seconds;
+  return nullptr;
+}
+
 }  // namespace
 
 bool ReadServerConfig(const std::string& path, ServerConfig* config, std::string* error) {
@@ -81,12 +93,7 @@ bool ReadServerConfig(const std::string& path, ServerConfig* config, std::string
       config->bind_address = value;
     } else if (key == "SECRET") {
       config->secret = value;
-    } else if (key == "MAXCONNECTIONS" || key == "MAXPERPEER" || key == "LOGONTIME" ||
-               key == "TRANSACTIONWAIT") {
-      int* target = key == "MAXCONNECTIONS" ? &config->max_connections
-                    : key == "MAXPERPEER"   ? &config->max_per_peer
-                    : key == "LOGONTIME"    ? &config->logon_seconds
-                                            : &config->transaction_wait_seconds;
+    } else if (int* target = ConfigNumberField(key, config); target != nullptr) {
       if (!ConfigNumber(value, 1, 1000000, target)) {
         *error = path + ":" + std::to_string(number) + ": not a number from 1 on: " + value;
         return false;

@@ -7,9 +7,13 @@
 //   SECRET   = ...          the logon secret the clients must prove (required)
 //   MAXCONNECTIONS = 256    connections served at once; more are closed at once
 //   MAXPERPEER     = 64     connections of one peer address served at once
+//   MAXLOGONS      = 64     connections still logging on, in all; more are closed at once
+//   MAXLOGONSPERPEER = 8    connections still logging on from one peer address
 //   LOGONTIME      = 10     seconds a client has for its whole logon
 //   TRANSACTIONWAIT = 60    seconds a request waits for another client's transaction
 //                           on its table before it fails
+//   TRANSACTIONIDLE = 30    seconds a client inside a transaction may send nothing; then
+//                           its connection is ended and the transaction rolled back
 #pragma once
 
 #include <string>
@@ -24,8 +28,11 @@ struct ServerConfig {
   std::string secret;
   int max_connections = 256;
   int max_per_peer = 64;
+  int max_logons = 64;
+  int max_logons_per_peer = 8;
   int logon_seconds = 10;
   int transaction_wait_seconds = 60;
+  int transaction_idle_seconds = 30;
 };
 
 // Reads the configuration file into config; false with a message in *error when the

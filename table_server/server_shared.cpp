@@ -18,10 +18,15 @@ ServerShared::ServerShared(const ServerConfig& c) : config(c), paths(c.data_root
   SetSeparateServerFiles(true);
 }
 
-std::shared_ptr<TableGate> ServerShared::GateFor(const std::string& tableName) {
+std::string TableKey(const std::string& tableName) {
   std::string key = tableName;
   for (char& c : key)
     c = static_cast<char>(platform::ToUpper1252(static_cast<unsigned char>(c)));
+  return key;
+}
+
+std::shared_ptr<TableGate> ServerShared::GateFor(const std::string& tableName) {
+  const std::string key = TableKey(tableName);
   std::lock_guard<std::mutex> lock(gates_mutex_);
   std::weak_ptr<TableGate>& entry = gates_[key];
   std::shared_ptr<TableGate> gate = entry.lock();

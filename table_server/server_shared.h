@@ -22,47 +22,18 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
-#include <thread>
 
 #include "table_server/path_confinement.h"
 #include "table_server/server_config.h"
 
 namespace tblserver {
 
-// A table's gate: a reader/writer lock that, before it sleeps, tries again for a few
-// microseconds. Operations hold it for about as long as a thread takes to be woken, so
-// writers of one table that slept at each meeting spent their time handing the gate on
-// rather than holding it.
-class TableGate {
- public:
-  void lock() {
-    if (!Spin([this] { return mutex_.try_lock(); })) mutex_.lock();
-  }
-  bool try_lock() { return mutex_.try_lock(); }
-  void unlock() { mutex_.unlock(); }
-  void lock_shared() {
-    if (!Spin([this] { return mutex_.try_lock_shared(); })) mutex_.lock_shared();
-  }
-  bool try_lock_shared() { return mutex_.try_lock_shared(); }
-  void unlock_shared() { mutex_.unlock_shared(); }
+// A table's gate: a reader/writer lock. A thread that meets it held sleeps in the system
+// until it is given up (no spinning: an idle or waiting connection uses no processor).
+using TableGate = std::shared_mutex;
 
- private:
-  template <typename Attempt>
-  static bool Spin(Attempt&& attempt) {
-    const auto until = std::chrono::steady_clock::now() + kSpinTime;
-    for (;;) {
-      for (int i = 0; i < kTriesPerLook; ++i) {
-        if (attempt()) return true;
-        std::this_thread::yield();
-      }
-      if (std::chrono::steady_clock::now() >= until) return false;
-    }
-  }
-
-  static constexpr std::chrono::microseconds kSpinTime{50};
-  static constexpr int kTriesPerLook = 8;
-  std::shared_mutex mutex_;
-};
+// A table name as the gates and transaction holders compare it: in upper case.
+std::string TableKey(const std::string& tableName);
 
 class ServerShared {
  public:
@@ -84,6 +55,7 @@ class ServerShared {
   struct TransactionHolder {
     const void* table;
     const void* connection;
+    std::string name;  // the table's name (TableKey)
   };
   std::map<std::string, TransactionHolder> transaction_owners;
   // The number of transaction_owners, written under state_mutex after each change. A

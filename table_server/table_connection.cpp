@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <shared_mutex>
+#include <utility>
 #include <vector>
 
 #include "Qvtcom/comm/persistent_socket.h"
@@ -90,8 +91,12 @@ void ConnReadKey(persistent_store& in, ClientKey& key) {
 
 }  // namespace
 
-TableConnection::TableConnection(ServerShared& shared, SSocket* socket)
-    : shared_(shared), socket_(socket), peer_(socket != nullptr ? socket->PeerAddress() : "-") {
+TableConnection::TableConnection(ServerShared& shared, SSocket* socket,
+                                 std::function<bool()> loggedOn)
+    : shared_(shared),
+      socket_(socket),
+      logged_on_(std::move(loggedOn)),
+      peer_(socket != nullptr ? socket->PeerAddress() : "-") {
   main_path_ = SString((shared_.paths.Root() + "/").c_str());
   user_name_ = SString(peer_.c_str());
 }
@@ -132,7 +137,9 @@ bool TableConnection::Logon() {
   };
   const std::string challenge = platform::RandomHex(tblproto::kChallengeBytes);
   socket_->SetTimeout(left());
-  socket_->WriteLine((std::string(tblproto::kGreetingPrefix) + challenge).c_str());
+  // The greeting goes in one write, so that a client takes it in one read.
+  const std::string greeting = std::string(tblproto::kGreetingPrefix) + challenge + "\r\n";
+  socket_->Write(greeting.data(), greeting.size());
   std::string text;
   for (;;) {
     if (std::chrono::steady_clock::now() >= deadline) {
@@ -168,12 +175,23 @@ bool TableConnection::Logon() {
 
 void TableConnection::Run() {
   try {
-    if (!Logon()) return;
+    if (!Logon() || (logged_on_ && !logged_on_())) return;
     // Answers to requests that came in one frame go out together, once no more requests
     // are waiting to be read: the client waits for all of them before it sends again.
-    RequestReader in(*socket_, [this] { SendHeldAnswers(); });
+    RequestReader in(*socket_, [this] { SendHeldAnswers(); },
+                     [this] { return !held_answers_.empty(); });
     for (;;) {
+      // A client inside a transaction keeps others off its tables: it has a bounded time
+      // for its next request, then its connection ends and the transaction is rolled back.
+      const bool holding = HoldsTransaction();
+      socket_->SetTimeout(holding ? std::chrono::milliseconds(
+                                        std::chrono::seconds(shared_.config.transaction_idle_seconds))
+                                  : platform::kInfinite);
       in.StartRequest(tblproto::kMaxFrameBytes);
+      if (holding && !in.WaitForRequest()) {
+        Refuse("no request inside a transaction in time");
+        return;
+      }
       const bool more = Serve(in);
       if (!more || in.Buffered() == 0) SendHeldAnswers();
       if (!more) return;
@@ -315,13 +333,23 @@ TableConnection::GateUse TableConnection::GateUseOf(std::int32_t command) {
   }
 }
 
-bool TableConnection::HeldByOther(std::int32_t command, const QVTFile* table) const {
+bool TableConnection::HoldsTransaction() const {
+  for (const auto& [handle, table] : tables_) {
+    if (table->TransactionNesting() > 0) return true;
+  }
+  return false;
+}
+
+bool TableConnection::HeldByOther(std::int32_t command, const QVTFile* table,
+                                  const std::string& openName) const {
   // A clear changes only this connection's record buffer: it never waits, so that a
   // client may send it ahead of its next request in one frame.
   if (command == tblproto::kClear) return false;
-  if (table == nullptr) {  // an open
+  if (table == nullptr) {
+    // An open waits only for a transaction on a table of its name (whose files the
+    // transaction keeps locked); other tables' transactions are none of its business.
     for (const auto& [path, holder] : shared_.transaction_owners) {
-      if (holder.connection != this) return true;
+      if (holder.connection != this && holder.name == openName) return true;
     }
     return false;
   }
@@ -502,7 +530,8 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       run = [this, table](persistent_store&) {
         BeginTransaction(*table);
         std::lock_guard<std::mutex> state(shared_.state_mutex);
-        shared_.transaction_owners[table->RecordFilePath().GetData()] = {table, this};
+        shared_.transaction_owners[table->RecordFilePath().GetData()] = {
+            table, this, TableKey(table->TableName().GetData())};
         shared_.transactions_held.store(shared_.transaction_owners.size(),
                                         std::memory_order_release);
       };
@@ -692,6 +721,7 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
   // transaction keeps the request off, it waits a little without the gate, then "busy"
   // goes back.
   const std::shared_ptr<TableGate> gate = opens ? shared_.GateFor(openName) : gates_.at(handle);
+  const std::string openKey = opens ? TableKey(openName) : std::string();
   const GateUse use = GateUseOf(command);
   std::unique_lock<TableGate> alone(*gate, std::defer_lock);
   std::shared_lock<TableGate> beside(*gate, std::defer_lock);
@@ -705,11 +735,11 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
         shared_.transactions_held.load(std::memory_order_acquire) == 0)
       break;
     std::unique_lock<std::mutex> state(shared_.state_mutex);
-    if (!HeldByOther(command, table)) break;
+    if (!HeldByOther(command, table, openKey)) break;
     if (alone.owns_lock()) alone.unlock();
     if (beside.owns_lock()) beside.unlock();
     if (!shared_.transaction_ended.wait_until(state, waitUntil,
-                                              [&] { return !HeldByOther(command, table); })) {
+                                              [&] { return !HeldByOther(command, table, openKey); })) {
       kept = true;
       break;
     }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -30,7 +31,10 @@ struct ProtocolViolation {
 class TableConnection {
  public:
   // Without a socket (fuzzing) requests are served by Serve and the answers dropped.
-  TableConnection(ServerShared& shared, SSocket* socket);
+  // loggedOn is told when the client has logged on; when it answers false (the server
+  // has ended the connection meanwhile) no request is served.
+  TableConnection(ServerShared& shared, SSocket* socket,
+                  std::function<bool()> loggedOn = {});
   // Closes every table the client left open. A transaction still open is rolled back,
   // unless the client logged off (a client that ends in order has its transactions end
   // as a close of the table ends them).
@@ -54,9 +58,12 @@ class TableConnection {
   // How a request holds its table's gate (server_shared.h).
   enum class GateUse { kNone, kShared, kAlone };
   static GateUse GateUseOf(std::int32_t command);
+  // Whether a table of this connection is inside a transaction.
+  bool HoldsTransaction() const;
   // Whether another connection's transaction keeps the request off: on its table, or for
-  // an open (table null) on any table. REQUIRES: shared_.state_mutex held.
-  bool HeldByOther(std::int32_t command, const QVTFile* table) const;
+  // an open (table null) on a table of the name openName (TableKey). REQUIRES:
+  // shared_.state_mutex held.
+  bool HeldByOther(std::int32_t command, const QVTFile* table, const std::string& openName) const;
   // Sends the answers held back, in one write; a failed write throws QVTError.
   void SendHeldAnswers();
   // The same as the connection ends for a fault of the request after them: errors of the
@@ -74,6 +81,7 @@ class TableConnection {
 
   ServerShared& shared_;
   SSocket* socket_;
+  std::function<bool()> logged_on_;
   std::string peer_;
   SString main_path_;   // native, ending in "/"
   SString user_name_;

@@ -1,8 +1,9 @@
 // The accept loop, the connection threads and their reaper. A failed accept (the
 // descriptor limit reached, say) is followed by a short pause instead of trying again at
-// once, which would spin at full load while nobody can connect. A connection over the
-// limits, or one for which no thread can be made (the thread limit reached), is closed at
-// once and the server goes on. A connection thread marks itself finished as its last act;
+// once, which would spin at full load while nobody can connect. A connection over a limit
+// takes the place of the oldest connection still logging on that the limit counts; one
+// that finds no such place, or no thread (the thread limit reached), is closed at once and
+// the server goes on. A connection thread marks itself finished as its last act;
 // the reaper joins it then, and Stop joins the rest.
 #include "table_server/table_server.h"
 
@@ -12,12 +13,16 @@
 
 #include "Qvtcom/store/qvterror.h"
 #include "platform/files/file.h"
+#include "platform/files/opens_below.h"
 #include "table_server/table_connection.h"
 
 namespace tblserver {
 
 namespace {
 
+// Connections the system completes ahead of the accept loop: room for a burst of them
+// (a flood of new connections), beyond which their callers wait a second to try again.
+constexpr int kListenBacklog = 1024;
 // The pause after a failed accept.
 constexpr std::chrono::milliseconds kAcceptBackOff{100};
 // A client whose machine is gone sends no end of its connection: the system's keep-alive
@@ -44,7 +49,7 @@ bool TableServer::Start(std::string* error) {
   platform::RefuseSymbolicLinks(true);
   if (listener_.Bind(static_cast<std::uint16_t>(shared_.config.port),
                      shared_.config.bind_address.c_str()) != 0 ||
-      listener_.Listen(64) != 0) {
+      listener_.Listen(kListenBacklog) != 0) {
     *error = "cannot listen on " + shared_.config.bind_address + ":" +
              std::to_string(shared_.config.port) + " (socket error " +
              std::to_string(GetLastSocketError()) + ")";
@@ -69,20 +74,64 @@ void TableServer::AcceptLoop() {
   }
 }
 
+TableServer::Connection* TableServer::OldestLoggingOn(const std::string* peer) {
+  Connection* oldest = nullptr;
+  for (Connection& connection : connections_) {
+    if (connection.finished || connection.evicted || connection.logged_on) continue;
+    if (peer != nullptr && connection.peer != *peer) continue;
+    if (oldest == nullptr || connection.number < oldest->number) oldest = &connection;
+  }
+  return oldest;
+}
+
+void TableServer::Evict(Connection& connection) {
+  connection.evicted = true;
+  connection.socket->Terminate();  // its logon's wait ends at once
+}
+
+bool TableServer::LoggedOn(Connection& connection) {
+  std::lock_guard<std::mutex> guard(connections_mutex_);
+  if (connection.evicted) return false;
+  connection.logged_on = true;
+  return true;
+}
+
 void TableServer::Admit(std::unique_ptr<SSocket> socket) {
   const std::string peer = socket->PeerAddress();
-  int fromPeer = 0;
-  for (const Connection& connection : connections_)
-    if (!connection.finished && connection.peer == peer) ++fromPeer;
-  if (static_cast<int>(connections_.size()) >= shared_.config.max_connections) {
-    ServerRefuse(peer, "too many connections");
-    socket->CloseHandle();  // at once: a graceful close waits for the peer
-    return;
-  }
-  if (fromPeer >= shared_.config.max_per_peer) {
-    ServerRefuse(peer, "too many connections from this address");
-    socket->CloseHandle();
-    return;
+  const ServerConfig& config = shared_.config;
+  // Every limit is met by ending the oldest connection still logging on that counts
+  // against it; only a limit that connections already logged on fill refuses the new one.
+  for (;;) {
+    int all = 0;
+    int fromPeer = 0;
+    int loggingOn = 0;
+    int loggingOnFromPeer = 0;
+    for (const Connection& connection : connections_) {
+      if (connection.finished || connection.evicted) continue;
+      const bool samePeer = connection.peer == peer;
+      ++all;
+      if (samePeer) ++fromPeer;
+      if (!connection.logged_on) {
+        ++loggingOn;
+        if (samePeer) ++loggingOnFromPeer;
+      }
+    }
+    Connection* room = nullptr;
+    const char* refusal = nullptr;
+    if (loggingOnFromPeer >= config.max_logons_per_peer || fromPeer >= config.max_per_peer) {
+      room = OldestLoggingOn(&peer);
+      refusal = "too many connections from this address";
+    } else if (loggingOn >= config.max_logons || all >= config.max_connections) {
+      room = OldestLoggingOn(nullptr);
+      refusal = "too many connections";
+    }
+    if (refusal == nullptr) break;
+    if (room == nullptr) {
+      ServerRefuse(peer, refusal);
+      socket->CloseHandle();  // at once: a graceful close waits for the peer
+      return;
+    }
+    Evict(*room);
   }
   (void)socket->SetKeepAlive(true, kKeepAliveIdleMs, kKeepAliveIntervalMs);  // best effort
   // Every answer is written whole at once, and a client that sent several requests in one
@@ -92,10 +141,14 @@ void TableServer::Admit(std::unique_ptr<SSocket> socket) {
   Connection& connection = connections_.emplace_back();
   connection.socket = std::move(socket);
   connection.peer = peer;
+  connection.number = ++accepted_;
   try {
     connection.thread = std::thread([this, &connection] {
       {
-        TableConnection session(shared_, connection.socket.get());
+        // Every file a client names (tables, definitions, path lists) lies below the root.
+        const platform::OpensBelow confined(shared_.paths.Root());
+        TableConnection session(shared_, connection.socket.get(),
+                                [this, &connection] { return LoggedOn(connection); });
         session.Run();
       }
       connection.socket->Close();
@@ -113,13 +166,21 @@ void TableServer::Admit(std::unique_ptr<SSocket> socket) {
 void TableServer::ReapLoop() {
   std::unique_lock<std::mutex> guard(connections_mutex_);
   for (;;) {
+    // The finished ones leave the list under the lock and are joined outside it: a thread
+    // that has done its last step may still wait for a processor to end on, and the
+    // accept loop must not wait with it (under a flood of connections, many end at once).
+    std::list<Connection> ended;
     for (auto it = connections_.begin(); it != connections_.end();) {
-      if (it->finished) {
-        it->thread.join();  // it has done its last step, under this lock
-        it = connections_.erase(it);
-      } else {
-        ++it;
-      }
+      const auto next = std::next(it);
+      if (it->finished) ended.splice(ended.end(), connections_, it);
+      it = next;
+    }
+    if (!ended.empty()) {
+      guard.unlock();
+      for (Connection& connection : ended) connection.thread.join();
+      ended.clear();
+      guard.lock();
+      continue;  // more may have ended meanwhile
     }
     if (shared_.stopping) return;
     connections_changed_.wait(guard);

@@ -1,8 +1,8 @@
 // The table server: listens on its port and serves every client on a thread of its own
 // (TableConnection), over the local engine of this process, up to the configured number
-// of connections in all and per peer address. Start and Stop are called by one thread;
-// connections come and go on their own threads, and a reaper thread joins each one as it
-// ends.
+// of connections in all and per peer address, and of those still logging on. Start and
+// Stop are called by one thread; connections come and go on their own threads, and a
+// reaper thread joins each one as it ends.
 #pragma once
 
 #include <atomic>
@@ -38,13 +38,26 @@ class TableServer {
     std::unique_ptr<SSocket> socket;
     std::string peer;
     std::thread thread;
-    bool finished = false;  // guarded by connections_mutex_
+    std::uint64_t number = 0;  // in the order of acceptance
+    // Guarded by connections_mutex_:
+    bool logged_on = false;
+    bool evicted = false;  // made to end before its logon (Evict)
+    bool finished = false;
   };
 
   void AcceptLoop();
   // Starts serving an accepted socket, or closes it (over a limit, or no thread to be
-  // had). REQUIRES: connections_mutex_ held.
+  // had). A limit reached by connections still logging on makes room by ending the
+  // oldest of them instead: a flood of connections that never log on then keeps no real
+  // client out, which logs on within moments. REQUIRES: connections_mutex_ held.
   void Admit(std::unique_ptr<SSocket> socket);
+  // The oldest connection still logging on (of `peer`, or of any peer when null), or null.
+  // REQUIRES: connections_mutex_ held.
+  Connection* OldestLoggingOn(const std::string* peer);
+  // Ends a connection still logging on. REQUIRES: connections_mutex_ held.
+  void Evict(Connection& connection);
+  // Called by a connection whose client has logged on: false when it was evicted first.
+  bool LoggedOn(Connection& connection);
   void ReapLoop();
 
   ServerShared shared_;
@@ -54,6 +67,7 @@ class TableServer {
   std::mutex connections_mutex_;
   std::condition_variable connections_changed_;  // a connection ended, or Stop
   std::list<Connection> connections_;  // guarded by connections_mutex_
+  std::uint64_t accepted_ = 0;          // guarded by connections_mutex_
 };
 
 }  // namespace tblserver

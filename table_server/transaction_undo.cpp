@@ -100,6 +100,7 @@ std::int64_t TransactionUndo::Store(const unsigned char* bytes, int n) {
       const std::string pattern =
           (std::filesystem::temp_directory_path() / "qvtundo######.tmp").string();
       std::string path;
+      const platform::OpensAnywhere own;  // the server's own file, outside the data root
       platform::FileStatus status = platform::CreateTempFile(
           pattern, 0, platform::ShareMode::kDenyReadWrite, &spill_, &path);
       if (!status.ok()) UndoFailed(status.text());

@@ -22,6 +22,7 @@
 #include "update_copier/copier_options.h"
 #include "update_copier/copier_run.h"
 #include "update_copier/copy_window.h"
+#include "platform/window/program_start.h"
 
 namespace {
 
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(arguments.size()) - 1;
     const std::string requestedName = requested.substr(0, requested.find_first_of(":;"));
     QApplication application(count, arguments.data());
+    qvtwin::StartWindowProgram({"CP", 0x3f5f7f});
     if (QApplication::platformName() != QString::fromStdString(requestedName)) {
       // No copy window: nothing is moved, and the second phase works on what is in place.
       StandardErrorView view;

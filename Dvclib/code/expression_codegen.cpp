@@ -10,6 +10,7 @@
 
 #include "Dvclib/base/compiler_messages.h"
 #include "Dvclib/base/message_table.h"
+#include "Qvtcom/base/sstring.h"
 
 namespace dvclib {
 namespace {
@@ -147,9 +148,8 @@ void ExpressionCodegen::LoadReal(double value) {
   if (!Generating()) return;
   // Named by a text that reads back as the same double: six decimals would make
   // 0.0000001 and 0.0000002 one constant.
-  char name[40];
-  std::snprintf(name, sizeof name, "%.17g", value);
-  MacConstant& constant = NumberConstant(name, TypeCode::kReal);
+  const SString name = sformat("%.17g", value);
+  MacConstant& constant = NumberConstant(name.GetData(), TypeCode::kReal);
   constant.value.SetReal(value);
   EmitAt(Opcode::kLOADREAL, constant);
 }

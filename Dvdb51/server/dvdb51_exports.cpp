@@ -8,14 +8,22 @@
 #include "Dvdb51/server/dvdb51_server.h"
 #include "Dvrun/machine/object_registry.h"
 #include "Qvtdb/engine_errors.h"
+#include "platform/text/codepage.h"
 
 namespace dvdb51 {
 namespace {
 
-void EngineError(std::int64_t, int, int, const char* text) { throw QVTFileError(text, 0); }
+// The engine's texts are code page 850; the script, its error handlers and the programs
+// that print them (dvr at a terminal, qvt in a window) take 1252, so the text changes code
+// page here, where it leaves the engine.
+[[noreturn]] void ThrowEngineText(const char* text) {
+  throw QVTFileError(platform::Cp850ToCp1252(text != nullptr ? text : "").c_str(), 0);
+}
+
+void EngineError(std::int64_t, int, int, const char* text) { ThrowEngineText(text); }
 
 // Messages arrive finished, of any length.
-void EngineMessage(const char* text) { throw QVTFileError(text, 0); }
+void EngineMessage(const char* text) { ThrowEngineText(text); }
 
 const bool kEngineStarted = [] {
   engine_init(0, &EngineError, nullptr, false, 80);

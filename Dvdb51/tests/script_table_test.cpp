@@ -95,8 +95,7 @@ INT MacMain() {
   EXPECT_EQ(run.exit_code, 0) << run.out;
   const char* expected[] = {
       "open 0\n",
-      "IS_NEXT : Schl",  // the step before any keyed read
-      "sselpfad existiert nicht\n",
+      "IS_NEXT : Schlüsselpfad existiert nicht\n",  // the step before any keyed read
       "generic [0] MEIER|Koeln|01.03.1999\n",
       "again [0] MEIER|Koeln|01.03.1999\n",
       "dates [0] MUELLER|Bonn|01.03.2005\n",

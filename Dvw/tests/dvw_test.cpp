@@ -7,9 +7,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <atomic>
+#include <cstdlib>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -81,11 +85,20 @@ class DvwTest : public ::testing::Test {
     qvtwin::testing::EnsureGuiApplication();
     old_folder_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_.path());
+    // The recent-file list goes to a profile of the test's own.
+    if (const char* old = std::getenv("XDG_CONFIG_HOME"); old != nullptr) saved_profile_ = old;
+    had_profile_ = std::getenv("XDG_CONFIG_HOME") != nullptr;
+    ::setenv("XDG_CONFIG_HOME", profile_.path().c_str(), 1);
   }
   void TearDown() override {
     app_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::filesystem::current_path(old_folder_);
+    if (had_profile_) {
+      ::setenv("XDG_CONFIG_HOME", saved_profile_.c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
+    }
   }
 
   CMainFrame& Start(const std::vector<std::string>& words) {
@@ -109,6 +122,9 @@ class DvwTest : public ::testing::Test {
   }
 
   testsupport::TempDir folder_;
+  testsupport::TempDir profile_;
+  std::string saved_profile_;
+  bool had_profile_ = false;
   std::filesystem::path old_folder_;
   ScriptedMessageBoxes boxes_;
   std::unique_ptr<CDVWApp> app_;
@@ -265,6 +281,53 @@ TEST_F(DvwTest, AutomationNamesAProgramAndRunsItWithOrWithoutAConsole) {
   missing.SetDocName(folder_.File("fehlt.dx"));
   EXPECT_EQ(missing.Run(), 0);
   EXPECT_EQ(missing.Program(), nullptr);
+}
+
+// An absolute path is a file, not a switch: the program opens and runs with its arguments.
+TEST_F(DvwTest, AnAbsolutePathNamesTheProgram) {
+  CompileTo(folder_.File("prog.dx"), kEchoArguments);
+  const std::string absolute = std::filesystem::absolute(folder_.File("prog.dx")).string();
+  CMainFrame& frame = Start({"dvw", absolute, "a", "/keine/datei"});
+  EXPECT_TRUE(app_->StartedWithArguments());
+  CDVWView* console = Console();
+  ASSERT_NE(console, nullptr);
+  ASSERT_TRUE(Within10Seconds([&] { return console->Screen().RowText(0) == "a|||"; })) << console->Screen().RowText(0);
+  EXPECT_TRUE(boxes_.shown().empty());
+  Type(console, "x");
+  ASSERT_TRUE(Within10Seconds([&] { return !frame.isVisible(); }));
+}
+
+// The source commands of the menus: search and next hit, save as, and the recent-file
+// list that the opened and saved files go to.
+TEST_F(DvwTest, TheMenusSearchSaveAsAndRememberTheFiles) {
+  WriteBytes(folder_.File("quelle.dv"), "VOID MacMain() { PRINT 1; PRINT 2; }\n");
+  CMainFrame& frame = Start({"dvw", "quelle.dv"});
+  ASSERT_EQ(frame.Area().subWindowList().size(), 1);
+  frame.Area().setActiveSubWindow(frame.Area().subWindowList().front());
+  // Every entry of the source menus stands in the menu bar.
+  std::set<int> shown;
+  for (QAction* top : frame.menuBar()->actions())
+    if (top->menu() != nullptr)
+      for (QAction* entry : top->menu()->actions())
+        if (entry->objectName().startsWith("cmd")) shown.insert(entry->objectName().mid(3).toInt());
+  for (int id : {kCmdFileNew, kCmdFileOpen, kCmdFileClose, kCmdFileSave, kCmdFileSaveAs, kCmdCompile, kCmdRunMacro,
+                 kCmdStartDebug, kCmdStopDebug, kCmdPrintSetup, kCmdRecentFile1, kCmdExit, kCmdEditCut, kCmdEditCopy,
+                 kCmdEditPaste, kCmdEditFind, kCmdEditRepeat, kCmdHtmlHelp})
+    EXPECT_EQ(shown.count(id), 1u) << "command " << id << " has no entry";
+
+  morvui::CDVView* editor = frame.ActiveEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(frame.IsCommandEnabled(kCmdEditRepeat));
+  morvui::DvSearchSettings settings;
+  settings.text = "PRINT";
+  ASSERT_TRUE(editor->Search(settings));
+  EXPECT_TRUE(frame.IsCommandEnabled(kCmdEditRepeat));
+  const int first = editor->textCursor().position();
+  frame.OnCommand(kCmdEditRepeat);
+  EXPECT_GT(editor->textCursor().position(), first);
+
+  ASSERT_FALSE(frame.Recent().Paths().empty());
+  EXPECT_EQ(frame.Recent().Paths().front(), std::filesystem::absolute(folder_.File("quelle.dv")).lexically_normal().string());
 }
 
 TEST_F(DvwTest, SourcesAreEditedAndCompiledInTheWorkbench) {

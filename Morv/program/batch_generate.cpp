@@ -101,7 +101,7 @@ void CMorvProgram::BatchGenerate(DocTemplate kind) {
   DirScope folder(start.GetData());
   const TemplateInfo& info = TemplateOf(kind);
   const std::vector<std::string> paths = surface_.AskOpenFiles(
-      QString::fromStdString(NativeFolder(start)), FromText(info.FilterName()) + " (*" + FromText(info.Extension()) + ")");
+      QString::fromStdString(NativeFolder(start)), FromText(info.DialogFilter()));
   if (paths.empty()) return;
 
   CBatchConvertDlg progress(frame_.get());
@@ -148,7 +148,10 @@ void CMorvProgram::BatchGenerate(DocTemplate kind) {
         auto* sheet = dynamic_cast<LayoutWindow*>(form.get());
         if (sheet != nullptr && sheet->Canvas() != nullptr) {
           sheet->Canvas()->showMessage = [this](const CString& text) { surface_.ShowError(text); };
-          morvui::CreateMasterSheet(*layout, *sheet->Canvas(), NativeFolder(QVTFormPath()));
+          morvui::CreateMasterSheet(*layout, *sheet->Canvas(), NativeFolder(QVTFormPath()),
+                                    [this](const std::string& existing) {
+                                      return surface_.AskYesNo(morvui::ReplaceFormQuestion(existing));
+                                    });
         }
       }
     }

@@ -58,6 +58,11 @@ std::string Upper(std::string_view text) {
 
 std::string_view TemplateInfo::NewName() const { return DocString(docStrings, 2); }
 std::string_view TemplateInfo::FilterName() const { return DocString(docStrings, 3); }
+std::string TemplateInfo::DialogFilter() const {
+  std::string_view name = FilterName();
+  name = name.substr(0, name.find(" ("));
+  return std::string(name) + " (*" + std::string(Extension()) + ")";
+}
 std::string_view TemplateInfo::Extension() const { return DocString(docStrings, 4); }
 
 const TemplateInfo& TemplateOf(DocTemplate kind) { return kTemplates[static_cast<int>(kind)]; }

@@ -24,6 +24,9 @@ struct TemplateInfo {
   int resource;             // the document strings' resource number
   const char* docStrings;   // window title \n new name \n file-new name \n filter name \n extension \n type \n type name
   std::string_view FilterName() const;
+  // The file dialogs' filter: the filter name's words (its own pattern, written
+  // inconsistently in the resources, left off) and the extension's pattern.
+  std::string DialogFilter() const;
   std::string_view Extension() const;  // with its dot: ".fr"
   std::string_view NewName() const;    // the kind's name in the new-file chooser
 };

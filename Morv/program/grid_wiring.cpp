@@ -47,6 +47,11 @@ constexpr GridCommandEntry kGridCommands[] = {
     {kCmdImportBookingRule, "BU Dateien"},
     {kCmdImportOutputRule, "PS Dateien"},
     {kCmdImportUpdateRule, "UP Dateien"},
+    {kCmdExportText, "Als Textdatei speichern"},
+    {kCmdImportText, "Aus Textdatei laden"},
+    {kCmdCompareWithFile, "Vergleichen mit..."},
+    {kCmdExportRows, "E&xport"},
+    {kCmdImportRows, "Externe Objekte"},
 };
 
 CMorvDBDoc* ApplicationOf(morvui::CMorvTblView& view) { return dynamic_cast<CMorvDBDoc*>(&view.Document()); }
@@ -63,7 +68,12 @@ bool Offers(morvui::CMorvTblView& view, int id) {
     case kCmdTestGenerate:
     case kCmdEditSwitchedOff:
     case kCmdRegister:
-    case kCmdReassignApplication: return application || rule || update;
+    case kCmdReassignApplication:
+    case kCmdExportText:
+    case kCmdImportText:
+    case kCmdCompareWithFile:
+    case kCmdExportRows:
+    case kCmdImportRows: return application || rule || update;
     case kCmdNewGroup: return rule || update;
     case kCmdTextExtension: return application;
     case kCmdAdjustDataTypes: return application || rule;
@@ -179,6 +189,9 @@ bool GridWiring::Run(int id) {
   if (view == nullptr || !Offers(*view, id) || !Allowed(*view, id)) return false;
   if (id == kCmdRegister || id == kCmdReassignApplication || id == kCmdEditSwitchedOff)
     return RunDocumentCommand(*view, id);
+  if (id == kCmdExportText || id == kCmdImportText || id == kCmdCompareWithFile || id == kCmdExportRows ||
+      id == kCmdImportRows)
+    return RunFileCommand(*view, id);
   if (auto* application = dynamic_cast<morvui::CMorvDBView*>(view); application != nullptr) {
     switch (id) {
       case kCmdDocumentSheet: return application->OpenDocumentSheet();
@@ -218,6 +231,43 @@ bool GridWiring::Run(int id) {
     }
   }
   return false;
+}
+
+bool GridWiring::RunFileCommand(morvui::CMorvTblView& view, int id) {
+  view.EndCellEdit();
+  CMorvTblDoc& doc = view.Document();
+  ProgramSurface& surface = program_.Surface();
+  const QString textFilter = QString::fromUtf8("Morv Exportdateien (*.txt)");
+  switch (id) {
+    case kCmdExportText: {
+      const std::string path = surface.AskSaveFile(QString(), textFilter);
+      return !path.empty() && doc.ExportText(path);
+    }
+    case kCmdImportText: {
+      const std::string path = surface.AskOpenFile(QString::fromUtf8("Aus Textdatei laden"), QString(), textFilter);
+      if (path.empty()) return false;
+      doc.ImportText(path);
+      return true;
+    }
+    case kCmdCompareWithFile: {
+      const std::string path = surface.AskOpenFile(QString::fromUtf8("Vergleichen mit"), QString(), program_.AllFilesFilter());
+      if (path.empty() || path == doc.PathName()) return false;
+      // The other document opens in a window of its own and carries the marks.
+      auto* other = dynamic_cast<GridWindow*>(program_.OpenDocumentFile(path));
+      doc.CompareWithFile(other != nullptr ? &other->Document() : nullptr);
+      return other != nullptr;
+    }
+    case kCmdExportRows: {
+      const std::string path = surface.AskSaveFile(QString(), QString::fromUtf8("Objektdateien (*)"));
+      return !path.empty() && view.ExportRows(path);
+    }
+    case kCmdImportRows: {
+      const std::string path = surface.AskOpenFile(QString::fromUtf8("Externe Objekte"), QString(),
+                                                   QString::fromUtf8("Objektdateien (*)"));
+      return !path.empty() && view.ImportRows(path);
+    }
+    default: return false;
+  }
 }
 
 bool GridWiring::RunDocumentCommand(morvui::CMorvTblView& view, int id) {

@@ -41,6 +41,11 @@ enum GridCommand : int {
   kCmdTextExtension = 32846,
   kCmdRegister = 32775,
   kCmdReassignApplication = 32881,
+  kCmdExportText = 32883,
+  kCmdImportText = 32884,
+  kCmdCompareWithFile = 32888,
+  kCmdExportRows = 32815,
+  kCmdImportRows = 32816,
 };
 
 class GridWiring {
@@ -82,6 +87,8 @@ class GridWiring {
   // The commands every grid document has alike: editing switched-off rows, registration
   // and a new application.
   bool RunDocumentCommand(morvui::CMorvTblView& view, int id);
+  // The text export and import, the comparison with a file and the row files.
+  bool RunFileCommand(morvui::CMorvTblView& view, int id);
 
   CMorvProgram& program_;
   QMenu* menu_ = nullptr;

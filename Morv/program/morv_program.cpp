@@ -30,6 +30,7 @@
 #include "Morv/program/project_sheet.h"
 #include "Morv/program/recent_files.h"
 #include "Morv/program/grid_wiring.h"
+#include "Morv/program/layout_wiring.h"
 #include "Morv/program/script_wiring.h"
 #include "Morv/ui/morv_view.h"
 #include "Morv/ui/commands/selection_menu.h"
@@ -42,6 +43,7 @@
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/tools/tools_folder.h"
 #include "Qvtappl/ui/app_chooser.h"
+#include "Qvtappl/ui/dbd_chooser.h"
 #include "Qvtcom/base/thread_name.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/time/qvttime.h"
@@ -70,7 +72,10 @@ class CloseGuard : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::Close || !window_.IsModified()) return false;
     const CString question = Text1252("Änderungen in ") + ToText(window_.Caption()) + Text1252(" speichern ?");
-    if (program_.AskYesNo(question) && !program_.SaveDocument(window_)) {
+    const ProgramSurface::Answer answer = program_.Surface().AskYesNoCancel(question);
+    // "Abbrechen" keeps the window; "Ja" keeps it too when the save did not happen.
+    if (answer == ProgramSurface::Answer::kCancel ||
+        (answer == ProgramSurface::Answer::kYes && !program_.SaveDocument(window_))) {
       event->ignore();
       return true;
     }
@@ -128,17 +133,31 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
   frame_ = std::make_unique<CMorvMainFrame>(scripts_);
   frame_->setWindowTitle(FromText(TemplateOf(DocTemplate::kForm).docStrings).section('\n', 0, 0));
   frame_->resize(1000, 700);
+  // Every window with unsaved work asks first, documents and script sources alike.
   frame_->queryClose = [this] {
-    for (DocWindow* window : Documents())
-      if (!CloseDocument(*window)) return false;
+    for (QMdiSubWindow* sub : frame_->Area().subWindowList())
+      if (!sub->close()) return false;
     return true;
   };
   BuildMenus();
+  // A document without application asks for one with the designer's choosers.
+  applications_.chooseDefinitionFile = [this]() -> CString {
+    CDBDApps chooser(frame_.get());
+    if (!surface_.RunDialog(chooser)) return {};
+    return CString(chooser.SelectFile().c_str());
+  };
+  applications_.chooseApplication = [this]() -> CString {
+    OpenApp chooser(frame_.get());
+    if (chooser.DoModal() != 1) return {};
+    return CString(chooser.ShortName().c_str());
+  };
   tools_ = std::make_unique<DesignerTools>(*this);
   sources_ = std::make_unique<ScriptWiring>(*this);
   sources_->Attach();
   grids_ = std::make_unique<GridWiring>(*this);
   grids_->Attach();
+  layouts_ = std::make_unique<LayoutWiring>(*this);
+  layouts_->Attach();
   SetQVTMainWnd(frame_.get());
   if (auto* qt = dynamic_cast<QtSurface*>(&surface_); qt != nullptr) qt->SetParent(frame_.get());
 
@@ -161,6 +180,8 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
 
 void CMorvProgram::DestroyFrame() {
   if (frame_ == nullptr) return;
+  applications_.chooseDefinitionFile = {};
+  applications_.chooseApplication = {};
   tools_.reset();
   SetQVTMainWnd(nullptr);
   if (auto* qt = dynamic_cast<QtSurface*>(&surface_); qt != nullptr) qt->SetParent(nullptr);
@@ -236,6 +257,12 @@ DocWindow* CMorvProgram::Show(std::unique_ptr<DocWindow> window) {
   if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->Canvas() != nullptr) {
     morvui::ConnectSelectionMenu(*layout->Canvas(),
                                  [this](qvtwin::Dialog& dialog) { return surface_.RunDialog(dialog); });
+    // The data pages' field chooser lists the tables of the document's application, once
+    // it has one (a sheet never asks for one).
+    CMorvDoc& doc = layout->Document();
+    morvpages::ConnectItemSheets(
+        *layout->Canvas(), [this](QDialog& sheet) { return surface_.RunDialog(sheet); },
+        [&doc] { return doc.GetShortName().empty() ? std::vector<morvui::FieldTable>{} : ApplicationFieldTables(doc); });
     morvui::ConnectCanvasKeys(*layout->Canvas(),
                               {[this] { tools_->OnSearchDocument(); }, [this] { tools_->OnNextHit(); }, {}});
   }
@@ -285,7 +312,7 @@ bool CMorvProgram::SaveDocument(DocWindow& window) {
 bool CMorvProgram::SaveDocumentAs(DocWindow& window) {
   const TemplateInfo& info = TemplateOf(window.Kind());
   const std::string path = surface_.AskSaveFile(QString::fromStdString(window.Path()),
-                                                FromText(info.FilterName()) + " (*" + FromText(info.Extension()) + ")");
+                                                FromText(info.DialogFilter()));
   if (path.empty()) return false;
   try {
     if (!window.SaveAs(path)) return false;
@@ -315,7 +342,7 @@ QString CMorvProgram::AllFilters() const {
   QStringList filters;
   for (DocTemplate kind : templates_) {
     const TemplateInfo& info = TemplateOf(kind);
-    filters << FromText(info.FilterName()) + " (*" + FromText(info.Extension()) + ")";
+    filters << FromText(info.DialogFilter());
   }
   filters << "Alle Dateien (*)";
   return filters.join(";;");
@@ -455,6 +482,8 @@ bool CMorvProgram::OnCommand(int id) {
         QStringList names;
         for (DocTemplate t : templates_) names << FromText(TemplateOf(t).NewName());
         chooser.setComboBoxItems(names);
+        chooser.setOkButtonText(QStringLiteral("OK"));
+        chooser.setCancelButtonText(QStringLiteral("Abbrechen"));
         if (!surface_.RunDialog(chooser)) return true;
         kind = templates_[static_cast<std::size_t>(std::max<qsizetype>(0, names.indexOf(chooser.textValue())))];
       }
@@ -556,6 +585,8 @@ QAction* CMorvProgram::Action(int id) const {
 
 QAction* CMorvProgram::AddCommand(QMenu* menu, int id, const QString& text, bool checkable) {
   QAction* action = menu->addAction(text);
+  // Tool-bar buttons show the entry's words, without the key after the tab.
+  action->setIconText(QString(text).section('\t', 0, 0).remove('&'));
   action->setObjectName(QString("cmd%1").arg(id));
   action->setCheckable(checkable);
   QObject::connect(action, &QAction::triggered, frame_.get(), [this, id] { OnCommand(id); });
@@ -581,6 +612,10 @@ void CMorvProgram::BuildMenus() {
   file->addSeparator();
   for (std::size_t i = 0; i < kRecentFileCount; ++i) AddCommand(file, kCmdRecentFile1 + static_cast<int>(i), "");
   file->addSeparator();
+  AddCommand(file, kCmdSearchDocument, "&Suchen...\tStrg+F");
+  AddCommand(file, kCmdNextHit, "&N\u00e4chster Treffer\tF3");
+  AddCommand(file, kCmdSearchFiles, "Suchen in Dateien");
+  file->addSeparator();
   AddCommand(file, kCmdExit, "&Beenden");
 
   QMenu* settings = bar->addMenu("&Einstellungen");
@@ -593,9 +628,6 @@ void CMorvProgram::BuildMenus() {
   AddCommand(settings, kCmdPrintForms, "Druckformulare genrieren", true);
   AddCommand(settings, kCmdDurvoDebug, "DURVO-Debug", true);
   AddCommand(settings, kCmdViewTable, "Datenbanken");
-  AddCommand(file, kCmdSearchDocument, "&Suchen...");
-  AddCommand(file, kCmdNextHit, "&Nächster Treffer");
-  AddCommand(file, kCmdSearchFiles, "Suchen in Dateien");
 
   QMenu* import = bar->addMenu("Batch &Import");
   QMenu* generate = bar->addMenu("Batch &Generierung");

@@ -33,6 +33,7 @@ namespace morvprog {
 class DesignerTools;
 class DocWindow;
 class GridWiring;
+class LayoutWiring;
 class ScriptWiring;
 struct BatchImport;
 
@@ -91,6 +92,8 @@ class CMorvProgram : public MorvUserInterface {
   ScriptWiring& Sources() const { return *sources_; }
   // The grid windows' commands and hooks (made with the frame).
   GridWiring& Grids() const { return *grids_; }
+  // The layout windows' commands (made with the frame).
+  LayoutWiring& Layouts() const { return *layouts_; }
   const std::vector<DocTemplate>& Templates() const { return templates_; }
   const std::string& ProgramFolder() const { return programFolder_; }
   const std::string& ProjectFileName() const { return projectFile_; }
@@ -175,6 +178,7 @@ class CMorvProgram : public MorvUserInterface {
   std::unique_ptr<ScriptWiring> sources_;
   // Outlives the frame, whose window activations reach its menu.
   std::unique_ptr<GridWiring> grids_;
+  std::unique_ptr<LayoutWiring> layouts_;
   std::unique_ptr<CMorvMainFrame> frame_;
   // Goes before the frame: its dialog and format bar live in the frame.
   std::unique_ptr<DesignerTools> tools_;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QAbstractButton>
 #include <QMessageBox>
 
 #include "Morv/program/program_text.h"
@@ -9,8 +10,29 @@
 #include "platform/text/codepage.h"
 
 namespace morvprog {
-bool QtSurface::AskYesNo(const CString& text) {
-  return QMessageBox::warning(parent_, "Morv", FromText(text), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+namespace {
+
+// The buttons carry German texts whatever language Qt itself speaks.
+int AskWithButtons(QWidget* parent, const QString& text, bool cancel) {
+  QMessageBox box(QMessageBox::Warning, "Morv", text, QMessageBox::NoButton, parent);
+  box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
+  box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+  if (cancel) box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+  box.exec();
+  const QList<QAbstractButton*> buttons = box.buttons();
+  return static_cast<int>(buttons.indexOf(box.clickedButton()));
+}
+
+}  // namespace
+
+bool QtSurface::AskYesNo(const CString& text) { return AskWithButtons(parent_, FromText(text), false) == 0; }
+
+ProgramSurface::Answer QtSurface::AskYesNoCancel(const CString& text) {
+  switch (AskWithButtons(parent_, FromText(text), true)) {
+    case 0: return Answer::kYes;
+    case 1: return Answer::kNo;
+    default: return Answer::kCancel;
+  }
 }
 
 void QtSurface::ShowError(const CString& text) { QMessageBox::critical(parent_, "Morv", FromText(text)); }

@@ -19,6 +19,10 @@ class ProgramSurface {
   virtual ~ProgramSurface() = default;
   // Yes/No with the warning icon; true for Yes.
   virtual bool AskYesNo(const CString& text) = 0;
+  // "Ja", "Nein", "Abbrechen" (the question before unsaved work goes); the default asks
+  // Yes/No and never cancels.
+  enum class Answer { kYes, kNo, kCancel };
+  virtual Answer AskYesNoCancel(const CString& text) { return AskYesNo(text) ? Answer::kYes : Answer::kNo; }
   virtual void ShowError(const CString& text) = 0;
   virtual void ShowWarning(const CString& text) = 0;
   // The chosen files of an open dialog that starts in folder; empty when cancelled.
@@ -38,6 +42,7 @@ class QtSurface : public ProgramSurface {
  public:
   void SetParent(QWidget* parent) { parent_ = parent; }
   bool AskYesNo(const CString& text) override;
+  Answer AskYesNoCancel(const CString& text) override;
   void ShowError(const CString& text) override;
   void ShowWarning(const CString& text) override;
   std::vector<std::string> AskOpenFiles(const QString& folder, const QString& filters) override;

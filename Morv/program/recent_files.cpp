@@ -1,14 +1,14 @@
 #include "Morv/program/recent_files.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/files/profile.h"
 #include "platform/text/case_map.h"
 
 namespace morvprog {
 namespace {
-
-constexpr char kSection[] = "Recent File List";
 
 std::string EntryName(std::size_t index) { return "File" + std::to_string(index + 1); }
 
@@ -24,17 +24,20 @@ bool SamePath(const std::string& a, const std::string& b) {
 void RecentFiles::Load(const platform::Profile& profile) {
   paths_.clear();
   for (std::size_t i = 0; i < kRecentFileCount; ++i) {
-    std::string path = profile.GetString(kSection, EntryName(i), "");
+    std::string path = profile.GetString(section_, EntryName(i), "");
     if (!path.empty()) paths_.push_back(std::move(path));
   }
 }
 
 void RecentFiles::Save(const platform::Profile& profile) const {
   for (std::size_t i = 0; i < kRecentFileCount; ++i)
-    (void)profile.WriteString(kSection, EntryName(i), i < paths_.size() ? paths_[i] : std::string());
+    (void)profile.WriteString(section_, EntryName(i), i < paths_.size() ? paths_[i] : std::string());
 }
 
-void RecentFiles::Add(const std::string& path) {
+void RecentFiles::Add(const std::string& given) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(given, error);
+  const std::string path = error || given.empty() ? given : absolute.lexically_normal().string();
   Remove(path);
   paths_.insert(paths_.begin(), path);
   if (paths_.size() > kRecentFileCount) paths_.resize(kRecentFileCount);

@@ -36,7 +36,9 @@ class SourceCloseGuard : public QObject {
     if (event->type() != QEvent::Close || !IsSourceView(&view_) || !view_.Document()->IsModified()) return false;
     const QString name = QFileInfo(QString::fromStdString(view_.Document()->Path())).fileName();
     const CString question = Text1252("Änderungen in ") + ToText(name) + Text1252(" speichern ?");
-    if (program_.AskYesNo(question) && !view_.Document()->Save()) {
+    const ProgramSurface::Answer answer = program_.Surface().AskYesNoCancel(question);
+    if (answer == ProgramSurface::Answer::kCancel ||
+        (answer == ProgramSurface::Answer::kYes && !view_.Document()->Save())) {
       event->ignore();
       return true;
     }

@@ -18,6 +18,7 @@
 #include "Qvtappl/print/info_field.h"
 #include "Qvtappl/print/print_control.h"
 #include "platform/draw/recording_dc.h"
+#include "Qvtcom/base/c_numbers.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(MorvDocRuntimeTest, AFormPrintsWithItsScriptsValues) {
   Field("bk", "bkname") = "Schulze";
   EXPECT_TRUE(printedLines->IsGroupCondition(program));
   printedFoot->Finish(program);
-  EXPECT_DOUBLE_EQ(std::stod(Trimmed(total->GetValue())), 0.0);
+  EXPECT_DOUBLE_EQ(qvtcom::ParseCDouble(Trimmed(total->GetValue()).c_str()), 0.0);
 }
 
 TEST_F(MorvDocRuntimeTest, AnInfoListComputesItsColumns) {

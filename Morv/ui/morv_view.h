@@ -77,6 +77,8 @@ class CMorvView : public QAbstractScrollArea {
   // Hooks of the main frame: the property sheet of an item (null: of the document, 32799),
   // the selection menu 180 at a screen point, and messages.
   std::function<void(CPrintItem* item)> openProperties;
+  // The property sheet of a new item before it is placed; true for OK.
+  std::function<bool(CPrintItem& item)> editItem;
   std::function<void(QPoint global)> openSelectionMenu;
   std::function<void(const CString& text)> showMessage;
   void SetStatusPanes(StatusPanes* panes) { panes_ = panes; }

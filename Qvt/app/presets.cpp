@@ -12,6 +12,7 @@
 #include "Qvtdb/fields/field_type.h"
 #include "platform/files/native_path.h"
 #include "platform/files/replace_file.h"
+#include "Qvtcom/base/c_numbers.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ std::string PresetText(FieldMask& mask) {
     DField* field = mask.FieldAt(index);
     if (field == nullptr || field->GetData() == nullptr) continue;
     const fieldtype type = field->GetType();
-    if ((type == kFieldNumeric || type == kFieldYesNo) && std::atof(field->GetData()) == 0.0)
+    if ((type == kFieldNumeric || type == kFieldYesNo) && qvtcom::ParseCDouble(field->GetData()) == 0.0)
       std::memset(field->GetData(), 0, static_cast<std::size_t>(field->GetLa()) + 1);  // zeros are not kept
     if (field->IsEmpty()) continue;
     text += SymbolOf(*field) + "=\"" + field->GetData() + "\";\r\n";

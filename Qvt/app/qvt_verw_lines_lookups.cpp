@@ -17,6 +17,7 @@
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/base/c_numbers.h"
 
 // The article mask reads the key (unless hook 57 answers 0: the script read it), and
 // the position mask's copy rules of copyFlags take the article's fields from field 4 on
@@ -58,7 +59,7 @@ void VerwLines::PrepareSetList(const PosLine&) {
   QVTMask* articles = verw.RoleMask(verwlines::kRoleArticles);
   DField* quantity = verw.JobField(poslines::kQuantityField);
   SetTemp(articles != nullptr ? std::string(verw.GetMaskName(articles).c_str()) : std::string(),
-          quantity != nullptr && quantity->GetData() != nullptr ? std::strtod(quantity->GetData(), nullptr) : 0.0);
+          quantity != nullptr && quantity->GetData() != nullptr ? qvtcom::ParseCDouble(quantity->GetData()) : 0.0);
 }
 void VerwLines::PrepareUnchangedLine() {
   QVTMask* articles = verw.RoleMask(verwlines::kRoleArticles);

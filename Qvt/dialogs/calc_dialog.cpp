@@ -20,12 +20,14 @@ std::string CalcResultText(std::string_view input) {
   if (get_exp(expression.c_str(), &value) != kExpressionOk || !std::isfinite(value)) {
     return kCalcErrorText;
   }
-  // "%10.4lf" without the process's locale.
+  // "%10.4lf" without the process's locale, answered with the German decimal comma that
+  // the user's fields take.
   char digits[400];
   const auto [end, error] =
       std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 4);
   if (error != std::errc()) return kCalcErrorText;
   std::string text(digits, end);
+  std::replace(text.begin(), text.end(), '.', ',');
   if (text.size() < 10) text.insert(0, 10 - text.size(), ' ');
   return text;
 }

@@ -1,6 +1,7 @@
 // "Rechner": the result edit follows every change of the input, evaluated by the
-// expression evaluator (a comma counts as the decimal point) and shown as "%10.4lf" in
-// the C locale, or "******************" when the input is no expression. GUI thread only.
+// expression evaluator (a comma counts as the decimal point) and shown as "%10.4lf" with
+// a decimal comma ("    3,5000"), or "******************" when the input is no
+// expression. GUI thread only.
 #pragma once
 
 #include <QDialog>

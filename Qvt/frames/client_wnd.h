@@ -55,13 +55,7 @@ inline constexpr std::uint32_t kMsgClose = 0x0010;          // close (again) on 
 inline constexpr int kControlRefresh = 2202;   // b: the window
 inline constexpr int kControlCommand = 2203;   // a: the command
 inline constexpr int kControlTakeFocus = 2204;
-inline constexpr int kControlHelp = 2205;      // answers the control's ControlHelp, or 0
-
-// A field control's help: its context number and its topic in the HTML help.
-struct ControlHelp {
-  std::int32_t helpId = 0;
-  std::string htmlName;
-};
+inline constexpr int kControlItem = 2205;      // answers the control's item (CPrintItem), or 0
 
 // A command that another thread has the GUI thread route through a window (message 4157,
 // sent with the address of this): the command's number, its notification code, and the

@@ -108,7 +108,7 @@ WindowRect QVTAppWindow::GetCreateRect(QSize parentClient) const {
   parts.scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   parts.functionKeyBar = FKeys() != nullptr;
   parts.extraHeight = kTabHeight;
-  const CRect mask = app_ != nullptr && app_->GetMask() != nullptr ? app_->GetMask()->GetScreenExtent() : CRect{0, 0, 1, 1};
+  const CRect mask = app_ != nullptr ? app_->ScreenExtent() : CRect{0, 0, 1, 1};
   return CalcWindowRect(mask, parts);
 }
 
@@ -116,6 +116,12 @@ void QVTAppWindow::CreateAppWindow(QMdiArea& area) {
   setWindowTitle(qvtwin::ToQString(app_ != nullptr ? app_->Title() : CString()));
   area.addSubWindow(this);
   resize(GetCreateRect(area.viewport()->size()).size);
+  if (app_ != nullptr && app_->IsKeyEditor()) {
+    // The key editor group lies anywhere on the mask: its upper edge goes to the top.
+    const CRect group = app_->ScreenExtent();
+    const QPoint o = Origin();
+    SetOrigin(QPoint(o.x(), o.y() + MaskUnitsToPixels(std::max(group.top, group.bottom), std::max(1, logicalDpiY()))));
+  }
   BuildTabs();
   if (keyMode_ == nullptr) {
     if (WindowKeys* keys = InstallKeys()) keyMode_ = keys->KeyMode();
@@ -340,9 +346,11 @@ namespace {
 constexpr int kModeBasic = 1;
 constexpr int kModePositions = 9;
 
-const ControlHelp* FocusHelp(CallMeBack* control) {
+// A field control answers code 2205 with its item; the help is the item's data.
+const CPrintData* FocusHelp(CallMeBack* control) {
   if (control == nullptr) return nullptr;
-  return reinterpret_cast<const ControlHelp*>(control->Call(kControlHelp, nullptr, nullptr));
+  auto* item = reinterpret_cast<CPrintItem*>(control->Call(kControlItem, nullptr, nullptr));
+  return item != nullptr ? item->IsCPrintData() : nullptr;
 }
 
 }  // namespace
@@ -350,15 +358,15 @@ const ControlHelp* FocusHelp(CallMeBack* control) {
 std::int32_t QVTAppWindow::GetHelpId() const {
   if (AppMode() == kModePositions) return 16388;
   if (AppMode() == kModeBasic) return 16385;
-  const ControlHelp* help = FocusHelp(FocusControl());
-  return help != nullptr ? help->helpId : 0;
+  const CPrintData* help = FocusHelp(FocusControl());
+  return help != nullptr ? help->GetHelpId() : 0;
 }
 
 std::string QVTAppWindow::GetHelpName() const {
   if (AppMode() == kModePositions) return "HID_POSABRUF";
   if (AppMode() == kModeBasic) return "HID_BASEABRUF";
-  const ControlHelp* help = FocusHelp(FocusControl());
-  return help != nullptr ? help->htmlName : std::string();
+  const CPrintData* help = FocusHelp(FocusControl());
+  return help != nullptr ? std::string(help->GetHtmlHelpId()) : std::string();
 }
 
 void KickIdleProcessing() {

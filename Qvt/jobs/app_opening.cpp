@@ -37,13 +37,15 @@ QVTApp* CreateAndOpenApp(const AppRecord& entry) {
     // redraws (2218) go through the program's main window.
     running->SetMainFrame(GetQVTMainWnd());
     running->Create(level, false);
-    if (!running->OpenApp(entry.appName, false)) throw QVTError(entry.appName.c_str());
+    if (!running->OpenApp(entry.appName, false))
+      throw QVTError(("Anwendung " + entry.appName + " kann nicht ge\xF6" "ffnet werden").c_str());
     running->BuildGroupTable();
-  } catch (const QVTError&) {
+  } catch (const QVTError& error) {
     if (running != nullptr) {
       running->CloseAll();
       running->Release();
     }
+    ShowErrorDialog(error);  // the user chose it: the window that does not open says why
     return nullptr;
   }
   return running;
@@ -65,6 +67,10 @@ AppWindow* OpenAppWindow(const std::function<AppWindow*(WindowApp*)>& open, cons
   }
   auto* app = new WindowApp(running);
   app->releaseOnClose = true;
+  if (start == AppWindowStart::kKeyEditor && !app->ShowKeyEditorGroup()) {
+    app->ReleaseUnclosed();  // the running application goes with it
+    return nullptr;
+  }
   AppWindow* window = open(app);
   auto* verw = dynamic_cast<QVTVerw*>(running);
   if (verw == nullptr || window == nullptr) return window;
@@ -76,6 +82,7 @@ AppWindow* OpenAppWindow(const std::function<AppWindow*(WindowApp*)>& open, cons
       verw->StartPresetEntry(nullptr);
       break;
     case AppWindowStart::kNone:
+    case AppWindowStart::kKeyEditor:
       break;
   }
   return window;

@@ -21,7 +21,7 @@ class WindowApp;
 // The running application of the entry, opened: created with the level digit of
 // g_levelgroup for the entry's group, opened by its application name, its visible group
 // table built. Null when the group is outside 0-9 (no level), or when it cannot be created
-// or opened (nothing is shown then; its file set is closed and it is released).
+// or opened (the error is shown then; its file set is closed and it is released).
 QVT_JOBS_API QVTApp* CreateAndOpenApp(const AppRecord& entry);
 
 // How an opened record maintenance starts.
@@ -29,11 +29,13 @@ enum class AppWindowStart {
   kKeyEntry,  // QVTVerw::StartVerwalten without caller: key entry
   kPresets,   // QVTVerw::StartPresetEntry
   kNone,      // the opener starts it
+  kKeyEditor, // only the mask's key editor group is shown; the opener starts it (2224)
 };
 
 // CreateAndOpenApp, then the jobs of the application (an error there is shown and the
 // application opens all the same), then its window in the frame with a worker of its own.
-// Null for an entry without file name or an application that did not open.
+// Null for an entry without file name or an application that did not open, and for a key
+// editor whose mask has no key editor group.
 QVT_JOBS_API AppWindow* OpenAppWindow(TestHostFrame& frame, const AppRecord& entry,
                                       AppWindowStart start = AppWindowStart::kKeyEntry);
 // The same in any frame: open shows the application in a window of the frame with a

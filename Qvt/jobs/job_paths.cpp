@@ -89,7 +89,7 @@ TextJobFile TextJobFileOf(const CString& program, const CString& mandantId) {
 }
 
 CString TrimCalculatorResult(CString text) {
-  while (text.find('.') != CString::npos && !text.empty() && (text.back() == '0' || text.back() == '.'))
+  while (text.find(',') != CString::npos && !text.empty() && (text.back() == '0' || text.back() == ','))
     text.pop_back();
   return text;
 }

@@ -31,6 +31,6 @@ struct TextJobFile {
 };
 QVT_JOBS_API TextJobFile TextJobFileOf(const CString& program, const CString& mandantId);
 
-// The calculator's result as it is typed: while it holds a "." and ends in "0" or ".",
-// its last character goes ("12.500" -> "12.5", "7.000" -> "7", "100" stays).
+// The calculator's result as it is typed: while it holds its decimal comma and ends in
+// "0" or ",", its last character goes ("12,500" -> "12,5", "7,000" -> "7", "100" stays).
 QVT_JOBS_API CString TrimCalculatorResult(CString text);

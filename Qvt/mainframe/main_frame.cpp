@@ -14,7 +14,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "Qvt/close_all.h"
 #include "Qvt/dialogs/change_mandant_dialog.h"
@@ -27,11 +30,14 @@
 #include "Qvt/mainframe/accelerator_table.h"
 #include "Qvt/mainframe/main_menu.h"
 #include "Qvt/qvt_app.h"
+#include "Qvt/window_list.h"
 #include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/program/error_display.h"
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/tools/tools_device.h"
+#include "platform/text/codepage.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
@@ -47,6 +53,8 @@ const char kConfirmExitText[] = "M\xF6" "chten Sie das QVT-Programm wirklich bee
 const char kWinSizeValue[] = "QVTWinSize";
 const char kCloseFirstText[] = "Bitte schliessen Sie erst alle alle offenen Abwicklungen";
 constexpr std::uint32_t kMsgChangeMandant = 4103;
+constexpr int kCmdPrintSetup = 57606;
+constexpr int kCmdRecentFile = 57616;
 
 // Show states as the profile keeps them.
 constexpr int kShowNormal = 1;
@@ -70,10 +78,21 @@ CMainFrame::CMainFrame(CQVTApp& app, NaviSource& naviSource)
                    [this](QAction* action) { ExecuteCommand(qvtwin::CommandId(action)); });
   QObject::connect(toolBar_, &QToolBar::actionTriggered, this,
                    [this](QAction* action) { ExecuteCommand(qvtwin::CommandId(action)); });
+  for (QAction* top : menuBar()->actions()) {
+    if (top->menu() != nullptr)
+      QObject::connect(top->menu(), &QMenu::aboutToShow, this, [this, menu = top->menu()] { UpdateCommandStates(menu); });
+  }
   qApp->installEventFilter(this);
   app_.SetServices(this);
   SetWindowListOwner(&app_);
-  SetMainMenuBar(menuBar(), {});
+  // An application window fills "Einstellungen" with its own entries; the program's own
+  // settings entries follow them, so the settings stay reachable from every window.
+  SetMainMenuBar(menuBar(), [this](QMenu& menu) {
+    if (settingsEntries_.empty()) return;
+    const QList<QAction*> existing = menu.actions();
+    if (existing.size() == 1 && existing.front()->isSeparator()) ClearMenuLater(menu);  // "no entries"
+    for (const auto& [text, command] : settingsEntries_) qvtwin::SetCommandId(menu.addAction(text), command);
+  });
   app_.RebuildWindowMenu();
   UpdateBars();
   SyncViewChecks();
@@ -154,8 +173,9 @@ std::intptr_t CMainFrame::OnMessage(std::uint32_t message, std::uintptr_t wparam
     case kMsgChangeMandant:
       ChangeMandant();
       return 1;
-    case kMsgUpdateBars:
+    case kMsgUpdateBars:  // new settings (the user's record): the bars and their checks
       UpdateBars();
+      SyncViewChecks();
       return 1;
     default:
       return CallBackFrame::OnMessage(message, wparam, lparam);
@@ -255,6 +275,23 @@ void CMainFrame::ShowMessage(int kind, const char* text) {
 void CMainFrame::SetStatusText(const std::string& text) { statusBar()->showMessage(qvtwin::ToQString(text)); }
 
 bool CMainFrame::ExecuteCommand(int command) {
+  // Every command of the menus, the tool bar and the accelerators runs under this one
+  // catch: an error that stops a command is shown in the error dialog (and written to the
+  // standard error stream as the program's log), and the program goes on.
+  try {
+    return RunCommand(command);
+  } catch (const QVTError& error) {
+    std::fprintf(stderr, "Befehl %d: %s\n", command,
+                 platform::ToUtf8(platform::CodePage::k1252, error.ErrorText().GetData()).c_str());
+    ShowErrorDialog(error);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "Befehl %d: %s\n", command, error.what());
+    ShowErrorDialog(("Fehler im Befehl " + std::to_string(command) + ": " + error.what()).c_str());
+  }
+  return true;
+}
+
+bool CMainFrame::RunCommand(int command) {
   UserSettings& settings = app_.Settings();
   auto toggle = [this](int& setting) {
     setting = setting != 0 ? 0 : 1;
@@ -294,11 +331,60 @@ bool CMainFrame::ExecuteCommand(int command) {
     case mainframe::kCmdAppExit:
       close();
       return true;
+    case kCmdCloseAll:
+      // While windows are still closing, the command comes again once they have gone on.
+      if (app_.CloseAllWindows() == kCloseObjectsRemain)
+        QTimer::singleShot(50, this, [this] { ExecuteCommand(kCmdCloseAll); });
+      return true;
     default:
       break;
   }
+  if (!IsCommandEnabled(command)) {
+    qvtwin::Beep();  // a key whose menu entry is greyed
+    return true;
+  }
+  if (command == kCmdClose || command == kCmdPrint) {
+    AppWindow* window = ActiveAppWindow();
+    if (command == kCmdClose)
+      window->OnFileClose();
+    else
+      window->OnFilePrint();
+    return true;
+  }
   if (command >= kCmdFirstWindow && command <= kCmdLastWindow) return app_.OnWindowCommand(command);
   return applicationCommands && applicationCommands(command);
+}
+
+AppWindow* CMainFrame::ActiveAppWindow() const { return dynamic_cast<AppWindow*>(area_->activeSubWindow()); }
+
+bool CMainFrame::IsCommandEnabled(int command) const {
+  switch (command) {
+    case kCmdClose: {
+      AppWindow* window = ActiveAppWindow();
+      return window != nullptr && window->CanFileClose();
+    }
+    case kCmdPrint: {
+      AppWindow* window = ActiveAppWindow();
+      return window != nullptr && window->CanFilePrint();
+    }
+    case kCmdPrintSetup:  // no printer set-up dialog of its own yet
+    case kCmdRecentFile:
+      return false;
+    default:
+      return !commandEnabled || commandEnabled(command);
+  }
+}
+
+void CMainFrame::UpdateCommandStates(QMenu* menu) {
+  auto update = [this](QAction* action) {
+    const int command = qvtwin::CommandId(action);
+    if (command != 0 && action->menu() == nullptr) action->setEnabled(IsCommandEnabled(command));
+  };
+  if (menu != nullptr) {
+    for (QAction* action : menu->actions()) update(action);
+    return;
+  }
+  for (QAction* action : toolBar_->actions()) update(action);
 }
 
 bool CMainFrame::OnAcceleratorKey(QKeyCombination key) {
@@ -434,6 +520,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+  if (onClosed) onClosed();
 }
 
 bool CMainFrame::TryClose() {
@@ -495,10 +582,14 @@ void CMainFrame::FillMenu(const char* topText, AppRecordList& entries, int base)
     const int oldItems = top->menu() != nullptr ? static_cast<int>(top->menu()->actions().size()) : 0;
     auto* popup = new QMenu(title, menuBar());
     int position = 0;
+    const bool settings = std::strcmp(topText, kSettingsMenuText) == 0;
+    if (settings) settingsEntries_.clear();
     for (AppRecord& entry : entries) {
       entry.commandId = base + oldItems + position++;
       qvtwin::SetCommandId(popup->addAction(qvtwin::ToQString(entry.name)), entry.commandId);
+      if (settings) settingsEntries_.emplace_back(qvtwin::ToQString(entry.name), entry.commandId);
     }
+    popup->setEnabled(!entries.empty());
     menuBar()->insertMenu(top, popup);
     menuBar()->removeAction(top);
     if (QMenu* old = top->menu()) old->deleteLater();
@@ -543,9 +634,7 @@ void CMainFrame::SetWindowMenu(const std::vector<WindowMenuItem>& items) {
   QMenu* menu = FindMainMenuItem(*menuBar(), kWindowMenuText);
   if (menu == nullptr) return;
   ClearMenuLater(*menu);
-  qvtwin::SetCommandId(menu->addAction(QString::fromUtf8("Alle &schließen")), 32780);
-  menu->addSeparator();
-  for (const WindowMenuItem& item : items) {
+  for (const WindowMenuItem& item : items) {  // "Alle schließen" first, then the windows
     QAction* action = item.text.empty() ? menu->addSeparator() : menu->addAction(qvtwin::ToQString(item.text));
     if (item.command != 0) qvtwin::SetCommandId(action, item.command);
     action->setEnabled(item.enabled);

@@ -18,7 +18,10 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <QString>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "Qvt/mainframe/export.h"
 #include "Qvt/mainframe/frame_jobs.h"
@@ -31,6 +34,7 @@ class MacroPacer;
 class CQVTApp;
 class WindowApp;
 class QLabel;
+class QMenu;
 class QMdiArea;
 
 // Codes the main frame serves beyond those of CallBackFrame.
@@ -68,8 +72,22 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
 
   // Runs a command of the menu, the tool bar or the accelerators: the view and window
   // commands here, the rest through applicationCommands. False when nothing took it.
+  // "Schließen" and "&Drucken..." act on the active application window; a command that is
+  // disabled beeps.
+  // An error from the command is shown (it never leaves): the answer is then true.
   bool ExecuteCommand(int command);
   std::function<bool(int command)> applicationCommands;
+  // The frame has closed for good: the program ends, whatever other windows are open.
+  std::function<void()> onClosed;
+  // Whether a command of the menus and the tool bar is enabled, as the frame and
+  // commandEnabled (unset: every command the frame does not judge) answer.
+  bool IsCommandEnabled(int command) const;
+  std::function<bool(int command)> commandEnabled;
+  // Greys the menu's commands that are not enabled now (when it opens), without a menu
+  // the tool bar's (whenever the program is idle).
+  void UpdateCommandStates(QMenu* menu = nullptr);
+  // The application window that is active in the area; null when none is.
+  AppWindow* ActiveAppWindow() const;
   // Cancels a running macro (closing, a modal message); unset: none runs.
   std::function<void()> cancelMacro;
   // The macro player the application windows' workers pace (null: none).
@@ -142,6 +160,9 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool RunCommand(int command);
+  // The program's settings entries of the last FillMenu of "Einstellungen": text, command.
+  std::vector<std::pair<QString, int>> settingsEntries_;
   void BuildStatusBar();
   // Closes all windows; true when the frame may close now. Schedules 4101 while windows
   // or a modal call-back remain.

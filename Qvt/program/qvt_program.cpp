@@ -68,6 +68,7 @@
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/ui/fatal_exit.h"
 #include "Qvtappl/ui/lock_wait.h"
+#include "Qvtappl/ui/window_mask_ui.h"
 #include "Qvtappl/ui/window_message_box.h"
 #include "Qvtcom/base/thread_name.h"
 #include "Qvtcom/time/qvttime.h"
@@ -80,6 +81,7 @@
 #include "platform/files/native_path.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/text.h"
+#include "platform/window/program_start.h"
 
 namespace {
 
@@ -127,8 +129,14 @@ std::function<AppWindow*(WindowApp*)> WindowOpener(CMainFrame& frame) {
   };
 }
 
-AppWindow* OpenMaintenanceWindow(CMainFrame& frame, const AppRecord& entry) {
-  return OpenAppWindow(WindowOpener(frame), entry);
+AppWindow* OpenMaintenanceWindow(CMainFrame& frame, const AppRecord& entry,
+                                 AppWindowStart start = AppWindowStart::kKeyEntry) {
+  return OpenAppWindow(WindowOpener(frame), entry, start);
+}
+
+QVTVerw* MaintenanceOf(AppWindow* window) {
+  if (window == nullptr || window->GetApp() == nullptr) return nullptr;
+  return dynamic_cast<QVTVerw*>(window->GetApp()->Running());
 }
 
 }  // namespace
@@ -136,22 +144,22 @@ AppWindow* OpenMaintenanceWindow(CMainFrame& frame, const AppRecord& entry) {
 // What workers and scripts open through the frame (the frame has checked the user's
 // level): a chained entry's application for its script job, an entry's record maintenance in
 // an application window (its maintenance is the target of the starts 2221, 2222 and
-// 2224 that follow), a script's report dialog with its server, the scripts' forms. The
-// key editor does not open in the program yet.
+// 2224 that follow), an entry's key editor in a window of its key editor group (started by
+// 2224), a script's report dialog with its server, the scripts' forms.
 class ProgramFrameJobs final : public FrameJobs {
  public:
-  using MaintenanceOpener = std::function<AppWindow*(const AppRecord&)>;
+  using MaintenanceOpener = std::function<AppWindow*(const AppRecord&, AppWindowStart)>;
   ProgramFrameJobs(JobHost& host, QMdiArea& area, const platform::Profile& profile, MaintenanceOpener open)
       : host_(host), area_(area), profile_(profile), open_(std::move(open)) {}
   void OpenAppForRecord(ChainRequest& request) override {
     host_.OpenAppForRecord(request.job, request.keyText, std::move(request.selection));
   }
   void* OpenVerwForRecord(const AppRecord& entry) override {
-    AppWindow* window = open_(entry);
-    if (window == nullptr || window->GetApp() == nullptr) return nullptr;
-    return dynamic_cast<QVTVerw*>(window->GetApp()->Running());
+    return MaintenanceOf(open_(entry, AppWindowStart::kKeyEntry));
   }
-  void* OpenKeyEditor(const AppRecord&) override { return nullptr; }
+  void* OpenKeyEditor(const AppRecord& entry) override {
+    return MaintenanceOf(open_(entry, AppWindowStart::kKeyEditor));
+  }
   void* OpenScriptReportDlg(const AppRecord& entry) override { return OpenScriptReportServer(area_, entry); }
   // Scripts of jobs run in script windows, which free their programs themselves.
   bool EndScriptTask(void*) override { return false; }
@@ -172,6 +180,7 @@ struct QvtProgram::Parts {
   AppListNaviSource navi;
   WindowMessageBoxes boxes;  // the workers' boxes on the GUI thread
   WindowFatalErrors fatalErrors;
+  WindowMaskUi maskUi;  // the masks' lock-wait dialog and error display
   std::unique_ptr<CMainFrame> frame;
   std::unique_ptr<QVTMakro> player;
   std::unique_ptr<WindowJobHost> jobHost;
@@ -293,7 +302,7 @@ void QvtProgram::WireJobs() {
   };
   parts.frameJobs = std::make_unique<ProgramFrameJobs>(
       *parts.jobHost, frame.Area(), app_.Profile(),
-      [&frame](const AppRecord& entry) { return OpenMaintenanceWindow(frame, entry); });
+      [&frame](const AppRecord& entry, AppWindowStart start) { return OpenMaintenanceWindow(frame, entry, start); });
   frame.SetJobs(parts.frameJobs.get());
   parts.makroCommands = std::make_unique<MakroCommandsPlayer>(*parts.player);
   parts.commands = std::make_unique<ApplicationCommands>(app_, *parts.jobs, *parts.makroCommands);
@@ -315,6 +324,12 @@ void QvtProgram::WireJobs() {
     }
   };
   frame.runEntry = [this](const AppRecord& entry) { parts_->jobs->RunJob(entry); };
+  frame.commandEnabled = [this](int command) { return parts_->commands->IsEnabled(command); };
+  // The debugger's and other top-level windows would keep the loop running.
+  frame.onClosed = [this] {
+    parts_->jobHost->StopDebugger();
+    QCoreApplication::quit();
+  };
   InstallWindowKeys();
   InstallPageControls();
   parts.keyFilter = std::make_unique<ApplicationKeyFilter>();
@@ -423,6 +438,7 @@ bool QvtProgram::OnIdle(long count) {
   (void)count;
   std::intptr_t more = ObjectRegistry::Instance().OfferIdle();
   if (more == 0 && parts_->player != nullptr && parts_->player->IsRunning()) parts_->player->OnIdle(1);
+  if (parts_->frame != nullptr) parts_->frame->UpdateCommandStates();
   if (more != 0 && !parts_->idlePassQueued) {
     // Wanted again: one more pass once the loop is free, without spinning.
     parts_->idlePassQueued = true;
@@ -436,6 +452,7 @@ bool QvtProgram::OnIdle(long count) {
 
 int QvtProgram::ExitInstance() {
   if (parts_->idle) QObject::disconnect(parts_->idle);
+  if (parts_->jobHost != nullptr) parts_->jobHost->StopDebugger();
   EndOpenMaskWindows(Frame());
   if (!failed_ && app_.Settings().saveSettings != 0) (void)app_.SaveRememberedUser();
   ClearQVTMaskCache();
@@ -490,7 +507,10 @@ int QvtMain(int argc, char** argv) {
     }
   }
   std::unique_ptr<QApplication> qt;
-  if (QApplication::instance() == nullptr) qt = std::make_unique<QApplication>(argc, argv);
+  if (QApplication::instance() == nullptr) {
+    qt = std::make_unique<QApplication>(argc, argv);
+    qvtwin::StartWindowProgram({"Q", 0x1f5f9f});
+  }
   qvtwin::InitGuiThread();
   int code = 0;
   {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,6 +10,7 @@
 #include "Qvtcom/text/search_pattern.h"
 #include "Qvtcom/time/time_format.h"
 #include "Qvtcom/time/time_scan.h"
+#include "Qvtcom/base/c_numbers.h"
 
 namespace {
 
@@ -54,10 +54,9 @@ bool IsNumber(const std::string& text) {
     if (c >= '0' && c <= '9') ++digits;
   }
   if (digits == 0 || digits > kMaxNumberDigits) return false;
-  errno = 0;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  return end != nullptr && *end == '\0' && errno == 0 && std::isfinite(value);
+  const char* end = nullptr;
+  const double value = qvtcom::ParseCDouble(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0' && std::isfinite(value);
 }
 
 // Normalises a selection bound of field f in place; false when it is invalid.

@@ -22,6 +22,9 @@ WindowApp::WindowApp(QVTApp* running) : title_(running->DisplayName()), running_
     AppRecordList& list = JobList(number);
     for (const auto& job : running->Jobs(number)) list.push_back(*job);
   }
+  // The tabs: the application's jobs of array 1, and of array 3 as extra tabs.
+  tabJobs = JobList(1);
+  extraTabs = JobList(3);
   mask_ = running->GetMask();
   SetPages();
 }
@@ -132,8 +135,31 @@ void WindowApp::SetPages() {
   pages_.clear();
   currentPage_ = 0;
   if (mask_ == nullptr) return;
+  if (running_ != nullptr) {
+    // The running application has left out the pages above its user's level.
+    for (int page = 1; page <= running_->PageCount(); ++page) pages_.push_back(running_->Page(page));
+    return;
+  }
   for (const auto& group : mask_->GetGroups())
     if (group->ID() == kGroupScreenPage) pages_.push_back(group.get());
+}
+
+bool WindowApp::ShowKeyEditorGroup() {
+  if (running_ == nullptr) return false;
+  running_->FindKeyEditorGroup();
+  CPrintGroup* group = running_->KeyEditorGroup();
+  if (group == nullptr) return false;
+  keyEditor_ = true;
+  pages_.assign(1, group);
+  currentPage_ = 0;
+  tabJobs.clear();
+  extraTabs.clear();
+  return true;
+}
+
+CRect WindowApp::ScreenExtent() const {
+  if (keyEditor_ && running_ != nullptr) return running_->KeyEditorExtent();
+  return mask_ != nullptr ? mask_->GetScreenExtent() : CRect{0, 0, 1, 1};
 }
 
 CPrintGroup* WindowApp::GetPage(int page) const {
@@ -229,11 +255,24 @@ void WindowApp::RunJobRecord(const AppRecord& job) {
   if (running_ != nullptr) running_->OnMenuJobMessage(kSubJobScriptWindowJob, &job);
 }
 
-void WindowApp::Print(int flag) { Record("print " + std::to_string(flag)); }
+void WindowApp::Print(int flag) {
+  Record("print " + std::to_string(flag));
+  if (running_ != nullptr) running_->PrintCurrent(flag != 0);
+}
+
+bool WindowApp::IsEditMode() const { return running_ != nullptr ? running_->IsEditMode() : editMode; }
+
+int WindowApp::GetPrintState() const { return running_ != nullptr ? running_->CanPrint() : printState; }
+
+bool WindowApp::MayCloseNow() const {
+  // The application's own question with 1 asks nobody and ends no waiting caller.
+  return running_ != nullptr ? running_->QVTApp::CanClose(1) == 1 : canClose == 1;
+}
 
 std::intptr_t WindowApp::DocumentCallBack(int code, int argument) {
   Record("tab " + std::to_string(code) + " " + std::to_string(argument));
-  return 0;
+  if (running_ == nullptr) return 0;
+  return running_->Call(code, reinterpret_cast<void*>(static_cast<std::intptr_t>(argument)), nullptr);
 }
 
 void WindowApp::OnWindowMessage(std::intptr_t a, std::intptr_t b) {

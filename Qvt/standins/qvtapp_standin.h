@@ -83,7 +83,8 @@ class QVT_STANDINS_API WindowApp : public AutoDestruct,
   // Takes a mask document that a run-time load (or FixUpLoaded) has prepared.
   void SetMask(std::unique_ptr<QVTPrintDoc> mask);
   QVTPrintDoc* GetMask() const { return mask_; }
-  // Screen pages in document order, from 1; none (0) without a mask.
+  // Screen pages in document order, from 1; none (0) without a mask. A running
+  // application's are those its user's level may see (its page table).
   int GetPageCount() const { return static_cast<int>(pages_.size()); }
   CPrintGroup* GetPage(int page) const;
   // The page shown, 0 before the first is shown.
@@ -92,6 +93,12 @@ class QVT_STANDINS_API WindowApp : public AutoDestruct,
   bool ShowPage(int page);
   // The next (kCmdNextPage) or previous (kCmdPreviousPage) page from page; 0 when none.
   int FindPage(int command, int page) const;
+  // The window shows the key editor group of the running application's mask as its only
+  // page, with no tabs; false when the mask has none.
+  bool ShowKeyEditorGroup();
+  bool IsKeyEditor() const { return keyEditor_; }
+  // The mask's screen extent, or the key editor group's.
+  CRect ScreenExtent() const;
   // The first page is shown when the window opens; a running application first gets its
   // worker and window and runs its opening (hook 58). Its error is shown and the window
   // asked to close.
@@ -111,18 +118,21 @@ class QVT_STANDINS_API WindowApp : public AutoDestruct,
   // The program's record printer (empty: none); GUI thread.
   static void SetRecordPrinter(RecordPrinter printer);
   void RunJobRecord(const AppRecord& job);
+  // A running application prints its record (with flag: in the page view).
   void Print(int flag);
-  // The document's call-back (tab codes 4137-4139); answers 0.
+  // The document's call-back (tab codes 4137-4139): a running application restarts with
+  // the tab's function; the stand-in answers 0.
   std::intptr_t DocumentCallBack(int code, int argument);
   // Window messages (4147) and control creation (4161).
   void OnWindowMessage(std::intptr_t a, std::intptr_t b);
   void CreateControls(bool allPages);
-  bool IsEditMode() const { return editMode; }
+  bool IsEditMode() const;
   // The application's data changed (a paste into its fields).
   void MarkChanged() { ++changes; }
-  int GetPrintState() const { return printState; }
+  // 6: "&Drucken..." enabled; 7: no printing; a running application answers its own.
+  int GetPrintState() const;
   // The window's close question with 1: whether "Schließen" is enabled.
-  bool MayCloseNow() const { return canClose == 1; }
+  bool MayCloseNow() const;
 
   // Calls made by the window, one line each ("job Kunden", "print 1", "tab 4139 2", ...).
   std::vector<std::string> Calls() const;
@@ -171,6 +181,7 @@ class QVT_STANDINS_API WindowApp : public AutoDestruct,
   QVTPrintDoc* mask_ = nullptr;      // ownMask_ or the running application's
   std::vector<CPrintGroup*> pages_;  // of mask_
   int currentPage_ = 0;
+  bool keyEditor_ = false;
   std::vector<std::pair<int, AppRecordList>> jobLists_;
   mutable std::mutex mutex_;
   std::vector<Served> served_;  // guarded by mutex_

@@ -19,6 +19,7 @@
 #include "Qvtcom/time/qvttime.h"
 #include "Qvtcom/time/time_format.h"
 #include "platform/base/clock.h"
+#include "Qvtcom/base/c_numbers.h"
 
 using namespace baseapp;
 
@@ -280,7 +281,7 @@ int QVTBaseApp::beleg_summe() {
     if (positions->RecType() == kTextLineType) continue;
     OnBelegSummePos();
     for (Total& total : totals)
-      if (total.source != nullptr) total.sum += std::atof(total.source->GetData());
+      if (total.source != nullptr) total.sum += qvtcom::ParseCDouble(total.source->GetData());
     if (first) {
       first = false;
       OnBelegSummeFirstPos();

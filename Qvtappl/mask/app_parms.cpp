@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtcom/base/c_numbers.h"
 
 Parms::Parms(void* variable, const char* symbol, std::int32_t code, std::size_t bufferSize)
     : variable_(variable), symbol_(symbol != nullptr ? symbol : ""), code_(code), bufferSize_(bufferSize) {}
@@ -18,7 +19,7 @@ void Parms::SetParm() {
       *static_cast<int*>(variable_) = std::atoi(text);
       break;
     case kDouble:
-      *static_cast<double*>(variable_) = std::atof(text);
+      *static_cast<double*>(variable_) = qvtcom::ParseCDouble(text);
       break;
     case kLong:
       *static_cast<long*>(variable_) = std::atol(text);

@@ -36,6 +36,7 @@ class MaskApplication;
 class QVTBigBuf;
 class QVTMaskKey;
 class SingleSelection;
+class MaskUi;
 class FileHandle;
 
 class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask, public KeyMask {
@@ -289,6 +290,8 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   // the lock (kLost: the lock went to another station while the record was looked up).
   enum class Reread { kHeld, kVanished, kLost };
   int LockOrWait(int mode);
+  // The lock refused (result) when no wait dialog can be shown; the message goes to ui.
+  static int RefusedWithoutWait(MaskUi* ui, const char* message, int result);
   Reread RereadLocked();
   // Runs the table operation; a QVTError from it is fatal.
   template <typename Operation>

@@ -159,6 +159,11 @@ int QVTMask::LoopLock(int mode) {
   }
 }
 
+int QVTMask::RefusedWithoutWait(MaskUi* ui, const char* message, int result) {
+  if (ui != nullptr) ui->ShowError(QVTError(message));
+  return result;
+}
+
 int QVTMask::LockOrWait(int mode) {
   int result = Fatal([&] { return table_->Lock(table_->GetCurrent()); });
   if (result == 0) return 0;
@@ -177,14 +182,16 @@ int QVTMask::LockOrWait(int mode) {
   CallMeBack* callBack = application_ != nullptr ? application_->CallBack() : nullptr;
   if (callBack == nullptr) callBack = GetQVTMainWnd();
   MaskUi* ui = GetMaskUi();
-  if (callBack == nullptr || ui == nullptr) FatalError("QVTMask::LoopLock : kann Dialog nicht öffnen");
+  // Without a wait dialog the record stays refused, as a wait the user gave up: the caller
+  // goes on without it, never the whole program ends over one record.
+  if (callBack == nullptr || ui == nullptr) return RefusedWithoutWait(ui, message, result);
   const bool ownWindow = application_ != nullptr && application_->CallBack() != nullptr;
   void* parent = ownWindow ? reinterpret_cast<void*>(callBack->Call(kCallParentWindow, nullptr, nullptr))
                            : nullptr;
   std::unique_ptr<CallMeBack> dialog = ui->CreateLockDialog(parent, message, mode, table_.get());
   if (dialog == nullptr) {
     if (ownWindow) callBack->Call(kCallDialogEnded, nullptr, nullptr);
-    FatalError("QVTMask::LoopLock : kann Dialog nicht öffnen");
+    return RefusedWithoutWait(ui, message, result);
   }
   result = static_cast<int>(callBack->Call(kCallRunModal, dialog.get(), nullptr));
   if (ownWindow) callBack->Call(kCallDialogEnded, nullptr, nullptr);

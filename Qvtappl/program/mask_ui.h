@@ -2,8 +2,8 @@
 // the message that a record vanished while the mask waited for it, and the error dialog
 // of a failing calculation. The UI kit installs its implementation (InstallMaskUi,
 // Qvtappl/ui/mask_ui_kit.h); tests install their own. Without one there is no lock-wait
-// dialog (LoopLock ends the program), the message goes to the standard error stream and
-// the error dialog is left out.
+// dialog (LoopLock answers the lock refused), the message goes to the standard error
+// stream and the error dialog is left out.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,7 @@ class QVTAPPL_API MaskUi {
   // A lock-wait dialog over the table's current record: its Call with code 2217 waits
   // until the record is locked (answering 0) or the user gives up (not 0; only when
   // abortAllowed). parent is what the application answered for code 2101, null for none.
-  // Null when no dialog can be made.
+  // Null when no dialog can be made (the lock loop then answers the lock refused).
   virtual std::unique_ptr<CallMeBack> CreateLockDialog(void* parent, const std::string& message,
                                                        int abortAllowed, QVTFile* table) = 0;
   // Message 7: the record at position of the table titled title is gone.

@@ -26,6 +26,7 @@
 #include "Qvtdb/tests/child_test_support.h"
 #include "platform/processes/process.h"
 #include "testsupport/table_server_process.h"
+#include "Qvtcom/base/c_numbers.h"
 
 namespace {
 
@@ -295,7 +296,7 @@ TEST_P(BaseAppRecordsTest, TotalsRunTheHooksInOrderAndSkipTextLines) {
   apptest::AppendLine(*app, "Dritte", "2.25");
   EXPECT_EQ(app->beleg_summe(), 0);
   EXPECT_EQ(app->hooks, (std::vector<int>{44, 30, 34, 31, 32, 31, 33}));
-  EXPECT_DOUBLE_EQ(std::atof(main->FieldLink("bksumme")->GetData()), 12.75);
+  EXPECT_DOUBLE_EQ(qvtcom::ParseCDouble(main->FieldLink("bksumme")->GetData()), 12.75);
   EXPECT_STREQ(main->FieldLink("bkerste")->GetData(), "Erste");
   EXPECT_EQ(apptest::LineNames(*app), (std::vector<std::string>{"Erste", "t:Nur Text", "Dritte"}));
 
@@ -307,12 +308,12 @@ TEST_P(BaseAppRecordsTest, TotalsRunTheHooksInOrderAndSkipTextLines) {
   *main->FieldLink("bksumme") = "3";
   EXPECT_EQ(app->beleg_summe(), 0);
   EXPECT_EQ(app->hooks, (std::vector<int>{30, 34, 33}));
-  EXPECT_DOUBLE_EQ(std::atof(main->FieldLink("bksumme")->GetData()), 3);
+  EXPECT_DOUBLE_EQ(qvtcom::ParseCDouble(main->FieldLink("bksumme")->GetData()), 3);
   // With "paleersumme" the empty document's total is 0.
   apptest::WriteDocumentFunction(1, "Rechnung", "1", {{"paleersumme", "1"}});
   ASSERT_EQ(app->pa_read(1), 0);
   EXPECT_EQ(app->beleg_summe(), 0);
-  EXPECT_DOUBLE_EQ(std::atof(main->FieldLink("bksumme")->GetData()), 0);
+  EXPECT_DOUBLE_EQ(qvtcom::ParseCDouble(main->FieldLink("bksumme")->GetData()), 0);
 }
 
 TEST_P(BaseAppRecordsTest, TextLinesAndTheFreeArticleTest) {

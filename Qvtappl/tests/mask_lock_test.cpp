@@ -133,18 +133,22 @@ TEST_F(MaskLoopLockTest, ARecordDeletedWhileWaitingGivesMinusOneAndTheMessage) {
   EXPECT_STREQ(mask->Field(masktest::kName).GetData(), "");
 }
 
-TEST_F(MaskLoopLockTest, WithoutApplicationWindowOrMainWindowTheWaitIsFatal) {
+// A lock wait that cannot show its dialog once ended the program; it answers the lock
+// refused and says so, and the caller goes on without the record.
+TEST_F(MaskLoopLockTest, WithoutAWaitDialogTheLockIsRefusedAndShownNeverFatal) {
   ASSERT_NO_FATAL_FAILURE(HoldK1("release"));
   masktest::TestApplication bare;
   QVTMask other(0, &bare);
   other.Open("ab", "", false);
   ASSERT_EQ(ReadByKnr(other, "K1"), 0);
-  try {
-    other.LoopLock(1);
-    ADD_FAILURE() << "no fatal error";
-  } catch (const FatalErrorRaised& error) {
-    EXPECT_STREQ(error.what(), "QVTMask::LoopLock : kann Dialog nicht öffnen");
-  }
+  EXPECT_EQ(other.LoopLock(1), 1);  // no application window, no main window
+  ASSERT_EQ(ui.errors.size(), 1u);
+  EXPECT_NE(ui.errors[0].find("ist gesperrt"), std::string::npos) << ui.errors[0];
+  ui.makeDialogs = false;  // the application's window is there, its dialog is not
+  EXPECT_EQ(ReadByKnr(*mask, "K1"), 0);
+  EXPECT_EQ(mask->LoopLock(1), 1);
+  EXPECT_EQ(ui.errors.size(), 2u);
+  EXPECT_EQ(app.callBack->codes, (std::vector<int>{2101, 2100}));
   ui.onWait();  // let the holder go for the tear-down
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <string>
 #include <system_error>
 
 namespace qvtcom {
@@ -82,21 +83,81 @@ std::int64_t ParseCLong(const char* text, bool* found) {
   return value > kMax ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(value);
 }
 
-double ParseCDouble(const char* text) {
+double ParseCDouble(const char* text) { return ParseCDouble(text, nullptr); }
+
+double ParseCDouble(const char* text, const char** end) {
+  if (end != nullptr) *end = text;
   const char* p = SkipSpace(text);
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   // from_chars takes no sign of its own here, so "--1" stays unparsed as in strtod.
   if (*p == '-' || *p == '+') return 0.0;
-  const char* end = p;
-  while (*end) ++end;
+  const char* last = p;
+  while (*last) ++last;
   double value = 0.0;
-  const auto result = std::from_chars(p, end, value, std::chars_format::general);
+  const auto result = std::from_chars(p, last, value, std::chars_format::general);
   if (result.ec == std::errc::result_out_of_range)
     value = Overflows(p, result.ptr) ? HUGE_VAL : 0.0;
   else if (result.ec != std::errc())
     return 0.0;
+  if (end != nullptr) *end = result.ptr;
   return negative ? -value : value;
+}
+
+std::optional<double> ParseTypedNumber(std::string_view text, char decimal, char thousands) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && IsCSpace(text[first])) ++first;
+  while (last > first && IsCSpace(text[last - 1])) --last;
+  text = text.substr(first, last - first);
+  // The number rewritten with a plain decimal point for from_chars, which takes no "+".
+  std::string plain;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    if (text.front() == '-') plain.push_back('-');
+    text.remove_prefix(1);
+  }
+  std::size_t separator = text.find(decimal);
+  if (separator == std::string_view::npos) {
+    // One separator of the other notation that groups nothing (a group is 1 to 3 digits
+    // without a leading zero before it, and 3 after) is the decimal separator.
+    const std::size_t other = text.find(thousands);
+    if (other != std::string_view::npos && text.find(thousands, other + 1) == std::string_view::npos) {
+      const bool groups = other >= 1 && other <= 3 && text.front() != '0' && text.size() - other - 1 == 3;
+      if (!groups) separator = other;
+    }
+  }
+  const std::string_view whole = text.substr(0, separator);
+  const std::string_view fraction =
+      separator == std::string_view::npos ? std::string_view() : text.substr(separator + 1);
+  // Group separators of the whole part: none first, 1 to 3 digits without a leading zero
+  // before the first one and exactly 3 after each.
+  std::size_t digits = 0;
+  std::size_t since_group = 0;
+  bool grouped = false;
+  for (char c : whole) {
+    if (IsCDigit(c)) {
+      plain.push_back(c);
+      ++digits;
+      ++since_group;
+    } else if (c == thousands && since_group > 0 && (grouped ? since_group == 3 : since_group <= 3)) {
+      grouped = true;
+      since_group = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (grouped && (since_group != 3 || whole.front() == '0')) return std::nullopt;
+  plain.push_back('.');
+  for (char c : fraction) {
+    if (!IsCDigit(c)) return std::nullopt;
+    plain.push_back(c);
+    ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  double value = 0.0;
+  const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (result.ec != std::errc() || result.ptr != plain.data() + plain.size()) return std::nullopt;
+  return value == 0.0 ? 0.0 : value;  // "-0" is stored as 0
 }
 
 int FormatCLocale(char* buffer, std::size_t size, const char* format, va_list args) {

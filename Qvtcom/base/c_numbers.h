@@ -5,6 +5,8 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "Qvtcom/export.h"
 
@@ -25,6 +27,21 @@ QVTCOM_API std::int64_t ParseCLong(const char* text, bool* found = nullptr);
 // atof: leading white space, then a decimal floating-point number (sign, digits, point,
 // exponent, "inf", "nan") up to the first character that does not fit. 0 without one.
 QVTCOM_API double ParseCDouble(const char* text);
+
+// strtod: as ParseCDouble, and *end is set just past the number read, or to text when
+// there was none.
+QVTCOM_API double ParseCDouble(const char* text, const char** end);
+
+// A number as a person types it into a numeric field whose format shows it with the
+// given decimal and thousands separators (German: "," and ".", as in "1.234,50"). The
+// decimal separator may come once; the thousands separator only before it, between
+// groups of three digits. A text without the decimal separator and with one thousands
+// separator that groups nothing ("1.5" where the format is German) takes that one as
+// the decimal separator, as a person typing the other notation means it. Blanks around
+// the number and one leading sign are allowed. None for anything else (an empty text,
+// letters, an exponent, misplaced separators), so that no typing error is stored as a
+// part of the number.
+QVTCOM_API std::optional<double> ParseTypedNumber(std::string_view text, char decimal = ',', char thousands = '.');
 
 // vsnprintf in the "C" locale on the calling thread.
 QVTCOM_API int FormatCLocale(char* buffer, std::size_t size, const char* format, va_list args)

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "Qvtcom/comm/qvtsocketerror.h"
 #include "Qvtcom/store/persistent_store.h"
@@ -86,20 +85,27 @@ int SSocket::Send(const void* data, std::size_t n) {
 
 std::size_t SSocket::Read(void* buffer, std::size_t n) { return ReadAtLeast(buffer, n, n); }
 
-std::size_t SSocket::ReadSome(void* buffer, std::size_t n, std::chrono::microseconds spin) {
+std::size_t SSocket::ReadSome(void* buffer, std::size_t n) {
   if (n == 0) return 0;
-  if (spin.count() > 0) {
-    const auto until = std::chrono::steady_clock::now() + spin;
-    for (;;) {
-      std::size_t done = 0;
-      const int error = socket_.Receive(buffer, n, &done);
-      if (error == 0 && done > 0) return done;
-      if (error != platform::kSocketWouldBlock || terminate_) break;  // ReadAtLeast tells
-      if (std::chrono::steady_clock::now() >= until) break;
-      std::this_thread::yield();  // a peer on this processor answers meanwhile
-    }
-  }
+  if (terminate_ || !WaitReadable()) return 0;
   return ReadAtLeast(buffer, 1, n);
+}
+
+bool SSocket::WaitReadable() {
+  switch (socket_.Wait(false, timeout_)) {
+    case platform::SocketReady::kWoken:
+      if (terminate_) return false;
+      socket_.ClearWake();
+      return true;
+    case platform::SocketReady::kTimedOut:
+      connected_ = false;
+      throw QVTSocketError(platform::kSocketTimedOut, "recv");
+    case platform::SocketReady::kFailed:
+      connected_ = false;
+      throw QVTSocketError(GetLastSocketError(), "recv");
+    default:  // ready or closed: the next receive tells which
+      return true;
+  }
 }
 
 std::size_t SSocket::ReadAtLeast(void* buffer, std::size_t least, std::size_t n) {
@@ -120,21 +126,7 @@ std::size_t SSocket::ReadAtLeast(void* buffer, std::size_t least, std::size_t n)
       connected_ = false;
       throw QVTSocketError(error, "recv");
     }
-    if (terminate_) return got;
-    switch (socket_.Wait(false, timeout_)) {
-      case platform::SocketReady::kWoken:
-        if (terminate_) return got;
-        socket_.ClearWake();
-        break;
-      case platform::SocketReady::kTimedOut:
-        connected_ = false;
-        throw QVTSocketError(platform::kSocketTimedOut, "recv");
-      case platform::SocketReady::kFailed:
-        connected_ = false;
-        throw QVTSocketError(GetLastSocketError(), "recv");
-      default:  // ready or closed: the next receive tells which
-        break;
-    }
+    if (terminate_ || !WaitReadable()) return got;
   }
   return got;
 }

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -69,19 +68,13 @@ class QVTCOM_API SSocket {
   // Reads exactly n bytes, waiting as needed; returns n, or fewer when Terminate released
   // the wait. The peer's close, a failure or the time-out throw QVTSocketError "recv".
   std::size_t Read(void* buffer, std::size_t n);
-  // Reads what has arrived, up to n bytes, waiting for the first as Read does; returns
-  // the bytes read (0 only when Terminate released the wait). A reader that takes a
-  // whole answer or several requests this way needs one receive where Read needs one
-  // per field. With `spin`, it tries again for that long, giving the processor away
-  // between tries, before it sleeps: a peer that answers within it is read without a
-  // sleep and a wake-up, which on an idle processor of a virtual machine cost more than
-  // a short request itself. It tries again whatever the machine's load: with every
-  // processor busy, a thread that gives its processor away between tries still costs
-  // less than one that sleeps and is woken (measured with eight clients of the table
-  // server, where skipping the tries then, or on connections whose tries had not paid
-  // lately, raised the processor time per lookup).
-  std::size_t ReadSome(void* buffer, std::size_t n,
-                       std::chrono::microseconds spin = std::chrono::microseconds{0});
+  // Waits for bytes to arrive, then reads what has arrived, up to n bytes; returns the
+  // bytes read (0 only when Terminate released the wait). For a reader that has just
+  // sent what will be answered, or has just found nothing there: it sleeps in the system
+  // until the socket is readable (no "would block" receive first), and one receive then
+  // takes a whole answer or several requests, where Read needs one per field. The
+  // time-out, the peer's close and failures throw as in Read.
+  std::size_t ReadSome(void* buffer, std::size_t n);
   // Writes all n bytes; returns n, or fewer when Terminate released the wait. A failure or
   // the peer's close throw QVTSocketError "send".
   std::size_t Write(const void* data, std::size_t n);
@@ -120,6 +113,9 @@ class QVTCOM_API SSocket {
   const char* PeerAddress() const { return peer_text_; }
 
  private:
+  // Sleeps until the socket is readable or closed: false when Terminate released it; the
+  // time-out and failures throw QVTSocketError "recv".
+  bool WaitReadable();
   // Receives into buffer[0, n) until at least `least` bytes are there (Read's rules).
   std::size_t ReadAtLeast(void* buffer, std::size_t least, std::size_t n);
 

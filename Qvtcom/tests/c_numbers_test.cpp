@@ -1,14 +1,17 @@
 // Numbers stay independent of the process locale: under a German LC_NUMERIC the C
 // library writes and reads "2,5", while SString, sformat and formatn keep "." (those
 // tests are skipped where no German locale is installed). 64-bit texts read as strtoll
-// reads them, saturating, and tell whether there were digits.
+// reads them, saturating, and tell whether there were digits. A typed number takes the
+// German decimal comma and thousands points.
 #include "Qvtcom/base/c_numbers.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "Qvtcom/base/sstring.h"
@@ -71,6 +74,68 @@ TEST(CNumbers, LongTextsReadAsStrtollReadsThem) {
     EXPECT_EQ(found, c.found);
     EXPECT_EQ(qvtcom::ParseCLong(c.text), c.value);
   }
+}
+
+TEST_F(GermanNumericLocale, TypedNumbersTakeAGermanCommaAndThousandsPoints) {
+  struct Case {
+    const char* typed;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"1,5", 1.5},
+      {"-1,5", -1.5},
+      {"+1,5", 1.5},
+      {"1.234,50", 1234.5},
+      {"-12.345.678,9", -12345678.9},
+      {"0,005", 0.005},
+      {",5", 0.5},
+      {"12", 12.0},
+      {"12,", 12.0},
+      {" 7,25 ", 7.25},
+      {"1.5", 1.5},  // a point that groups nothing: the other notation's decimal point
+      {"1.2345", 1.2345},
+      {"1.234", 1234.0},
+      {"0.005", 0.005},  // a zero is no group
+      {"01.234,5", std::nullopt},
+      {"-0,0", 0.0},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {",", std::nullopt},
+      {"1,5,0", std::nullopt},
+      {"1.23,5", std::nullopt},   // a group of two
+      {"1234.567,5", std::nullopt},  // a first group of four
+      {".123,5", std::nullopt},
+      {"1.234.", std::nullopt},
+      {"1,2.3", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"1e3", std::nullopt},
+      {"1a", std::nullopt},
+      {"inf", std::nullopt},
+      {"--1", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::optional<double> value = qvtcom::ParseTypedNumber(c.typed);
+    ASSERT_EQ(value.has_value(), c.value.has_value());
+    if (value) {
+      EXPECT_DOUBLE_EQ(*value, *c.value);
+      EXPECT_FALSE(std::signbit(*value) && *value == 0.0);
+    }
+  }
+  // A format with a decimal point groups with commas.
+  EXPECT_EQ(qvtcom::ParseTypedNumber("-1,234.5", '.', ','), -1234.5);
+  EXPECT_EQ(qvtcom::ParseTypedNumber("1,5", '.', ','), 1.5);
+  EXPECT_EQ(qvtcom::ParseTypedNumber("1,234", '.', ','), 1234.0);
+  EXPECT_EQ(qvtcom::ParseTypedNumber("1.234,5", '.', ','), std::nullopt);
+}
+
+TEST(CNumbers, DoublesReadAsStrtodReadsThemAndSayWhereTheyEnd) {
+  const char* text = " -2.5e1 x 3";
+  const char* end = nullptr;
+  EXPECT_EQ(qvtcom::ParseCDouble(text, &end), -25.0);
+  EXPECT_STREQ(end, " x 3");
+  EXPECT_EQ(qvtcom::ParseCDouble("x", &end), 0.0);
+  EXPECT_STREQ(end, "x");
 }
 
 }  // namespace

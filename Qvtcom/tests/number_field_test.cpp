@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
+
+#include "Qvtcom/base/sstring.h"
 
 namespace {
 
@@ -48,12 +49,11 @@ TEST(NumberField, WholeNumbersPrintAsTheCLibraryDoes) {
   for (double value : values) {
     for (int decimals = 0; decimals <= 4; ++decimals) {
       SCOPED_TRACE(std::to_string(value) + "/" + std::to_string(decimals));
-      char expected[64];
-      std::snprintf(expected, sizeof expected, "%.*f", decimals, value == 0.0 ? 0.0 : value);
+      const std::string expected = sformat("%.*f", decimals, value == 0.0 ? 0.0 : value).GetData();
       char field[64];
       EXPECT_DOUBLE_EQ(formatn(value, field, 30, decimals), value);
       EXPECT_EQ(std::string(field).substr(std::string(field).find_first_not_of(' ')),
-                std::string(expected));
+                expected);
     }
   }
 }

@@ -21,11 +21,10 @@ using qvtcomtest::ReadExactly;
 using qvtcomtest::SocketPair;
 
 // ReadSome until n bytes are there (they may come in pieces).
-std::string ReadExactlySome(SSocket& socket, char* buffer, std::size_t n,
-                            std::chrono::microseconds spin) {
+std::string ReadExactlySome(SSocket& socket, char* buffer, std::size_t n) {
   std::string got;
   while (got.size() < n) {
-    const std::size_t some = socket.ReadSome(buffer, n - got.size(), spin);
+    const std::size_t some = socket.ReadSome(buffer, n - got.size());
     if (some == 0) break;
     got.append(buffer, some);
   }
@@ -55,23 +54,28 @@ TEST(SSocket, ReadsExactlyAndByLines) {
   EXPECT_STREQ(line, "tool");
 }
 
-TEST(SSocket, ReadSomeTakesWhatHasArrivedWithOrWithoutLookingAgain) {
+TEST(SSocket, ReadSomeTakesWhatHasArrived) {
   SocketPair pair;
   char buffer[64];
-  for (const auto spin : {std::chrono::microseconds{0}, std::chrono::microseconds{20'000}}) {
-    pair.client.Write("abcdef", 6);
-    EXPECT_EQ(pair.server.ReadSome(buffer, 3, spin), 3u);  // no more than asked for
-    EXPECT_EQ(std::string(buffer, 3), "abc");
-    EXPECT_EQ(pair.server.ReadSome(buffer, sizeof buffer, spin), 3u);  // no more than there
-    EXPECT_EQ(std::string(buffer, 3), "def");
-    // Bytes from another thread, there before the read or coming while it waits.
-    std::thread writer([&] { pair.client.Write("gh", 2); });
-    EXPECT_EQ(ReadExactlySome(pair.server, buffer, 2, spin), "gh");
-    writer.join();
-  }
+  pair.client.Write("abcdef", 6);
+  EXPECT_EQ(pair.server.ReadSome(buffer, 3), 3u);  // no more than asked for
+  EXPECT_EQ(std::string(buffer, 3), "abc");
+  EXPECT_EQ(pair.server.ReadSome(buffer, sizeof buffer), 3u);  // no more than there
+  EXPECT_EQ(std::string(buffer, 3), "def");
+  // Bytes from another thread, there before the read or coming while it waits.
+  std::thread writer([&] { pair.client.Write("gh", 2); });
+  EXPECT_EQ(ReadExactlySome(pair.server, buffer, 2), "gh");
+  writer.join();
+  pair.server.SetTimeout(std::chrono::milliseconds(1));
+  EXPECT_THROW(pair.server.ReadSome(buffer, sizeof buffer), QVTSocketError);  // the time-out
+  pair.server.SetTimeout(platform::kInfinite);
+}
+
+TEST(SSocket, ReadSomeAfterThePeersCloseThrows) {
+  SocketPair pair;
+  char buffer[8];
   pair.client.CloseHandle();
-  EXPECT_THROW(pair.server.ReadSome(buffer, sizeof buffer, std::chrono::microseconds{50}),
-               QVTSocketError);
+  EXPECT_THROW(pair.server.ReadSome(buffer, sizeof buffer), QVTSocketError);
 }
 
 TEST(SSocket, PeerCloseThrowsFromReadAndDisconnects) {

@@ -1,7 +1,7 @@
-// The exchange store: reads take from the buffer, which one receive refills; a long run
-// (a record or a definition bigger than the buffer) goes straight into its place.
+// The exchange store: reads take from the buffer, which one receive refills once the
+// socket is readable (the client sleeps in the system meanwhile); a long run (a record or
+// a definition bigger than the buffer) goes straight into its place.
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "Qvtcom/comm/ssocket.h"
@@ -10,14 +10,6 @@
 #include "Qvtdb/tables/table_server_exchange_internal.h"
 
 namespace qvtdb {
-
-namespace {
-
-// How long the client looks again for an answer that has not arrived before it sleeps
-// (SSocket::ReadSome): a lookup's answer mostly comes within it.
-constexpr std::chrono::microseconds kAnswerSpin{20};
-
-}  // namespace
 
 ExchangeSocketStore::ExchangeSocketStore(SSocket& socket, std::size_t bufferSize)
     : persistent_SafeSocket(socket, bufferSize) {}
@@ -45,7 +37,7 @@ std::size_t ExchangeSocketStore::read(void* buffer, std::size_t itemSize, std::s
         return itemCount;
       }
       begin_ = 0;
-      end_ = socket_->ReadSome(received_.data(), kCapacity, kAnswerSpin);
+      end_ = socket_->ReadSome(received_.data(), kCapacity);
       if (end_ == 0) throw QVTError(qvtcom::kReadBeyondEof);  // released by Terminate
     }
     const std::size_t take = std::min(n - done, end_ - begin_);

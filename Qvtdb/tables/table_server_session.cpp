@@ -80,11 +80,16 @@ std::int32_t SessionCommand(const char* failureText, SocketCmd header, const SSt
 void SessionLogon(SSocket& socket, const SString& secret) {
   persistent_SafeSocket store(socket, tblproto::kRequestBufferSize);
   try {
-    char greeting[tblproto::kGreetingLength + 1];
-    socket.ReadLine(greeting, tblproto::kGreetingLength);
+    // The greeting has a fixed length and comes in one write: one read takes it whole.
+    char greeting[tblproto::kGreetingLength + 2] = {};
+    const std::size_t got = socket.Read(greeting, sizeof greeting);
     const std::size_t prefix = std::strlen(tblproto::kGreetingPrefix);
+    const bool whole = got == sizeof greeting && greeting[tblproto::kGreetingLength] == '\r' &&
+                       greeting[tblproto::kGreetingLength + 1] == '\n' &&
+                       std::strncmp(greeting, tblproto::kGreetingPrefix, prefix) == 0;
+    // A greeting of another form gets a proof of nothing, which the server refuses.
     const std::string challenge =
-        std::strncmp(greeting, tblproto::kGreetingPrefix, prefix) == 0 ? greeting + prefix : "";
+        whole ? std::string(greeting + prefix, tblproto::kGreetingLength - prefix) : "";
     const std::string line = std::string(tblproto::kLogonTag) + ":" +
                              std::to_string(qvtdb::InstanceCount()) + ":" +
                              tblproto::LogonProof(secret.GetData(), challenge);

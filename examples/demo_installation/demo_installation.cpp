@@ -34,6 +34,7 @@ const char* const kDemoRegisterLines[] = {
     "1,CHEF,,1,Auswertungen,,nur mit Stufe 5 in Gruppe 1,1,5",
     "2,NOTIZ,xdg-open,3,Notizen,notizen.txt,Programm mit Argument,0,0",
     "4,BK,DEMO.DX,5,Begr\xFC\xDFung,Belege,Demo-Skript,0,0",
+    "5,QVT,,15,Einstellungen,,Benutzer und Computer,0,0",
     nullptr,
 };
 

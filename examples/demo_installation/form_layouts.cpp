@@ -177,6 +177,13 @@ std::unique_ptr<QVTPrintDoc> CustomerScreenMask() {
   AddField(*page, {"kdort", 20, kFormText}, 2200, -900, true);
   UseScreenFont(*page);
   doc->AddGroup(std::move(page));
+  // The key editor's group: the customer chosen by its number.
+  auto keys = NewGroup(kGroupKeyEditor, "zzschluessel", -1200, 400, 0x28, 20);
+  AddText(*keys, "zzlsnr", "Kundennummer", 200, -1400);
+  AddField(*keys, {"kdnr", 6, kFormNumber}, 2200, -1400, true);
+  keys->GetItemList().back()->SetSymbol("zzsnr");
+  UseScreenFont(*keys);
+  doc->AddGroup(std::move(keys));
   return doc;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/files/file_status_internal.h"
 #include "platform/files/file_system_calls.h"
 #include "platform/files/native_path.h"
+#include "platform/files/opens_below_internal.h"
 #include "platform/files/share_mode_internal.h"
 
 namespace platform {
@@ -71,7 +72,16 @@ FileStatus File::Open(std::string_view path, const OpenOptions& options) {
     flags |= O_NOFOLLOW;
   if (options.exclusive) flags |= O_EXCL;
   FileSystemCalls& calls = CurrentFileSystemCalls();
-  int os_file = calls.Open(native.c_str(), flags, 0666);
+  int os_file = OpensConfined() ? OpenBelowRoot(native.c_str(), flags, 0666)
+                                : calls.Open(native.c_str(), flags, 0666);
+  if (os_file >= 0 && OpensConfined()) {
+    // The seam refuses a folder; the confined open does the same.
+    struct stat folder = {};
+    if (::fstat(os_file, &folder) == 0 && S_ISDIR(folder.st_mode)) {
+      (void)calls.Close(os_file);
+      os_file = -EISDIR;
+    }
+  }
   if (os_file < 0) return ErrnoStatus(-os_file, "open", path);
 
   status = AcquireShareMode(os_file, options.write, options.share, path);

@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,7 +102,9 @@ TEST_P(ServerLimits, IdleConnectionsBeyondTheLimitLeaveTheServerServing) {
   if (GetParam().address_space) GTEST_SKIP() << "sanitizers reserve address space of their own";
 #endif
   tabletest::Installation inst;
-  TableServerProcess server(inst.Folder(), TableServerProcess::kSecret, "LOGONTIME = 2\n");
+  // Connections still logging on are not capped here: the process's limits are.
+  TableServerProcess server(inst.Folder(), TableServerProcess::kSecret,
+                            "LOGONTIME = 2\nMAXLOGONS = 1000\nMAXLOGONSPERPEER = 1000\n");
   ASSERT_NE(server.Port(), 0);
   ServeOneCustomer(server.Port(), 1);  // the table's files are open: they count too
   if (GetParam().address_space) {
@@ -135,6 +139,79 @@ INSTANTIATE_TEST_SUITE_P(Hostile, ServerLimits,
                          ::testing::Values(LimitCase{"Descriptors", false},
                                            LimitCase{"Threads", true}),
                          [](const auto& limit) { return std::string(limit.param.name); });
+
+// A flood of connections that never log on, from several addresses, beyond what the
+// server serves at once: a real client that comes now and then is served at once each
+// time, since the connections still logging on are capped per address and in all and the
+// oldest of them make room for a new one.
+TEST(ServerFlood, ARealClientIsServedDuringAFloodOfConnections) {
+  tabletest::Installation inst;
+  TableServerProcess server(inst.Folder(), TableServerProcess::kSecret,
+                            "LOGONTIME = 60\nMAXCONNECTIONS = 64\nMAXPERPEER = 16\n"
+                            "MAXLOGONS = 32\nMAXLOGONSPERPEER = 4\n");
+  ASSERT_NE(server.Port(), 0);
+  std::mutex mutex;
+  std::condition_variable progress;
+  int flooded = 0;  // guarded by mutex
+  bool stop = false;
+  std::thread flood([&] {
+    std::vector<std::unique_ptr<SSocket>> open;
+    // One new connection a millisecond: two and a half times the rate of 2000 in 5 s.
+    constexpr std::chrono::microseconds kFloodPace{1000};
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0;; ++i) {
+      {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (stop) break;
+      }
+      auto socket = std::make_unique<SSocket>();
+      // 127.0.0.2 to .6: five addresses of this machine.
+      const std::string from = "127.0.0." + std::to_string(2 + i % 5);
+      next += kFloodPace;
+      std::this_thread::sleep_until(next);
+      if (socket->Bind(0, from.c_str()) != 0 ||
+          socket->Connect("127.0.0.1", static_cast<std::uint16_t>(server.Port())) != 0) {
+        std::lock_guard<std::mutex> guard(mutex);
+        stop = true;  // the round waiting for it fails
+        progress.notify_all();
+        break;
+      }
+      open.push_back(std::move(socket));
+      if (open.size() > 200) {  // the flood's own descriptors are bounded too
+        open.front()->CloseHandle();
+        open.erase(open.begin());
+      }
+      std::lock_guard<std::mutex> guard(mutex);
+      ++flooded;
+      progress.notify_all();
+    }
+    for (auto& socket : open) socket->CloseHandle();
+  });
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    {
+      // Each round comes after another 100 connections of the flood.
+      std::unique_lock<std::mutex> guard(mutex);
+      const int until = round * 100;
+      if (!progress.wait_for(guard, std::chrono::seconds(60),
+                             [&] { return flooded >= until || stop; }) ||
+          stop) {
+        ADD_FAILURE() << "the flood could not connect (" << flooded << " connections)";
+        break;  // the flood thread is ended below
+      }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(ServeOneCustomer(server.Port(), round));
+    // A second in the ordinary case; the bound allows for a machine busy with other tests.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  }
+  {
+    std::lock_guard<std::mutex> guard(mutex);
+    stop = true;
+  }
+  flood.join();
+  EXPECT_TRUE(server.Running());
+}
 
 // Sends bytes until a write fails (the server closed the connection); the seconds that took,
 // or a large number when the server never closed within the bound.
@@ -181,11 +258,12 @@ TEST(ServerLogon, ASlowOrEndlessLogonIsDropped) {
 }
 
 // A transaction that does not end (the transaction_holder child of table_server_test.cpp)
-// makes another client's open fail after the server's wait, with an error that says so,
+// makes another client's open of its table fail after the server's wait, with an error that says so,
 // instead of hanging.
 TEST(ServerTransactions, AStalledTransactionMakesAnOpenFailNotHang) {
   tabletest::Installation inst;
-  TableServerProcess server(inst.Folder(), TableServerProcess::kSecret, "TRANSACTIONWAIT = 1\n");
+  TableServerProcess server(inst.Folder(), TableServerProcess::kSecret,
+                            "TRANSACTIONWAIT = 1\nTRANSACTIONIDLE = 600\n");
   platform::ProcessOptions options;
   options.pipe_input = true;
   options.pipe_output = true;
@@ -218,9 +296,9 @@ std::string FileText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A record file and a definition inside the root that are symbolic links to files outside
-// it: the open is refused, the outside files keep their bytes, and the error says nothing
-// of them.
+// A record file and definitions inside the root that are symbolic links to files outside
+// it, and a path list that puts a table's files outside: the open is refused, the outside
+// files keep their bytes (and none is made there), and the error says nothing of them.
 TEST(ServerLinks, SymbolicLinksInsideTheRootAreNotFollowed) {
   tabletest::Installation inst;
   testsupport::TempDir outside;
@@ -237,11 +315,16 @@ TEST(ServerLinks, SymbolicLinksInsideTheRootAreNotFollowed) {
   std::filesystem::copy_file(inst.File("AA.DB"), inst.File("BB.DB"));
   std::filesystem::remove(inst.File("BB.DB"));
   std::filesystem::create_symlink(secret, inst.File("BB.DB"));
+  // A valid definition outside, named by a link: the one a reader could make use of.
+  std::filesystem::copy_file(inst.File("AA.DB"), outside.File("CC.DB"));
+  std::filesystem::create_symlink(outside.File("CC.DB"), inst.File("CC.DB"));
+  std::filesystem::copy_file(inst.File("AA.DB"), inst.File("DD.DB"));
+  std::ofstream(inst.File("Pfade.cfg")) << "DD," << outside.path() << "/\r\n";
   const std::string recordsBefore = FileText(moved);
 
   server.Restart();
   ServedClient client(server.Port());
-  for (const char* name : {"AA", "BB"}) {
+  for (const char* name : {"AA", "BB", "CC"}) {
     SCOPED_TRACE(name);
     QVTFile table;
     try {
@@ -257,6 +340,10 @@ TEST(ServerLinks, SymbolicLinksInsideTheRootAreNotFollowed) {
   }
   EXPECT_EQ(FileText(moved), recordsBefore);
   EXPECT_EQ(FileText(secret).substr(0, 15), "GEHEIMER INHALT");
+  // The path list is the administrator's: its error may name the folder.
+  QVTFile listed;
+  EXPECT_THROW(listed.Open("DD"), QVTError);
+  EXPECT_FALSE(std::filesystem::exists(outside.File("QVT1DD00.REL")));
 }
 
 std::string HostileLE32(std::int32_t v) {

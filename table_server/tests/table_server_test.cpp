@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <set>
 #include <string>
@@ -256,6 +258,81 @@ QVT_TEST_CHILD(transaction_holder) {
   return 0;
 }
 
+// Opens AA, writes customer 7 inside a transaction and stalls there; at each "poke" it
+// reads the table (which keeps its connection from counting as idle) and says whether
+// its connection still stands ("alive") or the server ended it ("ended"); "quit" ends it.
+QVT_TEST_CHILD(transaction_staller) {
+  servertest::UseServerRoot();
+  try {
+    ConnectTo(std::stoi(args.at(0)));
+    QVTFile table;
+    table.Open("AA");
+    table.d_trans_on();
+    tabletest::Insert(table, 7, "Sieben", "Ort");
+    std::printf("holding\n");
+    std::fflush(stdout);
+    std::string line;
+    while (std::getline(std::cin, line) && line == "poke") {
+      bool alive = true;
+      try {
+        alive = tabletest::ScanNrs(table, 1) == std::vector<int>{7};
+      } catch (const QVTError&) {
+        alive = false;
+      }
+      std::printf(alive ? "alive\n" : "ended\n");
+      std::fflush(stdout);
+    }
+  } catch (const QVTError& error) {
+    std::fprintf(stderr, "%s\n", error.ErrorText().GetData());
+    return 1;
+  }
+  std::_Exit(0);  // nothing more is sent: the connection is gone
+}
+
+// A client stalled inside a transaction keeps nobody from other tables; it is ended once it has sent nothing for the configured time, and what it
+// wrote is gone.
+TEST(TableServer, AStalledTransactionIsEndedAndRolledBackWhileOthersGoOn) {
+  tabletest::Installation inst;
+  std::filesystem::copy_file(inst.File("AA.DB"), inst.File("BB.DB"));
+  TableServerProcess server(inst.Folder(), TableServerProcess::kSecret, "TRANSACTIONIDLE = 2\n");
+  platform::ProcessOptions options;
+  options.pipe_input = true;
+  options.pipe_output = true;
+  auto staller = platform::ChildProcess::Start(
+      testsupport::ChildArgv("transaction_staller", {std::to_string(server.Port())}), options);
+  ASSERT_TRUE(staller.has_value());
+  std::string line;
+  ASSERT_TRUE(staller->ReadOutputLine(&line));
+  ASSERT_EQ(line, "holding");
+  auto poke = [&] {
+    std::string answer;
+    EXPECT_TRUE(staller->WriteInput("poke\n"));
+    EXPECT_TRUE(staller->ReadOutputLine(&answer));
+    return answer;
+  };
+
+  ClientMode mode;
+  servertest::UseServerRoot();
+  ConnectTo(server.Port());
+  ASSERT_EQ(poke(), "alive");
+  QVTFile other;
+  other.Open("BB");
+  tabletest::Insert(other, 1, "Eins", "Ort");
+  EXPECT_EQ(tabletest::ScanNrs(other, 1), (std::vector<int>{1}));
+  EXPECT_EQ(poke(), "alive") << "the other client waited for the stalled transaction";
+
+  // The held table waits for the transaction, which ends with the stall.
+  QVTFile held;
+  held.Open("AA");
+  EXPECT_EQ(tabletest::ScanNrs(held, 1), (std::vector<int>{}));
+  EXPECT_EQ(poke(), "ended");
+  ASSERT_TRUE(staller->WriteInput("quit\n"));
+  ASSERT_EQ(staller->Wait(), platform::WaitResult::kSignalled);
+  EXPECT_EQ(staller->ExitCode(), 0);
+  tabletest::Insert(held, 2, "Zwei", "Ort");
+  EXPECT_EQ(tabletest::ScanNrs(held, 1), (std::vector<int>{2}));
+}
+
 TEST(TableServer, ATransactionOfOneClientMakesTheOthersWaitNotFail) {
   tabletest::Installation inst;
   TableServerProcess server(inst.Folder());
@@ -263,7 +340,7 @@ TEST(TableServer, ATransactionOfOneClientMakesTheOthersWaitNotFail) {
   servertest::UseServerRoot();
   ConnectTo(server.Port());
   QVTFile table;
-  table.Open("AA");  // opens wait for every transaction of other clients: open first
+  table.Open("AA");
   platform::ProcessOptions options;
   options.pipe_input = true;
   options.pipe_output = true;

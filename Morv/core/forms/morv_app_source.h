@@ -3,6 +3,7 @@
 // thrown). Installed for as long as the object lives.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "Qvtappl/docs/data_doc.h"
@@ -14,9 +15,13 @@ class MorvApplicationSource : public DocApplicationSource {
   MorvApplicationSource(const MorvApplicationSource&) = delete;
   MorvApplicationSource& operator=(const MorvApplicationSource&) = delete;
 
-  // The designer has no chooser below its windows: nothing is chosen.
-  CString ChooseDefinitionFile() override { return {}; }
-  CString ChooseApplication() override { return {}; }
+  // The choosers the designer's windows install: the application-definition chooser (a
+  // file whose first two characters are the short name) and the application chooser (a
+  // short name). Without one nothing is chosen.
+  std::function<CString()> chooseDefinitionFile;
+  std::function<CString()> chooseApplication;
+  CString ChooseDefinitionFile() override { return chooseDefinitionFile ? chooseDefinitionFile() : CString(); }
+  CString ChooseApplication() override { return chooseApplication ? chooseApplication() : CString(); }
   // Throws QVTError when the application's set cannot be opened.
   std::unique_ptr<DocApplication> OpenForDesign(const CString& shortName) override;
 

@@ -240,9 +240,26 @@ TEST_F(BatchGenerateTest, DocumentsAreGeneratedAndSavedWithTheDebugSetting) {
   EXPECT_EQ(surface_.errors.size(), 1u);  // the missing rule
 }
 
-TEST_F(BatchGenerateTest, AMaskMakesItsPrintFormWhenTheSwitchIsOn) {
+// The print form replaces the designed form of the same name only after the question.
+TEST_F(BatchGenerateTest, AMaskMakesItsPrintFormWhenTheSwitchIsOnAndAsksBeforeReplacingADesignedForm) {
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string designed = bytes(Form("BK.FR"));
+  ASSERT_FALSE(designed.empty());
   Run([&](CMorvProgram& program) {
     ASSERT_TRUE(program.printForms);
+    surface_.answer = false;
+    surface_.openFiles = {Form("BK.ms")};
+    EXPECT_TRUE(program.OnCommand(32853));
+  });
+  ASSERT_EQ(surface_.questions.size(), 1u);
+  EXPECT_EQ(surface_.questions[0], morvui::ReplaceFormQuestion(Form("BK.FR")));
+  EXPECT_EQ(bytes(Form("BK.FR")), designed);
+
+  Run([&](CMorvProgram& program) {
+    surface_.answer = true;
     surface_.openFiles = {Form("BK.ms")};
     EXPECT_TRUE(program.OnCommand(32853));
     DocWindow* sheet = program.OpenDocumentFile(Form("bk.fr"));

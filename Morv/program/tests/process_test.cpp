@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "examples/demo_installation/demo_installation.h"
@@ -30,6 +31,32 @@ TEST(MorvProcessTest, StartsOnTheDemoInstallationWithAFileAndEndsOnSigterm) {
   ASSERT_TRUE(morv.has_value());
   // The designer writes its default templates into its fresh profile while it starts,
   // after it has taken the stop signals over.
+  const fs::path written = fs::path(profile.path()) / "qvt" / "Q.V.T.-Software.ini";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(written) && std::chrono::steady_clock::now() < deadline && !morv->Ended())
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(fs::exists(written));
+  ASSERT_EQ(::kill(morv->Id(), SIGTERM), 0);
+  ASSERT_EQ(morv->Wait(platform::Milliseconds(60000)), platform::WaitResult::kSignalled);
+  EXPECT_EQ(morv->ExitCode(), 0);
+}
+
+// A damaged file makes the start show its error box; SIGTERM while it shows ends the
+// designer all the same.
+TEST(MorvProcessTest, SigtermEndsTheDesignerWhileItsStartUpErrorBoxShows) {
+  testsupport::TempDir install;
+  testsupport::TempDir profile;
+  demo::WriteDemoInstallation(install.path());
+  {
+    std::ofstream damaged(fs::path(install.path()) / "Formular" / "KAPUTT.FR", std::ios::binary);
+    damaged << "kein Formular";
+  }
+  platform::ProcessOptions options;
+  options.working_folder = install.path();
+  options.environment = {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_CONFIG_HOME", profile.path()}};
+  std::optional<platform::ChildProcess> morv =
+      platform::ChildProcess::Start(testsupport::TiedToThisProcess({BuiltMorv(), "Formular/KAPUTT.FR"}), options);
+  ASSERT_TRUE(morv.has_value());
   const fs::path written = fs::path(profile.path()) / "qvt" / "Q.V.T.-Software.ini";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!fs::exists(written) && std::chrono::steady_clock::now() < deadline && !morv->Ended())

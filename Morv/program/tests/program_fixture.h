@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ class RecordingSurface : public morvprog::ProgramSurface {
   bool AskYesNo(const CString& text) override {
     questions.push_back(text);
     return answer;
+  }
+  // Three-way questions take threeWay when set, else answer as Yes or No.
+  Answer AskYesNoCancel(const CString& text) override {
+    questions.push_back(text);
+    return threeWay.value_or(answer ? Answer::kYes : Answer::kNo);
   }
   void ShowError(const CString& text) override { errors.push_back(text); }
   void ShowWarning(const CString& text) override { warnings.push_back(text); }
@@ -43,6 +49,7 @@ class RecordingSurface : public morvprog::ProgramSurface {
   }
 
   bool answer = false;
+  std::optional<Answer> threeWay;
   std::vector<CString> questions;
   std::vector<CString> errors;
   std::vector<CString> warnings;

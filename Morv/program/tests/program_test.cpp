@@ -15,6 +15,7 @@
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/program/doc_window.h"
 #include "Morv/program/morv_program.h"
+#include "Qvtappl/ui/dbd_chooser.h"
 #include "Morv/program/tests/program_fixture.h"
 #include "Morv/ui/grid/morv_tbl_view.h"
 #include "Morv/ui/info/morv_info_view.h"
@@ -153,6 +154,13 @@ TEST_F(ProgramTest, EachDesignKindOpensChangesSavesAndReopensChanged) {
       {"AEND.up", DocTemplate::kUpdate, [](DocWindow& w) { AddRow(w, "upnr"); }, [](DocWindow& w) { AddRow(w, "upname"); },
        [](DocWindow& w) { return RowCount(w) == 2; }},
   };
+  // A new document without application asks for one while it generates; the test
+  // leaves it without. Any other dialog would be an error list.
+  std::vector<std::string> otherDialogs;
+  surface_.onDialog = [&](QDialog& dialog) {
+    if (dynamic_cast<CDBDApps*>(&dialog) == nullptr) otherDialogs.push_back(dialog.objectName().toStdString());
+    return false;
+  };
   Run({}, [&](CMorvProgram& program) {
     for (const KindCase& c : cases) {
       SCOPED_TRACE(c.file);
@@ -189,7 +197,7 @@ TEST_F(ProgramTest, EachDesignKindOpensChangesSavesAndReopensChanged) {
     EXPECT_TRUE(program.Documents().empty());
   });
   EXPECT_TRUE(surface_.errors.empty()) << (surface_.errors.empty() ? "" : surface_.errors[0]);
-  EXPECT_TRUE(surface_.dialogs.empty()) << (surface_.dialogs.empty() ? "" : surface_.dialogs[0]);  // no error list
+  EXPECT_TRUE(otherDialogs.empty()) << (otherDialogs.empty() ? "" : otherDialogs[0]);  // no error list
 }
 
 TEST_F(ProgramTest, ClosingAModifiedDocumentAsksWhetherToSave) {
@@ -254,7 +262,7 @@ TEST_F(ProgramTest, FileOpenTakesSeveralFilesAndABadOneLeavesTheOthers) {
     program.OnCommand(morvprog::kCmdFileOpen);
     ASSERT_EQ(surface_.openFolders.size(), 1u);
     EXPECT_EQ(fs::path(surface_.openFolders[0]), fs::path(Form("")));
-    EXPECT_TRUE(surface_.lastFilters.startsWith("Formulare (*.fr) (*.fr);;Bildschimmasken (*ms) (*.ms)"));
+    EXPECT_TRUE(surface_.lastFilters.startsWith("Formulare (*.fr);;Bildschimmasken (*.ms)"));
     std::vector<DocTemplate> kinds;
     for (DocWindow* window : program.Documents()) kinds.push_back(window->Kind());
     EXPECT_EQ(kinds, (std::vector<DocTemplate>{DocTemplate::kForm, DocTemplate::kMask, DocTemplate::kBooking}));

@@ -38,6 +38,16 @@ TEST_F(RecentFilesTest, FourNewestFirstOnePerPathKeptInTheProfile) {
   EXPECT_EQ(again.Paths(), (Paths{"/A/3.FR", "/a/4.fr", "/a/2.fr"}));
 }
 
+// A file named relative to the current folder and by its absolute path is one entry,
+// listed by its absolute path.
+TEST_F(RecentFilesTest, ARelativeAndAnAbsoluteNameOfOneFileAreOneEntry) {
+  RecentFiles recent;
+  recent.Add("Formular/BK.FR");
+  recent.Add(Form("BK.FR"));
+  recent.Add("./Formular/../Formular/BK.FR");
+  EXPECT_EQ(recent.Paths(), (Paths{std::filesystem::absolute(Form("BK.FR")).lexically_normal().string()}));
+}
+
 TEST_F(RecentFilesTest, OpenedDocumentsEnterTheMenuAndAGoneFileLeavesIt) {
   ASSERT_TRUE(platform::Profile(morvprog::kProfileKey).WriteString("MORV", "DocTypes", "FR,MS"));
   morvprog::RunDesigner({"morv", Form("BK.ms"), Form("BK.FR")}, surface_, [&](morvprog::CMorvProgram& program) {

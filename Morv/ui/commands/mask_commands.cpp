@@ -1,6 +1,11 @@
 // The mask view's commands (mask_commands.h).
 #include "Morv/ui/commands/mask_commands.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
 #include <QImage>
 #include <QPainter>
 #include <memory>
@@ -142,12 +147,42 @@ CString MasterSheetRegistration(const CString& shortName) {
   return "8," + shortName + "," + shortName + ".fr,33,Stammblatt,QVTSTAMM";
 }
 
-bool CreateMasterSheet(CMorvDoc& mask, CMorvView& formView, const std::string& formFolder) {
+CString ReplaceFormQuestion(const std::string& path) {
+  return CString("Das Formular ") + CString(path.c_str()) +
+         CString(" existiert bereits.\n\nSoll es durch ein generiertes Stammblatt ersetzt werden ?");
+}
+
+namespace {
+
+// The file of the folder whose name equals name in any letter case; empty when none.
+std::string ExistingFileAnyCase(const std::string& folder, const std::string& name) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
+    const std::string found = entry.path().filename().string();
+    if (found.size() == name.size() &&
+        std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return entry.path().string();
+  }
+  return {};
+}
+
+}  // namespace
+
+bool CreateMasterSheet(CMorvDoc& mask, CMorvView& formView, const std::string& formFolder,
+                       const std::function<bool(const std::string& path)>& mayReplace) {
   CMorvDoc& form = formView.Doc();
   const CString shortName = mask.GetShortName();
   if (shortName.empty()) {
     if (formView.showMessage) formView.showMessage("Kein Dateiname in diesem Dokument");
     return false;
+  }
+  {
+    std::string folder = formFolder;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    const std::string existing = ExistingFileAnyCase(folder, shortName + ".fr");
+    if (!existing.empty() && (!mayReplace || !mayReplace(existing))) return false;
   }
   form.SetShortName(shortName);
   CopyScreenPages(mask, formView);

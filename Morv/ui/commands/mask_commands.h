@@ -3,6 +3,8 @@
 // (32841). Qt header; GUI thread only.
 #pragma once
 
+#include <functional>
+
 #include <string>
 
 #include "Qvtappl/tools/tools_string.h"
@@ -40,7 +42,13 @@ CString MasterSheetRegistration(const CString& shortName);
 // name, its screen pages, the path formFolder + short name + ".fr" and the registration;
 // then it is generated, registered and saved. False, with "Kein Dateiname in diesem
 // Dokument" shown and the form unchanged, when the mask has no short name; false too
-// when saving fails (reported by the save).
-bool CreateMasterSheet(CMorvDoc& mask, CMorvView& formView, const std::string& formFolder);
+// when saving fails (reported by the save). A form of that name in the folder (in any
+// letter case) is designed work: it is replaced only when mayReplace, asked with its
+// path, answers true; without mayReplace, or on false, nothing is written and the
+// answer is false.
+bool CreateMasterSheet(CMorvDoc& mask, CMorvView& formView, const std::string& formFolder,
+                       const std::function<bool(const std::string& path)>& mayReplace = {});
+// The question before a generated form replaces an existing one.
+CString ReplaceFormQuestion(const std::string& path);
 
 }  // namespace morvui

@@ -21,8 +21,33 @@ QString DocumentTitle(const CMorvDoc& doc) {
 
 }  // namespace
 
-void ConnectItemSheets(morvui::CMorvView& view) {
-  view.openProperties = [&view](CPrintItem* item) {
+bool EditDocumentProperties(CMorvDoc& doc, QWidget* parent, std::function<bool(CPrintItem&)> openObject,
+                            const std::function<bool(QDialog&)>& run) {
+  DocumentSheetContext context;
+  context.mask = doc.Kind() == MorvDocKind::kMask;
+  context.documentTitle = DocumentTitle(doc);
+  context.openObject = std::move(openObject);
+  std::unique_ptr<CPrintPropSheet> sheet = BuildDocumentSheet(doc, context, parent);
+  if (!run(*sheet)) return false;
+  doc.MarkModified();
+  return true;
+}
+
+void ConnectItemSheets(morvui::CMorvView& view, std::function<bool(QDialog&)> run,
+                       std::function<std::vector<morvui::FieldTable>()> tables) {
+  if (!run) run = [](QDialog& sheet) { return sheet.exec() == QDialog::Accepted; };
+  view.editItem = [&view, run, tables](CPrintItem& item) {
+    CMorvDoc& doc = view.Doc();
+    SheetContext context;
+    if (tables) context.tables = tables();
+    context.mappingMode = doc.MapMode();
+    context.formView = doc.Kind() == MorvDocKind::kForm;
+    context.doc = &doc;
+    context.openObject = [](CPrintItem&) { return false; };
+    std::unique_ptr<CPrintPropSheet> sheet = BuildItemSheet(item, context, &view);
+    return run(*sheet);
+  };
+  view.openProperties = [&view, run, tables](CPrintItem* item) {
     CMorvDoc& doc = view.Doc();
     // "Eigenschaften" in a list page opens the listed object's own sheet.
     auto openObject = [&view](CPrintItem& object) {
@@ -42,9 +67,10 @@ void ConnectItemSheets(morvui::CMorvView& view) {
       context.formView = doc.Kind() == MorvDocKind::kForm;
       context.doc = &doc;
       context.openObject = openObject;
+      if (tables) context.tables = tables();
       sheet = BuildItemSheet(*item, context, &view);
     }
-    if (sheet->exec() != QDialog::Accepted) return;
+    if (!run(*sheet)) return;
     // Texts, fonts and values may have changed: items that size to their text measure
     // again.
     if (item != nullptr && (dynamic_cast<CPrintText*>(item) != nullptr || dynamic_cast<CPrintData*>(item) != nullptr ||

@@ -138,7 +138,11 @@ void CDVDoc::CompileDesigner() {
   dvclib::SetPreDefines("");
   dvclib::CloseListFile();
   dvclib::CloseErrorFile();
-  if (dvclib::TotalErrors != 0) ShowErrors();
+  if (dvclib::TotalErrors != 0) {
+    ShowErrors();
+  } else {
+    ClearErrorViews();
+  }
 }
 
 void CDVDoc::CompileWorkbench() {
@@ -155,7 +159,20 @@ void CDVDoc::CompileWorkbench() {
   }
   dvclib::CloseListFile();
   dvclib::CloseErrorFile();
-  if (dvclib::TotalErrors != 0) ShowErrors();
+  if (dvclib::TotalErrors != 0) {
+    ShowErrors();
+  } else {
+    ClearErrorViews();
+  }
+}
+
+void CDVDoc::ClearErrorViews() {
+  const QString title = qvtwin::ToQString(ErrorWindowTitle());
+  for (CDVView* view : views_) {
+    if (view->Frame()->windowTitle() != title) continue;
+    view->clear();
+    view->document()->setModified(false);
+  }
 }
 
 CDVView* CDVDoc::GetErrorView() const {

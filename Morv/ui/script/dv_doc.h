@@ -88,6 +88,8 @@ class CDVDoc : public QObject, public CallMeBack {
   CDVView* GetErrorView() const;
   // Opens one more error window and loads "ERRS" into the oldest.
   void ShowErrors();
+  // After a compile without errors: the open error windows list nothing.
+  void ClearErrorViews();
   std::string ErrorWindowTitle() const { return kErrorWindowPrefix + path_; }
 
   // Designer: 4097, 4106, 4192; every other code answers its first argument.

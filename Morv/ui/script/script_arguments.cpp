@@ -1,5 +1,8 @@
 #include "Morv/ui/script/script_arguments.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "Dvrun/tasks/command_args.h"
 #include "Qvtcom/time/qvttime.h"
 #include "Qvtcom/time/time_format.h"
@@ -56,6 +59,13 @@ void SetScriptArguments(std::string_view text) {
   }
 }
 
+bool IsSwitchWord(std::string_view word) {
+  if (word.size() >= 2 && word.front() == '"' && word.back() == '"') word = word.substr(1, word.size() - 2);
+  if (word.empty() || word.front() != '/') return false;
+  std::error_code error;
+  return !std::filesystem::is_regular_file(std::filesystem::path(std::string(word)), error);
+}
+
 WorkbenchArguments SplitWorkbenchCommandLine(std::string_view commandLine) {
   WorkbenchArguments result;
   std::string_view text = TrimLeft(commandLine);
@@ -72,7 +82,7 @@ WorkbenchArguments SplitWorkbenchCommandLine(std::string_view commandLine) {
     text = word.size() < text.size() ? text.substr(word.size() + 1) : std::string_view();
     text = Trim(text);
     if (word.empty()) continue;
-    if (index++ == 0 || word.front() == '/') continue;
+    if (index++ == 0 || IsSwitchWord(word)) continue;
     result.startedWithArguments = true;
     if (result.arguments.size() < kScriptArgumentCount) result.arguments.emplace_back(word);
   }

@@ -23,9 +23,13 @@ void SetScriptArguments(std::string_view text);
 // The workbench's reading of its command line (program path first).
 struct WorkbenchArguments {
   std::vector<std::string> arguments;  // at most 20; quoted words keep their quotes
-  bool startedWithArguments = false;   // a word after the program path not beginning "/"
+  bool startedWithArguments = false;   // a word after the program path that is no switch
 };
 WorkbenchArguments SplitWorkbenchCommandLine(std::string_view commandLine);
+// A switch of the command line: a word beginning with "/" that names no existing file (an
+// absolute Linux path is a file, as the console programs take it). Quotes around the
+// word are not part of the path.
+bool IsSwitchWord(std::string_view word);
 // The command line the process's words stand for: words with a blank are put in quotes
 // (the shell took them off), so the words reach SplitWorkbenchCommandLine as typed.
 std::string JoinCommandLine(const std::vector<std::string>& words);

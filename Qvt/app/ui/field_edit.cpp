@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QThread>
 
 #include "Qvt/app/ui/field_codes.h"
+#include "Qvt/app/ui/field_context_menu.h"
 #include "Qvt/app/ui/field_rules.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/print/item_lock.h"
@@ -159,7 +161,7 @@ void QVTFieldEdit::PrepareForInput() {
   if (isModified()) text = qvtwin::FromQString(this->text());
   if (TypeClass() == kFieldNumeric) {
     CItemLock hold(Item().Lock());
-    text = fieldrules::FocusedNumberText(text);
+    text = fieldrules::FocusedNumberText(text, Item().GetFormatFlags());
   }
   ShowText(text);
   if (FieldSite* site = Context().site) site->SetFocusControl(this);
@@ -196,13 +198,17 @@ void QVTFieldEdit::keyPressEvent(QKeyEvent* event) {
   QLineEdit::keyPressEvent(event);
 }
 
+// A menu that pops up over the field (its own right-click menu) leaves it the input: the
+// field neither stores nor prepares again for it.
 void QVTFieldEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
+  if (event->reason() == Qt::PopupFocusReason) return;
   PrepareForInput();
 }
 
 void QVTFieldEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
+  if (event->reason() == Qt::PopupFocusReason) return;
   deselect();
   StoreText(kCommandTab);
   if (TypeClass() == kFieldNumeric) ShowField(false);
@@ -217,4 +223,9 @@ void QVTFieldEdit::mousePressEvent(QMouseEvent* event) {
     return;
   }
   QLineEdit::mousePressEvent(event);
+}
+
+void QVTFieldEdit::contextMenuEvent(QContextMenuEvent* event) {
+  ShowFieldContextMenu(*this, *this, event->globalPos());
+  event->accept();
 }

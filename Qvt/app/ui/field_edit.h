@@ -33,6 +33,7 @@ class QVT_APPUI_API QVTFieldEdit : public QLineEdit, public CallMeBack, public Q
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void PrepareForInput();

@@ -135,7 +135,7 @@ DBFieldBase* QVTFieldFormat::StoreText(int command) {
 }
 
 bool QVTFieldFormat::StoreNumber(DBFieldBase& field) {
-  const auto number = fieldrules::ReadNumber(text_);
+  const auto number = fieldrules::ReadNumber(text_, item_.GetFormatFlags());
   if (!number) return false;
   {
     CItemLock hold(item_.Lock());
@@ -189,7 +189,7 @@ void QVTFieldFormat::ShowField(bool recalculate) {
       if (window_ != nullptr && window_->isModified()) {
         text = qvtwin::FromQString(window_->text());
       } else if (TypeClass() == kFieldNumeric) {
-        text = fieldrules::FocusedNumberText(text);
+        text = fieldrules::FocusedNumberText(text, item_.GetFormatFlags());
       }
     }
   }

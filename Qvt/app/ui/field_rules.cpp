@@ -1,8 +1,9 @@
 #include "Qvt/app/ui/field_rules.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
+
+#include "Qvtappl/print/print_data.h"
+#include "Qvtcom/base/c_numbers.h"
 
 namespace fieldrules {
 
@@ -31,27 +32,11 @@ bool AcceptsTypedChar(fieldtype type, char c) {
   }
 }
 
-std::optional<double> ReadNumber(const CString& text) {
-  CString number = Trim(text);
+std::optional<double> ReadNumber(const CString& text, std::int32_t formatFlags) {
+  const CString number = Trim(text);
   if (number.empty()) return 0.0;
-  const auto comma = number.find(',');
-  if (comma != CString::npos) number[comma] = '.';
-  // Digits with at most one point after an optional sign; strtod alone would take
-  // "1x" as 1, "inf" or hexadecimal numbers.
-  std::size_t at = (number[0] == '-' || number[0] == '+') ? 1 : 0;
-  bool digits = false;
-  bool point = false;
-  for (; at < number.size(); ++at) {
-    if (IsDigit(number[at])) {
-      digits = true;
-    } else if (number[at] == '.' && !point) {
-      point = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!digits) return std::nullopt;
-  return std::strtod(number.c_str(), nullptr);
+  if ((formatFlags & kFormatDecimalPoint) != 0) return qvtcom::ParseTypedNumber(number, '.', ',');
+  return qvtcom::ParseTypedNumber(number, ',', '.');
 }
 
 CString DateInput(CString text) {
@@ -72,10 +57,10 @@ CString PasteInto(const CString& text, int start, int end, CString clip, int max
   return result;
 }
 
-CString FocusedNumberText(const CString& display) {
+CString FocusedNumberText(const CString& display, std::int32_t formatFlags) {
   const auto first = display.find_first_not_of(' ');
   const CString text = first == CString::npos ? CString() : display.substr(first);
-  const auto value = ReadNumber(text);
+  const auto value = ReadNumber(text, formatFlags);
   if (value && *value == 0.0) return CString();
   return text;
 }

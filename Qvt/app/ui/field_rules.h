@@ -3,6 +3,7 @@
 // what a focused field shows. Qt-free; texts are code page 1252.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "Qvt/app/ui/export.h"
@@ -15,9 +16,12 @@ namespace fieldrules {
 // every character. Backspace always passes.
 QVT_APPUI_API bool AcceptsTypedChar(fieldtype type, char c);
 
-// The number a numeric field's text stands for, with its first "," as the decimal point
-// and blanks around it allowed; none when the text is no number (an empty text is 0).
-QVT_APPUI_API std::optional<double> ReadNumber(const CString& text);
+// The number a numeric field's text stands for, as a person types it in the separators
+// of the item's format (formatFlags of the data item): a German format takes "," as the
+// decimal separator and "." between thousands ("1.234,50"), one with kFormatDecimalPoint
+// the other way round (qvtcom::ParseTypedNumber); blanks around it allowed. None when the
+// text is no number (an empty text is 0).
+QVT_APPUI_API std::optional<double> ReadNumber(const CString& text, std::int32_t formatFlags = 0);
 
 // The date text as the field takes it: every "," becomes ".".
 QVT_APPUI_API CString DateInput(CString text);
@@ -28,6 +32,6 @@ QVT_APPUI_API CString PasteInto(const CString& text, int start, int end, CString
 
 // What a field shows while it has the focus: a number without its leading blanks, and
 // an empty text for a value of 0.
-QVT_APPUI_API CString FocusedNumberText(const CString& display);
+QVT_APPUI_API CString FocusedNumberText(const CString& display, std::int32_t formatFlags = 0);
 
 }  // namespace fieldrules

@@ -1,6 +1,7 @@
 #include "Qvt/app/ui/info_box.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOption>
@@ -9,6 +10,7 @@
 
 #include "Dvrun/host/mac_macro.h"
 #include "Qvt/app/ui/field_codes.h"
+#include "Qvt/app/ui/field_context_menu.h"
 #include "Qvt/app/ui/field_rules.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/print/item_lock.h"
@@ -60,14 +62,22 @@ void QVTInfoField::keyPressEvent(QKeyEvent* event) {
   QLineEdit::keyPressEvent(event);
 }
 
+// As the edit field: its own right-click menu leaves it the input.
 void QVTInfoField::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
+  if (event->reason() == Qt::PopupFocusReason) return;
   box_.PrepareForInput();
 }
 
 void QVTInfoField::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
+  if (event->reason() == Qt::PopupFocusReason) return;
   box_.StoreText(kCommandTab);
+}
+
+void QVTInfoField::contextMenuEvent(QContextMenuEvent* event) {
+  ShowFieldContextMenu(*this, box_, event->globalPos());
+  event->accept();
 }
 
 void QVTInfoField::mousePressEvent(QMouseEvent* event) {
@@ -170,7 +180,7 @@ void QVTInfoBox::PrepareForInput() {
   if (edit_ == nullptr) return;
   if (TypeClass() == kFieldNumeric) {
     CItemLock hold(Item().Lock());
-    ShowText(fieldrules::FocusedNumberText(Text()));
+    ShowText(fieldrules::FocusedNumberText(Text(), Item().GetFormatFlags()));
   }
   if (FieldSite* site = Context().site) site->SetFocusControl(this);
   if (!edit_->hasSelectedText()) edit_->selectAll();

@@ -32,6 +32,7 @@ class QVT_APPUI_API QVTInfoField : public QLineEdit, public CallMeBack {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   QVTInfoBox& box_;

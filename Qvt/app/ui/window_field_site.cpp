@@ -86,8 +86,10 @@ intptr_t AppWindowFieldSite::Call(int code, void* first, void* second) {
   }
   if (code == kAsEditItem) {
     auto* item = static_cast<CPrintItem*>(first);
-    if (!editMode_ || item == nullptr) return 0;
+    if (item == nullptr) return 0;
+    // A running application answers from its own mode, which changes while it runs.
     if (running_ != nullptr) return running_->Call(code, first, second);
+    if (!editMode_) return 0;
     return item->IsEdit(userLevel_) ? reinterpret_cast<intptr_t>(item) : 0;
   }
   return running_ != nullptr ? running_->Call(code, first, second) : 0;

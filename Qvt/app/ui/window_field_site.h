@@ -46,8 +46,8 @@ class QVT_APPUI_API AppWindowFieldSite : public FieldSite, public CallMeBack {
   void OnFieldChanged(DBFieldBase* field, bool enter) override;
 
   // The window's flush (2202) refreshes the waiting controls; the edit-rights question
-  // (2232) is answered from the user's level and the application's mode; every other
-  // code goes to the running application.
+  // (2232) is the running application's, else answered from the user's level and the
+  // edit mode set; every other code goes to the running application.
   intptr_t Call(int code, void* first, void* second) override;
 
   // The user's level and whether the application edits (2209 makes fields editable).

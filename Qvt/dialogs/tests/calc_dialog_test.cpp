@@ -1,4 +1,4 @@
-// The calculator: comma or point, the fixed format in any locale, and stars for input
+// The calculator: comma or point in, a decimal comma out in any locale, and stars for input
 // that is no expression (also a deep or long one).
 #include "Qvt/dialogs/calc_dialog.h"
 
@@ -13,10 +13,10 @@ namespace {
 
 TEST(CalcResultTextTest, ValuesAndErrors) {
   const std::pair<std::string, std::string> cases[] = {
-      {"7/2", "    3.5000"},
-      {"7,0/2", "    3.5000"},
-      {"-(1+2)*3", "   -9.0000"},
-      {"123456789*10", "1234567890.0000"},
+      {"7/2", "    3,5000"},
+      {"7,0/2", "    3,5000"},
+      {"-(1+2)*3", "   -9,0000"},
+      {"123456789*10", "1234567890,0000"},
       {"1/0", kCalcErrorText},
       {"", kCalcErrorText},
       {"abc", kCalcErrorText},
@@ -36,10 +36,10 @@ TEST(CCalcDlgTest, ResultFollowsInputAndOkKeepsIt) {
   input->setText("1+");
   EXPECT_EQ(result->text(), kCalcErrorText);
   input->setText("7,0/2");
-  EXPECT_EQ(result->text(), "    3.5000");
+  EXPECT_EQ(result->text(), "    3,5000");
   qvtwin::testing::SaveScreenshot(dialog, "calculator");
   dialog.accept();
-  EXPECT_EQ(dialog.Result(), "    3.5000");
+  EXPECT_EQ(dialog.Result(), "    3,5000");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "Qvt/frames/tests/host_fixture.h"
 #include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/print/print_data.h"
 #include "platform/window/gui_thread.h"
 
 namespace framestest {
@@ -37,20 +38,27 @@ TEST_F(RoutedCommandTest, AWorkersMenuCommandRunsTheJobOnTheGuiThread) {
   EXPECT_EQ(app->Calls(), std::vector<std::string>{"job Umsatzliste"});
 }
 
+// A field control answers code 2205 with its item, as the mask's controls do.
 class HelpControl final : public CallMeBack {
  public:
   std::intptr_t Call(int code, void*, void*) override {
-    return code == kControlHelp ? reinterpret_cast<std::intptr_t>(&help) : 0;
+    return code == 2205 ? reinterpret_cast<std::intptr_t>(static_cast<CPrintItem*>(&item)) : 0;
   }
-  ControlHelp help{4711, "HID_KUNDENNUMMER"};
+  CPrintData item;
 };
 
-TEST_F(RoutedCommandTest, HelpOfTheFocusControl) {
+// The help of the focus control once read the control's item as a help record and ended
+// the program (std::length_error) at "Hilfethemen".
+TEST_F(RoutedCommandTest, HelpOfTheFocusControlIsItsItemsHelp) {
   AppWindow* window = Open(NewApp("Kunden", MaskOfPages(1)));
   EXPECT_EQ(window->GetHelpId(), 0);
   EXPECT_EQ(window->GetHelpName(), "");
   HelpControl control;
   window->SetFocusControl(&control);
+  EXPECT_EQ(window->GetHelpId(), 0);
+  EXPECT_EQ(window->GetHelpName(), "");
+  control.item.SetHelpId(4711);
+  control.item.SetHtmlHelpId("HID_KUNDENNUMMER");
   EXPECT_EQ(window->GetHelpId(), 4711);
   EXPECT_EQ(window->GetHelpName(), "HID_KUNDENNUMMER");
   window->ClearFocusControl();

@@ -42,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (IsPlainFileName(text) && text.find_first_of("\\/:") != std::string::npos) std::abort();
   const CString trimmed = TrimCalculatorResult(text);
   if (text.compare(0, trimmed.size(), trimmed) != 0) std::abort();
-  if (trimmed.find('.') != std::string::npos && (trimmed.back() == '0' || trimmed.back() == '.')) std::abort();
+  if (trimmed.find(',') != std::string::npos && (trimmed.back() == '0' || trimmed.back() == ',')) std::abort();
   return 0;
 }

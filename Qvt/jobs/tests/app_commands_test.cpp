@@ -131,7 +131,7 @@ TEST_F(AppCommandsTest, DateAndCalculatorAreTyped) {
   EXPECT_EQ(edit_->text(), "am 15.12.2026");
 
   // The edit part of an editable combo box takes typing as well.
-  for (const auto& [input, typed] : {std::pair{"25/2", "12.5"}, std::pair{"50*2", "100"}}) {
+  for (const auto& [input, typed] : {std::pair{"25/2", "12,5"}, std::pair{"50*2", "100"}}) {
     Focus(combo_);
     ASSERT_EQ(FindFocusEdit(), combo_->lineEdit());
     combo_->lineEdit()->clear();

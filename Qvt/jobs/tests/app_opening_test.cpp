@@ -71,7 +71,9 @@ TEST_F(AppOpeningTest, AJobOneEntryOpensTheRunningApplicationInAWindow) {
   unknown.fileName = "XX.DB";
   EXPECT_EQ(CreateAndOpenApp(unknown), nullptr);
   EXPECT_TRUE(host_->Area().subWindowList().isEmpty());
-  EXPECT_EQ(errors.texts.size(), 1U);  // the refusal; the unknown application shows nothing
+  // The refusal, then why the unknown application did not open (once dropped unseen).
+  ASSERT_EQ(errors.texts.size(), 2U);
+  EXPECT_NE(errors.texts[1].find("XX"), std::string::npos) << errors.texts[1];
   EXPECT_TRUE(boxes.shown().empty());
 
   const AppRecord entry = Belege();

@@ -202,7 +202,7 @@ TEST(JobPathsTest, ControlFilesCalculatorResultsAndPlainNames) {
       {"DRUCK", ""},              {".SP3", ""},                  {"a.b.SPX", "a.b.CT0"}};
   for (const auto& [spool, ct] : control) EXPECT_EQ(SpoolControlFileName(spool), ct) << spool;
   const std::pair<const char*, const char*> calc[] = {
-      {"12.500", "12.5"}, {"7.000", "7"}, {"100", "100"}, {"0.50", "0.5"}, {"-3.0000", "-3"}};
+      {"12,500", "12,5"}, {"7,000", "7"}, {"100", "100"}, {"0,50", "0,5"}, {"-3,0000", "-3"}, {"1.500", "1.500"}};
   for (const auto& [result, typed] : calc) EXPECT_EQ(TrimCalculatorResult(result), typed) << result;
   for (const char* good : {"Test", "Test.MAC", "a b"}) EXPECT_TRUE(IsPlainFileName(good)) << good;
   for (const char* bad : {"", ".", "..", "a\\b", "a/b", "C:a", "a\nb"}) EXPECT_FALSE(IsPlainFileName(bad)) << bad;

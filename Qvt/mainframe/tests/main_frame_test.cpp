@@ -102,6 +102,13 @@ TEST_F(MainFrameTest, MenusToolBarAndStatusPanesCarryTheirCommands) {
   shell_.Settings().toolBar = 1;
   EXPECT_EQ(frame_->OnMessage(kMsgUpdateBars, 0, 0), 1);
   EXPECT_TRUE(frame_->ToolBar().isVisible());
+  // New settings (the user's record at the logon) once hid the bars and left them checked.
+  shell_.Settings().toolBar = 0;
+  shell_.Settings().statusBar = 0;
+  EXPECT_EQ(frame_->OnMessage(kMsgUpdateBars, 0, 0), 1);
+  EXPECT_FALSE(frame_->ToolBar().isVisible());
+  EXPECT_FALSE(mainframe::FindMenuCommand(*frame_->menuBar(), mainframe::kCmdViewToolBar)->isChecked());
+  EXPECT_FALSE(mainframe::FindMenuCommand(*frame_->menuBar(), mainframe::kCmdViewStatusBar)->isChecked());
 }
 
 TEST_F(MainFrameTest, WaitCursorIsCountedAcrossWorkerCalls) {

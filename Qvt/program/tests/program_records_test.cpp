@@ -169,12 +169,7 @@ void MaintainACustomer(CMainFrame& frame) {
 
   // Deleted after "Satz löschen ?", answered Yes when the question is up.
   QString question;
-  QTimer::singleShot(50, &frame, [&] {
-    QMessageBox* box = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-      box = FindTopLevel<QMessageBox>();
-      return box != nullptr;
-    }));
+  const auto answer = programtest::AnswerWhenShown<QMessageBox>([&](QMessageBox* box) {
     question = box->text();
     box->button(QMessageBox::Yes)->click();
   });

@@ -113,9 +113,7 @@ TEST_F(ProgramSeamsTest, AFieldsInfoBoxRunsItsDialogAndHandsTheLineBack) {
   box.SetFirstSetting(3);
   QString title;
   int rows = 0;
-  QTimer::singleShot(0, [&] {
-    CFinfoBoxDlg* dialog = nullptr;
-    ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return (dialog = programtest::FindTopLevel<CFinfoBoxDlg>()) != nullptr; }, 20s));
+  const auto answer = programtest::AnswerWhenShown<CFinfoBoxDlg>([&](CFinfoBoxDlg* dialog) {
     title = dialog->windowTitle();
     rows = dialog->List()->topLevelItemCount();
     dialog->List()->setCurrentItem(dialog->List()->topLevelItem(1));
@@ -154,9 +152,7 @@ TEST_F(ProgramSeamsTest, ABoundInfoBoxSelectsTheCurrentLineAndShowsTheFieldsValu
   box.SetLinkedField(bound);
   int selected = -1;
   QString text;
-  QTimer::singleShot(0, [&] {
-    CFinfoBoxDlg* dialog = nullptr;
-    ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return (dialog = programtest::FindTopLevel<CFinfoBoxDlg>()) != nullptr; }, 20s));
+  const auto answer = programtest::AnswerWhenShown<CFinfoBoxDlg>([&](CFinfoBoxDlg* dialog) {
     selected = dialog->List()->indexOfTopLevelItem(dialog->List()->currentItem());
     text = dialog->List()->topLevelItem(2)->text(1);
     dialog->reject();
@@ -178,6 +174,7 @@ TEST_F(ProgramSeamsTest, AFieldsInfoListRunsOverTheApplicationTheProgramOpens) {
   ASSERT_NE(owner->MaskAt(1), nullptr);
   const InfoListLookup lookup{.mask = owner->MaskAt(1), .from = nullptr, .keyNumber = 1, .field = nullptr};
   owner->ClearRecordLinks();
+  programtest::ProblemDialogs problems;  // a list the installation lacks is said in a window
   EXPECT_TRUE(runner(*owner, lookup));
   EXPECT_EQ(owner->RecordLinkCount(), 0);
   SetInfoListAppOpener(nullptr);
@@ -279,6 +276,7 @@ TEST_F(ProgramSeamsTest, AScriptsInfoListRunsThroughTheMainFrame) {
       verw->DVAppFinfoCreate(mask, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("Belege"));
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(std::string(verw->DVAppFinfoSetBrowseName(list, SString("fehlt")).View()), "");
+  programtest::ProblemDialogs problems;  // the missing list is said in a window
   EXPECT_EQ(verw->DVAppFinfoDoModal(list), 0);
   EXPECT_EQ(verw->DVAppFinfoGet(list, mask), 1);
   EXPECT_EQ(verw->DVAppFinfoRelease(list), 0);

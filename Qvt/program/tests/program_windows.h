@@ -3,10 +3,16 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QWidget>
+#include <vector>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "Qvt/mainframe/main_frame.h"
@@ -20,6 +26,26 @@ T* FindTopLevel() {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (auto* found = dynamic_cast<T*>(widget); found != nullptr && widget->isVisible()) return found;
   return nullptr;
+}
+
+// Acts once on the first top-level window of type T when it is shown, looked for by a
+// timer that keeps running inside any modal loop. A test must not wait for a dialog in a
+// loop of its own: when the dialog comes later and runs its modal loop inside that wait,
+// the wait cannot return and nobody answers the dialog. Keep the answer alive until the
+// dialog was answered; it stops looking when destroyed.
+template <typename T>
+std::unique_ptr<QTimer> AnswerWhenShown(std::function<void(T*)> answer) {
+  auto timer = std::make_unique<QTimer>();
+  timer->setInterval(10);
+  QTimer* self = timer.get();
+  QObject::connect(self, &QTimer::timeout, [self, answer = std::move(answer)] {
+    T* window = FindTopLevel<T>();
+    if (window == nullptr) return;
+    self->stop();
+    answer(window);
+  });
+  timer->start();
+  return timer;
 }
 
 // The first window of type T in the frame's MDI area; null when none is there.
@@ -47,5 +73,28 @@ inline bool Screenshot(QWidget& widget, const std::string& name) {
   std::filesystem::current_path(current);
   return content;
 }
+
+// While it lives, closes every error dialog "Problem" the program shows (with OK) and
+// keeps the texts it showed.
+class ProblemDialogs {
+ public:
+  ProblemDialogs() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog == nullptr || !dialog->isVisible() || dialog->windowTitle() != QStringLiteral("Problem")) continue;
+        QString text;
+        for (QLabel* label : dialog->findChildren<QLabel*>()) text += label->text();
+        texts.push_back(text.toStdString());
+        dialog->accept();
+      }
+    });
+    poll_.start(20);
+  }
+  std::vector<std::string> texts;
+
+ private:
+  QTimer poll_;
+};
 
 }  // namespace programtest

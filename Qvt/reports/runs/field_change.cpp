@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Qvtdb/fields/dbfield.h"
+#include "Qvtcom/base/c_numbers.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ bool ApplyFieldChange(DBFieldBase& field, int operation, const std::string& valu
                       const std::vector<ChangeSearch>& searches) {
   if (field.GetData() == nullptr) return false;
   const bool numeric = field.GetType() == kFieldNumeric;
-  const double number = std::atof(value.c_str());
+  const double number = qvtcom::ParseCDouble(value.c_str());
   switch (operation) {
     case kChangeSet:
       field.Format(value.c_str());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Qvt/reports/param_fields.h"
+#include "Qvtcom/base/c_numbers.h"
 
 class FakeParamFields : public ReportParamFields {
  public:
@@ -41,8 +42,8 @@ class FakeParamFields : public ReportParamFields {
   std::int32_t Width(std::int32_t n) override { return TypeClass(n) == kFieldText ? 30 : 10; }
   result_compare Compare(std::int32_t n, const std::string& first, const std::string& second) override {
     if (TypeClass(n) == kFieldNumeric) {
-      const double a = std::strtod(first.c_str(), nullptr);
-      const double b = std::strtod(second.c_str(), nullptr);
+      const double a = qvtcom::ParseCDouble(first.c_str());
+      const double b = qvtcom::ParseCDouble(second.c_str());
       return a < b ? kResultLess : a > b ? kResultGreater : kResultEqual;
     }
     const int c = std::strcmp(first.c_str(), second.c_str());

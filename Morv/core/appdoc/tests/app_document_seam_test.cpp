@@ -20,6 +20,7 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "Qvtcom/base/c_numbers.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ TEST_F(AppDocumentSeam, TheRunTimeOpensTheRebuiltDemoApplicationAndRunsItsScript
   *total = "12.50";
   EXPECT_EQ(heads->RunHook(70), 0);
   EXPECT_STREQ(name->GetData(), "");
-  EXPECT_EQ(std::atof(total->GetData()), 0.0);
+  EXPECT_EQ(qvtcom::ParseCDouble(total->GetData()), 0.0);
   app.CloseAll();
 }
 

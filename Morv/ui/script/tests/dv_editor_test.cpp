@@ -171,6 +171,15 @@ TEST_F(DvEditorTest, FailedCompilesOpenErrorWindowsAndTheOldestGetsTheText) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_EQ(document.Views().size(), 2u);
   EXPECT_EQ(document.GetErrorView(), document.Views()[1]);
+
+  // A compile without errors empties the error windows that are still open.
+  document.Views()[1]->setPlainText("alter Fehler");
+  document.SourceView()->setPlainText("VOID MacMain() {\n}\n");
+  document.SourceView()->document()->setModified(true);
+  document.Compile();
+  ASSERT_EQ(dvclib::TotalErrors, 0);
+  ASSERT_EQ(document.Views().size(), 2u);
+  EXPECT_TRUE(document.Views()[1]->toPlainText().isEmpty()) << document.Views()[1]->toPlainText().toStdString();
 }
 
 TEST_F(DvEditorTest, FourKeyWithoutAnErrorWindowDoesNothing) {

@@ -5,10 +5,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
+#include <clocale>
+#include <iterator>
+#include <string>
 
 #include "Qvt/app/ui/field_edit.h"
+#include "Qvtappl/print/print_data.h"
 #include "field_fixture.h"
+#include "platform/window/ids.h"
 #include "platform/window/text.h"
 
 using namespace fieldcode;
@@ -72,6 +80,83 @@ TEST_F(EditField, TypingGoesThroughTheFieldsTypeFilterAndIsStoredOnLeaving) {
     EXPECT_EQ(beeps, c.beeps);
     FocusElsewhere();
     EXPECT_EQ(items.back()->FieldText(), c.stored);
+  }
+}
+
+// A German desktop: creating the QApplication sets the process's number locale from the
+// environment, under which the C library reads "1.5" as 1. The fixture makes the locale
+// German for the test whatever the environment says.
+class GermanDesktopField : public EditField {
+ protected:
+  void SetUp() override {
+    EditField::SetUp();
+    old_ = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale installed";
+  }
+  void TearDown() override {
+    std::setlocale(LC_NUMERIC, old_.c_str());
+    EditField::TearDown();
+  }
+
+ private:
+  std::string old_;
+};
+
+struct GermanNumberCase {
+  const char* typed;
+  // In fields with 0, 2 and 3 decimals and with free decimals (whose value comes back
+  // from the data item as a number, which such a field formats without decimals).
+  const char* stored[4];
+};
+
+struct NumericKind {
+  int typeCode;
+  std::int32_t formatFlags;
+  std::size_t column;  // of GermanNumberCase::stored
+};
+
+TEST_F(GermanDesktopField, TypedNumbersAreStoredAndShownAgainInEveryNumericKind) {
+  const NumericKind kinds[] = {
+      {0, 0, 0}, {2, 0, 1}, {3, 0, 2}, {51, 0, 3},
+      {2, kFormatThousands, 1},  // shown as "1.234,50"
+      {2, kFormatThousands | kFormatDecimalPoint, 1},  // shown as "1,234.50"
+  };
+  const GermanNumberCase cases[] = {
+      {"1,5", {"         2", "      1.50", "     1.500", "         2"}},
+      {"-1,5", {"        -2", "     -1.50", "    -1.500", "        -2"}},
+      {"1.234,50", {"      1235", "   1234.50", "  1234.500", "      1235"}},
+      {"0,005", {"         0", "      0.01", "     0.005", "         0"}},
+      {"12", {"        12", "     12.00", "    12.000", "        12"}},
+      {"", {"         0", "      0.00", "     0.000", "         0"}},
+  };
+  for (const GermanNumberCase& c : cases) {
+    for (const NumericKind& kind : kinds) {
+      const bool point = (kind.formatFlags & kFormatDecimalPoint) != 0;
+      if (point && std::string(c.typed).find('.') != std::string::npos) continue;  // not this notation
+      SCOPED_TRACE(std::string("\"") + c.typed + "\" into type " + std::to_string(kind.typeCode) + ", format " +
+                   std::to_string(kind.formatFlags));
+      beeps = 0;
+      BoundItem& bound = AddEdit(10, kind.typeCode, "7");
+      bound.item->SetFormatFlags(kind.formatFlags);
+      auto* edit = new QVTFieldEdit(*bound.item, Context(), page.get());
+      edit->Call(kUnlock, nullptr, nullptr);
+      edit->Call(kShow, nullptr, nullptr);
+      Focus(*edit);
+      edit->selectAll();
+      QTest::keyClick(edit, Qt::Key_Delete);
+      QTest::keyClicks(edit, c.typed);
+      FocusElsewhere();
+      EXPECT_EQ(beeps, 0);
+      EXPECT_EQ(items.back()->FieldText(), c.stored[kind.column]);
+      // Shown again: the shown value, taken into the field once more, stays the same.
+      const CString shown = TextOf(*edit);
+      Focus(*edit);
+      QTest::keyClick(edit, Qt::Key_End);
+      QTest::keyClicks(edit, " ");
+      FocusElsewhere();
+      EXPECT_EQ(items.back()->FieldText(), c.stored[kind.column]);
+      EXPECT_EQ(TextOf(*edit), shown);
+    }
   }
 }
 
@@ -167,6 +252,30 @@ TEST_F(EditField, AClipboardWithoutTextChangesNothing) {
   EXPECT_EQ(TextOf(edit), "keep");
   EXPECT_FALSE(edit.isModified());
   EXPECT_EQ(application.codes, std::vector<int>{kAsEditItem});
+}
+
+// Qt's own menu offered undo on Strg+Z, the program's key for the current time.
+TEST_F(EditField, TheRightClickMenuIsTheProgramsOwnAndPastesAsTheFieldPastes) {
+  QVTFieldEdit& edit = Edit(10, 2, "7");
+  Focus(edit);
+  edit.selectAll();
+  QApplication::clipboard()->setText("1.234,5");
+  QStringList texts;
+  QTimer::singleShot(0, [&texts] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (QAction* action : menu->actions()) {
+      texts << action->text();
+      if (qvtwin::CommandId(action) == 57637) action->trigger();
+    }
+    menu->close();
+  });
+  const QPoint at(4, 4);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit.mapToGlobal(at));
+  QApplication::sendEvent(&edit, &event);
+  EXPECT_EQ(texts, QStringList({"&Ausschneiden\tStrg+X", "&Kopieren\tStrg+C", QString::fromUtf8("E&infügen\tStrg+V"),
+                                "", "Alles &markieren"}));
+  EXPECT_EQ(items.back()->FieldText(), "   1234.50");
 }
 
 TEST_F(EditField, SelectCodeSelectsAllOneCharacterOrNothing) {

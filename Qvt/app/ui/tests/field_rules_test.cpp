@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Qvt/app/ui/field_rules.h"
+#include "Qvtappl/print/print_data.h"
 
 namespace {
 
@@ -23,6 +24,14 @@ TEST(FieldRules, ReadNumberTakesADecimalCommaAndRefusesWhatIsNoNumber) {
       EXPECT_DOUBLE_EQ(*value, c.value);
     }
   }
+}
+
+TEST(FieldRules, TheItemsFormatDecidesTheSeparators) {
+  EXPECT_EQ(fieldrules::ReadNumber("1.234,5"), 1234.5);
+  EXPECT_EQ(fieldrules::ReadNumber("1,234.5"), std::nullopt);
+  EXPECT_EQ(fieldrules::ReadNumber("1,234.5", kFormatDecimalPoint | kFormatThousands), 1234.5);
+  EXPECT_EQ(fieldrules::ReadNumber("1,5", kFormatDecimalPoint), 1.5);
+  EXPECT_EQ(fieldrules::FocusedNumberText(" 0.00", kFormatDecimalPoint), "");
 }
 
 TEST(FieldRules, APasteTakesTheFirstLineAndIsCutToTheFieldLength) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Qvtappl/app/formular_parameter.h"
+#include "Qvtcom/base/c_numbers.h"
 
 namespace qvtprint {
 
@@ -12,7 +13,7 @@ namespace {
 constexpr double kHundredthMmToFormUnits = 0.39370078740157477;
 
 int Margin(const std::string& text) {
-  return static_cast<int>(std::strtod(text.c_str(), nullptr) * kHundredthMmToFormUnits);
+  return static_cast<int>(qvtcom::ParseCDouble(text.c_str()) * kHundredthMmToFormUnits);
 }
 
 // Numbers of the record are texts read as far as they are digits (`atoi`).

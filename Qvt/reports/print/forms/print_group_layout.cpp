@@ -16,6 +16,7 @@
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtcom/store/qvterror.h"
+#include "platform/files/native_path.h"
 #include "platform/window/painter_dc.h"
 
 namespace qvtprint {
@@ -98,7 +99,12 @@ std::unique_ptr<LoadedForm> LoadFormDocument(const std::string& formFolder, cons
   const fs::path path = (folder / formName).lexically_normal();
   const fs::path rel = path.lexically_relative(folder);
   if (rel.empty() || *rel.begin() == ".." || fs::path(formName).is_absolute()) throw QVTFormError(failure);
-  std::ifstream in(path, std::ios::binary);
+  // The name comes from documents and the application list, which do not keep the letter
+  // case the file has on disk: the one path function finds it whatever the case.
+  std::string native = path.string();
+  std::error_code missing;
+  if (!fs::exists(path, missing) && !platform::NativePath(native, &native).ok()) throw QVTFormError(failure);
+  std::ifstream in(native, std::ios::binary);
   if (!in) throw QVTFormError(failure);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.size() > 0x7fffffffu) throw QVTFormError(failure);

@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Qvt/reports/print/printer_setup.h"
 #include "Qvt/reports/print/qvt_form.h"
 #include "Qvt/reports/print/tests/print_test_support.h"
+#include "Qvtcom/base/c_numbers.h"
 
 namespace qvtprint::printer_setup_test {
 namespace {
@@ -29,8 +31,13 @@ std::string PdfPageSize(const fs::path& pdf, int page) {
   const std::string key = "size:";
   const auto at = info.find(key, info.find("Page"));
   if (at == std::string::npos) return {};
-  double w = 0, h = 0;
-  if (std::sscanf(info.c_str() + at + key.size(), " %lf x %lf", &w, &h) != 2) return {};
+  const char* start = info.c_str() + at + key.size();
+  const char* end = nullptr;
+  const double w = qvtcom::ParseCDouble(start, &end);
+  if (end == start || std::string_view(end).substr(0, 3) != " x ") return {};
+  start = end + 3;
+  const double h = qvtcom::ParseCDouble(start, &end);
+  if (end == start) return {};
   return std::to_string(static_cast<int>(w + 0.5)) + " x " + std::to_string(static_cast<int>(h + 0.5));
 }
 
@@ -335,7 +342,7 @@ TEST_F(FormPrinterTest, AFormatChangeEndsThePageAndTakesPaperMarginsAndHeadForm)
   const auto xMin = [&](const std::string& word) {
     const auto at = layout.find(">" + word + "<");
     const auto box = layout.rfind("xMin=\"", at);
-    return at == std::string::npos ? -1.0 : std::atof(layout.c_str() + box + 6);
+    return at == std::string::npos ? -1.0 : qvtcom::ParseCDouble(layout.c_str() + box + 6);
   };
   EXPECT_NEAR(xMin("Schluss") - xMin("Briefkopf"), 2000 / 1000.0 * 72, 2.0) << layout;
 

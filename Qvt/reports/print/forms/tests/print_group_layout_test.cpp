@@ -129,6 +129,17 @@ TEST_F(PrintGroupLayoutTest, AStoredFormPrintsItsGroupsToPdf) {
   EXPECT_EQ(one.find("netsoP"), std::string::npos);
 }
 
+// The application list names "bk.fr" where the designer saved "BK.FR": the form was not
+// found on a file system that keeps letter case.
+TEST_F(PrintGroupLayoutTest, AFormIsFoundWhateverTheCaseOfItsName) {
+  for (const char* name : {"bk.fr", "Bk.Fr", "BK.FR"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(LoadFormDocument((dir_ / "Formular").string(), name, nullptr, ""), nullptr);
+    EXPECT_NE(LoadFormDocument((dir_ / "formular").string(), name, nullptr, ""), nullptr);
+  }
+  EXPECT_THROW((void)LoadFormDocument((dir_ / "Formular").string(), "bk.fx", nullptr, ""), QVTFormError);
+}
+
 TEST_F(PrintGroupLayoutTest, TheCompiledFormConditionAndHook71Run) {
   StoreForm(dir_ / "Formular" / "BED.FR",
             "INT QVTForm@CONDITION() { RETURN 0; }\r\n"

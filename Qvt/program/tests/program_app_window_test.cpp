@@ -1,0 +1,267 @@
+// A person works with the application window of the demo's customers in the runtime
+// program, run in-process under offscreen Qt through QvtMain: the window shows the
+// application's function tabs, the menu greys what has nothing to act on, the key editor
+// of the customers opens for a caller in a window of its own, where the person keys a
+// customer's number and takes the customer, which the caller then shows; an unwanted key
+// editor goes with "Schließen",
+// the window goes with "Schließen", and the program ends on SIGTERM with the script
+// debugger open.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/ui/field_edit.h"
+#include "Qvt/app/ui/window_page_controls.h"
+#include "Qvt/frames/fkey_bar.h"
+#include "Qvt/frames/app_window.h"
+#include "Qvt/frames/tab_wnd.h"
+#include "Qvt/jobs/app_commands.h"
+#include "Qvt/mainframe/main_frame.h"
+#include "Qvt/mainframe/main_menu.h"
+#include "Qvt/program/logon_dialog.h"
+#include "Qvt/program/qvt_program.h"
+#include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_windows.h"
+#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "debugger/entry_points.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/testing/gui_app.h"
+#include "platform/window/text.h"
+
+namespace appwindowtest {
+
+using namespace std::chrono_literals;
+using programtest::FindTopLevel;
+
+bool WaitFor(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
+
+// The command's menu entry as the person sees it when the menu opens.
+bool MenuEntryEnabled(CMainFrame& frame, int command) {
+  QAction* action = mainframe::FindMenuCommand(*frame.menuBar(), command);
+  if (action == nullptr) return false;
+  for (QAction* top : frame.menuBar()->actions())
+    if (top->menu() != nullptr && top->menu()->actions().contains(action)) emit top->menu()->aboutToShow();
+  return action->isEnabled();
+}
+
+// The application windows of the area: the key editor's or the others.
+AppWindow* FindAppWindow(CMainFrame& frame, bool keyEditor) {
+  for (QMdiSubWindow* sub : frame.Area().subWindowList()) {
+    auto* window = dynamic_cast<AppWindow*>(sub);
+    if (window != nullptr && window->isVisible() && window->GetApp() != nullptr &&
+        window->GetApp()->IsKeyEditor() == keyEditor)
+      return window;
+  }
+  return nullptr;
+}
+
+// The button of the bar that shows the label; 0 when none does.
+int ButtonOf(FKeyBar& bar, const char* label) {
+  for (int number = 1; number <= 10; ++number)
+    if (qvtwin::FromQString(bar.Button(number)->text()).find(label) != std::string::npos) return number;
+  return 0;
+}
+
+std::string Shown(QVTFieldEdit& edit) {
+  std::string text = qvtwin::FromQString(edit.text());
+  text.erase(0, text.find_first_not_of(' '));
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// A customer of the demo's table, as an earlier session left it.
+void WriteCustomer(const char* number, const char* name, const char* town) {
+  QVTMask customers(0, nullptr);
+  customers.Open("KD", "", false);
+  customers.Invalidate();
+  *customers.FieldLink("kdnr") = number;
+  *customers.FieldLink("kdname") = name;
+  *customers.FieldLink("kdort") = town;
+  customers.Write();
+}
+
+void UseTheCustomerWindow(CMainFrame& frame) {
+  WriteCustomer("4711", "Meier", "Ulm");
+  if (frame.Navi() == nullptr) frame.ExecuteCommand(mainframe::kCmdViewNavi);
+  ASSERT_NE(frame.Navi(), nullptr);
+  auto& tree = frame.Navi()->Tree();
+  QTreeWidgetItem* customers = nullptr;
+  for (int i = 0; i < tree.topLevelItemCount(); ++i)
+    if (tree.topLevelItem(i)->text(0) == QStringLiteral("Kunden")) customers = tree.topLevelItem(i);
+  ASSERT_NE(customers, nullptr);
+
+  // Nothing open: nothing to print, close or preview, no macro to cancel.
+  EXPECT_FALSE(MenuEntryEnabled(frame, kCmdPrint));
+  EXPECT_FALSE(MenuEntryEnabled(frame, kCmdClose));
+  EXPECT_FALSE(MenuEntryEnabled(frame, kCmdPrintPreview));
+  EXPECT_FALSE(MenuEntryEnabled(frame, kCmdCancelMacro));
+
+  frame.runEntry(*tree.EntryToRun(customers));
+  AppWindow* window = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (window = FindAppWindow(frame, false)) != nullptr; }));
+  QPointer<AppWindow> customerWindow(window);
+  auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
+  ASSERT_NE(verw, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0; }));
+
+  // The function tabs are the application's jobs: the maintenance and the customer list.
+  QVTTabWnd* tabs = window->Tabs();
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->tabText(0), QStringLiteral("&0-Verwaltung"));
+  EXPECT_EQ(tabs->tabText(1), QStringLiteral("&5-Kundenliste"));
+  EXPECT_EQ(window->TabKind(), 1);
+
+  // The maintenance in key entry may print, preview and close.
+  frame.Area().setActiveSubWindow(window);
+  EXPECT_TRUE(MenuEntryEnabled(frame, kCmdPrint));
+  EXPECT_TRUE(MenuEntryEnabled(frame, kCmdClose));
+
+  // A caller asks for the customers' key editor (2223, then 2224) without waiting for it.
+  std::atomic<int> opened{-1};
+  std::thread caller([&] { opened = verw->StartKeyEditorFor("KD", false); });
+  const bool started = WaitFor([&] { return opened != -1; });  // the caller's calls run here
+  caller.join();
+  ASSERT_TRUE(started);
+  EXPECT_EQ(opened, 1);
+  AppWindow* editor = FindAppWindow(frame, true);
+  ASSERT_NE(editor, nullptr);
+  auto* editorVerw = dynamic_cast<QVTVerw*>(editor->GetApp()->Running());
+  ASSERT_NE(editorVerw, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return editorVerw->GetAppMode() == verwmode::kKeyEditor; }));
+  EXPECT_EQ(editor->GetApp()->GetPageCount(), 1);
+  EXPECT_EQ(editor->Tabs()->count(), 0);
+  // The person keys the customer's number into the key editor's only field and takes the
+  // customer read ("   OK"): the customers' window shows the customer chosen.
+  auto* editorControls = dynamic_cast<WindowPageControls*>(editor->Controls());
+  ASSERT_NE(editorControls, nullptr);
+  ASSERT_NE(editorControls->Page(), nullptr);
+  auto* key = dynamic_cast<QVTFieldEdit*>(editorControls->Page()->ControlOf("zzsnr"));
+  ASSERT_NE(key, nullptr);
+  auto editorIdle = [&] { return WaitFor([&] { return editor->GetPendingCount() == 0; }); };
+  ASSERT_TRUE(editorIdle());
+  ASSERT_TRUE(WaitFor([&] {
+    frame.activateWindow();
+    frame.Area().setActiveSubWindow(editor);
+    key->setFocus();
+    return key->hasFocus();
+  }));
+  QTest::keyClicks(key, "4711");
+  ASSERT_TRUE(editorIdle());
+  QTest::keyClick(key, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return editorVerw->RecordState() == 2; }));
+  ASSERT_TRUE(editorIdle());
+  QApplication::processEvents();
+  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_key_editor"));
+  const int ok = ButtonOf(*editor->FKeys(), "OK");
+  ASSERT_NE(ok, 0);
+  QTest::mouseClick(editor->FKeys()->Button(ok), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return FindAppWindow(frame, true) == nullptr; }));
+  ASSERT_FALSE(customerWindow.isNull());
+  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 2 && window->GetPendingCount() == 0; }));
+  QApplication::processEvents();
+  auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
+  ASSERT_NE(controls, nullptr);
+  auto* name = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdname"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(Shown(*name), "Meier");
+  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_key_editor_chosen"));
+
+  // A key editor that is not wanted any more goes with "Schließen".
+  opened = -1;
+  std::thread again([&] { opened = verw->StartKeyEditorFor("KD", false); });
+  const bool startedAgain = WaitFor([&] { return opened != -1; });
+  again.join();
+  ASSERT_TRUE(startedAgain);
+  editor = FindAppWindow(frame, true);
+  ASSERT_NE(editor, nullptr);
+  frame.Area().setActiveSubWindow(editor);
+  ASSERT_TRUE(WaitFor([&] { return frame.ActiveAppWindow() == editor; }));
+  frame.ExecuteCommand(kCmdClose);
+  ASSERT_TRUE(WaitFor([&] { return FindAppWindow(frame, true) == nullptr; }));
+  ASSERT_FALSE(customerWindow.isNull());
+
+  // The tab of the customer list restarts the maintenance with its function: the
+  // customer shown goes, key entry starts again; the first tab goes back to the
+  // maintenance's own kind.
+  ASSERT_TRUE(WaitFor([&] { return tabs->isEnabled() && window->GetPendingCount() == 0; }));
+  tabs->setCurrentIndex(1);
+  ASSERT_TRUE(WaitFor([&] {
+    QApplication::processEvents();
+    return verw->RecordState() == 0 && window->GetPendingCount() == 0 && Shown(*name).empty();
+  }));
+  EXPECT_EQ(window->CurrentTab(), 5);
+  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_function_tab"));
+  tabs->setCurrentIndex(0);
+  ASSERT_TRUE(WaitFor([&] { return verw->AppKind() == 1 && window->GetPendingCount() == 0; }));
+  EXPECT_EQ(window->CurrentTab(), 0);
+
+  // "Schließen" closes the customers.
+  frame.Area().setActiveSubWindow(window);
+  ASSERT_TRUE(WaitFor([&] { return frame.ActiveAppWindow() == window; }));
+  frame.ExecuteCommand(kCmdClose);
+  ASSERT_TRUE(WaitFor([&] { return customerWindow.isNull(); }));
+}
+
+class ProgramAppWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvtwin::testing::EnsureGuiApplication();
+    qvtwin::InitGuiThread();
+    programtest::NoteBuildFolder();
+  }
+  programtest::DemoInstallation installation_;
+};
+
+TEST_F(ProgramAppWindow, TabsGreyingKeyEditorCloseAndSigtermWithTheDebuggerOpen) {
+  bool loggedOn = false;
+  bool used = false;
+  bool terminated = false;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (!loggedOn) {
+      CLogon* logon = FindTopLevel<CLogon>();
+      if (logon == nullptr) return;
+      loggedOn = true;
+      logon->UserEdit().setText(QStringLiteral("demo"));
+      logon->PasswordEdit().setText(QStringLiteral("demo"));
+      logon->OkButton().click();
+      return;
+    }
+    CMainFrame* frame = FindTopLevel<CMainFrame>();
+    if (frame == nullptr || !frame->windowTitle().contains(QStringLiteral("Demo Benutzer"))) return;
+    driver.stop();
+    used = true;
+    UseTheCustomerWindow(*frame);
+    // The debugger's window is open when the session ends the program.
+    StartDebug(0);
+    EXPECT_NE(GetDebug(), nullptr);
+    terminated = true;
+    ::raise(SIGTERM);
+  });
+  driver.start(20);
+  const std::string option = "/D:" + installation_.Folder();
+  const char* argv[] = {"qvt", option.c_str()};
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(QvtMain(2, const_cast<char**>(argv)), 0);
+  EXPECT_TRUE(loggedOn);
+  EXPECT_TRUE(used);
+  EXPECT_TRUE(terminated);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);
+  EXPECT_EQ(GetDebug(), nullptr);
+}
+
+}  // namespace appwindowtest
