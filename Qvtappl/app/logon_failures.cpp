@@ -22,12 +22,6 @@ namespace {
 constexpr std::size_t kLongestFailureFile = 256 * 1024;
 constexpr std::size_t kLongestUserIdInFile = 200;
 
-struct FailureEntry {
-  std::int64_t count = 0;
-  std::int64_t last = 0;
-  std::string userId;
-};
-
 std::string FailureFilePath() {
   std::string native;
   const std::string path = std::string(QVTMainPath().View()) + kLogonFailureFileName;
@@ -35,50 +29,39 @@ std::string FailureFilePath() {
   return native;
 }
 
-bool ParseFailureLine(const std::string& line, FailureEntry* entry) {
+bool ParseFailureLine(std::string_view line, LogonFailureEntry* entry) {
   const std::size_t first = line.find(' ');
-  const std::size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
-  if (second == std::string::npos || second + 1 >= line.size()) return false;
+  const std::size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
+  if (second == std::string_view::npos || second + 1 >= line.size()) return false;
   bool countFound = false;
   bool lastFound = false;
-  entry->count = qvtcom::ParseCLong(line.substr(0, first).c_str(), &countFound);
-  entry->last = qvtcom::ParseCLong(line.substr(first + 1, second - first - 1).c_str(), &lastFound);
-  entry->userId = line.substr(second + 1);
+  entry->count = qvtcom::ParseCLong(std::string(line.substr(0, first)).c_str(), &countFound);
+  entry->last = qvtcom::ParseCLong(std::string(line.substr(first + 1, second - first - 1)).c_str(), &lastFound);
+  entry->userId = std::string(line.substr(second + 1));
   return countFound && lastFound && entry->count > 0 && entry->userId.size() <= kLongestUserIdInFile;
 }
 
-std::vector<FailureEntry> ReadFailures() {
-  std::vector<FailureEntry> entries;
+std::vector<LogonFailureEntry> ReadFailures() {
   const std::string native = FailureFilePath();
   platform::File file;
-  if (native.empty() || !file.Open(native, platform::OpenOptions{}).ok()) return entries;
+  if (native.empty() || !file.Open(native, platform::OpenOptions{}).ok()) return {};
   std::string text(kLongestFailureFile, '\0');
   std::size_t got = 0;
-  if (!file.ReadAt(0, text.data(), text.size(), &got).ok()) return entries;
+  if (!file.ReadAt(0, text.data(), text.size(), &got).ok()) return {};
   (void)file.Close();  // a read-only close loses nothing
   text.resize(got);
-  std::size_t start = 0;
-  while (start < text.size() && entries.size() < kLogonFailureEntries) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    FailureEntry entry;
-    if (ParseFailureLine(text.substr(start, end - start), &entry)) entries.push_back(std::move(entry));
-    start = end + 1;
-  }
-  return entries;
+  return ParseLogonFailures(text);
 }
 
-void WriteFailures(std::vector<FailureEntry> entries) {
+void WriteFailures(std::vector<LogonFailureEntry> entries) {
   const std::string native = FailureFilePath();
   if (native.empty()) return;
   if (entries.size() > kLogonFailureEntries) {
     std::sort(entries.begin(), entries.end(),
-              [](const FailureEntry& a, const FailureEntry& b) { return a.last > b.last; });
+              [](const LogonFailureEntry& a, const LogonFailureEntry& b) { return a.last > b.last; });
     entries.resize(kLogonFailureEntries);
   }
-  std::string text;
-  for (const FailureEntry& entry : entries)
-    text += std::to_string(entry.count) + ' ' + std::to_string(entry.last) + ' ' + entry.userId + '\n';
+  const std::string text = LogonFailuresText(entries);
   // A fresh name, created exclusively: never a file or link someone put there.
   const std::string temporary = native + "." + std::to_string(getpid()) + ".neu";
   platform::File file;
@@ -108,9 +91,29 @@ std::int64_t WaitAfter(std::int64_t failures) {
 
 }  // namespace
 
+std::vector<LogonFailureEntry> ParseLogonFailures(std::string_view text) {
+  std::vector<LogonFailureEntry> entries;
+  text = text.substr(0, kLongestFailureFile);
+  while (!text.empty() && entries.size() < kLogonFailureEntries) {
+    std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) end = text.size();
+    LogonFailureEntry entry;
+    if (ParseFailureLine(text.substr(0, end), &entry)) entries.push_back(std::move(entry));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return entries;
+}
+
+std::string LogonFailuresText(const std::vector<LogonFailureEntry>& entries) {
+  std::string text;
+  for (const LogonFailureEntry& entry : entries)
+    text += std::to_string(entry.count) + ' ' + std::to_string(entry.last) + ' ' + entry.userId + '\n';
+  return text;
+}
+
 std::int64_t LogonWaitSeconds(const std::string& userId) {
   const std::string id = StoredUserId(userId);
-  for (const FailureEntry& entry : ReadFailures()) {
+  for (const LogonFailureEntry& entry : ReadFailures()) {
     if (entry.userId != id) continue;
     const std::int64_t until = entry.last + WaitAfter(entry.count);
     const std::int64_t now = platform::UnixSecondsNow();
@@ -122,8 +125,8 @@ std::int64_t LogonWaitSeconds(const std::string& userId) {
 
 void RecordLogonFailure(const std::string& userId) {
   const std::string id = StoredUserId(userId);
-  std::vector<FailureEntry> entries = ReadFailures();
-  auto found = std::find_if(entries.begin(), entries.end(), [&](const FailureEntry& e) { return e.userId == id; });
+  std::vector<LogonFailureEntry> entries = ReadFailures();
+  auto found = std::find_if(entries.begin(), entries.end(), [&](const LogonFailureEntry& e) { return e.userId == id; });
   if (found == entries.end()) {
     entries.push_back({0, 0, id});
     found = entries.end() - 1;
@@ -138,8 +141,8 @@ void RecordLogonFailure(const std::string& userId) {
 
 void ForgetLogonFailures(const std::string& userId) {
   const std::string id = StoredUserId(userId);
-  std::vector<FailureEntry> entries = ReadFailures();
-  const auto kept = std::remove_if(entries.begin(), entries.end(), [&](const FailureEntry& e) { return e.userId == id; });
+  std::vector<LogonFailureEntry> entries = ReadFailures();
+  const auto kept = std::remove_if(entries.begin(), entries.end(), [&](const LogonFailureEntry& e) { return e.userId == id; });
   if (kept == entries.end()) return;
   entries.erase(kept, entries.end());
   WriteFailures(std::move(entries));

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Qvtappl/export.h"
 
@@ -19,6 +21,20 @@ inline constexpr int kFreeLogonFailures = 3;
 inline constexpr std::int64_t kFirstLogonWait = 30;
 inline constexpr std::int64_t kLongestLogonWait = 900;
 inline constexpr std::size_t kLogonFailureEntries = 1000;
+
+// One user id's failures in a row and the time of the last (Unix seconds).
+struct LogonFailureEntry {
+  std::int64_t count = 0;
+  std::int64_t last = 0;
+  std::string userId;
+  friend bool operator==(const LogonFailureEntry&, const LogonFailureEntry&) = default;
+};
+
+// The entries of the failure file's text: lines "<count> <last> <user id>"; damaged
+// lines, counts below 1 and ids over 200 bytes are passed over, at most
+// kLogonFailureEntries entries of the first 256 KiB are read.
+QVTAPPL_API std::vector<LogonFailureEntry> ParseLogonFailures(std::string_view text);
+QVTAPPL_API std::string LogonFailuresText(const std::vector<LogonFailureEntry>& entries);
 
 // Seconds the user id must still wait before its next try is checked (0: none).
 QVTAPPL_API std::int64_t LogonWaitSeconds(const std::string& userId);
