@@ -4,11 +4,11 @@
 // start-up and the ten shortcut texts. The window program makes one and installs its
 // ShellServices; the registry of reference-counted objects is ObjectRegistry.
 //
-// Identity in the profile: the profile ("Q.V.T.-Software", platform/profile.h) is a file
-// the user may edit, so the hand-over and the remembered user carry a seal
-// (profile_seal.h) and are believed only with it; a hand-over also lives only a short
-// while. Rights, name and number always come from the user's record, never from the
-// profile. A client firm id becomes a folder name and is accepted only as a plain name
+// Identity: a hand-over comes only from the program that started this one, through a
+// channel no other account can write (hand_over.h); the remembered user in the profile
+// ("Q.V.T.-Software", platform/profile.h) is believed only for the account that
+// remembered it and only while the profile is that account's alone. Rights, name and
+// number always come from the user's record, never from a hand-over or the profile. A client firm id becomes a folder name and is accepted only as a plain name
 // under the main folder.
 //
 // Threads: the GUI thread only.
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "Qvt/export.h"
+#include "Qvt/hand_over.h"
 #include "Qvt/shortcut_file.h"
 #include "Qvt/user_settings.h"
 #include "Qvt/window_list.h"
@@ -32,8 +33,9 @@ inline constexpr const char* kSectionTemporary = "Temporary";
 inline constexpr const char* kSectionUser = "User";
 inline constexpr const char* kSectionMachine = "thisMachine";
 
-// How long a hand-over may be taken after it was written.
-inline constexpr std::int64_t kHandOverLifetimeSeconds = 120;
+// The value of section "User" naming the account (effective user id) that remembered
+// the user.
+inline constexpr const char* kRememberedAccountValue = "Konto";
 // The longest client firm id: the width of the program global "__mandant".
 inline constexpr std::size_t kMandantIdLimit = 40;
 // The rights string of nobody (a cancelled logon, a user table without "uslevel").
@@ -58,23 +60,25 @@ class QVT_SHELL_API CQVTApp {
   // "QVTCONF" (database keys, then run-time keys) and the "[RUNTIME]" of "VERSION.MPJ".
   void ReadConfiguration();
 
-  // The user at start-up: a sealed, fresh hand-over whose user's record can be applied
-  // in its client firm; else a sealed remembered user whose record can be applied and
+  // The user at start-up: a hand-over whose user's record can be applied in its client
+  // firm (an offered hand-over that is refused leads to the logon dialog); else a
+  // remembered user of this account whose record can be applied and
   // keeps "ussavesettings" on (a remembered user with it off is forgotten); else the
   // logon dialog. True when a user was accepted or the logon ended with OK; false when it
   // was cancelled, and then the rights string is "0000000000".
   bool DetermineUser();
 
-  // The hand-over in section "Temporary": the user id when a sealed, fresh hand-over was
-  // there (its client firm id and name then become current), else empty. "CurrentUser"
-  // is emptied at once, so a hand-over serves one start; when that cannot be written
-  // the hand-over is not taken.
+  // The hand-over of the starting program (hand_over.h): the user id when one came
+  // through a channel of this account (its client firm id and name and the working date
+  // then become current), else empty. It is taken once.
   CString ReadHandOver();
-  // Writes the current user, client firm and working date with a fresh seal into
-  // "Temporary"; false when the profile or the installation secret cannot be written.
-  [[nodiscard]] bool WriteHandOver();
-  // The remembered user of section "User" when its seal holds (its client firm id and
-  // name then become current), else empty.
+  // The current user, client firm and working date in a channel for the program to be
+  // started; not valid when it cannot be made.
+  [[nodiscard]] HandOverChannel WriteHandOver() const;
+  // The remembered user of section "User" when it was remembered by this account
+  // (kRememberedAccountValue) and the profile file and its folder are this account's,
+  // no links and writable by nobody else (its client firm id and name then become
+  // current), else empty.
   CString ReadRememberedUser();
   [[nodiscard]] bool SaveRememberedUser();
   [[nodiscard]] bool ForgetRememberedUser();
@@ -138,7 +142,7 @@ class QVT_SHELL_API CQVTApp {
   // Sets the user's identity buffers, each cut to its width; empty rights become none.
   void SetIdentity(const CString& userId, const CString& name, const CString& number,
                    const CString& levels);
-  // Takes the client firm of a sealed profile entry when it is a plain name.
+  // Takes the client firm of a hand-over or remembered user when it is a plain name.
   void TakeProfileMandant(const std::string& id, const std::string& name);
   // The logon dialog of DetermineUser.
   bool RunLogon();

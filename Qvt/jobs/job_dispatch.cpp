@@ -15,7 +15,7 @@
 #include "Qvtappl/ui/program_start.h"
 #include "Qvtcom/base/text_fields.h"
 #include "Qvtdb/qvt_paths.h"
-#include "platform/files/profile.h"
+#include "platform/processes/process.h"
 
 namespace {
 
@@ -101,20 +101,18 @@ bool JobDispatcher::ExecuteJob(const AppRecord* entry) {
 
 bool JobDispatcher::HandOver(const AppRecord& entry) {
   if (!app_.CloseAllApplications()) return false;
-  // A hand-over that cannot be written would log the next program on as nobody: the
-  // program is not started then.
-  if (!app_.WriteHandOver()) {
+  // A hand-over that cannot be made would log the next program on as nobody: the
+  // program is not started then. The channel closes here once the program has its copy.
+  const HandOverChannel channel = app_.WriteHandOver();
+  if (!channel.Valid()) {
     ShowErrorDialog("\xDC" "bergabe des Benutzers kann nicht geschrieben werden");
     return false;
   }
-  if (SpawnProgram(entry) != 0) {
-    host_.PostMainWindowMessage(kMsgCloseWhenPossible);
-    return true;
-  }
-  // Not started: nobody is to take the hand-over.
-  platform::Profile profile(kProfileKey);
-  (void)profile.WriteString(kSectionTemporary, "CurrentUser", "");
-  return false;
+  if (SpawnProgramWith(entry, channel.Descriptor(),
+                       {{kHandOverVariable, std::to_string(platform::kHandedDescriptor)}}) == 0)
+    return false;
+  host_.PostMainWindowMessage(kMsgCloseWhenPossible);
+  return true;
 }
 
 bool JobDispatcher::RunScriptJob(const AppRecord& entry) {

@@ -1,21 +1,28 @@
 // The user at start-up, on the demo installation's user table, locally and through a
-// table server: a sealed hand-over taken once (also when the logon follows), forged,
-// stale or unknown hand-overs leading to the logon, rights only from the user's record,
-// the remembered user and its seal, "ussavesettings" off forgetting it, and a cancelled
-// logon leaving no rights.
+// table server: a hand-over from the starting program taken once, hand-overs from
+// elsewhere (the profile, a file, a pipe, another account's channel) or of unknown users
+// leading to the logon, rights only from the user's record, the remembered user only for
+// its own account and profile, "ussavesettings" off forgetting it, and a cancelled logon
+// leaving no rights.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
-#include "Qvt/profile_seal.h"
+#include "Qvt/hand_over.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/tests/shell_fixture.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/program_globals.h"
-#include "Qvtcom/text/config_line.h"
-#include "platform/base/clock.h"
 
 namespace {
 
@@ -42,16 +49,37 @@ class UserDeterminationTest : public ::testing::TestWithParam<TableMode> {
     SetExportedText(g_levelgroup, "");
     SetExportedText(da, "15.12.2026");
   }
-  void TearDown() override { installation_.reset(); }
+  void TearDown() override {
+    Withdraw();
+    installation_.reset();
+  }
 
-  // What a program that started another one left: user, client firm 0, a fresh seal.
-  void HandOverFrom(const char* user) {
+  // What a program that started another one hands it: user, client firm 0; the channel
+  // offered to the next start in this process as the environment names it.
+  HandOverChannel HandOverOf(const char* user) {
     CQVTApp predecessor;
-    ASSERT_TRUE(predecessor.SelectMandant("0"));
-    ASSERT_EQ(predecessor.ApplyUserRecord(user), 0);
-    ASSERT_TRUE(predecessor.WriteHandOver());
+    EXPECT_TRUE(predecessor.SelectMandant("0"));
+    EXPECT_EQ(predecessor.ApplyUserRecord(user), 0);
+    return predecessor.WriteHandOver();
+  }
+  void Offer(int descriptor) {
+    offered_ = descriptor;
+    setenv(kHandOverVariable, std::to_string(descriptor).c_str(), 1);
+  }
+  void HandOverFrom(const char* user) {
+    HandOverChannel channel = HandOverOf(user);
+    ASSERT_TRUE(channel.Valid());
+    Offer(dup(channel.Descriptor()));  // the program closes what it takes
+  }
+  // A hand-over not taken: withdrawn.
+  void Withdraw() {
+    if (HandOverOffered() && offered_ >= 0) close(offered_);
+    unsetenv(kHandOverVariable);
+    offered_ = -1;
   }
   std::string Temporary(const char* name) { return app_.Profile().GetString(kSectionTemporary, name, ""); }
+
+  int offered_ = -1;
 
   shelltest::ProfileScope profile_;
   std::unique_ptr<shelltest::ShellInstallation> installation_;
@@ -62,7 +90,6 @@ class UserDeterminationTest : public ::testing::TestWithParam<TableMode> {
 
 TEST_P(UserDeterminationTest, HandOverIsTakenOnceWithRightsFromTheRecord) {
   HandOverFrom("ute");
-  EXPECT_EQ(Temporary("LevelGroup"), "1234567890");
   ASSERT_TRUE(app_.Profile().WriteString(kSectionTemporary, "LevelGroup", "9999999999"));
   app_.SetServices(&services_);
   SetExportedText(g_levelgroup, "");
@@ -73,7 +100,9 @@ TEST_P(UserDeterminationTest, HandOverIsTakenOnceWithRightsFromTheRecord) {
   EXPECT_EQ(Levels(), "1234567890");  // the record's, not the profile's
   EXPECT_EQ(shelltest::BufferText(g_UserName), "Ute Anders");
   EXPECT_EQ(app_.MandantName(), "Demo GmbH");
-  EXPECT_EQ(Temporary("CurrentUser"), "");
+  EXPECT_FALSE(HandOverOffered());
+  EXPECT_EQ(fcntl(offered_, F_GETFD), -1) << "the channel is closed once taken";
+  offered_ = -1;
   EXPECT_EQ(services_.messages, (std::vector<std::uint32_t>{kMsgApplyBars}));
 
   // The next start finds no hand-over and nobody remembered: the logon asks.
@@ -85,36 +114,69 @@ TEST_P(UserDeterminationTest, HandOverIsTakenOnceWithRightsFromTheRecord) {
   EXPECT_TRUE(boxes_.shown().empty());
 }
 
-TEST_P(UserDeterminationTest, UnbelievedHandOversLeadToTheLogonAndAreUsedUp) {
+// A channel like the starting program's, but made under another account (needs root to
+// take that account for a moment); invalid without root.
+HandOverChannel ChannelOfAnotherAccount(const std::string& text) {
+  if (geteuid() != 0) return {};
+  int pair[2] = {-1, -1};
+  if (seteuid(65534) != 0) return {};
+  const int made = socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
+  if (seteuid(0) != 0) std::abort();
+  if (made != 0) return {};
+  (void)!write(pair[0], text.data(), text.size());
+  close(pair[0]);
+  return HandOverChannel(pair[1]);
+}
+
+TEST_P(UserDeterminationTest, HandOversFromElsewhereLeadToTheLogon) {
+  const std::string forged = "CurrentUser=demo\nMandant=0\nMandantName=Demo GmbH\nUserDate=15.12.2026\n";
+  const std::string file = installation_->Folder() + "/uebergabe.txt";
+  {
+    std::FILE* out = std::fopen(file.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs(forged.c_str(), out);
+    std::fclose(out);
+  }
   struct Case {
     const char* what;
-    std::function<void(const platform::Profile&)> spoil;
+    std::function<void()> offer;
+    bool needsRoot = false;  // to act as another account
   };
-  const std::string secret = InstallationSecret(true);
   const Case cases[] = {
-      {"forged user", [](const platform::Profile& p) { ASSERT_TRUE(p.WriteString(kSectionTemporary, "CurrentUser", "demo")); }},
-      {"no seal", [](const platform::Profile& p) { ASSERT_TRUE(p.WriteString(kSectionTemporary, "Seal", "")); }},
-      {"stale",
-       [&secret](const platform::Profile& p) {
-         const std::string issued = std::to_string(platform::UnixSecondsNow() - kHandOverLifetimeSeconds - 10);
-         const std::string seal = SealValues(secret, "handover",
-                                             {"ute", "0", "Demo GmbH", "15.12.2026", issued});
-         ASSERT_TRUE(p.WriteString(kSectionTemporary, "Issued", issued));
-         ASSERT_TRUE(p.WriteString(kSectionTemporary, "Seal", seal));
+      {"the profile of old",
+       [&] {
+         ASSERT_TRUE(app_.Profile().WriteString(kSectionTemporary, "CurrentUser", "demo"));
+         Offer(dup(HandOverOf("ute").Descriptor()));
+         unsetenv(kHandOverVariable);
        }},
-      {"unknown user",
-       [&secret](const platform::Profile& p) {
-         const std::string issued = std::to_string(platform::UnixSecondsNow());
-         const std::string seal = SealValues(secret, "handover", {"nie", "0", "Demo GmbH", "15.12.2026", issued});
-         ASSERT_TRUE(p.WriteString(kSectionTemporary, "CurrentUser", "nie"));
-         ASSERT_TRUE(p.WriteString(kSectionTemporary, "Issued", issued));
-         ASSERT_TRUE(p.WriteString(kSectionTemporary, "Seal", seal));
+      {"a file", [&] { Offer(open(file.c_str(), O_RDONLY | O_CLOEXEC)); }},
+      {"a pipe",
+       [&] {
+         int pipe[2];
+         ASSERT_EQ(pipe2(pipe, O_CLOEXEC), 0);
+         ASSERT_EQ(write(pipe[1], forged.data(), forged.size()), static_cast<ssize_t>(forged.size()));
+         close(pipe[1]);
+         Offer(pipe[0]);
        }},
+      {"a standard descriptor", [&] { setenv(kHandOverVariable, "0", 1); }},
+      {"no number", [&] { setenv(kHandOverVariable, "3x", 1); }},
+      {"another account's channel",
+       [&] {
+         HandOverChannel channel = ChannelOfAnotherAccount(forged);
+         ASSERT_TRUE(channel.Valid());
+         Offer(dup(channel.Descriptor()));
+       },
+       true},
+      {"an unknown user",
+       [&] { Offer(dup(MakeHandOver({"nie", "0", "Demo GmbH", "15.12.2026"}).Descriptor())); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    HandOverFrom("ute");
-    c.spoil(app_.Profile());
+    if (c.needsRoot && geteuid() != 0) {
+      std::printf("not tried without root: %s\n", c.what);
+      continue;
+    }
+    c.offer();
     CQVTApp app;
     app.SetServices(&services_);
     services_.logonReplies.push_back(DemoLogon());
@@ -123,33 +185,85 @@ TEST_P(UserDeterminationTest, UnbelievedHandOversLeadToTheLogonAndAreUsedUp) {
     EXPECT_EQ(app.UserId(), "demo");
     EXPECT_EQ(Levels(), "9999999999");
     EXPECT_EQ(shelltest::BufferText(da), "01.02.2026");
-    EXPECT_EQ(Temporary("CurrentUser"), "");
+    EXPECT_FALSE(HandOverOffered()) << "a hand-over is looked at once";
+    Withdraw();
+    services_.logonReplies.clear();
   }
 }
 
-TEST_P(UserDeterminationTest, RememberedUserNeedsItsSealAndItsSetting) {
+// The peer of a channel is checked against the account asked for.
+TEST(HandOverChannel, OnlyTheAccountsOwnChannelIsTaken) {
+  HandOverChannel channel = MakeHandOver({"ute", "0", "Demo GmbH", "15.12.2026"});
+  ASSERT_TRUE(channel.Valid());
+  setenv(kHandOverVariable, std::to_string(channel.Descriptor()).c_str(), 1);
+  EXPECT_FALSE(TakeHandOver(geteuid() + 1));
+  EXPECT_FALSE(HandOverOffered());
+  HandOverChannel second = MakeHandOver({"ute", "0", "Demo GmbH", "15.12.2026"});
+  const int descriptor = dup(second.Descriptor());
+  setenv(kHandOverVariable, std::to_string(descriptor).c_str(), 1);
+  const std::optional<HandOverValues> taken = TakeHandOver(geteuid());
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->userId, "ute");
+  EXPECT_EQ(taken->mandantName, "Demo GmbH");
+  EXPECT_EQ(taken->date, "15.12.2026");
+  EXPECT_FALSE(MakeHandOver({"ute\nCurrentUser=demo", "0", "", ""}).Valid()) << "no line breaks in values";
+}
+
+TEST_P(UserDeterminationTest, RememberedUserOnlyForItsAccountAndItsSetting) {
   // "ute" keeps ussavesettings on: remembered and taken without a logon.
-  {
+  const auto rememberUte = [] {
     CQVTApp last;
     ASSERT_TRUE(last.SelectMandant("0"));
     ASSERT_EQ(last.ApplyUserRecord("ute"), 0);
     ASSERT_TRUE(last.SaveRememberedUser());
-  }
+  };
+  rememberUte();
+  EXPECT_EQ(app_.Profile().GetString(kSectionUser, kRememberedAccountValue, ""), std::to_string(geteuid()));
   app_.SetServices(&services_);
   EXPECT_TRUE(app_.DetermineUser());
   EXPECT_TRUE(services_.logonMandants.empty());
   EXPECT_EQ(app_.UserId(), "ute");
   EXPECT_EQ(app_.Settings().statusBar, 0);
 
-  // A remembered id changed in the profile breaks the seal: the logon asks, and the
-  // remembered entry stays for its rightful user.
-  ASSERT_TRUE(app_.Profile().WriteString(kSectionUser, "CurrentUser", "demo"));
-  {
+  // Entries this account did not remember, or a profile others can write: the logon
+  // asks, and the entry stays.
+  const std::string file = app_.Profile().FilePath();
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    std::function<void()> mend;
+    bool needsRoot = false;  // to act as another account
+  };
+  const Case cases[] = {
+      {"another account's entry",
+       [&] { ASSERT_TRUE(app_.Profile().WriteString(kSectionUser, kRememberedAccountValue, std::to_string(geteuid() + 1))); },
+       rememberUte},
+      {"an entry without account (as earlier versions wrote)",
+       [&] { ASSERT_TRUE(app_.Profile().WriteString(kSectionUser, kRememberedAccountValue, "")); }, rememberUte},
+      {"a profile others may write", [&] { ASSERT_EQ(chmod(file.c_str(), 0666), 0); },
+       [&] { ASSERT_EQ(chmod(file.c_str(), 0600), 0); }},
+      {"a profile folder others may write",
+       [&] { ASSERT_EQ(chmod(std::filesystem::path(file).parent_path().c_str(), 0777), 0); },
+       [&] { ASSERT_EQ(chmod(std::filesystem::path(file).parent_path().c_str(), 0700), 0); }},
+      {"a profile of another account",
+       [&] { ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0); },
+       [&] { ASSERT_EQ(chown(file.c_str(), geteuid(), getegid()), 0); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && geteuid() != 0) {
+      std::printf("not tried without root: %s\n", c.what);
+      continue;
+    }
+    c.spoil();
     CQVTApp app;
     app.SetServices(&services_);
     services_.logonReplies.push_back(std::nullopt);
     EXPECT_FALSE(app.DetermineUser());
+    EXPECT_EQ(services_.logonReplies.size(), 0u);
     EXPECT_EQ(Levels(), kNoRights);
+    services_.logonReplies.clear();
+    c.mend();
   }
 
   // "max" has ussavesettings off: forgotten at the start, and the logon asks.

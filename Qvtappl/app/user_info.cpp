@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Qvtappl/app/logon_failures.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/program/password_hash.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -25,6 +26,13 @@ std::string UserRecordFile() {
   const SString folder = QVTFile::search_path(QVTMainPath(), QVTDataPath(), SString(kUserTable));
   const SString path = folder + QVTFile::QVTName(SString(kUserTable)) + SString(".REL");
   return std::string(path.GetData(), static_cast<std::size_t>(path.Len()));
+}
+
+// A hash of no one's password: checked against for an unknown user and beside a clear
+// password, so that every check costs one hash and its time tells no user id apart.
+const std::string& DummyHash() {
+  static const std::string hash = HashPassword("kein Benutzer").value_or(std::string());
+  return hash;
 }
 
 }  // namespace
@@ -80,11 +88,44 @@ void CUserInfo::Write() {
 }
 
 bool CUserInfo::VerifyPassword(const CString& userId, const CString& typed) {
-  if (valid == 0 || password == nullptr || Read(userId) != 0) return false;
-  const std::string stored = UserFieldText(password);
-  if (!PasswordMatches(stored, typed)) return false;
-  if (!IsPasswordHash(stored)) StoreHash(typed);
+  if (const std::int64_t wait = LogonWaitSeconds(userId); wait > 0) {
+    WriteProgramLog("Anmeldung: Benutzer \"" + userId + "\" nach Fehlversuchen abgewiesen (noch " +
+                    std::to_string(wait) + " Sekunden gesperrt)");
+    return false;
+  }
+  const bool known = valid != 0 && password != nullptr && Read(userId) == 0;
+  const std::string stored = known ? UserFieldText(password) : std::string();
+  const bool hashed = known && IsPasswordHash(stored);
+  bool matches = false;
+  if (hashed) {
+    matches = PasswordMatches(stored, typed);
+  } else {
+    (void)PasswordMatches(DummyHash(), typed);
+    matches = known && PasswordMatches(stored, typed);
+  }
+  if (!matches) {
+    RecordLogonFailure(userId);
+    return false;
+  }
+  ForgetLogonFailures(userId);
+  if (!hashed) UpgradeClearPassword(userId, typed);
   return true;
+}
+
+void CUserInfo::UpgradeClearPassword(const CString& userId, const CString& typed) {
+  try {
+    StoreHash(typed);
+    // The journal keeps the earlier bytes of the last change of the table: a second
+    // change of the record (a fresh hash) leaves it the first hash instead of the clear
+    // password.
+    StoreHash(typed);
+    WriteProgramLog("Anmeldung: Kennwort von Benutzer \"" + userId + "\" als Hash gespeichert");
+  } catch (const QVTError& error) {
+    // The user may log on with the clear password; an administrator must widen the field.
+    WriteProgramLog("Anmeldung: Kennwort von Benutzer \"" + userId +
+                    "\" bleibt unverschl\xFCsselt gespeichert, bitte den Administrator verst\xE4ndigen: " +
+                    error.ErrorText().GetData());
+  }
 }
 
 bool CUserInfo::SetPassword(const CString& userId, const CString& newPassword) {

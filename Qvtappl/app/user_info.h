@@ -35,7 +35,11 @@ class QVTAPPL_API CUserInfo {
   int Read(const CString& userId);
   // Writes the current record back; nothing when the user file does not exist.
   void Write();
-  // True when the user's record exists and typed is the user's password.
+  // True when the user's record exists and typed is the user's password. An unknown user
+  // costs one hash check as a known one does; failures are counted per user id across
+  // runs and a user id with too many waits (logon_failures.h). A clear password of an
+  // earlier version is replaced by its hash; when the field is too narrow for the hash the
+  // logon still succeeds and the program's log asks for an administrator.
   bool VerifyPassword(const CString& userId, const CString& typed);
   // Stores the hash of the new password; false when the user's record cannot be read.
   // Throws QVTError when the password field is too narrow for the hash (nothing stored).
@@ -68,4 +72,6 @@ class QVTAPPL_API CUserInfo {
  private:
   // Puts the hash of password into the field and writes the record.
   void StoreHash(const CString& password);
+  // Replaces a matching clear password by its hash, or logs why it cannot.
+  void UpgradeClearPassword(const CString& userId, const CString& typed);
 };

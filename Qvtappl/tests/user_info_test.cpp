@@ -5,8 +5,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "Qvtappl/app/logon_failures.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/program/password_hash.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -88,6 +91,96 @@ TEST_F(UserInfoTest, SetPasswordStoresOnlyTheHash) {
   EXPECT_EQ(stored.find("neu-und-lang"), std::string::npos);
   EXPECT_TRUE(users.VerifyPassword("gast", "neu-und-lang"));
   EXPECT_FALSE(users.VerifyPassword("gast", ""));
+}
+
+// Every byte of the table's files (record, index, journal) in the folder.
+bool TableFilesHold(const std::string& folder, const std::string& text) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("QVT1US00.", 0) != 0) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(UserInfoTest, AfterTheUpgradeNoTableFileHoldsTheClearPassword) {
+  WriteClearUser("alt", "Geheimnis-4711");
+  const std::string folder = dir_.path() + "/Mandant0";
+  ASSERT_TRUE(TableFilesHold(folder, "Geheimnis-4711"));
+  testing::internal::CaptureStderr();
+  {
+    CUserInfo users;
+    EXPECT_TRUE(users.VerifyPassword("alt", "Geheimnis-4711"));
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("als Hash gespeichert"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Geheimnis"), std::string::npos) << log;
+  ClearDBMap();  // closes the files as a program's end does
+  EXPECT_FALSE(TableFilesHold(folder, "Geheimnis-4711"));
+  CUserInfo users;
+  EXPECT_TRUE(users.VerifyPassword("alt", "Geheimnis-4711"));
+}
+
+// Failed tries count per user id across runs (each CUserInfo is a new look at the file):
+// after three, even the right password waits, the log names the user and never a
+// password, and other users are not held up. Once the wait is over the right password
+// logs on and forgets the failures.
+TEST_F(UserInfoTest, RepeatedFailuresMakeThatUserWaitAcrossRuns) {
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < kFreeLogonFailures; ++i) {
+    CUserInfo users;
+    EXPECT_FALSE(users.VerifyPassword("demo", "falsch"));
+  }
+  {
+    CUserInfo users;
+    EXPECT_FALSE(users.VerifyPassword("demo", "demo")) << "the right password waits too";
+    EXPECT_TRUE(users.VerifyPassword("gast", ""));
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("falsches Kennwort f\xC3\xBCr Benutzer \"demo\" (3. Fehlversuch"), std::string::npos) << log;
+  EXPECT_NE(log.find("\"demo\" nach Fehlversuchen abgewiesen"), std::string::npos) << log;
+  EXPECT_EQ(log.find("falsch\""), std::string::npos) << log;
+  EXPECT_GT(LogonWaitSeconds("demo"), 0);
+  EXPECT_EQ(LogonWaitSeconds("gast"), 0);
+  // The wait is over: the failures date from long ago.
+  const fs::path file = fs::path(dir_.path()) / kLogonFailureFileName;
+  std::ofstream(file, std::ios::trunc) << "3 1000 demo\nkaputt\n";
+  EXPECT_EQ(LogonWaitSeconds("demo"), 0);
+  testing::internal::CaptureStderr();
+  {
+    CUserInfo users;
+    EXPECT_TRUE(users.VerifyPassword("demo", "demo"));
+  }
+  (void)testing::internal::GetCapturedStderr();
+  EXPECT_EQ(LogonWaitSeconds("demo"), 0);
+  CUserInfo users;
+  EXPECT_FALSE(users.VerifyPassword("demo", "falsch"));
+  EXPECT_EQ(LogonWaitSeconds("demo"), 0) << "counting starts again after a success";
+}
+
+// A clear password of an earlier version in a field too narrow for the hash: the user
+// logs on, the password stays as it was, and the log asks for an administrator.
+TEST(UserInfoNarrowField, ClearPasswordLogsOnAndTheRefusedUpgradeIsReported) {
+  testsupport::TempDir dir;
+  fs::create_directories(fs::path(dir.path()) / "Formular");
+  fs::create_directories(fs::path(dir.path()) / "Mandant0");
+  demo::WriteTableDefinition(demo::UserTableLayout(40), dir.path() + "/Formular");
+  demo::UseInstallation(dir.path());
+  WriteClearUser("alt", "geheim");
+  testing::internal::CaptureStderr();
+  {
+    CUserInfo users;
+    EXPECT_TRUE(users.VerifyPassword("alt", "geheim"));
+    EXPECT_FALSE(users.VerifyPassword("alt", "geheimer"));
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Administrator"), std::string::npos) << log;
+  EXPECT_NE(log.find("uspasswort zu kurz (40 Zeichen"), std::string::npos) << log;
+  EXPECT_EQ(log.find("geheim\""), std::string::npos) << log;
+  EXPECT_EQ(StoredPassword("alt"), "geheim");
+  ClearDBMap();
 }
 
 // A password field that cannot hold the hash: SetPassword fails with a clear error that

@@ -1,12 +1,14 @@
-// The start through the base library's ExecCmd (argument vector, posix_spawn); reports
+// The start as the base library's ExecCmd makes it (argument vector, posix_spawn); reports
 // through ErrorDlg, the close request posted to the registered main window.
 #include "Qvtappl/ui/program_start.h"
 
+#include <exception>
 #include <vector>
 
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/error_dialog.h"
-#include "Qvtcom/comm/exec_cmd.h"
+#include "Qvtcom/base/native_command.h"
+#include "platform/processes/process.h"
 #include "platform/text/command_line.h"
 #include "platform/window/message_target.h"
 
@@ -19,7 +21,16 @@ std::string ProgramNameOf(const std::string& commandLine) {
   return words.empty() ? std::string() : words.front();
 }
 
-int StartEntryProgram(const AppRecord& entry) {
+// ExecCmd with the start's options: the program started directly, never through a shell.
+bool StartCommandLine(const std::string& commandLine, const platform::ProcessOptions& options) {
+  try {
+    return platform::StartDetached(NativeArguments(commandLine), options);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+int StartEntryProgram(const AppRecord& entry, const platform::ProcessOptions& options = {}) {
   const std::string commandLine = EntryCommandLine(entry);
   if (commandLine.size() > kMaxCommandLine) {
     // Cutting could start the program with other arguments than the entry names.
@@ -28,7 +39,7 @@ int StartEntryProgram(const AppRecord& entry) {
                  .c_str());
     return 0;
   }
-  if (ExecCmd(commandLine.c_str()) == 0) {
+  if (!StartCommandLine(commandLine, options)) {
     ErrorDlg(("Programm " + ProgramNameOf(commandLine) + " nicht gefunden").c_str());
     return 0;
   }
@@ -51,3 +62,11 @@ int LoadProgram(const AppRecord& entry) {
 }
 
 int SpawnProgram(const AppRecord& entry) { return StartEntryProgram(entry); }
+
+int SpawnProgramWith(const AppRecord& entry, int handedDescriptor,
+                     const std::vector<std::pair<std::string, std::string>>& environment) {
+  platform::ProcessOptions options;
+  options.handed_descriptor = handedDescriptor;
+  options.environment = environment;
+  return StartEntryProgram(entry, options);
+}

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/ui/export.h"
@@ -22,3 +24,7 @@ QVTAPPL_UI_API std::string EntryCommandLine(const AppRecord& entry);
 // 1 when the program started, else 0 (reported).
 QVTAPPL_UI_API int LoadProgram(const AppRecord& entry);
 QVTAPPL_UI_API int SpawnProgram(const AppRecord& entry);
+// SpawnProgram that hands the program the descriptor (as platform::kHandedDescriptor)
+// and sets the environment variables for it alone.
+QVTAPPL_UI_API int SpawnProgramWith(const AppRecord& entry, int handedDescriptor,
+                                    const std::vector<std::pair<std::string, std::string>>& environment);

@@ -1,8 +1,9 @@
 // Programs started with posix_spawnp and waited for with waitpid.
 //
-// Descriptor hygiene: the child keeps only descriptors 0, 1 and 2. Our own descriptors
+// Descriptor hygiene: the child keeps only descriptors 0, 1 and 2 (and 3 when one is
+// handed to it on purpose). Our own descriptors
 // are opened close-on-exec, but other libraries in the process may not do so, so the
-// spawn also closes every descriptor from 3 up (posix_spawn_file_actions_addclosefrom_np).
+// spawn also closes every descriptor above those (posix_spawn_file_actions_addclosefrom_np).
 // The child starts with an empty signal mask and default signal actions, whatever the
 // calling thread had blocked or ignored.
 //
@@ -145,7 +146,19 @@ std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& 
   if (options.pipe_input) posix_spawn_file_actions_adddup2(actions.get(), input_pipe[0], 0);
   if (options.pipe_output) posix_spawn_file_actions_adddup2(actions.get(), output_pipe[1], 1);
   if (options.error_to_output) posix_spawn_file_actions_adddup2(actions.get(), 1, 2);
-  posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
+  // The handed descriptor goes through a copy above the standard ones, so that the dup2
+  // onto kHandedDescriptor always copies (and clears close-on-exec there).
+  int handed = -1;
+  if (options.handed_descriptor >= 0) {
+    handed = fcntl(options.handed_descriptor, F_DUPFD_CLOEXEC, kHandedDescriptor + 1);
+    if (handed < 0) {
+      SetLastErrorFromErrno();
+      close_pipes();
+      return std::nullopt;
+    }
+    posix_spawn_file_actions_adddup2(actions.get(), handed, kHandedDescriptor);
+  }
+  posix_spawn_file_actions_addclosefrom_np(actions.get(), handed >= 0 ? kHandedDescriptor + 1 : 3);
   SpawnAttributes attributes;
 
   std::vector<std::string> args = argv;
@@ -157,6 +170,7 @@ std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& 
                            arg_pointers.data(), env_pointers.data());
   CloseIfOpen(&input_pipe[0]);
   CloseIfOpen(&output_pipe[1]);
+  CloseIfOpen(&handed);
   if (error != 0) {
     SetLastError(error);
     close_pipes();

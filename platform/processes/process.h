@@ -1,7 +1,8 @@
 // Starting other programs and waiting for them. A program is started from an argument
 // vector, never through a shell: no character of an argument is interpreted. The child
 // gets the caller's environment (plus any changes asked for), its standard input,
-// output and error, and no other open descriptor of the caller.
+// output and error, and no other open descriptor of the caller but the one it is
+// handed on purpose (as descriptor kHandedDescriptor).
 #pragma once
 
 #include <optional>
@@ -15,6 +16,9 @@
 
 namespace platform {
 
+// The number the child knows a handed descriptor by.
+inline constexpr int kHandedDescriptor = 3;
+
 struct ProcessOptions {
   // Native folder the program starts in; empty for the caller's current folder.
   std::string working_folder;
@@ -26,6 +30,9 @@ struct ProcessOptions {
   bool pipe_output = false;
   // The child's standard error goes where its standard output goes.
   bool error_to_output = false;
+  // A descriptor of the caller the child gets as kHandedDescriptor; -1 for none. The
+  // caller keeps (and closes) its own.
+  int handed_descriptor = -1;
 };
 
 // One started program. Move-only; one thread uses it at a time. A child that nobody

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "Qvt/jobs/job_paths.h"
@@ -90,19 +92,25 @@ TEST_F(JobTest, EntriesRunOnlyWithTheUsersLevelInTheirGroup) {
   EXPECT_EQ(host_.calls, Calls{"maintenance Kunden"});
 }
 
+// The started program gets the hand-over on the descriptor the environment names, and
+// nothing of it goes into the profile.
 TEST_F(JobTest, HandOverStartsTheProgramAndEndsThisOne) {
   const std::string made = installation_.Folder() + "/handed-over";
-  EXPECT_TRUE(jobs_.ExecuteJob(&static_cast<const AppRecord&>(Entry(2, 3, "touch", made.c_str()))));
-  EXPECT_TRUE(WaitForFile(made));
+  const std::string form = "-c \"echo $QVT_UEBERGABE >" + made + ".part; cat <&3 >>" + made + ".part; mv " + made +
+                           ".part " + made + "\"";
+  EXPECT_TRUE(jobs_.ExecuteJob(&static_cast<const AppRecord&>(Entry(2, 3, "sh", form.c_str()))));
+  ASSERT_TRUE(WaitForFile(made));
+  std::ifstream in(made);
+  const std::string handed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(handed.rfind("3\nCurrentUser=ute\nMandant=0\n", 0), 0U) << handed;
   EXPECT_EQ(host_.messages, (std::vector<std::uint32_t>{kMsgCloseWhenPossible}));
   platform::Profile profile(kProfileKey);
-  EXPECT_EQ(profile.GetString(kSectionTemporary, "CurrentUser", ""), "ute");
+  EXPECT_EQ(profile.GetString(kSectionTemporary, "CurrentUser", ""), "");
 
-  // A program that is not there: the hand-over is withdrawn and this program stays.
+  // A program that is not there: this program stays.
   host_.messages.clear();
   EXPECT_TRUE(jobs_.ExecuteJob(&static_cast<const AppRecord&>(Entry(2, 3, "no-such-program-of-qvt"))));
   EXPECT_TRUE(host_.messages.empty());
-  EXPECT_EQ(profile.GetString(kSectionTemporary, "CurrentUser", ""), "");
   ASSERT_EQ(boxes_.shown().size(), 1U);
   EXPECT_EQ(boxes_.shown()[0].text, "Programm no-such-program-of-qvt nicht gefunden");
 }

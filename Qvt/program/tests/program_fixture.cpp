@@ -1,6 +1,9 @@
 #include "Qvt/program/tests/program_fixture.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 
 #include "Qvt/qvt_app.h"
 #include "Qvtappl/app/user_info.h"
@@ -18,6 +21,11 @@ DemoInstallation::DemoInstallation() : savedFolder_(std::filesystem::current_pat
 }
 
 DemoInstallation::~DemoInstallation() {
+  // A hand-over nobody took: the program closes the ones it takes.
+  if (offeredHandOver_ >= 0 && HandOverOffered()) {
+    unsetenv(kHandOverVariable);
+    close(offeredHandOver_);
+  }
   std::error_code ignored;
   std::filesystem::current_path(savedFolder_, ignored);
   if (savedHome_) {
@@ -31,11 +39,22 @@ std::string DemoInstallation::ProfileValue(const char* section, const char* name
   return platform::Profile(kProfileKey).GetString(section, name, "");
 }
 
-void DemoInstallation::WriteHandOver(const char* userId) {
+HandOverChannel DemoInstallation::MakeHandOver(const char* userId) {
   demo::UseInstallation(folder_.path());
   CQVTApp predecessor;
-  if (!predecessor.SelectMandant("0") || predecessor.ApplyUserRecord(userId) != 0 || !predecessor.WriteHandOver())
+  if (!predecessor.SelectMandant("0") || predecessor.ApplyUserRecord(userId) != 0)
     throw std::runtime_error("no hand-over");
+  HandOverChannel channel = predecessor.WriteHandOver();
+  if (!channel.Valid()) throw std::runtime_error("no hand-over");
+  return channel;
+}
+
+void DemoInstallation::WriteHandOver(const char* userId) {
+  HandOverChannel channel = MakeHandOver(userId);
+  if (offeredHandOver_ >= 0 && HandOverOffered()) close(offeredHandOver_);
+  // Given up to the program, which closes it when it takes the hand-over.
+  offeredHandOver_ = dup(channel.Descriptor());
+  setenv(kHandOverVariable, std::to_string(offeredHandOver_).c_str(), 1);
 }
 
 void DemoInstallation::SetUserField(const char* userId, const char* field, const char* value) {

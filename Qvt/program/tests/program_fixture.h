@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Qvt/hand_over.h"
 #include "testsupport/child_process.h"
 
 namespace programtest {
@@ -21,7 +22,10 @@ class DemoInstallation {
   const std::string& ProfileHome() const { return profile_.path(); }
   // The profile file's value ("" when missing).
   std::string ProfileValue(const char* section, const char* name) const;
-  // Writes a sealed hand-over of the user as a predecessor program does.
+  // A hand-over of the user as a predecessor program makes it.
+  HandOverChannel MakeHandOver(const char* userId);
+  // Offers a hand-over of the user to the next start in this process, as a predecessor's
+  // start would (the environment names its channel). One not taken is withdrawn at the end.
   void WriteHandOver(const char* userId);
   // Sets a field of the user's record.
   void SetUserField(const char* userId, const char* field, const char* value);
@@ -31,6 +35,7 @@ class DemoInstallation {
   testsupport::TempDir profile_;
   std::optional<std::string> savedHome_;
   std::filesystem::path savedFolder_;
+  int offeredHandOver_ = -1;
 };
 
 }  // namespace programtest

@@ -1,10 +1,13 @@
 // The built program as a desktop starts and ends it: on a demo installation under the
-// offscreen platform with a hand-over, ended by SIGTERM without a question.
+// offscreen platform with a hand-over on its inherited descriptor, ended by SIGTERM
+// without a question.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/ioctl.h>
 
 #include <chrono>
+#include <string>
 
 #include "Qvt/program/tests/program_fixture.h"
 #include "platform/processes/process.h"
@@ -16,18 +19,25 @@ using namespace std::chrono_literals;
 
 TEST(ProgramProcess, AHandedOverUserStartsAndSigtermEndsTheProgramCleanly) {
   programtest::DemoInstallation installation;
-  installation.WriteHandOver("demo");
-  ASSERT_EQ(installation.ProfileValue("Temporary", "CurrentUser"), "demo");
+  HandOverChannel channel = installation.MakeHandOver("demo");
   platform::ProcessOptions options;
   options.working_folder = installation.Folder();
-  options.environment = {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_CONFIG_HOME", installation.ProfileHome()}};
+  options.environment = {{"QT_QPA_PLATFORM", "offscreen"},
+                         {"XDG_CONFIG_HOME", installation.ProfileHome()},
+                         {kHandOverVariable, std::to_string(platform::kHandedDescriptor)}};
+  options.handed_descriptor = channel.Descriptor();
   auto qvt = platform::ChildProcess::Start({QVT_PROGRAM_BINARY}, options);
   ASSERT_TRUE(qvt);
-  // The hand-over is taken (emptied) once the program has read it.
+  // The hand-over is taken once the program has read it (this copy of the channel sees
+  // it gone).
+  const auto waiting = [&] {
+    int left = 0;
+    return ::ioctl(channel.Descriptor(), FIONREAD, &left) == 0 && left > 0;
+  };
   const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (!installation.ProfileValue("Temporary", "CurrentUser").empty() && std::chrono::steady_clock::now() < deadline)
+  while (waiting() && std::chrono::steady_clock::now() < deadline)
     ASSERT_EQ(qvt->Wait(platform::Milliseconds(20)), platform::WaitResult::kTimedOut) << "ended before its hand-over";
-  ASSERT_TRUE(installation.ProfileValue("Temporary", "CurrentUser").empty());
+  ASSERT_FALSE(waiting());
   ASSERT_TRUE(installation.ProfileValue("Temporary", "QVTWinSize").empty());
   ASSERT_EQ(::kill(qvt->Id(), SIGTERM), 0);
   ASSERT_EQ(qvt->Wait(platform::Milliseconds(30000)), platform::WaitResult::kSignalled);
