@@ -14,6 +14,7 @@
 #include "examples/demo_installation/demo_installation.h"
 #include "examples/demo_installation/table_layouts.h"
 #include "platform/text/codepage.h"
+#include "testsupport/source_path.h"
 
 namespace morvtest {
 namespace {
@@ -96,7 +97,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::string Golden(const std::string& name) {
-  return ReadFile((std::filesystem::path(__FILE__).parent_path() / "golden" / "forms" / name).string());
+  return ReadFile((testsupport::SourcePath(__FILE__).parent_path() / "golden" / "forms" / name).string());
 }
 
 }  // namespace morvtest

@@ -21,13 +21,14 @@
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/tests/store_helpers.h"
 #include "Qvtcom/store/qvterror.h"
+#include "testsupport/source_path.h"
 
 namespace {
 
 using appltest::Bytes;
 
 std::string FormGoldenFolder() {
-  return (std::filesystem::path(__FILE__).parent_path() / "golden" / "forms").string();
+  return (testsupport::SourcePath(__FILE__).parent_path() / "golden" / "forms").string();
 }
 
 std::string ReadFormGolden(const std::string& name) {

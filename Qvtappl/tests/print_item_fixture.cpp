@@ -7,6 +7,7 @@
 #include "Qvtappl/print/print_bitmap.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_shapes.h"
+#include "testsupport/source_path.h"
 
 namespace appltest {
 
@@ -157,7 +158,7 @@ const std::vector<FilledItem>& FilledItems() {
 }
 
 std::string PrintGoldenFolder() {
-  return (std::filesystem::path(__FILE__).parent_path() / "golden" / "print_items").string();
+  return (testsupport::SourcePath(__FILE__).parent_path() / "golden" / "print_items").string();
 }
 
 }  // namespace appltest

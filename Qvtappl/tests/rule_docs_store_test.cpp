@@ -18,13 +18,14 @@
 #include "Qvtappl/rules/up_doc.h"
 #include "Qvtappl/tests/store_helpers.h"
 #include "Qvtcom/store/qvterror.h"
+#include "testsupport/source_path.h"
 
 namespace {
 
 using appltest::Bytes;
 
 std::string RuleGoldenFolder() {
-  return (std::filesystem::path(__FILE__).parent_path() / "golden" / "rules").string();
+  return (testsupport::SourcePath(__FILE__).parent_path() / "golden" / "rules").string();
 }
 
 std::string ReadRuleGolden(const std::string& file) {

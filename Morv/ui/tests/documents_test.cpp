@@ -7,12 +7,13 @@
 #include "Morv/ui/morv_view.h"
 #include "Qvtappl/forms/print_group.h"
 #include "platform/window/testing/gui_app.h"
+#include "testsupport/source_path.h"
 
 namespace morvuitest {
 namespace {
 
 std::string Seed(const char* name) {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "seeds" /
+  return (testsupport::SourcePath(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "seeds" /
           "morv_doc_load_fuzz" / name)
       .string();
 }

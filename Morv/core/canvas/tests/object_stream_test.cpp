@@ -13,6 +13,7 @@
 #include "Qvtappl/print/print_font.h"
 #include "Qvtcom/store/qvterror.h"
 #include "testsupport/child_process.h"
+#include "testsupport/source_path.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(ObjectStreamTest, BinaryAndTextFormsRoundTrip) {
 // hold and are written again byte for byte.
 TEST_F(ObjectStreamTest, CheckedInObjectFilesReadAndWriteBack) {
   const std::filesystem::path seeds =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "seeds" / "morv_object_stream_fuzz";
+      testsupport::SourcePath(__FILE__).parent_path().parent_path() / "fuzz" / "seeds" / "morv_object_stream_fuzz";
   auto target = NewDoc(MorvDocKind::kForm, "kd");
   DesignCanvas& canvas = CanvasOf(*target);
   const ReadObjectsResult group = ImportObjectFile((seeds / "group.cpo").string(), canvas);

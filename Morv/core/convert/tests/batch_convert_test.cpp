@@ -22,6 +22,7 @@
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/print_data.h"
 #include "platform/draw/recording_dc.h"
+#include "testsupport/source_path.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST_F(BatchConvertTest, FilesAtFaultAreReportedAndTheRunGoesOn) {
   // A list whose groups would leave the canvas (the fuzz target's finding) is refused
   // with the canvas's error.
   ui_.errors.clear();
-  const std::filesystem::path finding = std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" /
+  const std::filesystem::path finding = testsupport::SourcePath(__FILE__).parent_path().parent_path() / "fuzz" /
                                         "regressions" / "morv_gfl_reader_fuzz" / "canvas-limit";
   const ConvertSummary beyond =
       Run({Write("KU01DD.GFL", ReadWholeFile(finding.string()).value_or("")), Folder() + "/Convert/KU01CC.GFL"},

@@ -13,12 +13,13 @@
 #include "Morv/tests/morv_test_ui.h"
 #include "Qvtappl/forms/print_group.h"
 #include "platform/draw/recording_dc.h"
+#include "testsupport/source_path.h"
 
 namespace {
 
 std::string Seed(const char* target, const char* name) {
   const std::filesystem::path path =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "seeds" / target / name;
+      testsupport::SourcePath(__FILE__).parent_path().parent_path() / "fuzz" / "seeds" / target / name;
   return ReadWholeFile(path.string()).value_or("");
 }
 
