@@ -71,18 +71,8 @@ AppWindow* FindAppWindow(CMainFrame& frame, bool keyEditor) {
   return nullptr;
 }
 
-// The button of the bar that shows the label; 0 when none does.
-int ButtonOf(FKeyBar& bar, const char* label) {
-  for (int number = 1; number <= 10; ++number)
-    if (qvtwin::FromQString(bar.Button(number)->text()).find(label) != std::string::npos) return number;
-  return 0;
-}
-
-std::string Shown(QVTFieldEdit& edit) {
-  std::string text = qvtwin::FromQString(edit.text());
-  text.erase(0, text.find_first_not_of(' '));
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+using programtest::ButtonOf;
+using programtest::Shown;
 
 // A customer of the demo's table, as an earlier session left it.
 void WriteCustomer(const char* number, const char* name, const char* town) {

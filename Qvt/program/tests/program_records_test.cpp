@@ -46,18 +46,8 @@ using programtest::Screenshot;
 
 bool WaitFor(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
 
-// The button of the bar that shows the label; 0 when none does.
-int ButtonOf(FKeyBar& bar, const char* label) {
-  for (int number = 1; number <= 10; ++number)
-    if (qvtwin::FromQString(bar.Button(number)->text()).find(label) != std::string::npos) return number;
-  return 0;
-}
-
-std::string Shown(QVTFieldEdit& edit) {
-  std::string text = qvtwin::FromQString(edit.text());
-  text.erase(0, text.find_first_not_of(' '));
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+using programtest::ButtonOf;
+using programtest::Shown;
 
 // Closes the frame however the person's steps end, so that the program's loop ends.
 struct CloseAtEnd {

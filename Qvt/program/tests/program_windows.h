@@ -15,7 +15,10 @@
 #include <memory>
 #include <string>
 
+#include "Qvt/app/ui/field_edit.h"
+#include "Qvt/frames/fkey_bar.h"
 #include "Qvt/mainframe/main_frame.h"
+#include "platform/window/text.h"
 #include "platform/window/testing/gui_app.h"
 
 namespace programtest {
@@ -46,6 +49,20 @@ std::unique_ptr<QTimer> AnswerWhenShown(std::function<void(T*)> answer) {
   });
   timer->start();
   return timer;
+}
+
+// The button of the function-key bar that shows the label; 0 when none does.
+inline int ButtonOf(FKeyBar& bar, const char* label) {
+  for (int number = 1; number <= 10; ++number)
+    if (qvtwin::FromQString(bar.Button(number)->text()).find(label) != std::string::npos) return number;
+  return 0;
+}
+
+// What a mask field shows, without the blanks around it.
+inline std::string Shown(QVTFieldEdit& edit) {
+  std::string text = qvtwin::FromQString(edit.text());
+  text.erase(0, text.find_first_not_of(' '));
+  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 // The first window of type T in the frame's MDI area; null when none is there.
