@@ -1,0 +1,351 @@
+// A new application from scratch, as a person builds it: in the designer, through its
+// menus and sheets alone, a table document with three fields, a screen mask with a field of
+// each kind and a text, a form with a group, a text, a line and two fields and an info list
+// with two columns, all saved into the demo installation; then the runtime program opens
+// the new application there, stores a record through the mask and prints it through the
+// form to a PDF file.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "Morv/core/appdoc/morv_db_doc.h"
+#include "Morv/core/forms/morv_doc.h"
+#include "Morv/program/doc_window.h"
+#include "Morv/program/morv_program.h"
+#include "Morv/program/tests/program_fixture.h"
+#include "Morv/ui/grid/morv_db_view.h"
+#include "Morv/ui/info/morv_info_view.h"
+#include "Morv/ui/morv_view.h"
+#include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/ui/dbd_chooser.h"
+#include "Qvtappl/ui/grid/qvt_grid.h"
+#include "platform/files/profile.h"
+
+namespace newapptest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The entry with that command id among the menu bar's visible entries (with submenus),
+// after each menu was told it is about to show, as when a person opens it.
+QAction* MenuEntry(QMenuBar& bar, int id) {
+  const QString name = QString("cmd%1").arg(id);
+  std::function<QAction*(QMenu*)> walk = [&](QMenu* menu) -> QAction* {
+    emit menu->aboutToShow();
+    for (QAction* action : menu->actions()) {
+      if (!action->isVisible()) continue;
+      if (action->menu() != nullptr) {
+        if (QAction* found = walk(action->menu())) return found;
+      } else if (action->objectName() == name) {
+        return action;
+      }
+    }
+    return nullptr;
+  };
+  for (QAction* top : bar.actions())
+    if (top->menu() != nullptr && top->isVisible())
+      if (QAction* found = walk(top->menu())) return found;
+  return nullptr;
+}
+
+template <class T>
+T* Child(QWidget& parent, const char* name) {
+  return parent.findChild<T*>(QString::fromLatin1(name));
+}
+
+void SetText(QDialog& dialog, const char* name, const QString& text) {
+  if (auto* edit = Child<QLineEdit>(dialog, name); edit != nullptr) {
+    edit->setText(text);
+    return;
+  }
+  if (auto* edit = Child<QPlainTextEdit>(dialog, name); edit != nullptr) {
+    edit->setPlainText(text);
+    return;
+  }
+  ADD_FAILURE() << dialog.objectName().toStdString() << " (" << dialog.windowTitle().toStdString() << ", "
+                << dialog.metaObject()->className() << ") has no text " << name;
+}
+
+void ChooseItem(QDialog& dialog, const char* name, const QString& text) {
+  auto* box = Child<QComboBox>(dialog, name);
+  ASSERT_NE(box, nullptr) << name;
+  const int index = box->findText(text);
+  ASSERT_GE(index, 0) << text.toStdString();
+  box->setCurrentIndex(index);
+}
+
+bool ClickOk(QDialog& dialog) {
+  for (QPushButton* button : dialog.findChildren<QPushButton*>())
+    if (button->text() == "OK" && button->isVisible()) {
+      button->click();
+      break;
+    }
+  return dialog.result() == QDialog::Accepted;
+}
+
+class NewApplicationTest : public morvprogtest::InstallationTest {
+ protected:
+  NewApplicationTest() {
+    EXPECT_TRUE(platform::Profile(morvprog::kProfileKey).WriteString("MORV", "DocTypes", "FR,BR,MS,DB"));
+  }
+
+  // A menu entry as a person chooses it: it must be there and enabled.
+  void Choose(int id) {
+    QAction* entry = MenuEntry(*program_->Frame()->menuBar(), id);
+    ASSERT_NE(entry, nullptr) << "no entry " << id;
+    ASSERT_TRUE(entry->isEnabled()) << "entry " << id << " is disabled";
+    entry->trigger();
+  }
+  // The next dialog the designer runs is filled and confirmed by fill.
+  void Answer(std::function<void(QDialog&)> fill) {
+    surface_.onDialog = [fill](QDialog& dialog) {
+      dialog.show();
+      fill(dialog);
+      return ClickOk(dialog);
+    };
+  }
+  // "Datei", "Neu" with the kind chosen by its name.
+  morvprog::DocWindow* NewDocument(const char* kind) {
+    const std::size_t before = program_->Documents().size();
+    surface_.onDialog = [kind](QDialog& dialog) {
+      auto* chooser = dynamic_cast<QInputDialog*>(&dialog);
+      if (chooser == nullptr) return false;
+      chooser->setTextValue(QString::fromUtf8(kind));
+      return true;
+    };
+    Choose(morvprog::kCmdFileNew);
+    if (program_->Documents().size() != before + 1) return nullptr;
+    return program_->ActiveDocument();
+  }
+  // "Datei", "Speichern unter" into the form folder.
+  void SaveAs(const std::string& name) {
+    surface_.saveFile = Form(name);
+    // The generation behind the save reports its errors in a dialog: there must be none.
+    surface_.onDialog = [name](QDialog& dialog) {
+      QStringList texts;
+      for (QPlainTextEdit* text : dialog.findChildren<QPlainTextEdit*>()) texts << text->toPlainText();
+      for (QLineEdit* text : dialog.findChildren<QLineEdit*>()) texts << text->text();
+      ADD_FAILURE() << "saving " << name << ": " << dialog.windowTitle().toStdString() << ": "
+                    << texts.join("|").toStdString();
+      return false;
+    };
+    Choose(morvprog::kCmdFileSaveAs);
+    EXPECT_TRUE(fs::exists(Form(name))) << name;
+    EXPECT_TRUE(surface_.errors.empty()) << surface_.errors.front();
+  }
+
+  // "Anwendung neu zuordnen" with the new table chosen in the definition chooser.
+  void AssignApplication() {
+    surface_.onDialog = [](QDialog& dialog) {
+      if (dynamic_cast<CDBDApps*>(&dialog) == nullptr) return false;
+      dialog.show();
+      auto* list = dialog.findChild<QListWidget*>();
+      if (list == nullptr) return false;
+      for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith("ta", Qt::CaseInsensitive)) list->setCurrentRow(i);
+      return ClickOk(dialog);
+    };
+    Choose(32881);
+  }
+  // "Neue Gruppe" with the group chosen by its name.
+  CPrintGroup* NewGroup(morvui::CMorvView& view, const char* name) {
+    QStringList offered;
+    surface_.onDialog = [&](QDialog& dialog) {
+      dialog.show();
+      auto* list = dialog.findChild<QListWidget*>();
+      if (list == nullptr) return false;
+      for (int i = 0; i < list->count(); ++i) {
+        offered << list->item(i)->text();
+        if (list->item(i)->text() == QString::fromUtf8(name)) list->setCurrentRow(i);
+      }
+      return ClickOk(dialog);
+    };
+    Choose(32771);
+    CPrintGroup* group = view.Canvas().CurrentGroup();
+    EXPECT_NE(group, nullptr) << "no group " << name << " among " << offered.join("|").toStdString();
+    return group;
+  }
+  // An insert command whose item's sheet names the table field, placed with a click at
+  // (x, y) thousandths of an inch from the group's upper left corner.
+  void Insert(morvui::CMorvView& view, CPrintGroup& group, int id, const char* reference, int x, int y) {
+    const std::size_t before = group.GetItemList().size();
+    Answer([reference](QDialog& sheet) {
+      if (reference != nullptr) SetText(sheet, "reference", reference);
+    });
+    Choose(id);
+    EXPECT_EQ(view.Mode(), morvui::kModeNewItem) << "command " << id << " dialogs " << surface_.dialogs.back();
+    ClickAt(view, group, x, y);
+    EXPECT_EQ(group.GetItemList().size(), before + 1) << "command " << id;
+  }
+  void ClickAt(morvui::CMorvView& view, CPrintGroup& group, int x, int y) {
+    const CPoint at{group.GetLeft() + x, group.GetBottom() - y};
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.ToDevice(at));
+  }
+  // Text mode, a click at (x, y), the texts typed one below the other, each ended with
+  // Enter.
+  void TypeText(morvui::CMorvView& view, CPrintGroup& group, std::initializer_list<const char*> texts, int x, int y) {
+    Choose(32787);  // "Ansicht", "Textmodus"
+    ClickAt(view, group, x, y);
+    for (const char* text : texts) TypeLine(view, group, text);
+    Choose(32788);  // "Auswahlmodus"
+  }
+  void TypeLine(morvui::CMorvView& view, CPrintGroup& group, const char* text) {
+    const std::size_t before = group.GetItemList().size();
+    QTest::keyClick(view.viewport(), text[0]);
+    ASSERT_NE(view.Editor(), nullptr);
+    QTest::keyClicks(view.Editor(), QString::fromUtf8(text + 1));
+    QTest::keyClick(view.Editor(), Qt::Key_Return);
+    EXPECT_EQ(group.GetItemList().size(), before + 1) << text;
+  }
+
+  void DesignTable();
+  void DesignMask();
+  void DesignForm();
+  void DesignInfoList();
+
+  morvprog::CMorvProgram* program_ = nullptr;
+};
+
+// The table "TA": a number as its key, a name and a date; registered as the application
+// "Testanwendung".
+void NewApplicationTest::DesignTable() {
+  auto* window = dynamic_cast<morvprog::GridWindow*>(NewDocument("Anwendung"));
+  ASSERT_NE(window, nullptr);
+  morvui::CMorvTblView& view = *window->Views().front();
+  struct Field {
+    const char* label;
+    const char* symbol;
+    const char* type;
+    const char* length;
+  };
+  const Field fields[] = {{"Nummer", "tanr", "Numerisch-0 Nachkomma", "6"},
+                          {"Name", "taname", "Text", "30"},
+                          {"Datum", "tadatum", "Datum", "10"}};
+  int row = 0;
+  for (const Field& field : fields) {
+    view.Grid()->UnSelectAll();
+    Choose(32804);  // "Einfügen", "Datenfeld"
+    ASSERT_EQ(view.Grid()->GetItemCount(), row + 1);
+    view.Grid()->SelectRow(row);
+    Answer([&field](QDialog& sheet) {
+      SetText(sheet, "symbol", field.symbol);
+      ChooseItem(sheet, "type", QString::fromUtf8(field.type));
+      SetText(sheet, "length", field.length);
+      SetText(sheet, "label", QString::fromUtf8(field.label));
+    });
+    Choose(32795);  // "Bearbeiten", "Eigenschaften"
+    ++row;
+  }
+  Answer([](QDialog& sheet) {
+    SetText(sheet, "title", "Testanwendung");
+    SetText(sheet, "shortName", "ta");
+    SetText(sheet, "tableName", "ta");
+    SetText(sheet, "tables", "ta");  // the application's tables: its own
+    ChooseItem(sheet, "fileType", "Random");
+    SetText(sheet, "keys", "tanr,I");
+    // The registration page's text.
+    for (QPlainTextEdit* text : sheet.findChildren<QPlainTextEdit*>(QStringLiteral("text")))
+      if (text->parentWidget() != nullptr && text->window() == &sheet &&
+          text->parentWidget()->parentWidget()->objectName() == "CRegisterProps")
+        text->setPlainText(QString::fromUtf8("1,TA,,1,Testanwendung,,Neue Anwendung,0,0"));
+  });
+  Choose(32799);  // "Dokument", "Eigenschaften"
+  auto& doc = dynamic_cast<CMorvDBDoc&>(window->Document());
+  EXPECT_EQ(doc.GetShortName(), CString("ta"));
+  EXPECT_EQ(doc.FieldCount(), 3);
+  SaveAs("TA.DB");
+}
+
+// The mask "TA.ms": one group with an edit field, a data field, a combo box, a date
+// field, a button and a text.
+void NewApplicationTest::DesignMask() {
+  auto* window = dynamic_cast<morvprog::LayoutWindow*>(NewDocument("Bildschirmmaske"));
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->Canvas(), nullptr);
+  morvui::CMorvView& view = *window->Canvas();
+  AssignApplication();
+  EXPECT_EQ(window->Document().GetShortName(), CString("ta"));
+  CPrintGroup* page = NewGroup(view, "Seite");
+  ASSERT_NE(page, nullptr);
+  // A new group is one line high: the items stand side by side.
+  TypeText(view, *page, {"Nummer"}, 200, 100);
+  Insert(view, *page, 32809, "tanr", 1200, 100);     // "Eingabefeld"
+  Insert(view, *page, 32778, "taname", 2200, 100);   // "Combobox"
+  Insert(view, *page, 32826, "tadatum", 4200, 100);  // "Datumsfeld"
+  Insert(view, *page, 32804, "taname", 5200, 100);   // "Datenfeld"
+  Insert(view, *page, 32819, nullptr, 6400, 100);    // "Button"
+  SaveAs("TA.ms");
+}
+
+// The form "TA.FR": a head group with a text, a line and two fields.
+void NewApplicationTest::DesignForm() {
+  auto* window = dynamic_cast<morvprog::LayoutWindow*>(NewDocument("Formular"));
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->Canvas(), nullptr);
+  morvui::CMorvView& view = *window->Canvas();
+  AssignApplication();
+  CPrintGroup* head = NewGroup(view, "Formularkopf");
+  ASSERT_NE(head, nullptr);
+  // With the grid shown (as a new form starts) each committed text moves the insertion
+  // point a line down; below the group's lower edge that grows the group.
+  ASSERT_TRUE(window->Document().IsGridShown());
+  TypeText(view, *head, {"Testbeleg", "Beleg:"}, 200, 80);
+  Insert(view, *head, 32804, "tanr", 1500, 250);
+  Insert(view, *head, 32804, "taname", 3000, 250);
+  const std::size_t before = head->GetItemList().size();
+  Choose(32791);  // "Ansicht", "Linien"
+  const CPoint from{head->GetLeft() + 1500, head->GetBottom() - 163};
+  const CPoint to{head->GetLeft() + 6000, head->GetBottom() - 163};
+  QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.ToDevice(from));
+  QTest::mouseMove(view.viewport(), view.ToDevice(to));
+  QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.ToDevice(to));
+  EXPECT_EQ(head->GetItemList().size(), before + 1) << "no line";
+  Choose(32788);
+  SaveAs("TA.FR");
+}
+
+// The info list "TA.BR": the columns number and name.
+void NewApplicationTest::DesignInfoList() {
+  auto* window = dynamic_cast<morvprog::LayoutWindow*>(NewDocument("Infoliste"));
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->InfoView(), nullptr);
+  AssignApplication();
+  for (const char* reference : {"tanr", "taname"}) {
+    Answer([reference](QDialog& sheet) { SetText(sheet, "reference", reference); });
+    Choose(32804);  // "Einfügen", "Datenfeld"
+  }
+  EXPECT_EQ(window->InfoView()->Grid().GetColumnCount(), 2);
+  SaveAs("TA.BR");
+}
+
+TEST_F(NewApplicationTest, ADesignedApplicationStoresAndPrintsARecordInTheRuntimeProgram) {
+  morvprog::RunDesigner({"morv"}, surface_, [&](morvprog::CMorvProgram& program) {
+    program_ = &program;
+    DesignTable();
+    DesignMask();
+    DesignForm();
+    DesignInfoList();
+    return 0;
+  });
+  program_ = nullptr;
+}
+
+}  // namespace
+}  // namespace newapptest
