@@ -20,12 +20,33 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
+#include <cups/cups.h>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
 
 #include "Morv/core/appdoc/morv_db_doc.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/ui/field_combo.h"
+#include "Qvt/app/ui/field_edit.h"
+#include "Qvt/app/ui/window_page_controls.h"
+#include "Qvt/frames/app_window.h"
+#include "Qvt/frames/fkey_bar.h"
+#include "Qvt/mainframe/main_frame.h"
+#include "Qvt/mainframe/main_menu.h"
+#include "Qvt/program/tests/program_run.h"
+#include "Qvt/program/tests/program_windows.h"
+#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/print/print_data.h"
+#include "platform/window/gui_thread.h"
+#include "testsupport/cups_server.h"
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/program/doc_window.h"
 #include "Morv/program/morv_program.h"
@@ -42,6 +63,22 @@ namespace newapptest {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+bool HavePoppler() { return Shell("command -v pdftotext").find("pdftotext") != std::string::npos; }
+
+bool WaitFor(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
 
 // The entry with that command id among the menu bar's visible entries (with submenus),
 // after each menu was told it is about to show, as when a person opens it.
@@ -91,6 +128,14 @@ void ChooseItem(QDialog& dialog, const char* name, const QString& text) {
   box->setCurrentIndex(index);
 }
 
+// The text of a multi-line field on the page of a sheet.
+void SetPageText(QDialog& sheet, const char* page, const QString& text) {
+  QWidget* found = Child<QWidget>(sheet, page);
+  auto* edit = found == nullptr ? nullptr : found->findChild<QPlainTextEdit*>(QStringLiteral("text"));
+  ASSERT_NE(edit, nullptr) << page;
+  edit->setPlainText(text);
+}
+
 bool ClickOk(QDialog& dialog) {
   for (QPushButton* button : dialog.findChildren<QPushButton*>())
     if (button->text() == "OK" && button->isVisible()) {
@@ -100,8 +145,25 @@ bool ClickOk(QDialog& dialog) {
   return dialog.result() == QDialog::Accepted;
 }
 
+// The print system's client keeps the server it found first for the thread until told to
+// look again: one print system for the suite.
 class NewApplicationTest : public morvprogtest::InstallationTest {
  protected:
+  static void SetUpTestSuite() {
+    if (!testsupport::PrivateCups::Installed()) return;
+    cups_ = new testsupport::PrivateCups({"DEMO"});
+    setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
+    setenv("PRINTER", "DEMO", 1);
+    cupsSetServer(nullptr);
+  }
+  static void TearDownTestSuite() {
+    unsetenv("CUPS_SERVER");
+    unsetenv("PRINTER");
+    cupsSetServer(nullptr);
+    delete cups_;
+    cups_ = nullptr;
+  }
+
   NewApplicationTest() {
     EXPECT_TRUE(platform::Profile(morvprog::kProfileKey).WriteString("MORV", "DocTypes", "FR,BR,MS,DB"));
   }
@@ -178,13 +240,14 @@ class NewApplicationTest : public morvprogtest::InstallationTest {
       return ClickOk(dialog);
     };
     Choose(32771);
+    EXPECT_TRUE(offered.contains(QString::fromUtf8(name))) << name << " not among " << offered.join("|").toStdString();
     CPrintGroup* group = view.Canvas().CurrentGroup();
     EXPECT_NE(group, nullptr) << "no group " << name << " among " << offered.join("|").toStdString();
     return group;
   }
   // An insert command whose item's sheet names the table field, placed with a click at
   // (x, y) thousandths of an inch from the group's upper left corner.
-  void Insert(morvui::CMorvView& view, CPrintGroup& group, int id, const char* reference, int x, int y) {
+  CString Insert(morvui::CMorvView& view, CPrintGroup& group, int id, const char* reference, int x, int y) {
     const std::size_t before = group.GetItemList().size();
     Answer([reference](QDialog& sheet) {
       if (reference != nullptr) SetText(sheet, "reference", reference);
@@ -193,6 +256,7 @@ class NewApplicationTest : public morvprogtest::InstallationTest {
     EXPECT_EQ(view.Mode(), morvui::kModeNewItem) << "command " << id << " dialogs " << surface_.dialogs.back();
     ClickAt(view, group, x, y);
     EXPECT_EQ(group.GetItemList().size(), before + 1) << "command " << id;
+    return group.GetItemList().size() == before + 1 ? group.GetItemList().back()->GetSymbol() : CString();
   }
   void ClickAt(morvui::CMorvView& view, CPrintGroup& group, int x, int y) {
     const CPoint at{group.GetLeft() + x, group.GetBottom() - y};
@@ -220,8 +284,15 @@ class NewApplicationTest : public morvprogtest::InstallationTest {
   void DesignForm();
   void DesignInfoList();
 
+  void UseTheApplication(CMainFrame& frame);
+
+  static testsupport::PrivateCups* cups_;
   morvprog::CMorvProgram* program_ = nullptr;
+  // The symbols of the mask's items by their table field.
+  std::map<std::string, CString> maskSymbols_;
 };
+
+testsupport::PrivateCups* NewApplicationTest::cups_ = nullptr;
 
 // The table "TA": a number as its key, a name and a date; registered as the application
 // "Testanwendung".
@@ -260,11 +331,7 @@ void NewApplicationTest::DesignTable() {
     SetText(sheet, "tables", "ta");  // the application's tables: its own
     ChooseItem(sheet, "fileType", "Random");
     SetText(sheet, "keys", "tanr,I");
-    // The registration page's text.
-    for (QPlainTextEdit* text : sheet.findChildren<QPlainTextEdit*>(QStringLiteral("text")))
-      if (text->parentWidget() != nullptr && text->window() == &sheet &&
-          text->parentWidget()->parentWidget()->objectName() == "CRegisterProps")
-        text->setPlainText(QString::fromUtf8("1,TA,,1,Testanwendung,,Neue Anwendung,0,0"));
+    SetPageText(sheet, "CRegisterProps", QString::fromUtf8("1,TA,,1,Testanwendung,,Neue Anwendung,0,0"));
   });
   Choose(32799);  // "Dokument", "Eigenschaften"
   auto& doc = dynamic_cast<CMorvDBDoc&>(window->Document());
@@ -282,12 +349,12 @@ void NewApplicationTest::DesignMask() {
   morvui::CMorvView& view = *window->Canvas();
   AssignApplication();
   EXPECT_EQ(window->Document().GetShortName(), CString("ta"));
-  CPrintGroup* page = NewGroup(view, "Seite");
+  CPrintGroup* page = NewGroup(view, "Bildschirmseite");
   ASSERT_NE(page, nullptr);
   // A new group is one line high: the items stand side by side.
   TypeText(view, *page, {"Nummer"}, 200, 100);
-  Insert(view, *page, 32809, "tanr", 1200, 100);     // "Eingabefeld"
-  Insert(view, *page, 32778, "taname", 2200, 100);   // "Combobox"
+  maskSymbols_["tanr"] = Insert(view, *page, 32809, "tanr", 1200, 100);     // "Eingabefeld"
+  maskSymbols_["taname"] = Insert(view, *page, 32778, "taname", 2200, 100);  // "Combobox"
   Insert(view, *page, 32826, "tadatum", 4200, 100);  // "Datumsfeld"
   Insert(view, *page, 32804, "taname", 5200, 100);   // "Datenfeld"
   Insert(view, *page, 32819, nullptr, 6400, 100);    // "Button"
@@ -318,6 +385,11 @@ void NewApplicationTest::DesignForm() {
   QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.ToDevice(to));
   EXPECT_EQ(head->GetItemList().size(), before + 1) << "no line";
   Choose(32788);
+  // The form prints the application's record (sub-job 33) with the parameters "TESTDRUCK".
+  Answer([](QDialog& sheet) {
+    SetPageText(sheet, "CRegisterProps", QString::fromUtf8("2,TA,TA.FR,33,Testbeleg drucken,TESTDRUCK,,0,0"));
+  });
+  Choose(32799);  // "Dokument", "Eigenschaften"
   SaveAs("TA.FR");
 }
 
@@ -335,6 +407,111 @@ void NewApplicationTest::DesignInfoList() {
   SaveAs("TA.BR");
 }
 
+// Closes the frame however the steps end, so that the program's loop ends.
+struct CloseAtEnd {
+  CMainFrame& frame;
+  QVTVerw* verw = nullptr;
+  ~CloseAtEnd() {
+    if (verw != nullptr) {
+      verw->SetChanged(false);
+      verw->SetCloseConfirmed(true);
+    }
+    frame.close();
+  }
+};
+
+// "Testanwendung" from the navigation pane: record 17 typed in, entered with its name,
+// saved and printed with "DRUCK".
+void NewApplicationTest::UseTheApplication(CMainFrame& frame) {
+  CloseAtEnd closing{frame};
+  {
+    // The print parameters the registered form names: into a PDF file.
+    QVTMask forms(0, nullptr);
+    forms.Open("FO", "", false);
+    forms.Invalidate();
+    *forms.FieldLink("foname") = "TESTDRUCK";
+    *forms.FieldLink("fodatei") = "TEST.PDF";
+    *forms.FieldLink("foppon") = "0";
+    forms.Write();
+  }
+  if (frame.Navi() == nullptr) frame.ExecuteCommand(mainframe::kCmdViewNavi);
+  ASSERT_NE(frame.Navi(), nullptr);
+  auto& tree = frame.Navi()->Tree();
+  QTreeWidgetItem* entry = nullptr;
+  QStringList offered;
+  for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+    offered << tree.topLevelItem(i)->text(0);
+    if (tree.topLevelItem(i)->text(0) == QStringLiteral("Testanwendung")) entry = tree.topLevelItem(i);
+  }
+  ASSERT_NE(entry, nullptr) << offered.join("|").toStdString();
+  frame.runEntry(*tree.EntryToRun(entry));
+  AppWindow* window = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (QMdiSubWindow* sub : frame.Area().subWindowList())
+      if (auto* found = dynamic_cast<AppWindow*>(sub); found != nullptr && found->isVisible()) window = found;
+    return window != nullptr;
+  }));
+  auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
+  auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
+  ASSERT_NE(verw, nullptr);
+  ASSERT_NE(controls, nullptr);
+  closing.verw = verw;
+  const auto idle = [&] { return WaitFor([&] { return window->GetPendingCount() == 0; }); };
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(idle());
+  ASSERT_TRUE(WaitFor([&] { return controls->Page() != nullptr; })) << "the mask shows no page";
+  auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf(maskSymbols_["tanr"].c_str()));
+  auto* name = dynamic_cast<QVTFieldComboBox*>(controls->Page()->ControlOf(maskSymbols_["taname"].c_str()));
+  ASSERT_NE(number, nullptr);
+  ASSERT_NE(name, nullptr);
+  const auto click = [&](const char* label) {
+    ASSERT_TRUE(idle());
+    const int button = programtest::ButtonOf(*window->FKeys(), label);
+    ASSERT_NE(button, 0) << label;
+    QTest::mouseClick(window->FKeys()->Button(button), Qt::LeftButton);
+  };
+  ASSERT_TRUE(WaitFor([&] {
+    frame.activateWindow();
+    frame.Area().setActiveSubWindow(window);
+    number->setFocus();
+    return number->hasFocus();
+  }));
+  QTest::keyClicks(number, "17");
+  ASSERT_TRUE(idle());
+  QTest::keyClick(number, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 1; }));
+  click("ERFA.");
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDataEntry; }));
+  ASSERT_TRUE(idle());
+  QApplication::processEvents();
+  name->setFocus();
+  if (name->isEditable()) {
+    QTest::keyClicks(name->lineEdit(), "Meier");
+  } else {
+    name->setEditText("Meier");
+  }
+  click("SPEIC");
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && verw->RecordState() == 2; }));
+  ASSERT_TRUE(idle());
+  // Stored: after Escape emptied the fields the number finds the record again.
+  QTest::keyClick(number, Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 0; }));
+  ASSERT_TRUE(idle());
+  number->setFocus();
+  QTest::keyClicks(number, "17");
+  ASSERT_TRUE(idle());
+  QTest::keyClick(number, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 2; })) << "record 17 was not stored";
+  ASSERT_TRUE(idle());
+  click("DRUCK");
+  const fs::path pdf = fs::path(Folder()) / "Mandant0" / "TEST.PDF";
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; })) << "the form wrote no file";
+  const std::string printed = Shell("pdftotext -layout '" + pdf.string() + "' -");
+  EXPECT_NE(printed.find("Testbeleg"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("17"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Meier"), std::string::npos) << printed;
+}
+
 TEST_F(NewApplicationTest, ADesignedApplicationStoresAndPrintsARecordInTheRuntimeProgram) {
   morvprog::RunDesigner({"morv"}, surface_, [&](morvprog::CMorvProgram& program) {
     program_ = &program;
@@ -345,6 +522,14 @@ TEST_F(NewApplicationTest, ADesignedApplicationStoresAndPrintsARecordInTheRuntim
     return 0;
   });
   program_ = nullptr;
+  ASSERT_FALSE(HasFailure());
+  if (cups_ == nullptr || !cups_->IsUp()) GTEST_SKIP() << "no CUPS server to print the record";
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  const programtest::ProgramRun run =
+      programtest::RunAsDemo("/D:" + Folder(), [this](CMainFrame& frame) { UseTheApplication(frame); });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.loggedOn);
+  EXPECT_TRUE(run.used);
 }
 
 }  // namespace
