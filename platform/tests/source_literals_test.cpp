@@ -9,12 +9,14 @@
 // stands:
 //  - inside the parentheses of a call that takes UTF-8: Qt's QStringLiteral,
 //    QString::fromUtf8, tr and translate, or a function or lambda whose parameter is named
-//    "utf8" or ends in "Utf8"/"_utf8" (declared in the same top folder, or in platform/ or
-//    Qvtcom/ for every folder), such as platform::FromUtf8 or a folder's Text1252 helper;
+//    "utf8" or ends in "Utf8"/"_utf8", such as platform::FromUtf8 or a folder's Text1252
+//    helper (one declared in a .cpp counts in that file, one in a header in its top folder,
+//    one in platform/ or Qvtcom/ everywhere);
 //  - or in the initializer of a variable or constant whose name contains "utf8", e.g. a
 //    table of messages that is converted when first used, or a usage text for the terminal.
 // Every other text with a German letter is written in its code page with escapes:
-// "ge\xF6" "ffnet" (the literal is split where a hex digit follows an escape).
+// "ge\xF6" "ffnet" (the literal is split where a hex digit follows an escape). The other
+// way round is a fault too: 1252 escapes in one of those UTF-8 places show as "\uFFFD".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -264,12 +266,23 @@ std::set<std::string> Utf8Entries(const std::string& src, const std::vector<bool
   return names;
 }
 
+// True when the literal holds a \x escape of a byte from 0x80 on (a code-page letter).
+bool HoldsCodePageEscape(std::string_view body) {
+  for (std::size_t i = 0; i + 3 < body.size(); ++i) {
+    if (body[i] != '\\') continue;
+    if (body[i + 1] == 'x' && IsHex(body[i + 2]) && IsHex(body[i + 3]) && HexDigit(body[i + 2]) >= 8) return true;
+    ++i;
+  }
+  return false;
+}
+
 struct Finding {
   std::size_t line = 0;
   std::string text;
 };
 
-// The literals of one source that hold UTF-8 where no UTF-8 is expected.
+// The literals of one source that hold UTF-8 where no UTF-8 is expected, or code-page
+// escapes where UTF-8 is.
 std::vector<Finding> Utf8LiteralsOutOfPlace(const std::string& src, const std::set<std::string>& entries) {
   static const std::set<std::string> kQtEntries = {"QStringLiteral", "fromUtf8", "tr", "translate"};
   const Lexed lexed = Lex(src);
@@ -277,10 +290,12 @@ std::vector<Finding> Utf8LiteralsOutOfPlace(const std::string& src, const std::s
   for (const Literal& literal : lexed.literals) {
     if (!literal.narrow || literal.end <= literal.begin + 1) continue;
     const std::string_view body(src.data() + literal.begin + 1, literal.end - literal.begin - 2);
-    if (!HoldsUtf8(body)) continue;
+    const bool utf8 = HoldsUtf8(body);
+    if (!utf8 && !HoldsCodePageEscape(body)) continue;
     const Place place = PlaceOf(src, lexed.hidden, literal.begin);
-    if (place.kind == Place::kCall && (kQtEntries.count(place.name) != 0 || entries.count(place.name) != 0)) continue;
-    if (place.kind == Place::kVariable && NamesUtf8(place.name)) continue;
+    const bool utf8Place = (place.kind == Place::kCall && (kQtEntries.count(place.name) != 0 || entries.count(place.name) != 0)) ||
+                           (place.kind == Place::kVariable && NamesUtf8(place.name));
+    if (utf8 == utf8Place) continue;
     const auto line = static_cast<std::size_t>(std::count(src.begin(), src.begin() + static_cast<std::ptrdiff_t>(literal.begin), '\n')) + 1;
     found.push_back({line, std::string(src, literal.begin, std::min<std::size_t>(literal.end - literal.begin, 70))});
   }
@@ -324,6 +339,9 @@ TEST(SourceLiterals, TheRuleTellsUtf8FromCodePageTexts) {
       {"// Kommentar: Schlüssel\nint x = 1; /* gelöscht */", false},
       {"f(u\"Schlüssel\", L\"Schlüssel\");", false},
       {"char c = '\\xF6'; int n = 1'000; g(\"ö\");", true},
+      {"menu->addAction(QString::fromUtf8(\"L\\xF6schen\"));", true},
+      {"add(\"fill\", \"Rechteck f\\xFCllen\");", true},
+      {"ShowErrorDialog(\"Gr\\xF6\\xDF\" \"e\");", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(!Utf8LiteralsOutOfPlace(c.source, entries).empty(), c.fault) << c.source;
@@ -348,27 +366,33 @@ TEST(SourceLiterals, CodePageTextsHoldNoUtf8Literals) {
     sources[relative.begin()->string()].push_back(it->path());
   }
   ASSERT_GT(sources.size(), 10u);
-  std::map<std::string, std::set<std::string>> entries;
+  // A header's UTF-8 functions count in its top folder, a source's in that source.
+  std::map<std::string, std::set<std::string>> folderEntries;
+  std::map<fs::path, std::set<std::string>> fileEntries;
   for (const auto& [folder, files] : sources)
     for (const fs::path& file : files) {
       const std::string src = ReadAll(file);
       const std::set<std::string> found = Utf8Entries(src, Lex(src).hidden);
-      entries[folder].insert(found.begin(), found.end());
+      auto& into = file.extension() == ".h" ? folderEntries[folder] : fileEntries[file];
+      into.insert(found.begin(), found.end());
     }
-  std::set<std::string> everywhere = entries["platform"];
-  everywhere.insert(entries["Qvtcom"].begin(), entries["Qvtcom"].end());
+  std::set<std::string> everywhere = folderEntries["platform"];
+  everywhere.insert(folderEntries["Qvtcom"].begin(), folderEntries["Qvtcom"].end());
   std::vector<std::string> faults;
   for (const auto& [folder, files] : sources) {
-    std::set<std::string> allowed = everywhere;
-    allowed.insert(entries[folder].begin(), entries[folder].end());
-    for (const fs::path& file : files)
+    for (const fs::path& file : files) {
+      std::set<std::string> allowed = everywhere;
+      allowed.insert(folderEntries[folder].begin(), folderEntries[folder].end());
+      allowed.insert(fileEntries[file].begin(), fileEntries[file].end());
       for (const Finding& finding : Utf8LiteralsOutOfPlace(ReadAll(file), allowed))
         faults.push_back(fs::relative(file, root).string() + ":" + std::to_string(finding.line) + ": " + finding.text);
+    }
   }
   std::string list;
   for (const std::string& fault : faults) list += "\n  " + fault;
-  EXPECT_TRUE(faults.empty()) << "UTF-8 literals where a 1252 text is expected (write the letters as \\x escapes "
-                                 "of code page 1252, or hand the literal to a UTF-8 conversion):"
+  EXPECT_TRUE(faults.empty()) << "UTF-8 literals where a 1252 text is expected, or 1252 escapes where UTF-8 is "
+                                 "(write a 1252 text's letters as \\x escapes, hand a UTF-8 literal to a UTF-8 "
+                                 "conversion or name it as UTF-8):"
                               << list;
 }
 
