@@ -11,6 +11,7 @@
 
 #include "Qvt/reports/print/form_layout.h"
 #include "Qvtcom/base/byte_order.h"
+#include "platform/base/last_error.h"
 
 namespace qvtprint {
 
@@ -140,7 +141,7 @@ std::string FormSpool::End(const std::string& device, const std::string& title) 
   const std::string line = device + "\r\n";
   const bool ok = control && std::fwrite(line.data(), 1, line.size(), control) == line.size();
   const bool closed = control && std::fclose(control) == 0;
-  if (!ok || !closed) return "Fehler beim Kopieren der Steuerdatei: " + std::string(std::strerror(errno));
+  if (!ok || !closed) return "Fehler beim Kopieren der Steuerdatei: " + platform::ErrorText(errno);
   return {};
 }
 
