@@ -16,7 +16,7 @@
 //    table of messages that is converted when first used, or a usage text for the terminal.
 // Every other text with a German letter is written in its code page with escapes:
 // "ge\xF6" "ffnet" (the literal is split where a hex digit follows an escape). The other
-// way round is a fault too: 1252 escapes in one of those UTF-8 places show as "\uFFFD".
+// way round is a fault too: 1252 escapes in one of those UTF-8 places show as U+FFFD.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,8 +185,8 @@ Place PlaceOf(const std::string& src, const std::vector<bool>& hidden, std::size
         if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])) == 0 && kNoVariable.count(name) == 0)
           return {Place::kVariable, name};
       }
-    } else if (depth == 0 && c == '=' && k > 0 && k + 1 < src.size() && std::string_view("=!<>+-*/%&|^").find(src[k - 1]) == std::string_view::npos &&
-               src[k + 1] != '=') {
+    } else if (depth == 0 && c == '=' && k > 0 && k + 1 < src.size() && src[k + 1] != '=' &&
+               std::string_view("=!<>+-*/%&|^").find(src[k - 1]) == std::string_view::npos) {
       std::size_t j = k;
       while (j > 0 && IsSpace(src[j - 1])) --j;
       while (j > 0 && src[j - 1] == ']') {  // name[] = or name[8] =
@@ -293,10 +293,12 @@ std::vector<Finding> Utf8LiteralsOutOfPlace(const std::string& src, const std::s
     const bool utf8 = HoldsUtf8(body);
     if (!utf8 && !HoldsCodePageEscape(body)) continue;
     const Place place = PlaceOf(src, lexed.hidden, literal.begin);
-    const bool utf8Place = (place.kind == Place::kCall && (kQtEntries.count(place.name) != 0 || entries.count(place.name) != 0)) ||
-                           (place.kind == Place::kVariable && NamesUtf8(place.name));
+    const bool utf8Call =
+        place.kind == Place::kCall && (kQtEntries.count(place.name) != 0 || entries.count(place.name) != 0);
+    const bool utf8Place = utf8Call || (place.kind == Place::kVariable && NamesUtf8(place.name));
     if (utf8 == utf8Place) continue;
-    const auto line = static_cast<std::size_t>(std::count(src.begin(), src.begin() + static_cast<std::ptrdiff_t>(literal.begin), '\n')) + 1;
+    const auto before = src.begin() + static_cast<std::ptrdiff_t>(literal.begin);
+    const auto line = static_cast<std::size_t>(std::count(src.begin(), before, '\n')) + 1;
     found.push_back({line, std::string(src, literal.begin, std::min<std::size_t>(literal.end - literal.begin, 70))});
   }
   return found;
