@@ -61,7 +61,7 @@ struct GridViewEntry {
   bool checkable;
 };
 
-constexpr GridViewEntry kGridViewCommands[] = {
+constexpr GridViewEntry kGridViewCommandsUtf8[] = {
     {kCmdCutRows, "&Ausschneiden", "&Bearbeiten", false},
     {kCmdCopyRows, "&Kopieren", "&Bearbeiten", false},
     {kCmdPasteRows, "E&inf\u00fcgen", "&Bearbeiten", false},
@@ -79,7 +79,7 @@ QString RowFilesFilter(const morvui::CMorvTblView& view) {
 }
 
 bool IsViewCommand(int id) {
-  for (const GridViewEntry& entry : kGridViewCommands)
+  for (const GridViewEntry& entry : kGridViewCommandsUtf8)
     if (entry.id == id) return true;
   return false;
 }
@@ -174,7 +174,7 @@ void GridWiring::Attach() {
   bar->insertMenu(before, menu_);
   // The rows' menus stand before "&Dokument", as in the layout windows.
   std::map<std::string, QMenu*> rowMenus;
-  for (const GridViewEntry& entry : kGridViewCommands) {
+  for (const GridViewEntry& entry : kGridViewCommandsUtf8) {
     QMenu*& menu = rowMenus[entry.menu];
     if (menu == nullptr) {
       menu = new QMenu(QString::fromUtf8(entry.menu), bar);
