@@ -385,6 +385,20 @@ TEST_F(DvwTest, TheDebuggerStopsAtMacMainStepsWatchesAndRunsToTheEnd) {
   EXPECT_EQ(GetDebug(), nullptr);
 }
 
+// Consoles opened one after the other stay inside the frame's area.
+TEST_F(DvwTest, ConsolesOpenInsideTheFrame) {
+  CompileTo(folder_.File("WARTE.DX"), "VOID MacMain() { SLEEP(50); }");
+  CMainFrame& frame = Start({"dvw"});
+  for (int i = 0; i < 4; ++i) {
+    QMdiSubWindow* child = frame.OpenDocument(folder_.File("WARTE.DX"));
+    ASSERT_NE(child, nullptr);
+    const QRect room = frame.Area().viewport()->rect();
+    EXPECT_TRUE(room.contains(child->geometry()))
+        << i << ": " << child->geometry().x() << "," << child->geometry().y() << " " << child->width() << "x"
+        << child->height() << " in " << room.width() << "x" << room.height();
+  }
+}
+
 // A source whose first line switches the debug information on, compiled in the workbench:
 // the debugger shows the line of the statement it stands at.
 TEST_F(DvwTest, TheDebuggerShowsTheStatementsLineOfASourceCompiledWithCompileD) {
