@@ -391,6 +391,7 @@ void NewApplicationTest::DesignForm() {
   });
   Choose(32799);  // "Dokument", "Eigenschaften"
   SaveAs("TA.FR");
+  Screenshot(*program_->Frame(), "morv_new_application_form");
 }
 
 // The info list "TA.BR": the columns number and name.
