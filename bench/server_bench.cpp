@@ -446,8 +446,11 @@ RoundTrip LoopbackRoundTrip(int trips, bool echoInProcess) {
   ::close(client);
   char text[64] = {};
   std::size_t got = 0;
-  for (ssize_t n = 0; got < sizeof text - 1 && (n = ::read(report[0], text + got, sizeof text - 1 - got)) > 0;)
+  while (got < sizeof text - 1) {
+    const ssize_t n = ::read(report[0], text + got, sizeof text - 1 - got);
+    if (n <= 0) break;
     got += static_cast<std::size_t>(n);
+  }
   ::close(report[0]);
   if (echoInProcess) {
     echoThread.join();

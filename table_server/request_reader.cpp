@@ -47,7 +47,8 @@ RequestReader::LinePart RequestReader::ReadLinePart(std::string* line, std::size
   if (begin_ == end_) Receive();
   const unsigned char* from = buffer_.get() + begin_;
   const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(from, '\n', end_ - begin_));
-  const std::size_t take = lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - from) : end_ - begin_;
+  const std::size_t take =
+      lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - from) : end_ - begin_;
   for (std::size_t i = 0; i < take; ++i) {
     if (from[i] == '\r') continue;
     if (line->size() >= limit) return LinePart::kTooLong;

@@ -4,8 +4,8 @@
 // - Sends use MSG_NOSIGNAL: a peer that closed gives EPIPE (reported as "reset"), never
 //   SIGPIPE, which would end the whole process.
 // - Sends and receives pass MSG_DONTWAIT. A connection (accepted or connected) stays a
-//   blocking socket otherwise, so that ReceiveWaiting can sleep in recv itself; Interrupt ends that
-//   sleep with a shutdown of the receiving side, which a recv waiting on it sees at once.
+//   blocking socket otherwise, so that ReceiveWaiting can sleep in recv itself; Interrupt
+//   ends that sleep with a shutdown of the receiving side, which a waiting recv sees at once.
 // - The wake is an eventfd polled beside the socket: it plays the part of setting a
 //   socket's network event from another thread, which is how a waiting read is released.
 #include "platform/comm/tcp_socket.h"
@@ -100,17 +100,17 @@ TcpSocket::~TcpSocket() {
   if (wake_fd_ >= 0) ::close(wake_fd_);
 }
 
-void TcpSocket::ReplaceHandle(int fd) {
+void TcpSocket::ReplaceHandle(int fd, bool connection) {
   std::lock_guard<std::mutex> guard(handle_mutex_);
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0 && fd_ != fd) ::close(fd_);
   fd_ = fd;
-  waits_in_receive_ = false;
+  waits_in_receive_ = connection;
 }
 
 int TcpSocket::Open() {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   const int error = fd < 0 ? SocketErrorFromErrno() : 0;
-  ReplaceHandle(fd);
+  ReplaceHandle(fd, false);
   return error;
 }
 
@@ -147,8 +147,7 @@ int TcpSocket::Accept(TcpSocket& into, std::string* peerText) {
   socklen_t length = sizeof peer;
   const int fd = accept4(fd_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
   if (fd < 0) return SocketErrorFromErrno();
-  into.ReplaceHandle(fd);
-  into.waits_in_receive_ = true;
+  into.ReplaceHandle(fd, true);
   if (peerText != nullptr) {
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
@@ -169,7 +168,7 @@ int TcpSocket::Connect(const char* host, std::uint16_t port) {
     rc = connect(fd_, reinterpret_cast<const sockaddr*>(&where), sizeof where);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) return SocketErrorFromErrno();
-  waits_in_receive_ = true;
+  ReplaceHandle(fd_, true);
   return 0;
 }
 
@@ -249,7 +248,7 @@ int TcpSocket::Shutdown() {
 }
 
 void TcpSocket::Close() {
-  if (fd_ >= 0) ReplaceHandle(-1);
+  if (fd_ >= 0) ReplaceHandle(-1, false);
 }
 
 int TcpSocket::SetNoDelay(bool on) {

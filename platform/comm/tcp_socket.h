@@ -93,12 +93,13 @@ class PLATFORM_API TcpSocket {
   [[nodiscard]] int SetKeepAlive(bool on, std::uint32_t timeMs, std::uint32_t intervalMs);
 
  private:
-  // Sets the handle (-1: none), under handle_mutex_, closing the one before.
-  void ReplaceHandle(int fd);
+  // Sets the handle (-1: none) and whether it is a connection, under handle_mutex_,
+  // closing the one before (unless it is the same).
+  void ReplaceHandle(int fd, bool connection);
 
-  // Written by the owning thread under handle_mutex_, which Interrupt holds while it uses
-  // the handle from another thread: a handle closed meanwhile is never shut down (it may
-  // be another connection's by then).
+  // fd_ and waits_in_receive_ are written by the owning thread under handle_mutex_, which
+  // Interrupt holds while it uses them from another thread: a handle closed meanwhile is
+  // never shut down (it may be another connection's by then).
   int fd_ = -1;
   std::mutex handle_mutex_;
   bool waits_in_receive_ = false;
