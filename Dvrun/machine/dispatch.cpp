@@ -29,6 +29,7 @@ using internal::kLowestDataAddress;
 namespace {
 
 constexpr std::uint32_t kLoadIndex = HandlerIndexOf(Opcode::kLOAD);
+constexpr std::uint32_t kPushIndex = HandlerIndexOf(Opcode::kPUSH);
 constexpr std::uint32_t kLoadIntIndex = HandlerIndexOf(Opcode::kLOADINT);
 constexpr std::uint32_t kJumpIfZeroIndex = HandlerIndexOf(Opcode::kJUMPIFZERO);
 constexpr std::uint32_t kJumpIfNotZeroIndex = HandlerIndexOf(Opcode::kJUMPIFNOTZERO);
@@ -118,6 +119,7 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[at(Opcode::kLOAD)] = &&op_load;
     labels[at(Opcode::kLOADADR)] = &&op_load;
     labels[at(Opcode::kPUSH)] = &&op_push;
+    labels[at(Opcode::kCHECKBOUND)] = &&op_checkbound;
     labels[at(Opcode::kPOP)] = &&op_pop;
     labels[at(Opcode::kLOADINT)] = &&op_loadint;
     labels[at(Opcode::kLOADWORD)] = &&op_loadint;
@@ -198,6 +200,17 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
 
 op_load:
   cell(sp).integer = operand(0);
+  ip += 4;
+  DVRUN_NEXT();
+op_checkbound:
+  // Every array index passes here: one unsigned compare (a negative index is a very large
+  // one); out of range, the handler raises the error.
+  if (static_cast<std::uint32_t>(cell(sp).integer) > static_cast<std::uint32_t>(operand(0))) goto slow;
+  ip += 4;
+  // The checked index is pushed next (unless a debugger's patch stands there).
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kPushIndex || std::int64_t{sp} + 2 * kCellSize > limit) DVRUN_DISPATCH_FETCHED();
+  sp += kCellSize;
   ip += 4;
   DVRUN_NEXT();
 op_push:
@@ -615,38 +628,46 @@ fused_loop_step: {
   DVRUN_NEXT();
 }
 fused_element: {
-  // LOADINTBP a; PUSH; LOADINTIDX array
+  // LOADINTBP a; [CHECKBOUND n]; PUSH; LOADINTIDX array
   const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
   if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
   const std::int32_t index = cell(a).integer;
+  const int checked = (word & kFusedChecked) != 0 ? 2 : 0;  // CHECKBOUND's words
+  // An index out of range: CHECKBOUND raises the error.
+  if (checked != 0 && static_cast<std::uint32_t>(index) > static_cast<std::uint32_t>(operand(2))) goto slow;
   cell(sp).integer = index;
-  const std::int64_t at = std::int64_t{static_cast<SAddr>(operand(3))} + std::int64_t{index} * 4;
+  const std::int64_t at = std::int64_t{static_cast<SAddr>(operand(3 + checked))} + std::int64_t{index} * 4;
   if (!data_ok(at)) {
     // Pushed; LOADINTIDX refuses the element itself.
     sp += kCellSize;
-    ip += 8;
+    ip += 8 + 4 * checked;
     DVRUN_NEXT();
   }
   std::memcpy(&cell(sp).integer, arena + at, 4);
-  ip += 16;
+  ip += 16 + 4 * checked;
   DVRUN_NEXT();
 }
 fused_offset_element: {
-  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; PUSH; LOADINTIDX array
+  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [CHECKBOUND n]; PUSH;
+  // LOADINTIDX array
   DVRUN_FUSED_OPERANDS(a, left, r)
   const auto l = static_cast<std::uint32_t>(left);
   const auto u = static_cast<std::uint32_t>(r);
   const auto index = static_cast<std::int32_t>((word & kFusedSubtract) != 0 ? l - u : l + u);
+  const int checked = (word & kFusedChecked) != 0 ? 2 : 0;
+  // Out of range: the plain instructions again, up to CHECKBOUND's error (the cells
+  // written so far are those they write).
+  if (checked != 0 && static_cast<std::uint32_t>(index) > static_cast<std::uint32_t>(operand(6))) goto slow;
   cell(sp).integer = index;
-  const std::int64_t at = std::int64_t{static_cast<SAddr>(operand(7))} + std::int64_t{index} * 4;
+  const std::int64_t at = std::int64_t{static_cast<SAddr>(operand(7 + checked))} + std::int64_t{index} * 4;
   if (!data_ok(at)) {
     // Summed and pushed; LOADINTIDX refuses the element itself.
     sp += kCellSize;
-    ip += 24;
+    ip += 24 + 4 * checked;
     DVRUN_NEXT();
   }
   std::memcpy(&cell(sp).integer, arena + at, 4);
-  ip += 32;
+  ip += 32 + 4 * checked;
   DVRUN_NEXT();
 }
 fused_compare_jump: {
