@@ -31,7 +31,6 @@
 #include "Qvt/mainframe/main_menu.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/window_list.h"
-#include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/program/error_display.h"
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/message_box.h"
@@ -113,23 +112,7 @@ CMainFrame::~CMainFrame() {
 }
 
 AppWindow* CMainFrame::OpenApplication(WindowApp* app) {
-  auto* window = new AppWindow(app);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  app->SetWindowLink(window);
-  window->SetOwnerTarget(Id());
-  auto* worker = new CQVTThread;
-  worker->SetName(app->Title());
-  worker->Link(window, app, macroPacer_);
-  window->SetWorker(worker);
-  app->SetWorker(worker);
-  worker->Start();
-  // WM_CLOSE to the application's base window, when closing everything asks for it.
-  if (!app->onClose) app->onClose = [target = QPointer<AppWindow>(window)] {
-    if (!target.isNull()) target->close();
-  };
-  window->CreateAppWindow(*area_);
-  area_->setActiveSubWindow(window);
-  return window;
+  return OpenApplicationWindow(*area_, app, Id(), macroPacer_);
 }
 
 void CMainFrame::BuildStatusBar() {

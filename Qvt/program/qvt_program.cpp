@@ -59,7 +59,7 @@
 #include "Qvt/program/program_line_windows.h"
 #include "Qvt/program/program_seams.h"
 #include "Qvt/program/sigterm_close.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/app/formular_parameter.h"
 #include "Qvtappl/mask/mask_cache.h"
