@@ -201,7 +201,10 @@ bool QVTForm::SetupPrinter(const FormParameters& parameters, const PrinterSettin
   if (printer_.size() > kMaxPrinterName) return false;
   PrinterSettings queue{parameters.page, kAllFields};
   if (services_.printers.queueSettings) {
-    const std::optional<PrinterSettings> own = services_.printers.queueSettings(printer_);
+    std::optional<PrinterSettings> own = services_.printers.queueSettings(printer_);
+    // A form that writes its file (a PDF) needs no printer: without one its page is its
+    // record's.
+    if (!own && printer_.empty() && !outputFile_.empty()) own = queue;
     if (!own) return false;
     queue = *own;
   }
