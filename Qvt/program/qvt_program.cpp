@@ -296,9 +296,10 @@ void QvtProgram::WireJobs() {
   parts.player->SetMacroFolders(macros, macros);
   parts.jobs = std::make_unique<JobDispatcher>(app_, *parts.jobHost, parts.printers, parts.printDialogs);
   parts.appShell = std::make_unique<JobAppShell>(app_, *parts.jobs, *parts.jobHost);
-  // A maintenance prints its record as the stand-in window's print does.
-  parts.appShell->printRecordForm = [&profile = app_.Profile()](QVTApp& running, const AppRecord* job, bool) {
-    return PrintAppRecord(running, job, profile);
+  // A maintenance prints its record with its form ("&Drucken...", "Seitenansicht").
+  parts.appShell->printRecordForm = [&profile = app_.Profile()](QVTApp& running, const AppRecord* job,
+                                                                bool preview) {
+    return PrintAppRecord(running, job, profile, preview);
   };
   parts.frameJobs = std::make_unique<ProgramFrameJobs>(
       *parts.jobHost, frame.Area(), app_.Profile(),

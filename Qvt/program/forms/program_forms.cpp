@@ -86,8 +86,8 @@ bool ProgramSpoolPrinterCheck::CheckPrinter(const std::string& printer) {
   }
 }
 
-AppRecordFormHost::AppRecordFormHost(QVTApp& app, qvtprint::FormServices services)
-    : app_(app), services_(std::move(services)) {}
+AppRecordFormHost::AppRecordFormHost(QVTApp& app, qvtprint::FormServices services, bool preview)
+    : app_(app), services_(std::move(services)), pageView_(preview) {}
 
 AppRecordFormHost::~AppRecordFormHost() = default;
 
@@ -123,15 +123,15 @@ std::unique_ptr<qvtprint::QVTForm> AppRecordFormHost::MakeForm(const AppRecord& 
   // Whether the form previews is its parameter record's; the window must be attached
   // before the first output, so the record is read here as well.
   qvtprint::FormParameters parameters;
-  const bool preview = services.readParameters && services.readParameters(job.form, &parameters) &&
-                       parameters.preview != 0 && !parameters.previewOff;
+  const bool found = services.readParameters && services.readParameters(job.form, &parameters);
+  const bool preview = pageView_ || (found && parameters.preview != 0 && !parameters.previewOff);
   auto form = std::make_unique<qvtprint::QVTForm>(job.program, job.name, job.form, document_->ForForm(),
                                                   std::string(), preview ? 1 : 0, std::move(services));
   if (preview) preview_ = OpenPrintPreview(*form, {job.name, true, parameters.reverseOrder});
   return form;
 }
 
-int PrintAppRecord(QVTApp& app, const AppRecord* job, const platform::Profile& profile) {
-  AppRecordFormHost host(app, ProgramFormServices(profile));
+int PrintAppRecord(QVTApp& app, const AppRecord* job, const platform::Profile& profile, bool preview) {
+  AppRecordFormHost host(app, ProgramFormServices(profile), preview);
   return qvtprint::PrintRecordForm(host, job);
 }
