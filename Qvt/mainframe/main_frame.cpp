@@ -52,7 +52,6 @@ const char kConfirmExitText[] = "M\xF6" "chten Sie das QVT-Programm wirklich bee
 const char kWinSizeValue[] = "QVTWinSize";
 const char kCloseFirstText[] = "Bitte schliessen Sie erst alle alle offenen Abwicklungen";
 constexpr std::uint32_t kMsgChangeMandant = 4103;
-constexpr int kCmdPrintSetup = 57606;
 constexpr int kCmdRecentFile = 57616;
 
 // Show states as the profile keeps them.
@@ -350,7 +349,6 @@ bool CMainFrame::IsCommandEnabled(int command) const {
       AppWindow* window = ActiveAppWindow();
       return window != nullptr && window->CanFilePrint();
     }
-    case kCmdPrintSetup:  // no printer set-up dialog of its own yet
     case kCmdRecentFile:
       return false;
     default:

@@ -50,6 +50,7 @@
 #include "Qvtcom/text/config_line.h"
 #include "Qvt/program/about_dialog.h"
 #include "Qvt/program/forms/program_forms.h"
+#include "Qvt/program/forms/print_setup.h"
 #include "Qvt/program/forms/script_forms.h"
 #include "Qvt/program/program_outputs.h"
 #include "Qvt/reports/dialog/report_dialog_opening.h"
@@ -86,6 +87,7 @@
 namespace {
 
 constexpr char kFrameTitle[] = "Q.V.T.-System 51/2";
+constexpr int kCmdPrintSetup = 57606;  // "Drucker&einrichtung..."
 constexpr char kHelpFolder[] = "Hilfe\\";
 constexpr char kWinSizeValue[] = "QVTWinSize";
 constexpr int kShowMaximized = 3;
@@ -316,6 +318,9 @@ void QvtProgram::WireJobs() {
       case mainframe::kCmdContextHelp:
         WinHelp();
         return true;
+      case kCmdPrintSetup:
+        RunPrintSetup(Frame());
+        return true;
       case kCmdEditPaste:
         // The frame's accelerator comes before the line window's own keys.
         if (ProgramLineWindows::PasteIntoFocusWindow()) return true;
@@ -341,6 +346,7 @@ void QvtProgram::WireJobs() {
 
 bool QvtProgram::InitInstance(const std::string& commandLine) {
   SetThreadName("MAIN");
+  SetChosenPrinter({});  // a run starts on the print system's default printer
   if (previousTerminate == nullptr) previousTerminate = std::set_terminate(ReleaseLocksAndTerminate);
   // Steps 3 and 4 (the system version and OLE) have nothing to check here; the profile
   // key is the application object's (kProfileKey).

@@ -109,7 +109,8 @@ void WriteDocumentParameters() {
   documents.Write();
 }
 
-// The form parameters of the demo's invoice form and of the customer's sheet.
+// The form parameters of the demo's invoice form (the customer's sheet has none: it prints
+// on the printer, or into the PDF file, that "Druckereinrichtung" chose).
 void WriteFormParameters() {
   QVTMask forms(0, nullptr);
   forms.Open("FO", "", false);
@@ -122,12 +123,6 @@ void WriteFormParameters() {
   *forms.FieldLink("folaenge") = "2970";
   *forms.FieldLink("fobreite") = "2100";
   *forms.FieldLink("foorienttext") = "Hochformat";
-  forms.Write();
-  // The customer's sheet goes to a PDF file in the user's folder, as a demo without a
-  // printer can show it.
-  forms.Invalidate();
-  *forms.FieldLink("foname") = "KUNDENBLATT";
-  *forms.FieldLink("fodatei") = "KUNDENBLATT.PDF";
   forms.Write();
 }
 

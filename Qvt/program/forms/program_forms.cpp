@@ -9,6 +9,7 @@
 #include "Qvt/dialogs/printer_backend.h"
 #include "Qvt/dialogs/printer_checks.h"
 #include "Qvt/printview/preview_tool.h"
+#include "Qvt/program/forms/print_setup.h"
 #include "Qvt/printview/print_view.h"
 #include "Qvt/reports/print/forms/form_parameters.h"
 #include "Qvt/reports/print/forms/print_group_layout.h"
@@ -50,7 +51,10 @@ void RunInGuiThread(const std::function<void()>& work) {
 
 qvtprint::FormServices ProgramFormServices(const platform::Profile& profile) {
   qvtprint::FormServices services;
-  services.defaultPrinter = SystemPrinters().DefaultPrinter();
+  // "Druckereinrichtung" may have chosen another printer or a PDF file.
+  const PrinterChoice chosen = ChosenPrinter();
+  services.defaultPrinter = chosen.printer.empty() ? SystemPrinters().DefaultPrinter() : chosen.printer;
+  services.defaultOutputFile = chosen.pdfFile;
   services.mainFolder = NativeFolder(std::string(QVTMainPath().View()));
   services.userFolder = UserFolder();
   services.readParameters = [](const std::string& name, qvtprint::FormParameters* parameters) {

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -92,6 +95,8 @@ std::string PdfText(const std::filesystem::path& pdf) {
   return text;
 }
 
+constexpr int kCmdPrintSetup = 57606;  // "Drucker&einrichtung..."
+
 bool HavePdfToText() { return std::system("command -v pdftotext >/dev/null 2>&1") == 0; }
 
 // Runs a command from its menu entry, as a person's click does.
@@ -102,12 +107,27 @@ void ClickMenuEntry(CMainFrame& frame, int command) {
   action->trigger();
 }
 
-// "&Drucken..." prints the customer shown to the sheet's PDF file in the user's folder;
-// "Seitenansicht" shows the sheet in "Druckvorschau", which closes again.
+// "Drucker&einrichtung..." chooses a PDF file instead of a printer (the test machine has
+// none); "&Drucken..." prints the customer shown into it; "Seitenansicht" shows the sheet
+// in "Druckvorschau", which closes again.
 void PrintTheCustomer(CMainFrame& frame, AppWindow& window, const std::filesystem::path& userFolder) {
   namespace fs = std::filesystem;
   const fs::path pdf = userFolder / "KUNDENBLATT.PDF";
   fs::remove(pdf);
+  bool chosen = false;
+  const auto answer = programtest::AnswerWhenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Druckereinrichtung"));
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (printers != nullptr && file != nullptr) {
+      printers->setCurrentIndex(printers->count() - 1);  // "Print to File (PDF)" comes last
+      file->setText(QString::fromStdString(pdf.string()));
+      chosen = true;
+    }
+    dialog->accept();
+  });
+  ASSERT_NO_FATAL_FAILURE(ClickMenuEntry(frame, kCmdPrintSetup));
+  ASSERT_TRUE(chosen) << "the set-up dialog offers no PDF file";
   frame.Area().setActiveSubWindow(&window);
   ASSERT_TRUE(WaitFor([&] { return frame.ActiveAppWindow() == &window; }));
   ASSERT_NO_FATAL_FAILURE(ClickMenuEntry(frame, kCmdPrint));
@@ -127,7 +147,13 @@ void PrintTheCustomer(CMainFrame& frame, AppWindow& window, const std::filesyste
   EXPECT_NE(text.find("Meier"), std::string::npos) << text;
   EXPECT_EQ(programtest::FindSubWindow<QVTPrintView>(frame), nullptr) << "no preview was asked for";
 
-  ASSERT_TRUE(WaitFor([&] { return window.GetPendingCount() == 0; }));
+  // The person goes back into the customers' window, which the dialog had left.
+  ASSERT_TRUE(WaitFor([&] {
+    frame.activateWindow();
+    frame.Area().setActiveSubWindow(&window);
+    window.setFocus();
+    return window.GetPendingCount() == 0 && MenuEntryEnabled(frame, kCmdPrintPreview);
+  }));
   ASSERT_NO_FATAL_FAILURE(ClickMenuEntry(frame, kCmdPrintPreview));
   QPointer<QVTPrintView> view;
   ASSERT_TRUE(WaitFor([&] {
