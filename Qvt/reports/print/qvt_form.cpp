@@ -173,7 +173,8 @@ bool QVTForm::ReadFormParameters(const std::string& name, bool* printerSetUp) {
   const PrinterServices& printers = services_.printers;
   margins_ = parameters.margins;
   std::optional<PrinterSettings> fallback;
-  if (parameters.printer.empty() || parameters.printer == kDefaultSetting) {
+  const bool onDefaultPrinter = parameters.printer.empty() || parameters.printer == kDefaultSetting;
+  if (onDefaultPrinter) {
     printer_ = services_.defaultPrinter;
     fallback = printers.queueSettings ? printers.queueSettings(printer_)
                                       : std::optional<PrinterSettings>(PrinterSettings{parameters.page, kAllFields});
@@ -186,6 +187,8 @@ bool QVTForm::ReadFormParameters(const std::string& name, bool* printerSetUp) {
   }
   checkBits_ = printers.checkBits ? printers.checkBits(printer_) : 0;
   if (outputFile_.empty() && !parameters.outputFile.empty()) outputFile_ = ResolveOutputFile(parameters.outputFile);
+  if (outputFile_.empty() && onDefaultPrinter && !spool_ && !services_.defaultOutputFile.empty())
+    outputFile_ = ResolveOutputFile(services_.defaultOutputFile);
   headForm_ = parameters.headForm;
   headMargins_ = parameters.headMargins;
   *printerSetUp = SetupPrinter(parameters, fallback ? &*fallback : nullptr);
@@ -201,7 +204,10 @@ bool QVTForm::SetupPrinter(const FormParameters& parameters, const PrinterSettin
   if (printer_.size() > kMaxPrinterName) return false;
   PrinterSettings queue{parameters.page, kAllFields};
   if (services_.printers.queueSettings) {
-    const std::optional<PrinterSettings> own = services_.printers.queueSettings(printer_);
+    std::optional<PrinterSettings> own = services_.printers.queueSettings(printer_);
+    // A form that writes its file (a PDF) needs no printer: without one its page is its
+    // record's.
+    if (!own && printer_.empty() && !outputFile_.empty()) own = queue;
     if (!own) return false;
     queue = *own;
   }
@@ -223,6 +229,8 @@ void QVTForm::OpenOutput() {
   if (!ReadFormParameters(parameterName_, &setUp)) {
     // Without a record the default printer prints as it is set up.
     setUp = true;
+    if (outputFile_.empty() && !spool_ && !services_.defaultOutputFile.empty())
+      outputFile_ = ResolveOutputFile(services_.defaultOutputFile);
     if (services_.printers.queueSettings) {
       if (const std::optional<PrinterSettings> own = services_.printers.queueSettings(printer_)) page_ = own->page;
     }
