@@ -9,7 +9,10 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +30,12 @@ class KillingFileCalls : public platform::FileSystemCalls {
 
   int Open(const char* path, int flags, unsigned mode) override {
     if ((flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0 ? Dies() : killed_) return -EIO;
-    return FileSystemCalls::Open(path, flags, mode);
+    const int os_file = FileSystemCalls::Open(path, flags, mode);
+    if (os_file >= 0 && (flags & O_EXCL) != 0) created_.emplace_back(path);
+    return os_file;
   }
+  // The files this seam saw made new (exclusively): a killed save's new files.
+  const std::vector<std::string>& created() const { return created_; }
   std::int64_t ReadAt(int f, void* dst, std::size_t n, std::int64_t offset) override {
     return killed_ ? -EIO : FileSystemCalls::ReadAt(f, dst, n, offset);
   }
@@ -69,6 +76,7 @@ class KillingFileCalls : public platform::FileSystemCalls {
     return killed_;
   }
 
+  std::vector<std::string> created_;
   int kill_at_;
   int changes_ = 0;
   bool killed_ = false;
@@ -77,6 +85,8 @@ class KillingFileCalls : public platform::FileSystemCalls {
 // Runs `save` under a seam killed at its first changing call, then at its second, and so
 // on, until a run finishes alive; after each killed run calls `check` (which asserts what
 // the disk must hold: the old file or the new one), after the live run `check_done`.
+// What a killed run left as new files is deleted before the next one, as the next save
+// of a file deletes what a dead process left (this process stays alive).
 // Returns the number of changing calls of the live run.
 inline int ForEveryKill(const std::function<void()>& prepare, const std::function<void()>& save,
                         const std::function<void(int kill_at)>& check,
@@ -93,6 +103,10 @@ inline int ForEveryKill(const std::function<void()>& prepare, const std::functio
       return calls.changing_calls();
     }
     check(kill_at);
+    for (const std::string& left : calls.created()) {
+      std::error_code ignored;
+      std::filesystem::remove(left, ignored);
+    }
     if (::testing::Test::HasFatalFailure() || kill_at > 100000) return -1;
   }
 }
