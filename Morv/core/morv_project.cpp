@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/files/c_stream.h"
+#include "platform/files/replace_file.h"
 
 namespace {
 
@@ -129,11 +130,8 @@ bool CMorvProject::ReadFile(const std::string& path) {
 }
 
 bool CMorvProject::WriteFile(const std::string& path) const {
-  std::FILE* out = platform::OpenStream(path, "wb");
-  if (out == nullptr) return false;
-  const std::string bytes = Write();
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  return std::fclose(out) == 0 && written;
+  // A complete new file: a kill or a full disk never leaves a project file in parts.
+  return platform::ReplaceFileContents(path, Write()).ok();
 }
 
 void CMorvProject::ParseTypeDefs() {
