@@ -105,21 +105,9 @@ bool WritePresetFile(const CString& path, const std::string& text, std::string* 
     if (error != nullptr) *error = "kein Pfad f\xFCr " + path;
     return false;
   }
-  const std::string temporary = native + ".neu" + std::to_string(getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();  // a full disk shows at the latest here
-    if (out.fail()) {
-      std::remove(temporary.c_str());
-      if (error != nullptr) *error = "Schreibfehler in " + path;
-      return false;
-    }
-  }
-  const platform::FileStatus replaced = platform::ReplaceFile(temporary, native);
+  const platform::FileStatus replaced = platform::ReplaceFileContents(native, text);
   if (!replaced.ok()) {
-    std::remove(temporary.c_str());
-    if (error != nullptr) *error = replaced.text();
+    if (error != nullptr) *error = "Schreibfehler in " + path + ": " + replaced.text();
     return false;
   }
   return true;

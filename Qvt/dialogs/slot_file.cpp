@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/files/native_path.h"
+#include "platform/files/replace_file.h"
 
 namespace {
 
@@ -62,10 +63,5 @@ SlotTexts ReadSlotFile(const std::string& path) {
 }
 
 bool WriteSlotFile(const std::string& path, const SlotTexts& texts) {
-  std::string native;
-  if (!platform::NativePath(path, &native).ok()) return false;
-  std::ofstream file(native, std::ios::binary | std::ios::trunc);
-  const std::string text = EncodeSlotFile(texts);
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  return static_cast<bool>(file.flush());
+  return platform::ReplaceFileContents(path, EncodeSlotFile(texts)).ok();
 }

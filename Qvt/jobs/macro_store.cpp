@@ -9,6 +9,7 @@
 #include "platform/files/file_operations.h"
 #include "platform/files/folder.h"
 #include "platform/files/native_path.h"
+#include "platform/files/replace_file.h"
 
 #include <fstream>
 #include <sstream>
@@ -71,21 +72,16 @@ CString ReadTextFile(const CString& path) {
 }
 
 bool WriteTextFile(const CString& path, const CString& text) {
-  if (platform::IsFile(path)) (void)platform::DeleteFile(path);
-  const std::string native = NativeOf(path);
-  if (native.empty()) return false;
-  std::ofstream out(native, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return !out.fail();
+  return platform::ReplaceFileContents(path, text).ok();
 }
 
 bool SaveMacro(const CString& folder, const CString& name, const CString& text,
                const CString& description) {
   if (!IsPlainFileName(name)) return false;
-  if (!text.empty()) (void)WriteTextFile(folder + name + ".MAC", text);
-  if (!description.empty()) (void)WriteTextFile(folder + name + ".MAD", description);
-  return true;
+  bool written = true;
+  if (!text.empty()) written = WriteTextFile(folder + name + ".MAC", text);
+  if (!description.empty()) written = WriteTextFile(folder + name + ".MAD", description) && written;
+  return written;
 }
 
 bool DeleteMacro(const CString& folder, const CString& name) {

@@ -41,7 +41,8 @@ QVT_JOBS_API CString ReadTextFile(const CString& path);
 QVT_JOBS_API bool WriteTextFile(const CString& path, const CString& text);
 
 // Writes folder + name + ".MAC" when the text is not empty, and ".MAD" when the
-// description is not empty. False for a name that is no plain name.
+// description is not empty, each as a complete new file. False for a name that is no plain
+// name or a file that could not be written (the old one then stays).
 QVT_JOBS_API bool SaveMacro(const CString& folder, const CString& name, const CString& text,
                             const CString& description);
 // Deletes both files. False for a name that is no plain name.
