@@ -20,6 +20,7 @@
 #include "platform/files/file_status_internal.h"
 #include "platform/files/file_system_calls.h"
 #include "platform/files/native_path.h"
+#include "platform/files/replace_file_internal.h"
 
 namespace platform {
 namespace {
@@ -49,24 +50,15 @@ FileStatus CheckReplaceable(const std::string& native, std::string_view target, 
   return FileStatus::Ok();
 }
 
-// The hidden name of a new file of `name` made by process `pid`: ".NAME.~PID-###".
-std::string NewFilePrefix(const std::string& name) { return "." + name + ".~"; }
-
-// Deletes the new files that replacements of `name` left behind when their process died
-// (a kill during a save): their process number is in their name.
-void DeleteLeftoversOfDeadSaves(const std::string& folder, const std::string& name) {
+// Deletes the new files that replacements of `name` (of any name when empty) left behind
+// in the folder when their process died.
+void DeleteDeadLeftovers(const std::string& folder, const std::string& name) {
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return;
-  const std::string prefix = NewFilePrefix(name);
   std::vector<std::string> dead;
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view entry_name(entry->d_name);
-    if (!entry_name.starts_with(prefix)) continue;
-    const std::string_view rest = entry_name.substr(prefix.size());
-    long pid = 0;
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
-    if (error != std::errc() || pid <= 0 || end == rest.data() + rest.size() || *end != '-') continue;
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) dead.emplace_back(entry_name);
+    if (IsLeftoverOfDeadReplacement(entry_name, name)) dead.emplace_back(entry_name);
   }
   ::closedir(listing);
   for (const std::string& leftover : dead)
@@ -123,6 +115,31 @@ FileStatus ReplaceAcrossFileSystems(std::string_view source, std::string_view ta
 
 }  // namespace
 
+std::string ReplacementName(std::string_view name, unsigned pid, std::string_view number) {
+  return "." + std::string(name) + ".~" + std::to_string(pid) + "-" + std::string(number);
+}
+
+bool IsLeftoverOfDeadReplacement(std::string_view entry, std::string_view name) {
+  if (entry.size() < 2 || entry.front() != '.') return false;
+  const std::size_t mark = entry.rfind(".~");
+  if (mark == std::string_view::npos || mark < 1) return false;
+  if (!name.empty() && entry.substr(1, mark - 1) != name) return false;
+  const std::string_view rest = entry.substr(mark + 2);
+  long pid = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+  if (error != std::errc() || pid <= 0 || end == rest.data() + rest.size() || *end != '-') return false;
+  const std::string_view number(end + 1, static_cast<std::size_t>(rest.data() + rest.size() - end - 1));
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void DeleteLeftoversOfDeadReplacements(std::string_view folder) {
+  std::string native;
+  if (!NativePath(folder, &native).ok()) return;
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  DeleteDeadLeftovers(native.empty() ? "." : native, {});
+}
+
 FileStatus ReplaceFile(std::string_view source, std::string_view target) {
   std::string nativeSource;
   std::string nativeTarget;
@@ -147,10 +164,10 @@ FileStatus FileReplacement::Begin(std::string_view path) {
   folder_ = FolderOf(target_);
   const std::size_t slash = target_.rfind('/');
   const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  DeleteLeftoversOfDeadSaves(folder_, name);
+  DeleteDeadLeftovers(folder_, name);
   // Hidden and marked with this process, beside the old file: the rename never crosses a
   // file system, and a later save finds it if this process dies before its end.
-  const std::string pattern = folder_ + "/" + NewFilePrefix(name) + std::to_string(::getpid()) + "-###";
+  const std::string pattern = folder_ + "/" + ReplacementName(name, static_cast<unsigned>(::getpid()), "###");
   std::string made;
   if (FileStatus status = CreateTempFile(pattern, 0, ShareMode::kDenyNone, &file_, &made); !status.ok())
     return status;

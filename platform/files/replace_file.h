@@ -59,6 +59,12 @@ class PLATFORM_API FileReplacement {
   std::int64_t written_ = 0;
 };
 
+// Deletes the new files that replacements in `folder` (and the confined writes of
+// platform/files/confined_folder.h) left when their process died: a program that writes
+// into a folder whose files may never be replaced again (an update folder) calls it at
+// its start. A replacement of a file clears that file's leftovers by itself.
+PLATFORM_API void DeleteLeftoversOfDeadReplacements(std::string_view folder);
+
 // Replaces the file at `path` (or makes it) by one holding exactly `bytes`, through a
 // FileReplacement.
 [[nodiscard]] PLATFORM_API FileStatus ReplaceFileContents(std::string_view path,

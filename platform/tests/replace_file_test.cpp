@@ -128,6 +128,14 @@ TEST(ReplaceFileContents, ASaveDeletesWhatAKilledSaveOfTheFileLeftBehind) {
   EXPECT_FALSE(std::filesystem::exists(dead));
   EXPECT_TRUE(std::filesystem::exists(living)) << "a running save's file stays";
   EXPECT_EQ(ReadAll(dir.File("A.TXT")), "ganz");
+  // A folder sweep finds the leftovers of every name, a living process's excepted.
+  const std::string other = dir.File(".B.DX.~" + std::to_string(child) + "-7");
+  std::ofstream(other) << "halb";
+  std::ofstream(dir.File(".C.~x-1")) << "fremd";
+  DeleteLeftoversOfDeadReplacements(dir.path() + "/");
+  EXPECT_FALSE(std::filesystem::exists(other));
+  EXPECT_TRUE(std::filesystem::exists(living));
+  EXPECT_TRUE(std::filesystem::exists(dir.File(".C.~x-1")));
 }
 
 TEST(ReplaceFileContents, AKillAtEveryStepLeavesTheOldFileOrTheNewOne) {
