@@ -49,7 +49,7 @@ std::string Joined(const std::string& folder, const std::string& name) {
 // The whole file read with every other opener kept out; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path, platform::ShareMode share) {
   platform::File file;
-  if (!file.Open(path, platform::OpenOptions{.share = share}).ok()) return std::nullopt;
+  if (!file.Open(path, platform::OpenOptions{.share = share, .plain_only = true}).ok()) return std::nullopt;
   std::int64_t size = 0;
   if (!file.Size(&size).ok() || size > kMaxListBytes) return std::nullopt;
   std::string text(static_cast<std::size_t>(size), '\0');

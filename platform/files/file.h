@@ -30,9 +30,9 @@ struct OpenOptions {
   bool exclusive = false;  // create a new file: kExists when the name is taken (also by a
                            // symbolic link, which is never followed)
   bool truncate = false;   // cut to 0 bytes once the share mode admitted the open; needs write
-  bool plain_only = false; // a file of data only: a device, fifo or socket is kAccessDenied
-                           // (a fifo without a writer never blocks the open)
   ShareMode share = ShareMode::kDenyNone;
+  bool plain_only = false;  // a file of data only: a device, fifo or socket is kAccessDenied
+                            // (a fifo without a writer never blocks the open)
 };
 
 // Lock ranges must end at or below this offset; the bytes above it carry the share modes.
