@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/files/c_stream.h"
+#include "platform/files/read_plain_file.h"
 #include "platform/files/replace_file.h"
 
 namespace {
@@ -119,12 +119,10 @@ std::string CMorvProject::Write() const {
 }
 
 bool CMorvProject::ReadFile(const std::string& path) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::OpenStream(path, "rb"), &std::fclose);
-  if (!in) return false;
+  // A project file is a few pages of text; a device or a fifo named so is none.
+  constexpr std::int64_t kMaxProjectBytes = 4 << 20;
   std::string bytes;
-  char block[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, in.get())) > 0) bytes.append(block, got);
+  if (!platform::ReadPlainFile(path, kMaxProjectBytes, &bytes).ok()) return false;
   Read(bytes);
   return true;
 }
