@@ -311,11 +311,14 @@ bool UpdateSession::Finish() {
   return written;
 }
 
+std::string UpdateSourceOf(std::string_view text) {
+  const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+  return line.empty() ? kDefaultSource : std::string(line);
+}
+
 std::string LastUpdateSource() {
   const std::optional<std::string> text = ReadWholeFile(kLastSourceFile, platform::ShareMode::kDenyNone);
-  if (!text) return kDefaultSource;
-  const std::string line = text->substr(0, text->find_first_of("\r\n"));
-  return line.empty() ? kDefaultSource : line;
+  return text ? UpdateSourceOf(*text) : kDefaultSource;
 }
 
 }  // namespace qvtserv

@@ -93,6 +93,8 @@ class QVTSERV_API UpdateSession {
 
 // The source of the last update, from "UpdDrive.Txt"; "A:\" without one.
 QVTSERV_API std::string LastUpdateSource();
+// The same from the file's text: its first line, "A:\" when that is empty.
+QVTSERV_API std::string UpdateSourceOf(std::string_view text);
 
 // Runs the update dialog: answers 1 for "OK", 2 for "Abbruch". The host installs the
 // runner that shows the dialog or stands in for it; without one Program_Update cancels.
