@@ -9,21 +9,14 @@
 #include "platform/files/file_operations.h"
 #include "platform/files/folder.h"
 #include "platform/files/native_path.h"
+#include "platform/files/read_plain_file.h"
 #include "platform/files/replace_file.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 CString Upper(CString text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
-}
-
-std::string NativeOf(const CString& path) {
-  std::string native;
-  return platform::NativePath(path, &native).ok() ? native : std::string();
 }
 
 void AppendFolder(const CString& folder, int userRelated, std::vector<MacroEntry>& entries) {
@@ -62,13 +55,9 @@ std::vector<MacroEntry> ListMacros(const MacroFolders& folders) {
 }
 
 CString ReadTextFile(const CString& path) {
-  const std::string native = NativeOf(path);
-  if (native.empty()) return {};
-  std::ifstream in(native, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return in.bad() ? CString() : text.str();
+  std::string text;
+  if (!platform::ReadPlainFile(path, kMaxMacroFileBytes, &text).ok()) return {};
+  return text;
 }
 
 bool WriteTextFile(const CString& path, const CString& text) {
