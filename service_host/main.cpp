@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
   if (command->action == service::Action::kWindow) {
     // Without a display there is no window to show: say how to call the program instead.
     if (!HasDisplay()) {
-      std::cerr << "service: keine Anzeige für das Wartungsfenster\n" << service::ServiceUsage();
+      static constexpr char kNoDisplayUtf8[] = "service: keine Anzeige für das Wartungsfenster\n";
+      std::cerr << kNoDisplayUtf8 << service::ServiceUsage();
       return kExitUsage;
     }
     if (command->reload) SetReload(command->reload->c_str());

@@ -53,16 +53,16 @@ class CopyJob {
 class FileJob final : public CopyJob {
  public:
   explicit FileJob(std::string path) : path_(std::move(path)), file_(FromLocal(path_)) {}
-  bool Begin(const std::string&, std::string* error) override {
+  bool Begin(const std::string&, std::string* errorUtf8) override {
     // Only a plain file is overwritten (and removed again when the copy fails): the name
     // comes from a file on disk, and a device or a link must never be written or removed.
     struct stat st {};
     if (::lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      *error = "Ausgabedatei " + path_ + " ist keine Datei";
+      *errorUtf8 = "Ausgabedatei " + path_ + " ist keine Datei";
       return false;
     }
     if (file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return true;
-    *error = "Kann Ausgabedatei " + path_ + " nicht öffnen: " + file_.errorString().toStdString();
+    *errorUtf8 = "Kann Ausgabedatei " + path_ + " nicht öffnen: " + file_.errorString().toStdString();
     return false;
   }
   QIODevice& Device() override { return file_; }
@@ -153,7 +153,8 @@ PrintRunResult PageFilePrinter::Run(PrintRunHooks& hooks) {
   const auto& header = file_.Header();
   const std::vector<int> order = PageOrder(static_cast<int>(file_.Pages().size()), options_);
   if (order.empty()) {
-    result.error = "Keine Seite im gewählten Bereich";
+    static constexpr char kNoPageUtf8[] = "Keine Seite im gewählten Bereich";
+    result.error = kNoPageUtf8;
     return result;
   }
   for (int copy = 1; copy <= options_.copies && !result.cancelled; ++copy) {
