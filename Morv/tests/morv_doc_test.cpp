@@ -3,6 +3,8 @@
 // the text form, opening damaged files and saving through a temporary file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -334,7 +336,7 @@ TEST_F(MorvDocTest, SavingReplacesTheFileOnlyWhenComplete) {
   EXPECT_FALSE(doc->Save());  // never stored: no place yet
   ASSERT_TRUE(doc->SaveAs(path));
   EXPECT_FALSE(doc->IsModified());
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp~"));
+  EXPECT_FALSE(std::filesystem::exists(FormFolder() + "/.KUNDE.fr.~" + std::to_string(::getpid()) + "-000"));
   const std::string stored = ReadFile(path);
 
   // A project that does not hold the document, and the user says No: nothing happens.
@@ -350,7 +352,7 @@ TEST_F(MorvDocTest, SavingReplacesTheFileOnlyWhenComplete) {
   EXPECT_FALSE(doc->SaveAs(folder));
   EXPECT_TRUE(doc->IsModified());
   EXPECT_TRUE(std::filesystem::is_directory(folder));
-  EXPECT_FALSE(std::filesystem::exists(folder + ".tmp~"));
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "/.Ordner.~" + std::to_string(::getpid()) + "-000"));
   EXPECT_EQ(ReadFile(path), stored);
 
   ui_.answer = true;

@@ -150,7 +150,7 @@ TEST_F(UpdateSessionTest, AFailedCopyLeavesTheDiskUncountedAndIsNotListed) {
   EXPECT_EQ(session.DisksCopied(), 0);
   EXPECT_EQ(session.Instruction(), UpdateInstructionText(UpdateInstruction::kReadError));
   EXPECT_NE(Log().find("Error, Copy failed, .\\FEHLT.TXT\nDisk 0 kopiert, Status : 0\n"), std::string::npos) << Log();
-  EXPECT_FALSE(install_.Exists("UpdData/FEHLT.TXT.$$$"));
+  EXPECT_FALSE(install_.Exists("UpdData/.FEHLT.TXT.~" + std::to_string(::getpid()) + "-000"));
   ASSERT_TRUE(session.Finish());
   EXPECT_EQ(install_.ReadText(qvtserv::kCopyListFile), "UpdData\\A.TXT\r\n.\\A.TXT\r\n")
       << "only what arrived is listed";
