@@ -129,6 +129,13 @@ TEST(Presets, AFailedWriteIsReportedAndKeepsTheOldFile) {
   EXPECT_EQ(Slurp(path), "name=\"Neu\";\r\n");
 }
 
+TEST(Presets, ADeviceOrAFifoIsNoPresetFile) {
+  testsupport::TempDir folder;
+  ASSERT_EQ(::mkfifo(folder.File("KU.pre").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadPresetFile(folder.File("KU.pre"), "").has_value());
+  EXPECT_FALSE(ReadPresetFile("/dev/zero", "").has_value());
+}
+
 TEST(Presets, AKillAtEveryWriteLeavesTheOldFileOrTheNewOne) {
   testsupport::TempDir folder;
   const std::string path = folder.File("KU.pre");

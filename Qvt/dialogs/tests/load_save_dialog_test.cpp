@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <sys/stat.h>
 
 #include "Qvt/tests/shell_fixture.h"
 #include "platform/window/testing/gui_app.h"
@@ -42,6 +43,12 @@ TEST(SlotFileTest, AKillAtEveryWriteLeavesTheOldFileOrTheNewOne) {
                               EXPECT_TRUE(now == old_text || now == new_text) << "killed at step " << kill_at;
                             },
                             [&] { EXPECT_EQ(shelltest::ReadFile(file), new_text); });
+}
+
+TEST(SlotFileTest, ADeviceOrAFifoReadsAsAnEmptySlotFile) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("ROHR").c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), dir.File("ROHR")}) EXPECT_EQ(ReadSlotFile(path)[0], "") << path;
 }
 
 TEST(QVTLoadSaveDlgTest, SaveSlotThreeKeepsTheOthersLoadEmptyGivesEmpty) {
