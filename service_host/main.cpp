@@ -118,9 +118,9 @@ int main(int argc, char** argv) {
     if (updateStaged) service::StartReloadCommand(GetReload());
     return result;
   }
-  // The second phase as its callers start it (the copier, the designer) may have no
-  // person at its standard input: its questions are then answered no at once.
-  service::TerminalMessageBoxes boxes(command->action != service::Action::kUpdateTables || ::isatty(0) != 0);
+  // A run that another program started (the copier, the designer, a scheduled job) may
+  // have no person at its standard input: its questions are then answered no at once.
+  service::TerminalMessageBoxes boxes(::isatty(0) != 0);
   service::TerminalProgress progress;
   service::TerminalMainWindow window;
   SetMessageBoxHandler(&boxes);
@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
     }
     result = RunAction(*command);
   } catch (const QVTError& e) {
-    std::cout << platform::ToUtf8(platform::CodePage::k1252, e.ErrorText().GetData()) << "\n";
+    std::cout.flush();
+    std::cerr << "service: " << platform::ToUtf8(platform::CodePage::k1252, e.ErrorText().GetData()) << "\n";
   }
   if (boxes.Unanswered()) result = kExitNotDone;
   ld_shutdown();
