@@ -21,6 +21,7 @@
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "platform/draw/recording_dc.h"
 #include "platform/files/c_stream.h"
+#include "platform/files/replace_file.h"
 
 namespace morvgen {
 namespace {
@@ -68,10 +69,9 @@ class ConsoleUi : public MorvUserInterface {
 };
 
 bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* out = platform::OpenStream(path, "wb");
-  if (out == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  return std::fclose(out) == 0 && written;
+  return platform::ReplaceFileContents(
+             path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+      .ok();
 }
 
 struct Options {

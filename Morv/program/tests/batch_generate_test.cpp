@@ -156,8 +156,8 @@ TEST_F(BatchGenerateTest, DebugImportOffDropsTheDebugSettingAndWarnsOnlyForListi
 TEST_F(BatchGenerateTest, ATargetThatCannotBeReplacedKeepsItsOldContent) {
   const std::vector<std::string> forms = Copies("BK.FR", {"F1.FR", "F2.FR"});
   const std::string before = testsupport::ReadWholeFile(forms[0]);
-  // The new content is written beside the target first; a folder in its way stops that.
-  fs::create_directory(forms[0] + ".tmp~");
+  // A read-only target is not replaced (the new content written beside it is dropped).
+  fs::permissions(forms[0], fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   Run([&](CMorvProgram& program) {
     surface_.openFiles = forms;
     EXPECT_TRUE(program.OnCommand(32852));
