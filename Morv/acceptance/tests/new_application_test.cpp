@@ -41,7 +41,6 @@
 #include "Qvt/mainframe/main_menu.h"
 #include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
-#include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_data.h"
