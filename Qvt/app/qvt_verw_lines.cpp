@@ -81,6 +81,15 @@ int PosLineEditor::Hook(int id) {
   return answer;
 }
 
+int PosLineEditor::HookOnEditedLine(int id) {
+  buffer_.Hold(current_, edit_);
+  const int answer = Hook(id);
+  if (std::optional<PosLine> held = buffer_.Held(); held.has_value()) {
+    for (std::size_t i = 0; i < held->fields.size(); ++i) edit_.SetField(i, held->fields[i]);
+  }
+  return answer;
+}
+
 void PosLineEditor::ShareState() { host_.ShareLineState(LineState()); }
 
 void PosLineEditor::AdoptScriptState() {

@@ -106,6 +106,12 @@ void WriteDocumentParameters() {
   *documents.FieldLink("paname") = "Rechnung";
   *documents.FieldLink("pabelegnr") = "0";
   documents.Write();
+  // The customers' list ("5-Kundenliste") is their function 5.
+  documents.Invalidate();
+  *documents.FieldLink("padatei") = "kd";
+  *documents.FieldLink("panr") = "5";
+  *documents.FieldLink("paname") = "Kundenliste";
+  documents.Write();
 }
 
 // The form parameters of the demo's invoice form.
@@ -124,7 +130,45 @@ void WriteFormParameters() {
   forms.Write();
 }
 
+struct DemoCustomer {
+  const char* number;
+  const char* name;
+  const char* town;
+};
+
+constexpr DemoCustomer kDemoCustomers[] = {
+    {"100", "Meier", "Ulm"}, {"101", "M\xFCller", "Augsburg"}, {"102", "Schulze", "Kempten"}};
+
 }  // namespace
+
+const DemoArticle kDemoArticles[3] = {
+    {"1001", "Schraube M6", "0.25", "1", "1000"},
+    {"1002", "Mutter M6", "0.10", "1", "2000"},
+    {"2001", "Fachbuch Schrauben", "24.90", "2", "20"},
+};
+
+void WriteDemoRecords() {
+  QVTMask articles(0, nullptr);
+  articles.Open("AR", "", false);
+  for (const DemoArticle& article : kDemoArticles) {
+    articles.Invalidate();
+    *articles.FieldLink("arnr") = article.number;
+    *articles.FieldLink("arname") = article.name;
+    *articles.FieldLink("arpreis") = article.price;
+    *articles.FieldLink("arsteuer") = article.taxKey;
+    *articles.FieldLink("arbestand") = article.stock;
+    articles.Write();
+  }
+  QVTMask customers(0, nullptr);
+  customers.Open("KD", "", false);
+  for (const DemoCustomer& customer : kDemoCustomers) {
+    customers.Invalidate();
+    *customers.FieldLink("kdnr") = customer.number;
+    *customers.FieldLink("kdname") = customer.name;
+    *customers.FieldLink("kdort") = customer.town;
+    customers.Write();
+  }
+}
 
 void UseInstallation(const std::string& folder) {
   const std::string main = folder + "/";

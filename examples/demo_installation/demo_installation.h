@@ -24,4 +24,18 @@ void UseInstallation(const std::string& folder);
 // pointing at it. Throws QVTError or std::runtime_error.
 void WriteDemoInstallation(const std::string& folder);
 
+// The articles a new user keys invoices with (number, name, price, tax key 1 for the
+// full and 2 for the reduced rate, stock) and a few customers, written into the
+// installation the engine's paths point at. The demo command writes them; the tests
+// start on empty tables.
+struct DemoArticle {
+  const char* number;
+  const char* name;
+  const char* price;
+  const char* taxKey;
+  const char* stock;
+};
+extern const DemoArticle kDemoArticles[3];
+void WriteDemoRecords();
+
 }  // namespace demo
