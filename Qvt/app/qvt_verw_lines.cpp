@@ -90,12 +90,23 @@ int PosLineEditor::HookOnEditedLine(int id) {
   return answer;
 }
 
-void PosLineEditor::ShareState() { host_.ShareLineState(LineState()); }
+void PosLineEditor::ShareState() {
+  const PosLineState state = LineState();
+  sharedLine_ = state.currentLine;
+  host_.ShareLineState(state);
+}
 
 void PosLineEditor::AdoptScriptState() {
   if (std::optional<PosLineState> state = host_.ScriptLineState()) {
     editInsert_ = state->editInsert;
     editType_ = state->editType;
+    // A script that sets AppCurrentPos moves the current line; its row follows as far
+    // as the window's rows reach (RecheckCurrent keeps both in range).
+    // Lines the script moved through the application's operations are kept.
+    if (state->currentLine != sharedLine_) {
+      row_ += state->currentLine - current_;
+      current_ = state->currentLine;
+    }
   }
 }
 

@@ -376,6 +376,8 @@ class QVT_APP_API PosLineEditor {
   std::shared_ptr<PosLineView> view_ = std::make_shared<PosLineView>();
   PosLineVariables variables_;
   PosLine edit_;
+  // The current line the scripts were last shown in AppCurrentPos.
+  std::int32_t sharedLine_ = 1;
   std::string previousKey_;
   std::string previousSecondKey_;  // the line's second line key as read (trimmed)
   std::int32_t mode_ = 0;

@@ -536,6 +536,37 @@ TEST_F(LineStateHooks, TheHooksSeeTheLineBeingEdited) {
   EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 3);
 }
 
+// A hook that sets AppCurrentPos moves the current line: hook 67 sends it to line 1
+// before the line it was called for is deleted.
+constexpr const char* kMovingScript =
+    "EXTERN INT AppCurrentPos;\r\n"
+    "INT bk@EnterPos() { RETURN 0; }\r\n"
+    "INT bk@PosSave() { RETURN -1; }\r\n"
+    "INT bk@KstCopy() { RETURN 0; }\r\n"
+    "INT bk@DeletePos() { AppCurrentPos = 1; RETURN 0; }\r\n"
+    "STRING HookLog() { RETURN \"\"; }\r\n";
+
+class MovingHooks : public SecondLineFile {
+ protected:
+  MovingHooks() {
+    stateHooks_ = true;
+    script_ = kMovingScript;
+  }
+};
+
+TEST_F(MovingHooks, AHookSettingAppCurrentPosMovesTheCurrentLine) {
+  for (const char* key : {"4711", "0815", "4711"}) {
+    Key(key);
+    while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  }
+  ASSERT_EQ(verw_->MaskAt(2)->BBHGetCount(), 3);
+  Lines().GoToLine(3);
+  Command(poslines::kRemove);
+  EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 2);  // line 3 went
+  EXPECT_EQ(Lines().CurrentLine(), 1);
+  EXPECT_EQ(Lines().CurrentRow(), 1);
+}
+
 // The check run looks a cost centre's line up again in the cost centres: hook 54 with
 // TempReal 384; a number no longer there gives message 23 and the run goes on.
 class CheckedSecondLineFile : public SecondLineFile {
