@@ -159,6 +159,28 @@ void WriteDemoRecords() {
     *articles.FieldLink("arbestand") = article.stock;
     articles.Write();
   }
+  // An invoice prints once as it is stored, with the form "BK.FR" and the form
+  // parameters "RECHNUNG", which send it to the file "RECHNUNG.PDF" in the user's folder.
+  QVTMask documents(0, nullptr);
+  documents.Open("PA", "", false);
+  documents.Invalidate();
+  *documents.FieldLink("padatei") = "bk";
+  *documents.FieldLink("panr") = "1";
+  if (documents.Read(1, documents.FieldLink("padatei"), 0) == 0) {
+    *documents.FieldLink("paform") = "BK";
+    *documents.FieldLink("paforma") = "RECHNUNG";
+    *documents.FieldLink("padruck") = "1";
+    *documents.FieldLink("pabelegnr") = "1000";  // the first invoice's number
+    documents.Write();
+  }
+  QVTMask forms(0, nullptr);
+  forms.Open("FO", "", false);
+  forms.Invalidate();
+  *forms.FieldLink("foname") = "RECHNUNG";
+  if (forms.Read(1, forms.FieldLink("foname"), 0) == 0) {
+    *forms.FieldLink("fodatei") = "RECHNUNG.PDF";
+    forms.Write();
+  }
   QVTMask customers(0, nullptr);
   customers.Open("KD", "", false);
   for (const DemoCustomer& customer : kDemoCustomers) {

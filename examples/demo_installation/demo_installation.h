@@ -25,9 +25,11 @@ void UseInstallation(const std::string& folder);
 void WriteDemoInstallation(const std::string& folder);
 
 // The articles a new user keys invoices with (number, name, price, tax key 1 for the
-// full and 2 for the reduced rate, stock) and a few customers, written into the
-// installation the engine's paths point at. The demo command writes them; the tests
-// start on empty tables.
+// full and 2 for the reduced rate, stock), a few customers, the first invoice number
+// (1000), and the print of an invoice as it is stored (form "BK.FR" with the form parameters "RECHNUNG", into the file
+// "RECHNUNG.PDF" of the user's folder), written into the installation the engine's paths
+// point at. The demo command writes them; the tests start on empty tables and print
+// nothing unless they ask for it.
 struct DemoArticle {
   const char* number;
   const char* name;

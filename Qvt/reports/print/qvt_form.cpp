@@ -200,13 +200,18 @@ bool QVTForm::SetupPrinter(const FormParameters& parameters, const PrinterSettin
   // printer's name.
   if (printer_.size() > kMaxPrinterName) return false;
   PrinterSettings queue{parameters.page, kAllFields};
+  bool printerFound = true;
   if (services_.printers.queueSettings) {
     const std::optional<PrinterSettings> own = services_.printers.queueSettings(printer_);
-    if (!own) return false;
-    queue = *own;
+    printerFound = own.has_value();
+    // A form printed into a file or shown in the preview needs no printer: without one
+    // its pages take the size its parameters give.
+    const bool needsNoPrinter = !outputFile_.empty() || preview_ != 0 || parameters.preview != 0;
+    if (!printerFound && !needsNoPrinter) return false;
+    if (printerFound) queue = *own;
   }
   page_ = SetupPrinterSettings(parameters.record, queue, fallback).page;
-  CheckPrinterCaps(services_.printers, printer_, queue.fields, RequestedFields(parameters.record));
+  if (printerFound) CheckPrinterCaps(services_.printers, printer_, queue.fields, RequestedFields(parameters.record));
   return true;
 }
 
