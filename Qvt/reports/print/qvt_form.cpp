@@ -204,10 +204,12 @@ bool QVTForm::SetupPrinter(const FormParameters& parameters, const PrinterSettin
   if (services_.printers.queueSettings) {
     const std::optional<PrinterSettings> own = services_.printers.queueSettings(printer_);
     printerFound = own.has_value();
-    // A form printed into a file or shown in the preview needs no printer: without one
-    // its pages take the size its parameters give.
+    // A form printed into a file or shown in the preview needs no printer: without a
+    // default printer (a machine without print system) its pages take the size its
+    // parameters give. A printer the parameters name must be there.
     const bool needsNoPrinter = !outputFile_.empty() || preview_ != 0 || parameters.preview != 0;
-    if (!printerFound && !needsNoPrinter) return false;
+    const bool defaultPrinter = parameters.printer.empty() || parameters.printer == kDefaultSetting;
+    if (!printerFound && !(needsNoPrinter && defaultPrinter)) return false;
     if (printerFound) queue = *own;
   }
   page_ = SetupPrinterSettings(parameters.record, queue, fallback).page;
