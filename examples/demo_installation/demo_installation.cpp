@@ -38,6 +38,9 @@ const char* const kDemoRegisterLines[] = {
     nullptr,
 };
 
+// The customers' list report (job 2, sub-job 22) over its form and parameters.
+const char* const kCustomerListEntry = "2,KD,KDLISTE.FR,22,Kundenliste drucken,KUNDENLISTE,Liste der Kunden,0,0";
+
 namespace {
 
 struct DemoUser {
@@ -147,7 +150,7 @@ const DemoArticle kDemoArticles[3] = {
     {"2001", "Fachbuch Schrauben", "24.90", "2", "20"},
 };
 
-void WriteDemoRecords() {
+void WriteDemoRecords(const std::string& folder) {
   QVTMask articles(0, nullptr);
   articles.Open("AR", "", false);
   for (const DemoArticle& article : kDemoArticles) {
@@ -180,6 +183,24 @@ void WriteDemoRecords() {
   if (forms.Read(1, forms.FieldLink("foname"), 0) == 0) {
     *forms.FieldLink("fodatei") = "RECHNUNG.PDF";
     forms.Write();
+  }
+  // The customers' list: its form, its form parameters (into "KUNDEN.PDF") and its entry
+  // under the customers.
+  WriteCustomerListForm(folder + "/Formular");
+  forms.Invalidate();
+  *forms.FieldLink("foname") = "KUNDENLISTE";
+  *forms.FieldLink("fodatei") = "KUNDEN.PDF";
+  *forms.FieldLink("foorient") = "0";
+  *forms.FieldLink("folaenge") = "2970";
+  *forms.FieldLink("fobreite") = "2100";
+  forms.Write();
+  {
+    AppRecordLink link;
+    int job = 0, subJob = 0, group = 0, level = 0;
+    CString application, program, name, form, comment;
+    if (link.IsValid() &&
+        ParseRegisterString(kCustomerListEntry, job, application, program, subJob, name, form, comment, group, level) == 1)
+      link.Register(job, application, program, subJob, name, form, comment, group, level);
   }
   QVTMask customers(0, nullptr);
   customers.Open("KD", "", false);

@@ -214,6 +214,29 @@ std::unique_ptr<QVTPrintDoc> CustomerScreenMask() {
   return doc;
 }
 
+std::unique_ptr<QVTPrintDoc> CustomerListForm() {
+  auto doc = NewDocument("Kundenliste", kGroupTableForm);
+  doc->SetShortName("kd");
+  auto head = NewGroup(kGroupFormHead, "zzkopf", 0, 900, 0x45, 20);
+  AddText(*head, "zztitel", "Kundenliste", 200, -200);
+  AddText(*head, "zzlnr", "Nummer", 200, -600);
+  AddText(*head, "zzlname", "Name", 1400, -600);
+  AddText(*head, "zzlort", "Ort", 6200, -600);
+  UseFormFont(*head);
+  doc->AddGroup(std::move(head));
+  auto customers = NewGroup(kGroupPositions, "zzkunde", -900, 300, 0x28, 100);
+  AddField(*customers, {"kdnr", 6, kFormNumber}, 200, -1000, false);
+  AddField(*customers, {"kdname", 30, kFormText}, 1400, -1000, false);
+  AddField(*customers, {"kdort", 20, kFormText}, 6200, -1000, false);
+  UseFormFont(*customers);
+  doc->AddGroup(std::move(customers));
+  return doc;
+}
+
+void WriteCustomerListForm(const std::string& formFolder) {
+  WriteDocument(*CustomerListForm(), formFolder + "/KDLISTE.FR");
+}
+
 void WriteCustomerMask(const std::string& formFolder) { WriteDocument(*CustomerScreenMask(), formFolder + "/KD.ms"); }
 
 void WriteDocumentForms(const std::string& formFolder) {

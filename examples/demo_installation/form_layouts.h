@@ -13,8 +13,8 @@ class QVTPrintDoc;
 
 namespace demo {
 
-// The documents, filled as the designer leaves them (designer documents, compiled, no
-// program image).
+// The documents, filled as the designer leaves them (designer documents, compiled; the
+// screen mask with the program of its hooks).
 std::unique_ptr<QVTPrintDoc> DocumentScreenMask();
 std::unique_ptr<QVTPrintDoc> DocumentForm();
 
@@ -24,5 +24,10 @@ void WriteDocumentForms(const std::string& formFolder);
 // The screen mask "KD.ms" of the customers: number, name and town.
 std::unique_ptr<QVTPrintDoc> CustomerScreenMask();
 void WriteCustomerMask(const std::string& formFolder);
+
+// The list form "KDLISTE.FR" over the customers: a title over the columns, then one line
+// of number, name and town for each customer.
+std::unique_ptr<QVTPrintDoc> CustomerListForm();
+void WriteCustomerListForm(const std::string& formFolder);
 
 }  // namespace demo

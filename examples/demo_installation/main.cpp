@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   int code = 0;
   try {
     demo::WriteDemoInstallation(argv[1]);
-    demo::WriteDemoRecords();
+    demo::WriteDemoRecords(argv[1]);
   } catch (const QVTError& error) {
     std::fprintf(stderr, "demo_installation: %s\n",
                  platform::ToUtf8(platform::CodePage::k1252, error.ErrorText().GetData()).c_str());

@@ -4,7 +4,8 @@
 // which takes the next number of the invoices' counter, three lines keyed in the
 // line-item window (two by article number, one chosen from the articles' list), the
 // invoice stored with OK, which prints it into "RECHNUNG.PDF" and books the quantities
-// out of the articles' stock. The PDF holds the lines, the total and the number.
+// out of the articles' stock. The PDF holds the lines, the total and the number. The
+// customers' list report prints every customer into "KUNDEN.PDF".
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,7 +30,10 @@
 #include "Qvt/mainframe/frame_jobs.h"
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/program/qvt_program.h"
+#include "Qvt/reports/dialog/report_dialog.h"
+#include "Qvt/reports/qvt_loop.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/mask/mask_cache.h"
@@ -185,7 +189,7 @@ class ProgramInvoiceTest : public ::testing::Test {
     programtest::NoteBuildFolder();
     if (ShellOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
     demo::UseInstallation(installation_.Folder());
-    demo::WriteDemoRecords();
+    demo::WriteDemoRecords(installation_.Folder());
     // A draft without lines (kind 0), which becomes the invoice.
     QVTMask heads(0, nullptr);
     heads.Open("BK", "", false);
@@ -254,6 +258,47 @@ TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
   EXPECT_EQ(StoredStock("1001"), "992");
   EXPECT_EQ(StoredStock("1002"), "1992");
   EXPECT_EQ(StoredStock("2001"), "19");
+}
+
+// "Kundenliste drucken" from the application list: its report dialog, started, prints
+// the customers into the list's file and closes.
+void PrintTheCustomerList(CMainFrame& frame, std::vector<std::string>& boxes) {
+  AppRecordList entries;
+  ReadAppRecordListByJob(entries, 2, 22);
+  const AppRecord* list = nullptr;
+  for (const AppRecord& entry : entries)
+    if (entry.name == "Kundenliste drucken") list = &entry;
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(frame.runEntry);
+  frame.runEntry(*list);
+  QVTReportDlg* dialog = nullptr;
+  ASSERT_TRUE(WaitForInvoice([&] { return (dialog = programtest::FindSubWindow<QVTReportDlg>(frame)) != nullptr; }));
+  EXPECT_EQ(dialog->StartRun(), 1);
+  EXPECT_TRUE(WaitForInvoice([&] {
+    // The run's end is told in a box, answered as a person would.
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      std::string text;
+      for (QLabel* label : box->findChildren<QLabel*>()) text += label->text().toStdString() + " ";
+      boxes.push_back(text);
+      box->accept();
+    }
+    return programtest::FindSubWindow<QVTReportDlg>(frame) == nullptr && CQVTLoop::LivingLoops() == 0;
+  }));
+  frame.close();
+}
+
+TEST_F(ProgramInvoiceTest, TheCustomerListPrintsEveryCustomer) {
+  std::vector<std::string> boxes;
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [&boxes](CMainFrame& frame) { PrintTheCustomerList(frame, boxes); });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  const fs::path pdf = fs::path(installation_.Folder()) / "Mandant0" / "KUNDEN.PDF";
+  ASSERT_TRUE(fs::exists(pdf)) << "the list was not printed";
+  const std::string text = ShellOutput("pdftotext -layout '" + pdf.string() + "' -");
+  for (const char* expected : {"Kundenliste", "Meier", "Ulm", "Schulze", "Kempten"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
+  for (const std::string& box : boxes) EXPECT_EQ(box.find("Fehler"), std::string::npos) << box;
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ class DemoInvoice : public apptest::AppTest, public ::testing::WithParamInterfac
  protected:
   void SetUp() override {
     doctest::StartTableMode(mode_, GetParam(), Folder());
-    demo::WriteDemoRecords();
+    demo::WriteDemoRecords(Folder());
     previousUi_ = qvtdocs::SetDocumentUi(&ui_);
     previousOpener_ = SetPosLineWindowOpener([](QVTVerw&, const PosLineLayout&, std::shared_ptr<PosLineView>) {
       return std::unique_ptr<PosLineWindow>(new QuietLineWindow);
