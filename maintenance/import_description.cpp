@@ -61,8 +61,8 @@ static_assert(sizeof kImportKeywords / sizeof kImportKeywords[0] == kOemCharset 
 // A joined field line holds at most this many characters.
 constexpr std::size_t kMaxFieldLine = 511;
 
-[[noreturn]] void ThrowAtLine(int line, const std::string& what) {
-  const std::string text = "Importbeschreibung Zeile " + std::to_string(line) + ": " + what;
+[[noreturn]] void ThrowAtLine(int line, const std::string& utf8) {
+  const std::string text = "Importbeschreibung Zeile " + std::to_string(line) + ": " + utf8;
   throw QVTError(Text1252(text.c_str()).GetData());
 }
 

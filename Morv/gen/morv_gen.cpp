@@ -25,7 +25,7 @@
 namespace morvgen {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageUtf8 =
     "Aufruf: morv-gen [--help] [--title NAME] [--register DATEI] QUELLE PROGRAMM\n"
     "        morv-gen --document DOKUMENT\n"
     "        morv-gen --convert formulare|masken|infolisten|buchungen|ausgaben|aenderungen|anwendungen DATEI...\n"
@@ -228,11 +228,11 @@ int RunMorvGen(int argc, char** argv) {
   Options options;
   bool help = false;
   if (!ParseOptions(argc, argv, options, help)) {
-    std::fputs(kUsage, stderr);
+    std::fputs(kUsageUtf8, stderr);
     return 2;
   }
   if (help) {
-    std::fputs(kUsage, stdout);
+    std::fputs(kUsageUtf8, stdout);
     return 0;
   }
   try {

@@ -34,7 +34,7 @@ struct GridCommandEntry {
   const char* text;  // UTF-8
 };
 
-constexpr GridCommandEntry kGridCommands[] = {
+constexpr GridCommandEntry kGridCommandsUtf8[] = {
     {kCmdDocumentSheet, "Eigenschaften"},
     {kCmdNewGroup, "Neue Gruppe"},
     {kCmdEditSwitchedOff, "Abgeschaltete \u00e4nderbar"},
@@ -119,7 +119,7 @@ GridWiring::GridWiring(CMorvProgram& program) : program_(program) {}
 GridWiring::~GridWiring() = default;
 
 bool GridWiring::IsGridCommand(int id) {
-  for (const GridCommandEntry& entry : kGridCommands)
+  for (const GridCommandEntry& entry : kGridCommandsUtf8)
     if (entry.id == id) return true;
   return false;
 }
@@ -133,7 +133,7 @@ void GridWiring::Attach() {
     if (entry->text() == "&Fenster") before = entry;
   menu_ = new QMenu("&Dokument", bar);
   menu_->setObjectName("GridMenu");
-  for (const GridCommandEntry& entry : kGridCommands) {
+  for (const GridCommandEntry& entry : kGridCommandsUtf8) {
     QAction* action = menu_->addAction(QString::fromUtf8(entry.text));
     action->setObjectName(QString("cmd%1").arg(entry.id));
     action->setCheckable(entry.id == kCmdEditSwitchedOff);

@@ -276,7 +276,7 @@ CPrintGroupProp4::CPrintGroupProp4(CPrintGroup& group)
     std::uint32_t mask;
     bool radio;
   };
-  static constexpr Bit kBits[] = {
+  static constexpr Bit kBitsUtf8[] = {
       {"alignTop", "Oberer Rand", 1u << 2, true},        {"alignFloat", "Gleitend", 1u << 3, true},
       {"alignBottom", "Unterer Rand", 1u << 4, true},    {"alignFloatLeft", "Gleitend horizontal", 1u << 10, true},
       {"triggerEndPage", "Seitenende", 1u << 13, false}, {"typeDetermining", "Typ bestimmend", 1u << 16, false},
@@ -289,7 +289,7 @@ CPrintGroupProp4::CPrintGroupProp4(CPrintGroup& group)
   bool aligned = false;
   auto* grid = new QGridLayout(this);
   int row = 0;
-  for (const Bit& bit : kBits) {
+  for (const Bit& bit : kBitsUtf8) {
     QAbstractButton* button = nullptr;
     if (bit.radio) {
       auto* radio = new QRadioButton(QString::fromUtf8(bit.caption), this);

@@ -99,7 +99,7 @@ std::string QVTForm::ResolveOutputFile(const std::string& name) const {
   const fs::path folder = services_.userFolder.empty() ? fs::current_path() : fs::path(services_.userFolder);
   const fs::path path = fs::path(name).is_absolute() ? fs::path(name) : folder / name;
   if (!Inside(path, folder))
-    throw QVTFormError("Ausgabedatei außerhalb des Benutzerverzeichnisses: " + name);
+    throw QVTFormError("Ausgabedatei au\xDF" "erhalb des Benutzerverzeichnisses: " + name);
   return fs::absolute(path).lexically_normal().string();
 }
 
@@ -291,13 +291,13 @@ void QVTForm::BeginDocument() {
     pageFile_ = std::make_unique<PagedMetaFile>();
     if (!pageFile_->CreateTemporary(&pageFilePath_)) {
       pageFile_.reset();
-      throw QVTFormError("Kann Temporäre Ausgabedatei nicht öffnen !");
+      throw QVTFormError("Kann Tempor\xE4re Ausgabedatei nicht \xF6" "ffnen !");
     }
     if (FormPreview* preview = previewWindow_.load()) preview->PageFile(pageFilePath_);
     PageFileHeader header;
     header.title = title_.substr(0, 255);
     header.outputFile = outputFile_.substr(0, 255);
-    if (!pageFile_->WriteHeader(header)) throw QVTFormError("Kann Temporäre Ausgabedatei nicht öffnen !");
+    if (!pageFile_->WriteHeader(header)) throw QVTFormError("Kann Tempor\xE4re Ausgabedatei nicht \xF6" "ffnen !");
   }
   if (mode_ == PageMode::Printer && !outputFile_.empty()) {
     // The writer opens its file only at the first page; the job must fail here, as a
@@ -309,7 +309,7 @@ void QVTForm::BeginDocument() {
   if (!device_->BeginDocument(FromWindows(title_))) {
     if (mode_ == PageMode::Printer)
       throw QVTFormError("Kann Drucker " + printer_ + " nicht ansprechen !");
-    throw QVTFormError(device_->Error().toStdString());
+    throw QVTFormError(device_->Error1252());
   }
 }
 
