@@ -5,6 +5,7 @@
 // clipboard formats need no registration: the canvas and the grid views name them by
 // their private MIME types.
 #include "Morv/program/morv_program.h"
+#include "Qvtappl/program/designer_flag.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -110,6 +111,9 @@ CMorvProgram::~CMorvProgram() { DestroyFrame(); }
 
 bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
   SetThreadName("MORVMAIN");
+  // The whole process runs as the designer: items draw as designed, documents keep their
+  // designer arrays.
+  SetMorv(true);
   PatchWorkingDir();
   const platform::Profile profile(kProfileKey);
   programFolder_ = ProgramFolderOf(args.empty() ? std::string() : "\"" + args[0] + "\"");
@@ -195,6 +199,7 @@ int CMorvProgram::ExitInstance() {
   chooser_.reset();
   ClearQVTMaskCache();
   ld_shutdown();
+  SetMorv(false);
   return 0;
 }
 

@@ -187,6 +187,7 @@ std::unique_ptr<QVTPrintDoc> DocumentForm() {
   doc->AddGroup(std::move(foot));
   auto comment = NewGroup(kGroupComment, "zzkommentar", -2600, 400, 0, 998);
   AddText(*comment, "zznotiz", "Nur im Designer", 200, -2800);
+  UseFormFont(*comment);
   doc->AddGroup(std::move(comment));
   doc->AddGlobalField(std::make_unique<GlobalDBField>("zzposbpname", 20, kFormText));
   return doc;

@@ -151,6 +151,16 @@ void CMorvTblView::ImportCommand() {
 
 bool CMorvTblView::CanOpenProperties() { return grid_ != nullptr && SelectedRows().size() == 1; }
 
+bool CMorvTblView::OpenSelectedProperties() {
+  if (!CanOpenProperties()) return false;
+  openProperties(SelectedRows().front());
+  return true;
+}
+
+bool CMorvTblView::HasSelectedRows() { return grid_ != nullptr && !SelectedRows().empty(); }
+
+bool CMorvTblView::InTextMode() const { return grid_ != nullptr && grid_->GetMode() == kGridEdit; }
+
 bool CMorvTblView::RunConversion(const std::string& path,
                                  const std::function<std::string(const std::string&)>& convert) {
   if (path.empty()) return false;

@@ -58,10 +58,16 @@ SymbolListPage::SymbolListPage(const QString& objectName, const QString& caption
   list_->setObjectName(QStringLiteral("list"));
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   for (const CString& symbol : symbols) list_->addItem(ToQ(symbol));
-  auto* upEnd = NewButton(this, QStringLiteral("upEnd"), QStringLiteral("UPEND"));
-  auto* up = NewButton(this, QStringLiteral("up"), QStringLiteral("UP"));
-  auto* down = NewButton(this, QStringLiteral("down"), QStringLiteral("DOWN"));
-  auto* downEnd = NewButton(this, QStringLiteral("downEnd"), QStringLiteral("DOWNEND"));
+  // The four move buttons show arrows (their resource names are no words for the user);
+  // the tool tips say where they move the entry.
+  auto* upEnd = NewButton(this, QStringLiteral("upEnd"), QStringLiteral("\u2912"));
+  auto* up = NewButton(this, QStringLiteral("up"), QStringLiteral("\u2191"));
+  auto* down = NewButton(this, QStringLiteral("down"), QStringLiteral("\u2193"));
+  auto* downEnd = NewButton(this, QStringLiteral("downEnd"), QStringLiteral("\u2913"));
+  upEnd->setToolTip(QStringLiteral("Ganz nach oben"));
+  up->setToolTip(QStringLiteral("Nach oben"));
+  down->setToolTip(QStringLiteral("Nach unten"));
+  downEnd->setToolTip(QStringLiteral("Ganz nach unten"));
   auto* remove = NewButton(this, QStringLiteral("delete"), QStringLiteral("&Löschen"));
   properties_ = NewButton(this, QStringLiteral("properties"), QStringLiteral("Eigenschaften"));
   properties_->setEnabled(false);
