@@ -37,6 +37,7 @@
 #include "Qvt/app/ui/window_page_controls.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/fkey_bar.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/mainframe/main_menu.h"
 #include "Qvt/program/tests/program_run.h"
