@@ -17,6 +17,7 @@
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "examples/demo_installation/booking_rule.h"
+#include "examples/demo_installation/careful_settings.h"
 #include "examples/demo_installation/demo_script.h"
 #include "examples/demo_installation/document_layouts.h"
 #include "examples/demo_installation/form_layouts.h"
@@ -157,6 +158,7 @@ void WriteDemoInstallation(const std::string& folder) {
   WriteDemoUsers();
   WriteDocumentParameters();
   WriteFormParameters();
+  WriteCarefulSettings();
 }
 
 }  // namespace demo

@@ -2,6 +2,7 @@
 // the key tables install, and the deferred control refreshes with their nesting.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
@@ -64,6 +65,25 @@ TEST(FKeyBar, TenNumberedButtonsShareTheWidth) {
   EXPECT_EQ(bar.Button(11), nullptr);
   bar.Button(3)->click();
   EXPECT_EQ(pressed, (std::vector<int>{3}));
+}
+
+TEST(FKeyBar, LabelsFitTheirButtonsWhole) {
+  qvtwin::testing::EnsureGuiApplication();
+  FKeyBar bar;
+  bar.resize(500, FKeyBar::kHeight);
+  bar.show();
+  bar.Button(6)->SetLabel("VERW.");
+  bar.Button(9)->SetLabel("DRUCK");
+  bar.Button(10)->SetLabel("SPOOL");
+  for (const int n : {6, 9, 10}) {
+    CFKeyButton& button = *bar.Button(n);
+    const QString shown = button.text().trimmed();
+    EXPECT_LE(QFontMetrics(button.LabelFont()).horizontalAdvance(shown), button.width() - 4)
+        << qvtwin::FromQString(shown);
+  }
+  // A wide button keeps the font it has.
+  bar.resize(2000, FKeyBar::kHeight);
+  EXPECT_EQ(bar.Button(6)->LabelFont(), bar.Button(6)->font());
 }
 
 // What the key tables would do: take F-keys, record what they saw.
