@@ -21,6 +21,7 @@
 #include "examples/demo_installation/demo_script.h"
 #include "examples/demo_installation/document_layouts.h"
 #include "examples/demo_installation/form_layouts.h"
+#include "examples/demo_installation/menu_entries.h"
 #include "examples/demo_installation/table_layouts.h"
 
 namespace demo {
@@ -159,6 +160,7 @@ void WriteDemoInstallation(const std::string& folder) {
   WriteDocumentParameters();
   WriteFormParameters();
   WriteCarefulSettings();
+  RegisterDemoMenuEntries();
 }
 
 }  // namespace demo
