@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr char kUsage[] =
+constexpr char kUsageUtf8[] =
     "Aufruf: dvw [--automation] [Programm.dx|Quelle.dv [Argumente...]]\n"
     "  Ohne Argumente öffnet DVW kein Dokument. Mit einem Programm und Argumenten startet\n"
     "  DVW das Programm (\"MacMain\") sofort mit bis zu 20 Argumenten (das Programm selbst ist\n"
@@ -89,7 +89,7 @@ int DvwMain(int argc, char** argv) {
   std::vector<std::string> words(argv, argv + argc);
   for (const std::string& word : words) {
     if (word == "--help" || word == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(kUsageUtf8, stdout);
       return 0;
     }
   }
@@ -111,7 +111,8 @@ int DvwMain(int argc, char** argv) {
     application.setQuitOnLastWindowClosed(false);
     return application.exec();
 #else
-    std::fputs("dvw: diese Fassung hat keine Automation über den Sitzungsbus.\n", stderr);
+    static constexpr char kNoAutomationUtf8[] = "dvw: diese Fassung hat keine Automation über den Sitzungsbus.\n";
+    std::fputs(kNoAutomationUtf8, stderr);
     return 1;
 #endif
   }

@@ -307,7 +307,15 @@ CDVWView* CMainFrame::CreateConsoleFrame(CDVWDoc& document) {
   frame->setWidget(console);
   area_->addSubWindow(frame);
   frame->setWindowTitle(document.Path().empty() ? QStringLiteral("Durvo Makro") : qvtwin::ToQString(document.Path()));
-  frame->resize(640, 400);
+  // Placed here, each a step below and right of the one before, inside the area (the
+  // area's own placement puts windows beside each other, partly outside a small frame).
+  const QRect room = area_->viewport()->rect();
+  QSize size(640, 400);
+  if (!room.isEmpty()) size = size.boundedTo(room.size());
+  const int spare = room.isEmpty() ? 0 : std::min(room.width() - size.width(), room.height() - size.height());
+  const int step = 24 * static_cast<int>(area_->subWindowList().size() - 1);
+  const int offset = spare <= 0 ? 0 : step % (spare + 1);
+  frame->setGeometry(QRect(QPoint(offset, offset), size));
   frame->show();
   console->CalcTextMetrics();
   console->setFocus();

@@ -14,6 +14,8 @@
 // Threads: the GUI thread only.
 #pragma once
 
+#include <string_view>
+
 #include <cstdint>
 #include <string>
 
@@ -45,6 +47,12 @@ inline constexpr const char* kNoRights = "0000000000";
 // empty, at most kMandantIdLimit bytes, no "\", "/" or ":", not "." or "..", no control
 // characters.
 QVT_SHELL_API bool IsPlainMandantId(const CString& id);
+
+// The longest firm name taken from "MANDANT.TXT".
+inline constexpr std::size_t kMandantNameLimit = 255;
+// The firm's name from the text of its "MANDANT.TXT": the first line (ended by CR or LF),
+// at most kMandantNameLimit bytes.
+QVT_SHELL_API CString MandantNameOf(std::string_view text);
 
 class QVT_SHELL_API CQVTApp {
  public:

@@ -3,6 +3,9 @@
 // "MANDANT.TXT" its name. The folder is checked through the thread's own folder stack
 // (tools_folder.h), so the process's current folder never changes.
 #include "Qvt/qvt_app.h"
+
+#include <algorithm>
+
 #include "Qvtappl/app/app_file_cache.h"
 #include "Qvtappl/app/formular_parameter.h"
 #include "Qvtappl/mask/mask_cache.h"
@@ -12,26 +15,21 @@
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "platform/files/read_plain_file.h"
 
 namespace {
 
 constexpr const char* kMandantFileName = "MANDANT.TXT";
 constexpr const char* kNotCreated = " ist nicht angelegt !";
 
-// The first line of the file; false when it cannot be opened or read.
+// The firm's name from its file; false when it cannot be read, is no plain file (a device,
+// a fifo) or is larger than a name file ever is.
 bool ReadFirstLine(const std::string& path, CString& line) {
-  try {
-    FileHandle file;
-    file.Open(path.c_str(), FileHandle::kShareDenyNone, 256);
-    file.SetCRLF();
-    SString text;
-    file.Get(text);
-    line.assign(text.View());
-    file.Close();
-    return true;
-  } catch (const QVTError&) {
-    return false;
-  }
+  constexpr std::int64_t kMaxMandantFileBytes = 64 * 1024;
+  std::string text;
+  if (!platform::ReadPlainFile(path, kMaxMandantFileBytes, &text).ok()) return false;
+  line = MandantNameOf(text);
+  return true;
 }
 
 // The tables of a firm live in its folder: what the process keeps open or cached of them
@@ -44,6 +42,11 @@ void ForgetFirmTables() {
 }
 
 }  // namespace
+
+CString MandantNameOf(std::string_view text) {
+  const std::string_view line = text.substr(0, std::min(text.find_first_of("\r\n"), kMandantNameLimit));
+  return CString(line);
+}
 
 bool CQVTApp::SelectMandant(const CString& mandant) {
   // "0" is the folder "Mandant0"; "12" the folder "12".

@@ -41,7 +41,7 @@ struct MessageRow {
   std::string_view utf8;
 };
 
-constexpr MessageRow kMessageRows[] = {
+constexpr MessageRow kMessageRowsUtf8[] = {
     {kMsgCreateFailed, "create failed"},
     {kMsgOpenFailed, "open failed"},
     {kMsgSeekFailed, "seek failed"},
@@ -91,13 +91,13 @@ constexpr MessageRow kMessageRows[] = {
     {kMsgFileCreation, "Dateianlage"},
     {kMsgFileOpening, "Dateieroeffnung"},
 };
-static_assert(std::size(kMessageRows) == 48);
+static_assert(std::size(kMessageRowsUtf8) == 48);
 
 // The 113 texts in 1252, built on first use (thread-safe static initialisation).
 const std::array<std::string, kMessageCount>& MessageTable() {
   static const std::array<std::string, kMessageCount> table = [] {
     std::array<std::string, kMessageCount> texts;
-    for (const MessageRow& row : kMessageRows)
+    for (const MessageRow& row : kMessageRowsUtf8)
       texts[row.code] = platform::FromUtf8(platform::CodePage::k1252, row.utf8);
     return texts;
   }();

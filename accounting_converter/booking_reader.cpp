@@ -15,7 +15,7 @@ struct GroupScan {
   GroupStep step;
   BookingGroup group;
   std::size_t next = 0;
-  std::string fault;  // for kBad, in 1252
+  std::string fault_utf8;  // for kBad
 };
 
 // Reads the group at `pos`. A line that ends inside a number ends the number (a field
@@ -31,13 +31,13 @@ GroupScan ScanGroup(std::string_view line, std::size_t pos) {
   const int type = number_at(pos + 6);
   if (field < 0 || length < 0) {
     scan.step = GroupStep::kBad;
-    scan.fault = "Feldnummer oder Länge negativ";
+    scan.fault_utf8 = "Feldnummer oder Länge negativ";
     return scan;
   }
   const std::size_t value_at = pos + kGroupHead;
   if (value_at > line.size() || line.size() - value_at < static_cast<std::size_t>(length)) {
     scan.step = GroupStep::kBad;
-    scan.fault = "Feld " + std::to_string(field) + " reicht über das Zeilenende";
+    scan.fault_utf8 = "Feld " + std::to_string(field) + " reicht über das Zeilenende";
     return scan;
   }
   scan.step = GroupStep::kGroup;
@@ -78,7 +78,7 @@ int BookingReader::ReadLine(std::string_view line, long line_number) {
     if (scan.step == GroupStep::kEnd) break;
     if (scan.step == GroupStep::kBad)
       throw ConverterError(Text1252("Fehler in Zeile ") + std::to_string(line_number) +
-                           Text1252(" der Eingabedatei: ") + Text1252(scan.fault.c_str()));
+                           Text1252(" der Eingabedatei: ") + Text1252(scan.fault_utf8.c_str()));
     const BookingGroup& group = scan.group;
     const int slot = rivo_ ? groups : group.field;
     if (slot < kFieldCount) {

@@ -30,8 +30,8 @@ QProgressBar* ConverterBar(int id) {
   return bar;
 }
 
-QGroupBox* BarGroup(const char* title, QProgressBar* bar) {
-  auto* group = new QGroupBox(title);
+QGroupBox* BarGroup(const char* utf8, QProgressBar* bar) {
+  auto* group = new QGroupBox(QString::fromUtf8(utf8));
   auto* layout = new QVBoxLayout(group);
   layout->addWidget(bar);
   return group;
@@ -46,9 +46,9 @@ ConverterDialog::ConverterDialog()
   setWindowTitle("Q.V.T-System 51/2 FIBU-Konverter");
   auto* layout = new QVBoxLayout(this);
   auto* fields = new QFormLayout;
-  fields->addRow("Übernahme in Datei :", ConverterTextField(kKindField));
+  fields->addRow(QStringLiteral("Übernahme in Datei :"), ConverterTextField(kKindField));
   fields->addRow("Pfad :", ConverterTextField(kPathField));
-  fields->addRow("Anzahl Sätze", ConverterTextField(kCountField));
+  fields->addRow(QStringLiteral("Anzahl Sätze"), ConverterTextField(kCountField));
   layout->addLayout(fields);
   layout->addWidget(BarGroup("Vorsortierung", presort_bar_));
   layout->addWidget(BarGroup("Übernahme", conversion_bar_));

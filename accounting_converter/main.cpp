@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageUtf8 =
     "Aufruf: zorb /CONFIG:KONFIGURATIONSDATEI \"/TEMP:NAME\" [/ND]\n"
     "Wandelt die Buchungsdatei NAME.$TM des temporären Ordners in die Datei der\n"
     "Finanzbuchhaltung um, die die Konfiguration (Vorgabe \"FIBCONF\") mit TYP wählt.\n"
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   setup.words.assign(argv, argv + argc);
   for (std::size_t i = 1; i < setup.words.size(); ++i) {
     if (setup.words[i] == "--help") {
-      std::cout << kUsage;
+      std::cout << kUsageUtf8;
       return 0;
     }
   }

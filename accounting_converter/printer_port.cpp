@@ -1,12 +1,11 @@
 // Printer ports: files written at once, CUPS queues fed one raw job at the close.
 #include "accounting_converter/printer_port.h"
 
-#include <cups/cups.h>
-
 #include "accounting_converter/text_rules.h"
 #include "accounting_converter/writer.h"
 #include "platform/base/environment.h"
 #include "platform/files/file.h"
+#include "platform/print/cups_calls.h"
 
 namespace zorb {
 namespace {
@@ -20,17 +19,17 @@ std::string PortKey(std::string_view name) {
 
 // Sends the text to the queue as one raw job; empty on success, else the reason.
 std::string SendRawJob(const std::string& queue, const std::string& text) {
-  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), "Begleitzettel", 0, nullptr);
-  if (job == 0) return cupsLastErrorString();
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, "Begleitzettel", CUPS_FORMAT_RAW, 1) !=
+  const int job = platform::Cups().CreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), "Begleitzettel", 0, nullptr);
+  if (job == 0) return platform::Cups().LastErrorString();
+  if (platform::Cups().StartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, "Begleitzettel", CUPS_FORMAT_RAW, 1) !=
       HTTP_STATUS_CONTINUE) {
-    return cupsLastErrorString();
+    return platform::Cups().LastErrorString();
   }
-  if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, text.data(), text.size()) != HTTP_STATUS_CONTINUE) {
-    (void)cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.c_str());
-    return cupsLastErrorString();
+  if (platform::Cups().WriteRequestData(CUPS_HTTP_DEFAULT, text.data(), text.size()) != HTTP_STATUS_CONTINUE) {
+    (void)platform::Cups().FinishDocument(CUPS_HTTP_DEFAULT, queue.c_str());
+    return platform::Cups().LastErrorString();
   }
-  if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.c_str()) != IPP_STATUS_OK) return cupsLastErrorString();
+  if (platform::Cups().FinishDocument(CUPS_HTTP_DEFAULT, queue.c_str()) != IPP_STATUS_OK) return platform::Cups().LastErrorString();
   return {};
 }
 

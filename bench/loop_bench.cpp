@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <ctime>
 #include <unistd.h>
 
 #include "bench/demo_document_table.h"
@@ -36,6 +37,12 @@ namespace {
 using tablebench::Clock;
 using tablebench::SecondsSince;
 using tablebench::UsePaths;
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // The run's end reaches the bench through its close.
 class BenchRun : public QVTLoopControlWnd {
@@ -82,25 +89,37 @@ int Run(const std::filesystem::path& folder, int count) {
   if (!tablebench::OpenFilledDemoDocuments(folder, count, app)) return 1;
   QVTMask* main = app.MaskAt(1);
 
-  // Each side runs three times; the best time counts (the machine is shared).
+  // Each side runs five times, taking turns; the best time counts (the machine is shared,
+  // and the processor time varies less with the others' work than the elapsed one: the
+  // calling thread sleeps while the run's thread works, so the process's processor time is
+  // the run's).
   double scan = 1e30;
   double loopTime = 1e30;
-  for (int round = 0; round < 3; ++round) {
+  double scanCpu = 1e30;
+  double loopCpu = 1e30;
+  for (int round = 0; round < 5; ++round) {
     // The bare scan: the mask in key order on this thread.
     Clock::time_point start = Clock::now();
+    double cpu = ProcessCpuSeconds();
     int scanned = 0;
     for (int result = main->Read(1, "", 0, true); result == 0; result = main->ReadNext()) ++scanned;
     scan = std::min(scan, SecondsSince(start));
+    scanCpu = std::min(scanCpu, ProcessCpuSeconds() - cpu);
     if (scanned != count) return 2;
     start = Clock::now();
+    cpu = ProcessCpuSeconds();
     if (RunOnce(app) != 0) return 3;
     loopTime = std::min(loopTime, SecondsSince(start));
+    loopCpu = std::min(loopCpu, ProcessCpuSeconds() - cpu);
   }
 
   std::printf("records            %d\n", count);
-  std::printf("run   (loop)       %8.3f us/record\n", loopTime * 1e6 / count);
-  std::printf("scan  (bare mask)  %8.3f us/record\n", scan * 1e6 / count);
-  std::printf("ratio run / scan   %8.2f\n", loopTime / scan);
+  std::printf("run   (loop)       %8.3f us/record  (processor %8.3f us/record)\n",
+              loopTime * 1e6 / count, loopCpu * 1e6 / count);
+  std::printf("scan  (bare mask)  %8.3f us/record  (processor %8.3f us/record)\n",
+              scan * 1e6 / count, scanCpu * 1e6 / count);
+  std::printf("ratio run / scan   %8.2f            (processor %8.2f)\n", loopTime / scan,
+              loopCpu / scanCpu);
   return 0;
 }
 

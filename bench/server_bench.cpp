@@ -14,8 +14,10 @@
 // the clients were held back by the machine, not by the server; and how often per lookup
 // their threads slept (each sleep costs a wake-up) or gave way to another thread.
 // At the end, side by side: one client's rates through the server and locally, the
-// processor time per lookup on both sides, a lookup's time in bare loopback round trips,
-// and eight clients' lookup rate through the server against one's.
+// processor time per lookup on both sides, a lookup's time in bare loopback round trips
+// (echoed by a thread of this process, and by another process as the server is), the
+// echo's processor time per round trip beside the server's per lookup, and eight clients'
+// lookup rate through the server against one's.
 // The table is the customer table (number; name + number) in a fresh folder per case.
 // Usage: server_bench [--rounds=K] [records] [clients...] (default 20,000 records, 1 2 4 8
 // clients; the rates against one client need 1 among them). With --rounds each client
@@ -43,6 +45,7 @@
 #include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Qvtcom/base/byte_order.h"
@@ -365,9 +368,33 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
   return result;
 }
 
-// Microseconds of one bare round trip on the loopback: 16 bytes sent and echoed over
-// blocking TCP sockets without Nagle's delay, the least a request and its answer cost.
-double LoopbackRoundTripMicroseconds(int trips) {
+// One bare round trip on the loopback: 16 bytes sent and echoed over blocking TCP sockets
+// without Nagle's delay, the least a request and its answer cost. The echo runs on a thread
+// of this process, or in a process of its own as the table server does (a switch between
+// processes costs more than one between threads); the processor time is the echo's per
+// round trip, the least a server spends on a request.
+struct RoundTrip {
+  double microseconds = 0;
+  double echo_cpu_us = 0;
+};
+
+double ThreadCpuMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+bool MoveSixteen(int fd, char* bytes, bool send) {
+  for (std::size_t done = 0; done < 16;) {
+    const ssize_t n = send ? ::send(fd, bytes + done, 16 - done, MSG_NOSIGNAL)
+                           : ::recv(fd, bytes + done, 16 - done, 0);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+RoundTrip LoopbackRoundTrip(int trips, bool echoInProcess) {
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in where{};
   where.sin_family = AF_INET;
@@ -376,44 +403,72 @@ double LoopbackRoundTripMicroseconds(int trips) {
   if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
       ::listen(listener, 1) != 0 ||
       ::getsockname(listener, reinterpret_cast<sockaddr*>(&where), &length) != 0)
-    return 0;
+    return {};
   const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (::connect(client, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) return 0;
+  if (::connect(client, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) return {};
   const int served = ::accept(listener, nullptr, nullptr);
   const int on = 1;
   ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   ::setsockopt(served, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  auto moveAll = [](int fd, char* bytes, bool send) {
-    for (std::size_t done = 0; done < 16;) {
-      const ssize_t n = send ? ::send(fd, bytes + done, 16 - done, MSG_NOSIGNAL)
-                             : ::recv(fd, bytes + done, 16 - done, 0);
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  };
-  std::thread echo([&] {
+  // The echo's processor time goes back through a pipe (in microseconds, as text).
+  int report[2] = {-1, -1};
+  if (::pipe(report) != 0) return {};
+  auto echo = [&] {
     char bytes[16];
-    while (moveAll(served, bytes, false) && moveAll(served, bytes, true)) {
+    const double start = ThreadCpuMicroseconds();
+    while (MoveSixteen(served, bytes, false) && MoveSixteen(served, bytes, true)) {
     }
-  });
+    const std::string spent = std::to_string(ThreadCpuMicroseconds() - start);
+    [[maybe_unused]] const ssize_t written = ::write(report[1], spent.data(), spent.size());
+    ::close(report[1]);
+  };
+  std::thread echoThread;
+  pid_t echoProcess = -1;
+  if (echoInProcess) {
+    echoThread = std::thread(echo);
+  } else {
+    // This process runs no other thread here: the child may do anything.
+    echoProcess = ::fork();
+    if (echoProcess == 0) {
+      ::close(client);
+      echo();
+      ::_exit(0);
+    }
+    if (echoProcess < 0) return {};
+    ::close(report[1]);
+  }
   char bytes[16] = {};
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < trips; ++i) {
-    if (!moveAll(client, bytes, true) || !moveAll(client, bytes, false)) break;
+    if (!MoveSixteen(client, bytes, true) || !MoveSixteen(client, bytes, false)) break;
   }
   const double seconds = Seconds(start);
   ::close(client);
-  echo.join();
+  char text[64] = {};
+  std::size_t got = 0;
+  while (got < sizeof text - 1) {
+    const ssize_t n = ::read(report[0], text + got, sizeof text - 1 - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(report[0]);
+  if (echoInProcess) {
+    echoThread.join();
+  } else {
+    ::waitpid(echoProcess, nullptr, 0);
+  }
   ::close(served);
   ::close(listener);
-  return seconds / trips * 1e6;
+  double echoCpu = 0;
+  std::from_chars(text, text + got, echoCpu);
+  return {seconds / trips * 1e6, echoCpu / trips};
 }
 
 // One client through the server beside one on local files, and eight clients' rate
 // through the server against one's, with the aims they are measured by.
 void PrintSideBySide(const CaseResult& local, const CaseResult& served,
-                     const CaseResult* servedEight, double roundTripUs) {
+                     const CaseResult* servedEight, const RoundTrip& threads,
+                     const RoundTrip& processes) {
   std::printf("\none client, through the server beside local files:\n");
   std::printf("  lookups  %9.0f/s server  %9.0f/s local  (local x%.1f)\n", served.lookup_rate,
               local.lookup_rate, local.lookup_rate / served.lookup_rate);
@@ -423,9 +478,17 @@ void PrintSideBySide(const CaseResult& local, const CaseResult& served,
               "(aim: server at most 10 us)\n",
               served.server_cpu_us, served.client_cpu_us, local.client_cpu_us);
   const double latencyUs = 1e6 / served.lookup_rate;
+  const double roundTripUs = threads.microseconds;
   std::printf("  a lookup takes %.1f us, %.2f bare loopback round trips of %.1f us "
               "(aim: at most 2)\n",
               latencyUs, roundTripUs > 0 ? latencyUs / roundTripUs : 0, roundTripUs);
+  std::printf("  bare round trip with the echo in another process: %.1f us, the lookup %.2f of it; "
+              "the echo's cpu per round trip %.1f us (thread) / %.1f us (process), the "
+              "server's %.2f of the latter\n",
+              processes.microseconds,
+              processes.microseconds > 0 ? latencyUs / processes.microseconds : 0,
+              threads.echo_cpu_us, processes.echo_cpu_us,
+              processes.echo_cpu_us > 0 ? served.server_cpu_us / processes.echo_cpu_us : 0);
   if (servedEight != nullptr) {
     std::printf("  8 clients through the server: %.0f lookups/s, x%.2f of one client "
                 "(aim: at least x5)\n",
@@ -469,8 +532,19 @@ int main(int argc, char** argv) {
     if (clients == 8) serverEight = served;
   }
   if (serverSingle.lookup_rate > 0) {
-    PrintSideBySide(localSingle, serverSingle, serverEight ? &*serverEight : nullptr,
-                    LoopbackRoundTripMicroseconds(20000));
+    // Taking turns, the better of two of each (the machine is shared).
+    RoundTrip threads{1e30, 1e30};
+    RoundTrip processes{1e30, 1e30};
+    for (int round = 0; round < 2; ++round) {
+      for (const bool inProcess : {true, false}) {
+        const RoundTrip trip = LoopbackRoundTrip(20000, inProcess);
+        RoundTrip& best = inProcess ? threads : processes;
+        best.microseconds = std::min(best.microseconds, trip.microseconds);
+        best.echo_cpu_us = std::min(best.echo_cpu_us, trip.echo_cpu_us);
+      }
+    }
+    PrintSideBySide(localSingle, serverSingle, serverEight ? &*serverEight : nullptr, threads,
+                    processes);
   }
   return 0;
 }

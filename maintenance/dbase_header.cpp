@@ -21,9 +21,9 @@ constexpr std::size_t kFieldTypeAt = 11;
 constexpr std::size_t kFieldLengthAt = 16;
 constexpr std::size_t kFieldDecimalsAt = 17;
 
-[[noreturn]] void ThrowDamagedHead(const char* what) {
+[[noreturn]] void ThrowDamagedHead(const char* utf8) {
   SString text = Text1252("DBASE-Kopf der Eingabedatei beschädigt: ");
-  text += Text1252(what);
+  text += Text1252(utf8);
   throw QVTError(text.GetData());
 }
 

@@ -16,11 +16,10 @@ int FileReorg(DVStrArg tableArg) {
   const SString table = SString::Adopt(tableArg);
   if (ProgramLock(false) != 0) return kFileReorgLockRefused;
   if (FileExistsEx(kReorgWorkFile) != 0) {
-    ReportError(Text1252(sformat("Die Arbeitsdatei %s einer früheren Reorganisation ist noch "
-                                 "vorhanden. Sie kann die einzige Kopie einer Tabelle sein: "
-                                 "erst einlesen oder entfernen.",
-                                 kReorgWorkFile)
-                             .GetData())
+    ReportError(sformat("Die Arbeitsdatei %s einer fr\xFCheren Reorganisation ist noch "
+                        "vorhanden. Sie kann die einzige Kopie einer Tabelle sein: "
+                        "erst einlesen oder entfernen.",
+                        kReorgWorkFile)
                     .GetData());
     ProgramUnlock(false);
     return kFileReorgFailed;

@@ -6,18 +6,21 @@
 #include "maintenance/import_description.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/text/config_line.h"
 #include "maintenance/serv_state.h"
-#include "platform/files/native_path.h"
+#include "platform/files/read_plain_file.h"
 #include "platform/text/case_map.h"
 
 namespace qvtserv {
+
+namespace {
+// No description comes near this; a larger file is no description.
+constexpr std::int64_t kMaxDescriptionBytes = 1 << 20;
+}  // namespace
 namespace {
 
 enum Keyword : int {
@@ -61,8 +64,8 @@ static_assert(sizeof kImportKeywords / sizeof kImportKeywords[0] == kOemCharset 
 // A joined field line holds at most this many characters.
 constexpr std::size_t kMaxFieldLine = 511;
 
-[[noreturn]] void ThrowAtLine(int line, const std::string& what) {
-  const std::string text = "Importbeschreibung Zeile " + std::to_string(line) + ": " + what;
+[[noreturn]] void ThrowAtLine(int line, const std::string& utf8) {
+  const std::string text = "Importbeschreibung Zeile " + std::to_string(line) + ": " + utf8;
   throw QVTError(Text1252(text.c_str()).GetData());
 }
 
@@ -312,11 +315,11 @@ int ImportDescription::LayoutsWithEntries() const {
 ImportDescription ParseImportDescription(std::string_view text) { return DescriptionParser(text).Parse(); }
 
 bool ReadImportDescription(const std::string& path, ImportDescription* description) {
-  std::string native;
-  if (!platform::NativePath(path, &native).ok()) return false;
-  std::ifstream in(native, std::ios::binary);
-  if (!in) return false;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text;
+  const platform::FileStatus status = platform::ReadPlainFile(path, kMaxDescriptionBytes, &text);
+  if (status.code() == platform::FileCode::kNotFound || status.code() == platform::FileCode::kBadPath) return false;
+  if (!status.ok())
+    throw QVTError(("Importbeschreibung " + path + " nicht lesbar: " + status.text()).c_str());
   *description = ParseImportDescription(text);
   return true;
 }

@@ -87,7 +87,9 @@ struct ImportDescription {
 // character code, and MACROSOURCE without "ENDMACROSOURCE".
 QVTSERV_API ImportDescription ParseImportDescription(std::string_view text);
 
-// Reads the file; false when it cannot be opened. Errors of the text pass on.
+// Reads the file; false when it does not exist. A file that cannot be read, is no plain
+// file (a device, a fifo) or is longer than any description (1 MB) raises QVTError
+// "Importbeschreibung <path> nicht lesbar: <reason>"; errors of the text pass on.
 QVTSERV_API bool ReadImportDescription(const std::string& path, ImportDescription* description);
 
 }  // namespace qvtserv

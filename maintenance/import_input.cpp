@@ -74,7 +74,8 @@ std::size_t MemoryByteSource::Read(char* dst, std::size_t n) {
 
 std::unique_ptr<ByteSource> OpenInputFile(const std::string& path) {
   platform::File file;
-  if (!file.Open(path, platform::OpenOptions{}).ok()) {
+  // A device or a fifo would never end or never begin: only a plain file is input.
+  if (!file.Open(path, platform::OpenOptions{.plain_only = true}).ok()) {
     SString text = Text1252("Kann Eingabedatei ");
     text += path.c_str();
     text += Text1252(" nicht öffnen");

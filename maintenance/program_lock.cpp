@@ -29,7 +29,7 @@ constexpr const char* kRuntimeProgram = "BIN\\QVT.EXE";
 constexpr const char* kLockedRuntimeProgram = "BIN\\QVT.X";
 
 // The retry question (the service message "51/2").
-constexpr const char* kOtherStationsQuestion =
+constexpr const char* kOtherStationsQuestionUtf8 =
     "51/2 Service Meldung\n\n"
     "!!! Achtung !!!\n"
     "Es arbeiten noch andere Stationen im Q.V.T.-Programm\n"
@@ -94,7 +94,7 @@ int ProgramLock(bool alsoProgramFile) {
   try {
     CloseQVTAppFile();
     while (!TryLock(alsoProgramFile)) {
-      if (QVTMessageBox(Text1252(kOtherStationsQuestion).GetData(), kMbYesNo | kMbIconExclamation,
+      if (QVTMessageBox(Text1252(kOtherStationsQuestionUtf8).GetData(), kMbYesNo | kMbIconExclamation,
                         GetQVTMainWnd()) != kIdYes)
         return 1;
     }

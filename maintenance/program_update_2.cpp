@@ -122,11 +122,10 @@ SymbolFiles WriteSymbolFiles(const std::string& shortName) {
 DVStrArg Arg(const std::string& text) { return SString(text.c_str()).Release(); }
 
 void ReportLeftWorkFile() {
-  const SString text = Text1252(
-      sformat("Programmupdate angehalten: die Arbeitsdatei %s einer früheren Reorganisation ist noch "
+  const SString text =
+      sformat("Programmupdate angehalten: die Arbeitsdatei %s einer fr\xFCheren Reorganisation ist noch "
               "vorhanden und kann die einzige Kopie einer Tabelle sein. Die Installation bleibt gesperrt.",
-              kReorgWorkFile)
-          .GetData());
+              kReorgWorkFile);
   Log(sformat("Error : %s\n", text.GetData()));
   ReportError(text.GetData());
 }
@@ -175,11 +174,10 @@ Rebuilt RebuildTable(const std::string& shortName) {
 }
 
 void ReportStop(const std::string& client, const std::string& shortName) {
-  const SString text = Text1252(
+  const SString text =
       sformat("Programmupdate angehalten: die Tabelle %s in %s konnte nicht neu aufgebaut werden. "
-              "Ihre Sätze stehen allein in %s; die Installation bleibt gesperrt.",
-              shortName.c_str(), client.c_str(), kReorgWorkFile)
-          .GetData());
+              "Ihre S\xE4tze stehen allein in %s; die Installation bleibt gesperrt.",
+              shortName.c_str(), client.c_str(), kReorgWorkFile);
   Log(sformat("Error : %s\n", text.GetData()));
   ReportError(text.GetData());
 }

@@ -17,7 +17,7 @@ constexpr int kChangedRecords = 1016;
 constexpr int kPositionRecords = 1017;
 
 // The labels as the window templates spell them ("Postionssätze" included).
-const ProgressLayout kProgressLayouts[] = {
+const ProgressLayout kProgressLayoutsUtf8[] = {
     {132, "Rivo - Einlesen",
      {{kTableText, "Arbeitsdatei     :"}, {kFileText, "Eingabedatei   :"}},
      {{kRecords, "Sätze gesamt"}, {kNewRecords, "Sätze Neuanlagen"},
@@ -39,7 +39,7 @@ ProgressSink* progressSink = nullptr;  // guarded by progressSinkMutex
 }  // namespace
 
 const ProgressLayout& LayoutOf(ProgressKind kind) {
-  return kProgressLayouts[static_cast<int>(kind)];
+  return kProgressLayoutsUtf8[static_cast<int>(kind)];
 }
 
 ProgressSink::~ProgressSink() = default;

@@ -316,7 +316,7 @@ int ImportIntoEmptiedTables(const SString& table, const SString& input) {
     if (loader && !repeats) loader->Load();
     progress.Close();
     // Tables whose keys repeat are deleted: they are imported again from the start.
-    rivo.Finish(repeats);
+    rivo.Finish(repeats, true);
   } catch (const QVTError& error) {
     ReportError(error.ErrorText().GetData());
     return 1;
@@ -344,7 +344,7 @@ int RivoInEx(DVStrArg tableArg, DVStrArg inputArg, DVStrArg symbolArg, DVStrArg 
     progress.Start({table.GetData(), input.GetData()}, &rivo.Cancel(), !ReorganisationRunning());
     ImportRecords(rivo, progress);
     progress.Close();
-    rivo.Finish(false);
+    rivo.Finish(false, true);
     return 0;
   } catch (const QVTError& error) {
     ReportError(error.ErrorText().GetData());

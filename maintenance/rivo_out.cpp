@@ -1,7 +1,8 @@
 // RivoOut: every record of a table in physical order, each followed by the position
 // records of its chain ("*faktu*" for record type 0, "*text*" for type 1) and "*eor*".
 // The tables' files are deleted afterwards only when the run was complete: a cancelled
-// or failed export leaves the table as it was, since its Rivo file holds only a part.
+// or failed export leaves the table as it was, since its Rivo file holds only a part, and
+// an older Rivo file of the name whole: the new one takes its place only when complete.
 #include <algorithm>
 #include <atomic>
 #include <string>
@@ -116,7 +117,8 @@ int RivoOut(DVStrArg tableArg, DVStrArg outputArg, int removeTable) {
     progress.Start({table.GetData(), output.GetData()}, &rivo.Cancel(), !ReorganisationRunning());
     const bool complete = ExportRecords(rivo, progress);
     progress.Close();
-    rivo.Finish(removeTable != 0 && complete);
+    // A cancelled export keeps an older file of the name: the new one holds only a part.
+    rivo.Finish(removeTable != 0 && complete, complete);
     return 0;
   } catch (const QVTError& error) {
     ReportError(error.ErrorText().GetData());

@@ -86,7 +86,7 @@ ServRivoFile::ServRivoFile() = default;
 ServRivoFile::~ServRivoFile() {
   if (finished_) return;
   try {
-    Finish(false);
+    Finish(false, false);
   } catch (const QVTError&) {
     // A destructor cannot report; the callers call Finish first.
   }
@@ -111,11 +111,11 @@ void ServRivoFile::OpenForOutput(const SString& table, const SString& file) {
     }
     TableName(1) = name;
   }
-  FileDelete(file.GetData());
   try {
-    FileCreate(file.GetData());
-    Open(file.GetData(), kShareDenyNone, kRivoBufferSize);
+    if (!output_.Begin(file.GetData()).ok()) throw QVTError("");
+    Open(output_.new_file().c_str(), kShareDenyNone, kRivoBufferSize);
   } catch (const QVTError&) {
+    output_.Abandon();
     throw QVTError(ServText("Kann Ausgabedatei ", file, " nicht oeffnen").GetData());
   }
   SetCRLF();
@@ -207,7 +207,7 @@ int ServRivoFile::ReadSymbols(int kind, const char* fileName) {
   return count;
 }
 
-void ServRivoFile::Finish(bool removeTables) {
+void ServRivoFile::Finish(bool removeTables, bool keepOutput) {
   finished_ = true;
   bool failed = false;
   QVTError first;
@@ -220,6 +220,13 @@ void ServRivoFile::Finish(bool removeTables) {
     }
   };
   attempt([&] { Close(); });
+  if (!output_.new_file().empty()) {
+    if (failed || !keepOutput) {
+      output_.Abandon();
+    } else if (!output_.Commit().ok()) {
+      attempt([&] { throw QVTError(ServText("Kann Ausgabedatei ", rivo_name_, " nicht schreiben").GetData()); });
+    }
+  }
   // A Rivo file that did not close cleanly may lack its end: the tables stay.
   const bool remove = removeTables && !failed;
   for (std::unique_ptr<QVTFile>* table : {&main_, &extended_}) {

@@ -13,6 +13,7 @@
 #include "Qvtcom/base/sstring.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/rivo_file.h"
+#include "platform/files/replace_file.h"
 
 namespace qvtserv {
 
@@ -22,9 +23,10 @@ class ServRivoFile : public RivoFile {
   // Ends whatever Finish did not (errors lost): call Finish where they matter.
   ~ServRivoFile() override;
 
-  // Opens the table and its extended table for reorganisation and replaces `file` by a
-  // new, empty Rivo file. Raises QVTError "Kann Arbeitsdatei ... nicht oeffnen" or
-  // "Kann Ausgabedatei ... nicht oeffnen".
+  // Opens the table and its extended table for reorganisation and begins a new Rivo file
+  // that takes the place of `file` only at a Finish that keeps it: until then an older
+  // file of that name stays whole. Raises QVTError "Kann Arbeitsdatei ... nicht oeffnen"
+  // or "Kann Ausgabedatei ... nicht oeffnen".
   void OpenForOutput(const SString& table, const SString& file);
   // Opens the tables with their data (one transaction each when asked) and the Rivo file,
   // and reads the symbol lists: kind 0 from symbolFile; the extended table's record types
@@ -39,9 +41,12 @@ class ServRivoFile : public RivoFile {
   // place) and "Unvollständiger Primaerschluessel in Symboldatei <name>".
   int ReadSymbols(int kind, const char* fileName) override;
 
-  // Ends the transactions, closes the tables (or deletes their files when removeTables)
-  // and the Rivo file. Raises the first error; the rest is closed all the same.
-  void Finish(bool removeTables);
+  // Ends the transactions, closes the Rivo file, puts a new Rivo file in its place when
+  // keepOutput (otherwise deletes it) and closes the tables, or deletes their files when
+  // removeTables and the Rivo file was kept. Raises the first error ("Kann Ausgabedatei
+  // ... nicht schreiben" for a Rivo file that could not be completed); the rest is closed
+  // all the same.
+  void Finish(bool removeTables, bool keepOutput);
 
   QVTFile* Main() const { return main_.get(); }
   QVTFile* Extended() const { return extended_.get(); }
@@ -68,6 +73,7 @@ class ServRivoFile : public RivoFile {
   bool finished_ = false;
   std::atomic<bool> cancel_{false};
   SString rivo_name_;
+  platform::FileReplacement output_;  // begun by OpenForOutput
 };
 
 }  // namespace qvtserv

@@ -1,12 +1,15 @@
 // The update session: disks and folders are copied by their list files, archives are
 // unpacked by the unzip library QVTUNZIP (loaded by name for the session's life). Every
 // copy goes to a temporary name first and takes its own name only when whole, so neither
-// the update folder nor a file copied in place ever holds part of a file under its name.
+// the update folder nor a file copied in place ever holds part of a file under its name;
+// what an update killed on its way left there is deleted when the next session starts.
 #include "maintenance/update_session.h"
 
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/message_box.h"
@@ -31,9 +34,11 @@ namespace {
 
 constexpr const char* kLastSourceFile = "UpdDrive.Txt";
 constexpr const char* kDefaultSource = "A:\\";
+// Earlier sessions copied to "<name>.$$$"; a killed one may have left such a file.
 constexpr const char* kPartSuffix = ".$$$";
 // A list file names the files of one disk; no list comes near this size.
 constexpr std::int64_t kMaxListBytes = 4 << 20;
+constexpr std::size_t kCopyChunk = 256 * 1024;
 
 std::string Joined(const std::string& folder, const std::string& name) {
   if (folder.empty() || folder.back() == '\\' || folder.back() == '/' || folder.back() == ':')
@@ -44,7 +49,7 @@ std::string Joined(const std::string& folder, const std::string& name) {
 // The whole file read with every other opener kept out; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path, platform::ShareMode share) {
   platform::File file;
-  if (!file.Open(path, platform::OpenOptions{.share = share}).ok()) return std::nullopt;
+  if (!file.Open(path, platform::OpenOptions{.share = share, .plain_only = true}).ok()) return std::nullopt;
   std::int64_t size = 0;
   if (!file.Size(&size).ok() || size > kMaxListBytes) return std::nullopt;
   std::string text(static_cast<std::size_t>(size), '\0');
@@ -55,27 +60,36 @@ std::optional<std::string> ReadWholeFile(const std::string& path, platform::Shar
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& text) {
-  platform::File file;
-  if (!file.Open(path, platform::OpenOptions{.write = true, .create = true, .truncate = true}).ok())
-    return false;
-  const bool written = file.WriteAt(0, text.data(), text.size()).ok();
-  return file.Close().ok() && written;
+  return platform::ReplaceFileContents(path, text).ok();
 }
 
-// Copies under a temporary name beside the target, then puts the whole copy in place.
-// Both names must stay inside the installation: a link at either would lead the copy out.
+// Copies to a new file beside the target, which takes the target's place when whole.
+// The target must stay inside the installation: a link there would lead the copy out.
 bool CopyWhole(const std::string& from, const std::string& to) {
-  const std::string part = to + kPartSuffix;
-  if (!platform::StaysBelow(".", to) || !platform::StaysBelow(".", part)) return false;
-  if (!platform::CopyFile(from, part, platform::CopyMode::kReplace).ok()) {
-    (void)platform::DeleteFile(part);
-    return false;
+  if (!platform::StaysBelow(".", to)) return false;
+  platform::File source;
+  if (!source.Open(from, platform::OpenOptions{.share = platform::ShareMode::kDenyWrite}).ok()) return false;
+  platform::FileReplacement copy;
+  if (!copy.Begin(to).ok()) return false;
+  std::vector<char> buffer(kCopyChunk);
+  for (std::int64_t offset = 0;;) {
+    std::size_t got = 0;
+    if (!source.ReadAt(offset, buffer.data(), buffer.size(), &got).ok()) return false;
+    if (got == 0) break;
+    if (!copy.Write(std::string_view(buffer.data(), got)).ok()) return false;
+    offset += static_cast<std::int64_t>(got);
   }
-  if (!platform::ReplaceFile(part, to).ok()) {
-    (void)platform::DeleteFile(part);
-    return false;
-  }
-  return true;
+  return copy.Commit().ok();
+}
+
+// Deletes what a killed session left in the update folder: its copies under a temporary
+// name, whole or not, never reached the list the copier works from.
+void DeleteLeftParts() {
+  platform::DeleteLeftoversOfDeadReplacements(kUpdateFolder);
+  std::vector<platform::FolderEntry> parts;
+  if (!platform::ListFolder(std::string(kUpdateFolder) + "*" + kPartSuffix, &parts).ok()) return;
+  for (const platform::FolderEntry& part : parts)
+    if (!part.info.is_folder) (void)platform::DeleteFile(kUpdateFolder + part.name);
 }
 
 bool EndsWithZip(const std::string& name) {
@@ -99,7 +113,11 @@ bool DiskOfLabel(const std::string& label, int* disk, int* disks) {
 // functions without a context argument.
 UpdateSession* unzipping = nullptr;
 
-int DropUnzipText(const char*, unsigned long length) { return static_cast<int>(length); }
+// The unzip library's texts (its reasons for a failure among them), for the error box.
+int KeepUnzipText(const char* text, unsigned long length) {
+  if (unzipping != nullptr) unzipping->AddUnzipText(std::string_view(text, length));
+  return static_cast<int>(length);
+}
 int AnswerOne(const char*) { return 1; }
 int PasswordAnswer(char*, int, const char*, const char*) { return 1; }
 void IgnoreMessage(unsigned long, unsigned long, unsigned, unsigned, unsigned, unsigned, unsigned, unsigned,
@@ -122,6 +140,7 @@ UpdateSession::UpdateSession(std::string source, const char* unzipLibrary)
   label_reader_ = [](const std::string& folder, std::string* label) {
     return platform::VolumeLabel(folder, label).ok();
   };
+  if (platform::StaysBelow(".", kUpdateFolder)) DeleteLeftParts();
   unzip_->library = platform::DynamicLibrary::Load(unzipLibrary);
   if (unzip_->library)
     unzip_->entry = reinterpret_cast<WizSingleEntryUnzipFunction>(unzip_->library->FindSymbol("Wiz_SingleEntryUnzip"));
@@ -213,16 +232,32 @@ bool UpdateSession::CopyDiskFiles(int disk) {
 
 void UpdateSession::SetCurrentFileFromUnzip(const char* member) { current_file_ = member; }
 
+void UpdateSession::AddUnzipText(std::string_view text) {
+  constexpr std::size_t kKeptText = 4096;
+  if (unzip_text_.size() < kKeptText) unzip_text_.append(text.substr(0, kKeptText - unzip_text_.size()));
+}
+
 bool UpdateSession::UnpackArchive(const std::string& archive) {
   if (!EndsWithZip(archive) || unzip_->entry == nullptr) return false;
   (void)platform::CreateFolder(kUpdateFolder);
+  // The members go below the update folder only when it lies in the installation: a link
+  // in its place would take them anywhere.
+  if (!platform::StaysBelow(".", kUpdateFolder)) {
+    const std::string text = std::string("Der Ordner ") + kUpdateFolder +
+                             " ist ein Verweis aus der Installation hinaus. Das Archiv " + archive +
+                             " wird nicht entpackt.";
+    AppendUpdateLog(sformat("Error : %s\n", text.c_str()).GetData());
+    QVTMessageBox(text.c_str(), kMbOk | kMbIconStop, GetQVTMainWnd());
+    return false;
+  }
+  unzip_text_.clear();
   QvtUnzipOptions options{};
   options.keep_folders = 1;
   options.overwrite_all = 1;
   options.archive = archive.c_str();
   options.target_folder = kUpdateFolder;
   QvtUnzipCallbacks callbacks{};
-  callbacks.print = DropUnzipText;
+  callbacks.print = KeepUnzipText;
   callbacks.replace = AnswerOne;
   callbacks.password = PasswordAnswer;
   callbacks.message = IgnoreMessage;
@@ -231,7 +266,10 @@ bool UpdateSession::UnpackArchive(const std::string& archive) {
   const int result = unzip_->entry(0, nullptr, 0, nullptr, &options, &callbacks);
   unzipping = nullptr;
   if (result != 0) {
-    const std::string text = "Fehler beim entpacken des Archivs " + archive;
+    std::string text = "Fehler beim entpacken des Archivs " + archive;
+    if (!unzip_text_.empty()) text += "\n" + unzip_text_;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    AppendUpdateLog(sformat("Error : %s\n", text.c_str()).GetData());
     QVTMessageBox(text.c_str(), kMbOk | kMbIconStop, GetQVTMainWnd());
     return false;
   }
@@ -273,11 +311,14 @@ bool UpdateSession::Finish() {
   return written;
 }
 
+std::string UpdateSourceOf(std::string_view text) {
+  const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+  return line.empty() ? kDefaultSource : std::string(line);
+}
+
 std::string LastUpdateSource() {
   const std::optional<std::string> text = ReadWholeFile(kLastSourceFile, platform::ShareMode::kDenyNone);
-  if (!text) return kDefaultSource;
-  const std::string line = text->substr(0, text->find_first_of("\r\n"));
-  return line.empty() ? kDefaultSource : line;
+  return text ? UpdateSourceOf(*text) : kDefaultSource;
 }
 
 }  // namespace qvtserv

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "maintenance/export.h"
@@ -61,6 +62,8 @@ class QVTSERV_API UpdateSession {
   const std::vector<UpdateFile>& Files() const { return files_; }
   // The unzip library's report of the member it is at.
   void SetCurrentFileFromUnzip(const char* member);
+  // A text of the unzip library, kept (bounded) for the box that reports a failure.
+  void AddUnzipText(std::string_view text);
 
   // After "OK": "UpdDrive.Txt", "Files2cp.txt", "AFTERUPD.DX" deleted, the reload
   // command set to the copier. False (logged) when a file could not be written.
@@ -78,6 +81,7 @@ class QVTSERV_API UpdateSession {
   struct Unzip;
   std::unique_ptr<Unzip> unzip_;
   std::string instruction_;
+  std::string unzip_text_;
   std::string current_file_;
   int disk_number_ = 1;
   int disk_count_ = kOpenDiskCount;
@@ -89,6 +93,8 @@ class QVTSERV_API UpdateSession {
 
 // The source of the last update, from "UpdDrive.Txt"; "A:\" without one.
 QVTSERV_API std::string LastUpdateSource();
+// The same from the file's text: its first line, "A:\" when that is empty.
+QVTSERV_API std::string UpdateSourceOf(std::string_view text);
 
 // Runs the update dialog: answers 1 for "OK", 2 for "Abbruch". The host installs the
 // runner that shows the dialog or stands in for it; without one Program_Update cancels.

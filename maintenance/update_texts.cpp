@@ -7,10 +7,10 @@
 namespace qvtserv {
 namespace {
 
-std::string JoinLines(std::initializer_list<const char*> lines) {
+std::string JoinLines(std::initializer_list<const char*> linesUtf8) {
   std::string text;
   bool first = true;
-  for (const char* line : lines) {
+  for (const char* line : linesUtf8) {
     if (!first) text += "\r\n";
     first = false;
     text += line;

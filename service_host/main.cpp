@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
   if (command->action == service::Action::kWindow) {
     // Without a display there is no window to show: say how to call the program instead.
     if (!HasDisplay()) {
-      std::cerr << "service: keine Anzeige für das Wartungsfenster\n" << service::ServiceUsage();
+      static constexpr char kNoDisplayUtf8[] = "service: keine Anzeige für das Wartungsfenster\n";
+      std::cerr << kNoDisplayUtf8 << service::ServiceUsage();
       return kExitUsage;
     }
     if (command->reload) SetReload(command->reload->c_str());
@@ -117,9 +118,9 @@ int main(int argc, char** argv) {
     if (updateStaged) service::StartReloadCommand(GetReload());
     return result;
   }
-  // The second phase as its callers start it (the copier, the designer) may have no
-  // person at its standard input: its questions are then answered no at once.
-  service::TerminalMessageBoxes boxes(command->action != service::Action::kUpdateTables || ::isatty(0) != 0);
+  // A run that another program started (the copier, the designer, a scheduled job) may
+  // have no person at its standard input: its questions are then answered no at once.
+  service::TerminalMessageBoxes boxes(::isatty(0) != 0);
   service::TerminalProgress progress;
   service::TerminalMainWindow window;
   SetMessageBoxHandler(&boxes);
@@ -140,7 +141,8 @@ int main(int argc, char** argv) {
     }
     result = RunAction(*command);
   } catch (const QVTError& e) {
-    std::cout << platform::ToUtf8(platform::CodePage::k1252, e.ErrorText().GetData()) << "\n";
+    std::cout.flush();
+    std::cerr << "service: " << platform::ToUtf8(platform::CodePage::k1252, e.ErrorText().GetData()) << "\n";
   }
   if (boxes.Unanswered()) result = kExitNotDone;
   ld_shutdown();

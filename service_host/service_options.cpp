@@ -31,29 +31,30 @@ bool IsSecondPhaseOption(const std::string& arg) {
   return arg.size() == 3 && arg[0] == '/' && (arg[1] == 'U' || arg[1] == 'u') && arg[2] == '2';
 }
 
+constexpr char kServiceUsageUtf8[] =
+    "Aufruf: service [/RL:WERT] [AKTION ...]\n"
+    "Wartung einer Installation; im Hauptordner der Installation aufrufen.\n"
+    "Ohne AKTION öffnet sich das Wartungsfenster.\n"
+    "  --lock [--program]          Installation sperren (mit --program auch BIN\\QVT.EXE)\n"
+    "  --unlock [--program]        Sperre aufheben\n"
+    "  --rivo-out TABELLE DATEI [--remove]\n"
+    "                              Tabelle mit Positionssätzen als Rivo-Datei ausgeben\n"
+    "  --rivo-in TABELLE DATEI [--symbols DATEI] [--extended-symbols DATEI]\n"
+    "            [--text-symbols DATEI] [--one-transaction] [--keep-positions] [--oem]\n"
+    "                              Rivo-Datei in die Tabelle einlesen\n"
+    "  --reorg TABELLE             Dateireorganisation\n"
+    "  --reindex TABELLE           Indexreorganisation\n"
+    "  --import BESCHREIBUNG [EINGABEDATEI]\n"
+    "                              Fremddatei nach Importbeschreibung (.imp) einlesen\n"
+    "  --update QUELLE...          Programm-Update aus Ordnern, Datenträgern oder .zip-Archiven\n"
+    "  /U2                         zweite Phase des Programm-Updates (Tabellen prüfen)\n"
+    "  --help                      diese Hilfe\n"
+    "/RL:WERT gibt den Wert für das Neuladen nach einem Programm-Update.\n"
+    "Ende: 0 erledigt, 1 nicht erledigt (abgelehnt, abgebrochen oder Fehler), 2 Aufruffehler.\n";
+
 }  // namespace
 
-const char* ServiceUsage() {
-  return "Aufruf: service [/RL:WERT] [AKTION ...]\n"
-         "Wartung einer Installation; im Hauptordner der Installation aufrufen.\n"
-         "Ohne AKTION öffnet sich das Wartungsfenster.\n"
-         "  --lock [--program]          Installation sperren (mit --program auch BIN\\QVT.EXE)\n"
-         "  --unlock [--program]        Sperre aufheben\n"
-         "  --rivo-out TABELLE DATEI [--remove]\n"
-         "                              Tabelle mit Positionssätzen als Rivo-Datei ausgeben\n"
-         "  --rivo-in TABELLE DATEI [--symbols DATEI] [--extended-symbols DATEI]\n"
-         "            [--text-symbols DATEI] [--one-transaction] [--keep-positions] [--oem]\n"
-         "                              Rivo-Datei in die Tabelle einlesen\n"
-         "  --reorg TABELLE             Dateireorganisation\n"
-         "  --reindex TABELLE           Indexreorganisation\n"
-         "  --import BESCHREIBUNG [EINGABEDATEI]\n"
-         "                              Fremddatei nach Importbeschreibung (.imp) einlesen\n"
-         "  --update QUELLE...          Programm-Update aus Ordnern, Datenträgern oder .zip-Archiven\n"
-         "  /U2                         zweite Phase des Programm-Updates (Tabellen prüfen)\n"
-         "  --help                      diese Hilfe\n"
-         "/RL:WERT gibt den Wert für das Neuladen nach einem Programm-Update.\n"
-         "Ende: 0 erledigt, 1 nicht erledigt (abgelehnt, abgebrochen oder Fehler), 2 Aufruffehler.\n";
-}
+const char* ServiceUsage() { return kServiceUsageUtf8; }
 
 std::optional<ServiceCommand> ParseServiceCommand(const std::vector<std::string>& args,
                                                   std::string* error) {

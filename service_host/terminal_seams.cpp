@@ -22,21 +22,22 @@ std::string TerminalText(const std::string& text1252) {
 }  // namespace
 
 int TerminalMessageBoxes::Show(const std::string& text, int style, CallMeBack* /*owner*/) {
-  std::cout << TerminalText(text) << "\n";
+  // What the run printed so far stands before the message.
+  std::cout.flush();
+  std::cerr << "service: " << TerminalText(text) << "\n";
   if ((style & 0x0F) != kMbYesNo) {
-    std::cout.flush();
+    std::cerr.flush();
     return kIdOk;
   }
-  if (!ask_input_) {
-    std::cout.flush();
-    std::cerr << "service: " << TerminalText(text) << " [j/n] n (keine Eingabe)" << std::endl;
+  if (!person_at_input_) {
+    std::cerr << "[j/n] n (keine Eingabe)" << std::endl;
     unanswered_ = true;
     return kIdNo;
   }
-  std::cout << "[j/n] " << std::flush;
+  std::cerr << "[j/n] " << std::flush;
   std::string answer;
   if (!std::getline(std::cin, answer)) {
-    std::cout << "n\n";
+    std::cerr << "n" << std::endl;
     return kIdNo;
   }
   return !answer.empty() && (answer[0] == 'j' || answer[0] == 'J') ? kIdYes : kIdNo;

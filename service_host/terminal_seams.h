@@ -1,8 +1,9 @@
 // What the Service program puts in place of its windows while it runs in a terminal: a
-// message box that prints its text and takes the answer to a yes/no question from the
-// standard input ("j" is yes; anything else and the end of the input are no), a progress
-// display that prints what a progress window would show, and the main window that the
-// library may ask to close. Texts arrive in 1252 and are printed as UTF-8.
+// message box that writes its text to the standard error and takes the answer to a
+// yes/no question from a person at the terminal ("j" is yes; anything else and the end
+// of the input are no), a progress display that prints what a progress window would
+// show on the standard output, and the main window that the library may ask to close.
+// Texts arrive in 1252 and are printed as UTF-8.
 #pragma once
 
 #include <atomic>
@@ -17,16 +18,16 @@ namespace service {
 
 class TerminalMessageBoxes final : public MessageBoxHandler {
  public:
-  // `askInput` false: nobody answers on the standard input (a run its caller started
-  // with its input not a terminal), so a question is answered no without waiting and
-  // the box's text also goes to the standard error.
-  explicit TerminalMessageBoxes(bool askInput = true) : ask_input_(askInput) {}
+  // `personAtInput` false: nobody answers on the standard input (its input is no
+  // terminal, as when another program or a scheduled job starts the run), so a question
+  // is answered no at once instead of waiting for input that may never come.
+  explicit TerminalMessageBoxes(bool personAtInput) : person_at_input_(personAtInput) {}
   int Show(const std::string& text, int style, CallMeBack* owner) override;
   // A question went unanswered: the run did not do what was asked.
   bool Unanswered() const { return unanswered_; }
 
  private:
-  const bool ask_input_;
+  const bool person_at_input_;
   bool unanswered_ = false;
 };
 

@@ -25,6 +25,12 @@ void Print(const std::string& text1252) {
   std::cout << platform::ToUtf8(platform::CodePage::k1252, text1252) << "\n" << std::flush;
 }
 
+// A failure of the update's own steps, on the standard error as the message boxes.
+void PrintError(const std::string& text1252) {
+  std::cout.flush();
+  std::cerr << "service: " << platform::ToUtf8(platform::CodePage::k1252, text1252) << std::endl;
+}
+
 }  // namespace
 
 int RunUpdateSources(qvtserv::UpdateSession& session, const std::vector<std::string>& sources) {
@@ -33,7 +39,7 @@ int RunUpdateSources(qvtserv::UpdateSession& session, const std::vector<std::str
     Print("Quelle : " + source);
     if (IsArchive(source)) {
       if (!session.ArchivesAccepted()) {
-        Print("Die Entpack-Bibliothek QVTUNZIP fehlt.");
+        PrintError("Die Entpack-Bibliothek QVTUNZIP fehlt.");
         continue;
       }
       session.UnpackArchive(source);
@@ -51,13 +57,14 @@ bool StartReloadCommand(const std::string& command) {
   const std::size_t blank = command.find(' ');
   const std::string program = command.substr(0, blank);
   if (program.empty() || program.find_first_of("\\/:") != std::string::npos) {
-    std::cout << "Neustart abgelehnt: " << platform::ToUtf8(platform::CodePage::k1252, command) << "\n";
+    PrintError("Neustart abgelehnt: " + command);
     return false;
   }
   std::vector<std::string> argv{platform::ProgramFolder() + "/" + platform::ProgramFileFor(program)};
   if (blank != std::string::npos && blank + 1 < command.size()) argv.push_back(command.substr(blank + 1));
   if (!platform::StartDetached(argv)) {
-    std::cout << argv[0] << " nicht gestartet\n";
+    std::cout.flush();
+    std::cerr << "service: " << argv[0] << " nicht gestartet" << std::endl;
     return false;
   }
   return true;

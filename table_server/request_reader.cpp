@@ -43,6 +43,21 @@ void RequestReader::Receive() {
   if (end_ == 0) throw QVTError(qvtcom::kReadBeyondEof);  // the server stops
 }
 
+RequestReader::LinePart RequestReader::ReadLinePart(std::string* line, std::size_t limit) {
+  if (begin_ == end_) Receive();
+  const unsigned char* from = buffer_.get() + begin_;
+  const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(from, '\n', end_ - begin_));
+  const std::size_t take =
+      lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - from) : end_ - begin_;
+  for (std::size_t i = 0; i < take; ++i) {
+    if (from[i] == '\r') continue;
+    if (line->size() >= limit) return LinePart::kTooLong;
+    line->push_back(static_cast<char>(from[i]));
+  }
+  begin_ += lineEnd != nullptr ? take + 1 : take;
+  return lineEnd != nullptr ? LinePart::kEnded : LinePart::kMore;
+}
+
 bool RequestReader::WaitForRequest() {
   if (begin_ != end_) return true;
   try {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "Qvtcom/store/persistent_store.h"
 
@@ -37,6 +38,13 @@ class RequestReader final : public persistent_store {
   // Requests are only read: nothing is written here.
   std::size_t write(const void* data, std::size_t itemSize, std::size_t itemCount) override;
   std::int64_t BytesLeft() override { return limit_; }
+
+  // Takes the bytes of a text line (the logon) up to its "\n": what is buffered, or else
+  // what one receive brings (waiting within the socket's time-out). The bytes before the
+  // line end, carriage returns left out, are appended to `line`, at most `limit` in all;
+  // the bytes behind the line end stay for the requests. kMore: no line end yet.
+  enum class LinePart { kEnded, kMore, kTooLong };
+  LinePart ReadLinePart(std::string* line, std::size_t limit);
 
   // Waits for the first byte of the next request within the socket's time-out: false
   // when it passed (the connection is unusable then); a close or failure throws as read.

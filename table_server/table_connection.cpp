@@ -125,7 +125,7 @@ void TableConnection::Refuse(const std::string& why) {
                why.c_str());
 }
 
-bool TableConnection::Logon() {
+bool TableConnection::Logon(RequestReader& in) {
   // One deadline and one length for the whole logon: a client that sends a byte now and
   // then, or a line without end, is dropped when either is reached.
   const auto deadline =
@@ -140,6 +140,8 @@ bool TableConnection::Logon() {
   // The greeting goes in one write, so that a client takes it in one read.
   const std::string greeting = std::string(tblproto::kGreetingPrefix) + challenge + "\r\n";
   socket_->Write(greeting.data(), greeting.size());
+  // The line is taken in pieces as they arrive; a client sends its first requests right
+  // behind it, and they stay in the reader.
   std::string text;
   for (;;) {
     if (std::chrono::steady_clock::now() >= deadline) {
@@ -147,15 +149,22 @@ bool TableConnection::Logon() {
       return false;
     }
     socket_->SetTimeout(left());
-    char c = 0;
-    if (socket_->Read(&c, 1) != 1) return false;  // the server stops
-    if (c == '\n') break;
-    if (c == '\r') continue;
-    if (text.size() >= tblproto::kMaxLogonLine) {
+    in.StartRequest(-1);
+    RequestReader::LinePart part = RequestReader::LinePart::kMore;
+    try {
+      part = in.ReadLinePart(&text, tblproto::kMaxLogonLine);
+    } catch (const QVTError&) {
+      // A wait the server ended (it stops, or made room for another client) leaves the
+      // socket connected: that end is no fault of the client's. A close or time-out is
+      // reported as any other.
+      if (!socket_->IsConnected()) throw;
+      return false;
+    }
+    if (part == RequestReader::LinePart::kEnded) break;
+    if (part == RequestReader::LinePart::kTooLong) {
       Refuse("logon line too long");
       return false;
     }
-    text.push_back(c);
   }
   socket_->SetTimeout(platform::kInfinite);
   // "QVTC:<instance>:<proof>"
@@ -175,11 +184,11 @@ bool TableConnection::Logon() {
 
 void TableConnection::Run() {
   try {
-    if (!Logon() || (logged_on_ && !logged_on_())) return;
     // Answers to requests that came in one frame go out together, once no more requests
     // are waiting to be read: the client waits for all of them before it sends again.
     RequestReader in(*socket_, [this] { SendHeldAnswers(); },
                      [this] { return !held_answers_.empty(); });
+    if (!Logon(in) || (logged_on_ && !logged_on_())) return;
     for (;;) {
       // A client inside a transaction keeps others off its tables: it has a bounded time
       // for its next request, then its connection ends and the transaction is rolled back.

@@ -23,6 +23,8 @@ class persistent_store;
 
 namespace tblserver {
 
+class RequestReader;
+
 // A request the protocol does not allow: the connection ends.
 struct ProtocolViolation {
   std::string why;
@@ -49,7 +51,8 @@ class TableConnection {
   bool Serve(persistent_store& in);
 
  private:
-  bool Logon();
+  // The logon line is read through the request reader, which keeps what follows it.
+  bool Logon(RequestReader& in);
   bool ServeSessionCommand(std::int32_t command, std::int32_t word, persistent_store& in);
   bool AnswerSessionCommand(std::int32_t command, std::int32_t word, persistent_store& in,
                             persistent_store& out);

@@ -3,9 +3,12 @@
 // ConfinedFolder, so no member and no link already below the target leads out of it.
 // Links and encrypted members are refused rather than extracted; a member is written
 // under a temporary name and replaces the old file only once it is whole and its
-// checksum is right.
+// checksum is right. Before anything is written the archive's directory is summed up: an
+// archive that would unpack to more than a program update ever holds, or that is packed
+// far tighter than program files pack (a "zip bomb"), is refused as a whole.
 #include <unzip.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,13 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 // No file of a program update comes near this; a member claiming more is refused before
 // it fills the disk.
 constexpr std::uint64_t kMaxMemberBytes = std::uint64_t{4} << 30;
+// The same for the whole archive, its member count, and the ratio of unpacked to packed
+// bytes: program files pack to a half or a tenth, a bomb to a thousandth. Small archives
+// may pack tighter (a file of blanks), they cannot fill a disk.
+constexpr std::uint64_t kMaxArchiveBytes = std::uint64_t{2} << 30;
+constexpr std::uint64_t kMaxMembers = 100000;
+constexpr std::uint64_t kMaxPackRatio = 100;
+constexpr std::uint64_t kRatioCheckedAbove = std::uint64_t{16} << 20;
 
 class Extraction {
  public:
@@ -37,6 +47,7 @@ class Extraction {
 
  private:
   int Fail(int result, const std::string& text1252);
+  int CheckSizes(unzFile archive);
   int ExtractCurrent(unzFile archive);
   int WriteMember(unzFile archive, const qvtunzip::MemberPlace& place, const std::string& shown);
 
@@ -64,6 +75,32 @@ int Extraction::Fail(int result, const std::string& text1252) {
 std::string NativeName(const std::string& raw, unsigned long flags) {
   if ((flags & kUtf8NameFlag) != 0) return raw;
   return platform::ToUtf8(platform::CodePage::k850, raw);
+}
+
+// Sums the sizes the directory gives for every member; refuses the archive beyond the
+// limits. minizip never unpacks more of a member than its directory entry says (the
+// checksum fails instead), so the sums bound what is written.
+int Extraction::CheckSizes(unzFile archive) {
+  std::uint64_t packed = 0;
+  std::uint64_t unpacked = 0;
+  std::uint64_t members = 0;
+  int step = unzGoToFirstFile(archive);
+  for (; step == UNZ_OK; step = unzGoToNextFile(archive)) {
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+      return Fail(kUnzipBadArchive, UnzipText("Archiv beschädigt"));
+    if (++members > kMaxMembers) return Fail(kUnzipRefusedArchive, UnzipText("Archiv abgelehnt: zu viele Dateien"));
+    packed += info.compressed_size;
+    unpacked += std::min<std::uint64_t>(info.uncompressed_size, kMaxArchiveBytes + 1);
+    if (unpacked > kMaxArchiveBytes)
+      return Fail(kUnzipRefusedArchive, UnzipText("Archiv abgelehnt: entpackt größer als 2 GB"));
+  }
+  if (step != UNZ_END_OF_LIST_OF_FILE) return Fail(kUnzipBadArchive, UnzipText("Archiv beschädigt"));
+  if (unpacked > kRatioCheckedAbove && unpacked / std::max<std::uint64_t>(packed, 1) > kMaxPackRatio)
+    return Fail(kUnzipRefusedArchive,
+                UnzipText("Archiv abgelehnt: ungewöhnlich stark gepackt (") + std::to_string(packed) + " Bytes zu " +
+                    std::to_string(unpacked) + " Bytes)");
+  return kUnzipDone;
 }
 
 int Extraction::ExtractCurrent(unzFile archive) {
@@ -145,8 +182,8 @@ int Extraction::Run() {
     return Fail(kUnzipBadArchive, status.text());
   unzFile archive = unzOpen64(archivePath.c_str());
   if (archive == nullptr) return Fail(kUnzipBadArchive, UnzipText("Kann Archiv nicht öffnen: ") + options_.archive);
-  int result = kUnzipDone;
-  int step = unzGoToFirstFile(archive);
+  int result = CheckSizes(archive);
+  int step = result == kUnzipDone ? unzGoToFirstFile(archive) : UNZ_OK;
   while (step == UNZ_OK && result == kUnzipDone) {
     result = ExtractCurrent(archive);
     if (result == kUnzipDone) step = unzGoToNextFile(archive);

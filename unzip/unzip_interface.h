@@ -73,3 +73,4 @@ inline constexpr int kUnzipBadArchive = 11;    // cannot open or read the archiv
 inline constexpr int kUnzipRefusedMember = 12; // a name leaving the folder, a link, encrypted
 inline constexpr int kUnzipWriteFailed = 13;   // a file or folder could not be written
 inline constexpr int kUnzipStopped = 14;       // the service call-back asked to stop
+inline constexpr int kUnzipRefusedArchive = 15; // unpacked too large or packed too tightly (a bomb)

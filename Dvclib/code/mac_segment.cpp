@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <iterator>
+#include <mutex>
 #include <new>
 
 #include "Dvclib/base/compiler_messages.h"
@@ -21,6 +23,59 @@ std::size_t ReservedSize(std::int32_t capacity) {
   return (static_cast<std::size_t>(capacity) + page - 1) / page * page;
 }
 
+// Buffers of ended compiles, zeroed, for the next compile of the process. Giving a
+// buffer back to the system costs more than the compile of a small file (the unmapping
+// stops every core the process ran on, and the next compile faults the pages in again);
+// a compiler run of many files keeps one set. A few per capacity at most, for compiles
+// on several threads.
+class SegmentBufferPool {
+ public:
+  std::uint8_t* Take(std::int32_t capacity) {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (std::size_t i = 0; i < kept_count_; ++i) {
+      if (kept_[i].capacity != capacity) continue;
+      std::uint8_t* buffer = kept_[i].buffer;
+      kept_[i] = kept_[--kept_count_];
+      return buffer;
+    }
+    return nullptr;
+  }
+  // False when the pool is full: the caller gives the buffer back to the system.
+  bool Keep(std::uint8_t* buffer, std::int32_t capacity) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (kept_count_ == kMaxKept) return false;
+    kept_[kept_count_++] = Kept{buffer, capacity};
+    return true;
+  }
+
+ private:
+  struct Kept {
+    std::uint8_t* buffer;
+    std::int32_t capacity;
+  };
+  static constexpr std::size_t kMaxKept = 4 * dvcommon::kSegmentCount;
+  std::mutex lock_;
+  Kept kept_[kMaxKept] = {};
+  std::size_t kept_count_ = 0;
+};
+
+// Never destroyed: segments may end during the process's own end.
+SegmentBufferPool& BufferPool() {
+  static auto* pool = new SegmentBufferPool;
+  return *pool;
+}
+
+std::uint8_t* NewSegmentBuffer(std::int32_t capacity) {
+  if (std::uint8_t* kept = BufferPool().Take(capacity)) return kept;
+  auto* buffer = static_cast<std::uint8_t*>(platform::ReserveAddressSpace(static_cast<std::size_t>(capacity)));
+  if (buffer == nullptr) throw std::bad_alloc();
+  if (platform::CommitPages(buffer, ReservedSize(capacity)) != 0) {
+    platform::ReleaseAddressSpace(buffer, static_cast<std::size_t>(capacity));
+    throw std::bad_alloc();
+  }
+  return buffer;
+}
+
 }  // namespace
 
 std::string_view SegmentLabel(std::int32_t number) {
@@ -28,17 +83,16 @@ std::string_view SegmentLabel(std::int32_t number) {
 }
 
 MacSegment::MacSegment(Segment number, std::int32_t capacity)
-    : number_(number),
-      capacity_(capacity),
-      buffer_(static_cast<std::uint8_t*>(platform::ReserveAddressSpace(static_cast<std::size_t>(capacity)))) {
-  if (buffer_ == nullptr) throw std::bad_alloc();
-  if (platform::CommitPages(buffer_, ReservedSize(capacity)) != 0) {
-    platform::ReleaseAddressSpace(buffer_, static_cast<std::size_t>(capacity));
-    throw std::bad_alloc();
+    : number_(number), capacity_(capacity), buffer_(NewSegmentBuffer(capacity)) {}
+
+MacSegment::~MacSegment() {
+  // Zero again as a fresh buffer is, over the whole capacity: a value placed in the
+  // segment may have written past the length.
+  std::memset(buffer_, 0, static_cast<std::size_t>(capacity_));
+  if (!BufferPool().Keep(buffer_, capacity_)) {
+    platform::ReleaseAddressSpace(buffer_, static_cast<std::size_t>(capacity_));
   }
 }
-
-MacSegment::~MacSegment() { platform::ReleaseAddressSpace(buffer_, static_cast<std::size_t>(capacity_)); }
 
 bool MacSegment::Fits(std::int32_t n) const {
   return std::int64_t{length_} + RoundToWord(n) <= std::int64_t{Capacity()};

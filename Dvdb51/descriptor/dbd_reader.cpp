@@ -27,18 +27,18 @@ class DbdReader {
   int Read(int context_number);
 
  private:
-  [[noreturn]] void Fail(std::size_t at, const std::string& what) const {
-    descriptor_error(source_, what + " (Position " + std::to_string(at) + ")");
+  [[noreturn]] void Fail(std::size_t at, const std::string& utf8) const {
+    descriptor_error(source_, utf8 + " (Position " + std::to_string(at) + ")");
   }
   int Value(std::size_t at) const {
     return qvtcom::GetU16(reinterpret_cast<const unsigned char*>(bytes_.data()) + at);
   }
   int DataValue(std::size_t offset) const { return Value(data_ + offset); }
-  void RequireData(std::size_t size, const char* what) const {
-    if (data_size_ < size) Fail(record_, std::string(what) + ": Satz zu kurz");
+  void RequireData(std::size_t size, const char* utf8) const {
+    if (data_size_ < size) Fail(record_, std::string(utf8) + ": Satz zu kurz");
   }
-  void RequireHeader(const char* what) const {
-    if (!header_read_) Fail(record_, std::string(what) + " vor dem Kopfsatz");
+  void RequireHeader(const char* utf8) const {
+    if (!header_read_) Fail(record_, std::string(utf8) + " vor dem Kopfsatz");
   }
   // The zero-terminated text at offset of the data, bounded by max bytes.
   std::string Text(std::size_t offset, std::size_t max) const;

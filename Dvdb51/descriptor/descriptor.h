@@ -100,7 +100,7 @@ DVDB51_API int record_size_of(const std::vector<DescriptorField>& fields);
 // within the fields. Reports "Descriptorfile <source> : <what>" otherwise.
 DVDB51_API void check_descriptor(const Descriptor& descriptor, const std::string& source);
 
-// Reports "Descriptorfile <source> : <what>" (what in UTF-8) through report_message.
-[[noreturn]] DVDB51_API void descriptor_error(const std::string& source, std::string_view what);
+// Reports "Descriptorfile <source> : <text>" through report_message; the text is UTF-8.
+[[noreturn]] DVDB51_API void descriptor_error(const std::string& source, std::string_view utf8);
 
 }  // namespace dvdb51

@@ -27,9 +27,9 @@ class DscReader {
     read_genline(&text_, &values_, n);
     return values_;
   }
-  int Count(int value, int limit, std::string_view what) {
+  int Count(int value, int limit, std::string_view utf8) {
     if (value < 0 || value > limit)
-      descriptor_error(source_, std::string(what) + " " + std::to_string(value));
+      descriptor_error(source_, std::string(utf8) + " " + std::to_string(value));
     return value;
   }
   int ReadNames(const std::string& context_file_name);

@@ -48,7 +48,7 @@ constexpr TextRow kOperationRows[] = {
     {kOpBdbOpen, "BDB_OPEN"},
 };
 
-constexpr TextRow kErrorRows[] = {
+constexpr TextRow kErrorRowsUtf8[] = {
     {kUnknownError, "Unbekannter Fehler"},
     {kDeletedRecord, "Zugriff auf gelöschten Record"},
     {kWrongRecordLength, "Falsche Recordlänge"},
@@ -117,7 +117,7 @@ const std::string& operation_name(int operation) {
 }
 
 const std::string& error_text(int code) {
-  static const TextTable table = MakeTextTable(kErrorRows);
+  static const TextTable table = MakeTextTable(kErrorRowsUtf8);
   return TextOf(table, code);
 }
 

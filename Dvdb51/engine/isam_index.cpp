@@ -267,8 +267,8 @@ void IsamIndex::count_change(int entries_delta) {
   if (path_number_ != 1) raise(descriptor(1));
 }
 
-void IsamIndex::isam_error(const char* operation, const char* utf8_text) const {
-  const std::string text = engine_text(utf8_text);
+void IsamIndex::isam_error(const char* operation, const char* utf8) const {
+  const std::string text = engine_text(utf8);
   std::string message = engine_text("\nISAM-Datei : ");
   message += index_path_;
   message += engine_text(" , Schlüsselpfad : ");

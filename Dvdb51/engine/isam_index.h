@@ -131,7 +131,7 @@ class DVDB51_API IsamIndex {
   // the index's (path 1's).
   void count_change(int entries_delta);
   std::int32_t index_counter() const;
-  [[noreturn]] void isam_error(const char* operation, const char* utf8_text) const;
+  [[noreturn]] void isam_error(const char* operation, const char* utf8) const;
 
   // --- isam_search.cpp: searching and stepping ---
   // Loads the key buffer with (key, position): the path's key length in bytes, or for

@@ -29,6 +29,7 @@ using internal::kLowestDataAddress;
 namespace {
 
 constexpr std::uint32_t kLoadIndex = HandlerIndexOf(Opcode::kLOAD);
+constexpr std::uint32_t kPushIndex = HandlerIndexOf(Opcode::kPUSH);
 constexpr std::uint32_t kLoadIntIndex = HandlerIndexOf(Opcode::kLOADINT);
 constexpr std::uint32_t kJumpIfZeroIndex = HandlerIndexOf(Opcode::kJUMPIFZERO);
 constexpr std::uint32_t kJumpIfNotZeroIndex = HandlerIndexOf(Opcode::kJUMPIFNOTZERO);
@@ -40,6 +41,10 @@ constexpr std::uint32_t kStoreIntBpIndex = HandlerIndexOf(Opcode::kSTOREINTBP);
 constexpr std::uint32_t kStoreIntIndex = HandlerIndexOf(Opcode::kSTOREINT);
 constexpr std::uint32_t kLoadIntBpIndex = HandlerIndexOf(Opcode::kLOADINTBP);
 constexpr std::uint32_t kAddStringIndex = HandlerIndexOf(Opcode::kADDSTRING);
+constexpr std::uint32_t kStoreIntIdxIndex = HandlerIndexOf(Opcode::kSTOREINTIDX);
+constexpr std::uint32_t kCallIndex = HandlerIndexOf(Opcode::kCALL);
+constexpr std::uint32_t kEnterIndex = HandlerIndexOf(Opcode::kENTER);
+constexpr std::uint32_t kReturnIndex = HandlerIndexOf(Opcode::kRETURN);
 
 // The instructions left under SetStepBudget (-1: no bound); only the run-time thread
 // spends them.
@@ -118,6 +123,7 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[at(Opcode::kLOAD)] = &&op_load;
     labels[at(Opcode::kLOADADR)] = &&op_load;
     labels[at(Opcode::kPUSH)] = &&op_push;
+    labels[at(Opcode::kCHECKBOUND)] = &&op_checkbound;
     labels[at(Opcode::kPOP)] = &&op_pop;
     labels[at(Opcode::kLOADINT)] = &&op_loadint;
     labels[at(Opcode::kLOADWORD)] = &&op_loadint;
@@ -200,9 +206,22 @@ op_load:
   cell(sp).integer = operand(0);
   ip += 4;
   DVRUN_NEXT();
+op_checkbound:
+  // Every array index passes here: one unsigned compare (a negative index is a very large
+  // one); out of range, the handler raises the error.
+  if (static_cast<std::uint32_t>(cell(sp).integer) > static_cast<std::uint32_t>(operand(0))) goto slow;
+  ip += 4;
+  // The checked index is pushed next (unless a debugger's patch stands there).
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kPushIndex || std::int64_t{sp} + 2 * kCellSize > limit) DVRUN_DISPATCH_FETCHED();
+  sp += kCellSize;
+  ip += 4;
+  // "A[I] = X": the value's load (and the store) follow as after any PUSH.
+  goto pushed;
 op_push:
   if (std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
   sp += kCellSize;
+pushed:
   // A pushed value is mostly followed by the load of the next operand: done here when the
   // next word is still that load (a debugger's patch makes it another word). An INT
   // addition or subtraction of the two is then done here as well: "I = I + 1".
@@ -220,11 +239,26 @@ op_push:
     if (!frame_ok(at)) DVRUN_NEXT();
     cell(sp).integer = cell(at).integer;
     ip += 8;
+  } else if ((word & kDispatchMask) == kPushIndex) {
+    // A call's result cell and its first argument: "PUSH; PUSH".
+    ip += 4;
+    goto op_push;
+  } else if ((word & kDispatchMask) == kCallIndex) {
+    // The last argument is pushed; the call follows.
+    ip += 4;
+    goto op_call;
   } else {
-    DVRUN_NEXT();
+    DVRUN_DISPATCH_FETCHED();
   }
   std::memcpy(&word, arena + ip, sizeof word);
-  if ((word & kDispatchMask) != kAddIntIndex && (word & kDispatchMask) != kSubIntIndex) DVRUN_DISPATCH_FETCHED();
+  if ((word & kDispatchMask) != kAddIntIndex && (word & kDispatchMask) != kSubIntIndex) {
+    // An element's store of the value just loaded, "A[I] = X": without a dispatch.
+    if ((word & kDispatchMask) == kStoreIntIdxIndex) {
+      ip += 4;
+      goto op_storeintidx;
+    }
+    DVRUN_DISPATCH_FETCHED();
+  }
   {
     const auto r = static_cast<std::uint32_t>(cell(sp).integer);
     sp -= kCellSize;
@@ -292,6 +326,11 @@ op_storeintidx: {
   std::memcpy(arena + at, &cell(sp).integer, 4);
   sp -= kCellSize;
   ip += 4;
+  // A THEN part mostly ends with the store and a JUMP past the ELSE part.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
+  ip = static_cast<SAddr>(operand(1));
+  if (switch_wanted()) goto leave;
   DVRUN_NEXT();
 }
 op_not:
@@ -452,7 +491,13 @@ fused_arithmetic: {
   const auto result = static_cast<std::int32_t>((word & kFusedSubtract) != 0 ? l - u : l + u);
   cell(sp).integer = result;
   ip += 20;  // at the store's word
-  if ((word & kFusedStored) == 0) DVRUN_NEXT();
+  if ((word & kFusedStored) == 0) {
+    // A sum mostly goes on as a call's argument or an operand: "F(N - 1)".
+    std::memcpy(&word, arena + ip, sizeof word);
+    if ((word & kDispatchMask) != kPushIndex) DVRUN_DISPATCH_FETCHED();
+    ip += 4;
+    goto op_push;
+  }
   if ((word & kFusedSameCell) != 0) {
     cell(a).integer = result;
   } else {
@@ -464,7 +509,11 @@ fused_arithmetic: {
   if ((word & kFusedThenJump) != 0) {
     ip = static_cast<SAddr>(operand(1));
     if (switch_wanted()) goto leave;
-    DVRUN_NEXT();
+    // A loop's body mostly jumps back to its step.
+    std::memcpy(&word, arena + ip, sizeof word);
+    if ((word & kDispatchMask) != kFusedStepIndex) DVRUN_DISPATCH_FETCHED();
+    ip += 4;
+    goto fused_step;
   }
   // A loop's step or body mostly ends there with the JUMP back.
   std::memcpy(&word, arena + ip, sizeof word);
@@ -615,39 +664,55 @@ fused_loop_step: {
   DVRUN_NEXT();
 }
 fused_element: {
-  // LOADINTBP a; PUSH; LOADINTIDX array
+  // LOADINTBP a; [CHECKBOUND n]; PUSH; LOADINTIDX array
   const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
   if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
   const std::int32_t index = cell(a).integer;
+  const int checked = (word & kFusedChecked) != 0 ? 2 : 0;  // CHECKBOUND's words
+  // An index out of range: CHECKBOUND raises the error.
+  if (checked != 0 && static_cast<std::uint32_t>(index) > static_cast<std::uint32_t>(operand(2))) goto slow;
   cell(sp).integer = index;
-  const std::int64_t at = std::int64_t{static_cast<SAddr>(operand(3))} + std::int64_t{index} * 4;
+  const std::int64_t at = std::int64_t{static_cast<SAddr>(operand(3 + checked))} + std::int64_t{index} * 4;
   if (!data_ok(at)) {
     // Pushed; LOADINTIDX refuses the element itself.
     sp += kCellSize;
-    ip += 8;
+    ip += 8 + 4 * checked;
     DVRUN_NEXT();
   }
   std::memcpy(&cell(sp).integer, arena + at, 4);
-  ip += 16;
-  DVRUN_NEXT();
+  ip += 16 + 4 * checked;
+  // "B[J] = A[I]": the element is stored into another element straight away.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kStoreIntIdxIndex) DVRUN_DISPATCH_FETCHED();
+  ip += 4;
+  goto op_storeintidx;
 }
 fused_offset_element: {
-  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; PUSH; LOADINTIDX array
+  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [CHECKBOUND n]; PUSH;
+  // LOADINTIDX array
   DVRUN_FUSED_OPERANDS(a, left, r)
   const auto l = static_cast<std::uint32_t>(left);
   const auto u = static_cast<std::uint32_t>(r);
   const auto index = static_cast<std::int32_t>((word & kFusedSubtract) != 0 ? l - u : l + u);
+  const int checked = (word & kFusedChecked) != 0 ? 2 : 0;
+  // Out of range: the plain instructions again, up to CHECKBOUND's error (the cells
+  // written so far are those they write).
+  if (checked != 0 && static_cast<std::uint32_t>(index) > static_cast<std::uint32_t>(operand(6))) goto slow;
   cell(sp).integer = index;
-  const std::int64_t at = std::int64_t{static_cast<SAddr>(operand(7))} + std::int64_t{index} * 4;
+  const std::int64_t at = std::int64_t{static_cast<SAddr>(operand(7 + checked))} + std::int64_t{index} * 4;
   if (!data_ok(at)) {
     // Summed and pushed; LOADINTIDX refuses the element itself.
     sp += kCellSize;
-    ip += 24;
+    ip += 24 + 4 * checked;
     DVRUN_NEXT();
   }
   std::memcpy(&cell(sp).integer, arena + at, 4);
-  ip += 32;
-  DVRUN_NEXT();
+  ip += 32 + 4 * checked;
+  // "A[I] = A[I + 1]": as after an element run above.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kStoreIntIdxIndex) DVRUN_DISPATCH_FETCHED();
+  ip += 4;
+  goto op_storeintidx;
 }
 fused_compare_jump: {
   // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
@@ -720,7 +785,11 @@ op_call:
   sp += kCellSize;
   ip = static_cast<SAddr>(operand(0));
   if (switch_wanted()) goto leave;
-  DVRUN_NEXT();
+  // A function begins with its ENTER.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kEnterIndex) DVRUN_DISPATCH_FETCHED();
+  ip += 4;
+  goto op_enter;
 op_return: {
   std::int64_t after = std::int64_t{sp} - kCellSize * (1 + std::int64_t{operand(0)});
   if (std::int64_t{sp} - kCellSize < floor || after < floor || after + kCellSize > limit) goto slow;
@@ -749,7 +818,11 @@ op_leave:
   bp = cell(bp).pointer;
   floor = m.frame_floor;
   limit = m.frame_limit;
-  DVRUN_NEXT();
+  // A function ends with LEAVE; RETURN.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kReturnIndex) DVRUN_DISPATCH_FETCHED();
+  ip += 4;
+  goto op_return;
 
 // A string constant joined straight away ("S + \"x\""): in one handler, without a string
 // of its own (JoinStringConstant).

@@ -172,13 +172,27 @@ std::uint32_t MatchSumCompare(std::span<const SAddr> starts, std::size_t* covere
          (flags & kFusedNegated) | OutcomeBits(flags);
 }
 
+// Whether starts[k] .. starts[k + 2] are CHECKBOUND n; PUSH; LOADINTIDX array laid out one
+// after the other from starts[k] on (the tail of a checked element run).
+bool CheckedElementTail(std::span<const SAddr> starts, std::size_t k) {
+  if (k + 3 >= starts.size()) return false;
+  return IndexAt(starts[k]) == HandlerIndexOf(Opcode::kCHECKBOUND) &&
+         IndexAt(starts[k + 1]) == HandlerIndexOf(Opcode::kPUSH) &&
+         IndexAt(starts[k + 2]) == HandlerIndexOf(Opcode::kLOADINTIDX) && starts[k + 1] == starts[k] + 8 &&
+         starts[k + 2] == starts[k + 1] + 4 && starts[k + 3] == starts[k + 2] + 8;
+}
+
 // The fused word for the run that starts at starts[0] (starts ends with the segment's
 // end), with the number of instructions it covers; 0 when none starts there.
 std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts, std::size_t* covered) {
   if (starts.size() < 6) return 0;
-  if (IndexAt(starts[0]) != HandlerIndexOf(Opcode::kLOADINTBP) || IndexAt(starts[1]) != HandlerIndexOf(Opcode::kPUSH)) {
-    return 0;
+  if (IndexAt(starts[0]) != HandlerIndexOf(Opcode::kLOADINTBP)) return 0;
+  // "A[I]" with its index checked.
+  if (starts[1] == starts[0] + 8 && CheckedElementTail(starts, 1)) {
+    *covered = 4;
+    return kFusedElementIndex | kFusedChecked;
   }
+  if (IndexAt(starts[1]) != HandlerIndexOf(Opcode::kPUSH)) return 0;
   if (const std::uint32_t sum = MatchSumCompare(starts, covered); sum != 0) return sum;
   std::uint32_t flags = 0;
   const std::uint32_t second = IndexAt(starts[2]);
@@ -194,7 +208,12 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
   const std::uint32_t operation = IndexAt(starts[3]);
   if (operation == HandlerIndexOf(Opcode::kADDINT) || operation == HandlerIndexOf(Opcode::kSUBINT)) {
     if (operation == HandlerIndexOf(Opcode::kSUBINT)) flags |= kFusedSubtract;
-    // "A[I + 1]": the sum is the index of an element.
+    // "A[I + 1]": the sum is the index of an element, checked ...
+    if (CheckedElementTail(starts, 4) && LaidOut(starts, 5, 2)) {
+      *covered = 7;
+      return kFusedOffsetElementIndex | kFusedChecked | flags;
+    }
+    // ... or not (a program of an earlier compiler).
     if (starts.size() > 6 && IndexAt(starts[4]) == HandlerIndexOf(Opcode::kPUSH) &&
         IndexAt(starts[5]) == HandlerIndexOf(Opcode::kLOADINTIDX) && LaidOut(starts, 6, 2)) {
       *covered = 6;

@@ -9,9 +9,9 @@
 //                  [STOREINTBP d; [JUMP t]]
 //   compare-jump   LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT |
 //                  CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t
-//   element        LOADINTBP a; PUSH; LOADINTIDX array
-//   offset element LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; PUSH;
-//                  LOADINTIDX array
+//   element        LOADINTBP a; [CHECKBOUND n]; PUSH; LOADINTIDX array
+//   offset element LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT;
+//                  [CHECKBOUND n]; PUSH; LOADINTIDX array
 //   sum compare    a compare-jump whose sides are sums: LOADINTBP a; term{0,2}; PUSH; operand;
 //                  term{0,2}; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO |
 //                  JUMPIFNOTZERO t, with at least one term, where an operand is LOAD c |
@@ -54,6 +54,8 @@ inline constexpr std::uint32_t kFusedEqual = 1u << 14;
 inline constexpr std::uint32_t kFusedStored = 1u << 15;  // the arithmetic's STOREINTBP
 inline constexpr std::uint32_t kFusedSameCell = 1u << 16;  // ... into the cell it loaded (d = a)
 inline constexpr std::uint32_t kFusedThenJump = 1u << 17;  // ... followed by its JUMP
+// An element run whose index is checked (CHECKBOUND n before its PUSH); element runs only.
+inline constexpr std::uint32_t kFusedChecked = 1u << 18;
 // A compare-jump's outcome by the order of its operands (0: left below right, 1: equal,
 // 2: above), one bit each: the value the comparison (and its NOT) leaves, and whether the
 // conditional jump is taken.

@@ -67,9 +67,9 @@ template <> void Run<Opcode::kLOADADRBP>() { Accumulator().pointer = FrameCellAd
 template <> void Run<Opcode::kDREF>() { Accumulator().integer = ReadData<std::int32_t>(Accumulator().pointer); }
 
 template <> void Run<Opcode::kCHECKBOUND>() {
-  std::int32_t bound = NextOperand();
-  std::int32_t value = Accumulator().integer;
-  if (value < 0 || value > bound) ThrowMacError(kTextIndexRange, kErrIndexRange);
+  // One unsigned compare: a negative index is a very large one.
+  const auto bound = static_cast<std::uint32_t>(NextOperand());
+  if (static_cast<std::uint32_t>(Accumulator().integer) > bound) ThrowMacError(kTextIndexRange, kErrIndexRange);
 }
 
 // The largest i from n down to 1 with table[i] = v; entry 0 is the default and never

@@ -287,6 +287,38 @@ TEST(FusedCode, OffsetElementRunsLoadTheElementAtTheSum) {
   }
 }
 
+// "A[I]" and "A[I + J]" as the compiler emits them, each index checked against the bound 2
+// in the run: an index out of range is "Index over-/underflow" before any element is read,
+// a negative one too.
+TEST(FusedCode, CheckedElementRunsRaiseTheIndexErrorOutOfRange) {
+  struct Case {
+    std::int32_t left;
+    std::int32_t right;
+    std::int32_t element;  // -1: out of range
+  };
+  const Case cases[] = {{0, 0, 10}, {2, 0, 30}, {3, 0, -1}, {-1, 0, -1}, {1, 1, 30}, {2, 1, -1}, {1, -2, -1}};
+  for (bool offset : {false, true}) {
+    for (const Case& c : cases) {
+      if (!offset && c.right != 0) continue;
+      SCOPED_TRACE(std::to_string(c.left) + (offset ? " + " + std::to_string(c.right) : ""));
+      const std::string index = offset ? "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 2\n ADDINT\n" : "run: LOADINTBP 1\nmid:";
+      ScriptFixture f(FrameProgram(c.left, c.right,
+                                   index + " CHECKBOUND 2\n PUSH\n LOADINTIDX elements\n STOREINT result"));
+      ASSERT_EQ(f.module->fused_runs.size(), 1u);
+      const std::uint32_t word = test::WordAt(LabelAt(f, "RUN"));
+      EXPECT_EQ(word & kDispatchMask, offset ? kFusedOffsetElementIndex : kFusedElementIndex);
+      EXPECT_NE(word & kFusedChecked, 0u);
+      f.Run("MAIN");
+      EXPECT_EQ(f.DataInt(0), c.element);
+      if (c.element >= 0) {
+        EXPECT_EQ(f.io.output, "");
+      } else {
+        EXPECT_NE(f.io.output.find("Index over-/underflow"), std::string::npos) << f.io.output;
+      }
+    }
+  }
+}
+
 TEST(FusedCode, CompareJumpRunsJumpAsThePlainInstructionsJump) {
   const char* compares[] = {"CMPLESSINT", "CMPGREATERINT", "CMPABSINT"};
   const std::pair<std::int32_t, std::int32_t> operands[] = {{1, 2}, {2, 2}, {3, 2}};

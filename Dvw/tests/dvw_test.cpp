@@ -385,6 +385,62 @@ TEST_F(DvwTest, TheDebuggerStopsAtMacMainStepsWatchesAndRunsToTheEnd) {
   EXPECT_EQ(GetDebug(), nullptr);
 }
 
+// Consoles opened one after the other stay inside the frame's area.
+TEST_F(DvwTest, ConsolesOpenInsideTheFrame) {
+  CompileTo(folder_.File("WARTE.DX"), "VOID MacMain() { SLEEP(50); }");
+  CMainFrame& frame = Start({"dvw"});
+  for (int i = 0; i < 4; ++i) {
+    QMdiSubWindow* child = frame.OpenDocument(folder_.File("WARTE.DX"));
+    ASSERT_NE(child, nullptr);
+    const QRect room = frame.Area().viewport()->rect();
+    EXPECT_TRUE(room.contains(child->geometry()))
+        << i << ": " << child->geometry().x() << "," << child->geometry().y() << " " << child->width() << "x"
+        << child->height() << " in " << room.width() << "x" << room.height();
+  }
+}
+
+// A source whose first line switches the debug information on, compiled in the workbench:
+// the debugger shows the line of the statement it stands at.
+TEST_F(DvwTest, TheDebuggerShowsTheStatementsLineOfASourceCompiledWithCompileD) {
+  const std::string source =
+      "#compile /D\nVOID MacMain()\n{\n  INT I;\n  I = 5;\n  I = I + 2;\n  PRINT \"Ende \", I;\n}\n";
+  WriteBytes(folder_.File("DBG.DV"), source);
+  CMainFrame& frame = Start({"dvw", "DBG.DV"});
+  ASSERT_EQ(frame.Area().subWindowList().size(), 1);
+  frame.Area().setActiveSubWindow(frame.Area().subWindowList().front());
+  frame.OnCommand(kCmdCompile);
+  ASSERT_TRUE(boxes_.shown().empty());
+  QMdiSubWindow* child = frame.OpenDocument(folder_.File("DBG.DX"));
+  ASSERT_NE(child, nullptr);
+  auto* console = dynamic_cast<CDVWView*>(child->widget());
+  frame.OnCommand(kCmdStartDebug);
+  auto* debugger = static_cast<dvdebug::Debugger*>(GetDebug());
+  ASSERT_NE(debugger, nullptr);
+  ASSERT_NE(debugger->dialog(), nullptr);
+  debugger->session().SetBreakpointText("MacMain");
+  int stops = debugger->session().stop_count();
+  auto stopped = [&] {
+    const bool now = Within10Seconds(
+        [&] { return debugger->session().stop_count() > stops && debugger->session().script_waiting(); });
+    stops = debugger->session().stop_count();
+    return now;
+  };
+  frame.Area().setActiveSubWindow(child);
+  frame.OnCommand(kCmdRunMacro);
+  ASSERT_TRUE(stopped());
+  std::vector<int> lines = {debugger->dialog()->current_line()};
+  for (int step = 0; step < 2; ++step) {
+    ASSERT_TRUE(qvtwin::ClickControl(debugger->dialog(), dvdebug::kIdStep));
+    ASSERT_TRUE(stopped());
+    lines.push_back(debugger->dialog()->current_line());
+  }
+  // "I = 5;" stands on line 5, "I = I + 2;" on 6, the PRINT on 7.
+  EXPECT_EQ(lines.back(), 7) << lines[0] << " " << lines[1] << " " << lines[2];
+  ASSERT_TRUE(qvtwin::ClickControl(debugger->dialog(), dvdebug::kIdRun));
+  ASSERT_TRUE(Within10Seconds([&] { return !console->IsRunning(); }));
+  frame.OnCommand(kCmdStopDebug);
+}
+
 // The built program, as a user starts it.
 class DvwProgramTest : public ::testing::Test {
  protected:

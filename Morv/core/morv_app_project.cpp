@@ -2,6 +2,7 @@
 
 #include "Morv/core/morv_app.h"
 #include "Qvtappl/tools/tools_folder.h"
+#include "platform/files/folder.h"
 #include "platform/text/case_map.h"
 #include "platform/text/codepage.h"
 
@@ -21,7 +22,13 @@ CString UpperFolder(const CString& path) {
 
 void CMorvApp::LoadProject(const std::string& path) {
   const std::string full = ResolveInCurrentDir(path);
-  if (!project_.ReadFile(full)) return;
+  if (!project_.ReadFile(full)) {
+    // A missing project is no error (a new installation); one that cannot be read is.
+    platform::FileInfo info;
+    if (platform::GetFileInfo(full, &info).code() != platform::FileCode::kNotFound)
+      ui_.ShowError("Projektdatei " + full + " kann nicht gelesen werden");
+    return;
+  }
   if (!project_.Title().empty()) ui_.SetWindowTitle(CString(kMainWindowTitle) + " - " + project_.Title());
   projectPath_ = full;
 }

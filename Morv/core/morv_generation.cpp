@@ -13,16 +13,13 @@
 #include "Qvtappl/docs/data_doc.h"
 #include "Qvtappl/tools/tools_folder.h"
 #include "Qvtdb/qvt_paths.h"
-#include "platform/files/c_stream.h"
+#include "platform/files/replace_file.h"
 
 namespace {
 
 // A plain copy of the generated text, its terminating zero byte included.
 void WriteSourceCopy(const std::string& path, const std::string& bytes) {
-  std::FILE* out = platform::OpenStream(ResolveInCurrentDir(path), "wb");
-  if (out == nullptr) throw dvclib::MacFatal(("QVTMAC-Error : Cannot open Listfile " + path).c_str());
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  if (std::fclose(out) != 0 || !written)
+  if (!platform::ReplaceFileContents(ResolveInCurrentDir(path), bytes).ok())
     throw dvclib::MacFatal(("QVTMAC-Error : Cannot write Listfile " + path).c_str());
 }
 

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/files/c_stream.h"
+#include "platform/files/read_plain_file.h"
+#include "platform/files/replace_file.h"
 
 namespace {
 
@@ -118,22 +119,17 @@ std::string CMorvProject::Write() const {
 }
 
 bool CMorvProject::ReadFile(const std::string& path) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::OpenStream(path, "rb"), &std::fclose);
-  if (!in) return false;
+  // A project file is a few pages of text; a device or a fifo named so is none.
+  constexpr std::int64_t kMaxProjectBytes = 4 << 20;
   std::string bytes;
-  char block[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, in.get())) > 0) bytes.append(block, got);
+  if (!platform::ReadPlainFile(path, kMaxProjectBytes, &bytes).ok()) return false;
   Read(bytes);
   return true;
 }
 
 bool CMorvProject::WriteFile(const std::string& path) const {
-  std::FILE* out = platform::OpenStream(path, "wb");
-  if (out == nullptr) return false;
-  const std::string bytes = Write();
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  return std::fclose(out) == 0 && written;
+  // A complete new file: a kill or a full disk never leaves a project file in parts.
+  return platform::ReplaceFileContents(path, Write()).ok();
 }
 
 void CMorvProject::ParseTypeDefs() {

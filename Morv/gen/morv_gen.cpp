@@ -21,11 +21,12 @@
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "platform/draw/recording_dc.h"
 #include "platform/files/c_stream.h"
+#include "platform/files/replace_file.h"
 
 namespace morvgen {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageUtf8 =
     "Aufruf: morv-gen [--help] [--title NAME] [--register DATEI] QUELLE PROGRAMM\n"
     "        morv-gen --document DOKUMENT\n"
     "        morv-gen --convert formulare|masken|infolisten|buchungen|ausgaben|aenderungen|anwendungen DATEI...\n"
@@ -68,10 +69,9 @@ class ConsoleUi : public MorvUserInterface {
 };
 
 bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* out = platform::OpenStream(path, "wb");
-  if (out == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  return std::fclose(out) == 0 && written;
+  return platform::ReplaceFileContents(
+             path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+      .ok();
 }
 
 struct Options {
@@ -228,11 +228,11 @@ int RunMorvGen(int argc, char** argv) {
   Options options;
   bool help = false;
   if (!ParseOptions(argc, argv, options, help)) {
-    std::fputs(kUsage, stderr);
+    std::fputs(kUsageUtf8, stderr);
     return 2;
   }
   if (help) {
-    std::fputs(kUsage, stdout);
+    std::fputs(kUsageUtf8, stdout);
     return 0;
   }
   try {

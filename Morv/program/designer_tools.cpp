@@ -154,6 +154,8 @@ morvui::CDBViewer* DesignerTools::ViewTable(const std::string& shortName) {
   morvui::CDBViewer* shown = viewer.get();
   QMdiSubWindow* sub = program_.Frame()->Area().addSubWindow(viewer.release());
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // The viewer asks for no size of its own; it opens as large as a document window.
+  sub->resize(700, 450);
   sub->show();
   return shown;
 }

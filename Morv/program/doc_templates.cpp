@@ -108,7 +108,7 @@ bool IsDocumentExtension(const std::vector<DocTemplate>& registered, std::string
 }
 
 const std::vector<BatchCommand>& BatchCommands() {
-  static const std::vector<BatchCommand> commands = {
+  static const std::vector<BatchCommand> utf8Commands = {
       {32782, "GFL --> Formulare", DocTemplate::kForm},
       {32817, "DBD --> Bildschirmmasken", DocTemplate::kMask},
       {32818, "GFL --> Bildschirminfos", DocTemplate::kInfoList},
@@ -125,7 +125,7 @@ const std::vector<BatchCommand>& BatchCommands() {
       {32858, "\xC3\x84nderungsvorschriften", DocTemplate::kUpdate},
       {32859, "Durvo Quelldateien", DocTemplate::kScriptSource},
   };
-  return commands;
+  return utf8Commands;
 }
 
 bool BatchCommandEnabled(const std::vector<DocTemplate>& registered, int id) {

@@ -69,7 +69,7 @@ std::unique_ptr<CMorvTblDoc> MakeGridDocument(CMorvApp& app, DocTemplate kind) {
 std::unique_ptr<DocWindow> OpenGrid(CMorvApp& app, DocTemplate kind, const std::string* path) {
   std::unique_ptr<CMorvTblDoc> doc = MakeGridDocument(app, kind);
   if (doc == nullptr) {
-    app.Ui().ShowError(FromText(TemplateOf(kind).FilterName()).toStdString() + ": kein Editor vorhanden");
+    app.Ui().ShowError(std::string(TemplateOf(kind).FilterName()) + ": kein Editor vorhanden");
     return nullptr;
   }
   if (path != nullptr) {

@@ -34,7 +34,7 @@ struct GridCommandEntry {
   const char* text;  // UTF-8
 };
 
-constexpr GridCommandEntry kGridCommands[] = {
+constexpr GridCommandEntry kGridCommandsUtf8[] = {
     {kCmdDocumentSheet, "Eigenschaften"},
     {kCmdNewGroup, "Neue Gruppe"},
     {kCmdEditSwitchedOff, "Abgeschaltete \u00e4nderbar"},
@@ -53,6 +53,36 @@ constexpr GridCommandEntry kGridCommands[] = {
     {kCmdExportRows, "E&xport"},
     {kCmdImportRows, "Externe Objekte"},
 };
+
+struct GridViewEntry {
+  int id;
+  const char* text;  // UTF-8
+  const char* menu;
+  bool checkable;
+};
+
+constexpr GridViewEntry kGridViewCommandsUtf8[] = {
+    {kCmdCutRows, "&Ausschneiden", "&Bearbeiten", false},
+    {kCmdCopyRows, "&Kopieren", "&Bearbeiten", false},
+    {kCmdPasteRows, "E&inf\u00fcgen", "&Bearbeiten", false},
+    {kCmdDeleteRows, "&L\u00f6schen", "&Bearbeiten", false},
+    {kCmdRowCondition, "Bedingung setzen", "&Bearbeiten", false},
+    {kCmdRowProperties, "&Eigenschaften", "&Bearbeiten", false},
+    {kCmdNewDataRow, "Datenfeld", "E&inf\u00fcgen", false},
+    {kCmdGridSelectMode, "Auswahlmodus", "&Ansicht", true},
+    {kCmdGridTextMode, "Textmodus", "&Ansicht", true},
+};
+
+// The row files' filter of the view's kind for the file dialogs.
+QString RowFilesFilter(const morvui::CMorvTblView& view) {
+  return QString::fromUtf8("Morv Exportdateien (*.%1)").arg(QString::fromStdString(view.RowFileExtension()));
+}
+
+bool IsViewCommand(int id) {
+  for (const GridViewEntry& entry : kGridViewCommandsUtf8)
+    if (entry.id == id) return true;
+  return false;
+}
 
 CMorvDBDoc* ApplicationOf(morvui::CMorvTblView& view) { return dynamic_cast<CMorvDBDoc*>(&view.Document()); }
 CMorvBUDoc* RuleOf(morvui::CMorvTblView& view) { return dynamic_cast<CMorvBUDoc*>(&view.Document()); }
@@ -119,7 +149,7 @@ GridWiring::GridWiring(CMorvProgram& program) : program_(program) {}
 GridWiring::~GridWiring() = default;
 
 bool GridWiring::IsGridCommand(int id) {
-  for (const GridCommandEntry& entry : kGridCommands)
+  for (const GridCommandEntry& entry : kGridCommandsUtf8)
     if (entry.id == id) return true;
   return false;
 }
@@ -133,7 +163,7 @@ void GridWiring::Attach() {
     if (entry->text() == "&Fenster") before = entry;
   menu_ = new QMenu("&Dokument", bar);
   menu_->setObjectName("GridMenu");
-  for (const GridCommandEntry& entry : kGridCommands) {
+  for (const GridCommandEntry& entry : kGridCommandsUtf8) {
     QAction* action = menu_->addAction(QString::fromUtf8(entry.text));
     action->setObjectName(QString("cmd%1").arg(entry.id));
     action->setCheckable(entry.id == kCmdEditSwitchedOff);
@@ -142,6 +172,27 @@ void GridWiring::Attach() {
     actions_[id] = action;
   }
   bar->insertMenu(before, menu_);
+  // The rows' menus stand before "&Dokument", as in the layout windows.
+  std::map<std::string, QMenu*> rowMenus;
+  for (const GridViewEntry& entry : kGridViewCommandsUtf8) {
+    QMenu*& menu = rowMenus[entry.menu];
+    if (menu == nullptr) {
+      menu = new QMenu(QString::fromUtf8(entry.menu), bar);
+      menu->setObjectName(QString("GridRowMenu%1").arg(viewMenus_.size()));
+      bar->insertMenu(menu_->menuAction(), menu);
+      viewMenus_.push_back(menu);
+      QObject::connect(menu, &QMenu::aboutToShow, &frame, [this] { UpdateMenu(); });
+    }
+    QAction* action = menu->addAction(QString::fromUtf8(entry.text));
+    action->setObjectName(QString("cmd%1").arg(entry.id));
+    action->setCheckable(entry.checkable);
+    const int id = entry.id;
+    QObject::connect(action, &QAction::triggered, &frame, [this, id] {
+      Run(id);
+      UpdateMenu();
+    });
+    actions_[id] = action;
+  }
   QObject::connect(&frame.Area(), &QMdiArea::subWindowActivated, &frame, [this] { UpdateMenu(); });
   QObject::connect(menu_, &QMenu::aboutToShow, &frame, [this] { UpdateMenu(); });
   UpdateMenu();
@@ -169,16 +220,41 @@ morvui::CMorvTblView* GridWiring::ActiveView() const {
 
 bool GridWiring::IsEnabled(int id) const {
   morvui::CMorvTblView* view = ActiveView();
-  return view != nullptr && Offers(*view, id) && Allowed(*view, id);
+  if (view == nullptr) return false;
+  if (IsViewCommand(id)) return ViewCommandAllowed(*view, id);
+  return Offers(*view, id) && Allowed(*view, id);
+}
+
+bool GridWiring::ViewCommandAllowed(morvui::CMorvTblView& view, int id) {
+  switch (id) {
+    case kCmdCutRows:
+    case kCmdCopyRows:
+    case kCmdRowCondition: return view.HasSelectedRows();
+    case kCmdPasteRows: return view.CanPaste();
+    case kCmdDeleteRows: return view.CanDelete();
+    case kCmdRowProperties: return view.CanOpenProperties();
+    case kCmdGridTextMode: return view.Grid() != nullptr && view.Grid()->GetItemCount() > 0;
+    default: return true;
+  }
 }
 
 void GridWiring::UpdateMenu() {
   if (menu_ == nullptr) return;
   menu_->menuAction()->setVisible(ActiveWindow() != nullptr);
+  for (QMenu* menu : viewMenus_) menu->menuAction()->setVisible(ActiveWindow() != nullptr);
   morvui::CMorvTblView* view = ActiveView();
   for (const auto& [id, action] : actions_) {
+    if (IsViewCommand(id)) {
+      action->setVisible(view != nullptr);
+      action->setEnabled(view != nullptr && ViewCommandAllowed(*view, id));
+      continue;
+    }
     action->setVisible(view != nullptr && Offers(*view, id));
     action->setEnabled(view != nullptr && Offers(*view, id) && Allowed(*view, id));
+  }
+  if (view != nullptr) {
+    if (QAction* text = Action(kCmdGridTextMode); text != nullptr) text->setChecked(view->InTextMode());
+    if (QAction* select = Action(kCmdGridSelectMode); select != nullptr) select->setChecked(!view->InTextMode());
   }
   if (QAction* editable = Action(kCmdEditSwitchedOff); editable != nullptr)
     editable->setChecked(view != nullptr && EditsSwitchedOff(*view));
@@ -186,6 +262,7 @@ void GridWiring::UpdateMenu() {
 
 bool GridWiring::Run(int id) {
   morvui::CMorvTblView* view = ActiveView();
+  if (view != nullptr && IsViewCommand(id)) return ViewCommandAllowed(*view, id) && RunViewCommand(*view, id);
   if (view == nullptr || !Offers(*view, id) || !Allowed(*view, id)) return false;
   if (id == kCmdRegister || id == kCmdReassignApplication || id == kCmdEditSwitchedOff)
     return RunDocumentCommand(*view, id);
@@ -233,6 +310,27 @@ bool GridWiring::Run(int id) {
   return false;
 }
 
+bool GridWiring::RunViewCommand(morvui::CMorvTblView& view, int id) {
+  switch (id) {
+    case kCmdCutRows: return view.Cut();
+    case kCmdCopyRows: return view.Copy();
+    case kCmdPasteRows: return view.Paste();
+    case kCmdDeleteRows: view.DeleteRows(); return true;
+    case kCmdRowCondition: view.ConditionCommand(); return true;
+    case kCmdRowProperties: return view.OpenSelectedProperties();
+    case kCmdNewDataRow:
+      view.EndCellEdit();
+      view.NewDataRowCommand();
+      return true;
+    case kCmdGridTextMode: view.SetTextMode(); return true;
+    case kCmdGridSelectMode:
+      view.EndCellEdit();
+      view.SetSelectionMode();
+      return true;
+    default: return false;
+  }
+}
+
 bool GridWiring::RunFileCommand(morvui::CMorvTblView& view, int id) {
   view.EndCellEdit();
   CMorvTblDoc& doc = view.Document();
@@ -258,12 +356,12 @@ bool GridWiring::RunFileCommand(morvui::CMorvTblView& view, int id) {
       return other != nullptr;
     }
     case kCmdExportRows: {
-      const std::string path = surface.AskSaveFile(QString(), QString::fromUtf8("Objektdateien (*)"));
+      const std::string path = surface.AskSaveFile(QString(), RowFilesFilter(view));
       return !path.empty() && view.ExportRows(path);
     }
     case kCmdImportRows: {
       const std::string path = surface.AskOpenFile(QString::fromUtf8("Externe Objekte"), QString(),
-                                                   QString::fromUtf8("Objektdateien (*)"));
+                                                   RowFilesFilter(view));
       return !path.empty() && view.ImportRows(path);
     }
     default: return false;
@@ -321,6 +419,16 @@ void GridWiring::ConnectView(GridWindow& window, morvui::CMorvTblView& view) {
   };
   view.showError = [&surface](const QString& text) { surface.ShowError(ToText(text)); };
   view.showMessage = [&surface](const QString& text) { surface.ShowWarning(ToText(text)); };
+  view.askCondition = [&surface, &view](CString& text) {
+    morvui::CSetIfDefDlg dialog(&view);
+    if (!surface.RunDialog(dialog)) return false;
+    text = dialog.Value();
+    return true;
+  };
+  view.askExportPath = [&surface, &view] { return surface.AskSaveFile(QString(), RowFilesFilter(view)); };
+  view.askImportPath = [&surface, &view] {
+    return surface.AskOpenFile(QString::fromUtf8("Externe Objekte"), QString(), RowFilesFilter(view));
+  };
   if (auto* application = dynamic_cast<morvui::CMorvDBView*>(&view); application != nullptr) {
     application->createRecordTypeWindow = [this, &window, application] {
       return AddRecordTypeView(window, *application);

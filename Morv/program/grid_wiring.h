@@ -48,6 +48,19 @@ enum GridCommand : int {
   kCmdImportRows = 32816,
 };
 
+// The rows' commands of the active grid view, in "&Bearbeiten", "E&infügen" and "&Ansicht".
+enum GridViewCommand : int {
+  kCmdCutRows = 57635,
+  kCmdCopyRows = 57634,
+  kCmdPasteRows = 57637,
+  kCmdDeleteRows = 32790,
+  kCmdRowCondition = 32873,
+  kCmdRowProperties = 32795,
+  kCmdNewDataRow = 32804,
+  kCmdGridTextMode = 32787,
+  kCmdGridSelectMode = 32788,
+};
+
 class GridWiring {
  public:
   explicit GridWiring(CMorvProgram& program);
@@ -89,9 +102,13 @@ class GridWiring {
   bool RunDocumentCommand(morvui::CMorvTblView& view, int id);
   // The text export and import, the comparison with a file and the row files.
   bool RunFileCommand(morvui::CMorvTblView& view, int id);
+  // The rows' commands of the view.
+  bool RunViewCommand(morvui::CMorvTblView& view, int id);
+  static bool ViewCommandAllowed(morvui::CMorvTblView& view, int id);
 
   CMorvProgram& program_;
   QMenu* menu_ = nullptr;
+  std::vector<QMenu*> viewMenus_;
   std::map<int, QAction*> actions_;
 };
 

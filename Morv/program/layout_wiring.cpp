@@ -41,7 +41,7 @@ namespace morvprog {
 namespace {
 
 constexpr char kEdit[] = "&Bearbeiten";
-constexpr char kInsert[] = "E&infügen";
+constexpr char kInsertUtf8[] = "E&infügen";
 constexpr char kView[] = "&Ansicht";
 constexpr char kDocument[] = "&Dokument";
 constexpr char kImport[] = "&Import";
@@ -96,7 +96,7 @@ QString ConvertFolderPath() { return QString::fromStdString(NativeFolderOf(QVTMa
 }  // namespace
 
 const std::vector<LayoutCommand>& LayoutCommands() {
-  static const std::vector<LayoutCommand> commands = {
+  static const std::vector<LayoutCommand> utf8Commands = {
       // Bearbeiten
       {57635, "&Ausschneiden", kEdit, kOfferCanvas, false, "", true},
       {57634, "&Kopieren", kEdit, kOfferCanvas, false, "", true},
@@ -120,22 +120,22 @@ const std::vector<LayoutCommand>& LayoutCommands() {
       {32838, "Datentypenabgleich\tStrg+D", kEdit, kOfferAll, false, "", false},
       {32798, "Testgenerierung\tStrg+T", kEdit, kOfferAll, false, "", false},
       // Einfügen
-      {32771, "Neue Gruppe", kInsert, kOfferCanvas, false, "", true},
-      {32803, "&Datenbankfelder", kInsert, kOfferAll, true, "", true},
-      {32804, "Datenfeld", kInsert, kOfferAll, false, "", false},
-      {32809, "Eingabefeld", kInsert, kOfferMask, false, "", false},
-      {32778, "Combobox", kInsert, kOfferMask, false, "", false},
-      {32826, "Datumsfeld", kInsert, kOfferMask, false, "", false},
-      {32821, "Infoliste", kInsert, kOfferMask, false, "", false},
-      {32819, "Button", kInsert, kOfferMask, false, "", false},
-      {32780, "Label", kInsert, kOfferMask, false, "", false},
-      {32866, "Barcode", kInsert, kOfferCanvas, false, "", false},
-      {32871, "Formatierter Text", kInsert, kOfferCanvas, false, "", false},
-      {32843, "Seitennummer", kInsert, kOfferCanvas, false, "", false},
-      {32844, "Tagesdatum", kInsert, kOfferCanvas, false, "", false},
-      {32807, "&Summe bilden", kInsert, kOfferCanvas, false, "", false},
-      {32793, "Bitmap", kInsert, kOfferCanvas, false, "", false},
-      {32816, "Externe Objekte", kInsert, kOfferCanvas, false, "", false},
+      {32771, "Neue Gruppe", kInsertUtf8, kOfferCanvas, false, "", true},
+      {32803, "&Datenbankfelder", kInsertUtf8, kOfferAll, true, "", true},
+      {32804, "Datenfeld", kInsertUtf8, kOfferAll, false, "", false},
+      {32809, "Eingabefeld", kInsertUtf8, kOfferMask, false, "", false},
+      {32778, "Combobox", kInsertUtf8, kOfferMask, false, "", false},
+      {32826, "Datumsfeld", kInsertUtf8, kOfferMask, false, "", false},
+      {32821, "Infoliste", kInsertUtf8, kOfferMask, false, "", false},
+      {32819, "Button", kInsertUtf8, kOfferMask, false, "", false},
+      {32780, "Label", kInsertUtf8, kOfferMask, false, "", false},
+      {32866, "Barcode", kInsertUtf8, kOfferCanvas, false, "", false},
+      {32871, "Formatierter Text", kInsertUtf8, kOfferCanvas, false, "", false},
+      {32843, "Seitennummer", kInsertUtf8, kOfferCanvas, false, "", false},
+      {32844, "Tagesdatum", kInsertUtf8, kOfferCanvas, false, "", false},
+      {32807, "&Summe bilden", kInsertUtf8, kOfferCanvas, false, "", false},
+      {32793, "Bitmap", kInsertUtf8, kOfferCanvas, false, "", false},
+      {32816, "Externe Objekte", kInsertUtf8, kOfferCanvas, false, "", false},
       // Ansicht
       {32788, "Auswahlmodus", kView, kOfferCanvas, true, "", true},
       {32787, "Textmodus", kView, kOfferCanvas, true, "", true},
@@ -163,7 +163,7 @@ const std::vector<LayoutCommand>& LayoutCommands() {
       {32806, "GFL Dateien", kImport, kOfferAll, false, "", false},
       {32810, "Applikation konvertieren", kImport, kOfferMask, false, "", false},
   };
-  return commands;
+  return utf8Commands;
 }
 
 LayoutWiring::LayoutWiring(CMorvProgram& program) : program_(program) {}

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr char kHelp[] =
+constexpr char kHelpUtf8[] =
     "Aufruf: morv [DATEI...]\n"
     "Der Designer: Formulare, Infolisten, Bildschirmmasken, Anwendungen, Buchungs-,\n"
     "Ausgabe- und \xC3\x84nderungsvorschriften. Im Ordner der Installation starten; die\n"
@@ -28,7 +28,7 @@ std::atomic<int> stopSignals{0};
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kHelp, stdout);
+      std::fputs(kHelpUtf8, stdout);
       return 0;
     }
   }

@@ -5,6 +5,7 @@
 // clipboard formats need no registration: the canvas and the grid views name them by
 // their private MIME types.
 #include "Morv/program/morv_program.h"
+#include "Qvtappl/program/designer_flag.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -110,6 +111,9 @@ CMorvProgram::~CMorvProgram() { DestroyFrame(); }
 
 bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
   SetThreadName("MORVMAIN");
+  // The whole process runs as the designer: items draw as designed, documents keep their
+  // designer arrays.
+  SetMorv(true);
   PatchWorkingDir();
   const platform::Profile profile(kProfileKey);
   programFolder_ = ProgramFolderOf(args.empty() ? std::string() : "\"" + args[0] + "\"");
@@ -195,6 +199,7 @@ int CMorvProgram::ExitInstance() {
   chooser_.reset();
   ClearQVTMaskCache();
   ld_shutdown();
+  SetMorv(false);
   return 0;
 }
 
@@ -598,8 +603,8 @@ void CMorvProgram::BuildMenus() {
   QMenuBar* bar = frame_->menuBar();
   QMenu* file = bar->addMenu("&Datei");
   AddCommand(file, kCmdFileNew, "&Neu\tStrg+N")->setShortcut(QKeySequence("Ctrl+N"));
-  AddCommand(file, kCmdFileOpen, "\u00d6&ffnen...\tStrg+O")->setShortcut(QKeySequence("Ctrl+O"));
-  AddCommand(file, kCmdFileClose, "S&chlie\u00dfen");
+  AddCommand(file, kCmdFileOpen, QStringLiteral("\u00d6&ffnen...\tStrg+O"))->setShortcut(QKeySequence("Ctrl+O"));
+  AddCommand(file, kCmdFileClose, QStringLiteral("S&chlie\u00dfen"));
   AddCommand(file, kCmdFileSave, "&Speichern\tStrg+S")->setShortcut(QKeySequence("Ctrl+S"));
   AddCommand(file, kCmdFileSaveAs, "Speichern &unter...");
   AddCommand(file, kCmdMacroOptions, "Makroeinstellungen");
@@ -608,12 +613,12 @@ void CMorvProgram::BuildMenus() {
   file->addSeparator();
   AddCommand(file, kCmdProjectOpen, "Projekt");
   AddCommand(file, kCmdDatabaseUpdate, "Datenbankupdate");
-  AddCommand(file, kCmdResetConfig, "QVTCONF r\u00fccksetzen");
+  AddCommand(file, kCmdResetConfig, QStringLiteral("QVTCONF r\u00fccksetzen"));
   file->addSeparator();
   for (std::size_t i = 0; i < kRecentFileCount; ++i) AddCommand(file, kCmdRecentFile1 + static_cast<int>(i), "");
   file->addSeparator();
   AddCommand(file, kCmdSearchDocument, "&Suchen...\tStrg+F");
-  AddCommand(file, kCmdNextHit, "&N\u00e4chster Treffer\tF3");
+  AddCommand(file, kCmdNextHit, QStringLiteral("&N\u00e4chster Treffer\tF3"));
   AddCommand(file, kCmdSearchFiles, "Suchen in Dateien");
   file->addSeparator();
   AddCommand(file, kCmdExit, "&Beenden");
@@ -636,11 +641,11 @@ void CMorvProgram::BuildMenus() {
 
   QMenu* window = bar->addMenu("&Fenster");
   window->addAction("&Nebeneinander", &frame_->Area(), &QMdiArea::tileSubWindows);
-  window->addAction("&\u00dcberlappend", &frame_->Area(), &QMdiArea::cascadeSubWindows);
+  window->addAction(QStringLiteral("&\u00dcberlappend"), &frame_->Area(), &QMdiArea::cascadeSubWindows);
 
   QMenu* help = bar->addMenu("&?");
   AddCommand(help, kCmdHelpTopics, "&Hilfethemen");
-  AddCommand(help, kCmdAbout, "Inf&o \u00fcber Morv...");
+  AddCommand(help, kCmdAbout, QStringLiteral("Inf&o \u00fcber Morv..."));
 
   // The tool bar's document commands follow the active window.
   QObject::connect(&frame_->Area(), &QMdiArea::subWindowActivated, frame_.get(), [this] { UpdateCommandUI(); });

@@ -66,7 +66,7 @@ class CProjectPropPage2 : public ItemPage {
   explicit CProjectPropPage2(const CString& folder) : ItemPage("d222", "Sonstige") {
     auto* form = new QFormLayout(this);
     edit_ = morvpages::NewTextEdit(this, "c1214", folder);
-    form->addRow("Pfad f\u00fcr Tabeller der Hilfe IDs:", edit_);
+    form->addRow(QStringLiteral("Pfad f\u00fcr Tabeller der Hilfe IDs:"), edit_);
   }
   void Store() override { text = ToC(edit_->text()); }
   CString text;
@@ -80,7 +80,7 @@ class CProjectPropPage2 : public ItemPage {
 bool EditProjectSettings(CMorvProject& project, const std::string& projectFile,
                          const std::function<bool(morvpages::CPrintPropSheet&)>& run,
                          const std::function<void(const CString&)>& showWarning) {
-  morvpages::CPrintPropSheet sheet("Eigenschaften f\u00fcr " + ToQ(projectFile));
+  morvpages::CPrintPropSheet sheet(QStringLiteral("Eigenschaften f\u00fcr ") + ToQ(projectFile));
   sheet.setObjectName("ProjectSheet");
   auto* general = new CProjectPropPage(project.Title(), project.Comment());
   auto* types = new TextPage("d221", "Datentypen", "Vordefinierte Datentypen", "c1210", project.TypeDefText());

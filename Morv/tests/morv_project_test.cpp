@@ -2,6 +2,8 @@
 // title, damaged files, and the check that a document belongs to the project.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
 
@@ -135,6 +137,22 @@ TEST_F(MorvAppProjectTest, LoadProjectSetsTheWindowTitleAndKeepsTextsOfAMissingF
   app_.LoadProject(dir_.File("LEER.MPJ"));
   EXPECT_EQ(ui_.windowTitle, "");
   EXPECT_EQ(app_.Project().Title(), "");
+}
+
+// A device or a fifo in the project file's place is refused at once, with an error, and
+// the project stays as it was.
+TEST_F(MorvAppProjectTest, ADeviceOrAFifoAsTheProjectFileIsRefused) {
+  WriteFile(dir_.File("VERSION.MPJ"), "[TITLE]\r\nLager\r\n");
+  app_.LoadProject(dir_.File("VERSION.MPJ"));
+  ASSERT_EQ(::mkfifo(dir_.File("ROHR.MPJ").c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), dir_.File("ROHR.MPJ")}) {
+    SCOPED_TRACE(path);
+    ui_.errors.clear();
+    app_.LoadProject(path);
+    EXPECT_EQ(app_.Project().Title(), "Lager");
+    ASSERT_EQ(ui_.errors.size(), 1u);
+    EXPECT_EQ(ui_.errors[0], "Projektdatei " + path + " kann nicht gelesen werden");
+  }
 }
 
 TEST_F(MorvAppProjectTest, DocumentsOutsideTheProjectFolderAreAskedFor) {

@@ -10,6 +10,7 @@
 
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtdb/fields/field_type.h"
+#include "platform/files/file.h"
 #include "platform/files/native_path.h"
 #include "platform/files/replace_file.h"
 #include "Qvtcom/base/c_numbers.h"
@@ -86,13 +87,12 @@ std::optional<std::string> ReadPresetFile(const CString& userPath, const CString
     const std::string native = Native(path);
     if (native.empty() || access(native.c_str(), F_OK) != 0) continue;
     // The first that exists is the one: a user's file hides the shared one, even empty.
-    std::ifstream in(native, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text;
-    text.resize(kPresetFileLimit + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    const auto count = static_cast<std::size_t>(in.gcount());
-    if (count > kPresetFileLimit) return std::nullopt;
+    // Only a plain file: a device would never end, a fifo never begin.
+    platform::File file;
+    if (!file.Open(native, platform::OpenOptions{.plain_only = true}).ok()) return std::nullopt;
+    std::string text(kPresetFileLimit + 1, '\0');
+    std::size_t count = 0;
+    if (!file.ReadAt(0, text.data(), text.size(), &count).ok() || count > kPresetFileLimit) return std::nullopt;
     text.resize(count);
     return text;
   }
@@ -105,21 +105,9 @@ bool WritePresetFile(const CString& path, const std::string& text, std::string* 
     if (error != nullptr) *error = "kein Pfad f\xFCr " + path;
     return false;
   }
-  const std::string temporary = native + ".neu" + std::to_string(getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();  // a full disk shows at the latest here
-    if (out.fail()) {
-      std::remove(temporary.c_str());
-      if (error != nullptr) *error = "Schreibfehler in " + path;
-      return false;
-    }
-  }
-  const platform::FileStatus replaced = platform::ReplaceFile(temporary, native);
+  const platform::FileStatus replaced = platform::ReplaceFileContents(native, text);
   if (!replaced.ok()) {
-    std::remove(temporary.c_str());
-    if (error != nullptr) *error = replaced.text();
+    if (error != nullptr) *error = "Schreibfehler in " + path + ": " + replaced.text();
     return false;
   }
   return true;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kSubJobRecordForm = 33;
 constexpr int kNoDocuments = 1;
 constexpr const char* kTextSpoolQuestion = "Beleg spoolen ?";
 
@@ -18,8 +17,11 @@ constexpr const char* kTextSpoolQuestion = "Beleg spoolen ?";
 void QVTVerw::PrintRecord(int command) {
   const bool preview = command == verwcmd::kPrintPreview;
   RunningAppShell* shell = GetRunningAppShell();
+  // Without a job the print takes the job of sub-job 33 itself and outputs the record as
+  // a screen page; handing that job over would print it as a job of its own, which
+  // outputs none of the form's record groups.
   auto printForm = [&] {
-    if (shell != nullptr) shell->PrintRecordForm(*this, FindJobBySubJob(kSubJobRecordForm), preview);
+    if (shell != nullptr) shell->PrintRecordForm(*this, nullptr, preview);
   };
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
   if (AppKind() == verwkind::kDocuments) {

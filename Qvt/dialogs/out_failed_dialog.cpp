@@ -17,10 +17,11 @@ CDaOutFailed::CDaOutFailed(std::string path, QWidget* parent)
     : qvtwin::Dialog(220, parent), path_(std::move(path)) {
   setWindowTitle(QString::fromUtf8("Öffnen Ausgabedatei"));
   auto* layout = new QVBoxLayout(this);
-  for (const char* line : {"Beim öffnen der Ausgabedatei ist ein Fehler aufgetreten !",
-                           "Entweder ist die Datei bereits im Zugriff, oder der Pfad ist",
-                           "ungültig. Bitte geben Sie einen neuen Pfadname für die",
-                           "Ausgabedatei an."}) {
+  static constexpr const char* kLinesUtf8[] = {"Beim öffnen der Ausgabedatei ist ein Fehler aufgetreten !",
+                                               "Entweder ist die Datei bereits im Zugriff, oder der Pfad ist",
+                                               "ungültig. Bitte geben Sie einen neuen Pfadname für die",
+                                               "Ausgabedatei an."};
+  for (const char* line : kLinesUtf8) {
     layout->addWidget(new QLabel(QString::fromUtf8(line), this));
   }
   auto* edit = new QLineEdit(this);

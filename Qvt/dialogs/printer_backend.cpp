@@ -1,12 +1,11 @@
 #include "Qvt/dialogs/printer_backend.h"
 
-#include <cups/cups.h>
-
 #include <array>
 #include <cstdlib>
 #include <memory>
 #include <utility>
 
+#include "platform/print/cups_calls.h"
 #include "platform/text/codepage.h"
 
 PrinterBackend::~PrinterBackend() = default;
@@ -59,32 +58,32 @@ class CupsPrinters final : public PrinterBackend {
  public:
   std::vector<PrinterDevice> Printers() override {
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const int count = platform::Cups().GetDests2(CUPS_HTTP_DEFAULT, &dests);
     std::vector<PrinterDevice> printers;
     for (int i = 0; i < count; ++i) {
       const cups_dest_t& dest = dests[i];
       if (dest.instance != nullptr) continue;  // an instance is the same printer again
       PrinterDevice device;
       device.name = From1252Edge(dest.name);
-      const char* uri = cupsGetOption("device-uri", dest.num_options, dest.options);
-      const char* info = cupsGetOption("printer-info", dest.num_options, dest.options);
+      const char* uri = platform::Cups().GetOption("device-uri", dest.num_options, dest.options);
+      const char* info = platform::Cups().GetOption("printer-info", dest.num_options, dest.options);
       device.place = From1252Edge(uri != nullptr ? WithoutCredentials(uri).c_str() : info);
-      const char* state = cupsGetOption("printer-state", dest.num_options, dest.options);
-      const char* reasons = cupsGetOption("printer-state-reasons", dest.num_options, dest.options);
+      const char* state = platform::Cups().GetOption("printer-state", dest.num_options, dest.options);
+      const char* reasons = platform::Cups().GetOption("printer-state-reasons", dest.num_options, dest.options);
       device.status = StatusFromPrintSystem(state != nullptr ? std::atoi(state) : 0,
                                             reasons != nullptr ? reasons : "");
       printers.push_back(std::move(device));
     }
-    cupsFreeDests(count, dests);
+    platform::Cups().FreeDests(count, dests);
     return printers;
   }
 
   std::string DefaultPrinter() override {
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    const cups_dest_t* dest = cupsGetDest(nullptr, nullptr, count, dests);
+    const int count = platform::Cups().GetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const cups_dest_t* dest = platform::Cups().GetDest(nullptr, nullptr, count, dests);
     std::string name = dest != nullptr ? From1252Edge(dest->name) : std::string();
-    cupsFreeDests(count, dests);
+    platform::Cups().FreeDests(count, dests);
     return name;
   }
 };

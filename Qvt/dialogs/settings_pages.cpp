@@ -16,7 +16,7 @@
 #include "platform/window/text.h"
 
 const std::array<UserSwitch, 9>& UserSwitches() {
-  static const std::array<UserSwitch, 9> switches{{
+  static const std::array<UserSwitch, 9> utf8Switches{{
       {&UserSettings::preview, "Druckvorschau", "uspreview", 1078},
       {&UserSettings::confirmExit, "Programmende bestätigen", "usconfirmexit", 1079},
       {&UserSettings::statusBar, "Statusleiste anzeigen", "usstatusbar", 1104},
@@ -28,7 +28,7 @@ const std::array<UserSwitch, 9>& UserSwitches() {
       {&UserSettings::confirmSpoolDelete, "Löschen von Spooldateien bestätigen",
        "usconfirmspooldelete", 1128},
   }};
-  return switches;
+  return utf8Switches;
 }
 
 void CUserProps::Build(QWidget* page) {

@@ -2,7 +2,9 @@
 
 #include <fstream>
 
+#include "platform/files/file.h"
 #include "platform/files/native_path.h"
+#include "platform/files/replace_file.h"
 
 namespace {
 
@@ -51,21 +53,16 @@ std::string EncodeSlotFile(const SlotTexts& texts) {
 }
 
 SlotTexts ReadSlotFile(const std::string& path) {
-  std::string native;
-  if (!platform::NativePath(path, &native).ok()) return {};
-  std::ifstream file(native, std::ios::binary);
-  if (!file) return {};
+  // Only a plain file: a device would never end, a fifo never begin.
+  platform::File file;
+  if (!file.Open(path, platform::OpenOptions{.plain_only = true}).ok()) return {};
   std::string text(kSlotFileReadLimit, '\0');
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(file.gcount()));
+  std::size_t got = 0;
+  if (!file.ReadAt(0, text.data(), text.size(), &got).ok()) return {};
+  text.resize(got);
   return DecodeSlotFile(text);
 }
 
 bool WriteSlotFile(const std::string& path, const SlotTexts& texts) {
-  std::string native;
-  if (!platform::NativePath(path, &native).ok()) return false;
-  std::ofstream file(native, std::ios::binary | std::ios::trunc);
-  const std::string text = EncodeSlotFile(texts);
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  return static_cast<bool>(file.flush());
+  return platform::ReplaceFileContents(path, EncodeSlotFile(texts)).ok();
 }

@@ -1,12 +1,14 @@
 #include "Qvt/frames/app_window.h"
 
+#include <QMdiArea>
 #include <QPointer>
 #include <cstring>
 
 #include "Qvt/frames/tab_wnd.h"
+#include "Qvt/frames/window_app.h"
+#include "Qvt/worker/qvt_thread.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/message_target.h"
-#include "Qvt/standins/qvtapp_standin.h"
 
 namespace {
 
@@ -163,4 +165,23 @@ std::intptr_t AppWindow::OnMessage(std::uint32_t message, std::uintptr_t wparam,
 void AppWindow::OnActivated(bool active) {
   QVTAppWindow::OnActivated(active);
   UpdateMenus(active);
+}
+
+AppWindow* OpenApplicationWindow(QMdiArea& area, WindowApp* app, qvtwin::WindowId owner, MacroPacer* pacer) {
+  auto* window = new AppWindow(app);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  app->SetWindowLink(window);
+  window->SetOwnerTarget(owner);
+  auto* worker = new CQVTThread;
+  worker->SetName(app->Title());
+  worker->Link(window, app, pacer);
+  window->SetWorker(worker);
+  app->SetWorker(worker);
+  worker->Start();
+  if (!app->onClose) app->onClose = [target = QPointer<AppWindow>(window)] {
+    if (!target.isNull()) target->close();
+  };
+  window->CreateAppWindow(area);
+  area.setActiveSubWindow(window);
+  return window;
 }

@@ -11,6 +11,10 @@
 #include "Qvt/app/app_seams.h"
 #include "Qvt/frames/export.h"
 #include "Qvt/frames/qvt_app_window.h"
+#include "platform/window/message_target.h"
+
+class MacroPacer;
+class QMdiArea;
 
 inline constexpr std::uint32_t kMsgAppJob = 4111;  // wparam 5, 11 or 12 (below), lparam
 inline constexpr int kAppJobRun = 5;               // lparam: the AppRecord to run
@@ -82,3 +86,10 @@ class QVT_FRAMES_API AppWindow : public QVTAppWindow, public AppWindowLink {
   int tabKind_ = 0;
   int currentTab_ = -1;
 };
+
+// Opens the application in a new application window of area, owned by the frame owner,
+// with a worker of its own (named after the title, paced by the macro player pacer when
+// there is one). The window deletes itself when it has closed; WM_CLOSE to the
+// application's base window closes it unless the opener has its own action.
+QVT_FRAMES_API AppWindow* OpenApplicationWindow(QMdiArea& area, WindowApp* app, qvtwin::WindowId owner,
+                                                MacroPacer* pacer);

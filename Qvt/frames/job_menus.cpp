@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
 

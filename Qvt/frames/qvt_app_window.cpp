@@ -19,7 +19,7 @@
 #include "Qvt/frames/tab_wnd.h"
 #include "Qvt/frames/window_place.h"
 #include "Qvt/qvt_app.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/print_data.h"

@@ -6,8 +6,7 @@
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/frames/app_window.h"
-#include "Qvt/frames/test_host_frame.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvtappl/program/error_display.h"
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/user_levels.h"
@@ -49,10 +48,6 @@ QVTApp* CreateAndOpenApp(const AppRecord& entry) {
     return nullptr;
   }
   return running;
-}
-
-AppWindow* OpenAppWindow(TestHostFrame& frame, const AppRecord& entry, AppWindowStart start) {
-  return OpenAppWindow([&frame](WindowApp* app) { return frame.OpenApplication(app); }, entry, start);
 }
 
 AppWindow* OpenAppWindow(const std::function<AppWindow*(WindowApp*)>& open, const AppRecord& entry,

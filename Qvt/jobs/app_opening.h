@@ -15,7 +15,6 @@
 
 class AppWindow;
 class QVTApp;
-class TestHostFrame;
 class WindowApp;
 
 // The running application of the entry, opened: created with the level digit of
@@ -35,11 +34,8 @@ enum class AppWindowStart {
 // CreateAndOpenApp, then the jobs of the application (an error there is shown and the
 // application opens all the same), then its window in the frame with a worker of its own.
 // Null for an entry without file name or an application that did not open, and for a key
-// editor whose mask has no key editor group.
-QVT_JOBS_API AppWindow* OpenAppWindow(TestHostFrame& frame, const AppRecord& entry,
-                                      AppWindowStart start = AppWindowStart::kKeyEntry);
-// The same in any frame: open shows the application in a window of the frame with a
-// worker of its own (the frame's OpenApplication).
+// editor whose mask has no key editor group. open shows the application in a window of the frame with a worker of its own (the
+// frame's OpenApplication).
 QVT_JOBS_API AppWindow* OpenAppWindow(const std::function<AppWindow*(WindowApp*)>& open, const AppRecord& entry,
                                       AppWindowStart start = AppWindowStart::kKeyEntry);
 // The running application an application window shows; null for none.

@@ -1,10 +1,9 @@
 // Raw documents through libcups and the dialogs of the raw print.
 #include "Qvt/jobs/cups_printing.h"
 
-#include <cups/cups.h>
-
 #include "Qvt/dialogs/printer_checks.h"
 #include "Qvtcom/store/qvterror.h"
+#include "platform/print/cups_calls.h"
 #include "platform/text/codepage.h"
 
 namespace {
@@ -18,23 +17,23 @@ class CupsRawJob final : public RawPrintJob {
   CupsRawJob(http_t* http, std::string printer, int job) : http_(http), printer_(std::move(printer)), job_(job) {}
   ~CupsRawJob() override {
     if (!ended_) Cancel();
-    httpClose(http_);
+    platform::Cups().HttpClose(http_);
   }
 
   std::size_t Write(const char* data, std::size_t size) override {
     if (ended_) return 0;
-    return cupsWriteRequestData(http_, data, size) == HTTP_STATUS_CONTINUE ? size : 0;
+    return platform::Cups().WriteRequestData(http_, data, size) == HTTP_STATUS_CONTINUE ? size : 0;
   }
   bool Finish() override {
     ended_ = true;
-    return cupsFinishDocument(http_, printer_.c_str()) == IPP_STATUS_OK;
+    return platform::Cups().FinishDocument(http_, printer_.c_str()) == IPP_STATUS_OK;
   }
   // The job is cancelled before its document is complete: nothing of it prints.
   void Cancel() override {
     if (ended_) return;
     ended_ = true;
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, printer_.c_str(), job_, 0);
-    httpShutdown(http_);
+    platform::Cups().CancelJob2(CUPS_HTTP_DEFAULT, printer_.c_str(), job_, 0);
+    platform::Cups().HttpShutdown(http_);
   }
 
  private:
@@ -47,9 +46,9 @@ class CupsRawJob final : public RawPrintJob {
 }  // namespace
 
 bool CupsRawPrinters::HasPrinter(const std::string& printer) {
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, Utf8(printer).c_str(), nullptr);
+  cups_dest_t* dest = platform::Cups().GetNamedDest(CUPS_HTTP_DEFAULT, Utf8(printer).c_str(), nullptr);
   if (dest == nullptr) return false;
-  cupsFreeDests(1, dest);
+  platform::Cups().FreeDests(1, dest);
   return true;
 }
 
@@ -57,13 +56,13 @@ std::unique_ptr<RawPrintJob> CupsRawPrinters::StartDocument(const std::string& p
                                                             const std::string& document) {
   const std::string name = Utf8(printer);
   const std::string title = Utf8(document);
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+  http_t* http = platform::Cups().HttpConnect2(platform::Cups().Server(), platform::Cups().IppPort(), nullptr, AF_UNSPEC, platform::Cups().Encryption(), 1, 30000, nullptr);
   if (http == nullptr) return nullptr;
-  const int job = cupsCreateJob(http, name.c_str(), title.c_str(), 0, nullptr);
+  const int job = platform::Cups().CreateJob(http, name.c_str(), title.c_str(), 0, nullptr);
   if (job == 0 ||
-      cupsStartDocument(http, name.c_str(), job, title.c_str(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
-    if (job != 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
-    httpClose(http);
+      platform::Cups().StartDocument(http, name.c_str(), job, title.c_str(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+    if (job != 0) platform::Cups().CancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
+    platform::Cups().HttpClose(http);
     return nullptr;
   }
   return std::make_unique<CupsRawJob>(http, name, job);

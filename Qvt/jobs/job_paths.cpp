@@ -22,10 +22,15 @@ bool HasDotDotComponent(const CString& path) {
   return false;
 }
 
+// The real place of the path: links of its existing part resolved, so that a link inside
+// the main folder that leads out of it is seen for what it is.
 std::optional<std::filesystem::path> Native(const CString& path) {
   std::string native;
   if (!platform::NativePath(path, &native).ok()) return std::nullopt;
-  return std::filesystem::absolute(std::filesystem::path(native)).lexically_normal();
+  std::error_code error;
+  std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::path(native), error);
+  if (error) return std::nullopt;
+  return real;
 }
 
 bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder) {

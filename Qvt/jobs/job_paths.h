@@ -15,7 +15,8 @@ QVT_JOBS_API bool IsPlainFileName(const CString& name);
 
 // A file of the installation: a relative name is taken in the main folder (QVTMainPath);
 // an absolute one (a drive, "\" or "/" in front) must lie inside the main folder. A ".." component
-// anywhere, or a path outside the main folder, gives nullopt.
+// anywhere, or a path outside the main folder, gives nullopt. Inside means the real place,
+// with symbolic links resolved: a link in the main folder that leads out is outside.
 QVT_JOBS_API std::optional<CString> InstallationFile(const CString& name);
 
 // The control file of a spool file: for "NAME.SPn" (an extension of at least four

@@ -19,6 +19,7 @@
 #include "Qvt/jobs/job_paths.h"
 #include "Qvtappl/program/error_display.h"
 #include "Qvtappl/program/message_box.h"
+#include "platform/files/file_operations.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
 
@@ -238,7 +239,8 @@ void CMakroDlg::OnNew() {
   CMakroProps props(name, 1, CString(), CString(), this);
   name_->setText(ToQString(name));
   if (!RunProps(props) || props.MacroText().empty()) return;
-  SaveMacro(folders_.Of(props.UserRelated()), name, props.MacroText(), props.Description());
+  if (!SaveMacro(folders_.Of(props.UserRelated()), name, props.MacroText(), props.Description()))
+    ShowErrorDialog(("Makro " + name + " konnte nicht gespeichert werden").c_str());
   FillList();
 }
 
@@ -249,11 +251,23 @@ void CMakroDlg::OnEdit() {
   CMakroProps props(entry.name, entry.userRelated, entry.description,
                     ReadTextFile(folder + entry.name + ".MAC"), this);
   if (!RunProps(props)) return;
-  DeleteMacro(folder, entry.name);
-  if (props.MacroText().empty()) return;
+  if (props.MacroText().empty()) {
+    DeleteMacro(folder, entry.name);
+    return;
+  }
+  // The new files first: a failed save leaves the macro as it was.
+  const CString oldFolder = folder;
+  if (!SaveMacro(folders_.Of(props.UserRelated()), entry.name, props.MacroText(), props.Description())) {
+    ShowErrorDialog(("Makro " + entry.name + " konnte nicht gespeichert werden").c_str());
+    return;
+  }
+  if (folders_.Of(props.UserRelated()) != oldFolder) {
+    DeleteMacro(oldFolder, entry.name);
+  } else if (props.Description().empty()) {
+    (void)platform::DeleteFile(oldFolder + entry.name + ".MAD");
+  }
   entry.description = props.Description();
   entry.userRelated = props.UserRelated();
-  SaveMacro(folders_.Of(entry.userRelated), entry.name, props.MacroText(), entry.description);
 }
 
 void CMakroDlg::OnDelete() {

@@ -9,20 +9,14 @@
 #include "platform/files/file_operations.h"
 #include "platform/files/folder.h"
 #include "platform/files/native_path.h"
-
-#include <fstream>
-#include <sstream>
+#include "platform/files/read_plain_file.h"
+#include "platform/files/replace_file.h"
 
 namespace {
 
 CString Upper(CString text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
-}
-
-std::string NativeOf(const CString& path) {
-  std::string native;
-  return platform::NativePath(path, &native).ok() ? native : std::string();
 }
 
 void AppendFolder(const CString& folder, int userRelated, std::vector<MacroEntry>& entries) {
@@ -61,31 +55,22 @@ std::vector<MacroEntry> ListMacros(const MacroFolders& folders) {
 }
 
 CString ReadTextFile(const CString& path) {
-  const std::string native = NativeOf(path);
-  if (native.empty()) return {};
-  std::ifstream in(native, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return in.bad() ? CString() : text.str();
+  std::string text;
+  if (!platform::ReadPlainFile(path, kMaxMacroFileBytes, &text).ok()) return {};
+  return text;
 }
 
 bool WriteTextFile(const CString& path, const CString& text) {
-  if (platform::IsFile(path)) (void)platform::DeleteFile(path);
-  const std::string native = NativeOf(path);
-  if (native.empty()) return false;
-  std::ofstream out(native, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return !out.fail();
+  return platform::ReplaceFileContents(path, text).ok();
 }
 
 bool SaveMacro(const CString& folder, const CString& name, const CString& text,
                const CString& description) {
   if (!IsPlainFileName(name)) return false;
-  if (!text.empty()) (void)WriteTextFile(folder + name + ".MAC", text);
-  if (!description.empty()) (void)WriteTextFile(folder + name + ".MAD", description);
-  return true;
+  bool written = true;
+  if (!text.empty()) written = WriteTextFile(folder + name + ".MAC", text);
+  if (!description.empty()) written = WriteTextFile(folder + name + ".MAD", description) && written;
+  return written;
 }
 
 bool DeleteMacro(const CString& folder, const CString& name) {

@@ -7,6 +7,7 @@
 // Threads: any; the files are not locked.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "Qvt/jobs/export.h"
@@ -35,13 +36,18 @@ QVT_JOBS_API CString MacroNameOfFile(const CString& fileName);
 // The general macros, then the user's, each folder in name order.
 QVT_JOBS_API std::vector<MacroEntry> ListMacros(const MacroFolders& folders);
 
-// The whole file; empty when it is missing or unreadable.
+// Macro texts and descriptions are typed by hand; no file of them comes near this.
+inline constexpr std::int64_t kMaxMacroFileBytes = 1 << 20;
+
+// The whole file; empty when it is missing or unreadable, no plain file (a device, a
+// fifo) or larger than kMaxMacroFileBytes.
 QVT_JOBS_API CString ReadTextFile(const CString& path);
 // Replaces the file with the text; false on any error.
 QVT_JOBS_API bool WriteTextFile(const CString& path, const CString& text);
 
 // Writes folder + name + ".MAC" when the text is not empty, and ".MAD" when the
-// description is not empty. False for a name that is no plain name.
+// description is not empty, each as a complete new file. False for a name that is no plain
+// name or a file that could not be written (the old one then stays).
 QVT_JOBS_API bool SaveMacro(const CString& folder, const CString& name, const CString& text,
                             const CString& description);
 // Deletes both files. False for a name that is no plain name.

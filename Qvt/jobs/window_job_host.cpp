@@ -11,7 +11,7 @@
 #include "Qvt/jobs/app_opening.h"
 #include "Qvt/jobs/job_dispatch.h"
 #include "Qvt/jobs/job_paths.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/program/error_display.h"
 #include "Qvtappl/program/main_window.h"

@@ -11,7 +11,7 @@
 
 #include "Qvt/frames/key_seams.h"
 #include "Qvt/keys/export.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 
 class CallMeBack;
 class FKeyList;

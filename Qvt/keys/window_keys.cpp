@@ -14,7 +14,7 @@
 #include "Qvt/keys/key_filter.h"
 #include "Qvt/keys/mask_key_host.h"
 #include "Qvt/keys/mask_key_mode.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -91,7 +91,7 @@ class AppWindowKeyHost final : public MaskKeyHost {
   void ShowPage(int page) override { window_.OnPageMessage(page); }
   std::string FirstEditableField(int /*page*/) override { return {}; }
 
-  int Kind() override { return App() != nullptr ? App()->kind : 0; }
+  int Kind() override { return App() != nullptr ? App()->Kind() : 0; }
   bool MayWriteTable() override { return App() != nullptr && App()->IsEditMode(); }
   bool IsExtendedFile() override { return false; }
   bool HasPositionsOpen() override { return false; }

@@ -31,7 +31,6 @@
 #include "Qvt/mainframe/main_menu.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/window_list.h"
-#include "Qvt/standins/qvtapp_standin.h"
 #include "Qvtappl/program/error_display.h"
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/message_box.h"
@@ -53,7 +52,6 @@ const char kConfirmExitText[] = "M\xF6" "chten Sie das QVT-Programm wirklich bee
 const char kWinSizeValue[] = "QVTWinSize";
 const char kCloseFirstText[] = "Bitte schliessen Sie erst alle alle offenen Abwicklungen";
 constexpr std::uint32_t kMsgChangeMandant = 4103;
-constexpr int kCmdPrintSetup = 57606;
 constexpr int kCmdRecentFile = 57616;
 
 // Show states as the profile keeps them.
@@ -116,23 +114,7 @@ CMainFrame::~CMainFrame() {
 }
 
 AppWindow* CMainFrame::OpenApplication(WindowApp* app) {
-  auto* window = new AppWindow(app);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  app->SetWindowLink(window);
-  window->SetOwnerTarget(Id());
-  auto* worker = new CQVTThread;
-  worker->SetName(app->Title());
-  worker->Link(window, app, macroPacer_);
-  window->SetWorker(worker);
-  app->SetWorker(worker);
-  worker->Start();
-  // WM_CLOSE to the application's base window, when closing everything asks for it.
-  if (!app->onClose) app->onClose = [target = QPointer<AppWindow>(window)] {
-    if (!target.isNull()) target->close();
-  };
-  window->CreateAppWindow(*area_);
-  area_->setActiveSubWindow(window);
-  return window;
+  return OpenApplicationWindow(*area_, app, Id(), macroPacer_);
 }
 
 void CMainFrame::BuildStatusBar() {
@@ -370,7 +352,6 @@ bool CMainFrame::IsCommandEnabled(int command) const {
       AppWindow* window = ActiveAppWindow();
       return window != nullptr && window->CanFilePrint();
     }
-    case kCmdPrintSetup:  // no printer set-up dialog of its own yet
     case kCmdRecentFile:
       return false;
     default:

@@ -12,8 +12,8 @@ struct Item {
   const char* text;  // UTF-8
 };
 
-QMenu* AddPopup(QMenuBar& bar, const char* text, std::initializer_list<Item> items) {
-  QMenu* menu = bar.addMenu(QString::fromUtf8(text));
+QMenu* AddPopup(QMenuBar& bar, const char* utf8, std::initializer_list<Item> items) {
+  QMenu* menu = bar.addMenu(QString::fromUtf8(utf8));
   for (const Item& item : items) {
     if (item.command == 0) {
       menu->addSeparator();
@@ -60,7 +60,7 @@ void BuildMainToolBar(QToolBar& bar) {
     QColor colour;
     const char* letter;
   };
-  const Button buttons[] = {
+  const Button utf8Buttons[] = {
       {kCmdOpenApplication, "Anwendung öffnen", QColor(0x1f, 0x5f, 0xa8), "O"},
       {0, nullptr, {}, nullptr},
       {57635, "Ausschneiden", QColor(0xa0, 0x30, 0x30), "X"},
@@ -74,7 +74,7 @@ void BuildMainToolBar(QToolBar& bar) {
       {kCmdContextHelp, "Hilfe", QColor(0x20, 0x90, 0x90), "?"},
   };
   bar.setIconSize(QSize(16, 15));
-  for (const Button& button : buttons) {
+  for (const Button& button : utf8Buttons) {
     if (button.command == 0) {
       bar.addSeparator();
       continue;

@@ -8,8 +8,6 @@
 #include <QPdfWriter>
 #include <QPicture>
 
-#include <cups/cups.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -17,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "Qvt/reports/print/paged_metafile.h"
+#include "platform/print/cups_calls.h"
 #include "platform/text/codepage.h"
 
 namespace {
@@ -53,16 +52,16 @@ class CopyJob {
 class FileJob final : public CopyJob {
  public:
   explicit FileJob(std::string path) : path_(std::move(path)), file_(FromLocal(path_)) {}
-  bool Begin(const std::string&, std::string* error) override {
+  bool Begin(const std::string&, std::string* errorUtf8) override {
     // Only a plain file is overwritten (and removed again when the copy fails): the name
     // comes from a file on disk, and a device or a link must never be written or removed.
     struct stat st {};
     if (::lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      *error = "Ausgabedatei " + path_ + " ist keine Datei";
+      *errorUtf8 = "Ausgabedatei " + path_ + " ist keine Datei";
       return false;
     }
     if (file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return true;
-    *error = "Kann Ausgabedatei " + path_ + " nicht öffnen: " + file_.errorString().toStdString();
+    *errorUtf8 = "Kann Ausgabedatei " + path_ + " nicht öffnen: " + file_.errorString().toStdString();
     return false;
   }
   QIODevice& Device() override { return file_; }
@@ -89,9 +88,9 @@ class QueueJob final : public CopyJob {
   explicit QueueJob(std::string queue) : queue_(std::move(queue)) {}
   bool Begin(const std::string& title, std::string* error) override {
     title_ = title;
-    job_ = cupsCreateJob(CUPS_HTTP_DEFAULT, queue_.c_str(), Utf8Title(title).c_str(), 0, nullptr);
+    job_ = platform::Cups().CreateJob(CUPS_HTTP_DEFAULT, queue_.c_str(), Utf8Title(title).c_str(), 0, nullptr);
     if (job_ <= 0) {
-      *error = "Drucker " + queue_ + ": " + cupsLastErrorString();
+      *error = "Drucker " + queue_ + ": " + platform::Cups().LastErrorString();
       return false;
     }
     buffer_.open(QIODevice::WriteOnly);
@@ -101,20 +100,20 @@ class QueueJob final : public CopyJob {
   bool End(std::string* error) override {
     buffer_.close();
     const QByteArray& bytes = buffer_.data();
-    bool ok = cupsStartDocument(CUPS_HTTP_DEFAULT, queue_.c_str(), job_, Utf8Title(title_).c_str(), CUPS_FORMAT_PDF, 1) ==
+    bool ok = platform::Cups().StartDocument(CUPS_HTTP_DEFAULT, queue_.c_str(), job_, Utf8Title(title_).c_str(), CUPS_FORMAT_PDF, 1) ==
               HTTP_STATUS_CONTINUE;
-    ok = ok && cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), static_cast<std::size_t>(bytes.size())) ==
+    ok = ok && platform::Cups().WriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), static_cast<std::size_t>(bytes.size())) ==
                    HTTP_STATUS_CONTINUE;
-    ok = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str()) == IPP_STATUS_OK && ok;
+    ok = platform::Cups().FinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str()) == IPP_STATUS_OK && ok;
     if (!ok) {
-      *error = "Drucker " + queue_ + ": " + cupsLastErrorString();
-      cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.c_str(), job_, 0);
+      *error = "Drucker " + queue_ + ": " + platform::Cups().LastErrorString();
+      platform::Cups().CancelJob2(CUPS_HTTP_DEFAULT, queue_.c_str(), job_, 0);
     }
     return ok;
   }
   void Abort() override {
     buffer_.close();
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.c_str(), job_, 0);
+    platform::Cups().CancelJob2(CUPS_HTTP_DEFAULT, queue_.c_str(), job_, 0);
   }
 
  private:
@@ -153,7 +152,8 @@ PrintRunResult PageFilePrinter::Run(PrintRunHooks& hooks) {
   const auto& header = file_.Header();
   const std::vector<int> order = PageOrder(static_cast<int>(file_.Pages().size()), options_);
   if (order.empty()) {
-    result.error = "Keine Seite im gewählten Bereich";
+    static constexpr char kNoPageUtf8[] = "Keine Seite im gewählten Bereich";
+    result.error = kNoPageUtf8;
     return result;
   }
   for (int copy = 1; copy <= options_.copies && !result.cancelled; ++copy) {

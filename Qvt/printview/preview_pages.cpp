@@ -34,16 +34,16 @@ void PreviewPages::Parse(std::vector<unsigned char> data) {
   header_ = {};
   hasHeader_ = false;
   complete_ = false;
-  error_.clear();
+  errorUtf8_.clear();
   if (data_.size() < kHeaderSize) return;  // the header is not written yet
   if (std::memcmp(data_.data(), kMagic, sizeof kMagic) != 0) {
-    error_ = "Keine Seitendatei";
+    errorUtf8_ = "Keine Seitendatei";
     return;
   }
   std::string_view title, output;
   if (!qvtcom::GetFixedText(data_.data() + 12, kTextField, &title) ||
       !qvtcom::GetFixedText(data_.data() + 12 + kTextField, kTextField, &output)) {
-    error_ = "Kopf der Seitendatei beschädigt";
+    errorUtf8_ = "Kopf der Seitendatei beschädigt";
     return;
   }
   hasHeader_ = true;
@@ -56,17 +56,17 @@ void PreviewPages::Parse(std::vector<unsigned char> data) {
   while (data_.size() - at >= kRecordSize) {
     const unsigned char* record = data_.data() + at;
     if (qvtcom::GetU32(record) != previous) {
-      error_ = "Rückverweis der Seite falsch";
+      errorUtf8_ = "Rückverweis der Seite falsch";
       return;
     }
     const std::uint32_t size = qvtcom::GetU32(record + 4);
     if (size == 0) {
       complete_ = true;
-      if (header_.pageCount != pages_.size()) error_ = "Seitenzahl im Kopf falsch";
+      if (header_.pageCount != pages_.size()) errorUtf8_ = "Seitenzahl im Kopf falsch";
       return;
     }
     if (size > 0x7fffffffu) {
-      error_ = "Seitengröße unmöglich";
+      errorUtf8_ = "Seitengröße unmöglich";
       return;
     }
     if (size > data_.size() - at - kRecordSize) return;  // still being written

@@ -30,7 +30,7 @@ class QVT_PRINTVIEW_API PreviewPages {
   // The end record was read: no more pages will come.
   bool Complete() const { return complete_; }
   // Empty unless the file is damaged.
-  const std::string& Error() const { return error_; }
+  const std::string& Error() const { return errorUtf8_; }
 
  private:
   std::vector<unsigned char> data_;
@@ -38,5 +38,5 @@ class QVT_PRINTVIEW_API PreviewPages {
   std::vector<qvtprint::PageFileEntry> pages_;
   bool hasHeader_ = false;
   bool complete_ = false;
-  std::string error_;
+  std::string errorUtf8_;
 };

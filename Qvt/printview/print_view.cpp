@@ -280,7 +280,8 @@ bool QVTPrintView::ShowPage(int number) {
     // The pages before the damage stay; the user learns why the rest is missing.
     pageError_ = pages_.Error();
     messageShown_ = true;
-    ShowNotice(this, "Die Seitendatei ist beschädigt: " + pageError_);
+    static constexpr char kDamagedUtf8[] = "Die Seitendatei ist beschädigt: ";
+    ShowNotice(this, kDamagedUtf8 + pageError_);
   }
   if (static_cast<std::size_t>(number) > pages_.Count()) return false;
   std::vector<unsigned char> bytes;

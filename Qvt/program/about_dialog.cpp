@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <algorithm>
 
 #include "Dvrun/tasks/scheduler.h"
 #include "Qvt/app/qvt_app.h"
@@ -21,7 +21,7 @@
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tables/table_server_session.h"
-#include "platform/files/native_path.h"
+#include "platform/files/read_plain_file.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
 
@@ -40,16 +40,33 @@ CString Line(const char* format, Args... args) {
   return CString(text) + kLineEnd;
 }
 
-// The two words of "UPDATE.CNT" in the main folder; false when it cannot be read.
-bool ReadUpdateLevel(std::string& first, std::string& second) {
-  std::string native;
+// The level of "UPDATE.CNT" in the main folder; nullopt when it cannot be read. The file
+// is one short line: a larger one, a device or a fifo is not read.
+std::optional<UpdateLevel> ReadUpdateLevel() {
+  constexpr std::int64_t kMaxUpdateCountBytes = 4096;
+  std::string text;
   const std::string path = std::string(QVTMainPath().View()) + "UPDATE.CNT";
-  if (!platform::NativePath(path, &native).ok()) return false;
-  std::ifstream in(native);
-  return static_cast<bool>(in >> first >> second);
+  if (!platform::ReadPlainFile(path, kMaxUpdateCountBytes, &text).ok()) return std::nullopt;
+  return UpdateLevelOf(text);
 }
 
 }  // namespace
+
+std::optional<UpdateLevel> UpdateLevelOf(std::string_view text) {
+  constexpr std::size_t kLongestWord = 64;
+  constexpr std::string_view kBlanks = " \t\r\n\v\f";
+  std::string words[2];
+  std::size_t at = 0;
+  for (std::string& word : words) {
+    at = text.find_first_not_of(kBlanks, at);
+    if (at == std::string_view::npos) return std::nullopt;
+    std::size_t end = text.find_first_of(kBlanks, at);
+    if (end == std::string_view::npos) end = text.size();
+    word = std::string(text.substr(at, std::min(end - at, kLongestWord)));
+    at = end;
+  }
+  return UpdateLevel{words[0], words[1]};
+}
 
 CString InfoText(const CQVTApp& app) {
   CString text = CString("Benutzer : ") + std::string(g_UserName, strnlen(g_UserName, sizeof g_UserName)) + kLineEnd;
@@ -68,8 +85,8 @@ CString InfoText(const CQVTApp& app) {
 CString SystemInfoText(const CQVTApp& app) {
   CString text = InfoText(app);
   text += Line("Instanzen : %d", static_cast<int>(GetInstanceCount()));
-  std::string first, second;
-  if (ReadUpdateLevel(first, second)) text += Line("Update Level : %s - %s", first.c_str(), second.c_str());
+  if (const std::optional<UpdateLevel> level = ReadUpdateLevel())
+    text += Line("Update Level : %s - %s", level->first.c_str(), level->second.c_str());
   if (const int space = StringSpaceInfo(); space != 0) text += Line("Dynamische Strings %u Bytes", space);
   SString server;
   GetTBLServer(server);

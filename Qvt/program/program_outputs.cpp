@@ -29,7 +29,7 @@
 #include "Qvt/reports/runs/global_change.h"
 #include "Qvt/reports/run_services.h"
 #include "Qvt/reports/ui/progress_window.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/program_globals.h"

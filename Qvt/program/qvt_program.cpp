@@ -50,6 +50,7 @@
 #include "Qvtcom/text/config_line.h"
 #include "Qvt/program/about_dialog.h"
 #include "Qvt/program/forms/program_forms.h"
+#include "Qvt/program/forms/print_setup.h"
 #include "Qvt/program/forms/script_forms.h"
 #include "Qvt/program/program_outputs.h"
 #include "Qvt/reports/dialog/report_dialog_opening.h"
@@ -59,7 +60,7 @@
 #include "Qvt/program/program_line_windows.h"
 #include "Qvt/program/program_seams.h"
 #include "Qvt/program/sigterm_close.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/app/formular_parameter.h"
 #include "Qvtappl/mask/mask_cache.h"
@@ -86,6 +87,7 @@
 namespace {
 
 constexpr char kFrameTitle[] = "Q.V.T.-System 51/2";
+constexpr int kCmdPrintSetup = 57606;  // "Drucker&einrichtung..."
 constexpr char kHelpFolder[] = "Hilfe\\";
 constexpr char kWinSizeValue[] = "QVTWinSize";
 constexpr int kShowMaximized = 3;
@@ -296,9 +298,10 @@ void QvtProgram::WireJobs() {
   parts.player->SetMacroFolders(macros, macros);
   parts.jobs = std::make_unique<JobDispatcher>(app_, *parts.jobHost, parts.printers, parts.printDialogs);
   parts.appShell = std::make_unique<JobAppShell>(app_, *parts.jobs, *parts.jobHost);
-  // A maintenance prints its record as the stand-in window's print does.
-  parts.appShell->printRecordForm = [&profile = app_.Profile()](QVTApp& running, const AppRecord* job, bool) {
-    return PrintAppRecord(running, job, profile);
+  // A maintenance prints its record with its form ("&Drucken...", "Seitenansicht").
+  parts.appShell->printRecordForm = [&profile = app_.Profile()](QVTApp& running, const AppRecord* job,
+                                                                bool preview) {
+    return PrintAppRecord(running, job, profile, preview);
   };
   parts.frameJobs = std::make_unique<ProgramFrameJobs>(
       *parts.jobHost, frame.Area(), app_.Profile(),
@@ -314,6 +317,9 @@ void QvtProgram::WireJobs() {
       case mainframe::kCmdHelpTopics:
       case mainframe::kCmdContextHelp:
         WinHelp();
+        return true;
+      case kCmdPrintSetup:
+        RunPrintSetup(Frame());
         return true;
       case kCmdEditPaste:
         // The frame's accelerator comes before the line window's own keys.
@@ -340,6 +346,7 @@ void QvtProgram::WireJobs() {
 
 bool QvtProgram::InitInstance(const std::string& commandLine) {
   SetThreadName("MAIN");
+  SetChosenPrinter({});  // a run starts on the print system's default printer
   if (previousTerminate == nullptr) previousTerminate = std::set_terminate(ReleaseLocksAndTerminate);
   // Steps 3 and 4 (the system version and OLE) have nothing to check here; the profile
   // key is the application object's (kProfileKey).

@@ -54,32 +54,29 @@ void CQVTLoop::ThreadMain() {
 }
 
 int CQVTLoop::SetCommand(LoopCommand command) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const bool ended = state_ == LoopState::Finished || state_ == LoopState::Aborted;
-  const bool ending = command_ == LoopCommand::Finish || command_ == LoopCommand::Abort;
-  if (!ended && !ending) command_ = command;
-  return 1;
+  LoopCommand current = command_.load(std::memory_order_acquire);
+  for (;;) {
+    const LoopState state = state_.load(std::memory_order_acquire);
+    if (state == LoopState::Finished || state == LoopState::Aborted) return 1;
+    if (current == LoopCommand::Finish || current == LoopCommand::Abort) return 1;
+    if (current == command ||
+        command_.compare_exchange_weak(current, command, std::memory_order_acq_rel,
+                                       std::memory_order_acquire))
+      return 1;
+  }
 }
 
-LoopCommand CQVTLoop::GetCommand() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return command_;
-}
+LoopCommand CQVTLoop::GetCommand() const { return command_.load(std::memory_order_acquire); }
 
-LoopState CQVTLoop::GetState() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return state_;
-}
+LoopState CQVTLoop::GetState() const { return state_.load(std::memory_order_acquire); }
 
-void CQVTLoop::SetState(LoopState state) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  state_ = state;
-}
+void CQVTLoop::SetState(LoopState state) { state_.store(state, std::memory_order_release); }
 
 LoopCommand CQVTLoop::SetStateTakeCommand(LoopState state) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  state_ = state;
-  return command_;
+  // Stored before the command is read: a command given after the state was set is seen
+  // at the next step, as one given while a lock was held would be.
+  state_.store(state, std::memory_order_seq_cst);
+  return command_.load(std::memory_order_seq_cst);
 }
 
 bool CQVTLoop::IsWaiting() const {

@@ -12,6 +12,7 @@
 // everything else on the loop thread.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -102,14 +103,18 @@ class QVT_REPORTS_API CQVTLoop {
 
  private:
   void ThreadMain();
-  // Sets the state and answers the command, under one lock (the loop thread's step).
+  // Sets the state and answers the command (the loop thread's step).
   LoopCommand SetStateTakeCommand(LoopState state);
 
   std::shared_ptr<QVTLoopControlWnd> run_;
-  mutable std::mutex mutex_;          // guards state_, command_, waiting_ and resumed_
+  mutable std::mutex mutex_;          // guards waiting_ and resumed_
   std::condition_variable resumeEvent_;
-  LoopState state_ = LoopState::Paused;
-  LoopCommand command_ = LoopCommand::Pause;
+  // The state and the command are read and set with every record, by the loop thread and
+  // by the work it calls, and now and then by another thread: atomics, not the mutex,
+  // whose taking and giving back would cost a record run a tenth of its time. Only the
+  // loop thread sets the state; a command of the end (Finish, Abort) is never replaced.
+  std::atomic<LoopState> state_{LoopState::Paused};
+  std::atomic<LoopCommand> command_{LoopCommand::Pause};
   bool waiting_ = false;
   bool resumed_ = false;  // the auto-reset event: set by Resume, taken by the wait
   bool started_ = false;

@@ -16,7 +16,7 @@
 #include "Qvt/reports/sort_job.h"
 
 // What precedes the sort's own error text in the error dialog.
-inline constexpr const char* kSortFailedText = "Kann Sortierung nicht ausführen\n";
+inline constexpr const char* kSortFailedText = "Kann Sortierung nicht ausf\xFChren\n";
 
 class QVT_REPORTS_API QVTReportSort : public QVTLoopControlWnd {
  public:

@@ -7,8 +7,6 @@
 
 #include "Qvt/auto_destruct.h"
 #include "Qvt/close_all.h"
-#include "Qvt/standins/printview_standin.h"
-#include "Qvt/standins/qvtapp_standin.h"
 
 namespace {
 
@@ -29,6 +27,44 @@ class TestPrintView : public AutoDestruct, public ClosingView {
 
  private:
   int closeRequests_ = 0;
+};
+
+// The progress window of a record run: closes on request while enabled.
+class ClosingProgress : public AutoDestruct, public ClosingView {
+ public:
+  bool ClosesOnRequest() const override { return enabled; }
+  void SendClose() override {
+    if (onClose) onClose();
+  }
+  bool enabled = true;
+  std::function<void()> onClose;
+
+ protected:
+  ~ClosingProgress() override = default;
+};
+
+// An application with a window as closing everything meets it: answers the close
+// question with canClose and keeps the answer; WM_CLOSE to its base window runs onClose.
+class TestApplication : public AutoDestruct, public ClosingApplication {
+ public:
+  explicit TestApplication(const char* /*title*/) {}
+  int CanClose(int /*flag*/) override { return closeAnswer_ = canClose; }
+  bool HasBaseWindow() const override { return hasBaseWindow; }
+  bool ClosesOnRequest() const override { return closesOnRequest; }
+  void SendClose() override {
+    if (onClose) onClose();
+  }
+  int CloseAnswer() const { return closeAnswer_; }
+  int canClose = 1;
+  bool hasBaseWindow = true;
+  bool closesOnRequest = true;
+  std::function<void()> onClose;
+
+ protected:
+  ~TestApplication() override = default;
+
+ private:
+  int closeAnswer_ = -1;
 };
 
 struct CloseAllFixture : ::testing::Test {
@@ -54,7 +90,7 @@ TEST_F(CloseAllFixture, PrintViewsAnswerObjectsRemainUntilTheyHaveClosed) {
 }
 
 TEST_F(CloseAllFixture, ARefusingApplicationGives99AndTheWarning) {
-  auto* refusing = new WindowApp("Kunden - Verwaltung");
+  auto* refusing = new TestApplication("Kunden - Verwaltung");
   refusing->canClose = 0;
   auto* view = new TestPrintView;
   view->onClose = [view] { view->Release(); };
@@ -68,15 +104,15 @@ TEST_F(CloseAllFixture, ARefusingApplicationGives99AndTheWarning) {
 }
 
 TEST_F(CloseAllFixture, ApplicationsCloseOnlyWhenTheyMay) {
-  auto* verw = new WindowApp("Artikel");
-  auto* disabled = new WindowApp("Lager");
+  auto* verw = new TestApplication("Artikel");
+  auto* disabled = new TestApplication("Lager");
   disabled->closesOnRequest = false;  // its window is disabled
-  auto* windowless = new WindowApp("Liste");
+  auto* windowless = new TestApplication("Liste");
   windowless->hasBaseWindow = false;
-  auto* progress = new ProgressStandIn;
+  auto* progress = new ClosingProgress;
   progress->enabled = false;
   int closed = 0;
-  for (WindowApp* app : {verw, disabled, windowless})
+  for (TestApplication* app : {verw, disabled, windowless})
     app->onClose = [&closed] { ++closed; };
   progress->onClose = [&closed] { ++closed; };
   EXPECT_EQ(CloseAllWindows(), kCloseObjectsRemain);
@@ -90,7 +126,7 @@ TEST_F(CloseAllFixture, ApplicationsCloseOnlyWhenTheyMay) {
 }
 
 TEST_F(CloseAllFixture, CloseAllApplicationsPumpsUntilTheWindowsHaveGone) {
-  auto* app = new WindowApp("Kunden");
+  auto* app = new TestApplication("Kunden");
   // The window closes asynchronously: the close request only takes effect at the pump.
   bool close_requested = false;
   app->onClose = [&close_requested] { close_requested = true; };

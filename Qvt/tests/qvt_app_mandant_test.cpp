@@ -57,6 +57,11 @@ TEST_P(SelectMandantTest, MissingFirmIsShownMissingNameFileIsNot) {
   EXPECT_EQ(boxes_.shown().size(), 1u);
   EXPECT_EQ(app_.MandantId(), "8");  // the folder is current all the same
   EXPECT_EQ(std::string(QVTDataPath().View()), installation_.MainPath() + "Mandant8\\");
+
+  // A name file that is a device is not read (it would never end).
+  std::filesystem::create_symlink("/dev/zero", installation_.Folder() + "/Mandant8/MANDANT.TXT");
+  EXPECT_FALSE(app_.SelectMandant("8"));
+  EXPECT_EQ(boxes_.shown().size(), 1u);
 }
 
 // Ids from the logon field, "/M:" or a hand-over become folder names: only plain names

@@ -15,6 +15,7 @@
 #include "platform/base/clock.h"
 #include "platform/files/file.h"
 #include "platform/files/native_path.h"
+#include "platform/files/replace_file.h"
 #include "platform/text/codepage.h"
 
 namespace {
@@ -62,17 +63,9 @@ void WriteFailures(std::vector<LogonFailureEntry> entries) {
     entries.resize(kLogonFailureEntries);
   }
   const std::string text = LogonFailuresText(entries);
-  // A fresh name, created exclusively: never a file or link someone put there.
-  const std::string temporary = native + "." + std::to_string(getpid()) + ".neu";
-  platform::File file;
-  platform::OpenOptions options;
-  options.write = true;
-  options.create = true;
-  options.exclusive = true;
-  if (!file.Open(temporary, options).ok()) return;
-  const bool written = file.WriteAt(0, text.data(), text.size()).ok() && file.Sync().ok();
-  if (!file.Close().ok() || !written || std::rename(temporary.c_str(), native.c_str()) != 0)
-    std::remove(temporary.c_str());
+  // A complete new file, made exclusively beside the old one: never a file or link
+  // someone put there, and never a half-written list.
+  (void)platform::ReplaceFileContents(native, text);
 }
 
 // An id as the file keeps it: no line break, bounded.

@@ -7,6 +7,7 @@
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_data.h"
+#include "Qvtappl/program/designer_flag.h"
 #include "Qvtcom/text/number_field.h"
 #include "Qvtdb/fields/field_type.h"
 
@@ -144,5 +145,9 @@ void CPrintData::CalcSize(qvtdraw::Dc& dc) {
 
 int CPrintData::Draw(GDICache& cache) {
   CItemLock hold(Lock());
+  // A designed item holds no value: on the designer's screen it shows the sample its size
+  // was measured from, so it stands at its designed size and font rather than not at all.
+  const bool blank = ShownText().find_first_not_of(' ') == CString::npos;
+  if (IsMorv() && blank && !cache.Dc().IsPrinting()) return DrawText(cache, SampleText());
   return DrawText(cache, ShownText());
 }

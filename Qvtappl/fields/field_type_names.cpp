@@ -16,7 +16,7 @@ struct FieldTypeName {
   std::int32_t code;
 };
 
-constexpr std::array<FieldTypeName, kFieldTypeNameCount> kFieldTypeNames = {{
+constexpr std::array<FieldTypeName, kFieldTypeNameCount> kFieldTypeNamesUtf8 = {{
     {"Numerisch-0 Nachkomma", 0},
     {"Numerisch-1 Nachkomma", 1},
     {"Numerisch-2 Nachkomma", 2},
@@ -40,7 +40,7 @@ const std::array<std::string, kFieldTypeNameCount>& FieldTypeNames1252() {
   static const std::array<std::string, kFieldTypeNameCount> names = [] {
     std::array<std::string, kFieldTypeNameCount> converted;
     for (int i = 0; i < kFieldTypeNameCount; ++i) {
-      converted[i] = platform::FromUtf8(platform::CodePage::k1252, kFieldTypeNames[i].utf8);
+      converted[i] = platform::FromUtf8(platform::CodePage::k1252, kFieldTypeNamesUtf8[i].utf8);
     }
     return converted;
   }();
@@ -75,5 +75,5 @@ const char* TableType(int index) {
 std::int32_t NumType(int index) {
   if (index < 0) return index;
   if (index >= kFieldTypeNameCount) return kTypeFreeText;
-  return kFieldTypeNames[index].code;
+  return kFieldTypeNamesUtf8[index].code;
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr std::array<BUTrigger, 7> kBookingTriggers{{
+constexpr std::array<BUTrigger, 7> kBookingTriggersUtf8{{
     {"Allgemein", "@ONGENERAL", 0},
     {"Lesen", "@ONREAD", 1},
     {"Rechnen", "@ONCALC", 3},
@@ -95,7 +95,7 @@ std::int16_t QVTBUDoc::version() const { return 1; }
 
 void QVTBUDoc::SetEventTable() {
   if (kind_ == kBookingRule) {
-    triggers_ = kBookingTriggers;
+    triggers_ = kBookingTriggersUtf8;
   } else if (kind_ == kOutputRule) {
     triggers_ = kOutputTriggers;
   } else {

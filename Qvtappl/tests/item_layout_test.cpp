@@ -107,6 +107,31 @@ TEST(ItemLayout, DataItemsMeasureASampleOfTheirOwnType) {
   EXPECT_EQ(kept.GetTextAlign(), kTextAlignKeep);
 }
 
+// In the designer an item without a value shows the sample it was measured from; printed,
+// and outside the designer, it shows its (empty) value.
+TEST(ItemLayout, TheDesignerShowsADataItemsSampleWhereItHasNoValue) {
+  const auto drawn = [](bool printing) {
+    CPrintData item;
+    TwelvePoint(item);
+    item.GetValue().SetLaTy(4, 6);
+    item.SetRect({0, 0, 1, 50});
+    qvtdraw::RecordingDc dc(96, 96, printing);
+    item.CalcSize(dc);
+    {
+      GDICache cache(dc, qvtdraw::kMmText);
+      item.Draw(cache);
+    }
+    std::string lines;
+    for (const std::string& line : dc.Lines()) lines += line + "\n";
+    return lines;
+  };
+  SetMorv(true);
+  EXPECT_NE(drawn(false).find("'XXXX'"), std::string::npos) << drawn(false);
+  EXPECT_EQ(drawn(true).find("XXXX"), std::string::npos) << drawn(true);
+  SetMorv(false);
+  EXPECT_EQ(drawn(false).find("XXXX"), std::string::npos) << drawn(false);
+}
+
 TEST(ItemLayout, TextOriginsFollowAlignmentAndOffsets) {
   struct OriginCase {
     std::int32_t align;

@@ -86,8 +86,24 @@ int SSocket::Send(const void* data, std::size_t n) {
 std::size_t SSocket::Read(void* buffer, std::size_t n) { return ReadAtLeast(buffer, n, n); }
 
 std::size_t SSocket::ReadSome(void* buffer, std::size_t n) {
-  if (n == 0) return 0;
-  if (terminate_ || !WaitReadable()) return 0;
+  if (n == 0 || terminate_) return 0;
+  if (timeout_ == platform::kInfinite && socket_.WaitsInReceive()) {
+    // Sleeps in the receive itself: one system call instead of a wait and a receive.
+    std::size_t done = 0;
+    const int error = socket_.ReceiveWaiting(buffer, n, &done);
+    if (error == 0 && done > 0) return done;
+    if (terminate_) return 0;  // Terminate shut the receiving side down
+    if (error == 0) {
+      connected_ = false;
+      throw QVTSocketError(platform::kSocketConnectionReset, "recv");
+    }
+    if (error != platform::kSocketWouldBlock) {
+      connected_ = false;
+      throw QVTSocketError(error, "recv");
+    }
+    // A signal ended the wait: the readiness wait below takes over.
+  }
+  if (!WaitReadable()) return 0;
   return ReadAtLeast(buffer, 1, n);
 }
 
@@ -118,7 +134,8 @@ std::size_t SSocket::ReadAtLeast(void* buffer, std::size_t least, std::size_t n)
       got += done;
       continue;
     }
-    if (error == 0) {  // the peer closed
+    if (error == 0) {  // the peer closed, or Terminate shut the receiving side down
+      if (terminate_) return got;
       connected_ = false;
       throw QVTSocketError(platform::kSocketConnectionReset, "recv");
     }
@@ -246,6 +263,7 @@ void SSocket::Close() {
 void SSocket::Terminate() {
   terminate_ = true;
   socket_.Wake();
+  socket_.Interrupt();  // a read asleep in its receive
 }
 
 persistent_store& operator<<(persistent_store& store, const SocketCmd& header) {

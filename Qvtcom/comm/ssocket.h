@@ -72,8 +72,9 @@ class QVTCOM_API SSocket {
   // bytes read (0 only when Terminate released the wait). For a reader that has just
   // sent what will be answered, or has just found nothing there: it sleeps in the system
   // until the socket is readable (no "would block" receive first), and one receive then
-  // takes a whole answer or several requests, where Read needs one per field. The
-  // time-out, the peer's close and failures throw as in Read.
+  // takes a whole answer or several requests, where Read needs one per field. Without a
+  // time-out, a connection sleeps in that receive itself. The time-out, the
+  // peer's close and failures throw as in Read.
   std::size_t ReadSome(void* buffer, std::size_t n);
   // Writes all n bytes; returns n, or fewer when Terminate released the wait. A failure or
   // the peer's close throw QVTSocketError "send".

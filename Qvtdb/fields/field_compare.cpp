@@ -80,7 +80,7 @@ constexpr std::size_t kExactDigits = 15;
 // right-aligned: blanks, then digits, no zero byte. A blank then counts as a leading zero,
 // so two such values of equal length compare byte by byte as their numbers do. They are
 // checked and compared eight bytes at a time, as words whose highest byte is the first.
-constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+constexpr std::uint64_t kByteOnes = 0x0101010101010101u;
 
 // The next eight bytes of a value as such a word; a shorter rest (n < 8) is filled up
 // behind with digits "0", which the same fill of the other value cancels.
@@ -99,18 +99,18 @@ inline std::uint64_t NumberWord(const char* p, std::int32_t n) {
 inline std::uint64_t DigitsOfWord(std::uint64_t word, bool* blanksEnded) {
   // 0xFF in each byte without 0x10, which must be a blank (0x01 times 0xFF carries into no
   // other byte); digits 0x30 to 0x39 have it.
-  const std::uint64_t blanks = ((~word & 0x10 * kEachByte) >> 4) * 0xFF;
+  const std::uint64_t blanks = ((~word & 0x10 * kByteOnes) >> 4) * 0xFF;
   const std::uint64_t others = ~blanks;
   // Each byte 0x20 to 0x3F, and its low half 0 in a blank, at most 9 in a digit: adding 15
   // or 6 to it carries into 0x10 exactly when it is more, and never into the next byte.
   const std::uint64_t tooHigh =
-      ((word & 0x0F * kEachByte) + 0x06 * kEachByte + (blanks & 0x09 * kEachByte)) & 0x10 * kEachByte;
-  const bool bad = (word & 0xE0 * kEachByte) != 0x20 * kEachByte || tooHigh != 0 ||
+      ((word & 0x0F * kByteOnes) + 0x06 * kByteOnes + (blanks & 0x09 * kByteOnes)) & 0x10 * kByteOnes;
+  const bool bad = (word & 0xE0 * kByteOnes) != 0x20 * kByteOnes || tooHigh != 0 ||
                    (others & (others + 1)) != 0 ||  // the blanks do not lead: no low run of others
                    (*blanksEnded && blanks != 0);
   if (bad) return 0;
   *blanksEnded = *blanksEnded || others != 0;
-  return word | 0x10 * kEachByte;  // a blank (0x20) with 0x10 is "0" (0x30)
+  return word | 0x10 * kByteOnes;  // a blank (0x20) with 0x10 is "0" (0x30)
 }
 
 // The order of two right-aligned whole numbers of this length; false when either value has

@@ -58,8 +58,9 @@ LFileCacheBuffer::Block LFile::NewCacheBlock() {
     cache_arenas_.emplace_back(new unsigned char[size * static_cast<std::size_t>(arena_slots_)]);
     arena_slots_used_ = 0;
   }
+  // Not cleared: every taker fills the whole block (a read, with zeros behind a short one,
+  // or a copy of the slot) before the buffer holds a slot.
   unsigned char* bytes = cache_arenas_.back().get() + size * static_cast<std::size_t>(arena_slots_used_++);
-  std::memset(bytes, 0, size);
   return {bytes, size};
 }
 

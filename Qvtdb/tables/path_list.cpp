@@ -68,8 +68,11 @@ void Load(const SString& mainPath, const SString& dataPath, PathList& list) {
   list.loaded = false;
   list.names.clear();
   list.folders.clear();
-  if (!LoadFile(dataPath + SString("Pfade.cfg"), mainPath, list))
-    LoadFile(mainPath + SString("Pfade.cfg"), mainPath, list);
+  const SString inData = dataPath + SString("Pfade.cfg");
+  const SString inMain = mainPath + SString("Pfade.cfg");
+  // One folder for both (a single-folder installation): a file found missing once is not
+  // looked for again, which would cost a folder listing in vain.
+  if (!LoadFile(inData, mainPath, list) && inMain != inData) LoadFile(inMain, mainPath, list);
   list.loaded = true;
   list.generation = PathListGeneration();
 }

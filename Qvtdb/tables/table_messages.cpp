@@ -10,7 +10,7 @@
 namespace qvtdb {
 namespace {
 
-constexpr std::array<std::string_view, kTmCount> kMessages = {
+constexpr std::array<std::string_view, kTmCount> kMessagesUtf8 = {
     "Datei bereits geöffnet OPEN : %s ",
     "Datei bereits geöffnet REORGOPEN : %s ",
     "%s : Satzlänge geändert %d neu : %d alt",
@@ -40,14 +40,14 @@ constexpr std::array<std::string_view, kTmCount> kMessages = {
     "%s: Schlüsselpfad %d gibt es nicht (Tabelle %s)",
     "Satzlänge %d (Dateityp %d)",
 };
-static_assert(kMessages.size() == kTmCount);
+static_assert(kMessagesUtf8.size() == kTmCount);
 
 struct Texts {
   std::array<std::string, kTmCount> ansi;
   Texts() {
     for (int i = 0; i < kTmCount; ++i)
       ansi[static_cast<std::size_t>(i)] =
-          platform::FromUtf8(platform::CodePage::k1252, kMessages[static_cast<std::size_t>(i)]);
+          platform::FromUtf8(platform::CodePage::k1252, kMessagesUtf8[static_cast<std::size_t>(i)]);
   }
 };
 

@@ -33,6 +33,7 @@ const char* const kDemoRegisterLines[] = {
     "1,AR,,1,Artikel,,Artikelverwaltung,0,0",
     "1,BK,,1,Belege,,Belegerfassung,0,0",
     "1,KD,,155,Kundenliste,,Variante der Kunden,0,0",
+    "2,KD,KD.FR,33,Kundenblatt,KUNDENBLATT,Druck des Kunden,0,0",
     "1,CHEF,,1,Auswertungen,,nur mit Stufe 5 in Gruppe 1,1,5",
     "2,NOTIZ,xdg-open,3,Notizen,notizen.txt,Programm mit Argument,0,0",
     "4,BK,DEMO.DX,5,Begr\xFC\xDFung,Belege,Demo-Skript,0,0",
@@ -110,7 +111,8 @@ void WriteDocumentParameters() {
   documents.Write();
 }
 
-// The form parameters of the demo's invoice form.
+// The form parameters of the demo's invoice form (the customer's sheet has none: it prints
+// on the printer, or into the PDF file, that "Druckereinrichtung" chose).
 void WriteFormParameters() {
   QVTMask forms(0, nullptr);
   forms.Open("FO", "", false);

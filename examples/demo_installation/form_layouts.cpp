@@ -160,6 +160,7 @@ std::unique_ptr<QVTPrintDoc> DocumentForm() {
   doc->AddGroup(std::move(foot));
   auto comment = NewGroup(kGroupComment, "zzkommentar", -2600, 400, 0, 998);
   AddText(*comment, "zznotiz", "Nur im Designer", 200, -2800);
+  UseFormFont(*comment);
   doc->AddGroup(std::move(comment));
   doc->AddGlobalField(std::make_unique<GlobalDBField>("zzposbpname", 20, kFormText));
   return doc;
@@ -187,7 +188,32 @@ std::unique_ptr<QVTPrintDoc> CustomerScreenMask() {
   return doc;
 }
 
-void WriteCustomerMask(const std::string& formFolder) { WriteDocument(*CustomerScreenMask(), formFolder + "/KD.ms"); }
+// The customer's record sheet: printed from the customers' window ("&Drucken..."), which
+// outputs the record as a screen page of the form.
+std::unique_ptr<QVTPrintDoc> CustomerForm() {
+  auto doc = NewDocument("Kunde", kGroupTableForm);
+  doc->SetShortName("kd");  // the customers' form
+  // A form prints only with more than one group: the head with the title, the sheet.
+  auto head = NewGroup(kGroupFormHead, "zzkopf", 0, 400, 0x45, 20);
+  AddText(*head, "zztitel", "Kundenblatt", 200, -200);
+  UseFormFont(*head);
+  doc->AddGroup(std::move(head));
+  auto sheet = NewGroup(kGroupScreenPage, "zzblatt", -400, 1400, 0x28, 10);
+  AddText(*sheet, "zzlnr", "Kundennummer", 200, -500);
+  AddField(*sheet, {"kdnr", 6, kFormNumber}, 2200, -500, false);
+  AddText(*sheet, "zzlname", "Name", 200, -800);
+  AddField(*sheet, {"kdname", 30, kFormText}, 2200, -800, false);
+  AddText(*sheet, "zzlort", "Ort", 200, -1100);
+  AddField(*sheet, {"kdort", 20, kFormText}, 2200, -1100, false);
+  UseFormFont(*sheet);
+  doc->AddGroup(std::move(sheet));
+  return doc;
+}
+
+void WriteCustomerMask(const std::string& formFolder) {
+  WriteDocument(*CustomerScreenMask(), formFolder + "/KD.ms");
+  WriteDocument(*CustomerForm(), formFolder + "/KD.FR");
+}
 
 void WriteDocumentForms(const std::string& formFolder) {
   WriteDocument(*DocumentScreenMask(), formFolder + "/BK.ms");

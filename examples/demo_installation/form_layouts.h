@@ -23,6 +23,7 @@ void WriteDocumentForms(const std::string& formFolder);
 
 // The screen mask "KD.ms" of the customers: number, name and town.
 std::unique_ptr<QVTPrintDoc> CustomerScreenMask();
+// The customers' screen mask "KD.ms" and record sheet "KD.FR".
 void WriteCustomerMask(const std::string& formFolder);
 
 }  // namespace demo

@@ -31,7 +31,7 @@
 #include "Qvt/qvt_app.h"
 #include "Qvt/program/forms/program_forms.h"
 #include "Qvt/program/program_outputs.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/ui/window_message_box.h"

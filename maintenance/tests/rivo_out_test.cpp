@@ -12,6 +12,7 @@
 #include "maintenance/tests/recording_sink.h"
 #include "maintenance/tests/rivo_test_data.h"
 #include "maintenance/tests/serv_fixture.h"
+#include "testsupport/file_kill.h"
 
 namespace {
 
@@ -119,6 +120,31 @@ TEST(RivoOut, ARecordThatCannotBeReadKeepsTheTable) {
   }
   EXPECT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(install.Exists("Mandant0/QVT1KD00.REL"));
+  EXPECT_EQ(servtest::LoadCustomers(), servtest::SampleCustomers());
+}
+
+// A backup killed at any write, or cancelled, leaves the older backup whole (it used to be
+// deleted before the new one was written); a complete run replaces it.
+TEST(RivoOut, AKillAtEveryWriteOrACancelLeavesTheOlderBackupWhole) {
+  Installation install;
+  servtest::StoreCustomers(servtest::SampleCustomers());
+  ASSERT_EQ(Export("KD", "NEU.RIV", 0), 0);
+  const std::string new_text = install.ReadText("NEU.RIV");
+  const std::string old_text(5000, 'x');
+  {
+    install.WriteText("KD.RIV", old_text);
+    servtest::RecordingSink sink(/*cancelAtRecords=*/1);
+    ASSERT_EQ(Export("KD", "KD.RIV", 1), 0);
+    EXPECT_EQ(install.ReadText("KD.RIV"), old_text);
+  }
+  ScriptedMessageBoxes boxes(std::vector<int>(1000, kIdOk));
+  testsupport::ForEveryKill([&] { install.WriteText("KD.RIV", old_text); },
+                            [&] { (void)Export("KD", "KD.RIV", 0); },
+                            [&](int kill_at) {
+                              const std::string now = install.ReadText("KD.RIV");
+                              EXPECT_TRUE(now == old_text || now == new_text) << "killed at step " << kill_at;
+                            },
+                            [&] { EXPECT_EQ(install.ReadText("KD.RIV"), new_text); });
   EXPECT_EQ(servtest::LoadCustomers(), servtest::SampleCustomers());
 }
 

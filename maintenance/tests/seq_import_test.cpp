@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cctype>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -517,6 +521,31 @@ TEST(SeqImport, FaultyDescriptionsFailWithAClearText) {
   EXPECT_FALSE(qvtserv::RunSeqImport(SString("FEHLT.IMP"), SString()));
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, "Importbeschreibung nicht gefunden : FEHLT.IMP");
+}
+
+// A device or a fifo named as the description or as the input would grow without end or
+// block for ever; each ends the run at once with an error.
+TEST(SeqImport, ADeviceOrAFifoAsDescriptionOrInputEndsWithAnError) {
+  Installation install;
+  ASSERT_EQ(::mkfifo(install.File("ROHR.IMP").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(install.File("ROHR.TXT").c_str(), 0600), 0);
+  for (const char* description : {"/dev/zero", "ROHR.IMP"}) {
+    SCOPED_TRACE(description);
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(qvtserv::RunSeqImport(SString(description), SString()));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(Contains(boxes.shown()[0].text, std::string("Importbeschreibung ") + description + " nicht lesbar"))
+        << boxes.shown()[0].text;
+  }
+  for (const char* input : {"/dev/zero", "rohr.txt"}) {
+    SCOPED_TRACE(input);
+    const ImportRun run = RunImport(install, std::string("QVTNAME=IM\nFILENAME=") + input + "\n" + kPlainLayout, "");
+    EXPECT_FALSE(run.done);
+    ASSERT_FALSE(run.messages.empty());
+    std::string named = input;  // the description's keyword lines are read in upper case
+    for (char& c : named) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(run.messages.back(), "Import fehlgeschlagen :\nKann Eingabedatei " + named + " nicht öffnen");
+  }
 }
 
 TEST(SeqImport, TheExportsRunTheImport) {

@@ -3,6 +3,9 @@
 // installation, and what the copier gets.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -147,7 +150,7 @@ TEST_F(UpdateSessionTest, AFailedCopyLeavesTheDiskUncountedAndIsNotListed) {
   EXPECT_EQ(session.DisksCopied(), 0);
   EXPECT_EQ(session.Instruction(), UpdateInstructionText(UpdateInstruction::kReadError));
   EXPECT_NE(Log().find("Error, Copy failed, .\\FEHLT.TXT\nDisk 0 kopiert, Status : 0\n"), std::string::npos) << Log();
-  EXPECT_FALSE(install_.Exists("UpdData/FEHLT.TXT.$$$"));
+  EXPECT_FALSE(install_.Exists("UpdData/.FEHLT.TXT.~" + std::to_string(::getpid()) + "-000"));
   ASSERT_TRUE(session.Finish());
   EXPECT_EQ(install_.ReadText(qvtserv::kCopyListFile), "UpdData\\A.TXT\r\n.\\A.TXT\r\n")
       << "only what arrived is listed";
@@ -176,9 +179,59 @@ TEST_F(UpdateSessionTest, AnArchiveIsUnpackedAndItsInPlaceFilesCopied) {
   EXPECT_FALSE(second.UnpackArchive(bad));
   EXPECT_FALSE(second.Ended());
   ASSERT_EQ(boxes_.shown.size(), 1u);
-  EXPECT_EQ(boxes_.shown[0], "Fehler beim entpacken des Archivs " + bad);
+  EXPECT_EQ(boxes_.shown[0].rfind("Fehler beim entpacken des Archivs " + bad + "\nName verl", 0), 0u) << boxes_.shown[0];
   EXPECT_FALSE(std::filesystem::exists(install_.File("RAUS.TXT")));
   SetReload("");
+}
+
+// A small archive that unpacks to gigabytes, and an update folder that is a link out of
+// the installation, are refused with a box saying why; nothing is written.
+TEST_F(UpdateSessionTest, AZipBombAndALinkedUpdateFolderAreRefusedWithAMessage) {
+  const std::string bomb = media_.File("bombe.zip");
+  const std::uint64_t gib = std::uint64_t{1} << 30;
+  ASSERT_TRUE(ziptest::WriteZip(bomb, {{"A.BIN", std::string(1000, 'a'), false, nullptr, gib},
+                                       {"B.BIN", std::string(1000, 'b'), false, nullptr, gib},
+                                       {"C.BIN", std::string(1000, 'c'), false, nullptr, gib}}));
+  {
+    UpdateSession session("A:\\");
+    EXPECT_FALSE(session.UnpackArchive(bomb));
+  }
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_NE(boxes_.shown[0].find("Archiv abgelehnt: entpackt gr\xF6\xDF" "er als 2 GB"), std::string::npos)
+      << boxes_.shown[0];
+  EXPECT_FALSE(install_.Exists("UpdData/A.BIN"));
+
+  testsupport::TempDir elsewhere;
+  std::filesystem::remove_all(install_.File("UpdData"));
+  std::filesystem::create_directory_symlink(elsewhere.path(), install_.File("UpdData"));
+  const std::string archive = media_.File("update.zip");
+  ASSERT_TRUE(ziptest::WriteZip(archive, {{"FList001.txt", "QVT.EXE\r\n"}, {"QVT.EXE", "neu"}}));
+  {
+    UpdateSession session("A:\\");
+    EXPECT_FALSE(session.UnpackArchive(archive));
+  }
+  ASSERT_EQ(boxes_.shown.size(), 2u);
+  EXPECT_NE(boxes_.shown[1].find("ist ein Verweis aus der Installation hinaus"), std::string::npos) << boxes_.shown[1];
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+}
+
+// A session killed while it copied leaves its parts in the update folder; the next
+// session deletes them (a running session's are kept).
+TEST_F(UpdateSessionTest, TheNextSessionDeletesWhatAKilledOneLeftInTheUpdateFolder) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  std::filesystem::create_directories(install_.File("UpdData/BIN"));
+  const std::string dead = ".QVT.EXE.~" + std::to_string(child) + "-000";
+  const std::string living = ".QVT.EXE.~" + std::to_string(::getpid()) + "-000";
+  for (const std::string& name : {std::string("GROSS.BIN.$$$"), dead, living, std::string("QVT.EXE")})
+    servtest::WriteFileIn(install_.File("UpdData"), name, "teil");
+  UpdateSession session("A:\\");
+  EXPECT_FALSE(install_.Exists("UpdData/GROSS.BIN.$$$"));
+  EXPECT_FALSE(install_.Exists("UpdData/" + dead));
+  EXPECT_TRUE(install_.Exists("UpdData/" + living));
+  EXPECT_TRUE(install_.Exists("UpdData/QVT.EXE"));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ constexpr int kRefreshMs = 1000;
 constexpr int kIdMbOk = 1;
 constexpr int kMbOkCancelStyle = 1;
 
-const char* const kRowLabels[8] = {
+const char* const kRowLabelsUtf8[8] = {
     "Logische Satzlänge", "Physikalische Satzlänge", "Sätze gesamt",           "Sätze frei",
     "Sätze Überlauf",     "Dateigrösse",             "Erster freier Satz", "Konkurrierender Zugriff",
 };
@@ -73,7 +73,7 @@ FileStatDlg::FileStatDlg(QWidget* parent) : qvtwin::Dialog(kFileStatTemplate, pa
   for (int column = 0; column < 3; ++column)
     figures->addWidget(new QLabel(titles[column]), 0, column + 1, Qt::AlignHCenter);
   for (int row = 0; row < 8; ++row) {
-    figures->addWidget(new QLabel(QString::fromUtf8(kRowLabels[row])), row + 1, 0);
+    figures->addWidget(new QLabel(QString::fromUtf8(kRowLabelsUtf8[row])), row + 1, 0);
     for (int column = 0; column < 3; ++column)
       figures->addWidget(FigureField((*columns[column])[row]), row + 1, column + 1);
   }

@@ -48,8 +48,11 @@ void SleepMilliseconds(std::uint32_t milliseconds) {
 }
 
 std::int64_t UnixSecondsNow() {
+  // Whole seconds: the clock of the last timer tick serves, as for time() and for the
+  // files' own times, and is read without asking the hardware clock (a record run asks
+  // with every record).
   struct timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
+  clock_gettime(CLOCK_REALTIME_COARSE, &ts);
   return ts.tv_sec;
 }
 

@@ -3,6 +3,9 @@
 //   numbers that the callers' error texts name; an unlisted errno becomes 10000 + errno.
 // - Sends use MSG_NOSIGNAL: a peer that closed gives EPIPE (reported as "reset"), never
 //   SIGPIPE, which would end the whole process.
+// - Sends and receives pass MSG_DONTWAIT. A connection (accepted or connected) stays a
+//   blocking socket otherwise, so that ReceiveWaiting can sleep in recv itself; Interrupt
+//   ends that sleep with a shutdown of the receiving side, which a waiting recv sees at once.
 // - The wake is an eventfd polled beside the socket: it plays the part of setting a
 //   socket's network event from another thread, which is how a waiting read is released.
 #include "platform/comm/tcp_socket.h"
@@ -97,10 +100,18 @@ TcpSocket::~TcpSocket() {
   if (wake_fd_ >= 0) ::close(wake_fd_);
 }
 
+void TcpSocket::ReplaceHandle(int fd, bool connection) {
+  std::lock_guard<std::mutex> guard(handle_mutex_);
+  if (fd_ >= 0 && fd_ != fd) ::close(fd_);
+  fd_ = fd;
+  waits_in_receive_ = connection;
+}
+
 int TcpSocket::Open() {
-  Close();
-  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  return fd_ < 0 ? SocketErrorFromErrno() : 0;
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int error = fd < 0 ? SocketErrorFromErrno() : 0;
+  ReplaceHandle(fd, false);
+  return error;
 }
 
 int TcpSocket::Bind(std::uint16_t port, const char* address) {
@@ -134,11 +145,9 @@ std::uint16_t TcpSocket::LocalPort() const {
 int TcpSocket::Accept(TcpSocket& into, std::string* peerText) {
   sockaddr_in peer{};
   socklen_t length = sizeof peer;
-  const int fd = accept4(fd_, reinterpret_cast<sockaddr*>(&peer), &length,
-                         SOCK_CLOEXEC | SOCK_NONBLOCK);
+  const int fd = accept4(fd_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
   if (fd < 0) return SocketErrorFromErrno();
-  into.Close();
-  into.fd_ = fd;
+  into.ReplaceHandle(fd, true);
   if (peerText != nullptr) {
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
@@ -159,12 +168,13 @@ int TcpSocket::Connect(const char* host, std::uint16_t port) {
     rc = connect(fd_, reinterpret_cast<const sockaddr*>(&where), sizeof where);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) return SocketErrorFromErrno();
-  return SocketSetNonBlocking(fd_);
+  ReplaceHandle(fd_, true);
+  return 0;
 }
 
 int TcpSocket::Send(const void* data, std::size_t n, std::size_t* done) {
   *done = 0;
-  const ssize_t sent = send(fd_, data, n, MSG_NOSIGNAL);
+  const ssize_t sent = send(fd_, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
   if (sent < 0) {
     if (errno == EINTR) return SocketFail(kSocketWouldBlock);
     return SocketErrorFromErrno();
@@ -175,6 +185,17 @@ int TcpSocket::Send(const void* data, std::size_t n, std::size_t* done) {
 
 int TcpSocket::Receive(void* buffer, std::size_t n, std::size_t* done) {
   *done = 0;
+  const ssize_t got = recv(fd_, buffer, n, MSG_DONTWAIT);
+  if (got < 0) {
+    if (errno == EINTR) return SocketFail(kSocketWouldBlock);
+    return SocketErrorFromErrno();
+  }
+  *done = static_cast<std::size_t>(got);
+  return 0;
+}
+
+int TcpSocket::ReceiveWaiting(void* buffer, std::size_t n, std::size_t* done) {
+  *done = 0;
   const ssize_t got = recv(fd_, buffer, n, 0);
   if (got < 0) {
     if (errno == EINTR) return SocketFail(kSocketWouldBlock);
@@ -182,6 +203,11 @@ int TcpSocket::Receive(void* buffer, std::size_t n, std::size_t* done) {
   }
   *done = static_cast<std::size_t>(got);
   return 0;
+}
+
+void TcpSocket::Interrupt() {
+  std::lock_guard<std::mutex> guard(handle_mutex_);
+  if (fd_ >= 0 && waits_in_receive_) (void)shutdown(fd_, SHUT_RD);
 }
 
 SocketReady TcpSocket::Wait(bool forWrite, Milliseconds timeout) {
@@ -222,8 +248,7 @@ int TcpSocket::Shutdown() {
 }
 
 void TcpSocket::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (fd_ >= 0) ReplaceHandle(-1, false);
 }
 
 int TcpSocket::SetNoDelay(bool on) {

@@ -3,15 +3,18 @@
 // ever resolved again from its start.
 #include "platform/files/confined_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "platform/files/file_status_internal.h"
 #include "platform/files/native_path.h"
+#include "platform/files/replace_file_internal.h"
 
 namespace platform {
 namespace {
@@ -52,6 +55,22 @@ FileStatus WriteAll(int fd, const char* bytes, std::size_t n, std::string_view n
   return FileStatus::Ok();
 }
 
+// Deletes the temporary files that writers which died left in the folder.
+void DeleteDeadWritersFiles(int folder) {
+  const int listed = ::dup(folder);
+  if (listed < 0) return;
+  DIR* listing = ::fdopendir(listed);
+  if (listing == nullptr) {
+    ::close(listed);
+    return;
+  }
+  std::vector<std::string> dead;
+  while (const dirent* entry = ::readdir(listing))
+    if (IsLeftoverOfDeadReplacement(entry->d_name, {})) dead.emplace_back(entry->d_name);
+  ::closedir(listing);
+  for (const std::string& name : dead) (void)::unlinkat(folder, name.c_str(), 0);
+}
+
 }  // namespace
 
 ConfinedFolder::~ConfinedFolder() {
@@ -61,8 +80,15 @@ ConfinedFolder::~ConfinedFolder() {
 FileStatus ConfinedFolder::Open(std::string_view folder) {
   std::string native;
   if (FileStatus status = NativePath(folder, &native); !status.ok()) return status;
-  const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return ErrnoStatus(errno, "open folder", folder);
+  // A trailing slash would make the open follow a link in the last place.
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ELOOP || err == ENOTDIR)
+      return LayerStatus(FileCode::kAccessDenied, "open folder", folder, "not a folder (a link or a file)");
+    return ErrnoStatus(err, "open folder", folder);
+  }
   if (root_ >= 0) ::close(root_);
   root_ = fd;
   root_path_ = folder;
@@ -116,19 +142,27 @@ FileStatus ConfinedFolder::WriteFile(const std::vector<std::string>& folders, co
   if (::fstatat(folder.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
       S_ISDIR(existing.st_mode))
     return LayerStatus(FileCode::kAccessDenied, "write", name, "a folder has the name");
+  std::string joined;
+  for (const std::string& part : folders) joined += part + '/';
+  if (swept_.insert(joined).second) DeleteDeadWritersFiles(folder.get());
   std::string temp;
   Descriptor file;
   for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
-    temp = ".qvt" + std::to_string(::getpid()) + "_" + std::to_string(++temp_counter_) + ".tmp";
+    temp = ReplacementName(name, static_cast<unsigned>(::getpid()), std::to_string(++temp_counter_));
     file.reset(::openat(folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (file.get() < 0 && errno != EEXIST) return ErrnoStatus(errno, "create", name);
   }
   if (file.get() < 0) return LayerStatus(FileCode::kExists, "create", name, "no free temporary name");
   FileStatus status = fill([&](const char* bytes, std::size_t n) { return WriteAll(file.get(), bytes, n, name); });
+  if (status.ok() && ::fsync(file.get()) != 0) status = ErrnoStatus(errno, "sync", name);
   if (status.ok() && ::close(file.release()) != 0) status = ErrnoStatus(errno, "write", name);
   if (status.ok() && ::renameat(folder.get(), temp.c_str(), folder.get(), name.c_str()) != 0)
     status = ErrnoStatus(errno, "rename", name);
-  if (!status.ok()) (void)::unlinkat(folder.get(), temp.c_str(), 0);
+  if (!status.ok()) {
+    (void)::unlinkat(folder.get(), temp.c_str(), 0);
+    return status;
+  }
+  if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) return ErrnoStatus(errno, "sync folder of", name);
   return status;
 }
 

@@ -2,10 +2,13 @@
 // folder on the way is made or entered without following a symbolic link, so neither a
 // name nor a link already in the folder can lead a write out of it. A file is written
 // under a temporary name and renamed into place once whole. Names are native (UTF-8),
-// one component each; the caller has checked them (no "..", no separator).
+// one component each; the caller has checked them (no "..", no separator). A file is made
+// durable (fsync of it and of its folder) before WriteFile answers; the temporary files of
+// a process that died while writing are deleted by the next write into their folder.
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +25,8 @@ class PLATFORM_API ConfinedFolder {
   ConfinedFolder(const ConfinedFolder&) = delete;
   ConfinedFolder& operator=(const ConfinedFolder&) = delete;
 
-  // The root: a system path of an existing folder.
+  // The root: a system path of an existing folder, which itself must be no symbolic link
+  // (kAccessDenied): a link there could lead every write out of the folder it stands in.
   [[nodiscard]] FileStatus Open(std::string_view folder);
 
   // Makes the folders, outermost first, that do not exist. A link or a file on the way
@@ -47,6 +51,7 @@ class PLATFORM_API ConfinedFolder {
   int root_ = -1;
   std::string root_path_;
   unsigned temp_counter_ = 0;
+  std::set<std::string> swept_;  // folders (their names joined) cleared of dead writers' files
 };
 
 }  // namespace platform

@@ -71,6 +71,8 @@ FileStatus File::Open(std::string_view path, const OpenOptions& options) {
   if (options.exclusive || g_refuse_symbolic_links.load(std::memory_order_relaxed))
     flags |= O_NOFOLLOW;
   if (options.exclusive) flags |= O_EXCL;
+  // A fifo's open waits for its other end; O_NONBLOCK lets the check below refuse it.
+  if (options.plain_only) flags |= O_NONBLOCK;
   FileSystemCalls& calls = CurrentFileSystemCalls();
   int os_file = OpensConfined() ? OpenBelowRoot(native.c_str(), flags, 0666)
                                 : calls.Open(native.c_str(), flags, 0666);
@@ -83,6 +85,14 @@ FileStatus File::Open(std::string_view path, const OpenOptions& options) {
     }
   }
   if (os_file < 0) return ErrnoStatus(-os_file, "open", path);
+  if (options.plain_only) {
+    struct stat kind = {};
+    if (::fstat(os_file, &kind) != 0 || !S_ISREG(kind.st_mode)) {
+      (void)calls.Close(os_file);
+      return LayerStatus(FileCode::kAccessDenied, "open", path, "no plain file (a device, fifo or socket)");
+    }
+    (void)::fcntl(os_file, F_SETFL, ::fcntl(os_file, F_GETFL) & ~O_NONBLOCK);
+  }
 
   status = AcquireShareMode(os_file, options.write, options.share, path);
   if (status.ok() && options.truncate) {

@@ -31,6 +31,8 @@ struct OpenOptions {
                            // symbolic link, which is never followed)
   bool truncate = false;   // cut to 0 bytes once the share mode admitted the open; needs write
   ShareMode share = ShareMode::kDenyNone;
+  bool plain_only = false;  // a file of data only: a device, fifo or socket is kAccessDenied
+                            // (a fifo without a writer never blocks the open)
 };
 
 // Lock ranges must end at or below this offset; the bytes above it carry the share modes.

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdio.h>  // rename
+
 #include <atomic>
 #include <cerrno>
 
@@ -121,6 +123,26 @@ std::int64_t FileSystemCalls::FirstHole(int os_file, std::int64_t from) {
 }
 
 bool FileSystemCalls::MayMap() const { return false; }
+
+int FileSystemCalls::Rename(const char* native_from, const char* native_to) {
+  return ::rename(native_from, native_to) == 0 ? 0 : -errno;
+}
+
+int FileSystemCalls::Unlink(const char* native_path) {
+  return ::unlink(native_path) == 0 ? 0 : -errno;
+}
+
+int FileSystemCalls::SyncFolder(const char* native_folder) {
+  int fd;
+  do {
+    fd = ::open(native_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -errno;
+  const int rc = ::fsync(fd) == 0 ? 0 : -errno;
+  ::close(fd);
+  // Some file systems cannot sync a folder; their renames are as durable as they get.
+  return rc == -EINVAL || rc == -EROFS ? 0 : rc;
+}
 
 int FileSystemCalls::SetLock(int os_file, ByteLock lock, std::int64_t offset, std::int64_t length) {
   struct flock fl = MakeFlock(lock, offset, length);

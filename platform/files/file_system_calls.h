@@ -1,5 +1,6 @@
 // The seam under File: every open, close, read, write, size, truncate, sync and lock call
-// of the platform layer's files goes through the installed FileSystemCalls, so a test can
+// of the platform layer's files, and the rename, delete and folder sync of a replacement
+// (platform/files/replace_contents.h), goes through the installed FileSystemCalls, so a test can
 // replace one call with a failing or counting one (derive from the default and override).
 // Reads and writes that a shared mapping of the file covers are memory copies that pass
 // no call of the seam (platform/files/file_mapping.h); a seam allows them with MayMap, which only
@@ -44,6 +45,13 @@ class PLATFORM_API FileSystemCalls {
   virtual std::int64_t FirstHole(int os_file, std::int64_t from);
   // Whether reads and writes may bypass these calls through a mapping of the file.
   virtual bool MayMap() const;
+  // rename(2): puts `from` in the place of `to` in one step, replacing a file there.
+  virtual int Rename(const char* native_from, const char* native_to);
+  // unlink(2).
+  virtual int Unlink(const char* native_path);
+  // Makes the folder's entries durable (fsync of the folder): a rename into it survives
+  // a power cut only after this.
+  virtual int SyncFolder(const char* native_folder);
   // Open-file-description lock on [offset, offset + length); never waits: a held range
   // gives -EAGAIN (or -EACCES).
   virtual int SetLock(int os_file, ByteLock lock, std::int64_t offset, std::int64_t length);

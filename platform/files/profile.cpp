@@ -1,8 +1,7 @@
 // Profile files. A write takes an exclusive flock on "<file>.lock" beside the file for
-// its read-change-write cycle, writes the new text to a fresh temporary file in the same
-// folder (mkostemp: created exclusively, never an existing or linked file), syncs it and
-// renames it over the old file. Readers take no lock: rename replaces the file in one
-// step, so they see the old text or the new one.
+// its read-change-write cycle and puts a complete new file in the old one's place
+// (ReplaceFileContents). Readers take no lock: the rename replaces the file in one step,
+// so they see the old text or the new one.
 #include "platform/files/profile.h"
 
 #include <fcntl.h>
@@ -18,6 +17,7 @@
 
 #include "platform/base/environment.h"
 #include "platform/base/last_error.h"
+#include "platform/files/replace_file.h"
 #include "platform/text/ini_text.h"
 
 namespace platform {
@@ -64,16 +64,6 @@ std::optional<std::string> ReadFileText(const std::string& path) {
   return text;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // Creates the folder and any missing parents; the last one only for the user.
 bool MakeFolders(const std::string& folder) {
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
@@ -115,25 +105,11 @@ class WriteLock {
   int fd_ = -1;
 };
 
-bool ReplaceFile(const std::string& path, std::string_view text) {
-  std::string temp = path + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    SetLastErrorFromErrno();
-    return false;
-  }
-  bool ok = WriteAll(fd, text) && fsync(fd) == 0;
-  if (!ok) SetLastErrorFromErrno();
-  if (close(fd) != 0 && ok) {
-    SetLastErrorFromErrno();
-    ok = false;
-  }
-  if (ok && rename(temp.c_str(), path.c_str()) != 0) {
-    SetLastErrorFromErrno();
-    ok = false;
-  }
-  if (!ok) unlink(temp.c_str());
-  return ok;
+// The profile as a whole new file, so that a kill or a full disk never leaves half of it.
+bool ReplaceProfileFile(const std::string& path, std::string_view text) {
+  const FileStatus status = ReplaceFileContents(path, text);
+  if (!status.ok()) SetLastError(status.sys_error() != 0 ? status.sys_error() : EIO);
+  return status.ok();
 }
 
 }  // namespace
@@ -189,7 +165,7 @@ bool Profile::WriteString(std::string_view section, std::string_view name,
   if (!lock.held()) return false;
   std::optional<std::string> text = ReadFileText(path);
   if (!text) return false;
-  return ReplaceFile(path, IniAssign(*text, section, name, value));
+  return ReplaceProfileFile(path, IniAssign(*text, section, name, value));
 }
 
 bool Profile::WriteInt(std::string_view section, std::string_view name,

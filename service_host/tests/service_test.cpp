@@ -2,7 +2,9 @@
 // code, what it prints, and what it leaves in the installation.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "maintenance/tests/rivo_test_data.h"
 #include "maintenance/tests/serv_fixture.h"
+#include "platform/files/folder.h"
 #include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 
@@ -17,15 +20,34 @@ namespace {
 
 using servtest::Installation;
 
+// A station of the installation: holds the application list open until its input ends.
+QVT_TEST_CHILD(station_of_installation) {
+  if (!platform::SetCurrentFolder(args.at(0)).ok()) return 2;
+  InitQVTPathes();
+  std::printf("open\n");
+  std::fflush(stdout);
+  std::string line;
+  while (std::getline(std::cin, line)) {
+  }
+  ld_shutdown();
+  return 0;
+}
+
 struct ServiceRun {
   int exit_code = -1;
   std::string output;
 };
 
-// Runs the program in the installation's folder; its input is `input` and then ends.
-// Without `display` the program sees no display, whatever the test program has.
+struct RunOptions {
+  std::string input;  // written to the program's input
+  bool display = true;  // false: the program sees no display, whatever the test program has
+  bool standard_error = true;  // false: only the standard output is read
+  bool input_ends = true;  // false: the input stays open while the program runs
+};
+
+// Runs the program in the installation's folder; its input is a pipe, never a terminal.
 ServiceRun RunService(const Installation& install, const std::vector<std::string>& args,
-               const std::string& input = "", bool display = true) {
+                      const RunOptions& how = {}) {
   // This process must not count as a station that holds the application list open.
   CloseQVTAppFile();
   std::vector<std::string> argv{
@@ -35,14 +57,15 @@ ServiceRun RunService(const Installation& install, const std::vector<std::string
   options.working_folder = install.Folder();
   options.pipe_input = true;
   options.pipe_output = true;
-  if (!display) options.environment = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
+  options.error_to_output = how.standard_error;
+  if (!how.display) options.environment = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
   auto child = platform::ChildProcess::Start(argv, options);
   ServiceRun run;
   if (!child) return run;
-  if (!input.empty()) {
-    EXPECT_TRUE(child->WriteInput(input));
+  if (!how.input.empty()) {
+    EXPECT_TRUE(child->WriteInput(how.input));
   }
-  child->CloseInput();
+  if (how.input_ends) child->CloseInput();
   std::string line;
   while (child->ReadOutputLine(&line)) run.output += line + "\n";
   EXPECT_EQ(child->Wait(), platform::WaitResult::kSignalled);
@@ -61,7 +84,7 @@ TEST(Service, HelpAndWrongCallsAnswerWithTheirExitCodes) {
   EXPECT_TRUE(Contains(help.output, "--reorg TABELLE"));
   EXPECT_EQ(RunService(install, {"--sortieren"}).exit_code, 2);
   // Without an action the window opens; without a display the program says how to call it.
-  EXPECT_EQ(RunService(install, {}, "", /*display=*/false).exit_code, 2);
+  EXPECT_EQ(RunService(install, {}, {.display = false}).exit_code, 2);
   EXPECT_EQ(RunService(install, {"--reorg"}).exit_code, 2);
   EXPECT_EQ(RunService(install, {"--rivo-out", "KD", "A.RIV", "--weg"}).exit_code, 2);
 }
@@ -137,6 +160,39 @@ TEST(Service, LocksAndUnlocksTheInstallation) {
   EXPECT_EQ(RunService(install, {"/RL:SPAWNED", "--unlock", "--program"}).exit_code, 0);
   EXPECT_TRUE(install.Exists("QVTCONF"));
   EXPECT_EQ(install.ReadText("BIN/qvt"), "Programm");
+}
+
+// The terminal actions write their message boxes to the standard error, apart from what
+// they print as their progress; a question that nobody at a terminal can answer (the
+// input is a pipe that stays open) is answered no at once and the run ends as not done.
+TEST(Service, MessagesGoToTheStandardErrorAndNoQuestionWaitsWithoutAPerson) {
+  Installation install;
+  const ServiceRun output_only =
+      RunService(install, {"--rivo-in", "KD", "FEHLT.RIV"}, {.standard_error = false});
+  EXPECT_EQ(output_only.exit_code, 1);
+  EXPECT_FALSE(Contains(output_only.output, "FEHLT.RIV")) << output_only.output;
+  const ServiceRun both = RunService(install, {"--rivo-in", "KD", "FEHLT.RIV"});
+  EXPECT_TRUE(Contains(both.output, "service: Kann Eingabedatei FEHLT.RIV nicht oeffnen")) << both.output;
+
+  platform::ProcessOptions options;
+  options.pipe_input = true;
+  options.pipe_output = true;
+  auto station = platform::ChildProcess::Start(testsupport::ChildArgv("station_of_installation", {install.Folder()}),
+                                               options);
+  ASSERT_TRUE(station.has_value());
+  std::string line;
+  ASSERT_TRUE(station->ReadOutputLine(&line));
+  ASSERT_EQ(line, "open");
+  for (const bool input_ends : {false, true}) {
+    SCOPED_TRACE(input_ends ? "input ended" : "input open");
+    const ServiceRun lock = RunService(install, {"--lock"}, {.input_ends = input_ends});
+    EXPECT_EQ(lock.exit_code, 1) << lock.output;
+    EXPECT_TRUE(Contains(lock.output, "[j/n] n (keine Eingabe)")) << lock.output;
+    EXPECT_TRUE(install.Exists("QVTCONF"));
+  }
+  station->CloseInput();
+  EXPECT_EQ(station->Wait(), platform::WaitResult::kSignalled);
+  EXPECT_EQ(station->ExitCode(), 0);
 }
 
 }  // namespace

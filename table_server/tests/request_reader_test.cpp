@@ -108,6 +108,35 @@ TEST(RequestReader, ItCallsBeforeWaitingOnlyWhenNoRequestIsBuffered) {
   EXPECT_EQ(waits, 1);
 }
 
+// The logon line comes in pieces, with the first request right behind its end: the line is
+// taken whole without its carriage return, and the request stays for the requests' reads.
+// A line past its limit is told as soon as the limit is passed.
+TEST(RequestReader, ALineIsTakenInPiecesAndWhatFollowsItStays) {
+  SocketPair pair;
+  tblserver::RequestReader in(pair.served);
+  using Part = tblserver::RequestReader::LinePart;
+  std::string line;
+  pair.client.Write("QVTC:1:", 7);
+  EXPECT_EQ(in.ReadLinePart(&line, 100), Part::kMore);
+  const std::int32_t request = 1012;
+  std::string rest = "abc\r\n";
+  rest.append(reinterpret_cast<const char*>(&request), sizeof request);
+  pair.client.Write(rest.data(), rest.size());
+  EXPECT_EQ(in.ReadLinePart(&line, 100), Part::kEnded);
+  EXPECT_EQ(line, "QVTC:1:abc");
+  EXPECT_EQ(in.Buffered(), sizeof request);
+  std::int32_t value = 0;
+  in.StartRequest(4);
+  in >> value;
+  EXPECT_EQ(value, request);
+
+  const std::string endless(300, 'Q');
+  pair.client.Write(endless.data(), endless.size());
+  std::string tooLong;
+  EXPECT_EQ(in.ReadLinePart(&tooLong, 100), Part::kTooLong);
+  EXPECT_EQ(tooLong.size(), 100u);
+}
+
 TEST(RequestReader, TheFrameLimitAndThePeersCloseEndTheRead) {
   SocketPair pair;
   tblserver::RequestReader in(pair.served);

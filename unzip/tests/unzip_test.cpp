@@ -127,6 +127,36 @@ TEST_F(Unzip, ALinkAlreadyInTheTargetIsNotFollowed) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "fremd");
 }
 
+// A small archive that would unpack to gigabytes, or one packed far tighter than program
+// files pack, is refused before anything is written, with a message saying why.
+TEST_F(Unzip, ArchivesTooLargeOrPackedTooTightlyAreRefusedWhole) {
+  const std::uint64_t gib = std::uint64_t{1} << 30;
+  const std::string some(1000, 'x');
+  EXPECT_EQ(Extract({{"A.BIN", some, false, nullptr, gib}, {"B.BIN", some, false, nullptr, gib},
+                     {"C.BIN", some, false, nullptr, gib}}),
+            kUnzipRefusedArchive);
+  EXPECT_NE(print_.find("Archiv abgelehnt: entpackt gr\xF6\xDF" "er als 2 GB"), std::string::npos) << print_;
+  EXPECT_TRUE(names_.empty()) << "no member was begun";
+  EXPECT_FALSE(Exists("UpdData/A.BIN"));
+
+  print_.clear();
+  EXPECT_EQ(Extract({{"NULLEN.BIN", std::string(20 << 20, '\0')}}), kUnzipRefusedArchive);
+  EXPECT_NE(print_.find("ungew\xF6hnlich stark gepackt"), std::string::npos) << print_;
+  EXPECT_FALSE(Exists("UpdData/NULLEN.BIN"));
+
+  EXPECT_EQ(Extract({{"LEER.TXT", std::string(1 << 20, ' ')}}), kUnzipDone) << "small archives may pack tightly";
+  EXPECT_EQ(Read("UpdData/LEER.TXT").size(), std::size_t{1} << 20);
+}
+
+TEST_F(Unzip, ATargetFolderThatIsALinkIsRefused) {
+  testsupport::TempDir elsewhere;
+  std::filesystem::remove(dir_.File("UpdData"));
+  std::filesystem::create_directory_symlink(elsewhere.path(), dir_.File("UpdData"));
+  EXPECT_EQ(Extract({{"QVT.EXE", "neu"}}), kUnzipBadCall);
+  EXPECT_NE(print_.find("a link or a file"), std::string::npos) << print_;
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.File("QVT.EXE")));
+}
+
 TEST_F(Unzip, DamagedArchivesAndBadCallsFail) {
   std::ofstream(archive_) << "PK\x03\x04 kein Archiv";
   EXPECT_EQ(ExtractArchive(), kUnzipBadArchive);

@@ -30,27 +30,12 @@ CString TextStoreFailed() { return Text1252("Das Speichern der Datei war nicht e
 // failed save.
 CString TextLoadFailed() { return Text1252("Das laden der Datei war nicht erfolgreich !"); }
 
-// The folder part of a native path with its slash; "./" when it has none.
-std::string NativeFolderOf(const std::string& native) {
-  const std::size_t slash = native.rfind('/');
-  return slash == std::string::npos ? std::string("./") : native.substr(0, slash + 1);
-}
-
-// Writes bytes to a new file beside native and puts it in native's place; false, with the
-// old file untouched and the new one removed, when any step fails.
+// Puts a complete new file with the bytes in native's place; false, with the old file
+// untouched, when any step fails.
 bool ReplaceWithBytes(const std::string& native, const QVTMemFile& bytes) {
-  platform::File file;
-  std::string temporary;
-  if (!platform::CreateTempFile(NativeFolderOf(native) + "~MORV####.TMP", 0, platform::ShareMode::kDenyNone, &file,
-                                &temporary)
-           .ok())
-    return false;
-  const bool written = (bytes.Size() == 0 || file.WriteAt(0, bytes.Data(), bytes.Size()).ok()) &&
-                       file.Sync().ok();
-  const bool closed = file.Close().ok();
-  if (written && closed && platform::ReplaceFile(temporary, native).ok()) return true;
-  (void)platform::DeleteFile(temporary);
-  return false;
+  return platform::ReplaceFileContents(
+             native, std::string_view(reinterpret_cast<const char*>(bytes.Data()), bytes.Size()))
+      .ok();
 }
 
 }  // namespace

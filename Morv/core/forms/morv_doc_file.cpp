@@ -27,20 +27,9 @@ CString Ansi(const char* utf8) { return platform::FromUtf8(platform::CodePage::k
 const char* const kSaveFailed = "Das Speichern der Datei war nicht erfolgreich !";  // 117
 const char* const kLoadFailed = "Das laden der Datei war nicht erfolgreich !";      // 116
 
-// The bytes into a new file beside path, which then takes path's place.
-// A temporary file left by a failed save is removed; when even that fails, the next save
-// of the same file writes over it.
-void RemoveTemporary(const std::string& path) { static_cast<void>(platform::DeleteFile(path)); }
-
+// The bytes as a complete new file in path's place.
 bool WriteReplacing(const std::string& path, const void* bytes, std::size_t size) {
-  const std::string temporary = path + ".tmp~";
-  std::FILE* out = platform::OpenStream(temporary, "wb");
-  if (out == nullptr) return false;
-  const bool written = std::fwrite(bytes, 1, size, out) == size;
-  const bool closed = std::fclose(out) == 0;
-  if (written && closed && platform::ReplaceFile(temporary, path).ok()) return true;
-  RemoveTemporary(temporary);
-  return false;
+  return platform::ReplaceFileContents(path, std::string_view(static_cast<const char*>(bytes), size)).ok();
 }
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -98,20 +87,21 @@ bool CMorvDoc::SaveAs(const std::string& path) { return GenerateAndStore(path); 
 bool CMorvDoc::ExportText(const std::string& path) {
   if (path.empty()) return false;
   const std::string target = std::filesystem::path(path).has_extension() ? path : path + ".txt";
-  const std::string temporary = target + ".tmp~";
+  platform::FileReplacement replacement;
   bool stored = false;
-  try {
-    persistent_file store;
-    if (store.open(temporary.c_str(), "w") != nullptr) {
-      serialize(store, persistent::storing);
-      store.close();
-      stored = true;
+  if (replacement.Begin(target).ok()) {
+    try {
+      persistent_file store;
+      if (store.open(replacement.new_file().c_str(), "w") != nullptr) {
+        serialize(store, persistent::storing);
+        stored = std::fflush(store.stream()) == 0 && std::ferror(store.stream()) == 0;
+        store.close();
+      }
+    } catch (const QVTError&) {
+      stored = false;
     }
-  } catch (const QVTError&) {
-    stored = false;
   }
-  if (stored && platform::ReplaceFile(temporary, target).ok()) return true;
-  RemoveTemporary(temporary);
+  if (stored && replacement.Commit().ok()) return true;
   app_.Ui().ShowError(Ansi(kSaveFailed));
   return false;
 }

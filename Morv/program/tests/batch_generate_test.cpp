@@ -156,8 +156,8 @@ TEST_F(BatchGenerateTest, DebugImportOffDropsTheDebugSettingAndWarnsOnlyForListi
 TEST_F(BatchGenerateTest, ATargetThatCannotBeReplacedKeepsItsOldContent) {
   const std::vector<std::string> forms = Copies("BK.FR", {"F1.FR", "F2.FR"});
   const std::string before = testsupport::ReadWholeFile(forms[0]);
-  // The new content is written beside the target first; a folder in its way stops that.
-  fs::create_directory(forms[0] + ".tmp~");
+  // A read-only target is not replaced (the new content written beside it is dropped).
+  fs::permissions(forms[0], fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   Run([&](CMorvProgram& program) {
     surface_.openFiles = forms;
     EXPECT_TRUE(program.OnCommand(32852));
@@ -313,6 +313,42 @@ TEST_F(BatchGenerateTest, TheBatchStoresWhatTheWindowsSaveStores) {
     EXPECT_EQ(stored, bytes(byWindow[i])) << byBatch[i];
   }
   EXPECT_TRUE(surface_.errors.empty()) << (surface_.errors.empty() ? "" : surface_.errors[0]);
+}
+
+}  // namespace
+}  // namespace morvprogtest
+namespace morvprogtest {
+namespace {
+
+// The print form generated from the demo's mask (written without an end group) compiles:
+// no error list, and its texts keep their lines inside their grown page.
+TEST_F(BatchGenerateTest, AMasksGeneratedPrintFormCompilesWithItsItemsOnTheirLines) {
+  RecordErrorLists();
+  Run([&](CMorvProgram& program) {
+    surface_.answer = true;
+    surface_.openFiles = {Form("BK.ms")};
+    EXPECT_TRUE(program.OnCommand(32853));
+  });
+  EXPECT_TRUE(errorLists_.empty()) << errorLists_.front();
+  Run([&](CMorvProgram& program) {
+    auto* sheet = dynamic_cast<LayoutWindow*>(program.OpenDocumentFile(Form("bk.fr")));
+    ASSERT_NE(sheet, nullptr);
+    CMorvDoc& form = sheet->Document();
+    EXPECT_TRUE(form.IsCompiled());
+    ASSERT_GE(form.GetGroups().size(), 2u);
+    EXPECT_EQ(form.GetGroups().back()->ID(), kGroupEnd);
+    const CPrintGroup& page = *form.GetGroups().front();
+    std::vector<std::int32_t> lines;
+    for (const char* symbol : {"zzlnr", "zzlname", "zzlsumme"}) {
+      const CPrintItem* text = form.FindSymbol(symbol);
+      ASSERT_NE(text, nullptr) << symbol;
+      EXPECT_LE(text->GetBottom(), page.GetBottom()) << symbol;
+      EXPECT_GE(text->GetTop(), page.GetTop()) << symbol;
+      lines.push_back(text->GetBottom());
+    }
+    EXPECT_GT(lines[0], lines[1]);
+    EXPECT_GT(lines[1], lines[2]);
+  });
 }
 
 }  // namespace

@@ -119,6 +119,10 @@ TEST_F(DesignerToolsTest, TableViewerShowsTheChosenTable) {
     EXPECT_EQ(program.Frame()->Area().subWindowList().size(), 1);
     EXPECT_GE(viewer->GetGridRowCount(), 2);
     EXPECT_EQ(viewer->Grid().GetColumnText(0), "Pos");
+    // The window opens large enough to show rows, not as a bare title bar.
+    const QWidget* sub = program.Frame()->Area().subWindowList().front();
+    EXPECT_GE(sub->height(), 200);
+    EXPECT_GE(sub->width(), 300);
     EXPECT_EQ(program.Tools()->ViewTable("QQ"), nullptr);
     ASSERT_EQ(surface_.warnings.size(), 1u);
     EXPECT_EQ(program.Frame()->Area().subWindowList().size(), 1);

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <filesystem>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "Morv/program/tests/program_fixture.h"
 #include "Morv/ui/grid/morv_bu_view.h"
 #include "Morv/ui/grid/morv_db_view.h"
+#include "Qvtappl/ui/grid/qvt_grid.h"
 #include "Qvtappl/rules/bu_items.h"
 #include "Qvtappl/rules/up_items.h"
 #include "platform/files/profile.h"
@@ -321,6 +323,73 @@ TEST_F(GridWiringTest, TheTextExtensionOpensItsWindowAndIsDeletedOnRequest) {
     return 0;
   });
   EXPECT_TRUE(surface_.errors.empty()) << (surface_.errors.empty() ? "" : surface_.errors[0]);
+}
+
+// The rows' commands of a grid window stand in "Bearbeiten", "Einfügen" and "Ansicht"
+// while it is active, enabled by the selection: a new row, its sheet, cut and paste, the
+// text mode.
+TEST_F(GridWiringTest, TheRowCommandsStandInTheMenusOfAGridWindow) {
+  morvprog::RunDesigner({"morv", Form("BK.DB")}, surface_, [&](CMorvProgram& program) {
+    EXPECT_EQ(program.Documents().size(), 1u);
+    if (program.Documents().size() != 1u) return 0;
+    auto& window = dynamic_cast<GridWindow&>(*program.Documents()[0]);
+    CMorvDBDoc& doc = Application(window);
+    QVTGrid& grid = *window.Views().front()->Grid();
+    morvprog::GridWiring& grids = program.Grids();
+    const auto entry = [&](int id) -> QAction* {
+      QAction* action = grids.Action(id);
+      if (action == nullptr) return nullptr;
+      auto* menu = qobject_cast<QMenu*>(action->parent());
+      if (menu == nullptr || !menu->menuAction()->isVisible()) return nullptr;
+      emit menu->aboutToShow();
+      return action->isVisible() ? action : nullptr;
+    };
+    for (int id : {57635, 57634, 57637, 32790, 32873, 32795, 32804, 32787, 32788})
+      EXPECT_NE(entry(id), nullptr) << "command " << id << " has no entry";
+    if (entry(32804) == nullptr || entry(32795) == nullptr || entry(57635) == nullptr) return 0;
+
+    // Nothing selected: the entries over the selection wait.
+    grid.UnSelectAll();
+    EXPECT_FALSE(entry(32795)->isEnabled());
+    EXPECT_FALSE(entry(57635)->isEnabled());
+    const int rows = doc.FieldCount();
+    entry(32804)->trigger();  // "Datenfeld" appends a row
+    EXPECT_EQ(doc.FieldCount(), rows + 1);
+
+    // The new row's sheet from "Eigenschaften".
+    grid.SelectRow(rows);
+    surface_.onDialog = [](QDialog& sheet) {
+      auto* symbol = sheet.findChild<QLineEdit*>("symbol");
+      if (symbol == nullptr) return false;
+      symbol->setText("bkneu");
+      sheet.accept();
+      return true;
+    };
+    EXPECT_TRUE(entry(32795)->isEnabled());
+    entry(32795)->trigger();
+    doc.SetRecType(0);
+    EXPECT_EQ(std::string(doc.Field(rows + 1).Symbol().View()), "bkneu");
+
+    // Cut and pasted back before the first row.
+    EXPECT_TRUE(entry(57635)->isEnabled());
+    entry(57635)->trigger();
+    EXPECT_EQ(doc.FieldCount(), rows);
+    grid.SelectRow(0);
+    EXPECT_TRUE(entry(57637)->isEnabled());
+    entry(57637)->trigger();
+    doc.SetRecType(0);
+    EXPECT_EQ(doc.FieldCount(), rows + 1);
+    EXPECT_EQ(std::string(doc.Field(1).Symbol().View()).substr(2), "neu");
+
+    // "Textmodus" and "Auswahlmodus" carry their marks.
+    entry(32787)->trigger();
+    EXPECT_TRUE(entry(32787)->isChecked());
+    entry(32788)->trigger();
+    EXPECT_TRUE(entry(32788)->isChecked());
+    EXPECT_FALSE(entry(32787)->isChecked());
+    doc.SetModifiedFlag(false);
+    return 0;
+  });
 }
 
 }  // namespace

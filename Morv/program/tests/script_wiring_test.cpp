@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,18 @@ TEST_F(ScriptWiringTest, ASourceOpensChangesAndCompilesWithF7AndABadOneShowsItsE
     program.Sources().SaveSourceAction()->trigger();
     EXPECT_EQ(ReadAll(Source()), "VOID MacMain() { INT J; }\n");
     EXPECT_FALSE(view->document()->isModified());
+    // Compiled without errors now: the error window lists none of the old ones.
+    PressF7(*view);
+    EXPECT_EQ(dvclib::TotalErrors, 0);
+    int errorWindows = 0;
+    for (QMdiSubWindow* sub : program.Frame()->Area().subWindowList()) {
+      auto* errors = sub->windowTitle().startsWith("ERRS:") ? sub->findChild<QPlainTextEdit*>() : nullptr;
+      if (errors != nullptr) {
+        ++errorWindows;
+        EXPECT_TRUE(errors->toPlainText().trimmed().isEmpty()) << errors->toPlainText().toStdString();
+      }
+    }
+    EXPECT_EQ(errorWindows, 1);
 
     // A changed source asks when its frame closes; No leaves the file as it was.
     const std::string stored = ReadAll(Source());

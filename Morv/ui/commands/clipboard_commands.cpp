@@ -20,6 +20,7 @@
 #include "Morv/ui/commands/command_support.h"
 #include "Morv/ui/morv_view.h"
 #include "Qvtcom/store/qvterror.h"
+#include "platform/files/replace_file.h"
 #include "platform/window/text.h"
 
 namespace morvui {
@@ -85,25 +86,16 @@ bool ExportSelection(CMorvView& view, const QString& path) {
   if (selection.empty() || path.isEmpty()) return false;
   QString target = path;
   if (QFileInfo(target).suffix().isEmpty()) target += QString::fromLatin1(kObjectFileExtension);
-  // Written beside the target so that the rename stays within one file system.
-  const QString temporary =
-      target + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
-  bool written = false;
+  // A complete new file takes the old one's place, so it is never missing or half.
+  platform::FileReplacement replacement;
+  bool written = replacement.Begin(SystemFileName(target)).ok();
   try {
-    written = ExportObjectFile(SystemFileName(temporary), view.Doc(), selection);
+    written = written && ExportObjectFile(replacement.new_file(), view.Doc(), selection);
   } catch (const QVTError&) {
     written = false;
   }
-  if (written) {
-    // rename replaces the old file in one step, so it is never missing.
-    std::error_code failed;
-    std::filesystem::rename(SystemFileName(temporary), SystemFileName(target), failed);
-    written = !failed;
-  }
-  if (!written) {
-    QFile::remove(temporary);
-    ShowText(view, ExportFailedText(target));
-  }
+  written = written && replacement.Commit().ok();
+  if (!written) ShowText(view, ExportFailedText(target));
   return written;
 }
 

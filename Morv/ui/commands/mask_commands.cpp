@@ -117,6 +117,13 @@ void CopyScreenPages(CMorvDoc& mask, CMorvView& formView) {
     form.AddGroup(std::move(group));
     pages.emplace_back(source.get(), added);
   }
+  // A form ends with its end group: the pages grow by pushing it down. A mask written
+  // without one still gives a sheet that has it.
+  if (form.GetGroups().empty() || form.GetGroups().back()->ID() != kGroupEnd) {
+    std::unique_ptr<CPrintGroup> end = form.MakeGroup(kGroupEnd);
+    if (!form.GetGroups().empty()) end->ShiftGroup(0, form.GetGroups().back()->GetTop() - end->GetBottom());
+    form.AddGroup(std::move(end));
+  }
 
   const std::int32_t maskWidth = mask.GetLayoutValue(1);
   const std::int32_t maskHeight = mask.GetLayoutValue(3);

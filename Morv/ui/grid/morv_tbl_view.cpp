@@ -25,6 +25,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/files/native_path.h"
+#include "platform/files/replace_file.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
 
@@ -150,6 +151,16 @@ void CMorvTblView::ImportCommand() {
 }
 
 bool CMorvTblView::CanOpenProperties() { return grid_ != nullptr && SelectedRows().size() == 1; }
+
+bool CMorvTblView::OpenSelectedProperties() {
+  if (!CanOpenProperties()) return false;
+  openProperties(SelectedRows().front());
+  return true;
+}
+
+bool CMorvTblView::HasSelectedRows() { return grid_ != nullptr && !SelectedRows().empty(); }
+
+bool CMorvTblView::InTextMode() const { return grid_ != nullptr && grid_->GetMode() == kGridEdit; }
 
 bool CMorvTblView::RunConversion(const std::string& path,
                                  const std::function<std::string(const std::string&)>& convert) {
@@ -315,12 +326,12 @@ bool CMorvTblView::ExportRows(const std::string& chosen) {
   if (chosen.empty() || rows.empty()) return false;
   std::filesystem::path target(chosen);
   if (!target.has_extension() && !rowFileExtension_.empty()) target += "." + rowFileExtension_;
-  std::filesystem::path temporary = target;
-  temporary += ".new";
+  platform::FileReplacement replacement;
+  if (!replacement.Begin(target.string()).ok()) return false;
   bool written = false;
   {
     persistent_file store;
-    if (store.open(temporary.string().c_str(), "w") == nullptr) return false;
+    if (store.open(replacement.new_file().c_str(), "w") == nullptr) return false;
     try {
       WriteRowTransfer(store, rows, [this](int row, persistent_store& s) { WriteRow(row, s); });
       written = std::fflush(store.stream()) == 0 && std::ferror(store.stream()) == 0;
@@ -328,13 +339,7 @@ bool CMorvTblView::ExportRows(const std::string& chosen) {
     }
     store.close();
   }
-  std::error_code error;
-  if (written) std::filesystem::rename(temporary, target, error);
-  if (!written || error) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  return true;
+  return written && replacement.Commit().ok();
 }
 
 bool CMorvTblView::ImportRows(const std::string& path) {

@@ -146,6 +146,12 @@ class CMorvTblView : public QWidget, public qvtwin::MessageTarget {
   void ImportCommand();
   // "&Eigenschaften" possible: exactly one row selected.
   bool CanOpenProperties();
+  // "&Eigenschaften": the sheet of the single selected row; false when not possible.
+  bool OpenSelectedProperties();
+  // Rows are selected (the entries over the selection may run).
+  bool HasSelectedRows();
+  // A cell is edited in place ("Textmodus").
+  bool InTextMode() const;
 
   // Grid notifications: a double click and Alt+Enter open the properties of the single
   // selected row; after rows were deleted the edit row is selected.

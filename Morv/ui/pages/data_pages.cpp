@@ -183,12 +183,12 @@ CPrintControlProp::CPrintControlProp(CPrintControl& item)
     const char* caption;
     std::uint32_t mask;
   };
-  static constexpr Bit kBits[] = {{"editable", "änderbar", 1u << 3},      {"indirect", "indirekt", 1u << 4},
+  static constexpr Bit kBitsUtf8[] = {{"editable", "änderbar", 1u << 3},      {"indirect", "indirekt", 1u << 4},
                                   {"externalKey", "Externer Schlüssel", 1u << 5}, {"table", "Tabelle", 1u << 6},
                                   {"externalData", "Externdaten", 1u << 7}, {"alwaysActive", "Immer aktiv", 1u << 11}};
   auto* frame = new QGroupBox(QStringLiteral("Attribute"), this);
   auto* column = new QVBoxLayout(frame);
-  for (const Bit& bit : kBits) {
+  for (const Bit& bit : kBitsUtf8) {
     QCheckBox* box =
         NewCheck(frame, QString::fromLatin1(bit.name), QString::fromUtf8(bit.caption), item.Is(bit.mask));
     column->addWidget(box);

@@ -99,7 +99,11 @@ CPrintFontProp::CPrintFontProp(CPrintFont& item, bool formView)
 
   auto pickText = [this] {
     const QColor c = QColorDialog::getColor(ToQColor(format_.crTextColor), this);
-    if (c.isValid()) format_.crTextColor = FromQColor(c);
+    if (c.isValid()) {
+      format_.crTextColor = FromQColor(c);
+      format_.dwMask |= CFM_COLOR;
+      format_.dwEffects &= ~static_cast<std::uint32_t>(CFE_AUTOCOLOR);
+    }
     ShowColors();
   };
   auto pickBk = [this] {
@@ -187,6 +191,9 @@ void CPrintFontProp::ChooseFont() {
   std::fill(std::begin(logical.lfFaceName), std::end(logical.lfFaceName), '\0');
   std::copy(face.begin(), face.end(), logical.lfFaceName);
   LogFontToCharFormat(logical, format_, 1, 0, kDialogPixelsPerInch);
+  // The item takes the format by merging what its mask names: the chosen font names all
+  // it set, or an item that had no font of its own would keep none.
+  format_.dwMask |= CFM_FACE | CFM_SIZE | CFM_CHARSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
   ShowColors();
 }
 

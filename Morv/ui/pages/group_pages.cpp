@@ -58,10 +58,16 @@ SymbolListPage::SymbolListPage(const QString& objectName, const QString& caption
   list_->setObjectName(QStringLiteral("list"));
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   for (const CString& symbol : symbols) list_->addItem(ToQ(symbol));
-  auto* upEnd = NewButton(this, QStringLiteral("upEnd"), QStringLiteral("UPEND"));
-  auto* up = NewButton(this, QStringLiteral("up"), QStringLiteral("UP"));
-  auto* down = NewButton(this, QStringLiteral("down"), QStringLiteral("DOWN"));
-  auto* downEnd = NewButton(this, QStringLiteral("downEnd"), QStringLiteral("DOWNEND"));
+  // The four move buttons show arrows (their resource names are no words for the user);
+  // the tool tips say where they move the entry.
+  auto* upEnd = NewButton(this, QStringLiteral("upEnd"), QStringLiteral("\u2912"));
+  auto* up = NewButton(this, QStringLiteral("up"), QStringLiteral("\u2191"));
+  auto* down = NewButton(this, QStringLiteral("down"), QStringLiteral("\u2193"));
+  auto* downEnd = NewButton(this, QStringLiteral("downEnd"), QStringLiteral("\u2913"));
+  upEnd->setToolTip(QStringLiteral("Ganz nach oben"));
+  up->setToolTip(QStringLiteral("Nach oben"));
+  down->setToolTip(QStringLiteral("Nach unten"));
+  downEnd->setToolTip(QStringLiteral("Ganz nach unten"));
   auto* remove = NewButton(this, QStringLiteral("delete"), QStringLiteral("&Löschen"));
   properties_ = NewButton(this, QStringLiteral("properties"), QStringLiteral("Eigenschaften"));
   properties_->setEnabled(false);
@@ -276,7 +282,7 @@ CPrintGroupProp4::CPrintGroupProp4(CPrintGroup& group)
     std::uint32_t mask;
     bool radio;
   };
-  static constexpr Bit kBits[] = {
+  static constexpr Bit kBitsUtf8[] = {
       {"alignTop", "Oberer Rand", 1u << 2, true},        {"alignFloat", "Gleitend", 1u << 3, true},
       {"alignBottom", "Unterer Rand", 1u << 4, true},    {"alignFloatLeft", "Gleitend horizontal", 1u << 10, true},
       {"triggerEndPage", "Seitenende", 1u << 13, false}, {"typeDetermining", "Typ bestimmend", 1u << 16, false},
@@ -289,7 +295,7 @@ CPrintGroupProp4::CPrintGroupProp4(CPrintGroup& group)
   bool aligned = false;
   auto* grid = new QGridLayout(this);
   int row = 0;
-  for (const Bit& bit : kBits) {
+  for (const Bit& bit : kBitsUtf8) {
     QAbstractButton* button = nullptr;
     if (bit.radio) {
       auto* radio = new QRadioButton(QString::fromUtf8(bit.caption), this);

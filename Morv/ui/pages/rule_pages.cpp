@@ -36,9 +36,9 @@ std::int32_t FlagBoxes::Apply(std::int32_t flags, std::int32_t mask) const {
 }
 
 QString TriggerPageCaption(int slot) {
-  static const std::array<const char*, CBUGroup::kSlots> kCaptions = {
+  static const std::array<const char*, CBUGroup::kSlots> kCaptionsUtf8 = {
       "Allgemein", "Lesen", "Kopieren", "Rechnen", "Kopieren", "Ausgabe", "Schreiben", "Löschen", "Rekursion"};
-  return QString::fromUtf8(kCaptions[static_cast<std::size_t>(slot)]);
+  return QString::fromUtf8(kCaptionsUtf8[static_cast<std::size_t>(slot)]);
 }
 
 CBUGroupPage::CBUGroupPage(CBUGroup& group)

@@ -111,8 +111,8 @@ CPrintTextExPage2::CPrintTextExPage2(CPrintTextEx& item)
       angle_(this, QStringLiteral("angle"), item.GetAngle()),
       spacing_(this, QStringLiteral("lineSpacing"), item.GetLineSpacing()) {
   const std::int32_t options = item.GetTextOptions();
-  auto add = [&](const char* name, const char* caption, std::int32_t bit) {
-    flow_.emplace_back(NewCheck(this, QString::fromLatin1(name), QString::fromUtf8(caption), (options & bit) != 0), bit);
+  auto add = [&](const char* name, const char* captionUtf8, std::int32_t bit) {
+    flow_.emplace_back(NewCheck(this, QString::fromLatin1(name), QString::fromUtf8(captionUtf8), (options & bit) != 0), bit);
   };
   add("wordWrap", "Wortumbruch", kTextWordWrap);
   add("clipping", "Clipping", kTextClipLines);

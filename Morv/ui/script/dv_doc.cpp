@@ -16,6 +16,7 @@
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/files/native_path.h"
+#include "platform/files/replace_file.h"
 #include "platform/window/text.h"
 
 namespace morvui {
@@ -101,10 +102,7 @@ bool CDVDoc::Save() {
     path_ = chosen;
   }
   const std::string bytes = SourceView()->RawText();
-  std::ofstream file(Native(path_), std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.flush();
-  if (!file) {
+  if (!platform::ReplaceFileContents(path_, bytes).ok()) {
     QVTMessageBox(("Fehler beim Schreiben der Datei " + path_).c_str(), kMbOk | kMbIconStop);
     return false;
   }

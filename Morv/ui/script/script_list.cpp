@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/files/native_path.h"
+#include "platform/files/replace_file.h"
 
 namespace morvscript {
 namespace {
@@ -58,25 +59,8 @@ std::vector<ScriptListEntry> LoadScriptList(const std::string& path) {
 }
 
 bool SaveScriptList(const std::string& path, const std::vector<ScriptListEntry>& entries) {
-  const std::optional<std::string> native = NativeOf(path);
-  if (!native) return false;
-  // Written beside and moved over the old file, so a failed write loses no entry.
-  const std::string temporary = *native + ".neu";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    const std::string bytes = WriteScriptList(entries);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.flush();
-    if (!file) {
-      file.close();
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, *native, error);
-  if (error) std::remove(temporary.c_str());
-  return !error;
+  // A complete new file in the old one's place, so a failed write loses no entry.
+  return platform::ReplaceFileContents(path, WriteScriptList(entries)).ok();
 }
 
 std::string ScriptProgramPath(const std::string& programFolder, const std::string& program) {

@@ -58,7 +58,7 @@ CSearchDoc ReadSettings(const QLineEdit* text, const std::vector<QCheckBox*>& bo
 }  // namespace
 
 const std::vector<SearchFlagBox>& SearchFlagBoxes() {
-  static const std::vector<SearchFlagBox> boxes = {
+  static const std::vector<SearchFlagBox> utf8Boxes = {
       {kSearchCaseSensitive, 1218, "Gross-/Kleinschreibung"},
       {kSearchDefinedOnly, 1224, "nur definierte Felder"},
       {kSearchWholeWords, 1219, "Ganze Wörter"},
@@ -70,7 +70,7 @@ const std::vector<SearchFlagBox>& SearchFlagBoxes() {
       {kSearchRegistration, 1270, "Registrierung"},
       {kSearchGlobals, 1271, "Globale"},
   };
-  return boxes;
+  return utf8Boxes;
 }
 
 // ---- CSearchDocDlg ----
@@ -123,9 +123,9 @@ CGlobalSearchDlg::CGlobalSearchDlg(SearchHost& host, QWidget* parent) : QDialog(
   layout->addLayout(grid);
 
   auto* files = new QHBoxLayout;
-  auto* choose = new QPushButton("Dateien &auswählen", this);
+  auto* choose = new QPushButton(QStringLiteral("Dateien &auswählen"), this);
   choose->setObjectName("1265");
-  auto* clear = new QPushButton("Auswahl &löschen", this);
+  auto* clear = new QPushButton(QStringLiteral("Auswahl &löschen"), this);
   clear->setObjectName("1268");
   count_ = new QLabel(this);
   count_->setObjectName("1269");

@@ -13,6 +13,7 @@
 #include "Qvt/app/presets.h"
 #include "Qvtappl/fields/dfield.h"
 #include "testsupport/child_process.h"
+#include "testsupport/file_kill.h"
 
 namespace {
 
@@ -126,6 +127,30 @@ TEST(Presets, AFailedWriteIsReportedAndKeepsTheOldFile) {
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(WritePresetFile(folder.File("fehlt/KU.pre"), "x", &error));  // no such folder
   EXPECT_EQ(Slurp(path), "name=\"Neu\";\r\n");
+}
+
+TEST(Presets, ADeviceOrAFifoIsNoPresetFile) {
+  testsupport::TempDir folder;
+  ASSERT_EQ(::mkfifo(folder.File("KU.pre").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadPresetFile(folder.File("KU.pre"), "").has_value());
+  EXPECT_FALSE(ReadPresetFile("/dev/zero", "").has_value());
+}
+
+TEST(Presets, AKillAtEveryWriteLeavesTheOldFileOrTheNewOne) {
+  testsupport::TempDir folder;
+  const std::string path = folder.File("KU.pre");
+  const std::string old_text = "name=\"Alt\";\r\n";
+  const std::string new_text = "name=\"Neu\";\r\nort=\"Bonn\";\r\n";
+  testsupport::ForEveryKill([&] { std::ofstream(path, std::ios::binary | std::ios::trunc) << old_text; },
+                            [&] {
+                              std::string error;
+                              (void)WritePresetFile(path, new_text, &error);
+                            },
+                            [&](int kill_at) {
+                              const std::string now = Slurp(path);
+                              EXPECT_TRUE(now == old_text || now == new_text) << "killed at step " << kill_at;
+                            },
+                            [&] { EXPECT_EQ(Slurp(path), new_text); });
 }
 
 }  // namespace

@@ -240,7 +240,9 @@ TEST_F(RecordEntry, ADuplicateKeyIsReadAgainAsTheRecordShown) {
   EXPECT_EQ(Get("bkname"), "Kunde 3");  // the first one unchanged
 }
 
-TEST_F(RecordEntry, PrintingUsesTheRecordFormOfTheJob) {
+// The maintenance hands the print no job: the print takes the application's job of sub-job
+// 33 itself and outputs the record as a screen page of its form.
+TEST_F(RecordEntry, PrintingLeavesTheRecordFormToThePrint) {
   Set("bknr", Number(2));
   Command(verwcmd::kEnter);
   ASSERT_EQ(verw_->RecordState(), 2);
@@ -249,7 +251,7 @@ TEST_F(RecordEntry, PrintingUsesTheRecordFormOfTheJob) {
   Command(verwcmd::kPrintPreview);
   ASSERT_TRUE(verw_->AddJob(AppRecord{.job = 7, .appName = "BK", .subJob = 33, .name = "Karteikarte"}));
   Command(verwcmd::kPrint);
-  const std::vector<std::string> expected{"print 0 0", "print 0 1", "print 33 0"};
+  const std::vector<std::string> expected{"print 0 0", "print 0 1", "print 0 0"};
   std::vector<std::string> prints;
   for (const std::string& call : shell_.calls)
     if (call.starts_with("print")) prints.push_back(call);
@@ -260,7 +262,7 @@ TEST_F(RecordEntry, PrintingUsesTheRecordFormOfTheJob) {
   ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
   Command(verwcmd::kPrint);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
-  EXPECT_EQ(shell_.calls.back(), "print 33 0");
+  EXPECT_EQ(shell_.calls.back(), "print 0 0");
 }
 
 }  // namespace

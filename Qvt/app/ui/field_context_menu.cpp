@@ -19,8 +19,8 @@ constexpr int kCommandPaste = 57637;
 
 bool FieldAnswers(CallMeBack& field, int code) { return field.Call(code, nullptr, nullptr) != 0; }
 
-void AddFieldCommand(QMenu& menu, const char* text, int command, bool enabled, CallMeBack& field, int code) {
-  QAction* action = menu.addAction(QString::fromUtf8(text));
+void AddFieldCommand(QMenu& menu, const char* utf8, int command, bool enabled, CallMeBack& field, int code) {
+  QAction* action = menu.addAction(QString::fromUtf8(utf8));
   qvtwin::SetCommandId(action, command);
   action->setEnabled(enabled);
   QObject::connect(action, &QAction::triggered, [&field, code] { field.Call(code, nullptr, nullptr); });

@@ -6,7 +6,7 @@
 #include "Qvt/frames/tab_wnd.h"
 #include "Qvt/keys/client_keys.h"
 #include "Qvt/keys/key_filter.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/text.h"
 

@@ -2,7 +2,7 @@
 
 #include "Qvt/app/field_codes.h"
 #include "Qvt/frames/qvt_app_window.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvtappl/forms/print_doc.h"
 
 WindowPageControls::WindowPageControls(QVTAppWindow& window)

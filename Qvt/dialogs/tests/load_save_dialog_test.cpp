@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <sys/stat.h>
 
 #include "Qvt/tests/shell_fixture.h"
 #include "platform/window/testing/gui_app.h"
 #include "testsupport/child_process.h"
+#include "testsupport/file_kill.h"
 
 namespace {
 
@@ -25,6 +27,28 @@ TEST(SlotFileTest, LineBreaksStayInsideTheirSlot) {
   EXPECT_EQ(DecodeSlotFile("a\nb")[1], "b");
   EXPECT_EQ(DecodeSlotFile("a\r\nb\rc\n")[1], "b\r\nc");
   EXPECT_EQ(DecodeSlotFile(std::string(300, 'x') + "\nb")[0].size(), kSlotTextLimit);
+}
+
+TEST(SlotFileTest, AKillAtEveryWriteLeavesTheOldFileOrTheNewOne) {
+  testsupport::TempDir dir;
+  const std::string file = dir.File("SLOTS.TXT");
+  const std::string old_text = "null\neins\n";
+  SlotTexts texts;
+  texts[3] = "drei";
+  const std::string new_text = EncodeSlotFile(texts);
+  testsupport::ForEveryKill([&] { shelltest::WriteFile(file, old_text); },
+                            [&] { (void)WriteSlotFile(file, texts); },
+                            [&](int kill_at) {
+                              const std::string now = shelltest::ReadFile(file);
+                              EXPECT_TRUE(now == old_text || now == new_text) << "killed at step " << kill_at;
+                            },
+                            [&] { EXPECT_EQ(shelltest::ReadFile(file), new_text); });
+}
+
+TEST(SlotFileTest, ADeviceOrAFifoReadsAsAnEmptySlotFile) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("ROHR").c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), dir.File("ROHR")}) EXPECT_EQ(ReadSlotFile(path)[0], "") << path;
 }
 
 TEST(QVTLoadSaveDlgTest, SaveSlotThreeKeepsTheOthersLoadEmptyGivesEmpty) {

@@ -95,7 +95,7 @@ TEST_F(AppWindowTest, OnePageHasNoScrollBarAndThreePagesTurnWithIt) {
 }
 
 TEST_F(AppWindowTest, AltDigitSelectsOnlyATabThatCarriesTheDigit) {
-  WindowApp* app = NewApp("Kunden", MaskOfPages(1));
+  ScriptedWindowApp* app = NewApp("Kunden", MaskOfPages(1));
   app->tabJobs = {Job("Kunden", 1), Job("Adressen", 2)};
   AppWindow* window = Open(app);
   EXPECT_EQ(window->TabKind(), 1);
@@ -149,7 +149,7 @@ TEST_F(AppWindowTest, ARubberBandSelectsFieldsForCopyAndATwoLinePasteFillsTwo) {
   EXPECT_EQ(fields[0]->text, "Schulze");
   EXPECT_EQ(fields[1]->text, "Bremen");
   EXPECT_EQ(fields[2]->text, "040");
-  EXPECT_EQ(window->GetApp()->changes, 2);
+  EXPECT_EQ(static_cast<ScriptedWindowApp*>(window->GetApp())->changes, 2);
 
   // A click on a field clears the selection and starts no band.
   QTest::mouseClick(window->ClientArea(), Qt::LeftButton, Qt::NoModifier, FieldCentre(*window, 2));
@@ -158,7 +158,7 @@ TEST_F(AppWindowTest, ARubberBandSelectsFieldsForCopyAndATwoLinePasteFillsTwo) {
 }
 
 TEST_F(AppWindowTest, KeyCommandsGoToTheFocusControlAndTheWorker) {
-  WindowApp* app = NewApp("Kunden", MaskOfPages(2));
+  ScriptedWindowApp* app = NewApp("Kunden", MaskOfPages(2));
   std::atomic<int> served = 0;
   app->onRequest = [&](int, int, std::intptr_t) { ++served; };
   AppWindow* window = Open(app);
@@ -191,7 +191,7 @@ class KeyModeProbe : public KeyModeHandler {
 };
 
 TEST_F(AppWindowTest, InKeyModeTheKeyTablesSeeCommandsFirst) {
-  WindowApp* app = NewApp("Kunden", MaskOfPages(2));
+  ScriptedWindowApp* app = NewApp("Kunden", MaskOfPages(2));
   AppWindow* window = Open(app);
   KeyModeProbe keys;
   window->SetKeyMode(&keys);
@@ -206,7 +206,7 @@ TEST_F(AppWindowTest, InKeyModeTheKeyTablesSeeCommandsFirst) {
 }
 
 TEST_F(AppWindowTest, ActivationFillsTheJobMenusAndTheirCommandsRunTheJobs) {
-  WindowApp* app = NewApp("Kunden", MaskOfPages(1));
+  ScriptedWindowApp* app = NewApp("Kunden", MaskOfPages(1));
   app->JobList(2) = {Job("Kundenliste"), Job("Umsatzliste")};
   app->JobList(8) = {Job("Beleg drucken", kSubJobPrintRecord), Job("Etikett", kSubJobPrintRecordWith)};
   AppWindow* window = Open(app);
@@ -232,7 +232,7 @@ TEST_F(AppWindowTest, ActivationFillsTheJobMenusAndTheirCommandsRunTheJobs) {
                                                     "job Kundenliste"}));
 
   // Another window takes the menus over; with none active they are empty and disabled.
-  WindowApp* other = NewApp("Lieferanten", MaskOfPages(1));
+  ScriptedWindowApp* other = NewApp("Lieferanten", MaskOfPages(1));
   Open(other);
   EXPECT_TRUE(FindMainMenuItem(bar, "&Listen")->actions()[0]->isSeparator());
   host->Area().setActiveSubWindow(nullptr);
@@ -241,7 +241,7 @@ TEST_F(AppWindowTest, ActivationFillsTheJobMenusAndTheirCommandsRunTheJobs) {
 }
 
 TEST_F(AppWindowTest, FileCommandsAndMessage4111ReachTheApplication) {
-  WindowApp* app = NewApp("Kunden", MaskOfPages(1));
+  ScriptedWindowApp* app = NewApp("Kunden", MaskOfPages(1));
   AppWindow* window = Open(app);
   app->printState = 7;
   EXPECT_FALSE(window->CanFilePrint());
@@ -258,7 +258,7 @@ TEST_F(AppWindowTest, FileCommandsAndMessage4111ReachTheApplication) {
 }
 
 TEST_F(AppWindowTest, CloseAsksTheApplicationAndClosesItAfterTheWorker) {
-  WindowApp* app = NewApp("Kunden", MaskOfPages(1));
+  ScriptedWindowApp* app = NewApp("Kunden", MaskOfPages(1));
   QPointer<AppWindow> window = Open(app);
   app->canClose = 0;
   EXPECT_FALSE(window->CanFileClose());
@@ -281,7 +281,7 @@ TEST_F(AppWindowTest, CloseAsksTheApplicationAndClosesItAfterTheWorker) {
 // first lives on in the window's own use until the window is gone.
 TEST_F(AppWindowTest, AWindowDestroyedWithoutItsCloseLetsItsApplicationGoAfterTheWorker) {
   const int living = ObjectRegistry::Instance().Count();
-  auto* goes = new WindowApp("Beleg");
+  auto* goes = new ScriptedWindowApp("Beleg");
   goes->SetMask(MaskOfPages(1));
   goes->releaseOnClose = true;
   std::atomic<bool> serving = false;
@@ -291,8 +291,8 @@ TEST_F(AppWindowTest, AWindowDestroyedWithoutItsCloseLetsItsApplicationGoAfterTh
     std::this_thread::sleep_for(50ms);  // still serving when the window goes
     served = true;
   };
-  WindowApp* kept = NewApp("Kunden", MaskOfPages(1));
-  auto* letGo = new WindowApp("Artikel");
+  ScriptedWindowApp* kept = NewApp("Kunden", MaskOfPages(1));
+  auto* letGo = new ScriptedWindowApp("Artikel");
   letGo->SetMask(MaskOfPages(1));
   AppWindow* goesWindow = Open(goes);
   AppWindow* keptWindow = Open(kept);
@@ -332,7 +332,7 @@ TEST_F(AppWindowTest, PageControlsAreMadeOnRequestFollowThePagesAndGoBeforeTheAp
   const PageControlsFactory previous = SetPageControlsFactory([&log](QVTAppWindow& window) {
     return std::make_unique<RecordedControls>(*window.GetApp(), log);
   });
-  WindowApp* app = NewApp("Drei", MaskOfPages(3));
+  ScriptedWindowApp* app = NewApp("Drei", MaskOfPages(3));
   QPointer<AppWindow> window = Open(app);
   EXPECT_EQ(window->Controls(), nullptr);  // a stand-in asks for none
 

@@ -182,7 +182,7 @@ TEST_F(ClientPartsTest, DeferredRefreshesWaitForTheNestingUnless4148FlushesThem)
 }
 
 TEST_F(ClientPartsTest, Message4158DestroysTheWindowOnTheGuiThread) {
-  WindowApp* app = NewApp("Kunden", MaskOfPages(1));
+  ScriptedWindowApp* app = NewApp("Kunden", MaskOfPages(1));
   QPointer<AppWindow> window = Open(app);
   app->SetWorker(nullptr);  // the destroyed window stops its worker, which frees itself
   std::thread([id = window->Id()] { qvtwin::PostMessage(id, kMsgDestroy, 0, 0); }).join();

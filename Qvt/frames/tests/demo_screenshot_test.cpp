@@ -21,7 +21,7 @@ using DemoScreenshot = HostFixture;
 TEST_F(DemoScreenshot, TheDemoMaskWithTabsAndASelection) {
   testsupport::TempDir folder;
   demo::WriteDemoInstallation(folder.path());
-  WindowApp* app = NewApp("Belege", nullptr);
+  ScriptedWindowApp* app = NewApp("Belege", nullptr);
   app->LoadMask(folder.File("Formular/BK.ms"));
   ASSERT_EQ(app->GetPageCount(), 1);
   const std::pair<const char*, const char*> values[] = {

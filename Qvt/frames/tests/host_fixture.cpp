@@ -68,8 +68,8 @@ void HostFixture::TearDown() {
   for (WindowApp* app : apps) app->Release();
 }
 
-WindowApp* HostFixture::NewApp(const char* title, std::unique_ptr<QVTPrintDoc> mask) {
-  auto* app = new WindowApp(title);
+ScriptedWindowApp* HostFixture::NewApp(const char* title, std::unique_ptr<QVTPrintDoc> mask) {
+  auto* app = new ScriptedWindowApp(title);
   app->SetMask(std::move(mask));
   apps.push_back(app);
   return app;

@@ -1,6 +1,7 @@
 // What the frame tests share: a test host frame on the offscreen platform with the
-// application object behind it, masks of several pages built in code, applications of the
-// stand-in that the fixture releases, and field controls that record their calls.
+// application object behind it, masks of several pages built in code, scripted
+// applications (ScriptedWindowApp) that the fixture releases, and field controls that
+// record their calls.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,9 +11,9 @@
 #include <vector>
 
 #include "Qvt/frames/app_window.h"
-#include "Qvt/frames/test_host_frame.h"
+#include "testsupport/windows/test_host_frame.h"
 #include "Qvt/qvt_app.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "testsupport/windows/window_app_double.h"
 #include "Qvtcom/base/callmeback.h"
 
 class QVTPrintDoc;
@@ -37,8 +38,8 @@ class HostFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // An application of the stand-in with the mask (released by the fixture).
-  WindowApp* NewApp(const char* title, std::unique_ptr<QVTPrintDoc> mask);
+  // A scripted application with the mask (released by the fixture).
+  ScriptedWindowApp* NewApp(const char* title, std::unique_ptr<QVTPrintDoc> mask);
   // Opens it in the host and waits until the window has painted.
   AppWindow* Open(WindowApp* app);
   // Gives every field of the shown page a recording control, in page order.

@@ -18,7 +18,7 @@ namespace {
 using RoutedCommandTest = HostFixture;
 
 TEST_F(RoutedCommandTest, AWorkersMenuCommandRunsTheJobOnTheGuiThread) {
-  WindowApp* app = NewApp("Kunden", MaskOfPages(1));
+  ScriptedWindowApp* app = NewApp("Kunden", MaskOfPages(1));
   app->JobList(2) = {{.name = "Umsatzliste"}};
   AppWindow* window = Open(app);
   std::atomic<std::intptr_t> first = -1;

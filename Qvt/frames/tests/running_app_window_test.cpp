@@ -129,7 +129,7 @@ TEST_F(RunningDemo, TheDemoApplicationRunsInItsWindowWithItsOwnJobs) {
   running->BuildGroupTable();
   running->LoadJobs("BK");
   running->AddRef();  // to read the hook log after the window has gone
-  auto* app = new WindowApp(running);
+  auto* app = new ScriptedWindowApp(running);
   apps.push_back(app);
   ASSERT_EQ(app->GetPageCount(), 1);
 

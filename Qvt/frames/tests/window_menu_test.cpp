@@ -52,7 +52,7 @@ TEST_F(WindowMenuTest, TheWindowMenuListsTheVisibleWindowsMostRecentFirst) {
 
 TEST_F(WindowMenuTest, CloseAllClosesTheApplicationsAfterTheirWorkers) {
   for (const char* title : {"Kunden", "Artikel"}) {
-    auto* app = new WindowApp(title);
+    auto* app = new ScriptedWindowApp(title);
     app->SetMask(MaskOfPages(2));
     app->releaseOnClose = true;
     host->OpenApplication(app);
@@ -68,7 +68,7 @@ TEST_F(WindowMenuTest, CloseAllClosesTheApplicationsAfterTheirWorkers) {
 }
 
 TEST_F(WindowMenuTest, ARefusingApplicationKeepsItsWindowAndWarns) {
-  WindowApp* app = NewApp("Kunden", MaskOfPages(1));
+  ScriptedWindowApp* app = NewApp("Kunden", MaskOfPages(1));
   AppWindow* window = Open(app);
   app->canClose = 0;
   ScriptedMessageBoxes boxes({kIdOk});

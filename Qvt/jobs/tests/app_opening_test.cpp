@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "Qvt/frames/app_window.h"
-#include "Qvt/frames/test_host_frame.h"
+#include "testsupport/windows/test_host_frame.h"
 #include "Qvt/jobs/app_opening.h"
 #include "Qvt/jobs/tests/job_fixture.h"
 #include "Qvt/jobs/window_job_host.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "testsupport/windows/window_app_double.h"
 #include "Qvtappl/program/program_globals.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/window/gui_thread.h"
@@ -35,7 +35,7 @@ class AppOpeningTest : public ::testing::Test {
     host_->resize(800, 500);
     host_->show();
     jobHost_ = std::make_unique<WindowJobHost>(shell_, host_.get());
-    jobHost_->openMaintenance = [this](const AppRecord& entry) { return OpenAppWindow(*host_, entry) != nullptr; };
+    jobHost_->openMaintenance = [this](const AppRecord& entry) { return OpenAppWindow([this](WindowApp* app) { return host_->OpenApplication(app); }, entry) != nullptr; };
     jobs_ = std::make_unique<JobDispatcher>(shell_, *jobHost_, printers_, printUi_);
   }
   ~AppOpeningTest() override {

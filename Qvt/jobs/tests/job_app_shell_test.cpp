@@ -11,11 +11,11 @@
 
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/frames/app_window.h"
-#include "Qvt/frames/test_host_frame.h"
+#include "testsupport/windows/test_host_frame.h"
 #include "Qvt/jobs/app_opening.h"
 #include "Qvt/jobs/job_app_shell.h"
 #include "Qvt/jobs/tests/job_fixture.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "testsupport/windows/window_app_double.h"
 #include "Qvtappl/program/program_globals.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/window/gui_thread.h"
@@ -54,7 +54,7 @@ class JobAppShellTest : public ::testing::Test {
   QVTApp* OpenDemo() {
     const AppRecord entry{.job = 1, .appName = "BK", .subJob = 7, .name = "Belege", .group = "0",
                           .fileName = "BK.DB"};
-    AppWindow* window = OpenAppWindow(*frame_, entry);
+    AppWindow* window = OpenAppWindow([this](WindowApp* app) { return frame_->OpenApplication(app); }, entry);
     if (window == nullptr || window->GetApp() == nullptr) return nullptr;
     window_ = window;
     return window->GetApp()->Running();

@@ -13,7 +13,9 @@
 #include "Qvt/jobs/job_paths.h"
 #include "Qvt/jobs/tests/job_fixture.h"
 #include "Qvtappl/ui/program_start.h"
+#include "platform/files/native_path.h"
 #include "platform/files/profile.h"
+#include "testsupport/child_process.h"
 
 namespace jobtest {
 namespace {
@@ -160,6 +162,19 @@ TEST_F(JobTest, TextFileOfTheClientFirmInsideTheInstallation) {
   }
   EXPECT_EQ(host_.calls, Calls{});
   EXPECT_EQ(errors_.texts.size(), 3U);
+
+  // A link inside the installation that leads out of it counts as outside.
+  testsupport::TempDir elsewhere;
+  std::ofstream(elsewhere.File("passwd")) << "geheim";
+  std::string firm;
+  ASSERT_TRUE(platform::NativePath(MainPath() + "Mandant0", &firm).ok());
+  std::filesystem::create_directories(firm);
+  std::filesystem::create_directory_symlink(elsewhere.path(), firm + "/ETCLINK");
+  EXPECT_FALSE(InstallationFile("Mandant0\\ETCLINK\\passwd").has_value());
+  EXPECT_TRUE(jobs_.ExecuteJob(&static_cast<const AppRecord&>(Entry(2, 9, "mandant?\\etclink\\passwd"))));
+  EXPECT_EQ(host_.calls, Calls{});
+  EXPECT_EQ(errors_.texts.size(), 4U);
+  EXPECT_TRUE(InstallationFile("Mandant0\\neu.txt").has_value()) << "a file yet to be made inside";
 }
 
 TEST_F(JobTest, MacrosByPlainNameAndThePlayersError) {

@@ -17,6 +17,7 @@
 #include "platform/window/testing/gui_app.h"
 #include "platform/window/text.h"
 #include "testsupport/child_process.h"
+#include "testsupport/file_kill.h"
 
 namespace {
 
@@ -90,6 +91,28 @@ TEST_F(MacroDialogTest, BothFoldersListedWithTheirFolderAndDescription) {
   EXPECT_EQ(dialog.StartFlag(), 1);
   EXPECT_EQ(dialog.ResultPath(), folders_.user + "Anders");
   EXPECT_EQ(dialog.SingleStep(), 1);
+}
+
+// A save killed at any write leaves each of the macro's files old or new, never half.
+TEST_F(MacroDialogTest, AKillAtEveryWriteLeavesEachFileOldOrNew) {
+  const std::string text = folders_.general + "Gruss.MAC";
+  const std::string description = folders_.general + "Gruss.MAD";
+  testsupport::ForEveryKill(
+      [&] {
+        WriteFile(text, "Text \"Hallo\"");
+        WriteFile(description, "allgemein");
+      },
+      [&] { (void)SaveMacro(folders_.general, "Gruss", "Text \"Neu\"", "neu beschrieben"); },
+      [&](int kill_at) {
+        const std::string now_text = ReadFile(text);
+        const std::string now_description = ReadFile(description);
+        EXPECT_TRUE(now_text == "Text \"Hallo\"" || now_text == "Text \"Neu\"") << kill_at;
+        EXPECT_TRUE(now_description == "allgemein" || now_description == "neu beschrieben") << kill_at;
+      },
+      [&] {
+        EXPECT_EQ(ReadFile(text), "Text \"Neu\"");
+        EXPECT_EQ(ReadFile(description), "neu beschrieben");
+      });
 }
 
 TEST_F(MacroDialogTest, EditingDeletesOrMovesAndTypedNamesStayPlain) {

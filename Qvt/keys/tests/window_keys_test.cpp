@@ -50,7 +50,7 @@ class WindowKeysTest : public framestest::HostFixture {
 TEST_F(WindowKeysTest, TheDemoMaskShowsTheKeysOfARecordMaintenance) {
   testsupport::TempDir folder;
   demo::WriteDemoInstallation(folder.path());
-  WindowApp* app = NewApp("Belege", nullptr);
+  ScriptedWindowApp* app = NewApp("Belege", nullptr);
   app->LoadMask(folder.File("Formular/BK.ms"));
   AppWindow* window = Open(app);
   ASSERT_NE(window->Keys(), nullptr);
@@ -67,7 +67,7 @@ TEST_F(WindowKeysTest, TheDemoMaskShowsTheKeysOfARecordMaintenance) {
   EXPECT_EQ(app->ServedRequests()[0].parameter, qvtwin::kVkF1 + 1);
 
   // A record maintenance that may not write has no "SPEIC".
-  WindowApp* viewer = NewApp("Nur lesen", framestest::MaskOfPages(1));
+  ScriptedWindowApp* viewer = NewApp("Nur lesen", framestest::MaskOfPages(1));
   viewer->editMode = false;
   AppWindow* second = Open(viewer);
   EXPECT_FALSE(second->FKeys()->Button(2)->isEnabled());
@@ -75,7 +75,7 @@ TEST_F(WindowKeysTest, TheDemoMaskShowsTheKeysOfARecordMaintenance) {
 }
 
 TEST_F(WindowKeysTest, PageKeysTurnThePages) {
-  WindowApp* app = NewApp("Seiten", framestest::MaskOfPages(3));
+  ScriptedWindowApp* app = NewApp("Seiten", framestest::MaskOfPages(3));
   AppWindow* window = Open(app);
   EXPECT_EQ(app->GetCurrentPage(), 1);
   FocusArea(*window);

@@ -10,7 +10,7 @@
 #include "Qvt/mainframe/main_menu.h"
 #include "Qvt/mainframe/tests/mainframe_fixture.h"
 #include "Qvt/qvt_app.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "testsupport/windows/window_app_double.h"
 #include "Qvtappl/program/main_window.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/window/gui_thread.h"
@@ -35,7 +35,7 @@ TEST(MainFrameDemo, TheDemoApplicationBesideTheNavigationPaneAndTheClose) {
   frame->resize(980, 560);
   frame->show();
 
-  auto* app = new WindowApp("Belege");
+  auto* app = new ScriptedWindowApp("Belege");
   app->LoadMask(folder.File("Formular/BK.ms"));
   app->tabJobs = {{.subJob = 1, .name = "Belege"}};
   app->releaseOnClose = true;

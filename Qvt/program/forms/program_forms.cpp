@@ -9,6 +9,7 @@
 #include "Qvt/dialogs/printer_backend.h"
 #include "Qvt/dialogs/printer_checks.h"
 #include "Qvt/printview/preview_tool.h"
+#include "Qvt/program/forms/print_setup.h"
 #include "Qvt/printview/print_view.h"
 #include "Qvt/reports/print/forms/form_parameters.h"
 #include "Qvt/reports/print/forms/print_group_layout.h"
@@ -50,7 +51,10 @@ void RunInGuiThread(const std::function<void()>& work) {
 
 qvtprint::FormServices ProgramFormServices(const platform::Profile& profile) {
   qvtprint::FormServices services;
-  services.defaultPrinter = SystemPrinters().DefaultPrinter();
+  // "Druckereinrichtung" may have chosen another printer or a PDF file.
+  const PrinterChoice chosen = ChosenPrinter();
+  services.defaultPrinter = chosen.printer.empty() ? SystemPrinters().DefaultPrinter() : chosen.printer;
+  services.defaultOutputFile = chosen.pdfFile;
   services.mainFolder = NativeFolder(std::string(QVTMainPath().View()));
   services.userFolder = UserFolder();
   services.readParameters = [](const std::string& name, qvtprint::FormParameters* parameters) {
@@ -86,8 +90,8 @@ bool ProgramSpoolPrinterCheck::CheckPrinter(const std::string& printer) {
   }
 }
 
-AppRecordFormHost::AppRecordFormHost(QVTApp& app, qvtprint::FormServices services)
-    : app_(app), services_(std::move(services)) {}
+AppRecordFormHost::AppRecordFormHost(QVTApp& app, qvtprint::FormServices services, bool preview)
+    : app_(app), services_(std::move(services)), pageView_(preview) {}
 
 AppRecordFormHost::~AppRecordFormHost() = default;
 
@@ -123,15 +127,15 @@ std::unique_ptr<qvtprint::QVTForm> AppRecordFormHost::MakeForm(const AppRecord& 
   // Whether the form previews is its parameter record's; the window must be attached
   // before the first output, so the record is read here as well.
   qvtprint::FormParameters parameters;
-  const bool preview = services.readParameters && services.readParameters(job.form, &parameters) &&
-                       parameters.preview != 0 && !parameters.previewOff;
+  const bool found = services.readParameters && services.readParameters(job.form, &parameters);
+  const bool preview = pageView_ || (found && parameters.preview != 0 && !parameters.previewOff);
   auto form = std::make_unique<qvtprint::QVTForm>(job.program, job.name, job.form, document_->ForForm(),
                                                   std::string(), preview ? 1 : 0, std::move(services));
   if (preview) preview_ = OpenPrintPreview(*form, {job.name, true, parameters.reverseOrder});
   return form;
 }
 
-int PrintAppRecord(QVTApp& app, const AppRecord* job, const platform::Profile& profile) {
-  AppRecordFormHost host(app, ProgramFormServices(profile));
+int PrintAppRecord(QVTApp& app, const AppRecord* job, const platform::Profile& profile, bool preview) {
+  AppRecordFormHost host(app, ProgramFormServices(profile), preview);
   return qvtprint::PrintRecordForm(host, job);
 }

@@ -47,10 +47,11 @@ class QVT_PROGRAM_API ProgramSpoolPrinterCheck final : public SpoolPrinterCheck 
 
 // RecordFormHost over a running application: its jobs, its mask's print variables and
 // hooks, its message box; the form loaded from the form folder and bound to the
-// application. A form whose parameter record asks for preview opens "Druckvorschau".
+// application. A form whose parameter record asks for preview, or any form when the host
+// is made for the page view ("Seitenansicht"), opens "Druckvorschau".
 class QVT_PROGRAM_API AppRecordFormHost final : public qvtprint::RecordFormHost {
  public:
-  AppRecordFormHost(QVTApp& app, qvtprint::FormServices services);
+  AppRecordFormHost(QVTApp& app, qvtprint::FormServices services, bool preview = false);
   ~AppRecordFormHost() override;
 
   const AppRecord* FindJobBySubJob(int subJob) override;
@@ -65,11 +66,14 @@ class QVT_PROGRAM_API AppRecordFormHost final : public qvtprint::RecordFormHost 
  private:
   QVTApp& app_;
   qvtprint::FormServices services_;
+  bool pageView_;
   // Both outlive the form PrintRecordForm holds: the form's groups live in the document
   // and the preview talks to the form until it is gone.
   std::shared_ptr<qvtprint::LoadedForm> document_;
   std::unique_ptr<PrintPreviewLink> preview_;
 };
 
-// The window's print of the current record (job null: the application's sub-job 33).
-QVT_PROGRAM_API int PrintAppRecord(QVTApp& app, const AppRecord* job, const platform::Profile& profile);
+// The window's print of the current record (job null: the application's sub-job 33); with
+// preview in "Druckvorschau" first ("Seitenansicht").
+QVT_PROGRAM_API int PrintAppRecord(QVTApp& app, const AppRecord* job, const platform::Profile& profile,
+                                   bool preview = false);

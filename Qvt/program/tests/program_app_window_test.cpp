@@ -2,13 +2,18 @@
 // program, run in-process under offscreen Qt through QvtMain: the window shows the
 // application's function tabs, the menu greys what has nothing to act on, the key editor
 // of the customers opens for a caller in a window of its own, where the person keys a
-// customer's number and takes the customer, which the caller then shows; an unwanted key
-// editor goes with "Schließen",
-// the window goes with "Schließen", and the program ends on SIGTERM with the script
-// debugger open.
+// customer's number and takes the customer, which the caller then shows; "&Drucken..."
+// prints the customer's sheet to its PDF file, "Seitenansicht" shows it in "Druckvorschau",
+// which closes again; an unwanted key editor goes with "Schließen", the window goes with
+// "Schließen", and the program ends on SIGTERM with the script debugger open.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMdiArea>
@@ -20,7 +25,11 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "Qvt/app/qvt_verw.h"
@@ -32,12 +41,13 @@
 #include "Qvt/jobs/app_commands.h"
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/mainframe/main_menu.h"
+#include "Qvt/printview/print_view.h"
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "debugger/entry_points.h"
 #include "platform/window/gui_thread.h"
@@ -74,6 +84,89 @@ AppWindow* FindAppWindow(CMainFrame& frame, bool keyEditor) {
 using programtest::ButtonOf;
 using programtest::Shown;
 
+// The text of a PDF file as pdftotext reads it; empty when it cannot be read.
+std::string PdfText(const std::filesystem::path& pdf) {
+  const std::string command = "pdftotext -layout '" + pdf.string() + "' - 2>/dev/null";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  std::string text;
+  if (pipe == nullptr) return text;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) text.append(buffer, got);
+  return text;
+}
+
+constexpr int kCmdPrintSetup = 57606;  // "Drucker&einrichtung..."
+
+bool HavePdfToText() { return std::system("command -v pdftotext >/dev/null 2>&1") == 0; }
+
+// Runs a command from its menu entry, as a person's click does.
+void ClickMenuEntry(CMainFrame& frame, int command) {
+  QAction* action = mainframe::FindMenuCommand(*frame.menuBar(), command);
+  ASSERT_NE(action, nullptr);
+  ASSERT_TRUE(MenuEntryEnabled(frame, command));
+  action->trigger();
+}
+
+// "Drucker&einrichtung..." chooses a PDF file instead of a printer (the test machine has
+// none); "&Drucken..." prints the customer shown into it; "Seitenansicht" shows the sheet
+// in "Druckvorschau", which closes again.
+void PrintTheCustomer(CMainFrame& frame, AppWindow& window, const std::filesystem::path& userFolder) {
+  namespace fs = std::filesystem;
+  const fs::path pdf = userFolder / "KUNDENBLATT.PDF";
+  fs::remove(pdf);
+  bool chosen = false;
+  const auto answer = programtest::AnswerWhenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Druckereinrichtung"));
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (printers != nullptr && file != nullptr) {
+      printers->setCurrentIndex(printers->count() - 1);  // "Print to File (PDF)" comes last
+      file->setText(QString::fromStdString(pdf.string()));
+      chosen = true;
+    }
+    dialog->accept();
+  });
+  ASSERT_NO_FATAL_FAILURE(ClickMenuEntry(frame, kCmdPrintSetup));
+  ASSERT_TRUE(chosen) << "the set-up dialog offers no PDF file";
+  frame.Area().setActiveSubWindow(&window);
+  ASSERT_TRUE(WaitFor([&] { return frame.ActiveAppWindow() == &window; }));
+  ASSERT_NO_FATAL_FAILURE(ClickMenuEntry(frame, kCmdPrint));
+  std::string text;
+  std::string box;  // a message the print shows instead
+  ASSERT_TRUE(WaitFor([&] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      for (QLabel* label : dialog->findChildren<QLabel*>()) box += label->text().toStdString();
+      dialog->accept();
+    }
+    text = fs::exists(pdf) ? PdfText(pdf) : std::string();
+    return !box.empty() || text.find("Ulm") != std::string::npos;
+  })) << "the sheet's file holds: " << text;
+  EXPECT_EQ(box, "") << "the print showed a message";
+  EXPECT_NE(text.find("Kundenblatt"), std::string::npos) << text;
+  EXPECT_NE(text.find("4711"), std::string::npos) << text;
+  EXPECT_NE(text.find("Meier"), std::string::npos) << text;
+  EXPECT_EQ(programtest::FindSubWindow<QVTPrintView>(frame), nullptr) << "no preview was asked for";
+
+  // The person goes back into the customers' window, which the dialog had left.
+  ASSERT_TRUE(WaitFor([&] {
+    frame.activateWindow();
+    frame.Area().setActiveSubWindow(&window);
+    window.setFocus();
+    return window.GetPendingCount() == 0 && MenuEntryEnabled(frame, kCmdPrintPreview);
+  }));
+  ASSERT_NO_FATAL_FAILURE(ClickMenuEntry(frame, kCmdPrintPreview));
+  QPointer<QVTPrintView> view;
+  ASSERT_TRUE(WaitFor([&] {
+    view = programtest::FindSubWindow<QVTPrintView>(frame);
+    return !view.isNull() && view->isVisible() && view->CurrentPage() == 1;
+  }));
+  EXPECT_EQ(view->windowTitle(), QStringLiteral("Kundenblatt"));
+  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_customer_preview"));
+  view->close();
+  ASSERT_TRUE(WaitFor([&] { return view.isNull() || !view->isVisible(); }));
+  ASSERT_TRUE(WaitFor([&] { return window.GetPendingCount() == 0; }));
+}
+
 // A customer of the demo's table, as an earlier session left it.
 void WriteCustomer(const char* number, const char* name, const char* town) {
   QVTMask customers(0, nullptr);
@@ -85,7 +178,7 @@ void WriteCustomer(const char* number, const char* name, const char* town) {
   customers.Write();
 }
 
-void UseTheCustomerWindow(CMainFrame& frame) {
+void UseTheCustomerWindow(CMainFrame& frame, const std::filesystem::path& userFolder) {
   programtest::ProblemDialogs problems;
   WriteCustomer("4711", "Meier", "Ulm");
   if (frame.Navi() == nullptr) frame.ExecuteCommand(mainframe::kCmdViewNavi);
@@ -171,6 +264,7 @@ void UseTheCustomerWindow(CMainFrame& frame) {
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(Shown(*name), "Meier");
   EXPECT_TRUE(programtest::Screenshot(frame, "qvt_key_editor_chosen"));
+  ASSERT_NO_FATAL_FAILURE(PrintTheCustomer(frame, *window, userFolder));
 
   // A key editor that is not wanted any more goes with "Schließen".
   opened = -1;
@@ -221,11 +315,12 @@ class ProgramAppWindow : public ::testing::Test {
   programtest::DemoInstallation installation_;
 };
 
-TEST_F(ProgramAppWindow, TabsGreyingKeyEditorCloseAndSigtermWithTheDebuggerOpen) {
+TEST_F(ProgramAppWindow, TabsGreyingKeyEditorPrintPreviewCloseAndSigtermWithTheDebuggerOpen) {
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) missing";
   bool terminated = false;
   const auto start = std::chrono::steady_clock::now();
   const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [&](CMainFrame& frame) {
-    UseTheCustomerWindow(frame);
+    UseTheCustomerWindow(frame, std::filesystem::path(installation_.Folder()) / "Mandant0");
     // The debugger's window is open when the session ends the program.
     StartDebug(0);
     EXPECT_NE(GetDebug(), nullptr);

@@ -38,7 +38,7 @@
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_windows.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"

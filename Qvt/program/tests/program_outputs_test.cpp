@@ -41,7 +41,7 @@
 #include "Qvt/reports/report_params.h"
 #include "Qvt/reports/qvt_loop.h"
 #include "Qvt/reports/browser/scr_browse.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"

@@ -30,7 +30,7 @@
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"

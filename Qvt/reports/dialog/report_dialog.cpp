@@ -23,7 +23,7 @@
 #include "Qvt/reports/params/app_param_fields.h"
 #include "Qvt/reports/params/report_panes.h"
 #include "Qvt/reports/report_params.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/ui/controls/check_ctrl.h"

@@ -5,7 +5,7 @@
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/jobs/app_opening.h"
 #include "Qvt/reports/dialog/script_report_dialog.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 
 namespace {
 

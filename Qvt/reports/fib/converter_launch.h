@@ -10,9 +10,9 @@
 #include "Qvt/reports/fib/export.h"
 
 // What the error dialog says when the converter cannot be started.
-inline constexpr const char* kConverterStartFailed = "Kann ZORB nicht ausführen";
+inline constexpr const char* kConverterStartFailedUtf8 = "Kann ZORB nicht ausführen";
 // What it says for a configuration that would lead out of the installation.
-inline constexpr const char* kConfigurationRefused = "Unzulässige Konfiguration für ZORB: ";
+inline constexpr const char* kConfigurationRefusedUtf8 = "Unzulässige Konfiguration für ZORB: ";
 
 // The configuration: an empty form entry gives "Mandant" + client firm + "\" + the rule's
 // configuration text, or "FIBCONF" without one; otherwise the entry in upper case, and

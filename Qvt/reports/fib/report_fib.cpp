@@ -140,7 +140,7 @@ void QVTReportFib::StartConverterForBookings() {
   const std::string configuration =
       FibConfiguration(job_.form, ClientFirm(), std::string(rule_->GetConfiguration()));
   if (!ConfigurationStaysInside(configuration)) {
-    ShowErrorDialog((Ansi(kConfigurationRefused) + configuration).c_str());
+    ShowErrorDialog((Ansi(kConfigurationRefusedUtf8) + configuration).c_str());
     return;
   }
   std::string program = converter_;
@@ -149,5 +149,5 @@ void QVTReportFib::StartConverterForBookings() {
   std::string folder;
   if (!platform::NativePath(std::string(QVTMainPath().View()), &folder).ok()) folder.clear();
   if (!StartConverter(ConverterArguments(program, configuration, WithoutExtension(bookingName_)), folder))
-    ShowErrorDialog(Ansi(kConverterStartFailed).c_str());
+    ShowErrorDialog(Ansi(kConverterStartFailedUtf8).c_str());
 }

@@ -142,7 +142,7 @@ void FormLayout::WarnNoRoom(const LayoutGroup& group) {
 
 void FormLayout::StartPage() {
   if (pageOpen_) return;
-  if (!device_.StartPage()) throw QVTFormError(device_.Error().toStdString());
+  if (!device_.StartPage()) throw QVTFormError(device_.Error1252());
   pageOpen_ = true;
   x1_ = device_.PrintableWidth();
   y0_ = device_.PrintableBottom();
@@ -169,7 +169,7 @@ void FormLayout::EndPage() {
     pageEnd_();
     return;
   }
-  if (!device_.EndPage()) throw QVTFormError(device_.Error().toStdString());
+  if (!device_.EndPage()) throw QVTFormError(device_.Error1252());
 }
 
 void FormLayout::Finish() {

@@ -12,9 +12,11 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Qvt/reports/print/export.h"
+#include "platform/text/codepage.h"
 
 class QPagedPaintDevice;
 
@@ -68,6 +70,8 @@ class QVT_REPORTS_PRINT_API FormPageDevice {
   int PageCount() const { return pages_; }
   PageMode Mode() const { return mode_; }
   const QString& Error() const { return error_; }
+  // The error as the system's texts are, for a QVTFormError (code page 1252).
+  std::string Error1252() const { return platform::FromUtf8(platform::CodePage::k1252, error_.toStdString()); }
   // Pictures mode: the recorded pages, in form units.
   std::vector<QPicture>& Pictures() { return pictures_; }
 

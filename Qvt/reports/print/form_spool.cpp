@@ -11,6 +11,7 @@
 
 #include "Qvt/reports/print/form_layout.h"
 #include "Qvtcom/base/byte_order.h"
+#include "platform/base/last_error.h"
 
 namespace qvtprint {
 
@@ -61,13 +62,13 @@ bool ParseSpoolContainer(const std::vector<unsigned char>& data, std::vector<Spo
     at += sizeof kJobMagic;
     if (!GetText16(data, &at, &job.device) || !GetText16(data, &at, &job.title) ||
         data.size() - at < 8) {
-      *error = "Spooldatei: Auftragskopf unvollständig";
+      *error = "Spooldatei: Auftragskopf unvollst\xE4ndig";
       return false;
     }
     job.length = qvtcom::GetU64(data.data() + at);
     at += 8;
     if (job.length > data.size() - at) {
-      *error = "Spooldatei: Auftrag reicht über das Dateiende";
+      *error = "Spooldatei: Auftrag reicht \xFC" "ber das Dateiende";
       return false;
     }
     job.offset = at;
@@ -98,7 +99,7 @@ bool SendSpoolFile(const std::vector<unsigned char>& data, const std::string& co
 FormSpool::~FormSpool() = default;
 
 void FormSpool::Prepare(const std::string& userFolder, const std::string& name, int number) {
-  if (!IsPlainName(name)) throw QVTFormError("Ungültiger Name der Spooldatei: " + name);
+  if (!IsPlainName(name)) throw QVTFormError("Ung\xFCltiger Name der Spooldatei: " + name);
   const std::filesystem::path folder(userFolder);
   spoolFile_ = (folder / (name + ".SP" + std::to_string(number))).string();
   controlFile_ = (folder / (name + ".CT" + std::to_string(number))).string();
@@ -108,7 +109,7 @@ void FormSpool::Prepare(const std::string& userFolder, const std::string& name, 
   const int fd = ec ? -1 : ::mkstemp(path.data());
   if (fd < 0) {
     temporary_.clear();
-    throw QVTFormError("Kann Temporäre Ausgabedatei nicht öffnen !");
+    throw QVTFormError("Kann Tempor\xE4re Ausgabedatei nicht \xF6" "ffnen !");
   }
   ::close(fd);
   temporary_ = path;
@@ -140,7 +141,7 @@ std::string FormSpool::End(const std::string& device, const std::string& title) 
   const std::string line = device + "\r\n";
   const bool ok = control && std::fwrite(line.data(), 1, line.size(), control) == line.size();
   const bool closed = control && std::fclose(control) == 0;
-  if (!ok || !closed) return "Fehler beim Kopieren der Steuerdatei: " + std::string(std::strerror(errno));
+  if (!ok || !closed) return "Fehler beim Kopieren der Steuerdatei: " + platform::ErrorText(errno);
   return {};
 }
 

@@ -24,8 +24,8 @@ std::string Clip(const std::string& text) {
 
 }  // namespace
 
-bool PagedMetaFile::Fail(const std::string& text) {
-  error_ = text;
+bool PagedMetaFile::Fail(const std::string& utf8) {
+  error_ = utf8;
   return false;
 }
 

@@ -56,7 +56,7 @@ class QVT_REPORTS_PRINT_API PagedMetaFile {
   const std::string& Error() const { return error_; }
 
  private:
-  bool Fail(const std::string& text);
+  bool Fail(const std::string& utf8);
 
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &std::fclose};
   std::uint32_t previousSize_ = 0;

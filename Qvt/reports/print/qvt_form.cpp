@@ -99,7 +99,7 @@ std::string QVTForm::ResolveOutputFile(const std::string& name) const {
   const fs::path folder = services_.userFolder.empty() ? fs::current_path() : fs::path(services_.userFolder);
   const fs::path path = fs::path(name).is_absolute() ? fs::path(name) : folder / name;
   if (!Inside(path, folder))
-    throw QVTFormError("Ausgabedatei außerhalb des Benutzerverzeichnisses: " + name);
+    throw QVTFormError("Ausgabedatei au\xDF" "erhalb des Benutzerverzeichnisses: " + name);
   return fs::absolute(path).lexically_normal().string();
 }
 
@@ -173,7 +173,8 @@ bool QVTForm::ReadFormParameters(const std::string& name, bool* printerSetUp) {
   const PrinterServices& printers = services_.printers;
   margins_ = parameters.margins;
   std::optional<PrinterSettings> fallback;
-  if (parameters.printer.empty() || parameters.printer == kDefaultSetting) {
+  const bool onDefaultPrinter = parameters.printer.empty() || parameters.printer == kDefaultSetting;
+  if (onDefaultPrinter) {
     printer_ = services_.defaultPrinter;
     fallback = printers.queueSettings ? printers.queueSettings(printer_)
                                       : std::optional<PrinterSettings>(PrinterSettings{parameters.page, kAllFields});
@@ -186,6 +187,8 @@ bool QVTForm::ReadFormParameters(const std::string& name, bool* printerSetUp) {
   }
   checkBits_ = printers.checkBits ? printers.checkBits(printer_) : 0;
   if (outputFile_.empty() && !parameters.outputFile.empty()) outputFile_ = ResolveOutputFile(parameters.outputFile);
+  if (outputFile_.empty() && onDefaultPrinter && !spool_ && !services_.defaultOutputFile.empty())
+    outputFile_ = ResolveOutputFile(services_.defaultOutputFile);
   headForm_ = parameters.headForm;
   headMargins_ = parameters.headMargins;
   *printerSetUp = SetupPrinter(parameters, fallback ? &*fallback : nullptr);
@@ -201,7 +204,10 @@ bool QVTForm::SetupPrinter(const FormParameters& parameters, const PrinterSettin
   if (printer_.size() > kMaxPrinterName) return false;
   PrinterSettings queue{parameters.page, kAllFields};
   if (services_.printers.queueSettings) {
-    const std::optional<PrinterSettings> own = services_.printers.queueSettings(printer_);
+    std::optional<PrinterSettings> own = services_.printers.queueSettings(printer_);
+    // A form that writes its file (a PDF) needs no printer: without one its page is its
+    // record's.
+    if (!own && printer_.empty() && !outputFile_.empty()) own = queue;
     if (!own) return false;
     queue = *own;
   }
@@ -223,6 +229,8 @@ void QVTForm::OpenOutput() {
   if (!ReadFormParameters(parameterName_, &setUp)) {
     // Without a record the default printer prints as it is set up.
     setUp = true;
+    if (outputFile_.empty() && !spool_ && !services_.defaultOutputFile.empty())
+      outputFile_ = ResolveOutputFile(services_.defaultOutputFile);
     if (services_.printers.queueSettings) {
       if (const std::optional<PrinterSettings> own = services_.printers.queueSettings(printer_)) page_ = own->page;
     }
@@ -284,13 +292,13 @@ void QVTForm::BeginDocument() {
     pageFile_ = std::make_unique<PagedMetaFile>();
     if (!pageFile_->CreateTemporary(&pageFilePath_)) {
       pageFile_.reset();
-      throw QVTFormError("Kann Temporäre Ausgabedatei nicht öffnen !");
+      throw QVTFormError("Kann Tempor\xE4re Ausgabedatei nicht \xF6" "ffnen !");
     }
     if (FormPreview* preview = previewWindow_.load()) preview->PageFile(pageFilePath_);
     PageFileHeader header;
     header.title = title_.substr(0, 255);
     header.outputFile = outputFile_.substr(0, 255);
-    if (!pageFile_->WriteHeader(header)) throw QVTFormError("Kann Temporäre Ausgabedatei nicht öffnen !");
+    if (!pageFile_->WriteHeader(header)) throw QVTFormError("Kann Tempor\xE4re Ausgabedatei nicht \xF6" "ffnen !");
   }
   if (mode_ == PageMode::Printer && !outputFile_.empty()) {
     // The writer opens its file only at the first page; the job must fail here, as a
@@ -302,7 +310,7 @@ void QVTForm::BeginDocument() {
   if (!device_->BeginDocument(FromWindows(title_))) {
     if (mode_ == PageMode::Printer)
       throw QVTFormError("Kann Drucker " + printer_ + " nicht ansprechen !");
-    throw QVTFormError(device_->Error().toStdString());
+    throw QVTFormError(device_->Error1252());
   }
 }
 

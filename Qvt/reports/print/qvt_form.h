@@ -105,6 +105,9 @@ class QVTForm;
 
 struct FormServices {
   std::string defaultPrinter;
+  // The file the printer set-up chose instead of a printer (a PDF, 1252; empty: none):
+  // forms on the default printer that name no file of their own write it.
+  std::string defaultOutputFile;
   std::string mainFolder;  // the trace file goes here
   std::string userFolder;  // output files and spool files stay in here
   // Reads the parameter record of the name; false when there is none.

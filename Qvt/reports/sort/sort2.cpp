@@ -126,8 +126,8 @@ void sort2::Sort() {
   const std::int64_t size = data_->FileSize();
   const int lineLength = descriptor_.lineLength;
   if (size % lineLength != 0) {
-    RaiseSortFault("Sortierdaten " + files_.data + ": die Länge " + std::to_string(size) +
-          " ist kein Vielfaches der Zeilenlänge " + std::to_string(lineLength));
+    RaiseSortFault("Sortierdaten " + files_.data + ": die L\xE4nge " + std::to_string(size) +
+          " ist kein Vielfaches der Zeilenl\xE4nge " + std::to_string(lineLength));
   }
   recordCount_ = size / lineLength;
   if (recordCount_ > std::numeric_limits<std::uint32_t>::max()) {
@@ -208,7 +208,7 @@ std::size_t sort2::ReadRun(std::int64_t first, std::size_t count) {
       if (record[lineLength - 2] != '\r' || record[lineLength - 1] != '\n') {
         RaiseSortFault("Sortierdaten " + files_.data + ": Zeile " +
               std::to_string(first + static_cast<std::int64_t>(done + i) + 1) +
-              " hat nicht die Länge " + std::to_string(lineLength));
+              " hat nicht die L\xE4nge " + std::to_string(lineLength));
       }
       char* line = lines_.data() + (done + i) * static_cast<std::size_t>(lineLength_);
       std::memcpy(line, record, prefix);

@@ -75,7 +75,7 @@ int sort2::MergeRuns(int runs, const std::string& runsIn, const std::string& ind
   const std::int64_t runFileSize = inRuns.FileSize();
   const int lineBytes = lineLength_ + 2;
   if (inIndex.FileSize() < static_cast<std::int64_t>(runs) * kRunRecordSize) {
-    RaiseSortFault("Laufindex " + indexIn + ": " + std::to_string(runs) + " Läufe erwartet");
+    RaiseSortFault("Laufindex " + indexIn + ": " + std::to_string(runs) + " L\xE4ufe erwartet");
   }
   BufferedOutput out(outRuns);
   int groups = 0;
@@ -87,7 +87,7 @@ int sort2::MergeRuns(int runs, const std::string& runsIn, const std::string& ind
       unsigned char bytes[kRunRecordSize];
       if (ERead(inIndex, bytes, kRunRecordSize,
                 static_cast<std::int64_t>(first + i) * kRunRecordSize) != kRunRecordSize) {
-        RaiseSortFault("Laufindex " + indexIn + ": " + std::to_string(runs) + " Läufe erwartet");
+        RaiseSortFault("Laufindex " + indexIn + ": " + std::to_string(runs) + " L\xE4ufe erwartet");
       }
       const RunRecord run = DecodeRunRecord(bytes);
       const bool fits = run.start <= static_cast<std::uint64_t>(runFileSize) &&
@@ -136,7 +136,7 @@ void sort2::WriteIndex(FileHandle& index, const std::string& runs) {
     const auto n = static_cast<int>(
         std::min<std::int64_t>(static_cast<std::int64_t>(block.size()), size - position));
     if (ERead(runFile, block.data(), n, position) != n) {
-      RaiseSortFault("sort2::ERead ()\nLauf-Datei " + runs + ": kürzer als erwartet");
+      RaiseSortFault("sort2::ERead ()\nLauf-Datei " + runs + ": k\xFCrzer als erwartet");
     }
     out.Append(block.data(), static_cast<std::size_t>(n));
     position += n;

@@ -181,7 +181,7 @@ TEST_F(MorvDBDocTest, AFailedStoreKeepsTheOldFile) {
   ASSERT_EQ(ui_.errors.size(), 1u);
   EXPECT_EQ(ui_.errors[0].substr(0, 35), "Fehler beim Speichern des Formulars");
   for (const auto& entry : std::filesystem::directory_iterator(dir_.File("Formular")))
-    EXPECT_EQ(entry.path().filename().string().find("~MORV"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path();
   EXPECT_TRUE(doc_.IsModified());
 }
 

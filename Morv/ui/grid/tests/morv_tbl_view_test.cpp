@@ -2,6 +2,8 @@
 // positions, modes, rows through the clipboard and row files, damaged transfers, search.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
@@ -165,7 +167,7 @@ TEST_F(GridViewTest, RowFilesTravelBetweenDocuments) {
   ASSERT_TRUE(view_.ExportRows(base));
   const std::string file = base + ".upo";
   ASSERT_TRUE(std::filesystem::exists(file));
-  EXPECT_FALSE(std::filesystem::exists(file + ".new"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File(".zeilen.upo.~" + std::to_string(::getpid()) + "-000")));
   EXPECT_EQ(view_.RowFileFilter(), "Morv Exportdateien *.upo|*.upo||");
 
   CMorvUPDoc other(app_);

@@ -2,7 +2,10 @@
 // survives.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,6 +49,34 @@ TEST_F(PagesTest, ClearingTransparentClearsBitEightOnly) {
   PressOk(*sheet);
   EXPECT_EQ(text.GetFlags(), 0xFFFFFFFFu & ~kItemTransparent);
   EXPECT_TRUE(text.Is(kItemEditable));
+}
+
+// A font chosen with "Ändern" for an item that had none of its own stays the item's font
+// after OK, face and size alike.
+TEST_F(PagesTest, AFontChosenForAnItemWithoutOneIsKept) {
+  CPrintText text;
+  text.GetCharFormat() = CCharFormat();  // no attribute of its own
+  ASSERT_EQ(text.GetCharFormat().dwMask, 0u);
+  auto sheet = BuildItemSheet(text, {});
+  sheet->show();
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(14);
+    dialog->setCurrentFont(font);
+    dialog->accept();
+  });
+  answer.start(10);
+  Find<QPushButton>(*sheet, "changeFont")->click();
+  answer.stop();
+  PressOk(*sheet);
+  const CCharFormat& format = text.GetCharFormat();
+  EXPECT_EQ(std::string(format.szFaceName), "DejaVu Sans");
+  EXPECT_NEAR(format.yHeight, 280, 15);  // 14 points in twips, through whole pixels
+  EXPECT_NE(format.dwMask & CFM_FACE, 0u);
+  EXPECT_NE(format.dwMask & CFM_SIZE, 0u);
 }
 
 TEST_F(PagesTest, AlignmentOpensByLowBitsAndStoresWithKeepBit) {

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "Qvt/frames/client_wnd.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "testsupport/windows/window_app_double.h"
 #include "platform/processes/event.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
@@ -78,7 +78,7 @@ TEST_F(ClientWndFixture, APaintDuringAnOpenUpdateDrawsNothingAndRepaintsAfterIt)
 }
 
 TEST_F(ClientWndFixture, CloseWhileTheWorkerServesALongRequestClosesAfterIt) {
-  auto* app = new WindowApp("Kunden");
+  auto* app = new ScriptedWindowApp("Kunden");
   Event entered(EventMode::kManualReset);
   Event release(EventMode::kManualReset);
   app->onRequest = [&](int, int, std::intptr_t) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvt/frames/test_host_frame.h"
+#include "testsupport/windows/test_host_frame.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/reports/browser/report_aendern.h"
 #include "Qvt/reports/browser/scr_browse.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvt/frames/test_host_frame.h"
+#include "testsupport/windows/test_host_frame.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/reports/dialog/report_presets.h"
 #include "Qvt/reports/dialog/report_run_classes.h"

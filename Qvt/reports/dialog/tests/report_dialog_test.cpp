@@ -23,7 +23,7 @@
 #include "Qvt/reports/dialog/tests/report_dialog_fixture.h"
 #include "Qvt/reports/qvt_loop.h"
 #include "Qvt/reports/params/report_panes.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "testsupport/windows/window_app_double.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_group.h"

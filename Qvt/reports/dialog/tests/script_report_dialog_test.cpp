@@ -14,7 +14,7 @@
 #include "Qvt/reports/dialog/report_dialog_opening.h"
 #include "Qvt/reports/dialog/tests/report_dialog_fixture.h"
 #include "Qvt/reports/params/report_panes.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "testsupport/windows/window_app_double.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/ui/controls/check_ctrl.h"
 #include "platform/window/gui_thread.h"
@@ -55,7 +55,7 @@ class ScriptReportDialogTest : public ReportDialogTest {
 };
 
 TEST_F(ScriptReportDialogTest, StartDlgWaitsForTheUsersCloseAndFreesTheCaller) {
-  auto* callerApp = new WindowApp(CString("Kunden"));
+  auto* callerApp = new ScriptedWindowApp(CString("Kunden"));
   callerApp->releaseOnClose = true;
   QPointer<CallerWindow> caller = new CallerWindow(callerApp);
   caller->setAttribute(Qt::WA_DeleteOnClose);

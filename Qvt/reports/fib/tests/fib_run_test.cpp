@@ -235,13 +235,13 @@ TEST_P(FibRunTest, AGroupForPositionsMakesEveryPositionLineARecordWithItsEvent) 
 
 TEST_P(FibRunTest, AConverterThatCannotStartIsReported) {
   RunFib("", dir.File("fehlt/zorb"));
-  EXPECT_EQ(ui.Shown(), std::vector<std::string>{platform::FromUtf8(platform::CodePage::k1252, kConverterStartFailed)});
+  EXPECT_EQ(ui.Shown(), std::vector<std::string>{platform::FromUtf8(platform::CodePage::k1252, kConverterStartFailedUtf8)});
 }
 
 TEST_P(FibRunTest, AConfigurationOutsideTheInstallationIsRefused) {
   RunFib("..\\..\\etc\\fibconf", FakeConverter());
   ASSERT_EQ(ui.Shown().size(), 1u);
-  EXPECT_EQ(ui.Shown()[0].rfind(platform::FromUtf8(platform::CodePage::k1252, kConfigurationRefused), 0), 0u);
+  EXPECT_EQ(ui.Shown()[0].rfind(platform::FromUtf8(platform::CodePage::k1252, kConfigurationRefusedUtf8), 0), 0u);
   EXPECT_FALSE(std::filesystem::exists(Recorded()));
 }
 

@@ -125,7 +125,7 @@ std::unique_ptr<LoadedForm> LoadFormDocument(const std::string& formFolder, cons
     throw QVTFormError(failure);
   }
   if (application != nullptr && document->GetShortName() != applicationName)
-    throw QVTFormError("Falsche Anwendung für dieses Formular");
+    throw QVTFormError("Falsche Anwendung f\xFCr dieses Formular");
   try {
     document->Initialize(application, formName);
   } catch (const QVTError& error) {  // an unbound symbol or an uncompiled document

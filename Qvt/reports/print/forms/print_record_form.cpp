@@ -21,7 +21,7 @@ int PrintRecordForm(RecordFormHost& host, const AppRecord* job) {
   host.SetFormNames(job->program, job->form);
   // A hook that answers anything but -1 has printed the record its own way.
   if (host.RunHook(kHookOnPrintStamm) != -1) {
-    host.ShowMessage("Kein Formular für diese Funktion vorhanden");
+    host.ShowMessage("Kein Formular f\xFCr diese Funktion vorhanden");
     return 0;
   }
   std::unique_ptr<QVTForm> form;

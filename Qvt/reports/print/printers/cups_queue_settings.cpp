@@ -1,9 +1,8 @@
 #include "Qvt/reports/print/printers/cups_queue_settings.h"
 
-#include <cups/cups.h>
-
 #include <cstring>
 
+#include "platform/print/cups_calls.h"
 #include "platform/text/codepage.h"
 
 namespace qvtprint {
@@ -11,13 +10,13 @@ namespace qvtprint {
 namespace {
 
 bool Supports(cups_dest_t* dest, cups_dinfo_t* info, const char* option) {
-  return info != nullptr && cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, option) != nullptr;
+  return info != nullptr && platform::Cups().FindDestSupported(CUPS_HTTP_DEFAULT, dest, info, option) != nullptr;
 }
 
 bool OffersCustomSizes(cups_dest_t* dest, cups_dinfo_t* info) {
-  ipp_attribute_t* media = info != nullptr ? cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media") : nullptr;
-  for (int i = 0; media != nullptr && i < ippGetCount(media); ++i) {
-    const char* name = ippGetString(media, i, nullptr);
+  ipp_attribute_t* media = info != nullptr ? platform::Cups().FindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media") : nullptr;
+  for (int i = 0; media != nullptr && i < platform::Cups().IppGetCount(media); ++i) {
+    const char* name = platform::Cups().IppGetString(media, i, nullptr);
     if (name != nullptr && std::strncmp(name, "custom_m", 8) == 0) return true;
   }
   return false;
@@ -28,9 +27,9 @@ bool OffersCustomSizes(cups_dest_t* dest, cups_dinfo_t* info) {
 std::optional<PrinterSettings> CupsQueueSettings(const std::string& device) {
   const std::string name = platform::ToUtf8(platform::CodePage::k1252, device);
   if (name.empty()) return std::nullopt;
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
+  cups_dest_t* dest = platform::Cups().GetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
   if (dest == nullptr) return std::nullopt;
-  cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+  cups_dinfo_t* info = platform::Cups().CopyDestInfo(CUPS_HTTP_DEFAULT, dest);
 
   PrinterSettings settings;
   if (Supports(dest, info, CUPS_ORIENTATION)) settings.fields |= kFieldOrientation;
@@ -43,7 +42,7 @@ std::optional<PrinterSettings> CupsQueueSettings(const std::string& device) {
     settings.fields = kFieldOrientation | kFieldPaper | kFieldPaperSource | kFieldPrintQuality;
 
   cups_size_t size{};
-  if (info != nullptr && cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) && size.width > 0 &&
+  if (info != nullptr && platform::Cups().GetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) && size.width > 0 &&
       size.length > 0) {
     // Hundredths of a millimetre.
     settings.page.widthMm = size.width / 100.0;
@@ -53,11 +52,11 @@ std::optional<PrinterSettings> CupsQueueSettings(const std::string& device) {
     settings.page.topMm = size.top / 100.0;
     settings.page.bottomMm = size.bottom / 100.0;
   }
-  const char* orientation = cupsGetOption(CUPS_ORIENTATION, dest->num_options, dest->options);
+  const char* orientation = platform::Cups().GetOption(CUPS_ORIENTATION, dest->num_options, dest->options);
   settings.page.landscape = orientation != nullptr && std::strcmp(orientation, CUPS_ORIENTATION_LANDSCAPE) == 0;
 
-  if (info != nullptr) cupsFreeDestInfo(info);
-  cupsFreeDests(1, dest);
+  if (info != nullptr) platform::Cups().FreeDestInfo(info);
+  platform::Cups().FreeDests(1, dest);
   return settings;
 }
 

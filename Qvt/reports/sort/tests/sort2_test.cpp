@@ -139,9 +139,9 @@ TEST(Sort2, DamagedDataAndDescriptorsAreErrorsNamingTheFile) {
     std::string expected;  // part of the error text
   } cases[] = {
       {"size not a multiple of L", "1\r\n26\r\n@\r\n4\r\n1\r\n", ok + "\r\n" + "X",
-       "kein Vielfaches der Zeilenlänge 32"},
+       "kein Vielfaches der Zeilenl\xE4nge 32"},
       {"line of another length", "1\r\n26\r\n@\r\n4\r\n1\r\n", ok + "X\r" + "\n" + ok.substr(1) + "\r\n",
-       "Zeile 1 hat nicht die Länge 32"},
+       "Zeile 1 hat nicht die L\xE4nge 32"},
       {"key beyond the data line", "1\r\n26\r\n@\r\n0\r\n1\r\n", ok + "\r\n",
        qvtsort::kDescriptorErrorText},
   };

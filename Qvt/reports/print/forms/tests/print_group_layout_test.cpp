@@ -249,7 +249,7 @@ TEST_F(PrintRecordFormTest, NoJobAHookThatAnswersOrABrokenFormPrintNothing) {
   host_.hookResult = 0;
   EXPECT_EQ(PrintRecordForm(host_, &host_.job), 0);
   ASSERT_EQ(host_.messages.size(), 1u);
-  EXPECT_EQ(host_.messages[0], "Kein Formular für diese Funktion vorhanden");
+  EXPECT_EQ(host_.messages[0], "Kein Formular f\xFCr diese Funktion vorhanden");
   EXPECT_TRUE(host_.madeFor.empty());
 
   host_.hookResult = -1;

@@ -1,9 +1,8 @@
-#include "Qvt/frames/test_host_frame.h"
+#include "testsupport/windows/test_host_frame.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QPointer>
 #include <QTimer>
 #include <chrono>
 
@@ -12,7 +11,7 @@
 #include "Qvt/frames/frame_clipboard.h"
 #include "Qvt/frames/job_menus.h"
 #include "Qvt/qvt_app.h"
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvtappl/program/message_box.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
@@ -53,23 +52,7 @@ TestHostFrame::~TestHostFrame() {
 QMenu* TestHostFrame::AddMenu(const char* text) { return menuBar()->addMenu(qvtwin::ToQString(text)); }
 
 AppWindow* TestHostFrame::OpenApplication(WindowApp* app) {
-  auto* window = new AppWindow(app);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  app->SetWindowLink(window);
-  window->SetOwnerTarget(Id());
-  auto* worker = new CQVTThread;
-  worker->SetName(app->Title());
-  worker->Link(window, app, nullptr);
-  window->SetWorker(worker);
-  app->SetWorker(worker);
-  worker->Start();
-  // WM_CLOSE to the application's base window, when closing everything asks for it.
-  if (!app->onClose) app->onClose = [target = QPointer<AppWindow>(window)] {
-    if (!target.isNull()) target->close();
-  };
-  window->CreateAppWindow(*area_);
-  area_->setActiveSubWindow(window);
-  return window;
+  return OpenApplicationWindow(*area_, app, Id(), nullptr);
 }
 
 AppWindow* TestHostFrame::ActiveAppWindow() const {

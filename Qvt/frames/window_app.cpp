@@ -1,10 +1,9 @@
-#include "Qvt/standins/qvtapp_standin.h"
+#include "Qvt/frames/window_app.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/program/error_display.h"
 #include "Qvtcom/store/qvterror.h"
@@ -48,29 +47,16 @@ bool WindowApp::FindJob(const AppRecord& job, int& number, int& index) const {
 }
 
 void WindowApp::OnThreadRequest(int request, int parameter, std::intptr_t data) {
-  {
-    std::lock_guard lock(mutex_);
-    served_.push_back({request, parameter});
-  }
-  if (onRequest) onRequest(request, parameter, data);
   if (running_ != nullptr) running_->OnThreadRequest(request, parameter, data);
 }
 
-std::vector<WindowApp::Served> WindowApp::ServedRequests() const {
-  std::lock_guard lock(mutex_);
-  return served_;
-}
-
 int WindowApp::CanClose(int flag) {
-  if (running_ == nullptr) {
-    closeAnswer_ = canClose;
-    return closeAnswer_;
-  }
-  closeAnswer_ = running_->CanClose(flag);
+  if (running_ == nullptr) return 1;
+  const int answer = running_->CanClose(flag);
   // Closing everything asks the running application too: it answers from this answer
   // without asking the user a second time.
-  running_->SetCloseConfirmed(closeAnswer_ == 1);
-  return closeAnswer_;
+  running_->SetCloseConfirmed(answer == 1);
+  return answer;
 }
 
 void WindowApp::SendClose() {
@@ -80,7 +66,6 @@ void WindowApp::SendClose() {
 void WindowApp::Close() {
   closed_ = true;
   worker_ = nullptr;  // the window has stopped it, and a stopped worker frees itself
-  Record("close");
   if (running_ != nullptr) {
     QVTApp* running = running_;
     running_ = nullptr;
@@ -94,7 +79,6 @@ void WindowApp::OnWindowDestroyed() {
   if (closed_ || releasedUnclosed_) return;
   AppWindowLink* window = std::exchange(windowLink_, nullptr);
   worker_ = nullptr;
-  Record("window gone");
   if (running_ != nullptr) {
     running_->SetWorker(nullptr);
     // Closing everything reaches the running application through its window.
@@ -108,24 +92,7 @@ void WindowApp::ReleaseUnclosed() {
   Release();  // the last use also lets the running application go (destructor)
 }
 
-void WindowApp::Record(std::string call) {
-  std::lock_guard lock(mutex_);
-  calls_.push_back(std::move(call));
-}
-
-std::vector<std::string> WindowApp::Calls() const {
-  std::lock_guard lock(mutex_);
-  return calls_;
-}
-
-void WindowApp::LoadMask(const std::string& path) {
-  auto mask = std::make_unique<QVTPrintDoc>();
-  mask->SetDesignerDocument(false);
-  LoadDocumentFile(*mask, path.c_str());
-  SetMask(std::move(mask));
-}
-
-void WindowApp::SetMask(std::unique_ptr<QVTPrintDoc> mask) {
+void WindowApp::SetOwnMask(std::unique_ptr<QVTPrintDoc> mask) {
   ownMask_ = std::move(mask);
   mask_ = ownMask_.get();
   SetPages();
@@ -226,7 +193,6 @@ const AppRecord* WindowApp::FindJobByKey(int key) const {
 }
 
 void WindowApp::ExecuteMenuJob(const AppRecord& job) {
-  Record("job " + job.name);
   int number = 0;
   int index = 0;
   if (running_ == nullptr || !FindJob(job, number, index)) return;
@@ -246,37 +212,33 @@ WindowApp::RecordPrinter& InstalledRecordPrinter() {
 void WindowApp::SetRecordPrinter(RecordPrinter printer) { InstalledRecordPrinter() = std::move(printer); }
 
 void WindowApp::PrintRecordForm(const AppRecord* job) {
-  Record(job == nullptr ? std::string("print record") : "print record " + job->name);
   if (running_ != nullptr && InstalledRecordPrinter()) InstalledRecordPrinter()(*running_, job);
 }
 
 void WindowApp::RunJobRecord(const AppRecord& job) {
-  Record("run " + job.name);
   if (running_ != nullptr) running_->OnMenuJobMessage(kSubJobScriptWindowJob, &job);
 }
 
 void WindowApp::Print(int flag) {
-  Record("print " + std::to_string(flag));
   if (running_ != nullptr) running_->PrintCurrent(flag != 0);
 }
 
-bool WindowApp::IsEditMode() const { return running_ != nullptr ? running_->IsEditMode() : editMode; }
+int WindowApp::Kind() const { return 1; }
 
-int WindowApp::GetPrintState() const { return running_ != nullptr ? running_->CanPrint() : printState; }
+bool WindowApp::IsEditMode() const { return running_ != nullptr && running_->IsEditMode(); }
+
+int WindowApp::GetPrintState() const { return running_ != nullptr ? running_->CanPrint() : 7; }
 
 bool WindowApp::MayCloseNow() const {
   // The application's own question with 1 asks nobody and ends no waiting caller.
-  return running_ != nullptr ? running_->QVTApp::CanClose(1) == 1 : canClose == 1;
+  return running_ != nullptr && running_->QVTApp::CanClose(1) == 1;
 }
 
 std::intptr_t WindowApp::DocumentCallBack(int code, int argument) {
-  Record("tab " + std::to_string(code) + " " + std::to_string(argument));
   if (running_ == nullptr) return 0;
   return running_->Call(code, reinterpret_cast<void*>(static_cast<std::intptr_t>(argument)), nullptr);
 }
 
-void WindowApp::OnWindowMessage(std::intptr_t a, std::intptr_t b) {
-  Record("message " + std::to_string(a) + " " + std::to_string(b));
-}
+void WindowApp::OnWindowMessage(std::intptr_t /*a*/, std::intptr_t /*b*/) {}
 
-void WindowApp::CreateControls(bool allPages) { Record(allPages ? "controls all" : "controls"); }
+void WindowApp::CreateControls(bool /*allPages*/) {}

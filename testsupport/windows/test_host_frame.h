@@ -1,5 +1,5 @@
 // TestHostFrame: the frame the windows' own tests run in (the program runs in CMainFrame
-// of Qvt/mainframe/, which this layer cannot see): a main window with the call-back
+// of Qvt/mainframe/, above the windows' libraries): a main window with the call-back
 // service (CallBackFrame), an MDI area for the application windows and the menus they
 // fill ("&Datei" with "Schließen" and "&Drucken...", the job pop-ups, "&Einstellungen"
 // and "&Fenster"). It serves the
@@ -13,7 +13,6 @@
 #include <QMainWindow>
 #include <functional>
 
-#include "Qvt/frames/export.h"
 #include "Qvt/shell_services.h"
 #include "Qvtappl/ui/callback_frame.h"
 
@@ -25,7 +24,7 @@ class WindowApp;
 
 inline constexpr int kCmdCloseAllWindows = 32780;  // "Alle &schließen"
 
-class QVT_FRAMES_API TestHostFrame : public QMainWindow, public CallBackFrame, public ShellServices {
+class TestHostFrame : public QMainWindow, public CallBackFrame, public ShellServices {
  public:
   // Becomes the application object's services and its windows' list owner.
   explicit TestHostFrame(CQVTApp& app);

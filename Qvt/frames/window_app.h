@@ -1,13 +1,11 @@
-// WindowApp, the application as its window sees it: scripted by the shell's tests, or,
-// attached to a running application (QVTApp, Qvt/app/), forwarding the window's jobs,
-// requests, close questions and opening to it and showing its mask and jobs; see
-// README.md for what it leaves out. The record maintenance itself is QVTVerw (Qvt/app/).
+// WindowApp, a running application (QVTApp, Qvt/app/) as its window sees it: the window's
+// jobs, requests, close questions, prints and opening go to the running application; its
+// screen mask is shown from the pages its user's level may see, and its jobs fill the job
+// menus and the tab band (job array 1, and 3 as extra tabs). The record maintenance itself
+// is QVTVerw (Qvt/app/).
 //
-// The application stand-in shows its screen mask read-only: it loads the mask document
-// for the run time, keeps its screen pages and the page shown, and answers the window's
-// questions (kind, edit mode, print state, job lists and tabs) from public fields that
-// tests and the program set. What the window asks it to do (jobs, prints, tab call-backs,
-// closes) is recorded in Calls().
+// What the window asks of the application are virtual functions: the window's own tests
+// put a scripted double in its place (testsupport/window_app_double.h).
 //
 // Threads: OnThreadRequest runs in the application's worker; the rest on the GUI thread.
 #pragma once
@@ -15,14 +13,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/auto_destruct.h"
 #include "Qvt/close_all.h"
-#include "Qvt/standins/export.h"
+#include "Qvt/frames/export.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/tools/tools_string.h"
@@ -35,11 +32,10 @@ class QVTPrintDoc;
 inline constexpr int kCmdNextPage = 108;
 inline constexpr int kCmdPreviousPage = 107;
 
-class QVT_STANDINS_API WindowApp : public AutoDestruct,
-                                public ClosingApplication,
-                                public ThreadRequestTarget {
+class QVT_FRAMES_API WindowApp : public AutoDestruct,
+                                 public ClosingApplication,
+                                 public ThreadRequestTarget {
  public:
-  explicit WindowApp(CString title = CString());
   // The window of a running application that the shell has created and opened up to its
   // window (Qvt/app/qvt_app.h): takes over the opener's use of it, its mask, its jobs and
   // its user level. Close gives the use back through QVTApp::Close.
@@ -55,33 +51,27 @@ class QVT_STANDINS_API WindowApp : public AutoDestruct,
   void SetWorker(CQVTThread* worker) { worker_ = worker; }
   CQVTThread* Worker() const { return worker_; }
 
-  // Records (request, parameter) and runs the scripted handler when there is one.
   void OnThreadRequest(int request, int parameter, std::intptr_t data) override;
 
   int CanClose(int flag) override;
-  bool HasBaseWindow() const override { return hasBaseWindow; }
-  bool ClosesOnRequest() const override { return closesOnRequest; }
+  bool HasBaseWindow() const override { return true; }
+  bool ClosesOnRequest() const override { return true; }
+  // WM_CLOSE to the base window: runs onClose (the opener closes the window there).
   void SendClose() override;
-  // The answer of the last close question.
-  int CloseAnswer() const { return closeAnswer_; }
   // The window has closed: the application lets its window go.
-  void Close();
+  virtual void Close();
   bool IsClosed() const { return closed_; }
   // The window went without its close (the program ended with it open), its worker
   // already ended: the running application forgets window and worker, and an application
   // that goes with its window gives back the opener's use, as Close would (but without
   // the closing hook: the program is past running scripts). Nothing after Close or
   // ReleaseUnclosed.
-  void OnWindowDestroyed();
+  virtual void OnWindowDestroyed();
   // Gives back the opener's use without closing the running application (a report run
   // holds a use of its own); the window's end then lets nothing go.
   void ReleaseUnclosed();
 
   // ---- the screen mask ----
-  // Loads the mask document for the run time; throws QVTError when it cannot be read.
-  void LoadMask(const std::string& path);
-  // Takes a mask document that a run-time load (or FixUpLoaded) has prepared.
-  void SetMask(std::unique_ptr<QVTPrintDoc> mask);
   QVTPrintDoc* GetMask() const { return mask_; }
   // Screen pages in document order, from 1; none (0) without a mask. A running
   // application's are those its user's level may see (its page table).
@@ -102,69 +92,58 @@ class QVT_STANDINS_API WindowApp : public AutoDestruct,
   // The first page is shown when the window opens; a running application first gets its
   // worker and window and runs its opening (hook 58). Its error is shown and the window
   // asked to close.
-  void OnOpenWindow();
-  // The mask's item under a point of the shown page (logical units); the stand-in is
-  // read-only, so a hit never starts an edit: null when nothing was hit.
+  virtual void OnOpenWindow();
+  // The mask's data item under a point of the shown page (logical units); null when
+  // nothing was hit.
   CPrintItem* HitTestField(int x, int y) const;
 
   // ---- what the window asks ----
   // Jobs of the menus by kind (2, 4, 5, 6, 8, 10), the job tabs and the extra tabs.
   AppRecordList& JobList(int kind);
   const AppRecord* FindJobByKey(int key) const;
-  void ExecuteMenuJob(const AppRecord& job);
-  // Recorded, and for a running application printed by the program's record printer.
-  void PrintRecordForm(const AppRecord* job);
+  virtual void ExecuteMenuJob(const AppRecord& job);
+  // Printed by the program's record printer.
+  virtual void PrintRecordForm(const AppRecord* job);
   using RecordPrinter = std::function<void(QVTApp& app, const AppRecord* job)>;
   // The program's record printer (empty: none); GUI thread.
   static void SetRecordPrinter(RecordPrinter printer);
-  void RunJobRecord(const AppRecord& job);
-  // A running application prints its record (with flag: in the page view).
-  void Print(int flag);
-  // The document's call-back (tab codes 4137-4139): a running application restarts with
-  // the tab's function; the stand-in answers 0.
-  std::intptr_t DocumentCallBack(int code, int argument);
-  // Window messages (4147) and control creation (4161).
-  void OnWindowMessage(std::intptr_t a, std::intptr_t b);
-  void CreateControls(bool allPages);
-  bool IsEditMode() const;
+  virtual void RunJobRecord(const AppRecord& job);
+  // The running application prints its record (with flag: in the page view).
+  virtual void Print(int flag);
+  // The document's call-back (tab codes 4137-4139): the running application restarts
+  // with the tab's function.
+  virtual std::intptr_t DocumentCallBack(int code, int argument);
+  // Window messages (4147) and control creation (4161): the window itself acts on them.
+  virtual void OnWindowMessage(std::intptr_t a, std::intptr_t b);
+  virtual void CreateControls(bool allPages);
+  // 1 record maintenance, 2 report, 3 document: the function keys per kind.
+  virtual int Kind() const;
+  virtual bool IsEditMode() const;
   // The application's data changed (a paste into its fields).
-  void MarkChanged() { ++changes; }
-  // 6: "&Drucken..." enabled; 7: no printing; a running application answers its own.
-  int GetPrintState() const;
+  virtual void MarkChanged() {}
+  // 6: "&Drucken..." enabled; 7: no printing.
+  virtual int GetPrintState() const;
   // The window's close question with 1: whether "Schließen" is enabled.
-  bool MayCloseNow() const;
+  virtual bool MayCloseNow() const;
 
-  // Calls made by the window, one line each ("job Kunden", "print 1", "tab 4139 2", ...).
-  std::vector<std::string> Calls() const;
-
-  // Scripted by tests.
-  int canClose = 1;
-  bool hasBaseWindow = true;
-  bool closesOnRequest = true;
-  int kind = 1;            // 1 record maintenance, 2 report, 3 document
-  bool editMode = true;
-  int printState = 6;      // 6: "&Drucken..." enabled; 7: printing is not possible
   std::int32_t userLevel = -1;  // -1: every item may be seen and edited
-  int changes = 0;
-  bool releaseOnClose = false;  // as a real application, which goes with its window
+  bool releaseOnClose = false;  // a running application goes with its window
   // The tabs: a job tab's number is its sub-job (1: the maintenance tab), an extra
   // tab's too.
   AppRecordList tabJobs;
   AppRecordList extraTabs;
   std::function<void()> onClose;  // what WM_CLOSE to the base window does
-  std::function<void(int request, int parameter, std::intptr_t data)> onRequest;
-
-  struct Served {
-    int request;
-    int parameter;
-  };
-  std::vector<Served> ServedRequests() const;
 
  protected:
+  // A window's application without a running one (the window's tests script it).
+  explicit WindowApp(CString title);
   ~WindowApp() override;
+  // A mask of the application's own (without a running application).
+  void SetOwnMask(std::unique_ptr<QVTPrintDoc> mask);
+  // Closed, or let go without its close.
+  bool IsGone() const { return closed_ || releasedUnclosed_; }
 
  private:
-  void Record(std::string call);
   // The screen pages of mask_.
   void SetPages();
   // The job list (number) and index of a job of the lists; false for another record.
@@ -174,7 +153,6 @@ class QVT_STANDINS_API WindowApp : public AutoDestruct,
   QVTApp* running_ = nullptr;
   AppWindowLink* windowLink_ = nullptr;
   CQVTThread* worker_ = nullptr;
-  int closeAnswer_ = -1;
   bool closed_ = false;
   bool releasedUnclosed_ = false;
   std::unique_ptr<QVTPrintDoc> ownMask_;
@@ -183,7 +161,4 @@ class QVT_STANDINS_API WindowApp : public AutoDestruct,
   int currentPage_ = 0;
   bool keyEditor_ = false;
   std::vector<std::pair<int, AppRecordList>> jobLists_;
-  mutable std::mutex mutex_;
-  std::vector<Served> served_;  // guarded by mutex_
-  std::vector<std::string> calls_;  // guarded by mutex_
 };

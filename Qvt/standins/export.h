@@ -1,3 +1,0 @@
-// Export macro of the test stand-ins (built with hidden visibility).
-#pragma once
-#define QVT_STANDINS_API __attribute__((visibility("default")))

@@ -1,7 +1,0 @@
-#include "Qvt/standins/printview_standin.h"
-
-ProgressStandIn::~ProgressStandIn() = default;
-
-void ProgressStandIn::SendClose() {
-  if (onClose) onClose();
-}

@@ -1,0 +1,76 @@
+// ScriptedWindowApp: the application of an application window as the window's own tests
+// script it. Without a running application it answers the window's questions (kind, edit
+// mode, print state, close question) from public fields and shows a mask the test loads;
+// with one it passes everything on as WindowApp does. Either way it records what the
+// window asks of it (jobs, prints, tab call-backs, window messages, close) in Calls() and
+// the requests its worker serves in ServedRequests(), and runs a scripted request handler.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Qvt/frames/window_app.h"
+
+class ScriptedWindowApp : public WindowApp {
+ public:
+  explicit ScriptedWindowApp(CString title = CString());
+  explicit ScriptedWindowApp(QVTApp* running);
+
+  // Loads the mask document for the run time; throws QVTError when it cannot be read.
+  void LoadMask(const std::string& path);
+  // Takes a mask document that a run-time load (or FixUpLoaded) has prepared.
+  void SetMask(std::unique_ptr<QVTPrintDoc> mask);
+
+  void OnThreadRequest(int request, int parameter, std::intptr_t data) override;
+  int CanClose(int flag) override;
+  bool HasBaseWindow() const override { return hasBaseWindow; }
+  bool ClosesOnRequest() const override { return closesOnRequest; }
+  void Close() override;
+  void OnWindowDestroyed() override;
+  void ExecuteMenuJob(const AppRecord& job) override;
+  void PrintRecordForm(const AppRecord* job) override;
+  void RunJobRecord(const AppRecord& job) override;
+  void Print(int flag) override;
+  std::intptr_t DocumentCallBack(int code, int argument) override;
+  void OnWindowMessage(std::intptr_t a, std::intptr_t b) override;
+  void CreateControls(bool allPages) override;
+  int Kind() const override { return kind; }
+  bool IsEditMode() const override;
+  void MarkChanged() override { ++changes; }
+  int GetPrintState() const override;
+  bool MayCloseNow() const override;
+
+  // The answer of the last close question.
+  int CloseAnswer() const { return closeAnswer_; }
+  // Calls made by the window, one line each ("job Kunden", "print 1", "tab 4139 2", ...).
+  std::vector<std::string> Calls() const;
+  struct Served {
+    int request;
+    int parameter;
+  };
+  std::vector<Served> ServedRequests() const;
+
+  int canClose = 1;
+  bool hasBaseWindow = true;
+  bool closesOnRequest = true;
+  int kind = 1;            // 1 record maintenance, 2 report, 3 document
+  bool editMode = true;
+  int printState = 6;      // 6: "&Drucken..." enabled; 7: printing is not possible
+  int changes = 0;
+  std::function<void(int request, int parameter, std::intptr_t data)> onRequest;
+
+ protected:
+  ~ScriptedWindowApp() override;
+
+ private:
+  void Record(std::string call);
+
+  int closeAnswer_ = -1;
+  mutable std::mutex mutex_;
+  std::vector<Served> served_;      // guarded by mutex_
+  std::vector<std::string> calls_;  // guarded by mutex_
+};
