@@ -17,9 +17,11 @@
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "examples/demo_installation/booking_rule.h"
+#include "examples/demo_installation/careful_settings.h"
 #include "examples/demo_installation/demo_script.h"
 #include "examples/demo_installation/document_layouts.h"
 #include "examples/demo_installation/form_layouts.h"
+#include "examples/demo_installation/menu_entries.h"
 #include "examples/demo_installation/table_layouts.h"
 
 namespace demo {
@@ -246,6 +248,8 @@ void WriteDemoInstallation(const std::string& folder) {
   WriteDemoUsers();
   WriteDocumentParameters();
   WriteFormParameters();
+  WriteCarefulSettings();
+  RegisterDemoMenuEntries();
 }
 
 }  // namespace demo
