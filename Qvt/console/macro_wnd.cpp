@@ -40,6 +40,10 @@ MacroWnd::MacroWnd() {
 }
 
 MacroWnd::~MacroWnd() {
+  // Ending the program serves the GUI thread's events; its end must not close or delete
+  // this window a second time.
+  destroying_ = true;
+  setAttribute(Qt::WA_DeleteOnClose, false);
   if (program_ != nullptr && IsRunning()) program_->Terminate();
   program_.reset();
 }
@@ -80,6 +84,7 @@ void MacroWnd::RunMain() {
 
 std::intptr_t MacroWnd::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
   if (message == kMsgConsoleCall) return HandleMessage(wparam, lparam);
+  if (destroying_) return 0;
   return QVTClientWnd::OnMessage(message, wparam, lparam);
 }
 
@@ -92,6 +97,10 @@ bool MacroWnd::StopWorker() {
 void MacroWnd::PaintContent(QPainter& painter, const QRect& update) { Paint(painter, update); }
 
 void MacroWnd::closeEvent(QCloseEvent* event) {
+  if (destroying_) {
+    event->ignore();
+    return;
+  }
   if (IsRunning() && program_ != nullptr) {
     program_->Terminate();
     if (IsRunning()) {

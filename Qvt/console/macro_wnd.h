@@ -68,4 +68,5 @@ class QVT_CONSOLE_API MacroWnd : public QVTClientWnd, public DURVOView {
   ScriptApplication* application_ = nullptr;
   std::unique_ptr<dvrun::MacMacro> program_;
   bool close_retry_pending_ = false;
+  bool destroying_ = false;
 };

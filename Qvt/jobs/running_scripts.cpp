@@ -165,6 +165,22 @@ RunningScripts::Script* RunningScripts::Append(std::unique_ptr<Script> script) {
   return scripts_.back().get();
 }
 
+bool RunningScripts::CloseWindows() {
+  std::vector<QPointer<MacroWnd>> windows;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const auto& script : scripts_)
+      if (auto* inWindow = dynamic_cast<InWindow*>(script.get()); inWindow != nullptr && inWindow->window_ != nullptr)
+        windows.push_back(inWindow->window_);
+  }
+  // Closed outside the lock: a close serves the GUI thread's events while the program ends.
+  for (const QPointer<MacroWnd>& window : windows)
+    if (window != nullptr) window->close();
+  std::lock_guard<std::mutex> lock(mu_);
+  return std::none_of(scripts_.begin(), scripts_.end(),
+                      [](const auto& script) { return dynamic_cast<const InWindow*>(script.get()) != nullptr; });
+}
+
 std::vector<CString> RunningScripts::Files() const {
   std::lock_guard<std::mutex> lock(mu_);
   std::vector<CString> files;

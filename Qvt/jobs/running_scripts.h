@@ -56,6 +56,11 @@ class QVT_JOBS_API RunningScripts {
   // then not in the list.
   void Start(const CString& file, const CString& commandLine, CallMeBack* host, QVTApp* owner = nullptr);
 
+  // Asks every script window to close (its program is ended first, see MacroWnd):
+  // true when no script window is left, else the caller asks again later. The program
+  // calls it while it closes, so that no script runs when its windows are torn down.
+  bool CloseWindows();
+
   // The files of the programs in the list, oldest first.
   std::vector<CString> Files() const;
   bool Empty() const { return Files().empty(); }

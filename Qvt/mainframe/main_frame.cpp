@@ -513,6 +513,12 @@ bool CMainFrame::TryClose() {
     ScheduleCloseRequest();
     return false;
   }
+  // A script still running would be torn down with the area, its window deleted while
+  // its program ends.
+  if (closeScripts && !closeScripts()) {
+    ScheduleCloseRequest();
+    return false;
+  }
   switch (app_.CloseAllWindows()) {
     case kCloseRefused:
       closeApproved_ = false;

@@ -88,6 +88,9 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
   void UpdateCommandStates(QMenu* menu = nullptr);
   // The application window that is active in the area; null when none is.
   AppWindow* ActiveAppWindow() const;
+  // Closes the script windows while the frame closes; true when none is left (unset:
+  // none runs). The frame closes only after them.
+  std::function<bool()> closeScripts;
   // Cancels a running macro (closing, a modal message); unset: none runs.
   std::function<void()> cancelMacro;
   // The macro player the application windows' workers pace (null: none).

@@ -330,6 +330,7 @@ void QvtProgram::WireJobs() {
     }
   };
   frame.runEntry = [this](const AppRecord& entry) { parts_->jobs->RunJob(entry); };
+  frame.closeScripts = [this] { return parts_->jobHost->Scripts().CloseWindows(); };
   frame.commandEnabled = [this](int command) { return parts_->commands->IsEnabled(command); };
   // The debugger's and other top-level windows would keep the loop running.
   frame.onClosed = [this] {

@@ -73,6 +73,38 @@ class ProgramTest : public ::testing::Test {
   programtest::DemoInstallation installation_;
 };
 
+// Opens "Belege" from the navigation pane, then its "Extras", "Begrüßung"; returns the
+// script window once it waits for a key (nullptr after a failed assertion).
+MacroWnd* StartTheDemoScript(CMainFrame& frame) {
+  MacroWnd* console = nullptr;
+  [&] {
+    if (frame.Navi() == nullptr) frame.ExecuteCommand(mainframe::kCmdViewNavi);
+    ASSERT_NE(frame.Navi(), nullptr);
+    QTreeWidget& tree = frame.Navi()->Tree();
+    QTreeWidgetItem* belege = nullptr;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+      if (tree.topLevelItem(i)->text(0) == QStringLiteral("Belege")) belege = tree.topLevelItem(i);
+    ASSERT_NE(belege, nullptr);
+    frame.runEntry(*frame.Navi()->Tree().EntryToRun(belege));
+    ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<AppWindow>(frame) != nullptr; }, 20s));
+    AppWindow* window = FindSubWindow<AppWindow>(frame);
+    ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return window->isVisible(); }, 20s));
+    belege->setExpanded(true);
+    QTreeWidgetItem* script = Child(Child(belege, QStringLiteral("Extras")), QString::fromUtf8("Begrüßung"));
+    ASSERT_NE(script, nullptr);
+    frame.runEntry(*frame.Navi()->Tree().EntryToRun(script));
+    MacroWnd* shown = nullptr;
+    ASSERT_TRUE(qvtwin::WaitOnGuiThread(
+        [&] {
+          shown = FindSubWindow<MacroWnd>(frame);
+          return shown != nullptr && shown->Screen().RowText(2).find("Weiter mit einer Taste") != std::string::npos;
+        },
+        20s));
+    console = shown;
+  }();
+  return console;
+}
+
 // Everything a person does on the demo, checked while the program's loop runs.
 void UseTheProgram(CMainFrame& frame) {
   EXPECT_EQ(frame.windowTitle(), QStringLiteral("Q.V.T.-System 51/2 - Demo Benutzer"));
@@ -95,31 +127,10 @@ void UseTheProgram(CMainFrame& frame) {
 
   if (frame.Navi() == nullptr) frame.ExecuteCommand(mainframe::kCmdViewNavi);
   ASSERT_NE(frame.Navi(), nullptr);
-  QTreeWidget& tree = frame.Navi()->Tree();
-  QTreeWidgetItem* belege = nullptr;
-  for (int i = 0; i < tree.topLevelItemCount(); ++i)
-    if (tree.topLevelItem(i)->text(0) == QStringLiteral("Belege")) belege = tree.topLevelItem(i);
-  ASSERT_NE(belege, nullptr);
-  EXPECT_EQ(tree.topLevelItemCount(), 4);
+  EXPECT_EQ(frame.Navi()->Tree().topLevelItemCount(), 4);
 
-  // The demo application's window.
-  frame.runEntry(*frame.Navi()->Tree().EntryToRun(belege));
-  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<AppWindow>(frame) != nullptr; }, 20s));
-  AppWindow* window = FindSubWindow<AppWindow>(frame);
-  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return window->isVisible(); }, 20s));
-
-  // The demo script from the application's "Extras".
-  belege->setExpanded(true);
-  QTreeWidgetItem* script = Child(Child(belege, QStringLiteral("Extras")), QString::fromUtf8("Begrüßung"));
-  ASSERT_NE(script, nullptr);
-  frame.runEntry(*frame.Navi()->Tree().EntryToRun(script));
-  MacroWnd* console = nullptr;
-  ASSERT_TRUE(qvtwin::WaitOnGuiThread(
-      [&] {
-        console = FindSubWindow<MacroWnd>(frame);
-        return console != nullptr && console->Screen().RowText(2).find("Weiter mit einer Taste") != std::string::npos;
-      },
-      20s));
+  MacroWnd* console = StartTheDemoScript(frame);
+  ASSERT_NE(console, nullptr);
   EXPECT_NE(console->Screen().RowText(0).find("Guten Tag, hier spricht das Demo-Skript."), std::string::npos);
   EXPECT_NE(console->Screen().RowText(1).find("Argument: Belege"), std::string::npos);
   EXPECT_TRUE(Screenshot(frame, "qvt_frame"));
@@ -175,6 +186,30 @@ TEST_F(ProgramTest, SigtermWhileTheLogonAsksEndsTheProgram) {
   EXPECT_EQ(QvtMain(2, const_cast<char**>(argv)), 0);
   EXPECT_TRUE(raised);
   EXPECT_EQ(FindTopLevel<CLogon>(), nullptr);
+  EXPECT_EQ(FindTopLevel<CMainFrame>(), nullptr);
+}
+
+TEST_F(ProgramTest, SigtermWhileTheDemoScriptWaitsForAKeyStopsItAndEndsCleanly) {
+  bool shown = false;
+  int consolesGone = 0;
+  bool goneBeforeTheFrameClosed = false;
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [&](CMainFrame& frame) {
+    MacroWnd* console = StartTheDemoScript(frame);
+    shown = console != nullptr && console->Screen().RowText(0).find("Guten Tag") != std::string::npos;
+    if (console != nullptr) {
+      // The script ends and its window goes while the frame still shows, not with it.
+      QObject::connect(console, &QObject::destroyed, [&] {
+        ++consolesGone;
+        goneBeforeTheFrameClosed = frame.isVisible();
+      });
+    }
+    ::raise(SIGTERM);
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(consolesGone, 1);
+  EXPECT_TRUE(goneBeforeTheFrameClosed);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.used);
   EXPECT_EQ(FindTopLevel<CMainFrame>(), nullptr);
 }
 
