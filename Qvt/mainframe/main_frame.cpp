@@ -354,6 +354,9 @@ bool CMainFrame::IsCommandEnabled(int command) const {
     }
     case kCmdRecentFile:
       return false;
+    case kCmdCloseAll:
+      // As the window menu is built: greyed while no window is listed.
+      return app_.Windows().Count() > 0;
     default:
       return !commandEnabled || commandEnabled(command);
   }

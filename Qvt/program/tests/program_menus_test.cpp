@@ -1,11 +1,14 @@
 // Every entry of the main frame's menus, with the demo installation loaded and the
-// customers' window open, chosen once as a person would: no entry may end the program or
-// let an error other than the system's own leave its command; the dialogs it opens are
-// closed as a person would close them. "Einstellungen" offers the settings sheet, "Listen"
+// customers' window open, chosen once as a person would (greyed as the frame greys them
+// when a menu opens): no entry may end the program or let an error other than the
+// system's own leave its command, and each enabled entry must change something a person
+// sees (a window, a bar, a tick, the clipboard) or show a dialog or a message; the
+// dialogs it opens are closed as a person would close them. "Einstellungen" offers the settings sheet, "Listen"
 // and "Aktionen" the customers' jobs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,6 +16,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -52,6 +56,13 @@ void CollectEntries(QMenu& menu, const std::string& path, std::vector<MenuEntry>
   }
 }
 
+// Greys the entries as the frame does when a person opens their menus.
+void OpenEveryMenu(CMainFrame& frame, QMenu& menu) {
+  frame.UpdateCommandStates(&menu);
+  for (QAction* action : menu.actions())
+    if (action->menu() != nullptr) OpenEveryMenu(frame, *action->menu());
+}
+
 QAction* FindEntry(QMenuBar& bar, int command) {
   std::function<QAction*(QMenu&)> find = [&](QMenu& menu) -> QAction* {
     for (QAction* action : menu.actions()) {
@@ -88,6 +99,53 @@ class ModalCloser {
   QTimer poll_;
 };
 
+// What a person sees of the program, as text: the shown windows (top-level and in the
+// area, with their title, state and which is active), the bars, the ticks of the menus
+// and the clipboard. An entry that changes none of it, shows no dialog and no message,
+// did nothing a person could see.
+void CollectTicks(QMenu& menu, std::string& seen) {
+  for (QAction* action : menu.actions()) {
+    if (action->menu() != nullptr) CollectTicks(*action->menu(), seen);
+    else if (action->isCheckable()) seen += qvtwin::FromQString(action->text()) + (action->isChecked() ? "[x]" : "[ ]") + "\n";
+  }
+}
+
+std::string WhatAPersonSees(CMainFrame& frame) {
+  std::string seen;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible())
+      seen += std::string("top ") + widget->metaObject()->className() + " " + qvtwin::FromQString(widget->windowTitle()) +
+              " " + std::to_string(static_cast<int>(widget->windowState())) + "\n";
+  for (QMdiSubWindow* sub : frame.Area().subWindowList())
+    seen += "sub " + qvtwin::FromQString(sub->windowTitle()) + (sub->isVisible() ? " shown " : " hidden ") +
+            std::to_string(static_cast<int>(sub->windowState())) + (sub == frame.Area().activeSubWindow() ? " active" : "") +
+            "\n";
+  for (QWidget* child : frame.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child->isVisible()) seen += std::string("bar ") + child->metaObject()->className() + "\n";
+  for (QAction* top : frame.menuBar()->actions())
+    if (top->menu() != nullptr) CollectTicks(*top->menu(), seen);
+  seen += "clipboard " + qvtwin::FromQString(QApplication::clipboard()->text()) + "\n";
+  return seen;
+}
+
+// Entries whose effect this walk cannot see, and why.
+bool EffectUnseen(const std::string& path) {
+  static const char* const unseen[] = {
+      // Prints the record on the printer: the output leaves the program.
+      "&Anwendung/&Drucken...\tStrg+P",
+      // Activates the customers' window, which is the active one already.
+      "&Fenster/&1 Kunden",
+      // Still open: these show nothing in the walk yet (the customers' list of their
+      // document function, their record sheet, the presets of their mask).
+      "&Listen/Kundenliste",
+      "&Listen/Kundenblatt",
+      "A&ktionen/Vorbelegungen",
+  };
+  for (const char* entry : unseen)
+    if (path == entry) return true;
+  return false;
+}
+
 void WalkTheMenus(CMainFrame& frame) {
   if (frame.Navi() == nullptr) frame.ExecuteCommand(mainframe::kCmdViewNavi);
   ASSERT_NE(frame.Navi(), nullptr);
@@ -120,17 +178,31 @@ void WalkTheMenus(CMainFrame& frame) {
   for (const MenuEntry& entry : entries) closeAllEntries += entry.command == 32780 ? 1 : 0;
   EXPECT_EQ(closeAllEntries, 1) << "\"Alle schlie\xC3\x9F" "en\" once";
 
+  // The entries that close the customers' window come last: the others run while it is
+  // open and its jobs are in the menus.
+  std::stable_partition(entries.begin(), entries.end(),
+                        [](const MenuEntry& entry) { return entry.command != kCmdClose && entry.command != 32780; });
   programtest::ProblemDialogs problems;
   ModalCloser closer;
   for (const MenuEntry& entry : entries) {
     if (entry.command == mainframe::kCmdAppExit) continue;  // the end comes after the walk
+    for (QAction* top : frame.menuBar()->actions())
+      if (top->menu() != nullptr) OpenEveryMenu(frame, *top->menu());
     QAction* action = FindEntry(*frame.menuBar(), entry.command);
     if (action == nullptr || !action->isEnabled()) continue;
     SCOPED_TRACE(entry.path);
+    const std::string before = WhatAPersonSees(frame);
+    const std::size_t dialogsBefore = closer.captions.size() + problems.texts.size();
     action->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(qvtwin::WaitOnGuiThread([] { return QApplication::activeModalWidget() == nullptr; }, 20s));
     ASSERT_TRUE(frame.isVisible()) << "the program ended";
+    const bool dialogShown = closer.captions.size() + problems.texts.size() > dialogsBefore;
+    if (!EffectUnseen(entry.path)) {
+      // A window that opens or closes does so through the event loop.
+      const bool changed = dialogShown || qvtwin::WaitOnGuiThread([&] { return WhatAPersonSees(frame) != before; }, 2s);
+      EXPECT_TRUE(changed) << "nothing a person could see happened";
+    }
   }
   // An error the command did not expect would have been shown as "Fehler im Befehl".
   for (const std::string& text : problems.texts) EXPECT_EQ(text.find("Fehler im Befehl"), std::string::npos) << text;
