@@ -510,12 +510,26 @@ std::vector<std::uint8_t> CompiledProgram(const std::string& source) {
 
 constexpr std::int32_t kHookTakeOverCheck = 7;
 
+constexpr std::int32_t kHookEnterPosition = 6;
+
 // The documents' mask with its key editor group (a document chosen by its number) and the
-// check that lets the lines of any document be taken over.
-void AddDocumentKeyEditor(const std::string& installation) {
+// check that lets the lines of any document be taken over. With a key editor hook, a new
+// line's key asks for a document in the key editor and the head's customer name tells
+// what the key editor answered.
+void AddDocumentKeyEditor(const std::string& installation, bool keyEditorHook = false) {
   std::unique_ptr<QVTPrintDoc> mask = demo::DocumentScreenMask();
   mask->AddHook(DurvoHook(kHookTakeOverCheck, "bk@Uebernahme"));
-  mask->SetImage(CompiledProgram("INT bk@Uebernahme() { RETURN 0; }\r\n"));
+  std::string program = "INT bk@Uebernahme() { RETURN 0; }\r\n";
+  if (keyEditorHook) {
+    mask->AddHook(DurvoHook(kHookEnterPosition, "bk@Position"));
+    program +=
+        "CLOAD \"DvApp.dll\";\r\n"
+        "FUNCTION CCALL INT DVAppKeyEditor(INT A, STRING T, INT N);\r\n"
+        "EXTERN DBFIELD bkname;\r\n"
+        "INT bk@Position() { INT R; R = DVAppKeyEditor(DBGETAPP(), \"BK\", 0); bkname = \"Gewaehlt \" + ITOS(R); "
+        "RETURN 0; }\r\n";
+  }
+  mask->SetImage(CompiledProgram(program));
   auto keys = std::make_unique<CPrintGroup>();
   keys->SetID(kGroupKeyEditor);
   keys->SetSymbol("zzschluessel");
@@ -627,6 +641,82 @@ TEST_F(ProgramLinesTest, LInTheLinesTakesOverTheLinesOfTheDocumentChosenInTheKey
   EXPECT_EQ(stored[0].name, "Bolzen");
   EXPECT_EQ(stored[1].name, "Muttern");
   EXPECT_EQ(stored[2].name, "Scheiben");
+}
+
+// The new line's key runs the hook that asks for a document in the key editor and waits
+// for it: the person chooses document 503 there, the hook goes on with the key editor's
+// answer, and the chosen document's link waits for the script on the record-link stack.
+void AHookAsksTheKeyEditor(CMainFrame& frame) {
+  DocumentLines opened;
+  EnterDocumentLines(frame, "505", opened);
+  if (::testing::Test::HasFatalFailure()) return;
+  QVTPosWnd* lines = opened.lines;
+  QTest::keyClicks(lines->InPlaceEditor(), "f");
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  KeyFieldEditorWindow* editor = nullptr;
+  ASSERT_TRUE(WaitForLines([&] {
+    editor = programtest::FindSubWindow<KeyFieldEditorWindow>(frame);
+    return editor != nullptr && editor->isVisible() && editor->GetPendingCount() == 0;
+  }));
+  QPointer<KeyFieldEditorWindow> editorWindow(editor);
+  auto* documents = dynamic_cast<QVTVerw*>(editor->GetApp()->Running());
+  ASSERT_NE(documents, nullptr);
+  ASSERT_TRUE(WaitForLines([&] {
+    return documents->GetAppMode() == verwmode::kKeyEditor && editor->GetPendingCount() == 0;
+  }));
+  EXPECT_EQ(opened.verw->GetAppMode(), verwmode::kWaitKeyEditor) << "the hook waits";
+  auto* controls = dynamic_cast<WindowPageControls*>(editor->Controls());
+  ASSERT_NE(controls, nullptr);
+  auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzsbknr"));
+  ASSERT_NE(number, nullptr);
+  ASSERT_TRUE(WaitForLines([&] {
+    frame.activateWindow();
+    frame.Area().setActiveSubWindow(editor);
+    if (!number->hasFocus()) number->setFocus();
+    return number->hasFocus();
+  }));
+  QTest::keyClicks(number, "503");
+  QTest::keyClick(number, Qt::Key_Return);
+  ASSERT_TRUE(WaitForLines([&] { return documents->RecordState() == 2 && editor->GetPendingCount() == 0; }));
+  const int ok = programtest::ButtonOf(*editor->FKeys(), "OK");
+  ASSERT_NE(ok, 0);
+  QTest::mouseClick(editor->FKeys()->Button(ok), Qt::LeftButton);
+  ASSERT_TRUE(WaitForLines([&] { return editorWindow.isNull() || !editorWindow->isVisible(); }));
+  // The hook went on: the line's fields are edited.
+  ASSERT_TRUE(WaitForLines([&] {
+    return opened.verw->GetAppMode() == verwmode::kLineField && opened.window->GetPendingCount() == 0;
+  }));
+  const DField* name = opened.verw->MaskAt(1)->FieldLink("bkname");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(std::string(name->GetData()).rfind("Gewaehlt 1", 0), 0u) << name->GetData();
+  EXPECT_EQ(opened.verw->RecordLinkCount(), 1);
+  ASSERT_TRUE(WaitForLines([&] { return lines->InPlaceEditor() != nullptr; }));
+  QTest::keyClicks(lines->InPlaceEditor(), "Schrauben");
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(WaitForLines([&] { return lines->Shown().field == 2 && opened.window->GetPendingCount() == 0; }));
+  QTest::keyClicks(lines->InPlaceEditor(), "12");
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(WaitForLines([&] {
+    return opened.verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 2 &&
+           opened.window->GetPendingCount() == 0;
+  }));
+  StoreTheDocument(frame, opened);
+  frame.close();
+}
+
+TEST_F(ProgramLinesTest, AHookCallingTheKeyEditorWaitsForTheChoice) {
+  AddDocumentKeyEditor(installation_.Folder(), true);
+  if (HasFatalFailure()) return;
+  demo::UseInstallation(installation_.Folder());
+  ClearQVTMaskCache();
+  StoreDemoDocument("503", {"Muttern", "Scheiben"});
+  StoreDemoDocument("505", {"Bolzen"});
+  RunProgram(AHookAsksTheKeyEditor);
+  if (HasFatalFailure()) return;
+  demo::UseInstallation(installation_.Folder());
+  const std::vector<StoredPosLine> stored = StoredDemoLines("505");
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[1].name, "Schrauben");
 }
 
 // A program that ends while a document's lines are open (its loop quit, its frame torn
