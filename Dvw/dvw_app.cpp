@@ -6,6 +6,7 @@
 
 #include "Dvrun/tasks/command_args.h"
 #include "Dvrun/tasks/completion_wait.h"
+#include "Dvw/dvw_command_line.h"
 #include "Dvw/dvw_view.h"
 #include "Dvw/main_frame.h"
 #include "Morv/ui/script/script_arguments.h"
@@ -40,21 +41,11 @@ bool CDVWApp::InitInstance(const std::vector<std::string>& words) {
   // still ask its console for something).
   dvrun::SetHostWaitPump([] { qvtwin::PumpMessagesAndIdle(); });
 
-  std::vector<std::string> rest;
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    if (words[i] == "--automation") {
-      automation_ = true;
-    } else {
-      rest.push_back(words[i]);
-    }
-  }
-  std::vector<std::string> line = {words.empty() ? std::string("dvw") : words.front()};
-  line.insert(line.end(), rest.begin(), rest.end());
-  const morvscript::WorkbenchArguments arguments =
-      morvscript::SplitWorkbenchCommandLine(morvscript::JoinCommandLine(line));
-  started_with_arguments_ = arguments.startedWithArguments && !automation_;
+  const DvwCommandLine command = ParseDvwCommandLine(words);
+  automation_ = command.automation;
+  started_with_arguments_ = command.started_with_arguments;
   for (std::size_t i = 0; i < morvscript::kScriptArgumentCount; ++i) {
-    dvrun::SetCmdArg(static_cast<std::int32_t>(i), i < arguments.arguments.size() ? arguments.arguments[i].c_str() : "");
+    dvrun::SetCmdArg(static_cast<std::int32_t>(i), i < command.arguments.size() ? command.arguments[i].c_str() : "");
   }
 
   frame_ = std::make_unique<CMainFrame>();
@@ -62,15 +53,8 @@ bool CDVWApp::InitInstance(const std::vector<std::string>& words) {
   if (automation_) return true;  // hidden, for the driver
 
   frame_->show();
-  std::string file;
-  for (const std::string& word : rest) {
-    if (!word.empty() && !morvscript::IsSwitchWord(word)) {
-      file = word;
-      break;
-    }
-  }
-  if (file.empty()) return true;
-  QMdiSubWindow* opened = frame_->OpenDocument(file);
+  if (command.document.empty()) return true;
+  QMdiSubWindow* opened = frame_->OpenDocument(command.document);
   if (opened == nullptr) return !started_with_arguments_;
   if (started_with_arguments_) {
     if (auto* console = dynamic_cast<CDVWView*>(opened->widget())) {
@@ -87,11 +71,9 @@ bool CDVWApp::InitInstance(const std::vector<std::string>& words) {
 
 int DvwMain(int argc, char** argv) {
   std::vector<std::string> words(argv, argv + argc);
-  for (const std::string& word : words) {
-    if (word == "--help" || word == "-h") {
-      std::fputs(kUsageUtf8, stdout);
-      return 0;
-    }
+  if (ParseDvwCommandLine(words).help) {
+    std::fputs(kUsageUtf8, stdout);
+    return 0;
   }
   QApplication application(argc, argv);
   qvtwin::StartWindowProgram({"W", 0x6f3f9f});

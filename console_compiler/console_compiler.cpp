@@ -1,6 +1,5 @@
-// Options are read as long as a word is one (dvcommon/console_words.h: an absolute path
-// is a file name, an unknown option is reported); every later word is a source file.
-// Settings live in the compiler library's switches and streams; the error count is the
+// The command line is read by ParseCompilerCommand (compiler_command.h); its steps run in
+// the order of their words, then the source files are compiled. Settings live in the compiler library's switches and streams; the error count is the
 // library's and is never reset, so it sums the errors of all files of one command line.
 // Words come from the terminal as UTF-8 and become 1252 here; what is printed goes back.
 #include "console_compiler/console_compiler.h"
@@ -9,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Dvclib/base/compiler_messages.h"
 #include "Dvclib/base/compiler_options.h"
@@ -22,7 +22,7 @@
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/data_layer_startup.h"
-#include "dvcommon/console_words.h"
+#include "console_compiler/compiler_command.h"
 #include "platform/base/environment.h"
 #include "platform/processes/thread.h"
 #include "platform/text/codepage.h"
@@ -66,46 +66,46 @@ void CompilerPause() {
   (void)std::getchar();
 }
 
-// Applies one upper-cased option word (`typed`: as the user typed it); may throw MacFatal
-// when a list or error file cannot be created.
-void CompilerApplyOption(const std::string& option, const std::string& typed) {
+// Runs one step of the command line; may throw MacFatal when a list or error file cannot
+// be created.
+void CompilerRunStep(const CompilerStep& step) {
   using namespace dvclib;
-  if (option == "/L") {
-    OpCodeListSwitch = kFlagOn;
-    OpenListFile();
-    return;
+  switch (step.kind) {
+    case CompilerStep::Kind::kUsage:
+      CompilerPrintUsage();
+      break;
+    case CompilerStep::Kind::kUnknownOption:
+      CompilerPrint(stderr, "Unknown option " + step.name.value_or("") + "\n");
+      break;
+    case CompilerStep::Kind::kListFile:
+      if (step.name) {
+        OpenListFile(*step.name);
+      } else {
+        OpenListFile();
+      }
+      OpCodeListSwitch = kFlagOn;
+      break;
+    case CompilerStep::Kind::kErrorFile:
+      if (step.name) {
+        OpenErrorFile(*step.name);
+      } else {
+        OpenErrorFile();
+      }
+      break;
   }
-  if (option.starts_with("/L:")) {
-    SString name(option.c_str() + 3, static_cast<int>(option.size() - 3));
-    if (name.FindExtension() == 0) name.AddExtension("COD");
-    OpCodeListSwitch = kFlagOn;
-    OpenListFile(name.View());
-    return;
-  }
-  if (option == "/E") {
-    OpenErrorFile();
-  } else if (option.starts_with("/E:")) {
-    OpenErrorFile(std::string_view(option).substr(3));
-  } else if (option.starts_with("/O:")) {
-    // The folder as typed: the file system finds it without a search for its letter case.
-    SetOutputPath(std::string_view(typed).substr(3));
-  } else if (option == "/LS") {
-    SourceListSwitch = kFlagOn;
-  } else if (option == "/LP") {
-    PreProListSwitch = kFlagOn;
-  } else if (option == "/D") {
-    DebugSwitch = kFlagOn;
-  } else if (option == "/R") {
-    RunSwitch = kFlagOn;
-  } else if (option == "/P") {
-    PauseSwitch = kFlagOn;
-  } else if (option == "/NS") {
-    StatSwitch = kFlagOff;
-  } else if (option == "/NC") {
-    CompileSwitch = kFlagOff;
-  } else if (option == "/?" || option == "/H") {
-    CompilerPrintUsage();
-  }
+}
+
+// The switches of the command line over the defaults (CompilerResetSwitches).
+void CompilerApplySettings(const CompilerCommand& command) {
+  using namespace dvclib;
+  if (command.source_list) SourceListSwitch = kFlagOn;
+  if (command.preprocessor_list) PreProListSwitch = kFlagOn;
+  if (command.debug) DebugSwitch = kFlagOn;
+  if (command.run) RunSwitch = kFlagOn;
+  if (command.pause) PauseSwitch = kFlagOn;
+  if (command.no_statistics) StatSwitch = kFlagOff;
+  if (command.no_compile) CompileSwitch = kFlagOff;
+  if (command.output_path) SetOutputPath(*command.output_path);
 }
 
 void CompilerResetSwitches() {
@@ -182,23 +182,12 @@ int RunConsoleCompiler(int argc, char** argv) {
   try {
     dvclib::InitFiles();
     CompilerResetSwitches();
-    int first = 1;
-    for (; first < argc; ++first) {
-      const std::string word = platform::FromUtf8(platform::CodePage::k1252, argv[first]);
-      SString option(word.c_str(), static_cast<int>(word.size()));
-      option.ToUpper();
-      const std::string upper(option.View());
-      const dvcommon::ConsoleWord kind = dvcommon::ClassifyConsoleWord(upper, true);
-      if (kind == dvcommon::ConsoleWord::kFileName) break;
-      if (kind == dvcommon::ConsoleWord::kHelp) {
-        CompilerPrintUsage();
-      } else if (kind == dvcommon::ConsoleWord::kUnknownOption) {
-        CompilerPrint(stderr, "Unknown option " + word + "\n");
-      } else if (kind == dvcommon::ConsoleWord::kOption) {
-        CompilerApplyOption(upper, word);
-      }
-    }
-    for (; first < argc; ++first) CompilerProcessFile(platform::FromUtf8(platform::CodePage::k1252, argv[first]));
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) words.push_back(platform::FromUtf8(platform::CodePage::k1252, argv[i]));
+    const CompilerCommand command = ParseCompilerCommand(words);
+    for (const CompilerStep& step : command.steps) CompilerRunStep(step);
+    CompilerApplySettings(command);
+    for (const std::string& source : command.sources) CompilerProcessFile(source);
     exit_code = std::clamp(dvclib::TotalErrors, 0, kCompilerMaxExitCode);
   } catch (const QVTError& error) {
     // A list or error file named by an option could not be created.

@@ -1,5 +1,6 @@
 #include "Morv/gen/morv_gen.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cctype>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Morv/core/convert/batch_convert.h"
+#include "Morv/gen/morv_gen_command.h"
 #include "Morv/core/forms/morv_app_source.h"
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/core/mem_source.h"
@@ -74,65 +76,7 @@ bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes)
       .ok();
 }
 
-struct Options {
-  std::string document;
-  std::optional<ConvertKind> convert;
-  std::vector<std::string> files;
-  std::string title;
-  std::string registration;
-  std::string source;
-  std::string output;
-};
-
-// False for a wrong command line.
-bool ParseOptions(int argc, char** argv, Options& options, bool& help) {
-  std::vector<std::string> free;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view word = argv[i];
-    if (word == "--help" || word == "-h") {
-      help = true;
-      return true;
-    }
-    if (word == "--convert") {
-      if (i + 1 >= argc) return false;
-      const std::string_view kind = argv[++i];
-      if (kind == "formulare") options.convert = ConvertKind::kForms;
-      else if (kind == "masken") options.convert = ConvertKind::kMasks;
-      else if (kind == "infolisten") options.convert = ConvertKind::kInfoLists;
-      else if (kind == "buchungen") options.convert = ConvertKind::kBookingRules;
-      else if (kind == "ausgaben") options.convert = ConvertKind::kOutputRules;
-      else if (kind == "aenderungen") options.convert = ConvertKind::kUpdateRules;
-      else if (kind == "anwendungen") options.convert = ConvertKind::kApplications;
-      else return false;
-      continue;
-    }
-    if (word == "--title" || word == "--register" || word == "--document") {
-      if (i + 1 >= argc) return false;
-      std::string& value = word == "--title" ? options.title : word == "--register" ? options.registration : options.document;
-      value = argv[++i];
-      continue;
-    }
-    if (word.starts_with("--")) return false;
-    free.emplace_back(word);
-  }
-  if (options.convert) {
-    options.files = free;
-    return !free.empty() && options.document.empty() && options.title.empty() && options.registration.empty();
-  }
-  if (!options.document.empty()) return free.empty() && options.title.empty() && options.registration.empty();
-  if (free.size() != 2) return false;
-  options.source = free[0];
-  options.output = free[1];
-  if (options.title.empty()) {
-    const std::size_t slash = options.output.find_last_of("\\/");
-    options.title = slash == std::string::npos ? options.output : options.output.substr(slash + 1);
-    const std::size_t dot = options.title.rfind('.');
-    if (dot != std::string::npos && dot > 0) options.title.resize(dot);
-  }
-  return true;
-}
-
-int Generate(const Options& options) {
+int Generate(const MorvGenCommand& options) {
   ConsoleUi ui;
   CMorvApp app(ui);
   std::string body;
@@ -183,7 +127,7 @@ std::optional<MorvDocKind> KindOf(const std::string& path) {
 
 // Opens a form, info list or mask, generates it and saves it with its program, as the
 // designer's save does.
-int GenerateDocument(const Options& options) {
+int GenerateDocument(const MorvGenCommand& options) {
   const std::optional<MorvDocKind> kind = KindOf(options.document);
   if (!kind) {
     std::fprintf(stderr, "morv-gen: %s ist kein Formular, keine Infoliste und keine Maske\n", options.document.c_str());
@@ -207,7 +151,7 @@ int GenerateDocument(const Options& options) {
 
 // Converts previous-generation files into documents of the form folder, each generated,
 // saved and registered; the names saved go to standard output.
-int Convert(const Options& options) {
+int Convert(const MorvGenCommand& options) {
   InitQVTPathes();
   ConsoleUi ui;
   CMorvApp app(ui);
@@ -225,13 +169,16 @@ int Convert(const Options& options) {
 }  // namespace
 
 int RunMorvGen(int argc, char** argv) {
-  Options options;
-  bool help = false;
-  if (!ParseOptions(argc, argv, options, help)) {
+  std::string reason;
+  const std::optional<MorvGenCommand> command =
+      ParseMorvGenCommand(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), &reason);
+  if (!command) {
+    std::fprintf(stderr, "morv-gen: %s\n", reason.c_str());
     std::fputs(kUsageUtf8, stderr);
     return 2;
   }
-  if (help) {
+  const MorvGenCommand& options = *command;
+  if (options.help) {
     std::fputs(kUsageUtf8, stdout);
     return 0;
   }

@@ -4,8 +4,9 @@
 #include <QApplication>
 #include <atomic>
 #include <cstdio>
-#include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Morv/program/morv_program.h"
 #include "platform/processes/stop_signal.h"
@@ -26,11 +27,9 @@ std::atomic<int> stopSignals{0};
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kHelpUtf8, stdout);
-      return 0;
-    }
+  if (morvprog::ParseMorvCommandLine(std::vector<std::string>(argv, argv + argc)).help) {
+    std::fputs(kHelpUtf8, stdout);
+    return 0;
   }
   // Before any thread starts, so that the stop signals reach only the waiting thread.
   platform::BlockStopSignals();

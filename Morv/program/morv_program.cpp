@@ -90,21 +90,6 @@ class CloseGuard : public QObject {
 
 }  // namespace
 
-std::string ProgramFolderOf(std::string_view commandLine) {
-  while (!commandLine.empty() && commandLine.front() == ' ') commandLine.remove_prefix(1);
-  if (commandLine.empty()) return {};
-  std::string_view program;
-  if (commandLine.front() == '"') {
-    commandLine.remove_prefix(1);
-    program = commandLine.substr(0, commandLine.find('"'));
-  } else {
-    program = commandLine.substr(0, commandLine.find(' '));
-  }
-  // Either separator: the command line may carry a Windows or a Linux path.
-  const std::size_t slash = program.find_last_of("\\/");
-  return slash == std::string_view::npos ? std::string() : std::string(program.substr(0, slash + 1));
-}
-
 CMorvProgram::CMorvProgram(ProgramSurface& surface) : surface_(surface), core_(*this) {}
 
 CMorvProgram::~CMorvProgram() { DestroyFrame(); }
@@ -116,7 +101,8 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
   SetMorv(true);
   PatchWorkingDir();
   const platform::Profile profile(kProfileKey);
-  programFolder_ = ProgramFolderOf(args.empty() ? std::string() : "\"" + args[0] + "\"");
+  const MorvCommandLine command = ParseMorvCommandLine(args);
+  programFolder_ = command.programFolder;
   if (serviceProgram.empty()) serviceProgram = platform::BundledProgramPath(kServiceProgram);
   if (helpFile.empty()) helpFile = programFolder_ + "MORV.HLP";
   SetTableCache(0);
@@ -166,7 +152,7 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
   if (auto* qt = dynamic_cast<QtSurface*>(&surface_); qt != nullptr) qt->SetParent(frame_.get());
 
   // A file that cannot be opened is reported; the others and the frame stay.
-  for (std::size_t i = 1; i < args.size(); ++i) OpenDocumentFile(args[i]);
+  for (const std::string& file : command.files) OpenDocumentFile(file);
   frame_->show();
 
   try {

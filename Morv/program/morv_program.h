@@ -19,6 +19,7 @@
 #include "Morv/core/morv_app.h"
 #include "Morv/program/doc_templates.h"
 #include "Morv/program/main_frame.h"
+#include "Morv/program/morv_command_line.h"
 #include "Morv/program/program_surface.h"
 #include "Morv/program/recent_files.h"
 #include "Morv/program/running_scripts.h"
@@ -63,16 +64,12 @@ enum Command : int {
   kCmdHelpIndex = 57671,
 };
 
-// The program folder of a Windows-style command line: the quoted first word or the text
-// up to the first blank, its folder with the separator; empty for an empty line.
-std::string ProgramFolderOf(std::string_view commandLine);
-
 class CMorvProgram : public MorvUserInterface {
  public:
   explicit CMorvProgram(ProgramSurface& surface);
   ~CMorvProgram() override;
 
-  // args[0] is the program, the others are files to open. False when the main frame
+  // args: the command line (morv_command_line.h). False when the main frame
   // cannot be made.
   bool InitInstance(const std::vector<std::string>& args);
   // After the main frame is gone: the chooser, the mask cache and the data layer.

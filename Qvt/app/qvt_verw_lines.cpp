@@ -81,12 +81,32 @@ int PosLineEditor::Hook(int id) {
   return answer;
 }
 
-void PosLineEditor::ShareState() { host_.ShareLineState(LineState()); }
+int PosLineEditor::HookOnEditedLine(int id) {
+  buffer_.Hold(current_, edit_);
+  const int answer = Hook(id);
+  if (std::optional<PosLine> held = buffer_.Held(); held.has_value()) {
+    for (std::size_t i = 0; i < held->fields.size(); ++i) edit_.SetField(i, held->fields[i]);
+  }
+  return answer;
+}
+
+void PosLineEditor::ShareState() {
+  const PosLineState state = LineState();
+  sharedLine_ = state.currentLine;
+  host_.ShareLineState(state);
+}
 
 void PosLineEditor::AdoptScriptState() {
   if (std::optional<PosLineState> state = host_.ScriptLineState()) {
     editInsert_ = state->editInsert;
     editType_ = state->editType;
+    // A script that sets AppCurrentPos moves the current line; its row follows as far
+    // as the window's rows reach (RecheckCurrent keeps both in range).
+    // Lines the script moved through the application's operations are kept.
+    if (state->currentLine != sharedLine_) {
+      row_ += state->currentLine - current_;
+      current_ = state->currentLine;
+    }
   }
 }
 

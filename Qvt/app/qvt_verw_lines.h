@@ -131,6 +131,11 @@ class QVT_APP_API PosLineBuffer {
   virtual bool Write(std::int32_t n, const PosLine& line) = 0;
   virtual bool Insert(std::int32_t n, const PosLine& line) = 0;
   virtual bool Delete(std::int32_t n) = 0;
+  // The record the scripts see takes line as line n without storing it, so that a hook
+  // reads the line being edited; Held answers that record as the hook left it (none:
+  // the buffer has no such record).
+  virtual void Hold(std::int32_t /*n*/, const PosLine& /*line*/) {}
+  virtual std::optional<PosLine> Held() const { return std::nullopt; }
 };
 
 class QVT_APP_API VectorLineBuffer final : public PosLineBuffer {
@@ -341,6 +346,9 @@ class QVT_APP_API PosLineEditor {
   bool Exists() const { return current_ >= 1 && current_ <= buffer_.Count(); }
   bool HasRoom() const { return Exists() || buffer_.Count() < buffer_.MaxLines(); }
   int Hook(int id);
+  // A hook that reads and may change the line being edited: it sees the line in the
+  // record buffer, and the line takes what the hook left there.
+  int HookOnEditedLine(int id);
   // Keeps the current line and row within the buffer after a hook changed it.
   void RecheckCurrent();
   void ReadCurrent();
@@ -368,6 +376,8 @@ class QVT_APP_API PosLineEditor {
   std::shared_ptr<PosLineView> view_ = std::make_shared<PosLineView>();
   PosLineVariables variables_;
   PosLine edit_;
+  // The current line the scripts were last shown in AppCurrentPos.
+  std::int32_t sharedLine_ = 1;
   std::string previousKey_;
   std::string previousSecondKey_;  // the line's second line key as read (trimmed)
   std::int32_t mode_ = 0;

@@ -134,7 +134,7 @@ void PosLineEditor::GoToField(std::size_t field) {
     host_.Message(poslines::kMessagePlausibility, {});
     return;
   }
-  Hook(poslines::kHookPostEditField);
+  HookOnEditedLine(poslines::kHookPostEditField);
   EditLineField(field, verwcmd::kBackTab);
 }
 
@@ -197,7 +197,7 @@ void PosLineEditor::FinishLine(int command) {
     EnterLineMode();
     return;
   }
-  const int answer = Hook(poslines::kHookCheckPosition);
+  const int answer = HookOnEditedLine(poslines::kHookCheckPosition);
   if (answer > 2) {
     skipMandatory_ = true;
     EditLineField(static_cast<std::size_t>(answer) + 1, verwcmd::kEnter);

@@ -39,7 +39,8 @@ class QVT_APP_API MaskLineBuffer final : public PosLineBuffer {
   PosLine Current() const;
   // The mask's record buffer takes line as line n (n behind the lines: a new line),
   // without writing it.
-  void Hold(std::int32_t n, const PosLine& line) { Load(n, line); }
+  void Hold(std::int32_t n, const PosLine& line) override { Load(n, line); }
+  std::optional<PosLine> Held() const override { return Current(); }
   // Where field stands in an article line's fields; none when the line has no such field.
   std::optional<std::size_t> IndexOf(const DField* field) const;
 

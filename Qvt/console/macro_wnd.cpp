@@ -51,7 +51,8 @@ void MacroWnd::Create(const QString& title) {
 
 void MacroWnd::InitView(ScriptApplication* application) {
   application_ = application;
-  SetWindow(widget(), Id());
+  // The console draws in the client area, so its invalidations go there.
+  SetWindow(ClientArea(), Id());
   CalcTextMetrics();
 }
 

@@ -3,6 +3,8 @@
 
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <string>
 
 #include "platform/window/ids.h"
@@ -12,6 +14,16 @@ namespace {
 
 const QColor kOnColor(0, 200, 0);
 const QColor kOffColor(200, 0, 0);
+// The smallest size the label font is taken down to, and the room kept free at either
+// side of the label inside the button.
+constexpr qreal kSmallestLabelPoints = 5.0;
+constexpr int kLabelSideRoom = 2;
+
+QString ShownLabel(const QString& text) {
+  qsizetype end = text.size();
+  while (end > 0 && text[end - 1] == u' ') --end;
+  return text.left(end);
+}
 
 }  // namespace
 
@@ -63,6 +75,31 @@ void CFKeyButton::SetMark(ToggleMark mark) {
 }
 
 void CFKeyButton::SetLabel(std::string_view label) { setText(FKeyButtonText(number_, label)); }
+
+QFont CFKeyButton::LabelFont() const {
+  QFont fitted = font();
+  const int room = width() - 2 * kLabelSideRoom;
+  const QString shown = ShownLabel(text());
+  qreal points = fitted.pointSizeF();
+  if (points <= 0) return fitted;  // a pixel-sized font: left as it is
+  while (points > kSmallestLabelPoints && QFontMetrics(fitted).horizontalAdvance(shown) > room) {
+    points -= 0.5;
+    fitted.setPointSizeF(points);
+  }
+  return fitted;
+}
+
+void CFKeyButton::paintEvent(QPaintEvent* /*event*/) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  option.text.clear();
+  painter.drawControl(QStyle::CE_PushButton, option);
+  painter.setFont(LabelFont());
+  const QPalette::ColorRole role = QPalette::ButtonText;
+  style()->drawItemText(&painter, rect().adjusted(kLabelSideRoom, 0, -kLabelSideRoom, 0), Qt::AlignCenter,
+                        option.palette, isEnabled(), ShownLabel(text()), role);
+}
 
 void CFKeyButton::resizeEvent(QResizeEvent* event) {
   QPushButton::resizeEvent(event);

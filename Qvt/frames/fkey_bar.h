@@ -9,6 +9,7 @@
 // Threads: the GUI thread.
 #pragma once
 
+#include <QFont>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -53,9 +54,15 @@ class QVT_FRAMES_API CFKeyButton : public QPushButton {
   // "F<n>-" and the label (code page 1252) padded to eight places.
   void SetLabel(std::string_view label);
   QVTFKeyTop& Overlay() { return *overlay_; }
+  // The font the label is drawn in: the button's own font, made smaller until the label
+  // without its padding blanks fits the button's inner width.
+  QFont LabelFont() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Draws the label whole: centred text with its padding blanks would be cut at both ends
+  // on a narrow button.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   int number_;

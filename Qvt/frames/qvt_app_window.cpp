@@ -1,5 +1,7 @@
 #include "Qvt/frames/qvt_app_window.h"
 
+#include "Qvt/frames/window_place.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -15,6 +17,7 @@
 #include "Qvt/frames/job_menus.h"
 #include "Qvt/frames/key_seams.h"
 #include "Qvt/frames/tab_wnd.h"
+#include "Qvt/frames/window_place.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/frames/window_app.h"
 #include "Qvtappl/forms/print_doc.h"
@@ -116,6 +119,7 @@ void QVTAppWindow::CreateAppWindow(QMdiArea& area) {
   setWindowTitle(qvtwin::ToQString(app_ != nullptr ? app_->Title() : CString()));
   area.addSubWindow(this);
   resize(GetCreateRect(area.viewport()->size()).size);
+  PlaceInArea(area, *this);
   if (app_ != nullptr && app_->IsKeyEditor()) {
     // The key editor group lies anywhere on the mask: its upper edge goes to the top.
     const CRect group = app_->ScreenExtent();

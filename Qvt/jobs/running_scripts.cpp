@@ -10,6 +10,7 @@
 #include "Dvrun/host/mac_macro.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/console/macro_wnd.h"
+#include "Qvt/frames/window_place.h"
 #include "Qvtappl/tools/tools_cmdline.h"
 #include "Qvtcom/base/callmeback.h"
 #include "platform/window/text.h"
@@ -149,6 +150,7 @@ void RunningScripts::StartInWindow(const CString& file, const CString& commandLi
   MacroWnd* shown = window.release();
   area_->addSubWindow(shown);
   shown->resize(kScriptWindowWidth, kScriptWindowHeight);
+  PlaceInArea(*area_, *shown);
   shown->show();
   Script* script = Append(std::make_unique<InWindow>(file, shown, owner));
   shown->InitView(static_cast<InWindow*>(script)->owner_.get());

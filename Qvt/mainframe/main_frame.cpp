@@ -67,6 +67,9 @@ CMainFrame::CMainFrame(CQVTApp& app, NaviSource& naviSource)
   setWindowTitle(QStringLiteral("Q.V.T.-System 51/2"));
   setGeometry(10, 10, 800, 600);
   setCentralWidget(area_);
+  // A window larger than the frame can still be reached in every part.
+  area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mainframe::BuildMainMenu(*menuBar());
   toolBar_->setObjectName(QStringLiteral("toolBar128"));
   mainframe::BuildMainToolBar(*toolBar_);

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 
+#include "Qvt/frames/window_place.h"
 #include "Qvt/qvt_app.h"
 
 namespace {
@@ -23,6 +24,7 @@ CNaviCtrl::CNaviCtrl(QMdiArea& area, NaviSource& source, platform::Profile profi
   setObjectName(QStringLiteral("Navigation"));
   setWindowTitle(QStringLiteral("Navigation"));
   setAttribute(Qt::WA_DeleteOnClose);
+  setProperty(kSidePaneProperty, true);
   setWidget(tree_);
   tree_->Fill();
   tree_->onEntryChosen = [this](const AppRecord& entry) {

@@ -110,7 +110,7 @@ TEST_F(FormBinding, DataItemsBindToTheApplicationsFieldsAndTextLinesToRecordType
   ASSERT_NE(app, nullptr);
   std::unique_ptr<QVTPrintDoc> mask = Load("BK.ms", false);
   mask->Initialize(app.get(), "bk");
-  EXPECT_EQ(mask->GetMac(), nullptr);
+  EXPECT_NE(mask->GetMac(), nullptr);  // the mask's hooks
   EXPECT_EQ(Data(*mask, "zzbknr").GetLinkedField(), MaskField("bk", "bknr", 0));
   EXPECT_NE(Data(*mask, "zzbknr").GetLinkedField(), nullptr);
   EXPECT_EQ(Data(*mask, "zzbpname").GetLinkedField(), MaskField("bp", "bpname", 0));

@@ -423,7 +423,9 @@ TEST(RuleDemo, TheDemoBookingRuleLoadsBindsAndReadsTheHeadOfTheCurrentNumber) {
     rule.SetDesignerDocument(false);
     LoadDocumentFile(rule, (dir.path() + "/Formular/BK.BU").c_str());
     rule.Initialize(&app);
-    ASSERT_EQ(rule.Groups().size(), 1u);
+    // The heads' group, then the stock group over the articles.
+    ASSERT_EQ(rule.Groups().size(), 2u);
+    EXPECT_EQ(rule.Groups()[1]->TargetMask(), app.FindFile("ar"));
     CBUGroup* group = rule.Groups()[0];
     EXPECT_EQ(group->TargetMask(), main);
     main->Invalidate();

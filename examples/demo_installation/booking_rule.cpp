@@ -24,7 +24,35 @@ constexpr char kBookingScript[] =
     "EXTERN DBFIELD bknr;\r\n"
     "EXTERN DBFIELD bkname;\r\n"
     "INT nr@ONDATA() { nr = bknr; RETURN 0; }\r\n"
-    "INT kunde@ONDATA() { kunde = bkname; RETURN 0; }\r\n";
+    "INT kunde@ONDATA() { kunde = bkname; RETURN 0; }\r\n"
+    // Every stored item line takes its quantity out of its article's stock; a line whose
+    // article is not there any more writes nothing.
+    "EXTERN DBFIELD artikel;\r\n"
+    "EXTERN DBFIELD bestand;\r\n"
+    "EXTERN DBFIELD bpart;\r\n"
+    "EXTERN DBFIELD bpmenge;\r\n"
+    "EXTERN DBFIELD arnr;\r\n"
+    "EXTERN DBFIELD arbestand;\r\n"
+    "INT lager@ONGENERAL() { RETURN STOI(bpmenge) != 0; }\r\n"
+    "INT artikel@ONDATA() { artikel = bpart; RETURN 0; }\r\n"
+    "INT bestand@ONDATA() { bestand = ITOS(STOI(arbestand) - STOI(bpmenge)); RETURN 0; }\r\n"
+    "INT lager@ONCOPYBACK() { RETURN RTRIM(LTRIM(arnr)) == RTRIM(LTRIM(bpart)); }\r\n";
+
+// The slots of the stock group: condition, read, calculate, copy back, write.
+constexpr int kStockSlots[] = {CBUGroup::kSlotGeneral, CBUGroup::kSlotRead, CBUGroup::kSlotCalculate,
+                               CBUGroup::kSlotCopyBack, CBUGroup::kSlotWrite};
+constexpr std::int32_t kTriggerItemLine = 2;  // a stored item line
+
+void AddData(QVTBUDoc& doc, const char* symbol, const char* reference, const char* calc, std::int32_t length,
+             std::int32_t type, const char* typeName) {
+  auto data = std::make_unique<CBUData>();
+  data->SetSymbol(symbol);
+  data->SetVerweis(reference);
+  data->SetCalc(calc);
+  data->GetValue().SetLaTy(length, type);
+  data->SetTypeName(typeName);
+  doc.AddItem(std::move(data));
+}
 
 std::vector<std::uint8_t> CompileBookingScript() {
   dvclib::TotalErrors = 0;
@@ -65,6 +93,16 @@ void WriteBookingRule(const std::string& formFolder) {
   customer->GetValue().SetLaTy(30, 8);
   customer->SetTypeName("TEXT");
   doc.AddItem(std::move(customer));
+  auto stock = std::make_unique<CBUGroup>();
+  stock->SetSymbol("lager");
+  for (int slot : kStockSlots) stock->SetTriggerOn(slot, true);
+  stock->SetGroupFlags(kTriggerItemLine);
+  stock->SetTargetTables("ar");
+  stock->SetKeys("artikel");
+  stock->SetEditedKeys("artikel");
+  doc.AddItem(std::move(stock));
+  AddData(doc, "artikel", "arnr", "artikel = bpart;", 10, 8, "TEXT");
+  AddData(doc, "bestand", "arbestand", "bestand = arbestand - bpmenge;", 8, 0, "INT");
   doc.SetImage(CompileBookingScript());
   doc.SetCompiled(true);
 

@@ -17,9 +17,11 @@
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "examples/demo_installation/booking_rule.h"
+#include "examples/demo_installation/careful_settings.h"
 #include "examples/demo_installation/demo_script.h"
 #include "examples/demo_installation/document_layouts.h"
 #include "examples/demo_installation/form_layouts.h"
+#include "examples/demo_installation/menu_entries.h"
 #include "examples/demo_installation/table_layouts.h"
 
 namespace demo {
@@ -38,6 +40,9 @@ const char* const kDemoRegisterLines[] = {
     "5,QVT,,15,Einstellungen,,Benutzer und Computer,0,0",
     nullptr,
 };
+
+// The customers' list report (job 2, sub-job 22) over its form and parameters.
+const char* const kCustomerListEntry = "2,KD,KDLISTE.FR,22,Kundenliste drucken,KUNDENLISTE,Liste der Kunden,0,0";
 
 namespace {
 
@@ -107,6 +112,12 @@ void WriteDocumentParameters() {
   *documents.FieldLink("paname") = "Rechnung";
   *documents.FieldLink("pabelegnr") = "0";
   documents.Write();
+  // The customers' list ("5-Kundenliste") is their function 5.
+  documents.Invalidate();
+  *documents.FieldLink("padatei") = "kd";
+  *documents.FieldLink("panr") = "5";
+  *documents.FieldLink("paname") = "Kundenliste";
+  documents.Write();
 }
 
 // The form parameters of the demo's invoice form (the customer's sheet has none: it prints
@@ -126,7 +137,85 @@ void WriteFormParameters() {
   forms.Write();
 }
 
+struct DemoCustomer {
+  const char* number;
+  const char* name;
+  const char* town;
+};
+
+constexpr DemoCustomer kDemoCustomers[] = {
+    {"100", "Meier", "Ulm"}, {"101", "M\xFCller", "Augsburg"}, {"102", "Schulze", "Kempten"}};
+
 }  // namespace
+
+const DemoArticle kDemoArticles[3] = {
+    {"1001", "Schraube M6", "0.25", "1", "1000"},
+    {"1002", "Mutter M6", "0.10", "1", "2000"},
+    {"2001", "Fachbuch Schrauben", "24.90", "2", "20"},
+};
+
+void WriteDemoRecords(const std::string& folder) {
+  QVTMask articles(0, nullptr);
+  articles.Open("AR", "", false);
+  for (const DemoArticle& article : kDemoArticles) {
+    articles.Invalidate();
+    *articles.FieldLink("arnr") = article.number;
+    *articles.FieldLink("arname") = article.name;
+    *articles.FieldLink("arpreis") = article.price;
+    *articles.FieldLink("arsteuer") = article.taxKey;
+    *articles.FieldLink("arbestand") = article.stock;
+    articles.Write();
+  }
+  // An invoice prints once as it is stored, with the form "BK.FR" and the form
+  // parameters "RECHNUNG", which send it to the file "RECHNUNG.PDF" in the user's folder.
+  QVTMask documents(0, nullptr);
+  documents.Open("PA", "", false);
+  documents.Invalidate();
+  *documents.FieldLink("padatei") = "bk";
+  *documents.FieldLink("panr") = "1";
+  if (documents.Read(1, documents.FieldLink("padatei"), 0) == 0) {
+    *documents.FieldLink("paform") = "BK";
+    *documents.FieldLink("paforma") = "RECHNUNG";
+    *documents.FieldLink("padruck") = "1";
+    *documents.FieldLink("pabelegnr") = "1000";  // the first invoice's number
+    documents.Write();
+  }
+  QVTMask forms(0, nullptr);
+  forms.Open("FO", "", false);
+  forms.Invalidate();
+  *forms.FieldLink("foname") = "RECHNUNG";
+  if (forms.Read(1, forms.FieldLink("foname"), 0) == 0) {
+    *forms.FieldLink("fodatei") = "RECHNUNG.PDF";
+    forms.Write();
+  }
+  // The customers' list: its form, its form parameters (into "KUNDEN.PDF") and its entry
+  // under the customers.
+  WriteCustomerListForm(folder + "/Formular");
+  forms.Invalidate();
+  *forms.FieldLink("foname") = "KUNDENLISTE";
+  *forms.FieldLink("fodatei") = "KUNDEN.PDF";
+  *forms.FieldLink("foorient") = "0";
+  *forms.FieldLink("folaenge") = "2970";
+  *forms.FieldLink("fobreite") = "2100";
+  forms.Write();
+  {
+    AppRecordLink link;
+    int job = 0, subJob = 0, group = 0, level = 0;
+    CString application, program, name, form, comment;
+    if (link.IsValid() &&
+        ParseRegisterString(kCustomerListEntry, job, application, program, subJob, name, form, comment, group, level) == 1)
+      link.Register(job, application, program, subJob, name, form, comment, group, level);
+  }
+  QVTMask customers(0, nullptr);
+  customers.Open("KD", "", false);
+  for (const DemoCustomer& customer : kDemoCustomers) {
+    customers.Invalidate();
+    *customers.FieldLink("kdnr") = customer.number;
+    *customers.FieldLink("kdname") = customer.name;
+    *customers.FieldLink("kdort") = customer.town;
+    customers.Write();
+  }
+}
 
 void UseInstallation(const std::string& folder) {
   const std::string main = folder + "/";
@@ -159,6 +248,8 @@ void WriteDemoInstallation(const std::string& folder) {
   WriteDemoUsers();
   WriteDocumentParameters();
   WriteFormParameters();
+  WriteCarefulSettings();
+  RegisterDemoMenuEntries();
 }
 
 }  // namespace demo

@@ -24,4 +24,22 @@ void UseInstallation(const std::string& folder);
 // pointing at it. Throws QVTError or std::runtime_error.
 void WriteDemoInstallation(const std::string& folder);
 
+// The records a new user starts with, written into the installation in folder (whose
+// tables the engine's paths point at): the articles invoices are keyed with (number,
+// name, price, tax key 1 for the full and 2 for the reduced rate, stock), a few
+// customers, the first invoice number (1000), the print of an invoice as it is stored
+// (form "BK.FR" with the form parameters "RECHNUNG", into "RECHNUNG.PDF" of the user's
+// folder), and the customers' list report "Kundenliste drucken" (form "KDLISTE.FR",
+// parameters "KUNDENLISTE", into "KUNDEN.PDF"). The demo command writes them; tests
+// start on empty tables and print nothing unless they ask for it.
+struct DemoArticle {
+  const char* number;
+  const char* name;
+  const char* price;
+  const char* taxKey;
+  const char* stock;
+};
+extern const DemoArticle kDemoArticles[3];
+void WriteDemoRecords(const std::string& folder);
+
 }  // namespace demo

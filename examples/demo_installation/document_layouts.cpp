@@ -11,6 +11,8 @@ constexpr std::int32_t kDocNumber = 0;
 constexpr std::int32_t kDocAmount = 2;  // a number with two decimals
 constexpr std::int32_t kDocText = 8;
 constexpr std::int32_t kByPosition = 3;
+// An article's number is the key a line is keyed with.
+constexpr std::int32_t kArticleKeyLength = 10;
 
 // Field flags: a total of the position lines, a value of the first position.
 constexpr std::uint32_t kTotal = 0x1;
@@ -92,7 +94,7 @@ TableLayout DocumentHeadLayout() {
   layout.tablesText = "bk\r\nbp\r\nar:5";
   layout.fileCount = 3;
   layout.extendedName = "bp";
-  layout.specialText = "101,bpart\r\n301,bptext\r\n177,bpnr";
+  layout.specialText = "101,bpart\r\n102,bpmenge\r\n301,bptext\r\n177,bpnr";
   return layout;
 }
 
@@ -101,11 +103,14 @@ TableLayout DocumentPositionLayout() {
       "BP",
       "Belegpositionen",
       {
-          {"bpart", "Art", 1, kDocText},
+          {"bpart", "Artikel", kArticleKeyLength, kDocText},
           {"bpnr", "Position", 4, kDocNumber},
           {"bpzeile", "Zeile", 4, kDocNumber},
-          {"bpname", "Artikel", 20, kDocText},
+          {"bpname", "Bezeichnung", 20, kDocText, 0, "arname"},
           {"bpbetrag", "Betrag", 10, kDocAmount},
+          {"bpmenge", "Menge", 6, kDocNumber},
+          {"bppreis", "Preis", 10, kDocAmount, 0, "arpreis"},
+          {"bpsteuer", "Steuerschl\xFCssel", 1, kDocNumber, 0, "arsteuer"},
       },
       {},
   };
@@ -118,9 +123,11 @@ TableLayout DocumentPositionLayout() {
 TableLayout ArticleLayout() {
   return TableLayout{"AR",
                      "Artikel",
-                     {{"arnr", "Artikelnummer", 10, kDocText},
+                     {{"arnr", "Artikelnummer", kArticleKeyLength, kDocText},
                       {"arname", "Bezeichnung", 30, kDocText},
-                      {"arpreis", "Preis", 10, kDocAmount}},
+                      {"arpreis", "Preis", 10, kDocAmount},
+                      {"arsteuer", "Steuerschl\xFCssel", 1, kDocNumber},
+                      {"arbestand", "Bestand", 8, kDocNumber}},
                      {{{1}, 0}}};
 }
 

@@ -4,12 +4,14 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "Qvtappl/docs/durvo_hook.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_font.h"
 #include "Qvtappl/print/print_shapes.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_memfile.h"
+#include "examples/demo_installation/script_compile.h"
 
 namespace demo {
 
@@ -59,6 +61,16 @@ void AddField(CPrintGroup& group, const FieldItem& field, std::int32_t left, std
   group.AddItem(std::move(item));
 }
 
+// An item line's fields from left to right: name, quantity, price, tax key and amount
+// (the quantity times the price, which the mask's hook computes).
+void AddLineFields(CPrintGroup& group, std::int32_t top, bool edit) {
+  AddField(group, {"bpname", 20, kFormText}, 200, top, edit);
+  AddField(group, {"bpmenge", 6, kFormNumber}, 3300, top, edit);
+  AddField(group, {"bppreis", 10, kFormAmount}, 4300, top, edit);
+  AddField(group, {"bpsteuer", 1, kFormNumber}, 5900, top, edit);
+  AddField(group, {"bpbetrag", 10, kFormAmount}, 6200, top, edit);
+}
+
 // The screen mask's items are shown in the dialog font the designer gives new mask items.
 void UseScreenFont(CPrintGroup& group) {
   for (auto& item : group.GetItemList()) {
@@ -82,6 +94,21 @@ void UseFormFont(CPrintGroup& group) {
     format.SetFaceName("Arial");
   }
 }
+
+// The document mask's hooks: a line checked before it is saved (hook 5) with a quantity
+// and a price costs their product.
+constexpr char kDocumentMaskScript[] =
+    "EXTERN DBFIELD bpmenge;\r\n"
+    "EXTERN DBFIELD bppreis;\r\n"
+    "EXTERN DBFIELD bpbetrag;\r\n"
+    "INT bk@OnCheckPosition() {\r\n"
+    "  REAL M;\r\n"
+    "  REAL P;\r\n"
+    "  M = STOR(bpmenge);\r\n"
+    "  P = STOR(bppreis);\r\n"
+    "  IF (M > 0 && P > 0) bpbetrag = RTOSF(M * P, 10, 2);\r\n"
+    "  RETURN 0;\r\n"
+    "}\r\n";
 
 std::unique_ptr<QVTPrintDoc> NewDocument(const char* title, std::int32_t groupTable) {
   auto doc = std::make_unique<QVTPrintDoc>();
@@ -119,14 +146,15 @@ std::unique_ptr<QVTPrintDoc> DocumentScreenMask() {
   UseScreenFont(*page);
   doc->AddGroup(std::move(page));
   auto positions = NewGroup(kGroupPositions, "zzpos", -1500, 400, 0x28, 40);
-  AddField(*positions, {"bpname", 20, kFormText}, 200, -1700, true);
-  AddField(*positions, {"bpbetrag", 10, kFormAmount}, 3400, -1700, true);
+  AddLineFields(*positions, -1700, true);
   UseScreenFont(*positions);
   doc->AddGroup(std::move(positions));
   auto texts = NewGroup(kGroupTextLine, "zztextzeile", -1900, 400, 0x28, 50);
   AddField(*texts, {"bptext", 40, kFormText}, 200, -2100, true);
   UseScreenFont(*texts);
   doc->AddGroup(std::move(texts));
+  doc->AddHook(DurvoHook(DurvoHook::kOnCheckPosition, "bk@OnCheckPosition"));
+  doc->SetImage(CompileDemoSource("BK.MS", kDocumentMaskScript));
   return doc;
 }
 
@@ -140,8 +168,7 @@ std::unique_ptr<QVTPrintDoc> DocumentForm() {
   doc->AddGroup(std::move(head));
   auto positions = NewGroup(kGroupPositions, "zzpos", -1200, 400, 0x28, 100);
   positions->GetTextList().push_back("bpname");
-  AddField(*positions, {"bpname", 20, kFormText}, 200, -1400, false);
-  AddField(*positions, {"bpbetrag", 10, kFormAmount}, 3400, -1400, false);
+  AddLineFields(*positions, -1400, false);
   UseFormFont(*positions);
   doc->AddGroup(std::move(positions));
   auto texts = NewGroup(kGroupTextLine, "zztextzeile", -1600, 400, 0x28, 100);
@@ -213,6 +240,29 @@ std::unique_ptr<QVTPrintDoc> CustomerForm() {
 void WriteCustomerMask(const std::string& formFolder) {
   WriteDocument(*CustomerScreenMask(), formFolder + "/KD.ms");
   WriteDocument(*CustomerForm(), formFolder + "/KD.FR");
+}
+
+std::unique_ptr<QVTPrintDoc> CustomerListForm() {
+  auto doc = NewDocument("Kundenliste", kGroupTableForm);
+  doc->SetShortName("kd");
+  auto head = NewGroup(kGroupFormHead, "zzkopf", 0, 900, 0x45, 20);
+  AddText(*head, "zztitel", "Kundenliste", 200, -200);
+  AddText(*head, "zzlnr", "Nummer", 200, -600);
+  AddText(*head, "zzlname", "Name", 1400, -600);
+  AddText(*head, "zzlort", "Ort", 6200, -600);
+  UseFormFont(*head);
+  doc->AddGroup(std::move(head));
+  auto customers = NewGroup(kGroupPositions, "zzkunde", -900, 300, 0x28, 100);
+  AddField(*customers, {"kdnr", 6, kFormNumber}, 200, -1000, false);
+  AddField(*customers, {"kdname", 30, kFormText}, 1400, -1000, false);
+  AddField(*customers, {"kdort", 20, kFormText}, 6200, -1000, false);
+  UseFormFont(*customers);
+  doc->AddGroup(std::move(customers));
+  return doc;
+}
+
+void WriteCustomerListForm(const std::string& formFolder) {
+  WriteDocument(*CustomerListForm(), formFolder + "/KDLISTE.FR");
 }
 
 void WriteDocumentForms(const std::string& formFolder) {

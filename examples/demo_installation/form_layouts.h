@@ -13,8 +13,8 @@ class QVTPrintDoc;
 
 namespace demo {
 
-// The documents, filled as the designer leaves them (designer documents, compiled, no
-// program image).
+// The documents, filled as the designer leaves them (designer documents, compiled; the
+// screen mask with the program of its hooks).
 std::unique_ptr<QVTPrintDoc> DocumentScreenMask();
 std::unique_ptr<QVTPrintDoc> DocumentForm();
 
@@ -25,5 +25,10 @@ void WriteDocumentForms(const std::string& formFolder);
 std::unique_ptr<QVTPrintDoc> CustomerScreenMask();
 // The customers' screen mask "KD.ms" and record sheet "KD.FR".
 void WriteCustomerMask(const std::string& formFolder);
+
+// The list form "KDLISTE.FR" over the customers: a title over the columns, then one line
+// of number, name and town for each customer.
+std::unique_ptr<QVTPrintDoc> CustomerListForm();
+void WriteCustomerListForm(const std::string& formFolder);
 
 }  // namespace demo

@@ -16,12 +16,13 @@ int main(int argc, char** argv) {
                 "Writes a demo installation into FOLDER: QVTCONF, the definitions of the\n"
                 "application list AA and the user table US in Formular, and the client firm\n"
                 "Mandant0 with a few entries and the users demo (password demo) and gast,\n"
-                "and the compiled demo script DEMO.DX.\n");
+                "the compiled demo script DEMO.DX, and a few articles and customers.\n");
     return argc == 2 ? 0 : 2;
   }
   int code = 0;
   try {
     demo::WriteDemoInstallation(argv[1]);
+    demo::WriteDemoRecords(argv[1]);
   } catch (const QVTError& error) {
     std::fprintf(stderr, "demo_installation: %s\n",
                  platform::ToUtf8(platform::CodePage::k1252, error.ErrorText().GetData()).c_str());

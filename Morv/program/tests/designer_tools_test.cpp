@@ -12,6 +12,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/program/designer_tools.h"
 #include "Morv/program/doc_window.h"
@@ -66,12 +68,14 @@ TEST_F(DesignerToolsTest, SearchInFilesKeepsOpenFilesAndNamesDamagedOnes) {
     // The same file under another letter case is the open document.
     morvprog::ProgramSearchHost host(program);
     EXPECT_EQ(host.FindOpenDocument(Form("bk.fr")), open);
+    // Every form of the installation is searched, the damaged one among them.
     const auto files = host.ProjectFiles();
-    ASSERT_EQ(files.size(), 2u);
+    ASSERT_NE(std::find(files.begin(), files.end(), Form("BK.FR")), files.end());
+    ASSERT_NE(std::find(files.begin(), files.end(), Form("ZZ.fr")), files.end());
 
     morvui::CGlobalSearchDlg& dialog = program.Tools()->GlobalSearch();
     surface_.onDialog = [&](QDialog&) {
-      dialog.Text().setText("zz");
+      dialog.Text().setText("zzfuss");  // the document form's foot, found in no other form
       dialog.OnStartStop();
       return true;
     };

@@ -32,8 +32,10 @@ TEST_F(AppTest, TheDemosBookingRuleRunsThroughTheApplication) {
   QVTBU* rule = app->Booking().Rule();
   ASSERT_NE(rule, nullptr);
   EXPECT_TRUE(boxes_.shown().empty());
-  ASSERT_EQ(rule->Groups().size(), 1u);
+  // The heads' group and the stock group over the articles.
+  ASSERT_EQ(rule->Groups().size(), 2u);
   EXPECT_EQ(rule->Groups()[0]->TargetMask(), app->MaskAt(1));
+  EXPECT_EQ(rule->Groups()[1]->TargetMask(), app->RoleMask(5));
   // The edited-line bookings of the same function keep the rule; its group books no line.
   app->SetFunctionNumber(1);
   EXPECT_EQ(app->BookLines(1, false), 0);

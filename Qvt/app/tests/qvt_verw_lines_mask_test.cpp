@@ -85,7 +85,7 @@ void AddTitlesToDemoMask(const std::string& path) {
   titles->SetID(kGroupTitle);
   titles->SetSymbol("zztitel");
   titles->SetRect({lines->GetBounds().left, -1300, lines->GetBounds().right, -1100});
-  for (const auto& [text, left] : {std::pair{"Artikel", 200}, std::pair{"Betrag", 3400}}) {
+  for (const auto& [text, left] : {std::pair{"Artikel", 200}, std::pair{"Betrag", 6200}}) {
     auto item = std::make_unique<CPrintText>();
     item->SetText(text);
     item->SetRect({left, -1300, left + 1000, -1100});
@@ -124,21 +124,21 @@ TEST_F(AppTest, TheLineWindowsColumnsComeFromTheLineGroupUnderTheirTitles) {
   app->OnOpenWindow(nullptr, false);  // the items bound to their fields
   PosLineFields fields;
   const PosLineLayout layout = BuildPosLineLayout(*app, &fields);
-  // The line key ("bpart", one character) is not in the line group: a column of its own
-  // in front, the group's items after it by their left edges.
-  ASSERT_EQ(layout.columns.size(), 3u);
-  ASSERT_EQ(fields.fields.size(), 3u);
+  // The line key ("bpart", the article's number) is not in the line group: a column of
+  // its own in front, the group's items after it by their left edges.
+  ASSERT_EQ(layout.columns.size(), 6u);
+  ASSERT_EQ(fields.fields.size(), 6u);
   EXPECT_EQ(fields.fields[0], app->JobField(poslines::kLineKeyField));
-  EXPECT_EQ(std::string(fields.fields[1]->Symbol().View()), "bpname");
-  EXPECT_EQ(std::string(fields.fields[2]->Symbol().View()), "bpbetrag");
+  const char* const symbols[] = {"bpname", "bpmenge", "bppreis", "bpsteuer", "bpbetrag"};
+  for (std::size_t i = 1; i < 6; ++i) EXPECT_EQ(std::string(fields.fields[i]->Symbol().View()), symbols[i - 1]);
   EXPECT_EQ(fields.text, app->JobField(poslines::kPositionTextField));
   const std::int32_t key = layout.columns[0].width;
   EXPECT_EQ(layout.columns[0].left, 0);
   EXPECT_EQ(layout.columns[1].left, 200 + key);
-  EXPECT_EQ(layout.columns[2].left, 3400 + key);
+  EXPECT_EQ(layout.columns[5].left, 6200 + key);
   EXPECT_EQ(layout.columns[1].width, 20 * 150);
   EXPECT_EQ(layout.columns[1].title, "Artikel");
-  EXPECT_EQ(layout.columns[2].title, "Betrag");
+  EXPECT_EQ(layout.columns[5].title, "Betrag");
   EXPECT_TRUE(layout.columns[0].title.empty());
   EXPECT_TRUE(layout.hasTextGroup);
   EXPECT_EQ(layout.text.left, 200);
@@ -157,7 +157,7 @@ TEST_F(AppTest, TheLineWindowsColumnsComeFromTheLineGroupUnderTheirTitles) {
   // The buffer over the mask writes a line's columns into those fields.
   std::unique_ptr<MaskLineBuffer> buffer = MaskLineBuffer::Of(*app);
   ASSERT_NE(buffer, nullptr);
-  EXPECT_EQ(buffer->LineFields(), 3u);
+  EXPECT_EQ(buffer->LineFields(), 6u);
   ASSERT_TRUE(buffer->Write(1, PosLine{poslines::kArticleLine, {"f", "Schraube", "12"}, {}, 0}));
   const PosLine read = buffer->Read(1);
   EXPECT_EQ(read.Key(), "f");

@@ -284,8 +284,12 @@ class AutomaticKey : public AppTest {
     {
       QVTMask files(0, nullptr);
       files.Open("DP", "", false);
-      files.Invalidate();
+      // The demo's record of "kd" when it has one, else a new one.
       *files.FieldLink("dpdatei") = "kd";
+      if (files.Read(1, files.FieldLink("dpdatei"), 0) != 0) {
+        files.Invalidate();
+        *files.FieldLink("dpdatei") = "kd";
+      }
       *files.FieldLink("dpbelegnr") = "100";
       ASSERT_EQ(files.Write(), 0);
     }

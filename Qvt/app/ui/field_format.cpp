@@ -110,7 +110,8 @@ DBFieldBase* QVTFieldFormat::StoreText(int command) {
   const fieldtype type = field->GetType();
   if (type == kFieldNumeric) {
     if (!StoreNumber(*field)) {
-      // Pasted text is not filtered: what is no number keeps the old value.
+      // Pasted text is not filtered, and a number may need more places than the field
+      // has: what the field cannot take keeps the old value.
       FieldBeep();
       ShowField(false);
       return field;
@@ -136,7 +137,9 @@ DBFieldBase* QVTFieldFormat::StoreText(int command) {
 
 bool QVTFieldFormat::StoreNumber(DBFieldBase& field) {
   const auto number = fieldrules::ReadNumber(text_, item_.GetFormatFlags());
-  if (!number) return false;
+  // A number the field has no room for is refused like a text that is no number, rather
+  // than stored cut.
+  if (!number || !fieldrules::NumberFitsField(*number, field.GetTy(), field.GetLa())) return false;
   {
     CItemLock hold(item_.Lock());
     if (auto* dfield = dynamic_cast<DField*>(&field)) {

@@ -1,6 +1,7 @@
 #include "Qvt/app/ui/field_rules.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Qvtappl/print/print_data.h"
 #include "Qvtcom/base/c_numbers.h"
@@ -37,6 +38,19 @@ std::optional<double> ReadNumber(const CString& text, std::int32_t formatFlags) 
   if (number.empty()) return 0.0;
   if ((formatFlags & kFormatDecimalPoint) != 0) return qvtcom::ParseTypedNumber(number, '.', ',');
   return qvtcom::ParseTypedNumber(number, ',', '.');
+}
+
+bool NumberFitsField(double value, std::int32_t typeCode, std::int32_t length) {
+  if (!std::isfinite(value)) return false;
+  if (length <= 0) return true;
+  const int decimals = typeCode >= 0 && typeCode < 5 ? typeCode : 0;
+  const double scale = std::pow(10.0, decimals);
+  const double rounded = std::round(std::fabs(value) * scale) / scale;
+  const double whole = std::floor(rounded);
+  int places = whole >= 1.0 ? static_cast<int>(std::floor(std::log10(whole))) + 1 : 1;
+  if (decimals > 0) places += decimals + 1;
+  if (value < 0 && rounded != 0.0) ++places;
+  return places <= length;
 }
 
 CString DateInput(CString text) {

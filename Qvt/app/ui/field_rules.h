@@ -23,6 +23,12 @@ QVT_APPUI_API bool AcceptsTypedChar(fieldtype type, char c);
 // text is no number (an empty text is 0).
 QVT_APPUI_API std::optional<double> ReadNumber(const CString& text, std::int32_t formatFlags = 0);
 
+// Whether a number read from a typed text has room in a numeric field of that type code
+// and length once rounded to the code's decimals (codes 0 to 4; none for the further
+// numeric codes): its digits, sign and decimal point must not need more places than the
+// field has. A number without room would be stored cut or as a run of filler characters.
+QVT_APPUI_API bool NumberFitsField(double value, std::int32_t typeCode, std::int32_t length);
+
 // The date text as the field takes it: every "," becomes ".".
 QVT_APPUI_API CString DateInput(CString text);
 

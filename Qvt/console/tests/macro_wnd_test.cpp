@@ -201,13 +201,31 @@ TEST_F(MacroWndTest, AProgramThatCannotStartIsReportedAndTheWindowStillCloses) {
   EXPECT_FALSE(window_->isVisible());
 }
 
-TEST_F(MacroWndTest, TheConsoleFitsItsWindowAndPaintsItsText) {
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+ public:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
+TEST_F(MacroWndTest, TheConsoleFitsItsClientAreaAndPaintsWhatIsWritten) {
+  QWidget& area = *window_->ClientArea();
   const int columns = window_->Screen().Columns();
   const int rows = window_->Screen().Rows();
-  EXPECT_EQ(columns, window_->widget()->width() / window_->CharWidth());
-  EXPECT_EQ(rows, window_->widget()->height() / window_->LineHeight());
-  window_->WriteText("Zeile");
-  QImage image(window_->widget()->size(), QImage::Format_RGB32);
+  EXPECT_EQ(columns, area.width() / window_->CharWidth());
+  EXPECT_EQ(rows, area.height() / window_->LineHeight());
+  ASSERT_TRUE(Within5Seconds([&] { return area.isVisible(); }));
+  QApplication::processEvents();
+  // Text written by a script shows without a click: its cells are painted.
+  PaintCounter counter;
+  area.installEventFilter(&counter);
+  window_->Call(kConsoleOutput, const_cast<char*>("Zeile"), nullptr);
+  EXPECT_TRUE(Within5Seconds([&] { return counter.paints > 0; }));
+  area.removeEventFilter(&counter);
+  QImage image(area.size(), QImage::Format_RGB32);
   image.fill(Qt::white);
   {
     QPainter painter(&image);

@@ -2,6 +2,7 @@
 // the key tables install, and the deferred control refreshes with their nesting.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include "Qvt/frames/fkey_bar.h"
 #include "Qvt/frames/key_seams.h"
 #include "Qvt/frames/tests/host_fixture.h"
+#include "Qvt/frames/window_place.h"
 #include "Qvt/frames/window_rect.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
@@ -46,6 +48,39 @@ TEST(WindowRect, TheMaskGetsFrameCellBarsAndAtLeastHalfTheArea) {
   EXPECT_EQ(CalcWindowRect({10000, 0, 0, -10000}, parts).size, QSize(960 + 8, 960 + 16));
 }
 
+TEST(WindowPlace, NewWindowsGoBesideThePaneCascadeAndStayInTheArea) {
+  const QRect area(0, 0, 800, 500);
+  const QRect leftPane(0, 0, 280, 495);
+  const QRect rightPane(520, 0, 280, 495);
+  struct Case {
+    const char* what;
+    QSize size;
+    std::vector<QRect> panes;
+    std::vector<QPoint> others;
+    QPoint expected;
+  };
+  const Case cases[] = {
+      {"alone", {400, 300}, {}, {}, {0, 0}},
+      {"beside a pane on the left", {400, 300}, {leftPane}, {}, {280, 0}},
+      {"beside a pane on the right", {400, 300}, {rightPane}, {}, {0, 0}},
+      {"below and right of the first", {400, 300}, {leftPane}, {{280, 0}}, {300, 20}},
+      {"a third one", {400, 300}, {leftPane}, {{280, 0}, {300, 20}}, {320, 40}},
+      {"the cascade reaches the bottom", {400, 490}, {}, {{0, 0}}, {20, 0}},
+      {"wider than the pane leaves: partly over the pane, inside the area", {600, 300}, {leftPane}, {}, {200, 0}},
+      {"the cascade ends at the right edge", {500, 300}, {leftPane}, {{280, 0}}, {300, 20}},
+      {"pushed back into the area, below the one pushed back before", {600, 300}, {leftPane}, {{200, 0}}, {200, 20}},
+      {"larger than the area: its top left shows", {900, 600}, {}, {}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QPoint place = PlaceNewWindow(area, c.size, c.panes, c.others, 20);
+    EXPECT_EQ(place, c.expected);
+    if (c.size.width() <= area.width() && c.size.height() <= area.height()) {
+      EXPECT_TRUE(area.contains(QRect(place, c.size)));
+    }
+  }
+}
+
 TEST(FKeyBar, TenNumberedButtonsShareTheWidth) {
   qvtwin::testing::EnsureGuiApplication();
   FKeyBar bar;
@@ -64,6 +99,25 @@ TEST(FKeyBar, TenNumberedButtonsShareTheWidth) {
   EXPECT_EQ(bar.Button(11), nullptr);
   bar.Button(3)->click();
   EXPECT_EQ(pressed, (std::vector<int>{3}));
+}
+
+TEST(FKeyBar, LabelsFitTheirButtonsWhole) {
+  qvtwin::testing::EnsureGuiApplication();
+  FKeyBar bar;
+  bar.resize(500, FKeyBar::kHeight);
+  bar.show();
+  bar.Button(6)->SetLabel("VERW.");
+  bar.Button(9)->SetLabel("DRUCK");
+  bar.Button(10)->SetLabel("SPOOL");
+  for (const int n : {6, 9, 10}) {
+    CFKeyButton& button = *bar.Button(n);
+    const QString shown = button.text().trimmed();
+    EXPECT_LE(QFontMetrics(button.LabelFont()).horizontalAdvance(shown), button.width() - 4)
+        << qvtwin::FromQString(shown);
+  }
+  // A wide button keeps the font it has.
+  bar.resize(2000, FKeyBar::kHeight);
+  EXPECT_EQ(bar.Button(6)->LabelFont(), bar.Button(6)->font());
 }
 
 // What the key tables would do: take F-keys, record what they saw.

@@ -242,9 +242,10 @@ void UseTheCustomerWindow(CMainFrame& frame, const std::filesystem::path& userFo
     return verw->RecordState() == 0 && window->GetPendingCount() == 0 && Shown(*name).empty();
   }));
   EXPECT_EQ(window->CurrentTab(), 5);
-  // The demo's customers have no parameter record of the list's function: the user is
-  // told so, and the maintenance goes on in its own kind.
-  for (const std::string& text : problems.texts) EXPECT_EQ(text, "pa_read: Belegfunktion 5 nicht angelegt");
+  // The customer list is the customers' function 5: the maintenance reads its parameter
+  // record without a word to the user.
+  EXPECT_TRUE(problems.texts.empty()) << problems.texts.front();
+  EXPECT_EQ(verw->DocumentFunctionName(5), "Kundenliste");
   EXPECT_TRUE(programtest::Screenshot(frame, "qvt_function_tab"));
   tabs->setCurrentIndex(0);
   ASSERT_TRUE(WaitFor([&] { return verw->AppKind() == 1 && window->GetPendingCount() == 0; }));

@@ -18,6 +18,12 @@ DemoInstallation::DemoInstallation() : savedFolder_(std::filesystem::current_pat
   if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedHome_ = old;
   setenv("XDG_CONFIG_HOME", profile_.path().c_str(), 1);
   demo::WriteDemoInstallation(folder_.path());
+  // The tests end the program through its close box and print to files: the end question
+  // and the print preview the demo's users have are on only where a test turns them on.
+  for (const char* user : {"demo", "gast"}) {
+    SetUserField(user, "usconfirmexit", "0");
+    SetUserField(user, "uspreview", "0");
+  }
 }
 
 DemoInstallation::~DemoInstallation() {

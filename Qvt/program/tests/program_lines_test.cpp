@@ -177,7 +177,7 @@ void EnterDocumentLines(CMainFrame& frame, const char* documentNumber, DocumentL
   AppWindow* window = programtest::FindSubWindow<AppWindow>(frame);
   opened.window = window;
   frame.showNormal();
-  frame.resize(1440, 760);
+  frame.resize(1920, 900);
   auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
   ASSERT_NE(verw, nullptr);
   opened.verw = verw;
@@ -215,6 +215,15 @@ void EnterDocumentLines(CMainFrame& frame, const char* documentNumber, DocumentL
   opened.lines = lines;
 }
 
+// Enter through the line's remaining fields until the line is stored.
+void FinishTheLine(const DocumentLines& opened, QVTPosWnd& lines) {
+  for (int field = 0; field < 6 && opened.verw->GetAppMode() == verwmode::kLineField; ++field) {
+    ASSERT_TRUE(WaitForLines([&] { return lines.InPlaceEditor() != nullptr; }));
+    QTest::keyClick(lines.InPlaceEditor(), Qt::Key_Return);
+    ASSERT_TRUE(opened.Idle());
+  }
+}
+
 // OK leaves the lines for the document's close; OK there stores it.
 void StoreTheDocument(CMainFrame& frame, const DocumentLines& opened) {
   opened.window->OnKeyCommand(kCommandSource, verwcmd::kOk);
@@ -240,12 +249,12 @@ void UseTheLines(CMainFrame& frame) {
   EXPECT_GE(lines->geometry().left(), window->geometry().right()) << "beside the mask window";
   EXPECT_EQ(lines->Shown().count, 2);
   EXPECT_EQ(lines->Shown().currentRow, 3);  // the new line behind the two
-  // The columns of the mask's line group behind the key: "bpname", "bpbetrag".
-  ASSERT_EQ(lines->Columns().size(), 3u);
-  EXPECT_LT(lines->Columns()[0].left, lines->Columns()[1].left);
-  EXPECT_LT(lines->Columns()[1].left, lines->Columns()[2].left);
+  // The columns of the mask's line group behind the key: name, quantity, price, tax key
+  // and amount.
+  ASSERT_EQ(lines->Columns().size(), 6u);
+  for (std::size_t i = 1; i < lines->Columns().size(); ++i) EXPECT_LT(lines->Columns()[i - 1].left, lines->Columns()[i].left);
 
-  // A free article line ("f"), its name and amount keyed field by field.
+  // A free article line ("f"), its name, quantity and price keyed field by field.
   auto key = [&](const char* text, const std::function<bool()>& then) {
     QLineEdit* editor = lines->InPlaceEditor();
     ASSERT_NE(editor, nullptr);
@@ -255,9 +264,12 @@ void UseTheLines(CMainFrame& frame) {
   };
   key("f", [&] { return verw->GetAppMode() == verwmode::kLineField && lines->Shown().field == 1; });
   key("Schrauben", [&] { return lines->Shown().field == 2; });
-  QTest::keyClicks(lines->InPlaceEditor(), "12");
+  key("12", [&] { return lines->Shown().field == 3; });
+  QTest::keyClicks(lines->InPlaceEditor(), "0.50");
   EXPECT_TRUE(programtest::Screenshot(frame, "qvt_line_item_editing"));
   QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(idle());
+  FinishTheLine(opened, *lines);
   ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 3; }));
   ASSERT_TRUE(idle());
   ASSERT_TRUE(lines->Shown().rows[2].has_value());
@@ -470,6 +482,8 @@ void KeyALineByItsCostCentre(CMainFrame& frame) {
   ASSERT_TRUE(WaitForLines([&] { return lines->Shown().field == 2 && opened.window->GetPendingCount() == 0; }));
   QTest::keyClicks(lines->InPlaceEditor(), "12");
   QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(opened.Idle());
+  FinishTheLine(opened, *lines);
   ASSERT_TRUE(WaitForLines([&] {
     return opened.verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 2 &&
            opened.window->GetPendingCount() == 0;

@@ -1,7 +1,8 @@
 // Every entry of the main frame's menus, with the demo installation loaded and the
 // customers' window open, chosen once as a person would: no entry may end the program or
 // let an error other than the system's own leave its command; the dialogs it opens are
-// closed as a person would close them. "Einstellungen" offers the settings sheet.
+// closed as a person would close them. "Einstellungen" offers the settings sheet, "Listen"
+// and "Aktionen" the customers' jobs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -109,6 +110,12 @@ void WalkTheMenus(CMainFrame& frame) {
   bool settingsOffered = false;
   for (const MenuEntry& entry : entries) settingsOffered |= entry.path == "&Einstellungen/Einstellungen";
   EXPECT_TRUE(settingsOffered);
+  // The customers' window brings its jobs from the application list into the menus.
+  for (const char* job : {"&Listen/Kundenliste", "A&ktionen/Vorbelegungen"}) {
+    bool offered = false;
+    for (const MenuEntry& entry : entries) offered |= entry.path == job;
+    EXPECT_TRUE(offered) << job;
+  }
   int closeAllEntries = 0;
   for (const MenuEntry& entry : entries) closeAllEntries += entry.command == 32780 ? 1 : 0;
   EXPECT_EQ(closeAllEntries, 1) << "\"Alle schlie\xC3\x9F" "en\" once";

@@ -142,6 +142,27 @@ void MaintainACustomer(CMainFrame& frame) {
   click("SPEIC");
   ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && verw->RecordState() == 2; }));
 
+  // Changed again, "Kiel" typed without Enter, then Escape: the demo asks before unsaved
+  // data goes; "Ja" drops the typed text with the change.
+  click("ND.");
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDataEntry; }));
+  ASSERT_TRUE(idle());
+  town->setFocus();
+  town->selectAll();
+  QTest::keyClicks(town, "Kiel");
+  QString discardQuestion;
+  const auto discard = programtest::AnswerWhenShown<QMessageBox>([&](QMessageBox* box) {
+    discardQuestion = box->text();
+    box->button(QMessageBox::Yes)->click();
+  });
+  QTest::keyClick(town, Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(idle());
+  QApplication::processEvents();
+  EXPECT_EQ(discardQuestion, QString::fromUtf8("Daten sind nicht gespeichert ! Trotzdem abbrechen ?"));
+  EXPECT_EQ(Shown(*town), "");
+  EXPECT_FALSE(verw->IsChanged());
+
   // Found again by its number after Escape emptied the fields.
   ASSERT_TRUE(idle());
   QTest::keyClick(number, Qt::Key_Escape);

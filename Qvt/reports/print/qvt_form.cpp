@@ -203,16 +203,20 @@ bool QVTForm::SetupPrinter(const FormParameters& parameters, const PrinterSettin
   // printer's name.
   if (printer_.size() > kMaxPrinterName) return false;
   PrinterSettings queue{parameters.page, kAllFields};
+  bool printerFound = true;
   if (services_.printers.queueSettings) {
-    std::optional<PrinterSettings> own = services_.printers.queueSettings(printer_);
-    // A form that writes its file (a PDF) needs no printer: without one its page is its
-    // record's.
-    if (!own && printer_.empty() && !outputFile_.empty()) own = queue;
-    if (!own) return false;
-    queue = *own;
+    const std::optional<PrinterSettings> own = services_.printers.queueSettings(printer_);
+    printerFound = own.has_value();
+    // A form printed into a file or shown in the preview needs no printer: without a
+    // default printer (a machine without print system) its pages take the size its
+    // parameters give. A printer the parameters name must be there.
+    const bool needsNoPrinter = !outputFile_.empty() || preview_ != 0 || parameters.preview != 0;
+    const bool defaultPrinter = parameters.printer.empty() || parameters.printer == kDefaultSetting;
+    if (!printerFound && !(needsNoPrinter && defaultPrinter)) return false;
+    if (printerFound) queue = *own;
   }
   page_ = SetupPrinterSettings(parameters.record, queue, fallback).page;
-  CheckPrinterCaps(services_.printers, printer_, queue.fields, RequestedFields(parameters.record));
+  if (printerFound) CheckPrinterCaps(services_.printers, printer_, queue.fields, RequestedFields(parameters.record));
   return true;
 }
 

@@ -125,7 +125,9 @@ TEST_F(UpdateDialogTest, AnArchiveThatCannotBeUnpackedIsReportedAndTheDialogStay
     qvtwin::ClickControl(&shown, qvtwin::kIdCancel);
   });
   EXPECT_EQ(dialog.DoModal(), qvtwin::kIdCancel);
-  EXPECT_EQ(reported, "Fehler beim entpacken des Archivs " + bad);
+  // The box names the archive and, on its next line, why it could not be unpacked.
+  EXPECT_EQ(reported.substr(0, reported.find('\n')), "Fehler beim entpacken des Archivs " + bad);
+  EXPECT_NE(reported.find("Zielordner"), std::string::npos);
 }
 
 // The unzip library is found by its name beside the program: a name without a library

@@ -166,10 +166,8 @@ class LineArticles : public apptest::AppTest {
     for (demo::Column& column : positions.columns) {
       const std::string symbol = column.symbol;
       if (symbol == "bpart") column.length = 8;  // article numbers as line keys
-      if (symbol == "bpname") column.reference = "arname";
-      if (symbol == "bpbetrag") column.reference = "arpreis";
       // The price is copied again when a line is looked up again.
-      if (symbol == "bpbetrag" && checkLines_) column.flags |= baseapp::kFlagExternalRead;
+      if (symbol == "bppreis" && checkLines_) column.flags |= baseapp::kFlagExternalRead;
     }
     demo::WriteTableDefinition(positions, FormFolder());
     QVTMask table(0, nullptr);
@@ -290,10 +288,11 @@ class LineArticles : public apptest::AppTest {
 };
 
 TEST_F(LineArticles, AKeyedArticleFillsTheLineAndAMissingOneGivesMessage23) {
-  // The window got the mask's layout: the key in front of the line group's two fields.
+  // The window got the mask's layout: the key in front of the line group's five fields
+  // (name, quantity, price, tax key, amount).
   EXPECT_EQ(log_.opened, 1);
   EXPECT_EQ(log_.activated, 1);
-  EXPECT_EQ(log_.layout.columns.size(), 3u);
+  EXPECT_EQ(log_.layout.columns.size(), 6u);
   EXPECT_TRUE(log_.layout.hasTextGroup);
 
   Key("9999");
@@ -303,7 +302,7 @@ TEST_F(LineArticles, AKeyedArticleFillsTheLineAndAMissingOneGivesMessage23) {
   Key("4711");
   ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
   EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Schraube", 0), 0u);
-  const std::string& price = Lines().Edit().fields.at(2);
+  const std::string& price = Lines().Edit().fields.at(3);
   EXPECT_TRUE(price.find("1.50") != std::string::npos || price.find("1,50") != std::string::npos) << price;
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
   ASSERT_EQ(verw_->MaskAt(2)->BBHGetCount(), 1);
@@ -344,6 +343,8 @@ TEST_F(CheckedLineArticles, TheCheckRunCopiesOnlyTheFlaggedFieldsAgain) {
   ASSERT_EQ(Lines().CurrentField(), 1u);
   Key("Sonderschraube");
   ASSERT_EQ(Lines().CurrentField(), 2u);
+  Command(verwcmd::kEnter);  // the quantity
+  ASSERT_EQ(Lines().CurrentField(), 3u);
   Key("9.99");
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
   ASSERT_EQ(verw_->MaskAt(2)->BBHGetCount(), 1);
@@ -355,12 +356,12 @@ TEST_F(CheckedLineArticles, TheCheckRunCopiesOnlyTheFlaggedFieldsAgain) {
     return text.find(point) != std::string::npos || text.find(comma) != std::string::npos;
   };
   EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Sonderschraube", 0), 0u);
-  EXPECT_TRUE(isPrice(Lines().Edit().fields.at(2), "1.50", "1,50")) << Lines().Edit().fields.at(2);
+  EXPECT_TRUE(isPrice(Lines().Edit().fields.at(3), "1.50", "1,50")) << Lines().Edit().fields.at(3);
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);  // the run has left the lines
   verw_->MaskAt(2)->BBHRead(1);
   EXPECT_EQ(std::string(verw_->MaskAt(2)->FieldLink("bpname")->GetData()).rfind("Sonderschraube", 0), 0u);
-  const std::string price = verw_->MaskAt(2)->FieldLink("bpbetrag")->GetData();
+  const std::string price = verw_->MaskAt(2)->FieldLink("bppreis")->GetData();
   EXPECT_TRUE(isPrice(price, "1.50", "1,50")) << price;
 }
 
@@ -533,6 +534,37 @@ TEST_F(LineStateHooks, TheHooksSeeTheLineBeingEdited) {
     EXPECT_EQ(HookLog(), step.log) << step.what;
   }
   EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 3);
+}
+
+// A hook that sets AppCurrentPos moves the current line: hook 67 sends it to line 1
+// before the line it was called for is deleted.
+constexpr const char* kMovingScript =
+    "EXTERN INT AppCurrentPos;\r\n"
+    "INT bk@EnterPos() { RETURN 0; }\r\n"
+    "INT bk@PosSave() { RETURN -1; }\r\n"
+    "INT bk@KstCopy() { RETURN 0; }\r\n"
+    "INT bk@DeletePos() { AppCurrentPos = 1; RETURN 0; }\r\n"
+    "STRING HookLog() { RETURN \"\"; }\r\n";
+
+class MovingHooks : public SecondLineFile {
+ protected:
+  MovingHooks() {
+    stateHooks_ = true;
+    script_ = kMovingScript;
+  }
+};
+
+TEST_F(MovingHooks, AHookSettingAppCurrentPosMovesTheCurrentLine) {
+  for (const char* key : {"4711", "0815", "4711"}) {
+    Key(key);
+    while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  }
+  ASSERT_EQ(verw_->MaskAt(2)->BBHGetCount(), 3);
+  Lines().GoToLine(3);
+  Command(poslines::kRemove);
+  EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 2);  // line 3 went
+  EXPECT_EQ(Lines().CurrentLine(), 1);
+  EXPECT_EQ(Lines().CurrentRow(), 1);
 }
 
 // The check run looks a cost centre's line up again in the cost centres: hook 54 with

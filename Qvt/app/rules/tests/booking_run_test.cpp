@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -17,7 +18,12 @@
 #include "Qvt/app/rules/tests/lock_probe.h"
 #include "Qvt/app/rules/tests/rules_fixture.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/tables/qvtfile.h"
 #include "examples/demo_installation/booking_rule.h"
+#include "examples/demo_installation/document_layouts.h"
+#include "examples/demo_installation/table_layouts.h"
 
 namespace rulestest {
 namespace {
@@ -162,11 +168,26 @@ TEST_P(BookingRunTest, ARuleOfAnotherApplicationIsRefusedAndTheCurrentFolderStay
 // The demo installation's own rule loads and binds by its name in the form folder.
 TEST_P(BookingRunTest, TheDemosBookingRuleLoadsAndBindsToItsApplication) {
   demo::WriteBookingRule(FormFolder());
+  // Its stock group books into the demo's articles, which replace the set's short ones.
+  host.reset();
+  app.reset();
+  mode.reset();
+  ClearQVTMaskCache();
+  ClearDBMap();
+  QVTFile::ReloadVolumes();
+  for (const auto& file : std::filesystem::directory_iterator(inst.Folder()))
+    if (file.path().filename().string().rfind("QVT1AR", 0) == 0) std::filesystem::remove(file.path());
+  demo::WriteTableDefinition(demo::ArticleLayout(), FormFolder());
+  mode.emplace(GetParam(), inst.Folder());
+  app = apptest::OpenDocumentApp();
+  ASSERT_NE(app, nullptr);
+  host = std::make_unique<TestHost>(*app);
   QVTBU rule("BK.BU", *app, host.get());
-  ASSERT_EQ(rule.Groups().size(), 1u);
+  ASSERT_EQ(rule.Groups().size(), 2u);
   EXPECT_EQ(rule.Groups()[0]->TargetMask(), app->MaskAt(1));
-  // Its group answers no trigger of a document booking.
-  EXPECT_EQ(rule.Run(QVTBU::kTriggerStart | QVTBU::kTriggerBase, false), 0);
+  EXPECT_EQ(rule.Groups()[1]->TargetMask(), app->FindFile("ar"));
+  // Its groups answer no trigger of the head or the end.
+  EXPECT_EQ(rule.Run(QVTBU::kTriggerStart | QVTBU::kTriggerBase | QVTBU::kTriggerEnd, false), 0);
 }
 
 // Head B0001 links to B0002 and B0002 back to B0001: following the links from B0001

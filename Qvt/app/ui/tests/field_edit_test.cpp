@@ -243,6 +243,19 @@ TEST_F(EditField, APastedTextIsStoredAtOnceAndANonNumberKeepsTheOldValue) {
   EXPECT_EQ(items.back()->FieldText(), "new");
 }
 
+TEST_F(EditField, ATypedNumberWithoutRoomInTheFieldKeepsTheOldValue) {
+  // Six places with two decimals hold 999,99 at most: "9999" would need seven.
+  QVTFieldEdit& amount = Edit(6, 2, "7");
+  Focus(amount);
+  amount.selectAll();
+  QTest::keyClick(&amount, Qt::Key_Delete);
+  QTest::keyClicks(&amount, "9999");
+  FocusElsewhere();
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(items.back()->FieldText(), "7");
+  EXPECT_EQ(TextOf(amount), "  7,00");
+}
+
 TEST_F(EditField, AClipboardWithoutTextChangesNothing) {
   QVTFieldEdit& edit = Edit(6, 6, "keep");
   Focus(edit);

@@ -26,6 +26,24 @@ TEST(FieldRules, ReadNumberTakesADecimalCommaAndRefusesWhatIsNoNumber) {
   }
 }
 
+TEST(FieldRules, ANumberNeedsRoomInTheFieldOnceRoundedToItsDecimals) {
+  const struct {
+    double value;
+    std::int32_t typeCode;
+    std::int32_t length;
+    bool fits;
+  } cases[] = {
+      {305, 0, 6, true},         {1.5, 0, 6, true},        {999999, 0, 6, true},    {1000000, 0, 6, false},
+      {999999.5, 0, 6, false},   {-99999, 0, 6, true},     {-999999, 0, 6, false},  {-0.4, 0, 1, true},
+      {12.34, 2, 5, true},       {123.45, 2, 5, false},    {0.005, 2, 4, true},     {0, 0, 1, true},
+      {1.2345, 51, 10, true},    {12345678901.0, 51, 10, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " code " << c.typeCode << " length " << c.length);
+    EXPECT_EQ(fieldrules::NumberFitsField(c.value, c.typeCode, c.length), c.fits);
+  }
+}
+
 TEST(FieldRules, TheItemsFormatDecidesTheSeparators) {
   EXPECT_EQ(fieldrules::ReadNumber("1.234,5"), 1234.5);
   EXPECT_EQ(fieldrules::ReadNumber("1,234.5"), std::nullopt);

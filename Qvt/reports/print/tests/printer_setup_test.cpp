@@ -271,6 +271,31 @@ TEST_F(FormPrinterTest, APrinterThatCannotBeSetUpStopsTheOutput) {
   }
 }
 
+// On a machine without print system the default printer is not there: a form printed
+// into its file still prints, on the page its parameters give; one for the printer fails.
+TEST_F(FormPrinterTest, WithoutADefaultPrinterAFormPrintsIntoItsFile) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  services_.defaultPrinter.clear();
+  FormParameters p;
+  p.record = Record({{"fotyptext", "A4"}, {"fotyp", "9"}});
+  records_["OHNE"] = p;
+  const fs::path pdf = Print("OHNE", 2);
+  EXPECT_EQ(PdfPageSize(pdf, 1), "595 x 842");
+  FixedTextGroup position("Posten", 6000);
+  FixedTextGroup other("Anderes", 100);
+  FormDocument d;
+  d.groups = {&position, &other};
+  d.severalGroups = true;
+  try {
+    QVTForm form("F.FR", "Titel", "OHNE", d, {}, 0, services_);
+    form.OnOutput(kOutputData);
+    form.Finish();
+    ADD_FAILURE() << "printed without printer";
+  } catch (const QVTFormError& e) {
+    EXPECT_EQ(std::string(e.what()), "Kann Drucker  nicht initialisieren !");
+  }
+}
+
 TEST_F(FormPrinterTest, ThePrinterIsCheckedBeforeTheDocumentAndEveryPage) {
   FormParameters p;
   p.printer = "RECHNUNG";

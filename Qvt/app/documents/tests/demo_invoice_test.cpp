@@ -1,0 +1,183 @@
+// An invoice of the demo installation in its record maintenance, on local files and
+// through the table server: a new document of function 1 takes the counter's number,
+// lines keyed by article number and chosen in the info list take the article's name,
+// price and tax key, the mask's hook makes each line's amount its quantity times its
+// price, the head's total adds the amounts, and storing books every item line's
+// quantity out of its article's stock through the function's booking rule.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Qvt/app/documents/attached_documents.h"
+#include "Qvt/app/documents/document_values.h"
+#include "Qvt/app/documents/tests/demo_documents.h"
+#include "Qvt/app/documents/tests/fake_document_host.h"
+#include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/qvt_verw_lines_layout.h"
+#include "Qvt/app/qvt_verw_lines_window.h"
+#include "Qvt/app/tests/app_fixture.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "examples/demo_installation/demo_installation.h"
+
+namespace {
+
+// New documents need no reference record here.
+class InvoiceVerw : public QVTVerw {
+ public:
+  using QVTVerw::QVTVerw;
+
+ protected:
+  bool NoReferenceFlag() const override { return true; }
+};
+
+struct InvoiceVerwReleaser {
+  void operator()(QVTVerw* verw) const {
+    verw->CloseAll();
+    verw->Release();
+  }
+};
+
+class QuietLineWindow final : public PosLineWindow {
+ public:
+  void Activate() override {}
+  void Deactivate() override {}
+};
+
+// The info list "chooses" the nut "1002".
+bool ChooseTheNut(QVTApp& owner, const InfoListLookup& lookup) {
+  DField* key = lookup.mask->KeyFields().GetKeyField(*lookup.mask, 1);
+  key->Copy("1002");
+  if (lookup.mask->Read(1, key, 0) != 0) return false;
+  owner.PushRecordLink(lookup.mask->GetCurrent());
+  return true;
+}
+
+std::string Trimmed(const char* text) {
+  std::string value = text != nullptr ? text : "";
+  while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  return value;
+}
+
+class DemoInvoice : public apptest::AppTest, public ::testing::WithParamInterface<tabletest::TableMode> {
+ protected:
+  void SetUp() override {
+    doctest::StartTableMode(mode_, GetParam(), Folder());
+    demo::WriteDemoRecords(Folder());
+    previousUi_ = qvtdocs::SetDocumentUi(&ui_);
+    previousOpener_ = SetPosLineWindowOpener([](QVTVerw&, const PosLineLayout&, std::shared_ptr<PosLineView>) {
+      return std::unique_ptr<PosLineWindow>(new QuietLineWindow);
+    });
+    verw_.reset(new InvoiceVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
+    verw_->Create(9, false);
+    ASSERT_TRUE(verw_->OpenApp("BK", false));
+    verw_->BuildGroupTable();
+    verw_->OnOpenWindow(nullptr, false);
+    qvtdocs::DocumentsOf(*verw_);
+    verw_->SetMode(QVTBaseApp::kModeDocument);
+    verw_->RestartEntry(verwkind::kDocuments, 1);
+  }
+  void TearDown() override {
+    verw_.reset();
+    SetPosLineWindowOpener(previousOpener_);
+    qvtdocs::SetDocumentUi(previousUi_);
+    mode_.reset();
+  }
+  void Command(int command) { verw_->OnFunctionKey(0, command); }
+  // The line editor's field takes text, then Enter.
+  void Enter(const char* text) {
+    verw_->TakeLineText(text);
+    Command(verwcmd::kEnter);
+  }
+  // The quantity keyed into a line whose name and price the article gave.
+  void KeyQuantity(const char* quantity) {
+    ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+    Command(verwcmd::kEnter);  // the name as the article gave it
+    Enter(quantity);
+    Command(verwcmd::kEnter);  // the price
+    Command(verwcmd::kEnter);  // the tax key
+    Command(verwcmd::kEnter);  // the amount, which the hook computes
+    ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  }
+  std::string Stock(const char* article) {
+    QVTMask articles(0, nullptr);
+    articles.Open("AR", "", false);
+    articles.Invalidate();
+    *articles.FieldLink("arnr") = article;
+    if (articles.Read(1, articles.FieldLink("arnr"), 0) != 0) return "?";
+    return Trimmed(articles.FieldLink("arbestand")->GetData());
+  }
+
+  std::optional<tabletest::TableModeSession> mode_;
+  doctest::RecordingUi ui_;
+  qvtdocs::DocumentUi* previousUi_ = nullptr;
+  PosLineWindowOpener previousOpener_;
+  std::unique_ptr<QVTVerw, InvoiceVerwReleaser> verw_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, DemoInvoice,
+                         ::testing::Values(tabletest::TableMode::kLocal, tabletest::TableMode::kServer),
+                         tabletest::TableModeName);
+
+TEST_P(DemoInvoice, LinesByKeyAndFromTheInfoListAreTotalledNumberedAndBooked) {
+  const std::string number = doctest::StoredCounter();
+  Command(verwcmd::kChange);  // a new document under the counter's number
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+  Command(verwcmd::kLines);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
+
+  Enter("1001");
+  KeyQuantity("8");
+  const InfoListRunner previous = SetInfoListRunner(ChooseTheNut);
+  Command(verwcmd::kInfoList);
+  SetInfoListRunner(previous);
+  KeyQuantity("8");
+  Enter("2001");
+  KeyQuantity("1");
+
+  QVTMask* positions = verw_->MaskAt(2);
+  ASSERT_EQ(positions->BBHGetCount(), 3);
+  struct Expected {
+    const char* article;
+    const char* name;
+    const char* price;
+    const char* taxKey;
+    const char* amount;
+  };
+  const Expected lines[] = {{"1001", "Schraube M6", "0.25", "1", "2.00"},
+                            {"1002", "Mutter M6", "0.10", "1", "0.80"},
+                            {"2001", "Fachbuch Schrauben", "24.90", "2", "24.90"}};
+  for (int n = 1; n <= 3; ++n) {
+    const Expected& line = lines[n - 1];
+    SCOPED_TRACE(line.article);
+    positions->BBHRead(n);
+    EXPECT_EQ(Trimmed(positions->FieldLink("bpart")->GetData()), line.article);
+    EXPECT_EQ(Trimmed(positions->FieldLink("bpname")->GetData()), line.name);
+    EXPECT_EQ(Trimmed(positions->FieldLink("bppreis")->GetData()), line.price);
+    EXPECT_EQ(Trimmed(positions->FieldLink("bpsteuer")->GetData()), line.taxKey);
+    EXPECT_EQ(Trimmed(positions->FieldLink("bpbetrag")->GetData()), line.amount);
+  }
+
+  Command(verwcmd::kOk);  // the lines are done
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+  Command(verwcmd::kOk);  // stored and booked
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_TRUE(ui_.warnings.empty()) << ui_.warnings.front();
+
+  ASSERT_TRUE(doctest::HeadStored(number));
+  EXPECT_EQ(doctest::StoredCounter(), std::to_string(std::stoi(number) + 1));
+  QVTMask* head = verw_->MaskAt(1);
+  head->clearbuf();
+  *head->FieldLink("bknr") = number.c_str();
+  ASSERT_EQ(head->Read(1, head->FieldLink("bknr"), 0), 0);
+  EXPECT_EQ(Trimmed(head->FieldLink("bksumme")->GetData()), "27.70");
+  EXPECT_EQ(Stock("1001"), "992");
+  EXPECT_EQ(Stock("1002"), "1992");
+  EXPECT_EQ(Stock("2001"), "19");
+}
+
+}  // namespace

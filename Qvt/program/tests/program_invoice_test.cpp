@@ -1,0 +1,304 @@
+// An invoice of the demo in the runtime program, through QvtMain under offscreen Qt on the
+// demo installation with its articles and the invoice's print: "Belege" opened for its
+// document function, a stored draft read by its number and changed into an invoice,
+// which takes the next number of the invoices' counter, three lines keyed in the
+// line-item window (two by article number, one chosen from the articles' list), the
+// invoice stored with OK, which prints it into "RECHNUNG.PDF" and books the quantities
+// out of the articles' stock. The PDF holds the lines, the total and the number. The
+// customers' list report prints every customer into "KUNDEN.PDF".
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/ui/field_edit.h"
+#include "Qvt/app/ui/pos_wnd.h"
+#include "Qvt/app/ui/window_page_controls.h"
+#include "Qvt/frames/app_window.h"
+#include "Qvt/mainframe/frame_jobs.h"
+#include "Qvt/mainframe/main_frame.h"
+#include "Qvt/program/qvt_program.h"
+#include "Qvt/reports/dialog/report_dialog.h"
+#include "Qvt/reports/qvt_loop.h"
+#include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_run.h"
+#include "Qvt/program/tests/program_windows.h"
+#include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "examples/demo_installation/demo_installation.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/testing/gui_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kInvoiceFunctionTab = 4138;  // the call-back of a document function's tab
+constexpr int kKeyboard = 1;       // a key command from the keyboard
+
+bool WaitForInvoice(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
+
+std::string ShellOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// The person's choice in the articles' list: the nut "1002".
+bool ChooseTheNut(QVTApp& owner, const InfoListLookup& lookup) {
+  DField* key = lookup.mask->KeyFields().GetKeyField(*lookup.mask, 1);
+  key->Copy("1002");
+  if (lookup.mask->Read(1, key, 0) != 0) return false;
+  owner.PushRecordLink(lookup.mask->GetCurrent());
+  return true;
+}
+
+std::string Trimmed(const char* text) {
+  std::string value = text != nullptr ? text : "";
+  while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  return value;
+}
+
+std::string StoredStock(const char* article) {
+  QVTMask articles(0, nullptr);
+  articles.Open("AR", "", false);
+  articles.Invalidate();
+  *articles.FieldLink("arnr") = article;
+  if (articles.Read(1, articles.FieldLink("arnr"), 0) != 0) return "?";
+  return Trimmed(articles.FieldLink("arbestand")->GetData());
+}
+
+struct Invoice {
+  AppWindow* window = nullptr;
+  QVTVerw* verw = nullptr;
+  QVTPosWnd* lines = nullptr;
+  bool Idle() const {
+    return WaitForInvoice([this] { return window->GetPendingCount() == 0; });
+  }
+};
+
+// Text into the line window's in-place editor, then Enter.
+void KeyInLine(const Invoice& invoice, const char* text) {
+  ASSERT_TRUE(WaitForInvoice([&] { return invoice.lines->InPlaceEditor() != nullptr; }));
+  QLineEdit* editor = invoice.lines->InPlaceEditor();
+  if (*text != '\0') {
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+  }
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(invoice.Idle());
+}
+
+// The fields of a line whose article gave name and price: the quantity keyed, the rest
+// taken with Enter.
+void KeyQuantity(const Invoice& invoice, const char* quantity) {
+  ASSERT_TRUE(WaitForInvoice([&] { return invoice.verw->GetAppMode() == verwmode::kLineField; }));
+  KeyInLine(invoice, "");  // the name
+  KeyInLine(invoice, quantity);
+  for (int field = 0; field < 4 && invoice.verw->GetAppMode() == verwmode::kLineField; ++field) KeyInLine(invoice, "");
+  ASSERT_TRUE(WaitForInvoice([&] { return invoice.verw->GetAppMode() == verwmode::kLines; }));
+}
+
+void WriteTheInvoice(CMainFrame& frame, const std::string& number) {
+  AppRecordList applications;
+  ReadAppRecordListByJob(applications, 1, 1);
+  for (const AppRecord& entry : applications)
+    if (entry.name == "Belege") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+  ASSERT_TRUE(WaitForInvoice([&] { return programtest::FindSubWindow<AppWindow>(frame) != nullptr; }));
+  Invoice invoice;
+  invoice.window = programtest::FindSubWindow<AppWindow>(frame);
+  frame.showNormal();
+  frame.resize(1920, 900);
+  invoice.verw = dynamic_cast<QVTVerw*>(invoice.window->GetApp()->Running());
+  ASSERT_NE(invoice.verw, nullptr);
+  QVTVerw* verw = invoice.verw;
+  ASSERT_TRUE(WaitForInvoice([&] { return invoice.window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(invoice.Idle());
+  verw->Call(kInvoiceFunctionTab, reinterpret_cast<void*>(std::intptr_t{1}), nullptr);
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->AppKind() == verwkind::kDocuments && invoice.window->GetPendingCount() == 0; }));
+  // The draft read by its number and changed; then its lines.
+  auto* controls = dynamic_cast<WindowPageControls*>(invoice.window->Controls());
+  ASSERT_NE(controls, nullptr);
+  auto* field = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbknr"));
+  ASSERT_NE(field, nullptr);
+  frame.Area().setActiveSubWindow(invoice.window);
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClicks(field, number.c_str());
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->RecordState() == 2; }));
+  ASSERT_TRUE(invoice.Idle());
+  invoice.window->OnKeyCommand(kKeyboard, verwcmd::kChange);
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kDocument; }));
+  ASSERT_TRUE(invoice.Idle());
+  invoice.window->OnKeyCommand(kKeyboard, verwcmd::kLines);
+  ASSERT_TRUE(WaitForInvoice([&] {
+    invoice.lines = programtest::FindSubWindow<QVTPosWnd>(frame);
+    return verw->GetAppMode() == verwmode::kLines && invoice.lines != nullptr && invoice.lines->isVisible() &&
+           invoice.lines->InPlaceEditor() != nullptr;
+  }));
+  ASSERT_TRUE(invoice.Idle());
+
+  KeyInLine(invoice, "1001");
+  KeyQuantity(invoice, "8");
+  // The second line from the articles' list.
+  const InfoListRunner previous = SetInfoListRunner(ChooseTheNut);
+  invoice.window->OnKeyCommand(kKeyboard, verwcmd::kInfoList);
+  ASSERT_TRUE(invoice.Idle());
+  SetInfoListRunner(previous);
+  KeyQuantity(invoice, "8");
+  KeyInLine(invoice, "2001");
+  KeyQuantity(invoice, "1");
+  ASSERT_TRUE(WaitForInvoice([&] { return invoice.lines->Shown().count == 3; }));
+  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_invoice_lines"));
+
+  // OK leaves the lines, OK stores, prints and books the invoice.
+  invoice.window->OnKeyCommand(kKeyboard, verwcmd::kOk);
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kDocumentClose; }));
+  ASSERT_TRUE(invoice.Idle());
+  invoice.window->OnKeyCommand(kKeyboard, verwcmd::kOk);
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(invoice.Idle());
+  frame.close();
+}
+
+class ProgramInvoiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvtwin::testing::EnsureGuiApplication();
+    qvtwin::InitGuiThread();
+    programtest::NoteBuildFolder();
+    if (ShellOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
+    demo::UseInstallation(installation_.Folder());
+    demo::WriteDemoRecords(installation_.Folder());
+    // A draft without lines (kind 0), which becomes the invoice.
+    QVTMask heads(0, nullptr);
+    heads.Open("BK", "", false);
+    heads.Invalidate();
+    *heads.FieldLink("bknr") = kDraft;
+    *heads.FieldLink("bkerste") = "0";
+    heads.Write();
+    heads.UnLockCurrent();
+    ClearQVTMaskCache();
+  }
+  static constexpr const char* kDraft = "4711";
+  programtest::DemoInstallation installation_;
+};
+
+TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
+  installation_.WriteHandOver("demo");
+  const std::string number = kDraft;
+  bool used = false;
+  std::vector<std::string> boxes;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    CMainFrame* frame = programtest::FindTopLevel<CMainFrame>();
+    if (frame == nullptr || !frame->windowTitle().contains(QStringLiteral("Demo Benutzer"))) return;
+    driver.stop();
+    used = true;
+    WriteTheInvoice(*frame, number);
+    if (frame->isVisible()) frame->close();
+    if (frame->isVisible()) QCoreApplication::exit(1);
+  });
+  QTimer answer;  // a box that comes up is answered, so that the run ends, and counted
+  QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      std::string text;
+      for (QLabel* label : box->findChildren<QLabel*>()) text += label->text().toStdString() + " ";
+      boxes.push_back(text);
+      box->accept();
+    }
+  });
+  driver.start(20);
+  answer.start(50);
+  const std::string option = "/D:" + installation_.Folder();
+  const char* argv[] = {"qvt", option.c_str()};
+  EXPECT_EQ(QvtMain(2, const_cast<char**>(argv)), 0);
+  ASSERT_TRUE(used);
+  EXPECT_EQ(boxes, std::vector<std::string>{});
+  if (HasFatalFailure()) return;
+
+  // The printed invoice: its number, its lines with their amounts, its total.
+  const fs::path pdf = fs::path(installation_.Folder()) / "Mandant0" / "RECHNUNG.PDF";
+  ASSERT_TRUE(fs::exists(pdf)) << "the invoice was not printed";
+  const std::string text = ShellOutput("pdftotext -layout '" + pdf.string() + "' -");
+  // Amounts in the user's number format.
+  for (const char* expected : {"Schraube M6", "Mutter M6", "Fachbuch Schrauben", "2,00", "0,80", "24,90", "27,70"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
+  EXPECT_NE(text.find("Beleg                1000"), std::string::npos) << text;  // the counter's number
+
+  // The invoice stored under its number, the counter gone on, the stock booked out.
+  demo::UseInstallation(installation_.Folder());
+  QVTMask heads(0, nullptr);
+  heads.Open("BK", "", false);
+  heads.Invalidate();
+  *heads.FieldLink("bknr") = "1000";
+  ASSERT_EQ(heads.Read(1, heads.FieldLink("bknr"), 0), 0);
+  EXPECT_EQ(Trimmed(heads.FieldLink("bksumme")->GetData()), "27.70");
+
+  EXPECT_EQ(StoredStock("1001"), "992");
+  EXPECT_EQ(StoredStock("1002"), "1992");
+  EXPECT_EQ(StoredStock("2001"), "19");
+}
+
+// "Kundenliste drucken" from the application list: its report dialog, started, prints
+// the customers into the list's file and closes.
+void PrintTheCustomerList(CMainFrame& frame, std::vector<std::string>& boxes) {
+  AppRecordList entries;
+  ReadAppRecordListByJob(entries, 2, 22);
+  const AppRecord* list = nullptr;
+  for (const AppRecord& entry : entries)
+    if (entry.name == "Kundenliste drucken") list = &entry;
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(frame.runEntry);
+  frame.runEntry(*list);
+  QVTReportDlg* dialog = nullptr;
+  ASSERT_TRUE(WaitForInvoice([&] { return (dialog = programtest::FindSubWindow<QVTReportDlg>(frame)) != nullptr; }));
+  EXPECT_EQ(dialog->StartRun(), 1);
+  EXPECT_TRUE(WaitForInvoice([&] {
+    // The run's end is told in a box, answered as a person would.
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      std::string text;
+      for (QLabel* label : box->findChildren<QLabel*>()) text += label->text().toStdString() + " ";
+      boxes.push_back(text);
+      box->accept();
+    }
+    return programtest::FindSubWindow<QVTReportDlg>(frame) == nullptr && CQVTLoop::LivingLoops() == 0;
+  }));
+  frame.close();
+}
+
+TEST_F(ProgramInvoiceTest, TheCustomerListPrintsEveryCustomer) {
+  std::vector<std::string> boxes;
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [&boxes](CMainFrame& frame) { PrintTheCustomerList(frame, boxes); });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  const fs::path pdf = fs::path(installation_.Folder()) / "Mandant0" / "KUNDEN.PDF";
+  ASSERT_TRUE(fs::exists(pdf)) << "the list was not printed";
+  const std::string text = ShellOutput("pdftotext -layout '" + pdf.string() + "' -");
+  for (const char* expected : {"Kundenliste", "Meier", "Ulm", "Schulze", "Kempten"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
+  for (const std::string& box : boxes) EXPECT_EQ(box.find("Fehler"), std::string::npos) << box;
+}
+
+}  // namespace
