@@ -698,18 +698,29 @@ void AHookAsksTheKeyEditor(CMainFrame& frame) {
   ASSERT_TRUE(WaitForLines([&] { return editorWindow.isNull() || !editorWindow->isVisible(); }));
   // The hook went on: the line's fields are edited.
   ASSERT_TRUE(WaitForLines([&] {
-    return opened.verw->GetAppMode() == verwmode::kLineField && opened.window->GetPendingCount() == 0;
+    return opened.verw->GetAppMode() == verwmode::kLineField && lines->Shown().field == 1 &&
+           opened.window->GetPendingCount() == 0;
   }));
   const DField* name = opened.verw->MaskAt(1)->FieldLink("bkname");
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(std::string(name->GetData()).rfind("Gewaehlt 1", 0), 0u) << name->GetData();
   EXPECT_EQ(opened.verw->RecordLinkCount(), 1);
-  ASSERT_TRUE(WaitForLines([&] { return lines->InPlaceEditor() != nullptr; }));
+  // The person goes on with the line in the line window.
+  ASSERT_TRUE(WaitForLines([&] {
+    frame.activateWindow();
+    frame.Area().setActiveSubWindow(lines);
+    return lines->InPlaceEditor() != nullptr && frame.Area().activeSubWindow() == lines;
+  }));
   QTest::keyClicks(lines->InPlaceEditor(), "Schrauben");
   QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
   ASSERT_TRUE(WaitForLines([&] { return lines->Shown().field == 2 && opened.window->GetPendingCount() == 0; }));
   QTest::keyClicks(lines->InPlaceEditor(), "12");
-  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  // Enter through the line's further fields finishes it.
+  for (int field = 0; field < 8 && opened.verw->GetAppMode() == verwmode::kLineField; ++field) {
+    ASSERT_TRUE(WaitForLines([&] { return lines->InPlaceEditor() != nullptr; }));
+    QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+    ASSERT_TRUE(WaitForLines([&] { return opened.window->GetPendingCount() == 0; }));
+  }
   ASSERT_TRUE(WaitForLines([&] {
     return opened.verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 2 &&
            opened.window->GetPendingCount() == 0;
