@@ -167,8 +167,9 @@ void AppWindow::OnActivated(bool active) {
   UpdateMenus(active);
 }
 
-AppWindow* OpenApplicationWindow(QMdiArea& area, WindowApp* app, qvtwin::WindowId owner, MacroPacer* pacer) {
-  auto* window = new AppWindow(app);
+AppWindow* OpenApplicationWindow(QMdiArea& area, WindowApp* app, qvtwin::WindowId owner, MacroPacer* pacer,
+                                 AppWindow* window) {
+  if (window == nullptr) window = new AppWindow(app);
   window->setAttribute(Qt::WA_DeleteOnClose);
   app->SetWindowLink(window);
   window->SetOwnerTarget(owner);

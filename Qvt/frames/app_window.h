@@ -87,9 +87,10 @@ class QVT_FRAMES_API AppWindow : public QVTAppWindow, public AppWindowLink {
   int currentTab_ = -1;
 };
 
-// Opens the application in a new application window of area, owned by the frame owner,
-// with a worker of its own (named after the title, paced by the macro player pacer when
-// there is one). The window deletes itself when it has closed; WM_CLOSE to the
-// application's base window closes it unless the opener has its own action.
+// Opens the application in an application window of area (window, made for app, or a new
+// AppWindow when null), owned by the frame owner, with a worker of its own (named after
+// the title, paced by the macro player pacer when there is one). The window deletes
+// itself when it has closed; WM_CLOSE to the application's base window closes it unless
+// the opener has its own action.
 QVT_FRAMES_API AppWindow* OpenApplicationWindow(QMdiArea& area, WindowApp* app, qvtwin::WindowId owner,
-                                                MacroPacer* pacer);
+                                                MacroPacer* pacer, AppWindow* window = nullptr);

@@ -95,10 +95,21 @@ QVTClientWnd::~QVTClientWnd() {
 void QVTClientWnd::EndWorker() {
   // A window destroyed without the close protocol still outlives its worker: the worker
   // reports its end to this object.
-  std::unique_lock lock(worker_mutex_);
-  if (worker_ != nullptr) {
+  {
+    std::lock_guard lock(worker_mutex_);
+    if (worker_ == nullptr) return;
     worker_->Post(kStopRequest, 0, 0, 0);
-    worker_gone_.wait(lock, [this] { return worker_ == nullptr; });
+  }
+  // The worker may be waiting for the GUI thread itself (a box it asked for, a window it
+  // reads): the GUI thread serves those calls while it waits, or neither would ever go
+  // on. Nothing else is served: the window may be half destroyed.
+  const bool gui = qvtwin::IsGuiThread();
+  std::unique_lock lock(worker_mutex_);
+  while (!worker_gone_.wait_for(lock, std::chrono::milliseconds(10), [this] { return worker_ == nullptr; })) {
+    if (!gui) continue;
+    lock.unlock();
+    qvtwin::ServeQueuedGuiCalls();
+    lock.lock();
   }
 }
 

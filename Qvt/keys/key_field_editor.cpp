@@ -1,9 +1,16 @@
 // The key field editor and its window.
 #include "Qvt/keys/key_field_editor.h"
 
-#include <QPainter>
+#include <algorithm>
+#include <cctype>
+#include <string>
 
-#include "Qvt/keys/key_filter.h"
+#include "Qvt/frames/tab_wnd.h"
+#include "Qvt/frames/window_app.h"
+#include "Qvt/keys/app_window_key_host.h"
+#include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/print/print_data.h"
+#include "Qvtappl/print/print_item.h"
 #include "Qvtcom/base/callmeback.h"
 #include "platform/window/gui_thread.h"
 
@@ -62,7 +69,7 @@ void KeyFieldEditor::TakeField(int virtualKey, int command) {
   const std::string field = CurrentKeyField();
   // The first key of a mask with positions may be left empty: no acceptance question.
   const bool ask = !(CurrentKey() == 1 && host.PositionCount() > 0 && !host.FieldIsSet(field));
-  if (ask && AskFocusControl(kCtlAccepts) == 0) {
+  if (ask && AskFocusControl(kCtlAccepts) != 0) {
     qvtwin::Beep();
     return;
   }
@@ -80,31 +87,52 @@ void KeyFieldEditor::TakeField(int virtualKey, int command) {
   host.FocusField(following);
 }
 
-KeyFieldEditorWindow::KeyFieldEditorWindow(MaskKeyHost& host, GroupPainter painter)
-    : keys_(std::make_unique<ClientKeys>(*this, Id(), [this] { return GetPendingCount() > 0; }, nullptr)),
-      editor_(std::make_unique<KeyFieldEditor>(host, keys_.get())),
-      painter_(std::move(painter)) {}
+namespace {
+
+// The key editor window over its running application: a key field is focused through its
+// control in the key editor group, the page the window shows.
+class KeyEditorWindowHost final : public AppWindowKeyHost {
+ public:
+  using AppWindowKeyHost::AppWindowKeyHost;
+
+  void FocusField(const std::string& field) override {
+    WindowApp* app = App();
+    CPrintGroup* group = app != nullptr ? app->GetPage(app->GetCurrentPage()) : nullptr;
+    if (group == nullptr || field.empty()) return;
+    for (const auto& item : group->GetItemList()) {
+      CPrintData* data = item->IsCPrintData();
+      if (data == nullptr || data->GetBoundControl() == nullptr) continue;
+      const CString& reference = data->GetReference();
+      if (!EqualNoCase(reference, field)) continue;
+      Window().SetFocusControl(data->GetBoundControl());
+      data->GetBoundControl()->Call(kCtlTakeFocus, nullptr, nullptr);
+      return;
+    }
+  }
+
+ private:
+  static bool EqualNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+  }
+};
+
+}  // namespace
+
+KeyFieldEditorWindow::KeyFieldEditorWindow(WindowApp* app, MaskKeyHost* host) : AppWindow(app) {
+  if (host == nullptr) {
+    ownHost_ = std::make_unique<KeyEditorWindowHost>(*this);
+    host = ownHost_.get();
+  }
+  editor_ = std::make_unique<KeyFieldEditor>(*host, nullptr);
+  // No tabs, no maximize: the window is the size of the key editor group.
+  Tabs()->hide();
+  setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+}
 
 KeyFieldEditorWindow::~KeyFieldEditorWindow() = default;
 
-void KeyFieldEditorWindow::CreateAppWindow(const QString& title, const QRect& groupBounds, QSize cell) {
-  setWindowTitle(title);
-  setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
-  const QRect bounds = groupBounds.normalized();
-  resize(bounds.width() + cell.width() + cell.width() / 2, bounds.height() + cell.height() + cell.height() / 2);
-}
-
-std::intptr_t KeyFieldEditorWindow::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
-  if (message == kMsgKeyCommand) return editor_->OnKeyCommand(static_cast<int>(wparam), static_cast<int>(lparam));
-  return QVTClientWnd::OnMessage(message, wparam, lparam);
-}
-
-bool KeyFieldEditorWindow::StopWorker() {
-  if (!QVTClientWnd::StopWorker()) return false;
-  if (close_application_) close_application_();
-  return true;
-}
-
-void KeyFieldEditorWindow::PaintContent(QPainter& painter, const QRect& update) {
-  if (painter_) painter_(painter, update, update.contains(widget()->rect()));
+std::intptr_t KeyFieldEditorWindow::OnKeyCommand(int virtualKey, int command) {
+  return editor_->OnKeyCommand(virtualKey, command);
 }

@@ -4,18 +4,15 @@
 // with the field that follows it in the record layout, unless that one ends the key), or
 // hands the key to the application (request 16 to its worker).
 //
-// KeyFieldEditorWindow is the client window that shows the mask's key editor group and
-// feeds its key commands (message 4098) to the editor.
+// KeyFieldEditorWindow is the application window of a key editor: it shows the mask's key
+// editor group and feeds its key commands (message 4098) to the editor.
 //
 // Threads: GUI thread.
 #pragma once
 
-#include <QRect>
-#include <functional>
 #include <memory>
 
-#include "Qvt/frames/client_wnd.h"
-#include "Qvt/keys/client_keys.h"
+#include "Qvt/frames/app_window.h"
 #include "Qvt/keys/export.h"
 #include "Qvt/keys/mask_key_mode.h"
 
@@ -36,32 +33,20 @@ class QVT_KEYS_API KeyFieldEditor : public MaskKeyMode {
   void StepToKey(int key);
 };
 
-class QVT_KEYS_API KeyFieldEditorWindow : public QVTClientWnd {
+// The key editor's window: an application window that shows only the key editor group of
+// its application's mask (WindowApp::ShowKeyEditorGroup), without tabs or scroll bar,
+// whose key commands (message 4098) go to the key field editor. Its host is the window
+// over its running application, or the one given (the editor's own tests).
+class QVT_KEYS_API KeyFieldEditorWindow : public AppWindow {
  public:
-  // Draws the key editor group's items: the whole group or those meeting the update area.
-  using GroupPainter = std::function<void(QPainter& painter, const QRect& update, bool whole)>;
-
-  KeyFieldEditorWindow(MaskKeyHost& host, GroupPainter painter);
+  explicit KeyFieldEditorWindow(WindowApp* app, MaskKeyHost* host = nullptr);
   ~KeyFieldEditorWindow() override;
 
-  // Title, and a size that shows the group's rectangle (device units) with half a
-  // character cell of margin on the left and top.
-  void CreateAppWindow(const QString& title, const QRect& groupBounds, QSize cell);
-  // Set by the application object: closes the application once the worker has gone.
-  void SetCloseApplication(std::function<void()> close) { close_application_ = std::move(close); }
-
   KeyFieldEditor& Editor() { return *editor_; }
-  ClientKeys& Keys() { return *keys_; }
 
-  std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) override;
-
- protected:
-  bool StopWorker() override;
-  void PaintContent(QPainter& painter, const QRect& update) override;
+  std::intptr_t OnKeyCommand(int virtualKey, int command) override;
 
  private:
-  std::unique_ptr<ClientKeys> keys_;
+  std::unique_ptr<MaskKeyHost> ownHost_;
   std::unique_ptr<KeyFieldEditor> editor_;
-  GroupPainter painter_;
-  std::function<void()> close_application_;
 };

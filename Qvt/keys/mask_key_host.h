@@ -22,7 +22,7 @@ inline constexpr int kCtlTakeFocus = 2204;
 inline constexpr int kCtlHighlight = 2218;   // redraw as highlighted or not
 inline constexpr int kCtlSaveValue = 2227;   // the value goes into the record
 inline constexpr int kCtlTakeValue = 2228;   // the typed text becomes the value
-inline constexpr int kCtlAccepts = 2229;     // 0: the value is refused
+inline constexpr int kCtlAccepts = 2229;     // the plausibility check: 0 passed, else refused
 
 // Field flags of the record layout that the key editor follows.
 inline constexpr int kFieldFlagEndsKey = 2;

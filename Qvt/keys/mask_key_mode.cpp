@@ -81,7 +81,7 @@ bool MaskKeyMode::OnKeyModeCommand(int command) {
       TellFocusControl(kCtlSaveValue);
       const std::string first_field = FirstKeyField(1);
       const bool first_key_filled = !first_field.empty() && host_.FieldIsSet(first_field);
-      if (AskFocusControl(kCtlAccepts) == 0 && !first_key_filled) {
+      if (AskFocusControl(kCtlAccepts) != 0 && !first_key_filled) {
         qvtwin::Beep();
         return true;
       }

@@ -113,8 +113,8 @@ CMainFrame::~CMainFrame() {
   app_.SetServices(nullptr);
 }
 
-AppWindow* CMainFrame::OpenApplication(WindowApp* app) {
-  return OpenApplicationWindow(*area_, app, Id(), macroPacer_);
+AppWindow* CMainFrame::OpenApplication(WindowApp* app, AppWindow* window) {
+  return OpenApplicationWindow(*area_, app, Id(), macroPacer_, window);
 }
 
 void CMainFrame::BuildStatusBar() {

@@ -66,8 +66,9 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
 
   QMdiArea& Area() const { return *area_; }
   // Opens the application in an application window with a worker of its own (named after
-  // the title); the window deletes itself when it has closed.
-  AppWindow* OpenApplication(WindowApp* app);
+  // the title); the window deletes itself when it has closed. window: the application's
+  // own kind of window, made for it (null: an AppWindow).
+  AppWindow* OpenApplication(WindowApp* app, AppWindow* window = nullptr);
   QToolBar& ToolBar() const { return *toolBar_; }
 
   // Runs a command of the menu, the tool bar or the accelerators: the view and window

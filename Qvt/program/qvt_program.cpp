@@ -37,6 +37,7 @@
 #include "Qvt/jobs/window_job_host.h"
 #include "Qvt/keys/app_key_filter.h"
 #include "Qvt/keys/command_table.h"
+#include "Qvt/keys/key_field_editor.h"
 #include "Qvt/keys/window_keys.h"
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/mainframe/main_menu.h"
@@ -127,7 +128,8 @@ CString Exported(const char* buffer, std::size_t size) { return CString(buffer, 
 std::function<AppWindow*(WindowApp*)> WindowOpener(CMainFrame& frame) {
   return [&frame](WindowApp* app) {
     if (app->Running() != nullptr) qvtdocs::DocumentsOf(*app->Running());
-    return frame.OpenApplication(app);
+    // A key editor shows its key editor group in the key field editor window.
+    return frame.OpenApplication(app, app->IsKeyEditor() ? new KeyFieldEditorWindow(app) : nullptr);
   };
 }
 

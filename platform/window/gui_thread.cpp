@@ -121,6 +121,8 @@ struct GuiCall {
 
 bool HasGuiThread() { return QCoreApplication::instance() != nullptr; }
 
+void ServeQueuedGuiCalls() { DrainGuiQueue(); }
+
 bool IsGuiThread() {
   QCoreApplication* app = QCoreApplication::instance();
   return app != nullptr && QThread::currentThread() == app->thread();

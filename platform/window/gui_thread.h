@@ -38,6 +38,11 @@ QVTWINDOW_API bool WaitOnGuiThread(const std::function<bool()>& done,
                                    std::chrono::milliseconds timeout =
                                        std::chrono::milliseconds(-1));
 
+// REQUIRES: IsGuiThread(). Runs the calls other threads have queued for the GUI thread
+// (RunOnGuiThread, PostToGuiThread) and nothing else: for a GUI thread that waits for
+// another thread where it may not process events (while a window is destroyed).
+QVTWINDOW_API void ServeQueuedGuiCalls();
+
 // Processes the events waiting now, then runs the idle handlers (see idle.h). Returns
 // false when the application is quitting. REQUIRES: IsGuiThread().
 QVTWINDOW_API bool PumpMessagesAndIdle();

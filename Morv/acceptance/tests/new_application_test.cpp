@@ -43,6 +43,7 @@
 #include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/app/user_info.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_data.h"
 #include "platform/window/gui_thread.h"
@@ -57,6 +58,7 @@
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/ui/dbd_chooser.h"
 #include "Qvtappl/ui/grid/qvt_grid.h"
+#include "examples/demo_installation/demo_installation.h"
 #include "platform/files/profile.h"
 
 namespace newapptest {
@@ -513,6 +515,19 @@ void NewApplicationTest::UseTheApplication(CMainFrame& frame) {
   EXPECT_NE(printed.find("Meier"), std::string::npos) << printed;
 }
 
+// The test ends the runtime program through its close box and prints to a file: the end
+// question and the print preview the demo's users have stay off.
+void QuietDemoUsers(const std::string& folder) {
+  demo::UseInstallation(folder);
+  for (const char* user : {"demo", "gast"}) {
+    CUserInfo users;
+    ASSERT_EQ(users.Read(user), 0) << user;
+    *users.mask->FieldLink("usconfirmexit") = "0";
+    *users.mask->FieldLink("uspreview") = "0";
+    users.Write();
+  }
+}
+
 TEST_F(NewApplicationTest, ADesignedApplicationStoresAndPrintsARecordInTheRuntimeProgram) {
   morvprog::RunDesigner({"morv"}, surface_, [&](morvprog::CMorvProgram& program) {
     program_ = &program;
@@ -526,6 +541,7 @@ TEST_F(NewApplicationTest, ADesignedApplicationStoresAndPrintsARecordInTheRuntim
   ASSERT_FALSE(HasFailure());
   if (cups_ == nullptr || !cups_->IsUp()) GTEST_SKIP() << "no CUPS server to print the record";
   if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  QuietDemoUsers(Folder());
   const programtest::ProgramRun run =
       programtest::RunAsDemo("/D:" + Folder(), [this](CMainFrame& frame) { UseTheApplication(frame); });
   EXPECT_EQ(run.exitCode, 0);

@@ -5,6 +5,7 @@
 #include "Qvt/frames/qvt_app_window.h"
 #include "Qvt/frames/tab_wnd.h"
 #include "Qvt/keys/client_keys.h"
+#include "Qvt/keys/key_field_editor.h"
 #include "Qvt/keys/key_filter.h"
 #include "Qvt/frames/window_app.h"
 #include "platform/window/gui_thread.h"
@@ -53,7 +54,23 @@ void WindowMaintenance::ShowPageKeys(int page, const std::vector<int>& commands)
   SetFKeys(commands);
 }
 
-void WindowMaintenance::ShowKeyEntry(int /*keyNumber*/, const std::vector<int>& commands) { SetFKeys(commands); }
+void WindowMaintenance::ShowKeyEntry(int keyNumber, const std::vector<int>& commands) {
+  // The key field editor goes to the key's first field; a mask window's key entry is the
+  // maintenance's own.
+  OnGui(window_, [keyNumber](QVTAppWindow& window) -> std::intptr_t {
+    if (auto* editor = dynamic_cast<KeyFieldEditorWindow*>(&window); editor != nullptr && keyNumber > 0)
+      editor->Editor().SetKey(keyNumber);
+    return 0;
+  });
+  SetFKeys(commands);
+}
+
+int WindowMaintenance::KeyNumber() const {
+  return static_cast<int>(OnGui(window_, [](QVTAppWindow& window) -> std::intptr_t {
+    auto* editor = dynamic_cast<KeyFieldEditorWindow*>(&window);
+    return editor != nullptr ? editor->Editor().CurrentKey() : 0;
+  }));
+}
 
 void WindowMaintenance::SetStatusText(const CString& text) {
   std::lock_guard hold(mutex_);

@@ -29,6 +29,8 @@ class QVT_APPUI_API WindowMaintenance final : public MaintenanceWindow {
   CString BaseTitle() const override;
   void SetTitle(const CString& title) override;
   CallMeBack* FocusControl() const override;
+  // The key path of a key field editor window; 0 for a mask window.
+  int KeyNumber() const override;
 
   CString StatusText() const;
   // The commands the bar shows now, in the order they were given.

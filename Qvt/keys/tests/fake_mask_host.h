@@ -18,11 +18,11 @@ class RecordingControl : public CallMeBack {
   intptr_t Call(int code, void* first, void*) override {
     codes.push_back(code);
     if (code == kCtlCommand) commands.push_back(static_cast<int>(reinterpret_cast<intptr_t>(first)));
-    return code == kCtlAccepts ? accepts : 1;
+    return code == kCtlAccepts ? (accepts != 0 ? 0 : -1) : 1;  // the plausibility check
   }
   std::vector<int> codes;
   std::vector<int> commands;
-  int accepts = 1;
+  int accepts = 1;  // whether the value passes
 };
 
 class FakeMaskHost : public MaskKeyHost {

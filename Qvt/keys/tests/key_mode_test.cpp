@@ -6,10 +6,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 
 #include "Qvt/keys/app_key_filter.h"
 #include "Qvt/keys/key_field_editor.h"
 #include "Qvt/keys/key_highlight.h"
+#include "Qvt/keys/window_keys.h"
+#include "Qvt/frames/key_seams.h"
+#include "Qvt/frames/tab_wnd.h"
 #include "Qvt/keys/tests/fake_mask_host.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/keys.h"
@@ -202,29 +206,33 @@ TEST(MaskKeyMode, FunctionKeysFollowTheApplicationKindAndTheMode) {
 TEST(KeyFieldEditorWindow, KeysPressedInItsControlsDriveTheEditor) {
   qvtwin::testing::EnsureGuiApplication();
   LoadKeyTable();
+  InstallWindowKeys();
   ApplicationKeyFilter filter;
   FakeMaskHost host = ThreeKeyMask();
   host.flags = {{"NAME", 16}};
-  int paints = 0;
-  KeyFieldEditorWindow window(host, [&](QPainter&, const QRect&, bool) { ++paints; });
-  window.CreateAppWindow("Schl\xC3\xBCssel", QRect(0, 0, 300, 80), QSize(8, 16));
-  auto* field = new QLineEdit(window.widget());
-  window.show();
-  window.activateWindow();
+  QMdiArea area;
+  area.resize(400, 300);
+  area.show();
+  auto* window = new KeyFieldEditorWindow(nullptr, &host);
+  window->CreateAppWindow(area);
+  EXPECT_FALSE(window->Tabs()->isVisible()) << "the key editor has no tabs";
+  auto* field = new QLineEdit(window->ClientArea());
+  field->show();
+  area.activateWindow();
+  area.setActiveSubWindow(window);
   field->setFocus();
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return QApplication::focusWidget() == field; },
                                       std::chrono::milliseconds(5000)));
-  window.Editor().StartKeyMode(2);
+  window->Editor().StartKeyMode(2);
   for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {  // F4: next key; F2: hand it on
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(field, &press);
   }
-  EXPECT_EQ(window.Editor().CurrentKey(), 3);
+  EXPECT_EQ(window->Editor().CurrentKey(), 3);
   EXPECT_EQ(host.requests, (std::vector<std::pair<int, int>>{{qvtwin::kVkReturn, kCmdTakeKey}}));
   EXPECT_TRUE(field->text().isEmpty());
-  window.widget()->repaint();
-  EXPECT_GT(paints, 0);
-  window.close();
+  delete window;
+  SetWindowKeysFactory({});
 }
 
 TEST(KeyHighlight, AHighlightedControlTurnsLightBlueAndGetsItsOwnColourBack) {

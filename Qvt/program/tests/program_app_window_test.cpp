@@ -1,11 +1,11 @@
 // A person works with the application window of the demo's customers in the runtime
 // program, run in-process under offscreen Qt through QvtMain: the window shows the
-// application's function tabs, the menu greys what has nothing to act on, the key editor
-// of the customers opens for a caller in a window of its own, where the person keys a
-// customer's number and takes the customer, which the caller then shows; "&Drucken..."
-// prints the customer's sheet to its PDF file, "Seitenansicht" shows it in "Druckvorschau",
-// which closes again; an unwanted key editor goes with "Schließen", the window goes with
-// "Schließen", and the program ends on SIGTERM with the script debugger open.
+// application's function tabs, the menu greys what has nothing to act on, the person keys
+// a customer's number and the window shows the customer; "&Drucken..." prints the
+// customer's sheet to its PDF file, "Seitenansicht" shows it in "Druckvorschau", which
+// closes again; the window goes with "Schließen", and the program ends on SIGTERM with the
+// script debugger open. (The key editor, which opens from a document's lines, is the lines'
+// test's.)
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,7 +22,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -30,7 +29,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/ui/field_edit.h"
@@ -81,7 +79,6 @@ AppWindow* FindAppWindow(CMainFrame& frame, bool keyEditor) {
   return nullptr;
 }
 
-using programtest::ButtonOf;
 using programtest::Shown;
 
 // The text of a PDF file as pdftotext reads it; empty when it cannot be read.
@@ -215,70 +212,25 @@ void UseTheCustomerWindow(CMainFrame& frame, const std::filesystem::path& userFo
   EXPECT_TRUE(MenuEntryEnabled(frame, kCmdPrint));
   EXPECT_TRUE(MenuEntryEnabled(frame, kCmdClose));
 
-  // A caller asks for the customers' key editor (2223, then 2224) without waiting for it.
-  std::atomic<int> opened{-1};
-  std::thread caller([&] { opened = verw->StartKeyEditorFor("KD", false); });
-  const bool started = WaitFor([&] { return opened != -1; });  // the caller's calls run here
-  caller.join();
-  ASSERT_TRUE(started);
-  EXPECT_EQ(opened, 1);
-  AppWindow* editor = FindAppWindow(frame, true);
-  ASSERT_NE(editor, nullptr);
-  auto* editorVerw = dynamic_cast<QVTVerw*>(editor->GetApp()->Running());
-  ASSERT_NE(editorVerw, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return editorVerw->GetAppMode() == verwmode::kKeyEditor; }));
-  EXPECT_EQ(editor->GetApp()->GetPageCount(), 1);
-  EXPECT_EQ(editor->Tabs()->count(), 0);
-  // The person keys the customer's number into the key editor's only field and takes the
-  // customer read ("   OK"): the customers' window shows the customer chosen.
-  auto* editorControls = dynamic_cast<WindowPageControls*>(editor->Controls());
-  ASSERT_NE(editorControls, nullptr);
-  ASSERT_NE(editorControls->Page(), nullptr);
-  auto* key = dynamic_cast<QVTFieldEdit*>(editorControls->Page()->ControlOf("zzsnr"));
-  ASSERT_NE(key, nullptr);
-  auto editorIdle = [&] { return WaitFor([&] { return editor->GetPendingCount() == 0; }); };
-  ASSERT_TRUE(editorIdle());
-  ASSERT_TRUE(WaitFor([&] {
-    frame.activateWindow();
-    frame.Area().setActiveSubWindow(editor);
-    key->setFocus();
-    return key->hasFocus();
-  }));
-  QTest::keyClicks(key, "4711");
-  ASSERT_TRUE(editorIdle());
-  QTest::keyClick(key, Qt::Key_Return);
-  ASSERT_TRUE(WaitFor([&] { return editorVerw->RecordState() == 2; }));
-  ASSERT_TRUE(editorIdle());
-  QApplication::processEvents();
-  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_key_editor"));
-  const int ok = ButtonOf(*editor->FKeys(), "OK");
-  ASSERT_NE(ok, 0);
-  QTest::mouseClick(editor->FKeys()->Button(ok), Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return FindAppWindow(frame, true) == nullptr; }));
-  ASSERT_FALSE(customerWindow.isNull());
-  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 2 && window->GetPendingCount() == 0; }));
-  QApplication::processEvents();
+  // The person keys the customer's number: the window shows the customer.
   auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
   ASSERT_NE(controls, nullptr);
+  auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdnr"));
+  ASSERT_NE(number, nullptr);
+  ASSERT_TRUE(WaitFor([&] {
+    frame.activateWindow();
+    frame.Area().setActiveSubWindow(window);
+    number->setFocus();
+    return number->hasFocus();
+  }));
+  QTest::keyClicks(number, "4711");
+  QTest::keyClick(number, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 2 && window->GetPendingCount() == 0; }));
+  QApplication::processEvents();
   auto* name = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdname"));
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(Shown(*name), "Meier");
-  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_key_editor_chosen"));
   ASSERT_NO_FATAL_FAILURE(PrintTheCustomer(frame, *window, userFolder));
-
-  // A key editor that is not wanted any more goes with "Schließen".
-  opened = -1;
-  std::thread again([&] { opened = verw->StartKeyEditorFor("KD", false); });
-  const bool startedAgain = WaitFor([&] { return opened != -1; });
-  again.join();
-  ASSERT_TRUE(startedAgain);
-  editor = FindAppWindow(frame, true);
-  ASSERT_NE(editor, nullptr);
-  frame.Area().setActiveSubWindow(editor);
-  ASSERT_TRUE(WaitFor([&] { return frame.ActiveAppWindow() == editor; }));
-  frame.ExecuteCommand(kCmdClose);
-  ASSERT_TRUE(WaitFor([&] { return FindAppWindow(frame, true) == nullptr; }));
-  ASSERT_FALSE(customerWindow.isNull());
 
   // The tab of the customer list restarts the maintenance with its function: the
   // customer shown goes, key entry starts again; the first tab goes back to the
@@ -316,7 +268,7 @@ class ProgramAppWindow : public ::testing::Test {
   programtest::DemoInstallation installation_;
 };
 
-TEST_F(ProgramAppWindow, TabsGreyingKeyEditorPrintPreviewCloseAndSigtermWithTheDebuggerOpen) {
+TEST_F(ProgramAppWindow, TabsGreyingPrintPreviewCloseAndSigtermWithTheDebuggerOpen) {
   if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) missing";
   bool terminated = false;
   const auto start = std::chrono::steady_clock::now();

@@ -17,14 +17,19 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/entry/dx_output.h"
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/qvt_verw_lines.h"
@@ -33,6 +38,9 @@
 #include "Qvt/app/ui/window_page_controls.h"
 #include "Qvt/auto_destruct.h"
 #include "Qvt/frames/app_window.h"
+#include "Qvt/frames/fkey_bar.h"
+#include "Qvt/frames/tab_wnd.h"
+#include "Qvt/keys/key_field_editor.h"
 #include "Qvt/mainframe/frame_jobs.h"
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/program/qvt_program.h"
@@ -40,6 +48,7 @@
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvt/frames/window_app.h"
 #include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/docs/durvo_hook.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
@@ -50,6 +59,7 @@
 #include "Qvtappl/print/print_item.h"
 #include "Qvtcom/store/persistent_memfile.h"
 #include "examples/demo_installation/document_layouts.h"
+#include "examples/demo_installation/form_layouts.h"
 #include "examples/demo_installation/table_layouts.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
@@ -314,11 +324,13 @@ class ProgramLinesTest : public ::testing::Test {
     });
     // The demo books the document with its own rule ("bk01.bu"): no box comes up on the
     // change or the close. One that does is answered, so that the run ends, and counted.
-    int boxes = 0;
+    std::vector<std::string> boxes;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&boxes] {
       if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-        ++boxes;
+        std::string text;
+        for (QLabel* label : box->findChildren<QLabel*>()) text += label->text().toStdString();
+        boxes.push_back(text);
         box->accept();
       }
     });
@@ -328,7 +340,7 @@ class ProgramLinesTest : public ::testing::Test {
     const char* argv[] = {"qvt", option.c_str()};
     EXPECT_EQ(QvtMain(2, const_cast<char**>(argv)), 0);
     ASSERT_TRUE(used);
-    EXPECT_EQ(boxes, 0);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
   }
   programtest::DemoInstallation installation_;
 };
@@ -496,6 +508,240 @@ TEST_F(ProgramLinesTest, ALineIsKeyedByTheCostCentreChosenInItsMaintenance) {
   EXPECT_EQ(stored[1].key, "");
   EXPECT_EQ(stored[1].name, "Vertrieb");
   EXPECT_EQ(stored[1].centre, "K100");
+}
+
+// The compiled image of a DURVO program.
+std::vector<std::uint8_t> CompiledProgram(const std::string& source) {
+  dvclib::TotalErrors = 0;
+  dvclib::ErrorFile = std::tmpfile();
+  std::vector<std::uint8_t> image;
+  const bool ok = dvclib::CompileSourceText("BK.DV", source, &image);
+  dvclib::CloseErrorFile();
+  dvclib::TotalErrors = 0;
+  EXPECT_TRUE(ok) << source;
+  return image;
+}
+
+constexpr std::int32_t kHookTakeOverCheck = 7;
+
+constexpr std::int32_t kHookEnterPosition = 6;
+
+// The documents' mask with its key editor group (a document chosen by its number) and the
+// check that lets the lines of any document be taken over. With a key editor hook, a new
+// line's key asks for a document in the key editor and the head's customer name tells
+// what the key editor answered.
+void AddDocumentKeyEditor(const std::string& installation, bool keyEditorHook = false) {
+  std::unique_ptr<QVTPrintDoc> mask = demo::DocumentScreenMask();
+  mask->AddHook(DurvoHook(kHookTakeOverCheck, "bk@Uebernahme"));
+  std::string program = "INT bk@Uebernahme() { RETURN 0; }\r\n";
+  if (keyEditorHook) {
+    mask->AddHook(DurvoHook(kHookEnterPosition, "bk@Position"));
+    program +=
+        "CLOAD \"DvApp.dll\";\r\n"
+        "FUNCTION CCALL INT DVAppKeyEditor(INT A, STRING T, INT N);\r\n"
+        "EXTERN DBFIELD bkname;\r\n"
+        "INT bk@Position() { INT R; R = DVAppKeyEditor(DBGETAPP(), \"BK\", 0); bkname = \"Gewaehlt \" + ITOS(R); "
+        "RETURN 0; }\r\n";
+  }
+  mask->SetImage(CompiledProgram(program));
+  auto keys = std::make_unique<CPrintGroup>();
+  keys->SetID(kGroupKeyEditor);
+  keys->SetSymbol("zzschluessel");
+  keys->SetRect({0, -2800, 6000, -2400});
+  keys->SetGroupFlags(0x28);
+  keys->SetOrder(60);
+  auto number = std::make_unique<CPrintEdit>();
+  number->SetSymbol("zzsbknr");
+  number->SetReference("bknr");
+  number->GetValue().SetLaTy(8, 8);
+  number->SetRect({2200, -2700, 3400, -2500});
+  number->SetFlag(kItemEditable);
+  keys->AddItem(std::move(number));
+  mask->AddGroup(std::move(keys));
+  mask->FixUpLoaded();
+  QVTMemFile image;
+  {
+    persistent_QVTMemFile store(image);
+    mask->serialize(store, persistent::storing);
+  }
+  std::ofstream out(installation + "/Formular/BK.ms", std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
+  ASSERT_TRUE(out.good());
+}
+
+// "L" on the new line asks for the lines of another document: the documents' key editor
+// opens in its key field editor window; the person keys the document's number, reads it
+// and takes it with OK, and its lines come after the document's own.
+void TakeOverTheLinesOfAnotherDocument(CMainFrame& frame) {
+  DocumentLines opened;
+  EnterDocumentLines(frame, "504", opened);
+  if (::testing::Test::HasFatalFailure()) return;
+  QVTPosWnd* lines = opened.lines;
+  QTest::keyClicks(lines->InPlaceEditor(), "L");
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  KeyFieldEditorWindow* editor = nullptr;
+  ASSERT_TRUE(WaitForLines([&] {
+    editor = programtest::FindSubWindow<KeyFieldEditorWindow>(frame);
+    return editor != nullptr && editor->isVisible();
+  }));
+  QPointer<KeyFieldEditorWindow> editorWindow(editor);
+  auto* documents = dynamic_cast<QVTVerw*>(editor->GetApp()->Running());
+  ASSERT_NE(documents, nullptr);
+  ASSERT_TRUE(WaitForLines([&] {
+    return documents->GetAppMode() == verwmode::kKeyEditor && editor->GetPendingCount() == 0;
+  }));
+  ASSERT_TRUE(WaitForLines([&] { return opened.verw->GetAppMode() == verwmode::kLoadLines; }));
+  EXPECT_FALSE(editor->Tabs()->isVisible());
+  EXPECT_EQ(editor->Editor().CurrentKey(), 1);
+  auto* controls = dynamic_cast<WindowPageControls*>(editor->Controls());
+  ASSERT_NE(controls, nullptr);
+  auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzsbknr"));
+  ASSERT_NE(number, nullptr);
+  // The key editor put the focus into its key field.
+  ASSERT_TRUE(WaitForLines([&] {
+    frame.activateWindow();
+    frame.Area().setActiveSubWindow(editor);
+    if (!number->hasFocus()) number->setFocus();
+    return number->hasFocus();
+  }));
+  QTest::keyClicks(number, "503");
+  QTest::keyClick(number, Qt::Key_Return);
+  ASSERT_TRUE(WaitForLines([&] { return documents->RecordState() == 2 && editor->GetPendingCount() == 0; }));
+  QApplication::processEvents();
+  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_key_editor"));
+  const int ok = programtest::ButtonOf(*editor->FKeys(), "OK");
+  ASSERT_NE(ok, 0);
+  QTest::mouseClick(editor->FKeys()->Button(ok), Qt::LeftButton);
+  ASSERT_TRUE(WaitForLines([&] { return editorWindow.isNull() || !editorWindow->isVisible(); }));
+  ASSERT_TRUE(WaitForLines([&] {
+    return opened.verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 3 &&
+           opened.window->GetPendingCount() == 0;
+  }));
+
+  // A key editor that is not wanted goes with "Schließen": the lines stay as they were.
+  ASSERT_TRUE(WaitForLines([&] { return lines->InPlaceEditor() != nullptr; }));
+  QTest::keyClicks(lines->InPlaceEditor(), "L");
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(WaitForLines([&] {
+    editor = programtest::FindSubWindow<KeyFieldEditorWindow>(frame);
+    return editor != nullptr && editor->isVisible() && editor->GetPendingCount() == 0 &&
+           opened.verw->GetAppMode() == verwmode::kLoadLines;
+  }));
+  editorWindow = editor;
+  frame.Area().setActiveSubWindow(editor);
+  ASSERT_TRUE(WaitForLines([&] { return frame.ActiveAppWindow() == editor; }));
+  frame.ExecuteCommand(kCmdClose);
+  ASSERT_TRUE(WaitForLines([&] { return editorWindow.isNull() || !editorWindow->isVisible(); }));
+  ASSERT_TRUE(WaitForLines([&] {
+    return opened.verw->GetAppMode() == verwmode::kLines && opened.window->GetPendingCount() == 0;
+  }));
+  EXPECT_EQ(lines->Shown().count, 3);
+  StoreTheDocument(frame, opened);
+  frame.close();
+}
+
+TEST_F(ProgramLinesTest, LInTheLinesTakesOverTheLinesOfTheDocumentChosenInTheKeyEditor) {
+  AddDocumentKeyEditor(installation_.Folder());
+  if (HasFatalFailure()) return;
+  demo::UseInstallation(installation_.Folder());
+  ClearQVTMaskCache();
+  StoreDemoDocument("503", {"Muttern", "Scheiben"});
+  StoreDemoDocument("504", {"Bolzen"});
+  RunProgram(TakeOverTheLinesOfAnotherDocument);
+  if (HasFatalFailure()) return;
+  demo::UseInstallation(installation_.Folder());
+  const std::vector<StoredPosLine> stored = StoredDemoLines("504");
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[0].name, "Bolzen");
+  EXPECT_EQ(stored[1].name, "Muttern");
+  EXPECT_EQ(stored[2].name, "Scheiben");
+}
+
+// The new line's key runs the hook that asks for a document in the key editor and waits
+// for it: the person chooses document 503 there, the hook goes on with the key editor's
+// answer, and the chosen document's link waits for the script on the record-link stack.
+void AHookAsksTheKeyEditor(CMainFrame& frame) {
+  DocumentLines opened;
+  EnterDocumentLines(frame, "505", opened);
+  if (::testing::Test::HasFatalFailure()) return;
+  QVTPosWnd* lines = opened.lines;
+  QTest::keyClicks(lines->InPlaceEditor(), "f");
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  KeyFieldEditorWindow* editor = nullptr;
+  ASSERT_TRUE(WaitForLines([&] {
+    editor = programtest::FindSubWindow<KeyFieldEditorWindow>(frame);
+    return editor != nullptr && editor->isVisible() && editor->GetPendingCount() == 0;
+  }));
+  QPointer<KeyFieldEditorWindow> editorWindow(editor);
+  auto* documents = dynamic_cast<QVTVerw*>(editor->GetApp()->Running());
+  ASSERT_NE(documents, nullptr);
+  ASSERT_TRUE(WaitForLines([&] {
+    return documents->GetAppMode() == verwmode::kKeyEditor && editor->GetPendingCount() == 0;
+  }));
+  EXPECT_EQ(opened.verw->GetAppMode(), verwmode::kWaitKeyEditor) << "the hook waits";
+  auto* controls = dynamic_cast<WindowPageControls*>(editor->Controls());
+  ASSERT_NE(controls, nullptr);
+  auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzsbknr"));
+  ASSERT_NE(number, nullptr);
+  ASSERT_TRUE(WaitForLines([&] {
+    frame.activateWindow();
+    frame.Area().setActiveSubWindow(editor);
+    if (!number->hasFocus()) number->setFocus();
+    return number->hasFocus();
+  }));
+  QTest::keyClicks(number, "503");
+  QTest::keyClick(number, Qt::Key_Return);
+  ASSERT_TRUE(WaitForLines([&] { return documents->RecordState() == 2 && editor->GetPendingCount() == 0; }));
+  const int ok = programtest::ButtonOf(*editor->FKeys(), "OK");
+  ASSERT_NE(ok, 0);
+  QTest::mouseClick(editor->FKeys()->Button(ok), Qt::LeftButton);
+  ASSERT_TRUE(WaitForLines([&] { return editorWindow.isNull() || !editorWindow->isVisible(); }));
+  // The hook went on: the line's fields are edited.
+  ASSERT_TRUE(WaitForLines([&] {
+    return opened.verw->GetAppMode() == verwmode::kLineField && lines->Shown().field == 1 &&
+           opened.window->GetPendingCount() == 0;
+  }));
+  const DField* name = opened.verw->MaskAt(1)->FieldLink("bkname");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(std::string(name->GetData()).rfind("Gewaehlt 1", 0), 0u) << name->GetData();
+  EXPECT_EQ(opened.verw->RecordLinkCount(), 1);
+  // The person goes on with the line in the line window.
+  ASSERT_TRUE(WaitForLines([&] {
+    frame.activateWindow();
+    frame.Area().setActiveSubWindow(lines);
+    return lines->InPlaceEditor() != nullptr && frame.Area().activeSubWindow() == lines;
+  }));
+  QTest::keyClicks(lines->InPlaceEditor(), "Schrauben");
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(WaitForLines([&] { return lines->Shown().field == 2 && opened.window->GetPendingCount() == 0; }));
+  QTest::keyClicks(lines->InPlaceEditor(), "12");
+  // Enter through the line's further fields finishes it.
+  for (int field = 0; field < 8 && opened.verw->GetAppMode() == verwmode::kLineField; ++field) {
+    ASSERT_TRUE(WaitForLines([&] { return lines->InPlaceEditor() != nullptr; }));
+    QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+    ASSERT_TRUE(WaitForLines([&] { return opened.window->GetPendingCount() == 0; }));
+  }
+  ASSERT_TRUE(WaitForLines([&] {
+    return opened.verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 2 &&
+           opened.window->GetPendingCount() == 0;
+  }));
+  StoreTheDocument(frame, opened);
+  frame.close();
+}
+
+TEST_F(ProgramLinesTest, AHookCallingTheKeyEditorWaitsForTheChoice) {
+  AddDocumentKeyEditor(installation_.Folder(), true);
+  if (HasFatalFailure()) return;
+  demo::UseInstallation(installation_.Folder());
+  ClearQVTMaskCache();
+  StoreDemoDocument("503", {"Muttern", "Scheiben"});
+  StoreDemoDocument("505", {"Bolzen"});
+  RunProgram(AHookAsksTheKeyEditor);
+  if (HasFatalFailure()) return;
+  demo::UseInstallation(installation_.Folder());
+  const std::vector<StoredPosLine> stored = StoredDemoLines("505");
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[1].name, "Schrauben");
 }
 
 // A program that ends while a document's lines are open (its loop quit, its frame torn

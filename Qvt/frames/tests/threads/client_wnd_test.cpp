@@ -105,6 +105,33 @@ TEST_F(ClientWndFixture, CloseWhileTheWorkerServesALongRequestClosesAfterIt) {
   app->Release();
 }
 
+// A window that ends (the program quit with it open) while its worker waits for the GUI
+// thread (a box the worker asked for) serves the worker's call and then ends with it.
+TEST_F(ClientWndFixture, AWindowEndingWhileItsWorkerWaitsForTheGuiThreadServesItAndEnds) {
+  auto* app = new ScriptedWindowApp("Kunden");
+  Event entered(EventMode::kManualReset);
+  std::atomic<bool> served = false;
+  app->onRequest = [&](int, int, std::intptr_t) {
+    entered.Set();
+    qvtwin::RunOnGuiThread([&]() -> std::intptr_t {
+      served = true;
+      return 0;
+    });
+  };
+  auto* worker = new CQVTThread;
+  worker->SetName("KUNDEN.DB");
+  worker->Link(window, app, nullptr);
+  window->SetWorker(worker);
+  app->SetWorker(worker);
+  worker->Start();
+  app->PostRequest(kRequestWorkerOnly, 16, 0, 0);
+  ASSERT_EQ(entered.Wait(), platform::WaitResult::kSignalled);
+  delete window;  // without its close, the GUI thread busy with nothing else
+  window = nullptr;
+  EXPECT_TRUE(served);
+  app->Release();
+}
+
 TEST_F(ClientWndFixture, ARefusedCloseLeavesTheWindowAndItsWorker) {
   window->may_close = false;
   EXPECT_FALSE(window->close());

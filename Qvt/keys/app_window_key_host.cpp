@@ -1,0 +1,93 @@
+// The key host over a mask window and the main mask of its running application.
+#include "Qvt/keys/app_window_key_host.h"
+
+#include "Qvt/app/qvt_app.h"
+#include "Qvt/frames/key_seams.h"
+#include "Qvt/frames/qvt_app_window.h"
+#include "Qvt/frames/window_app.h"
+#include "Qvt/worker/qvt_thread.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
+
+namespace {
+
+// The lines of a key description text, one per key.
+std::vector<std::string> KeyDescriptionLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(std::move(line));
+    from = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+CallMeBack* AppWindowKeyHost::FocusControl() { return window_.FocusControl(); }
+void AppWindowKeyHost::ClearFocusControl() { window_.ClearFocusControl(); }
+void AppWindowKeyHost::FocusWindow() { window_.setFocus(Qt::OtherFocusReason); }
+int AppWindowKeyHost::KeyCount() { return static_cast<int>(Keys().size()); }
+
+std::string AppWindowKeyHost::KeyDescription(int key) {
+  const std::vector<std::string> keys = Keys();
+  return key >= 1 && key <= static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(key - 1)] : std::string();
+}
+
+void AppWindowKeyHost::SetFieldHighlight(const std::string& field, bool on) { window_.SetFieldHighlight(field, on); }
+
+int AppWindowKeyHost::FieldFlags(const std::string& field) {
+  const DField* found = Field(field);
+  return found != nullptr ? static_cast<int>(found->GetFlags()) : 0;
+}
+
+std::string AppWindowKeyHost::NextFieldInLayout(const std::string& field) {
+  QVTMask* mask = MainMask();
+  const DField* found = Field(field);
+  if (mask == nullptr || found == nullptr) return {};
+  for (std::int32_t index = 0; index + 1 < mask->FieldCount(); ++index) {
+    if (mask->FieldAt(index) != found) continue;
+    const DField* next = mask->FieldAt(index + 1);
+    return next != nullptr ? std::string(next->Symbol().GetData(), static_cast<std::size_t>(next->Symbol().Len()))
+                           : std::string();
+  }
+  return {};
+}
+
+bool AppWindowKeyHost::FieldIsSet(const std::string& field) {
+  const DField* found = Field(field);
+  return found != nullptr && !found->IsEmpty();
+}
+
+int AppWindowKeyHost::ShownPage() { return App() != nullptr ? App()->GetCurrentPage() : 0; }
+int AppWindowKeyHost::FindPage(int page, int direction) { return App() != nullptr ? App()->FindPage(direction, page) : 0; }
+void AppWindowKeyHost::ShowPage(int page) { window_.OnPageMessage(page); }
+int AppWindowKeyHost::Kind() { return App() != nullptr ? App()->Kind() : 0; }
+bool AppWindowKeyHost::MayWriteTable() { return App() != nullptr && App()->IsEditMode(); }
+
+void AppWindowKeyHost::PostKeyRequest(int virtualKey, int command) {
+  if (App() != nullptr) App()->PostRequest(kRequestRunAlways, kRequestKeyCommand, virtualKey, command);
+}
+
+void AppWindowKeyHost::KickIdle() { KickIdleProcessing(); }
+
+WindowApp* AppWindowKeyHost::App() const { return window_.GetApp(); }
+
+QVTMask* AppWindowKeyHost::MainMask() const {
+  QVTApp* running = App() != nullptr ? App()->Running() : nullptr;
+  return running != nullptr ? running->MaskAt(1) : nullptr;
+}
+
+std::vector<std::string> AppWindowKeyHost::Keys() const {
+  QVTMask* mask = MainMask();
+  return mask != nullptr ? KeyDescriptionLines(mask->KeyText()) : std::vector<std::string>();
+}
+
+DField* AppWindowKeyHost::Field(const std::string& field) const {
+  QVTMask* mask = MainMask();
+  return mask != nullptr && !field.empty() ? mask->FieldLink(field.c_str()) : nullptr;
+}
