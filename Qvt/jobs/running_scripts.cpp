@@ -173,9 +173,11 @@ bool RunningScripts::CloseWindows() {
       if (auto* inWindow = dynamic_cast<InWindow*>(script.get()); inWindow != nullptr && inWindow->window_ != nullptr)
         windows.push_back(inWindow->window_);
   }
-  // Closed outside the lock: a close serves the GUI thread's events while the program ends.
+  // Each close comes from the event loop, as a person's would: a close ends the program
+  // and serves the GUI thread's events meanwhile, which must not happen inside the
+  // caller's own close.
   for (const QPointer<MacroWnd>& window : windows)
-    if (window != nullptr) window->close();
+    if (window != nullptr) QMetaObject::invokeMethod(window, [window] { if (window != nullptr) window->close(); }, Qt::QueuedConnection);
   std::lock_guard<std::mutex> lock(mu_);
   return std::none_of(scripts_.begin(), scripts_.end(),
                       [](const auto& script) { return dynamic_cast<const InWindow*>(script.get()) != nullptr; });
