@@ -60,25 +60,13 @@
 #include "Qvtappl/ui/grid/qvt_grid.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/files/profile.h"
+#include "testsupport/pdf_text.h"
 
 namespace newapptest {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
-
-bool HavePoppler() { return Shell("command -v pdftotext").find("pdftotext") != std::string::npos; }
 
 bool WaitFor(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
 
@@ -509,7 +497,7 @@ void NewApplicationTest::UseTheApplication(CMainFrame& frame) {
   click("DRUCK");
   const fs::path pdf = fs::path(Folder()) / "Mandant0" / "TEST.PDF";
   ASSERT_TRUE(WaitFor([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; })) << "the form wrote no file";
-  const std::string printed = Shell("pdftotext -layout '" + pdf.string() + "' -");
+  const std::string printed = testsupport::PdfText(pdf);
   EXPECT_NE(printed.find("Testbeleg"), std::string::npos) << printed;
   EXPECT_NE(printed.find("17"), std::string::npos) << printed;
   EXPECT_NE(printed.find("Meier"), std::string::npos) << printed;
@@ -540,7 +528,7 @@ TEST_F(NewApplicationTest, ADesignedApplicationStoresAndPrintsARecordInTheRuntim
   program_ = nullptr;
   ASSERT_FALSE(HasFailure());
   if (cups_ == nullptr || !cups_->IsUp()) GTEST_SKIP() << "no CUPS server to print the record";
-  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  if (!testsupport::HavePdfToText()) GTEST_SKIP() << "poppler-utils missing";
   QuietDemoUsers(Folder());
   const programtest::ProgramRun run =
       programtest::RunAsDemo("/D:" + Folder(), [this](CMainFrame& frame) { UseTheApplication(frame); });

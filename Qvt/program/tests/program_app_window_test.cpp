@@ -51,6 +51,7 @@
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
 #include "platform/window/text.h"
+#include "testsupport/pdf_text.h"
 
 namespace appwindowtest {
 
@@ -80,21 +81,10 @@ AppWindow* FindAppWindow(CMainFrame& frame, bool keyEditor) {
 }
 
 using programtest::Shown;
-
-// The text of a PDF file as pdftotext reads it; empty when it cannot be read.
-std::string PdfText(const std::filesystem::path& pdf) {
-  const std::string command = "pdftotext -layout '" + pdf.string() + "' - 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  std::string text;
-  if (pipe == nullptr) return text;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) text.append(buffer, got);
-  return text;
-}
+using testsupport::HavePdfToText;
+using testsupport::PdfText;
 
 constexpr int kCmdPrintSetup = 57606;  // "Drucker&einrichtung..."
-
-bool HavePdfToText() { return std::system("command -v pdftotext >/dev/null 2>&1") == 0; }
 
 // Runs a command from its menu entry, as a person's click does.
 void ClickMenuEntry(CMainFrame& frame, int command) {

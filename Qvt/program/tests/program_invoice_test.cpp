@@ -41,6 +41,7 @@
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
+#include "testsupport/pdf_text.h"
 
 namespace {
 
@@ -51,16 +52,6 @@ constexpr int kInvoiceFunctionTab = 4138;  // the call-back of a document functi
 constexpr int kKeyboard = 1;       // a key command from the keyboard
 
 bool WaitForInvoice(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
-
-std::string ShellOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
 
 // The person's choice in the articles' list: the nut "1002".
 bool ChooseTheNut(QVTApp& owner, const InfoListLookup& lookup) {
@@ -187,7 +178,7 @@ class ProgramInvoiceTest : public ::testing::Test {
     qvtwin::testing::EnsureGuiApplication();
     qvtwin::InitGuiThread();
     programtest::NoteBuildFolder();
-    if (ShellOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
+    if (!testsupport::HavePdfToText()) GTEST_SKIP() << "poppler-utils missing";
     demo::UseInstallation(installation_.Folder());
     demo::WriteDemoRecords(installation_.Folder());
     // A draft without lines (kind 0), which becomes the invoice.
@@ -240,7 +231,7 @@ TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
   // The printed invoice: its number, its lines with their amounts, its total.
   const fs::path pdf = fs::path(installation_.Folder()) / "Mandant0" / "RECHNUNG.PDF";
   ASSERT_TRUE(fs::exists(pdf)) << "the invoice was not printed";
-  const std::string text = ShellOutput("pdftotext -layout '" + pdf.string() + "' -");
+  const std::string text = testsupport::PdfText(pdf);
   // Amounts in the user's number format.
   for (const char* expected : {"Schraube M6", "Mutter M6", "Fachbuch Schrauben", "2,00", "0,80", "24,90", "27,70"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
@@ -295,7 +286,7 @@ TEST_F(ProgramInvoiceTest, TheCustomerListPrintsEveryCustomer) {
   ASSERT_TRUE(run.used);
   const fs::path pdf = fs::path(installation_.Folder()) / "Mandant0" / "KUNDEN.PDF";
   ASSERT_TRUE(fs::exists(pdf)) << "the list was not printed";
-  const std::string text = ShellOutput("pdftotext -layout '" + pdf.string() + "' -");
+  const std::string text = testsupport::PdfText(pdf);
   for (const char* expected : {"Kundenliste", "Meier", "Ulm", "Schulze", "Kempten"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
   for (const std::string& box : boxes) EXPECT_EQ(box.find("Fehler"), std::string::npos) << box;

@@ -48,27 +48,19 @@
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
 #include "testsupport/cups_server.h"
+#include "testsupport/pdf_text.h"
 
 namespace outputs_test {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
+bool HavePoppler() {
+  return testsupport::CommandOutput("command -v pdfinfo && command -v pdftotext").find("pdfinfo") != std::string::npos;
 }
 
-bool HavePoppler() { return Shell("command -v pdfinfo && command -v pdftotext").find("pdfinfo") != std::string::npos; }
-
 int PdfPages(const fs::path& pdf) {
-  std::istringstream info(Shell("pdfinfo '" + pdf.string() + "' 2>/dev/null"));
+  std::istringstream info(testsupport::CommandOutput("pdfinfo '" + pdf.string() + "' 2>/dev/null"));
   for (std::string line; std::getline(info, line);)
     if (line.rfind("Pages:", 0) == 0) return std::atoi(line.c_str() + 6);
   return 0;
@@ -206,7 +198,7 @@ TEST_F(ProgramOutputsTest, TheRecordFormPrintsToItsPdfFileAndWithPreviewInDruckv
   const fs::path pdf = UserFile("BELEG.PDF");
   ASSERT_TRUE(fs::exists(pdf)) << "the form wrote no file";
   EXPECT_GE(PdfPages(pdf), 1);
-  EXPECT_NE(Shell("pdftotext -layout '" + pdf.string() + "' -").find("Beleg"), std::string::npos);
+  EXPECT_NE(testsupport::PdfText(pdf).find("Beleg"), std::string::npos);
   EXPECT_EQ(programtest::FindSubWindow<QVTPrintView>(*program_->Frame()), nullptr) << "no preview was asked for";
   // A record maintenance prints through the running applications' shell the same way.
   fs::remove(pdf);

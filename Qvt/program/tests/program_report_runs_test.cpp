@@ -41,22 +41,12 @@
 #include "platform/window/testing/gui_app.h"
 #include "testsupport/child_process.h"
 #include "testsupport/cups_server.h"
+#include "testsupport/pdf_text.h"
 
 namespace report_runs_test {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
-
 
 // A document of the demo's "BK" with its position lines (name and amount each).
 struct Document {
@@ -167,7 +157,7 @@ testsupport::PrivateCups* ProgramReportRunsTest::cups_ = nullptr;
 // The demo's document form prints the lines of each document: every line is a record of
 // the list, printed under the page's head.
 TEST_F(ProgramReportRunsTest, AListJobPrintsTheDocumentsWithTheirLinesToItsPdfFile) {
-  if (Shell("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
+  if (!testsupport::HavePdfToText()) GTEST_SKIP() << "poppler-utils missing";
   WriteDocuments({{"4711", {{"Schraube", "1.50"}, {"Mutter", "0.25"}}},
                   {"4712", {{"Scheibe", "0.10"}}},
                   {"4713", {}}});  // no line: no record of the list
@@ -193,7 +183,7 @@ TEST_F(ProgramReportRunsTest, AListJobPrintsTheDocumentsWithTheirLinesToItsPdfFi
 
   const fs::path pdf = UserFolder() / "LISTE.PDF";
   ASSERT_TRUE(fs::exists(pdf)) << "the list wrote no file" << Boxes();
-  const std::string text = Shell("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+  const std::string text = testsupport::PdfText(pdf);
   // The form's head shows the first document on the page, the lines follow in order.
   for (const char* expected : {"4711", "Schraube", "1,50", "Mutter", "Scheibe", "0,10", "Summe"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing in:\n" << text;
