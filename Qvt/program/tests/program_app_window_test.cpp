@@ -95,11 +95,12 @@ void ClickMenuEntry(CMainFrame& frame, int command) {
 }
 
 // "Drucker&einrichtung..." chooses a PDF file instead of a printer (the test machine has
-// none); "&Drucken..." prints the customer shown into it; "Seitenansicht" shows the sheet
+// none), outside the user's folder as the dialog's own default is; "&Drucken..." prints
+// the customer shown into it; "Seitenansicht" shows the sheet
 // in "Druckvorschau", which closes again.
 void PrintTheCustomer(CMainFrame& frame, AppWindow& window, const std::filesystem::path& userFolder) {
   namespace fs = std::filesystem;
-  const fs::path pdf = userFolder / "KUNDENBLATT.PDF";
+  const fs::path pdf = userFolder.parent_path() / "KUNDENBLATT.PDF";
   fs::remove(pdf);
   bool chosen = false;
   const auto answer = programtest::AnswerWhenShown<QPrintDialog>([&](QPrintDialog* dialog) {

@@ -103,6 +103,12 @@ std::string QVTForm::ResolveOutputFile(const std::string& name) const {
   return fs::absolute(path).lexically_normal().string();
 }
 
+std::string QVTForm::ChosenOutputFile() const {
+  // Not confined to the user's folder: a file the person picked in the printer set-up is
+  // no name a document or script could have slipped in.
+  return fs::absolute(fs::path(services_.defaultOutputFile)).lexically_normal().string();
+}
+
 void QVTForm::OpenTrace() {
   // Beside the program's main folder, named after the form with ".trc"; no chdir.
   fs::path name = fs::path(formName_).filename();
@@ -188,7 +194,7 @@ bool QVTForm::ReadFormParameters(const std::string& name, bool* printerSetUp) {
   checkBits_ = printers.checkBits ? printers.checkBits(printer_) : 0;
   if (outputFile_.empty() && !parameters.outputFile.empty()) outputFile_ = ResolveOutputFile(parameters.outputFile);
   if (outputFile_.empty() && onDefaultPrinter && !spool_ && !services_.defaultOutputFile.empty())
-    outputFile_ = ResolveOutputFile(services_.defaultOutputFile);
+    outputFile_ = ChosenOutputFile();
   headForm_ = parameters.headForm;
   headMargins_ = parameters.headMargins;
   *printerSetUp = SetupPrinter(parameters, fallback ? &*fallback : nullptr);
@@ -234,7 +240,7 @@ void QVTForm::OpenOutput() {
     // Without a record the default printer prints as it is set up.
     setUp = true;
     if (outputFile_.empty() && !spool_ && !services_.defaultOutputFile.empty())
-      outputFile_ = ResolveOutputFile(services_.defaultOutputFile);
+      outputFile_ = ChosenOutputFile();
     if (services_.printers.queueSettings) {
       if (const std::optional<PrinterSettings> own = services_.printers.queueSettings(printer_)) page_ = own->page;
     }

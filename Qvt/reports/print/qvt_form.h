@@ -106,7 +106,8 @@ class QVTForm;
 struct FormServices {
   std::string defaultPrinter;
   // The file the printer set-up chose instead of a printer (a PDF, 1252; empty: none):
-  // forms on the default printer that name no file of their own write it.
+  // forms on the default printer that name no file of their own write it. The person
+  // chose it in the file dialog, so it may lie anywhere, unlike names from parameters.
   std::string defaultOutputFile;
   std::string mainFolder;  // the trace file goes here
   std::string userFolder;  // output files and spool files stay in here
@@ -187,6 +188,7 @@ class QVT_REPORTS_PRINT_API QVTForm {
   bool SetupPrinter(const FormParameters& parameters, const PrinterSettings* fallback);
   void CheckPrinterState();
   std::string ResolveOutputFile(const std::string& name) const;
+  std::string ChosenOutputFile() const;
 
   std::atomic<bool> cancelled_{false};
   std::string formName_;
