@@ -112,6 +112,14 @@ const dvcommon::PAKDebug* DbgGetBreakPointInfo(SAddr address) {
   return nullptr;
 }
 
+bool DbgProgramHasLineRecords() {
+  if (!DebugLookupPossible()) return false;
+  for (ScriptModule* module : internal::g_machine.program->Modules()) {
+    if (module->has_line_records) return true;
+  }
+  return false;
+}
+
 const dvcommon::PAKDebug* DbgNextAddress() {
   if (walk_map == nullptr || walk_position == walk_map->end()) return nullptr;
   ++walk_position;

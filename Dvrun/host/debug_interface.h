@@ -49,5 +49,8 @@ DVRUN_API const dvcommon::PAKDebug* DbgGetBreakPointInfo(const char* qualified_n
 // The first record bound to `address`; DbgNextAddress walks on from it.
 DVRUN_API const dvcommon::PAKDebug* DbgGetBreakPointInfo(SAddr address);
 DVRUN_API const dvcommon::PAKDebug* DbgNextAddress();
+// True when a module of the current program has line records (compiled with /D); false
+// also with no program or no script task running.
+DVRUN_API bool DbgProgramHasLineRecords();
 
 }  // namespace dvrun

@@ -219,6 +219,7 @@ class ModuleBuild {
       record->address = DebugAddress(d);
       module_.debug_names.Insert(record.get(), record->qualified_name);
       module_.debug_addresses.emplace(record->address, record.get());
+      if (record->line != 0) module_.has_line_records = true;
       module_.debug_store.push_back(std::move(record));
     }
   }

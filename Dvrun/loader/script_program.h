@@ -102,6 +102,8 @@ struct DVRUN_API ScriptModule {
   std::vector<std::unique_ptr<dvcommon::PAKDebug>> debug_store;
   dvcommon::BinTree<dvcommon::PAKDebug, std::string_view> debug_names;
   std::multimap<SAddr, const dvcommon::PAKDebug*> debug_addresses;
+  // Compiled with line records (/D): a debugger can show the line it stands at.
+  bool has_line_records = false;
   // The runs of its code that were fused when it was threaded, by address.
   std::vector<FusedRun> fused_runs;
 };

@@ -121,6 +121,45 @@ class DvwTest : public ::testing::Test {
     QApplication::sendEvent(target, &press);
   }
 
+  // A program started from the workbench's menu under the debugger, with a breakpoint at
+  // MacMain.
+  struct DebuggedRun {
+    CDVWView* console = nullptr;
+    dvdebug::Debugger* debugger = nullptr;
+    int stops = 0;
+    // Waits for the next stop.
+    bool Stopped() {
+      const bool now = Within10Seconds(
+          [this] { return debugger->session().stop_count() > stops && debugger->session().script_waiting(); });
+      stops = debugger->session().stop_count();
+      return now;
+    }
+    bool Step() { return qvtwin::ClickControl(debugger->dialog(), dvdebug::kIdStep) && Stopped(); }
+    int Line() const { return debugger->dialog()->current_line(); }
+    // Lets the program run to its end.
+    bool RunToTheEnd() {
+      return qvtwin::ClickControl(debugger->dialog(), dvdebug::kIdRun) &&
+             Within10Seconds([this] { return !console->IsRunning(); });
+    }
+  };
+  // Opens the compiled program, starts the debugger and then the program; null members
+  // when a window did not come.
+  DebuggedRun RunUnderDebugger(CMainFrame& frame, const std::string& program) {
+    DebuggedRun run;
+    QMdiSubWindow* child = frame.OpenDocument(program);
+    if (child == nullptr) return run;
+    frame.OnCommand(kCmdStartDebug);
+    auto* debugger = static_cast<dvdebug::Debugger*>(GetDebug());
+    if (debugger == nullptr || debugger->dialog() == nullptr) return run;
+    run.console = dynamic_cast<CDVWView*>(child->widget());
+    run.debugger = debugger;
+    debugger->session().SetBreakpointText("MacMain");
+    run.stops = debugger->session().stop_count();
+    frame.Area().setActiveSubWindow(child);
+    frame.OnCommand(kCmdRunMacro);
+    return run;
+  }
+
   testsupport::TempDir folder_;
   testsupport::TempDir profile_;
   std::string saved_profile_;
@@ -350,39 +389,47 @@ TEST_F(DvwTest, TheDebuggerStopsAtMacMainStepsWatchesAndRunsToTheEnd) {
   WriteBytes(folder_.File("DBG.DV"), source);
   CompileTo(folder_.File("DBG.DX"), source, true);
   CMainFrame& frame = Start({"dvw"});
-  QMdiSubWindow* child = frame.OpenDocument(folder_.File("DBG.DX"));
-  ASSERT_NE(child, nullptr);
-  auto* console = dynamic_cast<CDVWView*>(child->widget());
-  frame.OnCommand(kCmdStartDebug);
-  auto* debugger = static_cast<dvdebug::Debugger*>(GetDebug());
-  ASSERT_NE(debugger, nullptr);
-  ASSERT_NE(debugger->dialog(), nullptr);
-  debugger->session().SetBreakpointText("MacMain");
-  int stops = debugger->session().stop_count();
-  auto stopped = [&] {
-    const bool now = Within10Seconds(
-        [&] { return debugger->session().stop_count() > stops && debugger->session().script_waiting(); });
-    stops = debugger->session().stop_count();
-    return now;
-  };
-  frame.Area().setActiveSubWindow(child);
-  frame.OnCommand(kCmdRunMacro);
-  ASSERT_TRUE(stopped());
-  const int first = debugger->dialog()->current_line();
-  ASSERT_TRUE(qvtwin::ClickControl(debugger->dialog(), dvdebug::kIdStep));
-  ASSERT_TRUE(stopped());
-  ASSERT_TRUE(qvtwin::ClickControl(debugger->dialog(), dvdebug::kIdStep));
-  ASSERT_TRUE(stopped());
-  EXPECT_GT(debugger->dialog()->current_line(), first);
-  qvtwin::FindControlAs<QLineEdit>(debugger->dialog(), dvdebug::kIdWatchNames)->setText("I");
-  const std::string watched =
-      qvtwin::FromQString(qvtwin::FindControlAs<QPlainTextEdit>(debugger->dialog(), dvdebug::kIdWatchValues)->toPlainText());
+  DebuggedRun run = RunUnderDebugger(frame, folder_.File("DBG.DX"));
+  ASSERT_NE(run.debugger, nullptr);
+  ASSERT_NE(run.console, nullptr);
+  ASSERT_TRUE(run.Stopped());
+  const int first = run.Line();
+  ASSERT_TRUE(run.Step());
+  ASSERT_TRUE(run.Step());
+  EXPECT_GT(run.Line(), first);
+  qvtwin::FindControlAs<QLineEdit>(run.debugger->dialog(), dvdebug::kIdWatchNames)->setText("I");
+  const std::string watched = qvtwin::FromQString(
+      qvtwin::FindControlAs<QPlainTextEdit>(run.debugger->dialog(), dvdebug::kIdWatchValues)->toPlainText());
   EXPECT_EQ(watched, "7\n");
-  ASSERT_TRUE(qvtwin::ClickControl(debugger->dialog(), dvdebug::kIdRun));
-  ASSERT_TRUE(Within10Seconds([&] { return !console->IsRunning(); }));
-  EXPECT_EQ(console->Screen().RowText(0), "Ende 7");
+  ASSERT_TRUE(run.RunToTheEnd());
+  EXPECT_EQ(run.console->Screen().RowText(0), "Ende 7");
   frame.OnCommand(kCmdStopDebug);
   EXPECT_EQ(GetDebug(), nullptr);
+}
+
+// A program compiled without /D has no lines to show: the debugger says so instead of
+// letting it run through without a word.
+TEST_F(DvwTest, TheDebuggerSaysWhenAProgramHasNoDebugInformation) {
+  CompileTo(folder_.File("OHNE.DX"), "VOID MacMain() { PRINT \"Ende\"; }");
+  CMainFrame& frame = Start({"dvw"});
+  DebuggedRun run = RunUnderDebugger(frame, folder_.File("OHNE.DX"));
+  ASSERT_NE(run.debugger, nullptr);
+  ASSERT_NE(run.console, nullptr);
+  ASSERT_TRUE(Within10Seconds([&] { return run.console->Screen().RowText(0) == "Ende"; }));
+  EXPECT_EQ(run.debugger->dialog()->ItemText(dvdebug::kIdFileField),
+            "Ohne Debug-Informationen compiliert (mit /D compilieren)");
+  ASSERT_TRUE(Within10Seconds([&] { return !run.console->IsRunning(); }));
+  frame.OnCommand(kCmdStopDebug);
+
+  // Compiled with /D the same program stops at MacMain and shows its source.
+  CompileTo(folder_.File("OHNE.DX"), "VOID MacMain() { PRINT \"Ende\"; }", true);
+  WriteBytes(folder_.File("OHNE.DV"), "VOID MacMain() { PRINT \"Ende\"; }\n");
+  DebuggedRun again = RunUnderDebugger(frame, folder_.File("OHNE.DX"));
+  ASSERT_NE(again.debugger, nullptr);
+  ASSERT_TRUE(again.Stopped());
+  EXPECT_NE(again.debugger->dialog()->ItemText(dvdebug::kIdFileField).find("OHNE"), std::string::npos);
+  ASSERT_TRUE(again.RunToTheEnd());
+  frame.OnCommand(kCmdStopDebug);
 }
 
 // Consoles opened one after the other stay inside the frame's area.
@@ -410,34 +457,18 @@ TEST_F(DvwTest, TheDebuggerShowsTheStatementsLineOfASourceCompiledWithCompileD) 
   frame.Area().setActiveSubWindow(frame.Area().subWindowList().front());
   frame.OnCommand(kCmdCompile);
   ASSERT_TRUE(boxes_.shown().empty());
-  QMdiSubWindow* child = frame.OpenDocument(folder_.File("DBG.DX"));
-  ASSERT_NE(child, nullptr);
-  auto* console = dynamic_cast<CDVWView*>(child->widget());
-  frame.OnCommand(kCmdStartDebug);
-  auto* debugger = static_cast<dvdebug::Debugger*>(GetDebug());
-  ASSERT_NE(debugger, nullptr);
-  ASSERT_NE(debugger->dialog(), nullptr);
-  debugger->session().SetBreakpointText("MacMain");
-  int stops = debugger->session().stop_count();
-  auto stopped = [&] {
-    const bool now = Within10Seconds(
-        [&] { return debugger->session().stop_count() > stops && debugger->session().script_waiting(); });
-    stops = debugger->session().stop_count();
-    return now;
-  };
-  frame.Area().setActiveSubWindow(child);
-  frame.OnCommand(kCmdRunMacro);
-  ASSERT_TRUE(stopped());
-  std::vector<int> lines = {debugger->dialog()->current_line()};
+  DebuggedRun run = RunUnderDebugger(frame, folder_.File("DBG.DX"));
+  ASSERT_NE(run.debugger, nullptr);
+  ASSERT_NE(run.console, nullptr);
+  ASSERT_TRUE(run.Stopped());
+  std::vector<int> lines = {run.Line()};
   for (int step = 0; step < 2; ++step) {
-    ASSERT_TRUE(qvtwin::ClickControl(debugger->dialog(), dvdebug::kIdStep));
-    ASSERT_TRUE(stopped());
-    lines.push_back(debugger->dialog()->current_line());
+    ASSERT_TRUE(run.Step());
+    lines.push_back(run.Line());
   }
   // "I = 5;" stands on line 5, "I = I + 2;" on 6, the PRINT on 7.
   EXPECT_EQ(lines.back(), 7) << lines[0] << " " << lines[1] << " " << lines[2];
-  ASSERT_TRUE(qvtwin::ClickControl(debugger->dialog(), dvdebug::kIdRun));
-  ASSERT_TRUE(Within10Seconds([&] { return !console->IsRunning(); }));
+  ASSERT_TRUE(run.RunToTheEnd());
   frame.OnCommand(kCmdStopDebug);
 }
 

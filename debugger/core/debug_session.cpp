@@ -234,9 +234,15 @@ std::intptr_t DebugSession::Carry(int code, void* first, bool* stopped) {
   }
   switch (code) {
     case kNoteRunStarted: {
-      std::lock_guard<std::mutex> lock(mu_);
-      run_active_ = true;
-      ApplyLocked();
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        run_active_ = true;
+        ApplyLocked();
+      }
+      // Said once per program without lines; a program with lines makes it due again.
+      const bool lines = dvrun::DbgProgramHasLineRecords();
+      if (!lines && !told_no_lines_) front_end_->ShowNoLineRecords();
+      told_no_lines_ = !lines;
       break;
     }
     case kNoteRunStopped: {

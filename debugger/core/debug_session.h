@@ -53,6 +53,9 @@ class DebugFrontEnd {
   virtual void ShowResumed(bool running) = 0;
   // The session closed (4156): the window goes.
   virtual void CloseWindow() = 0;
+  // The running program has no line records (compiled without /D): the debugger cannot
+  // show where it stands, and a stop request only stops it at an error or a breakpoint.
+  virtual void ShowNoLineRecords() = 0;
 };
 
 class DVDEBUG_API DebugSession : public CallMeBack {
@@ -124,6 +127,7 @@ class DVDEBUG_API DebugSession : public CallMeBack {
   bool waiting_ = false;           // guarded by mu_: a script thread waits in a stop
   int stop_count_ = 0;             // guarded by mu_
   bool run_active_ = false;        // guarded by mu_: between 4132 and 4133
+  bool told_no_lines_ = false;     // debugger thread: the hint for a program without lines shows
   bool closing_ = false;           // guarded by mu_
   bool detached_ = false;          // guarded by mu_: patches undone, unregistered
   std::string breakpoint_text_;    // guarded by mu_

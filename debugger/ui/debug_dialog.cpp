@@ -1,6 +1,8 @@
 // Controls are placed as the template places them, in dialog units of the dialog's font.
 #include "debugger/ui/debug_dialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -68,8 +70,13 @@ DebugDialog::DebugDialog(DebugSession& session, QWidget* owner, std::function<vo
   PlaceControl(MakeButton(kIdStop, "&STOP"), 0, DialogUnitRect(*this, 146, 190, 30, 14));
   PlaceControl(MakeButton(kIdLoad, "&Laden"), 0, DialogUnitRect(*this, 225, 190, 30, 14));
   PlaceControl(MakeButton(kIdBreakpoints, "&Breakpoints"), 0, DialogUnitRect(*this, 260, 190, 45, 14));
-  PlaceControl(new QLabel("Quellcode - Fenster", this), 0, DialogUnitRect(*this, 5, 5, 62, 8));
-  file_field_ = ReadOnlyLine(this, kIdFileField, DialogUnitRect(*this, 70, 0, 280, 14));
+  // The template's label width fits the narrower font it was made for; here the label
+  // takes its text's width and the file field starts after it, ending where it did.
+  auto* source_label = PlaceControl(new QLabel("Quellcode - Fenster", this), 0, DialogUnitRect(*this, 5, 5, 62, 8));
+  source_label->resize(std::max(source_label->width(), source_label->sizeHint().width()), source_label->height());
+  QRect file_place = DialogUnitRect(*this, 70, 0, 280, 14);
+  file_place.setLeft(std::max(file_place.left(), source_label->geometry().right() + 4));
+  file_field_ = ReadOnlyLine(this, kIdFileField, file_place);
   source_ = PlaceControl(new SourceEdit(session_, this), kIdSource, DialogUnitRect(*this, 5, 20, 215, 165));
   PlaceControl(new QLabel("Zeile", this), 0, DialogUnitRect(*this, 225, 25, 16, 8));
   line_field_ = ReadOnlyLine(this, kIdLineField, DialogUnitRect(*this, 245, 20, 30, 14));
@@ -180,6 +187,10 @@ void DebugDialog::ShowResumed(bool running) {
 }
 
 void DebugDialog::ShowStopRequested() { status_->setText("Stop"); }
+
+void DebugDialog::ShowNoLineRecords() {
+  file_field_->setText(QStringLiteral("Ohne Debug-Informationen compiliert (mit /D compilieren)"));
+}
 
 void DebugDialog::ShowPosition() {
   const dvcommon::PAKDebug* record = FindLineRecord(*dvrun::DbgGetIP());

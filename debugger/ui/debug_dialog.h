@@ -56,6 +56,7 @@ class DVDEBUG_API DebugDialog : public qvtwin::Dialog, public DebugFrontEnd {
   void ShowStopRequested() override;
   void ShowResumed(bool running) override;
   void CloseWindow() override;
+  void ShowNoLineRecords() override;
 
   // Loads a file into the source window; false (and nothing changes) when it cannot be
   // read. An empty name empties the window.
