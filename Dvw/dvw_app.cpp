@@ -10,6 +10,7 @@
 #include "Dvw/dvw_view.h"
 #include "Dvw/main_frame.h"
 #include "Morv/ui/script/script_arguments.h"
+#include "Qvtappl/ui/window_message_box.h"
 #include "Qvtcom/base/thread_name.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/program_start.h"
@@ -79,6 +80,9 @@ int DvwMain(int argc, char** argv) {
   qvtwin::StartWindowProgram({"W", 0x6f3f9f});
   qvtwin::InitGuiThread();
   qvtwin::InstallGuiWaiter();
+  // The workbench's boxes (load and compile errors, save questions) are windows, not
+  // lines on the standard error stream.
+  WindowMessageBoxes boxes;
   CDVWApp workbench;
   if (!workbench.InitInstance(words)) return 1;
   QObject::connect(&application, &QApplication::lastWindowClosed, &application, &QApplication::quit);

@@ -17,6 +17,7 @@
 #include "Dvw/dvw_view.h"
 #include "Morv/ui/script/dv_frame.h"
 #include "Morv/ui/script/dv_view.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/main_window.h"
 #include "debugger/entry_points.h"
 #include "platform/files/profile.h"
@@ -24,6 +25,28 @@
 #include "platform/window/text.h"
 
 namespace {
+
+// Asks before a changed source's window closes: "Ja" saves (a failed save keeps the
+// window), "Nein" drops the changes, "Abbrechen" keeps the window.
+class SourceCloseQuestion : public QObject {
+ public:
+  explicit SourceCloseQuestion(morvui::CDVView& view) : QObject(view.Frame()), view_(view) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    morvui::CDVDoc* source = view_.Document();
+    if (event->type() != QEvent::Close || source == nullptr || source->SourceView() != &view_ ||
+        !source->IsModified()) {
+      return false;
+    }
+    const QString question = QStringLiteral("Änderungen in %1 speichern ?").arg(view_.Frame()->windowTitle());
+    const int answer = QVTMessageBox(qvtwin::FromQString(question).c_str(), 3 | kMbIconQuestion);
+    if (answer == kIdNo || (answer == kIdYes && source->Save())) return false;
+    event->ignore();
+    return true;
+  }
+
+ private:
+  morvui::CDVView& view_;
+};
 
 std::string UpperExtension(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
@@ -274,6 +297,7 @@ QMdiSubWindow* CMainFrame::OpenDocument(const std::string& path) {
       return nullptr;
     }
     view->Frame()->setWindowTitle(qvtwin::ToQString(path));
+    view->Frame()->installEventFilter(new SourceCloseQuestion(*view));
     auto* frame = static_cast<QMdiSubWindow*>(view->Frame());
     morvui::DeleteWithLastView(std::move(source));
     Remember(path);
@@ -291,6 +315,7 @@ QMdiSubWindow* CMainFrame::OpenDocument(const std::string& path) {
 QMdiSubWindow* CMainFrame::OnFileNew() {
   auto source = std::make_unique<morvui::CDVDoc>(morvui::DvVariant::kWorkbench, *this);
   morvui::CDVView* view = morvui::OpenDvFrame(*area_, *source);
+  view->Frame()->installEventFilter(new SourceCloseQuestion(*view));
   morvui::DeleteWithLastView(std::move(source));
   UpdateCommands();
   return static_cast<QMdiSubWindow*>(view->Frame());
@@ -358,5 +383,12 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   area_->closeAllSubWindows();
+  // A source whose question was answered with "Abbrechen" keeps the workbench open.
+  for (QMdiSubWindow* child : area_->subWindowList()) {
+    if (child->isVisible()) {
+      event->ignore();
+      return;
+    }
+  }
   QMainWindow::closeEvent(event);
 }

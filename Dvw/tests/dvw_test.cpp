@@ -472,6 +472,46 @@ TEST_F(DvwTest, TheDebuggerShowsTheStatementsLineOfASourceCompiledWithCompileD) 
   frame.OnCommand(kCmdStopDebug);
 }
 
+// A changed source asks before its window closes and before the workbench quits:
+// "Abbrechen" keeps it, "Nein" drops the change, "Ja" saves it.
+TEST_F(DvwTest, AChangedSourceAsksBeforeItsWindowOrTheWorkbenchCloses) {
+  WriteBytes(folder_.File("A.DV"), "VOID MacMain() { }\n");
+  WriteBytes(folder_.File("B.DV"), "VOID MacMain() { }\n");
+  CMainFrame& frame = Start({"dvw"});
+  frame.show();
+  auto change = [&](const std::string& name) {
+    QMdiSubWindow* child = frame.OpenDocument(folder_.File(name));
+    EXPECT_NE(child, nullptr);
+    auto* editor = child != nullptr ? dynamic_cast<morvui::CDVView*>(child->widget()) : nullptr;
+    if (editor != nullptr) editor->insertPlainText("// neu\n");
+    return child;
+  };
+  QMdiSubWindow* a = change("A.DV");
+  ASSERT_NE(a, nullptr);
+  ScriptedMessageBoxes answers({qvtwin::kIdCancel, kIdNo});
+  frame.Area().setActiveSubWindow(a);
+  frame.OnCommand(kCmdFileClose);
+  EXPECT_TRUE(a->isVisible());
+  frame.OnCommand(kCmdFileClose);
+  EXPECT_FALSE(a->isVisible());
+  ASSERT_EQ(answers.shown().size(), 2u);
+  EXPECT_EQ(answers.shown()[0].text, qvtwin::FromQString(QStringLiteral("Änderungen in %1 speichern ?")
+                                                            .arg(qvtwin::ToQString(folder_.File("A.DV")))));
+  EXPECT_EQ(answers.shown()[0].style & 0x0F, 3);  // "Ja", "Nein", "Abbrechen"
+  EXPECT_EQ(ReadBytes(folder_.File("A.DV")), "VOID MacMain() { }\n");
+
+  QMdiSubWindow* b = change("B.DV");
+  ASSERT_NE(b, nullptr);
+  ScriptedMessageBoxes quit({qvtwin::kIdCancel, kIdYes});
+  frame.OnCommand(kCmdExit);
+  EXPECT_TRUE(frame.isVisible());
+  EXPECT_TRUE(b->isVisible());
+  frame.OnCommand(kCmdExit);
+  EXPECT_FALSE(frame.isVisible());
+  EXPECT_EQ(quit.shown().size(), 2u);
+  EXPECT_EQ(ReadBytes(folder_.File("B.DV")), "// neu\nVOID MacMain() { }\n");
+}
+
 // The built program, as a user starts it.
 class DvwProgramTest : public ::testing::Test {
  protected:
