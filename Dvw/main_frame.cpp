@@ -15,6 +15,7 @@
 #include <cctype>
 
 #include "Dvw/dvw_view.h"
+#include "Dvw/replace_dialog.h"
 #include "Morv/ui/script/dv_frame.h"
 #include "Morv/ui/script/dv_view.h"
 #include "Qvtappl/program/message_box.h"
@@ -115,7 +116,8 @@ void CMainFrame::CreateMenus() {
   add(edit, kCmdEditPaste, QStringLiteral("E&infügen\tStrg+V"));
   edit->addSeparator();
   add(edit, kCmdEditFind, QStringLiteral("&Suchen...\tStrg+F"), QKeySequence(Qt::CTRL | Qt::Key_F));
-  add(edit, kCmdEditRepeat, QStringLiteral("&Nächster Treffer\tF3"), QKeySequence(Qt::Key_F3));
+  add(edit, kCmdEditRepeat, QStringLiteral("&Weitersuchen\tF3"), QKeySequence(Qt::Key_F3));
+  add(edit, kCmdEditReplace, QStringLiteral("Suchen + Erse&tzen"));
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&Ansicht"));
   QAction* status = view->addAction(QStringLiteral("&Statusleiste"));
@@ -129,7 +131,9 @@ void CMainFrame::CreateMenus() {
   window->addAction(QStringLiteral("&Überlappend"), area_, &QMdiArea::cascadeSubWindows);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
-  connect(help->addAction(QStringLiteral("Inf&o über DVW...")), &QAction::triggered, this,
+  QAction* about = help->addAction(QStringLiteral("Inf&o über DVW..."));
+  about->setObjectName("cmd57664");
+  connect(about, &QAction::triggered, this,
           [this] { QMessageBox::about(this, QStringLiteral("Info über DVW"), QStringLiteral("DVW, Version 1.0")); });
   add(help, kCmdHtmlHelp, QStringLiteral("HTML-Hilfe"));
   for (QMenu* menu : {file, edit, help}) connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
@@ -174,6 +178,7 @@ bool CMainFrame::IsCommandEnabled(int id) const {
     case kCmdEditCopy:
     case kCmdEditPaste:
     case kCmdEditFind:
+    case kCmdEditReplace:
       return ActiveSource() != nullptr;
     case kCmdEditRepeat:
       return ActiveEditor() != nullptr && ActiveEditor()->CanFindNext();
@@ -257,6 +262,12 @@ void CMainFrame::OnCommand(int id) {
       break;
     case kCmdEditRepeat:
       if (morvui::CDVView* editor = ActiveEditor(); editor != nullptr) editor->FindNext();
+      break;
+    case kCmdEditReplace:
+      if (ActiveEditor() == nullptr) break;
+      if (replace_ == nullptr) replace_ = new CReplaceDialog(this, [this] { return ActiveEditor(); });
+      replace_->show();
+      replace_->raise();
       break;
     case kCmdHtmlHelp:
     default:

@@ -21,6 +21,7 @@
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
+class CReplaceDialog;
 
 namespace morvui {
 class CDVView;
@@ -45,6 +46,7 @@ inline constexpr int kCmdEditCut = 57635;
 inline constexpr int kCmdEditFind = 57636;
 inline constexpr int kCmdEditPaste = 57637;
 inline constexpr int kCmdEditRepeat = 57640;
+inline constexpr int kCmdEditReplace = 57641;
 inline constexpr int kCmdEditUndo = 57643;
 
 // The workbench's profile: its recent-file list in a section of its own.
@@ -75,6 +77,8 @@ class CMainFrame : public QMainWindow, public CallBackFrame, public DvwDocumentH
   morvui::CDVDoc* ActiveSource() const;
   // The active source editor, or null.
   morvui::CDVView* ActiveEditor() const;
+  // "Suchen + Ersetzen", once it has been opened.
+  CReplaceDialog* ReplaceDialog() const { return replace_; }
   const morvprog::RecentFiles& Recent() const { return recent_; }
 
   // DvwDocumentHost
@@ -106,4 +110,5 @@ class CMainFrame : public QMainWindow, public CallBackFrame, public DvwDocumentH
   morvprog::RecentFiles recent_{kDvwRecentSection};
   QPrinter printer_;
   std::vector<QMetaObject::Connection> console_watches_;
+  CReplaceDialog* replace_ = nullptr;  // owned by the frame as its child
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -26,6 +27,7 @@
 #include "Dvw/dvw_app.h"
 #include "Dvw/dvw_view.h"
 #include "Dvw/main_frame.h"
+#include "Dvw/replace_dialog.h"
 #include "Morv/ui/script/dv_view.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
@@ -470,6 +472,69 @@ TEST_F(DvwTest, TheDebuggerShowsTheStatementsLineOfASourceCompiledWithCompileD) 
   EXPECT_EQ(lines.back(), 7) << lines[0] << " " << lines[1] << " " << lines[2];
   ASSERT_TRUE(run.RunToTheEnd());
   frame.OnCommand(kCmdStopDebug);
+}
+
+// Every command of the workbench's menus has its entry in the menu bar, whatever window
+// is active.
+TEST_F(DvwTest, EveryCommandOfTheWorkbenchHasAMenuEntry) {
+  WriteBytes(folder_.File("Q.DV"), "VOID MacMain() { }\n");
+  CompileTo(folder_.File("P.DX"), "VOID MacMain() { }");
+  CMainFrame& frame = Start({"dvw"});
+  const std::vector<int> wanted = {kCmdFileNew,     kCmdFileOpen,  kCmdFileClose,   kCmdFileSave,  kCmdFileSaveAs,
+                                   kCmdRunMacro,    kCmdCompile,   kCmdStartDebug,  kCmdStopDebug, kCmdPrintSetup,
+                                   kCmdExit,        kCmdEditUndo,  kCmdEditCut,     kCmdEditCopy,  kCmdEditPaste,
+                                   kCmdEditFind,    kCmdEditRepeat, kCmdEditReplace, kCmdHtmlHelp, 57664};
+  auto entries = [&] {
+    std::set<int> ids;
+    for (QAction* top : frame.menuBar()->actions()) {
+      if (top->menu() == nullptr) continue;
+      for (QAction* action : top->menu()->actions())
+        if (action->objectName().startsWith("cmd")) ids.insert(action->objectName().mid(3).toInt());
+    }
+    return ids;
+  };
+  for (const std::string& open : {std::string(), folder_.File("Q.DV"), folder_.File("P.DX")}) {
+    if (!open.empty()) {
+      ASSERT_NE(frame.OpenDocument(open), nullptr);
+    }
+    const std::set<int> shown = entries();
+    for (int id : wanted) EXPECT_EQ(shown.count(id), 1u) << "command " << id << " with " << open;
+  }
+}
+
+// "Suchen + Ersetzen" from the edit menu: a hit replaced and the next found, the rest
+// replaced at once (one undo takes them back), case as asked, a missing text said.
+TEST_F(DvwTest, SearchAndReplaceChangesTheActiveSource) {
+  WriteBytes(folder_.File("ERSETZ.DV"), "VOID MacMain() { PRINT alt; PRINT Alt; PRINT ALT; PRINT alt; }\n");
+  CMainFrame& frame = Start({"dvw", "ERSETZ.DV"});
+  ASSERT_EQ(frame.Area().subWindowList().size(), 1);
+  frame.Area().setActiveSubWindow(frame.Area().subWindowList().front());
+  morvui::CDVView* editor = frame.ActiveEditor();
+  ASSERT_NE(editor, nullptr);
+  frame.OnCommand(kCmdEditReplace);
+  CReplaceDialog* dialog = frame.ReplaceDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  qvtwin::FindControlAs<QLineEdit>(dialog, CReplaceDialog::kIdWhat)->setText("alt");
+  qvtwin::FindControlAs<QLineEdit>(dialog, CReplaceDialog::kIdWith)->setText("neu");
+  qvtwin::FindControlAs<QCheckBox>(dialog, CReplaceDialog::kIdMatchCase)->setChecked(true);
+  ASSERT_TRUE(qvtwin::ClickControl(dialog, CReplaceDialog::kIdFindNext));
+  EXPECT_EQ(editor->textCursor().selectedText(), "alt");
+  ASSERT_TRUE(qvtwin::ClickControl(dialog, CReplaceDialog::kIdReplace));
+  // The next hit with the same case is the last "alt".
+  EXPECT_EQ(editor->textCursor().selectionStart(), editor->toPlainText().lastIndexOf("alt"));
+  EXPECT_EQ(editor->toPlainText(), "VOID MacMain() { PRINT neu; PRINT Alt; PRINT ALT; PRINT alt; }\n");
+
+  qvtwin::FindControlAs<QCheckBox>(dialog, CReplaceDialog::kIdMatchCase)->setChecked(false);
+  ASSERT_TRUE(qvtwin::ClickControl(dialog, CReplaceDialog::kIdReplaceAll));
+  EXPECT_EQ(editor->toPlainText(), "VOID MacMain() { PRINT neu; PRINT neu; PRINT neu; PRINT neu; }\n");
+  editor->undo();
+  EXPECT_EQ(editor->toPlainText(), "VOID MacMain() { PRINT neu; PRINT Alt; PRINT ALT; PRINT alt; }\n");
+
+  qvtwin::FindControlAs<QLineEdit>(dialog, CReplaceDialog::kIdWhat)->setText("fehlt");
+  ASSERT_TRUE(qvtwin::ClickControl(dialog, CReplaceDialog::kIdFindNext));
+  ASSERT_EQ(boxes_.shown().size(), 1u);
+  EXPECT_EQ(boxes_.shown()[0].text, "Der Begriff <fehlt> wurde nicht gefunden !");
 }
 
 // A changed source asks before its window closes and before the workbench quits:
