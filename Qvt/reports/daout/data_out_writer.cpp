@@ -9,6 +9,8 @@
 #include "Qvtcom/base/byte_order.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/files/file_handle.h"
+#include "platform/files/replace_file.h"
+#include "platform/text/codepage.h"
 
 namespace {
 
@@ -49,11 +51,19 @@ DataOutWriter::~DataOutWriter() {
 
 void DataOutWriter::OpenOutput(const std::string& name) {
   CloseOutput();
-  FileDelete(name.c_str());
-  FileCreate(name.c_str());
+  auto replacement = std::make_unique<platform::FileReplacement>();
+  if (const platform::FileStatus status = replacement->Begin(name); !status.ok()) {
+    throw QVTError(("Kann Ausgabedatei " + name + " nicht anlegen: " +
+                    platform::FromUtf8(platform::CodePage::k1252, status.text()))
+                       .c_str());
+  }
   auto file = std::make_unique<FileHandle>();
-  file->Open(name.c_str(), 16, kBufferSize);
+  // The file layer takes 1252 names; the new file's name is the system's. The new file is
+  // this writer's alone; the replacement holds it open too, so no deny mode.
+  file->Open(platform::FromUtf8(platform::CodePage::k1252, replacement->new_file()).c_str(),
+             FileHandle::kShareDenyNone, kBufferSize);
   file_ = std::move(file);
+  replacement_ = std::move(replacement);
   name_ = name;
   recordCount_ = 0;
   texts_ = TextsOfKind(kind_);
@@ -244,6 +254,15 @@ void DataOutWriter::CloseOutput() {
     }
   }
   file_.reset();
+  std::unique_ptr<platform::FileReplacement> replacement = std::move(replacement_);
+  if (!failure && replacement != nullptr) {
+    if (const platform::FileStatus status = replacement->Commit(); !status.ok()) {
+      failure = DataOutError("Fehler beim Schreiben der Ausgabedatei " + name_ + ": " +
+                             platform::FromUtf8(platform::CodePage::k1252, status.text()));
+    }
+  }
+  // Without a commit the replacement deletes the new file: the old one stays.
+  replacement.reset();
   if (failure) throw *failure;
 }
 

@@ -5,8 +5,10 @@
 // buffer; a record's fields are formatted straight into one kept buffer (room made once
 // per field for its longest form) and the record is put with one call.
 //
-// A write that fails (a full disk) raises DataOutError naming the file; the file then
-// stays as far as it was written, and the caller ends the run as failed.
+// The file is written as a new file beside the old one, which it replaces only when it
+// has been closed complete: a write that fails (a full disk) raises DataOutError naming
+// the file, the new file goes and the old one stays, and the caller ends the run as
+// failed; a killed run leaves the old file as well.
 //
 // Threads: opened and closed on one thread, records written on another (the loop); never
 // two at once.
@@ -30,6 +32,9 @@
 #include "Qvtcom/store/qvterror.h"
 
 class FileHandle;
+namespace platform {
+class FileReplacement;
+}
 
 class DATAOUT_API DataOutError : public QVTError {
  public:
@@ -49,16 +54,17 @@ class DATAOUT_API DataOutWriter {
   DataOutWriter(const DataOutWriter&) = delete;
   DataOutWriter& operator=(const DataOutWriter&) = delete;
 
-  // Deletes the file, creates it empty and writes the kind's header. Raises QVTError
-  // from the file layer when it cannot be made or opened.
+  // Begins the new file for `name` (1252, a system path) and writes the kind's header.
+  // Raises QVTError from the file layer when it cannot be made or opened.
   void OpenOutput(const std::string& name);
   // The row "Feld_1" ... "Feld_n" that DIF and Word files begin with.
   void WriteTitleRow();
   // One record of the fields' current texts.
   void WriteOutputRecord();
-  // The kind's trailer (DIF), the final header (dBase), then the file is closed. Closing
-  // a closed writer does nothing. Raises DataOutError when the last bytes cannot be
-  // written; the file is closed all the same.
+  // The kind's trailer (DIF), the final header (dBase), then the file is closed and put
+  // in the place of the old one. Closing a closed writer does nothing. Raises DataOutError
+  // when the last bytes cannot be written or the file not put in place; the new file is
+  // dropped then and the old one stays.
   void CloseOutput();
 
   bool IsOpen() const { return file_ != nullptr; }
@@ -110,6 +116,8 @@ class DATAOUT_API DataOutWriter {
   const std::vector<OutputFieldEntry>* fields_;
   std::string workingDate_;
   std::unique_ptr<FileHandle> file_;
+  // The new file that CloseOutput puts in the place of name_.
+  std::unique_ptr<platform::FileReplacement> replacement_;
   std::string name_;
   int recordCount_ = 0;
   DataOutTexts texts_;

@@ -6,6 +6,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include "platform/files/replace_file.h"
+
 namespace qvtprint {
 
 namespace {
@@ -31,7 +33,24 @@ FormPageDevice::FormPageDevice(PageMode mode, QString outputFile, QString printe
       setup_(setup) {}
 
 FormPageDevice::~FormPageDevice() {
-  if (painter_.isActive()) painter_.end();
+  // A form that ends without its document's end still gets the pages it printed.
+  if (painter_.isActive()) CloseOutput();
+}
+
+bool FormPageDevice::CloseOutput() {
+  bool ok = true;
+  if (painter_.isActive()) ok = painter_.end();
+  printer_.reset();
+  std::unique_ptr<platform::FileReplacement> output = std::move(output_);
+  if (ok && output != nullptr) {
+    const platform::FileStatus status = output->Commit();
+    if (!status.ok()) {
+      error_ = QStringLiteral("Kann Ausgabedatei nicht schreiben: ") + QString::fromStdString(status.text());
+      ok = false;
+    }
+  }
+  // Not committed, the new file goes and an old file of that name stays.
+  return ok;
 }
 
 void FormPageDevice::ApplySetup(QPagedPaintDevice& device) const {
@@ -40,7 +59,16 @@ void FormPageDevice::ApplySetup(QPagedPaintDevice& device) const {
 
 bool FormPageDevice::OpenPrinter(const QString& title) {
   if (!outputFile_.isEmpty()) {
-    auto writer = std::make_unique<QPdfWriter>(outputFile_);
+    // The PDF goes into a new file that takes the old one's place only when complete.
+    output_ = std::make_unique<platform::FileReplacement>();
+    const platform::FileStatus status =
+        output_->Begin(platform::FromUtf8(platform::CodePage::k1252, outputFile_.toStdString()));
+    if (!status.ok()) {
+      output_.reset();
+      error_ = QStringLiteral("Kann Ausgabedatei nicht anlegen: ") + QString::fromStdString(status.text());
+      return false;
+    }
+    auto writer = std::make_unique<QPdfWriter>(QString::fromStdString(output_->new_file()));
     writer->setTitle(title);
     writer->setResolution(setup_.resolution > 0 ? setup_.resolution : 1200);
     printer_ = std::move(writer);
@@ -119,11 +147,9 @@ bool FormPageDevice::EndPage() {
 
 bool FormPageDevice::EndDocument() {
   if (pageOpen_) EndPage();
-  bool ok = true;
-  if (painter_.isActive()) ok = painter_.end();
+  const bool ok = CloseOutput();
   documentOpen_ = false;
-  printer_.reset();
-  if (!ok) error_ = QStringLiteral("- Fehler beim Drucken");
+  if (!ok && error_.isEmpty()) error_ = QStringLiteral("- Fehler beim Drucken");
   return ok;
 }
 

@@ -1,5 +1,6 @@
 // The page device of a form: one QPainter over one of three back ends.
 //  - Printer: a PDF file (QPdfWriter) when an output file is set, else a CUPS queue (QPrinter);
+//    the PDF is written beside the old file and replaces it only when the document ends;
 //  - Pictures: one QPicture per page, kept for preview and reverse-order printing;
 //  - Discard: pages are painted into a QPicture that is thrown away ("Ausgabe unterdrücken").
 // Forms work in y-up units of 1/1000 inch with (0, 0) at the top left of the printable area.
@@ -19,6 +20,9 @@
 #include "platform/text/codepage.h"
 
 class QPagedPaintDevice;
+namespace platform {
+class FileReplacement;
+}
 
 namespace qvtprint {
 
@@ -77,6 +81,8 @@ class QVT_REPORTS_PRINT_API FormPageDevice {
 
  private:
   bool OpenPrinter(const QString& title);
+  // Ends the painter and puts a PDF file in its place; false with Error() when either fails.
+  bool CloseOutput();
   void ApplySetup(QPagedPaintDevice& device) const;
   void ScaleToFormUnits();
 
@@ -86,6 +92,8 @@ class QVT_REPORTS_PRINT_API FormPageDevice {
   PageSetup setup_;
   bool setupChanged_ = false;
   std::unique_ptr<QPagedPaintDevice> printer_;
+  // The PDF file's replacement while a PDF is written.
+  std::unique_ptr<platform::FileReplacement> output_;
   QPainter painter_;
   QPicture current_;
   std::vector<QPicture> pictures_;

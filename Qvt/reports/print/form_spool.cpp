@@ -12,6 +12,8 @@
 #include "Qvt/reports/print/form_layout.h"
 #include "Qvtcom/base/byte_order.h"
 #include "platform/base/last_error.h"
+#include "platform/files/replace_file.h"
+#include "platform/text/codepage.h"
 
 namespace qvtprint {
 
@@ -40,6 +42,33 @@ bool GetText16(const std::vector<unsigned char>& data, std::uint64_t* at, std::s
   text->assign(reinterpret_cast<const char*>(data.data() + *at), size);
   *at += size;
   return true;
+}
+
+// The file layer takes the system's names in 1252; these names are the system's own.
+std::string SystemName(const std::string& native) { return platform::FromUtf8(platform::CodePage::k1252, native); }
+
+std::string Text1252(const platform::FileStatus& status) {
+  return platform::FromUtf8(platform::CodePage::k1252, status.text());
+}
+
+// The spool file with the job after its jobs, as a new file that replaces the old one
+// only when complete: a kill or a full disk leaves the jobs spooled before.
+platform::FileStatus AppendAsNewFile(const std::string& path, const std::vector<unsigned char>& job) {
+  platform::FileReplacement replacement;
+  if (platform::FileStatus status = replacement.Begin(SystemName(path)); !status.ok()) return status;
+  std::ifstream old(path, std::ios::binary);
+  std::vector<char> chunk(1 << 16);
+  while (old) {
+    old.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    const auto got = static_cast<std::size_t>(old.gcount());
+    if (got == 0) break;
+    if (platform::FileStatus status = replacement.Write(std::string_view(chunk.data(), got)); !status.ok())
+      return status;
+  }
+  if (old.bad()) return platform::FileStatus(platform::FileCode::kIoError, EIO, "read " + path);
+  const std::string_view bytes(reinterpret_cast<const char*>(job.data()), job.size());
+  if (platform::FileStatus status = replacement.Write(bytes); !status.ok()) return status;
+  return replacement.Commit();
 }
 
 }  // namespace
@@ -126,22 +155,12 @@ std::string FormSpool::End(const std::string& device, const std::string& title) 
   qvtcom::PutU64(length, payload.size());
   job.insert(job.end(), length, length + 8);
   job.insert(job.end(), payload.begin(), payload.end());
-  {
-    std::FILE* spool = std::fopen(spoolFile_.c_str(), "ab");
-    const bool ok = spool && std::fwrite(job.data(), 1, job.size(), spool) == job.size();
-    const bool closed = spool && std::fclose(spool) == 0;
-    if (!ok || !closed) {
-      const int code = errno;
-      return "Fehler beim Kopieren der Spooldatei (" + std::to_string(code) + ")";
-    }
-  }
+  if (const platform::FileStatus status = AppendAsNewFile(spoolFile_, job); !status.ok())
+    return "Fehler beim Kopieren der Spooldatei (" + Text1252(status) + ")";
   std::remove(temporary_.c_str());
   temporary_.clear();
-  std::FILE* control = std::fopen(controlFile_.c_str(), "wb");
-  const std::string line = device + "\r\n";
-  const bool ok = control && std::fwrite(line.data(), 1, line.size(), control) == line.size();
-  const bool closed = control && std::fclose(control) == 0;
-  if (!ok || !closed) return "Fehler beim Kopieren der Steuerdatei: " + platform::ErrorText(errno);
+  const platform::FileStatus status = platform::ReplaceFileContents(SystemName(controlFile_), device + "\r\n");
+  if (!status.ok()) return "Fehler beim Kopieren der Steuerdatei: " + Text1252(status);
   return {};
 }
 

@@ -166,8 +166,6 @@ QString FromWindows(const std::string& text) {
   return QString::fromStdString(platform::ToUtf8(platform::CodePage::k1252, text));
 }
 
-std::string NativeFile(const std::string& path) { return platform::ToUtf8(platform::CodePage::k1252, path); }
-
 constexpr std::uint32_t kAllFields = kFieldOrientation | kFieldPaper | kFieldPaperSource | kFieldPrintQuality;
 
 }  // namespace
@@ -309,13 +307,6 @@ void QVTForm::BeginDocument() {
     header.title = title_.substr(0, 255);
     header.outputFile = outputFile_.substr(0, 255);
     if (!pageFile_->WriteHeader(header)) throw QVTFormError("Kann Tempor\xE4re Ausgabedatei nicht \xF6" "ffnen !");
-  }
-  if (mode_ == PageMode::Printer && !outputFile_.empty()) {
-    // The writer opens its file only at the first page; the job must fail here, as a
-    // printer that cannot take it would.
-    std::FILE* probe = std::fopen(NativeFile(outputFile_).c_str(), "ab");
-    if (probe == nullptr) throw QVTFormError("Kann Drucker " + printer_ + " nicht ansprechen !");
-    std::fclose(probe);
   }
   if (!device_->BeginDocument(FromWindows(title_))) {
     if (mode_ == PageMode::Printer)

@@ -8,12 +8,14 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Qvt/reports/daout/data_out_writer.h"
 #include "Qvt/reports/daout/tests/fake_source.h"
 #include "testsupport/child_process.h"
+#include "testsupport/file_kill.h"
 
 namespace daouttest {
 namespace {
@@ -26,6 +28,10 @@ struct KindCase {
   int kind;
   std::string expected;  // the whole file after one record of ExampleFields
 };
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 class KindTest : public ::testing::TestWithParam<KindCase> {};
 
@@ -279,8 +285,10 @@ TEST(DataOutErrors, AFileThatCannotBeMadeRaisesAndAFullDiskNamesTheFile) {
   EXPECT_THROW(writer.OpenOutput(dir.File("fehlt/out.txt")), QVTError);
   EXPECT_FALSE(writer.IsOpen());
 
-  // A file size limit refuses the writes past it, as a full disk does.
+  // A file size limit refuses the writes past it, as a full disk does; the file of the
+  // run before stays as it was.
   const std::string name = dir.File("voll.txt");
+  WriteFileBytes(name, "vorher\r\n");
   writer.OpenOutput(name);
   {
     FileSizeLimit limit(4096);
@@ -295,6 +303,37 @@ TEST(DataOutErrors, AFileThatCannotBeMadeRaisesAndAFullDiskNamesTheFile) {
     EXPECT_THROW(writer.CloseOutput(), DataOutError);
   }
   EXPECT_FALSE(writer.IsOpen());
+  EXPECT_EQ(testsupport::ReadWholeFile(name), "vorher\r\n");
+}
+
+// A run killed at any write of its output leaves the file of the run before or the whole
+// new one, never a part.
+TEST(DataOutErrors, AKillAtAnyWriteLeavesTheOldFileOrTheNewOne) {
+  testsupport::TempDir dir;
+  const std::string name = dir.File("ausgabe.txt");
+  const std::string before = "vorher\r\n";
+  const std::string after = "AB\r\n  12.50\r\n01.02.2003\r\nAB\r\n  12.50\r\n01.02.2003\r\n";
+  const int steps = testsupport::ForEveryKill(
+      [&] { WriteFileBytes(name, before); },
+      [&] {
+        FakeSource source;
+        source.fields = ExampleFields();
+        DataOutWriter writer(source, kDataOutSequential, -1, nullptr, "");
+        try {
+          writer.OpenOutput(name);
+          writer.WriteOutputRecord();
+          writer.WriteOutputRecord();
+          writer.CloseOutput();
+        } catch (const QVTError&) {
+          // The killed run's end; the disk is checked below.
+        }
+      },
+      [&](int kill_at) {
+        const std::string now = testsupport::ReadWholeFile(name);
+        EXPECT_TRUE(now == before || now == after) << "killed at " << kill_at << ": " << now;
+      },
+      [&] { EXPECT_EQ(testsupport::ReadWholeFile(name), after); });
+  EXPECT_GT(steps, 2);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "Qvt/reports/print/tests/print_test_support.h"
 #include "Qvt/reports/print/form_layout.h"
 #include "Qvt/reports/print/form_page_device.h"
+#include "testsupport/file_kill.h"
 
 namespace qvtprint {
 namespace {
@@ -338,6 +339,35 @@ TEST_F(FormLayoutTest, HeadFormOnEveryPageAndFormatChangeBetweenPages) {
   EXPECT_NE(sizes.find("Page    2 size:  842 x 595"), std::string::npos) << sizes;
   // The form keeps its own top margin; the head form only adds its groups to the page.
   EXPECT_EQ(title.draws[0].y, -kMargins.top);
+}
+
+// A PDF printed over the file of an earlier run replaces it only when complete: killed
+// at any write, the earlier file stays whole; a run that ends with an error keeps it too.
+TEST_F(FormLayoutTest, APdfReplacesTheEarlierFileOnlyWhenComplete) {
+  const fs::path pdf = dir_ / "ausgabe.pdf";
+  const std::string before = "%PDF-1.4 vorher\n%%EOF\n";
+  // A whole new PDF: Qt's header, its own end.
+  auto complete = [&](const std::string& bytes) {
+    return bytes != before && bytes.starts_with("%PDF-") && bytes.ends_with("%%EOF\n");
+  };
+  auto read = [&] {
+    const std::vector<unsigned char> bytes = ReadAll(pdf);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const int steps = testsupport::ForEveryKill(
+      [&] { std::ofstream(pdf, std::ios::binary | std::ios::trunc) << before; },
+      [&] {
+        FormPageDevice pages(PageMode::Printer, QString::fromStdString(pdf.string()), {}, {});
+        if (!pages.BeginDocument("Neu") || !pages.StartPage()) return;
+        pages.DrawText(1000, -1000, 200, QStringLiteral("neu gedruckt"));
+        pages.EndDocument();
+      },
+      [&](int kill_at) {
+        const std::string now = read();
+        EXPECT_TRUE(now == before || complete(now)) << "killed at " << kill_at << ": " << now.size() << " bytes";
+      },
+      [&] { EXPECT_TRUE(complete(read())); });
+  EXPECT_GT(steps, 2);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "Qvt/reports/print/form_layout.h"
 #include "Qvt/reports/print/form_page_device.h"
 #include "Qvt/reports/print/form_spool.h"
+#include "testsupport/file_kill.h"
 
 namespace qvtprint {
 namespace {
@@ -89,6 +90,55 @@ TEST(FormSpoolTest, PrepareRefusesPathNamesAndAMissingTemporaryFile) {
   EXPECT_THROW(spool.Prepare("/tmp", "RECH", 1), QVTFormError);
   EXPECT_TRUE(spool.OutputFile().empty());
   if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+}
+
+// A job spooled by a program killed at any write leaves the spool and control files of
+// before or the new ones, each whole: the jobs spooled before are never lost.
+TEST(FormSpoolTest, AKillAtAnyWriteKeepsTheJobsSpooledBefore) {
+  EnsureGuiApp();
+  const fs::path user = fs::temp_directory_path() / ("qvt_spool_kill_" + std::to_string(::getpid()));
+  fs::remove_all(user);
+  fs::create_directories(user);
+  SpoolForm(user, "LaserA", "Auftrag eins", 1);
+  const std::vector<unsigned char> spooled = ReadAll(user / "RECH.SP3");
+  std::vector<unsigned char> both;
+  const auto check = [&](bool done) {
+    const std::vector<unsigned char> spool = ReadAll(user / "RECH.SP3");
+    const std::vector<unsigned char> control = ReadAll(user / "RECH.CT3");
+    std::vector<SpoolJob> jobs;
+    std::string error;
+    ASSERT_TRUE(ParseSpoolContainer(spool, &jobs, &error)) << error;
+    if (done) {
+      ASSERT_EQ(jobs.size(), 2u);
+      EXPECT_EQ(std::string(control.begin(), control.end()), "LaserB\r\n");
+    } else if (jobs.size() == 1) {
+      EXPECT_EQ(spool, spooled);
+    }
+    EXPECT_LE(jobs.size(), 2u);
+    const std::string printer(control.begin(), control.end());
+    EXPECT_TRUE(printer == "LaserA\r\n" || printer == "LaserB\r\n") << printer;
+  };
+  const int steps = testsupport::ForEveryKill(
+      [&] {
+        std::ofstream(user / "RECH.SP3", std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(spooled.data()), static_cast<std::streamsize>(spooled.size()));
+        std::ofstream(user / "RECH.CT3", std::ios::binary | std::ios::trunc) << "LaserA\r\n";
+      },
+      [&] {
+        FormSpool spool;
+        spool.Prepare(user.string(), "RECH", 3);
+        FormPageDevice pages(PageMode::Printer, QString::fromStdString(spool.OutputFile()), {}, {});
+        if (!pages.BeginDocument("Rechnung")) return;
+        FixedTextGroup line("Auftrag zwei", 5000);
+        FormLayout layout("R.FR", {&line}, pages, {});
+        layout.Start();
+        layout.OutputGroups(flags::AutoReset, kKindData);
+        layout.Finish();
+        if (pages.EndDocument()) spool.End("LaserB", "Rechnung");
+      },
+      [&](int) { check(false); }, [&] { check(true); });
+  EXPECT_GT(steps, 4);
+  fs::remove_all(user);
 }
 
 }  // namespace
