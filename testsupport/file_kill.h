@@ -53,10 +53,20 @@ class KillingFileCalls : public platform::FileSystemCalls {
   int AllocateBlocks(int f, std::int64_t offset, std::int64_t length, bool keep) override {
     return Dies() ? -EIO : FileSystemCalls::AllocateBlocks(f, offset, length, keep);
   }
+  int OpenAt(int folder, const char* name, int flags, unsigned mode) override {
+    if ((flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0 ? Dies() : killed_) return -EIO;
+    return FileSystemCalls::OpenAt(folder, name, flags, mode);
+  }
   int Rename(const char* from, const char* to) override {
     return Dies() ? -EIO : FileSystemCalls::Rename(from, to);
   }
+  int RenameAt(int folder, const char* from, const char* to) override {
+    return Dies() ? -EIO : FileSystemCalls::RenameAt(folder, from, to);
+  }
   int Unlink(const char* path) override { return Dies() ? -EIO : FileSystemCalls::Unlink(path); }
+  int UnlinkAt(int folder, const char* name) override {
+    return Dies() ? -EIO : FileSystemCalls::UnlinkAt(folder, name);
+  }
   int SyncFolder(const char* folder) override {
     return Dies() ? -EIO : FileSystemCalls::SyncFolder(folder);
   }

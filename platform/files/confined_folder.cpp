@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/files/file_status_internal.h"
+#include "platform/files/file_system_calls.h"
 #include "platform/files/native_path.h"
 #include "platform/files/replace_file_internal.h"
 
@@ -42,14 +44,17 @@ class Descriptor {
   int fd_;
 };
 
-FileStatus WriteAll(int fd, const char* bytes, std::size_t n, std::string_view name) {
+// Appends at *at (the bytes written so far).
+FileStatus WriteAll(int fd, const char* bytes, std::size_t n, std::int64_t* at, std::string_view name) {
+  FileSystemCalls& calls = CurrentFileSystemCalls();
   while (n > 0) {
-    const ssize_t written = ::write(fd, bytes, n);
+    const std::int64_t written = calls.WriteAt(fd, bytes, n, *at);
     if (written < 0) {
-      if (errno == EINTR) continue;
-      return ErrnoStatus(errno, "write", name);
+      if (written == -EINTR) continue;
+      return ErrnoStatus(static_cast<int>(-written), "write", name);
     }
     bytes += written;
+    *at += written;
     n -= static_cast<std::size_t>(written);
   }
   return FileStatus::Ok();
@@ -145,24 +150,35 @@ FileStatus ConfinedFolder::WriteFile(const std::vector<std::string>& folders, co
   std::string joined;
   for (const std::string& part : folders) joined += part + '/';
   if (swept_.insert(joined).second) DeleteDeadWritersFiles(folder.get());
+  // The changing steps go through the file-call seam, so that a test can fail each one.
+  FileSystemCalls& calls = CurrentFileSystemCalls();
   std::string temp;
   Descriptor file;
   for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
     temp = ReplacementName(name, static_cast<unsigned>(::getpid()), std::to_string(++temp_counter_));
-    file.reset(::openat(folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (file.get() < 0 && errno != EEXIST) return ErrnoStatus(errno, "create", name);
+    const int made =
+        calls.OpenAt(folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (made < 0 && made != -EEXIST) return ErrnoStatus(-made, "create", name);
+    if (made >= 0) file.reset(made);
   }
   if (file.get() < 0) return LayerStatus(FileCode::kExists, "create", name, "no free temporary name");
-  FileStatus status = fill([&](const char* bytes, std::size_t n) { return WriteAll(file.get(), bytes, n, name); });
-  if (status.ok() && ::fsync(file.get()) != 0) status = ErrnoStatus(errno, "sync", name);
+  std::int64_t written = 0;
+  FileStatus status =
+      fill([&](const char* bytes, std::size_t n) { return WriteAll(file.get(), bytes, n, &written, name); });
+  if (status.ok()) {
+    if (const int synced = calls.Sync(file.get()); synced < 0) status = ErrnoStatus(-synced, "sync", name);
+  }
   if (status.ok() && ::close(file.release()) != 0) status = ErrnoStatus(errno, "write", name);
-  if (status.ok() && ::renameat(folder.get(), temp.c_str(), folder.get(), name.c_str()) != 0)
-    status = ErrnoStatus(errno, "rename", name);
+  if (status.ok()) {
+    if (const int renamed = calls.RenameAt(folder.get(), temp.c_str(), name.c_str()); renamed < 0)
+      status = ErrnoStatus(-renamed, "rename", name);
+  }
   if (!status.ok()) {
-    (void)::unlinkat(folder.get(), temp.c_str(), 0);
+    (void)calls.UnlinkAt(folder.get(), temp.c_str());
     return status;
   }
-  if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) return ErrnoStatus(errno, "sync folder of", name);
+  if (const int synced = calls.Sync(folder.get()); synced < 0 && synced != -EINVAL && synced != -EROFS)
+    return ErrnoStatus(-synced, "sync folder of", name);
   return status;
 }
 

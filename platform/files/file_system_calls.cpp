@@ -132,6 +132,22 @@ int FileSystemCalls::Unlink(const char* native_path) {
   return ::unlink(native_path) == 0 ? 0 : -errno;
 }
 
+int FileSystemCalls::OpenAt(int folder, const char* name, int flags, unsigned mode) {
+  int fd;
+  do {
+    fd = ::openat(folder, name, flags, static_cast<mode_t>(mode));
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? -errno : fd;
+}
+
+int FileSystemCalls::RenameAt(int folder, const char* from, const char* to) {
+  return ::renameat(folder, from, folder, to) == 0 ? 0 : -errno;
+}
+
+int FileSystemCalls::UnlinkAt(int folder, const char* name) {
+  return ::unlinkat(folder, name, 0) == 0 ? 0 : -errno;
+}
+
 int FileSystemCalls::SyncFolder(const char* native_folder) {
   int fd;
   do {

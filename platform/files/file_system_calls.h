@@ -1,6 +1,7 @@
 // The seam under File: every open, close, read, write, size, truncate, sync and lock call
 // of the platform layer's files, and the rename, delete and folder sync of a replacement
-// (platform/files/replace_contents.h), goes through the installed FileSystemCalls, so a test can
+// (platform/files/replace_file.h) and of a confined write (platform/files/confined_folder.h)
+// goes through the installed FileSystemCalls, so a test can
 // replace one call with a failing or counting one (derive from the default and override).
 // Reads and writes that a shared mapping of the file covers are memory copies that pass
 // no call of the seam (platform/files/file_mapping.h); a seam allows them with MayMap, which only
@@ -45,8 +46,15 @@ class PLATFORM_API FileSystemCalls {
   virtual std::int64_t FirstHole(int os_file, std::int64_t from);
   // Whether reads and writes may bypass these calls through a mapping of the file.
   virtual bool MayMap() const;
+  // openat(2): `name` (one component) in the open folder `folder` (a descriptor of the
+  // folder's own, not a layer's file number), with `flags` and `mode` as it takes them.
+  virtual int OpenAt(int folder, const char* name, int flags, unsigned mode);
   // rename(2): puts `from` in the place of `to` in one step, replacing a file there.
   virtual int Rename(const char* native_from, const char* native_to);
+  // renameat(2) within one open folder.
+  virtual int RenameAt(int folder, const char* from, const char* to);
+  // unlinkat(2) of a file in one open folder.
+  virtual int UnlinkAt(int folder, const char* name);
   // unlink(2).
   virtual int Unlink(const char* native_path);
   // Makes the folder's entries durable (fsync of the folder): a rename into it survives

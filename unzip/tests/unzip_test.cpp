@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testsupport/child_process.h"
+#include "testsupport/file_kill.h"
 #include "unzip/tests/zip_writer.h"
 #include "unzip/unzip_interface.h"
 
@@ -88,6 +89,40 @@ TEST_F(Unzip, ExtractsEveryMemberWithItsFoldersAndReplacesOldFiles) {
   EXPECT_EQ(Read("UpdData/tief/er/ordner.txt").size(), 200000u);
   EXPECT_EQ(names_, (std::vector<std::string>{"FList001.txt", "QVT.EXE", "Formular/", "Formular\\KD.DB",
                                               "tief/er/ordner.txt"}));
+}
+
+// An update killed at any write leaves each file it replaces old or new, never a part.
+TEST_F(Unzip, AKillAtAnyWriteLeavesEachFileOldOrNew) {
+  const std::string large(100000, 'n');
+  ASSERT_TRUE(ziptest::WriteZip(archive_, {{"QVT.EXE", large}, {"Formular/KD.DB", "neu"}}));
+  std::filesystem::create_directory(dir_.File("UpdData/Formular"));
+  int result = -1;
+  const int steps = testsupport::ForEveryKill(
+      [&] {
+        std::ofstream(dir_.File("UpdData/QVT.EXE"), std::ios::trunc) << "alt";
+        std::ofstream(dir_.File("UpdData/Formular/KD.DB"), std::ios::trunc) << "alt";
+      },
+      [&] {
+        print_.clear();
+        result = ExtractArchive();
+      },
+      [&](int kill_at) {
+        const std::string exe = Read("UpdData/QVT.EXE");
+        EXPECT_TRUE(exe == "alt" || exe == large) << "killed at " << kill_at << ": " << exe.size() << " bytes";
+        const std::string form = Read("UpdData/Formular/KD.DB");
+        EXPECT_TRUE(form == "alt" || form == "neu") << "killed at " << kill_at << ": " << form;
+        // The killed run's new files, which the next run of a new process would delete.
+        for (const char* folder : {"UpdData", "UpdData/Formular"})
+          for (const auto& entry : std::filesystem::directory_iterator(dir_.File(folder)))
+            if (entry.is_regular_file() && entry.path().filename() != "QVT.EXE" && entry.path().filename() != "KD.DB")
+              std::filesystem::remove(entry.path());
+      },
+      [&] {
+        EXPECT_EQ(result, kUnzipDone) << print_;
+        EXPECT_TRUE(Read("UpdData/QVT.EXE") == large);
+        EXPECT_EQ(Read("UpdData/Formular/KD.DB"), "neu");
+      });
+  EXPECT_GT(steps, 6);
 }
 
 TEST_F(Unzip, MembersThatWouldLeaveTheFolderFailTheCall) {
