@@ -4,6 +4,7 @@
 
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/tables/path_list.h"
+#include "platform/files/path_below.h"
 
 namespace {
 
@@ -44,12 +45,15 @@ std::string DataOutFileName(const std::string& outputFile, const std::string& ho
 bool InsideFolders(const std::string& name, const std::vector<std::string>& folders) {
   const std::string path = Normalised(name);
   if (ClimbsOut(path)) return false;
-  if (!IsAbsolute(path)) return true;
+  // The rest below the folder must stay there where links are followed too (the file
+  // layer finds the letter case of each part itself).
+  if (!IsAbsolute(path)) return platform::StaysBelow(".", path);
   for (const std::string& folder : folders) {
     std::string prefix = Normalised(folder);
     if (prefix.empty()) continue;
     if (prefix.back() != '\\') prefix += '\\';
-    if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0) return true;
+    if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
+      return platform::StaysBelow(folder, path.substr(prefix.size()));
   }
   return false;
 }

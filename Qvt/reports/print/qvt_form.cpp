@@ -10,6 +10,7 @@
 
 #include "Qvt/reports/print/form_spool.h"
 #include "Qvt/reports/print/paged_metafile.h"
+#include "platform/files/path_below.h"
 #include "platform/text/codepage.h"
 
 namespace qvtprint {
@@ -60,12 +61,15 @@ std::string PageFailureMessage(const std::string& title, int result) {
 
 namespace {
 
-// Whether path lies inside folder (both made absolute and normal first).
+// Whether path lies inside folder (both made absolute and normal first), also where
+// links are followed: a link inside the folder that points out of it leads out.
 bool Inside(const fs::path& path, const fs::path& folder) {
   const fs::path p = fs::absolute(path).lexically_normal();
   const fs::path f = fs::absolute(folder).lexically_normal();
   const fs::path rel = p.lexically_relative(f);
-  return !rel.empty() && *rel.begin() != ".." && rel != ".";
+  if (rel.empty() || *rel.begin() == ".." || rel == ".") return false;
+  return platform::StaysBelow(platform::FromUtf8(platform::CodePage::k1252, f.string()),
+                              platform::FromUtf8(platform::CodePage::k1252, rel.string()));
 }
 
 }  // namespace

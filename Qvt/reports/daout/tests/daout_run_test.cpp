@@ -283,6 +283,16 @@ TEST_P(DaOutRunTest, ANameOutsideTheInstallationIsWrittenOnlyWhenConfirmed) {
     EXPECT_TRUE(ui.confirmed.empty());
     EXPECT_EQ(testsupport::ReadWholeFile(outside), "001\r\n");
   }
+  keep.reset();
+  {
+    // A link in the installation that points out of it leads out: asked, as any name
+    // outside.
+    std::filesystem::create_directory_symlink(elsewhere.path(), File("RAUS"));
+    ScriptedUi ui;
+    RunDaOut(Params(kDataOutSequential, File("RAUS/neu.txt"), {"bknr"}));
+    EXPECT_EQ(ui.confirmed, std::vector<std::string>{File("RAUS/neu.txt")});
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.File("neu.txt")));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DaOutRunTest,

@@ -316,6 +316,11 @@ TEST_F(QVTFormTest, OutputFilesStayInTheUsersFolder) {
   TextGroup b(kGroupFoot, flags::EndPrint, 2, 400, 0, "B");
   EXPECT_THROW(QVTForm("X.FR", "X", "P", Document({&a, &b}), "../weg.pdf", 0, services_), QVTFormError);
   EXPECT_THROW(QVTForm("X.FR", "X", "P", Document({&a, &b}), "/etc/weg.pdf", 0, services_), QVTFormError);
+  // A link in the user's folder that points out of it leads out as well.
+  fs::create_directories(dir_ / "anderswo");
+  fs::create_directory_symlink(dir_ / "anderswo", dir_ / "user" / "raus");
+  EXPECT_THROW(QVTForm("X.FR", "X", "P", Document({&a, &b}), "raus/weg.pdf", 0, services_), QVTFormError);
+  EXPECT_NO_THROW(QVTForm("X.FR", "X", "P", Document({&a, &b}), "drin.pdf", 0, services_));
   haveParameters_ = true;
   parameters_.outputFile = "../../weg.pdf";
   QVTForm form("X.FR", "X", "P", Document({&a, &b}), "", 0, services_);
