@@ -4,6 +4,8 @@
 
 #include "Dvclib/base/compiler_streams.h"
 #include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/base/compiler_messages.h"
+#include "platform/files/path_below.h"
 #include "platform/text/case_map.h"
 
 namespace dvclib {
@@ -33,8 +35,14 @@ const SwitchWord kSwitchWords[] = {
 
 bool OptionIsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Ends the compile when a source names a file it may not write.
+void CheckSourceOutputName(bool from_source, std::string_view name) {
+  if (from_source && !IsSourceOutputName(name))
+    MacFatalError("Output file outside the current folder: %s", std::string(name));
+}
+
 // Applies one upper-cased word; true when processing stops after it ("/R").
-bool ApplyOptionWord(const std::string& word) {
+bool ApplyOptionWord(const std::string& word, bool from_source) {
   if (word.size() < 2 || word.front() != '/') return false;
   std::string_view view = word;
   if (view.starts_with("/L:")) {
@@ -45,6 +53,7 @@ bool ApplyOptionWord(const std::string& word) {
     if (dot == std::string::npos || (last_separator != std::string::npos && dot < last_separator)) {
       name += ".COD";
     }
+    CheckSourceOutputName(from_source, name);
     OpCodeListSwitch = kFlagOn;
     OpenListFile(name);
     return false;
@@ -63,6 +72,7 @@ bool ApplyOptionWord(const std::string& word) {
     return false;
   }
   if (view.starts_with("/E:")) {
+    CheckSourceOutputName(from_source, view.substr(3));
     OpenErrorFile(view.substr(3));
     return false;
   }
@@ -75,9 +85,7 @@ bool ApplyOptionWord(const std::string& word) {
   return false;
 }
 
-}  // namespace
-
-std::string ApplyCompilerOptions(std::string_view options) {
+std::string ApplyOptions(std::string_view options, bool from_source) {
   std::string rest(options);
   while (true) {
     std::size_t start = 0;
@@ -89,13 +97,21 @@ std::string ApplyCompilerOptions(std::string_view options) {
     std::string word = rest.substr(0, end);
     rest.erase(0, end);
     platform::UpperInPlace1252(word.data(), word.size());
-    if (ApplyOptionWord(word)) {
+    if (ApplyOptionWord(word, from_source)) {
       std::size_t first = 0;
       while (first < rest.size() && OptionIsBlank(rest[first])) ++first;
       return rest.substr(first);
     }
   }
 }
+
+}  // namespace
+
+bool IsSourceOutputName(std::string_view name) { return platform::StaysBelow(".", name); }
+
+std::string ApplyCompilerOptions(std::string_view options) { return ApplyOptions(options, false); }
+
+std::string ApplySourceCompilerOptions(std::string_view options) { return ApplyOptions(options, true); }
 
 int SetCompilerOptions(SString& options) {
   std::string rest = ApplyCompilerOptions(options.View());

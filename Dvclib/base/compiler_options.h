@@ -18,6 +18,13 @@ namespace dvclib {
 DVCLIB_API int SetCompilerOptions(SString& options);
 // The same for a text; returns what is left after "/R".
 DVCLIB_API std::string ApplyCompilerOptions(std::string_view options);
+// The options of a source's own "#compile" line: as ApplyCompilerOptions, but a list or
+// error file must be a plain relative name whose place stays below the current folder
+// with links followed; another name ends the compile (MacFatal) and opens nothing, so a
+// source cannot have its compile write elsewhere.
+DVCLIB_API std::string ApplySourceCompilerOptions(std::string_view options);
+// Whether a list or error file name that a source gives may be written.
+DVCLIB_API bool IsSourceOutputName(std::string_view name);
 
 // Lines of "#define"s run before every compile; empty switches them off.
 DVCLIB_API void SetPreDefines(std::string_view text);

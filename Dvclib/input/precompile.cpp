@@ -251,7 +251,7 @@ void PreCompile::CarryOutDirective(std::string_view line) {
   // Copied: carrying out a directive may read further lines into line_.
   std::string arg(argument);
   if (row->value == precompile_internal::kCompile) {
-    if (!arg.empty()) ApplyCompilerOptions(arg);
+    if (!arg.empty()) ApplySourceCompilerOptions(arg);
     return;
   }
   if (row->needs_argument && arg.empty()) {

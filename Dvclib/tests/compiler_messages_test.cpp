@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -248,6 +249,32 @@ TEST_F(OptionsTest, WordsSetSwitchesAndStopAfterR) {
   EXPECT_EQ(PauseSwitch, kFlagOn);
   EXPECT_EQ(StatSwitch, kFlagOn);
   EXPECT_TRUE(more.Empty());
+}
+
+// A source's own "#compile" line may name list and error files only below the current
+// folder: an absolute name, one with "..", or one through a link out of the folder ends
+// the compile and opens nothing.
+TEST_F(OptionsTest, ASourceNamesListAndErrorFilesOnlyBelowTheCurrentFolder) {
+  testsupport::TempDir here;
+  testsupport::TempDir elsewhere;
+  std::filesystem::create_directory_symlink(elsewhere.path(), here.File("raus"));
+  const std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(here.path());
+  CloseErrorFile();
+  for (const std::string& words :
+       {"/L:" + elsewhere.File("out"), std::string("/E:../FEHLER.TXT"), std::string("/L:raus/out"),
+        std::string("/E:RAUS/FEHLER.TXT")}) {
+    EXPECT_THROW(ApplySourceCompilerOptions(words), MacFatal) << words;
+    EXPECT_EQ(ListFile, nullptr) << words;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+  ApplySourceCompilerOptions("/L:drin /E:fehler.txt");
+  EXPECT_NE(ListFile, nullptr);
+  ApplyCompilerOptions("/NL /NE");
+  EXPECT_TRUE(std::filesystem::exists(here.File("DRIN.COD")));
+  EXPECT_TRUE(std::filesystem::exists(here.File("FEHLER.TXT")));
+  std::filesystem::current_path(old);
+  TotalErrors = 0;
 }
 
 TEST_F(OptionsTest, ListAndErrorFileWords) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Dvclib/base/compiler_messages.h"
 #include "Dvclib/base/compiler_options.h"
 #include "Dvclib/base/compiler_streams.h"
 #include "Dvclib/base/compiler_switches.h"
@@ -67,6 +68,11 @@ void ApplyWorkbenchCompileOptions(const CompileLineOptions& line) {
   LineNumberSwitch = kFlagOn;
   SString defaults(kDefaultOptions);
   SetCompilerOptions(defaults);
+  // The names come from the source: they must not lead the compile's writes elsewhere.
+  for (const std::string* name : {&line.listFile, &line.errorFile}) {
+    if (!name->empty() && !IsSourceOutputName(*name))
+      MacFatalError("Output file outside the current folder: %s", *name);
+  }
   if (!line.listFile.empty()) {
     OpCodeListSwitch = kFlagOn;
     OpenListFile(line.listFile);

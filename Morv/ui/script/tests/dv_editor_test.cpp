@@ -284,6 +284,23 @@ TEST_F(DvEditorTest, AFatalCompileIsShownAndReleasesTheCompiler) {
   EXPECT_TRUE(std::filesystem::exists(folder_.File("L.DX")));
 }
 
+// A source's "#compile" line cannot lead the workbench's compile to write outside the
+// current folder, through ".." or through a link.
+TEST_F(DvEditorTest, ACompileLineNamesNoFileOutsideTheFolder) {
+  testsupport::TempDir elsewhere;
+  std::filesystem::create_directory_symlink(elsewhere.path(), folder_.File("raus"));
+  for (const char* line : {"#compile /L:raus/liste\n", "#compile /E:../fehler.txt\n"}) {
+    CDVDoc& document = Open(DvVariant::kWorkbench, "R.DV", std::string(line) + "VOID MacMain() {}\n");
+    const std::size_t before = boxes_.shown().size();
+    document.Compile();
+    ASSERT_EQ(boxes_.shown().size(), before + 1) << line;
+    EXPECT_NE(boxes_.shown().back().text.find("outside the current folder"), std::string::npos)
+        << boxes_.shown().back().text;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder_.path()).parent_path() / "FEHLER.TXT"));
+}
+
 TEST_F(DvEditorTest, ADocumentGoesWithItsLastView) {
   auto owned = std::make_unique<CDVDoc>(DvVariant::kWorkbench, host_);
   QPointer<CDVDoc> document(owned.get());
