@@ -13,13 +13,40 @@
 #include "Qvtappl/docs/data_doc.h"
 #include "Qvtappl/tools/tools_folder.h"
 #include "Qvtdb/qvt_paths.h"
+#include "platform/files/native_path.h"
+#include "platform/files/path_below.h"
 #include "platform/files/replace_file.h"
+#include "platform/text/codepage.h"
 
 namespace {
 
+// Whether the path lies below the folder, also where links are followed.
+bool PathBelow(const std::string& folder, const std::string& path) {
+  std::string native_folder;
+  std::string native_path;
+  if (folder.empty() || !platform::NativePath(folder, &native_folder).ok() ||
+      !platform::NativePath(path, &native_path).ok())
+    return false;
+  while (native_folder.size() > 1 && native_folder.back() == '/') native_folder.pop_back();
+  if (native_path.size() <= native_folder.size() + 1 || native_path.compare(0, native_folder.size(), native_folder) != 0 ||
+      native_path[native_folder.size()] != '/')
+    return false;
+  const std::string rest = native_path.substr(native_folder.size() + 1);
+  return platform::StaysBelow(folder, platform::FromUtf8(platform::CodePage::k1252, rest));
+}
+
+// A listing the document names, written only inside the installation or the current
+// folder: a document from elsewhere cannot have its generation write over another file.
+std::string ListFileOf(const std::string& name) {
+  const std::string path = ResolveInCurrentDir(name);
+  if (!PathBelow(std::string(QVTMainPath().View()), path) && !PathBelow(CurrentDir(), path))
+    throw dvclib::MacFatal(("QVTMAC-Error : Listfile outside the installation: " + name).c_str());
+  return path;
+}
+
 // A plain copy of the generated text, its terminating zero byte included.
 void WriteSourceCopy(const std::string& path, const std::string& bytes) {
-  if (!platform::ReplaceFileContents(ResolveInCurrentDir(path), bytes).ok())
+  if (!platform::ReplaceFileContents(ListFileOf(path), bytes).ok())
     throw dvclib::MacFatal(("QVTMAC-Error : Cannot write Listfile " + path).c_str());
 }
 
@@ -57,11 +84,11 @@ bool CMorvApp::BeginGeneration(persistent* document, CFormatMemFile& source) {
 
 void CMorvApp::CompileInto(QVTDataDoc& doc, CFormatMemFile& source) {
   if (doc.HasOpCodeList() && !doc.GetOpCodeListFile().empty()) {
-    dvclib::OpenListFile(ResolveInCurrentDir(doc.GetOpCodeListFile()));
+    dvclib::OpenListFile(ListFileOf(doc.GetOpCodeListFile()));
     dvclib::OpCodeListSwitch = dvclib::kFlagOn;
   } else if (doc.HasSourceList() && !doc.GetSourceListFile().empty()) {
     if (doc.GetLineNumbers() != 0) {
-      dvclib::OpenListFile(ResolveInCurrentDir(doc.GetSourceListFile()));
+      dvclib::OpenListFile(ListFileOf(doc.GetSourceListFile()));
       dvclib::SourceListSwitch = dvclib::kFlagOn;
     } else {
       WriteSourceCopy(doc.GetSourceListFile(), source.Buffer());

@@ -211,6 +211,27 @@ TEST_F(MorvGenerationTest, ListingsFollowTheDocumentsSettings) {
   EXPECT_NE(ReadAll(dir_.File("FORM.DV")), text);
 }
 
+// A document's listing goes nowhere outside the installation or the current folder:
+// not to an absolute place elsewhere, not through a link out of the folder.
+TEST_F(MorvGenerationTest, AListingOutsideTheFolderIsRefusedAndNothingIsWritten) {
+  testsupport::TempDir elsewhere;
+  std::filesystem::create_directory_symlink(elsewhere.path(), dir_.File("raus"));
+  for (const std::string& name : {elsewhere.File("FORM.COD"), std::string("raus/FORM.COD")}) {
+    ui_.errors.clear();
+    doc_.SetOpCodeList(1, name.c_str());
+    Generate(doc_, "INT MacMain() { RETURN 1; }\n");
+    ASSERT_EQ(ui_.errors.size(), 1u) << name;
+    EXPECT_NE(std::string(ui_.errors[0].c_str()).find("outside the installation"), std::string::npos);
+  }
+  doc_.SetOpCodeList(0, "");
+  doc_.SetSourceList(1, "raus/FORM.DV");
+  doc_.SetLineNumbers(0);
+  ui_.errors.clear();
+  Generate(doc_, "INT MacMain() { RETURN 1; }\n");
+  EXPECT_EQ(ui_.errors.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+}
+
 TEST(MemPrintfTest, LineEndsBecomeCrLfAndLongTextsArriveInFull) {
   CFormatMemFile file;
   EXPECT_EQ(MemPrintf(file, "a\r\nb\n"), 6u);
