@@ -434,12 +434,19 @@ TEST_F(DvwTest, TheDebuggerSaysWhenAProgramHasNoDebugInformation) {
   frame.OnCommand(kCmdStopDebug);
 }
 
-// Consoles opened one after the other stay inside the frame's area.
+// Consoles and sources opened one after the other, and a source's error window, stay
+// inside the frame's area.
 TEST_F(DvwTest, ConsolesOpenInsideTheFrame) {
   CompileTo(folder_.File("WARTE.DX"), "VOID MacMain() { SLEEP(50); }");
+  WriteBytes(folder_.File("FALSCH.DV"), "VOID MacMain() { X = 1; }\n");
   CMainFrame& frame = Start({"dvw"});
   for (int i = 0; i < 4; ++i) {
-    QMdiSubWindow* child = frame.OpenDocument(folder_.File("WARTE.DX"));
+    QMdiSubWindow* child = frame.OpenDocument(folder_.File(i % 2 == 0 ? "WARTE.DX" : "FALSCH.DV"));
+    if (i == 3) {
+      frame.Area().setActiveSubWindow(child);
+      frame.OnCommand(kCmdCompile);  // its error window opens
+      child = frame.Area().subWindowList().back();
+    }
     ASSERT_NE(child, nullptr);
     const QRect room = frame.Area().viewport()->rect();
     EXPECT_TRUE(room.contains(child->geometry()))
