@@ -85,7 +85,7 @@ std::set<int> VisibleCommands(morvprog::CMorvProgram& program) {
 class LayoutMenusTest : public InstallationTest {
  protected:
   LayoutMenusTest() {
-    EXPECT_TRUE(platform::Profile(morvprog::kProfileKey).WriteString("MORV", "DocTypes", "FR,BR,MS,DB"));
+    EXPECT_TRUE(platform::Profile(morvprog::kProfileKey).WriteString("MORV", "DocTypes", "FR,BR,MS,DB,BU,PS,UP"));
   }
 
   static void Activate(morvprog::CMorvProgram& program, morvprog::DocWindow& window) {
@@ -112,15 +112,34 @@ TEST_F(LayoutMenusTest, EveryCommandOfEachLayoutKindHasAnEntry) {
         EXPECT_TRUE(shown.count(id) == 1) << "kind " << static_cast<int>(c.kind) << ": command " << id << " has no entry";
       program.CloseDocument(*window, false);
     }
-    // The grid documents' file commands.
+    // The grid documents' commands: the file commands, text export, import and compare,
+    // the rows' commands, and each kind's own.
     program.Frame()->Area().closeAllSubWindows();
+    const std::vector<int> grid = {32883, 32884, 32888, 32815, 32816, 32797, 32798, 32881, 32799, 32775,
+                                   57602, 57603, 57604, 32862, 57635, 57634, 57637, 32790, 32873, 32795,
+                                   32804, 32787, 32788};
+    for (const auto& [kind, own] : std::vector<std::pair<morvprog::DocTemplate, std::vector<int>>>{
+             {morvprog::DocTemplate::kBooking, {32771, 32838, 32822, 32824}},
+             {morvprog::DocTemplate::kOutput, {32771, 32838, 32822, 32824}},
+             {morvprog::DocTemplate::kUpdate, {32771, 32827}}}) {
+      morvprog::DocWindow* window = program.NewDocument(kind);
+      EXPECT_NE(window, nullptr) << static_cast<int>(kind);
+      if (window == nullptr) continue;
+      Activate(program, *window);
+      const std::set<int> shown = VisibleCommands(program);
+      for (const std::vector<int>* ids : {&grid, &own})
+        for (int id : *ids)
+          EXPECT_TRUE(shown.count(id) == 1) << "kind " << static_cast<int>(kind) << ": command " << id << " has no entry";
+      program.CloseDocument(*window, false);
+    }
     morvprog::DocWindow* application = program.NewDocument(morvprog::DocTemplate::kApplication);
     EXPECT_NE(application, nullptr);
     if (application != nullptr) {
       Activate(program, *application);
       const std::set<int> shown = VisibleCommands(program);
-      for (int id : {32883, 32884, 32888, 32815, 32816, 32797, 32798, 32881, 32799, 32775, 57602, 57603, 57604})
-        EXPECT_TRUE(shown.count(id) == 1) << "application: command " << id << " has no entry";
+      const std::vector<int> own = {32846, 32838, 32777};
+      for (const std::vector<int>* ids : {&grid, &own})
+        for (int id : *ids) EXPECT_TRUE(shown.count(id) == 1) << "application: command " << id << " has no entry";
       // "Als Textdatei speichern" writes the text form where the prompt says.
       surface_.saveFile = File("anwendung.txt");
       EXPECT_TRUE(program.Grids().Run(32883));
