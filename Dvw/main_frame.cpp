@@ -302,7 +302,7 @@ QMdiSubWindow* CMainFrame::OpenDocument(const std::string& path) {
   const std::string extension = UpperExtension(path);
   if (extension == ".DV" || extension == ".DVH") {
     auto source = std::make_unique<morvui::CDVDoc>(morvui::DvVariant::kWorkbench, *this);
-    morvui::CDVView* view = OpenSourceFrame(*source);
+    morvui::CDVView* view = morvui::OpenDvFrame(*area_, *source);
     if (!source->Load(path)) {
       view->Frame()->close();
       return nullptr;
@@ -325,7 +325,7 @@ QMdiSubWindow* CMainFrame::OpenDocument(const std::string& path) {
 
 QMdiSubWindow* CMainFrame::OnFileNew() {
   auto source = std::make_unique<morvui::CDVDoc>(morvui::DvVariant::kWorkbench, *this);
-  morvui::CDVView* view = OpenSourceFrame(*source);
+  morvui::CDVView* view = morvui::OpenDvFrame(*area_, *source);
   view->Frame()->installEventFilter(new SourceCloseQuestion(*view));
   morvui::DeleteWithLastView(std::move(source));
   UpdateCommands();
@@ -337,30 +337,13 @@ CDVWDoc& CMainFrame::NewAutomationDocument() {
   return *programs_.back();
 }
 
-void CMainFrame::PlaceInsideArea(QWidget& frame, QSize size) {
-  // Each a step below and right of the one before, inside the area (the area's own
-  // placement puts windows beside each other, partly outside a small frame).
-  const QRect room = area_->viewport()->rect();
-  if (!room.isEmpty()) size = size.boundedTo(room.size());
-  const int spare = room.isEmpty() ? 0 : std::min(room.width() - size.width(), room.height() - size.height());
-  const int step = 24 * static_cast<int>(area_->subWindowList().size() - 1);
-  const int offset = spare <= 0 ? 0 : step % (spare + 1);
-  frame.setGeometry(QRect(QPoint(offset, offset), size));
-}
-
-morvui::CDVView* CMainFrame::OpenSourceFrame(morvui::CDVDoc& document) {
-  morvui::CDVView* view = morvui::OpenDvFrame(*area_, document);
-  PlaceInsideArea(*view->Frame(), view->Frame()->size());
-  return view;
-}
-
 CDVWView* CMainFrame::CreateConsoleFrame(CDVWDoc& document) {
   auto* frame = new CChildFrame;
   auto* console = new CDVWView(document);
   frame->setWidget(console);
   area_->addSubWindow(frame);
   frame->setWindowTitle(document.Path().empty() ? QStringLiteral("Durvo Makro") : qvtwin::ToQString(document.Path()));
-  PlaceInsideArea(*frame, QSize(640, 400));
+  morvui::PlaceInsideArea(*area_, *frame, QSize(640, 400));
   frame->show();
   console->CalcTextMetrics();
   console->setFocus();
@@ -387,7 +370,7 @@ bool CMainFrame::ShowMainWindow() {
   return true;
 }
 
-morvui::CDVView* CMainFrame::CreateFrame(morvui::CDVDoc& document) { return OpenSourceFrame(document); }
+morvui::CDVView* CMainFrame::CreateFrame(morvui::CDVDoc& document) { return morvui::OpenDvFrame(*area_, document); }
 
 std::string CMainFrame::AskSavePath(morvui::CDVDoc&) {
   const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Speichern unter"), {},

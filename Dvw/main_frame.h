@@ -98,10 +98,6 @@ class CMainFrame : public QMainWindow, public CallBackFrame, public DvwDocumentH
 
  private:
   void CreateMenus();
-  // Puts a new child window of that size inside the area, a step from the one before.
-  void PlaceInsideArea(QWidget& frame, QSize size);
-  // A source or error window of the document, placed inside the area.
-  morvui::CDVView* OpenSourceFrame(morvui::CDVDoc& document);
   void UpdateCommands();
   void ForgetProgramWithoutViews();
   // Puts the path at the head of the recent-file list and stores the list.

@@ -113,6 +113,10 @@ TEST_F(ScriptWiringTest, ASourceOpensChangesAndCompilesWithF7AndABadOneShowsItsE
     PressF7(*view);
     EXPECT_GT(dvclib::TotalErrors, 0);
     EXPECT_EQ(Titles(program), (std::vector<std::string>{Source(), "ERRS:" + Source()}));
+    // Both windows stand inside the frame's area.
+    for (QMdiSubWindow* sub : program.Frame()->Area().subWindowList())
+      EXPECT_TRUE(program.Frame()->Area().viewport()->rect().contains(sub->geometry()))
+          << sub->windowTitle().toStdString() << " at " << sub->geometry().x() << "," << sub->geometry().y();
     // The error window is active: the menu carries its commands.
     EXPECT_FALSE(menu->actions().contains(view->CompileAction()));
     Screenshot(*program.Frame(), "morv_source_errors");

@@ -4,17 +4,23 @@
 // it behind).
 #pragma once
 
+#include <QSize>
 #include <memory>
 
 class QMdiArea;
+class QWidget;
 
 namespace morvui {
 
 class CDVDoc;
 class CDVView;
 
-// A new shown frame with a view on the document, titled with its path.
+// A new shown frame with a view on the document, titled with its path, placed inside the
+// area.
 CDVView* OpenDvFrame(QMdiArea& area, CDVDoc& document);
+// Puts a new child window of the area inside it, a step below and right of the one before
+// (the area's own placement puts windows beside each other, partly outside a small frame).
+void PlaceInsideArea(QMdiArea& area, QWidget& frame, QSize size);
 // Hands the document to its views: it is deleted when its last view has closed.
 void DeleteWithLastView(std::unique_ptr<CDVDoc> document);
 
