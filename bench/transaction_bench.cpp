@@ -11,9 +11,13 @@
 // them (on a machine that others share they vary less than the elapsed ones); the long
 // transactions of both run three times, taking turns, and each shows its best run. Beside
 // each long transaction stands the process's peak resident memory while it ran (the peak
-// is set back before each run): a long transaction's memory should stay bounded by what
-// its journal needs, not grow with the table. --engine-only skips SQLite (for profiling
-// the engine alone), --long-only the inserts one per transaction.
+// is set back before each run), and how far its heap (anonymous memory) rose by the run's
+// end: a long transaction's memory should stay bounded by what its journal needs, not
+// grow with the table. The peak also counts the pages of the table's files that the
+// engine writes through mappings (the system's file cache, which it can take back); heap
+// freed by an earlier run and used again does not count as grown (SQLite, run after the
+// engine, mostly shows none). --engine-only skips SQLite (for profiling the engine
+// alone), --long-only the inserts one per transaction.
 #include <sqlite3.h>
 
 #include <algorithm>
