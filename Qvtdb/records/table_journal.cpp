@@ -494,7 +494,7 @@ void TableJournal::BeforeWrite(FileHandle& handle, std::int64_t position, const 
     if (low >= region->low && high <= region->high) return;
     // Written again beyond its journaled part (an index page that left the cache in a long
     // transaction and was changed again): the whole region goes into the journal, so that
-    // no third record of it is written however often it comes back.
+    // it needs no further record however often it comes back.
     low = 0;
     high = n;
   }
