@@ -1,6 +1,7 @@
-// Locale-independent printf engine of the object store's text mode. Integers are
-// converted by hand, floating-point values with std::to_chars, whose fixed, scientific
-// and general forms with a precision are those of printf's %f, %e and %g.
+// Locale-independent printf engine of the object store's text mode. Numbers are
+// converted with std::to_chars: integers in their base, floating-point values in the
+// fixed, scientific and general forms with a precision, which are those of printf's %f,
+// %e and %g.
 #include "Qvtcom/store/persistent_printf.h"
 
 #include <cassert>
@@ -39,14 +40,14 @@ void Emit(std::string& out, const Spec& spec, std::string_view prefix, std::stri
 }
 
 std::string Digits(std::uint64_t value, int base, bool upper) {
-  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   char buf[64];
-  int pos = 64;
-  do {
-    buf[--pos] = digits[value % static_cast<unsigned>(base)];
-    value /= static_cast<unsigned>(base);
-  } while (value != 0);
-  return std::string(buf + pos, buf + 64);
+  char* end = std::to_chars(buf, buf + sizeof buf, value, base).ptr;
+  if (upper) {
+    for (char* p = buf; p < end; ++p) {
+      if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
+    }
+  }
+  return std::string(buf, end);
 }
 
 // The argument as the integer that the conversion sees: its own width (or the width of
