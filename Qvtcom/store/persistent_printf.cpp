@@ -4,6 +4,7 @@
 // %e and %g.
 #include "Qvtcom/store/persistent_printf.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -94,6 +95,19 @@ void FormatInteger(std::string& out, const Spec& spec, const FormatArg& arg) {
   Emit(out, spec, prefix, body, spec.precision < 0);
 }
 
+// "%#g": the style %g picks, but trailing zeros stay (the general form of to_chars drops
+// them): the precision counts significant digits, so the fixed form gets as many
+// decimals as are left after the digits before the point.
+std::to_chars_result AlternateGeneral(char* first, char* last, double value, int precision) {
+  const std::to_chars_result scientific =
+      std::to_chars(first, last, value, std::chars_format::scientific, precision - 1);
+  const char* e = std::find(first, scientific.ptr, 'e');
+  int exponent = 0;
+  std::from_chars(e + 1 + (e[1] == '+'), scientific.ptr, exponent);
+  if (exponent < -4 || exponent >= precision) return scientific;
+  return std::to_chars(first, last, value, std::chars_format::fixed, precision - 1 - exponent);
+}
+
 void FormatFloat(std::string& out, const Spec& spec, const FormatArg& arg) {
   assert(arg.kind() == FormatArg::Kind::kFloat);
   const char c = spec.conversion;
@@ -130,7 +144,8 @@ void FormatFloat(std::string& out, const Spec& spec, const FormatArg& arg) {
         break;
       default:
         if (precision == 0) precision = 1;
-        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
+        r = spec.alternate ? AlternateGeneral(buf, buf + sizeof buf, value, precision)
+                           : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
         break;
     }
     if (r.ec != std::errc()) {
@@ -138,7 +153,7 @@ void FormatFloat(std::string& out, const Spec& spec, const FormatArg& arg) {
       r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision);
     }
     body.assign(buf, r.ptr);
-    if (spec.alternate && body.find('.') == std::string::npos && c != 'g' && c != 'G') {
+    if (spec.alternate && body.find('.') == std::string::npos) {
       const std::size_t exponent = body.find_first_of("ep");
       body.insert(exponent == std::string::npos ? body.size() : exponent, ".");
     }
