@@ -27,6 +27,7 @@
 #include "Qvt/frames/window_rect.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/gdi_cache.h"
+#include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_control.h"
 #include "platform/draw/dc.h"
 #include "platform/window/gui_thread.h"
@@ -385,7 +386,13 @@ bool QVTPosWnd::MakeControl(CPrintGroup& copy, int index) {
     // A check box stores its new state into its item; the worker takes it from there.
     QObject::connect(made, &QPushButton::clicked, made, [this, made] {
       QTimer::singleShot(0, made, [this, made] {
-        if (made->IsCheckKind()) SendControlText(QString::fromLatin1(made->State() == QVTFieldButton::kChecked ? "J" : "N"));
+        if (!made->IsCheckKind()) return;
+        CString value;
+        {
+          CItemLock hold(made->Item().Lock());
+          if (const char* data = made->Item().GetValue().GetData(); data != nullptr) value = data;
+        }
+        SendControlText(qvtwin::ToQString(value));
       });
     });
     control_ = made;
