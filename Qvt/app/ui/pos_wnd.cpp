@@ -254,6 +254,7 @@ QVTPosWnd* QVTPosWnd::CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow,
   area.addSubWindow(window);
   int width = std::max(maskWindow.width(), 480);
   for (const Column& column : window->columns_) width = std::max(width, column.left + column.width + 40);
+  if (!window->columns_.empty()) width = std::max(width, window->textColumn_.left + window->textColumn_.width + 40);
   const int titles = window->titles_ != nullptr ? window->titles_->height() : 0;
   window->resize(width, poslines::kRowCount * window->rowHeight_ + titles + 40);
   // Beside the mask window when the area has room there, else under it, else as far

@@ -22,6 +22,7 @@
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/print_control.h"
+#include "Qvtappl/print/print_font.h"
 #include "platform/window/testing/gui_app.h"
 
 namespace {
@@ -261,7 +262,20 @@ std::unique_ptr<PosLineGroups> DesignedGroups() {
   text.SetID(kGroupTextLine);
   text.SetRect({0, -800, 6000, -400});
   text.AddItem(item(new CPrintEdit, 900, 5000, 40));
+  // Over the columns: the title group's fixed text over the name.
+  CPrintGroup title;
+  title.SetID(kGroupTitle);
+  title.SetRect({0, -300, 6000, 0});
+  auto* heading = new CPrintText;
+  heading->SetText("Bezeichnung");
+  heading->SetRect({900, -250, 3000, -50});
+  CCharFormat& font = heading->GetCharFormat();
+  font.dwMask |= CFM_SIZE | CFM_FACE;
+  font.yHeight = 160;
+  font.SetFaceName("MS Sans Serif");
+  title.AddItem(std::unique_ptr<CPrintItem>(heading));
   auto groups = std::make_unique<PosLineGroups>();
+  groups->title = CopyPosGroup(title);
   groups->line = CopyPosGroup(line);
   groups->text = CopyPosGroup(text);
   groups->columnItems = {0, 1, 2};
@@ -279,6 +293,7 @@ TEST_F(PosWindow, RowsAreDrawnByTheGroupsAndFieldsHaveTheControlsOfTheirKind) {
   layout.text = {{}, 900, 4100};
   layout.hasTextGroup = true;
   layout.rowHeight = 400;
+  layout.headHeight = 300;
   layout.groups = std::shared_ptr<PosLineGroups>(DesignedGroups().release());
   // The worker's look of a row: its fields as the items' values.
   host.looks = [](const PosLine& row) {
@@ -356,6 +371,15 @@ TEST_F(PosWindow, RowsAreDrawnByTheGroupsAndFieldsHaveTheControlsOfTheirKind) {
   EXPECT_GT(inkAt(1, 0, 800), 0) << "the key 4711";
   EXPECT_GT(inkAt(2, 900, 5000), 0) << "the text line";
   EXPECT_EQ(inkAt(6, 0, 800), 0);
+  // The title group stands above the rows with its text over the name.
+  ASSERT_NE(window->Titles(), nullptr);
+  EXPECT_EQ(window->Titles()->height(), MaskUnitsToPixels(300, dpiY));
+  const QImage titles = window->Titles()->grab().toImage();
+  int titleInk = 0;
+  for (int y = 0; y < titles.height(); ++y)
+    for (int x = MaskUnitsToPixels(900, dpiX); x < std::min(titles.width(), MaskUnitsToPixels(3000, dpiX)); ++x)
+      if (qGray(titles.pixel(x, y)) < 110) ++titleInk;
+  EXPECT_GT(titleInk, 0) << "the title over the name";
   EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(area, "poswnd_groups")));
 
   // "T" edits a text line in text mode: F11 takes back what was typed since the text
