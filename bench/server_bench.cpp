@@ -17,13 +17,17 @@
 // processor time per lookup on both sides, a lookup's time in bare loopback round trips
 // (echoed by a thread of this process, and by another process as the server is), the
 // echo's processor time per round trip beside the server's per lookup, and eight clients'
-// lookup rate through the server against one's.
+// lookup rate through the server against one's, with their processor time per lookup and
+// the cores they and the whole machine kept busy: when every core was busy, it says that
+// the machine set the pace (and what its cores would allow at that processor time)
+// instead of passing the rate off as the server's.
 // The table is the customer table (number; name + number) in a fresh folder per case.
-// Usage: server_bench [--rounds=K] [records] [clients...] (default 20,000 records, 1 2 4 8
-// clients; the rates against one client need 1 among them). With --rounds each client
-// looks each of its records up K times (in a new random order each time), for lookup
-// phases long enough to measure beside other work on the machine. Clients are this
-// program started again as "--client".
+// Usage: server_bench [--rounds=K] [--passes=P] [records] [clients...] (default 20,000
+// records, 1 2 4 8 clients; the rates against one client need 1 among them). With
+// --rounds each client looks each of its records up K times (in a new random order each
+// time), for lookup phases long enough to measure beside other work on the machine. With
+// --passes all cases run P times, taking turns, and the summary takes each case's best.
+// Clients are this program started again as "--client".
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -86,21 +90,35 @@ void WriteDefinition(const std::filesystem::path& folder) {
   demo::WriteDefinitionFile(design, (folder / "AA.DB").string());
 }
 
-// Processor seconds this process has used.
-double OwnCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+// Processor seconds: in the program's own code (user) and in the system's on its behalf
+// (a request's round trip over the loopback is nearly all system time).
+struct CpuTime {
+  double user = 0;
+  double system = 0;
+  double Total() const { return user + system; }
+  CpuTime operator-(const CpuTime& before) const {
+    return CpuTime{user - before.user, system - before.system};
+  }
+};
+
+double SecondsOf(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
-// Processor seconds of a process (all its threads), 0 when it cannot be read.
-double ProcessCpuSeconds(int pid) {
+// Processor time this process has used.
+CpuTime OwnCpu() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return CpuTime{SecondsOf(usage.ru_utime), SecondsOf(usage.ru_stime)};
+}
+
+// Processor time of a process (all its threads), none when it cannot be read.
+CpuTime ProcessCpu(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text;
   std::getline(stat, text);
   const std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return 0;
+  if (close == std::string::npos) return {};
   std::istringstream fields(text.substr(close + 2));
   std::string field;
   unsigned long long utime = 0;
@@ -112,7 +130,8 @@ double ProcessCpuSeconds(int pid) {
       break;
     }
   }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  const auto tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  return CpuTime{static_cast<double>(utime) / tick, static_cast<double>(stime) / tick};
 }
 
 // How often threads left their processor: asleep (voluntary context switches, each
@@ -202,7 +221,7 @@ int RunClient(const std::string& folder, int port, int first, int count, int rou
   for (int i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = first + i;
   std::mt19937 random(static_cast<unsigned>(first));
   int missing = 0;
-  const double cpuBefore = OwnCpuSeconds();
+  const CpuTime cpuBefore = OwnCpu();
   const Switches switchesBefore = OwnSwitches();
   for (int round = 0; round < rounds; ++round) {
     std::shuffle(order.begin(), order.end(), random);
@@ -213,9 +232,10 @@ int RunClient(const std::string& folder, int port, int first, int count, int rou
     }
   }
   const Switches switches = OwnSwitches() - switchesBefore;
-  std::printf("looked up %llu cpu-us %.0f slept %ld gave-way %ld\n",
+  const CpuTime cpu = OwnCpu() - cpuBefore;
+  std::printf("looked up %llu cpu-us %.0f user-us %.0f slept %ld gave-way %ld\n",
               static_cast<unsigned long long>(qvtdb::TableServerRequestsSent() - afterInserts),
-              (OwnCpuSeconds() - cpuBefore) * 1e6, switches.slept, switches.gave_way);
+              cpu.Total() * 1e6, cpu.user * 1e6, switches.slept, switches.gave_way);
   std::fflush(stdout);
   // The connection stays until the server's figures are taken: its thread's count of
   // switches goes with it.
@@ -234,6 +254,10 @@ struct CaseResult {
   double lookup_rate = 0;
   double server_cpu_us = 0;  // processor time per lookup
   double client_cpu_us = 0;
+  double server_user_us = 0;  // of that, in the program's own code
+  double client_user_us = 0;
+  double cores_used = 0;     // kept busy by the server and the clients during the lookups
+  double cores_busy = 0;     // busy on the machine meanwhile, other programs included
 };
 
 // The number behind the last blank of a client's line.
@@ -290,7 +314,7 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
     insertRequests += CountIn(line);
   }
   const double insert = Seconds(start);
-  const double serverCpuBefore = serverProcess ? ProcessCpuSeconds(serverProcess->Id()) : 0;
+  const CpuTime serverCpuBefore = serverProcess ? ProcessCpu(serverProcess->Id()) : CpuTime{};
   const Switches serverSwitchesBefore =
       serverProcess ? ProcessSwitches(serverProcess->Id()) : Switches{};
   const MachineCpu machineBefore = ReadMachineCpu();
@@ -299,26 +323,30 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
     if (!child.WriteInput("go\n")) std::exit(1);
   }
   unsigned long long lookupRequests = 0;
-  double clientCpu = 0;
+  CpuTime clientCpu;
   Switches clientSwitches;
   bool ok = true;
   for (auto& child : children) {
-    // "looked up <requests> cpu-us <microseconds> slept <count> gave-way <count>"
+    // "looked up <requests> cpu-us <microseconds> user-us <microseconds> slept <count>
+    // gave-way <count>"
     ok = ok && child.ReadOutputLine(&line);
     unsigned long long requests = 0;
     double cpuMicroseconds = 0;
+    double userMicroseconds = 0;
     Switches switches;
-    if (std::sscanf(line.c_str(), "looked up %llu cpu-us %lf slept %ld gave-way %ld", &requests,
-                    &cpuMicroseconds, &switches.slept, &switches.gave_way) == 4) {
+    if (std::sscanf(line.c_str(), "looked up %llu cpu-us %lf user-us %lf slept %ld gave-way %ld",
+                    &requests, &cpuMicroseconds, &userMicroseconds, &switches.slept,
+                    &switches.gave_way) == 5) {
       clientSwitches.slept += switches.slept;
       clientSwitches.gave_way += switches.gave_way;
       lookupRequests += requests;
-      clientCpu += cpuMicroseconds / 1e6;
+      clientCpu.user += userMicroseconds / 1e6;
+      clientCpu.system += (cpuMicroseconds - userMicroseconds) / 1e6;
     }
   }
   const double lookup = Seconds(lookupStart);
-  const double serverCpu =
-      serverProcess ? ProcessCpuSeconds(serverProcess->Id()) - serverCpuBefore : 0;
+  const CpuTime serverCpu =
+      serverProcess ? ProcessCpu(serverProcess->Id()) - serverCpuBefore : CpuTime{};
   const Switches serverSwitches =
       serverProcess ? ProcessSwitches(serverProcess->Id()) - serverSwitchesBefore : Switches{};
   const MachineCpu machineAfter = ReadMachineCpu();
@@ -333,8 +361,19 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
   }
   const double inserts = each * clients;
   const double lookups = static_cast<double>(each) * clients * rounds;
-  const CaseResult result{inserts / insert, lookups / lookup, serverCpu / lookups * 1e6,
-                          clientCpu / lookups * 1e6};
+  const double cores = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
+  const double window = machineAfter.total - machineBefore.total;
+  const double machineBusy =
+      window > 0 ? (machineAfter.busy - machineBefore.busy) / window * cores : 0;
+  CaseResult result;
+  result.insert_rate = inserts / insert;
+  result.lookup_rate = lookups / lookup;
+  result.server_cpu_us = serverCpu.Total() / lookups * 1e6;
+  result.server_user_us = serverCpu.user / lookups * 1e6;
+  result.client_cpu_us = clientCpu.Total() / lookups * 1e6;
+  result.client_user_us = clientCpu.user / lookups * 1e6;
+  result.cores_used = (serverCpu.Total() + clientCpu.Total()) / lookup;
+  result.cores_busy = machineBusy;
   std::printf("%-6s %d client%s  insert %7.3f s %9.0f/s   lookup %7.3f s %9.0f/s", mode, clients,
               clients == 1 ? " " : "s", insert, result.insert_rate, lookup, result.lookup_rate);
   if (single != nullptr) {
@@ -348,14 +387,10 @@ CaseResult RunCase(const std::string& self, const char* mode, bool server, int c
                 lookupRequests / lookups);
   }
   std::printf("%s\n", ok ? "" : "  MISSED");
-  const double cores = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
-  const double window = machineAfter.total - machineBefore.total;
-  const double machineBusy =
-      window > 0 ? (machineAfter.busy - machineBefore.busy) / window * cores : 0;
-  std::printf("       lookups: cpu per lookup %5.1f us server + %5.1f us clients, busy cores: "
-              "%4.1f of them, %4.1f of %.0f in all\n",
-              serverCpu / lookups * 1e6, clientCpu / lookups * 1e6, (serverCpu + clientCpu) / lookup,
-              machineBusy, cores);
+  std::printf("       lookups: cpu per lookup %5.1f us server (%4.1f user) + %5.1f us clients "
+              "(%4.1f user), busy cores: %4.1f of them, %4.1f of %.0f in all\n",
+              result.server_cpu_us, result.server_user_us, result.client_cpu_us,
+              result.client_user_us, result.cores_used, machineBusy, cores);
   std::printf("       per lookup the threads slept %4.2f times (server) + %4.2f (clients), gave "
               "way %4.2f + %4.2f times\n",
               static_cast<double>(serverSwitches.slept) / lookups,
@@ -464,11 +499,50 @@ RoundTrip LoopbackRoundTrip(int trips, bool echoInProcess) {
   return {seconds / trips * 1e6, echoCpu / trips};
 }
 
+// Below this many idle cores during a case the machine, not the server, set its pace.
+constexpr double kIdleCoresOfAFreeMachine = 0.5;
+
+// Eight clients' lookups through the server against one client's, and whether the machine
+// left them room: when every core was busy (other programs included), the rate says what
+// the machine allowed, and the processor time per lookup says what free cores would allow.
+void PrintEightClients(const CaseResult& local, const CaseResult& served,
+                       const CaseResult* localEight, const CaseResult& servedEight) {
+  const double cores = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("  8 clients through the server: %.0f lookups/s, x%.2f of one client "
+              "(aim: at least x5)\n",
+              servedEight.lookup_rate, servedEight.lookup_rate / served.lookup_rate);
+  std::printf("    cpu per lookup: server %.1f us + clients %.1f us (one client: %.1f + %.1f); "
+              "they kept %.1f cores busy, the machine %.1f of %.0f\n",
+              servedEight.server_cpu_us, servedEight.client_cpu_us, served.server_cpu_us,
+              served.client_cpu_us, servedEight.cores_used, servedEight.cores_busy, cores);
+  const double idle = cores - servedEight.cores_busy;
+  if (idle >= kIdleCoresOfAFreeMachine) {
+    std::printf("    the machine left %.1f of %.0f cores idle: the limit lies in the server or "
+                "its clients\n",
+                idle, cores);
+    return;
+  }
+  std::printf("    the machine's cores were the limit: all were busy, %.1f of them with other "
+              "programs",
+              std::max(0.0, servedEight.cores_busy - servedEight.cores_used));
+  if (localEight != nullptr) {
+    std::printf("; 8 clients on local files reached x%.2f of one", localEight->lookup_rate / local.lookup_rate);
+  }
+  const double cpuUs = servedEight.server_cpu_us + servedEight.client_cpu_us;
+  if (cpuUs > 0) {
+    const double ceiling = cores / cpuUs * 1e6;
+    std::printf("\n    %.0f free cores would allow at most %.0f lookups/s at this cpu per lookup, "
+                "x%.1f of one client",
+                cores, ceiling, ceiling / served.lookup_rate);
+  }
+  std::printf("\n");
+}
+
 // One client through the server beside one on local files, and eight clients' rate
 // through the server against one's, with the aims they are measured by.
 void PrintSideBySide(const CaseResult& local, const CaseResult& served,
-                     const CaseResult* servedEight, const RoundTrip& threads,
-                     const RoundTrip& processes) {
+                     const CaseResult* localEight, const CaseResult* servedEight,
+                     const RoundTrip& threads, const RoundTrip& processes) {
   std::printf("\none client, through the server beside local files:\n");
   std::printf("  lookups  %9.0f/s server  %9.0f/s local  (local x%.1f)\n", served.lookup_rate,
               local.lookup_rate, local.lookup_rate / served.lookup_rate);
@@ -477,6 +551,9 @@ void PrintSideBySide(const CaseResult& local, const CaseResult& served,
   std::printf("  cpu per lookup: server %.1f us + client %.1f us, local client %.1f us "
               "(aim: server at most 10 us)\n",
               served.server_cpu_us, served.client_cpu_us, local.client_cpu_us);
+  std::printf("    of that in their own code (user time): server %.1f us, client %.1f us, local "
+              "client %.1f us\n",
+              served.server_user_us, served.client_user_us, local.client_user_us);
   const double latencyUs = 1e6 / served.lookup_rate;
   const double roundTripUs = threads.microseconds;
   std::printf("  a lookup takes %.1f us, %.2f bare loopback round trips of %.1f us "
@@ -489,11 +566,11 @@ void PrintSideBySide(const CaseResult& local, const CaseResult& served,
               processes.microseconds > 0 ? latencyUs / processes.microseconds : 0,
               threads.echo_cpu_us, processes.echo_cpu_us,
               processes.echo_cpu_us > 0 ? served.server_cpu_us / processes.echo_cpu_us : 0);
-  if (servedEight != nullptr) {
-    std::printf("  8 clients through the server: %.0f lookups/s, x%.2f of one client "
-                "(aim: at least x5)\n",
-                servedEight->lookup_rate, servedEight->lookup_rate / served.lookup_rate);
-  }
+  // What the system costs for a request and its answer between two processes (the echo's
+  // processor time) is the server's too; only the rest is the server's own work.
+  std::printf("  the server's cpu per lookup beyond the echo's per round trip: %.1f us\n",
+              served.server_cpu_us - processes.echo_cpu_us);
+  if (servedEight != nullptr) PrintEightClients(local, served, localEight, *servedEight);
   std::fflush(stdout);
 }
 
@@ -504,47 +581,61 @@ int main(int argc, char** argv) {
     return RunClient(argv[2], ToInt(argv[3]), ToInt(argv[4]), ToInt(argv[5]), ToInt(argv[6]));
   int first = 1;
   int rounds = 1;
-  if (argc > 1 && std::strncmp(argv[1], "--rounds=", 9) == 0) {
-    rounds = std::max(1, ToInt(argv[1] + 9));
-    first = 2;
+  int passes = 1;
+  for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+    if (std::strncmp(argv[first], "--rounds=", 9) == 0) rounds = std::max(1, ToInt(argv[first] + 9));
+    if (std::strncmp(argv[first], "--passes=", 9) == 0) passes = std::max(1, ToInt(argv[first] + 9));
   }
   const int records = argc > first ? ToInt(argv[first]) : 20000;
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::printf("%d records; lookups: each of them %d time%s by key 1\n", records, rounds,
               rounds == 1 ? "" : "s");
-  CaseResult localSingle;
-  CaseResult serverSingle;
-  std::optional<CaseResult> serverEight;
   std::vector<int> clientCounts;
   for (int i = first + 1; i < argc; ++i) clientCounts.push_back(std::max(1, ToInt(argv[i])));
   if (clientCounts.empty()) clientCounts = {1, 2, 4, 8};
-  for (int clients : clientCounts) {
-    const CaseResult local =
-        RunCase(self, "local", false, clients, records, rounds, nullptr,
-                localSingle.insert_rate == 0 ? nullptr : &localSingle);
-    const CaseResult served =
-        RunCase(self, "server", true, clients, records, rounds, &local,
-                serverSingle.insert_rate == 0 ? nullptr : &serverSingle);
-    if (clients == 1) {
-      localSingle = local;
-      serverSingle = served;
+  // Of several passes (the cases taking turns), each case's best lookup rate counts: the
+  // machine is shared, and what others run meanwhile only ever slows a case down.
+  std::optional<CaseResult> localSingle;
+  std::optional<CaseResult> serverSingle;
+  std::optional<CaseResult> localEight;
+  std::optional<CaseResult> serverEight;
+  auto keepBest = [](std::optional<CaseResult>& best, const CaseResult& now) {
+    if (!best || now.lookup_rate > best->lookup_rate) best = now;
+  };
+  // The bare round trips take turns with the cases too, the best of each kind counting.
+  RoundTrip threads{1e30, 1e30};
+  RoundTrip processes{1e30, 1e30};
+  auto measureRoundTrips = [&] {
+    for (const bool inProcess : {true, false}) {
+      const RoundTrip trip = LoopbackRoundTrip(20000, inProcess);
+      RoundTrip& best = inProcess ? threads : processes;
+      best.microseconds = std::min(best.microseconds, trip.microseconds);
+      best.echo_cpu_us = std::min(best.echo_cpu_us, trip.echo_cpu_us);
     }
-    if (clients == 8) serverEight = served;
-  }
-  if (serverSingle.lookup_rate > 0) {
-    // Taking turns, the better of two of each (the machine is shared).
-    RoundTrip threads{1e30, 1e30};
-    RoundTrip processes{1e30, 1e30};
-    for (int round = 0; round < 2; ++round) {
-      for (const bool inProcess : {true, false}) {
-        const RoundTrip trip = LoopbackRoundTrip(20000, inProcess);
-        RoundTrip& best = inProcess ? threads : processes;
-        best.microseconds = std::min(best.microseconds, trip.microseconds);
-        best.echo_cpu_us = std::min(best.echo_cpu_us, trip.echo_cpu_us);
+  };
+  for (int pass = 1; pass <= passes; ++pass) {
+    if (passes > 1) std::printf("pass %d of %d\n", pass, passes);
+    for (int clients : clientCounts) {
+      const CaseResult local = RunCase(self, "local", false, clients, records, rounds, nullptr,
+                                       localSingle ? &*localSingle : nullptr);
+      const CaseResult served = RunCase(self, "server", true, clients, records, rounds, &local,
+                                        serverSingle ? &*serverSingle : nullptr);
+      if (clients == 1) {
+        keepBest(localSingle, local);
+        keepBest(serverSingle, served);
+        measureRoundTrips();
+      }
+      if (clients == 8) {
+        keepBest(localEight, local);
+        keepBest(serverEight, served);
       }
     }
-    PrintSideBySide(localSingle, serverSingle, serverEight ? &*serverEight : nullptr, threads,
-                    processes);
+  }
+  if (serverSingle && localSingle) {
+    measureRoundTrips();  // at least twice
+    if (passes > 1) std::printf("\nthe best of %d passes:", passes);
+    PrintSideBySide(*localSingle, *serverSingle, localEight ? &*localEight : nullptr,
+                    serverEight ? &*serverEight : nullptr, threads, processes);
   }
   return 0;
 }

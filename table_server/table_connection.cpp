@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "platform/comm/message_auth.h"
 #include "table_server/answer_store.h"
 #include "table_server/filtered_read.h"
+#include "table_server/inline_action.h"
 #include "table_server/request_reader.h"
 
 namespace tblserver {
@@ -51,6 +53,9 @@ constexpr std::chrono::milliseconds kConnEngineLockWait{2000};
 // What one connection may hold open at once.
 constexpr std::size_t kConnMaxTables = 256;
 constexpr std::size_t kConnMaxServices = 1024;
+// The room for what a request's work under the gate holds (its arguments, mostly by
+// reference): the largest, an open's, holds two paths and a name.
+constexpr std::size_t kConnActionRoom = 160;
 // A client's name or path: refused when it holds a NUL byte (it would be cut there
 // before it is checked, and used whole elsewhere).
 std::string ConnName(const SString& text) {
@@ -439,9 +444,9 @@ bool TableConnection::AnswerSessionCommand(std::int32_t command, std::int32_t wo
 
 bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t service,
                                         persistent_store& in) {
-  // Read the whole request; `run` is what happens under the engine gate.
+  // Read the whole request; `run` is what happens under the table's gate.
   QVTFile* table = nullptr;
-  std::function<void(persistent_store&)> run;
+  InlineAction<void(persistent_store&), kConnActionRoom> run;
   std::int32_t handle = 0;
   std::string openName;  // the table an open names
   const bool opens = command == tblproto::kOpen || command == tblproto::kReorgOpen;
@@ -454,7 +459,8 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
   std::int64_t position = 0;
   std::int32_t value = 0;
   ClientKey key;
-  std::vector<char> record;
+  std::vector<char>& record = record_;  // its room stays for the next request
+  record.clear();
   auto readRecord = [&] {
     record.resize(ConnRecordLength(*table));
     ConnReadBytes(in, record.data(), record.size());
@@ -729,13 +735,23 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
   // The table's gate, then a look at the transactions held: while another connection's
   // transaction keeps the request off, it waits a little without the gate, then "busy"
   // goes back.
-  const std::shared_ptr<TableGate> gate = opens ? shared_.GateFor(openName) : gates_.at(handle);
+  // A request on an open table takes the gate the connection keeps for it without a share
+  // of its own: every connection with the table open would count that share up and down,
+  // taking one cache line from the other processors at each request. What makes or drops
+  // the connection's share (an open, a close, a removal) holds one for itself meanwhile.
+  std::shared_ptr<TableGate> gateShare;
+  if (opens) {
+    gateShare = shared_.GateFor(openName);
+  } else if (command == tblproto::kClose || command == tblproto::kRemoveFile) {
+    gateShare = gates_.at(handle);
+  }
+  TableGate& gate = gateShare != nullptr ? *gateShare : *gates_.at(handle);
   const std::string openKey = opens ? TableKey(openName) : std::string();
   const GateUse use = GateUseOf(command);
-  std::unique_lock<TableGate> alone(*gate, std::defer_lock);
-  std::shared_lock<TableGate> beside(*gate, std::defer_lock);
-  const auto now = std::chrono::steady_clock::now();
-  const auto waitUntil = now + kConnBusyWait;
+  std::unique_lock<TableGate> alone(gate, std::defer_lock);
+  std::shared_lock<TableGate> beside(gate, std::defer_lock);
+  // The clock is read only when a transaction keeps the request waiting.
+  std::optional<std::chrono::steady_clock::time_point> waitUntil;
   bool kept = false;
   for (;;) {
     if (use == GateUse::kAlone) alone.lock();
@@ -747,7 +763,8 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
     if (!HeldByOther(command, table, openKey)) break;
     if (alone.owns_lock()) alone.unlock();
     if (beside.owns_lock()) beside.unlock();
-    if (!shared_.transaction_ended.wait_until(state, waitUntil,
+    if (!waitUntil) waitUntil = std::chrono::steady_clock::now() + kConnBusyWait;
+    if (!shared_.transaction_ended.wait_until(state, *waitUntil,
                                               [&] { return !HeldByOther(command, table, openKey); })) {
       kept = true;
       break;
@@ -757,8 +774,9 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
   if (kept) {
     // The client sends the request again at "busy"; once it has waited longer than the
     // setting allows, the request fails instead.
-    if (!busy_since_) busy_since_ = now;
-    if (now - *busy_since_ < std::chrono::seconds(shared_.config.transaction_wait_seconds)) {
+    const auto askedAt = *waitUntil - kConnBusyWait;
+    if (!busy_since_) busy_since_ = askedAt;
+    if (askedAt - *busy_since_ < std::chrono::seconds(shared_.config.transaction_wait_seconds)) {
       out << tblproto::kStatusBusy;
     } else {
       busy_since_.reset();

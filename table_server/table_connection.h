@@ -97,6 +97,8 @@ class TableConnection {
   // Answers not sent yet, each written straight behind the one before (AnswerStore);
   // without a socket they are dropped after each request.
   std::vector<unsigned char> held_answers_;
+  // A record the client sent with its request, read before the gate is taken.
+  std::vector<char> record_;
   bool logged_off_ = false;
   std::int32_t next_service_ = 1;
   std::int32_t next_handle_ = 1;

@@ -6,7 +6,6 @@
 // A lost connection ends the connection (table_server_request_internal.h) and reports
 // the operation's own "connection failure" text.
 #include <cstring>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -47,9 +46,17 @@ struct ClientOpenId {
   friend bool operator==(const ClientOpenId&, const ClientOpenId&) = default;
 };
 
+// A table's clear put off, or none (pending false). The entry stays when the clear is
+// taken, until the open ends: a lookup after each clear would take and give back a map node
+// every time otherwise.
+struct ClientPutOffClear {
+  ClientOpenId open;
+  bool pending = false;
+};
+
 struct ClientSavedRequests {
   std::mutex mutex;
-  std::map<const QVTFile*, ClientOpenId> clears_put_off;
+  std::map<const QVTFile*, ClientPutOffClear> clears_put_off;
   std::map<const QVTFile*, ClientOpenId> locking;
 };
 
@@ -71,10 +78,9 @@ bool TakeClearPutOff(const QVTFile& table) {
   ClientSavedRequests& saved = ClientSaved();
   std::lock_guard<std::mutex> guard(saved.mutex);
   const auto it = saved.clears_put_off.find(&table);
-  if (it == saved.clears_put_off.end()) return false;
-  const bool current = it->second == ClientOpenOf(table);
-  saved.clears_put_off.erase(it);
-  return current;
+  if (it == saved.clears_put_off.end() || !it->second.pending) return false;
+  it->second.pending = false;
+  return it->second.open == ClientOpenOf(table);
 }
 
 // Whether the server's record buffer is replaced whole by the request (or goes away with
@@ -139,10 +145,11 @@ void ClientSimpleCommand(QVTFile& table, Command command, const char* failureTex
       [&](persistent_store& s) { s << ClientHandle(table); }, [](persistent_store&) {});
 }
 
-// A read answered by result, position and record.
+// A read answered by result, position and record. `arguments(store)` writes the
+// arguments behind the handle.
+template <typename Arguments>
 int ClientReadCommand(QVTFile& table, Command command, const char* failureText,
-                      const std::function<void(persistent_store&)>& arguments,
-                      std::int64_t* found) {
+                      const Arguments& arguments, std::int64_t* found) {
   std::int32_t result = 1;
   std::int64_t position = 0;
   ClientTableCommand(table, command,
@@ -318,7 +325,7 @@ class TableServerClientLink final : public TableServerLink {
     if (ServerCombinesRequests()) {
       ClientSavedRequests& saved = ClientSaved();
       std::lock_guard<std::mutex> guard(saved.mutex);
-      saved.clears_put_off[&table] = ClientOpenOf(table);
+      saved.clears_put_off[&table] = ClientPutOffClear{ClientOpenOf(table), true};
       return;
     }
     ClientSimpleCommand(table, tblproto::kClear, "QVTFile::Clear(): connection failure");
