@@ -342,6 +342,13 @@ void QVTPosWnd::PlaceEditor() {
       controlCall_->Call(fieldcode::kShow, nullptr, nullptr);
       controlCall_->Call(fieldcode::kUnlock, nullptr, nullptr);
       if (auto* edit = dynamic_cast<QLineEdit*>(control_)) edit->setText(qvtwin::ToQString(value));
+      // What the user types into a combo box's editor (only then: the box sets its text
+      // itself when it shows the field).
+      if (auto* combo = dynamic_cast<QComboBox*>(control_); combo != nullptr && combo->lineEdit() != nullptr) {
+        combo->lineEdit()->installEventFilter(this);
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
+                         [this](const QString& typed) { SendControlText(typed); });
+      }
     } else {
       editor_->setText(qvtwin::ToQString(value));
     }
@@ -379,7 +386,6 @@ bool QVTPosWnd::MakeControl(CPrintGroup& copy, int index) {
   // Kinds as the mask window makes them: combo box, button, edit field.
   if (auto* combo = dynamic_cast<CPrintComboBox*>(item)) {
     auto* made = new QVTFieldComboBox(*combo, context, rows_);
-    QObject::connect(made, &QComboBox::editTextChanged, made, [this](const QString& text) { SendControlText(text); });
     control_ = made;
     controlCall_ = made;
   } else if (auto* button = dynamic_cast<CPrintButton*>(item)) {
@@ -408,8 +414,6 @@ bool QVTPosWnd::MakeControl(CPrintGroup& copy, int index) {
   }
   controlItem_ = item;
   control_->installEventFilter(this);
-  if (auto* combo = dynamic_cast<QComboBox*>(control_); combo != nullptr && combo->lineEdit() != nullptr)
-    combo->lineEdit()->installEventFilter(this);
   return true;
 }
 
@@ -432,7 +436,17 @@ QWidget* QVTPosWnd::LineControl() const {
 CPrintItem* QVTPosWnd::LineControlItem() const { return controlItem_; }
 
 void QVTPosWnd::SendControlText(const QString& text) {
-  if (text_) text_(qvtwin::FromQString(text));
+  const std::string bytes = qvtwin::FromQString(text);
+  // The control's item keeps what was typed, so that the control shows it again when it
+  // loses the focus.
+  if (CPrintData* data = controlItem_ != nullptr ? controlItem_->IsCPrintData() : nullptr) {
+    {
+      CItemLock hold(data->Lock());
+      if (data->GetValue().GetData() != nullptr) data->GetValue().Copy(bytes.c_str());
+    }
+    data->Format();
+  }
+  if (text_) text_(bytes);
 }
 
 QPoint QVTPosWnd::RowOrigin(int row) const { return {0, (row - 1) * rowHeight_}; }
