@@ -11,6 +11,7 @@
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/item_lock.h"
+#include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_data.h"
 #include "Qvtappl/print/print_load_mode.h"
 #include "Qvtcom/store/memfile.h"
@@ -50,6 +51,27 @@ std::unique_ptr<CPrintGroup> CopyPosGroup(const CPrintGroup& group) {
   return owned;
 }
 
+void CopyControlFunctions(const CPrintGroup& from, CPrintGroup& to) {
+  const auto& source = from.GetItemList();
+  auto& target = to.GetItemList();
+  if (source.size() != target.size()) return;
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    if (const auto* combo = dynamic_cast<const CPrintComboBox*>(source[i].get())) {
+      if (auto* copy = dynamic_cast<CPrintComboBox*>(target[i].get())) {
+        copy->SetFillFunction(combo->GetFillFunction());
+        copy->SetSelectFunction(combo->GetSelectFunction());
+      }
+    } else if (const auto* button = dynamic_cast<const CPrintButton*>(source[i].get())) {
+      if (auto* copy = dynamic_cast<CPrintButton*>(target[i].get())) copy->SetClickFunction(button->GetClickFunction());
+    } else if (const auto* box = dynamic_cast<const CPrintInfoBox*>(source[i].get())) {
+      if (auto* copy = dynamic_cast<CPrintInfoBox*>(target[i].get())) {
+        copy->SetSelectFunction(box->GetSelectFunction());
+        copy->SetClickFunction(box->GetClickFunction());
+      }
+    }
+  }
+}
+
 namespace {
 
 const CPrintGroup* FirstGroup(const QVTApp& app, PrintGroupID kind) {
@@ -85,6 +107,11 @@ std::shared_ptr<PosLineGroups> CopyPosLineGroups(const QVTApp& app, const PosLin
   auto groups = std::make_shared<PosLineGroups>();
   groups->line = CopyPosGroup(*line);
   groups->text = CopyOf(app, kGroupTextLine);
+  if (groups->line != nullptr) CopyControlFunctions(*line, *groups->line);
+  if (const CPrintGroup* text = FirstGroup(app, kGroupTextLine); text != nullptr && groups->text != nullptr)
+    CopyControlFunctions(*text, *groups->text);
+  groups->mask = app.GetMask();
+  groups->program = app.GetMask() != nullptr ? app.GetMask()->GetMac() : nullptr;
   groups->title = CopyOf(app, kGroupTitle);
   groups->head = CopyOf(app, kGroupPositionHead);
   groups->system = CopyOf(app, kGroupPositionSystem);

@@ -20,6 +20,7 @@
 class CPrintGroup;
 class DField;
 class QVTApp;
+class QVTPrintDoc;
 
 namespace dvrun {
 class MacMacro;
@@ -45,11 +46,21 @@ struct QVT_APP_API PosLineGroups {
   // Mask units the line and title groups stand right of their designed place: the width
   // of a key column in front of them when the line group does not show the line key.
   std::int32_t keyShift = 0;
+  // The mask document and its script program, whose functions the controls in place run
+  // as the mask window's controls do (a combo box's list and choice, a button's click);
+  // null: the controls run none.
+  QVTPrintDoc* mask = nullptr;
+  dvrun::MacMacro* program = nullptr;
 };
 
 // A copy of group with its items where they stand, each data item holding a value of its
 // own (linked to itself) and nothing linked to the application's fields.
 QVT_APP_API std::unique_ptr<CPrintGroup> CopyPosGroup(const CPrintGroup& group);
+
+// The script functions a control runs (a combo box's list and choice, a button's click,
+// an info box's choice and click), bound by the document in from, given to the items of
+// to at the same places. to is a copy of from.
+QVT_APP_API void CopyControlFunctions(const CPrintGroup& from, CPrintGroup& to);
 
 // The copies of app's special groups and which items show the fields behind the columns
 // (fields as BuildPosLineLayout answers them; layout its answer). Null when the mask has

@@ -197,7 +197,11 @@ QVTPosWnd::QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, 
   if (layout.groups != nullptr && layout.groups->line != nullptr) {
     groups_ = layout.groups;
     controlLine_ = CopyPosGroup(*groups_->line);
-    if (groups_->text != nullptr) controlText_ = CopyPosGroup(*groups_->text);
+    CopyControlFunctions(*groups_->line, *controlLine_);
+    if (groups_->text != nullptr) {
+      controlText_ = CopyPosGroup(*groups_->text);
+      CopyControlFunctions(*groups_->text, *controlText_);
+    }
     const int dpiY = std::max(1, logicalDpiY());
     rowHeight_ = std::max(MaskUnitsToPixels(layout.rowHeight, dpiY), 1);
     headHeight_ = MaskUnitsToPixels(layout.headHeight, dpiY);
@@ -337,8 +341,8 @@ void QVTPosWnd::PlaceEditor() {
       }
     }
     if (control_ != nullptr) {
-      const CString text(value);
-      controlCall_->Call(fieldcode::kSetText, const_cast<CString*>(&text), nullptr);
+      CString text(value);
+      controlCall_->Call(fieldcode::kSetText, &text, nullptr);
       controlCall_->Call(fieldcode::kShow, nullptr, nullptr);
       controlCall_->Call(fieldcode::kUnlock, nullptr, nullptr);
       if (auto* edit = dynamic_cast<QLineEdit*>(control_)) edit->setText(qvtwin::ToQString(value));
@@ -383,6 +387,8 @@ bool QVTPosWnd::MakeControl(CPrintGroup& copy, int index) {
   FieldContext context;
   context.application = site_.get();
   context.site = site_.get();
+  context.program = groups_->program;
+  context.mask = groups_->mask;
   // Kinds as the mask window makes them: combo box, button, edit field.
   if (auto* combo = dynamic_cast<CPrintComboBox*>(item)) {
     auto* made = new QVTFieldComboBox(*combo, context, rows_);

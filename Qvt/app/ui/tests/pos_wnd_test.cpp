@@ -3,6 +3,7 @@
 // in-place editing of text lines. Screenshots go to screenshots/poswnd_*.png.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -17,9 +18,11 @@
 #include "Qvt/app/ui/field_combo.h"
 #include "Qvt/app/ui/field_edit.h"
 #include "Qvt/app/ui/pos_wnd.h"
+#include "Qvt/app/ui/tests/field_fixture.h"
 #include "Qvt/app/ui/tests/pos_lines_host.h"
 #include "Qvt/frames/window_rect.h"
 #include "Qvtappl/forms/group_kinds.h"
+#include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_font.h"
@@ -236,50 +239,71 @@ TEST_F(PosWindow, ColumnsOfTheLayoutWithTheirTitles) {
   EXPECT_EQ(window->InPlaceEditor()->geometry().left(), window->Columns()[1].left);
 }
 
-// A line group as a designer lays it out: the key in an edit field, the name in a combo
-// box, the "delivered" mark in a check box; the text-line group with one edit field.
-std::unique_ptr<PosLineGroups> DesignedGroups() {
-  auto item = [](CPrintData* made, std::int32_t left, std::int32_t right, std::int32_t length) {
+// The line group's script: the name's list of two nuts.
+constexpr char kLineProgram[] =
+    "STRING zzname@ONFILL() { RETURN \"Mutter M4\" + CHR(13) + CHR(10) + \"Mutter M5\"; }\r\n";
+
+// A line group as a designer lays it out in the mask document doc: the key in an edit
+// field, the name in a combo box whose list the mask's script fills, the "delivered"
+// mark in a check box; the text-line group with one edit field; the title group with the
+// name's heading. The window's copies of them, bound to the document's program.
+std::shared_ptr<PosLineGroups> DesignedGroups(QVTPrintDoc& doc) {
+  auto font = [](CPrintFont& item) {
+    CCharFormat& format = item.GetCharFormat();
+    format.dwMask |= CFM_SIZE | CFM_FACE;
+    format.yHeight = 160;  // 8 points
+    format.SetFaceName("MS Sans Serif");
+  };
+  auto item = [&font](CPrintData* made, const char* symbol, std::int32_t left, std::int32_t right, std::int32_t length) {
+    made->SetSymbol(symbol);
     made->GetValue().SetLaTy(length, 8);
     made->GetValue().Alloc();
     made->SetRect({left, -300, right, -100});
     made->SetFlag(kItemEditable);
-    CCharFormat& format = made->GetCharFormat();
-    format.dwMask |= CFM_SIZE | CFM_FACE;
-    format.yHeight = 160;  // 8 points
-    format.SetFaceName("MS Sans Serif");
+    font(*made);
     return std::unique_ptr<CPrintItem>(made);
   };
-  CPrintGroup line;
-  line.SetID(kGroupPositions);
-  line.SetRect({0, -400, 6000, 0});
-  line.AddItem(item(new CPrintEdit, 0, 800, 8));
-  line.AddItem(item(new CPrintComboBox, 900, 3800, 20));
+  auto line = std::make_unique<CPrintGroup>();
+  line->SetID(kGroupPositions);
+  line->SetRect({0, -400, 6000, 0});
+  line->AddItem(item(new CPrintEdit, "zzkey", 0, 800, 8));
+  auto* name = new CPrintComboBox;
+  name->SetFirstSetting(5);
+  line->AddItem(item(name, "zzname", 900, 3800, 20));
   auto* mark = new CPrintButton;
   mark->SetStyle(kButtonCheckBox);
-  line.AddItem(item(mark, 3900, 4300, 1));
-  CPrintGroup text;
-  text.SetID(kGroupTextLine);
-  text.SetRect({0, -800, 6000, -400});
-  text.AddItem(item(new CPrintEdit, 900, 5000, 40));
+  line->AddItem(item(mark, "zzmark", 3900, 4300, 1));
+  auto text = std::make_unique<CPrintGroup>();
+  text->SetID(kGroupTextLine);
+  text->SetRect({0, -800, 6000, -400});
+  text->AddItem(item(new CPrintEdit, "zztext", 900, 5000, 40));
   // Over the columns: the title group's fixed text over the name.
-  CPrintGroup title;
-  title.SetID(kGroupTitle);
-  title.SetRect({0, -300, 6000, 0});
+  auto title = std::make_unique<CPrintGroup>();
+  title->SetID(kGroupTitle);
+  title->SetRect({0, -300, 6000, 0});
   auto* heading = new CPrintText;
   heading->SetText("Bezeichnung");
   heading->SetRect({900, -250, 3000, -50});
-  CCharFormat& font = heading->GetCharFormat();
-  font.dwMask |= CFM_SIZE | CFM_FACE;
-  font.yHeight = 160;
-  font.SetFaceName("MS Sans Serif");
-  title.AddItem(std::unique_ptr<CPrintItem>(heading));
-  auto groups = std::make_unique<PosLineGroups>();
-  groups->title = CopyPosGroup(title);
-  groups->line = CopyPosGroup(line);
-  groups->text = CopyPosGroup(text);
+  font(*heading);
+  title->AddItem(std::unique_ptr<CPrintItem>(heading));
+  CPrintGroup* lines = line.get();
+  CPrintGroup* texts = text.get();
+  CPrintGroup* titles = title.get();
+  doc.AddGroup(std::move(title));
+  doc.AddGroup(std::move(line));
+  doc.AddGroup(std::move(text));
+  doc.SetImage(CompileProgram(kLineProgram));
+  doc.SetCompiled(true);
+  doc.Initialize(nullptr, "bk");
+  auto groups = std::make_shared<PosLineGroups>();
+  groups->title = CopyPosGroup(*titles);
+  groups->line = CopyPosGroup(*lines);
+  groups->text = CopyPosGroup(*texts);
+  CopyControlFunctions(*lines, *groups->line);
   groups->columnItems = {0, 1, 2};
   groups->textItem = 0;
+  groups->mask = &doc;
+  groups->program = doc.GetMac();
   return groups;
 }
 
@@ -294,7 +318,8 @@ TEST_F(PosWindow, RowsAreDrawnByTheGroupsAndFieldsHaveTheControlsOfTheirKind) {
   layout.hasTextGroup = true;
   layout.rowHeight = 400;
   layout.headHeight = 300;
-  layout.groups = std::shared_ptr<PosLineGroups>(DesignedGroups().release());
+  QVTPrintDoc doc;
+  layout.groups = DesignedGroups(doc);
   // The worker's look of a row: its fields as the items' values.
   host.looks = [](const PosLine& row) {
     PosGroupLook look;
@@ -320,8 +345,9 @@ TEST_F(PosWindow, RowsAreDrawnByTheGroupsAndFieldsHaveTheControlsOfTheirKind) {
   editor->KeyLine("0815");
   Settle();
 
-  // The name: a combo box over the combo box item in the third row; typed text reaches
-  // the line.
+  // The name: a combo box over the combo box item in the third row, its list filled by
+  // the mask's script; typed text reaches the line, and so does an entry chosen, which
+  // goes on to the next field.
   ASSERT_EQ(editor->CurrentField(), 1u);
   auto* combo = dynamic_cast<QVTFieldComboBox*>(window->LineControl());
   ASSERT_NE(combo, nullptr);
@@ -330,10 +356,15 @@ TEST_F(PosWindow, RowsAreDrawnByTheGroupsAndFieldsHaveTheControlsOfTheirKind) {
   EXPECT_EQ(combo->geometry().left(), MaskUnitsToPixels(900, window->logicalDpiX()));
   ASSERT_NE(window->InPlaceEditor(), nullptr);
   window->InPlaceEditor()->selectAll();
-  QTest::keyClicks(window->InPlaceEditor(), "Mutter M5");
-  EXPECT_EQ(editor->Edit().fields.at(1), "Mutter M5");
-  QTest::keyClick(window->InPlaceEditor(), Qt::Key_Return);
+  QTest::keyClicks(window->InPlaceEditor(), "Mutter");
+  EXPECT_EQ(editor->Edit().fields.at(1), "Mutter");
+  QTest::keyClick(combo, Qt::Key_Down);  // fills and opens the list
+  ASSERT_TRUE(combo->IsListOpen());
+  ASSERT_EQ(combo->count(), 2);
+  combo->view()->setCurrentIndex(combo->model()->index(1, 0));
+  QTest::keyClick(combo->view(), Qt::Key_Return);
   Settle();
+  EXPECT_EQ(editor->Edit().fields.at(1), "Mutter M5");
   // The mark: a check box; its click reaches the line.
   ASSERT_EQ(editor->CurrentField(), 2u);
   auto* box = dynamic_cast<QVTFieldButton*>(window->LineControl());
@@ -402,6 +433,9 @@ TEST_F(PosWindow, RowsAreDrawnByTheGroupsAndFieldsHaveTheControlsOfTheirKind) {
   Settle();
   EXPECT_FALSE(window->InTextMode());
   host.looks = nullptr;
+  // The window goes before the document whose program its controls run.
+  delete window;
+  window = nullptr;
 }
 
 // A user closing the window in a line mode leaves the lines as Escape does; the close of
