@@ -585,7 +585,7 @@ void QVTPosWnd::Paste() {
   }
   if (QLineEdit* editor = InPlaceEditor()) {
     editor->insert(text);
-    if (text_) text_(qvtwin::FromQString(editor->text()));
+    SendControlText(editor->text());
   }
 }
 
