@@ -6,11 +6,18 @@
 //   engine onto    N inserts inside one transaction into a table holding N records already
 //   sqlite each    N autocommit inserts (WAL, synchronous=NORMAL)
 //   sqlite one     N inserts inside BEGIN ... COMMIT
-// Usage: transaction_bench [records] [--engine-only] (default 100,000 records). Prints
-// elapsed seconds, rates and the ratios, and the processor seconds beside them (on a machine
-// that others share they vary less than the elapsed ones); the long transactions of both
-// run three times, taking turns, and each shows its best run. --engine-only skips SQLite
-// (for profiling the engine alone).
+// Usage: transaction_bench [records] [--engine-only] [--long-only] (default 100,000
+// records). Prints elapsed seconds, rates and the ratios, and the processor seconds beside
+// them (on a machine that others share they vary less than the elapsed ones); the long
+// transactions of both run three times, taking turns, and each shows its best run. Beside
+// each long transaction stands the process's peak resident memory while it ran (the peak
+// is set back before each run), and how far its heap (anonymous memory) rose by the run's
+// end: a long transaction's memory should stay bounded by what its journal needs, not
+// grow with the table. The peak also counts the pages of the table's files that the
+// engine writes through mappings (the system's file cache, which it can take back); heap
+// freed by an earlier run and used again does not count as grown (SQLite, run after the
+// engine, mostly shows none). --engine-only skips SQLite (for profiling the engine
+// alone), --long-only the inserts one per transaction.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -26,6 +33,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <fstream>
 
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
@@ -64,16 +73,47 @@ double Seconds(const std::function<void()>& work) {
   return seconds;
 }
 
-// Elapsed and processor seconds of one run.
+// A field of /proc/self/status in MB (0 when not known).
+double StatusMb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  const std::size_t length = std::strlen(field);
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, length, field) == 0) return std::strtod(line.c_str() + length, nullptr) / 1024.0;
+  }
+  return 0;
+}
+
+// The resident memory when the peak was last set back, and its anonymous part (the heap,
+// as against pages of mapped files, which the system may take back at any time).
+double residentAtReset = 0;
+double anonymousAtReset = 0;
+
+// The process's peak resident memory is set back to what it holds now (Linux: "5" into
+// clear_refs), so that the next peak read is that of the work in between.
+void ResetPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  residentAtReset = StatusMb("VmRSS:");
+  anonymousAtReset = StatusMb("RssAnon:");
+}
+
+// How far the resident memory rose above its level at the last ResetPeakMemory, in MB.
+double PeakMemoryMb() { return std::max(0.0, StatusMb("VmHWM:") - residentAtReset); }
+// How far the anonymous memory rose since the last ResetPeakMemory, in MB.
+double AnonymousGrowthMb() { return std::max(0.0, StatusMb("RssAnon:") - anonymousAtReset); }
+
+// Elapsed and processor seconds of one run, and the peak memory while it ran.
 struct Times {
   double wall = 0;
   double cpu = 0;
+  double peak_mb = 0;
+  double anonymous_mb = 0;  // the heap's growth at the end of the run
 };
 
 // The best of two runs' times: what others on the machine add to a run is left out as far
-// as it can be.
+// as it can be. Memory does not depend on the machine's load: the larger peak stays.
 Times Best(const Times& a, const Times& b) {
-  return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)};
+  return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu), std::max(a.peak_mb, b.peak_mb),
+          std::max(a.anonymous_mb, b.anonymous_mb)};
 }
 constexpr int kLongRuns = 3;
 
@@ -130,6 +170,7 @@ Times RunEngine(const std::filesystem::path& folder, const std::vector<Customer>
   QVTFile table;
   if (table.Open("AA") != 0) Die("engine open");
   if (!existing.empty()) EngineInsertsInOneTransaction(table, existing);
+  ResetPeakMemory();
   const double seconds = Seconds([&] {
     if (oneTransaction)
       EngineInsertsInOneTransaction(table, data);
@@ -137,8 +178,10 @@ Times RunEngine(const std::filesystem::path& folder, const std::vector<Customer>
       EngineInsertsEachOwnTransaction(table, data);
   });
   const double cpu = lastCpuSeconds;
+  const double peak = PeakMemoryMb();
+  const double anonymous = AnonymousGrowthMb();
   table.Close();
-  return {seconds, cpu};
+  return {seconds, cpu, peak, anonymous};
 }
 
 // ---- SQLite ----
@@ -180,6 +223,7 @@ Times RunSqlite(const std::filesystem::path& folder, const std::vector<Customer>
   Exec(db, "CREATE INDEX k2 ON kunden(name, nr)");
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO kunden VALUES(?,?,?)", -1, &insert, nullptr);
+  ResetPeakMemory();
   const double seconds = Seconds([&] {
     if (oneTransaction)
       SqliteInsertsInOneTransaction(db, insert, data);
@@ -187,9 +231,11 @@ Times RunSqlite(const std::filesystem::path& folder, const std::vector<Customer>
       SqliteInsertsEachOwnTransaction(insert, data);
   });
   const double cpu = lastCpuSeconds;
+  const double peak = PeakMemoryMb();
+  const double anonymous = AnonymousGrowthMb();
   sqlite3_finalize(insert);
   sqlite3_close(db);
-  return {seconds, cpu};
+  return {seconds, cpu, peak, anonymous};
 }
 
 }  // namespace
@@ -197,16 +243,19 @@ Times RunSqlite(const std::filesystem::path& folder, const std::vector<Customer>
 int main(int argc, char** argv) {
   int n = 100000;
   bool engineOnly = false;
+  bool longOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--engine-only") == 0) {
       engineOnly = true;
+    } else if (std::strcmp(argv[i], "--long-only") == 0) {
+      longOnly = true;
     } else if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("usage: transaction_bench [records] [--engine-only]\n");
+      std::printf("usage: transaction_bench [records] [--engine-only] [--long-only]\n");
       return 0;
     } else {
       const char* end = argv[i] + std::strlen(argv[i]);
       if (std::from_chars(argv[i], end, n).ec != std::errc() || n < 1)
-        Die("usage: transaction_bench [records] [--engine-only]");
+        Die("usage: transaction_bench [records] [--engine-only] [--long-only]");
     }
   }
   std::mt19937 random(12345);
@@ -223,7 +272,7 @@ int main(int argc, char** argv) {
   const auto base = std::filesystem::temp_directory_path() /
                     ("qvt-transaction-bench-" + std::to_string(std::random_device()()));
   std::printf("transaction_bench: %d inserts with two keys, in %s\n", n, base.string().c_str());
-  const Times engineEach = RunEngine(base / "engine-each", data, false);
+  const Times engineEach = longOnly ? Times{} : RunEngine(base / "engine-each", data, false);
   // The long transactions of the engine and of SQLite take turns, so that a busy spell of
   // the machine does not fall on one side alone.
   Times engineOne{1e9, 1e9};
@@ -238,23 +287,29 @@ int main(int argc, char** argv) {
   for (Customer& c : existing) c.nr += n;
   const Times engineOneOnto = RunEngine(base / "engine-one-onto", data, true, existing);
   const double perRecord = 1e6 / n;
-  std::printf("engine each %8.3f s %9.0f/s %6.2f us/insert (processor %6.3f s)\n", engineEach.wall,
-              n / engineEach.wall, engineEach.wall * perRecord, engineEach.cpu);
-  std::printf("engine one  %8.3f s %9.0f/s %6.2f us/insert (processor %6.3f s) | one/each %5.2f\n",
-              engineOne.wall, n / engineOne.wall, engineOne.wall * perRecord, engineOne.cpu,
-              engineOne.wall / engineEach.wall);
-  std::printf("engine one onto %d records %8.3f s %9.0f/s %6.2f us/insert (processor %6.3f s) | "
-              "/each %5.2f\n",
+  if (!longOnly) {
+    std::printf("engine each %8.3f s %9.0f/s %6.2f us/insert (processor %6.3f s)\n", engineEach.wall,
+                n / engineEach.wall, engineEach.wall * perRecord, engineEach.cpu);
+  }
+  std::printf("engine one  %8.3f s %9.0f/s %6.2f us/insert (processor %6.3f s, memory peak +%6.1f MB, "
+              "heap +%6.1f MB)\n",
+              engineOne.wall, n / engineOne.wall, engineOne.wall * perRecord, engineOne.cpu, engineOne.peak_mb,
+              engineOne.anonymous_mb);
+  std::printf("engine one onto %d records %8.3f s %9.0f/s %6.2f us/insert (processor %6.3f s, "
+              "memory peak +%6.1f MB, heap +%6.1f MB)\n",
               n, engineOneOnto.wall, n / engineOneOnto.wall, engineOneOnto.wall * perRecord,
-              engineOneOnto.cpu, engineOneOnto.wall / engineEach.wall);
+              engineOneOnto.cpu, engineOneOnto.peak_mb, engineOneOnto.anonymous_mb);
   if (!engineOnly) {
-    const Times sqliteEach = RunSqlite(base / "sqlite-each", data, false);
-    std::printf("sqlite each %8.3f s %9.0f/s (processor %6.3f s) | engine/sqlite %5.2f (processor %5.2f)\n",
-                sqliteEach.wall, n / sqliteEach.wall, sqliteEach.cpu, engineEach.wall / sqliteEach.wall,
-                engineEach.cpu / sqliteEach.cpu);
-    std::printf("sqlite one  %8.3f s %9.0f/s (processor %6.3f s) | engine/sqlite %5.2f (processor %5.2f)\n",
-                sqliteOne.wall, n / sqliteOne.wall, sqliteOne.cpu, engineOne.wall / sqliteOne.wall,
-                engineOne.cpu / sqliteOne.cpu);
+    if (!longOnly) {
+      const Times sqliteEach = RunSqlite(base / "sqlite-each", data, false);
+      std::printf("sqlite each %8.3f s %9.0f/s (processor %6.3f s) | engine/sqlite %5.2f (processor %5.2f)\n",
+                  sqliteEach.wall, n / sqliteEach.wall, sqliteEach.cpu, engineEach.wall / sqliteEach.wall,
+                  engineEach.cpu / sqliteEach.cpu);
+    }
+    std::printf("sqlite one  %8.3f s %9.0f/s (processor %6.3f s, memory peak +%6.1f MB, heap +%6.1f MB) | "
+                "engine/sqlite %5.2f (processor %5.2f)\n",
+                sqliteOne.wall, n / sqliteOne.wall, sqliteOne.cpu, sqliteOne.peak_mb, sqliteOne.anonymous_mb,
+                engineOne.wall / sqliteOne.wall, engineOne.cpu / sqliteOne.cpu);
   }
   std::filesystem::remove_all(base);
   return 0;

@@ -152,15 +152,19 @@ void PosLineEditor::Publish() {
   snapshot.field = field_;
   snapshot.head = host_.HeadItems();
   snapshot.version = ++version_;
+  snapshot.headLooks = host_.HeadLooks();
   snapshot.rows.resize(poslines::kRowCount);
+  snapshot.looks.resize(poslines::kRowCount);
   for (int r = 0; r < poslines::kRowCount; ++r) {
     const std::int32_t line = snapshot.firstLine + r;
+    std::optional<PosLine>& row = snapshot.rows[static_cast<std::size_t>(r)];
     if (line == current_) {
       // The current line shows what is being keyed, also on the new line.
-      snapshot.rows[static_cast<std::size_t>(r)] = edit_;
+      row = edit_;
     } else if (line >= 1 && line <= snapshot.count) {
-      snapshot.rows[static_cast<std::size_t>(r)] = buffer_.Read(line);
+      row = buffer_.Read(line);
     }
+    if (row) snapshot.looks[static_cast<std::size_t>(r)] = host_.RowLook(line, *row);
   }
   view_->Publish(std::move(snapshot));
 }

@@ -119,6 +119,18 @@ struct PosLineHeadItem {
   bool operator==(const PosLineHeadItem&) const = default;
 };
 
+// What a row, or a group above the rows, shows of its designed group: the group's kind
+// (the line or text-line group for a row) and, for each of its items in list order, the
+// text it shows and its value (both empty for items without a value) and whether it is
+// shown. The window draws the group's items with these.
+struct PosGroupLook {
+  std::int32_t group = 0;  // PrintGroupID; 0: nothing to draw
+  std::vector<std::string> texts;   // 1252, formatted
+  std::vector<std::string> values;  // 1252, as the field holds it
+  std::vector<bool> shown;
+  bool operator==(const PosGroupLook&) const = default;
+};
+
 // The line buffer the editor works on; line numbers are 1-based.
 class QVT_APP_API PosLineBuffer {
  public:
@@ -199,6 +211,11 @@ class QVT_APP_API PosLineHost {
   // The texts of the line system data and line header groups (totals and the like) as
   // they stand now; the editor publishes them with the rows.
   virtual std::vector<PosLineHeadItem> HeadItems() { return {}; }
+  // How line n (behind the lines: the new line) looks in its row when it holds row, and
+  // how the line system data, line header and title groups look now; nothing without a
+  // designed mask.
+  virtual PosGroupLook RowLook(std::int32_t /*n*/, const PosLine& /*row*/) { return {}; }
+  virtual std::vector<PosGroupLook> HeadLooks() { return {}; }
   // The system variables before hook 50 of "pasetload" (TempString the article table's
   // name, TempReal the line's quantity) and before hook 49 of a line keyed again
   // unchanged (TempString the table's name).
@@ -246,6 +263,8 @@ struct PosLineSnapshot {
   std::size_t field = 0;  // the field of the current line being keyed (0: the key)
   std::vector<std::optional<PosLine>> rows;  // lineRowCount rows; empty beyond the lines
   std::vector<PosLineHeadItem> head;         // the header groups' texts as they stand now
+  std::vector<PosGroupLook> looks;           // per row: its group's look (empty rows none)
+  std::vector<PosGroupLook> headLooks;       // line system data, line header, title
   std::uint64_t version = 0;
 };
 

@@ -111,6 +111,12 @@ struct VerwLines final : PosLineHost {
   void BookLine(std::int32_t line, bool reverse) override { verw.BookLine(line, reverse); }
   void StartTakeOver() override { verw.StartLoadDocument(); }
   std::vector<PosLineHeadItem> HeadItems() override { return BuildPosLineHeadItems(verw); }
+  // ---- the looks of the window's groups (qvt_verw_lines_looks.cpp) ----
+  // Formatted over line n held in the position mask's buffer; nothing while no window
+  // shows them.
+  PosGroupLook RowLook(std::int32_t n, const PosLine& row) override;
+  std::vector<PosGroupLook> HeadLooks() override;
+  bool HasWindow() const;
   void LeaveLines(int command) override { leaving = command; }
 
   // The editor's mode becomes the maintenance's; leaving the lines closes the document.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 
 class DField;
 class QVTApp;
+struct PosLineGroups;
 
 struct PosLineColumn {
   std::string title;      // 1252; empty when no text stands over the column
@@ -33,6 +35,9 @@ struct PosLineLayout {
   std::int32_t headHeight = 0;  // line system data, line header and title together
   std::int32_t boxHeight = 0;   // line system data and line header (the head items' room)
   bool hasTextGroup = false;
+  // Copies of the designed groups the window draws with (qvt_verw_lines_groups.h); null:
+  // the window draws a plain grid of the columns.
+  std::shared_ptr<PosLineGroups> groups;
   bool operator==(const PosLineLayout&) const = default;
 };
 

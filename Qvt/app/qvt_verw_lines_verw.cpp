@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/qvt_verw_lines_groups.h"
 #include "Qvt/app/qvt_verw_lines_internal.h"
 #include "Qvt/app/qvt_verw_lines_layout.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -41,7 +42,8 @@ void QVTVerw::EnterLineItems() {
     FinishDocument(verwcmd::kOk);
     return;
   }
-  const PosLineLayout layout = BuildPosLineLayout(*this);
+  PosLineFields shownFields;
+  PosLineLayout layout = BuildPosLineLayout(*this, &shownFields);
   PosLineParameters parameters;
   parameters.lineFields = lines->buffer->LineFields();
   parameters.hasTextGroup = layout.hasTextGroup;
@@ -58,8 +60,10 @@ void QVTVerw::EnterLineItems() {
   lines_ = lines;
   if (positionsWindow_ == nullptr) {
     positionsWindow_ = std::make_shared<VerwLineWindow>();
-    if (PosLineWindowOpener opener = CurrentOpener())
+    if (PosLineWindowOpener opener = CurrentOpener()) {
+      layout.groups = CopyPosLineGroups(*this, layout, shownFields);
       positionsWindow_->window = opener(*this, layout, positionsWindow_->view);
+    }
   }
   lines->editor->UseView(positionsWindow_->view);
   lineKeys_.Clear();

@@ -20,7 +20,7 @@ namespace {
 
 using masktest::kKnr;
 
-int ReadByKnr(QVTMask& mask, const char* knr) {
+int ReadFreshByKnr(QVTMask& mask, const char* knr) {
   mask.Invalidate();
   mask.Field(kKnr).Copy(knr);
   return mask.Read(1, &mask.Field(kKnr), 0);
@@ -41,7 +41,7 @@ QVT_TEST_CHILD(mask_lock_prober) {
   }
   QVTMask mask(0, nullptr);
   mask.Open("ab", "", false);
-  CHILD_CHECK(ReadByKnr(mask, args.at(2).c_str()) == 0);
+  CHILD_CHECK(ReadFreshByKnr(mask, args.at(2).c_str()) == 0);
   std::cout << "ready" << std::endl;
   std::string line;
   while (std::getline(std::cin, line)) {
@@ -108,7 +108,7 @@ TEST_P(MaskLockOthersTest, TheLoopLocksRecordIsRefusedToAnotherProcessUntilTheMa
   ASSERT_EQ(OtherProcessTries(), "locked");  // nobody holds it yet
   for (int loopMode : {0, 1}) {
     SCOPED_TRACE(loopMode);
-    ASSERT_EQ(ReadByKnr(*mask, "K1"), 0);
+    ASSERT_EQ(ReadFreshByKnr(*mask, "K1"), 0);
     ASSERT_EQ(mask->LoopLock(loopMode), 0);
     EXPECT_TRUE(ui.lockMessages.empty());  // taken at once, no wait
     EXPECT_EQ(OtherProcessTries(), "refused");
@@ -117,19 +117,19 @@ TEST_P(MaskLockOthersTest, TheLoopLocksRecordIsRefusedToAnotherProcessUntilTheMa
     EXPECT_EQ(OtherProcessTries(), "locked");
   }
   // Another record of the table is not touched by the lock of K2.
-  ASSERT_EQ(ReadByKnr(*mask, "K2"), 0);
+  ASSERT_EQ(ReadFreshByKnr(*mask, "K2"), 0);
   ASSERT_EQ(mask->LoopLock(0), 0);
   EXPECT_EQ(OtherProcessTries(), "locked");
   mask->UnLockCurrent();
 }
 
 TEST_P(MaskLockOthersTest, AnotherTableObjectOfThisProcessIsRefusedAsWell) {
-  ASSERT_EQ(ReadByKnr(*mask, "K1"), 0);
+  ASSERT_EQ(ReadFreshByKnr(*mask, "K1"), 0);
   ASSERT_EQ(mask->LoopLock(0), 0);
   {
     QVTMask other(0, nullptr);
     other.Open("ab", "", false);
-    ASSERT_EQ(ReadByKnr(other, "K1"), 0);
+    ASSERT_EQ(ReadFreshByKnr(other, "K1"), 0);
     EXPECT_NE(other.LockCurrent(), 0);
     EXPECT_EQ(OtherProcessTries(), "refused");
   }

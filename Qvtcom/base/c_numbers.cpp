@@ -1,6 +1,7 @@
-// Locale-free number parsing over std::from_chars, and printf-style formatting with the
-// "C" locale installed for the calling thread only (uselocale), so that a process whose
-// locale a user interface set (a German desktop writes "2,68") still prints "2.68".
+// Locale-free number parsing over std::from_chars (integers and doubles), and
+// printf-style formatting with the "C" locale installed for the calling thread only
+// (uselocale), so that a process whose locale a user interface set (a German desktop
+// writes "2,68") still prints "2.68".
 #include "Qvtcom/base/c_numbers.h"
 
 #include <locale.h>
@@ -54,15 +55,7 @@ bool Overflows(const char* p, const char* end) {
 }  // namespace
 
 int ParseCInt(const char* text) {
-  const char* p = SkipSpace(text);
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  long long value = 0;
-  for (; qvtcom::IsCDigit(*p); ++p) {
-    value = value * 10 + (*p - '0');
-    if (value > 1LL + INT_MAX) value = 1LL + INT_MAX;
-  }
-  if (negative) value = -value;
+  const std::int64_t value = ParseCLong(text);
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
@@ -72,13 +65,14 @@ std::int64_t ParseCLong(const char* text, bool* found) {
   const char* p = SkipSpace(text);
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
-  if (found != nullptr) *found = qvtcom::IsCDigit(*p);
-  std::uint64_t value = 0;
+  const char* end = p;
+  while (qvtcom::IsCDigit(*end)) ++end;
+  if (found != nullptr) *found = end != p;
+  // The magnitude unsigned, so that the most negative value reads too; anything larger
+  // than that saturates.
   constexpr std::uint64_t kMax = std::uint64_t{std::numeric_limits<std::int64_t>::max()};
-  for (; qvtcom::IsCDigit(*p); ++p) {
-    const unsigned digit = static_cast<unsigned>(*p - '0');
-    value = value > (kMax + 1 - digit) / 10 ? kMax + 1 : value * 10 + digit;
-  }
+  std::uint64_t value = 0;
+  if (std::from_chars(p, end, value).ec == std::errc::result_out_of_range || value > kMax) value = kMax + 1;
   if (negative) return value > kMax ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(value);
   return value > kMax ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(value);
 }

@@ -1,8 +1,10 @@
-// Locale-independent printf engine of the object store's text mode. Integers are
-// converted by hand, floating-point values with std::to_chars, whose fixed, scientific
-// and general forms with a precision are those of printf's %f, %e and %g.
+// Locale-independent printf engine of the object store's text mode. Numbers are
+// converted with std::to_chars: integers in their base, floating-point values in the
+// fixed, scientific and general forms with a precision, which are those of printf's %f,
+// %e and %g.
 #include "Qvtcom/store/persistent_printf.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -39,14 +41,14 @@ void Emit(std::string& out, const Spec& spec, std::string_view prefix, std::stri
 }
 
 std::string Digits(std::uint64_t value, int base, bool upper) {
-  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   char buf[64];
-  int pos = 64;
-  do {
-    buf[--pos] = digits[value % static_cast<unsigned>(base)];
-    value /= static_cast<unsigned>(base);
-  } while (value != 0);
-  return std::string(buf + pos, buf + 64);
+  char* end = std::to_chars(buf, buf + sizeof buf, value, base).ptr;
+  if (upper) {
+    for (char* p = buf; p < end; ++p) {
+      if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
+    }
+  }
+  return std::string(buf, end);
 }
 
 // The argument as the integer that the conversion sees: its own width (or the width of
@@ -93,6 +95,19 @@ void FormatInteger(std::string& out, const Spec& spec, const FormatArg& arg) {
   Emit(out, spec, prefix, body, spec.precision < 0);
 }
 
+// "%#g": the style %g picks, but trailing zeros stay (the general form of to_chars drops
+// them): the precision counts significant digits, so the fixed form gets as many
+// decimals as are left after the digits before the point.
+std::to_chars_result AlternateGeneral(char* first, char* last, double value, int precision) {
+  const std::to_chars_result scientific =
+      std::to_chars(first, last, value, std::chars_format::scientific, precision - 1);
+  const char* e = std::find(first, scientific.ptr, 'e');
+  int exponent = 0;
+  std::from_chars(e + 1 + (e[1] == '+'), scientific.ptr, exponent);
+  if (exponent < -4 || exponent >= precision) return scientific;
+  return std::to_chars(first, last, value, std::chars_format::fixed, precision - 1 - exponent);
+}
+
 void FormatFloat(std::string& out, const Spec& spec, const FormatArg& arg) {
   assert(arg.kind() == FormatArg::Kind::kFloat);
   const char c = spec.conversion;
@@ -129,7 +144,8 @@ void FormatFloat(std::string& out, const Spec& spec, const FormatArg& arg) {
         break;
       default:
         if (precision == 0) precision = 1;
-        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
+        r = spec.alternate ? AlternateGeneral(buf, buf + sizeof buf, value, precision)
+                           : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
         break;
     }
     if (r.ec != std::errc()) {
@@ -137,7 +153,7 @@ void FormatFloat(std::string& out, const Spec& spec, const FormatArg& arg) {
       r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision);
     }
     body.assign(buf, r.ptr);
-    if (spec.alternate && body.find('.') == std::string::npos && c != 'g' && c != 'G') {
+    if (spec.alternate && body.find('.') == std::string::npos) {
       const std::size_t exponent = body.find_first_of("ep");
       body.insert(exponent == std::string::npos ? body.size() : exponent, ".");
     }

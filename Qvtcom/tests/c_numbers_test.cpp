@@ -1,8 +1,8 @@
 // Numbers stay independent of the process locale: under a German LC_NUMERIC the C
 // library writes and reads "2,5", while SString, sformat and formatn keep "." (those
 // tests are skipped where no German locale is installed). 64-bit texts read as strtoll
-// reads them, saturating, and tell whether there were digits. A typed number takes the
-// German decimal comma and thousands points.
+// reads them, saturating, and tell whether there were digits; int texts read as atoi,
+// saturating. A typed number takes the German decimal comma and thousands points.
 #include "Qvtcom/base/c_numbers.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +73,32 @@ TEST(CNumbers, LongTextsReadAsStrtollReadsThem) {
     EXPECT_EQ(qvtcom::ParseCLong(c.text, &found), c.value);
     EXPECT_EQ(found, c.found);
     EXPECT_EQ(qvtcom::ParseCLong(c.text), c.value);
+  }
+}
+
+TEST(CNumbers, IntTextsReadAsAtoiAndSaturate) {
+  struct Case {
+    const char* text;
+    int value;
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"  +12abc", 12},
+      {"\n-0007", -7},
+      {"2147483647", INT32_MAX},
+      {"2147483648", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"-2147483649", INT32_MIN},
+      {"123456789012345678901234567890", INT32_MAX},
+      {"-123456789012345678901234567890", INT32_MIN},
+      {"+-1", 0},
+      {"- 1", 0},
+      {"1e3", 1},
+      {"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(qvtcom::ParseCInt(c.text), c.value);
   }
 }
 

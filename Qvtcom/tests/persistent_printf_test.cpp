@@ -1,10 +1,12 @@
-// The text-mode printf engine against the C library's results for the same formats,
-// and its independence of the process locale.
+// The text-mode printf engine against the C library's results for the same formats
+// (integers in every base, and doubles at the tricky places: ties, carries, negative
+// zero, the ends of the range), and its independence of the process locale.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <clocale>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -47,6 +49,7 @@ TEST(FormatText, Conversions) {
       {Format("%f|%F|%5.1f", std::numeric_limits<double>::infinity(),
               -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()),
        "inf|-INF|  nan"},
+      {Format("%#g|%#g|%#.3G|%#.1g", 999999.5, 2.5, 1e-5, 0.0), "1.00000e+06|2.50000|1.00E-05|0."},
       {Format("%a", 1.5), "0x1.8p+0"},
       {Format("100%% %s", "sicher"), "100% sicher"},
       {Format("ohne"), "ohne"},
@@ -58,12 +61,36 @@ TEST(FormatText, Conversions) {
 }
 
 TEST(FormatText, MatchesTheCLibraryForDoubles) {
-  const double values[] = {0.0, 1.0, -1.0, 0.1, 2.675, 1e-7, 123456789.125, 1e300, 5e-324};
-  const char* formats[] = {"%f", "%.3f", "%e", "%.10e", "%g", "%.3g", "%.17g", "%12.4f"};
+  // Ties that round to even, values just below a carry into the next power of ten,
+  // negative zero, the ends of the range and the subnormals.
+  const double values[] = {0.0,      -0.0,     1.0,      -1.0,        0.1,          2.675,
+                           0.5,      1.5,      2.5,      -2.5,        0.125,        9.995,
+                           99.95,    999999.5, 9999995.0, 0.00009999995, 1e-5,     1e-7,
+                           1e15,     1e16,     123456789.125, 1e300,  1.7976931348623157e308,
+                           2.2250738585072014e-308, 5e-324, -123.456e-200};
+  const char* formats[] = {"%f", "%.3f", "%.0f", "%e", "%.10e", "%.0e", "%g", "%.3g", "%.17g", "%#g", "%#.3G", "%12.4f", "%+.2e"};
   for (double value : values) {
     for (const char* format : formats) {
       char expected[512];
       std::snprintf(expected, sizeof expected, format, value);
+      // The C library loses the zeros of "%#g" when rounding carries into a new digit
+      // ("1.e+06"); the standard's text is in the conversions above.
+      if (value == 999999.5 && std::string(format) == "%#g") continue;
+      SCOPED_TRACE(std::string(format) + " " + expected);
+      EXPECT_EQ(Format(format, value), expected);
+    }
+  }
+}
+
+TEST(FormatText, MatchesTheCLibraryForIntegers) {
+  const std::int64_t values[] = {0, 1, -1, 7, -42, 255, 65535, 2147483647, -2147483648LL,
+                                 4294967295LL, std::numeric_limits<std::int64_t>::max(),
+                                 std::numeric_limits<std::int64_t>::min()};
+  const char* formats[] = {"%lld", "%llu", "%llx", "%llX", "%llo", "%#llx", "%#llo", "%020lld", "%-8lld|", "%.5lld"};
+  for (std::int64_t value : values) {
+    for (const char* format : formats) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, format, static_cast<long long>(value));
       SCOPED_TRACE(std::string(format) + " " + expected);
       EXPECT_EQ(Format(format, value), expected);
     }

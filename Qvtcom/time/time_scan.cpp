@@ -1,32 +1,19 @@
 // The format interpreter of ScanTime. Fields are converted as C's atoi does (blanks,
-// sign, digits; out-of-range values clamp), with our own code so that no locale applies.
+// sign, digits; out-of-range values clamp) by the base library's ParseCInt, so that no
+// locale applies.
 #include "Qvtcom/time/time_scan.h"
 
 #include "Qvtcom/base/c_numbers.h"
 
 #include <cstring>
-#include <limits>
+#include <string>
 #include <string_view>
 
 namespace {
 
-using qvtcom::IsCSpace;
-
-int32_t AtoI(std::string_view field) {
-  size_t i = 0;
-  while (i < field.size() && IsCSpace(field[i])) ++i;
-  bool negative = false;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-  int64_t value = 0;
-  constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-  for (; i < field.size() && qvtcom::IsCDigit(field[i]); ++i) {
-    value = value * 10 + (field[i] - '0');
-    if (value > kLimit) value = kLimit;  // saturate; the clamp below finishes the job
-  }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(value);
-}
+// atoi over the field alone (it is a piece of a longer text): saturating at the ends of
+// the 32-bit range.
+int32_t AtoI(std::string_view field) { return qvtcom::ParseCInt(std::string(field).c_str()); }
 
 // Century rule of "%A" for two-digit years; negative and three-digit years stay.
 int32_t WithCentury(int32_t year) {

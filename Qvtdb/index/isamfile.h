@@ -206,7 +206,7 @@ class QVTDB_API IsamFile : public LFile {
 };
 
 // The page cache of an index file: up to this many bytes of pages, filled as pages are read.
-inline constexpr std::int64_t kPageCacheBytes = std::int64_t{256} << 20;
+inline constexpr std::int64_t kPageCacheBytes = std::int64_t{64} << 20;
 
 // IsamFile511, the previous generation's index file: the same index over the older record
 // file, with 506-byte pages and directory, 14-byte directory entries that are found by

@@ -483,6 +483,8 @@ void TableJournal::BeforeWrite(FileHandle& handle, std::int64_t position, const 
   if (begin_end_[which] >= 0 && position >= begin_end_[which]) return;
   Region* region = FindRegion(which, position, n);
   if (region == nullptr) region = &AddRegion(which, position, nullptr, n);
+  // A region wholly in the journal takes any write as it is.
+  if (region->low == 0 && region->high == region->n) return;
   if (!region->fetched) Fetch(*region);
   // Only the bytes this write changes need their earlier state kept.
   auto [low, high] =
@@ -490,12 +492,22 @@ void TableJournal::BeforeWrite(FileHandle& handle, std::int64_t position, const 
   if (low == n) return;
   if (region->low < region->high) {
     if (low >= region->low && high <= region->high) return;
-    low = std::min(low, region->low);
-    high = std::max(high, region->high);
+    // Written again beyond its journaled part (an index page that left the cache in a long
+    // transaction and was changed again): the whole region goes into the journal, so that
+    // it needs no further record however often it comes back.
+    low = 0;
+    high = n;
   }
   Journal(*region, low, high);
   // Every byte the write changes has its earlier state in the journal before the write.
   assert(started_ && region->low <= low && region->high >= high);
+  // The journal holds all of the region's earlier bytes now: their copy is not needed again.
+  if (region->low == 0 && region->high == region->n) ReleaseEarlier(*region);
+}
+
+void TableJournal::ReleaseEarlier(Region& region) {
+  std::vector<unsigned char>().swap(region.earlier);
+  region.fetched = false;
 }
 
 void TableJournal::Fetch(Region& region) {

@@ -104,6 +104,9 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   void SetLikely(Region& region, int low, int high);
   // The region's earlier bytes from a current cache buffer or the file.
   void Fetch(Region& region);
+  // Frees the region's copy of its earlier bytes, once the journal holds all of them: a
+  // long transaction that changes a large table keeps no copy of every page it changed.
+  void ReleaseEarlier(Region& region);
   // Writes the earlier bytes [low, high) of the region into the journal, with the likely
   // parts of the other regions that are not yet in it.
   void Journal(Region& region, int low, int high);

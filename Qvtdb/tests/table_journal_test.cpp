@@ -48,8 +48,10 @@ std::string JournalOf(const QVTFile& table) {
 }
 
 // args: installation folder. Inside one transaction inserts customers 100-179 (many page
-// splits in both key paths), deletes customer 5, renames customer 6 (a changed key 2) and
-// moves customer 7 to another place; then says "ready" and waits to be killed.
+// splits in both key paths), deletes customer 5, renames customer 6 (a changed key 2),
+// moves customer 7 to another place and changes customer 8 three times, each time in
+// another part of its record (the second change reaches beyond the part the journal holds
+// from the first); then says "ready" and waits to be killed.
 QVT_TEST_CHILD(journal_killed_in_transaction) {
   tabletest::Installation::UsePaths(args.at(0));
   QVTFile table;
@@ -64,6 +66,12 @@ QVT_TEST_CHILD(journal_killed_in_transaction) {
   if (table.Read(1, Key1(table, 7).data(), 0) != 0) return 2;
   table.GetDBFields()[tabletest::kOrt] = "Umgezogen";
   table.Write();
+  for (const auto& [field, text] : {std::pair{tabletest::kOrt, "Erst"}, std::pair{tabletest::kNotiz, "Notiert"},
+                                    std::pair{tabletest::kOrt, "Zuletzt ganz woanders"}}) {
+    if (table.Read(1, Key1(table, 8).data(), 0) != 0) return 2;
+    table.GetDBFields()[field] = text;
+    table.Write();
+  }
   std::cout << "ready" << std::endl;
   std::string line;
   while (std::getline(std::cin, line)) {

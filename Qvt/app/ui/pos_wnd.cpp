@@ -15,10 +15,23 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/qvt_verw_lines_groups.h"
+#include "Qvt/app/ui/field_button.h"
+#include "Qvt/app/ui/field_codes.h"
+#include "Qvt/app/ui/field_combo.h"
+#include "Qvt/app/ui/field_edit.h"
+#include "Qvt/app/ui/field_site.h"
 #include "Qvt/frames/window_rect.h"
+#include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/print/gdi_cache.h"
+#include "Qvtappl/print/item_lock.h"
+#include "Qvtappl/print/print_control.h"
+#include "platform/draw/dc.h"
 #include "platform/window/gui_thread.h"
+#include "platform/window/painter_dc.h"
 #include "platform/window/text.h"
 
 namespace {
@@ -26,16 +39,41 @@ namespace {
 constexpr const char* kCaptionSuffix = " - Positionen";
 constexpr int kTextMargin = 4;
 constexpr int kLeftLines = 1;
+// The mask's mapping: thousandths of an inch, y up.
+constexpr int kLineMapMode = qvtdraw::kMmHiEnglish;
+// The command that takes back a text line's text in text mode (F11).
+constexpr int kTakeBackText = 181;
 
 QString KeyText(const PosLine& line) { return line.IsText() ? QString() : qvtwin::ToQString(line.Key()); }
 
 }  // namespace
 
+// What the control in place sees of the window: its rectangle at the current row, the
+// window's commands for its function keys, and an application that lets the user edit
+// every item the window puts a control on (the worker decides what a field takes).
+class LineControlSite final : public BasicFieldSite, public CallMeBack {
+ public:
+  explicit LineControlSite(QVTPosWnd& window) : window_(window) {}
+  QRect DeviceRect(const CRect& logical) const override { return window_.ItemRect(logical); }
+  std::intptr_t KeyCommand(int /*key*/, int command) override {
+    // A combo box's chosen entry comes with its Enter: the text goes first.
+    if (auto* combo = dynamic_cast<QVTFieldComboBox*>(window_.control_)) window_.SendControlText(combo->currentText());
+    window_.OnCommand(command);
+    return 1;
+  }
+  intptr_t Call(int code, void* /*first*/, void* /*second*/) override {
+    return code == fieldcode::kAsEditItem ? 1 : 0;
+  }
+
+ private:
+  QVTPosWnd& window_;
+};
+
 // The twelve rows; paints what the window took over from the view.
 class PosRowsWidget final : public QWidget {
  public:
   explicit PosRowsWidget(QVTPosWnd& window, QWidget* parent) : QWidget(parent), window_(window) {
-    setMinimumHeight(poslines::kRowCount * poswnd::kRowHeight);
+    setMinimumHeight(poslines::kRowCount * window.RowHeight());
     setFocusPolicy(Qt::NoFocus);
   }
 
@@ -43,6 +81,10 @@ class PosRowsWidget final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), palette().base());
+    if (window_.DrawsGroups()) {
+      window_.PaintGroups(painter);
+      return;
+    }
     const PosLineSnapshot& shown = window_.Shown();
     for (int r = 0; r < static_cast<int>(shown.rows.size()); ++r) {
       const QRect row(0, r * poswnd::kRowHeight, width(), poswnd::kRowHeight);
@@ -105,7 +147,7 @@ class PosTitleWidget final : public QWidget {
       : QWidget(parent), window_(window), boxHeight_(boxHeight) {
     const bool titled = std::any_of(window.Columns().begin(), window.Columns().end(),
                                     [](const QVTPosWnd::Column& column) { return !column.title.isEmpty(); });
-    titleHeight_ = titled ? poswnd::kRowHeight : 0;
+    titleHeight_ = titled && !window.DrawsGroups() ? poswnd::kRowHeight : 0;
     setFixedHeight(boxHeight_ + titleHeight_);
   }
 
@@ -113,6 +155,10 @@ class PosTitleWidget final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
+    if (window_.DrawsGroups()) {
+      window_.PaintHead(painter);
+      return;
+    }
     const int dpiX = std::max(1, logicalDpiX());
     const int dpiY = std::max(1, logicalDpiY());
     for (const PosLineHeadItem& item : window_.Shown().head) {
@@ -148,14 +194,29 @@ QVTPosWnd::QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, 
     titled = titled || !column.title.empty();
   }
   textColumn_ = pixels(layout.text);
+  if (layout.groups != nullptr && layout.groups->line != nullptr) {
+    groups_ = layout.groups;
+    controlLine_ = CopyPosGroup(*groups_->line);
+    CopyControlFunctions(*groups_->line, *controlLine_);
+    if (groups_->text != nullptr) {
+      controlText_ = CopyPosGroup(*groups_->text);
+      CopyControlFunctions(*groups_->text, *controlText_);
+    }
+    const int dpiY = std::max(1, logicalDpiY());
+    rowHeight_ = std::max(MaskUnitsToPixels(layout.rowHeight, dpiY), 1);
+    headHeight_ = MaskUnitsToPixels(layout.headHeight, dpiY);
+  }
+  site_ = std::make_unique<LineControlSite>(*this);
   auto* body = new QWidget(this);
   auto* grid = new QGridLayout(body);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
   rows_ = new PosRowsWidget(*this, body);
   scroll_ = new QScrollBar(Qt::Vertical, body);
-  const int boxHeight = layout.boxHeight > 0 ? MaskUnitsToPixels(layout.boxHeight, std::max(1, logicalDpiY())) : 0;
-  if (titled || boxHeight > 0) {
+  const int boxHeight = groups_ != nullptr ? headHeight_
+                        : layout.boxHeight > 0 ? MaskUnitsToPixels(layout.boxHeight, std::max(1, logicalDpiY()))
+                                               : 0;
+  if ((titled && groups_ == nullptr) || boxHeight > 0) {
     titles_ = new PosTitleWidget(*this, boxHeight, body);
     grid->addWidget(titles_, 0, 0);
   }
@@ -187,6 +248,7 @@ QVTPosWnd::QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, 
 QVTPosWnd::~QVTPosWnd() {
   view_.SetNotify({});
   guard_->window = nullptr;
+  RemoveControl();
 }
 
 QVTPosWnd* QVTPosWnd::CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow, std::shared_ptr<PosLineView> view,
@@ -196,8 +258,9 @@ QVTPosWnd* QVTPosWnd::CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow,
   area.addSubWindow(window);
   int width = std::max(maskWindow.width(), 480);
   for (const Column& column : window->columns_) width = std::max(width, column.left + column.width + 40);
+  if (!window->columns_.empty()) width = std::max(width, window->textColumn_.left + window->textColumn_.width + 40);
   const int titles = window->titles_ != nullptr ? window->titles_->height() : 0;
-  window->resize(width, poslines::kRowCount * poswnd::kRowHeight + titles + 40);
+  window->resize(width, poslines::kRowCount * window->rowHeight_ + titles + 40);
   // Beside the mask window when the area has room there, else under it, else as far
   // right as the area allows.
   const QRect mask = maskWindow.geometry();
@@ -220,7 +283,12 @@ QWidget* QVTPosWnd::Rows() const { return rows_; }
 
 QWidget* QVTPosWnd::Titles() const { return titles_; }
 
-QLineEdit* QVTPosWnd::InPlaceEditor() const { return editor_->isVisible() ? editor_ : nullptr; }
+QLineEdit* QVTPosWnd::InPlaceEditor() const {
+  if (auto* edit = dynamic_cast<QLineEdit*>(control_)) return edit;
+  if (auto* combo = dynamic_cast<QComboBox*>(control_)) return combo->lineEdit();
+  if (control_ != nullptr) return nullptr;
+  return editor_->isVisible() ? editor_ : nullptr;
+}
 
 void QVTPosWnd::Refresh() {
   shown_ = view_.Snapshot();
@@ -248,31 +316,241 @@ void QVTPosWnd::PlaceEditor() {
                         shown_.mode == verwmode::kTextLine;
   if (!lineMode || shown_.currentRow < 1 || shown_.currentRow > static_cast<int>(shown_.rows.size())) {
     editor_->hide();
+    RemoveControl();
     editing_ = {};
+    textMode_ = false;
     return;
   }
   const std::optional<PosLine>& line = shown_.rows[static_cast<std::size_t>(shown_.currentRow - 1)];
   const bool textLine = shown_.mode == verwmode::kTextLine;
   const std::size_t field = textLine ? 1 : shown_.field;
-  const Column column = ColumnOf(field, textLine);
-  editor_->setGeometry(column.left, (shown_.currentRow - 1) * poswnd::kRowHeight, std::max(column.width, 40),
-                       poswnd::kRowHeight);
   const Editing now{shown_.firstLine + shown_.currentRow - 1, field, shown_.mode};
-  if (!editor_->isVisible() || now != editing_) {
-    // A line mode shows a text line's "t" as no key.
-    const bool textKey = field == 0 && line && line->IsText() && !textLine;
-    const std::string value = line && field < line->fields.size() && !textKey ? line->fields[field] : std::string();
-    editor_->setText(qvtwin::ToQString(value));
+  const bool fresh = !(editor_->isVisible() || control_ != nullptr) || now != editing_;
+  // A line mode shows a text line's "t" as no key.
+  const bool textKey = field == 0 && line && line->IsText() && !textLine;
+  const std::string value = line && field < line->fields.size() && !textKey ? line->fields[field] : std::string();
+  if (fresh) {
+    RemoveControl();
     editing_ = now;
+    // The control of the item that shows the field in the row's group, where it has one.
+    if (groups_ != nullptr) {
+      if (textLine && controlText_ != nullptr) {
+        MakeControl(*controlText_, groups_->textItem);
+      } else if (!textLine && field < groups_->columnItems.size()) {
+        MakeControl(*controlLine_, groups_->columnItems[field]);
+      }
+    }
+    if (control_ != nullptr) {
+      CString text(value);
+      controlCall_->Call(fieldcode::kSetText, &text, nullptr);
+      controlCall_->Call(fieldcode::kShow, nullptr, nullptr);
+      controlCall_->Call(fieldcode::kUnlock, nullptr, nullptr);
+      if (auto* edit = dynamic_cast<QLineEdit*>(control_)) edit->setText(qvtwin::ToQString(value));
+      // What the user types into a combo box's editor (only then: the box sets its text
+      // itself when it shows the field).
+      if (auto* combo = dynamic_cast<QComboBox*>(control_); combo != nullptr && combo->lineEdit() != nullptr) {
+        combo->lineEdit()->installEventFilter(this);
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
+                         [this](const QString& typed) { SendControlText(typed); });
+      }
+    } else {
+      editor_->setText(qvtwin::ToQString(value));
+    }
+    // Text mode begins with the text the line has.
+    textMode_ = textLine;
+    savedText_ = textLine ? qvtwin::ToQString(value) : QString();
   }
-  editor_->show();
+  if (control_ != nullptr) {
+    editor_->hide();
+    control_->setGeometry(ItemRect(controlItem_->GetBounds()));
+    control_->show();
+  } else {
+    const Column column = ColumnOf(field, textLine);
+    if (groups_ != nullptr) {
+      const QRect band = KeyBand(shown_.currentRow);
+      editor_->setGeometry(column.left, band.top(), std::max(column.width, 40), band.height());
+    } else {
+      editor_->setGeometry(column.left, (shown_.currentRow - 1) * poswnd::kRowHeight, std::max(column.width, 40),
+                           poswnd::kRowHeight);
+    }
+    editor_->show();
+  }
   // The mask window stays active until the line items take the focus.
-  if (mdiArea() == nullptr || mdiArea()->activeSubWindow() == this) editor_->setFocus();
+  QWidget* focus = control_ != nullptr ? control_ : editor_;
+  if ((mdiArea() == nullptr || mdiArea()->activeSubWindow() == this) && !focus->hasFocus()) focus->setFocus();
+}
+
+bool QVTPosWnd::MakeControl(CPrintGroup& copy, int index) {
+  auto& items = copy.GetItemList();
+  if (index < 0 || static_cast<std::size_t>(index) >= items.size()) return false;
+  CPrintItem* item = items[static_cast<std::size_t>(index)].get();
+  FieldContext context;
+  context.application = site_.get();
+  context.site = site_.get();
+  context.program = groups_->program;
+  context.mask = groups_->mask;
+  // Kinds as the mask window makes them: combo box, button, edit field.
+  if (auto* combo = dynamic_cast<CPrintComboBox*>(item)) {
+    auto* made = new QVTFieldComboBox(*combo, context, rows_);
+    control_ = made;
+    controlCall_ = made;
+  } else if (auto* button = dynamic_cast<CPrintButton*>(item)) {
+    auto* made = new QVTFieldButton(*button, context, rows_);
+    // A check box stores its new state into its item; the worker takes it from there.
+    QObject::connect(made, &QPushButton::clicked, made, [this, made] {
+      QTimer::singleShot(0, made, [this, made] {
+        if (!made->IsCheckKind()) return;
+        CString value;
+        {
+          CItemLock hold(made->Item().Lock());
+          if (const char* data = made->Item().GetValue().GetData(); data != nullptr) value = data;
+        }
+        SendControlText(qvtwin::ToQString(value));
+      });
+    });
+    control_ = made;
+    controlCall_ = made;
+  } else if (auto* edit = dynamic_cast<CPrintEdit*>(item); edit != nullptr && item->GetControlType() != CPrintItem::kInfoBox) {
+    auto* made = new QVTFieldEdit(*edit, context, rows_);
+    QObject::connect(made, &QLineEdit::textEdited, made, [this](const QString& text) { SendControlText(text); });
+    control_ = made;
+    controlCall_ = made;
+  } else {
+    return false;
+  }
+  controlItem_ = item;
+  control_->installEventFilter(this);
+  return true;
+}
+
+void QVTPosWnd::RemoveControl() {
+  if (control_ == nullptr) return;
+  control_->removeEventFilter(this);
+  CallMeBack* control = controlCall_;
+  control_ = nullptr;
+  controlCall_ = nullptr;
+  controlItem_ = nullptr;
+  site_->ForgetFocusControl(control);
+  control->Call(fieldcode::kDetach, nullptr, nullptr);
+}
+
+QWidget* QVTPosWnd::LineControl() const {
+  if (control_ != nullptr) return control_;
+  return editor_->isVisible() ? editor_ : nullptr;
+}
+
+CPrintItem* QVTPosWnd::LineControlItem() const { return controlItem_; }
+
+void QVTPosWnd::SendControlText(const QString& text) {
+  const std::string bytes = qvtwin::FromQString(text);
+  // The control's item keeps what was typed, so that the control shows it again when it
+  // loses the focus.
+  if (CPrintData* data = controlItem_ != nullptr ? controlItem_->IsCPrintData() : nullptr) {
+    {
+      CItemLock hold(data->Lock());
+      if (data->GetValue().GetData() != nullptr) data->GetValue().Copy(bytes.c_str());
+    }
+    data->Format();
+  }
+  if (text_) text_(bytes);
+}
+
+QPoint QVTPosWnd::RowOrigin(int row) const { return {0, (row - 1) * rowHeight_}; }
+
+QRect QVTPosWnd::KeyBand(int row) const {
+  const QRect whole(0, (row - 1) * rowHeight_, rows_->width(), rowHeight_);
+  if (groups_ == nullptr) return whole;
+  // The height of the line's first item that shows a field: a key in front stands level
+  // with it.
+  const auto& items = groups_->line->GetItemList();
+  for (const int index : groups_->columnItems) {
+    if (index < 0 || static_cast<std::size_t>(index) >= items.size()) continue;
+    const CRect bounds = items[static_cast<std::size_t>(index)]->GetBounds();
+    const int dpiY = std::max(1, logicalDpiY());
+    const int y1 = whole.top() - MaskUnitsToPixels(bounds.top, dpiY);
+    const int y2 = whole.top() - MaskUnitsToPixels(bounds.bottom, dpiY);
+    return QRect(0, std::min(y1, y2), whole.width(), std::max(std::abs(y2 - y1), 1));
+  }
+  return whole;
+}
+
+QRect QVTPosWnd::ItemRect(const CRect& logical) const {
+  const int dpiX = std::max(1, logicalDpiX());
+  const int dpiY = std::max(1, logicalDpiY());
+  const QPoint origin = RowOrigin(std::max(shown_.currentRow, 1)) +
+                        QPoint(groups_ != nullptr ? MaskUnitsToPixels(groups_->keyShift, dpiX) : 0, 0);
+  const int x1 = origin.x() + MaskUnitsToPixels(logical.left, dpiX);
+  const int x2 = origin.x() + MaskUnitsToPixels(logical.right, dpiX);
+  const int y1 = origin.y() - MaskUnitsToPixels(logical.top, dpiY);
+  const int y2 = origin.y() - MaskUnitsToPixels(logical.bottom, dpiY);
+  return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
+}
+
+namespace {
+
+// Draws group with look with its band's upper edge at origin (pixels).
+void DrawGroupAt(QPainter& painter, CPrintGroup& group, const PosGroupLook& look, QPoint origin) {
+  if (look.group == group.ID()) ApplyLook(group, look);
+  qvtwin::PainterDc dc(painter);
+  dc.SetMapMode(kLineMapMode);
+  dc.SetViewportOrg({origin.x(), origin.y()});
+  GDICache cache(dc, kLineMapMode);
+  group.DrawItems(cache, nullptr);
+}
+
+}  // namespace
+
+void QVTPosWnd::PaintGroups(QPainter& painter) {
+  const int shift = MaskUnitsToPixels(groups_->keyShift, std::max(1, logicalDpiX()));
+  for (int r = 0; r < static_cast<int>(shown_.rows.size()); ++r) {
+    const QRect row(0, r * rowHeight_, rows_->width(), rowHeight_);
+    if (r + 1 == shown_.currentRow) painter.fillRect(row, palette().alternateBase());
+    const std::optional<PosLine>& line = shown_.rows[static_cast<std::size_t>(r)];
+    if (!line) continue;
+    const PosGroupLook* look =
+        static_cast<std::size_t>(r) < shown_.looks.size() ? &shown_.looks[static_cast<std::size_t>(r)] : nullptr;
+    CPrintGroup* group = nullptr;
+    if (look != nullptr && look->group == groups_->line->ID()) group = groups_->line.get();
+    if (look != nullptr && groups_->text != nullptr && look->group == groups_->text->ID()) group = groups_->text.get();
+    if (group != nullptr) {
+      DrawGroupAt(painter, *group, *look, {shift, row.top()});
+    } else {
+      // A line the worker gave no look (a text line without a text-line group): its text.
+      painter.setPen(palette().text().color());
+      const Column column = ColumnOf(line->IsText() ? 1 : 0, line->IsText());
+      painter.drawText(QRect(column.left + kTextMargin, row.top(), std::max(column.width, 40), row.height()),
+                       Qt::AlignVCenter | Qt::AlignLeft, qvtwin::ToQString(line->IsText() ? line->Text() : line->Key()));
+    }
+    // A line key the group does not show stands in its column in front.
+    if (!line->IsText() && !groups_->columnItems.empty() && groups_->columnItems.front() < 0 && !columns_.empty()) {
+      painter.setPen(palette().text().color());
+      const Column& key = columns_.front();
+      const QRect band = KeyBand(r + 1);
+      painter.drawText(QRect(key.left + kTextMargin, band.top(), std::max(0, key.width - kTextMargin), band.height()),
+                       Qt::AlignVCenter | Qt::AlignLeft, KeyText(*line));
+    }
+  }
+}
+
+void QVTPosWnd::PaintHead(QPainter& painter) {
+  const int dpiX = std::max(1, logicalDpiX());
+  const int dpiY = std::max(1, logicalDpiY());
+  CPrintGroup* heads[] = {groups_->system.get(), groups_->head.get(), groups_->title.get()};
+  int top = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    CPrintGroup* group = heads[i];
+    if (group == nullptr) continue;
+    const PosGroupLook look = i < shown_.headLooks.size() ? shown_.headLooks[i] : PosGroupLook{};
+    // Titles stand over the columns, which a key column in front moves.
+    const int x = group == groups_->title.get() ? MaskUnitsToPixels(groups_->keyShift, dpiX) : 0;
+    DrawGroupAt(painter, *group, look, {x, top});
+    top += MaskUnitsToPixels(std::abs(group->GetHeight()), dpiY);
+  }
 }
 
 int QVTPosWnd::RowAt(const QPoint& point) const {
   if (point.x() < 0 || point.x() >= rows_->width() || point.y() < 0) return 0;
-  const int row = point.y() / poswnd::kRowHeight + 1;
+  const int row = point.y() / rowHeight_ + 1;
   return row <= poslines::kRowCount ? row : 0;
 }
 
@@ -307,7 +585,7 @@ void QVTPosWnd::Paste() {
   }
   if (QLineEdit* editor = InPlaceEditor()) {
     editor->insert(text);
-    if (text_) text_(qvtwin::FromQString(editor->text()));
+    SendControlText(editor->text());
   }
 }
 
@@ -346,6 +624,25 @@ void QVTPosWnd::Send(int command) {
   if (commands_) commands_(command);
 }
 
+void QVTPosWnd::OnCommand(int command) {
+  if (textMode_ && OnTextEditKey(command)) return;
+  Send(command);
+}
+
+bool QVTPosWnd::OnTextEditKey(int command) {
+  QLineEdit* editor = InPlaceEditor();
+  if (editor == nullptr) return false;
+  if (command == kTakeBackText) {
+    // The text line gets back the text it had; the worker takes it as typed.
+    editor->setText(savedText_);
+    SendControlText(savedText_);
+    return true;
+  }
+  // Enter keeps what was typed as the text to go back to while the line stays.
+  if (command == verwcmd::kEnter) savedText_ = editor->text();
+  return false;
+}
+
 void QVTPosWnd::OnScrollAction(int action) {
   // Outside line mode the bar only scrolls: the lines move only where the user picks one.
   if (updatingScroll_ || shown_.mode != verwmode::kLines) return;
@@ -362,12 +659,15 @@ void QVTPosWnd::OnScrollAction(int action) {
 }
 
 bool QVTPosWnd::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == editor_ && event->type() == QEvent::KeyPress) {
+  const bool lineControl = watched == editor_ || (control_ != nullptr && watched == control_) ||
+                           (dynamic_cast<QComboBox*>(control_) != nullptr &&
+                            watched == static_cast<QComboBox*>(control_)->lineEdit());
+  if (lineControl && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const int code = key->key();
     // Insert has no use in the editor: it inserts a line, as outside it.
     if (key->matches(QKeySequence::Paste) || code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Tab ||
-        code == Qt::Key_Backtab || code == Qt::Key_Escape || code == Qt::Key_Insert) {
+        code == Qt::Key_Backtab || code == Qt::Key_Escape || code == Qt::Key_Insert || code == Qt::Key_F11) {
       keyPressEvent(key);
       return true;
     }
@@ -389,13 +689,14 @@ void QVTPosWnd::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Insert: Send(poslines::kInsert); break;
     case Qt::Key_Delete: Send(poslines::kRemove); break;
     case Qt::Key_Return:
-    case Qt::Key_Enter: Send(verwcmd::kEnter); break;
-    case Qt::Key_Tab: Send(verwcmd::kTab); break;
+    case Qt::Key_Enter: OnCommand(verwcmd::kEnter); break;
+    case Qt::Key_Tab: OnCommand(verwcmd::kTab); break;
     case Qt::Key_Backtab:
       // Back from the first text line has nowhere to go.
-      if (!(shown_.mode == verwmode::kTextLine && shown_.firstLine + shown_.currentRow - 1 <= 1)) Send(verwcmd::kBackTab);
+      if (!(shown_.mode == verwmode::kTextLine && shown_.firstLine + shown_.currentRow - 1 <= 1)) OnCommand(verwcmd::kBackTab);
       break;
-    case Qt::Key_Escape: Send(verwcmd::kEscape); break;
+    case Qt::Key_Escape: OnCommand(verwcmd::kEscape); break;
+    case Qt::Key_F11: OnCommand(kTakeBackText); break;
     default: QMdiSubWindow::keyPressEvent(event); return;
   }
   event->accept();

@@ -1,10 +1,15 @@
 // QVTPosWnd: the line-item window of a document beside its mask window. It shows twelve
-// rows of lines (a column per field of the mask's line group, text lines in italics
-// across the text column) under the column titles, painted from the lines the worker
-// last published (PosLineView), never from the line buffer the worker writes. The field
-// being keyed (the key in line mode, a field of the line, the text of a text line) gets
-// an in-place editor. Keys, scroll bar moves, the editor's text and pastes go back to the
-// worker as commands and texts.
+// rows of lines painted from the lines the worker last published (PosLineView), never
+// from the line buffer the worker writes. With the mask's designed groups (the layout's
+// PosLineGroups) the line system data, line header and title groups stand above the rows
+// and each row is its line drawn with the line group (a text line with the text-line
+// group), item by item as the worker formatted them; without them the rows are a plain
+// grid of the columns. The field being keyed (the key in line mode, a field of the line,
+// the text of a text line) gets its control in place: the mask field control of the
+// item's kind (edit field, combo box, button) over the item, or a plain editor where the
+// group shows no item of the field. A text line is edited in text mode, where F11 (181)
+// takes back the text the line had. Keys, scroll bar moves, the control's text and
+// pastes go back to the worker as commands and texts.
 //
 // Threads: GUI thread; the view's notification may come from any thread and only queues
 // a refresh.
@@ -19,7 +24,12 @@
 #include "Qvt/app/qvt_verw_lines.h"
 #include "Qvt/app/qvt_verw_lines_layout.h"
 #include "Qvt/app/ui/export.h"
+#include "Qvtappl/tools/tools_geometry.h"
 
+class CallMeBack;
+class CPrintGroup;
+class CPrintItem;
+class LineControlSite;
 class QLineEdit;
 class QMdiArea;
 class QScrollBar;
@@ -89,8 +99,21 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   QWidget* Rows() const;
   QScrollBar* ScrollBar() const { return scroll_; }
   // The in-place editor of the field being keyed (open in the line modes 9, 10 and 11),
-  // else null.
+  // else null: the edit field (or the combo box's editor) in place, or the plain editor.
   QLineEdit* InPlaceEditor() const;
+  // The control in place (an edit field, combo box or button), null outside the line
+  // modes.
+  QWidget* LineControl() const;
+  // The item of the line or text-line group the control lies over; null for the plain
+  // editor.
+  CPrintItem* LineControlItem() const;
+  // Whether the rows are drawn with the mask's groups, and how high a row is (pixels).
+  bool DrawsGroups() const { return groups_ != nullptr; }
+  int RowHeight() const { return rowHeight_; }
+  // Text mode: a text line's text is being edited in place; the text the line had when
+  // its editing began.
+  bool InTextMode() const { return textMode_; }
+  const QString& SavedText() const { return savedText_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -101,6 +124,24 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
 
  private:
   void Send(int command);
+  // A command of the keyboard or of a control: in text mode first the text mode's own
+  // (181 takes the saved text back); then the worker's.
+  void OnCommand(int command);
+  bool OnTextEditKey(int command);
+  // The control's text for the worker.
+  void SendControlText(const QString& text);
+  void RemoveControl();
+  // A control over the item of copy at index, when the item is of a kind that has one;
+  // false (nothing made) otherwise.
+  bool MakeControl(CPrintGroup& copy, int index);
+  // Where a row's group is drawn: the origin of its band in pixels of the rows widget.
+  QPoint RowOrigin(int row) const;
+  // The band of a row (pixels of the rows widget) in which a line key the group does not
+  // show stands: level with the group's fields.
+  QRect KeyBand(int row) const;
+  QRect ItemRect(const CRect& logical) const;
+  void PaintGroups(QPainter& painter);
+  void PaintHead(QPainter& painter);
   // A click on the rows (GUI thread): in line mode the line clicked becomes current.
   void OnRowClicked(const QPoint& point, bool twice);
   void OnScrollAction(int action);
@@ -109,6 +150,8 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   Column ColumnOf(std::size_t field, bool textLine) const;
 
   friend class PosRowsWidget;
+  friend class PosTitleWidget;
+  friend class LineControlSite;
   struct Guard {
     QVTPosWnd* window;  // GUI thread
   };
@@ -138,4 +181,17 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   std::function<void(int)> field_;
   bool updatingScroll_ = false;
   bool closingForGood_ = false;
+  // The designed groups: the copies the rows and the head are drawn with, and copies of
+  // the line and text-line groups that the control in place lies over.
+  std::shared_ptr<PosLineGroups> groups_;
+  std::unique_ptr<CPrintGroup> controlLine_;
+  std::unique_ptr<CPrintGroup> controlText_;
+  int rowHeight_ = poswnd::kRowHeight;
+  int headHeight_ = 0;
+  std::unique_ptr<LineControlSite> site_;
+  QWidget* control_ = nullptr;         // the control in place, when one was made
+  CallMeBack* controlCall_ = nullptr;  // the same control's call-back
+  CPrintItem* controlItem_ = nullptr;
+  bool textMode_ = false;
+  QString savedText_;
 };

@@ -2,6 +2,7 @@
 // host that knows two articles and records messages.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,9 +29,11 @@ class PosTestHost : public PosLineHost {
   }
   bool IsFreeKey(const std::string& key) const override { return key == "FREI"; }
   std::vector<PosLineHeadItem> HeadItems() override { return head; }
+  PosGroupLook RowLook(std::int32_t, const PosLine& row) override { return looks ? looks(row) : PosGroupLook{}; }
 
   std::map<std::string, PosLine> articles;
   std::vector<PosLineHeadItem> head;  // the header groups' texts the editor publishes
+  std::function<PosGroupLook(const PosLine&)> looks;  // how a row's group shows its line
   std::vector<int> messages;
   int beeps = 0;
 };

@@ -3,6 +3,7 @@
 // in-place editing of text lines. Screenshots go to screenshots/poswnd_*.png.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -12,9 +13,19 @@
 #include <QTest>
 
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/qvt_verw_lines_groups.h"
+#include "Qvt/app/ui/field_button.h"
+#include "Qvt/app/ui/field_combo.h"
+#include "Qvt/app/ui/field_edit.h"
 #include "Qvt/app/ui/pos_wnd.h"
+#include "Qvt/app/ui/tests/field_fixture.h"
 #include "Qvt/app/ui/tests/pos_lines_host.h"
 #include "Qvt/frames/window_rect.h"
+#include "Qvtappl/forms/group_kinds.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/print/print_control.h"
+#include "Qvtappl/print/print_font.h"
 #include "platform/window/testing/gui_app.h"
 
 namespace {
@@ -226,6 +237,205 @@ TEST_F(PosWindow, ColumnsOfTheLayoutWithTheirTitles) {
   EXPECT_EQ(editor->CurrentField(), 1u);
   Settle();
   EXPECT_EQ(window->InPlaceEditor()->geometry().left(), window->Columns()[1].left);
+}
+
+// The line group's script: the name's list of two nuts.
+constexpr char kLineProgram[] =
+    "STRING zzname@ONFILL() { RETURN \"Mutter M4\" + CHR(13) + CHR(10) + \"Mutter M5\"; }\r\n";
+
+// A line group as a designer lays it out in the mask document doc: the key in an edit
+// field, the name in a combo box whose list the mask's script fills, the "delivered"
+// mark in a check box; the text-line group with one edit field; the title group with the
+// name's heading. The window's copies of them, bound to the document's program.
+std::shared_ptr<PosLineGroups> DesignedGroups(QVTPrintDoc& doc) {
+  auto font = [](CPrintFont& item) {
+    CCharFormat& format = item.GetCharFormat();
+    format.dwMask |= CFM_SIZE | CFM_FACE;
+    format.yHeight = 160;  // 8 points
+    format.SetFaceName("MS Sans Serif");
+  };
+  auto item = [&font](CPrintData* made, const char* symbol, std::int32_t left, std::int32_t right, std::int32_t length) {
+    made->SetSymbol(symbol);
+    made->GetValue().SetLaTy(length, 8);
+    made->GetValue().Alloc();
+    made->SetRect({left, -300, right, -100});
+    made->SetFlag(kItemEditable);
+    font(*made);
+    return std::unique_ptr<CPrintItem>(made);
+  };
+  auto line = std::make_unique<CPrintGroup>();
+  line->SetID(kGroupPositions);
+  line->SetRect({0, -400, 6000, 0});
+  line->AddItem(item(new CPrintEdit, "zzkey", 0, 800, 8));
+  auto* name = new CPrintComboBox;
+  name->SetFirstSetting(5);
+  line->AddItem(item(name, "zzname", 900, 3800, 20));
+  auto* mark = new CPrintButton;
+  mark->SetStyle(kButtonCheckBox);
+  line->AddItem(item(mark, "zzmark", 3900, 4300, 1));
+  auto text = std::make_unique<CPrintGroup>();
+  text->SetID(kGroupTextLine);
+  text->SetRect({0, -800, 6000, -400});
+  text->AddItem(item(new CPrintEdit, "zztext", 900, 5000, 40));
+  // Over the columns: the title group's fixed text over the name.
+  auto title = std::make_unique<CPrintGroup>();
+  title->SetID(kGroupTitle);
+  title->SetRect({0, -300, 6000, 0});
+  auto* heading = new CPrintText;
+  heading->SetText("Bezeichnung");
+  heading->SetRect({900, -250, 3000, -50});
+  font(*heading);
+  title->AddItem(std::unique_ptr<CPrintItem>(heading));
+  CPrintGroup* lines = line.get();
+  CPrintGroup* texts = text.get();
+  CPrintGroup* titles = title.get();
+  doc.AddGroup(std::move(title));
+  doc.AddGroup(std::move(line));
+  doc.AddGroup(std::move(text));
+  doc.SetImage(CompileProgram(kLineProgram));
+  doc.SetCompiled(true);
+  doc.Initialize(nullptr, "bk");
+  auto groups = std::make_shared<PosLineGroups>();
+  groups->title = CopyPosGroup(*titles);
+  groups->line = CopyPosGroup(*lines);
+  groups->text = CopyPosGroup(*texts);
+  CopyControlFunctions(*lines, *groups->line);
+  groups->columnItems = {0, 1, 2};
+  groups->textItem = 0;
+  groups->mask = &doc;
+  groups->program = doc.GetMac();
+  return groups;
+}
+
+// With the mask's groups every row is its line drawn by the line group (a text line by
+// the text-line group), and the field being keyed gets the control of its item's kind,
+// laid over the item in the current row; what the user does in it reaches the line.
+TEST_F(PosWindow, RowsAreDrawnByTheGroupsAndFieldsHaveTheControlsOfTheirKind) {
+  delete window;
+  PosLineLayout layout;
+  layout.columns = {{"", 0, 800}, {"", 900, 2900}, {"", 3900, 400}};
+  layout.text = {{}, 900, 4100};
+  layout.hasTextGroup = true;
+  layout.rowHeight = 400;
+  layout.headHeight = 300;
+  QVTPrintDoc doc;
+  layout.groups = DesignedGroups(doc);
+  // The worker's look of a row: its fields as the items' values.
+  host.looks = [](const PosLine& row) {
+    PosGroupLook look;
+    look.group = row.IsText() ? kGroupTextLine : kGroupPositions;
+    const std::size_t items = row.IsText() ? 1 : 3;
+    for (std::size_t i = 0; i < items; ++i) {
+      const std::size_t field = row.IsText() ? 1 : i;
+      const std::string value = field < row.fields.size() ? row.fields[field] : std::string();
+      look.texts.push_back(value);
+      look.values.push_back(value);
+      look.shown.push_back(true);
+    }
+    return look;
+  };
+  window = QVTPosWnd::CreatePosWindow(area, *mask, editor->SharedView(), layout);
+  window->SetCommandSink([this](int command) { Dispatch(command); });
+  window->SetTextSink([this](const std::string& text) { editor->SetFieldText(text); });
+  ASSERT_TRUE(window->DrawsGroups());
+  const int rowHeight = MaskUnitsToPixels(400, window->logicalDpiY());
+  EXPECT_EQ(window->RowHeight(), rowHeight);
+  Key("4711");
+  TextLine("Lieferung frei Haus");
+  editor->KeyLine("0815");
+  Settle();
+
+  // The name: a combo box over the combo box item in the third row, its list filled by
+  // the mask's script; typed text reaches the line, and so does an entry chosen, which
+  // goes on to the next field.
+  ASSERT_EQ(editor->CurrentField(), 1u);
+  auto* combo = dynamic_cast<QVTFieldComboBox*>(window->LineControl());
+  ASSERT_NE(combo, nullptr);
+  EXPECT_GE(combo->geometry().top(), 2 * rowHeight);
+  EXPECT_LT(combo->geometry().bottom(), 3 * rowHeight);
+  EXPECT_EQ(combo->geometry().left(), MaskUnitsToPixels(900, window->logicalDpiX()));
+  ASSERT_NE(window->InPlaceEditor(), nullptr);
+  window->InPlaceEditor()->selectAll();
+  QTest::keyClicks(window->InPlaceEditor(), "Mutter");
+  EXPECT_EQ(editor->Edit().fields.at(1), "Mutter");
+  QTest::keyClick(combo, Qt::Key_Down);  // fills and opens the list
+  ASSERT_TRUE(combo->IsListOpen());
+  ASSERT_EQ(combo->count(), 2);
+  combo->view()->setCurrentIndex(combo->model()->index(1, 0));
+  QTest::keyClick(combo->view(), Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(editor->Edit().fields.at(1), "Mutter M5");
+  // The mark: a check box; its click reaches the line.
+  ASSERT_EQ(editor->CurrentField(), 2u);
+  auto* box = dynamic_cast<QVTFieldButton*>(window->LineControl());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(window->InPlaceEditor(), nullptr);
+  // The article's "100" shows checked; the click takes the mark off.
+  EXPECT_EQ(box->State(), QVTFieldButton::kChecked);
+  QTest::mouseClick(box, Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(box->State(), QVTFieldButton::kUnchecked);
+  EXPECT_EQ(QVTFieldButton::StateOfText(CString(editor->Edit().fields.at(2))), QVTFieldButton::kUnchecked)
+      << editor->Edit().fields.at(2);
+  window->setFocus();
+  QTest::keyClick(window, Qt::Key_Return);
+  Settle();
+  ASSERT_EQ(editor->Mode(), verwmode::kLines);
+  ASSERT_EQ(buffer.Count(), 3);
+  EXPECT_EQ(buffer.Read(3).fields.at(1), "Mutter M5");
+
+  // The rows: the key's edit field of the first line and the text line's edit field are
+  // drawn with their values; a row without a line is empty.
+  window->Rows()->repaint();
+  const QImage rows = window->Rows()->grab().toImage();
+  const int dpiX = window->logicalDpiX();
+  const int dpiY = window->logicalDpiY();
+  auto inkAt = [&](int row, std::int32_t left, std::int32_t right) {
+    const QRect place(MaskUnitsToPixels(left, dpiX) + 2, (row - 1) * rowHeight + MaskUnitsToPixels(100, dpiY) + 2,
+                      MaskUnitsToPixels(right - left, dpiX) - 4, MaskUnitsToPixels(200, dpiY) - 4);
+    int ink = 0;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+      for (int x = place.left(); x <= place.right(); ++x)
+        if (qGray(rows.pixel(x, y)) < 110) ++ink;
+    return ink;
+  };
+  EXPECT_GT(inkAt(1, 0, 800), 0) << "the key 4711";
+  EXPECT_GT(inkAt(2, 900, 5000), 0) << "the text line";
+  EXPECT_EQ(inkAt(6, 0, 800), 0);
+  // The title group stands above the rows with its text over the name.
+  ASSERT_NE(window->Titles(), nullptr);
+  EXPECT_EQ(window->Titles()->height(), MaskUnitsToPixels(300, dpiY));
+  const QImage titles = window->Titles()->grab().toImage();
+  int titleInk = 0;
+  for (int y = 0; y < titles.height(); ++y)
+    for (int x = MaskUnitsToPixels(900, dpiX); x < std::min(titles.width(), MaskUnitsToPixels(3000, dpiX)); ++x)
+      if (qGray(titles.pixel(x, y)) < 110) ++titleInk;
+  EXPECT_GT(titleInk, 0) << "the title over the name";
+  EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(area, "poswnd_groups")));
+
+  // "T" edits a text line in text mode: F11 takes back what was typed since the text
+  // line began, Enter keeps the text.
+  editor->KeyLine("T");
+  Settle();
+  ASSERT_TRUE(window->InTextMode());
+  ASSERT_NE(dynamic_cast<QVTFieldEdit*>(window->LineControl()), nullptr);
+  QTest::keyClicks(window->InPlaceEditor(), "Zahlbar");
+  QTest::keyClick(window->InPlaceEditor(), Qt::Key_F11);
+  EXPECT_EQ(window->InPlaceEditor()->text(), QString());
+  EXPECT_EQ(editor->Edit().Text(), "");
+  EXPECT_EQ(editor->Mode(), verwmode::kTextLine);
+  QTest::keyClicks(window->InPlaceEditor(), "Zahlbar sofort");
+  QTest::keyClick(window->InPlaceEditor(), Qt::Key_Return);
+  Settle();
+  ASSERT_EQ(buffer.Count(), 4);
+  EXPECT_EQ(buffer.Read(4).Text(), "Zahlbar sofort");
+  QTest::keyClick(window->InPlaceEditor(), Qt::Key_Escape);
+  Settle();
+  EXPECT_FALSE(window->InTextMode());
+  host.looks = nullptr;
+  // The window goes before the document whose program its controls run.
+  delete window;
+  window = nullptr;
 }
 
 // A user closing the window in a line mode leaves the lines as Escape does; the close of

@@ -1,0 +1,236 @@
+// The line-item window of the demo's invoices in the runtime program, as a person meets it
+// (QvtMain under offscreen Qt, logged on as "demo"): a draft opened in "Belege", changed,
+// its lines entered. The rows are the mask's line group drawn line by line with the
+// values of each line; the field being keyed has the mask field control of its item in
+// place (an edit field over the designed item), and typing into it reaches the line. A
+// text line ("T") is keyed in text mode over the text-line group's item, where F11 takes
+// back what was typed. The window is kept as the screenshot qvt_line_window_rows.png.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/ui/field_edit.h"
+#include "Qvt/app/ui/pos_wnd.h"
+#include "Qvt/app/ui/window_page_controls.h"
+#include "Qvt/frames/app_window.h"
+#include "Qvt/mainframe/frame_jobs.h"
+#include "Qvt/mainframe/main_frame.h"
+#include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_run.h"
+#include "Qvt/program/tests/program_windows.h"
+#include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/print/print_control.h"
+#include "examples/demo_installation/demo_installation.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/testing/gui_app.h"
+#include "platform/window/text.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kDocumentFunctionTab = 4138;  // the call-back of a document function's tab
+constexpr int kFromKeyboard = 1;
+constexpr const char* kDraftNumber = "4712";
+
+bool WaitForWindow(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
+
+struct OpenLines {
+  AppWindow* window = nullptr;
+  QVTVerw* verw = nullptr;
+  QVTPosWnd* lines = nullptr;
+  bool Idle() const {
+    return WaitForWindow([this] { return window->GetPendingCount() == 0; });
+  }
+};
+
+// "Belege" for its document function, the draft read by its number and changed, its
+// lines entered.
+void OpenTheDraftsLines(CMainFrame& frame, OpenLines& open) {
+  AppRecordList applications;
+  ReadAppRecordListByJob(applications, 1, 1);
+  for (const AppRecord& entry : applications)
+    if (entry.name == "Belege") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+  ASSERT_TRUE(WaitForWindow([&] { return programtest::FindSubWindow<AppWindow>(frame) != nullptr; }));
+  open.window = programtest::FindSubWindow<AppWindow>(frame);
+  frame.showNormal();
+  frame.resize(1920, 900);
+  open.verw = dynamic_cast<QVTVerw*>(open.window->GetApp()->Running());
+  ASSERT_NE(open.verw, nullptr);
+  QVTVerw* verw = open.verw;
+  ASSERT_TRUE(WaitForWindow([&] { return open.window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(open.Idle());
+  verw->Call(kDocumentFunctionTab, reinterpret_cast<void*>(std::intptr_t{1}), nullptr);
+  ASSERT_TRUE(WaitForWindow([&] { return verw->AppKind() == verwkind::kDocuments && open.window->GetPendingCount() == 0; }));
+  auto* controls = dynamic_cast<WindowPageControls*>(open.window->Controls());
+  ASSERT_NE(controls, nullptr);
+  auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbknr"));
+  ASSERT_NE(number, nullptr);
+  // The frame takes the keyboard from the logon window first.
+  frame.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+  frame.Area().setActiveSubWindow(open.window);
+  number->setFocus();
+  ASSERT_TRUE(WaitForWindow([&] { return number->hasFocus(); }));
+  number->selectAll();
+  QTest::keyClicks(number, kDraftNumber);
+  QTest::keyClick(number, Qt::Key_Return);
+  ASSERT_TRUE(WaitForWindow([&] { return verw->RecordState() == 2; })) << "the draft was not read";
+  ASSERT_TRUE(open.Idle());
+  open.window->OnKeyCommand(kFromKeyboard, verwcmd::kChange);
+  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kDocument; }));
+  ASSERT_TRUE(open.Idle());
+  open.window->OnKeyCommand(kFromKeyboard, verwcmd::kLines);
+  ASSERT_TRUE(WaitForWindow([&] {
+    open.lines = programtest::FindSubWindow<QVTPosWnd>(frame);
+    return verw->GetAppMode() == verwmode::kLines && open.lines != nullptr && open.lines->isVisible() &&
+           open.lines->InPlaceEditor() != nullptr && frame.Area().activeSubWindow() == open.lines;
+  }));
+  ASSERT_TRUE(open.Idle());
+}
+
+// The reference of the item the control in place lies over; empty for the plain editor.
+std::string ControlReference(const QVTPosWnd& lines) {
+  const auto* item = dynamic_cast<const CPrintData*>(lines.LineControlItem());
+  return item != nullptr ? std::string(item->GetReference().c_str()) : std::string();
+}
+
+// Text into the control in place (replacing what it shows), then a key.
+void Type(const OpenLines& open, const char* text, Qt::Key key = Qt::Key_Return) {
+  ASSERT_TRUE(WaitForWindow([&] { return open.lines->InPlaceEditor() != nullptr; }));
+  QLineEdit* editor = open.lines->InPlaceEditor();
+  if (*text != '\0') {
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+  }
+  QTest::keyClick(editor, key);
+  ASSERT_TRUE(open.Idle());
+}
+
+// Pixels darker than the background within rect of the image.
+int InkIn(const QImage& image, const QRect& rect) {
+  int ink = 0;
+  for (int y = std::max(rect.top(), 0); y <= std::min(rect.bottom(), image.height() - 1); ++y)
+    for (int x = std::max(rect.left(), 0); x <= std::min(rect.right(), image.width() - 1); ++x)
+      if (qGray(image.pixel(x, y)) < 110) ++ink;
+  return ink;
+}
+
+void KeyAnArticleAndATextLine(CMainFrame& frame) {
+  OpenLines open;
+  OpenTheDraftsLines(frame, open);
+  if (::testing::Test::HasFatalFailure()) return;
+  QVTPosWnd* lines = open.lines;
+  QVTVerw* verw = open.verw;
+  ASSERT_TRUE(lines->DrawsGroups());
+
+  // The article's number in the key in front of the designed fields; then its name in
+  // the edit field over the line group's name item, in the first row.
+  Type(open, "1001");
+  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kLineField && lines->Shown().field == 1; }));
+  ASSERT_TRUE(WaitForWindow([&] { return dynamic_cast<QVTFieldEdit*>(lines->LineControl()) != nullptr; }));
+  EXPECT_EQ(ControlReference(*lines), "bpname");
+  const QRect nameRect = lines->LineControl()->geometry();
+  EXPECT_GE(nameRect.top(), 0);
+  EXPECT_LT(nameRect.bottom(), lines->RowHeight()) << "the name's control lies in the first row";
+  EXPECT_EQ(programtest::Shown(*dynamic_cast<QVTFieldEdit*>(lines->LineControl())), "Schraube M6");
+  Type(open, "");
+  // The quantity typed into its own control reaches the line.
+  ASSERT_TRUE(WaitForWindow([&] { return lines->Shown().field == 2 && ControlReference(*lines) == "bpmenge"; }));
+  Type(open, "8");
+  for (int field = 0; field < 4 && verw->GetAppMode() == verwmode::kLineField; ++field) Type(open, "");
+  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 1; }));
+  ASSERT_TRUE(lines->Shown().rows[0].has_value());
+  std::string quantity = lines->Shown().rows[0]->fields.at(2);
+  quantity.erase(0, quantity.find_first_not_of(' '));
+  EXPECT_EQ(quantity.rfind("8", 0), 0u) << quantity;
+  // The stored line is drawn in its row by the name item: ink where the name stands, none
+  // there in a row without a line.
+  lines->Rows()->repaint();
+  const QImage rows = lines->Rows()->grab().toImage();
+  EXPECT_GT(InkIn(rows, nameRect), 20) << "the line's name is drawn";
+  EXPECT_EQ(InkIn(rows, nameRect.translated(0, 6 * lines->RowHeight())), 0) << "an empty row draws nothing";
+
+  // "T": a text line in text mode over the text-line group's item. F11 takes back what was
+  // typed; Enter keeps the text and goes on with the next text line until Escape.
+  Type(open, "T");
+  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kTextLine && lines->InTextMode(); }));
+  ASSERT_TRUE(WaitForWindow([&] { return ControlReference(*lines) == "bptext"; }));
+  QTest::keyClicks(lines->InPlaceEditor(), "Lieferung");
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_F11);
+  EXPECT_EQ(lines->InPlaceEditor()->text(), QString());
+  EXPECT_EQ(verw->GetAppMode(), verwmode::kTextLine) << "F11 stays in the text";
+  QTest::keyClicks(lines->InPlaceEditor(), "Zahlbar sofort");
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(WaitForWindow([&] {
+    return lines->Shown().count == 2 && verw->GetAppMode() == verwmode::kTextLine && open.window->GetPendingCount() == 0;
+  }));
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kLines && !lines->InTextMode(); }));
+  ASSERT_TRUE(open.Idle());
+  ASSERT_TRUE(lines->Shown().rows[1].has_value());
+  EXPECT_TRUE(lines->Shown().rows[1]->IsText());
+  EXPECT_EQ(lines->Shown().rows[1]->Text().rfind("Zahlbar sofort", 0), 0u) << lines->Shown().rows[1]->Text();
+  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_line_window_rows"));
+
+  // OK leaves the lines, OK stores the invoice.
+  open.window->OnKeyCommand(kFromKeyboard, verwcmd::kOk);
+  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kDocumentClose; }));
+  ASSERT_TRUE(open.Idle());
+  open.window->OnKeyCommand(kFromKeyboard, verwcmd::kOk);
+  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(open.Idle());
+}
+
+class ProgramLineWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvtwin::testing::EnsureGuiApplication();
+    qvtwin::InitGuiThread();
+    programtest::NoteBuildFolder();
+    demo::UseInstallation(installation_.Folder());
+    demo::WriteDemoRecords(installation_.Folder());
+    // A draft without lines.
+    QVTMask heads(0, nullptr);
+    heads.Open("BK", "", false);
+    heads.Invalidate();
+    *heads.FieldLink("bknr") = kDraftNumber;
+    *heads.FieldLink("bkerste") = "0";
+    heads.Write();
+    heads.UnLockCurrent();
+    ClearQVTMaskCache();
+  }
+  programtest::DemoInstallation installation_;
+};
+
+TEST_F(ProgramLineWindowTest, RowsAreTheDesignedGroupsAndFieldsAreKeyedInTheirControls) {
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [](CMainFrame& frame) {
+    // A box that comes up (the print of the stored invoice) is answered, so that the run
+    // ends.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->accept();
+    });
+    answer.start(50);
+    KeyAnArticleAndATextLine(frame);
+    frame.close();
+    if (frame.isVisible()) QCoreApplication::exit(1);
+  });
+  EXPECT_TRUE(run.used);
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+}  // namespace
