@@ -13,7 +13,9 @@
 #include "Qvtappl/ui/window_message_box.h"
 #include "Qvtcom/base/thread_name.h"
 #include "platform/window/gui_thread.h"
+#include "platform/processes/stop_signal.h"
 #include "platform/window/program_start.h"
+#include "platform/window/stop_signals.h"
 
 #ifdef QVT_DVW_DBUS
 #include "Dvw/dbus_automation.h"
@@ -76,15 +78,20 @@ int DvwMain(int argc, char** argv) {
     std::fputs(kUsageUtf8, stdout);
     return 0;
   }
+  // Before any thread starts, so that the stop signals reach only their own thread.
+  platform::BlockStopSignals();
   QApplication application(argc, argv);
   qvtwin::StartWindowProgram({"W", 0x6f3f9f});
   qvtwin::InitGuiThread();
+  qvtwin::CloseOnStopSignals();
   qvtwin::InstallGuiWaiter();
   // The workbench's boxes (load and compile errors, save questions) are windows, not
   // lines on the standard error stream.
   WindowMessageBoxes boxes;
   CDVWApp workbench;
   if (!workbench.InitInstance(words)) return 1;
+  // A stop that came while the start showed a box (a damaged program) ends it here.
+  if (qvtwin::StopSignalsReceived() > 0) return 0;
   QObject::connect(&application, &QApplication::lastWindowClosed, &application, &QApplication::quit);
   if (workbench.Automation()) {
 #ifdef QVT_DVW_DBUS

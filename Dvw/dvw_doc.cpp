@@ -10,6 +10,7 @@
 #include "Dvrun/machine/mac_task.h"
 #include "Dvrun/tasks/completion_wait.h"
 #include "Dvw/dvw_view.h"
+#include "Morv/ui/script/load_error_text.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/files/native_path.h"
@@ -68,7 +69,7 @@ bool CDVWDoc::Open(const std::string& path) {
     program_ = std::make_unique<dvrun::MacMacro>(SString(path.c_str()), std::span<const std::uint8_t>(image_), nullptr);
   } catch (const QVTError& error) {
     program_.reset();
-    QVTMessageBox(error.ErrorText().GetData(), kMbOk | kMbIconStop);
+    QVTMessageBox(morvscript::LoadErrorForPerson(error.ErrorText().GetData()).c_str(), kMbOk | kMbIconStop);
   }
   return true;
 }
@@ -87,7 +88,7 @@ short CDVWDoc::Run() {
       ran_headless_ = true;
     }
   } catch (const QVTError& error) {
-    QVTMessageBox(error.ErrorText().GetData(), kMbOk | kMbIconStop);
+    QVTMessageBox(morvscript::LoadErrorForPerson(error.ErrorText().GetData()).c_str(), kMbOk | kMbIconStop);
   }
   return 0;
 }

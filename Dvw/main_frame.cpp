@@ -9,6 +9,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
@@ -102,6 +105,8 @@ void CMainFrame::CreateMenus() {
   add(file, kCmdStartDebug, QStringLiteral("&Debugger starten"));
   add(file, kCmdStopDebug, QStringLiteral("Debugger stoppen"));
   file->addSeparator();
+  add(file, kCmdFilePrint, QStringLiteral("&Drucken...\tStrg+P"), QKeySequence(Qt::CTRL | Qt::Key_P));
+  add(file, kCmdFilePrintPreview, QStringLiteral("Seitena&nsicht"));
   add(file, kCmdPrintSetup, QStringLiteral("Drucker&einrichtung..."));
   file->addSeparator();
   for (int i = 0; i < static_cast<int>(morvprog::kRecentFileCount); ++i) add(file, kCmdRecentFile1 + i, QString());
@@ -171,6 +176,8 @@ bool CMainFrame::IsCommandEnabled(int id) const {
       return console != nullptr && console->CanRun();
     }
     case kCmdCompile:
+    case kCmdFilePrint:
+    case kCmdFilePrintPreview:
     case kCmdFileSave:
     case kCmdFileSaveAs:
     case kCmdEditUndo:
@@ -243,6 +250,12 @@ void CMainFrame::OnCommand(int id) {
       qvtwin::RunModal(dialog);
       break;
     }
+    case kCmdFilePrint:
+      PrintSource();
+      break;
+    case kCmdFilePrintPreview:
+      PreviewSource();
+      break;
     case kCmdExit:
       close();
       break;
@@ -284,6 +297,33 @@ void CMainFrame::OnCommand(int id) {
       break;
   }
   UpdateCommands();
+}
+
+void CMainFrame::PrintSource() {
+  morvui::CDVView* editor = ActiveEditor();
+  if (editor == nullptr) return;
+  QPrintDialog dialog(&printer_, this);
+  dialog.setWindowTitle(QStringLiteral("Drucken"));
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, editor->textCursor().hasSelection());
+  if (qvtwin::RunModal(dialog) != QDialog::Accepted) return;
+  if (printer_.printRange() == QPrinter::Selection) {
+    // Only the marked part: a document of its own in the editor's font.
+    QTextDocument part;
+    part.setDefaultFont(editor->font());
+    part.setPlainText(editor->textCursor().selection().toPlainText());
+    part.print(&printer_);
+    return;
+  }
+  editor->print(&printer_);
+}
+
+void CMainFrame::PreviewSource() {
+  morvui::CDVView* editor = ActiveEditor();
+  if (editor == nullptr) return;
+  QPrintPreviewDialog preview(&printer_, this);
+  preview.setWindowTitle(QStringLiteral("Seitenansicht"));
+  connect(&preview, &QPrintPreviewDialog::paintRequested, editor, [editor](QPrinter* printer) { editor->print(printer); });
+  qvtwin::RunModal(preview);
 }
 
 CDVWDoc* CMainFrame::ActiveProgram() const {

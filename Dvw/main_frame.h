@@ -39,6 +39,8 @@ inline constexpr int kCmdFileClose = 57602;
 inline constexpr int kCmdFileSave = 57603;
 inline constexpr int kCmdFileSaveAs = 57604;
 inline constexpr int kCmdPrintSetup = 57606;
+inline constexpr int kCmdFilePrint = 57607;
+inline constexpr int kCmdFilePrintPreview = 57609;
 inline constexpr int kCmdRecentFile1 = 57616;  // and the three after it
 inline constexpr int kCmdExit = 57665;
 inline constexpr int kCmdEditCopy = 57634;
@@ -100,6 +102,9 @@ class CMainFrame : public QMainWindow, public CallBackFrame, public DvwDocumentH
   void CreateMenus();
   void UpdateCommands();
   void ForgetProgramWithoutViews();
+  // "&Drucken..." and "Seitenansicht": the active source's text on the printer chosen.
+  void PrintSource();
+  void PreviewSource();
   // Puts the path at the head of the recent-file list and stores the list.
   void Remember(const std::string& path);
 

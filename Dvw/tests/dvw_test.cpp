@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPrintPreviewWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -12,6 +14,8 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <signal.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <set>
@@ -42,6 +46,7 @@
 #include "platform/window/text.h"
 #include "platform/window/testing/gui_app.h"
 #include "testsupport/child_process.h"
+#include "testsupport/pdf_text.h"
 
 namespace {
 
@@ -222,7 +227,8 @@ TEST_F(DvwTest, ADamagedProgramShowsTheLoadErrorAndTheWorkbenchStays) {
   CMainFrame& frame = Start({"dvw", "kaputt.dx", "a"});
   ASSERT_EQ(boxes_.shown().size(), 1u);
   EXPECT_EQ(boxes_.shown()[0].style, kMbOk | kMbIconStop);
-  EXPECT_FALSE(boxes_.shown()[0].text.empty());
+  // The loader's own words ("Invalid Macro File") are said in German.
+  EXPECT_EQ(boxes_.shown()[0].text.rfind("Die Datei ist kein g\xFCltiges Programm", 0), 0u) << boxes_.shown()[0].text;
   CDVWView* console = Console();
   ASSERT_NE(console, nullptr);
   EXPECT_FALSE(console->CanRun());
@@ -490,7 +496,8 @@ TEST_F(DvwTest, EveryCommandOfTheWorkbenchHasAMenuEntry) {
   const std::vector<int> wanted = {kCmdFileNew,     kCmdFileOpen,  kCmdFileClose,   kCmdFileSave,  kCmdFileSaveAs,
                                    kCmdRunMacro,    kCmdCompile,   kCmdStartDebug,  kCmdStopDebug, kCmdPrintSetup,
                                    kCmdExit,        kCmdEditUndo,  kCmdEditCut,     kCmdEditCopy,  kCmdEditPaste,
-                                   kCmdEditFind,    kCmdEditRepeat, kCmdEditReplace, kCmdHtmlHelp, 57664};
+                                   kCmdEditFind,    kCmdEditRepeat, kCmdEditReplace, kCmdHtmlHelp, 57664,
+                                   kCmdFilePrint,   kCmdFilePrintPreview};
   auto entries = [&] {
     std::set<int> ids;
     for (QAction* top : frame.menuBar()->actions()) {
@@ -584,6 +591,54 @@ TEST_F(DvwTest, AChangedSourceAsksBeforeItsWindowOrTheWorkbenchCloses) {
   EXPECT_EQ(ReadBytes(folder_.File("B.DV")), "// neu\nVOID MacMain() { }\n");
 }
 
+// "&Drucken..." prints the source's text (here into the PDF file chosen in the print
+// dialog), "Seitenansicht" shows its pages; both are there for sources only.
+TEST_F(DvwTest, TheSourceMenuPrintsAndPreviewsTheSource) {
+  if (!testsupport::HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+  WriteBytes(folder_.File("DRUCK.DV"), "VOID MacMain() { PRINT \"Gr\xFC\xDF" "e aus DVW\"; }\n");
+  CompileTo(folder_.File("P.DX"), "VOID MacMain() { }");
+  CMainFrame& frame = Start({"dvw"});
+  ASSERT_NE(frame.OpenDocument(folder_.File("P.DX")), nullptr);
+  EXPECT_FALSE(frame.IsCommandEnabled(kCmdFilePrint));
+  EXPECT_FALSE(frame.IsCommandEnabled(kCmdFilePrintPreview));
+  QMdiSubWindow* source = frame.OpenDocument(folder_.File("DRUCK.DV"));
+  ASSERT_NE(source, nullptr);
+  frame.Area().setActiveSubWindow(source);
+  auto entry = [&](int id) { return frame.findChild<QAction*>(QString("cmd%1").arg(id)); };
+  ASSERT_NE(entry(kCmdFilePrint), nullptr);
+  ASSERT_TRUE(entry(kCmdFilePrint)->isEnabled());
+
+  const std::string pdf = folder_.File("QUELLE.PDF");
+  QString title;
+  bool chosen = false;
+  qvtwin::AnswerNextModal([&](QDialog& dialog) {
+    title = dialog.windowTitle();
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (printers != nullptr && file != nullptr) {
+      printers->setCurrentIndex(printers->count() - 1);  // "Print to File (PDF)" comes last
+      file->setText(QString::fromStdString(pdf));
+      chosen = true;
+    }
+    dialog.accept();
+  });
+  entry(kCmdFilePrint)->trigger();
+  EXPECT_EQ(title, QStringLiteral("Drucken"));
+  ASSERT_TRUE(chosen) << "the print dialog offers no PDF file";
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_NE(testsupport::PdfText(pdf).find("PRINT \"Grüße aus DVW\""), std::string::npos) << testsupport::PdfText(pdf);
+
+  int pages = 0;
+  qvtwin::AnswerNextModal([&](QDialog& dialog) {
+    title = dialog.windowTitle();
+    if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) pages = view->pageCount();
+    dialog.reject();
+  });
+  entry(kCmdFilePrintPreview)->trigger();
+  EXPECT_EQ(title, QStringLiteral("Seitenansicht"));
+  EXPECT_EQ(pages, 1);
+}
+
 // The built program, as a user starts it.
 class DvwProgramTest : public ::testing::Test {
  protected:
@@ -612,6 +667,34 @@ TEST_F(DvwProgramTest, AProgramWithArgumentsRunsAndTheWorkbenchExitsAtItsEnd) {
   ASSERT_TRUE(help);
   ASSERT_EQ(help->Wait(std::chrono::seconds(60)), platform::WaitResult::kSignalled);
   EXPECT_EQ(help->ExitCode(), 0);
+}
+
+// Whether the program's main thread holds SIGTERM back for its own signal thread: sent
+// from then on, the signal waits for that thread instead of killing the program.
+bool HoldsSigtermBack(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigBlk:", 0) != 0) continue;
+    const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
+    return (blocked & (1ull << (SIGTERM - 1))) != 0;
+  }
+  return false;
+}
+
+// A damaged program makes the start show its error box; SIGTERM while it shows (the
+// stop is served by the first event loop, the box's) ends the workbench.
+TEST_F(DvwProgramTest, SigtermEndsTheWorkbenchWhileItsStartUpErrorBoxShows) {
+  WriteBytes(folder_.File("kaputt.dx"), "DX kaputt");
+  auto dvw = Run({"kaputt.dx", "a"});
+  ASSERT_TRUE(dvw);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!HoldsSigtermBack(dvw->Id()) && std::chrono::steady_clock::now() < deadline)
+    ASSERT_EQ(dvw->Wait(milliseconds(20)), platform::WaitResult::kTimedOut) << "ended before the signal";
+  ASSERT_TRUE(HoldsSigtermBack(dvw->Id()));
+  ASSERT_EQ(::kill(dvw->Id(), SIGTERM), 0);
+  ASSERT_EQ(dvw->Wait(std::chrono::seconds(60)), platform::WaitResult::kSignalled);
+  EXPECT_EQ(dvw->ExitCode(), 0);
 }
 
 }  // namespace

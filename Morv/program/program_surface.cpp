@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "Morv/program/program_text.h"
+#include "Morv/ui/script/load_error_text.h"
 #include "platform/processes/process.h"
 #include "platform/text/codepage.h"
 
@@ -35,8 +36,13 @@ ProgramSurface::Answer QtSurface::AskYesNoCancel(const CString& text) {
   }
 }
 
-void QtSurface::ShowError(const CString& text) { QMessageBox::critical(parent_, "Morv", FromText(text)); }
-void QtSurface::ShowWarning(const CString& text) { QMessageBox::warning(parent_, "Morv", FromText(text)); }
+// A load error's own English words come out in German.
+void QtSurface::ShowError(const CString& text) {
+  QMessageBox::critical(parent_, "Morv", FromText(morvscript::LoadErrorForPerson(text)));
+}
+void QtSurface::ShowWarning(const CString& text) {
+  QMessageBox::warning(parent_, "Morv", FromText(morvscript::LoadErrorForPerson(text)));
+}
 
 std::vector<std::string> QtSurface::AskOpenFiles(const QString& folder, const QString& filters) {
   std::vector<std::string> paths;

@@ -8,6 +8,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QApplication>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <filesystem>
@@ -271,6 +274,33 @@ TEST_F(ProgramTest, FileOpenTakesSeveralFilesAndABadOneLeavesTheOthers) {
     EXPECT_EQ(program.OpenDocumentFile(Form("BK.FR")), program.Documents().front());
     EXPECT_EQ(program.Documents().size(), 3u);
   });
+}
+
+// The program's own boxes: a damaged file's load error is said in German, with what the
+// store found wrong.
+TEST_F(ProgramTest, ADamagedFilesLoadErrorIsSaidInGerman) {
+  WriteFile(Form("KAPUTT.FR"), "kein Formular");
+  morvprog::QtSurface boxes;
+  std::vector<QString> shown;
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(window);
+      if (box == nullptr || !box->isVisible()) continue;
+      shown.push_back(box->text());
+      box->accept();
+    }
+  });
+  answer.start();
+  morvprog::RunDesigner({"/opt/qvt/bin/morv", Form("KAPUTT.FR")}, boxes, [](CMorvProgram& program) {
+    EXPECT_TRUE(program.Documents().empty());
+    return 0;
+  });
+  ASSERT_EQ(shown.size(), 1u);
+  for (const char* english : {"persistent", "Load -", "Error", "EOF"})
+    EXPECT_FALSE(shown[0].contains(QString::fromLatin1(english))) << shown[0].toStdString();
+  EXPECT_TRUE(shown[0].contains(QStringLiteral(": Die Datei ist beschädigt"))) << shown[0].toStdString();
 }
 
 TEST_F(ProgramTest, FilesOnTheCommandLineOpenAndAFailingOneIsReported) {

@@ -1,0 +1,56 @@
+// The stop signals taken by sigwait on a detached thread, which lives to the end of the
+// process; each one is posted to the GUI thread, since only that thread may touch windows.
+#include "platform/window/stop_signals.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QWidget>
+#include <atomic>
+#include <thread>
+
+#include "platform/processes/stop_signal.h"
+#include "platform/window/gui_thread.h"
+
+namespace qvtwin {
+
+namespace {
+
+std::atomic<int> stopSignals{0};
+
+// A box that has no button for a close (a question with "Ja" and "Nein" only) refuses
+// close(): a dialog is rejected instead, as its Escape would.
+void CloseModalWindows() {
+  for (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr;) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    } else {
+      modal->close();
+    }
+    QWidget* next = QApplication::activeModalWidget();
+    if (next == modal) break;
+    modal = next;
+  }
+}
+
+}  // namespace
+
+void CloseOnStopSignals() {
+  std::thread([] {
+    for (;;) {
+      platform::WaitForStopSignal();
+      const int count = ++stopSignals;
+      PostToGuiThread([count] {
+        if (count == 1) {
+          CloseModalWindows();
+          QApplication::closeAllWindows();
+        } else {
+          QCoreApplication::exit(0);
+        }
+      });
+    }
+  }).detach();
+}
+
+int StopSignalsReceived() { return stopSignals.load(); }
+
+}  // namespace qvtwin

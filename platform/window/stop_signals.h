@@ -1,0 +1,21 @@
+// The stop signals of a program with windows (SIGTERM as a desktop session ends its
+// programs, SIGINT from a terminal): a thread of their own takes them and hands them to
+// the GUI thread. The first closes every window as a person's close would: the open
+// boxes go first (innermost first), then the frames, whose changed documents ask; the
+// program ends when its last window has gone. A second one ends every event loop, the
+// boxes' own too, so that the program ends whatever it shows. Qt-free header.
+#pragma once
+
+#include "platform/window/export.h"
+
+namespace qvtwin {
+
+// REQUIRES: platform::BlockStopSignals ran on the main thread before any other thread
+// started (before the QApplication), and IsGuiThread(). Once per process.
+QVTWINDOW_API void CloseOnStopSignals();
+
+// How many stop signals have arrived. A start that showed a box checks it before it
+// enters its event loop: the windows that loop would wait for may be gone already.
+QVTWINDOW_API int StopSignalsReceived();
+
+}  // namespace qvtwin
