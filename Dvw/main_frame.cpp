@@ -322,6 +322,8 @@ void CMainFrame::PreviewSource() {
   if (editor == nullptr) return;
   QPrintPreviewDialog preview(&printer_, this);
   preview.setWindowTitle(QStringLiteral("Seitenansicht"));
+  // Its own size is a tool bar's: the page is shown as large as the frame.
+  preview.resize(size());
   connect(&preview, &QPrintPreviewDialog::paintRequested, editor, [editor](QPrinter* printer) { editor->print(printer); });
   qvtwin::RunModal(preview);
 }

@@ -462,29 +462,50 @@ TEST_F(DvwTest, ConsolesOpenInsideTheFrame) {
 }
 
 // A source whose first line switches the debug information on, compiled in the workbench:
-// the debugger shows the line of the statement it stands at.
+// the debugger marks the line of the statement it stands at, whatever the line ends are
+// and whether the switch line is a directive or a comment.
 TEST_F(DvwTest, TheDebuggerShowsTheStatementsLineOfASourceCompiledWithCompileD) {
-  const std::string source =
-      "#compile /D\nVOID MacMain()\n{\n  INT I;\n  I = 5;\n  I = I + 2;\n  PRINT \"Ende \", I;\n}\n";
-  WriteBytes(folder_.File("DBG.DV"), source);
-  CMainFrame& frame = Start({"dvw", "DBG.DV"});
-  ASSERT_EQ(frame.Area().subWindowList().size(), 1);
-  frame.Area().setActiveSubWindow(frame.Area().subWindowList().front());
-  frame.OnCommand(kCmdCompile);
-  ASSERT_TRUE(boxes_.shown().empty());
-  DebuggedRun run = RunUnderDebugger(frame, folder_.File("DBG.DX"));
-  ASSERT_NE(run.debugger, nullptr);
-  ASSERT_NE(run.console, nullptr);
-  ASSERT_TRUE(run.Stopped());
-  std::vector<int> lines = {run.Line()};
-  for (int step = 0; step < 2; ++step) {
-    ASSERT_TRUE(run.Step());
-    lines.push_back(run.Line());
+  const std::vector<std::string> body = {"VOID MacMain()", "{", "  INT I;", "  I = 5;", "  I = I + 2;",
+                                         "  PRINT \"Ende \", I;", "}"};
+  for (const std::string& first : {std::string("#compile /D"), std::string("// #compile /D")}) {
+    for (const std::string& end : {std::string("\n"), std::string("\r\n")}) {
+      SCOPED_TRACE(first + (end == "\n" ? " LF" : " CRLF"));
+      std::vector<std::string> lines = {first};
+      lines.insert(lines.end(), body.begin(), body.end());
+      std::string source;
+      for (const std::string& line : lines) source += line + end;
+      WriteBytes(folder_.File("DBG.DV"), source);
+      std::filesystem::remove(folder_.File("DBG.DX"));
+      CMainFrame& frame = Start({"dvw", "DBG.DV"});
+      ASSERT_EQ(frame.Area().subWindowList().size(), 1);
+      frame.Area().setActiveSubWindow(frame.Area().subWindowList().front());
+      frame.OnCommand(kCmdCompile);
+      ASSERT_TRUE(boxes_.shown().empty());
+      DebuggedRun run = RunUnderDebugger(frame, folder_.File("DBG.DX"));
+      ASSERT_NE(run.debugger, nullptr);
+      ASSERT_NE(run.console, nullptr);
+      ASSERT_TRUE(run.Stopped());
+      auto* shown = qvtwin::FindControlAs<QPlainTextEdit>(run.debugger->dialog(), dvdebug::kIdSource);
+      ASSERT_NE(shown, nullptr);
+      std::vector<int> stops;
+      for (int step = 0; step < 3; ++step) {
+        if (step > 0) {
+          ASSERT_TRUE(run.Step());
+        }
+        stops.push_back(run.Line());
+        // The marked text is the statement of the line the dialog names.
+        ASSERT_GE(run.Line(), 1);
+        ASSERT_LE(run.Line(), static_cast<int>(lines.size()));
+        EXPECT_EQ(shown->textCursor().selectedText().toStdString(), lines[static_cast<std::size_t>(run.Line() - 1)]);
+      }
+      // "I = 5;" stands on line 5, "I = I + 2;" on 6, the PRINT on 7.
+      EXPECT_EQ(stops.back(), 7) << stops[0] << " " << stops[1] << " " << stops[2];
+      ASSERT_TRUE(run.RunToTheEnd());
+      frame.OnCommand(kCmdStopDebug);
+      app_.reset();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
-  // "I = 5;" stands on line 5, "I = I + 2;" on 6, the PRINT on 7.
-  EXPECT_EQ(lines.back(), 7) << lines[0] << " " << lines[1] << " " << lines[2];
-  ASSERT_TRUE(run.RunToTheEnd());
-  frame.OnCommand(kCmdStopDebug);
 }
 
 // Every command of the workbench's menus has its entry in the menu bar, whatever window
