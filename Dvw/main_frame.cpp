@@ -14,6 +14,7 @@
 #include <QTextDocumentFragment>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 #include <cctype>
 
@@ -88,6 +89,8 @@ void CMainFrame::CreateMenus() {
     QAction* action = menu->addAction(text);
     if (!key.isEmpty()) action->setShortcut(key);
     action->setObjectName(QString("cmd%1").arg(id));
+    // A tool-bar button shows the entry's word without its key and its marker.
+    action->setIconText(QString(text).section('\t', 0, 0).remove('&'));
     connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
     actions_.emplace_back(id, action);
     return action;
@@ -124,7 +127,29 @@ void CMainFrame::CreateMenus() {
   add(edit, kCmdEditRepeat, QStringLiteral("&Weitersuchen\tF3"), QKeySequence(Qt::Key_F3));
   add(edit, kCmdEditReplace, QStringLiteral("Suchen + Erse&tzen"));
 
+  // The standard tool bar: the same actions as the menus, so it follows their state.
+  QToolBar* bar = addToolBar(QStringLiteral("Symbolleiste"));
+  bar->setObjectName(QStringLiteral("toolBar"));
+  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  const auto button = [this, bar](int id) {
+    for (auto& [known, action] : actions_)
+      if (known == id) bar->addAction(action);
+  };
+  button(kCmdFileNew);
+  button(kCmdFileOpen);
+  button(kCmdFileSave);
+  bar->addSeparator();
+  button(kCmdEditCut);
+  button(kCmdEditCopy);
+  button(kCmdEditPaste);
+  bar->addSeparator();
+  button(kCmdFilePrint);
+
   QMenu* view = menuBar()->addMenu(QStringLiteral("&Ansicht"));
+  QAction* tools = bar->toggleViewAction();
+  tools->setText(QStringLiteral("&Symbolleiste"));
+  tools->setObjectName("cmd59392");
+  view->addAction(tools);
   QAction* status = view->addAction(QStringLiteral("&Statusleiste"));
   status->setObjectName("cmd59393");
   status->setCheckable(true);
@@ -142,6 +167,9 @@ void CMainFrame::CreateMenus() {
           [this] { QMessageBox::about(this, QStringLiteral("Info über DVW"), QStringLiteral("DVW, Version 1.0")); });
   add(help, kCmdHtmlHelp, QStringLiteral("HTML-Hilfe"));
   for (QMenu* menu : {file, edit, help}) connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+
+  bar->addAction(about);
+  about->setIconText(QStringLiteral("Info"));
   recent_.Load(platform::Profile(kDvwProfileKey));
   UpdateCommands();
 }

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPrintPreviewWidget>
+#include <QToolBar>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -535,6 +536,18 @@ TEST_F(DvwTest, EveryCommandOfTheWorkbenchHasAMenuEntry) {
     const std::set<int> shown = entries();
     for (int id : wanted) EXPECT_EQ(shown.count(id), 1u) << "command " << id << " with " << open;
   }
+  // The tool bar's buttons are menu entries, their words without keys; "Symbolleiste" hides it.
+  auto* bar = frame.findChild<QToolBar*>(QStringLiteral("toolBar"));
+  ASSERT_NE(bar, nullptr);
+  std::vector<std::string> buttons;
+  for (QAction* action : bar->actions())
+    if (!action->isSeparator()) buttons.push_back(action->objectName().toStdString() + " " + action->iconText().toStdString());
+  EXPECT_EQ(buttons, (std::vector<std::string>{"cmd57600 Neu", "cmd57601 Öffnen...", "cmd57603 Speichern",
+                                               "cmd57635 Ausschneiden", "cmd57634 Kopieren", "cmd57637 Einfügen",
+                                               "cmd57607 Drucken...", "cmd57664 Info"}));
+  EXPECT_TRUE(bar->isVisibleTo(&frame));
+  frame.findChild<QAction*>(QStringLiteral("cmd59392"))->trigger();
+  EXPECT_FALSE(bar->isVisibleTo(&frame));
 }
 
 // "Suchen + Ersetzen" from the edit menu: a hit replaced and the next found, the rest
