@@ -10,8 +10,6 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -332,16 +330,7 @@ void CMainFrame::PrintSource() {
   if (editor == nullptr) return;
   QPrintDialog dialog(&printer_, this);
   dialog.setWindowTitle(QStringLiteral("Drucken"));
-  dialog.setOption(QAbstractPrintDialog::PrintSelection, editor->textCursor().hasSelection());
   if (qvtwin::RunModal(dialog) != QDialog::Accepted) return;
-  if (printer_.printRange() == QPrinter::Selection) {
-    // Only the marked part: a document of its own in the editor's font.
-    QTextDocument part;
-    part.setDefaultFont(editor->font());
-    part.setPlainText(editor->textCursor().selection().toPlainText());
-    part.print(&printer_);
-    return;
-  }
   editor->print(&printer_);
 }
 
