@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
 #include <cstring>
@@ -361,6 +362,27 @@ void CMorvProgram::OnFilePrintSetup() {
   if (tools_ != nullptr) tools_->OnPrinterChanged();
 }
 
+void CMorvProgram::PrintActiveLayout(bool preview) {
+  auto* layout = dynamic_cast<LayoutWindow*>(ActiveDocument());
+  if (layout == nullptr || layout->Canvas() == nullptr) return;
+  morvui::CMorvView& canvas = *layout->Canvas();
+  if (!printer_) printer_ = std::make_unique<QPrinter>();
+  if (preview) {
+    QPrintPreviewDialog dialog(printer_.get(), frame_.get());
+    dialog.setObjectName("PrintPreview");
+    dialog.setWindowTitle("Seitenansicht");
+    dialog.resize(frame_->size());
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &canvas,
+                     [&canvas](QPrinter* printer) { canvas.Print(*printer); });
+    surface_.RunDialog(dialog);
+    return;
+  }
+  QPrintDialog dialog(printer_.get(), frame_.get());
+  dialog.setObjectName("Print");
+  dialog.setWindowTitle("Drucken");
+  if (surface_.RunDialog(dialog)) canvas.Print(*printer_);
+}
+
 void CMorvProgram::OnDatabaseUpdate() {
   chooser_.reset();
   UpdateSteps steps;
@@ -486,6 +508,8 @@ bool CMorvProgram::OnCommand(int id) {
     case kCmdFileSave: if (active != nullptr) SaveDocument(*active); return true;
     case kCmdFileSaveAs: if (active != nullptr) SaveDocumentAs(*active); return true;
     case kCmdPrintSetup: OnFilePrintSetup(); return true;
+    case kCmdFilePrint: PrintActiveLayout(false); return true;
+    case kCmdFilePrintPreview: PrintActiveLayout(true); return true;
     case kCmdDatabaseUpdate: OnDatabaseUpdate(); return true;
     case kCmdExit: if (frame_ != nullptr) frame_->close(); return true;
     case kCmdResetConfig: OnResetConfiguration(); return true;
@@ -537,6 +561,12 @@ bool CMorvProgram::IsEnabled(int id) const {
     case kCmdFileSaveAs:
     case kCmdMacroOptions:
       return ActiveDocument() != nullptr;
+    case kCmdFilePrint:
+    case kCmdFilePrintPreview: {
+      // Forms and masks print; info lists and the other kinds do not.
+      auto* layout = dynamic_cast<LayoutWindow*>(ActiveDocument());
+      return layout != nullptr && layout->Canvas() != nullptr;
+    }
     default:
       return true;
   }
@@ -595,6 +625,8 @@ void CMorvProgram::BuildMenus() {
   AddCommand(file, kCmdFileSaveAs, "Speichern &unter...");
   AddCommand(file, kCmdMacroOptions, "Makroeinstellungen");
   file->addSeparator();
+  AddCommand(file, kCmdFilePrint, "&Drucken...\tStrg+P")->setShortcut(QKeySequence("Ctrl+P"));
+  AddCommand(file, kCmdFilePrintPreview, "Seitena&nsicht");
   AddCommand(file, kCmdPrintSetup, "Drucker&einrichtung...");
   file->addSeparator();
   AddCommand(file, kCmdProjectOpen, "Projekt");

@@ -46,6 +46,8 @@ enum Command : int {
   kCmdFileSave = 57603,
   kCmdFileSaveAs = 57604,
   kCmdPrintSetup = 57606,
+  kCmdFilePrint = 57607,
+  kCmdFilePrintPreview = 57609,
   kCmdDatabaseUpdate = 57610,
   kCmdExit = 57665,
   kCmdResetConfig = 32840,
@@ -183,6 +185,8 @@ class CMorvProgram : public MorvUserInterface {
   std::vector<DocTemplate> templates_;
   // The printer of the printer setup; null until one was chosen (the default printer).
   std::unique_ptr<QPrinter> printer_;
+  // "&Drucken..." and "Seitenansicht" of the active form or mask, on that printer.
+  void PrintActiveLayout(bool preview);
   std::map<int, QAction*> actions_;
   RecentFiles recent_;
   // While a batch runs, the recent-file list is written once at its end, not for each

@@ -238,6 +238,16 @@ void CMorvView::paintEvent(QPaintEvent* event) {
   }
 }
 
+void CMorvView::Print(QPrinter& printer) {
+  QPainter painter(&printer);
+  if (!painter.isActive()) return;
+  qvtwin::PainterDc dc(painter, true);
+  dc.SetMapMode(doc_.MapMode());
+  GDICache cache(dc, doc_.MapMode());
+  for (const auto& group : doc_.GetGroups())
+    for (const auto& item : group->GetItemList()) item->Draw(cache);
+}
+
 // ---- status panes ----
 
 QString CMorvView::MousePaneText() const {

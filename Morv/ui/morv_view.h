@@ -116,6 +116,9 @@ class CMorvView : public QAbstractScrollArea {
   // The printable page's width from the printer (the page edge).
   void SetPrinter(const QPrinter& printer);
   std::int32_t PageWidth() const { return pageWidth_; }
+  // Prints the design on one page of the printer, at the document's map mode: the items
+  // as drawn here, without bands, grid, page edge and selection (57607, 57609).
+  void Print(QPrinter& printer);
   void UpdateScrollSizes();
 
  protected:

@@ -43,6 +43,8 @@ const std::vector<int> kCanvasCommands = {
     32771, 32867,
     // clipboard and object files
     57634, 57635, 57637, 32815, 32816,
+    // printing the design
+    57607, 57609,
     // selection commands
     32795, 32873, 32887, 242, 243, 32800, 32784, 32801, 32802, 32789, 32790, 32861, 32838, 32798, 32863, 32864,
     // document commands

@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QApplication>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -33,6 +36,7 @@
 #include "Qvtcom/time/qvttime.h"
 #include "Qvtcom/time/time_format.h"
 #include "platform/files/profile.h"
+#include "testsupport/pdf_text.h"
 
 namespace morvprogtest {
 namespace {
@@ -301,6 +305,47 @@ TEST_F(ProgramTest, ADamagedFilesLoadErrorIsSaidInGerman) {
   for (const char* english : {"persistent", "Load -", "Error", "EOF"})
     EXPECT_FALSE(shown[0].contains(QString::fromLatin1(english))) << shown[0].toStdString();
   EXPECT_TRUE(shown[0].contains(QStringLiteral(": Die Datei ist beschädigt"))) << shown[0].toStdString();
+}
+
+// "&Drucken..." prints the active form's design into the file the print dialog chose;
+// "Seitenansicht" shows it on one page; an info list offers neither.
+TEST_F(ProgramTest, TheActiveFormPrintsAndShowsItsPage) {
+  if (!testsupport::HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+  const std::string pdf = File("BK.PDF");
+  Run({Form("BK.FR")}, [&](CMorvProgram& program) {
+    ASSERT_EQ(program.Documents().size(), 1u);
+    ASSERT_TRUE(program.Action(morvprog::kCmdFilePrint)->isEnabled());
+    surface_.onDialog = [&](QDialog& dialog) {
+      auto* print = qobject_cast<QPrintDialog*>(&dialog);
+      if (print == nullptr) return false;
+      EXPECT_EQ(dialog.windowTitle(), "Drucken");
+      print->printer()->setOutputFormat(QPrinter::PdfFormat);
+      print->printer()->setOutputFileName(QString::fromStdString(pdf));
+      return true;
+    };
+    program.Action(morvprog::kCmdFilePrint)->trigger();
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string text = testsupport::PdfText(pdf);
+    for (const char* shown : {"Beleg", "Summe"}) EXPECT_NE(text.find(shown), std::string::npos) << text;
+
+    int pages = 0;
+    surface_.onDialog = [&](QDialog& dialog) {
+      EXPECT_EQ(dialog.windowTitle(), "Seitenansicht");
+      if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) {
+        view->updatePreview();
+        pages = view->pageCount();
+      }
+      return false;
+    };
+    program.Action(morvprog::kCmdFilePrintPreview)->trigger();
+    EXPECT_EQ(pages, 1);
+
+    program.OnCommand(morvprog::kCmdFileClose);
+    ASSERT_NE(program.NewDocument(DocTemplate::kInfoList), nullptr);
+    program.UpdateCommandUI();
+    EXPECT_FALSE(program.Action(morvprog::kCmdFilePrint)->isEnabled());
+    EXPECT_FALSE(program.Action(morvprog::kCmdFilePrintPreview)->isEnabled());
+  });
 }
 
 TEST_F(ProgramTest, FilesOnTheCommandLineOpenAndAFailingOneIsReported) {
