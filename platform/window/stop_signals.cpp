@@ -17,9 +17,9 @@ namespace {
 
 std::atomic<int> stopSignals{0};
 
-// A box that has no button for a close (a question with "Ja" and "Nein" only) refuses
-// close(): a dialog is rejected instead, as its Escape would.
-void CloseModalWindows() {
+}  // namespace
+
+void CloseEveryWindow() {
   for (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr;) {
     if (auto* dialog = qobject_cast<QDialog*>(modal)) {
       dialog->reject();
@@ -30,9 +30,8 @@ void CloseModalWindows() {
     if (next == modal) break;
     modal = next;
   }
+  QApplication::closeAllWindows();
 }
-
-}  // namespace
 
 void CloseOnStopSignals() {
   std::thread([] {
@@ -41,8 +40,7 @@ void CloseOnStopSignals() {
       const int count = ++stopSignals;
       PostToGuiThread([count] {
         if (count == 1) {
-          CloseModalWindows();
-          QApplication::closeAllWindows();
+          CloseEveryWindow();
         } else {
           QCoreApplication::exit(0);
         }

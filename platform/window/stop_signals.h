@@ -14,6 +14,11 @@ namespace qvtwin {
 // started (before the QApplication), and IsGuiThread(). Once per process.
 QVTWINDOW_API void CloseOnStopSignals();
 
+// What the first stop signal does: the modal windows go, innermost first (a dialog is
+// rejected, since a box whose buttons all accept, such as "OK" and "Wiederholen",
+// refuses a close), then every window is closed as by its own close. REQUIRES: IsGuiThread().
+QVTWINDOW_API void CloseEveryWindow();
+
 // How many stop signals have arrived. A start that showed a box checks it before it
 // enters its event loop: the windows that loop would wait for may be gone already.
 QVTWINDOW_API int StopSignalsReceived();
