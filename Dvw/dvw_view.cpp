@@ -8,6 +8,8 @@
 #include "Dvw/dvw_doc.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
+#include "debugger/debugger.h"
+#include "debugger/entry_points.h"
 #include "platform/window/text.h"
 
 namespace {
@@ -53,6 +55,13 @@ void CDVWView::StartProgram() {
 
 void CDVWView::StopProgram() {
   if (!IsRunning() || document_ == nullptr || document_->Program() == nullptr) return;
+  // A program that stands at a stop of the debugger holds the run time's thread until
+  // the debugger's window, served by this thread, lets it go: the debugger goes first,
+  // or the end waited for below would never come.
+  if (auto* debugger = static_cast<dvdebug::Debugger*>(GetDebug());
+      debugger != nullptr && debugger->session().script_waiting()) {
+    StopDebug();
+  }
   document_->Program()->Terminate();
   SetRunning(false);
 }

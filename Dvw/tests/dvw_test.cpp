@@ -416,6 +416,24 @@ TEST_F(DvwTest, TheDebuggerStopsAtMacMainStepsWatchesAndRunsToTheEnd) {
   EXPECT_EQ(GetDebug(), nullptr);
 }
 
+// Closing the console of a program that stands in the debugger ends the debugger and
+// then the program, instead of waiting for ever for a program the debugger holds.
+TEST_F(DvwTest, ClosingAConsoleWhoseProgramStandsInTheDebuggerEndsBoth) {
+  const std::string source = "VOID MacMain()\n{\n  INT I;\n  I = 5;\n  PRINT \"Ende \", I;\n}\n";
+  WriteBytes(folder_.File("HALT.DV"), source);
+  CompileTo(folder_.File("HALT.DX"), source, true);
+  CMainFrame& frame = Start({"dvw"});
+  DebuggedRun run = RunUnderDebugger(frame, folder_.File("HALT.DX"));
+  ASSERT_NE(run.debugger, nullptr);
+  ASSERT_NE(run.console, nullptr);
+  ASSERT_TRUE(run.Stopped());
+  dvrun::MacTask* task = run.console->Document()->Program()->GetTask();
+  frame.OnCommand(kCmdFileClose);
+  EXPECT_TRUE(task->done_event.IsSet());
+  EXPECT_EQ(GetDebug(), nullptr);
+  ASSERT_TRUE(Within10Seconds([&] { return frame.Area().subWindowList().isEmpty(); }));
+}
+
 // A program compiled without /D has no lines to show: the debugger says so instead of
 // letting it run through without a word.
 TEST_F(DvwTest, TheDebuggerSaysWhenAProgramHasNoDebugInformation) {

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <atomic>
 #include <thread>
@@ -30,7 +32,14 @@ void CloseEveryWindow() {
     if (next == modal) break;
     modal = next;
   }
-  QApplication::closeAllWindows();
+  // Each window on its own: QApplication::closeAllWindows stops at the first window that
+  // ignores its close, and a tool window that hides itself instead (the debugger's)
+  // would keep the frames open.
+  QList<QPointer<QWidget>> windows;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible()) windows.append(window);
+  for (const QPointer<QWidget>& window : windows)
+    if (!window.isNull() && window->isVisible()) window->close();
 }
 
 void CloseOnStopSignals() {

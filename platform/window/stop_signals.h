@@ -1,9 +1,9 @@
 // The stop signals of a program with windows (SIGTERM as a desktop session ends its
 // programs, SIGINT from a terminal): a thread of their own takes them and hands them to
 // the GUI thread. The first closes every window as a person's close would: the open
-// boxes go first (innermost first), then the frames, whose changed documents ask; the
-// program ends when its last window has gone. A second one ends every event loop, the
-// boxes' own too, so that the program ends whatever it shows. Qt-free header.
+// boxes go first (innermost first), then the other windows, whose changed documents ask;
+// the program ends when its last window has gone. A second one ends every event loop,
+// the boxes' own too, so that the program ends whatever it shows. Qt-free header.
 #pragma once
 
 #include "platform/window/export.h"
@@ -16,7 +16,8 @@ QVTWINDOW_API void CloseOnStopSignals();
 
 // What the first stop signal does: the modal windows go, innermost first (a dialog is
 // rejected, since a box whose buttons all accept, such as "OK" and "Wiederholen",
-// refuses a close), then every window is closed as by its own close. REQUIRES: IsGuiThread().
+// refuses a close), then every shown window is closed as by its own close, each on its
+// own, so that one that ignores its close keeps no other open. REQUIRES: IsGuiThread().
 QVTWINDOW_API void CloseEveryWindow();
 
 // How many stop signals have arrived. A start that showed a box checks it before it

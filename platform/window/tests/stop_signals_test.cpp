@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMessageBox>
 #include <QTimer>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,21 @@ TEST(StopSignals, TheFirstStopClosesNestedBoxesAndThenEveryWindow) {
   testing::EnsureGuiApplication();
   QWidget frame;
   frame.show();
+  // A tool window that hides itself instead of closing (as the debugger's does) keeps
+  // no other window open, whichever order the windows have.
+  std::vector<std::unique_ptr<QWidget>> others(6);
+  for (auto& other : others) {
+    other = std::make_unique<QWidget>();
+    other->show();
+  }
+  class HidingTool : public QWidget {
+   protected:
+    void closeEvent(QCloseEvent* event) override {
+      event->ignore();
+      hide();
+    }
+  } tool;
+  tool.show();
   std::vector<std::string> ended;
   bool stuck = false;
   // Should a box stay, the test ends it and fails instead of waiting for ever.
@@ -42,6 +59,8 @@ TEST(StopSignals, TheFirstStopClosesNestedBoxesAndThenEveryWindow) {
   EXPECT_FALSE(stuck);
   EXPECT_EQ(ended, (std::vector<std::string>{"Frage", "Fehler"}));
   EXPECT_FALSE(frame.isVisible());
+  EXPECT_FALSE(tool.isVisible());
+  for (const auto& other : others) EXPECT_FALSE(other->isVisible());
 }
 
 }  // namespace
