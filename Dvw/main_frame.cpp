@@ -341,7 +341,8 @@ void CMainFrame::PreviewSource() {
   preview.setWindowTitle(QStringLiteral("Seitenansicht"));
   // Its own size is a tool bar's: the page is shown as large as the frame.
   preview.resize(size());
-  connect(&preview, &QPrintPreviewDialog::paintRequested, editor, [editor](QPrinter* printer) { editor->print(printer); });
+  connect(&preview, &QPrintPreviewDialog::paintRequested, editor,
+          [editor](QPrinter* printer) { editor->print(printer); });
   qvtwin::RunModal(preview);
 }
 

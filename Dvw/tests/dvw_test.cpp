@@ -559,7 +559,8 @@ TEST_F(DvwTest, EveryCommandOfTheWorkbenchHasAMenuEntry) {
   ASSERT_NE(bar, nullptr);
   std::vector<std::string> buttons;
   for (QAction* action : bar->actions())
-    if (!action->isSeparator()) buttons.push_back(action->objectName().toStdString() + " " + action->iconText().toStdString());
+    if (!action->isSeparator())
+      buttons.push_back(action->objectName().toStdString() + " " + action->iconText().toStdString());
   EXPECT_EQ(buttons, (std::vector<std::string>{"cmd57600 Neu", "cmd57601 Öffnen...", "cmd57603 Speichern",
                                                "cmd57635 Ausschneiden", "cmd57634 Kopieren", "cmd57637 Einfügen",
                                                "cmd57607 Drucken...", "cmd57664 Info"}));
