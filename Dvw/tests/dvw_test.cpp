@@ -28,7 +28,6 @@
 #include "Dvw/dvw_view.h"
 #include "Dvw/main_frame.h"
 #include "Dvw/replace_dialog.h"
-#include "Morv/ui/script/dv_view.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "debugger/debugger.h"
@@ -37,10 +36,11 @@
 #include "platform/base/environment.h"
 #include "platform/processes/process.h"
 #include "platform/window/dialog.h"
-#include "platform/window/ids.h"
 #include "platform/window/gui_thread.h"
-#include "platform/window/text.h"
+#include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
+#include "platform/window/text.h"
+#include "script_editor/dv_view.h"
 #include "testsupport/child_process.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Morv/ui/script/script_arguments.h"
+#include "script_editor/script_arguments.h"
 
 #include <filesystem>
 #include <system_error>
