@@ -11,10 +11,10 @@
 
 #include "Dvr/debugger_binding.h"
 #include "Dvr/runner_command.h"
+#include "Dvrun/host/command_arguments.h"
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/loader/program_loader.h"
-#include "Dvrun/machine/mac_error.h"
-#include "Dvrun/tasks/command_args.h"
+#include "Dvrun/host/program_search.h"
+#include "Dvrun/host/run_errors.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/data_layer_startup.h"

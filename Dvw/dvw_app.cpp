@@ -4,8 +4,8 @@
 #include <QMdiSubWindow>
 #include <cstdio>
 
-#include "Dvrun/tasks/command_args.h"
-#include "Dvrun/tasks/completion_wait.h"
+#include "Dvrun/host/command_arguments.h"
+#include "Dvrun/host/task_waits.h"
 #include "Dvw/dvw_command_line.h"
 #include "Dvw/dvw_view.h"
 #include "Dvw/main_frame.h"

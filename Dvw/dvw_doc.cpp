@@ -7,8 +7,7 @@
 #include <sstream>
 
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/machine/mac_task.h"
-#include "Dvrun/tasks/completion_wait.h"
+#include "Dvrun/host/task_waits.h"
 #include "Dvw/dvw_view.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"

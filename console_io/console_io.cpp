@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "Dvrun/services/io_callback_codes.h"
+#include "Dvrun/host/io_codes.h"
 #include "Qvtcom/base/sstring.h"
 #include "platform/text/codepage.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Dvrun/tasks/command_args.h"
+#include "Dvrun/host/command_arguments.h"
 #include "Qvtcom/time/qvttime.h"
 #include "Qvtcom/time/time_format.h"
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
+#include "Dvrun/host/cell.h"
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/machine/host_field.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/docs/db_doc.h"
 #include "Qvtappl/mask/qvt_mask.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "Dvrun/host/cell.h"
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/machine/host_field.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/docs/db_doc.h"
 #include "Qvtappl/program/message_box.h"

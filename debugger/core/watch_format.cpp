@@ -12,8 +12,8 @@
 #include <cstring>
 #include <optional>
 
+#include "Dvrun/host/cell.h"
 #include "Dvrun/host/debug_interface.h"
-#include "Dvrun/machine/host_field.h"
 #include "Qvtcom/base/script_arena.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtdb/fields/dbfield.h"
