@@ -17,6 +17,7 @@
 #include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/text/trim_split.h"
 #include "platform/text/case_map.h"
 #include "platform/text/codepage.h"
 
@@ -47,23 +48,6 @@ std::uint32_t BUFindEntry(dvrun::MacMacro* program, const CString& name) {
 }
 
 CString BUAnsi(const char* utf8) { return platform::FromUtf8(platform::CodePage::k1252, utf8); }
-
-// The comma-separated parts of a text, each without surrounding blanks; empty parts
-// are left out.
-std::vector<CString> BUSplitSymbols(const CString& text) {
-  std::vector<CString> parts;
-  std::size_t from = 0;
-  while (from <= text.size()) {
-    std::size_t comma = text.find(',', from);
-    if (comma == CString::npos) comma = text.size();
-    CString part = text.substr(from, comma - from);
-    part.erase(0, part.find_first_not_of(' '));
-    part.erase(part.find_last_not_of(' ') + 1);
-    if (!part.empty()) parts.push_back(part);
-    from = comma + 1;
-  }
-  return parts;
-}
 
 }  // namespace
 
@@ -208,7 +192,7 @@ void QVTBUDoc::BindGroup(QVTBaseApp& application, CBUGroup& group) {
 void QVTBUDoc::BindKeyItems(CBUGroup& group) {
   group.ClearKeyItems();
   std::int32_t keyBytes = 0;
-  for (const CString& symbol : BUSplitSymbols(group.GetKeys())) {
+  for (const CString& symbol : qvttext::SplitTrimmed(group.GetKeys(), ',', qvttext::kBlankOrTab)) {
     CBUItem* item = FindSymbol(symbol);
     if (item == nullptr || item->ObjID() != CBUItem::kData || dynamic_cast<CBUData*>(item) == nullptr) {
       throw QVTError((BUAnsi("Buchungsschlüssel ") + symbol + " nicht gefunden").c_str());
