@@ -9,16 +9,16 @@
 #include <string_view>
 #include <vector>
 
-#include "Dvr/console_io.h"
 #include "Dvr/debugger_binding.h"
 #include "Dvr/runner_command.h"
+#include "Dvrun/host/command_arguments.h"
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/loader/program_loader.h"
-#include "Dvrun/machine/mac_error.h"
-#include "Dvrun/tasks/command_args.h"
+#include "Dvrun/host/program_search.h"
+#include "Dvrun/host/run_errors.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/data_layer_startup.h"
+#include "console_io/console_io.h"
 #include "platform/base/environment.h"
 #include "platform/processes/thread.h"
 #include "platform/text/codepage.h"
@@ -96,7 +96,7 @@ int RunConsoleRunner(int argc, char** argv) {
     const SString run_function(command.run_function.c_str(), static_cast<int>(command.run_function.size()));
     const SString debug_function(command.debug_function.c_str(), static_cast<int>(command.debug_function.size()));
     DebuggerBinding debugger;
-    ConsoleIo console_io;
+    consoleio::ConsoleIo console_io;
     try {
       if (command.debug) debugger.Bind(debug_function);
       // A script that ended with an error it did not handle has had its error printed

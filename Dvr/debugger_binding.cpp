@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Dvrun/machine/machine.h"
+#include "Dvrun/host/debug_interface.h"
 #include "Qvtcom/base/callmeback.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/base/environment.h"
@@ -24,13 +24,13 @@ void DebuggerBinding::Bind(const SString& function) {
   stop_ = reinterpret_cast<StopDebugFn>(library_->FindSymbol("StopDebug"));
   if (start == nullptr || stop_ == nullptr) throw QVTError("Cannot find debugger entry point");
   (void)start(0);
-  if (CallMeBack* debugger = dvrun::Machine().debugger) {
+  if (CallMeBack* debugger = dvrun::GetDebugger()) {
     debugger->Call(kDebugAddBreakpoint, const_cast<char*>(function.GetData()), nullptr);
   }
 }
 
 void DebuggerBinding::Unbind(const SString& function) {
-  if (CallMeBack* debugger = dvrun::Machine().debugger) {
+  if (CallMeBack* debugger = dvrun::GetDebugger()) {
     debugger->Call(kDebugRemoveBreakpoint, const_cast<char*>(function.GetData()), nullptr);
     if (stop_ != nullptr) stop_();
   }

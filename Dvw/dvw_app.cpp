@@ -4,18 +4,18 @@
 #include <QMdiSubWindow>
 #include <cstdio>
 
-#include "Dvrun/tasks/command_args.h"
-#include "Dvrun/tasks/completion_wait.h"
+#include "Dvrun/host/command_arguments.h"
+#include "Dvrun/host/task_waits.h"
 #include "Dvw/dvw_command_line.h"
 #include "Dvw/dvw_view.h"
 #include "Dvw/main_frame.h"
-#include "Morv/ui/script/script_arguments.h"
 #include "Qvtappl/ui/window_message_box.h"
 #include "Qvtcom/base/thread_name.h"
 #include "platform/window/gui_thread.h"
 #include "platform/processes/stop_signal.h"
 #include "platform/window/program_start.h"
 #include "platform/window/stop_signals.h"
+#include "script_editor/script_arguments.h"
 
 #ifdef QVT_DVW_DBUS
 #include "Dvw/dbus_automation.h"

@@ -2,7 +2,7 @@
 // them: the ones with a blank are quoted again (the shell took the quotes off).
 #include "Dvw/dvw_command_line.h"
 
-#include "Morv/ui/script/script_arguments.h"
+#include "script_editor/script_arguments.h"
 
 DvwCommandLine ParseDvwCommandLine(const std::vector<std::string>& words) {
   DvwCommandLine command;

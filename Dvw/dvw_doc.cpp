@@ -7,10 +7,9 @@
 #include <sstream>
 
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/machine/mac_task.h"
-#include "Dvrun/tasks/completion_wait.h"
+#include "Dvrun/host/task_waits.h"
 #include "Dvw/dvw_view.h"
-#include "Morv/ui/script/load_error_text.h"
+#include "script_editor/load_error_text.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/files/native_path.h"

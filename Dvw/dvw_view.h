@@ -10,8 +10,8 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 
-#include "Qvt/console/durvo_view.h"
 #include "platform/window/message_target.h"
+#include "script_console/durvo_view.h"
 
 class CDVWDoc;
 

@@ -18,14 +18,14 @@
 
 #include "Dvw/dvw_view.h"
 #include "Dvw/replace_dialog.h"
-#include "Morv/ui/script/dv_frame.h"
-#include "Morv/ui/script/dv_view.h"
-#include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/main_window.h"
+#include "Qvtappl/program/message_box.h"
 #include "debugger/entry_points.h"
 #include "platform/files/profile.h"
 #include "platform/window/dialog.h"
 #include "platform/window/text.h"
+#include "script_editor/dv_frame.h"
+#include "script_editor/dv_view.h"
 
 namespace {
 

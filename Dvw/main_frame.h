@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "Dvw/dvw_doc.h"
-#include "Morv/program/recent_files.h"
-#include "Morv/ui/script/dv_doc.h"
 #include "Qvtappl/ui/callback_frame.h"
+#include "script_editor/dv_doc.h"
+#include "script_editor/recent_files.h"
 
 class QAction;
 class QMdiArea;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
+#include "Dvrun/host/command_arguments.h"
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/tasks/command_args.h"
-#include "Dvrun/tasks/scheduler.h"
+#include "Dvrun/host/run_time_thread.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
 #include "accounting_converter/converter_error.h"

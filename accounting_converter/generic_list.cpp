@@ -2,6 +2,7 @@
 // line, since an installation writes these lists by hand.
 #include "accounting_converter/generic_list.h"
 
+#include "Qvtcom/text/trim_split.h"
 #include "accounting_converter/converter_error.h"
 #include "accounting_converter/text_rules.h"
 
@@ -15,15 +16,9 @@ constexpr int kMaxGenericType = 0x3FF;
   throw ConverterError("Fehler in CONFIG - Zeile " + std::to_string(line_number) + ": " + what);
 }
 
-std::string_view TrimmedBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 // A decimal number from `low` to `high` and nothing else.
 bool DecimalIn(std::string_view text, int low, int high, int* value) {
-  text = TrimmedBlanks(text);
+  text = qvttext::Trim(text, qvttext::kBlankOrTab);
   bool negative = false;
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
     negative = text[0] == '-';
@@ -54,7 +49,7 @@ GenericEntry ParseEntry(std::string_view line, int line_number) {
   if (!DecimalIn(parts[0], 0, kMaxEntryWidth, &entry.width)) ListError(line_number, Text1252("Breite ungültig"));
   if (!DecimalIn(parts[1], 0, kMaxGenericType, &entry.type)) ListError(line_number, Text1252("Typ ungültig"));
   if (!DecimalIn(parts[2], 0, kFieldCount - 1, &entry.field)) ListError(line_number, Text1252("Feldnummer ungültig"));
-  std::string_view text = TrimmedBlanks(rest);
+  std::string_view text = qvttext::Trim(rest, qvttext::kBlankOrTab);
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
   entry.text = std::string(text);
   return entry;

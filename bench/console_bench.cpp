@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvt/console/durvo_view.h"
+#include "script_console/durvo_view.h"
 
 namespace {
 

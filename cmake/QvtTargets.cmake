@@ -320,3 +320,20 @@ function(qvt_layer_check folder)
                    "-DLAYERS=${layers}" -P ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake)
   set_tests_properties(${folder}Layers.NoIncludeRunsUp PROPERTIES LABELS ${folder})
 endfunction()
+
+# qvt_floor_check(<folder> LABEL label ALLOWED folders...)
+# A test (<folder>Floors.IncludesOnlyTheFloorsBelow) that no source or header of the
+# top-level <folder> (tests and fuzz targets aside) includes a header of a top-level
+# folder other than itself and the floors below it in ALLOWED.
+function(qvt_floor_check folder)
+  cmake_parse_arguments(ARG "" "LABEL" "ALLOWED" ${ARGN})
+  if(NOT QVT_BUILD_TESTS OR QVT_ASAN OR QVT_TSAN)
+    return()
+  endif()
+  list(JOIN ARG_ALLOWED ";" allowed)
+  add_test(NAME ${folder}Floors.IncludesOnlyTheFloorsBelow
+           COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DFOLDER=${folder}
+                   "-DALLOWED=${folder};${allowed}"
+                   -P ${PROJECT_SOURCE_DIR}/cmake/check_floor_includes.cmake)
+  set_tests_properties(${folder}Floors.IncludesOnlyTheFloorsBelow PROPERTIES LABELS "${ARG_LABEL};floors")
+endfunction()

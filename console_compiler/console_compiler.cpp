@@ -16,13 +16,13 @@
 #include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/base/source_file.h"
 #include "Dvclib/entry/compiler_entry.h"
-#include "Dvr/console_io.h"
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/loader/program_loader.h"
+#include "Dvrun/host/program_search.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "console_compiler/compiler_command.h"
+#include "console_io/console_io.h"
 #include "platform/base/environment.h"
 #include "platform/processes/thread.h"
 #include "platform/text/codepage.h"
@@ -161,7 +161,7 @@ void CompilerProcessFile(const std::string& word) {
     try {
       try {
         // A script that ends with an error it did not handle has reported it itself.
-        dvr::ConsoleIo console_io;
+        consoleio::ConsoleIo console_io;
         (void)dvrun::RunMacro(file.GetName(), SString("MacMain"), &console_io);
       } catch (const QVTError&) {
         MacFatalError("Cannot load File");

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "Dvrun/machine/object_registry.h"
+#include "Dvrun/host/host_objects.h"
 #include "dbase_server/dvdbf.h"
 
 namespace dvxdb {

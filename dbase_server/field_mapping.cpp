@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/text/trim_split.h"
 #include "Qvtcom/time/time_format.h"
 #include "Qvtcom/time/time_scan.h"
 #include "platform/text/codepage.h"
@@ -15,12 +16,6 @@ namespace dvxdb {
 namespace {
 
 constexpr int kMaxNumericDecimals = 4;
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -75,7 +70,7 @@ bool ValueToDbfText(char type, std::string_view value, std::string* text) {
       return true;
     case 'D': {
       text->clear();
-      const std::string_view date_text = TrimBlanks(value);
+      const std::string_view date_text = qvttext::Trim(value);
       // ScanTime reads an empty text as the first day of year 1; here it means no date.
       if (date_text.empty()) return true;
       const tval date = DateOf(date_text, "%d.%m.%Y");
@@ -83,10 +78,10 @@ bool ValueToDbfText(char type, std::string_view value, std::string* text) {
       return true;
     }
     case 'L':
-      *text = qvtcom::ParseCInt(std::string(TrimBlanks(value)).c_str()) != 0 ? "Y" : "N";
+      *text = qvtcom::ParseCInt(std::string(qvttext::Trim(value)).c_str()) != 0 ? "Y" : "N";
       return true;
     case 'N':
-      *text = std::string(TrimBlanks(value));
+      *text = std::string(qvttext::Trim(value));
       return true;
     default:
       return false;

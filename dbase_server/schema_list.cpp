@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Dvrun/machine/object_registry.h"
+#include "Dvrun/host/host_objects.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "dbase_server/open_names.h"
 

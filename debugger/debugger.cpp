@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "Dvrun/host/debug_interface.h"
-#include "Dvrun/tasks/completion_wait.h"
+#include "Dvrun/host/task_waits.h"
 #include "debugger/ui/debug_dialog.h"
 #include "platform/base/environment.h"
 #include "platform/window/gui_thread.h"

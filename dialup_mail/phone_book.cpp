@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Qvtcom/text/trim_split.h"
 #include "platform/files/profile.h"
 #include "platform/text/case_map.h"
 #include "platform/text/ini_text.h"
@@ -13,13 +14,6 @@ namespace {
 
 // A phone book is a few entries; anything far larger is not one.
 constexpr std::streamoff kMaxPhoneBookBytes = 1 << 20;
-
-std::string TrimBlanks(std::string_view text) {
-  size_t begin = text.find_first_not_of(" \t\r");
-  if (begin == std::string_view::npos) return {};
-  size_t end = text.find_last_not_of(" \t\r");
-  return std::string(text.substr(begin, end - begin + 1));
-}
 
 bool SameEntryName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -53,7 +47,7 @@ std::vector<std::string> PhoneBookEntryNames(const std::string& text) {
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string line = TrimBlanks(std::string_view(text).substr(start, end - start));
+    std::string line(qvttext::Trim(std::string_view(text).substr(start, end - start), " \t\r"));
     if (line.size() >= 2 && line.front() == '[') {
       size_t close = line.find(']');
       if (close != std::string::npos && close > 1) names.push_back(line.substr(1, close - 1));

@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-#include "Dvrun/machine/object_registry.h"
+#include "Dvrun/host/host_objects.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/app/running_apps.h"
 #include "Qvtappl/mask/mask_lines.h"

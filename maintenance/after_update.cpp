@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/tasks/completion_wait.h"
-#include "Dvrun/tasks/scheduler.h"
+#include "Dvrun/host/run_time_thread.h"
+#include "Dvrun/host/task_waits.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_functions.h"
 #include "maintenance/serv_state.h"

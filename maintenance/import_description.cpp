@@ -11,6 +11,7 @@
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/text/config_line.h"
+#include "Qvtcom/text/trim_split.h"
 #include "maintenance/serv_state.h"
 #include "platform/files/read_plain_file.h"
 #include "platform/text/case_map.h"
@@ -91,14 +92,9 @@ bool BeginsWithNoCase(const std::string& line, std::string_view word) {
   return true;
 }
 
-std::string_view TrimmedLeft(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  return text;
-}
-
 // The six items of a field line; nullopt-like false when it has fewer.
 bool ParseFieldLine(std::string_view line, ImportEntry* entry) {
-  line = TrimmedLeft(line);
+  line = qvttext::TrimLeft(line, qvttext::kBlankOrTab);
   std::size_t next = 0;
   if (!line.empty() && line.front() == '"') {
     const std::size_t close = line.find('"', 1);
@@ -123,7 +119,7 @@ bool ParseFieldLine(std::string_view line, ImportEntry* entry) {
   entry->length = numbers[1];
   entry->unused = numbers[2];
   entry->flags = numbers[3];
-  std::string_view text = TrimmedLeft(line.substr(next));
+  std::string_view text = qvttext::TrimLeft(line.substr(next), qvttext::kBlankOrTab);
   if (!text.empty() && text.front() == '"') {
     text.remove_prefix(1);
     text = text.substr(0, text.find('"'));

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "Dvrun/host/cell.h"
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/machine/host_field.h"
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/base/callmeback.h"
 #include "Qvtcom/store/qvterror.h"

@@ -8,10 +8,10 @@
 #include <iostream>
 #include <string>
 
+#include "Dvrun/host/task_waits.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/data_layer_startup.h"
-#include "Dvrun/tasks/completion_wait.h"
 #include "maintenance/serv_state.h"
 #include "maintenance/ui/update_progress_dialog.h"
 #include "platform/text/codepage.h"

@@ -6,7 +6,7 @@
 
 #include "Dvdb51/engine/engine.h"
 #include "Dvdb51/server/dvdb51_server.h"
-#include "Dvrun/machine/object_registry.h"
+#include "Dvrun/host/host_objects.h"
 #include "Qvtdb/engine_errors.h"
 #include "platform/text/codepage.h"
 

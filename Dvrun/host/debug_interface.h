@@ -8,6 +8,9 @@
 
 #include "Dvrun/export.h"
 #include "Dvrun/machine/stack_val.h"
+// The single-step trap is the debugger's too (SSTOn, SSTOff, the checks of the stopped
+// instruction).
+#include "Dvrun/machine/step_trap.h"
 #include "Qvtcom/base/callmeback.h"
 #include "Qvtcom/base/script_arena.h"
 #include "dvcommon/dx_program.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Dvw/dvw_command_line.h"
-#include "Morv/ui/script/script_arguments.h"
 #include "Qvtcom/fuzz/fuzz_words.h"
+#include "script_editor/script_arguments.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> words = qvtfuzz::SplitWords(data, size);

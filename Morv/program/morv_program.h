@@ -21,8 +21,8 @@
 #include "Morv/program/main_frame.h"
 #include "Morv/program/morv_command_line.h"
 #include "Morv/program/program_surface.h"
-#include "Morv/program/recent_files.h"
 #include "Morv/program/running_scripts.h"
+#include "script_editor/recent_files.h"
 
 class OpenApp;
 class QAction;

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 
 #include "Morv/program/program_text.h"
-#include "Morv/ui/script/load_error_text.h"
+#include "script_editor/load_error_text.h"
 #include "platform/processes/process.h"
 #include "platform/text/codepage.h"
 

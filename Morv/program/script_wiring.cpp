@@ -14,11 +14,11 @@
 #include "Morv/program/morv_program.h"
 #include "Morv/program/program_text.h"
 #include "Morv/ui/morv_view.h"
-#include "Morv/ui/script/dv_frame.h"
-#include "Morv/ui/script/dv_view.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "platform/files/folder.h"
+#include "script_editor/dv_frame.h"
+#include "script_editor/dv_view.h"
 
 namespace morvprog {
 namespace {

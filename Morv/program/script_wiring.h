@@ -11,8 +11,8 @@
 
 #include "Morv/program/doc_templates.h"
 #include "Morv/ui/script/designer_scripts.h"
-#include "Morv/ui/script/dv_doc.h"
 #include "Morv/ui/script/script_run.h"
+#include "script_editor/dv_doc.h"
 
 class QMenu;
 class QMenuBar;

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "Dvrun/host/loaded_program.h"
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/loader/script_program.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/fields/dfield.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Dvrun/machine/stack_val.h"
+#include "Dvrun/host/cell.h"
 #include "Qvt/app/lookup_seams.h"
 #include "Qvt/app/qvt_verw_lines_internal.h"
 #include "Qvt/app/record_link_reads.h"
@@ -16,8 +16,8 @@
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
-#include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/base/c_numbers.h"
+#include "Qvtcom/store/qvterror.h"
 
 // The article mask reads the key (unless hook 57 answers 0: the script read it), and
 // the position mask's copy rules of copyFlags take the article's fields from field 4 on

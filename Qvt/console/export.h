@@ -1,3 +1,3 @@
-// Export macro of the script console and script window (built with hidden visibility).
+// Export macro of the runtime program's script window (built with hidden visibility).
 #pragma once
 #define QVT_CONSOLE_API __attribute__((visibility("default")))

@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/tasks/completion_wait.h"
+#include "Dvrun/host/task_waits.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/window/gui_thread.h"

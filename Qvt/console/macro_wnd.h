@@ -15,9 +15,9 @@
 #include <optional>
 #include <span>
 
-#include "Qvt/console/durvo_view.h"
 #include "Qvt/console/export.h"
 #include "Qvt/frames/client_wnd.h"
+#include "script_console/durvo_view.h"
 
 namespace dvrun {
 class MacMacro;

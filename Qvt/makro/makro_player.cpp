@@ -17,6 +17,7 @@
 #include "Qvt/makro/makro_keys.h"
 #include "Qvt/makro/makro_parser.h"
 #include "Qvt/makro/makro_windows.h"
+#include "Qvtcom/text/trim_split.h"
 #include "platform/files/native_path.h"
 #include "platform/window/text.h"
 
@@ -35,12 +36,6 @@ bool HasExtension(const std::string& name) {
   const std::size_t slash = name.find_last_of("\\/");
   const std::size_t dot = name.rfind('.');
   return dot != std::string::npos && (slash == std::string::npos || dot > slash);
-}
-
-std::string TrimBlanks(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // A macro that a macro starts is named by the macro's author: only a plain name.
@@ -367,7 +362,7 @@ std::string QVTMakro::FindChained(const std::string& name) const {
 }
 
 void QVTMakro::OnMakroExec(const MakroMessage& step) {
-  const std::string name = TrimBlanks(step.text);
+  const std::string name(qvttext::Trim(step.text));
   const int singleStep = singleStep_ != nullptr ? 1 : 0;
   Cancel();
   std::string error;

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <algorithm>
 
-#include "Dvrun/tasks/scheduler.h"
+#include "Dvrun/host/run_time_thread.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/auto_destruct.h"
 #include "Qvt/qvt_app.h"

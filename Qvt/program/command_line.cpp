@@ -2,13 +2,9 @@
 
 #include <cctype>
 
-namespace {
+#include "Qvtcom/text/trim_split.h"
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
+namespace {
 
 std::string UpperCase(std::string text) {
   // ASCII only: the options and the firm ids the program knows are plain names, and a
@@ -21,7 +17,7 @@ std::string UpperCase(std::string text) {
 
 std::vector<std::string> SplitCommandLine(std::string_view line) {
   std::vector<std::string> words;
-  std::string_view rest = TrimBlanks(line);
+  std::string_view rest = qvttext::Trim(line);
   while (!rest.empty()) {
     std::size_t end;
     if (rest.front() == '"') {
@@ -32,7 +28,7 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
       if (end == std::string_view::npos) end = rest.size();
     }
     if (words.size() < kMaxCommandWords) words.emplace_back(rest.substr(0, end));
-    rest = TrimBlanks(rest.substr(end));
+    rest = qvttext::Trim(rest.substr(end));
   }
   return words;
 }

@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "Dvrun/machine/object_registry.h"
+#include "Dvrun/host/host_objects.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/program/error_display.h"
 

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <utility>
 
+#include "Dvrun/host/cell.h"
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/machine/stack_val.h"
 #include "Qvtappl/program/designer_flag.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/base/sstring.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "Dvrun/host/cell.h"
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/machine/host_field.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"

@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Dvrun/host/cell.h"
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/machine/host_field.h"
-#include "Dvrun/machine/stack_val.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/forms/window_handles.h"
 #include "Qvtappl/print/info_field.h"

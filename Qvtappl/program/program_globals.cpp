@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "Dvrun/machine/host_field.h"
+#include "Dvrun/host/cell.h"
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/base/script_arena.h"
 #include "Qvtcom/store/qvterror.h"

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "Dvrun/machine/stack_val.h"
+#include "Dvrun/host/cell.h"
 #include "Qvtappl/export.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "Qvtcom/base/sstring.h"

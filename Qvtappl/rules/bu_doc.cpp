@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
+#include "Dvrun/host/cell.h"
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/machine/host_field.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/docs/db_doc.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -17,6 +17,7 @@
 #include "Qvtappl/tools/tools_store.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtcom/text/trim_split.h"
 #include "platform/text/case_map.h"
 #include "platform/text/codepage.h"
 
@@ -41,7 +42,6 @@ constexpr std::array<BUTrigger, 5> kOutputTriggers{{
 }};
 
 constexpr char kBUConditionFunction[] = "QVTBU@CONDITION";
-constexpr char kBUFieldTypeName[] = "DBFIELD";
 
 std::uint32_t BUFindEntry(dvrun::MacMacro* program, const CString& name) {
   return program != nullptr ? program->FindFunction(name.c_str()) : 0;
@@ -49,26 +49,9 @@ std::uint32_t BUFindEntry(dvrun::MacMacro* program, const CString& name) {
 
 CString BUAnsi(const char* utf8) { return platform::FromUtf8(platform::CodePage::k1252, utf8); }
 
-// The comma-separated parts of a text, each without surrounding blanks; empty parts
-// are left out.
-std::vector<CString> BUSplitSymbols(const CString& text) {
-  std::vector<CString> parts;
-  std::size_t from = 0;
-  while (from <= text.size()) {
-    std::size_t comma = text.find(',', from);
-    if (comma == CString::npos) comma = text.size();
-    CString part = text.substr(from, comma - from);
-    part.erase(0, part.find_first_not_of(' '));
-    part.erase(part.find_last_not_of(' ') + 1);
-    if (!part.empty()) parts.push_back(part);
-    from = comma + 1;
-  }
-  return parts;
-}
-
 }  // namespace
 
-QVTBUDoc::QVTBUDoc() { SetEventTable(); }
+QVTBUDoc::QVTBUDoc() : QVTRuleDoc(kBookingRule) { SetEventTable(); }
 
 QVTBUDoc::~QVTBUDoc() {
   // The program goes first: its cells name the values freed after it.
@@ -76,18 +59,9 @@ QVTBUDoc::~QVTBUDoc() {
   ReleaseFieldCells();
 }
 
-void QVTBUDoc::ReleaseFieldCells() {
-  fieldCells_.Release();
-}
-
 void QVTBUDoc::ClearDocument() {
-  QVTDataDoc::ClearDocument();
-  ReleaseFieldCells();
   groups_.clear();
-  items_.clear();
-  dateQuery_ = 0;
-  monthQuery_ = 0;
-  conditionEntry_ = 0;
+  QVTRuleDoc::ClearDocument();
   editPositions_ = 0;
 }
 
@@ -120,62 +94,23 @@ int QVTBUDoc::GetIndex(int slot) const {
   return -1;
 }
 
-void QVTBUDoc::SetTableName(const CString& name) {
-  tableName_ = name;
-  platform::LowerInPlace1252(tableName_.data(), tableName_.size());
-}
-
-CBUItem* QVTBUDoc::FindSymbol(const CString& name) const {
-  for (const std::unique_ptr<CBUItem>& item : items_) {
-    if (!item->Is(CBUItem::kDisabled) && item->GetSymbol() == name) return item.get();
-  }
-  return nullptr;
-}
-
-void QVTBUDoc::InsertItem(std::int32_t index, std::unique_ptr<CBUItem> item) {
-  const auto at = static_cast<std::size_t>(std::clamp<std::int32_t>(index, 0, ItemCount()));
-  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
-  // The groups' lists point into the items: a changed list is bound anew.
-  Unbind();
-}
-
-std::unique_ptr<CBUItem> QVTBUDoc::RemoveItem(std::int32_t index) {
-  if (index < 0 || index >= ItemCount()) return nullptr;
-  Unbind();
-  std::unique_ptr<CBUItem> item = std::move(items_[static_cast<std::size_t>(index)]);
-  items_.erase(items_.begin() + index);
-  return item;
-}
-
 void QVTBUDoc::serialize(persistent_store& store, direction dir) {
   QVTDataDoc::serialize(store, dir);
   if (dir == storing) {
-    store << persistent_label{"QVTBUDoc"} << kind_ << tableName_ << configuration_ << dateQuery_ << monthQuery_
-          << monthField_ << dateField_ << selections_ << searchOperation_ << condition_ << sortField_
-          << static_cast<std::int32_t>(items_.size());
-    for (const std::unique_ptr<CBUItem>& item : items_) item->flush(store);
-    for (int i = 0; i < 6; ++i) store << std::int32_t{0};
+    store << persistent_label{"QVTBUDoc"} << kind_ << tableName_ << configuration_;
+    StoreQuery(store);
+    StoreItems(store);
     store << persistent_label{"End QVTBUDoc"};
     return;
   }
-  std::int32_t count = 0;
-  store >> persistent_label{"QVTBUDoc"} >> kind_ >> tableName_ >> configuration_ >> dateQuery_ >> monthQuery_ >>
-      monthField_ >> dateField_ >> selections_ >> searchOperation_ >> condition_ >> sortField_ >> count;
-  qvtrules::CheckRuleCount(store, count, qvtrules::kMinStoredItemBytes, "item count");
+  store >> persistent_label{"QVTBUDoc"} >> kind_ >> tableName_ >> configuration_;
+  LoadQuery(store);
+  const std::int32_t count = LoadItemCount(store);
   SetEventTable();
   groups_.clear();
-  items_.clear();
-  items_.reserve(static_cast<std::size_t>(count));
   // The items load in this document's own mode, whatever another thread's designer flag.
-  const bool designer = IsDesignerDocument();
-  const qvtprint::ItemLoadScope mode(designer);
-  for (std::int32_t i = 0; i < count; ++i) {
-    std::unique_ptr<CBUItem> item = qvtrules::LoadRuleItem<CBUItem>(store);
-    if (!designer && item->Is(CBUItem::kDisabled)) continue;
-    items_.push_back(std::move(item));
-  }
-  std::int32_t reserved = 0;
-  for (int i = 0; i < 6; ++i) store >> reserved;
+  const qvtprint::ItemLoadScope mode(IsDesignerDocument());
+  LoadItems(store, count);
   store >> persistent_label{"End QVTBUDoc"};
 }
 
@@ -257,7 +192,7 @@ void QVTBUDoc::BindGroup(QVTBaseApp& application, CBUGroup& group) {
 void QVTBUDoc::BindKeyItems(CBUGroup& group) {
   group.ClearKeyItems();
   std::int32_t keyBytes = 0;
-  for (const CString& symbol : BUSplitSymbols(group.GetKeys())) {
+  for (const CString& symbol : qvttext::SplitTrimmed(group.GetKeys(), ',', qvttext::kBlankOrTab)) {
     CBUItem* item = FindSymbol(symbol);
     if (item == nullptr || item->ObjID() != CBUItem::kData || dynamic_cast<CBUData*>(item) == nullptr) {
       throw QVTError((BUAnsi("Buchungsschlüssel ") + symbol + " nicht gefunden").c_str());
@@ -297,13 +232,5 @@ DBFieldBase* QVTBUDoc::LookupField(const char* name) const {
   if (item != nullptr && (item->ObjID() == CBUItem::kData || item->ObjID() == CBUItem::kOutputData)) {
     if (auto* value = dynamic_cast<CBUValueItem*>(item)) return &value->GetValue();
   }
-  if (application_ != nullptr) return application_->FindSymbol(name, 0, nullptr, nullptr);
-  // The designer compiles the rule against the application it opened for design.
-  DocApplication* design = GetBoundApplication();
-  return design != nullptr ? design->FindSymbol(name, 0).field : nullptr;
-}
-
-intptr_t QVTBUDoc::Call(int code, void* first, void* second) {
-  return fieldCells_.Call(
-      *this, kBUFieldTypeName, [this](const char* name) { return LookupField(name); }, code, first, second);
+  return LookupApplicationField(name);
 }

@@ -16,15 +16,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <map>
 #include <span>
 #include <vector>
 
-#include "Qvtappl/docs/data_doc.h"
-#include "Qvtappl/docs/doc_field_cells.h"
 #include "Qvtappl/export.h"
 #include "Qvtappl/rules/bu_items.h"
+#include "Qvtappl/rules/rule_doc.h"
 
 class QVTBaseApp;
 
@@ -36,7 +33,8 @@ struct BUTrigger {
   int slot;
 };
 
-class QVTAPPL_API QVTBUDoc : public QVTDataDoc {
+// The table name, items and query settings are the rule's (rule_doc.h).
+class QVTAPPL_API QVTBUDoc : public QVTRuleDoc<CBUItem> {
  public:
   static constexpr std::int32_t kOutputRule = 1;
   static constexpr std::int32_t kBookingRule = 2;
@@ -45,8 +43,7 @@ class QVTAPPL_API QVTBUDoc : public QVTDataDoc {
   QVTBUDoc();
   ~QVTBUDoc() override;
 
-  // Clears the base part, deletes every item and resets the query values, the condition
-  // entry and the position-edit flag.
+  // Clears as every rule does, and the groups and the position-edit flag.
   void ClearDocument() override;
   void serialize(persistent_store& store, direction dir) override;
   std::int16_t version() const override;  // 1
@@ -60,8 +57,6 @@ class QVTAPPL_API QVTBUDoc : public QVTDataDoc {
   // The row that fills the slot, -1 when none.
   int GetIndex(int slot) const;
 
-  // The first enabled item whose symbol is name (case-sensitive); null when none.
-  CBUItem* FindSymbol(const CString& name) const;
   // Binds the document to the application: the program, the condition entry, the groups
   // with their entries, masks and key items, the data items with their entries and target
   // fields. Throws QVTError ("Buchungsschlüssel x nicht gefunden", "x nicht gefunden",
@@ -69,74 +64,27 @@ class QVTAPPL_API QVTBUDoc : public QVTDataDoc {
   // first group); a failed binding leaves the document unbound.
   void Initialize(QVTBaseApp* application);
   using QVTDataDoc::Initialize;
-  // 4097 field by name (a data item's value, else the application's field), 4098 variable,
-  // 4106 type name, 4126 error box; other codes go to QVTDataDoc::Call.
-  intptr_t Call(int code, void* first, void* second) override;
 
-  const CString& GetTableName() const { return tableName_; }
-  // Keeps the name in lower case.
-  void SetTableName(const CString& name);
-  std::int32_t ObjID() const { return kind_; }
   void SetObjID(std::int32_t kind) { kind_ = kind; }
-
-  // ---- items ----
-  std::int32_t ItemCount() const { return static_cast<std::int32_t>(items_.size()); }
-  CBUItem* Item(std::int32_t i) const { return items_[static_cast<std::size_t>(i)].get(); }
-  void AddItem(std::unique_ptr<CBUItem> item) { items_.push_back(std::move(item)); }
-  // The designer's row edits: the item goes before row index (at the end for the item
-  // count); RemoveItem hands the removed item back.
-  void InsertItem(std::int32_t index, std::unique_ptr<CBUItem> item);
-  std::unique_ptr<CBUItem> RemoveItem(std::int32_t index);
   const std::vector<CBUGroup*>& Groups() const { return groups_; }
-  std::uint32_t ConditionEntry() const { return conditionEntry_; }
   bool EditsPositions() const { return editPositions_ != 0; }
 
-  // ---- query settings ----
   const CString& GetConfiguration() const { return configuration_; }
   void SetConfiguration(const CString& text) { configuration_ = text; }
-  std::int32_t GetDateQuery() const { return dateQuery_; }
-  void SetDateQuery(std::int32_t on) { dateQuery_ = on; }
-  std::int32_t GetMonthQuery() const { return monthQuery_; }
-  void SetMonthQuery(std::int32_t on) { monthQuery_ = on; }
-  const CString& GetMonthField() const { return monthField_; }
-  void SetMonthField(const CString& text) { monthField_ = text; }
-  const CString& GetDateField() const { return dateField_; }
-  void SetDateField(const CString& text) { dateField_ = text; }
-  const CString& GetSelections() const { return selections_; }
-  void SetSelections(const CString& text) { selections_ = text; }
-  const CString& GetSearchOperation() const { return searchOperation_; }
-  void SetSearchOperation(const CString& text) { searchOperation_ = text; }
-  const CString& GetSortField() const { return sortField_; }
-  void SetSortField(const CString& text) { sortField_ = text; }
-  const CString& GetCondition() const { return condition_; }
-  void SetCondition(const CString& text) { condition_ = text; }
 
  private:
+  // The groups' lists point into the items: a changed list is bound anew.
+  void ItemListChanges() override { Unbind(); }
+  // A data item's value by its symbol, else the application's field.
+  DBFieldBase* LookupField(const char* name) const override;
   void Bind(QVTBaseApp& application);
   void BindGroup(QVTBaseApp& application, CBUGroup& group);
   void BindKeyItems(CBUGroup& group);
   void BindValueItem(QVTBaseApp& application, CBUValueItem& item, bool reversal);
   void Unbind();
-  // The field that 4097 and 4106 find for a name, null when none.
-  DBFieldBase* LookupField(const char* name) const;
-  void ReleaseFieldCells();
 
-  CString tableName_;
-  std::int32_t kind_ = kBookingRule;
-  std::vector<std::unique_ptr<CBUItem>> items_;
   std::vector<CBUGroup*> groups_;
   CString configuration_;
-  std::int32_t dateQuery_ = 0;
-  std::int32_t monthQuery_ = 0;
-  CString monthField_;
-  CString dateField_;
-  CString selections_;
-  CString searchOperation_;
-  CString sortField_;
-  CString condition_;
-  std::uint32_t conditionEntry_ = 0;
   std::span<const BUTrigger> triggers_;
   std::uint8_t editPositions_ = 0;
-  QVTBaseApp* application_ = nullptr;
-  DocFieldCells fieldCells_;  // cells answered for 4097
 };

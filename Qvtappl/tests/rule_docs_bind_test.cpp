@@ -171,6 +171,18 @@ TEST_P(RuleBindTest, EachTriggerTableBindsItsSlotsMasksAndKeyItems) {
   }
 }
 
+// The run time read a group's key list with blanks trimmed only, while the generator
+// trimmed tabs too: a tab before a key name made the bound rule miss its key item.
+TEST_P(RuleBindTest, AKeyListWithTabsBindsTheNamesTheGeneratorSees) {
+  QVTBUDoc doc;
+  MakeRule(doc, QVTBUDoc::kBookingRule);
+  static_cast<CBUGroup*>(doc.Item(0))->SetKeys("\tnr ,\t");
+  doc.Initialize(app.get());
+  ASSERT_EQ(doc.Groups().size(), 1u);
+  ASSERT_EQ(doc.Groups()[0]->KeyItemCount(), 1);
+  EXPECT_EQ(doc.Groups()[0]->KeyItem(0), doc.FindSymbol("nr"));
+}
+
 TEST_P(RuleBindTest, ElevenKeyItemsKeepTenAndBindingErrorsNameTheirCause) {
   {
     QVTBUDoc doc;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Dvrun/tasks/command_args.h"
+#include "Dvrun/host/command_arguments.h"
 
 namespace {
 

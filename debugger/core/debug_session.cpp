@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 #include "Dvrun/host/debug_interface.h"
-#include "Dvrun/machine/step_trap.h"
 #include "Qvtcom/store/qvterror.h"
 #include "debugger/core/breakpoint_text.h"
 

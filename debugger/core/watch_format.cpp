@@ -12,10 +12,11 @@
 #include <cstring>
 #include <optional>
 
+#include "Dvrun/host/cell.h"
 #include "Dvrun/host/debug_interface.h"
-#include "Dvrun/machine/host_field.h"
 #include "Qvtcom/base/script_arena.h"
 #include "Qvtcom/base/sstring.h"
+#include "Qvtcom/text/trim_split.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "debugger/core/breakpoint_text.h"
 
@@ -87,13 +88,6 @@ std::string NumberText(double value) {
   return std::string(text, result.ptr);
 }
 
-std::string TrimBlanks(std::string_view text) {
-  std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 }  // namespace
 
 std::string FormatWatch(const std::string& name) {
@@ -132,7 +126,7 @@ std::string FormatWatchList(const std::string& names) {
   std::string output;
   std::string rest = names;
   while (!rest.empty()) {
-    std::string value = FormatWatch(TrimBlanks(NextToken(rest, ",")));
+    std::string value = FormatWatch(std::string(qvttext::Trim(NextToken(rest, ","), qvttext::kBlankOrTab)));
     output += value;
     output += "\r\n";
   }

@@ -3,9 +3,9 @@
 // same name elsewhere on the search path is never run by the designer.
 #include <memory>
 
+#include "Dvrun/host/cell.h"
+#include "Dvrun/host/command_arguments.h"
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/machine/stack_val.h"
-#include "Dvrun/tasks/command_args.h"
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/core/morv_app.h"
 #include "Qvtappl/app/base_app.h"

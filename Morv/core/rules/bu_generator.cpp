@@ -16,6 +16,7 @@
 #include "Morv/core/rules/rule_generation.h"
 #include "Morv/core/rules/rule_rows.h"
 #include "Qvtappl/app/base_app.h"
+#include "Qvtcom/text/trim_split.h"
 
 using morvappdoc::ReportGeneratorError;
 using morvappdoc::Text1252;
@@ -34,22 +35,6 @@ CString EffectiveKeyList(const CString& defines, const CString& keyText) {
   dvclib::PreCompile preprocessor(nullptr);
   CString expanded = preprocessor.PreCompileString(defines + keyText);
   return BreakString(expanded);
-}
-
-// The comma-separated names of a list, without surrounding blanks; empty names left out.
-std::vector<CString> ListNames(const CString& list) {
-  std::vector<CString> names;
-  std::size_t from = 0;
-  while (from <= list.size()) {
-    std::size_t comma = list.find(',', from);
-    if (comma == CString::npos) comma = list.size();
-    CString name = list.substr(from, comma - from);
-    name.erase(0, name.find_first_not_of(" \t"));
-    name.erase(name.find_last_not_of(" \t") + 1);
-    if (!name.empty()) names.push_back(name);
-    from = comma + 1;
-  }
-  return names;
 }
 
 }  // namespace
@@ -100,11 +85,11 @@ int CMorvBUDoc::Generate() {
           MemPrintf(source, "FUNCTION INT %s%s();\n", symbol.c_str(), TriggerFuncName(row));
         }
         group.SetKeys(EffectiveKeyList(defines, group.GetEditedKeys()));
-        for (const CString& name : ListNames(group.GetKeys())) {
+        for (const CString& name : qvttext::SplitTrimmed(group.GetKeys(), ',', qvttext::kBlankOrTab)) {
           if (FindSymbol(name) == nullptr) ReportGeneratorError(Text1252("Schlüsselfeld \"") + name + "\" nicht gefunden");
         }
         // The run reads the first table and its sub-table after the comma: each must be open.
-        for (const CString& table : ListNames(group.GetTargetTables())) {
+        for (const CString& table : qvttext::SplitTrimmed(group.GetTargetTables(), ',', qvttext::kBlankOrTab)) {
           if (application == nullptr || application->FindFile(table.c_str()) == nullptr)
             ReportGeneratorError("Tabelle \"" + table + "\" nicht gefunden");
         }

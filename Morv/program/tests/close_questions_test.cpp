@@ -13,8 +13,8 @@
 #include "Morv/program/morv_program.h"
 #include "Morv/program/script_wiring.h"
 #include "Morv/program/tests/program_fixture.h"
-#include "Morv/ui/script/dv_view.h"
 #include "platform/files/profile.h"
+#include "script_editor/dv_view.h"
 
 namespace morvprogtest {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "Morv/program/doc_window.h"
 #include "Morv/program/morv_program.h"
-#include "Morv/program/recent_files.h"
 #include "Morv/program/tests/program_fixture.h"
 #include "platform/files/profile.h"
+#include "script_editor/recent_files.h"
 
 namespace morvprogtest {
 namespace {

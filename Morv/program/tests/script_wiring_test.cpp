@@ -22,14 +22,14 @@
 #include "Morv/program/script_wiring.h"
 #include "Morv/program/tests/program_fixture.h"
 #include "Morv/ui/morv_view.h"
-#include "Morv/ui/script/dv_doc.h"
-#include "Morv/ui/script/dv_view.h"
 #include "Morv/ui/script/script_dialogs.h"
 #include "Morv/ui/script/script_list.h"
 #include "platform/files/profile.h"
 #include "platform/window/dialog.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
+#include "script_editor/dv_doc.h"
+#include "script_editor/dv_view.h"
 
 namespace morvprogtest {
 namespace {

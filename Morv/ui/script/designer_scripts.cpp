@@ -2,12 +2,12 @@
 
 #include <QAction>
 
-#include "Morv/ui/script/dv_doc.h"
-#include "Morv/ui/script/dv_frame.h"
-#include "Morv/ui/script/dv_view.h"
 #include "Morv/ui/script/script_dialogs.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
+#include "script_editor/dv_doc.h"
+#include "script_editor/dv_frame.h"
+#include "script_editor/dv_view.h"
 
 namespace morvui {
 

@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/machine/mac_error.h"
-#include "Dvrun/machine/mac_task.h"
-#include "Dvrun/tasks/completion_wait.h"
-#include "Morv/ui/script/script_arguments.h"
+#include "Dvrun/host/run_errors.h"
+#include "Dvrun/host/task_waits.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/files/native_path.h"
 #include "platform/window/gui_thread.h"
+#include "script_editor/script_arguments.h"
 
 namespace morvscript {
 namespace {

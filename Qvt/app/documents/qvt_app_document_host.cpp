@@ -5,16 +5,16 @@
 #include <cstring>
 #include <string>
 
+#include "Dvrun/host/cell.h"
 #include "Qvt/app/documents/document_values.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvtappl/docs/durvo_hook.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/qvt_mask.h"
-#include "Dvrun/machine/stack_val.h"
 #include "Qvtcom/store/qvterror.h"
-#include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/files/file_functions.h"
+#include "Qvtdb/qvt_paths.h"
 
 namespace qvtdocs {
 

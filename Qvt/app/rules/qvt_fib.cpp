@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "Dvrun/host/cell.h"
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/machine/stack_val.h"
 #include "Qvt/app/rules/rule_file.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/mask/qvt_mask.h"

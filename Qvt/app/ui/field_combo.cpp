@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QThread>
 
+#include "Dvrun/host/cell.h"
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/machine/stack_val.h"
 #include "Qvt/app/ui/field_codes.h"
 #include "Qvt/app/ui/field_format.h"
 #include "Qvtappl/fields/dfield.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Dvrun/host/cell.h"
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/machine/stack_val.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/forms/group_kinds.h"

@@ -7,15 +7,15 @@
 #include "Dvclib/base/compiler_streams.h"
 #include "Dvclib/base/compiler_switches.h"
 #include "Dvrun/tasks/command_args.h"
-#include "Morv/ui/script/compile_line.h"
-#include "Morv/ui/script/script_arguments.h"
 #include "Morv/ui/script/script_list.h"
 #include "Morv/ui/script/script_run.h"
-#include "Morv/ui/script/tests/script_support.h"
 #include "Qvtcom/time/qvttime.h"
 #include "Qvtcom/time/time_format.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
+#include "script_editor/compile_line.h"
+#include "script_editor/script_arguments.h"
+#include "script_editor/tests/script_support.h"
 #include "testsupport/child_process.h"
 
 namespace morvscript {

@@ -9,11 +9,11 @@
 #include "Dvrun/tasks/command_args.h"
 #include "Morv/ui/script/designer_scripts.h"
 #include "Morv/ui/script/script_dialogs.h"
-#include "Morv/ui/script/tests/script_support.h"
 #include "platform/window/dialog.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
+#include "script_editor/tests/script_support.h"
 #include "testsupport/child_process.h"
 
 namespace morvui {

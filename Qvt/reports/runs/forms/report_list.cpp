@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "Dvrun/host/cell.h"
 #include "Qvt/reports/db_loop.h"
-#include "Qvt/reports/print/forms/job_form.h"
 #include "Qvt/reports/print/form_layout.h"
+#include "Qvt/reports/print/forms/job_form.h"
 #include "Qvt/reports/runs/answer_start.h"
 #include "Qvt/reports/runs/forms/form_run_environment.h"
 #include "Qvt/reports/runs/global_change.h"
@@ -15,7 +16,6 @@
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_data.h"
-#include "Dvrun/machine/stack_val.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_functions.h"
 

@@ -5,7 +5,7 @@
 //
 // Painting draws every row and segment that meets the clip rectangle (also one that
 // begins left of it), so a partial repaint never leaves a cut segment out.
-#include "Qvt/console/durvo_view.h"
+#include "script_console/durvo_view.h"
 
 #include <QFontMetrics>
 #include <QPainter>

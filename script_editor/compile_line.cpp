@@ -1,4 +1,4 @@
-#include "Morv/ui/script/compile_line.h"
+#include "script_editor/compile_line.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,12 +1,12 @@
-#include "Morv/ui/script/dv_frame.h"
+#include "script_editor/dv_frame.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <algorithm>
 
-#include "Morv/ui/script/dv_doc.h"
-#include "Morv/ui/script/dv_view.h"
 #include "platform/window/text.h"
+#include "script_editor/dv_doc.h"
+#include "script_editor/dv_view.h"
 
 namespace morvui {
 

@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <deque>
 
-#include "Qvt/console/console_screen.h"
-#include "Qvt/console/export.h"
 #include "Qvtcom/base/callmeback.h"
 #include "platform/window/message_target.h"
+#include "script_console/console_screen.h"
+#include "script_console/export.h"
 
 class QPainter;
 class QWidget;
@@ -33,7 +33,7 @@ inline constexpr int kConsoleProgramEnded = 4155;
 // The message that carries a call from the script's thread to the console's window.
 inline constexpr std::uint32_t kMsgConsoleCall = 1041;
 
-class QVT_CONSOLE_API DURVOView : public CallMeBack, public ConsoleSink {
+class QVT_SCRIPT_CONSOLE_API DURVOView : public CallMeBack, public ConsoleSink {
  public:
   // Characters the input queue holds at most; more typed ahead are dropped.
   static constexpr std::size_t kInputQueueLimit = 4096;

@@ -1,4 +1,4 @@
-#include "Morv/ui/script/tests/script_support.h"
+#include "script_editor/tests/script_support.h"
 
 #include <gtest/gtest.h>
 

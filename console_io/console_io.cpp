@@ -3,15 +3,15 @@
 // then the script's task fetches it. At the end of standard input every further line is
 // empty and the stream reports its end. Single keys (INKEY) are not taken from the line
 // input: the runner answers that no key is waiting.
-#include "Dvr/console_io.h"
+#include "console_io/console_io.h"
 
 #include <cstdio>
 
-#include "Dvrun/services/io_callback_codes.h"
+#include "Dvrun/host/io_codes.h"
 #include "Qvtcom/base/sstring.h"
 #include "platform/text/codepage.h"
 
-namespace dvr {
+namespace consoleio {
 
 namespace {
 
@@ -61,4 +61,4 @@ intptr_t ConsoleIo::Call(int code, void* first, void*) {
   }
 }
 
-}  // namespace dvr
+}  // namespace consoleio

@@ -8,7 +8,7 @@
 
 #include "Qvtcom/base/callmeback.h"
 
-namespace dvr {
+namespace consoleio {
 
 class ConsoleIo final : public CallMeBack {
  public:
@@ -19,4 +19,4 @@ class ConsoleIo final : public CallMeBack {
   bool at_end_ = false;
 };
 
-}  // namespace dvr
+}  // namespace consoleio

@@ -11,12 +11,12 @@
 #include <filesystem>
 
 #include "Dvclib/base/compiler_switches.h"
-#include "Morv/ui/script/dv_doc.h"
-#include "Morv/ui/script/dv_frame.h"
-#include "Morv/ui/script/dv_view.h"
-#include "Morv/ui/script/tests/script_support.h"
 #include "Qvtappl/program/message_box.h"
 #include "platform/window/testing/gui_app.h"
+#include "script_editor/dv_doc.h"
+#include "script_editor/dv_frame.h"
+#include "script_editor/dv_view.h"
+#include "script_editor/tests/script_support.h"
 #include "testsupport/child_process.h"
 
 namespace morvui {

@@ -1,8 +1,8 @@
-#include "Morv/ui/script/load_error_text.h"
+#include "script_editor/load_error_text.h"
 
 #include <string_view>
 
-#include "Dvrun/machine/mac_error.h"
+#include "Dvrun/host/run_errors.h"
 #include "Qvtcom/store/persistent_errors.h"
 
 namespace morvscript {

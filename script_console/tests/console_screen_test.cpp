@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvt/console/console_screen.h"
+#include "script_console/console_screen.h"
 
 namespace {
 

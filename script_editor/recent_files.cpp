@@ -1,4 +1,4 @@
-#include "Morv/program/recent_files.h"
+#include "script_editor/recent_files.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "Morv/ui/script/dv_doc.h"
+#include "script_editor/dv_doc.h"
 
 #include <QMdiSubWindow>
 #include <fstream>
@@ -9,8 +9,6 @@
 #include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/base/source_file.h"
 #include "Dvclib/entry/compiler_entry.h"
-#include "Morv/ui/script/compile_line.h"
-#include "Morv/ui/script/dv_view.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/program/designer_flag.h"
 #include "Qvtappl/program/message_box.h"
@@ -18,6 +16,8 @@
 #include "platform/files/native_path.h"
 #include "platform/files/replace_file.h"
 #include "platform/window/text.h"
+#include "script_editor/compile_line.h"
+#include "script_editor/dv_view.h"
 
 namespace morvui {
 namespace {

@@ -1,4 +1,4 @@
-#include "Morv/ui/script/dv_view.h"
+#include "script_editor/dv_view.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -8,9 +8,9 @@
 #include <QTextBlock>
 #include <cstdio>
 
-#include "Morv/ui/script/dv_doc.h"
 #include "Qvtappl/program/message_box.h"
 #include "platform/window/text.h"
+#include "script_editor/dv_doc.h"
 
 namespace morvui {
 namespace {

@@ -1,33 +1,23 @@
-#include "Morv/ui/script/script_arguments.h"
+#include "script_editor/script_arguments.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "Dvrun/tasks/command_args.h"
+#include "Dvrun/host/command_arguments.h"
+#include "Qvtcom/text/trim_split.h"
 #include "Qvtcom/time/qvttime.h"
 #include "Qvtcom/time/time_format.h"
 
 namespace morvscript {
 namespace {
 
-std::string_view TrimLeft(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return text;
-}
-
-std::string_view Trim(std::string_view text) {
-  text = TrimLeft(text);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 std::vector<std::string> SplitScriptArguments(std::string_view text, std::string_view today) {
   std::vector<std::string> words;
-  text = TrimLeft(text);
+  text = qvttext::TrimLeft(text);
   while (!text.empty()) {
-    text = TrimLeft(text);
+    text = qvttext::TrimLeft(text);
     std::string_view word;
     if (text.front() == '"') {
       const std::size_t close = text.find('"', 1);
@@ -43,7 +33,7 @@ std::vector<std::string> SplitScriptArguments(std::string_view text, std::string
       word = text.substr(0, blank);
       text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
     }
-    text = Trim(text);
+    text = qvttext::Trim(text);
     if (word.empty()) continue;
     if (words.size() == kScriptArgumentCount) continue;
     words.emplace_back(word == "%DATUM" ? today : word);
@@ -68,10 +58,10 @@ bool IsSwitchWord(std::string_view word) {
 
 WorkbenchArguments SplitWorkbenchCommandLine(std::string_view commandLine) {
   WorkbenchArguments result;
-  std::string_view text = TrimLeft(commandLine);
+  std::string_view text = qvttext::TrimLeft(commandLine);
   int index = 0;
   while (!text.empty()) {
-    text = TrimLeft(text);
+    text = qvttext::TrimLeft(text);
     std::string_view word;
     if (text.front() == '"') {
       const std::size_t close = text.find('"', 1);
@@ -80,7 +70,7 @@ WorkbenchArguments SplitWorkbenchCommandLine(std::string_view commandLine) {
       word = text.substr(0, text.find(' '));
     }
     text = word.size() < text.size() ? text.substr(word.size() + 1) : std::string_view();
-    text = Trim(text);
+    text = qvttext::Trim(text);
     if (word.empty()) continue;
     if (index++ == 0 || IsSwitchWord(word)) continue;
     result.startedWithArguments = true;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "Morv/ui/script/compile_line.h"
+#include "script_editor/compile_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Qvt/console/export.h"
+#include "script_console/export.h"
 
 // What the screen asks of the window it is drawn in.
-class QVT_CONSOLE_API ConsoleSink {
+class QVT_SCRIPT_CONSOLE_API ConsoleSink {
  public:
   virtual ~ConsoleSink();
   virtual void InvalidateCells(int column, int row, int count) = 0;
@@ -27,7 +27,7 @@ class QVT_CONSOLE_API ConsoleSink {
   virtual void TakeFocus() = 0;
 };
 
-class QVT_CONSOLE_API ConsoleScreen {
+class QVT_SCRIPT_CONSOLE_API ConsoleScreen {
  public:
   // One run of text on a row.
   struct Segment {

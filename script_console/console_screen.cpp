@@ -18,7 +18,7 @@
 //   and column included); a coordinate outside becomes the first row or column.
 // - Text written over a segment replaces exactly the cells it covers: the covered part
 //   of any segment goes, its parts before and after stay.
-#include "Qvt/console/console_screen.h"
+#include "script_console/console_screen.h"
 
 #include <algorithm>
 #include <array>

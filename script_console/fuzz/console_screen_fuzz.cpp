@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "Qvt/console/console_screen.h"
+#include "script_console/console_screen.h"
 
 namespace {
 
