@@ -45,7 +45,7 @@ bool JobDispatcher::MayRun(const AppRecord& entry) const {
 int JobDispatcher::RunJob(const AppRecord& entry) {
   if (!MayRun(entry)) return 1;
   if (entry.subJob == kSubJobSpoolPrint) {
-    PrintSpoolFileRaw(app_, entry, printers_, printUi_);
+    ShowSpoolPrintFailure(entry, PrintSpoolFileRaw(app_, entry, printers_, printUi_));
   } else if (entry.subJob == kSubJobMacro) {
     PlayMacroJob(entry);
     return 0;
@@ -55,6 +55,23 @@ int JobDispatcher::RunJob(const AppRecord& entry) {
     host_.OpenReportDialog(entry);
   }
   return 1;
+}
+
+void JobDispatcher::ShowSpoolPrintFailure(const AppRecord& entry, SpoolPrintResult result) {
+  // A print that did not happen is said: the user would otherwise wait at the printer.
+  switch (result) {
+    case SpoolPrintResult::kNoSpoolFile:
+      ShowErrorDialog(("Druckdatei " + entry.program + " kann nicht gelesen werden").c_str());
+      break;
+    case SpoolPrintResult::kNoPrinter:
+      ShowErrorDialog((entry.name + "- Drucker nicht gefunden").c_str());
+      break;
+    case SpoolPrintResult::kFailed:
+      ShowErrorDialog((entry.name + "- Fehler beim Drucken").c_str());
+      break;
+    default:
+      break;  // printed, or the user stopped it
+  }
 }
 
 bool JobDispatcher::ExecuteJob(const AppRecord* entry) {

@@ -9,7 +9,8 @@
 // An entry runs only when the user's level in the entry's group allows it, whichever way
 // it came. Programs start from an argument vector, never through a shell, and a command
 // line over 1023 characters is refused. Files that jobs show, print, delete or run stay
-// inside the installation (job_paths.h).
+// inside the installation (job_paths.h). A raw print that does not happen (no file, no
+// printer, a refused write) is shown to the user.
 //
 // Threads: the GUI thread.
 #pragma once
@@ -17,13 +18,12 @@
 #include <cstdint>
 
 #include "Qvt/jobs/export.h"
+#include "Qvt/jobs/spool_print.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/tools/tools_string.h"
 
 class CQVTApp;
 class JobHost;
-class RawPrinterPort;
-class SpoolPrintUi;
 
 // Sub-jobs.
 inline constexpr int kSubJobHandOver = 3;
@@ -96,6 +96,7 @@ class QVT_JOBS_API JobDispatcher {
   bool RunCommandLineJob(const AppRecord& entry);
   void ShowTextJob(const AppRecord& entry);
   void PlayMacroJob(const AppRecord& entry);
+  void ShowSpoolPrintFailure(const AppRecord& entry, SpoolPrintResult result);
 
   CQVTApp& app_;
   JobHost& host_;

@@ -58,8 +58,9 @@ class QVT_JOBS_API JobHost {
   virtual std::optional<AppRecord> ChooserEntry(int shortcutId) = 0;
   // The chooser run modally: the chosen entry, nullopt when cancelled.
   virtual std::optional<AppRecord> ChooseApplication() = 0;
-  // The focused application window runs its menu job for the command (menu group by the
-  // command's hundreds) or its entry for the shortcut; false without such a window.
+  // The focused application window (else the active one, whose jobs the menus show) runs
+  // its menu job for the command (menu group by the command's hundreds) or its entry for
+  // the shortcut; false without such a window.
   virtual bool RunWindowCommand(int command) = 0;
   // Posts a private message to the main window (4101 close when possible, 4103 change
   // of client firm).

@@ -198,7 +198,9 @@ std::optional<AppRecord> WindowJobHost::ChooseApplication() {
 }
 
 bool WindowJobHost::RunWindowCommand(int command) {
-  auto* window = dynamic_cast<AppWindow*>(FindFocusAppWindow());
+  // The job menus are those of the active window, which keeps them while the focus is in
+  // the navigation pane or a tool window.
+  AppWindow* window = ActiveAppWindow();
   if (window == nullptr) return false;
   const int kind = AppWindow::MenuKindOfCommand(command);
   return window->OnMenuCommand(kind != 0 ? kind : kMenuKindShortcut, command);

@@ -89,6 +89,7 @@ namespace {
 
 constexpr char kFrameTitle[] = "Q.V.T.-System 51/2";
 constexpr int kCmdPrintSetup = 57606;  // "Drucker&einrichtung..."
+constexpr char kNoFormText[] = "Kein Formular f\xFCr diese Funktion vorhanden";
 constexpr char kHelpFolder[] = "Hilfe\\";
 constexpr char kWinSizeValue[] = "QVTWinSize";
 constexpr int kShowMaximized = 3;
@@ -303,6 +304,11 @@ void QvtProgram::WireJobs() {
   // A maintenance prints its record with its form ("&Drucken...", "Seitenansicht").
   parts.appShell->printRecordForm = [&profile = app_.Profile()](QVTApp& running, const AppRecord* job,
                                                                 bool preview) {
+    // Without a record form the print would do nothing at all: the user is told why.
+    if (job == nullptr && running.FindJobBySubJob(kSubJobPrintRecord) == nullptr) {
+      running.ShowError(kNoFormText);
+      return 0;
+    }
     return PrintAppRecord(running, job, profile, preview);
   };
   parts.frameJobs = std::make_unique<ProgramFrameJobs>(

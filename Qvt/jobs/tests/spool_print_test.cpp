@@ -1,6 +1,7 @@
 // The raw print of a spool file: the bytes arrive unchanged in 4096-byte writes on the
 // printer of the control file, the default printer serves a short extension, and the
-// deletion rules after a full send, a cancel, a short write and a "no" to the question.
+// deletion rules after a full send, a cancel, a short write and a "no" to the question;
+// a print that does not happen is shown to the user.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -133,6 +134,18 @@ TEST_F(SpoolPrintTest, NothingPrintsWithoutFilePrinterOrPassedCheck) {
   WriteFile(UserFile("OHNE"), "z");
   EXPECT_EQ(PrintSpoolFileRaw(app_, Entry(2, 8, "OHNE"), printers_, printUi_), SpoolPrintResult::kNoPrinter);
   EXPECT_TRUE(printers_.documents.empty());
+  EXPECT_TRUE(errors_.texts.empty());
+
+  // Through the dispatch the user is told why nothing was printed.
+  EXPECT_EQ(jobs_.RunJob(Entry(2, 8, "OHNE")), 1);
+  EXPECT_EQ(jobs_.RunJob(Entry(2, 8, "FEHLT.SP2")), 1);
+  WriteFile(UserFile("OHNE"), "zz");
+  printers_.takeLimit = 1;
+  services_.defaultPrinter = "Standard";
+  EXPECT_EQ(jobs_.RunJob(Entry(2, 8, "OHNE")), 1);
+  EXPECT_EQ(errors_.texts, (std::vector<std::string>{"Kunden- Drucker nicht gefunden",
+                                                     "Druckdatei FEHLT.SP2 kann nicht gelesen werden",
+                                                     "Kunden- Fehler beim Drucken"}));
   EXPECT_TRUE(std::filesystem::exists(installation_.Folder() + "/Mandant0/FORM.SP2"));
 }
 

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -277,6 +278,68 @@ TEST_F(ProgramAppWindow, TabsGreyingPrintPreviewCloseAndSigtermWithTheDebuggerOp
   EXPECT_TRUE(terminated);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);
   EXPECT_EQ(GetDebug(), nullptr);
+}
+
+std::string Trimmed(const char* text) {
+  std::string value = text != nullptr ? text : "";
+  while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  return value;
+}
+
+// The customers without their record sheet (the entry of sub-job 33 taken out of the
+// application list): "&Drucken..." and "Seitenansicht" say so in a box instead of doing
+// nothing.
+void PrintWithoutRecordForm(CMainFrame& frame) {
+  {
+    QVTMask entries(0, nullptr);
+    entries.Open("AA", "", false);
+    entries.Invalidate();
+    int result = entries.Read(1, static_cast<const void*>(nullptr), 0, true);
+    while (result == 0 && !(Trimmed(entries.FieldLink("aaapp")->GetData()) == "KD" &&
+                            Trimmed(entries.FieldLink("aasubjob")->GetData()) == "33"))
+      result = entries.ReadNext();
+    ASSERT_EQ(result, 0) << "the record sheet's entry";
+    ASSERT_EQ(entries.Delete(), 0);
+  }
+  if (frame.Navi() == nullptr) frame.ExecuteCommand(mainframe::kCmdViewNavi);
+  ASSERT_NE(frame.Navi(), nullptr);
+  auto& tree = frame.Navi()->Tree();
+  for (int i = 0; i < tree.topLevelItemCount(); ++i)
+    if (tree.topLevelItem(i)->text(0) == QStringLiteral("Kunden")) frame.runEntry(*tree.EntryToRun(tree.topLevelItem(i)));
+  AppWindow* window = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (window = FindAppWindow(frame, false)) != nullptr; }));
+  auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
+  ASSERT_NE(verw, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0; }));
+  for (const int command : {kCmdPrint, kCmdPrintPreview}) {
+    SCOPED_TRACE(command);
+    // The person goes back into the window, which the box had left.
+    ASSERT_TRUE(WaitFor([&] {
+      frame.activateWindow();
+      frame.Area().setActiveSubWindow(window);
+      window->setFocus();
+      return window->GetPendingCount() == 0 && MenuEntryEnabled(frame, command);
+    }));
+    QString text;
+    const auto answer = programtest::AnswerWhenShown<QMessageBox>([&](QMessageBox* box) {
+      text = box->text();
+      box->accept();
+    });
+    ASSERT_NO_FATAL_FAILURE(ClickMenuEntry(frame, command));
+    ASSERT_TRUE(WaitFor([&] { return !text.isEmpty() && window->GetPendingCount() == 0; }));
+    EXPECT_EQ(text, QString::fromUtf8("Kein Formular für diese Funktion vorhanden"));
+    EXPECT_EQ(programtest::FindSubWindow<QVTPrintView>(frame), nullptr);
+  }
+}
+
+TEST_F(ProgramAppWindow, APrintWithoutARecordFormSaysSo) {
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [](CMainFrame& frame) {
+    PrintWithoutRecordForm(frame);
+    frame.CloseWithoutQuestion();
+  });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.loggedOn);
 }
 
 }  // namespace appwindowtest

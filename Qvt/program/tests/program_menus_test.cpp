@@ -20,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Qvt/frames/app_window.h"
@@ -135,11 +136,6 @@ bool EffectUnseen(const std::string& path) {
       "&Anwendung/&Drucken...\tStrg+P",
       // Activates the customers' window, which is the active one already.
       "&Fenster/&1 Kunden",
-      // Still open: these show nothing in the walk yet (the customers' list of their
-      // document function, their record sheet, the presets of their mask).
-      "&Listen/Kundenliste",
-      "&Listen/Kundenblatt",
-      "A&ktionen/Vorbelegungen",
   };
   for (const char* entry : unseen)
     if (path == entry) return true;
@@ -202,6 +198,14 @@ void WalkTheMenus(CMainFrame& frame) {
       // A window that opens or closes does so through the event loop.
       const bool changed = dialogShown || qvtwin::WaitOnGuiThread([&] { return WhatAPersonSees(frame) != before; }, 2s);
       EXPECT_TRUE(changed) << "nothing a person could see happened";
+      // The customers' jobs open their windows: the list on its document function, the
+      // presets of their mask.
+      for (const auto& [job, title] : {std::pair{"&Listen/Kundenliste", "sub Kundenliste"},
+                                       std::pair{"A&ktionen/Vorbelegungen", "sub Vorbelegungen"}}) {
+        if (entry.path == job) {
+          EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return WhatAPersonSees(frame).find(title) != std::string::npos; }, 20s));
+        }
+      }
     }
   }
   // An error the command did not expect would have been shown as "Fehler im Befehl".

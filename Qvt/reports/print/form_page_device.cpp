@@ -93,8 +93,16 @@ bool FormPageDevice::OpenPrinter(const QString& title) {
   return true;
 }
 
+QString FormPageDevice::PrintFailure() const {
+  QString text = title_ + QStringLiteral("- Fehler beim Drucken");
+  if (!outputFile_.isEmpty()) return text + QStringLiteral(" in ") + outputFile_;
+  if (printerName_.isEmpty()) return text + QStringLiteral(" - kein Drucker eingerichtet");
+  return text + QStringLiteral(" auf ") + printerName_;
+}
+
 bool FormPageDevice::BeginDocument(const QString& title) {
   error_.clear();
+  title_ = title;
   pages_ = 0;
   pictures_.clear();
   if (mode_ == PageMode::Printer && printerCheck_) printerCheck_();
@@ -117,11 +125,11 @@ bool FormPageDevice::StartPage() {
     if (setupChanged_) ApplySetup(*printer_);
     if (!painter_.isActive()) {
       if (!painter_.begin(printer_.get())) {
-        error_ = QStringLiteral("- Fehler beim Drucken");
+        error_ = PrintFailure();
         return false;
       }
     } else if (!printer_->newPage()) {
-      error_ = QStringLiteral("- Fehler beim Drucken");
+      error_ = PrintFailure();
       return false;
     }
     ScaleToFormUnits();
@@ -149,7 +157,7 @@ bool FormPageDevice::EndDocument() {
   if (pageOpen_) EndPage();
   const bool ok = CloseOutput();
   documentOpen_ = false;
-  if (!ok && error_.isEmpty()) error_ = QStringLiteral("- Fehler beim Drucken");
+  if (!ok && error_.isEmpty()) error_ = PrintFailure();
   return ok;
 }
 

@@ -85,8 +85,11 @@ class QVT_REPORTS_PRINT_API FormPageDevice {
   bool CloseOutput();
   void ApplySetup(QPagedPaintDevice& device) const;
   void ScaleToFormUnits();
+  // The message of a page the printer refused: the document and where it went.
+  QString PrintFailure() const;
 
   PageMode mode_;
+  QString title_;
   QString outputFile_;
   QString printerName_;
   PageSetup setup_;
