@@ -96,58 +96,93 @@ struct CellRange {
   bool Holds(std::int64_t at) const { return static_cast<std::uint64_t>(at) - base <= span; }
 };
 
-// A FOR loop whose body is one assignment, as loop_kernel in the inner loop hands it over:
-// the frame cells (arena offsets) and operands of its body, step and test, and the first
-// words of the three runs with their places.
-struct LoopKernel {
-  std::int64_t body_left;
-  std::int64_t body_right;  // when body_second_in_frame
-  std::int64_t body_target;
-  std::int64_t counter;
-  std::int64_t test_right;  // when test_second_in_frame
-  std::uint32_t body_second;
-  std::uint32_t body_negate;  // all ones for a difference
-  std::uint32_t step_constant;
-  std::int32_t test_second;
-  bool body_second_in_frame;
-  bool test_second_in_frame;
+// Where the inner loop stands when a FOR loop's step and test have just sent it on to
+// the body: the places of the body, the step and the test, the first words of the step
+// and the test, BP and SP, and the cells the frame may use.
+struct LoopAtBody {
   SAddr body;
   SAddr step;
   SAddr test;
-  std::uint32_t body_word;
   std::uint32_t step_word;
   std::uint32_t test_word;
+  SAddr bp;
+  SAddr sp;
+  CellRange frame_cells;
 };
 
-// The rounds of such a loop, each doing to the frame cells what the body, the step and the
-// test do, until the test ends the loop (true) or a task switch is wanted or a run's first
-// word is no longer what it was (false: a break was set in it). `outcome` gets the last
-// test's outcome bits, `right` its right operand. Out of the inner loop, so that its few
-// values stay in registers.
-[[gnu::noinline]] bool RunLoopKernel(char* const arena, const LoopKernel& k, const std::atomic<std::int32_t>& run_state,
-                                     std::uint32_t* outcome, std::int32_t* right) {
-  auto at = [arena](std::int64_t cell) -> std::int32_t& {
-    return reinterpret_cast<StackVal*>(arena + cell)->integer;
-  };
+enum class LoopKernelEnd {
+  kNotRun,     // the body is no single assignment, or a cell is not below SP
+  kTestEnded,  // the test ended the loop
+  kAtBody,     // a task switch is wanted, or a run's first word is no longer what it was
+};
+
+// A FOR loop whose body is one assignment of a sum or difference of frame cells and
+// constants ("S = S + 1", "S = S + I") ending with the JUMP back to the step (a fused
+// step or a stored arithmetic run with its JUMP): runs its rounds, each doing to the frame
+// cells what the body, the step and the test do, until the test ends the loop, a task
+// switch is wanted or one of the three runs' first words is no longer what it was (a
+// debugger's break unfuses the run it lies in). Only the last round's stack cells are to
+// be written (`outcome` gets the last test's outcome bits, `right` its right operand),
+// which holds while every frame cell of the three runs lies below them; kNotRun when one
+// does not, or the body is another statement. Out of the inner loop, so that its values
+// stay in registers and the loop's own code stays as it was.
+[[gnu::noinline]] LoopKernelEnd RunLoopKernel(char* const arena, const std::uint64_t arena_limit, const LoopAtBody& at,
+                                              const std::atomic<std::int32_t>& run_state, std::uint32_t* outcome,
+                                              std::int32_t* right) {
   auto code_word = [arena](SAddr place) {
     std::uint32_t v;
     std::memcpy(&v, arena + place, sizeof v);
     return v;
   };
-  const LoopKernel c = k;
+  auto value = [arena](std::int64_t cell) -> std::int32_t& {
+    return reinterpret_cast<StackVal*>(arena + cell)->integer;
+  };
+  if (std::uint64_t{at.body} + 40 > arena_limit) return LoopKernelEnd::kNotRun;
+  const std::uint32_t body_word = code_word(at.body);
+  const std::uint32_t body_index = body_word & kDispatchMask;
+  constexpr std::uint32_t kStoredThenJump = kFusedStored | kFusedThenJump;
+  const bool assignment = (body_index == kFusedStepIndex && (body_word & kFusedLoopTestBits) == 0) ||
+                          (body_index == kFusedArithmeticIndex && (body_word & kStoredThenJump) == kStoredThenJump);
+  if (!assignment || code_word(at.body + 36) != at.step) return LoopKernelEnd::kNotRun;
+  // A frame cell of the loop, below the stack cells; -1 when it is none.
+  auto loop_cell = [&at](std::uint32_t k) {
+    const std::int64_t cell = std::int64_t{at.bp} + std::int64_t{static_cast<std::int32_t>(k)} * kCellSize;
+    return at.frame_cells.Holds(cell) && cell + kCellSize <= std::int64_t{at.sp} ? cell : std::int64_t{-1};
+  };
+  const std::int64_t body_left = loop_cell(code_word(at.body + 4));
+  const std::uint32_t body_second = code_word(at.body + 16);
+  const bool body_second_in_frame = (body_word & kFusedSecondInFrame) != 0;
+  const std::int64_t body_right = body_second_in_frame ? loop_cell(body_second) : 0;
+  const std::int64_t body_target = (body_word & kFusedSameCell) != 0 ? body_left : loop_cell(code_word(at.body + 28));
+  const std::uint32_t body_negate = (body_word & kFusedSubtract) != 0 ? ~0u : 0u;
+  const std::int64_t counter = loop_cell(code_word(at.step + 4));
+  const std::uint32_t step_constant = code_word(at.step + 16);
+  const auto test_second = static_cast<std::int32_t>(code_word(at.test + 16));
+  const bool test_second_in_frame = (at.test_word & kFusedSecondInFrame) != 0;
+  const std::int64_t test_right = test_second_in_frame ? loop_cell(static_cast<std::uint32_t>(test_second)) : 0;
+  if (body_left < 0 || body_right < 0 || body_target < 0 || counter < 0 || test_right < 0) {
+    return LoopKernelEnd::kNotRun;
+  }
+  const SAddr body = at.body;
+  const SAddr step = at.step;
+  const SAddr test = at.test;
+  const std::uint32_t step_word = at.step_word;
+  const std::uint32_t test_word = at.test_word;
   for (;;) {
-    const std::uint32_t term = c.body_second_in_frame ? static_cast<std::uint32_t>(at(c.body_right)) : c.body_second;
-    at(c.body_target) =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(at(c.body_left)) + ((term ^ c.body_negate) - c.body_negate));
-    const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(at(c.counter)) + c.step_constant);
-    at(c.counter) = value;
-    const std::int32_t r = c.test_second_in_frame ? at(c.test_right) : c.test_second;
-    const std::uint32_t bits = c.test_word >> static_cast<std::uint32_t>((value > r) - (value < r) + 1);
-    if (((bits >> kFusedJumpShift) & 1) != 0 || run_state.load(std::memory_order_relaxed) != kRunStateRunning ||
-        ((code_word(c.body) ^ c.body_word) | (code_word(c.step) ^ c.step_word) | (code_word(c.test) ^ c.test_word)) != 0) {
+    // x - t = x + (t ^ -1) + 1
+    const std::uint32_t term = body_second_in_frame ? static_cast<std::uint32_t>(value(body_right)) : body_second;
+    value(body_target) =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(value(body_left)) + ((term ^ body_negate) - body_negate));
+    const auto counted = static_cast<std::int32_t>(static_cast<std::uint32_t>(value(counter)) + step_constant);
+    value(counter) = counted;
+    const std::int32_t r = test_second_in_frame ? value(test_right) : test_second;
+    const std::uint32_t bits = test_word >> static_cast<std::uint32_t>((counted > r) - (counted < r) + 1);
+    const bool ended = ((bits >> kFusedJumpShift) & 1) != 0;
+    if (ended || run_state.load(std::memory_order_relaxed) != kRunStateRunning ||
+        ((code_word(body) ^ body_word) | (code_word(step) ^ step_word) | (code_word(test) ^ test_word)) != 0) {
       *outcome = bits;
       *right = r;
-      return ((bits >> kFusedJumpShift) & 1) != 0;
+      return ended ? LoopKernelEnd::kTestEnded : LoopKernelEnd::kAtBody;
     }
   }
 }
@@ -227,12 +262,6 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   CellRange frame_cells = CellRange::Of(m.frame_floor, m.frame_limit, kCellSize);
   std::uint32_t word = 0;
   Handler handler = nullptr;
-  // What fused_loop_step_same_cell hands to loop_kernel: the step's and the test's places
-  // and first words.
-  SAddr kernel_step = 0;
-  SAddr kernel_test = 0;
-  std::uint32_t kernel_step_word = 0;
-  std::uint32_t kernel_test_word = 0;
 
   auto cell = [arena](std::int64_t at) -> StackVal& { return *reinterpret_cast<StackVal*>(arena + at); };
   auto operand = [arena, &ip](int i) {
@@ -644,20 +673,17 @@ fused_loop_step_same_cell: {
     ip = step;
     DVRUN_NEXT();
   }
-  // On to the body, which mostly follows the step; else the body's place is the operand of
-  // the JUMP right before the step.
   if ((word_of_step & kFusedLoopBodyAfterStep) != 0) [[likely]] {
     ip = step + 40;
-  } else {
-    std::int32_t body;
-    std::memcpy(&body, arena + step - 4, sizeof body);
-    ip = static_cast<SAddr>(body);
+    // A body of one assignment: its rounds run in RunLoopKernel (loop_kernel).
+    if ((word_of_step & kFusedLoopBodyAssignment) != 0) goto loop_kernel;
+    DVRUN_NEXT();
   }
-  kernel_step = step;
-  kernel_test = test;
-  kernel_step_word = word_of_step;
-  kernel_test_word = word;
-  goto loop_kernel;
+  // The body's place, the operand of the JUMP right before the step.
+  std::int32_t body;
+  std::memcpy(&body, arena + step - 4, sizeof body);
+  ip = static_cast<SAddr>(body);
+  DVRUN_NEXT();
 }
 fused_loop_step: {
   DVRUN_LOOP_STEP_ADD(a, result)
@@ -806,63 +832,30 @@ fused_sum_compare: {
   goto jump_not_taken;
 }
 
-// A FOR loop whose body is one assignment of a sum or difference of frame cells and
-// constants ("S = S + 1", "S = S + I") ending with the JUMP back to the step: IP is at the
-// body, and the step and test just run (fused_loop_step_same_cell) have written the stack
-// cells. The rounds then run in RunLoopKernel without a dispatch. Only the last round's
-// stack cells are written, which holds while every frame cell of the three runs lies
-// below them; otherwise the runs go on one by one.
+// A FOR loop's body right after its step, as fused_loop_step_same_cell goes on to it (IP
+// at the body, the step and the test of this round run): the step and the test are found
+// again from the step's word, out of that hot path. A body of one assignment runs its
+// rounds in RunLoopKernel; any other goes on as it is.
 loop_kernel: {
-  const SAddr body = ip;
-  std::uint32_t body_word;
-  std::memcpy(&body_word, arena + body, sizeof body_word);
-  const std::uint32_t body_index = body_word & kDispatchMask;
-  constexpr std::uint32_t kStoredThenJump = kFusedStored | kFusedThenJump;
-  const bool assignment =
-      (body_index == kFusedStepIndex && (body_word & kFusedLoopTestBits) == 0) ||
-      (body_index == kFusedArithmeticIndex && (body_word & kStoredThenJump) == kStoredThenJump);
-  if (!assignment || std::uint64_t{body} + 40 > arena_limit) DVRUN_NEXT();
-  auto code_word = [arena](SAddr at) {
-    std::int32_t v;
-    std::memcpy(&v, arena + at, sizeof v);
-    return v;
-  };
-  if (static_cast<SAddr>(code_word(body + 36)) != kernel_step) DVRUN_NEXT();
-  // A frame cell of the loop, below the stack cells; -1 when it is none.
-  auto loop_cell = [&](std::int32_t k) -> std::int64_t {
-    const std::int64_t at = std::int64_t{bp} + std::int64_t{k} * kCellSize;
-    return frame_ok(at) && at + kCellSize <= std::int64_t{sp} ? at : -1;
-  };
-  LoopKernel k{};
-  k.body_left = loop_cell(code_word(body + 4));
-  k.body_second = static_cast<std::uint32_t>(code_word(body + 16));
-  k.body_second_in_frame = (body_word & kFusedSecondInFrame) != 0;
-  k.body_right = k.body_second_in_frame ? loop_cell(static_cast<std::int32_t>(k.body_second)) : 0;
-  k.body_target = (body_word & kFusedSameCell) != 0 ? k.body_left : loop_cell(code_word(body + 28));
-  k.body_negate = (body_word & kFusedSubtract) != 0 ? ~0u : 0u;
-  k.counter = loop_cell(code_word(kernel_step + 4));
-  k.step_constant = static_cast<std::uint32_t>(code_word(kernel_step + 16));
-  k.test_second = code_word(kernel_test + 16);
-  k.test_second_in_frame = (kernel_test_word & kFusedSecondInFrame) != 0;
-  k.test_right = k.test_second_in_frame ? loop_cell(k.test_second) : 0;
-  if (k.body_left < 0 || k.body_right < 0 || k.body_target < 0 || k.counter < 0 || k.test_right < 0) DVRUN_NEXT();
-  k.body = body;
-  k.step = kernel_step;
-  k.test = kernel_test;
-  k.body_word = body_word;
-  k.step_word = kernel_step_word;
-  k.test_word = kernel_test_word;
-  std::uint32_t outcome = 0;
-  std::int32_t right = 0;
-  const bool ended = RunLoopKernel(arena, k, m.run_state, &outcome, &right);
-  cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
-  cell(sp + kCellSize).integer = right;
-  if (!ended) {
+  const SAddr step = ip - 40;
+  std::uint32_t step_word;
+  std::memcpy(&step_word, arena + step, sizeof step_word);
+  const SAddr test = step - 8 - 4 * ((step_word >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
+  std::uint32_t test_word;
+  std::memcpy(&test_word, arena + test, sizeof test_word);
+  const LoopAtBody at{ip, step, test, step_word, test_word, bp, sp, frame_cells};
+  std::uint32_t last_outcome = 0;
+  std::int32_t last_right = 0;
+  const LoopKernelEnd end = RunLoopKernel(arena, arena_limit, at, m.run_state, &last_outcome, &last_right);
+  if (end == LoopKernelEnd::kNotRun) DVRUN_NEXT();
+  cell(sp).integer = static_cast<std::int32_t>((last_outcome >> kFusedTruthShift) & 1);
+  cell(sp + kCellSize).integer = last_right;
+  if (end == LoopKernelEnd::kAtBody) {
     // At the body, as the plain words reach it after the test.
     if (switch_wanted()) goto leave;
     DVRUN_NEXT();
   }
-  ip = kernel_test + 4 + 20 + ((kernel_test_word & kFusedNegated) >> 9);
+  ip = test + 4 + 20 + ((test_word & kFusedNegated) >> 9);
   goto take_jump_at_1;
 }
 
