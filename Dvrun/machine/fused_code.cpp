@@ -261,9 +261,10 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
 bool IsLoopBodyAssignment(SAddr body, SAddr step) {
   const auto word = static_cast<std::uint32_t>(internal::LoadWord(body));
   constexpr std::uint32_t kStoredThenJump = kFusedStored | kFusedThenJump;
-  const bool assignment = (word & kDispatchMask) == kFusedStepIndex
-                              ? (word & kFusedLoopTestBits) == 0
-                              : (word & kDispatchMask) == kFusedArithmeticIndex && (word & kStoredThenJump) == kStoredThenJump;
+  const std::uint32_t index = word & kDispatchMask;
+  const bool assignment = index == kFusedStepIndex ? (word & kFusedLoopTestBits) == 0
+                                                   : index == kFusedArithmeticIndex &&
+                                                         (word & kStoredThenJump) == kStoredThenJump;
   return assignment && static_cast<SAddr>(internal::LoadWord(body + 36)) == step;
 }
 
