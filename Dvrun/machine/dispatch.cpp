@@ -96,6 +96,97 @@ struct CellRange {
   bool Holds(std::int64_t at) const { return static_cast<std::uint64_t>(at) - base <= span; }
 };
 
+// Where the inner loop stands when a FOR loop's step and test have just sent it on to
+// the body: the places of the body, the step and the test, the first words of the step
+// and the test, BP and SP, and the cells the frame may use.
+struct LoopAtBody {
+  SAddr body;
+  SAddr step;
+  SAddr test;
+  std::uint32_t step_word;
+  std::uint32_t test_word;
+  SAddr bp;
+  SAddr sp;
+  CellRange frame_cells;
+};
+
+enum class LoopKernelEnd {
+  kNotRun,     // the body is no single assignment, or a cell is not below SP
+  kTestEnded,  // the test ended the loop
+  kAtBody,     // a task switch is wanted, or a run's first word is no longer what it was
+};
+
+// A FOR loop whose body is one assignment of a sum or difference of frame cells and
+// constants ("S = S + 1", "S = S + I") ending with the JUMP back to the step (a fused
+// step or a stored arithmetic run with its JUMP): runs its rounds, each doing to the frame
+// cells what the body, the step and the test do, until the test ends the loop, a task
+// switch is wanted or one of the three runs' first words is no longer what it was (a
+// debugger's break unfuses the run it lies in). Only the last round's stack cells are to
+// be written (`outcome` gets the last test's outcome bits, `right` its right operand),
+// which holds while every frame cell of the three runs lies below them; kNotRun when one
+// does not, or the body is another statement. Out of the inner loop, so that its values
+// stay in registers and the loop's own code stays as it was.
+[[gnu::noinline]] LoopKernelEnd RunLoopKernel(char* const arena, const std::uint64_t arena_limit, const LoopAtBody& at,
+                                              const std::atomic<std::int32_t>& run_state, std::uint32_t* outcome,
+                                              std::int32_t* right) {
+  auto code_word = [arena](SAddr place) {
+    std::uint32_t v;
+    std::memcpy(&v, arena + place, sizeof v);
+    return v;
+  };
+  auto value = [arena](std::int64_t cell) -> std::int32_t& {
+    return reinterpret_cast<StackVal*>(arena + cell)->integer;
+  };
+  if (std::uint64_t{at.body} + 40 > arena_limit) return LoopKernelEnd::kNotRun;
+  const std::uint32_t body_word = code_word(at.body);
+  const std::uint32_t body_index = body_word & kDispatchMask;
+  constexpr std::uint32_t kStoredThenJump = kFusedStored | kFusedThenJump;
+  const bool assignment = (body_index == kFusedStepIndex && (body_word & kFusedLoopTestBits) == 0) ||
+                          (body_index == kFusedArithmeticIndex && (body_word & kStoredThenJump) == kStoredThenJump);
+  if (!assignment || code_word(at.body + 36) != at.step) return LoopKernelEnd::kNotRun;
+  // A frame cell of the loop, below the stack cells; -1 when it is none.
+  auto loop_cell = [&at](std::uint32_t k) {
+    const std::int64_t cell = std::int64_t{at.bp} + std::int64_t{static_cast<std::int32_t>(k)} * kCellSize;
+    return at.frame_cells.Holds(cell) && cell + kCellSize <= std::int64_t{at.sp} ? cell : std::int64_t{-1};
+  };
+  const std::int64_t body_left = loop_cell(code_word(at.body + 4));
+  const std::uint32_t body_second = code_word(at.body + 16);
+  const bool body_second_in_frame = (body_word & kFusedSecondInFrame) != 0;
+  const std::int64_t body_right = body_second_in_frame ? loop_cell(body_second) : 0;
+  const std::int64_t body_target = (body_word & kFusedSameCell) != 0 ? body_left : loop_cell(code_word(at.body + 28));
+  const std::uint32_t body_negate = (body_word & kFusedSubtract) != 0 ? ~0u : 0u;
+  const std::int64_t counter = loop_cell(code_word(at.step + 4));
+  const std::uint32_t step_constant = code_word(at.step + 16);
+  const auto test_second = static_cast<std::int32_t>(code_word(at.test + 16));
+  const bool test_second_in_frame = (at.test_word & kFusedSecondInFrame) != 0;
+  const std::int64_t test_right = test_second_in_frame ? loop_cell(static_cast<std::uint32_t>(test_second)) : 0;
+  if (body_left < 0 || body_right < 0 || body_target < 0 || counter < 0 || test_right < 0) {
+    return LoopKernelEnd::kNotRun;
+  }
+  const SAddr body = at.body;
+  const SAddr step = at.step;
+  const SAddr test = at.test;
+  const std::uint32_t step_word = at.step_word;
+  const std::uint32_t test_word = at.test_word;
+  for (;;) {
+    // x - t = x + (t ^ -1) + 1
+    const std::uint32_t term = body_second_in_frame ? static_cast<std::uint32_t>(value(body_right)) : body_second;
+    value(body_target) =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(value(body_left)) + ((term ^ body_negate) - body_negate));
+    const auto counted = static_cast<std::int32_t>(static_cast<std::uint32_t>(value(counter)) + step_constant);
+    value(counter) = counted;
+    const std::int32_t r = test_second_in_frame ? value(test_right) : test_second;
+    const std::uint32_t bits = test_word >> static_cast<std::uint32_t>((counted > r) - (counted < r) + 1);
+    const bool ended = ((bits >> kFusedJumpShift) & 1) != 0;
+    if (ended || run_state.load(std::memory_order_relaxed) != kRunStateRunning ||
+        ((code_word(body) ^ body_word) | (code_word(step) ^ step_word) | (code_word(test) ^ test_word)) != 0) {
+      *outcome = bits;
+      *right = r;
+      return ended ? LoopKernelEnd::kTestEnded : LoopKernelEnd::kAtBody;
+    }
+  }
+}
+
 // The inner loop keeps IP, SP and BP and the stack bounds in locals and runs the most
 // frequent instructions (immediates, INT and WORD variables, array elements and frame
 // cells, INT arithmetic, comparisons and NOT, jumps, calls, frames) right here, each ending with its own
@@ -584,6 +675,8 @@ fused_loop_step_same_cell: {
   }
   if ((word_of_step & kFusedLoopBodyAfterStep) != 0) [[likely]] {
     ip = step + 40;
+    // A body of one assignment: its rounds run in RunLoopKernel (loop_kernel).
+    if ((word_of_step & kFusedLoopBodyAssignment) != 0) goto loop_kernel;
     DVRUN_NEXT();
   }
   // The body's place, the operand of the JUMP right before the step.
@@ -737,6 +830,33 @@ fused_sum_compare: {
   if (((outcome >> kFusedJumpShift) & 1) != 0) goto take_jump_at_1;
   ip += 8;
   goto jump_not_taken;
+}
+
+// A FOR loop's body right after its step, as fused_loop_step_same_cell goes on to it (IP
+// at the body, the step and the test of this round run): the step and the test are found
+// again from the step's word, out of that hot path. A body of one assignment runs its
+// rounds in RunLoopKernel; any other goes on as it is.
+loop_kernel: {
+  const SAddr step = ip - 40;
+  std::uint32_t step_word;
+  std::memcpy(&step_word, arena + step, sizeof step_word);
+  const SAddr test = step - 8 - 4 * ((step_word >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
+  std::uint32_t test_word;
+  std::memcpy(&test_word, arena + test, sizeof test_word);
+  const LoopAtBody at{ip, step, test, step_word, test_word, bp, sp, frame_cells};
+  std::uint32_t last_outcome = 0;
+  std::int32_t last_right = 0;
+  const LoopKernelEnd end = RunLoopKernel(arena, arena_limit, at, m.run_state, &last_outcome, &last_right);
+  if (end == LoopKernelEnd::kNotRun) DVRUN_NEXT();
+  cell(sp).integer = static_cast<std::int32_t>((last_outcome >> kFusedTruthShift) & 1);
+  cell(sp + kCellSize).integer = last_right;
+  if (end == LoopKernelEnd::kAtBody) {
+    // At the body, as the plain words reach it after the test.
+    if (switch_wanted()) goto leave;
+    DVRUN_NEXT();
+  }
+  ip = test + 4 + 20 + ((test_word & kFusedNegated) >> 9);
+  goto take_jump_at_1;
 }
 
 #undef DVRUN_FUSED_OPERANDS

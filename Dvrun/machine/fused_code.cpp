@@ -256,6 +256,18 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
   return kFusedCompareJumpIndex | flags | OutcomeBits(flags);
 }
 
+// Whether the fused run at `body` is one assignment ending with the JUMP back to `step`
+// (kFusedLoopBodyAssignment).
+bool IsLoopBodyAssignment(SAddr body, SAddr step) {
+  const auto word = static_cast<std::uint32_t>(internal::LoadWord(body));
+  constexpr std::uint32_t kStoredThenJump = kFusedStored | kFusedThenJump;
+  const std::uint32_t index = word & kDispatchMask;
+  const bool assignment = index == kFusedStepIndex ? (word & kFusedLoopTestBits) == 0
+                                                   : index == kFusedArithmeticIndex &&
+                                                         (word & kStoredThenJump) == kStoredThenJump;
+  return assignment && static_cast<SAddr>(internal::LoadWord(body + 36)) == step;
+}
+
 }  // namespace
 
 std::vector<FusedRun> FuseInstructions(std::span<const SAddr> starts) {
@@ -272,6 +284,16 @@ std::vector<FusedRun> FuseInstructions(std::span<const SAddr> starts) {
     runs.push_back(FusedRun{starts[i], end, static_cast<std::uint32_t>(internal::LoadWord(starts[i]))});
     internal::StoreWord(starts[i], static_cast<std::int32_t>(fused));
     i += covered;
+  }
+  // A FOR step whose body right after it is one assignment (the body is fused after the
+  // step, so only now).
+  for (std::size_t k = 0; k + 1 < runs.size(); ++k) {
+    const auto step_word = static_cast<std::uint32_t>(internal::LoadWord(runs[k].start));
+    if ((step_word & kDispatchMask) != kFusedStepIndex || (step_word & kFusedLoopBodyAfterStep) == 0 ||
+        runs[k + 1].start != runs[k].start + 40 || !IsLoopBodyAssignment(runs[k + 1].start, runs[k].start)) {
+      continue;
+    }
+    internal::StoreWord(runs[k].start, static_cast<std::int32_t>(step_word | kFusedLoopBodyAssignment));
   }
   std::lock_guard<std::mutex> guard(runs_lock);
   for (const FusedRun& run : runs) known_runs[run.start] = run;
@@ -299,6 +321,15 @@ void UnfuseRunAt(SAddr at) {
   if (after == known_runs.begin()) return;
   const FusedRun& run = std::prev(after)->second;
   if (at >= run.end) return;
+  // A loop body's step no longer runs the body's rounds.
+  if (run.start >= 40) {
+    if (auto step = known_runs.find(run.start - 40); step != known_runs.end()) {
+      const std::uint32_t word = CodeWordUnderTrap(step->first);
+      if ((word & kDispatchMask) == kFusedStepIndex && (word & kFusedLoopBodyAssignment) != 0) {
+        SetCodeWordUnderTrap(step->first, word & ~kFusedLoopBodyAssignment);
+      }
+    }
+  }
   // The single-step trap may sit on the first word, keeping the fused word.
   const std::uint32_t index = CodeWordUnderTrap(run.start) & kDispatchMask;
   if (index == kFusedArithmeticIndex || index == kFusedCompareJumpIndex || index == kFusedElementIndex ||

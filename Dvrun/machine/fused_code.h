@@ -74,12 +74,18 @@ inline constexpr std::uint32_t kFusedLoopTestWordsShift = 22;
 inline constexpr std::uint32_t kFusedLoopTestWordsMask = 31;
 inline constexpr std::uint32_t kFusedLoopTestSum = 1u << 27;       // the test is a sum compare
 inline constexpr std::uint32_t kFusedLoopTestSameCell = 1u << 28;  // ... a compare-jump of the step's cell
+// The body right after the step is one assignment ending with the JUMP back to the step:
+// an arithmetic run with its store and JUMP ("S = S + I") or a step without a test of its
+// own ("S = S + 1"). The dispatch loop runs such a loop's rounds in one kernel. A break
+// inside the body takes this from the step.
+inline constexpr std::uint32_t kFusedLoopBodyAssignment = 1u << 29;
 // All that lets a step run its loop's test. A break inside the test or on the JUMP to the
 // body takes them from the step (UnfuseRunAt), so the step need not look at those words.
 inline constexpr std::uint32_t kFusedLoopTestBits = kFusedLoopTest | kFusedLoopTestNegated | kFusedLoopTestThenJump |
                                                     kFusedLoopBodyAfterStep |
                                                     kFusedLoopTestWordsMask << kFusedLoopTestWordsShift |
-                                                    kFusedLoopTestSum | kFusedLoopTestSameCell;
+                                                    kFusedLoopTestSum | kFusedLoopTestSameCell |
+                                                    kFusedLoopBodyAssignment;
 static_assert((kFusedSecondInFrame & kDispatchMask) == 0);
 
 // A sum compare's shape: its outcome bits and kFusedNegated as a compare-jump's; the terms

@@ -505,6 +505,72 @@ done:   LEAVE
   }
 }
 
+// A FOR loop whose body is one assignment runs its rounds without a dispatch: the frame
+// cells and the stack cells it leaves are those of the plain instructions (run one by one
+// under a step budget), also where the body writes the counter or the test's bound,
+// wraps around, or reads a cell that is a stack cell (the rounds then run run by run),
+// and a break inside the body is met.
+TEST(FusedCode, AForLoopWithAnAssignmentBodyEndsAsThePlainInstructions) {
+  struct Case {
+    const char* body;
+    const char* bound;
+    std::int32_t start, step;
+  };
+  const Case cases[] = {
+      {"LOADINTBP 2\n PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2", "LOAD 40", 0, 1},
+      {"LOADINTBP 2\n PUSH\n LOADINTBP 1\n SUBINT\n STOREINTBP 2", "LOADINTBP 3", -5, 3},
+      {"LOADINTBP 3\n PUSH\n LOAD 1\n SUBINT\n STOREINTBP 3", "LOADINTBP 3", 0, 1},
+      {"LOADINTBP 1\n PUSH\n LOAD 2\n ADDINT\n STOREINTBP 1", "LOAD 40", 0, 1},
+      {"LOADINTBP 2\n PUSH\n LOADINTBP 5\n ADDINT\n STOREINTBP 2", "LOAD 40", 0, 1},
+      {"LOADINTBP 4\n PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2", "LOAD 40", 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const std::string program =
+        ".segment DATA\ns: .word -1\ni: .word -1\ntruth: .word -1\nabove: .word -1\n.segment CODE\n"
+        "main: ENTER done, 4\n LOAD 2147483600\n STOREINTBP 2\n LOAD 30\n STOREINTBP 3\n LOAD 2147483647\n"
+        " STOREINTBP 4\n LOAD " + std::to_string(c.start) + "\n STOREINTBP 1\n"
+        "test: LOADINTBP 1\n PUSH\n " + c.bound + "\n CMPGREATERINT\n NOT\n JUMPIFZERO end\n JUMP body\n"
+        "step: LOADINTBP 1\n PUSH\n LOAD " + std::to_string(c.step) + "\n ADDINT\n STOREINTBP 1\n JUMP test\n"
+        "body: " + c.body + "\n JUMP step\n"
+        "end: STOREINT truth\n PUSH\n STOREINT above\n LOADINTBP 2\n STOREINT s\n LOADINTBP 1\n STOREINT i\n"
+        "done: LEAVE\n RETURN 0\n.entry MAIN VOID main\n.debug STEP STEP 3 VOID 1 CODE step 0 0 0 4\n"
+        ".debug BODY BODY 3 VOID 1 CODE body 0 0 0 4\n";
+    ScriptFixture plain(program);
+    SetStepBudget(100000);
+    plain.Run("MAIN");
+    SetStepBudget(0);
+    EXPECT_EQ(plain.DataInt(8), 0) << "the loop ended";
+    // Without a break, and with one inside the body, which the loop meets once.
+    for (bool break_in_body : {false, true}) {
+      ScriptFixture fused(program);
+      constexpr std::uint32_t kKernel = kFusedLoopTest | kFusedLoopBodyAfterStep | kFusedLoopBodyAssignment;
+      EXPECT_EQ(test::WordAt(LabelAt(fused, "STEP")) & kKernel, kKernel);
+      int breaks = 0;
+      const SAddr at = LabelAt(fused, "BODY") + 8;  // the PUSH
+      std::uint32_t saved = 0;
+      test::RecordingCallBack debugger;
+      debugger.answer = [&](int code, void*, void*) -> intptr_t {
+        if (code != 4137) return 0;
+        ++breaks;
+        DbgClearBreak(at, saved);
+        *DbgGetIP() = at;
+        return 0;
+      };
+      if (break_in_body) {
+        saved = DbgSetBreak(at);
+        EXPECT_EQ(test::WordAt(LabelAt(fused, "STEP")) & kFusedLoopBodyAssignment, 0u);
+        SetDebugger(&debugger);
+      }
+      fused.Run("MAIN");
+      ClearDebugger();
+      EXPECT_EQ(breaks, break_in_body ? 1 : 0);
+      for (std::int32_t offset : {0, 4, 8, 12}) EXPECT_EQ(fused.DataInt(offset), plain.DataInt(offset)) << offset;
+      EXPECT_EQ(fused.io.output, "");
+    }
+  }
+}
+
 // A cell outside the frame is refused by the instruction that reads or writes it.
 TEST(FusedCode, FrameCellsOutsideTheStackAreRefusedAsByThePlainInstructions) {
   const char* runs[] = {
