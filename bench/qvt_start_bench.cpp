@@ -2,7 +2,9 @@
 // smallest Qt 6 window program (qt_minimal_window). Both run on a private Xvfb; the bench
 // watches the root window for the first top-level window mapped with the expected title,
 // which is the moment a user would see it. Rounds alternate between the two programs so a
-// busy machine slows both alike; the medians and their ratio are printed.
+// busy machine slows both alike; the medians and their ratio are printed, of the wall time
+// and of the processor time the program's threads had used by then (which a machine busy
+// with other work changes far less than the wall time).
 //
 //   qvt_start_bench [ROUNDS]
 #include <poll.h>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,11 +43,30 @@ std::string WindowTitle(xcb_connection_t* connection, xcb_window_t window) {
   return std::string(text, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
 }
 
-// Starts argv with DISPLAY set and answers the milliseconds until a window whose title
-// contains `title` was mapped on the root window; nullopt when none came within 30 s.
+// Milliseconds of processor time the threads of process `pid` have run so far (the
+// scheduler's nanosecond count of each living thread).
+double ProcessorMilliseconds(int pid) {
+  double nanoseconds = 0;
+  std::error_code failed;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", failed)) {
+    std::ifstream stat(task.path() / "schedstat");
+    double on_cpu = 0;
+    if (stat >> on_cpu) nanoseconds += on_cpu;
+  }
+  return nanoseconds / 1e6;
+}
+
+struct Start {
+  double wall_ms;
+  double cpu_ms;
+};
+
+// Starts argv with DISPLAY set and answers the wall and processor milliseconds until a
+// window whose title contains `title` was mapped on the root window; nullopt when none
+// came within 30 s.
 // `connection` watches the root window's children (it stays open for the whole bench: the
 // X server resets itself whenever its last client leaves).
-std::optional<double> TimeToWindow(xcb_connection_t* connection, const std::string& display,
+std::optional<Start> TimeToWindow(xcb_connection_t* connection, const std::string& display,
                                    const std::vector<std::string>& argv,
                                    const std::vector<std::pair<std::string, std::string>>& environment,
                                    const std::string& title) {
@@ -60,7 +82,7 @@ std::optional<double> TimeToWindow(xcb_connection_t* connection, const std::stri
     std::fprintf(stderr, "qvt_start_bench: cannot start %s\n", argv[0].c_str());
     return std::nullopt;
   }
-  std::optional<double> elapsed;
+  std::optional<Start> elapsed;
   const Clock::time_point give_up = start + std::chrono::seconds(30);
   while (!elapsed.has_value() && Clock::now() < give_up) {
     xcb_generic_event_t* event = xcb_poll_for_event(connection);
@@ -78,7 +100,8 @@ std::optional<double> TimeToWindow(xcb_connection_t* connection, const std::stri
       if (std::getenv("QVT_START_BENCH_TRACE") != nullptr)
         std::fprintf(stderr, "mapped %s\n", WindowTitle(connection, mapped->window).c_str());
       if (!mapped->override_redirect && WindowTitle(connection, mapped->window).find(title) != std::string::npos)
-        elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        elapsed = Start{std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                        ProcessorMilliseconds(child->Id())};
     }
     free(event);
   }
@@ -131,7 +154,7 @@ int main(int argc, char** argv) {
   // A round trip makes sure the server has the event mask before a program starts.
   free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 
-  std::vector<double> qvt_times, minimal_times;
+  std::vector<double> qvt_times, minimal_times, qvt_cpu, minimal_cpu;
   for (int round = 0; round < rounds; ++round) {
     const auto a = TimeToWindow(connection, server.Display(), minimal, environment, "Minimal");
     const auto b = TimeToWindow(connection, server.Display(), qvt, environment, "Benutzeranmeldung");
@@ -141,8 +164,10 @@ int main(int argc, char** argv) {
       fs::remove_all(folder);
       return 1;
     }
-    minimal_times.push_back(*a);
-    qvt_times.push_back(*b);
+    minimal_times.push_back(a->wall_ms);
+    qvt_times.push_back(b->wall_ms);
+    minimal_cpu.push_back(a->cpu_ms);
+    qvt_cpu.push_back(b->cpu_ms);
   }
   xcb_disconnect(connection);
   fs::remove_all(folder);
@@ -151,5 +176,10 @@ int main(int argc, char** argv) {
   std::printf("  qvt (logon window)      %8.1f ms\n", q);
   std::printf("  minimal Qt 6 window     %8.1f ms\n", m);
   std::printf("  ratio qvt / minimal     %8.2f   (aim: at most 1.20)\n", q / m);
+  const double qc = Median(qvt_cpu), mc = Median(minimal_cpu);
+  std::printf("processor time of the program's threads until then, median\n");
+  std::printf("  qvt (logon window)      %8.1f ms\n", qc);
+  std::printf("  minimal Qt 6 window     %8.1f ms\n", mc);
+  std::printf("  ratio qvt / minimal     %8.2f\n", qc / mc);
   return 0;
 }

@@ -1,6 +1,11 @@
 # Helpers that give every library the same shape: sources globbed from its folder,
 # tests from its tests/ folder into one binary labelled with the folder name.
 
+# Where the linker can, a library's relative relocations are packed into a compact table:
+# the loader then touches a fraction of the pages at every program's start.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" QVT_LINKER_PACKS_RELOCATIONS)
+
 # qvt_library(<target> [BIND_OWN_CALLS] [LINKS libs...] [PRIVATE_LINKS libs...] [SUBDIRS folders...])
 # Builds a shared library from the *.cpp of the current folder and of the named sub-folders
 # (a library split by layer is still one library). BIND_OWN_CALLS binds the library's calls
@@ -18,6 +23,9 @@ function(qvt_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
   if(ARG_BIND_OWN_CALLS)
     target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+  endif()
+  if(QVT_LINKER_PACKS_RELOCATIONS)
+    target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
   endif()
 endfunction()
 

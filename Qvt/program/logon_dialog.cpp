@@ -66,7 +66,7 @@ CString AcceptedLogonDate(const CString& typed) {
 }
 
 CLogon::CLogon(CQVTApp& app, const LogonForm& form, QWidget* parent)
-    : QDialog(parent), app_(app), form_(form), frames_(LogonPictures()), animation_(new QTimer(this)),
+    : QDialog(parent), app_(app), form_(form), animation_(new QTimer(this)),
       rest_(new QTimer(this)) {
   setObjectName(QStringLiteral("CLogon"));
   setWindowTitle(QStringLiteral("Benutzeranmeldung"));
@@ -120,7 +120,7 @@ void CLogon::OnTick() {
 void CLogon::paintEvent(QPaintEvent* event) {
   QDialog::paintEvent(event);
   QPainter painter(this);
-  painter.drawPixmap(0, 0, frames_[static_cast<std::size_t>(frame_)]);
+  DrawLogonPicture(painter, frame_);
   painter.drawText(QRect(kContactLeft + 6, 0, kContactRight - kContactLeft - 6, kContactBottom),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QString::fromLatin1(kContactBlock));
 }

@@ -18,15 +18,14 @@
 #pragma once
 
 #include <QDialog>
-#include <QPixmap>
 #include <chrono>
-#include <vector>
 
 #include "Qvt/program/export.h"
 #include "Qvt/shell_services.h"
 
 class CQVTApp;
 class QLineEdit;
+class QPainter;
 class QPushButton;
 class QTimer;
 
@@ -75,7 +74,6 @@ class QVT_PROGRAM_API CLogon : public QDialog {
 
   CQVTApp& app_;
   LogonForm form_;
-  std::vector<QPixmap> frames_;
   int frame_ = 0;
   QTimer* animation_;
   QTimer* rest_;
@@ -89,8 +87,8 @@ class QVT_PROGRAM_API CLogon : public QDialog {
   QPushButton* ok_;
 };
 
-// The 23 pictures of the logon, 293 by 108 pixels.
-QVT_PROGRAM_API std::vector<QPixmap> LogonPictures();
+// Draws picture `n` (0 to 22) of the logon, 293 by 108 pixels, at the painter's origin.
+QVT_PROGRAM_API void DrawLogonPicture(QPainter& painter, int n);
 
 // The date the logon accepts: a valid calendar date on or after 1.1.1999 read by
 // scandate, as "%d.%m.%Y"; empty when it is none.

@@ -2,7 +2,9 @@
 // on this system are named where they would stand: the system version check and OLE
 // (steps 3, 4), the window classes and their brush (11; Qt widgets need none) and the
 // fonts (16; Qt's fixed and GUI fonts are the desktop's own). F10 opens no menu bar under
-// Qt, so the pre-translation that swallows it has nothing to do.
+// Qt, so the pre-translation that swallows it has nothing to do. The frame is made in its
+// place but shown once the logon is on the screen (or, without a logon, once the user is
+// known, or with the first fatal error), so the logon does not wait for its first paint.
 #include "Qvt/program/qvt_program.h"
 
 #include <QAbstractEventDispatcher>
@@ -203,6 +205,7 @@ struct QvtProgram::Parts {
   std::unique_ptr<SigtermClose> sigterm;
   QMetaObject::Connection idle;
   bool idlePassQueued = false;
+  bool frameShown = false;
 };
 
 QvtProgram::QvtProgram() : parts_(std::make_unique<Parts>()) {
@@ -238,6 +241,7 @@ QVTOutFileDlg& QvtProgram::OutFileDialog() const { return ProgramOutFileDialog()
 
 bool QvtProgram::Fail(const QVTError& error) {
   failed_ = true;
+  ShowFrame();  // the error is told over the frame, as every later one is
   fatal(error);
   return false;
 }
@@ -264,20 +268,17 @@ void QvtProgram::CreateFrame() {
   frame.setWindowTitle(QString::fromLatin1(kFrameTitle));
   frame.runLogon = [this](LogonForm& form) {
     CLogon logon(app_, form, nullptr);
+    // The frame comes up behind the logon once the logon is on the screen, so that the
+    // person asked for the logon does not wait for the frame's first layout and paint.
+    QTimer::singleShot(0, &logon, [this, &logon] {
+      ShowFrame();
+      logon.raise();
+      logon.activateWindow();
+    });
     if (logon.exec() != QDialog::Accepted) return false;
     form = logon.Result();
     return true;
   };
-  // The size of the last run replaces the one the program was started with.
-  const std::string size = app_.Profile().GetString(kSectionTemporary, kWinSizeValue, "");
-  const int show = std::atoi(size.c_str());
-  if (show == kShowMaximized) {
-    frame.showMaximized();
-  } else if (show == kShowMinimized) {
-    frame.showMinimized();
-  } else {
-    frame.show();
-  }
   SetQVTMainWnd(&frame);
   parts.player = std::make_unique<QVTMakro>();
   parts.player->SetMainWindow(&frame);
@@ -285,6 +286,22 @@ void QvtProgram::CreateFrame() {
   frame.SetMessageBar(parts.player->MessageBar());
   frame.SetMacroPacer(parts.player.get());
   frame.cancelMacro = [this] { parts_->player->Cancel(); };
+}
+
+void QvtProgram::ShowFrame() {
+  CMainFrame* frame = parts_->frame.get();
+  if (frame == nullptr || parts_->frameShown) return;
+  parts_->frameShown = true;
+  // The size of the last run replaces the one the program was started with.
+  const std::string size = app_.Profile().GetString(kSectionTemporary, kWinSizeValue, "");
+  const int show = std::atoi(size.c_str());
+  if (show == kShowMaximized) {
+    frame->showMaximized();
+  } else if (show == kShowMinimized) {
+    frame->showMinimized();
+  } else {
+    frame->show();
+  }
 }
 
 void QvtProgram::WireJobs() {
@@ -391,6 +408,7 @@ bool QvtProgram::InitInstance(const std::string& commandLine) {
   bool accepted = false;
   try {
     accepted = app_.DetermineUser();
+    ShowFrame();  // already up when the logon asked
     if (!FinishStart()) return false;
   } catch (const QVTError& error) {
     return Fail(error);

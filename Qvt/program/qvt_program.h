@@ -82,6 +82,7 @@ class QVT_PROGRAM_API QvtProgram {
   bool Fail(const QVTError& error);
   bool ApplyOptions(const std::string& commandLine);
   void CreateFrame();
+  void ShowFrame();
   void WireJobs();
   bool FinishStart();
   void BuildSettingsMenu();

@@ -2,7 +2,10 @@
 // dates, the client firm, and the picture that plays once.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
 #include <chrono>
@@ -139,10 +142,15 @@ TEST_F(LogonTest, AFirmThatExistsBecomesCurrentAndItsUserTableDecides) {
   EXPECT_TRUE(boxes_.shown().empty());
 }
 
+// A point inside the last square of the band, which only the last picture fills.
+QColor LastSquare(QWidget& logon) { return logon.grab().toImage().pixelColor(280, 92); }
+
 TEST_F(LogonTest, ThePicturePlaysOnceAndStopsOnItsLastFrame) {
+  EXPECT_EQ(LastSquare(*logon_), QColor(0, 51, 102));
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return logon_->FrameIndex() == kLogonFrames - 1; }, 10s));
   logon_->repaint();
   EXPECT_EQ(logon_->FrameIndex(), 22);
+  EXPECT_EQ(LastSquare(*logon_), QColor(255, 204, 0));
   EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*logon_, "logon")));
 }
 
