@@ -130,8 +130,13 @@ int FileHandle::OpenFile(const char* name, int share, int bufferSize,
   osPosition_ = 0;
   eof_ = 0;
   shortRead_ = 0;
+  unmappedCopies_ = 0;
   Register();
-  SetEndFlagsWhenEmpty(qvtdb::kOpOpen);
+  // The size the open found is as fresh as a question now would be.
+  if (file_.size_at_open() == 0) {
+    eof_ = 1;
+    shortRead_ = 1;
+  }
   return kOpened;
 }
 
