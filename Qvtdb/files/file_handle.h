@@ -272,7 +272,7 @@ class QVTDB_API FileHandle {
 
   bool readOnly_ = false;
   DLink openLink_;  // place in the open-handle list
-  // When this handle was last used, on the process's use clock: orders the open-handle
+  // When this handle was last used, on the system's coarse clock: orders the open-handle
   // list when it is walked, so a use moves nothing in the list under its lock.
   std::atomic<std::uint64_t> lastUse_{0};
   SString name_;
