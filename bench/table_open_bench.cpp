@@ -1,6 +1,9 @@
 // Opening a table beside opening its files bare, in one run:
 //   table  QVTFile::Open of the customer table, then Close (the definition file, the
 //          path lookups, the record and index files, their headers)
+//   cased  the same open with the folder named in another letter case ("DATEN" for the
+//          folder "daten"), as Windows-born settings name it: every file is found by
+//          the path function's look-up of letter case
 //   bare   open() + read() + close() of the same files, their first 4 KB each
 // Both on a warm cache: every file was opened before the timing starts. Printed per open:
 // the time (the median of several rounds, each of many opens), and the system calls,
@@ -186,6 +189,7 @@ std::string Commonest(const std::map<long, long>& calls, int per) {
 }
 
 std::vector<std::string> g_files;
+std::filesystem::path g_data;
 
 }  // namespace
 
@@ -195,14 +199,25 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("table_open_bench_" + std::to_string(::getpid()));
   int rc = 0;
   try {
-    PrepareTable(folder);
-    g_files = TableFiles(folder);
+    const std::filesystem::path data = folder / "daten";
+    PrepareTable(data);
+    g_files = TableFiles(data);
+    g_data = data;
     OpenTable();  // warm: the definition cache and the folder's entries
     OpenBare(g_files);
     const double table = SecondsPerOpen(opens, OpenTable);
+    tablebench::UsePaths(folder / "DATEN");
+    OpenTable();
+    const double cased = SecondsPerOpen(opens, OpenTable);
+    tablebench::UsePaths(data);
     const double bare = SecondsPerOpen(opens, [] { OpenBare(g_files); });
     const auto counts = CountCalls({[] {
                                       for (int i = 0; i < kTracedOpens; ++i) OpenTable();
+                                    },
+                                    [] {
+                                      tablebench::UsePaths(g_data.parent_path() / "DATEN");
+                                      for (int i = 0; i < kTracedOpens; ++i) OpenTable();
+                                      tablebench::UsePaths(g_data);
                                     },
                                     [] {
                                       for (int i = 0; i < kTracedOpens; ++i) OpenBare(g_files);
@@ -210,18 +225,18 @@ int main(int argc, char** argv) {
     std::printf("table open (open + close of the customer table, %zu files), warm cache\n",
                 g_files.size());
     std::printf("%-8s %12s %14s  %s\n", "", "us/open", "calls/open", "most made (per open)");
-    const char* names[2] = {"table", "bare"};
-    const double times[2] = {table, bare};
-    for (int i = 0; i < 2; ++i) {
-      const bool counted = counts.size() == 2;
+    const char* names[3] = {"table", "cased", "bare"};
+    const double times[3] = {table, cased, bare};
+    const bool counted = counts.size() == 3;
+    for (int i = 0; i < 3; ++i) {
       std::printf("%-8s %12.1f %14.1f  %s\n", names[i], times[i] * 1e6,
                   counted ? static_cast<double>(Total(counts[i])) / kTracedOpens : -1.0,
                   counted ? Commonest(counts[i], kTracedOpens).c_str() : "(not counted)");
     }
-    if (counts.size() == 2) {
+    if (counted) {
       std::printf("ratio table/bare: time %.2f, calls %.2f (aim: at most 40 calls and 1000 us)\n",
                   table / bare,
-                  static_cast<double>(Total(counts[0])) / static_cast<double>(Total(counts[1])));
+                  static_cast<double>(Total(counts[0])) / static_cast<double>(Total(counts[2])));
     } else {
       std::printf("ratio table/bare: time %.2f (system calls not counted: no tracing here)\n",
                   table / bare);
