@@ -11,9 +11,11 @@
 #include "Qvtcom/store/qvterror.h"
 
 persistent_Socket::persistent_Socket(SSocket& socket, std::size_t bufferSize)
-    : socket_(&socket),
-      buffer_(bufferSize != 0 ? std::make_unique_for_overwrite<unsigned char[]>(bufferSize) : nullptr),
-      capacity_(bufferSize) {}
+    : socket_(&socket), capacity_(bufferSize) {
+  // The socket lends the buffer of the store before: one store per request, and no
+  // allocation per request.
+  if (bufferSize != 0) buffer_ = socket.TakeStoreBuffer(bufferSize, &bufferCapacity_);
+}
 
 persistent_Socket::~persistent_Socket() {
   try {
@@ -21,6 +23,12 @@ persistent_Socket::~persistent_Socket() {
   } catch (const QVTError&) {
     // A destructor cannot report; the socket is already marked unconnected.
   }
+  GiveBufferBack();
+}
+
+void persistent_Socket::GiveBufferBack() {
+  if (socket_ != nullptr && buffer_ != nullptr)
+    socket_->KeepStoreBuffer(std::move(buffer_), bufferCapacity_);
 }
 
 bool persistent_Socket::SendBuffered() {
@@ -78,6 +86,7 @@ std::size_t persistent_Socket::readint(void* buffer) { return read(buffer, 4, 1)
 std::int64_t persistent_Socket::BytesLeft() { return read_limit_; }
 
 void persistent_Socket::clear() {
+  GiveBufferBack();
   socket_ = nullptr;
   used_ = 0;
 }

@@ -48,9 +48,12 @@ class QVTCOM_API persistent_Socket : public persistent_store {
 
  private:
   bool SendBuffered();
+  // Leaves the buffer to the socket for its next store (nothing is buffered any more).
+  void GiveBufferBack();
 
   std::unique_ptr<unsigned char[]> buffer_;
-  std::size_t capacity_;
+  std::size_t capacity_;            // what the store buffers
+  std::size_t bufferCapacity_ = 0;  // the buffer's own size (capacity_ or more)
   std::size_t used_ = 0;
   std::int64_t read_limit_ = -1;
 };

@@ -273,3 +273,24 @@ persistent_store& operator<<(persistent_store& store, const SocketCmd& header) {
 persistent_store& operator>>(persistent_store& store, SocketCmd& header) {
   return store >> header.command >> header.service;
 }
+
+std::unique_ptr<unsigned char[]> SSocket::TakeStoreBuffer(std::size_t size, std::size_t* capacity) {
+  {
+    std::lock_guard<std::mutex> guard(store_buffer_mutex_);
+    if (store_buffer_ != nullptr && store_buffer_capacity_ >= size) {
+      *capacity = store_buffer_capacity_;
+      return std::move(store_buffer_);
+    }
+  }
+  *capacity = size;
+  return std::make_unique_for_overwrite<unsigned char[]>(size);
+}
+
+void SSocket::KeepStoreBuffer(std::unique_ptr<unsigned char[]> buffer, std::size_t capacity) {
+  std::lock_guard<std::mutex> guard(store_buffer_mutex_);
+  // The larger one stays: stores of one socket ask for the same size.
+  if (store_buffer_ == nullptr || capacity > store_buffer_capacity_) {
+    store_buffer_ = std::move(buffer);
+    store_buffer_capacity_ = capacity;
+  }
+}

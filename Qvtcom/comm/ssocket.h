@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "Qvtcom/export.h"
@@ -107,6 +108,13 @@ class QVTCOM_API SSocket {
   void Lock() { lock_.lock(); }
   void UnLock() { lock_.unlock(); }
 
+  // The write buffer of a socket store (persistent_socket.h): the socket keeps the one of
+  // the last store for the next, so a request allocates none. Returns a buffer of at least
+  // `size` bytes (the kept one when it is large enough and no other store has it).
+  std::unique_ptr<unsigned char[]> TakeStoreBuffer(std::size_t size, std::size_t* capacity);
+  // Keeps a store's buffer of `capacity` bytes for the next store.
+  void KeepStoreBuffer(std::unique_ptr<unsigned char[]> buffer, std::size_t capacity);
+
   bool IsConnected() const { return connected_; }
   void MarkUnconnected() { connected_ = false; }
   // Releases a thread waiting in Read, Write or Accept; the socket stays terminated.
@@ -127,6 +135,9 @@ class QVTCOM_API SSocket {
   std::atomic<bool> terminate_{false};
   platform::Milliseconds timeout_ = platform::kInfinite;
   std::recursive_mutex lock_;
+  std::mutex store_buffer_mutex_;  // guards the two below (stores of several threads)
+  std::unique_ptr<unsigned char[]> store_buffer_;
+  std::size_t store_buffer_capacity_ = 0;
 };
 
 // Request header of the table-server protocol: command and service id.

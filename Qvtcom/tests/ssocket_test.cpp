@@ -141,6 +141,30 @@ TEST(PersistentSocket, ReadLimitRefusesLongerStoredLengths) {
   }
 }
 
+// The stores of one socket share its write buffer one after the other; a store made
+// while another holds it buffers in one of its own, and neither mixes its bytes into the
+// other's.
+TEST(PersistentSocket, StoresOfOneSocketKeepTheirOwnBytes) {
+  SocketPair pair;
+  {
+    persistent_Socket first(pair.client, 64);
+    first << std::int32_t{1};
+    {
+      persistent_Socket second(pair.client, 128);  // bigger than the one first holds
+      second << std::int32_t{2};
+    }
+    first << std::int32_t{3};
+  }
+  for (int round = 4; round < 7; ++round) {
+    persistent_Socket next(pair.client, 64);  // takes the buffer the others left
+    next << std::int32_t{round};
+  }
+  EXPECT_EQ(ReadExactly(pair.server, 4), std::string("\x02\0\0\0", 4));
+  EXPECT_EQ(ReadExactly(pair.server, 8), std::string("\x01\0\0\0\x03\0\0\0", 8));
+  for (char round = 4; round < 7; ++round)
+    EXPECT_EQ(ReadExactly(pair.server, 4), std::string(1, round) + std::string(3, '\0'));
+}
+
 TEST(PersistentSocket, SocketCmdIsEightLittleEndianBytes) {
   SocketPair pair;
   {

@@ -3,15 +3,19 @@
 // file_handle_locks.cpp, whole-file blocks in file_handle_blocks.cpp.
 //
 // The open-handle list is walked most recently used first: every I/O and lock operation
-// stamps its handle with the next reading of a process-wide use clock (Touch), and the
-// walk orders the handles by their stamps. A stamp is one atomic add, where moving the
-// handle to the front took the list's lock at every page read or write. The list's own
-// lock is the process-wide lock that guards the list, the count and the maximum.
+// stamps its handle with the time of its use (Touch), and the walk orders the handles by
+// their stamps. The time is the system's coarse clock, read without a system call and
+// written by nobody in the process: a process-wide use counter, written at every access
+// by every thread, made the threads of a server that read side by side take its cache
+// line from each other at every page they read. Handles used within the same tick of
+// the clock (a few milliseconds) count as used at once. The list's own lock is the
+// process-wide lock that guards the list, the count and the maximum.
 #include "Qvtdb/files/file_handle.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -28,8 +32,16 @@ struct OpenHandles {
   DList list;  // FileHandle, in no order; its lock guards all three
   int count = 0;
   int maximum = 60;  // recorded for ld_init, not enforced
-  std::atomic<std::uint64_t> useClock{0};
 };
+
+// The coarse clock's reading (nanoseconds), 1 at the least so that a used handle never
+// looks unused.
+std::uint64_t UseTime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
+         static_cast<std::uint64_t>(now.tv_nsec) + 1;
+}
 
 // Never destroyed: handles of other libraries' static objects may close after this
 // library's statics are gone.
@@ -130,8 +142,13 @@ int FileHandle::OpenFile(const char* name, int share, int bufferSize,
   osPosition_ = 0;
   eof_ = 0;
   shortRead_ = 0;
+  unmappedCopies_ = 0;
   Register();
-  SetEndFlagsWhenEmpty(qvtdb::kOpOpen);
+  // The size the open found is as fresh as a question now would be.
+  if (file_.size_at_open() == 0) {
+    eof_ = 1;
+    shortRead_ = 1;
+  }
   return kOpened;
 }
 
@@ -170,8 +187,7 @@ void FileHandle::Register() {
   state_ = kStateOpen;
   handles.list.Insert(this, &openLink_);
   ++handles.count;
-  lastUse_.store(handles.useClock.fetch_add(1, std::memory_order_relaxed) + 1,
-                 std::memory_order_relaxed);
+  lastUse_.store(UseTime(), std::memory_order_relaxed);
 }
 
 void FileHandle::Unregister() {
@@ -190,11 +206,9 @@ void FileHandle::Unregister() {
 void FileHandle::Touch(int operation) {
   // Only this handle's thread opens and closes it, so its open state needs no lock.
   if (!file_.is_open()) Raise(operation, qvtdb::kMsgSwapFailed);
-  std::atomic<std::uint64_t>& clock = Handles().useClock;
-  // A handle that holds the clock's latest stamp is the most recently used already: a run
-  // of operations on one handle (the lines of a file) costs a load each, not an add.
-  if (lastUse_.load(std::memory_order_relaxed) == clock.load(std::memory_order_relaxed)) return;
-  lastUse_.store(clock.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  // A run of operations within one tick costs a reading of the clock each, not a store.
+  const std::uint64_t now = UseTime();
+  if (lastUse_.load(std::memory_order_relaxed) != now) lastUse_.store(now, std::memory_order_relaxed);
 }
 
 void FileHandle::Raise(int operation, int code, const platform::FileStatus* failure) const {

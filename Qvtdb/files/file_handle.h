@@ -209,6 +209,9 @@ class QVTDB_API FileHandle {
   // shared mapping of the file wherever it covers the bytes: memory copies instead of
   // system calls, seen by every other open of the file as at once as a write. For files
   // that are never shortened while open (record and index files); set before Open.
+  // The mapping is made at the handle's kCopiesBeforeMapping-th positional read or write
+  // (or its first growth): an open that reads a header and closes again costs no mapping,
+  // whose removal (a flush of the processor's address cache) costs more than the reads.
   void UseMapping() { useMapping_ = true; }
   // Unmaps the file, as anything that shortens it must do first (a re-creation).
   void ForgetMapping() { mapping_.Reset(); }
@@ -239,6 +242,11 @@ class QVTDB_API FileHandle {
   // open-handle list, or raises "swap failed" under `operation` when no file is open.
   void Touch(int operation);
 
+  // Whether this positional access goes through the mapping (see UseMapping); counts the
+  // accesses that do not.
+  bool CopiesThroughMapping();
+  static constexpr int kCopiesBeforeMapping = 8;
+
   int ReadAt(void* dst, int n, std::int64_t position, int operation);
   // One copy of the bytes (ReadAt without the check against concurrent writes).
   int CopyAt(void* dst, int n, std::int64_t position, int operation);
@@ -264,7 +272,7 @@ class QVTDB_API FileHandle {
 
   bool readOnly_ = false;
   DLink openLink_;  // place in the open-handle list
-  // When this handle was last used, on the process's use clock: orders the open-handle
+  // When this handle was last used, on the system's coarse clock: orders the open-handle
   // list when it is walked, so a use moves nothing in the list under its lock.
   std::atomic<std::uint64_t> lastUse_{0};
   SString name_;
@@ -310,6 +318,7 @@ class QVTDB_API FileHandle {
   std::int64_t lockReachUnit_ = 0;
   bool lockReachWholeFile_ = false;
   bool useMapping_ = false;
+  int unmappedCopies_ = 0;  // positional accesses since the open without the mapping
   platform::FileMapping mapping_;  // empty unless useMapping_; reset before every close
 
   bool WriteWithinOwnLock(std::int64_t position, int n) const;

@@ -63,13 +63,22 @@ int FileHandle::ReadAt(void* dst, int n, std::int64_t position, int operation) {
   }
 }
 
+bool FileHandle::CopiesThroughMapping() {
+  if (!useMapping_) return false;
+  if (mapping_.mapped_size() > 0 || unmappedCopies_ >= kCopiesBeforeMapping) return true;
+  ++unmappedCopies_;
+  return false;
+}
+
 int FileHandle::CopyAt(void* dst, int n, std::int64_t position, int operation) {
   shortRead_ = 0;
-  if (useMapping_ && mapping_.Read(file_, position, dst, static_cast<std::size_t>(n))) {
-    osPosition_ = position + n;
-    return n;
+  if (CopiesThroughMapping()) {
+    if (mapping_.Read(file_, position, dst, static_cast<std::size_t>(n))) {
+      osPosition_ = position + n;
+      return n;
+    }
+    if (mapping_.cut_short()) RaiseCutShort(operation, kMsgReadFailed);
   }
-  if (useMapping_ && mapping_.cut_short()) RaiseCutShort(operation, kMsgReadFailed);
   std::size_t got = 0;
   platform::FileStatus status = file_.ReadAt(position, dst, static_cast<std::size_t>(n), &got);
   if (!status.ok()) Raise(operation, kMsgReadFailed, &status);
@@ -103,8 +112,9 @@ void FileHandle::PutAt(const void* src, int n, std::int64_t position, int operat
   // Readers without a lock see the pages busy while the bytes change (see ReadAt).
   const platform::page_marks::Writing marked(useMapping_ ? file_.Id() : 0, position,
                                              useMapping_ ? static_cast<std::size_t>(n) : 0);
-  if (!useMapping_ || !mapping_.Write(file_, position, src, static_cast<std::size_t>(n))) {
-    if (useMapping_ && mapping_.cut_short()) RaiseCutShort(operation, kMsgWriteFailed);
+  const bool mapped = CopiesThroughMapping();
+  if (!mapped || !mapping_.Write(file_, position, src, static_cast<std::size_t>(n))) {
+    if (mapped && mapping_.cut_short()) RaiseCutShort(operation, kMsgWriteFailed);
     platform::FileStatus status = file_.WriteAt(position, src, static_cast<std::size_t>(n));
     if (!status.ok()) Raise(operation, kMsgWriteFailed, &status);
   }

@@ -24,6 +24,7 @@
 #include "platform/files/file_status_internal.h"
 #include "platform/files/file_system_calls.h"
 #include "platform/files/native_path.h"
+#include "platform/files/native_path_internal.h"
 #include "platform/files/opens_below_internal.h"
 #include "platform/files/share_mode_internal.h"
 
@@ -37,7 +38,8 @@ File::File(File&& other) noexcept
       share_(other.share_),
       path_(std::move(other.path_)),
       native_path_(std::move(other.native_path_)),
-      id_(std::exchange(other.id_, 0)) {}
+      id_(std::exchange(other.id_, 0)),
+      size_at_open_(other.size_at_open_) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -48,6 +50,7 @@ File& File::operator=(File&& other) noexcept {
     path_ = std::move(other.path_);
     native_path_ = std::move(other.native_path_);
     id_ = std::exchange(other.id_, 0);
+    size_at_open_ = other.size_at_open_;
   }
   return *this;
 }
@@ -62,8 +65,13 @@ FileStatus File::Open(std::string_view path, const OpenOptions& options) {
   if (is_open()) return LayerStatus(FileCode::kInvalidArgument, "open", path, "already open");
   if (options.truncate && !options.write)
     return LayerStatus(FileCode::kInvalidArgument, "open", path, "truncating needs write access");
+  // An open that creates nothing tries the path as written first: where that finds the
+  // file, NativePath would give the same path, and its look-up would cost a question to
+  // the system more. Only when nothing is there is letter case looked up. An open that may
+  // create a file must know first whether it exists in another letter case.
+  const bool may_create = options.create || options.exclusive;
   std::string native;
-  FileStatus status = NativePath(path, &native);
+  FileStatus status = may_create ? NativePath(path, &native) : NativePathAsWritten(path, &native);
   if (!status.ok()) return status;
 
   int flags = O_CLOEXEC | (options.write ? O_RDWR : O_RDONLY);
@@ -74,20 +82,32 @@ FileStatus File::Open(std::string_view path, const OpenOptions& options) {
   // A fifo's open waits for its other end; O_NONBLOCK lets the check below refuse it.
   if (options.plain_only) flags |= O_NONBLOCK;
   FileSystemCalls& calls = CurrentFileSystemCalls();
-  int os_file = OpensConfined() ? OpenBelowRoot(native.c_str(), flags, 0666)
-                                : calls.Open(native.c_str(), flags, 0666);
-  if (os_file >= 0 && OpensConfined()) {
-    // The seam refuses a folder; the confined open does the same.
-    struct stat folder = {};
-    if (::fstat(os_file, &folder) == 0 && S_ISDIR(folder.st_mode)) {
-      (void)calls.Close(os_file);
-      os_file = -EISDIR;
+  const auto open_native = [&] {
+    return OpensConfined() ? OpenBelowRoot(native.c_str(), flags, 0666)
+                           : calls.Open(native.c_str(), flags, 0666);
+  };
+  int os_file = open_native();
+  if (!may_create && (os_file == -ENOENT || os_file == -ENOTDIR)) {
+    std::string resolved;
+    status = NativePath(path, &resolved);
+    if (!status.ok()) return status;
+    if (resolved != native) {
+      native = std::move(resolved);
+      os_file = open_native();
     }
+  }
+  // One question for what the file is: the folder check of a confined open, its identity
+  // and its size.
+  struct stat info = {};
+  const bool known = os_file >= 0 && ::fstat(os_file, &info) == 0;
+  if (known && OpensConfined() && S_ISDIR(info.st_mode)) {
+    // The seam refuses a folder; the confined open does the same.
+    (void)calls.Close(os_file);
+    os_file = -EISDIR;
   }
   if (os_file < 0) return ErrnoStatus(-os_file, "open", path);
   if (options.plain_only) {
-    struct stat kind = {};
-    if (::fstat(os_file, &kind) != 0 || !S_ISREG(kind.st_mode)) {
+    if (!known || !S_ISREG(info.st_mode)) {
       (void)calls.Close(os_file);
       return LayerStatus(FileCode::kAccessDenied, "open", path, "no plain file (a device, fifo or socket)");
     }
@@ -103,10 +123,9 @@ FileStatus File::Open(std::string_view path, const OpenOptions& options) {
     return status;
   }
   os_file_ = os_file;
-  struct stat info = {};
-  id_ = ::fstat(os_file, &info) == 0
-            ? (static_cast<std::uint64_t>(info.st_dev) << 40) ^ static_cast<std::uint64_t>(info.st_ino)
-            : 0;
+  id_ = known ? (static_cast<std::uint64_t>(info.st_dev) << 40) ^ static_cast<std::uint64_t>(info.st_ino)
+              : 0;
+  size_at_open_ = known && !options.truncate ? static_cast<std::int64_t>(info.st_size) : 0;
   writable_ = options.write;
   share_ = options.share;
   path_ = std::string(path);

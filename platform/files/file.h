@@ -69,6 +69,9 @@ class PLATFORM_API File {
   // A number for the file itself (its device and inode), the same for every open of it
   // in any process; 0 when not open.
   std::uint64_t Id() const { return id_; }
+  // The file's size as Open found it (another open may have changed it since): what an
+  // opener would otherwise ask for at once.
+  std::int64_t size_at_open() const { return size_at_open_; }
 
   // Whether the path this file was opened by still names it: false once the name was
   // deleted, renamed away or given to another file. A lock file's holder asks this after
@@ -125,6 +128,7 @@ class PLATFORM_API File {
   std::string path_;
   std::string native_path_;
   std::uint64_t id_ = 0;
+  std::int64_t size_at_open_ = 0;
 };
 
 // From now on (refuse) no File::Open of this process follows a symbolic link as the last

@@ -2,8 +2,9 @@
 // SetDriveMap) and guarded by one mutex; resolution itself touches only the file system.
 //
 // Resolving letter case costs one lstat of the whole path when it exists as written (the
-// usual case once an installation is set up) and otherwise one lstat per component plus a
-// folder listing where a component is missing. Names are compared in 1252: an entry on
+// usual case once an installation is set up); otherwise the longest leading part that
+// exists is looked for from the end (usually the folder: one more lstat), and each
+// component behind it costs a folder listing, or an lstat when it exists as written. Names are compared in 1252: an entry on
 // disk whose UTF-8 name has no 1252 form can never match.
 #include "platform/files/native_path.h"
 
@@ -21,6 +22,7 @@
 #include "platform/base/text_or_empty.h"
 #include "platform/files/file_status_internal.h"
 #include "platform/files/name_coding_internal.h"
+#include "platform/files/native_path_internal.h"
 #include "platform/text/case_map.h"
 
 namespace platform {
@@ -164,22 +166,51 @@ std::string FindIgnoringCase(const std::string& folder, std::string_view name125
   return *std::min_element(matches.begin(), matches.end());
 }
 
-// Joins `components` onto `root`, replacing each missing one by its match in letter case.
-std::string Resolve(const std::string& root, const std::vector<std::string_view>& components,
-                    bool trailing_separator) {
-  std::string as_written = root;
-  for (std::string_view component : components)
-    as_written = Join(as_written, NameToUtf8(component));
-  if (as_written.empty() || ExistsAsWritten(as_written)) {
-    if (trailing_separator && !as_written.empty() && as_written.back() != '/') as_written += '/';
-    return as_written;
-  }
+// A path taken apart: the native folder it starts from (empty: the current one), its
+// components (1252) and whether it ends in a separator.
+struct PathParts {
+  std::string root;
+  std::vector<std::string_view> components;
+  bool trailing_separator = false;
+};
 
-  std::string current = root;
+// The root and the first `count` components joined as they are written.
+std::string JoinedAsWritten(const PathParts& parts, std::size_t count) {
+  std::string joined = parts.root;
+  for (std::size_t i = 0; i < count; ++i) joined = Join(joined, NameToUtf8(parts.components[i]));
+  return joined;
+}
+
+std::string WithTrailingSeparator(std::string native, const PathParts& parts) {
+  if (parts.trailing_separator && !native.empty() && native.back() != '/') native += '/';
+  return native;
+}
+
+// Joins the components onto the root, replacing each missing one by its match in letter
+// case.
+std::string Resolve(const PathParts& parts) {
+  const std::vector<std::string_view>& components = parts.components;
+  std::string as_written = JoinedAsWritten(parts, components.size());
+  if (as_written.empty() || ExistsAsWritten(as_written))
+    return WithTrailingSeparator(std::move(as_written), parts);
+
+  // The longest leading part that exists as written: every shorter one exists as well (the
+  // system walked through it), so the walk by letter case starts behind it. Usually the
+  // folder exists and only the last name is looked for, at one question for the folder
+  // however deep it lies.
+  std::size_t existing = components.empty() ? 0 : components.size() - 1;
+  std::string current = JoinedAsWritten(parts, existing);
+  while (existing > 0 && !ExistsAsWritten(current)) {
+    --existing;
+    current = JoinedAsWritten(parts, existing);
+  }
   bool resolving = true;
-  for (std::string_view component : components) {
+  for (std::size_t i = existing; i < components.size(); ++i) {
+    const std::string_view component = components[i];
     std::string written = Join(current, NameToUtf8(component));
-    if (!resolving || component == "." || component == ".." || ExistsAsWritten(written)) {
+    // The component right behind the existing part is known to be missing as written.
+    if (!resolving || component == "." || component == ".." ||
+        (i != existing && ExistsAsWritten(written))) {
       current = std::move(written);
       continue;
     }
@@ -191,18 +222,16 @@ std::string Resolve(const std::string& root, const std::vector<std::string_view>
       current = Join(current, match);
     }
   }
-  if (trailing_separator && !current.empty() && current.back() != '/') current += '/';
-  return current;
+  return WithTrailingSeparator(std::move(current), parts);
 }
 
-}  // namespace
-
-FileStatus NativePath(std::string_view path, std::string* native) {
+// Takes `path` apart: the drive or share looked up, separators of either kind.
+FileStatus Split(std::string_view path, PathParts* parts) {
   if (path.empty()) return LayerStatus(FileCode::kBadPath, "path", "\"\"", "empty path");
   if (path.find('\0') != std::string_view::npos)
     return LayerStatus(FileCode::kBadPath, "path", path, "contains a zero byte");
 
-  std::string root;
+  std::string& root = parts->root;
   std::string_view rest = path;
   if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') {
     FileStatus status = LookUpDrive(std::string(1, Upper(path[0])), path, &root);
@@ -224,16 +253,32 @@ FileStatus NativePath(std::string_view path, std::string* native) {
     root.push_back('/');  // not = "/": g++ 12 warns falsely (-Wrestrict) under ASan
   }
 
-  std::vector<std::string_view> components;
   std::size_t i = 0;
   while (i < rest.size()) {
     while (i < rest.size() && IsSeparator(rest[i])) ++i;
     std::size_t start = i;
     while (i < rest.size() && !IsSeparator(rest[i])) ++i;
-    if (i > start) components.push_back(rest.substr(start, i - start));
+    if (i > start) parts->components.push_back(rest.substr(start, i - start));
   }
-  bool trailing = !rest.empty() && IsSeparator(rest.back());
-  *native = Resolve(root, components, trailing);
+  parts->trailing_separator = !rest.empty() && IsSeparator(rest.back());
+  return FileStatus::Ok();
+}
+
+}  // namespace
+
+FileStatus NativePath(std::string_view path, std::string* native) {
+  PathParts parts;
+  FileStatus status = Split(path, &parts);
+  if (!status.ok()) return status;
+  *native = Resolve(parts);
+  return FileStatus::Ok();
+}
+
+FileStatus NativePathAsWritten(std::string_view path, std::string* native) {
+  PathParts parts;
+  FileStatus status = Split(path, &parts);
+  if (!status.ok()) return status;
+  *native = WithTrailingSeparator(JoinedAsWritten(parts, parts.components.size()), parts);
   return FileStatus::Ok();
 }
 

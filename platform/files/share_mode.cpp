@@ -14,6 +14,8 @@
 //   2. check with F_OFD_GETLK (which never reports the asker's own locks) that no other
 //      open file holds the opposite byte: a reader needs "denies read" free, a writer
 //      "denies write", a deny-read opener "reads", a deny-write opener "writes".
+//   Neighbouring bytes are announced and checked in one call (an open for reading and
+//   writing that shares everything costs two calls, not four).
 //      On a conflict all four bytes are unlocked again and the open is refused.
 // Because both sides announce before they check, two racing opens that conflict cannot
 // both succeed: the later announcement is seen by the other's check. Both may be refused
@@ -65,6 +67,34 @@ void ReleaseAll(FileSystemCalls& calls, int os_file) {
   (void)calls.SetLock(os_file, ByteLock::kUnlock, kLockableLimit, kShareBytes);
 }
 
+// The runs of neighbouring set bytes of a share-byte set (at most two: bytes 0 and 2 are
+// not neighbours, bytes 0-1 and 3 make two runs).
+struct ByteRun {
+  int first = 0;
+  int count = 0;
+};
+
+struct ByteRuns {
+  ByteRun runs[kShareBytes];
+  int count = 0;
+  const ByteRun* begin() const { return runs; }
+  const ByteRun* end() const { return runs + count; }
+};
+
+ByteRuns Runs(const bool (&bytes)[kShareBytes]) {
+  ByteRuns runs;
+  for (int byte = 0; byte < kShareBytes; ++byte) {
+    if (!bytes[byte]) continue;
+    ByteRun* last = runs.count > 0 ? &runs.runs[runs.count - 1] : nullptr;
+    if (last != nullptr && last->first + last->count == byte) {
+      ++last->count;
+    } else {
+      runs.runs[runs.count++] = ByteRun{byte, 1};
+    }
+  }
+  return runs;
+}
+
 }  // namespace
 
 FileStatus AcquireShareMode(int os_file, bool write, ShareMode share, std::string_view path) {
@@ -74,19 +104,23 @@ FileStatus AcquireShareMode(int os_file, bool write, ShareMode share, std::strin
   // The byte another open must not hold for each of ours.
   const int opposite[kShareBytes] = {kDeniesRead, kDeniesWrite, kReads, kWrites};
 
+  bool tested[kShareBytes] = {};
+  for (int byte = 0; byte < kShareBytes; ++byte) tested[opposite[byte]] = own[byte];
+
+  // Neighbouring bytes go in one call each: an open for reading and writing announces
+  // with one lock and checks with one test.
   FileSystemCalls& calls = CurrentFileSystemCalls();
-  for (int byte = 0; byte < kShareBytes; ++byte) {
-    if (!own[byte]) continue;
-    int rc = calls.SetLock(os_file, ByteLock::kShared, kLockableLimit + byte, 1);
+  for (const ByteRun run : Runs(own)) {
+    int rc = calls.SetLock(os_file, ByteLock::kShared, kLockableLimit + run.first, run.count);
     if (rc < 0) {
       ReleaseAll(calls, os_file);
       if (IsUnsupported(-rc)) return UnsupportedStatus(-rc, path);
       return ErrnoStatus(-rc, "open (share mode)", path);
     }
   }
-  for (int byte = 0; byte < kShareBytes; ++byte) {
-    if (!own[byte]) continue;
-    int rc = calls.TestLock(os_file, ByteLock::kExclusive, kLockableLimit + opposite[byte], 1);
+  for (const ByteRun run : Runs(tested)) {
+    // A test of several bytes reports a lock on any of them.
+    int rc = calls.TestLock(os_file, ByteLock::kExclusive, kLockableLimit + run.first, run.count);
     if (rc == 0) continue;
     ReleaseAll(calls, os_file);
     if (rc < 0) {

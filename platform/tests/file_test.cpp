@@ -73,6 +73,37 @@ TEST_F(FileTest, OpenFlags) {
   }
 }
 
+// An open tries the name as written before it looks letter case up: either way it finds
+// the file on disk, and an open that may create one never makes a second name for it.
+TEST_F(FileTest, OpenFindsTheFileWhateverItsLetterCase) {
+  std::ofstream(path_) << "records";
+  const std::string other_case = tmp_.File("DATA.Rel");
+  struct Case {
+    const char* name;
+    std::string path;
+    OpenOptions options;
+  };
+  const Case cases[] = {
+      {"as written", path_, {}},
+      {"other case", other_case, {}},
+      {"other case, writing", other_case, {.write = true}},
+      {"other case, may create", other_case, {.write = true, .create = true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    File file;
+    ASSERT_TRUE(file.Open(c.path, c.options).ok());
+    EXPECT_EQ(file.native_path(), path_);
+    EXPECT_EQ(file.size_at_open(), 7);
+  }
+  EXPECT_FALSE(std::ifstream(other_case).is_open());  // no second file was made
+
+  File missing;
+  const FileStatus status = missing.Open(tmp_.File("FEHLT.REL"), {});
+  EXPECT_EQ(status.code(), FileCode::kNotFound);
+  EXPECT_NE(status.text().find("FEHLT.REL"), std::string::npos);
+}
+
 TEST_F(FileTest, FailuresCarryCodeErrorNumberAndPath) {
   File file;
   FileStatus status = file.Open(tmp_.File("missing.rel"), OpenOptions{});

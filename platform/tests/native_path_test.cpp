@@ -56,6 +56,8 @@ TEST_F(NativePathTest, MapsDrivesAndMatchesLetterCase) {
       {"C:\\QVT\\BOTH", "/qvt/Both"},                               // no exact: first in order
       {"C:\\QVT\\both", "/qvt/both"},                               // exact match preferred
       {"C:\\QVT\\..\\QVT\\DATEN", "/qvt/../qvt/daten"},
+      {"C:\\qvt\\daten\\QVT1AA00.REL", "/qvt/daten/qvt1aa00.rel"},  // folder as written
+      {"C:\\QVT\\NEU\\..\\DATEN\\KUNDEN.DB", "/qvt/NEU/../DATEN/KUNDEN.DB"},  // behind a gap
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
