@@ -69,7 +69,9 @@ QVT_TEST_CHILD(journal_killed_in_transaction) {
   for (const auto& [field, text] : {std::pair{tabletest::kOrt, "Erst"}, std::pair{tabletest::kNotiz, "Notiert"},
                                     std::pair{tabletest::kOrt, "Zuletzt ganz woanders"}}) {
     if (table.Read(1, Key1(table, 8).data(), 0) != 0) return 2;
-    table.GetDBFields()[field] = text;
+    // A binary field takes its whole length from the text given, so the text is padded.
+    const std::string padded = std::string(text) + std::string(16, '\0');
+    table.GetDBFields()[field] = padded.c_str();
     table.Write();
   }
   std::cout << "ready" << std::endl;
