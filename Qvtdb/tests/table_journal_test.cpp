@@ -43,7 +43,7 @@ std::string JournalOrt(int nr) { return "Ort" + std::to_string(nr); }
 
 // The journal beside a table's record file.
 std::string JournalOf(const QVTFile& table) {
-  std::string path = table.RecordFilePath().GetData();
+  std::string path = table.Files().RecordFilePath().GetData();
   return path.substr(0, path.size() - 3) + "JNL";
 }
 
@@ -56,20 +56,20 @@ QVT_TEST_CHILD(journal_killed_in_transaction) {
   tabletest::Installation::UsePaths(args.at(0));
   QVTFile table;
   table.Open("AA");
-  table.d_trans_on();
+  table.Locks().d_trans_on();
   for (int nr = 100; nr < 180; ++nr) tabletest::Insert(table, nr, tabletest::NameFor(nr), JournalOrt(nr));
   if (table.Read(1, Key1(table, 5).data(), 0) != 0) return 2;
   table.Delete();
   if (table.Read(1, Key1(table, 6).data(), 0) != 0) return 2;
-  table.GetDBFields()[tabletest::kName] = "Umbenannt";
+  table.Buffer().GetDBFields()[tabletest::kName] = "Umbenannt";
   table.Write();
   if (table.Read(1, Key1(table, 7).data(), 0) != 0) return 2;
-  table.GetDBFields()[tabletest::kOrt] = "Umgezogen";
+  table.Buffer().GetDBFields()[tabletest::kOrt] = "Umgezogen";
   table.Write();
   for (const auto& [field, text] : {std::pair{tabletest::kOrt, "Erst"}, std::pair{tabletest::kNotiz, "Notiert"},
                                     std::pair{tabletest::kOrt, "Zuletzt ganz woanders"}}) {
     if (table.Read(1, Key1(table, 8).data(), 0) != 0) return 2;
-    table.GetDBFields()[field] = text;
+    table.Buffer().GetDBFields()[field] = text;
     table.Write();
   }
   std::cout << "ready" << std::endl;
@@ -143,9 +143,9 @@ TEST_P(JournalRollBack, KilledTransactionIsUndoneForATableKeptOpen) {
   ASSERT_EQ(table.Open("AA"), 0);
   for (int nr = 0; nr < 40; ++nr) tabletest::Insert(table, nr, tabletest::NameFor(nr), JournalOrt(nr));
   QVTFileInfo before;
-  table.FileInfo(before);
-  const std::string rel = table.RecordFilePath().GetData();
-  const std::string idx = table.IndexFilePath().GetData();
+  table.Locks().FileInfo(before);
+  const std::string rel = table.Files().RecordFilePath().GetData();
+  const std::string idx = table.Files().IndexFilePath().GetData();
   const std::vector<unsigned char> rel_bytes = JournalFilePrefix(rel, before.record_file.end);
   const std::vector<unsigned char> idx_bytes = JournalFilePrefix(idx, before.index_file.end);
 
@@ -170,7 +170,7 @@ TEST_P(JournalRollBack, KilledTransactionIsUndoneForATableKeptOpen) {
       break;
     case JournalFirstStep::kFileInfo: {
       QVTFileInfo info;
-      table.FileInfo(info);
+      table.Locks().FileInfo(info);
       EXPECT_EQ(info.record_file.end, before.record_file.end);
       EXPECT_EQ(info.record_file.free_head, before.record_file.free_head);
       break;
@@ -236,11 +236,11 @@ QVT_TEST_CHILD(journal_killed_in_commit) {
   platform::InstallFileSystemCalls(&calls);  // no mapping: every write is a call
   QVTFile table;
   table.Open("AA");
-  table.d_trans_on();
+  table.Locks().d_trans_on();
   for (int nr = 100; nr < 400; ++nr) tabletest::Insert(table, nr, tabletest::NameFor(nr), JournalOrt(nr));
   if (table.Read(1, Key1(table, 5).data(), 0) != 0) return 2;
   table.Delete();
-  table.d_trans_off();
+  table.Locks().d_trans_off();
   return 3;
 }
 
@@ -324,7 +324,7 @@ void RollBackHandMadeJournal(int version) {
   ASSERT_EQ(table.Open("AA"), 0);
   for (int nr = 0; nr < 5; ++nr) tabletest::Insert(table, nr, tabletest::NameFor(nr), JournalOrt(nr));
   QVTFileInfo info;
-  table.FileInfo(info);
+  table.Locks().FileInfo(info);
   const auto slot = static_cast<std::size_t>(info.record_file.slot_size);
   // Slot images of customers 2 and 3 with another place: written, kept, then undone.
   std::map<int, std::int64_t> position;
@@ -332,11 +332,11 @@ void RollBackHandMadeJournal(int version) {
   for (int nr : {2, 3}) {
     ASSERT_EQ(table.Read(1, Key1(table, nr).data(), 0), 0);
     position[nr] = table.GetCurrent();
-    table.GetDBFields()[tabletest::kOrt] = "Golden";
+    table.Buffer().GetDBFields()[tabletest::kOrt] = "Golden";
     table.Write();
-    const std::vector<unsigned char> bytes = tabletest::ReadFile(table.RecordFilePath().GetData());
+    const std::vector<unsigned char> bytes = tabletest::ReadFile(table.Files().RecordFilePath().GetData());
     moved[nr].assign(bytes.begin() + position[nr], bytes.begin() + position[nr] + static_cast<std::ptrdiff_t>(slot));
-    table.GetDBFields()[tabletest::kOrt] = JournalOrt(nr).c_str();
+    table.Buffer().GetDBFields()[tabletest::kOrt] = JournalOrt(nr).c_str();
     table.Write();
   }
   table.Close();
@@ -346,7 +346,7 @@ void RollBackHandMadeJournal(int version) {
   std::memcpy(journal.data(), version == 1 ? "QVTJRNL1" : "QVTJRNL2", 8);
   qvtcom::PutU64(journal.data() + 8, transaction);
   qvtcom::PutI32(journal.data() + 16, 32);
-  const auto rel_size = static_cast<std::int64_t>(tabletest::ReadFile(table.RecordFilePath().GetData()).size());
+  const auto rel_size = static_cast<std::int64_t>(tabletest::ReadFile(table.Files().RecordFilePath().GetData()).size());
   // The first 45 bytes again, written back last: a length of no whole number of words.
   const std::vector<unsigned char> head_of_moved(moved[2].begin(), moved[2].begin() + 45);
   AppendJournalRecord(journal, version, transaction, 1, position[2], head_of_moved, false);
@@ -361,7 +361,7 @@ void RollBackHandMadeJournal(int version) {
   EXPECT_EQ(tabletest::OrtOf(table), "Golden");
   ASSERT_EQ(table.Read(1, Key1(table, 3).data(), 0), 0);
   EXPECT_EQ(tabletest::OrtOf(table), JournalOrt(3));
-  EXPECT_EQ(static_cast<std::int64_t>(tabletest::ReadFile(table.RecordFilePath().GetData()).size()),
+  EXPECT_EQ(static_cast<std::int64_t>(tabletest::ReadFile(table.Files().RecordFilePath().GetData()).size()),
             rel_size);
   const std::vector<unsigned char> after = tabletest::ReadFile(path);
   ASSERT_GE(after.size(), 8u);
